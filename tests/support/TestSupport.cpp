@@ -1,0 +1,48 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace testsupport {
+
+QString fixturePath(const QString& relative)
+{
+    return QDir(QStringLiteral(DRAWLUME_FIXTURES)).filePath(relative);
+}
+
+QString outputPath(const QString& relative)
+{
+    QDir dir(QStringLiteral(DRAWLUME_TEST_OUTPUT));
+    const QString path = dir.filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+int runProgram(const QString& program, const QStringList& arguments,
+               QByteArray* standardOutput, const QByteArray& standardInput)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return -1;
+    if (!standardInput.isEmpty())
+        process.write(standardInput);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        return -1;
+    }
+    if (standardOutput)
+        *standardOutput = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool haveProgram(const QString& program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+} // namespace testsupport

@@ -1,0 +1,21 @@
+#pragma once
+// Small helpers shared by the test programs.
+#include <QString>
+
+namespace testsupport {
+
+// Absolute path of a file under tests/fixtures.
+QString fixturePath(const QString& relative);
+
+// A directory under the build tree where a test may write files; created on demand.
+QString outputPath(const QString& relative);
+
+// Runs a program with arguments; returns its exit code (-1 when it could not start)
+// and fills stdout if asked. Used for independent oracles (python3, pdftoppm, ...).
+int runProgram(const QString& program, const QStringList& arguments,
+               QByteArray* standardOutput = nullptr, const QByteArray& standardInput = {});
+
+// True when a program is on PATH.
+bool haveProgram(const QString& program);
+
+} // namespace testsupport
