@@ -1,0 +1,64 @@
+#include "platform/Value.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Value, NumbersCompareByValueAcrossKinds)
+{
+    EXPECT_EQ(Value(true), Value(1));
+    EXPECT_EQ(Value(2), Value(2.0));
+    EXPECT_NE(Value(2), Value(QStringLiteral("2")));
+    EXPECT_NE(Value(), Value::noSelection());
+    EXPECT_NE(Value::noSelection(), Value::multipleValues());
+    EXPECT_TRUE(Value::multipleValues().isMarker());
+}
+
+TEST(Value, LenientConversions)
+{
+    struct {
+        Value v;
+        double d;
+        bool b;
+    } cases[] = {
+        {Value(), 0, false},
+        {Value(QStringLiteral(" 3.5px")), 3.5, true},
+        {Value(QStringLiteral("yes")), 0, true},
+        {Value(QStringLiteral("0")), 0, false},
+        {Value(2.75), 2.75, true},
+        {Value(Point{1, 2}), 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(c.v.toDouble(), c.d);
+        EXPECT_EQ(c.v.toBool(), c.b);
+    }
+    EXPECT_EQ(Value(1e300).toInteger(), std::numeric_limits<qint64>::max());
+}
+
+TEST(Value, OrderedDictionaryKeepsInsertionOrder)
+{
+    ValueDictionary d;
+    d.insert(QStringLiteral("b"), 1);
+    d.insert(QStringLiteral("a"), 2);
+    d.insert(QStringLiteral("b"), 3);
+    ASSERT_EQ(d.count(), 2);
+    EXPECT_EQ(d.keys()[0], Value(QStringLiteral("b")));
+    EXPECT_EQ(d.value(QStringLiteral("b")), Value(3));
+    ValueDictionary e;
+    e.insert(QStringLiteral("a"), 2);
+    e.insert(QStringLiteral("b"), 3);
+    EXPECT_EQ(Value(d), Value(e));
+    EXPECT_TRUE(d.remove(QStringLiteral("a")));
+    EXPECT_FALSE(d.contains(QStringLiteral("a")));
+}
+
+TEST(Value, ObjectsCompareByIdentityUnlessEqualDefined)
+{
+    auto a = std::make_shared<Object>();
+    auto b = std::make_shared<Object>();
+    EXPECT_EQ(Value(a), Value(a));
+    EXPECT_NE(Value(a), Value(b));
+    EXPECT_NE(a->objectKey(), b->objectKey());
+    EXPECT_EQ(Value(a).objectAs<Object>(), a);
+    EXPECT_TRUE(Value(ObjectPtr()).isNull());
+}
