@@ -2,7 +2,10 @@
 
 #include "platform/NumberFormat.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <unordered_map>
 
 namespace platform {
 
@@ -201,6 +204,80 @@ bool Value::isEqual(const Value& other) const
     }
 }
 
+namespace {
+std::size_t mix(std::size_t seed, std::size_t v)
+{
+    return seed ^ (v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+std::size_t hashDouble(double d)
+{
+    if (d == 0)
+        d = 0;  // -0 equals 0
+    if (std::isnan(d))
+        return 0x7ff8;
+    return std::hash<double>()(d);
+}
+} // namespace
+
+std::size_t Value::hash() const
+{
+    switch (m_type) {
+    case Type::Bool:
+    case Type::Integer:
+    case Type::Real: return hashDouble(toDouble());
+    case Type::String: return qHash(*static_cast<const QString*>(m_heap.get()));
+    case Type::Data: return qHash(*static_cast<const QByteArray*>(m_heap.get()));
+    case Type::Point: return mix(hashDouble(m_scalar.p.x), hashDouble(m_scalar.p.y));
+    case Type::Size: return mix(hashDouble(m_scalar.s.width), hashDouble(m_scalar.s.height)) ^ 0x51;
+    case Type::Rect:
+        return mix(mix(hashDouble(m_scalar.r.origin.x), hashDouble(m_scalar.r.origin.y)),
+                   mix(hashDouble(m_scalar.r.size.width), hashDouble(m_scalar.r.size.height)));
+    case Type::Range: return mix(std::hash<qint64>()(m_scalar.g.location), std::hash<qint64>()(m_scalar.g.length));
+    case Type::Array: {
+        std::size_t h = 0xa11;
+        for (const Value& v : toArray())
+            h = mix(h, v.hash());
+        return h;
+    }
+    case Type::Dictionary: {
+        std::size_t h = 0xd1c;
+        for (const auto& e : toDictionary().entries())
+            h += mix(e.first.hash(), e.second.hash());  // order-independent
+        return h;
+    }
+    case Type::Object: return toObject()->hash();
+    default: return std::size_t(m_type);
+    }
+}
+
+struct ValueDictionary::Index {
+    std::unordered_multimap<std::size_t, std::size_t> positions;
+};
+
+namespace {
+constexpr std::size_t kIndexThreshold = 8;
+}
+
+ValueDictionary::ValueDictionary(std::initializer_list<Entry> entries)
+{
+    for (const Entry& e : entries)
+        insert(e.first, e.second);
+}
+
+ValueDictionary& ValueDictionary::operator=(const ValueDictionary& other)
+{
+    if (this != &other) {
+        m_entries = other.m_entries;
+        m_index.reset();
+    }
+    return *this;
+}
+
+void ValueDictionary::IndexDeleter::operator()(Index* index) const
+{
+    delete index;
+}
+
 Value ValueDictionary::value(const Value& key) const
 {
     const qsizetype i = indexOf(key);
@@ -210,10 +287,13 @@ Value ValueDictionary::value(const Value& key) const
 void ValueDictionary::insert(const Value& key, const Value& value)
 {
     const qsizetype i = indexOf(key);
-    if (i >= 0)
+    if (i >= 0) {
         m_entries[size_t(i)].second = value;
-    else
-        m_entries.emplace_back(key, value);
+        return;
+    }
+    m_entries.emplace_back(key, value);
+    if (m_index)
+        m_index->positions.emplace(key.hash(), m_entries.size() - 1);
 }
 
 bool ValueDictionary::remove(const Value& key)
@@ -222,6 +302,7 @@ bool ValueDictionary::remove(const Value& key)
     if (i < 0)
         return false;
     m_entries.erase(m_entries.begin() + i);
+    m_index.reset();
     return true;
 }
 
@@ -248,6 +329,20 @@ bool ValueDictionary::isEqual(const ValueDictionary& other) const
 
 qsizetype ValueDictionary::indexOf(const Value& key) const
 {
+    if (m_entries.size() > kIndexThreshold) {
+        if (!m_index) {
+            m_index.reset(new Index);
+            m_index->positions.reserve(m_entries.size());
+            for (size_t i = 0; i < m_entries.size(); ++i)
+                m_index->positions.emplace(m_entries[i].first.hash(), i);
+        }
+        const auto [first, last] = m_index->positions.equal_range(key.hash());
+        qsizetype found = -1;
+        for (auto it = first; it != last; ++it)
+            if (m_entries[it->second].first == key && (found < 0 || qsizetype(it->second) < found))
+                found = qsizetype(it->second);
+        return found;
+    }
     for (size_t i = 0; i < m_entries.size(); ++i)
         if (m_entries[i].first == key)
             return qsizetype(i);

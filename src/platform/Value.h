@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -95,6 +97,9 @@ public:
     // Object::isEqual. Markers equal only themselves.
     bool isEqual(const Value& other) const;
     friend bool operator==(const Value& a, const Value& b) { return a.isEqual(b); }
+    // Consistent with isEqual (numbers hash by numeric value, objects by
+    // Object::hash, dictionaries independently of order).
+    std::size_t hash() const;
 
 private:
     Type m_type = Type::Null;
@@ -113,10 +118,17 @@ private:
 
 // Insertion-ordered dictionary with Value keys (strings in nearly all uses;
 // numbers occur in archives). Lookups are linear below a few entries and
-// hashed above.
+// through a hash index, built on demand, above.
 class ValueDictionary {
 public:
     using Entry = std::pair<Value, Value>;
+
+    ValueDictionary() = default;
+    ValueDictionary(std::initializer_list<Entry> entries);
+    ValueDictionary(const ValueDictionary& other) : m_entries(other.m_entries) {}
+    ValueDictionary(ValueDictionary&& other) noexcept = default;
+    ValueDictionary& operator=(const ValueDictionary& other);
+    ValueDictionary& operator=(ValueDictionary&& other) noexcept = default;
 
     bool isEmpty() const { return m_entries.empty(); }
     qsizetype count() const { return qsizetype(m_entries.size()); }
@@ -132,9 +144,21 @@ public:
     bool isEqual(const ValueDictionary& other) const; // order-independent
     friend bool operator==(const ValueDictionary& a, const ValueDictionary& b) { return a.isEqual(b); }
 
-private:
+    // Position of the key in insertion order, or -1.
     qsizetype indexOf(const Value& key) const;
+
+private:
+    struct Index;
+    struct IndexDeleter {
+        void operator()(Index* index) const;
+    };
     std::vector<Entry> m_entries;
+    mutable std::unique_ptr<Index, IndexDeleter> m_index;  // key hash -> positions; dropped on removal
 };
 
 } // namespace platform
+
+template <>
+struct std::hash<platform::Value> {
+    std::size_t operator()(const platform::Value& v) const { return v.hash(); }
+};

@@ -62,3 +62,45 @@ TEST(Value, ObjectsCompareByIdentityUnlessEqualDefined)
     EXPECT_EQ(Value(a).objectAs<Object>(), a);
     EXPECT_TRUE(Value(ObjectPtr()).isNull());
 }
+
+TEST(Value, HashAgreesWithEquality)
+{
+    const Value pairs[][2] = {
+        {Value(true), Value(1)},
+        {Value(2), Value(2.0)},
+        {Value(-0.0), Value(0)},
+        {Value(QStringLiteral("a")), Value(QStringLiteral("a"))},
+        {Value(Rect(1, 2, 3, 4)), Value(Rect(1, 2, 3, 4))},
+        {Value(ValueArray{Value(1), Value(QStringLiteral("x"))}), Value(ValueArray{Value(1.0), Value(QStringLiteral("x"))})},
+        {Value(ValueDictionary{{Value(QStringLiteral("a")), Value(1)}, {Value(2), Value(3)}}),
+         Value(ValueDictionary{{Value(2), Value(3)}, {Value(QStringLiteral("a")), Value(1)}})},
+    };
+    for (const auto& p : pairs) {
+        EXPECT_EQ(p[0], p[1]);
+        EXPECT_EQ(p[0].hash(), p[1].hash());
+    }
+}
+
+TEST(Value, LargeDictionaryLookupThroughIndex)
+{
+    // Enough entries to use the hash index; mixes number and string keys,
+    // replacement in place, removal (drops the index) and copies.
+    ValueDictionary d;
+    for (int i = 0; i < 100; ++i)
+        d.insert(Value(i), Value(QString::number(i)));
+    d.insert(Value(QStringLiteral("s")), Value(1));
+    d.insert(Value(50.0), Value(QStringLiteral("fifty")));  // same key as integer 50
+    EXPECT_EQ(d.count(), 101);
+    EXPECT_EQ(d.indexOf(Value(50)), 50);
+    EXPECT_EQ(d.value(Value(50)), Value(QStringLiteral("fifty")));
+    EXPECT_TRUE(d.remove(Value(10)));
+    EXPECT_EQ(d.indexOf(Value(11)), 10);
+    EXPECT_FALSE(d.contains(Value(10)));
+    ValueDictionary copy = d;
+    copy.insert(Value(1000), Value(1));
+    EXPECT_FALSE(d.contains(Value(1000)));
+    EXPECT_TRUE(copy.contains(Value(1000)));
+    EXPECT_EQ(copy.indexOf(Value(QStringLiteral("s"))), 99);
+    ValueDictionary moved = std::move(copy);
+    EXPECT_EQ(moved.value(Value(99)), Value(QStringLiteral("99")));
+}
