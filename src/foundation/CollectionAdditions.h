@@ -1,16 +1,18 @@
 #pragma once
 // Small pure operations on arrays, sets and dictionaries.
 //
-// Arrays are std::vector<T> (platform::ValueArray included). Sets are
-// insertion-ordered std::vector<T> without duplicates, so every result is
-// deterministic; membership uses T's operator== (identity for shared
-// pointers, Value::isEqual for values). Every array result keeps the
-// receiver's order. "Nil" is a null shared pointer or a null Value.
+// Arrays are std::vector<T> (platform::ValueArray included); sets are
+// platform::OrderedSet<T>, so every result is deterministic. Membership uses
+// the set's hash and equality (identity for shared pointers, Value::isEqual
+// for values); array removal uses operator==. Every array result keeps the
+// receiver's order, every set result the receiver's insertion order.
+// "Nil" is a null shared pointer or a null Value.
 //
 // map/filter/any take any callable std::invoke accepts, so a member function
 // pointer works too: map(graphics, &DLGraphic::name).
 
 #include "platform/Assert.h"
+#include "platform/OrderedSet.h"
 #include "platform/Value.h"
 
 #include <algorithm>
@@ -30,87 +32,72 @@ bool isNil(const std::shared_ptr<T>& p)
 }
 inline bool isNil(const platform::Value& v) { return v.isNull(); }
 
-template <class C, class T>
-bool containsObject(const C& collection, const T& object)
-{
-    return std::find(collection.begin(), collection.end(), object) != collection.end();
-}
-
 // ---- sets --------------------------------------------------------------------
 
-template <class T>
-std::vector<T> setByAddingObjectIfNotAlreadyThere(const std::vector<T>& set, const T& object)
+template <class T, class H, class E>
+using Set = platform::OrderedSet<T, H, E>;
+
+// A copy of the set with the object (it keeps its place when already there).
+template <class T, class H, class E>
+Set<T, H, E> setByAddingObjectIfNotAlreadyThere(const Set<T, H, E>& set, const T& object)
 {
-    std::vector<T> out = set;
-    if (!containsObject(set, object))
-        out.push_back(object);
+    Set<T, H, E> out = set;
+    out.insert(object);
     return out;
 }
 
-template <class T>
-std::vector<T> setByRemovingObjectsFromSet(const std::vector<T>& set, const std::vector<T>& other)
+template <class T, class H, class E>
+Set<T, H, E> setByRemovingObjectsFromSet(const Set<T, H, E>& set, const Set<T, H, E>& other)
 {
-    std::vector<T> out;
-    for (const T& e : set) {
-        if (!containsObject(other, e))
-            out.push_back(e);
-    }
+    Set<T, H, E> out = set;
+    out.subtract(other);
     return out;
 }
 
-template <class T>
-std::vector<T> setByRemovingObject(const std::vector<T>& set, const T& object)
+template <class T, class H, class E>
+Set<T, H, E> setByRemovingObject(const Set<T, H, E>& set, const T& object)
 {
-    std::vector<T> out;
-    for (const T& e : set) {
-        if (!(e == object))
-            out.push_back(e);
-    }
+    Set<T, H, E> out = set;
+    out.remove(object);
     return out;
 }
 
-template <class T>
-std::vector<T> setByAddingNonNilObject(const std::vector<T>& set, const T& object)
+template <class T, class H, class E>
+Set<T, H, E> setByAddingNonNilObject(const Set<T, H, E>& set, const T& object)
 {
     return isNil(object) ? set : setByAddingObjectIfNotAlreadyThere(set, object);
 }
 
-// Members of the set that the other collection (set or array) also contains.
-template <class T>
-std::vector<T> setByIntersectionWithSet(const std::vector<T>& set, const std::vector<T>& other)
+template <class T, class H, class E>
+Set<T, H, E> setByIntersectionWithSet(const Set<T, H, E>& set, const Set<T, H, E>& other)
 {
-    std::vector<T> out;
-    for (const T& e : set) {
-        if (containsObject(other, e))
-            out.push_back(e);
-    }
+    Set<T, H, E> out = set;
+    out.intersect(other);
     return out;
 }
-template <class T>
-std::vector<T> setByIntersectionWithArray(const std::vector<T>& set, const std::vector<T>& array)
+
+template <class T, class H, class E>
+Set<T, H, E> setByIntersectionWithArray(const Set<T, H, E>& set, const std::vector<T>& array)
 {
-    return setByIntersectionWithSet(set, array);
+    return setByIntersectionWithSet(set, Set<T, H, E>(array.begin(), array.end()));
 }
 
 // Removes the object when present, adds it when absent; nil changes nothing.
-template <class T>
-std::vector<T> setBySymmetricDifferenceWithObject(const std::vector<T>& set, const T& object)
+template <class T, class H, class E>
+Set<T, H, E> setBySymmetricDifferenceWithObject(const Set<T, H, E>& set, const T& object)
 {
     if (isNil(object))
         return set;
-    return containsObject(set, object) ? setByRemovingObject(set, object) : setByAddingObjectIfNotAlreadyThere(set, object);
+    return set.contains(object) ? setByRemovingObject(set, object) : setByAddingObjectIfNotAlreadyThere(set, object);
 }
 
 // In place: each member of other is removed when present, added when absent.
-template <class T>
-void symmetricDifferenceWithSet(std::vector<T>& set, const std::vector<T>& other)
+template <class T, class H, class E>
+void symmetricDifferenceWithSet(Set<T, H, E>& set, const Set<T, H, E>& other)
 {
     for (const T& e : other) {
-        auto it = std::find(set.begin(), set.end(), e);
-        if (it != set.end())
-            set.erase(it);
-        else
-            set.push_back(e);
+        if (!set.remove(e))
+            set.insert(e);
     }
 }
 
@@ -119,20 +106,35 @@ void symmetricDifferenceWithSet(std::vector<T>& set, const std::vector<T>& other
 template <class T>
 std::vector<T> arrayByRemovingObject(const std::vector<T>& array, const T& object)
 {
-    return setByRemovingObject(array, object);
+    std::vector<T> out;
+    for (const T& e : array) {
+        if (!(e == object))
+            out.push_back(e);
+    }
+    return out;
 }
 
-template <class T>
-std::vector<T> arrayByRemovingObjectsFromSet(const std::vector<T>& array, const std::vector<T>& set)
+template <class T, class H, class E>
+std::vector<T> arrayByRemovingObjectsFromSet(const std::vector<T>& array, const Set<T, H, E>& set)
 {
-    return setByRemovingObjectsFromSet(array, set);
+    std::vector<T> out;
+    for (const T& e : array) {
+        if (!set.contains(e))
+            out.push_back(e);
+    }
+    return out;
 }
 
 // The elements that the set contains; duplicates in the array stay.
-template <class T>
-std::vector<T> arrayWithObjectsInSet(const std::vector<T>& array, const std::vector<T>& set)
+template <class T, class H, class E>
+std::vector<T> arrayWithObjectsInSet(const std::vector<T>& array, const Set<T, H, E>& set)
 {
-    return setByIntersectionWithSet(array, set);
+    std::vector<T> out;
+    for (const T& e : array) {
+        if (set.contains(e))
+            out.push_back(e);
+    }
+    return out;
 }
 
 // The elements that are instances of U (or a subclass), as U.

@@ -21,40 +21,35 @@ struct Colour : platform::Object {
     QString className() const override { return QStringLiteral("Colour"); }
 };
 
-template <class T>
-std::vector<T> sorted(std::vector<T> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 } // namespace
 
 TEST(CollectionAdditions, Sets)
 {
-    const std::vector<int> s{1, 2, 3};
-    EXPECT_EQ(setByAddingObjectIfNotAlreadyThere(s, 2), s);
-    EXPECT_EQ(setByAddingObjectIfNotAlreadyThere(s, 4), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(setByRemovingObjectsFromSet(s, {3, 1, 9}), (std::vector<int>{2}));
-    EXPECT_EQ(setByRemovingObject(s, 9), s);
-    EXPECT_EQ(setByIntersectionWithSet(s, {3, 1, 9}), (std::vector<int>{1, 3}));
-    EXPECT_EQ(setByIntersectionWithArray(s, {3, 3}), (std::vector<int>{3}));
+    using IntSet = platform::OrderedSet<int>;
+    const IntSet s{1, 2, 3};
+    auto items = [](const IntSet& set) { return set.items(); };
+    EXPECT_EQ(items(setByAddingObjectIfNotAlreadyThere(s, 2)), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(items(setByAddingObjectIfNotAlreadyThere(s, 4)), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(items(setByRemovingObjectsFromSet(s, IntSet{3, 1, 9})), (std::vector<int>{2}));
+    EXPECT_EQ(items(setByRemovingObject(s, 9)), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(items(setByIntersectionWithSet(s, IntSet{3, 1, 9})), (std::vector<int>{1, 3}));
+    EXPECT_EQ(items(setByIntersectionWithArray(s, std::vector<int>{3, 3})), (std::vector<int>{3}));
 
-    const std::vector<int> toggledTwice = setBySymmetricDifferenceWithObject(setBySymmetricDifferenceWithObject(s, 2), 2);
-    EXPECT_EQ(sorted(toggledTwice), s);
-    EXPECT_EQ(setBySymmetricDifferenceWithObject(s, 5), (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(setBySymmetricDifferenceWithObject(setBySymmetricDifferenceWithObject(s, 2), 2), s);
+    EXPECT_EQ(items(setBySymmetricDifferenceWithObject(s, 2)), (std::vector<int>{1, 3}));
+    EXPECT_EQ(items(setBySymmetricDifferenceWithObject(s, 5)), (std::vector<int>{1, 2, 3, 5}));
 
-    std::vector<int> inPlace{1, 2};
-    symmetricDifferenceWithSet(inPlace, {2, 3});
-    EXPECT_EQ(inPlace, (std::vector<int>{1, 3}));
+    IntSet inPlace{1, 2};
+    symmetricDifferenceWithSet(inPlace, IntSet{2, 3});
+    EXPECT_EQ(items(inPlace), (std::vector<int>{1, 3}));
 
     // Nil objects leave the set alone.
     auto a = std::make_shared<Shape>();
-    const std::vector<std::shared_ptr<Shape>> shapes{a};
+    const platform::OrderedSet<std::shared_ptr<Shape>> shapes{a};
     EXPECT_EQ(setByAddingNonNilObject(shapes, std::shared_ptr<Shape>()), shapes);
     EXPECT_EQ(setBySymmetricDifferenceWithObject(shapes, std::shared_ptr<Shape>()), shapes);
-    EXPECT_EQ(setByAddingNonNilObject(shapes, a), shapes);
-    const ValueArray values{Value(1), Value(QStringLiteral("x"))};
+    EXPECT_EQ(setByAddingNonNilObject(shapes, a).size(), 1u);
+    const platform::OrderedSet<Value> values{Value(1), Value(QStringLiteral("x"))};
     EXPECT_EQ(setByAddingNonNilObject(values, Value()), values);
     // Values compare as values: the real 1.0 is already there as the integer 1.
     EXPECT_EQ(setByAddingObjectIfNotAlreadyThere(values, Value(1.0)).size(), 2u);
@@ -64,8 +59,8 @@ TEST(CollectionAdditions, Arrays)
 {
     const std::vector<int> threeTimes{7, 1, 7, 2, 7};
     EXPECT_EQ(arrayByRemovingObject(threeTimes, 7), (std::vector<int>{1, 2}));
-    EXPECT_EQ(arrayByRemovingObjectsFromSet(threeTimes, {1, 2}), (std::vector<int>{7, 7, 7}));
-    EXPECT_EQ(arrayWithObjectsInSet(threeTimes, {7, 2}), (std::vector<int>{7, 7, 2, 7}));
+    EXPECT_EQ(arrayByRemovingObjectsFromSet(threeTimes, platform::OrderedSet<int>{1, 2}), (std::vector<int>{7, 7, 7}));
+    EXPECT_EQ(arrayWithObjectsInSet(threeTimes, platform::OrderedSet<int>{7, 2}), (std::vector<int>{7, 7, 2, 7}));
     EXPECT_EQ(arrayWithoutFirstObject(threeTimes), (std::vector<int>{1, 7, 2, 7}));
     EXPECT_EQ(reversedArray(std::vector<int>{1, 2, 3}), (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(secondObject(threeTimes), 1);
