@@ -1,0 +1,41 @@
+#pragma once
+// The application's information: versions, the document format version, the
+// installation identifier, target names and one angle conversion.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The document format version, written under "documentVersion".
+constexpr qint64 DLCurrentDocumentVersion = 32000;
+
+// The short version shown to users ("3.2.0").
+QString DLBundleShortVersionString();
+// The build number as text; stored in documents and sent with usage events.
+QString DLBundleVersionString();
+// The integer value of the build number (see DLIntegerValue).
+qint64 DLBundleVersionNumber();
+
+// Reads an integer from text the way the platform does: leading white space,
+// an optional sign, then the leading digits; 0 when there are none. Saturates
+// at the 64-bit limits.
+qint64 DLIntegerValue(QStringView text);
+
+// A stable identifier of this machine in UUID form (upper case, as hardware
+// identifiers are written). Derived from the system's machine id, hashed with
+// an application key so the raw machine id never leaves the machine; when the
+// system has none, a random identifier kept in the application's data
+// directory. Empty only when neither is available. Computed once per process.
+QString DLPlatformUUID();
+// The identifier derived from a machine id; empty for an empty id.
+QString DLPlatformUUIDFromMachineId(QByteArrayView machineId);
+// The fallback: reads the identifier kept in the file, or creates it
+// (atomically) when the file is missing or damaged. Empty when it cannot be stored.
+QString DLInstallationUUIDStoredAt(const QString& filePath);
+
+// The name of a code-generation target: 1 "OSX_ObjectiveC" ... 512
+// "Android_Drawables"; any other code (several targets at once, 0) "Target<code>".
+QString DLTargetName(qint64 targetCode);
+
+// angle / pi * 180 (divided first, then multiplied).
+double DLDegreesFromRadians(double radians);
