@@ -32,10 +32,11 @@ struct Registry {
     QHash<QString, std::vector<RegistrationPtr>> byName;
 };
 
+// Never destroyed: observers with static storage may unregister during exit.
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 const QString kNilObjectMessage = QStringLiteral("Must not receive nil object");

@@ -234,13 +234,14 @@ QString stringByRemovingAccents(const QString& s)
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size();) {
-        const qsizetype len = firstCharLength(s.mid(i, 2));
-        const QStringView ch = QStringView(s).mid(i, len);
-        i += len;
-        if (len == 1 && ch.at(0).unicode() < 128) {
-            out += ch.at(0);
+        if (s.at(i).unicode() < 128) {
+            out += s.at(i++);
             continue;
         }
+        const qsizetype len =
+            s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QStringView ch = QStringView(s).mid(i, len);
+        i += len;
         // Canonical decomposition splits a base letter from its marks.
         QString base;
         for (QChar d : ch.toString().normalized(QString::NormalizationForm_D)) {
