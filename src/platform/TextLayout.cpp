@@ -1,0 +1,584 @@
+#include "platform/TextLayout.h"
+
+#include "platform/TextPango.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+// ---- alignment and line-break numbers ------------------------------------
+
+TextAlignment textAlignmentFromInt(qint64 value)
+{
+    return (value >= 0 && value <= 4) ? TextAlignment(int(value)) : TextAlignment::Left;
+}
+
+LineBreakMode lineBreakModeFromInt(qint64 value)
+{
+    return (value >= 0 && value <= 5) ? LineBreakMode(int(value)) : LineBreakMode::WordWrapping;
+}
+
+// ---- UTF-16 ⇄ UTF-8 --------------------------------------------------------
+
+Utf8Index Utf8Index::build(const QString& s)
+{
+    Utf8Index idx;
+    const qsizetype n = s.size();
+    idx.byteOfUnit.resize(size_t(n) + 1);
+    idx.utf8.reserve(int(n * 3));
+    auto put = [&](char32_t c) {
+        if (c < 0x80) {
+            idx.utf8.append(char(c));
+        } else if (c < 0x800) {
+            idx.utf8.append(char(0xC0 | (c >> 6)));
+            idx.utf8.append(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            idx.utf8.append(char(0xE0 | (c >> 12)));
+            idx.utf8.append(char(0x80 | ((c >> 6) & 0x3F)));
+            idx.utf8.append(char(0x80 | (c & 0x3F)));
+        } else {
+            idx.utf8.append(char(0xF0 | (c >> 18)));
+            idx.utf8.append(char(0x80 | ((c >> 12) & 0x3F)));
+            idx.utf8.append(char(0x80 | ((c >> 6) & 0x3F)));
+            idx.utf8.append(char(0x80 | (c & 0x3F)));
+        }
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        idx.byteOfUnit[size_t(i)] = int(idx.utf8.size());
+        const char16_t u = s.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
+            put(QChar::surrogateToUcs4(u, s.at(i + 1).unicode()));
+            // An index between the two halves belongs to the end of the pair,
+            // so a range never splits a character.
+            idx.byteOfUnit[size_t(i) + 1] = int(idx.utf8.size());
+            i += 2;
+            continue;
+        }
+        if (QChar::isSurrogate(u))
+            put(0xFFFD);
+        else if (u == 0)
+            put(0xFFFD);  // Pango stops at NUL
+        else
+            put(u);
+        ++i;
+    }
+    idx.byteOfUnit[size_t(n)] = int(idx.utf8.size());
+    return idx;
+}
+
+qsizetype Utf8Index::unitOfByte(int byte) const
+{
+    // The first character boundary at or after the byte; of the UTF-16
+    // indices sharing that boundary (the halves of a pair), the last one.
+    auto lower = std::lower_bound(byteOfUnit.begin(), byteOfUnit.end(), byte);
+    if (lower == byteOfUnit.end())
+        return qsizetype(byteOfUnit.size()) - 1;
+    auto upper = std::upper_bound(lower, byteOfUnit.end(), *lower);
+    return qsizetype(upper - byteOfUnit.begin()) - 1;
+}
+
+// ---- attributed string -----------------------------------------------------
+
+AttributedString::AttributedString(const QString& text, const TextAttributes& attributes)
+    : m_text(text)
+{
+    m_runs.push_back(Run{Range{0, text.size()}, attributes});
+}
+
+TextAttributes AttributedString::attributesAtIndex(qsizetype index, Range* effectiveRange) const
+{
+    for (const Run& r : m_runs) {
+        if (r.range.contains(index) || (r.range.length == 0 && index == r.range.location)) {
+            if (effectiveRange)
+                *effectiveRange = r.range;
+            return r.attributes;
+        }
+    }
+    if (effectiveRange)
+        *effectiveRange = Range{index, 0};
+    if (!m_runs.empty() && index >= m_text.size())
+        return m_runs.back().attributes;
+    return {};
+}
+
+void AttributedString::normalize()
+{
+    std::vector<Run> out;
+    for (Run& r : m_runs) {
+        if (r.range.length <= 0)
+            continue;
+        if (!out.empty() && out.back().attributes == r.attributes && out.back().range.end() == r.range.location)
+            out.back().range.length += r.range.length;
+        else
+            out.push_back(std::move(r));
+    }
+    if (out.empty() && !m_runs.empty()) {
+        // An empty string keeps its attributes for layout (line height).
+        Run keep = m_runs.front();
+        keep.range = Range{0, 0};
+        out.push_back(std::move(keep));
+    }
+    m_runs = std::move(out);
+}
+
+void AttributedString::modifyAttributes(Range range, const std::function<void(TextAttributes&)>& change)
+{
+    const qsizetype n = m_text.size();
+    qsizetype start = std::clamp<qsizetype>(range.location, 0, n);
+    qsizetype end = std::clamp<qsizetype>(range.location + std::max<qsizetype>(range.length, 0), start, n);
+    if (n == 0) {
+        if (m_runs.empty())
+            m_runs.push_back(Run{Range{0, 0}, {}});
+        change(m_runs.front().attributes);
+        return;
+    }
+    if (start == end)
+        return;
+    std::vector<Run> out;
+    for (const Run& r : m_runs) {
+        const qsizetype a = r.range.location, b = r.range.end();
+        if (b <= start || a >= end) {
+            out.push_back(r);
+            continue;
+        }
+        if (a < start)
+            out.push_back(Run{Range{a, start - a}, r.attributes});
+        Run mid{Range{std::max(a, start), std::min(b, end) - std::max(a, start)}, r.attributes};
+        change(mid.attributes);
+        out.push_back(mid);
+        if (b > end)
+            out.push_back(Run{Range{end, b - end}, r.attributes});
+    }
+    m_runs = std::move(out);
+    normalize();
+}
+
+void AttributedString::setAttributes(const TextAttributes& attributes, Range range)
+{
+    modifyAttributes(range, [&](TextAttributes& a) { a = attributes; });
+}
+
+void AttributedString::setFont(const Font& font, Range range)
+{
+    modifyAttributes(range, [&](TextAttributes& a) { a.font = font; });
+}
+
+void AttributedString::setForegroundColor(const TextColor& color, Range range)
+{
+    modifyAttributes(range, [&](TextAttributes& a) { a.foregroundColor = color; });
+}
+
+void AttributedString::setParagraphStyle(const ParagraphStyle& style, Range range)
+{
+    modifyAttributes(range, [&](TextAttributes& a) { a.paragraphStyle = style; });
+}
+
+void AttributedString::append(const AttributedString& other)
+{
+    if (m_text.isEmpty()) {
+        *this = other;
+        return;
+    }
+    const qsizetype offset = m_text.size();
+    m_text += other.m_text;
+    for (Run r : other.m_runs) {
+        r.range.location += offset;
+        m_runs.push_back(std::move(r));
+    }
+    normalize();
+}
+
+void AttributedString::append(const QString& text, const TextAttributes& attributes)
+{
+    append(AttributedString(text, attributes));
+}
+
+// ---- layout ------------------------------------------------------------------
+
+struct TextLayout::Impl {
+    std::shared_ptr<textpango::ThreadText> owner;
+    PangoLayout* layout = nullptr;
+    Utf8Index index;
+    double shiftX = 0;
+    std::vector<LineFragment> lines;
+    Rect used;
+
+    ~Impl()
+    {
+        if (owner)
+            owner->release(layout);
+    }
+};
+
+namespace {
+
+guint16 channel(double v)
+{
+    if (!(v >= 0))
+        return 0;
+    return guint16(std::lround(std::min(v, 1.0) * 65535));
+}
+
+void insert(PangoAttrList* list, PangoAttribute* attr, int start, int end)
+{
+    attr->start_index = guint(start);
+    attr->end_index = guint(end);
+    pango_attr_list_insert(list, attr);
+}
+
+double alignmentFactor(TextAlignment a)
+{
+    switch (a) {
+    case TextAlignment::Right: return 1;
+    case TextAlignment::Center: return 0.5;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+TextLayout::TextLayout(const AttributedString& text, double width) : m_text(text), m_width(width) {}
+
+TextLayout::TextLayout(const QString& text, const Font& font, const TextColor& color, const ParagraphStyle& style,
+                       double width)
+    : m_width(width)
+{
+    TextAttributes a;
+    a.font = font;
+    a.foregroundColor = color;
+    a.paragraphStyle = style;
+    m_text = AttributedString(text, a);
+}
+
+TextLayout::~TextLayout() = default;
+TextLayout::TextLayout(const TextLayout& o) : m_text(o.m_text), m_width(o.m_width) {}
+TextLayout& TextLayout::operator=(const TextLayout& o)
+{
+    if (this != &o) {
+        m_text = o.m_text;
+        m_width = o.m_width;
+        m_impl.reset();
+    }
+    return *this;
+}
+TextLayout::TextLayout(TextLayout&&) noexcept = default;
+TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
+
+void TextLayout::ensure() const
+{
+    if (m_impl && m_impl->owner->isCurrentThread())
+        return;
+    auto impl = std::make_unique<Impl>();
+    impl->owner = textpango::currentThreadText();
+    impl->index = Utf8Index::build(m_text.string());
+    PangoLayout* layout = pango_layout_new(impl->owner->context());
+    impl->layout = layout;
+    pango_layout_set_text(layout, impl->index.utf8.constData(), int(impl->index.utf8.size()));
+
+    const TextAttributes first = m_text.attributesAtIndex(0);
+    const ParagraphStyle style = first.paragraphStyle.value_or(ParagraphStyle{});
+    {
+        PangoFontDescription* d = textpango::newDescription(first.font.value_or(Font()));
+        pango_layout_set_font_description(layout, d);
+        pango_font_description_free(d);
+    }
+
+    PangoAttrList* list = pango_attr_list_new();
+    // No hyphens where a word is broken (the platform does not hyphenate by default).
+    insert(list, pango_attr_insert_hyphens_new(FALSE), 0, int(impl->index.utf8.size()));
+    for (const AttributedString::Run& run : m_text.runs()) {
+        if (run.range.length <= 0)
+            continue;
+        const int s = impl->index.byteOfUnit[size_t(run.range.location)];
+        const int e = impl->index.byteOfUnit[size_t(run.range.end())];
+        if (s >= e)
+            continue;
+        const TextAttributes& a = run.attributes;
+        if (a.font) {
+            PangoFontDescription* d = textpango::newDescription(*a.font);
+            insert(list, pango_attr_font_desc_new(d), s, e);
+            pango_font_description_free(d);
+        }
+        if (a.foregroundColor) {
+            const TextColor& c = *a.foregroundColor;
+            insert(list, pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue)), s, e);
+            if (c.alpha < 1)
+                insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha))), s, e);
+        }
+        if (a.underline != UnderlineStyle::None) {
+            insert(list,
+                   pango_attr_underline_new(a.underline == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
+                                                                                  : PANGO_UNDERLINE_SINGLE),
+                   s, e);
+        }
+        if (a.strikethrough)
+            insert(list, pango_attr_strikethrough_new(TRUE), s, e);
+        if (a.kern) {
+            if (*a.kern == 0)
+                insert(list, pango_attr_font_features_new("kern 0"), s, e);
+            else if (std::isfinite(*a.kern))
+                insert(list, pango_attr_letter_spacing_new(int(std::lround(*a.kern * PANGO_SCALE))), s, e);
+        }
+        if (a.baselineOffset != 0 && std::isfinite(a.baselineOffset))
+            insert(list, pango_attr_rise_new(int(std::lround(a.baselineOffset * PANGO_SCALE))), s, e);
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+
+    // Alignment, mapped explicitly: Pango orders its values differently and
+    // treats justification and natural direction as separate switches.
+    PangoAlignment align = PANGO_ALIGN_LEFT;
+    switch (style.alignment) {
+    case TextAlignment::Right: align = PANGO_ALIGN_RIGHT; break;
+    case TextAlignment::Center: align = PANGO_ALIGN_CENTER; break;
+    default: break;
+    }
+    pango_layout_set_alignment(layout, align);
+    pango_layout_set_justify(layout, style.alignment == TextAlignment::Justified);
+    // Natural alignment follows the paragraph's direction; the others are visual.
+    pango_layout_set_auto_dir(layout, style.alignment == TextAlignment::Natural);
+    if (style.lineSpacing > 0 && std::isfinite(style.lineSpacing))
+        pango_layout_set_spacing(layout, int(std::lround(style.lineSpacing * PANGO_SCALE)));
+
+    const bool bounded = std::isfinite(m_width) && m_width > 0;
+    if (bounded) {
+        switch (style.lineBreakMode) {
+        case LineBreakMode::WordWrapping:
+            pango_layout_set_width(layout, int(std::min(m_width * PANGO_SCALE, double(INT_MAX / 2))));
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            break;
+        case LineBreakMode::CharWrapping:
+            pango_layout_set_width(layout, int(std::min(m_width * PANGO_SCALE, double(INT_MAX / 2))));
+            pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+            break;
+        case LineBreakMode::Clipping: break;  // one line per paragraph, aligned below
+        case LineBreakMode::TruncatingHead:
+        case LineBreakMode::TruncatingTail:
+        case LineBreakMode::TruncatingMiddle:
+            pango_layout_set_width(layout, int(std::min(m_width * PANGO_SCALE, double(INT_MAX / 2))));
+            pango_layout_set_ellipsize(layout, style.lineBreakMode == LineBreakMode::TruncatingHead ? PANGO_ELLIPSIZE_START
+                                               : style.lineBreakMode == LineBreakMode::TruncatingTail
+                                                   ? PANGO_ELLIPSIZE_END
+                                                   : PANGO_ELLIPSIZE_MIDDLE);
+            break;
+        }
+    }
+
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    const double layoutWidth = double(logical.width) / PANGO_SCALE;
+    if (bounded && style.lineBreakMode == LineBreakMode::Clipping)
+        impl->shiftX = alignmentFactor(style.alignment) * (m_width - layoutWidth);
+    const double boxWidth = bounded ? m_width : layoutWidth;
+
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    bool haveUsed = false;
+    do {
+        PangoRectangle lineLogical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &lineLogical);
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        LineFragment f;
+        const double y = double(lineLogical.y) / PANGO_SCALE;
+        const double h = double(lineLogical.height) / PANGO_SCALE;
+        f.rect = Rect(0, y, boxWidth, h);
+        f.usedRect = Rect(double(lineLogical.x) / PANGO_SCALE + impl->shiftX, y, double(lineLogical.width) / PANGO_SCALE, h);
+        f.baseline = double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+        const qsizetype a = impl->index.unitOfByte(line->start_index);
+        const qsizetype b = impl->index.unitOfByte(line->start_index + line->length);
+        f.characterRange = Range{a, b - a};
+        if (!haveUsed) {
+            impl->used = f.usedRect;
+            haveUsed = true;
+        } else {
+            const double minX = std::min(impl->used.minX(), f.usedRect.minX());
+            const double maxX = std::max(impl->used.maxX(), f.usedRect.maxX());
+            const double minY = std::min(impl->used.minY(), f.usedRect.minY());
+            const double maxY = std::max(impl->used.maxY(), f.usedRect.maxY());
+            impl->used = Rect(minX, minY, maxX - minX, maxY - minY);
+        }
+        impl->lines.push_back(f);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    if (m_text.isEmpty())
+        impl->used.size.width = 0;
+
+    m_impl = std::move(impl);
+}
+
+Rect TextLayout::usedRect() const
+{
+    ensure();
+    return m_impl->used;
+}
+
+const std::vector<LineFragment>& TextLayout::lineFragments() const
+{
+    ensure();
+    return m_impl->lines;
+}
+
+namespace {
+
+struct RunLook {
+    bool hasColor = false;
+    double r = 0, g = 0, b = 0, a = 1;
+    PangoUnderline underline = PANGO_UNDERLINE_NONE;
+    bool strikethrough = false;
+};
+
+RunLook lookOfRun(const PangoGlyphItem* run)
+{
+    RunLook look;
+    for (GSList* l = run->item->analysis.extra_attrs; l; l = l->next) {
+        const PangoAttribute* attr = static_cast<const PangoAttribute*>(l->data);
+        switch (attr->klass->type) {
+        case PANGO_ATTR_FOREGROUND: {
+            const PangoColor& c = reinterpret_cast<const PangoAttrColor*>(attr)->color;
+            look.hasColor = true;
+            look.r = c.red / 65535.0;
+            look.g = c.green / 65535.0;
+            look.b = c.blue / 65535.0;
+            break;
+        }
+        case PANGO_ATTR_FOREGROUND_ALPHA:
+            look.a = reinterpret_cast<const PangoAttrInt*>(attr)->value / 65535.0;
+            break;
+        case PANGO_ATTR_UNDERLINE:
+            look.underline = PangoUnderline(reinterpret_cast<const PangoAttrInt*>(attr)->value);
+            break;
+        case PANGO_ATTR_STRIKETHROUGH:
+            look.strikethrough = reinterpret_cast<const PangoAttrInt*>(attr)->value != 0;
+            break;
+        default: break;
+        }
+    }
+    return look;
+}
+
+// Walks the glyph runs of a layout: (run, pen x, baseline y) in layout space.
+template <class F>
+void forEachRun(PangoLayout* layout, F&& f)
+{
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run)
+            continue;  // the end of a line
+        PangoRectangle logical;
+        pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+        const double x = double(logical.x) / PANGO_SCALE;
+        const double baseline = double(pango_layout_iter_get_baseline(iter) - run->y_offset) / PANGO_SCALE;
+        f(run, x, baseline, double(logical.width) / PANGO_SCALE);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+}
+
+void runPath(cairo_t* cr, PangoGlyphItem* run, double x, double baseline)
+{
+    cairo_move_to(cr, x, baseline);
+    pango_cairo_glyph_string_path(cr, run->item->analysis.font, run->glyphs);
+}
+
+// Underline and strike-through bars of a run, as rectangles in the current path.
+void decorationPath(cairo_t* cr, PangoGlyphItem* run, const RunLook& look, double x, double baseline, double width)
+{
+    if (look.underline == PANGO_UNDERLINE_NONE && !look.strikethrough)
+        return;
+    PangoFontMetrics* m = pango_font_get_metrics(run->item->analysis.font, nullptr);
+    const double thickness = std::max(0.5, double(pango_font_metrics_get_underline_thickness(m)) / PANGO_SCALE);
+    const double position = double(pango_font_metrics_get_underline_position(m)) / PANGO_SCALE;
+    if (look.underline != PANGO_UNDERLINE_NONE) {
+        const double top = baseline - position;
+        cairo_rectangle(cr, x, top, width, thickness);
+        if (look.underline == PANGO_UNDERLINE_DOUBLE)
+            cairo_rectangle(cr, x, top + 2 * thickness, width, thickness);
+    }
+    if (look.strikethrough) {
+        const double st = std::max(0.5, double(pango_font_metrics_get_strikethrough_thickness(m)) / PANGO_SCALE);
+        const double sp = double(pango_font_metrics_get_strikethrough_position(m)) / PANGO_SCALE;
+        cairo_rectangle(cr, x, baseline - sp, width, st);
+    }
+    pango_font_metrics_unref(m);
+}
+
+} // namespace
+
+// Text is drawn by filling its glyph outlines rather than through cairo's
+// glyph cache: the cache puts every glyph on a whole device pixel, so drawn
+// text would not line up with its own outline (inner text shadows, conversion
+// to paths) and would space letters unevenly at small sizes.
+void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
+{
+    if (!cr || m_text.isEmpty())
+        return;
+    ensure();
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    if (!flipped)
+        cairo_scale(cr, 1, -1);
+    cairo_translate(cr, m_impl->shiftX, 0);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_pattern_t* current = cairo_pattern_reference(cairo_get_source(cr));
+    forEachRun(m_impl->layout, [&](PangoGlyphItem* run, double x, double baseline, double width) {
+        const RunLook look = lookOfRun(run);
+        if (look.hasColor)
+            cairo_set_source_rgba(cr, look.r, look.g, look.b, look.a);
+        else
+            cairo_set_source(cr, current);
+        runPath(cr, run, x, baseline);
+        decorationPath(cr, run, look, x, baseline, width);
+        cairo_fill(cr);
+    });
+    cairo_pattern_destroy(current);
+    cairo_restore(cr);
+}
+
+void TextLayout::appendGlyphOutlines(cairo_t* cr, Point origin, bool flipped) const
+{
+    if (!cr || m_text.isEmpty())
+        return;
+    ensure();
+    cairo_save(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    if (!flipped)
+        cairo_scale(cr, 1, -1);
+    cairo_translate(cr, m_impl->shiftX, 0);
+    forEachRun(m_impl->layout, [&](PangoGlyphItem* run, double x, double baseline, double width) {
+        runPath(cr, run, x, baseline);
+        decorationPath(cr, run, lookOfRun(run), x, baseline, width);
+    });
+    cairo_restore(cr);
+}
+
+qsizetype TextLayout::characterIndexForPoint(Point p) const
+{
+    ensure();
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(m_impl->layout, int(std::lround((p.x - m_impl->shiftX) * PANGO_SCALE)),
+                             int(std::lround(p.y * PANGO_SCALE)), &index, &trailing);
+    qsizetype unit = m_impl->index.unitOfByte(index);
+    if (trailing > 0) {
+        // Move past the grapheme the point falls behind.
+        const char* text = pango_layout_get_text(m_impl->layout);
+        const char* at = text + index;
+        for (int t = 0; t < trailing && *at; ++t)
+            at = g_utf8_next_char(at);
+        unit = m_impl->index.unitOfByte(int(at - text));
+    }
+    return std::clamp<qsizetype>(unit, 0, m_text.length());
+}
+
+Rect TextLayout::caretRectForIndex(qsizetype index) const
+{
+    ensure();
+    index = std::clamp<qsizetype>(index, 0, m_text.length());
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(m_impl->layout, m_impl->index.byteOfUnit[size_t(index)], &strong, nullptr);
+    return Rect(double(strong.x) / PANGO_SCALE + m_impl->shiftX, double(strong.y) / PANGO_SCALE, 0,
+                double(strong.height) / PANGO_SCALE);
+}
+
+} // namespace platform

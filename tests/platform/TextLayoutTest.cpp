@@ -1,0 +1,360 @@
+#include "platform/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+Font mono(double size = 10) { return Font::fontWithName(QStringLiteral("DejaVuSansMono"), size); }
+
+ParagraphStyle style(TextAlignment a, LineBreakMode m = LineBreakMode::WordWrapping)
+{
+    ParagraphStyle s;
+    s.alignment = a;
+    s.lineBreakMode = m;
+    return s;
+}
+
+TextLayout monoLayout(const QString& text, double width, TextAlignment a,
+                      LineBreakMode m = LineBreakMode::WordWrapping)
+{
+    return TextLayout(text, mono(), TextColor{}, style(a, m), width);
+}
+
+// An ARGB32 surface that frees itself.
+struct Canvas {
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    int w, h;
+    Canvas(int width, int height) : w(width), h(height)
+    {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cr = cairo_create(surface);
+    }
+    ~Canvas()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    const uint32_t* row(int y)
+    {
+        cairo_surface_flush(surface);
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                 y * cairo_image_surface_get_stride(surface));
+    }
+    // Bounds of pixels with alpha > 0 as (x0, y0, x1, y1), x1/y1 exclusive.
+    Rect inkBounds()
+    {
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* r = row(y);
+            for (int x = 0; x < w; ++x) {
+                if (r[x] >> 24) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            }
+        }
+        if (x1 < 0)
+            return Rect();
+        return Rect(x0, y0, x1 + 1 - x0, y1 + 1 - y0);
+    }
+    QByteArray bytes()
+    {
+        cairo_surface_flush(surface);
+        return QByteArray(reinterpret_cast<const char*>(cairo_image_surface_get_data(surface)),
+                          cairo_image_surface_get_stride(surface) * h);
+    }
+};
+
+} // namespace
+
+TEST(Utf8Index, SurrogatePairsAndLoneSurrogates)
+{
+    // "a", U+1F600 (two UTF-16 units, four UTF-8 bytes), "b".
+    const QString s = QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");
+    ASSERT_EQ(s.size(), 4);
+    const Utf8Index idx = Utf8Index::build(s);
+    EXPECT_EQ(idx.utf8, QByteArray("a\xF0\x9F\x98\x80" "b"));
+    EXPECT_EQ(idx.byteOfUnit, (std::vector<int>{0, 1, 5, 5, 6}));
+    EXPECT_EQ(idx.unitOfByte(0), 0);
+    EXPECT_EQ(idx.unitOfByte(1), 1);
+    EXPECT_EQ(idx.unitOfByte(5), 3);  // after the pair, not between its halves
+    EXPECT_EQ(idx.unitOfByte(6), 4);
+    EXPECT_EQ(idx.unitOfByte(3), 3);  // inside the character: the next boundary
+
+    QString lone;
+    lone.append(QChar(0xD800));
+    lone.append(QLatin1Char('x'));
+    const Utf8Index l = Utf8Index::build(lone);
+    EXPECT_EQ(l.utf8, QByteArray("\xEF\xBF\xBDx"));
+    EXPECT_EQ(l.byteOfUnit, (std::vector<int>{0, 3, 4}));
+}
+
+TEST(AttributedString, RunsSplitAndMerge)
+{
+    AttributedString s(QStringLiteral("hello world"));
+    EXPECT_EQ(s.runs().size(), 1u);
+    s.setForegroundColor(TextColor{1, 0, 0, 1}, Range{6, 5});
+    ASSERT_EQ(s.runs().size(), 2u);
+    EXPECT_EQ(s.runs()[1].range, (Range{6, 5}));
+    Range eff;
+    EXPECT_EQ(s.attributesAtIndex(7, &eff).foregroundColor, (TextColor{1, 0, 0, 1}));
+    EXPECT_EQ(eff, (Range{6, 5}));
+    s.setForegroundColor(TextColor{1, 0, 0, 1}, Range{0, 6});
+    EXPECT_EQ(s.runs().size(), 1u);  // neighbours with equal attributes merge
+    s.setFont(mono(), Range{3, 100});  // clamped to the string
+    ASSERT_EQ(s.runs().size(), 2u);
+    EXPECT_EQ(s.runs()[1].range, (Range{3, 8}));
+    s.append(QStringLiteral("!"));
+    EXPECT_EQ(s.string(), QStringLiteral("hello world!"));
+    EXPECT_EQ(s.runs().back().range, (Range{11, 1}));
+    EXPECT_FALSE(s.attributesAtIndex(11).font.has_value());
+}
+
+TEST(TextLayout, AlignmentNumbersFromStoredValues)
+{
+    EXPECT_EQ(textAlignmentFromInt(0), TextAlignment::Left);
+    EXPECT_EQ(textAlignmentFromInt(1), TextAlignment::Right);
+    EXPECT_EQ(textAlignmentFromInt(2), TextAlignment::Center);
+    EXPECT_EQ(textAlignmentFromInt(3), TextAlignment::Justified);
+    EXPECT_EQ(textAlignmentFromInt(4), TextAlignment::Natural);
+    EXPECT_EQ(textAlignmentFromInt(5), TextAlignment::Left);
+    EXPECT_EQ(textAlignmentFromInt(-1), TextAlignment::Left);
+    EXPECT_EQ(lineBreakModeFromInt(5), LineBreakMode::TruncatingMiddle);
+    EXPECT_EQ(lineBreakModeFromInt(9), LineBreakMode::WordWrapping);
+}
+
+// "aaa bbb ccc" in a 10-point monospaced font (advance a = 0.602 em) in a
+// box 50 wide wraps after "bbb"; the last line "ccc" shows the alignment.
+TEST(TextLayout, WrappingAndAlignmentTable)
+{
+    const double a = mono().face() ? 0 : 0;
+    (void)a;
+    const QString text = QStringLiteral("aaa bbb ccc");
+    const TextLayout probe = monoLayout(QStringLiteral("ccc"), 0, TextAlignment::Left);
+    const double ccc = probe.usedRect().size.width;
+    ASSERT_NEAR(ccc, 3 * 6.0205, 0.05);
+    struct Case {
+        TextAlignment alignment;
+        double lastLineX;
+    } cases[] = {
+        {TextAlignment::Left, 0},
+        {TextAlignment::Right, 50 - ccc},
+        {TextAlignment::Center, (50 - ccc) / 2},
+        {TextAlignment::Justified, 0},
+        {TextAlignment::Natural, 0},
+    };
+    for (const Case& c : cases) {
+        const TextLayout l = monoLayout(text, 50, c.alignment);
+        const auto& lines = l.lineFragments();
+        ASSERT_EQ(lines.size(), 2u) << int(c.alignment);
+        EXPECT_EQ(lines[0].characterRange, (Range{0, 8}));
+        EXPECT_EQ(lines[1].characterRange, (Range{8, 3}));
+        EXPECT_NEAR(lines[1].usedRect.origin.x, c.lastLineX, 0.01) << int(c.alignment);
+        EXPECT_NEAR(lines[1].usedRect.size.width, ccc, 0.01);
+        EXPECT_EQ(lines[0].rect.origin.x, 0);
+        EXPECT_EQ(lines[0].rect.size.width, 50);
+        EXPECT_NEAR(lines[1].rect.origin.y, lines[0].rect.maxY(), 1e-6);
+        EXPECT_GT(lines[1].baseline, lines[0].baseline);
+        EXPECT_NEAR(l.usedRect().size.height, lines[0].rect.size.height * 2, 1e-6);
+    }
+    // Justified: the first line's last word ends at the right edge.
+    const TextLayout j = monoLayout(text, 50, TextAlignment::Justified);
+    EXPECT_NEAR(j.caretRectForIndex(7).origin.x, 50, 0.05);
+    const TextLayout left = monoLayout(text, 50, TextAlignment::Left);
+    EXPECT_NEAR(left.caretRectForIndex(7).origin.x, 7 * 6.0205, 0.05);
+}
+
+TEST(TextLayout, LineBreakModes)
+{
+    struct Case {
+        const char* text;
+        double width;
+        LineBreakMode mode;
+        size_t lines;
+    } cases[] = {
+        {"abcdefgh", 25, LineBreakMode::CharWrapping, 2},
+        {"abcdefghij", 25, LineBreakMode::WordWrapping, 3},  // a long word still breaks
+        {"aaa bbb ccc", 20, LineBreakMode::Clipping, 1},
+        {"aaa bbb ccc", 20, LineBreakMode::TruncatingTail, 1},
+        {"aaa bbb ccc", 20, LineBreakMode::TruncatingHead, 1},
+        {"aaa bbb ccc", 20, LineBreakMode::TruncatingMiddle, 1},
+        {"aaa bbb ccc", 0, LineBreakMode::WordWrapping, 1},       // unbounded
+        {"aaa bbb ccc", INFINITY, LineBreakMode::WordWrapping, 1},
+        {"one\ntwo", 100, LineBreakMode::Clipping, 2},
+    };
+    for (const Case& c : cases) {
+        const TextLayout l = monoLayout(QLatin1String(c.text), c.width, TextAlignment::Left, c.mode);
+        EXPECT_EQ(l.lineFragments().size(), c.lines) << c.text << " mode " << int(c.mode);
+    }
+    EXPECT_GT(monoLayout(QStringLiteral("aaa bbb ccc"), 20, TextAlignment::Left, LineBreakMode::Clipping)
+                  .usedRect()
+                  .size.width,
+              60);
+    EXPECT_LE(monoLayout(QStringLiteral("aaa bbb ccc"), 20, TextAlignment::Left, LineBreakMode::TruncatingTail)
+                  .usedRect()
+                  .size.width,
+              20.01);
+    // A clipped line that fits is still aligned in the box.
+    const TextLayout clipped = monoLayout(QStringLiteral("ccc"), 50, TextAlignment::Right, LineBreakMode::Clipping);
+    EXPECT_NEAR(clipped.usedRect().maxX(), 50, 0.01);
+}
+
+TEST(TextLayout, EmptyTextHasZeroWidthAndOneLine)
+{
+    const TextLayout l(QString(), Font::fontWithName(QStringLiteral("DejaVuSans"), 20), TextColor{}, ParagraphStyle{},
+                       100);
+    EXPECT_EQ(l.usedRect().size.width, 0);
+    EXPECT_GT(l.usedRect().size.height, 20);
+    EXPECT_EQ(l.lineFragments().size(), 1u);
+    const TextLayout bare(AttributedString(), 100);
+    EXPECT_EQ(bare.usedRect().size.width, 0);
+}
+
+// Attribute ranges are UTF-16; a run after a surrogate pair must land on the
+// right characters in Pango's UTF-8.
+TEST(TextLayout, RangesAfterSurrogatePairs)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString text = QStringLiteral("A") + emoji + QStringLiteral("BC");  // A=0, pair=1..2, B=3, C=4
+    AttributedString s(text, TextAttributes{mono(10), TextColor{}, {}, {}, {}, {}, style(TextAlignment::Left)});
+    s.setFont(mono(40), Range{3, 1});  // only "B"
+    const TextLayout l(s, 0);
+    const double bStart = l.caretRectForIndex(3).origin.x;
+    const double bEnd = l.caretRectForIndex(4).origin.x;
+    const double cEnd = l.caretRectForIndex(5).origin.x;
+    EXPECT_NEAR(bEnd - bStart, 40 * 0.602, 0.1);
+    EXPECT_NEAR(cEnd - bEnd, 10 * 0.602, 0.1);
+    EXPECT_EQ(l.lineFragments()[0].characterRange, (Range{0, 5}));
+
+    // A range starting between the halves of the pair does not split it.
+    AttributedString t(text, TextAttributes{mono(10), TextColor{}, {}, {}, {}, {}, style(TextAlignment::Left)});
+    t.setFont(mono(40), Range{2, 2});  // low surrogate + "B": only "B" can change
+    const TextLayout m(t, 0);
+    EXPECT_NEAR(m.caretRectForIndex(4).origin.x - m.caretRectForIndex(3).origin.x, 40 * 0.602, 0.1);
+    EXPECT_EQ(m.characterIndexForPoint(Point{m.caretRectForIndex(4).origin.x + 1, 5}), 4);
+}
+
+TEST(TextLayout, GlyphOutlineBoundsMatchInk)
+{
+    const TextLayout l(QStringLiteral("Wavy glyphs Tg"), Font::fontWithName(QStringLiteral("DejaVuSerif"), 24),
+                       TextColor{0, 0, 0, 1}, ParagraphStyle{}, 0);
+    Canvas c(300, 60);
+    l.draw(c.cr, Point{5, 5}, true);
+    const Rect ink = c.inkBounds();
+    cairo_new_path(c.cr);
+    l.appendGlyphOutlines(c.cr, Point{5, 5}, true);
+    double x0, y0, x1, y1;
+    cairo_path_extents(c.cr, &x0, &y0, &x1, &y1);
+    EXPECT_NEAR(x0, ink.minX(), 1.0);
+    EXPECT_NEAR(y0, ink.minY(), 1.0);
+    EXPECT_NEAR(x1, ink.maxX(), 1.0);
+    EXPECT_NEAR(y1, ink.maxY(), 1.0);
+    // The outline fills to the same pixels as the drawn text.
+    Canvas filled(300, 60);
+    l.appendGlyphOutlines(filled.cr, Point{5, 5}, true);
+    cairo_fill(filled.cr);
+    const QByteArray a = c.bytes(), b = filled.bytes();
+    int differing = 0;
+    for (int i = 3; i < a.size(); i += 4)
+        differing += std::abs(int(uchar(a[i])) - int(uchar(b[i]))) > 64;
+    EXPECT_LT(differing, 10);
+}
+
+// Drawing in a y-up space with the text hanging from the top-left point gives
+// the same pixels as drawing in the y-down space.
+TEST(TextLayout, DrawsUprightInYUpAndYDown)
+{
+    const TextLayout l(QStringLiteral("Tp"), Font::fontWithName(QStringLiteral("DejaVuSans"), 30), TextColor{0, 0, 1, 1},
+                       ParagraphStyle{}, 0);
+    Canvas down(80, 80), up(80, 80);
+    l.draw(down.cr, Point{10, 10}, true);
+    cairo_translate(up.cr, 0, 80);
+    cairo_scale(up.cr, 1, -1);
+    l.draw(up.cr, Point{10, 70}, false);
+    EXPECT_EQ(down.bytes(), up.bytes());
+    // The "T" bar is at the top: ink starts near the top, not the bottom.
+    EXPECT_LT(down.inkBounds().minY(), 25);
+    // Colour comes from the attribute: blue.
+    bool blue = false;
+    for (int y = 0; y < 80 && !blue; ++y)
+        for (int x = 0; x < 80; ++x)
+            blue |= down.row(y)[x] == 0xFF0000FFu;
+    EXPECT_TRUE(blue);
+}
+
+TEST(TextLayout, SafeOnWorkerThreadsAndAcrossThreads)
+{
+    const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog");
+    const Font font = Font::fontWithName(QStringLiteral("DejaVuSans"), 13);
+    const TextLayout reference(text, font, TextColor{}, ParagraphStyle{}, 90);
+    const Rect expected = reference.usedRect();
+    Canvas refCanvas(120, 120);
+    reference.draw(refCanvas.cr, Point{0, 0}, true);
+    const QByteArray expectedPixels = refCanvas.bytes();
+
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                TextLayout l(text, font, TextColor{}, ParagraphStyle{}, 90);
+                if (!(l.usedRect() == expected))
+                    ++failures;
+                Canvas c(120, 120);
+                l.draw(c.cr, Point{0, 0}, true);
+                if (c.bytes() != expectedPixels)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
+
+    // A layout made on one thread is used and destroyed on others.
+    auto shared = std::make_unique<TextLayout>(text, font, TextColor{}, ParagraphStyle{}, 90);
+    std::thread([&] { (void)shared->usedRect(); }).join();
+    std::thread([&] {
+        Canvas c(120, 120);
+        shared->draw(c.cr, Point{0, 0}, true);
+        if (c.bytes() != expectedPixels)
+            ++failures;
+        shared.reset();
+    }).join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(TextLayout, UnderlineAndPerRunColours)
+{
+    AttributedString s(QStringLiteral("ab"), TextAttributes{mono(20), TextColor{1, 0, 0, 1}, {}, {}, {}, {}, {}});
+    s.modifyAttributes(Range{1, 1}, [](TextAttributes& a) {
+        a.foregroundColor = TextColor{0, 0, 1, 1};
+        a.underline = UnderlineStyle::Single;
+    });
+    const TextLayout l(s, 0);
+    Canvas c(60, 40);
+    l.draw(c.cr, Point{0, 0}, true);
+    const double baseline = l.lineFragments()[0].baseline;
+    // Below the baseline only the underlined "b" has ink, and it is blue.
+    const int y = int(std::ceil(baseline + 0.4));
+    int red = 0, blue = 0;
+    for (int yy = y; yy < y + 3; ++yy)
+        for (int x = 0; x < 60; ++x) {
+            const uint32_t p = c.row(yy)[x];
+            red += ((p >> 16) & 0xFF) > 0;
+            blue += (p & 0xFFu) > 0x40 && ((p >> 16) & 0xFF) == 0;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_GE(blue, 10);
+}
