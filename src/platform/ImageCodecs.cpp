@@ -1,0 +1,727 @@
+#include "platform/ImageCodecs.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <gif_lib.h>
+#include <libimagequant.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+bool startsWith(const QByteArray& data, const char* bytes, int n)
+{
+    return data.size() >= n && std::memcmp(data.constData(), bytes, size_t(n)) == 0;
+}
+
+// A JPEG cut short still decodes (the decoder pads the missing data with
+// grey), so look for the end-of-image marker after the first scan begins.
+bool jpegLooksComplete(const QByteArray& data)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype pos = 2;
+    while (pos + 4 <= n) {
+        if (p[pos] != 0xFF)
+            return false;
+        const uint8_t marker = p[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9)
+            return false; // end before any scan
+        const qsizetype length = (qsizetype(p[pos + 2]) << 8) | p[pos + 3];
+        if (marker == 0xDA)
+            break;
+        pos += 2 + length;
+    }
+    if (pos + 4 > n)
+        return false;
+    for (qsizetype i = n - 2; i > pos; --i)
+        if (p[i] == 0xFF && p[i + 1] == 0xD9)
+            return true;
+    return false;
+}
+
+uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// Qt's BMP reader fills missing rows instead of failing; compare the size
+// the header promises with the data.
+bool bmpLooksComplete(const QByteArray& data)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    const qint64 n = data.size();
+    if (n < 26)
+        return false;
+    const qint64 fileSize = le32(p + 2);
+    const qint64 pixelOffset = le32(p + 10);
+    const uint32_t headerSize = le32(p + 14);
+    if (fileSize > n || pixelOffset > n)
+        return false;
+    if (headerSize < 40 || n < 14 + 40)
+        return true; // old OS/2 header: nothing more to check
+    const qint64 width = int32_t(le32(p + 18));
+    const qint64 height = std::abs(qint64(int32_t(le32(p + 22))));
+    const int bitCount = p[28] | p[29] << 8;
+    const uint32_t compression = le32(p + 30);
+    if (compression != 0 && compression != 3 && compression != 6)
+        return true; // run-length data: its size is not implied by the header
+    const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+    return width > 0 && pixelOffset + stride * height <= n;
+}
+
+// Qt's GIF reader shows the decoded part of a cut image; walk the block
+// structure and refuse data that ends inside a block.
+bool gifLooksComplete(const QByteArray& data)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    const qsizetype n = data.size();
+    if (n < 13)
+        return false;
+    qsizetype pos = 13;
+    if (p[10] & 0x80)
+        pos += qsizetype(3) << ((p[10] & 7) + 1);
+    auto skipSubBlocks = [&](qsizetype at) -> qsizetype {
+        while (at < n) {
+            const int len = p[at];
+            if (len == 0)
+                return at + 1;
+            at += 1 + len;
+        }
+        return -1;
+    };
+    bool sawImage = false;
+    while (pos < n) {
+        const uint8_t block = p[pos];
+        if (block == 0x3B)
+            return sawImage;
+        if (block == 0x21) {
+            if (pos + 2 > n)
+                return false;
+            pos = skipSubBlocks(pos + 2);
+        } else if (block == 0x2C) {
+            if (pos + 10 > n)
+                return false;
+            const uint8_t flags = p[pos + 9];
+            pos += 10;
+            if (flags & 0x80)
+                pos += qsizetype(3) << ((flags & 7) + 1);
+            pos = pos + 1 <= n ? skipSubBlocks(pos + 1) : -1; // after the LZW code size
+            sawImage = true;
+        } else {
+            return false;
+        }
+        if (pos < 0 || pos > n)
+            return false;
+    }
+    return sawImage; // no trailer, but every block is whole
+}
+
+// The resolution a PNG, JPEG or BMP file states, in pixels per inch. Qt
+// cannot tell a stated resolution from its own default, so read it here.
+std::optional<double> statedPixelsPerInch(const QByteArray& data, ImageFileType type)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    const qsizetype n = data.size();
+    auto be32 = [p](qsizetype at) {
+        return uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 | uint32_t(p[at + 3]);
+    };
+    switch (type) {
+    case ImageFileType::PNG:
+        for (qsizetype pos = 8; pos + 12 <= n;) {
+            const qint64 length = be32(pos);
+            if (std::memcmp(p + pos + 4, "pHYs", 4) == 0 && length == 9 && pos + 8 + 9 <= n) {
+                if (p[pos + 16] == 1) // unit: metre
+                    return be32(pos + 8) * 0.0254;
+                return std::nullopt;
+            }
+            if (std::memcmp(p + pos + 4, "IDAT", 4) == 0)
+                break;
+            pos += 12 + length;
+        }
+        return std::nullopt;
+    case ImageFileType::JPEG:
+        if (n >= 18 && p[2] == 0xFF && p[3] == 0xE0 && std::memcmp(p + 6, "JFIF\0", 5) == 0) {
+            const int units = p[13];
+            const int density = p[14] << 8 | p[15];
+            if (units == 1)
+                return double(density);
+            if (units == 2)
+                return density * 2.54;
+        }
+        return std::nullopt;
+    case ImageFileType::BMP:
+        if (n >= 42 && le32(p + 14) >= 40 && int32_t(le32(p + 38)) > 0)
+            return int32_t(le32(p + 38)) * 0.0254;
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+// Copies a decoded frame into a bitmap, in sRGB.
+std::optional<DecodedImage> toDecoded(QImage image, std::optional<double> pixelsPerInch, QString* error)
+{
+    if (image.isNull()) {
+        setError(error, QStringLiteral("The image could not be decoded."));
+        return std::nullopt;
+    }
+    if (image.width() > Bitmap::kMaxDimension || image.height() > Bitmap::kMaxDimension) {
+        setError(error, QStringLiteral("The image is too large."));
+        return std::nullopt;
+    }
+    const QColorSpace cs = image.colorSpace();
+    if (cs.isValid() && cs != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace::SRgb);
+    const bool hasAlpha = image.hasAlphaChannel();
+    image = std::move(image).convertToFormat(hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull()) {
+        setError(error, QStringLiteral("Out of memory while decoding the image."));
+        return std::nullopt;
+    }
+    DecodedImage out;
+    out.bitmap = Bitmap(image.width(), image.height(), hasAlpha);
+    if (out.bitmap.isNull()) {
+        setError(error, QStringLiteral("Out of memory while decoding the image."));
+        return std::nullopt;
+    }
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(out.bitmap.scanLine(y), image.constScanLine(y), size_t(image.width()) * 4);
+    // Resolutions are stored in whole units per metre or inch: snap to the
+    // nearest whole number of pixels per inch when that is what was meant.
+    double dpi = pixelsPerInch.value_or(72.0);
+    if (std::abs(dpi - std::round(dpi)) < 0.05)
+        dpi = std::round(dpi);
+    if (!(dpi >= 1) || !std::isfinite(dpi))
+        dpi = 72;
+    out.pointSize = Size{image.width() * 72.0 / dpi, image.height() * 72.0 / dpi};
+    return out;
+}
+
+std::optional<double> pixelsPerInch(const QByteArray& data, const QImage& decoded)
+{
+    const auto type = imageFileTypeOfData(data);
+    if (!type)
+        return std::nullopt;
+    if (*type != ImageFileType::TIFF)
+        return statedPixelsPerInch(data, *type);
+    // TIFF: Qt's reader sets the resolution only when the file has one.
+    static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    if (decoded.dotsPerMeterX() > 0 && decoded.dotsPerMeterX() != defaultDotsPerMeter)
+        return decoded.dotsPerMeterX() * 0.0254;
+    return std::nullopt;
+}
+
+bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error)
+{
+    if (data.isEmpty()) {
+        setError(error, QStringLiteral("The image data is empty."));
+        return false;
+    }
+    const auto type = imageFileTypeOfData(data);
+    if (!type) {
+        setError(error, QStringLiteral("The data is not an image in a known format."));
+        return false;
+    }
+    if ((*type == ImageFileType::JPEG && !jpegLooksComplete(data)) ||
+        (*type == ImageFileType::BMP && !bmpLooksComplete(data)) ||
+        (*type == ImageFileType::GIF && !gifLooksComplete(data))) {
+        setError(error, QStringLiteral("The image data is truncated or damaged."));
+        return false;
+    }
+    static const char* const formats[] = {"png", "jpeg", "tiff", "bmp", "gif"};
+    reader.setFormat(formats[int(*type)]);
+    reader.setAutoTransform(true);
+    reader.setDecideFormatFromContent(false);
+    if (!reader.canRead()) {
+        setError(error, QStringLiteral("The image cannot be read: %1").arg(reader.errorString()));
+        return false;
+    }
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > Bitmap::kMaxDimension || size.height() > Bitmap::kMaxDimension)) {
+        setError(error, QStringLiteral("The image is too large."));
+        return false;
+    }
+    return true;
+}
+
+// ---- writing through Qt -----------------------------------------------------
+
+QColorSpace qtColorSpace(ColorSpace space)
+{
+    switch (space) {
+    case ColorSpace::DisplayP3: return QColorSpace(QColorSpace::DisplayP3);
+    case ColorSpace::LinearSRGB: return QColorSpace(QColorSpace::SRgbLinear);
+    case ColorSpace::GenericRGB:
+        return QColorSpace(QPointF(0.3127, 0.3290), QPointF(0.625, 0.340), QPointF(0.280, 0.595),
+                           QPointF(0.155, 0.070), QColorSpace::TransferFunction::Gamma, 1.8f);
+    default: return {};
+    }
+}
+
+// A QImage over the bitmap's pixels (no copy), or a fixed-up copy for an
+// opaque bitmap whose alpha bytes cairo may have left undefined.
+QImage qimageForWriting(const Bitmap& bitmap)
+{
+    QImage image;
+    if (bitmap.hasAlpha()) {
+        image = QImage(bitmap.constBits(), bitmap.width(), bitmap.height(), bitmap.bytesPerRow(),
+                       QImage::Format_ARGB32_Premultiplied);
+    } else {
+        image = QImage(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
+        if (image.isNull())
+            return image;
+        for (int y = 0; y < bitmap.height(); ++y) {
+            const auto* src = reinterpret_cast<const uint32_t*>(bitmap.scanLine(y));
+            auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            for (int x = 0; x < bitmap.width(); ++x)
+                dst[x] = src[x] | 0xFF000000u;
+        }
+    }
+    const QColorSpace cs = qtColorSpace(bitmap.colorSpace());
+    if (cs.isValid())
+        image.setColorSpace(cs);
+    return image;
+}
+
+QByteArray writeWithQt(const Bitmap& bitmap, const char* format, int quality, int compression, double pixelsPerInch,
+                       QString* error)
+{
+    if (bitmap.isNull()) {
+        setError(error, QStringLiteral("There is no image to write."));
+        return {};
+    }
+    QImage image = qimageForWriting(bitmap);
+    if (image.isNull()) {
+        setError(error, QStringLiteral("Out of memory while encoding the image."));
+        return {};
+    }
+    const double ppi = std::isfinite(pixelsPerInch) && pixelsPerInch >= 1 ? pixelsPerInch : 72.0;
+    image.setDotsPerMeterX(int(std::lround(ppi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(ppi / 0.0254)));
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (compression >= 0)
+        writer.setCompression(compression);
+    if (!writer.write(image)) {
+        setError(error, QStringLiteral("The image could not be encoded: %1").arg(writer.errorString()));
+        return {};
+    }
+    return out;
+}
+
+// ---- GIF through libimagequant and giflib -------------------------------------
+
+struct IndexedFrame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> indices;
+    std::vector<GifColorType> palette; // ≤ 256
+    int transparentIndex = NO_TRANSPARENT_COLOR;
+    int delayCentiseconds = 0;
+};
+
+// Straight RGBA with alpha made all-or-nothing: a threshold at 50 %, or
+// Floyd–Steinberg error diffusion of the alpha channel.
+std::vector<uint8_t> binaryAlphaRGBA(const Bitmap& bitmap, bool dither, bool* anyTransparent)
+{
+    const int w = bitmap.width(), h = bitmap.height();
+    const QByteArray straight = bitmap.toRGBA8();
+    std::vector<uint8_t> rgba(straight.begin(), straight.end());
+    std::vector<float> err(dither ? size_t(w + 2) * 2 : 0, 0.0f);
+    *anyTransparent = false;
+    for (int y = 0; y < h; ++y) {
+        float* cur = dither ? &err[size_t(y % 2) * size_t(w + 2) + 1] : nullptr;
+        float* next = dither ? &err[size_t((y + 1) % 2) * size_t(w + 2) + 1] : nullptr;
+        if (dither)
+            std::fill(next - 1, next + w + 1, 0.0f);
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            const float a = p[3] + (dither ? cur[x] : 0.0f);
+            const bool opaque = a >= 127.5f;
+            if (dither) {
+                const float e = a - (opaque ? 255.0f : 0.0f);
+                cur[x + 1] += e * 7 / 16;
+                next[x - 1] += e * 3 / 16;
+                next[x] += e * 5 / 16;
+                next[x + 1] += e * 1 / 16;
+            }
+            if (opaque) {
+                p[3] = 255;
+            } else {
+                p[0] = p[1] = p[2] = p[3] = 0;
+                *anyTransparent = true;
+            }
+        }
+    }
+    return rgba;
+}
+
+bool quantize(const Bitmap& bitmap, bool ditherTransparency, IndexedFrame* out, QString* error)
+{
+    const int w = bitmap.width(), h = bitmap.height();
+    bool anyTransparent = false;
+    const std::vector<uint8_t> rgba = binaryAlphaRGBA(bitmap, ditherTransparency, &anyTransparent);
+
+    liq_attr* attr = liq_attr_create();
+    if (!attr) {
+        setError(error, QStringLiteral("The colour quantizer could not start."));
+        return false;
+    }
+    // Leave room for the transparent entry when the image needs one.
+    liq_set_max_colors(attr, anyTransparent ? 255 : 256);
+    liq_set_speed(attr, 4);
+    liq_image* image = liq_image_create_rgba(attr, rgba.data(), w, h, 0);
+    liq_result* result = nullptr;
+    const bool ok = image && liq_image_quantize(image, attr, &result) == LIQ_OK && result;
+    bool written = false;
+    if (ok) {
+        liq_set_dithering_level(result, 1.0f);
+        out->indices.assign(size_t(w) * size_t(h), 0);
+        written = liq_write_remapped_image(result, image, out->indices.data(), out->indices.size()) == LIQ_OK;
+    }
+    std::vector<liq_color> colors;
+    if (written) {
+        const liq_palette* palette = liq_get_palette(result);
+        colors.assign(palette->entries, palette->entries + std::min(palette->count, 256u));
+    }
+    if (result)
+        liq_result_destroy(result);
+    if (image)
+        liq_image_destroy(image);
+    liq_attr_destroy(attr);
+    if (!written || colors.empty()) {
+        setError(error, QStringLiteral("The colours of the image could not be reduced to a palette."));
+        return false;
+    }
+
+    // Opaque palette entries keep their colour; every transparent pixel goes
+    // to one transparent index, and an opaque pixel that the quantizer put on
+    // a transparent entry moves to the nearest opaque one.
+    std::vector<int> remap(colors.size(), -1);
+    out->palette.clear();
+    for (size_t i = 0; i < colors.size(); ++i) {
+        if (colors[i].a >= 128) {
+            remap[i] = int(out->palette.size());
+            out->palette.push_back({colors[i].r, colors[i].g, colors[i].b});
+        }
+    }
+    if (anyTransparent) {
+        out->transparentIndex = int(out->palette.size());
+        out->palette.push_back({0, 0, 0});
+    }
+    if (out->palette.empty())
+        out->palette.push_back({0, 0, 0});
+    for (size_t i = 0; i < colors.size(); ++i) {
+        if (remap[i] >= 0)
+            continue;
+        int best = 0;
+        long bestDistance = -1;
+        for (size_t j = 0; j < colors.size(); ++j) {
+            if (colors[j].a < 128)
+                continue;
+            const long dr = long(colors[i].r) - colors[j].r, dg = long(colors[i].g) - colors[j].g,
+                       db = long(colors[i].b) - colors[j].b;
+            const long d = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || d < bestDistance)
+                bestDistance = d, best = remap[j];
+        }
+        remap[i] = best;
+    }
+    for (size_t p = 0; p < out->indices.size(); ++p) {
+        const uint8_t idx = out->indices[p];
+        if (rgba[p * 4 + 3] == 0)
+            out->indices[p] = uint8_t(out->transparentIndex);
+        else
+            out->indices[p] = uint8_t(idx < remap.size() ? remap[idx] : 0);
+    }
+    out->width = w;
+    out->height = h;
+    return true;
+}
+
+int writeToByteArray(GifFileType* gif, const GifByteType* data, int length)
+{
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+QByteArray writeGIF(const std::vector<IndexedFrame>& frames, bool animated, int loopCount, QString* error)
+{
+    int width = 0, height = 0;
+    for (const IndexedFrame& f : frames)
+        width = std::max(width, f.width), height = std::max(height, f.height);
+    if (width > 65535 || height > 65535) {
+        setError(error, QStringLiteral("The image is too large for GIF."));
+        return {};
+    }
+    QByteArray out;
+    int gifError = 0;
+    GifFileType* gif = EGifOpen(&out, writeToByteArray, &gifError);
+    if (!gif) {
+        setError(error, QStringLiteral("GIF encoder error %1.").arg(gifError));
+        return {};
+    }
+    EGifSetGifVersion(gif, true);
+    bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_OK;
+    if (ok && animated) {
+        const int loops = std::clamp(loopCount, 0, 65535);
+        const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        const GifByteType sub[] = {1, GifByteType(loops & 0xFF), GifByteType((loops >> 8) & 0xFF)};
+        ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+             EGifPutExtensionBlock(gif, sizeof app, app) == GIF_OK &&
+             EGifPutExtensionBlock(gif, sizeof sub, sub) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+    }
+    for (const IndexedFrame& f : frames) {
+        if (!ok)
+            break;
+        if (animated || f.transparentIndex != NO_TRANSPARENT_COLOR) {
+            GraphicsControlBlock gcb;
+            gcb.DisposalMode = animated ? DISPOSE_BACKGROUND : DISPOSAL_UNSPECIFIED;
+            gcb.UserInputFlag = false;
+            gcb.DelayTime = f.delayCentiseconds;
+            gcb.TransparentColor = f.transparentIndex;
+            GifByteType ext[4];
+            const size_t n = EGifGCBToExtension(&gcb, ext);
+            ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(n), ext) == GIF_OK;
+        }
+        int mapSize = 2;
+        while (mapSize < int(f.palette.size()))
+            mapSize *= 2;
+        std::vector<GifColorType> colors(size_t(mapSize), GifColorType{0, 0, 0});
+        std::copy(f.palette.begin(), f.palette.end(), colors.begin());
+        ColorMapObject* map = ok ? GifMakeMapObject(mapSize, colors.data()) : nullptr;
+        ok = ok && map && EGifPutImageDesc(gif, 0, 0, f.width, f.height, false, map) == GIF_OK;
+        for (int y = 0; ok && y < f.height; ++y)
+            ok = EGifPutLine(gif, const_cast<GifPixelType*>(&f.indices[size_t(y) * size_t(f.width)]), f.width) ==
+                 GIF_OK;
+        if (map)
+            GifFreeMapObject(map);
+    }
+    const int lastError = gif->Error;
+    if (EGifCloseFile(gif, &gifError) != GIF_OK)
+        ok = false;
+    if (!ok) {
+        setError(error, QStringLiteral("GIF encoder error %1.").arg(lastError ? lastError : gifError));
+        return {};
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<ImageFileType> imageFileTypeOfData(const QByteArray& data)
+{
+    if (startsWith(data, "\x89PNG\r\n\x1a\n", 8))
+        return ImageFileType::PNG;
+    if (startsWith(data, "\xFF\xD8\xFF", 3))
+        return ImageFileType::JPEG;
+    if (startsWith(data, "GIF87a", 6) || startsWith(data, "GIF89a", 6))
+        return ImageFileType::GIF;
+    if (startsWith(data, "II*\0", 4) || startsWith(data, "MM\0*", 4))
+        return ImageFileType::TIFF;
+    if (startsWith(data, "BM", 2))
+        return ImageFileType::BMP;
+    return std::nullopt;
+}
+
+std::optional<DecodedImage> decodeImage(const QByteArray& data, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!prepareReader(reader, data, error))
+        return std::nullopt;
+    QImage image;
+    if (!reader.read(&image)) {
+        setError(error, QStringLiteral("The image could not be decoded: %1").arg(reader.errorString()));
+        return std::nullopt;
+    }
+    const std::optional<double> dpi = pixelsPerInch(data, image);
+    return toDecoded(std::move(image), dpi, error);
+}
+
+std::optional<DecodedImage> readImageFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("The file could not be opened: %1").arg(file.errorString()));
+        return std::nullopt;
+    }
+    return decodeImage(file.readAll(), error);
+}
+
+std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCount, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (loopCount)
+        *loopCount = -1;
+    if (!prepareReader(reader, data, error))
+        return {};
+    std::vector<DecodedImage> frames;
+    const int count = reader.imageCount();
+    const int loops = reader.loopCount();
+    // Qt reports "forever" as -1 and "no looping extension" as 0.
+    if (loopCount)
+        *loopCount = loops < 0 ? 0 : (count > 1 && loops > 0 ? loops : -1);
+    for (int i = 0; count <= 0 ? i < 1 : i < count; ++i) {
+        QImage image;
+        const bool read = reader.read(&image);
+        // Qt reports a frame's delay once the frame has been read.
+        const int delayMs = reader.nextImageDelay();
+        if (!read) {
+            setError(error, QStringLiteral("Frame %1 could not be decoded: %2").arg(i).arg(reader.errorString()));
+            return {};
+        }
+        const std::optional<double> dpi = pixelsPerInch(data, image);
+        std::optional<DecodedImage> frame = toDecoded(std::move(image), dpi, error);
+        if (!frame)
+            return {};
+        frame->delay = delayMs > 0 ? delayMs / 1000.0 : 0;
+        frames.push_back(std::move(*frame));
+    }
+    return frames;
+}
+
+std::shared_ptr<Image> imageWithData(const QByteArray& data, QString* error)
+{
+    std::optional<DecodedImage> decoded = decodeImage(data, error);
+    if (!decoded)
+        return nullptr;
+    auto image = std::make_shared<Image>(decoded->pointSize);
+    image->addRepresentation(decoded->bitmap, decoded->pointSize);
+    return image;
+}
+
+QByteArray encodePNG(const Bitmap& bitmap, QString* error)
+{
+    ImageWriteOptions options;
+    return encodeImage(bitmap, ImageFileType::PNG, options, error);
+}
+
+QByteArray encodeJPEG(const Bitmap& bitmap, double quality, QString* error)
+{
+    ImageWriteOptions options;
+    options.jpegQuality = quality;
+    return encodeImage(bitmap, ImageFileType::JPEG, options, error);
+}
+
+QByteArray encodeTIFF(const Bitmap& bitmap, TIFFCompression compression, QString* error)
+{
+    ImageWriteOptions options;
+    options.tiffCompression = compression;
+    return encodeImage(bitmap, ImageFileType::TIFF, options, error);
+}
+
+QByteArray encodeBMP(const Bitmap& bitmap, QString* error)
+{
+    ImageWriteOptions options;
+    return encodeImage(bitmap, ImageFileType::BMP, options, error);
+}
+
+QByteArray encodeGIF(const Bitmap& bitmap, bool ditherTransparency, QString* error)
+{
+    if (bitmap.isNull()) {
+        setError(error, QStringLiteral("There is no image to write."));
+        return {};
+    }
+    std::vector<IndexedFrame> frames(1);
+    if (!quantize(bitmap, ditherTransparency, &frames[0], error))
+        return {};
+    return writeGIF(frames, false, 0, error);
+}
+
+QByteArray encodeAnimatedGIF(const std::vector<GIFFrame>& frames, int loopCount, bool ditherTransparency,
+                             QString* error)
+{
+    if (frames.empty()) {
+        setError(error, QStringLiteral("An animation needs at least one frame."));
+        return {};
+    }
+    std::vector<IndexedFrame> indexed(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].bitmap.isNull()) {
+            setError(error, QStringLiteral("Frame %1 has no image.").arg(i));
+            return {};
+        }
+        if (!quantize(frames[i].bitmap, ditherTransparency, &indexed[i], error))
+            return {};
+        const double cs = std::isfinite(frames[i].delay) ? std::round(frames[i].delay * 100) : 0;
+        indexed[i].delayCentiseconds = int(std::clamp(cs, 0.0, 65535.0));
+    }
+    return writeGIF(indexed, true, loopCount, error);
+}
+
+QByteArray encodeImage(const Bitmap& bitmap, ImageFileType type, const ImageWriteOptions& options, QString* error)
+{
+    const double ppi = options.pixelsPerInch;
+    switch (type) {
+    case ImageFileType::PNG: return writeWithQt(bitmap, "png", -1, -1, ppi, error);
+    case ImageFileType::JPEG: {
+        const double q = std::isfinite(options.jpegQuality) ? std::clamp(options.jpegQuality, 0.0, 1.0) : 0.8;
+        return writeWithQt(bitmap, "jpeg", int(std::lround(q * 100)), -1, ppi, error);
+    }
+    case ImageFileType::TIFF:
+        return writeWithQt(bitmap, "tiff", -1, options.tiffCompression == TIFFCompression::LZW ? 1 : 0, ppi, error);
+    case ImageFileType::BMP: return writeWithQt(bitmap, "bmp", -1, -1, ppi, error);
+    case ImageFileType::GIF: return encodeGIF(bitmap, options.ditherTransparency, error);
+    }
+    return {};
+}
+
+bool writeImageFile(const QString& path, const Bitmap& bitmap, ImageFileType type, const ImageWriteOptions& options,
+                    QString* error)
+{
+    const QByteArray data = encodeImage(bitmap, type, options, error);
+    if (data.isEmpty())
+        return false;
+    return writeDataAtomically(path, data, error);
+}
+
+bool writeDataAtomically(const QString& path, const QByteArray& data, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("The file could not be created: %1").arg(file.errorString()));
+        return false;
+    }
+    if (file.write(data) != data.size()) {
+        setError(error, QStringLiteral("The file could not be written: %1").arg(file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("The file could not be saved: %1").arg(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+// Reading and writing image files. PNG, JPEG, TIFF, BMP and GIF are read
+// through Qt's image readers (QImage serves only as the codec) into Bitmap
+// pixels converted to sRGB; PNG, JPEG, TIFF and BMP are written through Qt's
+// writers, GIF (still and animated) through giflib with palettes from
+// libimagequant. Bad or truncated input gives an error, never a crash;
+// files are written atomically (a temporary file renamed into place).
+
+#include "platform/Bitmap.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+enum class ImageFileType { PNG, JPEG, TIFF, BMP, GIF };
+
+// The type by the data's signature, none when unknown.
+std::optional<ImageFileType> imageFileTypeOfData(const QByteArray& data);
+
+struct DecodedImage {
+    Bitmap bitmap;       // sRGB; hasAlpha() false for formats/images without alpha
+    Size pointSize;      // pixels at the file's resolution (72 pixels per inch when absent)
+    double delay = 0;    // seconds this frame shows (animations), 0 otherwise
+};
+
+// The first image in the data / file. None (and *error set) on failure.
+std::optional<DecodedImage> decodeImage(const QByteArray& data, QString* error = nullptr);
+std::optional<DecodedImage> readImageFile(const QString& path, QString* error = nullptr);
+// Every frame of an animation (one frame for still images). *loopCount
+// receives the number of times the animation plays again (0: forever, as
+// the file says it; -1 when the file does not loop). Empty on failure.
+std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCount = nullptr,
+                                            QString* error = nullptr);
+// An image of the decoded point size holding the bitmap; null on failure.
+std::shared_ptr<Image> imageWithData(const QByteArray& data, QString* error = nullptr);
+
+enum class TIFFCompression { None, LZW };
+
+struct ImageWriteOptions {
+    double jpegQuality = 0.8;                        // 0…1
+    TIFFCompression tiffCompression = TIFFCompression::LZW;
+    bool ditherTransparency = false;                 // GIF: dither alpha instead of a threshold at 50 %
+    double pixelsPerInch = 72;                       // resolution stored in PNG, JPEG, TIFF, BMP
+};
+
+// Encoded bytes; empty (and *error set) on failure. The shortcuts store
+// 72 pixels per inch (a point per pixel). PNG is written without
+// interlacing; JPEG drops alpha; a bitmap tagged with a colour space other
+// than sRGB carries that space as an embedded profile (PNG, JPEG, TIFF).
+QByteArray encodePNG(const Bitmap& bitmap, QString* error = nullptr);
+QByteArray encodeJPEG(const Bitmap& bitmap, double quality = 0.8, QString* error = nullptr);
+QByteArray encodeTIFF(const Bitmap& bitmap, TIFFCompression compression = TIFFCompression::LZW,
+                      QString* error = nullptr);
+QByteArray encodeBMP(const Bitmap& bitmap, QString* error = nullptr);
+// GIF with a palette of at most 256 colours; pixels below 50 % alpha (or,
+// with dithering, an error-diffused share of the partly transparent ones)
+// use the single transparent palette index.
+QByteArray encodeGIF(const Bitmap& bitmap, bool ditherTransparency = false, QString* error = nullptr);
+
+struct GIFFrame {
+    Bitmap bitmap;
+    double delay = 0.1; // seconds; stored in hundredths
+};
+// An animated GIF; `loopCount` 0 loops forever (NETSCAPE2.0 extension).
+// Frames smaller than the largest are placed at the top-left.
+QByteArray encodeAnimatedGIF(const std::vector<GIFFrame>& frames, int loopCount = 0,
+                             bool ditherTransparency = false, QString* error = nullptr);
+
+QByteArray encodeImage(const Bitmap& bitmap, ImageFileType type, const ImageWriteOptions& options = {},
+                       QString* error = nullptr);
+bool writeImageFile(const QString& path, const Bitmap& bitmap, ImageFileType type,
+                    const ImageWriteOptions& options = {}, QString* error = nullptr);
+// Writes bytes to `path` through a temporary file renamed into place; the
+// old file stays untouched on failure.
+bool writeDataAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+} // namespace platform

@@ -1,0 +1,369 @@
+#include "platform/ImageCodecs.h"
+
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+// A picture with smooth ramps, flat areas and (optionally) partial alpha.
+Bitmap testBitmap(int w, int h, bool withAlpha)
+{
+    Bitmap b(w, h, withAlpha);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            RGBA8 p{uint8_t(x * 255 / (w - 1)), uint8_t(y * 255 / (h - 1)), uint8_t(x < w / 2 ? 40 : 220), 255};
+            if (withAlpha)
+                p.a = uint8_t(y < h / 3 ? 255 : (y < 2 * h / 3 ? 128 : (x % 2 ? 0 : 64)));
+            b.setPixelRGBA8(x, y, p);
+        }
+    return b;
+}
+
+// A picture of few flat colours, exactly representable in a GIF palette.
+Bitmap flatBitmap(int w, int h, int shift)
+{
+    const RGBA8 colors[] = {{255, 0, 0, 255}, {0, 128, 255, 255}, {250, 250, 20, 255}, {0, 0, 0, 0}};
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.setPixelRGBA8(x, y, colors[((x + shift) / 5 + y / 5) % 4]);
+    return b;
+}
+
+int maxChannelDifference(const Bitmap& a, const Bitmap& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return 1000;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = a.pixelPremultiplied(x, y), q = b.pixelPremultiplied(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+        }
+    return worst;
+}
+
+double meanChannelDifference(const Bitmap& a, const Bitmap& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const RGBA8 p = a.pixelRGBA8(x, y), q = b.pixelRGBA8(x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+QString fileDescription(const QString& path)
+{
+    QByteArray out;
+    testsupport::runProgram(QStringLiteral("file"), {QStringLiteral("-b"), path}, &out);
+    return QString::fromUtf8(out).trimmed();
+}
+
+} // namespace
+
+TEST(ImageCodecs, LosslessRoundTrips)
+{
+    const Bitmap alpha = testBitmap(37, 21, true);
+    const Bitmap opaque = testBitmap(37, 21, false);
+    struct Case {
+        const char* name;
+        ImageFileType type;
+        const Bitmap* bitmap;
+        int tolerance; // premultiplied ↔ straight rounding
+        bool keepsAlpha;
+    } cases[] = {
+        {"png alpha", ImageFileType::PNG, &alpha, 1, true},
+        {"png opaque", ImageFileType::PNG, &opaque, 0, false},
+        {"tiff alpha", ImageFileType::TIFF, &alpha, 1, true},
+        {"tiff opaque", ImageFileType::TIFF, &opaque, 0, false},
+        {"bmp opaque", ImageFileType::BMP, &opaque, 0, false},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        const QByteArray data = encodeImage(*c.bitmap, c.type, {}, &error);
+        ASSERT_FALSE(data.isEmpty()) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(imageFileTypeOfData(data), c.type) << c.name;
+        auto decoded = decodeImage(data, &error);
+        ASSERT_TRUE(decoded) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(decoded->bitmap.hasAlpha(), c.keepsAlpha) << c.name;
+        EXPECT_LE(maxChannelDifference(decoded->bitmap, *c.bitmap), c.tolerance) << c.name;
+        EXPECT_EQ(decoded->pointSize, (Size{37, 21})) << c.name;
+    }
+    // Uncompressed TIFF is readable too, and larger.
+    const QByteArray lzw = encodeTIFF(opaque, TIFFCompression::LZW);
+    const QByteArray raw = encodeTIFF(opaque, TIFFCompression::None);
+    EXPECT_GT(raw.size(), lzw.size());
+    auto rawDecoded = decodeImage(raw);
+    ASSERT_TRUE(rawDecoded);
+    EXPECT_EQ(maxChannelDifference(rawDecoded->bitmap, opaque), 0);
+}
+
+TEST(ImageCodecs, PNGIsValidAndNotInterlaced)
+{
+    const QString path = testsupport::outputPath(QStringLiteral("codecs/alpha.png"));
+    QString error;
+    ASSERT_TRUE(writeImageFile(path, testBitmap(40, 30, true), ImageFileType::PNG, {}, &error))
+        << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray data = f.readAll();
+    ASSERT_GT(data.size(), 33);
+    EXPECT_EQ(data.mid(12, 4), QByteArray("IHDR"));
+    EXPECT_EQ(int(uint8_t(data[28])), 0); // interlace method: none
+    if (testsupport::haveProgram(QStringLiteral("pngcheck"))) {
+        QByteArray out;
+        EXPECT_EQ(testsupport::runProgram(QStringLiteral("pngcheck"), {path}, &out), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("non-interlaced")) << out.toStdString();
+    }
+    EXPECT_TRUE(fileDescription(path).startsWith(QStringLiteral("PNG image data, 40 x 30")));
+}
+
+TEST(ImageCodecs, JPEGQualityAndLoss)
+{
+    const Bitmap opaque = testBitmap(64, 48, false);
+    const QByteArray high = encodeJPEG(opaque, 0.95);
+    const QByteArray low = encodeJPEG(opaque, 0.1);
+    ASSERT_FALSE(high.isEmpty());
+    ASSERT_FALSE(low.isEmpty());
+    EXPECT_GT(high.size(), low.size());
+    auto decoded = decodeImage(high);
+    ASSERT_TRUE(decoded);
+    EXPECT_FALSE(decoded->bitmap.hasAlpha());
+    EXPECT_LT(meanChannelDifference(decoded->bitmap, opaque), 3.0);
+    const QString path = testsupport::outputPath(QStringLiteral("codecs/q.jpg"));
+    ASSERT_TRUE(writeDataAtomically(path, high));
+    EXPECT_TRUE(fileDescription(path).startsWith(QStringLiteral("JPEG image data")));
+}
+
+TEST(ImageCodecs, EmbeddedProfilesAreConvertedToSRGB)
+{
+    // An sRGB colour written as its Display P3 (or generic RGB) equivalent,
+    // tagged with that space, reads back as the sRGB colour.
+    const Color srgb = Color::colorWithSRGBRed(200 / 255.0, 100 / 255.0, 50 / 255.0);
+    for (ColorSpace space : {ColorSpace::DisplayP3, ColorSpace::GenericRGB}) {
+        const Color there = *srgb.colorUsingColorSpace(space);
+        Bitmap b(4, 4, false);
+        b.fill(Bitmap::premultiply({uint8_t(std::lround(there.redComponent() * 255)),
+                                    uint8_t(std::lround(there.greenComponent() * 255)),
+                                    uint8_t(std::lround(there.blueComponent() * 255)), 255}));
+        b.setColorSpace(space);
+        for (ImageFileType type : {ImageFileType::PNG, ImageFileType::TIFF}) {
+            auto decoded = decodeImage(encodeImage(b, type));
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->bitmap.colorSpace(), ColorSpace::SRGB);
+            const RGBA8 p = decoded->bitmap.pixelRGBA8(1, 1);
+            EXPECT_NEAR(p.r, 200, 2) << colorSpaceName(space).toStdString();
+            EXPECT_NEAR(p.g, 100, 2) << colorSpaceName(space).toStdString();
+            EXPECT_NEAR(p.b, 50, 2) << colorSpaceName(space).toStdString();
+        }
+    }
+}
+
+TEST(ImageCodecs, ResolutionGivesThePointSize)
+{
+    QImage q(100, 50, QImage::Format_RGB32);
+    q.fill(Qt::red);
+    q.setDotsPerMeterX(qRound(144 / 0.0254));
+    q.setDotsPerMeterY(qRound(144 / 0.0254));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(q.save(&buffer, "png"));
+    auto image = imageWithData(data);
+    ASSERT_TRUE(image);
+    EXPECT_NEAR(image->size().width, 50, 0.01);
+    EXPECT_NEAR(image->size().height, 25, 0.01);
+    ASSERT_EQ(image->representations().size(), 1u);
+    EXPECT_NEAR(image->representations()[0].scale(), 2, 0.001);
+}
+
+TEST(ImageCodecs, GIFKeepsFlatColoursAndOneTransparentIndex)
+{
+    const Bitmap flat = flatBitmap(40, 30, 0);
+    QString error;
+    const QByteArray gif = encodeGIF(flat, false, &error);
+    ASSERT_FALSE(gif.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(gif.startsWith("GIF89a"));
+    auto decoded = decodeImage(gif);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(maxChannelDifference(decoded->bitmap, flat), 0);
+
+    const QString path = testsupport::outputPath(QStringLiteral("codecs/flat.gif"));
+    ASSERT_TRUE(writeDataAtomically(path, gif));
+    EXPECT_TRUE(fileDescription(path).startsWith(QStringLiteral("GIF image data, version 89a, 40 x 30")))
+        << fileDescription(path).toStdString();
+}
+
+TEST(ImageCodecs, GIFTransparencyThresholdOrDither)
+{
+    // Half-transparent grey: a threshold keeps every pixel, dithering about half.
+    Bitmap half(32, 32);
+    half.fill(Bitmap::premultiply({100, 100, 100, 128}));
+    Bitmap quarter(32, 32);
+    quarter.fill(Bitmap::premultiply({100, 100, 100, 64}));
+    auto countOpaque = [](const QByteArray& gif) {
+        auto d = decodeImage(gif);
+        int n = -1;
+        if (d) {
+            n = 0;
+            for (int y = 0; y < d->bitmap.height(); ++y)
+                for (int x = 0; x < d->bitmap.width(); ++x) {
+                    const RGBA8 p = d->bitmap.pixelRGBA8(x, y);
+                    EXPECT_TRUE(p.a == 0 || p.a == 255);
+                    if (p.a == 255) {
+                        EXPECT_NEAR(p.r, 100, 2);
+                        ++n;
+                    }
+                }
+        }
+        return n;
+    };
+    EXPECT_EQ(countOpaque(encodeGIF(half, false)), 32 * 32);
+    EXPECT_EQ(countOpaque(encodeGIF(quarter, false)), 0);
+    EXPECT_NEAR(countOpaque(encodeGIF(half, true)), 32 * 32 / 2, 32);
+    EXPECT_NEAR(countOpaque(encodeGIF(quarter, true)), 32 * 32 / 4, 32);
+}
+
+TEST(ImageCodecs, GIFWithManyColoursIsQuantized)
+{
+    const Bitmap b = testBitmap(64, 64, true);
+    auto decoded = decodeImage(encodeGIF(b));
+    ASSERT_TRUE(decoded);
+    // Opaque regions stay close to the original after quantizing.
+    double sum = 0;
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const RGBA8 p = decoded->bitmap.pixelRGBA8(x, y), q = b.pixelRGBA8(x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    EXPECT_LT(sum / (21 * 64 * 3), 6.0);
+}
+
+TEST(ImageCodecs, AnimatedGIFFramesDelaysAndLoops)
+{
+    std::vector<GIFFrame> frames = {
+        {flatBitmap(30, 20, 0), 0.1}, {flatBitmap(30, 20, 5), 0.25}, {flatBitmap(30, 20, 10), 0.5}};
+    for (int loops : {0, 3}) {
+        QString error;
+        const QByteArray gif = encodeAnimatedGIF(frames, loops, false, &error);
+        ASSERT_FALSE(gif.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(gif.contains("NETSCAPE2.0"));
+
+        // Qt's reader as the independent oracle.
+        QBuffer buffer;
+        buffer.setData(gif);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "gif");
+        EXPECT_EQ(reader.imageCount(), 3);
+        EXPECT_EQ(reader.loopCount(), loops == 0 ? -1 : loops);
+        const int expectedDelays[] = {100, 250, 500};
+        for (int i = 0; i < 3; ++i) {
+            QImage frame;
+            ASSERT_TRUE(reader.read(&frame));
+            EXPECT_EQ(reader.nextImageDelay(), expectedDelays[i]);
+            const QColor c = frame.pixelColor(0, 0);
+            const RGBA8 e = frames[size_t(i)].bitmap.pixelRGBA8(0, 0);
+            EXPECT_EQ(c.alpha(), e.a);
+            if (e.a) {
+                EXPECT_EQ(c.red(), e.r);
+            }
+        }
+
+        int loopCount = -2;
+        const auto decoded = decodeImageFrames(gif, &loopCount, &error);
+        ASSERT_EQ(decoded.size(), 3u) << error.toStdString();
+        EXPECT_EQ(loopCount, loops);
+        EXPECT_DOUBLE_EQ(decoded[1].delay, 0.25);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(maxChannelDifference(decoded[i].bitmap, frames[i].bitmap), 0) << i;
+    }
+    const QString path = testsupport::outputPath(QStringLiteral("codecs/anim.gif"));
+    ASSERT_TRUE(writeDataAtomically(path, encodeAnimatedGIF(frames)));
+    EXPECT_TRUE(fileDescription(path).startsWith(QStringLiteral("GIF image data, version 89a, 30 x 20")));
+
+    // A still image reads as one frame that does not loop.
+    int loopCount = -2;
+    EXPECT_EQ(decodeImageFrames(encodeGIF(frames[0].bitmap), &loopCount).size(), 1u);
+    EXPECT_EQ(loopCount, -1);
+
+    QString error;
+    EXPECT_TRUE(encodeAnimatedGIF({}, 0, false, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(encodeAnimatedGIF({{Bitmap(), 0.1}}).isEmpty());
+}
+
+TEST(ImageCodecs, TruncatedAndBadInputGiveErrors)
+{
+    const Bitmap b = testBitmap(48, 40, true);
+    const Bitmap opaque = testBitmap(48, 40, false);
+    const struct {
+        const char* name;
+        QByteArray data;
+    } encoded[] = {
+        {"png", encodePNG(b)},          {"jpeg", encodeJPEG(opaque, 0.9)}, {"tiff", encodeTIFF(b)},
+        {"tiff raw", encodeTIFF(b, TIFFCompression::None)}, {"bmp", encodeBMP(opaque)}, {"gif", encodeGIF(b)},
+        {"animated gif", encodeAnimatedGIF({{b, 0.1}, {opaque, 0.1}})},
+    };
+    for (const auto& e : encoded) {
+        ASSERT_FALSE(e.data.isEmpty()) << e.name;
+        for (double fraction : {0.5, 0.9}) {
+            QString error;
+            const QByteArray cut = e.data.left(qsizetype(e.data.size() * fraction));
+            EXPECT_FALSE(decodeImage(cut, &error)) << e.name << " cut at " << fraction;
+            EXPECT_FALSE(error.isEmpty()) << e.name;
+            EXPECT_TRUE(decodeImageFrames(cut).empty()) << e.name << " frames cut at " << fraction;
+        }
+    }
+    QString error;
+    EXPECT_FALSE(decodeImage(QByteArray(), &error));
+    EXPECT_FALSE(decodeImage(QByteArray("not an image at all"), &error));
+    EXPECT_FALSE(decodeImage(QByteArray("\x89PNG\r\n\x1a\n", 8), &error));
+    EXPECT_FALSE(readImageFile(QStringLiteral("/nonexistent/file.png"), &error));
+    EXPECT_TRUE(encodePNG(Bitmap(), &error).isEmpty());
+
+    // Corrupted bytes never crash: decoding either fails or gives a bitmap.
+    QRandomGenerator rng(1234);
+    for (const auto& e : encoded) {
+        for (int round = 0; round < 20; ++round) {
+            QByteArray bad = e.data;
+            for (int k = 0; k < 8; ++k)
+                bad[qsizetype(rng.bounded(int(bad.size())))] = char(rng.bounded(256));
+            auto d = decodeImage(bad);
+            if (d) {
+                EXPECT_FALSE(d->bitmap.isNull());
+            }
+        }
+    }
+}
+
+TEST(ImageCodecs, WritesAreAtomic)
+{
+    const QString path = testsupport::outputPath(QStringLiteral("codecs/atomic.png"));
+    ASSERT_TRUE(writeDataAtomically(path, QByteArray("old contents")));
+    QString error;
+    // A failed encode leaves the old file alone.
+    EXPECT_FALSE(writeImageFile(path, Bitmap(), ImageFileType::PNG, {}, &error));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old contents"));
+    f.close();
+    ASSERT_TRUE(writeImageFile(path, testBitmap(8, 8, false), ImageFileType::PNG, {}, &error));
+    EXPECT_TRUE(readImageFile(path));
+    EXPECT_FALSE(writeDataAtomically(QStringLiteral("/nonexistent-dir/x.png"), QByteArray("x"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
