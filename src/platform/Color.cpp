@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -60,14 +60,20 @@ public:
         return cache;
     }
 
-    // Transform of doubles from one space to another (never Pattern).
+    // Transform of doubles from one space to another (never Pattern). Made
+    // once under the lock; later lookups read it without locking. lcms2
+    // transforms without a cache may be used from several threads at once.
     cmsHTRANSFORM transform(ColorSpace from, ColorSpace to)
     {
+        const int f = int(from), t0 = int(to);
+        if (f < 0 || f >= kSpaceCount || t0 < 0 || t0 >= kSpaceCount)
+            return nullptr;
+        std::atomic<cmsHTRANSFORM>& slot = m_transforms[f][t0];
+        if (cmsHTRANSFORM ready = slot.load(std::memory_order_acquire))
+            return ready;
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto key = std::make_pair(int(from), int(to));
-        auto it = m_transforms.find(key);
-        if (it != m_transforms.end())
-            return it->second;
+        if (cmsHTRANSFORM ready = slot.load(std::memory_order_relaxed))
+            return ready;
         cmsHPROFILE src = profile(from);
         cmsHPROFILE dst = profile(to);
         cmsHTRANSFORM t = nullptr;
@@ -76,7 +82,7 @@ public:
                                    isGrayColorSpace(to) ? TYPE_GRAY_DBL : TYPE_RGB_DBL,
                                    INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
         }
-        m_transforms.emplace(key, t);
+        slot.store(t, std::memory_order_release);
         return t;
     }
 
@@ -84,9 +90,10 @@ private:
     TransformCache() = default;
     ~TransformCache()
     {
-        for (auto& [k, t] : m_transforms)
-            if (t)
-                cmsDeleteTransform(t);
+        for (auto& row : m_transforms)
+            for (auto& t : row)
+                if (cmsHTRANSFORM handle = t.load())
+                    cmsDeleteTransform(handle);
         for (cmsHPROFILE p : m_profiles)
             if (p)
                 cmsCloseProfile(p);
@@ -114,7 +121,7 @@ private:
 
     std::mutex m_mutex;
     cmsHPROFILE m_profiles[kSpaceCount] = {};
-    std::map<std::pair<int, int>, cmsHTRANSFORM> m_transforms;
+    std::atomic<cmsHTRANSFORM> m_transforms[kSpaceCount][kSpaceCount] = {};
 };
 
 // Spaces that share one profile convert by copying components.

@@ -1,5 +1,7 @@
 #include "platform/ImageCodecs.h"
 
+#include "platform/QImageBitmap.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
@@ -193,20 +195,12 @@ std::optional<DecodedImage> toDecoded(QImage image, std::optional<double> pixels
     const QColorSpace cs = image.colorSpace();
     if (cs.isValid() && cs != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace::SRgb);
-    const bool hasAlpha = image.hasAlphaChannel();
-    image = std::move(image).convertToFormat(hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (image.isNull()) {
-        setError(error, QStringLiteral("Out of memory while decoding the image."));
-        return std::nullopt;
-    }
     DecodedImage out;
-    out.bitmap = Bitmap(image.width(), image.height(), hasAlpha);
+    out.bitmap = bitmapFromQImage(image);
     if (out.bitmap.isNull()) {
         setError(error, QStringLiteral("Out of memory while decoding the image."));
         return std::nullopt;
     }
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(out.bitmap.scanLine(y), image.constScanLine(y), size_t(image.width()) * 4);
     // Resolutions are stored in whole units per metre or inch: snap to the
     // nearest whole number of pixels per inch when that is what was meant.
     double dpi = pixelsPerInch.value_or(72.0);
@@ -283,21 +277,7 @@ QColorSpace qtColorSpace(ColorSpace space)
 // opaque bitmap whose alpha bytes cairo may have left undefined.
 QImage qimageForWriting(const Bitmap& bitmap)
 {
-    QImage image;
-    if (bitmap.hasAlpha()) {
-        image = QImage(bitmap.constBits(), bitmap.width(), bitmap.height(), bitmap.bytesPerRow(),
-                       QImage::Format_ARGB32_Premultiplied);
-    } else {
-        image = QImage(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
-        if (image.isNull())
-            return image;
-        for (int y = 0; y < bitmap.height(); ++y) {
-            const auto* src = reinterpret_cast<const uint32_t*>(bitmap.scanLine(y));
-            auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(y));
-            for (int x = 0; x < bitmap.width(); ++x)
-                dst[x] = src[x] | 0xFF000000u;
-        }
-    }
+    QImage image = bitmap.hasAlpha() ? qimageOverBitmap(bitmap) : opaqueQImage(bitmap);
     const QColorSpace cs = qtColorSpace(bitmap.colorSpace());
     if (cs.isValid())
         image.setColorSpace(cs);

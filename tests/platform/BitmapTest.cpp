@@ -1,5 +1,6 @@
 #include "platform/Bitmap.h"
 #include "platform/CairoBitmap.h"
+#include "platform/QImageBitmap.h"
 
 #include <QImage>
 
@@ -169,4 +170,35 @@ TEST(Image, RepresentationsByScale)
     Image fresh;
     fresh.addRepresentation(Bitmap(16, 8));
     EXPECT_EQ(fresh.size(), (Size{16, 8}));
+}
+
+TEST(QImageBitmap, SharedPixelsAndConversions)
+{
+    QImage view;
+    const uint8_t* pixels = nullptr;
+    {
+        Bitmap b(4, 3);
+        b.setPixelRGBA8(3, 2, {10, 20, 30, 255});
+        view = qimageOverBitmap(b);
+        pixels = b.constBits();
+    } // the view keeps the pixels alive
+    EXPECT_EQ(view.constBits(), pixels);
+    EXPECT_EQ(view.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(view.pixelColor(3, 2), QColor(10, 20, 30));
+
+    Bitmap opaque(2, 1, false);
+    opaque.setPixelPremultiplied(0, 0, 0x00112233u); // top byte as cairo may leave it
+    EXPECT_EQ(opaqueQImage(opaque).pixel(0, 0), 0xFF112233u);
+
+    QImage rgb(3, 2, QImage::Format_RGB888);
+    rgb.fill(QColor(200, 100, 50));
+    const Bitmap fromRGB = bitmapFromQImage(rgb);
+    EXPECT_FALSE(fromRGB.hasAlpha());
+    EXPECT_EQ(fromRGB.pixelRGBA8(2, 1), (RGBA8{200, 100, 50, 255}));
+    QImage straight(2, 2, QImage::Format_ARGB32);
+    straight.fill(QColor(255, 0, 0, 128));
+    const Bitmap fromStraight = bitmapFromQImage(straight);
+    EXPECT_TRUE(fromStraight.hasAlpha());
+    EXPECT_EQ(fromStraight.pixelPremultiplied(1, 1), 0x80800000u);
+    EXPECT_TRUE(bitmapFromQImage(QImage()).isNull());
 }
