@@ -165,7 +165,7 @@ void AttributedString::setFont(const Font& font, Range range)
     modifyAttributes(range, [&](TextAttributes& a) { a.font = font; });
 }
 
-void AttributedString::setForegroundColor(const TextColor& color, Range range)
+void AttributedString::setForegroundColor(const Color& color, Range range)
 {
     modifyAttributes(range, [&](TextAttributes& a) { a.foregroundColor = color; });
 }
@@ -241,7 +241,7 @@ double alignmentFactor(TextAlignment a)
 
 TextLayout::TextLayout(const AttributedString& text, double width) : m_text(text), m_width(width) {}
 
-TextLayout::TextLayout(const QString& text, const Font& font, const TextColor& color, const ParagraphStyle& style,
+TextLayout::TextLayout(const QString& text, const Font& font, const Color& color, const ParagraphStyle& style,
                        double width)
     : m_width(width)
 {
@@ -302,7 +302,8 @@ void TextLayout::ensure() const
             pango_font_description_free(d);
         }
         if (a.foregroundColor) {
-            const TextColor& c = *a.foregroundColor;
+            // Pattern colours have no components; they draw black.
+            const RGBA c = a.foregroundColor->isPattern() ? RGBA{0, 0, 0, 1} : a.foregroundColor->srgbComponents();
             insert(list, pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue)), s, e);
             if (c.alpha < 1)
                 insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha))), s, e);

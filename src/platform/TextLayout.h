@@ -10,6 +10,7 @@
 // time); the Pango objects behind it belong to the thread that made them and
 // are rebuilt when another thread uses the layout.
 
+#include "platform/Color.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
 
@@ -49,18 +50,12 @@ struct ParagraphStyle {
     friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
 };
 
-// Straight (not premultiplied) sRGB components in [0, 1].
-struct TextColor {
-    double red = 0, green = 0, blue = 0, alpha = 1;
-    friend bool operator==(const TextColor&, const TextColor&) = default;
-};
-
 // The platform's underline style numbers that have a look here.
 enum class UnderlineStyle : int { None = 0, Single = 1, Thick = 2, Double = 9 };
 
 struct TextAttributes {
     std::optional<Font> font;                 // none: the default font
-    std::optional<TextColor> foregroundColor; // none: the drawing's current colour… black in layouts
+    std::optional<Color> foregroundColor;     // none: the drawing's current colour
     UnderlineStyle underline = UnderlineStyle::None;
     bool strikethrough = false;
     // Kerning: none = the font's kerning; 0 = kerning off; other = extra
@@ -95,7 +90,7 @@ public:
     // Changes the attributes of a range run by run.
     void modifyAttributes(Range range, const std::function<void(TextAttributes&)>& change);
     void setFont(const Font& font, Range range);
-    void setForegroundColor(const TextColor& color, Range range);
+    void setForegroundColor(const Color& color, Range range);
     void setParagraphStyle(const ParagraphStyle& style, Range range);
     void append(const AttributedString& other);
     void append(const QString& text, const TextAttributes& attributes = {});
@@ -122,7 +117,7 @@ public:
     // governs alignment, line breaking and spacing of the whole text.
     TextLayout(const AttributedString& text, double width);
     // Convenience: one run of text with a font, colour and paragraph style.
-    TextLayout(const QString& text, const Font& font, const TextColor& color,
+    TextLayout(const QString& text, const Font& font, const Color& color,
                const ParagraphStyle& style, double width);
     ~TextLayout();
     TextLayout(const TextLayout&);

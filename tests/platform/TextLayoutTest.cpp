@@ -25,7 +25,7 @@ ParagraphStyle style(TextAlignment a, LineBreakMode m = LineBreakMode::WordWrapp
 TextLayout monoLayout(const QString& text, double width, TextAlignment a,
                       LineBreakMode m = LineBreakMode::WordWrapping)
 {
-    return TextLayout(text, mono(), TextColor{}, style(a, m), width);
+    return TextLayout(text, mono(), Color::blackColor(), style(a, m), width);
 }
 
 // An ARGB32 surface that frees itself.
@@ -104,13 +104,13 @@ TEST(AttributedString, RunsSplitAndMerge)
 {
     AttributedString s(QStringLiteral("hello world"));
     EXPECT_EQ(s.runs().size(), 1u);
-    s.setForegroundColor(TextColor{1, 0, 0, 1}, Range{6, 5});
+    s.setForegroundColor(Color::colorWithSRGBRed(1, 0, 0, 1), Range{6, 5});
     ASSERT_EQ(s.runs().size(), 2u);
     EXPECT_EQ(s.runs()[1].range, (Range{6, 5}));
     Range eff;
-    EXPECT_EQ(s.attributesAtIndex(7, &eff).foregroundColor, (TextColor{1, 0, 0, 1}));
+    EXPECT_EQ(s.attributesAtIndex(7, &eff).foregroundColor, (Color::colorWithSRGBRed(1, 0, 0, 1)));
     EXPECT_EQ(eff, (Range{6, 5}));
-    s.setForegroundColor(TextColor{1, 0, 0, 1}, Range{0, 6});
+    s.setForegroundColor(Color::colorWithSRGBRed(1, 0, 0, 1), Range{0, 6});
     EXPECT_EQ(s.runs().size(), 1u);  // neighbours with equal attributes merge
     s.setFont(mono(), Range{3, 100});  // clamped to the string
     ASSERT_EQ(s.runs().size(), 2u);
@@ -212,7 +212,7 @@ TEST(TextLayout, LineBreakModes)
 
 TEST(TextLayout, EmptyTextHasZeroWidthAndOneLine)
 {
-    const TextLayout l(QString(), Font::fontWithName(QStringLiteral("DejaVuSans"), 20), TextColor{}, ParagraphStyle{},
+    const TextLayout l(QString(), Font::fontWithName(QStringLiteral("DejaVuSans"), 20), Color::blackColor(), ParagraphStyle{},
                        100);
     EXPECT_EQ(l.usedRect().size.width, 0);
     EXPECT_GT(l.usedRect().size.height, 20);
@@ -227,7 +227,7 @@ TEST(TextLayout, RangesAfterSurrogatePairs)
 {
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     const QString text = QStringLiteral("A") + emoji + QStringLiteral("BC");  // A=0, pair=1..2, B=3, C=4
-    AttributedString s(text, TextAttributes{mono(10), TextColor{}, {}, {}, {}, {}, style(TextAlignment::Left)});
+    AttributedString s(text, TextAttributes{mono(10), Color::blackColor(), {}, {}, {}, {}, style(TextAlignment::Left)});
     s.setFont(mono(40), Range{3, 1});  // only "B"
     const TextLayout l(s, 0);
     const double bStart = l.caretRectForIndex(3).origin.x;
@@ -238,7 +238,7 @@ TEST(TextLayout, RangesAfterSurrogatePairs)
     EXPECT_EQ(l.lineFragments()[0].characterRange, (Range{0, 5}));
 
     // A range starting between the halves of the pair does not split it.
-    AttributedString t(text, TextAttributes{mono(10), TextColor{}, {}, {}, {}, {}, style(TextAlignment::Left)});
+    AttributedString t(text, TextAttributes{mono(10), Color::blackColor(), {}, {}, {}, {}, style(TextAlignment::Left)});
     t.setFont(mono(40), Range{2, 2});  // low surrogate + "B": only "B" can change
     const TextLayout m(t, 0);
     EXPECT_NEAR(m.caretRectForIndex(4).origin.x - m.caretRectForIndex(3).origin.x, 40 * 0.602, 0.1);
@@ -248,7 +248,7 @@ TEST(TextLayout, RangesAfterSurrogatePairs)
 TEST(TextLayout, GlyphOutlineBoundsMatchInk)
 {
     const TextLayout l(QStringLiteral("Wavy glyphs Tg"), Font::fontWithName(QStringLiteral("DejaVuSerif"), 24),
-                       TextColor{0, 0, 0, 1}, ParagraphStyle{}, 0);
+                       Color::colorWithSRGBRed(0, 0, 0, 1), ParagraphStyle{}, 0);
     Canvas c(300, 60);
     l.draw(c.cr, Point{5, 5}, true);
     const Rect ink = c.inkBounds();
@@ -275,7 +275,7 @@ TEST(TextLayout, GlyphOutlineBoundsMatchInk)
 // the same pixels as drawing in the y-down space.
 TEST(TextLayout, DrawsUprightInYUpAndYDown)
 {
-    const TextLayout l(QStringLiteral("Tp"), Font::fontWithName(QStringLiteral("DejaVuSans"), 30), TextColor{0, 0, 1, 1},
+    const TextLayout l(QStringLiteral("Tp"), Font::fontWithName(QStringLiteral("DejaVuSans"), 30), Color::colorWithSRGBRed(0, 0, 1, 1),
                        ParagraphStyle{}, 0);
     Canvas down(80, 80), up(80, 80);
     l.draw(down.cr, Point{10, 10}, true);
@@ -297,7 +297,7 @@ TEST(TextLayout, SafeOnWorkerThreadsAndAcrossThreads)
 {
     const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog");
     const Font font = Font::fontWithName(QStringLiteral("DejaVuSans"), 13);
-    const TextLayout reference(text, font, TextColor{}, ParagraphStyle{}, 90);
+    const TextLayout reference(text, font, Color::blackColor(), ParagraphStyle{}, 90);
     const Rect expected = reference.usedRect();
     Canvas refCanvas(120, 120);
     reference.draw(refCanvas.cr, Point{0, 0}, true);
@@ -308,7 +308,7 @@ TEST(TextLayout, SafeOnWorkerThreadsAndAcrossThreads)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 20; ++i) {
-                TextLayout l(text, font, TextColor{}, ParagraphStyle{}, 90);
+                TextLayout l(text, font, Color::blackColor(), ParagraphStyle{}, 90);
                 if (!(l.usedRect() == expected))
                     ++failures;
                 Canvas c(120, 120);
@@ -323,7 +323,7 @@ TEST(TextLayout, SafeOnWorkerThreadsAndAcrossThreads)
     EXPECT_EQ(failures.load(), 0);
 
     // A layout made on one thread is used and destroyed on others.
-    auto shared = std::make_unique<TextLayout>(text, font, TextColor{}, ParagraphStyle{}, 90);
+    auto shared = std::make_unique<TextLayout>(text, font, Color::blackColor(), ParagraphStyle{}, 90);
     std::thread([&] { (void)shared->usedRect(); }).join();
     std::thread([&] {
         Canvas c(120, 120);
@@ -337,9 +337,9 @@ TEST(TextLayout, SafeOnWorkerThreadsAndAcrossThreads)
 
 TEST(TextLayout, UnderlineAndPerRunColours)
 {
-    AttributedString s(QStringLiteral("ab"), TextAttributes{mono(20), TextColor{1, 0, 0, 1}, {}, {}, {}, {}, {}});
+    AttributedString s(QStringLiteral("ab"), TextAttributes{mono(20), Color::colorWithSRGBRed(1, 0, 0, 1), {}, {}, {}, {}, {}});
     s.modifyAttributes(Range{1, 1}, [](TextAttributes& a) {
-        a.foregroundColor = TextColor{0, 0, 1, 1};
+        a.foregroundColor = Color::colorWithSRGBRed(0, 0, 1, 1);
         a.underline = UnderlineStyle::Single;
     });
     const TextLayout l(s, 0);
