@@ -50,6 +50,11 @@ QString tagText(int tag)
 
 } // namespace
 
+DL_DEFINE_CLASS(KXNode, [](auto& c) {
+    c.property("nodeTag", &KXNode::nodeTag, &KXNode::setNodeTag);
+    c.property("value", &KXNode::value, &KXNode::setValue);
+})
+
 KXNode::KXNode(int tag, Value value, std::vector<KXNodePtr> subnodes) : m_tag(tag), m_value(std::move(value))
 {
     setSubnodes(std::move(subnodes));
@@ -58,11 +63,6 @@ KXNode::KXNode(int tag, Value value, std::vector<KXNodePtr> subnodes) : m_tag(ta
 KXNodePtr KXNode::nodeWithTag(int tag, Value value, std::vector<KXNodePtr> subnodes)
 {
     return std::make_shared<KXNode>(tag, std::move(value), std::move(subnodes));
-}
-
-QString KXNode::className() const
-{
-    return QStringLiteral("KXNode");
 }
 
 void KXNode::setSubnodes(std::vector<KXNodePtr> subnodes)

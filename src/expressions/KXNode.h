@@ -7,6 +7,7 @@
 
 #include "expressions/KXError.h"
 #include "expressions/KXValueType.h"
+#include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 #include "platform/Value.h"
 
@@ -59,15 +60,15 @@ using KXNodePtr = std::shared_ptr<KXNode>;
 using KXTypeSetDictionary = std::map<QString, KXTypeSet>;
 
 class KXNode : public platform::Object {
+    DL_OBJECT(KXNode, platform::Object)
 public:
     // Deepest tree (and deepest nesting of the parser) accepted; deeper input
     // is reported as an error instead of exhausting the stack.
     static constexpr int kMaximumDepth = 256;
 
-    KXNode(int tag, platform::Value value = {}, std::vector<KXNodePtr> subnodes = {});
+    KXNode() = default;
+    explicit KXNode(int tag, platform::Value value = {}, std::vector<KXNodePtr> subnodes = {});
     static KXNodePtr nodeWithTag(int tag, platform::Value value = {}, std::vector<KXNodePtr> subnodes = {});
-
-    QString className() const override;
 
     int nodeTag() const { return m_tag; }
     void setNodeTag(int tag) { m_tag = tag; }

@@ -311,3 +311,14 @@ TEST(KXNode, WalksAndDescription)
 }
 
 } // namespace
+
+TEST(KXNode, RegisteredClassWithKeyValueAccess)
+{
+    const auto p = kxtest::parse(QStringLiteral("1 + 2"));
+    EXPECT_EQ(p.node->className(), QStringLiteral("KXNode"));
+    EXPECT_EQ(p.node->valueForKey(QStringLiteral("nodeTag")), Value(KXTagPlus));
+    EXPECT_EQ(p.node->subnodeAtIndex(1)->valueForKey(QStringLiteral("value")), Value(2.0));
+    const auto made = platform::ClassRegistry::shared().classNamed(QStringLiteral("KXNode"));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(std::dynamic_pointer_cast<KXNode>(made->createInstance()));
+}
