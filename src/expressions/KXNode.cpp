@@ -292,8 +292,8 @@ std::optional<KXError> KXNode::checkStructureInContext(KXContextProtocol* contex
         getReturnType(&returnType, &arity, nullptr, context);
         const KXNodePtr nameNode = subnodeAtIndex(0);
         const QString function = nameNode ? nameNode->name() : QString();
-        const QString suggestion = bestAlternativeFunctionIdentifierForIdentifier(function, context);
         if (returnType == 0) {
+            const QString suggestion = bestAlternativeFunctionIdentifierForIdentifier(function, context);
             const QString message = suggestion.isNull()
                 ? QStringLiteral("Unknown function '%1'").arg(function)
                 : QStringLiteral("Unknown function '%1', did you mean '%2'?").arg(function, suggestion);
