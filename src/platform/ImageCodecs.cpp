@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <gif_lib.h>
+#include <lcms2.h>
 #include <libimagequant.h>
 
 #include <algorithm>
@@ -181,8 +182,117 @@ std::optional<double> statedPixelsPerInch(const QByteArray& data, ImageFileType 
     }
 }
 
+// The ICC profile embedded in a PNG (iCCP) or JPEG (APP2 "ICC_PROFILE"
+// segments); empty when there is none or it is damaged.
+QByteArray embeddedICCProfile(const QByteArray& data, ImageFileType type)
+{
+    constexpr qsizetype kMaxProfile = 4 << 20;
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    const qsizetype n = data.size();
+    if (type == ImageFileType::PNG) {
+        for (qsizetype pos = 8; pos + 12 <= n;) {
+            const qint64 length = qint64(p[pos]) << 24 | qint64(p[pos + 1]) << 16 | qint64(p[pos + 2]) << 8 | p[pos + 3];
+            if (pos + 12 + length > n)
+                break;
+            if (std::memcmp(p + pos + 4, "iCCP", 4) == 0) {
+                const QByteArray chunk = data.mid(pos + 8, length);
+                const qsizetype nul = chunk.indexOf('\0');
+                if (nul < 0 || nul + 2 > chunk.size() || chunk[nul + 1] != 0)
+                    return {};
+                // qUncompress wants the zlib stream after a 4-byte size hint.
+                QByteArray z(4, 0);
+                const quint32 hint = quint32(std::min<qsizetype>(chunk.size() * 4, kMaxProfile));
+                z[0] = char(hint >> 24), z[1] = char(hint >> 16), z[2] = char(hint >> 8), z[3] = char(hint);
+                z += chunk.mid(nul + 2);
+                QByteArray profile = qUncompress(z);
+                return profile.size() <= kMaxProfile ? profile : QByteArray();
+            }
+            if (std::memcmp(p + pos + 4, "IDAT", 4) == 0)
+                break;
+            pos += 12 + length;
+        }
+        return {};
+    }
+    if (type == ImageFileType::JPEG) {
+        std::vector<QByteArray> parts;
+        for (qsizetype pos = 2; pos + 4 <= n;) {
+            if (p[pos] != 0xFF)
+                break;
+            const uint8_t marker = p[pos + 1];
+            if (marker == 0xDA || marker == 0xD9)
+                break;
+            const qsizetype length = qsizetype(p[pos + 2]) << 8 | p[pos + 3];
+            if (length < 2 || pos + 2 + length > n)
+                break;
+            if (marker == 0xE2 && length >= 16 && std::memcmp(p + pos + 4, "ICC_PROFILE\0", 12) == 0) {
+                const int seq = p[pos + 16], count = p[pos + 17];
+                if (seq < 1 || seq > count)
+                    return {};
+                parts.resize(size_t(count));
+                parts[size_t(seq - 1)] = data.mid(pos + 18, length - 16);
+            }
+            pos += 2 + length;
+        }
+        QByteArray profile;
+        for (const QByteArray& part : parts) {
+            if (part.isEmpty())
+                return {};
+            profile += part;
+        }
+        return profile.size() <= kMaxProfile ? profile : QByteArray();
+    }
+    return {};
+}
+
+// Converts to sRGB with lcms2 an image whose embedded profile Qt could not
+// use (table-based profiles, which Qt cannot represent). The result is straight
+// ARGB32; an unusable profile leaves the image as it is.
+void convertWithProfile(QImage& image, const QByteArray& icc)
+{
+    cmsHPROFILE source = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+    if (!source)
+        return;
+    const cmsColorSpaceSignature space = cmsGetColorSpace(source);
+    if (space != cmsSigRgbData && space != cmsSigGrayData) {
+        cmsCloseProfile(source);
+        return;
+    }
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    constexpr cmsUInt32Number kARGB32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
+    const bool gray = space == cmsSigGrayData;
+    cmsHTRANSFORM transform = srgb ? cmsCreateTransform(source, gray ? TYPE_GRAYA_8 : kARGB32, srgb, kARGB32,
+                                                        INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA)
+                                   : nullptr;
+    if (transform) {
+        QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+        if (!straight.isNull()) {
+            std::vector<uint8_t> grayRow(gray ? size_t(straight.width()) * 2 : 0);
+            for (int y = 0; y < straight.height(); ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(straight.scanLine(y));
+                if (gray) {
+                    // The grey level is in every colour channel of the decoded image.
+                    for (int x = 0; x < straight.width(); ++x) {
+                        grayRow[size_t(x) * 2] = uint8_t(qGreen(row[x]));
+                        grayRow[size_t(x) * 2 + 1] = uint8_t(qAlpha(row[x]));
+                    }
+                    cmsDoTransform(transform, grayRow.data(), row, cmsUInt32Number(straight.width()));
+                } else {
+                    cmsDoTransform(transform, row, row, cmsUInt32Number(straight.width()));
+                }
+            }
+            straight.setColorSpace(QColorSpace(QColorSpace::SRgb));
+            image = std::move(straight);
+        }
+        cmsDeleteTransform(transform);
+    }
+    if (srgb)
+        cmsCloseProfile(srgb);
+    cmsCloseProfile(source);
+}
+
 // Copies a decoded frame into a bitmap, in sRGB.
-std::optional<DecodedImage> toDecoded(QImage image, std::optional<double> pixelsPerInch, QString* error)
+std::optional<DecodedImage> toDecoded(QImage image, std::optional<double> pixelsPerInch, const QByteArray& icc,
+                                      QString* error)
 {
     if (image.isNull()) {
         setError(error, QStringLiteral("The image could not be decoded."));
@@ -193,8 +303,12 @@ std::optional<DecodedImage> toDecoded(QImage image, std::optional<double> pixels
         return std::nullopt;
     }
     const QColorSpace cs = image.colorSpace();
-    if (cs.isValid() && cs != QColorSpace(QColorSpace::SRgb))
-        image.convertToColorSpace(QColorSpace::SRgb);
+    if (cs.isValid()) {
+        if (cs != QColorSpace(QColorSpace::SRgb))
+            image.convertToColorSpace(QColorSpace::SRgb);
+    } else if (!icc.isEmpty()) {
+        convertWithProfile(image, icc);
+    }
     DecodedImage out;
     out.bitmap = bitmapFromQImage(image);
     if (out.bitmap.isNull()) {
@@ -542,7 +656,8 @@ std::optional<DecodedImage> decodeImage(const QByteArray& data, QString* error)
         return std::nullopt;
     }
     const std::optional<double> dpi = pixelsPerInch(data, image);
-    return toDecoded(std::move(image), dpi, error);
+    const auto type = imageFileTypeOfData(data);
+    return toDecoded(std::move(image), dpi, type ? embeddedICCProfile(data, *type) : QByteArray(), error);
 }
 
 std::optional<DecodedImage> readImageFile(const QString& path, QString* error)
@@ -566,6 +681,8 @@ std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCou
     if (!prepareReader(reader, data, error))
         return {};
     std::vector<DecodedImage> frames;
+    const auto type = imageFileTypeOfData(data);
+    const QByteArray icc = type ? embeddedICCProfile(data, *type) : QByteArray();
     const int count = reader.imageCount();
     const int loops = reader.loopCount();
     // Qt reports "forever" as -1 and "no looping extension" as 0.
@@ -581,7 +698,7 @@ std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCou
             return {};
         }
         const std::optional<double> dpi = pixelsPerInch(data, image);
-        std::optional<DecodedImage> frame = toDecoded(std::move(image), dpi, error);
+        std::optional<DecodedImage> frame = toDecoded(std::move(image), dpi, icc, error);
         if (!frame)
             return {};
         frame->delay = delayMs > 0 ? delayMs / 1000.0 : 0;

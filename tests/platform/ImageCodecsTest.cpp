@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cstdlib>
 
@@ -170,6 +171,121 @@ TEST(ImageCodecs, EmbeddedProfilesAreConvertedToSRGB)
             EXPECT_NEAR(p.r, 200, 2) << colorSpaceName(space).toStdString();
             EXPECT_NEAR(p.g, 100, 2) << colorSpaceName(space).toStdString();
             EXPECT_NEAR(p.b, 50, 2) << colorSpaceName(space).toStdString();
+        }
+    }
+}
+
+namespace {
+
+QByteArray linearGrayProfile()
+{
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), linear);
+    cmsFreeToneCurve(linear);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(qsizetype(size), 0);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// A table-based (A2B0) RGB profile equal to linear sRGB, a kind Qt's colour
+// spaces cannot represent.
+QByteArray linearSRGBTableProfile()
+{
+    cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(h, 4.3);
+    cmsSetDeviceClass(h, cmsSigDisplayClass);
+    cmsSetColorSpace(h, cmsSigRgbData);
+    cmsSetPCS(h, cmsSigXYZData);
+    cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* curves[3] = {linear, linear, linear};
+    cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, curves));
+    // Linear sRGB to D50 XYZ, then scaled to lcms2's XYZ encoding (1 + 32767/32768 full scale).
+    const double k = 1.0 / (1.0 + 32767.0 / 32768.0);
+    const cmsFloat64Number m[9] = {0.4360747 * k, 0.3850649 * k, 0.1430804 * k, 0.2225045 * k, 0.7168786 * k,
+                                   0.0606169 * k, 0.0139322 * k, 0.0971045 * k, 0.7141733 * k};
+    cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocMatrix(nullptr, 3, 3, m, nullptr));
+    cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, curves));
+    cmsWriteTag(h, cmsSigAToB0Tag, lut);
+    cmsPipelineFree(lut);
+    cmsFreeToneCurve(linear);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(h, nullptr, &size);
+    QByteArray bytes(qsizetype(size), 0);
+    cmsSaveProfileToMem(h, bytes.data(), &size);
+    cmsCloseProfile(h);
+    return bytes;
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        crc ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian32(quint32 v)
+{
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray grayImageData(const char* format, QImage::Format imageFormat = QImage::Format_Grayscale8)
+{
+    QImage gray(6, 4, imageFormat);
+    gray.fill(QColor(128, 128, 128));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100);
+    writer.write(gray);
+    return data;
+}
+
+} // namespace
+
+TEST(ImageCodecs, EmbeddedProfilesOfEveryKindAreApplied)
+{
+    // Linear grey 128/255 is sRGB ≈ 188/255; without the profile it would stay 128.
+    // A grey matrix profile Qt handles itself; the table-based RGB profile goes through lcms2.
+    for (bool table : {false, true}) {
+        const QByteArray icc = table ? linearSRGBTableProfile() : linearGrayProfile();
+        ASSERT_FALSE(icc.isEmpty());
+        const QImage::Format format = table ? QImage::Format_RGB32 : QImage::Format_Grayscale8;
+
+        // PNG: an iCCP chunk right after IHDR.
+        QByteArray png = grayImageData("png", format);
+        ASSERT_TRUE(png.startsWith("\x89PNG"));
+        QByteArray body = QByteArray("iCCP") + QByteArray("grey linear", 11) + QByteArray(2, 0) + qCompress(icc).mid(4);
+        const QByteArray chunk = bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(crc32(body));
+        png.insert(8 + 25, chunk);
+
+        // JPEG: one APP2 ICC_PROFILE segment right after SOI.
+        QByteArray jpeg = grayImageData("jpeg", format);
+        ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
+        const QByteArray payload = QByteArray("ICC_PROFILE", 12) + QByteArray("\x01\x01", 2) + icc;
+        const int length = int(payload.size()) + 2;
+        const char lengthBytes[2] = {char(length >> 8), char(length & 0xFF)};
+        jpeg.insert(2, QByteArray("\xFF\xE2", 2) + QByteArray(lengthBytes, 2) + payload);
+
+        for (const auto& [name, data] : {std::pair{"png", png}, std::pair{"jpeg", jpeg}}) {
+            QString error;
+            auto decoded = decodeImage(data, &error);
+            ASSERT_TRUE(decoded) << name << ": " << error.toStdString();
+            const RGBA8 p = decoded->bitmap.pixelRGBA8(2, 2);
+            EXPECT_NEAR(p.r, 188, 2) << name;
+            EXPECT_EQ(p.r, p.g) << name;
+            EXPECT_EQ(p.g, p.b) << name;
+            EXPECT_EQ(p.a, 255) << name;
         }
     }
 }
