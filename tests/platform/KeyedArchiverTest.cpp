@@ -1,0 +1,579 @@
+#include "platform/ClassRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace platform;
+
+namespace {
+
+// A node of a small object graph exercising every kind of field.
+class ArNode : public Object {
+    DL_OBJECT(ArNode, Object)
+public:
+    QString name;
+    double value = 0;
+    qint64 count = 0;
+    bool flag = false;
+    std::shared_ptr<ArNode> next;
+    std::vector<std::shared_ptr<ArNode>> children;
+
+    void encodeWithCoder(KeyedArchiver& c) const override
+    {
+        c.encodeString(name, QStringLiteral("name"));
+        c.encodeDouble(value, QStringLiteral("value"));
+        c.encodeInt64(count, QStringLiteral("count"));
+        c.encodeBool(flag, QStringLiteral("flag"));
+        c.encodeObject(next, QStringLiteral("next"));
+        c.encodeArrayOfObjects(children, QStringLiteral("children"));
+    }
+    void initWithCoder(KeyedUnarchiver& c) override
+    {
+        name = c.decodeString(QStringLiteral("name"));
+        value = c.decodeDouble(QStringLiteral("value"));
+        count = c.decodeInt64(QStringLiteral("count"));
+        flag = c.decodeBool(QStringLiteral("flag"));
+        next = c.decodeObjectOfClass<ArNode>(QStringLiteral("next"));
+        children = c.decodeArrayOfObjectsOfClass<ArNode>(QStringLiteral("children"));
+    }
+};
+
+// Another class, for type checks.
+class ArOther : public Object {
+    DL_OBJECT(ArOther, Object)
+};
+
+// A subclass used for class-name substitution.
+class ArSpecialNode : public ArNode {
+    DL_OBJECT(ArSpecialNode, ArNode)
+};
+
+// Decodes as a shared stand-in (as a missing item is replaced by a null item).
+class ArPlaceholder : public ArNode {
+    DL_OBJECT(ArPlaceholder, ArNode)
+public:
+    static std::shared_ptr<ArNode> standIn()
+    {
+        static auto s = [] {
+            auto n = std::make_shared<ArNode>();
+            n->name = QStringLiteral("stand-in");
+            return n;
+        }();
+        return s;
+    }
+    ObjectPtr awakeAfterUsingCoder(KeyedUnarchiver&) override { return standIn(); }
+};
+
+// Reads the unarchiver's library while decoding.
+class ArLibraryUser : public Object {
+    DL_OBJECT(ArLibraryUser, Object)
+public:
+    ObjectPtr seenLibrary;
+    void initWithCoder(KeyedUnarchiver& c) override { seenLibrary = c.library(); }
+};
+
+} // namespace
+
+DL_DEFINE_CLASS(ArNode)
+DL_DEFINE_CLASS(ArOther)
+DL_DEFINE_CLASS(ArSpecialNode)
+DL_DEFINE_CLASS(ArPlaceholder)
+DL_DEFINE_CLASS(ArLibraryUser)
+
+namespace {
+
+std::shared_ptr<ArNode> node(const QString& name, double value = 0)
+{
+    auto n = std::make_shared<ArNode>();
+    n->name = name;
+    n->value = value;
+    return n;
+}
+
+const QStringList kAnything{QStringLiteral("NSObject")};
+
+} // namespace
+
+TEST(KeyedArchiver, TopLevelKeysOfEveryKindRoundTrip)
+{
+    const QUuid uuid = QUuid::createUuid();
+    ValueDictionary numberKeys;
+    numberKeys.insert(Value(3), Value(QStringLiteral("three")));
+    numberKeys.insert(Value(-1), Value(QStringLiteral("minus one")));
+    numberKeys.insert(Value(2.5), Value(QStringLiteral("two and a half")));
+    const ValueArray mixed{Value(1), Value(2.5), Value(true), Value(QStringLiteral("s")), Value(QByteArray("\0\1", 2)),
+                           Value(Point{1, 2}), Value(Size{3, 4}), Value(Rect(1, 2, 3, 4)), Value(Range{5, 6}),
+                           Value(ValueArray{Value(QStringLiteral("nested"))})};
+
+    KeyedArchiver a;
+    a.encodeInt64(-1234567890123LL, QStringLiteral("int"));
+    a.encodeInt32(-7, QStringLiteral("int32"));
+    a.encodeDouble(0.1, QStringLiteral("double"));
+    a.encodeFloat(1.25f, QStringLiteral("float"));
+    a.encodeBool(true, QStringLiteral("bool"));
+    a.encodeInt64(2, QStringLiteral("boolAsInt"));
+    a.encodeString(QStringLiteral("grüße"), QStringLiteral("string"));
+    a.encodeString(QStringLiteral("$null"), QStringLiteral("nullText"));  // a string, not the null reference
+    a.encodeData(QByteArray("abc"), QStringLiteral("data"));
+    a.encodeUUID(uuid, QStringLiteral("UUID"));
+    a.encodePoint(Point{1.5, -2}, QStringLiteral("point"));
+    a.encodeSize(Size{100, 0.1}, QStringLiteral("size"));
+    a.encodeRect(Rect(0, 0.5, 240, 120), QStringLiteral("rect"));
+    a.encodeObject(ObjectPtr(), QStringLiteral("nil"));
+    a.encodeDictionary(numberKeys, QStringLiteral("numberKeys"), true);
+    a.encodeSet({Value(QStringLiteral("b")), Value(QStringLiteral("a"))}, QStringLiteral("set"), true);
+    a.encodeArray(mixed, QStringLiteral("mixed"));
+    const QByteArray data = a.finishEncoding();
+    ASSERT_FALSE(a.hasError()) << a.errorMessage().toStdString();
+    ASSERT_TRUE(data.startsWith("bplist00"));
+
+    KeyedUnarchiver u(data);
+    ASSERT_FALSE(u.hasError()) << u.errorMessage().toStdString();
+    EXPECT_EQ(u.decodeInt64(QStringLiteral("int")), -1234567890123LL);
+    EXPECT_EQ(u.decodeInt32(QStringLiteral("int32")), -7);
+    EXPECT_EQ(u.decodeDouble(QStringLiteral("double")), 0.1);
+    EXPECT_EQ(u.decodeFloat(QStringLiteral("float")), 1.25f);
+    EXPECT_TRUE(u.decodeBool(QStringLiteral("bool")));
+    EXPECT_TRUE(u.decodeBool(QStringLiteral("boolAsInt")));
+    EXPECT_EQ(u.decodeString(QStringLiteral("string")), QStringLiteral("grüße"));
+    EXPECT_EQ(u.decodeString(QStringLiteral("nullText")), QStringLiteral("$null"));
+    EXPECT_EQ(u.decodeData(QStringLiteral("data")), QByteArray("abc"));
+    EXPECT_EQ(u.decodeUUID(QStringLiteral("UUID")), uuid);
+    EXPECT_EQ(u.decodePoint(QStringLiteral("point")), (Point{1.5, -2}));
+    EXPECT_EQ(u.decodeSize(QStringLiteral("size")), (Size{100, 0.1}));
+    EXPECT_EQ(u.decodeRect(QStringLiteral("rect")), Rect(0, 0.5, 240, 120));
+    EXPECT_TRUE(u.containsValueForKey(QStringLiteral("nil")));
+    EXPECT_TRUE(u.decodeObjectOfClasses(kAnything, QStringLiteral("nil")).isNull());
+
+    const ValueDictionary d = u.decodeDictionaryWithKeysOfClasses({QStringLiteral("NSNumber")},
+                                                                   {QStringLiteral("NSString")},
+                                                                   QStringLiteral("numberKeys"));
+    EXPECT_EQ(d, numberKeys);
+    EXPECT_EQ(d.keys(), numberKeys.keys());  // archive order kept
+    const ValueArray set = u.decodeSetOfObjectsOfClasses({QStringLiteral("NSString")}, QStringLiteral("set"));
+    EXPECT_EQ(set, (ValueArray{Value(QStringLiteral("b")), Value(QStringLiteral("a"))}));
+    EXPECT_EQ(u.decodeObjectOfClasses(kAnything, QStringLiteral("mixed")), Value(mixed));
+
+    // Absent keys read as 0 / NO / nil without an error.
+    EXPECT_FALSE(u.containsValueForKey(QStringLiteral("absent")));
+    EXPECT_EQ(u.decodeInt64(QStringLiteral("absent")), 0);
+    EXPECT_EQ(u.decodeDouble(QStringLiteral("absent")), 0.0);
+    EXPECT_FALSE(u.decodeBool(QStringLiteral("absent")));
+    EXPECT_TRUE(u.decodeString(QStringLiteral("absent")).isNull());
+    EXPECT_FALSE(u.decodeObjectOfClass<ArNode>(QStringLiteral("absent")));
+    EXPECT_TRUE(u.decodeArrayOfObjectsOfClass<ArNode>(QStringLiteral("absent")).empty());
+    const QUuid fallback = QUuid::createUuid();
+    EXPECT_EQ(u.decodeUUID(fallback, QStringLiteral("absent")), fallback);
+    EXPECT_FALSE(u.hasError());
+
+    // A stored kind that does not fit the read is an error, and sticks.
+    EXPECT_EQ(u.decodeInt64(QStringLiteral("string")), 0);
+    EXPECT_TRUE(u.hasError());
+    EXPECT_TRUE(u.errorMessage().contains(QStringLiteral("\"string\""))) << u.errorMessage().toStdString();
+    EXPECT_EQ(u.decodeInt64(QStringLiteral("int")), 0);
+}
+
+TEST(KeyedArchiver, SharedObjectsAndCyclesDecodeAsOneObject)
+{
+    auto root = node(QStringLiteral("root"), 1);
+    auto shared = node(QStringLiteral("shared"), 2);
+    auto left = node(QStringLiteral("left"));
+    auto right = node(QStringLiteral("right"));
+    left->next = shared;
+    right->next = shared;
+    shared->next = root;  // cycle back to the root
+    root->children = {left, right};
+    root->count = 42;
+    root->flag = true;
+
+    QString error;
+    const QByteArray data = KeyedArchiver::archivedDataWithRootObject(root, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const auto back = std::dynamic_pointer_cast<ArNode>(
+        KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("ArNode"), data, &error));
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(back->name, QStringLiteral("root"));
+    EXPECT_EQ(back->count, 42);
+    EXPECT_TRUE(back->flag);
+    ASSERT_EQ(back->children.size(), 2u);
+    EXPECT_EQ(back->children[0]->next, back->children[1]->next);  // one shared object
+    EXPECT_EQ(back->children[0]->next->value, 2);
+    EXPECT_EQ(back->children[0]->next->next, back);  // the cycle closes on the same root
+    shared->next.reset();  // break the cycles so the graphs are freed
+    back->children[0]->next->next.reset();
+}
+
+TEST(KeyedArchiver, ClassChecksRefuseWrongAndUnknownClasses)
+{
+    auto root = node(QStringLiteral("root"));
+    root->children = {node(QStringLiteral("a")), node(QStringLiteral("b"))};
+    KeyedArchiver a;
+    a.encodeObject(root, QStringLiteral("root"));
+    a.encodeObject(std::make_shared<ArOther>(), QStringLiteral("other"));
+    a.encodeArray({Value(node(QStringLiteral("x"))), Value(std::make_shared<ArOther>())}, QStringLiteral("mixed"));
+    a.encodeArray({Value(QStringLiteral("s"))}, QStringLiteral("strings"));
+    const QByteArray data = a.finishEncoding();
+
+    struct Case {
+        const char* what;
+        std::function<void(KeyedUnarchiver&)> read;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"object of another class", [](KeyedUnarchiver& u) { u.decodeObjectOfClass<ArNode>(QStringLiteral("other")); },
+         "found ArOther where ArNode was expected"},
+        {"array element of another class",
+         [](KeyedUnarchiver& u) { u.decodeArrayOfObjectsOfClass<ArNode>(QStringLiteral("mixed")); },
+         "found ArOther where ArNode was expected"},
+        {"string element where objects expected",
+         [](KeyedUnarchiver& u) { u.decodeArrayOfObjectsOfClass<ArNode>(QStringLiteral("strings")); },
+         "found NSString where ArNode was expected"},
+        {"array where a set is expected",
+         [](KeyedUnarchiver& u) { u.decodeSetOfObjectsOfClasses({QStringLiteral("NSString")}, QStringLiteral("strings")); },
+         "found NSArray where NSSet was expected"},
+        {"subclass asked, superclass stored",
+         [](KeyedUnarchiver& u) { u.decodeObjectOfClass<ArSpecialNode>(QStringLiteral("root")); },
+         "found ArNode where ArSpecialNode was expected"},
+        {"unknown class",
+         [](KeyedUnarchiver& u) {
+             u.setClass(QStringLiteral("NoSuchClass"), QStringLiteral("ArNode"));
+             u.decodeObjectOfClass<ArNode>(QStringLiteral("root"));
+         },
+         "unknown class NoSuchClass"},
+        {"a reference where a number is expected", [](KeyedUnarchiver& u) { u.decodeDouble(QStringLiteral("root")); },
+         "not a number"},
+    };
+    for (const Case& c : cases) {
+        KeyedUnarchiver u(data);
+        c.read(u);
+        EXPECT_TRUE(u.hasError()) << c.what;
+        EXPECT_TRUE(u.errorMessage().contains(QString::fromUtf8(c.message)))
+            << c.what << ": " << u.errorMessage().toStdString();
+    }
+
+    // A superclass admits its subclasses; NSObject admits any class.
+    KeyedUnarchiver u(data);
+    EXPECT_TRUE(u.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("other")));
+    EXPECT_EQ(u.decodeArrayOfObjectsOfClasses({QStringLiteral("ArNode"), QStringLiteral("ArOther")},
+                                              QStringLiteral("mixed"))
+                  .size(),
+              2u);
+    EXPECT_FALSE(u.hasError()) << u.errorMessage().toStdString();
+}
+
+TEST(KeyedArchiver, ClassSubstitutionReplacementAndLibrary)
+{
+    auto root = node(QStringLiteral("root"));
+    auto placeholder = std::make_shared<ArPlaceholder>();
+    root->children = {placeholder, node(QStringLiteral("plain"))};
+    root->next = placeholder;  // the same placeholder referenced twice
+    KeyedArchiver a;
+    a.encodeObject(root, QStringLiteral("root"));
+    a.encodeObject(std::make_shared<ArLibraryUser>(), QStringLiteral("user"));
+    const QByteArray data = a.finishEncoding();
+
+    KeyedUnarchiver u(data);
+    auto library = std::make_shared<ArOther>();
+    u.setLibrary(library);
+    // "ArNode" in the archive is made as the subclass.
+    u.setClass(QStringLiteral("ArSpecialNode"), QStringLiteral("ArNode"));
+    const auto back = u.decodeObjectOfClass<ArNode>(QStringLiteral("root"));
+    ASSERT_TRUE(back) << u.errorMessage().toStdString();
+    EXPECT_TRUE(back->isMemberOf(QStringLiteral("ArSpecialNode")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ArSpecialNode>(back->children[1]));
+    // The placeholder became the stand-in everywhere.
+    EXPECT_EQ(back->children[0], ArPlaceholder::standIn());
+    EXPECT_EQ(back->next, ArPlaceholder::standIn());
+    const auto user = u.decodeObjectOfClass<ArLibraryUser>(QStringLiteral("user"));
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->seenLibrary, library);
+
+    // A handler may replace any decoded object.
+    KeyedUnarchiver v(data);
+    auto replacement = node(QStringLiteral("replacement"));
+    v.setDidDecodeObjectHandler([&](const ObjectPtr& o) -> ObjectPtr {
+        auto n = std::dynamic_pointer_cast<ArNode>(o);
+        return n && n->name == QStringLiteral("plain") ? replacement : o;
+    });
+    const auto again = v.decodeObjectOfClass<ArNode>(QStringLiteral("root"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->children[1], replacement);
+}
+
+TEST(KeyedArchiver, GeometryStrings)
+{
+    EXPECT_EQ(KeyedUnarchiver::stringFromPoint(Point{1.5, -2}), QStringLiteral("{1.5, -2}"));
+    EXPECT_EQ(KeyedUnarchiver::stringFromRect(Rect(0, 0.1, 240, 120)), QStringLiteral("{{0, 0.1}, {240, 120}}"));
+    struct {
+        const char* text;
+        Rect rect;
+    } cases[] = {
+        {"{{1, 2}, {3, 4}}", Rect(1, 2, 3, 4)},
+        {"{{-1.5e2,2},{3 , .5}}", Rect(-150, 2, 3, 0.5)},
+        {"{{1, 2}}", Rect(1, 2, 0, 0)},
+        {"garbage", Rect()},
+        {"", Rect()},
+        {"{{1,,2}, {x, 4}}", Rect(1, 2, 4, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyedUnarchiver::rectFromString(QString::fromUtf8(c.text)), c.rect) << c.text;
+    EXPECT_EQ(KeyedUnarchiver::pointFromString(QStringLiteral("{3, 4}")), (Point{3, 4}));
+    EXPECT_EQ(KeyedUnarchiver::sizeFromString(QStringLiteral("{1e+20, -0}")), (Size{1e20, 0}));
+}
+
+TEST(KeyedArchiver, DamagedInputIsAnErrorNeverACrash)
+{
+    auto root = node(QStringLiteral("root"));
+    for (int i = 0; i < 5; ++i)
+        root->children.push_back(node(QStringLiteral("child %1").arg(i), i));
+    const QByteArray data = KeyedArchiver::archivedDataWithRootObject(root);
+
+    // Every truncation of the file.
+    for (qsizetype n = 0; n < data.size(); ++n) {
+        QString error;
+        const ObjectPtr o = KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("ArNode"), data.left(n), &error);
+        EXPECT_FALSE(o) << n;
+        EXPECT_FALSE(error.isEmpty()) << n;
+    }
+
+    // Not an archive at all.
+    for (const QByteArray& junk : {QByteArray(), QByteArray("bplist00"), QByteArray("<?xml version=\"1.0\"?>"),
+                                   KeyedArchiver::archivedDataWithRootObject(nullptr).replace("NSKeyedArchiver",
+                                                                                              "NSKeyedArchiveX")}) {
+        KeyedUnarchiver u(junk);
+        EXPECT_TRUE(u.hasError());
+        EXPECT_FALSE(u.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("root")));
+    }
+}
+
+TEST(KeyedArchiver, DepthAndWorkLimits)
+{
+    // A chain deeper than the decoder allows.
+    auto head = node(QStringLiteral("0"));
+    auto tail = head;
+    for (int i = 1; i < 300; ++i) {
+        tail->next = node(QString::number(i));
+        tail = tail->next;
+    }
+    const QByteArray data = KeyedArchiver::archivedDataWithRootObject(head);
+    KeyedUnarchiver::Limits limits;
+    limits.maximumDepth = 100;
+    KeyedUnarchiver u(data, limits);
+    EXPECT_FALSE(u.decodeObjectOfClass<ArNode>(QStringLiteral("root")));
+    EXPECT_TRUE(u.errorMessage().contains(QStringLiteral("levels deep"))) << u.errorMessage().toStdString();
+
+    // The encoder refuses to nest deeper than its bound.
+    KeyedArchiver a;
+    a.setMaximumDepth(50);
+    a.encodeObject(head, QStringLiteral("root"));
+    EXPECT_TRUE(a.finishEncoding().isEmpty());
+    EXPECT_TRUE(a.hasError());
+
+    // Arrays sharing members at every level: exponential work when expanded.
+    Value v(QStringLiteral("leaf"));
+    for (int i = 0; i < 14; ++i)
+        v = Value(ValueArray{v, v});
+    KeyedArchiver b;
+    b.encodeObject(v, QStringLiteral("v"));
+    const QByteArray wide = b.finishEncoding();
+    ASSERT_FALSE(b.hasError());
+    limits = KeyedUnarchiver::Limits();
+    limits.maximumWork = 5000;
+    KeyedUnarchiver w(wide, limits);
+    EXPECT_TRUE(w.decodeObjectOfClasses({QStringLiteral("NSArray"), QStringLiteral("NSString")}, QStringLiteral("v"))
+                    .isNull());
+    EXPECT_TRUE(w.errorMessage().contains(QStringLiteral("too complex"))) << w.errorMessage().toStdString();
+    head.reset();
+}
+
+TEST(KeyedArchiver, IndependentReaderSeesTheKeyedArchiveForm)
+{
+    if (!testsupport::haveProgram(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 missing";
+    auto root = node(QStringLiteral("root"), 0.5);
+    auto shared = node(QStringLiteral("shared"));
+    root->children = {shared, node(QStringLiteral("other"))};
+    root->next = shared;
+    KeyedArchiver a;
+    a.encodeObject(root, QStringLiteral("root"));
+    a.encodeRect(Rect(1, 2, 3, 4), QStringLiteral("bounds"));
+    a.encodeInt64(-5, QStringLiteral("negative"));
+    a.encodeUUID(QUuid(QStringLiteral("{12345678-9abc-def0-1234-56789abcdef0}")), QStringLiteral("UUID"));
+    ValueDictionary dict;
+    dict.insert(Value(7), Value(QStringLiteral("seven")));
+    a.encodeDictionary(dict, QStringLiteral("dict"), true);
+    const QByteArray data = a.finishEncoding();
+
+    const QString script = QStringLiteral(R"PY(
+import plistlib, sys
+p = plistlib.loads(sys.stdin.buffer.read())
+assert p["$archiver"] == "NSKeyedArchiver", p["$archiver"]
+assert p["$version"] == 100000
+objs = p["$objects"]
+assert objs[0] == "$null"
+def obj(uid):
+    assert isinstance(uid, plistlib.UID), uid
+    return objs[uid.data]
+def cls(o):
+    c = obj(o["$class"])
+    assert isinstance(c["$classes"], list) and c["$classes"][0] == c["$classname"]
+    assert c["$classes"][-1] == "NSObject"
+    return c["$classname"]
+for o in objs:
+    if isinstance(o, dict) and "$class" in o:
+        cls(o)
+top = p["$top"]
+r = obj(top["root"])
+print(cls(r), obj(r["name"]), r["value"], r["flag"])
+kids = obj(r["children"])
+print(cls(kids), [obj(obj(u)["name"]) for u in kids["NS.objects"]])
+print("shared", kids["NS.objects"][0] == r["next"])
+print(obj(top["bounds"]), top["negative"])
+u = obj(top["UUID"])
+print(cls(u), u["NS.uuidbytes"].hex())
+d = obj(top["dict"])
+print(cls(d), obj(d["$class"])["$classes"], [obj(k) for k in d["NS.keys"]], [obj(v) for v in d["NS.objects"]])
+)PY");
+    QByteArray out;
+    const int rc = testsupport::runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script}, &out, data);
+    ASSERT_EQ(rc, 0) << out.toStdString();
+    EXPECT_EQ(QString::fromUtf8(out),
+              QStringLiteral("ArNode root 0.5 False\n"
+                             "NSArray ['shared', 'other']\n"
+                             "shared True\n"
+                             "{{1, 2}, {3, 4}} -5\n"
+                             "NSUUID 123456789abcdef0123456789abcdef0\n"
+                             "NSMutableDictionary ['NSMutableDictionary', 'NSDictionary', 'NSObject'] [7] ['seven']\n"));
+}
+
+TEST(KeyedArchiver, ForeignArchivesWithSelfContainingCollections)
+{
+    if (!testsupport::haveProgram(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 missing";
+    // Written by another writer: an array that contains itself, and a
+    // dictionary whose key and value lists differ in length.
+    const QString script = QStringLiteral(R"PY(
+import plistlib, sys
+U = plistlib.UID
+arr = {"$classname": "NSArray", "$classes": ["NSArray", "NSObject"]}
+dic = {"$classname": "NSDictionary", "$classes": ["NSDictionary", "NSObject"]}
+objs = ["$null", {"NS.objects": [U(1)], "$class": U(2)}, arr,
+        {"NS.keys": [U(4)], "NS.objects": [], "$class": U(5)}, "k", dic]
+p = {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"self": U(1), "dict": U(3), "bad": U(99)},
+     "$objects": objs}
+sys.stdout.buffer.write(plistlib.dumps(p, fmt=plistlib.FMT_BINARY))
+)PY");
+    QByteArray data;
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script}, &data), 0);
+    const struct {
+        const char* key;
+        const char* message;
+    } cases[] = {{"self", "contains itself"}, {"dict", "1 keys and 0 values"}, {"bad", "out of range"}};
+    for (const auto& c : cases) {
+        KeyedUnarchiver u(data);
+        ASSERT_FALSE(u.hasError()) << u.errorMessage().toStdString();
+        EXPECT_TRUE(u.decodeObjectOfClasses(kAnything, QString::fromUtf8(c.key)).isNull());
+        EXPECT_TRUE(u.errorMessage().contains(QString::fromUtf8(c.message))) << u.errorMessage().toStdString();
+    }
+}
+
+namespace {
+// A binary property list of `depth` arrays, each holding the next; the last
+// one refers to `lastRef` (the following string, or itself to make a cycle).
+QByteArray nestedArrays(quint32 depth, bool cycle)
+{
+    QByteArray out("bplist00");
+    std::vector<quint32> offsets;
+    auto be32 = [](QByteArray& b, quint64 v) {
+        for (int i = 3; i >= 0; --i)
+            b.append(char((v >> (8 * i)) & 0xff));
+    };
+    for (quint32 i = 0; i < depth; ++i) {
+        offsets.push_back(quint32(out.size()));
+        out.append(char(0xA1));
+        be32(out, cycle && i + 1 == depth ? i : i + 1);
+    }
+    offsets.push_back(quint32(out.size()));
+    out.append(char(0x51)).append('x');
+    const quint64 table = quint64(out.size());
+    for (quint32 o : offsets)
+        be32(out, o);
+    out.append(QByteArray(6, 0)).append(char(4)).append(char(4));
+    for (quint64 v : {quint64(offsets.size()), quint64(0), table}) {
+        be32(out, v >> 32);
+        be32(out, v & 0xffffffff);
+    }
+    return out;
+}
+} // namespace
+
+TEST(KeyedArchiver, PropertyListStructureCheckedBeforeParsing)
+{
+    // Deep nesting would exhaust the stack of a recursive parser.
+    const struct {
+        quint32 depth;
+        bool cycle;
+        const char* message;
+    } cases[] = {{200000, false, "nests too deeply"}, {3, true, "contains itself"}, {10, false, "damaged property list"}};  // the last one parses, but is no dictionary
+    for (const auto& c : cases) {
+        KeyedUnarchiver u(nestedArrays(c.depth, c.cycle));
+        EXPECT_TRUE(u.errorMessage().contains(QString::fromUtf8(c.message))) << u.errorMessage().toStdString();
+    }
+}
+
+TEST(KeyedArchiver, MutatedArchivesNeverCrashTheDecoder)
+{
+    auto root = node(QStringLiteral("root"), 1.5);
+    for (int i = 0; i < 6; ++i) {
+        auto c = node(QStringLiteral("c%1").arg(i), i);
+        c->next = root->children.empty() ? nullptr : root->children.back();
+        c->flag = i % 2;
+        root->children.push_back(c);
+    }
+    KeyedArchiver a;
+    a.encodeObject(root, QStringLiteral("root"));
+    a.encodeRect(Rect(1, 2, 3, 4), QStringLiteral("rect"));
+    ValueDictionary dict;
+    dict.insert(Value(1), Value(ValueArray{Value(QStringLiteral("x")), Value(2.5)}));
+    a.encodeDictionary(dict, QStringLiteral("dict"));
+    a.encodeUUID(QUuid::createUuid(), QStringLiteral("uuid"));
+    const QByteArray original = a.finishEncoding();
+
+    std::mt19937 rng(20240601);
+    int decoded = 0;
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        QByteArray data = original;
+        const int edits = 1 + int(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const auto pos = qsizetype(rng() % quint32(data.size()));
+            switch (rng() % 5) {
+            case 0: data[pos] = char(rng()); break;                      // random byte
+            case 1: data[pos] = char(data[pos] ^ (1 << (rng() % 8))); break;  // bit flip
+            case 2: data[pos] = char(0xff); break;
+            case 3: data.remove(pos, 1 + qsizetype(rng() % 8)); break;
+            case 4: data.insert(pos, char(rng())); break;
+            }
+            if (data.isEmpty())
+                data = original;
+        }
+        KeyedUnarchiver u(data);
+        const auto r = u.decodeObjectOfClass<ArNode>(QStringLiteral("root"));
+        u.decodeRect(QStringLiteral("rect"));
+        u.decodeDictionaryWithKeysOfClasses(kAnything, kAnything, QStringLiteral("dict"));
+        u.decodeUUID(QStringLiteral("uuid"));
+        u.allKeys();
+        if (r && !u.hasError())
+            ++decoded;
+        // Break any cycles a mutation may have introduced.
+        if (r)
+            for (auto& c : r->children)
+                if (c)
+                    c->next.reset();
+    }
+    EXPECT_GT(decoded, 0);  // some mutations hit only values
+}
