@@ -5,10 +5,10 @@
 
 #include <QHash>
 
-#include <plist/plist.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <unordered_map>
@@ -103,53 +103,6 @@ struct Allowed {
     }
 };
 
-QString nodeString(plist_t node)
-{
-    char* s = nullptr;
-    plist_get_string_val(node, &s);
-    QString r = s ? QString::fromUtf8(s) : QString();
-    std::free(s);
-    return r;
-}
-
-QByteArray nodeData(plist_t node)
-{
-    char* s = nullptr;
-    uint64_t n = 0;
-    plist_get_data_val(node, &s, &n);
-    QByteArray r = s ? QByteArray(s, qsizetype(n)) : QByteArray();
-    std::free(s);
-    return r;
-}
-
-qint64 nodeInt(plist_t node)
-{
-    uint64_t v = 0;
-    plist_get_uint_val(node, &v);
-    return qint64(v);
-}
-
-double nodeReal(plist_t node)
-{
-    double v = 0;
-    plist_get_real_val(node, &v);
-    return v;
-}
-
-bool nodeBool(plist_t node)
-{
-    uint8_t v = 0;
-    plist_get_bool_val(node, &v);
-    return v != 0;
-}
-
-quint64 nodeUid(plist_t node)
-{
-    uint64_t v = 0;
-    plist_get_uid_val(node, &v);
-    return v;
-}
-
 std::vector<double> numbersIn(const QString& s, int count)
 {
     std::vector<double> out;
@@ -178,6 +131,281 @@ std::vector<double> numbersIn(const QString& s, int count)
     }
     out.resize(size_t(count), 0.0);
     return out;
+}
+
+// A reader of binary property lists that never trusts the input: every
+// offset, count and reference is checked against the data before use.
+// Objects are parsed on access; nothing is expanded up front.
+class BinaryPlist {
+public:
+    enum Type : quint8 { Invalid, Bool, Int, Real, Date, Data, String, Uid, Array, Dict, Null };
+    static constexpr quint64 kNone = ~quint64(0);
+
+    bool open(const QByteArray& data, QString* why)
+    {
+        m_data = reinterpret_cast<const unsigned char*>(data.constData());
+        m_size = quint64(data.size());
+        if (m_size < 8 + 32 || std::memcmp(m_data, "bplist00", 8) != 0) {
+            *why = QStringLiteral("not a binary property list");
+            return false;
+        }
+        const quint64 trailer = m_size - 32;
+        m_offsetSize = m_data[trailer + 6];
+        m_refSize = m_data[trailer + 7];
+        readUInt(trailer + 8, 8, &m_count);
+        readUInt(trailer + 16, 8, &m_top);
+        readUInt(trailer + 24, 8, &m_table);
+        if (m_offsetSize == 0 || m_offsetSize > 8 || m_refSize == 0 || m_refSize > 8 || m_count == 0
+            || m_top >= m_count || m_table < 8 || m_table > trailer || m_count > (trailer - m_table) / m_offsetSize) {
+            *why = QStringLiteral("damaged property list trailer");
+            return false;
+        }
+        return true;
+    }
+
+    quint64 top() const { return m_top; }
+    quint64 count() const { return m_count; }
+
+    struct Node {
+        Type type = Invalid;
+        quint64 payload = 0;  // first byte after the marker and count
+        quint64 count = 0;    // bytes, UTF-16 units, or references (a dict: pairs)
+        quint64 value = 0;    // integer bits, UID, real bits, boolean
+        bool utf16 = false;
+        bool isFloat = false;
+    };
+
+    Node node(quint64 index) const
+    {
+        Node n;
+        quint64 offset = 0;
+        if (index >= m_count || !readUInt(m_table + index * m_offsetSize, m_offsetSize, &offset) || offset < 8
+            || offset >= m_table)
+            return n;
+        const unsigned marker = m_data[offset];
+        const unsigned lo = marker & 0xf;
+        quint64 at = offset + 1;
+        switch (marker >> 4) {
+        case 0x0:
+            if (lo == 0x8 || lo == 0x9) {
+                n.type = Bool;
+                n.value = lo == 0x9;
+            } else if (lo == 0) {
+                n.type = Null;
+            }
+            return n;
+        case 0x1: {
+            if (lo > 4)
+                return n;
+            const unsigned width = 1u << lo;
+            // A 16-byte integer keeps its low 8 bytes.
+            if (!readUInt(at + (width == 16 ? 8 : 0), width == 16 ? 8 : width, &n.value))
+                return n;
+            n.type = Int;
+            return n;
+        }
+        case 0x2:
+            if (lo == 2 || lo == 3) {
+                if (!readUInt(at, lo == 2 ? 4 : 8, &n.value))
+                    return n;
+                n.isFloat = lo == 2;
+                n.type = Real;
+            }
+            return n;
+        case 0x3:
+            n.type = Date;
+            return n;
+        case 0x4:
+        case 0x5:
+        case 0x6: {
+            quint64 count = 0;
+            if (!readCount(lo, &at, &count) || at > m_table)
+                return n;
+            const unsigned unit = (marker >> 4) == 0x6 ? 2 : 1;
+            if (count > (m_table - at) / unit)
+                return n;
+            n.type = (marker >> 4) == 0x4 ? Data : String;
+            n.utf16 = unit == 2;
+            n.payload = at;
+            n.count = count;
+            return n;
+        }
+        case 0x8:
+            if (!readUInt(at, lo + 1 > 8 ? 8 : lo + 1, &n.value))
+                return n;
+            n.type = Uid;
+            return n;
+        case 0xA:
+        case 0xD: {
+            quint64 count = 0;
+            if (!readCount(lo, &at, &count) || at > m_table)
+                return n;
+            const quint64 refs = (marker >> 4) == 0xD ? 2 : 1;
+            if (count > (m_table - at) / m_refSize / refs)
+                return n;
+            n.type = (marker >> 4) == 0xA ? Array : Dict;
+            n.payload = at;
+            n.count = count;
+            return n;
+        }
+        default: return n;
+        }
+    }
+
+    // The k-th reference of an array, or the k-th key / value of a dict.
+    quint64 ref(const Node& n, quint64 k) const
+    {
+        quint64 v = kNone;
+        if (readUInt(n.payload + k * m_refSize, m_refSize, &v) && v < m_count)
+            return v;
+        return kNone;
+    }
+    quint64 dictKey(const Node& n, quint64 k) const { return ref(n, k); }
+    quint64 dictValue(const Node& n, quint64 k) const { return ref(n, n.count + k); }
+
+    QString string(const Node& n) const
+    {
+        if (n.type != String)
+            return QString();
+        const auto* p = m_data + n.payload;
+        if (!n.utf16)
+            return QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(n.count));
+        QString s(qsizetype(n.count), Qt::Uninitialized);
+        for (quint64 i = 0; i < n.count; ++i)
+            s[qsizetype(i)] = QChar(char16_t((p[2 * i] << 8) | p[2 * i + 1]));
+        return s;
+    }
+    QByteArray data(const Node& n) const
+    {
+        if (n.type != Data)
+            return QByteArray();
+        return QByteArray(reinterpret_cast<const char*>(m_data + n.payload), qsizetype(n.count));
+    }
+    bool stringEquals(const Node& n, const QByteArray& utf8) const
+    {
+        if (n.type != String)
+            return false;
+        if (n.utf16)
+            return string(n) == QString::fromUtf8(utf8);
+        return n.count == quint64(utf8.size()) && std::memcmp(m_data + n.payload, utf8.constData(), n.count) == 0;
+    }
+    double real(const Node& n) const
+    {
+        if (n.isFloat) {
+            const quint32 bits = quint32(n.value);
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            return double(f);
+        }
+        double d;
+        std::memcpy(&d, &n.value, sizeof d);
+        return d;
+    }
+
+    // The value under a key of a dictionary node, or kNone.
+    quint64 lookup(const Node& dict, const QByteArray& key) const
+    {
+        if (dict.type != Dict)
+            return kNone;
+        for (quint64 k = 0; k < dict.count; ++k) {
+            const quint64 keyIndex = dictKey(dict, k);
+            if (keyIndex != kNone && stringEquals(node(keyIndex), key))
+                return dictValue(dict, k);
+        }
+        return kNone;
+    }
+
+private:
+    bool readUInt(quint64 at, unsigned width, quint64* out) const
+    {
+        if (width == 0 || width > 8 || at > m_size || m_size - at < width)
+            return false;
+        quint64 v = 0;
+        for (unsigned i = 0; i < width; ++i)
+            v = (v << 8) | m_data[at + i];
+        *out = v;
+        return true;
+    }
+    bool readCount(unsigned lo, quint64* at, quint64* count) const
+    {
+        if (lo != 0xf) {
+            *count = lo;
+            return true;
+        }
+        if (*at >= m_size || (m_data[*at] >> 4) != 0x1 || (m_data[*at] & 0xf) > 3)
+            return false;
+        const unsigned width = 1u << (m_data[*at] & 0xf);
+        if (!readUInt(*at + 1, width, count))
+            return false;
+        *at += 1 + width;
+        return true;
+    }
+
+    const unsigned char* m_data = nullptr;
+    quint64 m_size = 0;
+    unsigned m_offsetSize = 0;
+    unsigned m_refSize = 0;
+    quint64 m_count = 0;
+    quint64 m_top = 0;
+    quint64 m_table = 0;
+};
+
+
+// A node of the property list being read, with the reader it belongs to.
+struct PNode {
+    const BinaryPlist* pl = nullptr;
+    BinaryPlist::Node n;
+    explicit operator bool() const { return pl && n.type != BinaryPlist::Invalid; }
+};
+
+PNode pnode(const BinaryPlist* pl, quint64 index)
+{
+    PNode p;
+    if (pl && index != BinaryPlist::kNone) {
+        p.pl = pl;
+        p.n = pl->node(index);
+    }
+    return p;
+}
+
+BinaryPlist::Type typeOf(const PNode& p)
+{
+    return p ? p.n.type : BinaryPlist::Invalid;
+}
+
+PNode dictGet(const PNode& d, const char* key)
+{
+    return d ? pnode(d.pl, d.pl->lookup(d.n, QByteArray(key))) : PNode();
+}
+
+QString nodeString(const PNode& p)
+{
+    return p ? p.pl->string(p.n) : QString();
+}
+
+QByteArray nodeData(const PNode& p)
+{
+    return p ? p.pl->data(p.n) : QByteArray();
+}
+
+qint64 nodeInt(const PNode& p)
+{
+    return p ? qint64(p.n.value) : 0;
+}
+
+double nodeReal(const PNode& p)
+{
+    return p ? p.pl->real(p.n) : 0.0;
+}
+
+bool nodeBool(const PNode& p)
+{
+    return p && p.n.value != 0;
+}
+
+quint64 nodeUid(const PNode& p)
+{
+    return p ? p.n.value : 0;
 }
 
 // Checks the container structure of a binary property list before it is
@@ -342,9 +570,47 @@ Rect KeyedUnarchiver::rectFromString(const QString& s)
 // Archiver
 
 struct KeyedArchiver::Impl {
-    std::vector<plist_t> objects;  // index = UID; entries are filled after their fields
-    plist_t top = plist_new_dict();
-    plist_t current = nullptr;
+    // The property list is written directly in the binary form: objects are
+    // collected in a flat table (strings, numbers and UIDs uniqued) and
+    // containers refer to table indices. (The library's own writer uniques
+    // through a fixed-size hash table and becomes quadratic on large graphs.)
+    // One entry of the object table, 24 bytes: payloads live in shared pools.
+    struct PlistObject {
+        enum Type : quint8 { Bool, Int, Real, String, Data, Uid, Array, Dict } type;
+        quint32 offset = 0;  // into bytePool (string, data) or refPool (array, dict)
+        quint32 count = 0;   // bytes; refs (a dict holds keys then values)
+        union {
+            qint64 i;
+            double r;
+        };
+        explicit PlistObject(Type t) : type(t), i(0) {}
+    };
+    struct OpenDict {
+        std::vector<quint32> keys;
+        std::vector<quint32> values;
+        void set(quint32 key, quint32 value)
+        {
+            for (size_t i = 0; i < keys.size(); ++i)
+                if (keys[i] == key) {
+                    values[i] = value;
+                    return;
+                }
+            keys.push_back(key);
+            values.push_back(value);
+        }
+    };
+
+    std::vector<PlistObject> table;
+    QByteArray bytePool;
+    std::vector<quint32> refPool;
+    QHash<QString, quint32> stringIndex;
+    std::vector<quint32> smallIntIndex = std::vector<quint32>(256, UINT32_MAX);  // 0...255 are shared
+    std::vector<quint32> uidIndex;  // by UID (dense)
+    quint32 boolIndex[2] = {UINT32_MAX, UINT32_MAX};
+
+    std::vector<quint32> archiveObjects;  // archive UID -> table index (filled after the fields)
+    OpenDict top;
+    std::vector<OpenDict*> contexts;      // dictionaries being filled; back() is current
     std::unordered_map<const Object*, quint64> objectUids;
     std::vector<ObjectPtr> keepAlive;  // encoded objects stay alive so their addresses stay unique
     QHash<QString, quint64> stringUids;
@@ -356,16 +622,8 @@ struct KeyedArchiver::Impl {
 
     Impl()
     {
-        current = top;
-        objects.push_back(plist_new_string("$null"));
-    }
-    ~Impl()
-    {
-        if (top)
-            plist_free(top);
-        for (plist_t n : objects)
-            if (n)
-                plist_free(n);
+        contexts.push_back(&top);
+        archiveObjects.push_back(string(QStringLiteral("$null")));
     }
 
     bool usable() const { return error.isEmpty() && !finished; }
@@ -376,25 +634,109 @@ struct KeyedArchiver::Impl {
             error = message;
     }
 
-    void set(const QString& key, plist_t node)
+    // ---- table entries
+    quint32 push(const PlistObject& o)
     {
-        if (!usable()) {
-            plist_free(node);
-            return;
+        table.push_back(o);
+        return quint32(table.size() - 1);
+    }
+    quint32 pushBytes(PlistObject::Type type, const QByteArray& b)
+    {
+        PlistObject o(type);
+        o.offset = quint32(bytePool.size());
+        o.count = quint32(b.size());
+        bytePool.append(b);
+        return push(o);
+    }
+    template <class It>
+    quint32 pushRefs(PlistObject::Type type, It first, It last, quint32 count)
+    {
+        PlistObject o(type);
+        o.offset = quint32(refPool.size());
+        o.count = count;
+        refPool.insert(refPool.end(), first, last);
+        return push(o);
+    }
+    quint32 string(const QString& s)
+    {
+        const auto it = stringIndex.constFind(s);
+        if (it != stringIndex.constEnd())
+            return *it;
+        const quint32 i = pushBytes(PlistObject::String, s.toUtf8());
+        stringIndex.insert(s, i);
+        return i;
+    }
+    quint32 integer(qint64 v)
+    {
+        PlistObject o(PlistObject::Int);
+        o.i = v;
+        if (v < 0 || v > 255)
+            return push(o);
+        quint32& slot = smallIntIndex[size_t(v)];
+        if (slot == UINT32_MAX)
+            slot = push(o);
+        return slot;
+    }
+    quint32 real(double v)
+    {
+        PlistObject o(PlistObject::Real);
+        o.r = v;
+        return push(o);
+    }
+    quint32 boolean(bool v)
+    {
+        quint32& slot = boolIndex[v ? 1 : 0];
+        if (slot == UINT32_MAX) {
+            PlistObject o(PlistObject::Bool);
+            o.i = v ? 1 : 0;
+            slot = push(o);
         }
-        plist_dict_set_item(current, key.toUtf8().constData(), node);
+        return slot;
+    }
+    quint32 data(const QByteArray& b)
+    {
+        return pushBytes(PlistObject::Data, b);
+    }
+    quint32 uid(quint64 v)
+    {
+        if (v >= uidIndex.size())
+            uidIndex.resize(std::max<size_t>(v + 1, uidIndex.size() * 2), UINT32_MAX);
+        quint32& slot = uidIndex[v];
+        if (slot == UINT32_MAX) {
+            PlistObject o(PlistObject::Uid);
+            o.i = qint64(v);
+            slot = push(o);
+        }
+        return slot;
+    }
+    quint32 array(const std::vector<quint32>& refs)
+    {
+        return pushRefs(PlistObject::Array, refs.begin(), refs.end(), quint32(refs.size()));
+    }
+    quint32 dict(const OpenDict& d)
+    {
+        const quint32 index = pushRefs(PlistObject::Dict, d.keys.begin(), d.keys.end(), quint32(d.keys.size()));
+        refPool.insert(refPool.end(), d.values.begin(), d.values.end());
+        return index;
     }
 
+    void set(const QString& key, quint32 value)
+    {
+        if (!usable())
+            return;
+        contexts.back()->set(string(key), value);
+    }
+
+    // ---- archive objects
     quint64 reserve()
     {
-        objects.push_back(nullptr);
-        return objects.size() - 1;
+        archiveObjects.push_back(UINT32_MAX);
+        return archiveObjects.size() - 1;
     }
-
-    quint64 add(plist_t node)
+    quint64 add(quint32 tableIndex)
     {
-        objects.push_back(node);
-        return objects.size() - 1;
+        archiveObjects.push_back(tableIndex);
+        return archiveObjects.size() - 1;
     }
 
     quint64 classRef(const QString& name, const QStringList& chain)
@@ -402,15 +744,15 @@ struct KeyedArchiver::Impl {
         const auto it = classUids.constFind(name);
         if (it != classUids.constEnd())
             return *it;
-        plist_t dict = plist_new_dict();
-        plist_t classes = plist_new_array();
+        std::vector<quint32> names;
         for (const QString& c : chain)
-            plist_array_append_item(classes, plist_new_string(c.toUtf8().constData()));
-        plist_dict_set_item(dict, "$classes", classes);
-        plist_dict_set_item(dict, "$classname", plist_new_string(name.toUtf8().constData()));
-        const quint64 uid = add(dict);
-        classUids.insert(name, uid);
-        return uid;
+            names.push_back(string(c));
+        OpenDict d;
+        d.set(string(QStringLiteral("$classes")), array(std::move(names)));
+        d.set(string(QStringLiteral("$classname")), string(name));
+        const quint64 u = add(dict(d));
+        classUids.insert(name, u);
+        return u;
     }
 
     quint64 builtinClassRef(const char* name, bool mutableForm = false, const char* mutableName = nullptr)
@@ -428,9 +770,9 @@ struct KeyedArchiver::Impl {
         const auto it = stringUids.constFind(s);
         if (it != stringUids.constEnd())
             return *it;
-        const quint64 uid = add(plist_new_string(s.toUtf8().constData()));
-        stringUids.insert(s, uid);
-        return uid;
+        const quint64 u = add(string(s));
+        stringUids.insert(s, u);
+        return u;
     }
 
     bool enter()
@@ -447,53 +789,52 @@ struct KeyedArchiver::Impl {
     {
         if (!enter())
             return 0;
-        const quint64 uid = reserve();
-        plist_t items = plist_new_array();
+        const quint64 u = reserve();
+        std::vector<quint32> items;
+        items.reserve(values.size());
         for (const Value& v : values)
-            plist_array_append_item(items, plist_new_uid(valueRef(v, coder)));
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "NS.objects", items);
-        plist_dict_set_item(dict, "$class",
-                            plist_new_uid(isSet ? builtinClassRef("NSSet", mutableForm, "NSMutableSet")
-                                                : builtinClassRef("NSArray", mutableForm, "NSMutableArray")));
-        objects[uid] = dict;
+            items.push_back(uid(valueRef(v, coder)));
+        OpenDict d;
+        d.set(string(QStringLiteral("NS.objects")), array(std::move(items)));
+        d.set(string(QStringLiteral("$class")),
+              uid(isSet ? builtinClassRef("NSSet", mutableForm, "NSMutableSet")
+                        : builtinClassRef("NSArray", mutableForm, "NSMutableArray")));
+        archiveObjects[u] = dict(d);
         --depth;
-        return uid;
+        return u;
     }
 
-    quint64 dictionaryRef(const ValueDictionary& d, bool mutableForm, KeyedArchiver& coder)
+    quint64 dictionaryRef(const ValueDictionary& dictionary, bool mutableForm, KeyedArchiver& coder)
     {
         if (!enter())
             return 0;
-        const quint64 uid = reserve();
-        plist_t keys = plist_new_array();
-        plist_t values = plist_new_array();
-        for (const auto& [k, v] : d.entries()) {
-            plist_array_append_item(keys, plist_new_uid(valueRef(k, coder)));
-            plist_array_append_item(values, plist_new_uid(valueRef(v, coder)));
+        const quint64 u = reserve();
+        std::vector<quint32> keys, values;
+        for (const auto& [k, v] : dictionary.entries()) {
+            keys.push_back(uid(valueRef(k, coder)));
+            values.push_back(uid(valueRef(v, coder)));
         }
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "NS.keys", keys);
-        plist_dict_set_item(dict, "NS.objects", values);
-        plist_dict_set_item(dict, "$class",
-                            plist_new_uid(builtinClassRef("NSDictionary", mutableForm, "NSMutableDictionary")));
-        objects[uid] = dict;
+        OpenDict d;
+        d.set(string(QStringLiteral("NS.keys")), array(std::move(keys)));
+        d.set(string(QStringLiteral("NS.objects")), array(std::move(values)));
+        d.set(string(QStringLiteral("$class")), uid(builtinClassRef("NSDictionary", mutableForm, "NSMutableDictionary")));
+        archiveObjects[u] = dict(d);
         --depth;
-        return uid;
+        return u;
     }
 
     quint64 nsValueRef(int special, const char* key, const QString& text, const Range* range = nullptr)
     {
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "NS.special", plist_new_uint(uint64_t(special)));
+        OpenDict d;
+        d.set(string(QStringLiteral("NS.special")), integer(special));
         if (range) {
-            plist_dict_set_item(dict, "NS.rangeval.location", plist_new_uint(uint64_t(range->location)));
-            plist_dict_set_item(dict, "NS.rangeval.length", plist_new_uint(uint64_t(range->length)));
+            d.set(string(QStringLiteral("NS.rangeval.location")), integer(range->location));
+            d.set(string(QStringLiteral("NS.rangeval.length")), integer(range->length));
         } else {
-            plist_dict_set_item(dict, key, plist_new_uid(stringRef(text)));
+            d.set(string(QString::fromLatin1(key)), uid(stringRef(text)));
         }
-        plist_dict_set_item(dict, "$class", plist_new_uid(builtinClassRef("NSValue")));
-        return add(dict);
+        d.set(string(QStringLiteral("$class")), uid(builtinClassRef("NSValue")));
+        return add(dict(d));
     }
 
     quint64 objectRef(const ObjectPtr& o, KeyedArchiver& coder)
@@ -505,23 +846,22 @@ struct KeyedArchiver::Impl {
             return it->second;
         if (!enter())
             return 0;
-        const quint64 uid = reserve();
-        objectUids.emplace(o.get(), uid);
+        const quint64 u = reserve();
+        objectUids.emplace(o.get(), u);
         keepAlive.push_back(o);
-        plist_t dict = plist_new_dict();
-        plist_t saved = current;
-        current = dict;
+        OpenDict fields;
+        contexts.push_back(&fields);
         try {
             o->encodeWithCoder(coder);
         } catch (const std::exception& e) {
             fail(QStringLiteral("encoding %1 failed: %2").arg(o->className(), QString::fromUtf8(e.what())));
         }
-        current = saved;
+        contexts.pop_back();
         const ClassInfo& ci = o->classInfo();
-        plist_dict_set_item(dict, "$class", plist_new_uid(classRef(ci.name(), ci.classChain())));
-        objects[uid] = dict;
+        fields.set(string(QStringLiteral("$class")), uid(classRef(ci.name(), ci.classChain())));
+        archiveObjects[u] = dict(fields);
         --depth;
-        return uid;
+        return u;
     }
 
     quint64 valueRef(const Value& v, KeyedArchiver& coder)
@@ -529,14 +869,11 @@ struct KeyedArchiver::Impl {
         if (!usable())
             return 0;
         switch (v.type()) {
-        case Value::Type::Bool: return add(plist_new_bool(v.toBool()));
-        case Value::Type::Integer: return add(plist_new_uint(uint64_t(v.toInteger())));
-        case Value::Type::Real: return add(plist_new_real(v.toDouble()));
+        case Value::Type::Bool: return add(boolean(v.toBool()));
+        case Value::Type::Integer: return add(integer(v.toInteger()));
+        case Value::Type::Real: return add(real(v.toDouble()));
         case Value::Type::String: return stringRef(v.toString());
-        case Value::Type::Data: {
-            const QByteArray b = v.toData();
-            return add(plist_new_data(b.constData(), uint64_t(b.size())));
-        }
+        case Value::Type::Data: return add(data(v.toData()));
         case Value::Type::Point: return nsValueRef(1, "NS.pointval", KeyedUnarchiver::stringFromPoint(v.toPoint()));
         case Value::Type::Size: return nsValueRef(2, "NS.sizeval", KeyedUnarchiver::stringFromSize(v.toSize()));
         case Value::Type::Rect: return nsValueRef(3, "NS.rectval", KeyedUnarchiver::stringFromRect(v.toRect()));
@@ -550,6 +887,107 @@ struct KeyedArchiver::Impl {
         default: return 0;  // null and the binding markers
         }
     }
+
+    // ---- binary writer
+    static unsigned bytesFor(quint64 v)
+    {
+        return v <= 0xff ? 1 : v <= 0xffff ? 2 : v <= 0xffffffffULL ? 4 : 8;
+    }
+    static void putBE(QByteArray& out, quint64 v, unsigned width)
+    {
+        for (int i = int(width) - 1; i >= 0; --i)
+            out.append(char((v >> (8 * i)) & 0xff));
+    }
+    static void putMarker(QByteArray& out, unsigned type, quint64 count)
+    {
+        if (count < 15) {
+            out.append(char((type << 4) | unsigned(count)));
+            return;
+        }
+        out.append(char((type << 4) | 0xf));
+        const unsigned w = bytesFor(count);
+        out.append(char(0x10 | (w == 1 ? 0 : w == 2 ? 1 : w == 4 ? 2 : 3)));
+        putBE(out, count, w);
+    }
+
+    QByteArray write(quint32 rootIndex)
+    {
+        const quint64 count = table.size();
+        const unsigned refSize = bytesFor(count);
+        QByteArray out("bplist00");
+        out.reserve(qsizetype(bytePool.size() + refPool.size() * refSize + table.size() * 6 + 64));
+        std::vector<quint64> offsets;
+        offsets.reserve(table.size());
+        for (const PlistObject& o : table) {
+            offsets.push_back(quint64(out.size()));
+            switch (o.type) {
+            case PlistObject::Bool: out.append(char(o.i ? 0x09 : 0x08)); break;
+            case PlistObject::Int:
+                if (o.i < 0) {
+                    out.append(char(0x13));
+                    putBE(out, quint64(o.i), 8);
+                } else {
+                    const unsigned w = bytesFor(quint64(o.i));
+                    out.append(char(0x10 | (w == 1 ? 0 : w == 2 ? 1 : w == 4 ? 2 : 3)));
+                    putBE(out, quint64(o.i), w);
+                }
+                break;
+            case PlistObject::Real: {
+                quint64 bits = 0;
+                std::memcpy(&bits, &o.r, sizeof bits);
+                out.append(char(0x23));
+                putBE(out, bits, 8);
+                break;
+            }
+            case PlistObject::String: {
+                const char* b = bytePool.constData() + o.offset;
+                bool ascii = true;
+                for (quint32 k = 0; k < o.count; ++k)
+                    if (uchar(b[k]) >= 0x80) {
+                        ascii = false;
+                        break;
+                    }
+                if (ascii) {
+                    putMarker(out, 0x5, o.count);
+                    out.append(b, o.count);
+                } else {
+                    const QString s = QString::fromUtf8(b, o.count);
+                    putMarker(out, 0x6, quint64(s.size()));
+                    for (QChar c : s)
+                        putBE(out, c.unicode(), 2);
+                }
+                break;
+            }
+            case PlistObject::Data:
+                putMarker(out, 0x4, o.count);
+                out.append(bytePool.constData() + o.offset, o.count);
+                break;
+            case PlistObject::Uid: {
+                const unsigned w = bytesFor(quint64(o.i));
+                out.append(char(0x80 | (w - 1)));
+                putBE(out, quint64(o.i), w);
+                break;
+            }
+            case PlistObject::Array:
+            case PlistObject::Dict:
+                putMarker(out, o.type == PlistObject::Array ? 0xA : 0xD, o.count);
+                for (quint32 k = 0, n = o.type == PlistObject::Array ? o.count : 2 * o.count; k < n; ++k)
+                    putBE(out, refPool[o.offset + k], refSize);
+                break;
+            }
+        }
+        const quint64 tableOffset = quint64(out.size());
+        const unsigned offsetSize = bytesFor(tableOffset);
+        for (quint64 off : offsets)
+            putBE(out, off, offsetSize);
+        out.append(QByteArray(6, '\0'));
+        out.append(char(offsetSize));
+        out.append(char(refSize));
+        putBE(out, count, 8);
+        putBE(out, rootIndex, 8);
+        putBE(out, tableOffset, 8);
+        return out;
+    }
 };
 
 KeyedArchiver::KeyedArchiver() : d(std::make_unique<Impl>()) {}
@@ -562,22 +1000,25 @@ void KeyedArchiver::setMaximumDepth(int depth)
 
 void KeyedArchiver::encodeBool(bool value, const QString& key)
 {
-    d->set(key, plist_new_bool(value));
+    if (d->usable())
+        d->set(key, d->boolean(value));
 }
 
 void KeyedArchiver::encodeInt64(qint64 value, const QString& key)
 {
-    d->set(key, plist_new_uint(uint64_t(value)));
+    if (d->usable())
+        d->set(key, d->integer(value));
 }
 
 void KeyedArchiver::encodeDouble(double value, const QString& key)
 {
-    d->set(key, plist_new_real(value));
+    if (d->usable())
+        d->set(key, d->real(value));
 }
 
 void KeyedArchiver::encodeFloat(float value, const QString& key)
 {
-    d->set(key, plist_new_real(double(value)));
+    encodeDouble(double(value), key);
 }
 
 void KeyedArchiver::encodePoint(Point value, const QString& key)
@@ -599,51 +1040,50 @@ void KeyedArchiver::encodeObject(const ObjectPtr& object, const QString& key)
 {
     if (!d->usable())
         return;
-    const quint64 uid = d->objectRef(object, *this);
-    d->set(key, plist_new_uid(uid));
+    const quint64 u = d->objectRef(object, *this);
+    d->set(key, d->uid(u));
 }
 
 void KeyedArchiver::encodeObject(const Value& value, const QString& key)
 {
     if (!d->usable())
         return;
-    const quint64 uid = d->valueRef(value, *this);
-    d->set(key, plist_new_uid(uid));
+    const quint64 u = d->valueRef(value, *this);
+    d->set(key, d->uid(u));
 }
 
 void KeyedArchiver::encodeUUID(const QUuid& value, const QString& key)
 {
     if (!d->usable())
         return;
-    const QByteArray bytes = value.toRfc4122();
-    plist_t dict = plist_new_dict();
-    plist_dict_set_item(dict, "NS.uuidbytes", plist_new_data(bytes.constData(), uint64_t(bytes.size())));
-    plist_dict_set_item(dict, "$class", plist_new_uid(d->builtinClassRef("NSUUID")));
-    d->set(key, plist_new_uid(d->add(dict)));
+    Impl::OpenDict dict;
+    dict.set(d->string(QStringLiteral("NS.uuidbytes")), d->data(value.toRfc4122()));
+    dict.set(d->string(QStringLiteral("$class")), d->uid(d->builtinClassRef("NSUUID")));
+    d->set(key, d->uid(d->add(d->dict(dict))));
 }
 
 void KeyedArchiver::encodeArray(const ValueArray& values, const QString& key, bool mutableForm)
 {
     if (!d->usable())
         return;
-    const quint64 uid = d->arrayRef(values, false, mutableForm, *this);
-    d->set(key, plist_new_uid(uid));
+    const quint64 u = d->arrayRef(values, false, mutableForm, *this);
+    d->set(key, d->uid(u));
 }
 
 void KeyedArchiver::encodeSet(const ValueArray& members, const QString& key, bool mutableForm)
 {
     if (!d->usable())
         return;
-    const quint64 uid = d->arrayRef(members, true, mutableForm, *this);
-    d->set(key, plist_new_uid(uid));
+    const quint64 u = d->arrayRef(members, true, mutableForm, *this);
+    d->set(key, d->uid(u));
 }
 
 void KeyedArchiver::encodeDictionary(const ValueDictionary& dictionary, const QString& key, bool mutableForm)
 {
     if (!d->usable())
         return;
-    const quint64 uid = d->dictionaryRef(dictionary, mutableForm, *this);
-    d->set(key, plist_new_uid(uid));
+    const quint64 u = d->dictionaryRef(dictionary, mutableForm, *this);
+    d->set(key, d->uid(u));
 }
 
 void KeyedArchiver::failWithError(const QString& message)
@@ -666,27 +1106,18 @@ QByteArray KeyedArchiver::finishEncoding()
     if (d->finished || !d->error.isEmpty())
         return QByteArray();
     d->finished = true;
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "$version", plist_new_uint(kArchiveVersion));
-    plist_dict_set_item(root, "$archiver", plist_new_string(kArchiverName));
-    plist_dict_set_item(root, "$top", d->top);
-    d->top = nullptr;
-    plist_t objects = plist_new_array();
-    for (plist_t& n : d->objects) {
-        plist_array_append_item(objects, n ? n : plist_new_string("$null"));
-        n = nullptr;
-    }
-    plist_dict_set_item(root, "$objects", objects);
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    QByteArray out = bin ? QByteArray(bin, qsizetype(length)) : QByteArray();
-    if (bin)
-        plist_to_bin_free(bin);
-    plist_free(root);
     d->keepAlive.clear();
-    if (out.isEmpty())
-        d->fail(QStringLiteral("the property list could not be written"));
+    for (quint32& index : d->archiveObjects)
+        if (index == UINT32_MAX)
+            index = d->string(QStringLiteral("$null"));  // never left open without an error; defensive
+    Impl::OpenDict root;
+    root.set(d->string(QStringLiteral("$version")), d->integer(qint64(kArchiveVersion)));
+    root.set(d->string(QStringLiteral("$archiver")), d->string(QString::fromLatin1(kArchiverName)));
+    root.set(d->string(QStringLiteral("$top")), d->dict(d->top));
+    root.set(d->string(QStringLiteral("$objects")), d->array(d->archiveObjects));
+    const quint32 rootIndex = d->dict(root);
+    QByteArray out = d->write(rootIndex);
+    d->table.clear();
     return out;
 }
 
@@ -705,10 +1136,11 @@ QByteArray KeyedArchiver::archivedDataWithRootObject(const ObjectPtr& root, QStr
 
 struct KeyedUnarchiver::Impl {
     Limits limits;
-    plist_t root = nullptr;
-    plist_t top = nullptr;
-    std::vector<plist_t> objects;
-    std::vector<plist_t> contexts;  // dictionaries of the objects being decoded
+    QByteArray data;  // keeps the bytes the reader points into
+    BinaryPlist plist;
+    PNode top;
+    std::vector<PNode> objects;
+    std::vector<PNode> contexts;  // dictionaries of the objects being decoded
     enum State : quint8 { Unvisited, InProgress, Done };
     std::vector<quint8> state;
     std::vector<ObjectPtr> decoded;
@@ -722,12 +1154,6 @@ struct KeyedUnarchiver::Impl {
     int depth = 0;
     qint64 work = 0;
 
-    ~Impl()
-    {
-        if (root)
-            plist_free(root);
-    }
-
     bool usable() const { return error.isEmpty() && !finished; }
 
     void fail(const QString& message)
@@ -737,89 +1163,78 @@ struct KeyedUnarchiver::Impl {
         error = currentKey.isEmpty() ? message : QStringLiteral("key \"%1\": %2").arg(currentKey, message);
     }
 
-    void open(const QByteArray& data)
+    void open(const QByteArray& bytes)
     {
-        if (data.size() > limits.maximumBytes || quint64(data.size()) > std::numeric_limits<uint32_t>::max()) {
-            fail(QStringLiteral("the archive is too large (%1 bytes)").arg(data.size()));
+        if (bytes.size() > limits.maximumBytes) {
+            fail(QStringLiteral("the archive is too large (%1 bytes)").arg(bytes.size()));
             return;
         }
-        if (data.size() < 8 || !plist_is_binary(data.constData(), uint32_t(data.size()))) {
-            fail(QStringLiteral("not a binary property list"));
-            return;
-        }
+        data = bytes;
         QString why;
-        if (!checkBinaryPlistShape(data, 64, &why)) {
+        if (!plist.open(data, &why) || !checkBinaryPlistShape(data, 64, &why)) {
             fail(why);
             return;
         }
-        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-        if (!root || plist_get_node_type(root) != PLIST_DICT) {
-            fail(QStringLiteral("damaged property list"));
+        const PNode root = pnode(&plist, plist.top());
+        if (typeOf(root) != BinaryPlist::Dict) {
+            fail(QStringLiteral("damaged property list: the root is no dictionary"));
             return;
         }
-        plist_t archiver = plist_dict_get_item(root, "$archiver");
-        if (!archiver || plist_get_node_type(archiver) != PLIST_STRING || nodeString(archiver) != QLatin1String(kArchiverName)) {
+        const PNode archiver = dictGet(root, "$archiver");
+        if (typeOf(archiver) != BinaryPlist::String || nodeString(archiver) != QLatin1String(kArchiverName)) {
             fail(QStringLiteral("not a keyed archive"));
             return;
         }
-        top = plist_dict_get_item(root, "$top");
-        plist_t objs = plist_dict_get_item(root, "$objects");
-        if (!top || plist_get_node_type(top) != PLIST_DICT || !objs || plist_get_node_type(objs) != PLIST_ARRAY) {
+        const PNode t = dictGet(root, "$top");
+        const PNode objs = dictGet(root, "$objects");
+        if (typeOf(t) != BinaryPlist::Dict || typeOf(objs) != BinaryPlist::Array) {
             fail(QStringLiteral("keyed archive without $top or $objects"));
-            top = nullptr;
             return;
         }
-        const uint32_t count = plist_array_get_size(objs);
+        const quint64 count = objs.n.count;
         if (count == 0 || qint64(count) > limits.maximumObjects) {
             fail(QStringLiteral("keyed archive with %1 objects").arg(count));
-            top = nullptr;
             return;
         }
         objects.reserve(count);
-        plist_array_iter it = nullptr;
-        plist_array_new_iter(objs, &it);
-        for (uint32_t i = 0; i < count; ++i) {
-            plist_t item = nullptr;
-            plist_array_next_item(objs, it, &item);
-            if (!item)
-                break;
+        for (quint64 i = 0; i < count; ++i) {
+            const PNode item = pnode(&plist, plist.ref(objs.n, i));
+            if (!item) {
+                fail(QStringLiteral("damaged $objects"));
+                objects.clear();
+                return;
+            }
             objects.push_back(item);
         }
-        std::free(it);
-        if (objects.size() != count) {
-            fail(QStringLiteral("damaged $objects"));
-            top = nullptr;
-            return;
-        }
+        top = t;
         state.assign(objects.size(), Unvisited);
         decoded.resize(objects.size());
     }
 
-    plist_t current() const { return contexts.empty() ? top : contexts.back(); }
+    PNode current() const { return contexts.empty() ? top : contexts.back(); }
 
-    plist_t lookup(const QString& key) const
+    PNode lookup(const QString& key) const
     {
         if (!usable())
-            return nullptr;
-        plist_t dict = current();
-        return dict ? plist_dict_get_item(dict, key.toUtf8().constData()) : nullptr;
+            return PNode();
+        return dictGet(current(), key.toUtf8().constData());
     }
 
     // The dictionary of the class of an object dictionary, and its name.
-    bool className(plist_t dict, QString* name)
+    bool className(PNode dict, QString* name)
     {
-        plist_t cls = plist_dict_get_item(dict, "$class");
-        if (!cls || plist_get_node_type(cls) != PLIST_UID) {
+        PNode cls = dictGet(dict, "$class");
+        if (!cls || typeOf(cls) != BinaryPlist::Uid) {
             fail(QStringLiteral("object without $class"));
             return false;
         }
         const quint64 uid = nodeUid(cls);
-        if (uid == 0 || uid >= objects.size() || plist_get_node_type(objects[uid]) != PLIST_DICT) {
+        if (uid == 0 || uid >= objects.size() || typeOf(objects[uid]) != BinaryPlist::Dict) {
             fail(QStringLiteral("damaged $class reference"));
             return false;
         }
-        plist_t n = plist_dict_get_item(objects[uid], "$classname");
-        if (!n || plist_get_node_type(n) != PLIST_STRING) {
+        PNode n = dictGet(objects[uid], "$classname");
+        if (!n || typeOf(n) != BinaryPlist::String) {
             fail(QStringLiteral("class without $classname"));
             return false;
         }
@@ -846,36 +1261,31 @@ struct KeyedUnarchiver::Impl {
     }
 
     // UIDs of a collection's member list.
-    bool memberUids(plist_t dict, const char* key, std::vector<quint64>* out)
+    bool memberUids(PNode dict, const char* key, std::vector<quint64>* out)
     {
-        plist_t list = plist_dict_get_item(dict, key);
-        if (!list || plist_get_node_type(list) != PLIST_ARRAY) {
+        PNode list = dictGet(dict, key);
+        if (!list || typeOf(list) != BinaryPlist::Array) {
             fail(QStringLiteral("collection without %1").arg(QLatin1String(key)));
             return false;
         }
-        const uint32_t n = plist_array_get_size(list);
+        const quint64 n = list.n.count;
         if (qint64(n) > limits.maximumWork - work) {
             fail(QStringLiteral("archive too complex: collection too large"));
             return false;
         }
         out->reserve(n);
-        plist_array_iter it = nullptr;
-        plist_array_new_iter(list, &it);
-        for (uint32_t i = 0; i < n; ++i) {
-            plist_t item = nullptr;
-            plist_array_next_item(list, it, &item);
-            if (!item || plist_get_node_type(item) != PLIST_UID) {
-                std::free(it);
+        for (quint64 i = 0; i < n; ++i) {
+            const PNode item = pnode(&plist, plist.ref(list.n, i));
+            if (typeOf(item) != BinaryPlist::Uid) {
                 fail(QStringLiteral("collection member is not a reference"));
                 return false;
             }
             out->push_back(nodeUid(item));
         }
-        std::free(it);
         return true;
     }
 
-    Value collection(quint64 uid, plist_t dict, unsigned kind, const Allowed& elements, const Allowed& keys)
+    Value collection(quint64 uid, PNode dict, unsigned kind, const Allowed& elements, const Allowed& keys)
     {
         if (state[uid] == InProgress) {
             fail(QStringLiteral("a collection contains itself"));
@@ -923,38 +1333,38 @@ struct KeyedUnarchiver::Impl {
 
     // A string or data held by a dictionary form (NSMutableString and friends)
     // directly or through a reference.
-    plist_t member(plist_t dict, const char* key, plist_type type)
+    PNode member(PNode dict, const char* key, BinaryPlist::Type type)
     {
-        plist_t n = plist_dict_get_item(dict, key);
-        if (n && plist_get_node_type(n) == PLIST_UID) {
+        PNode n = dictGet(dict, key);
+        if (n && typeOf(n) == BinaryPlist::Uid) {
             const quint64 uid = nodeUid(n);
-            n = uid > 0 && uid < objects.size() ? objects[uid] : nullptr;
+            n = uid > 0 && uid < objects.size() ? objects[uid] : PNode();
         }
-        return n && plist_get_node_type(n) == type ? n : nullptr;
+        return typeOf(n) == type ? n : PNode();
     }
 
-    Value builtin(quint64 uid, plist_t dict, unsigned kind, const Allowed& elements, const Allowed& keys)
+    Value builtin(quint64 uid, PNode dict, unsigned kind, const Allowed& elements, const Allowed& keys)
     {
         switch (kind) {
         case KindArray:
         case KindSet:
         case KindDictionary: return collection(uid, dict, kind, elements, keys);
         case KindString: {
-            if (plist_t s = member(dict, "NS.string", PLIST_STRING))
+            if (PNode s = member(dict, "NS.string", BinaryPlist::String))
                 return Value(nodeString(s));
-            if (plist_t b = member(dict, "NS.bytes", PLIST_DATA))
+            if (PNode b = member(dict, "NS.bytes", BinaryPlist::Data))
                 return Value(QString::fromUtf8(nodeData(b)));
             fail(QStringLiteral("damaged string"));
             return Value();
         }
         case KindData: {
-            if (plist_t b = member(dict, "NS.data", PLIST_DATA))
+            if (PNode b = member(dict, "NS.data", BinaryPlist::Data))
                 return Value(nodeData(b));
             fail(QStringLiteral("damaged data"));
             return Value();
         }
         case KindUUID: {
-            plist_t b = member(dict, "NS.uuidbytes", PLIST_DATA);
+            PNode b = member(dict, "NS.uuidbytes", BinaryPlist::Data);
             const QByteArray bytes = b ? nodeData(b) : QByteArray();
             if (bytes.size() != 16) {
                 fail(QStringLiteral("damaged UUID"));
@@ -963,10 +1373,10 @@ struct KeyedUnarchiver::Impl {
             return Value(QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper());
         }
         case KindValue: {
-            plist_t special = plist_dict_get_item(dict, "NS.special");
-            const qint64 kindOfValue = special && plist_get_node_type(special) == PLIST_UINT ? nodeInt(special) : 0;
+            PNode special = dictGet(dict, "NS.special");
+            const qint64 kindOfValue = special && typeOf(special) == BinaryPlist::Int ? nodeInt(special) : 0;
             auto text = [&](const char* key) {
-                plist_t s = member(dict, key, PLIST_STRING);
+                PNode s = member(dict, key, BinaryPlist::String);
                 return s ? nodeString(s) : QString();
             };
             switch (kindOfValue) {
@@ -974,8 +1384,8 @@ struct KeyedUnarchiver::Impl {
             case 2: return Value(sizeFromString(text("NS.sizeval")));
             case 3: return Value(rectFromString(text("NS.rectval")));
             case 4: {
-                plist_t loc = member(dict, "NS.rangeval.location", PLIST_UINT);
-                plist_t len = member(dict, "NS.rangeval.length", PLIST_UINT);
+                PNode loc = member(dict, "NS.rangeval.location", BinaryPlist::Int);
+                PNode len = member(dict, "NS.rangeval.length", BinaryPlist::Int);
                 return Value(Range{loc ? nodeInt(loc) : 0, len ? nodeInt(len) : 0});
             }
             default: fail(QStringLiteral("unsupported NSValue")); return Value();
@@ -985,7 +1395,7 @@ struct KeyedUnarchiver::Impl {
         }
     }
 
-    Value object(quint64 uid, plist_t dict, const QString& archivedName, const Allowed& allowed,
+    Value object(quint64 uid, PNode dict, const QString& archivedName, const Allowed& allowed,
                  KeyedUnarchiver& coder)
     {
         const QString name = classForArchivedName.value(archivedName, archivedName);
@@ -1087,14 +1497,14 @@ struct KeyedUnarchiver::Impl {
             fail(QStringLiteral("archive too complex"));
             return Value();
         }
-        plist_t node = objects[uid];
-        switch (plist_get_node_type(node)) {
-        case PLIST_STRING: return admit(allowed, KindString) ? Value(nodeString(node)) : Value();
-        case PLIST_UINT: return admit(allowed, KindNumber) ? Value(nodeInt(node)) : Value();
-        case PLIST_REAL: return admit(allowed, KindNumber) ? Value(nodeReal(node)) : Value();
-        case PLIST_BOOLEAN: return admit(allowed, KindNumber) ? Value(nodeBool(node)) : Value();
-        case PLIST_DATA: return admit(allowed, KindData) ? Value(nodeData(node)) : Value();
-        case PLIST_DICT: {
+        PNode node = objects[uid];
+        switch (typeOf(node)) {
+        case BinaryPlist::String: return admit(allowed, KindString) ? Value(nodeString(node)) : Value();
+        case BinaryPlist::Int: return admit(allowed, KindNumber) ? Value(nodeInt(node)) : Value();
+        case BinaryPlist::Real: return admit(allowed, KindNumber) ? Value(nodeReal(node)) : Value();
+        case BinaryPlist::Bool: return admit(allowed, KindNumber) ? Value(nodeBool(node)) : Value();
+        case BinaryPlist::Data: return admit(allowed, KindData) ? Value(nodeData(node)) : Value();
+        case BinaryPlist::Dict: {
             QString name;
             if (!className(node, &name))
                 return Value();
@@ -1112,10 +1522,10 @@ struct KeyedUnarchiver::Impl {
     // The value under a key of the current object, which must be a reference.
     Value refForKey(const QString& key, const Allowed& allowed, const Allowed& elements, const Allowed& keys)
     {
-        plist_t n = lookup(key);
+        PNode n = lookup(key);
         if (!n)
             return Value();
-        if (plist_get_node_type(n) != PLIST_UID) {
+        if (typeOf(n) != BinaryPlist::Uid) {
             fail(QStringLiteral("not an object reference"));
             return Value();
         }
@@ -1186,44 +1596,33 @@ void KeyedUnarchiver::replaceObject(const ObjectPtr& object, const ObjectPtr& ne
 
 bool KeyedUnarchiver::containsValueForKey(const QString& key) const
 {
-    return d->lookup(key) != nullptr;
+    return bool(d->lookup(key));
 }
 
 QStringList KeyedUnarchiver::allKeys() const
 {
     QStringList keys;
-    plist_t dict = d->usable() ? d->current() : nullptr;
-    if (!dict)
+    const PNode dict = d->usable() ? d->current() : PNode();
+    if (typeOf(dict) != BinaryPlist::Dict)
         return keys;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(dict, &it);
-    for (;;) {
-        char* k = nullptr;
-        plist_t v = nullptr;
-        plist_dict_next_item(dict, it, &k, &v);
-        if (!v) {
-            std::free(k);
-            break;
-        }
-        const QString key = QString::fromUtf8(k);
-        std::free(k);
+    for (quint64 k = 0; k < dict.n.count; ++k) {
+        const QString key = nodeString(pnode(dict.pl, dict.pl->dictKey(dict.n, k)));
         if (d->contexts.empty() || key != QLatin1String("$class"))
             keys.append(key);
     }
-    std::free(it);
     return keys;
 }
 
 bool KeyedUnarchiver::decodeBool(const QString& key)
 {
     KeyScope scope(d->currentKey, key);
-    plist_t n = d->lookup(key);
+    PNode n = d->lookup(key);
     if (!n)
         return false;
-    switch (plist_get_node_type(n)) {
-    case PLIST_BOOLEAN: return nodeBool(n);
-    case PLIST_UINT: return nodeInt(n) != 0;
-    case PLIST_REAL: return nodeReal(n) != 0;
+    switch (typeOf(n)) {
+    case BinaryPlist::Bool: return nodeBool(n);
+    case BinaryPlist::Int: return nodeInt(n) != 0;
+    case BinaryPlist::Real: return nodeReal(n) != 0;
     default: d->fail(QStringLiteral("not a boolean")); return false;
     }
 }
@@ -1231,13 +1630,13 @@ bool KeyedUnarchiver::decodeBool(const QString& key)
 qint64 KeyedUnarchiver::decodeInt64(const QString& key)
 {
     KeyScope scope(d->currentKey, key);
-    plist_t n = d->lookup(key);
+    PNode n = d->lookup(key);
     if (!n)
         return 0;
-    switch (plist_get_node_type(n)) {
-    case PLIST_UINT: return nodeInt(n);
-    case PLIST_BOOLEAN: return nodeBool(n) ? 1 : 0;
-    case PLIST_REAL: {
+    switch (typeOf(n)) {
+    case BinaryPlist::Int: return nodeInt(n);
+    case BinaryPlist::Bool: return nodeBool(n) ? 1 : 0;
+    case BinaryPlist::Real: {
         const double v = nodeReal(n);
         if (!std::isfinite(v) || v >= 9.2e18 || v <= -9.2e18) {
             d->fail(QStringLiteral("number out of range"));
@@ -1263,13 +1662,13 @@ qint32 KeyedUnarchiver::decodeInt32(const QString& key)
 double KeyedUnarchiver::decodeDouble(const QString& key)
 {
     KeyScope scope(d->currentKey, key);
-    plist_t n = d->lookup(key);
+    PNode n = d->lookup(key);
     if (!n)
         return 0;
-    switch (plist_get_node_type(n)) {
-    case PLIST_REAL: return nodeReal(n);
-    case PLIST_UINT: return double(nodeInt(n));
-    case PLIST_BOOLEAN: return nodeBool(n) ? 1 : 0;
+    switch (typeOf(n)) {
+    case BinaryPlist::Real: return nodeReal(n);
+    case BinaryPlist::Int: return double(nodeInt(n));
+    case BinaryPlist::Bool: return nodeBool(n) ? 1 : 0;
     default: d->fail(QStringLiteral("not a number")); return 0;
     }
 }
@@ -1289,24 +1688,24 @@ const QStringList& stringClass()
 
 Point KeyedUnarchiver::decodePoint(const QString& key)
 {
-    plist_t n = d->lookup(key);
-    if (n && plist_get_node_type(n) == PLIST_STRING)
+    PNode n = d->lookup(key);
+    if (n && typeOf(n) == BinaryPlist::String)
         return pointFromString(nodeString(n));
     return pointFromString(decodeObjectOfClasses(stringClass(), key).toString());
 }
 
 Size KeyedUnarchiver::decodeSize(const QString& key)
 {
-    plist_t n = d->lookup(key);
-    if (n && plist_get_node_type(n) == PLIST_STRING)
+    PNode n = d->lookup(key);
+    if (n && typeOf(n) == BinaryPlist::String)
         return sizeFromString(nodeString(n));
     return sizeFromString(decodeObjectOfClasses(stringClass(), key).toString());
 }
 
 Rect KeyedUnarchiver::decodeRect(const QString& key)
 {
-    plist_t n = d->lookup(key);
-    if (n && plist_get_node_type(n) == PLIST_STRING)
+    PNode n = d->lookup(key);
+    if (n && typeOf(n) == BinaryPlist::String)
         return rectFromString(nodeString(n));
     return rectFromString(decodeObjectOfClasses(stringClass(), key).toString());
 }
