@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -24,25 +23,12 @@ uint64_t truncatedBits(double value)
     return 0;
 }
 
-// The text layer's colour type for a platform colour.
-template <class TextColorType>
-TextColorType textColorFor(const platform::Color& color)
-{
-    if constexpr (std::is_same_v<TextColorType, platform::Color>) {
-        return color;
-    } else {
-        const platform::RGBA c = color.srgbComponents();
-        return TextColorType{c.red, c.green, c.blue, c.alpha};
-    }
-}
-
 std::unique_ptr<TextLayout> prepareLayout(const NRVTextStoragePoolKey& key)
 {
-    using ForegroundColor = std::remove_cvref_t<decltype(*platform::TextAttributes{}.foregroundColor)>;
     platform::ParagraphStyle style;
     style.alignment = key.textAlignment();
     style.lineBreakMode = key.lineBreakMode();
-    auto layout = std::make_unique<TextLayout>(key.text(), key.font(), textColorFor<ForegroundColor>(key.color()),
+    auto layout = std::make_unique<TextLayout>(key.text(), key.font(), key.color(),
                                                style, key.size().width);
     // Lay out now, so that a borrower finds it done.
     layout->lineFragments();
