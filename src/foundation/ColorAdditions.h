@@ -50,7 +50,7 @@ enum CodeTarget : int {
 //   2   [UIColor colorWithRed: 1 green: 0.5 blue: 0 alpha: 1]
 //   4   UIColor.FromRGBA(1.000f, 0.500f, 0.000f, 1.000f)
 //   8, 16  rgb(255, 128, 0), or rgba(255, 128, 0, 0.5) when not opaque
-//   32  rgb(255, 128, 0) (alpha is written by the caller as an opacity)
+//   32  rgb(255, 128, 0); the alpha is not written
 //   64  NSColor(red: 1.000, green: 0.500, blue: 0.000, alpha: 1.000)
 //   128 UIColor(red: 1.000, green: 0.500, blue: 0.000, alpha: 1.000)
 //   any other number: the form of target 1.
