@@ -1,0 +1,246 @@
+#include "platform/ObjectController.h"
+
+#include "platform/UndoManager.h"
+
+#include <optional>
+
+namespace platform {
+
+DL_DEFINE_CLASS_NAMED(SelectionProxy, "NSControllerSelectionProxy")
+
+DL_DEFINE_CLASS_NAMED(ObjectController, "NSObjectController", [](auto& c) {
+    using C = ObjectController;
+    c.property("content", [](const C& o) { return o.content(); }, [](C& o, const Value& v) { o.setContent(v); });
+    // The name a "content object" binding sets.
+    c.property("contentObject", [](const C& o) { return o.content(); }, [](C& o, const Value& v) { o.setContent(v); });
+    c.property("selection", [](const C& o) { return Value(o.selection()); });
+    c.property("selectedObjects", [](const C& o) { return Value(o.selectedObjects()); },
+               [](C& o, const Value& v) { o.setSelectedObjects(v.toArray()); });
+    c.property("editable", &C::isEditable, &C::setEditable);
+    c.property("canAdd", [](const C& o) { return Value(o.canAdd()); });
+    c.property("canRemove", [](const C& o) { return Value(o.canRemove()); });
+    c.affecting("canAdd", {"editable"});
+    c.affecting("canRemove", {"editable"});
+})
+
+namespace {
+// One selected element's value for a key path: objects by key-value coding,
+// dictionaries by key (one step), anything else null.
+Value elementValue(const Value& element, const QString& keyPath)
+{
+    if (element.type() == Value::Type::Object)
+        return element.toObject()->valueForKeyPath(keyPath);
+    if (element.type() == Value::Type::Dictionary && !keyPath.contains(u'.'))
+        return element.toDictionary().value(keyPath);
+    return Value();
+}
+
+QString firstKey(const QString& keyPath)
+{
+    const qsizetype dot = keyPath.indexOf(u'.');
+    return dot < 0 ? keyPath : keyPath.left(dot);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+SelectionProxy::SelectionProxy(ObjectController* controller) : m_controller(controller) {}
+
+SelectionProxy::~SelectionProxy() = default;
+
+Value SelectionProxy::valueForKey(const QString& key) const
+{
+    return valueForSelectionKeyPath(key);
+}
+
+void SelectionProxy::setValueForKey(const Value& value, const QString& key)
+{
+    setValueForSelectionKeyPath(value, key);
+}
+
+Value SelectionProxy::valueForSelectionKeyPath(const QString& keyPath) const
+{
+    if (!m_controller)
+        return Value::noSelection();
+    const ValueArray objects = m_controller->selectedObjects();
+    if (objects.empty())
+        return Value::noSelection();
+    Value shared;
+    bool multiple = false;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        Value v;
+        try {
+            v = elementValue(objects[i], keyPath);
+        } catch (const UndefinedKeyException&) {
+            return Value::notApplicable();
+        }
+        if (v.type() == Value::Type::NotApplicable)
+            return v;
+        if (i == 0)
+            shared = std::move(v);
+        else if (!multiple && !v.isEqual(shared))
+            multiple = true;  // keep looking for a key that does not apply
+    }
+    if (multiple || (objects.size() > 1 && m_controller->alwaysUsesMultipleValuesMarker()))
+        return Value::multipleValues();
+    return shared;
+}
+
+void SelectionProxy::setValueForSelectionKeyPath(const Value& value, const QString& keyPath)
+{
+    if (!m_controller || !m_controller->isEditable() || value.isMarker() || keyPath.isEmpty())
+        return;
+    const ValueArray objects = m_controller->selectedObjects();
+    if (objects.empty())
+        return;
+    const ObjectPtr keep = const_cast<SelectionProxy*>(this)->weak_from_this().lock();
+    std::optional<UndoGroupScope> group;
+    if (UndoManager* undo = m_controller->undoManager())
+        group.emplace(*undo);
+    // One notice for the whole write; the objects' own notices nest in it.
+    KeyValueChangeScope notice(this, firstKey(keyPath));
+    for (const Value& element : objects) {
+        if (element.type() == Value::Type::Object)
+            element.toObject()->setValueForKeyPath(value, keyPath);
+    }
+}
+
+void SelectionProxy::watch(Object* object, const QString& keyPath) const
+{
+    auto* self = const_cast<SelectionProxy*>(this);
+    const QString key = firstKey(keyPath);
+    m_tokens.push_back(observe(object, keyPath, ObservePrior, [self, key](Object*, const KeyValueChange& change) {
+        if (change.isPrior)
+            self->willChangeValueForKey(key);
+        else
+            self->didChangeValueForKey(key);
+    }));
+}
+
+void SelectionProxy::watchKeyPath(const QString& keyPath) const
+{
+    if (keyPath.isEmpty() || m_watchedPaths.contains(keyPath))
+        return;
+    m_watchedPaths.append(keyPath);
+    if (!m_controller)
+        return;
+    for (const Value& element : m_controller->selectedObjects())
+        if (element.type() == Value::Type::Object)
+            watch(element.toObject().get(), keyPath);
+}
+
+void SelectionProxy::rewatch() const
+{
+    // Moved out first: ending a registration may run code that asks again.
+    std::vector<ObservationToken> old = std::move(m_tokens);
+    m_tokens.clear();
+    old.clear();
+    if (!m_controller || m_watchedPaths.isEmpty())
+        return;
+    for (const Value& element : m_controller->selectedObjects())
+        if (element.type() == Value::Type::Object)
+            for (const QString& path : m_watchedPaths)
+                watch(element.toObject().get(), path);
+}
+
+QStringList SelectionProxy::keyPathsForValuesAffectingValueForKey(const QString& key) const
+{
+    // Asked the moment an observer starts watching `key` on the proxy.
+    watchKeyPath(key);
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+
+ObjectController::ObjectController() : m_selection(std::make_shared<SelectionProxy>(this)) {}
+
+ObjectController::ObjectController(const Value& content) : ObjectController()
+{
+    m_content = content;
+}
+
+ObjectController::~ObjectController()
+{
+    m_selection->controllerGone();
+}
+
+void ObjectController::setContent(const Value& content)
+{
+    KeyValueChangeScope notice(this, QStringLiteral("content"));
+    changeSelection([&] { m_content = content; });
+}
+
+ValueArray ObjectController::selectedObjects() const
+{
+    if (m_content.isNull())
+        return {};
+    return {m_content};
+}
+
+bool ObjectController::setSelectedObjects(const ValueArray& objects)
+{
+    if (objects.empty())
+        return m_content.isNull();
+    return objects.size() == 1 && objects.front().isEqual(m_content);
+}
+
+void ObjectController::setEditable(bool editable)
+{
+    KeyValueChangeScope notice(this, QStringLiteral("editable"));
+    m_editable = editable;
+}
+
+void ObjectController::setAlwaysUsesMultipleValuesMarker(bool flag)
+{
+    changeSelection([&] { m_alwaysUsesMultipleValuesMarker = flag; });
+}
+
+Value ObjectController::newObject() const
+{
+    if (m_objectClassName.isEmpty())
+        return Value();
+    return Value(ClassRegistry::shared().createInstance(m_objectClassName));
+}
+
+bool ObjectController::canAdd() const
+{
+    return m_editable;
+}
+
+bool ObjectController::canRemove() const
+{
+    return m_editable && !m_content.isNull();
+}
+
+void ObjectController::add()
+{
+    if (!canAdd())
+        return;
+    const Value object = newObject();
+    if (!object.isNull())
+        addObject(object);
+}
+
+void ObjectController::addObject(const Value& object)
+{
+    setContent(object);
+}
+
+void ObjectController::remove()
+{
+    if (canRemove())
+        removeObject(m_content);
+}
+
+void ObjectController::removeObject(const Value& object)
+{
+    if (object.isEqual(m_content))
+        setContent(Value());
+}
+
+QStringList ObjectController::selectionKeys() const
+{
+    return {QStringLiteral("selectedObjects"), QStringLiteral("selection"), QStringLiteral("canRemove")};
+}
+
+} // namespace platform
