@@ -82,4 +82,27 @@ Rect Rect::integral() const
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+void sinCosDegrees(double degrees, double* sine, double* cosine)
+{
+    const double r = std::fmod(degrees, 360.0);
+    double s, c;
+    if (r == 0) {
+        s = 0, c = 1;
+    } else if (r == 90 || r == -270) {
+        s = 1, c = 0;
+    } else if (r == 180 || r == -180) {
+        s = 0, c = -1;
+    } else if (r == 270 || r == -90) {
+        s = -1, c = 0;
+    } else {
+        const double rad = degrees * M_PI / 180.0;
+        s = std::sin(rad);
+        c = std::cos(rad);
+    }
+    if (sine)
+        *sine = s;
+    if (cosine)
+        *cosine = c;
+}
+
 } // namespace platform

@@ -64,6 +64,10 @@ struct Range {
     friend bool operator==(const Range&, const Range&) = default;
 };
 
+// sin and cos of an angle in degrees, exact at multiples of 90° so that
+// axis-aligned rotations and arc end points carry no rounding noise.
+void sinCosDegrees(double degrees, double* sine, double* cosine);
+
 // Not-found location of ranges.
 constexpr qint64 kNotFound = 0x7fffffffffffffffLL;
 
