@@ -135,6 +135,14 @@ public:
     BezierPath bezierPathByReversingPath() const;
     void transformUsingAffineTransform(const AffineTransform& transform);
     BezierPath transformedBy(const AffineTransform& transform) const;
+    // The dash applied: one open subpath per dash (flattened at tolerance).
+    // Without a usable dash, the flattened path itself.
+    BezierPath bezierPathByDashingPath(double tolerance = kDefaultStrokeTolerance) const;
+    // The area covered when the path is stroked with its width, cap, join,
+    // miter limit and dash, as closed polygons under the non-zero rule. Empty
+    // for a line width of 0 or less. Curves are flattened within tolerance.
+    BezierPath strokeOutline(double tolerance = kDefaultStrokeTolerance) const;
+
     // ---- settings ----
     double lineWidth() const { return m_lineWidth; }
     void setLineWidth(double width) { m_lineWidth = width; }

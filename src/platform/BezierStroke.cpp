@@ -1,0 +1,470 @@
+// Stroke outlines: the dash is applied first (one open piece per dash), then
+// every piece is widened into simple polygons (a quad per segment, a wedge per
+// join, the caps) whose union, taken by Clipper on coordinates scaled to
+// integers, is the covered area. Building the joins ourselves gives the
+// platform's miter → bevel fallback at the miter limit, which Clipper's own
+// offsetting (it squares off instead) cannot.
+
+#include "platform/BezierPath.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// More dash pieces than this are not drawn as dashes (the stroke is solid):
+// a microscopic dash on a long path would otherwise take forever.
+constexpr double kMaxDashPieces = 200000;
+
+struct Polyline {
+    std::vector<Point> pts;
+    bool closed = false;
+    Point dir{1, 0}; // direction for a single-point piece (a zero-length dash)
+};
+
+inline Point add(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+inline Point sub(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+inline Point mul(Point a, double s) { return {a.x * s, a.y * s}; }
+inline double len(Point a) { return std::hypot(a.x, a.y); }
+inline Point unit(Point a)
+{
+    const double l = len(a);
+    return l > 0 ? Point{a.x / l, a.y / l} : Point{1, 0};
+}
+
+void pushDistinct(std::vector<Point>& pts, Point p)
+{
+    if (pts.empty() || !(pts.back() == p))
+        pts.push_back(p);
+}
+
+// The flattened path as polylines; lone move-tos draw nothing and are dropped.
+std::vector<Polyline> toPolylines(const BezierPath& flat)
+{
+    std::vector<Polyline> out;
+    Polyline cur;
+    bool drawn = false;
+    auto finish = [&]() {
+        if (drawn && !cur.pts.empty()) {
+            if (cur.closed && cur.pts.size() > 1 && cur.pts.back() == cur.pts.front())
+                cur.pts.pop_back();
+            out.push_back(std::move(cur));
+        }
+        cur = Polyline();
+        drawn = false;
+    };
+    for (const PathElement& e : flat.elements()) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            finish();
+            cur.pts.push_back(e.points[0]);
+            break;
+        case PathElementType::LineTo:
+        case PathElementType::CurveTo: // not present after flattening
+            pushDistinct(cur.pts, e.endPoint());
+            drawn = true;
+            break;
+        case PathElementType::ClosePath:
+            cur.closed = true;
+            drawn = true;
+            finish();
+            break;
+        }
+    }
+    finish();
+    return out;
+}
+
+std::vector<Polyline> applyDash(const std::vector<Polyline>& in, std::vector<double> pattern, double phase)
+{
+    if (pattern.size() % 2 == 1) {
+        const std::vector<double> copy = pattern;
+        pattern.insert(pattern.end(), copy.begin(), copy.end());
+    }
+    const size_t n = pattern.size();
+    double total = 0;
+    for (double v : pattern)
+        total += v;
+    double pathLength = 0;
+    for (const Polyline& pl : in) {
+        for (size_t k = 1; k < pl.pts.size(); ++k)
+            pathLength += len(sub(pl.pts[k], pl.pts[k - 1]));
+        if (pl.closed && pl.pts.size() > 1)
+            pathLength += len(sub(pl.pts.front(), pl.pts.back()));
+    }
+    if (!(pathLength / total * double(n) < kMaxDashPieces))
+        return in;
+
+    // Where in the pattern the phase puts the start of every subpath.
+    size_t startIndex = 0;
+    double startRemaining = pattern[0];
+    double ph = std::fmod(phase, total);
+    if (ph < 0)
+        ph += total;
+    while (ph > 0) {
+        if (ph >= startRemaining) {
+            ph -= startRemaining;
+            startIndex = (startIndex + 1) % n;
+            startRemaining = pattern[startIndex];
+        } else {
+            startRemaining -= ph;
+            ph = 0;
+        }
+    }
+
+    std::vector<Polyline> out;
+    for (const Polyline& pl : in) {
+        std::vector<Point> seq = pl.pts;
+        if (pl.closed && seq.size() > 1)
+            seq.push_back(seq.front());
+        size_t i = startIndex;
+        double rem = startRemaining;
+        bool on = i % 2 == 0;
+        const size_t firstOut = out.size();
+        const bool onAtStart = on;
+        bool interrupted = false;
+        Polyline cur;
+        if (seq.size() == 1) {
+            if (on)
+                out.push_back(pl);
+            continue;
+        }
+        if (on)
+            cur.pts.push_back(seq[0]);
+        for (size_t k = 0; k + 1 < seq.size(); ++k) {
+            const Point a = seq[k], b = seq[k + 1];
+            const double L = len(sub(b, a));
+            if (L == 0)
+                continue;
+            const Point dir = mul(sub(b, a), 1 / L);
+            if (cur.pts.size() == 1)
+                cur.dir = dir;
+            double pos = 0;
+            while (true) {
+                const double avail = L - pos;
+                if (rem > avail) {
+                    rem -= avail;
+                    if (on)
+                        pushDistinct(cur.pts, b);
+                    break;
+                }
+                pos += rem;
+                const Point q = add(a, mul(dir, pos));
+                if (on) {
+                    pushDistinct(cur.pts, q);
+                    out.push_back(std::move(cur));
+                    cur = Polyline();
+                }
+                interrupted = true;
+                i = (i + 1) % n;
+                rem = pattern[i];
+                on = i % 2 == 0;
+                if (on) {
+                    cur.pts.push_back(q);
+                    cur.dir = dir;
+                }
+            }
+        }
+        // A dash that would only begin exactly at the end draws nothing
+        // (unlike a zero-length dash, which was emitted as a dot above).
+        const bool onAtEnd = on && !cur.pts.empty() && !(cur.pts.size() == 1 && rem > 0);
+        if (pl.closed && !interrupted) {
+            // The dash never changed: the subpath stays closed, or is all gap.
+            if (onAtStart)
+                out.push_back(pl);
+            continue;
+        }
+        if (onAtEnd) {
+            if (pl.closed && onAtStart && out.size() > firstOut) {
+                // The dash running over the start joins the first one.
+                Polyline& first = out[firstOut];
+                std::vector<Point> joined = cur.pts;
+                for (size_t k = 1; k < first.pts.size(); ++k)
+                    pushDistinct(joined, first.pts[k]);
+                first.pts = std::move(joined);
+                first.dir = cur.dir;
+            } else {
+                out.push_back(std::move(cur));
+            }
+        }
+    }
+    return out;
+}
+
+class StrokeBuilder {
+public:
+    StrokeBuilder(double halfWidth, LineCapStyle cap, LineJoinStyle join, double miterLimit, double tolerance,
+                  double scale)
+        : m_hw(halfWidth), m_cap(cap), m_join(join), m_miterLimit(miterLimit), m_scale(scale)
+    {
+        // Chord error of arcs within the tolerance.
+        const double ratio = std::clamp(1 - tolerance / m_hw, -1.0, 1.0);
+        const double step = 2 * std::acos(ratio);
+        m_arcSegments = step > 0 ? std::clamp(int(std::ceil(2 * M_PI / step)), 8, 1024) : 1024;
+    }
+
+    void polyline(const Polyline& pl)
+    {
+        const std::vector<Point>& p = pl.pts;
+        const size_t n = p.size();
+        if (n == 1) {
+            dot(p[0], pl.dir);
+            return;
+        }
+        const size_t segs = pl.closed ? n : n - 1;
+        for (size_t k = 0; k < segs; ++k)
+            segment(p[k], p[(k + 1) % n]);
+        auto dirOf = [&](size_t k) { return unit(sub(p[(k + 1) % n], p[k])); };
+        for (size_t k = 1; k + 1 < n; ++k)
+            join(p[k], dirOf(k - 1), dirOf(k));
+        if (pl.closed) {
+            if (n > 2) {
+                join(p[n - 1], dirOf(n - 2), dirOf(n - 1));
+                join(p[0], dirOf(n - 1), dirOf(0));
+            }
+            // Two points closed: a segment there and back, joined at both ends.
+            else {
+                join(p[1], dirOf(0), dirOf(1));
+                join(p[0], dirOf(1), dirOf(0));
+            }
+        } else {
+            cap(p[0], mul(dirOf(0), -1));
+            cap(p[n - 1], dirOf(n - 2));
+        }
+    }
+
+    BezierPath result()
+    {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(m_polys, ClipperLib::ptSubject, true);
+        ClipperLib::Paths solution;
+        clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        BezierPath out;
+        for (const ClipperLib::Path& poly : solution) {
+            if (poly.size() < 3)
+                continue;
+            out.moveToPoint({double(poly[0].X) / m_scale, double(poly[0].Y) / m_scale});
+            for (size_t k = 1; k < poly.size(); ++k)
+                out.lineToPoint({double(poly[k].X) / m_scale, double(poly[k].Y) / m_scale});
+            out.closePath();
+        }
+        out.setWindingRule(WindingRule::NonZero);
+        return out;
+    }
+
+private:
+    void polygon(std::initializer_list<Point> pts) { polygon(std::vector<Point>(pts)); }
+    void polygon(const std::vector<Point>& pts)
+    {
+        ClipperLib::Path path;
+        path.reserve(pts.size());
+        for (const Point& p : pts) {
+            const ClipperLib::IntPoint ip(ClipperLib::cInt(std::llround(p.x * m_scale)),
+                                          ClipperLib::cInt(std::llround(p.y * m_scale)));
+            if (path.empty() || !(path.back() == ip))
+                path.push_back(ip);
+        }
+        if (path.size() > 1 && path.back() == path.front())
+            path.pop_back();
+        if (path.size() < 3)
+            return;
+        // Every piece counter-clockwise, so overlaps add up under non-zero.
+        if (!ClipperLib::Orientation(path))
+            ClipperLib::ReversePath(path);
+        m_polys.push_back(std::move(path));
+    }
+
+    void segment(Point a, Point b)
+    {
+        const Point d = unit(sub(b, a));
+        const Point nrm{-d.y * m_hw, d.x * m_hw};
+        polygon({add(a, nrm), add(b, nrm), sub(b, nrm), sub(a, nrm)});
+    }
+
+    void disc(Point c)
+    {
+        std::vector<Point> pts;
+        pts.reserve(size_t(m_arcSegments));
+        for (int k = 0; k < m_arcSegments; ++k) {
+            const double a = 2 * M_PI * k / m_arcSegments;
+            pts.push_back({c.x + m_hw * std::cos(a), c.y + m_hw * std::sin(a)});
+        }
+        polygon(pts);
+    }
+
+    // Arc about v from offset vector u0 through the outer direction m to u1.
+    void wedge(Point v, Point u0, Point u1, Point m)
+    {
+        const double a0 = std::atan2(u0.y, u0.x);
+        double sweep = std::atan2(u1.y, u1.x) - a0;
+        // Go the way that passes through m.
+        const double am = std::atan2(m.y, m.x) - a0;
+        auto norm = [](double x) {
+            while (x < 0)
+                x += 2 * M_PI;
+            while (x >= 2 * M_PI)
+                x -= 2 * M_PI;
+            return x;
+        };
+        const double ccwSweep = norm(sweep), ccwMid = norm(am);
+        sweep = ccwMid <= ccwSweep ? ccwSweep : ccwSweep - 2 * M_PI;
+        const int steps = std::max(1, int(std::ceil(std::fabs(sweep) / (2 * M_PI) * m_arcSegments)));
+        std::vector<Point> pts;
+        pts.reserve(size_t(steps) + 2);
+        pts.push_back(v);
+        for (int k = 0; k <= steps; ++k) {
+            const double a = a0 + sweep * k / steps;
+            pts.push_back({v.x + m_hw * std::cos(a), v.y + m_hw * std::sin(a)});
+        }
+        polygon(pts);
+    }
+
+    void join(Point v, Point d0, Point d1)
+    {
+        const double cross = d0.x * d1.y - d0.y * d1.x;
+        const double dot = d0.x * d1.x + d0.y * d1.y;
+        if (std::fabs(cross) < 1e-12 && dot > 0)
+            return; // straight on
+        const double side = cross > 0 ? -1 : 1; // the outer side: right of a left turn
+        const Point u0{-d0.y * m_hw * side, d0.x * m_hw * side};
+        const Point u1{-d1.y * m_hw * side, d1.x * m_hw * side};
+        const Point a = add(v, u0), b = add(v, u1);
+        Point m = sub(d0, d1); // outward bisector; the forward direction on a U-turn
+        m = len(m) > 1e-12 ? unit(m) : d0;
+        switch (m_join) {
+        case LineJoinStyle::Round:
+            wedge(v, u0, u1, m);
+            return;
+        case LineJoinStyle::Miter: {
+            // Miter length / line width = 1 / cos(turn / 2); past the limit, bevel.
+            const double cosHalf2 = (1 + dot) / 2;
+            if (cosHalf2 > 0 && m_miterLimit * m_miterLimit * cosHalf2 >= 1) {
+                const Point tip = add(v, mul(m, m_hw / std::sqrt(cosHalf2)));
+                polygon({v, a, tip, b});
+                return;
+            }
+            polygon({v, a, b});
+            return;
+        }
+        case LineJoinStyle::Bevel:
+            polygon({v, a, b});
+            return;
+        }
+    }
+
+    void cap(Point p, Point outward)
+    {
+        switch (m_cap) {
+        case LineCapStyle::Butt:
+            return;
+        case LineCapStyle::Round:
+            disc(p);
+            return;
+        case LineCapStyle::Square: {
+            const Point nrm{-outward.y * m_hw, outward.x * m_hw};
+            const Point ext = mul(outward, m_hw);
+            polygon({add(p, nrm), add(add(p, nrm), ext), add(sub(p, nrm), ext), sub(p, nrm)});
+            return;
+        }
+        }
+    }
+
+    // A zero-length piece: a dot in the cap's shape, a square turned along dir.
+    void dot(Point p, Point dir)
+    {
+        switch (m_cap) {
+        case LineCapStyle::Butt:
+            return;
+        case LineCapStyle::Round:
+            disc(p);
+            return;
+        case LineCapStyle::Square: {
+            const Point d = mul(unit(dir), m_hw);
+            const Point nrm{-d.y, d.x};
+            polygon({add(add(p, d), nrm), add(sub(p, d), nrm), sub(sub(p, d), nrm), sub(add(p, d), nrm)});
+            return;
+        }
+        }
+    }
+
+    double m_hw;
+    LineCapStyle m_cap;
+    LineJoinStyle m_join;
+    double m_miterLimit;
+    double m_scale;
+    int m_arcSegments = 32;
+    ClipperLib::Paths m_polys;
+};
+
+bool allFinite(const std::vector<Polyline>& lines)
+{
+    for (const Polyline& pl : lines)
+        for (const Point& p : pl.pts)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return false;
+    return true;
+}
+
+double tolerant(double tolerance)
+{
+    return tolerance > 0 && std::isfinite(tolerance) ? tolerance : BezierPath::kDefaultStrokeTolerance;
+}
+
+} // namespace
+
+BezierPath BezierPath::bezierPathByDashingPath(double tolerance) const
+{
+    const BezierPath flat = flattened(tolerant(tolerance));
+    std::vector<Polyline> lines = toPolylines(flat);
+    if (hasUsableLineDash() && allFinite(lines))
+        lines = applyDash(lines, m_dashPattern, m_dashPhase);
+    BezierPath out;
+    out.copySettingsFrom(*this);
+    out.setLineDash({}, 0);
+    for (const Polyline& pl : lines) {
+        out.moveToPoint(pl.pts[0]);
+        if (pl.pts.size() == 1)
+            out.lineToPoint(pl.pts[0]);
+        for (size_t k = 1; k < pl.pts.size(); ++k)
+            out.lineToPoint(pl.pts[k]);
+        if (pl.closed)
+            out.closePath();
+    }
+    return out;
+}
+
+BezierPath BezierPath::strokeOutline(double tolerance) const
+{
+    tolerance = tolerant(tolerance);
+    const double hw = m_lineWidth / 2;
+    if (!(hw > 0) || !std::isfinite(hw) || m_elements.empty())
+        return BezierPath();
+    const BezierPath flat = flattened(tolerance);
+    std::vector<Polyline> lines = toPolylines(flat);
+    if (!allFinite(lines))
+        return BezierPath();
+    if (hasUsableLineDash())
+        lines = applyDash(lines, m_dashPattern, m_dashPhase);
+
+    // Integer grid: as fine as the coordinate range allows, at most 1e-6.
+    const double limit = std::isfinite(m_miterLimit) ? std::max(1.0, m_miterLimit) : 1.0;
+    double extent = 0;
+    for (const Polyline& pl : lines)
+        for (const Point& p : pl.pts)
+            extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
+    extent += hw * (limit + 2);
+    if (!std::isfinite(extent))
+        return BezierPath();
+    const double scale = std::min(1e6, 1e9 / std::max(extent, 1e-300));
+
+    StrokeBuilder builder(hw, m_lineCap, m_lineJoin, limit, tolerance, scale);
+    for (const Polyline& pl : lines)
+        builder.polyline(pl);
+    return builder.result();
+}
+
+} // namespace platform
