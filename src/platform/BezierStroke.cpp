@@ -1,9 +1,11 @@
 // Stroke outlines: the dash is applied first (one open piece per dash), then
-// every piece is widened into simple polygons (a quad per segment, a wedge per
-// join, the caps) whose union, taken by Clipper on coordinates scaled to
-// integers, is the covered area. Building the joins ourselves gives the
-// platform's miter → bevel fallback at the miter limit, which Clipper's own
-// offsetting (it squares off instead) cannot.
+// each piece is widened into its outline: the right side forward and the left
+// side back, with the joins on the outside of every turn and the caps at the
+// ends (a closed piece gives two rings). Clipper unites the outlines on
+// coordinates scaled to integers, keeping the positively wound area, so the
+// small loops the inner sides of sharp turns make drop out. Building the joins
+// ourselves gives the platform's miter → bevel fallback at the miter limit,
+// which Clipper's own offsetting (it squares off instead) cannot.
 
 #include "platform/BezierPath.h"
 
@@ -199,7 +201,7 @@ class StrokeBuilder {
 public:
     StrokeBuilder(double halfWidth, LineCapStyle cap, LineJoinStyle join, double miterLimit, double tolerance,
                   double scale)
-        : m_hw(halfWidth), m_cap(cap), m_join(join), m_miterLimit(miterLimit), m_scale(scale)
+        : m_hw(halfWidth), m_cap(cap), m_join(join), m_miterLimit(miterLimit), m_tolerance(tolerance), m_scale(scale)
     {
         // Chord error of arcs within the tolerance.
         const double ratio = std::clamp(1 - tolerance / m_hw, -1.0, 1.0);
@@ -216,25 +218,43 @@ public:
             return;
         }
         const size_t segs = pl.closed ? n : n - 1;
-        for (size_t k = 0; k < segs; ++k)
-            segment(p[k], p[(k + 1) % n]);
-        auto dirOf = [&](size_t k) { return unit(sub(p[(k + 1) % n], p[k])); };
-        for (size_t k = 1; k + 1 < n; ++k)
-            join(p[k], dirOf(k - 1), dirOf(k));
-        if (pl.closed) {
-            if (n > 2) {
-                join(p[n - 1], dirOf(n - 2), dirOf(n - 1));
-                join(p[0], dirOf(n - 1), dirOf(0));
-            }
-            // Two points closed: a segment there and back, joined at both ends.
-            else {
-                join(p[1], dirOf(0), dirOf(1));
-                join(p[0], dirOf(1), dirOf(0));
-            }
-        } else {
-            cap(p[0], mul(dirOf(0), -1));
-            cap(p[n - 1], dirOf(n - 2));
+        std::vector<Point> d(segs);
+        std::vector<double> lengths(segs);
+        for (size_t k = 0; k < segs; ++k) {
+            const Point delta = sub(p[(k + 1) % n], p[k]);
+            lengths[k] = len(delta);
+            d[k] = unit(delta);
         }
+        // The two sides of the stroke as chains of offset points, joins
+        // included: right side forward, left side forward (reversed below).
+        std::vector<Point> right, left;
+        right.reserve(2 * n + 8);
+        left.reserve(2 * n + 8);
+        if (pl.closed) {
+            for (size_t k = 0; k < n; ++k) {
+                const size_t in = (k + segs - 1) % segs, out = k % segs;
+                side(right, p[k], d[in], d[out], lengths[in], lengths[out], -1);
+                side(left, p[k], d[in], d[out], lengths[in], lengths[out], 1);
+            }
+            std::reverse(left.begin(), left.end());
+            polygon(right);
+            polygon(left);
+            return;
+        }
+        right.push_back(add(p[0], mul(leftNormal(d[0]), -1)));
+        left.push_back(add(p[0], leftNormal(d[0])));
+        for (size_t k = 1; k + 1 < n; ++k) {
+            side(right, p[k], d[k - 1], d[k], lengths[k - 1], lengths[k], -1);
+            side(left, p[k], d[k - 1], d[k], lengths[k - 1], lengths[k], 1);
+        }
+        const Point last = d[segs - 1];
+        right.push_back(sub(p[n - 1], leftNormal(last)));
+        left.push_back(add(p[n - 1], leftNormal(last)));
+        std::vector<Point> outline = std::move(right);
+        capPoints(outline, p[n - 1], last, left.back());
+        outline.insert(outline.end(), left.rbegin(), left.rend());
+        capPoints(outline, p[0], mul(d[0], -1), outline.front());
+        polygon(outline);
     }
 
     BezierPath result()
@@ -242,7 +262,9 @@ public:
         ClipperLib::Clipper clipper;
         clipper.AddPaths(m_polys, ClipperLib::ptSubject, true);
         ClipperLib::Paths solution;
-        clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        // The outlines run counter-clockwise round the covered area; the small
+        // loops that inner joins make wind negatively and drop out.
+        clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftPositive, ClipperLib::pftPositive);
         BezierPath out;
         for (const ClipperLib::Path& poly : solution) {
             if (poly.size() < 3)
@@ -272,18 +294,10 @@ private:
             path.pop_back();
         if (path.size() < 3)
             return;
-        // Every piece counter-clockwise, so overlaps add up under non-zero.
-        if (!ClipperLib::Orientation(path))
-            ClipperLib::ReversePath(path);
         m_polys.push_back(std::move(path));
     }
 
-    void segment(Point a, Point b)
-    {
-        const Point d = unit(sub(b, a));
-        const Point nrm{-d.y * m_hw, d.x * m_hw};
-        polygon({add(a, nrm), add(b, nrm), sub(b, nrm), sub(a, nrm)});
-    }
+    Point leftNormal(Point dir) const { return Point{-dir.y * m_hw, dir.x * m_hw}; }
 
     void disc(Point c)
     {
@@ -296,80 +310,97 @@ private:
         polygon(pts);
     }
 
-    // Arc about v from offset vector u0 through the outer direction m to u1.
-    void wedge(Point v, Point u0, Point u1, Point m)
+    // Points strictly between v+u0 and v+u1 on the circle about v, going the
+    // way that passes through the direction m.
+    void arcPoints(std::vector<Point>& out, Point v, Point u0, Point u1, Point m)
     {
         const double a0 = std::atan2(u0.y, u0.x);
-        double sweep = std::atan2(u1.y, u1.x) - a0;
-        // Go the way that passes through m.
-        const double am = std::atan2(m.y, m.x) - a0;
         auto norm = [](double x) {
-            while (x < 0)
-                x += 2 * M_PI;
-            while (x >= 2 * M_PI)
-                x -= 2 * M_PI;
-            return x;
+            x = std::fmod(x, 2 * M_PI);
+            return x < 0 ? x + 2 * M_PI : x;
         };
-        const double ccwSweep = norm(sweep), ccwMid = norm(am);
-        sweep = ccwMid <= ccwSweep ? ccwSweep : ccwSweep - 2 * M_PI;
+        const double ccwSweep = norm(std::atan2(u1.y, u1.x) - a0);
+        const double ccwMid = norm(std::atan2(m.y, m.x) - a0);
+        const double sweep = ccwMid <= ccwSweep ? ccwSweep : ccwSweep - 2 * M_PI;
         const int steps = std::max(1, int(std::ceil(std::fabs(sweep) / (2 * M_PI) * m_arcSegments)));
-        std::vector<Point> pts;
-        pts.reserve(size_t(steps) + 2);
-        pts.push_back(v);
-        for (int k = 0; k <= steps; ++k) {
+        for (int k = 1; k < steps; ++k) {
             const double a = a0 + sweep * k / steps;
-            pts.push_back({v.x + m_hw * std::cos(a), v.y + m_hw * std::sin(a)});
+            out.push_back({v.x + m_hw * std::cos(a), v.y + m_hw * std::sin(a)});
         }
-        polygon(pts);
     }
 
-    void join(Point v, Point d0, Point d1)
+    // One side (s = −1 right, +1 left) of the join at v between the incoming
+    // direction din and the outgoing dout.
+    void side(std::vector<Point>& chain, Point v, Point din, Point dout, double lenIn, double lenOut, double s)
     {
-        const double cross = d0.x * d1.y - d0.y * d1.x;
-        const double dot = d0.x * d1.x + d0.y * d1.y;
-        if (std::fabs(cross) < 1e-12 && dot > 0)
-            return; // straight on
-        const double side = cross > 0 ? -1 : 1; // the outer side: right of a left turn
-        const Point u0{-d0.y * m_hw * side, d0.x * m_hw * side};
-        const Point u1{-d1.y * m_hw * side, d1.x * m_hw * side};
+        const Point u0 = mul(leftNormal(din), s), u1 = mul(leftNormal(dout), s);
         const Point a = add(v, u0), b = add(v, u1);
-        Point m = sub(d0, d1); // outward bisector; the forward direction on a U-turn
-        m = len(m) > 1e-12 ? unit(m) : d0;
+        const double cross = din.x * dout.y - din.y * dout.x;
+        const double dot = din.x * dout.x + din.y * dout.y;
+        if (std::fabs(cross) < 1e-12 && dot > 0) {
+            chain.push_back(a);
+            return;
+        }
+        // A left turn has its outside on the right.
+        const bool outer = (s < 0) == (cross >= 0);
+        if (!outer) {
+            // Inside of the turn: where the two offset lines cross, when that
+            // lies along both segments; otherwise through the vertex itself.
+            const double denom = cross;
+            if (std::fabs(denom) > 1e-12) {
+                const Point ab = sub(b, a);
+                const double t = (ab.x * dout.y - ab.y * dout.x) / denom; // along din from a
+                const double u = (ab.x * din.y - ab.y * din.x) / denom;   // along dout from b
+                if (t <= 0 && -t <= lenIn && u >= 0 && u <= lenOut) {
+                    chain.push_back(add(a, mul(din, t)));
+                    return;
+                }
+            }
+            chain.push_back(a);
+            chain.push_back(v);
+            chain.push_back(b);
+            return;
+        }
+        Point m = sub(din, dout); // outward bisector; forward on a U-turn
+        m = len(m) > 1e-12 ? unit(m) : din;
+        chain.push_back(a);
         switch (m_join) {
         case LineJoinStyle::Round:
-            wedge(v, u0, u1, m);
-            return;
+            arcPoints(chain, v, u0, u1, m);
+            break;
         case LineJoinStyle::Miter: {
             // Miter length / line width = 1 / cos(turn / 2); past the limit, bevel.
+            // A tip that sticks out less than the tolerance past the bevel
+            // (the gentle turns of flattened curves) is left out.
             const double cosHalf2 = (1 + dot) / 2;
-            if (cosHalf2 > 0 && m_miterLimit * m_miterLimit * cosHalf2 >= 1) {
-                const Point tip = add(v, mul(m, m_hw / std::sqrt(cosHalf2)));
-                polygon({v, a, tip, b});
-                return;
-            }
-            polygon({v, a, b});
-            return;
+            const double tipBeyondBevel = m_hw * (1 - cosHalf2) / std::sqrt(std::max(cosHalf2, 1e-300));
+            if (cosHalf2 > 0 && m_miterLimit * m_miterLimit * cosHalf2 >= 1 && tipBeyondBevel > m_tolerance / 4)
+                chain.push_back(add(v, mul(m, m_hw / std::sqrt(cosHalf2))));
+            break;
         }
         case LineJoinStyle::Bevel:
-            polygon({v, a, b});
-            return;
+            break;
         }
+        chain.push_back(b);
     }
 
-    void cap(Point p, Point outward)
+    // The cap at end point e facing outward, from the last point of the chain
+    // round to `to` (exclusive).
+    void capPoints(std::vector<Point>& chain, Point e, Point outward, Point to)
     {
+        const Point from = chain.back();
         switch (m_cap) {
         case LineCapStyle::Butt:
             return;
-        case LineCapStyle::Round:
-            disc(p);
-            return;
         case LineCapStyle::Square: {
-            const Point nrm{-outward.y * m_hw, outward.x * m_hw};
             const Point ext = mul(outward, m_hw);
-            polygon({add(p, nrm), add(add(p, nrm), ext), add(sub(p, nrm), ext), sub(p, nrm)});
+            chain.push_back(add(from, ext));
+            chain.push_back(add(to, ext));
             return;
         }
+        case LineCapStyle::Round:
+            arcPoints(chain, e, sub(from, e), sub(to, e), outward);
+            return;
         }
     }
 
@@ -395,6 +426,7 @@ private:
     LineCapStyle m_cap;
     LineJoinStyle m_join;
     double m_miterLimit;
+    double m_tolerance;
     double m_scale;
     int m_arcSegments = 32;
     ClipperLib::Paths m_polys;

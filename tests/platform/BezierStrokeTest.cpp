@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -107,6 +108,24 @@ BezierPath uTurn()
     return p;
 }
 
+// Short segments with sharp turns both ways, and a curve with a cusp.
+BezierPath scribble()
+{
+    BezierPath p;
+    p.moveToPoint({30, 30});
+    unsigned seed = 7;
+    Point cur{30, 30};
+    for (int i = 0; i < 60; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double angle = (seed >> 8) % 360 * M_PI / 180;
+        cur = Point{std::clamp(cur.x + 9 * std::cos(angle), 20.0, 200.0), std::clamp(cur.y + 9 * std::sin(angle), 20.0, 120.0)};
+        p.lineToPoint(cur);
+    }
+    p.moveToPoint({30, 150});
+    p.curveToPoint({190, 150}, {220, 210}, {0, 210});
+    return p;
+}
+
 BezierPath mixedClosed()
 {
     BezierPath p = BezierPath::bezierPathWithRoundedRect(Rect(30, 30, 160, 120), 40, 25);
@@ -153,6 +172,10 @@ TEST(BezierStroke, OutlineMatchesCairoStrokeAcrossStyles)
         {"dots: zero-length dashes round", zigzag, 6, C::Round, J::Round, 10, {0, 12}, 0},
         {"dots: zero-length dashes square", curvy, 6, C::Square, J::Miter, 10, {0, 14}, 0},
         {"thin", curvy, 1, C::Butt, J::Miter, 10, {}, 0},
+        {"scribble miter", scribble, 7, C::Butt, J::Miter, 10, {}, 0},
+        {"scribble round", scribble, 7, C::Round, J::Round, 10, {}, 0},
+        {"scribble bevel square", scribble, 7, C::Square, J::Bevel, 10, {}, 0},
+        {"scribble dashed", scribble, 5, C::Butt, J::Miter, 3, {7, 3}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
