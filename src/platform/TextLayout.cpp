@@ -1,5 +1,6 @@
 #include "platform/TextLayout.h"
 
+#include "platform/CairoPath.h"
 #include "platform/TextPango.h"
 
 #include <algorithm>
@@ -552,6 +553,21 @@ void TextLayout::appendGlyphOutlines(cairo_t* cr, Point origin, bool flipped) co
         decorationPath(cr, run, lookOfRun(run), x, baseline, width);
     });
     cairo_restore(cr);
+}
+
+BezierPath TextLayout::glyphOutlines(Point origin, bool flipped) const
+{
+    if (m_text.isEmpty())
+        return {};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    appendGlyphOutlines(cr, origin, flipped);
+    cairo_path_t* path = cairo_copy_path(cr);
+    BezierPath out = fromCairoPath(path);
+    cairo_path_destroy(path);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return out;
 }
 
 qsizetype TextLayout::characterIndexForPoint(Point p) const

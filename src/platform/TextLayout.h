@@ -10,6 +10,7 @@
 // time); the Pango objects behind it belong to the thread that made them and
 // are rebuilt when another thread uses the layout.
 
+#include "platform/BezierPath.h"
 #include "platform/Color.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
@@ -24,8 +25,6 @@
 typedef struct _cairo cairo_t;
 
 namespace platform {
-
-class BezierPath;
 
 // The platform's text alignment numbers.
 enum class TextAlignment : int { Left = 0, Right = 1, Center = 2, Justified = 3, Natural = 4 };
@@ -141,6 +140,9 @@ public:
     // Appends the glyph outlines, placed as draw() would place them, to the
     // current path of `cr`.
     void appendGlyphOutlines(cairo_t* cr, Point origin, bool flipped) const;
+    // The glyph outlines as a path, placed as draw() would place them in a
+    // space whose y axis is up (flipped false) or down (flipped true).
+    BezierPath glyphOutlines(Point origin, bool flipped) const;
 
     // UTF-16 index of the character nearest a point in layout space.
     qsizetype characterIndexForPoint(Point p) const;

@@ -269,6 +269,14 @@ TEST(TextLayout, GlyphOutlineBoundsMatchInk)
     for (int i = 3; i < a.size(); i += 4)
         differing += std::abs(int(uchar(a[i])) - int(uchar(b[i]))) > 64;
     EXPECT_LT(differing, 10);
+
+    // As a path in y-up space the text hangs below the origin, upright.
+    const BezierPath up = l.glyphOutlines(Point{5, 55}, false);
+    ASSERT_FALSE(up.isEmpty());
+    const Rect ub = up.bounds();
+    EXPECT_NEAR(ub.minX(), x0, 0.5);
+    EXPECT_NEAR(ub.maxY(), 60 - y0, 0.5);
+    EXPECT_NEAR(ub.minY(), 60 - y1, 0.5);
 }
 
 // Drawing in a y-up space with the text hanging from the top-left point gives

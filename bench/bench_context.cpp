@@ -1,0 +1,76 @@
+#include "platform/Context.h"
+#include "platform/TextLayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace platform;
+
+// Fill and stroke 10,000 small paths into a 2048 × 2048 bitmap.
+static void BM_FillStroke10000SmallPaths(benchmark::State& state)
+{
+    Bitmap bitmap(2048, 2048);
+    std::vector<BezierPath> paths;
+    for (int i = 0; i < 10000; ++i) {
+        const double x = (i % 100) * 20.4 + 2, y = (i / 100) * 20.4 + 2;
+        BezierPath p;
+        if (i % 2) {
+            p.appendBezierPathWithOvalInRect(Rect(x, y, 14, 12));
+        } else {
+            p.moveToPoint(Point{x, y});
+            p.lineToPoint(Point{x + 15, y + 3});
+            p.curveToPoint(Point{x + 4, y + 15}, Point{x + 16, y + 10}, Point{x + 10, y + 16});
+            p.closePath();
+        }
+        paths.push_back(std::move(p));
+    }
+    for (auto _ : state) {
+        auto c = Context::bitmapContext(bitmap, 1, true);
+        c->setFillColor(Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.9));
+        c->setStrokeColor(Color::colorWithSRGBRed(0.1, 0.1, 0.1));
+        c->setLineWidth(1.5);
+        for (const BezierPath& p : paths) {
+            c->fillPath(p);
+            c->strokePath(p);
+        }
+        c->finish();
+    }
+}
+BENCHMARK(BM_FillStroke10000SmallPaths)->Unit(benchmark::kMillisecond);
+
+// A layer with a shadow on a 512 × 512 bitmap; blur 20 and 100 should cost
+// about the same (the blur is three box passes whatever the radius).
+static void BM_LayerShadow(benchmark::State& state)
+{
+    const double blur = double(state.range(0));
+    Bitmap bitmap(512, 512);
+    for (auto _ : state) {
+        auto c = Context::bitmapContext(bitmap, 1, true);
+        c->setShadow(Size{6, -6}, blur, Color::colorWithSRGBRed(0, 0, 0, 0.6));
+        c->beginTransparencyLayer();
+        c->setFillColor(Color::colorWithSRGBRed(0.9, 0.3, 0.1));
+        c->fillRect(Rect(96, 96, 320, 320));
+        c->endTransparencyLayer();
+        c->finish();
+    }
+}
+BENCHMARK(BM_LayerShadow)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Glyph outlines of 1,000 words laid out in a column.
+static void BM_GlyphOutlines1000Words(benchmark::State& state)
+{
+    QString text;
+    const char* words[] = {"drawing", "vector", "glyph", "outline", "shadow", "gradient", "layer", "path"};
+    for (int i = 0; i < 1000; ++i) {
+        text += QLatin1String(words[i % 8]);
+        text += QLatin1Char(' ');
+    }
+    const Font font = Font::fontWithName(QStringLiteral("DejaVuSans"), 14);
+    for (auto _ : state) {
+        TextLayout layout(text, font, Color::blackColor(), ParagraphStyle{}, 600);
+        const BezierPath outlines = layout.glyphOutlines(Point{0, 0}, false);
+        benchmark::DoNotOptimize(outlines.elementCount());
+    }
+}
+BENCHMARK(BM_GlyphOutlines1000Words)->Unit(benchmark::kMillisecond);

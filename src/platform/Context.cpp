@@ -1,0 +1,1100 @@
+#include "platform/Context.h"
+
+#include "platform/CairoBitmap.h"
+#include "platform/CairoPath.h"
+#include "platform/TextLayout.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+BlendMode blendModeFromInt(qint64 value)
+{
+    return (value >= 0 && value < kBlendModeCount) ? BlendMode(int(value)) : BlendMode::Normal;
+}
+
+struct Context::State {
+    double alpha = 1;
+    BlendMode blend = BlendMode::Normal;
+    std::optional<Shadow> shadow;
+    Size patternPhase;
+    bool antialias = true;
+    InterpolationQuality interpolation = InterpolationQuality::Default;
+    Color fill = Color::blackColor();
+    Color stroke = Color::blackColor();
+    double lineWidth = 1;
+    LineCapStyle cap = LineCapStyle::Butt;
+    LineJoinStyle join = LineJoinStyle::Miter;
+    double miterLimit = 10;
+    std::vector<double> dash;
+    double dashPhase = 0;
+};
+
+struct Context::Entry {
+    bool isLayer = false;
+    State saved;
+};
+
+namespace {
+
+thread_local std::vector<Context*> t_current;
+
+cairo_operator_t cairoOperator(BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
+    case BlendMode::SourceOut: return CAIRO_OPERATOR_OUT;
+    case BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
+    case BlendMode::DestinationOver: return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::DestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
+    case BlendMode::XOR: return CAIRO_OPERATOR_XOR;
+    // Vector surfaces have no plus-darker; image targets composite it by hand.
+    case BlendMode::PlusDarker: return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::PlusLighter: return CAIRO_OPERATOR_ADD;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+// Modes whose second composite would wipe out the first: a shadow and its
+// object are combined first and composited once.
+bool compositesOnce(BlendMode m)
+{
+    switch (m) {
+    case BlendMode::Clear:
+    case BlendMode::Copy:
+    case BlendMode::SourceIn:
+    case BlendMode::SourceOut:
+    case BlendMode::DestinationIn:
+    case BlendMode::DestinationAtop:
+    case BlendMode::XOR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(data), int(length));
+    return CAIRO_STATUS_SUCCESS;
+}
+
+AffineTransform ctmOf(cairo_t* cr)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return fromCairoMatrix(&m);
+}
+
+cairo_line_cap_t cairoCap(LineCapStyle c)
+{
+    switch (c) {
+    case LineCapStyle::Round: return CAIRO_LINE_CAP_ROUND;
+    case LineCapStyle::Square: return CAIRO_LINE_CAP_SQUARE;
+    default: return CAIRO_LINE_CAP_BUTT;
+    }
+}
+
+cairo_line_join_t cairoJoin(LineJoinStyle j)
+{
+    switch (j) {
+    case LineJoinStyle::Round: return CAIRO_LINE_JOIN_ROUND;
+    case LineJoinStyle::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    default: return CAIRO_LINE_JOIN_MITER;
+    }
+}
+
+cairo_filter_t cairoFilter(InterpolationQuality q)
+{
+    switch (q) {
+    case InterpolationQuality::None: return CAIRO_FILTER_NEAREST;
+    case InterpolationQuality::Low: return CAIRO_FILTER_FAST;
+    case InterpolationQuality::High: return CAIRO_FILTER_BEST;
+    default: return CAIRO_FILTER_GOOD;
+    }
+}
+
+bool usableDash(const std::vector<double>& d)
+{
+    bool any = false;
+    for (double v : d) {
+        if (!std::isfinite(v) || v < 0)
+            return false;
+        any |= v > 0;
+    }
+    return any;
+}
+
+// Device-space bounding box of the clip, rounded out to whole pixels.
+struct IRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
+IRect deviceClipExtents(cairo_t* cr)
+{
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        double x = xs[i], y = ys[i];
+        cairo_user_to_device(cr, &x, &y);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    if (!(minX < maxX && minY < maxY))
+        return {};
+    // Keep within what a raster can hold.
+    constexpr double kLimit = 1 << 20;
+    minX = std::max(minX, -kLimit);
+    minY = std::max(minY, -kLimit);
+    maxX = std::min(maxX, kLimit);
+    maxY = std::min(maxY, kLimit);
+    IRect r;
+    r.x = int(std::floor(minX));
+    r.y = int(std::floor(minY));
+    r.w = int(std::ceil(maxX)) - r.x;
+    r.h = int(std::ceil(maxY)) - r.y;
+    return r;
+}
+
+// Box sizes whose three passes approximate a Gaussian of deviation sigma.
+void boxesForGauss(double sigma, int boxes[3])
+{
+    const int n = 3;
+    const double wIdeal = std::sqrt(12 * sigma * sigma / n + 1);
+    int wl = int(std::floor(wIdeal));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const double mIdeal = (12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4);
+    const int m = int(std::lround(mIdeal));
+    for (int i = 0; i < n; ++i)
+        boxes[i] = i < m ? wl : wu;
+}
+
+// One box pass of radius r along rows (stride 1) or columns, O(n) per line.
+void boxBlurLine(const float* in, float* out, int n, int step, int r)
+{
+    if (r <= 0) {
+        for (int i = 0; i < n; ++i)
+            out[i * step] = in[i * step];
+        return;
+    }
+    const float scale = 1.0f / float(2 * r + 1);
+    double acc = 0;
+    // Outside the buffer counts as transparent.
+    for (int i = 0; i <= std::min(r, n - 1); ++i)
+        acc += in[i * step];
+    for (int i = 0; i < n; ++i) {
+        out[i * step] = float(acc * scale);
+        const int add = i + r + 1, sub = i - r;
+        if (add < n)
+            acc += in[add * step];
+        if (sub >= 0)
+            acc -= in[sub * step];
+    }
+}
+
+// Gaussian blur of an alpha plane by three box passes each way; the cost
+// does not depend on the radius.
+void blurAlpha(std::vector<float>& a, int w, int h, double sigma)
+{
+    if (sigma < 0.2 || w <= 0 || h <= 0)
+        return;
+    int boxes[3];
+    boxesForGauss(sigma, boxes);
+    std::vector<float> tmp(a.size());
+    for (int pass = 0; pass < 3; ++pass) {
+        const int r = (boxes[pass] - 1) / 2;
+        for (int y = 0; y < h; ++y)
+            boxBlurLine(a.data() + size_t(y) * w, tmp.data() + size_t(y) * w, w, 1, r);
+        for (int x = 0; x < w; ++x)
+            boxBlurLine(tmp.data() + x, a.data() + x, h, w, r);
+    }
+}
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+} // namespace
+
+// ---- construction ------------------------------------------------------------
+
+Context::Context(cairo_surface_t* surface, SurfaceKind kind, AffineTransform base, QByteArray* output)
+    : m_surface(surface), m_kind(kind), m_base(base), m_output(output), m_state(std::make_unique<State>())
+{
+    m_cr = cairo_create(surface);
+    cairo_matrix_t m;
+    toCairoMatrix(base, &m);
+    cairo_set_matrix(m_cr, &m);
+    cairo_set_line_width(m_cr, 1);
+    cairo_set_miter_limit(m_cr, 10);
+}
+
+std::unique_ptr<Context> Context::bitmapContext(Bitmap bitmap, double scale, bool flipped)
+{
+    if (!std::isfinite(scale) || scale <= 0)
+        scale = 1;
+    cairo_surface_t* s = createCairoSurface(bitmap);
+    const double h = bitmap.isNull() ? 0 : bitmap.height();
+    const AffineTransform base =
+        flipped ? AffineTransform(scale, 0, 0, scale, 0, 0) : AffineTransform(scale, 0, 0, -scale, 0, h);
+    auto c = std::unique_ptr<Context>(new Context(s, SurfaceKind::Image, base, nullptr));
+    c->m_bitmap = bitmap;
+    return c;
+}
+
+static AffineTransform vectorBase(Size size, bool flipped)
+{
+    return flipped ? AffineTransform() : AffineTransform(1, 0, 0, -1, 0, size.height);
+}
+
+std::unique_ptr<Context> Context::pdfContext(QByteArray* output, Size size, bool flipped)
+{
+    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(appendToBuffer, output, size.width, size.height);
+    return std::unique_ptr<Context>(new Context(s, SurfaceKind::PDF, vectorBase(size, flipped), output));
+}
+
+std::unique_ptr<Context> Context::postScriptContext(QByteArray* output, Size size, bool eps, bool flipped)
+{
+    cairo_surface_t* s = cairo_ps_surface_create_for_stream(appendToBuffer, output, size.width, size.height);
+    cairo_ps_surface_set_eps(s, eps);
+    return std::unique_ptr<Context>(
+        new Context(s, eps ? SurfaceKind::EPS : SurfaceKind::PostScript, vectorBase(size, flipped), output));
+}
+
+std::unique_ptr<Context> Context::svgContext(QByteArray* output, Size size, bool flipped)
+{
+    cairo_surface_t* s = cairo_svg_surface_create_for_stream(appendToBuffer, output, size.width, size.height);
+    return std::unique_ptr<Context>(new Context(s, SurfaceKind::SVG, vectorBase(size, flipped), output));
+}
+
+std::unique_ptr<Context> Context::wrapping(cairo_t* cr)
+{
+    cairo_surface_t* s = cairo_surface_reference(cairo_get_target(cr));
+    auto c = std::unique_ptr<Context>(new Context(s, SurfaceKind::Foreign, ctmOf(cr), nullptr));
+    // Keep the foreign context's clip: draw through it directly.
+    cairo_destroy(c->m_cr);
+    c->m_cr = cairo_reference(cr);
+    cairo_save(c->m_cr);
+    return c;
+}
+
+Context::~Context()
+{
+    finish();
+    for (auto it = t_current.begin(); it != t_current.end();) {
+        if (*it == this)
+            it = t_current.erase(it);
+        else
+            ++it;
+    }
+    if (m_kind == SurfaceKind::Foreign)
+        cairo_restore(m_cr);
+    cairo_destroy(m_cr);
+    cairo_surface_destroy(m_surface);
+}
+
+bool Context::isVector() const
+{
+    return m_kind == SurfaceKind::PDF || m_kind == SurfaceKind::PostScript || m_kind == SurfaceKind::EPS ||
+           m_kind == SurfaceKind::SVG;
+}
+
+bool Context::alive() const { return !m_finished && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS; }
+
+void Context::beginNewPage()
+{
+    if (!alive())
+        return;
+    unwindAll();
+    cairo_show_page(m_cr);
+}
+
+void Context::finish()
+{
+    if (m_finished)
+        return;
+    unwindAll();
+    m_finished = true;
+    if (m_kind == SurfaceKind::Foreign)
+        return;
+    cairo_surface_flush(m_surface);
+    if (isVector())
+        cairo_surface_finish(m_surface);
+}
+
+// ---- state stack -------------------------------------------------------------
+
+void Context::saveGState()
+{
+    if (m_finished)
+        return;
+    m_stack.push_back(Entry{false, *m_state});
+    cairo_save(m_cr);
+}
+
+void Context::restoreGState()
+{
+    // Unmatched (nothing saved, or a layer opened after the last save): ignored.
+    if (m_stack.empty() || m_stack.back().isLayer)
+        return;
+    *m_state = m_stack.back().saved;
+    m_stack.pop_back();
+    cairo_restore(m_cr);
+}
+
+int Context::gStateDepth() const { return int(m_stack.size()); }
+
+int Context::transparencyLayerDepth() const
+{
+    return int(std::count_if(m_stack.begin(), m_stack.end(), [](const Entry& e) { return e.isLayer; }));
+}
+
+void Context::unwindAll()
+{
+    while (!m_stack.empty()) {
+        if (m_stack.back().isLayer)
+            endLayerEntry();
+        else
+            restoreGState();
+    }
+}
+
+// ---- transform ---------------------------------------------------------------
+
+AffineTransform Context::ctm() const { return ctmOf(m_cr); }
+
+void Context::concatCTM(const AffineTransform& t)
+{
+    if (m_finished || !t.isFinite() || !t.isInvertible())
+        return;
+    cairo_matrix_t m;
+    toCairoMatrix(t, &m);
+    // The combined transform must stay invertible as well (no underflow).
+    cairo_matrix_t current, combined;
+    cairo_get_matrix(m_cr, &current);
+    cairo_matrix_multiply(&combined, &m, &current);
+    const double det = combined.xx * combined.yy - combined.xy * combined.yx;
+    if (!std::isfinite(det) || det == 0)
+        return;
+    cairo_transform(m_cr, &m);
+}
+
+void Context::translateCTM(double tx, double ty) { concatCTM(AffineTransform(1, 0, 0, 1, tx, ty)); }
+void Context::scaleCTM(double sx, double sy) { concatCTM(AffineTransform(sx, 0, 0, sy, 0, 0)); }
+void Context::rotateCTM(double radians)
+{
+    if (!std::isfinite(radians))
+        return;
+    const double c = std::cos(radians), s = std::sin(radians);
+    concatCTM(AffineTransform(c, s, -s, c, 0, 0));
+}
+
+// ---- clip --------------------------------------------------------------------
+
+void Context::clipToPath(const BezierPath& path, WindingRule rule)
+{
+    if (m_finished)
+        return;
+    cairo_new_path(m_cr);
+    appendToCairo(m_cr, path);
+    cairo_set_fill_rule(m_cr, rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(m_cr);
+}
+
+void Context::clipToRect(const Rect& rect) { clipToRects({rect}); }
+
+void Context::clipToRects(const std::vector<Rect>& rects)
+{
+    if (m_finished)
+        return;
+    cairo_new_path(m_cr);
+    for (const Rect& r : rects) {
+        const Rect s = r.standardized();
+        if (std::isfinite(s.origin.x) && std::isfinite(s.origin.y) && std::isfinite(s.size.width) &&
+            std::isfinite(s.size.height))
+            cairo_rectangle(m_cr, s.origin.x, s.origin.y, s.size.width, s.size.height);
+    }
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(m_cr);
+}
+
+Rect Context::clipBoundingBox() const
+{
+    double x0, y0, x1, y1;
+    cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// ---- state fields ------------------------------------------------------------
+
+void Context::setAlpha(double alpha)
+{
+    m_state->alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
+}
+double Context::alpha() const { return m_state->alpha; }
+void Context::setBlendMode(BlendMode mode) { m_state->blend = mode; }
+BlendMode Context::blendMode() const { return m_state->blend; }
+
+void Context::setShadow(const Shadow& shadow)
+{
+    if (!shadow.shadowColor() || shadow.shadowColor()->alphaComponent() <= 0 ||
+        !std::isfinite(shadow.shadowOffset().width) || !std::isfinite(shadow.shadowOffset().height)) {
+        m_state->shadow.reset();
+        return;
+    }
+    m_state->shadow = shadow;
+}
+
+void Context::setShadow(Size offset, double blur, std::optional<Color> color)
+{
+    setShadow(Shadow(std::move(color), offset, blur));
+}
+
+void Context::clearShadow() { m_state->shadow.reset(); }
+std::optional<Shadow> Context::shadow() const { return m_state->shadow; }
+void Context::setPatternPhase(Size phase)
+{
+    if (std::isfinite(phase.width) && std::isfinite(phase.height))
+        m_state->patternPhase = phase;
+}
+Size Context::patternPhase() const { return m_state->patternPhase; }
+void Context::setShouldAntialias(bool on) { m_state->antialias = on; }
+bool Context::shouldAntialias() const { return m_state->antialias; }
+void Context::setInterpolationQuality(InterpolationQuality q) { m_state->interpolation = q; }
+void Context::setFillColor(const Color& color) { m_state->fill = color; }
+void Context::setStrokeColor(const Color& color) { m_state->stroke = color; }
+void Context::setFillAndStrokeColor(const Color& color)
+{
+    m_state->fill = color;
+    m_state->stroke = color;
+}
+Color Context::fillColor() const { return m_state->fill; }
+Color Context::strokeColor() const { return m_state->stroke; }
+void Context::setLineWidth(double width) { m_state->lineWidth = (std::isfinite(width) && width > 0) ? width : 0; }
+double Context::lineWidth() const { return m_state->lineWidth; }
+void Context::setLineCap(LineCapStyle cap) { m_state->cap = cap; }
+void Context::setLineJoin(LineJoinStyle join) { m_state->join = join; }
+void Context::setMiterLimit(double limit)
+{
+    if (std::isfinite(limit))
+        m_state->miterLimit = std::max(limit, 1.0);
+}
+void Context::setLineDash(double phase, const std::vector<double>& lengths)
+{
+    m_state->dash = usableDash(lengths) ? lengths : std::vector<double>{};
+    m_state->dashPhase = std::isfinite(phase) ? phase : 0;
+}
+
+// ---- sources -----------------------------------------------------------------
+
+void Context::setSource(cairo_t* cr, const Color& color) const
+{
+    if (!color.isPattern()) {
+        const RGBA c = color.srgbComponents();
+        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+        return;
+    }
+    const auto& image = color.patternImage();
+    const Image::Representation* rep = image ? image->bestRepresentationForScale(std::abs(m_base.d)) : nullptr;
+    cairo_surface_t* s = rep ? createCairoSurface(rep->bitmap) : nullptr;
+    if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || rep->size.width <= 0 || rep->size.height <= 0) {
+        if (s)
+            cairo_surface_destroy(s);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        return;
+    }
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+    cairo_surface_destroy(s);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(p, cairoFilter(m_state->interpolation));
+    // Tiles are anchored in the base space (not the current user space), at
+    // the colour's phase plus the context's pattern phase, so that separate
+    // renders of neighbouring areas line up.
+    const double pw = rep->bitmap.width(), ph = rep->bitmap.height();
+    const bool baseYUp = m_base.d < 0;
+    cairo_matrix_t ctm, base, baseInv, userToBase, tile, userToPattern;
+    cairo_get_matrix(cr, &ctm);
+    toCairoMatrix(m_base, &base);
+    baseInv = base;
+    if (cairo_matrix_invert(&baseInv) != CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_destroy(p);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        return;
+    }
+    cairo_matrix_multiply(&userToBase, &ctm, &baseInv);
+    // Base → pattern pixels: y-up bases put the image's first row at the top of each tile.
+    const double phaseX = m_state->patternPhase.width, phaseY = m_state->patternPhase.height;
+    const double sx = pw / rep->size.width, sy = ph / rep->size.height;
+    if (baseYUp)
+        cairo_matrix_init(&tile, sx, 0, 0, -sy, -phaseX * sx, ph + phaseY * sy);
+    else
+        cairo_matrix_init(&tile, sx, 0, 0, sy, -phaseX * sx, -phaseY * sy);
+    cairo_matrix_multiply(&userToPattern, &userToBase, &tile);
+    cairo_pattern_set_matrix(p, &userToPattern);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+void Context::applyFillSource(cairo_t* cr) const { setSource(cr, m_state->fill); }
+void Context::applyStrokeSource(cairo_t* cr) const { setSource(cr, m_state->stroke); }
+
+// ---- compositing ---------------------------------------------------------------
+
+// Every drawing call goes through here. draw(cr, alpha) draws the object onto
+// cr under cr's current transform with cr's current operator, its coverage
+// scaled by alpha; run() applies the blend mode, global alpha, shadow and clip.
+void Context::run(const DrawFn& draw)
+{
+    if (!alive())
+        return;
+    if (m_state->shadow) {
+        runWithShadow(draw);
+        return;
+    }
+    if (m_state->blend == BlendMode::PlusDarker && !isVector() && cairo_get_target(m_cr) &&
+        cairo_surface_get_type(cairo_get_group_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
+        runPlusDarker(draw);
+        return;
+    }
+    cairo_save(m_cr);
+    cairo_set_antialias(m_cr, m_state->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(m_cr, cairoOperator(m_state->blend));
+    draw(m_cr, m_state->alpha);
+    cairo_restore(m_cr);
+}
+
+// Plus-darker, R = max(0, 1 − ((1 − D) + (1 − S))), generalised to
+// premultiplied colour with alpha: Ra = min(1, Sa + Da),
+// Rc = max(0, Ra − (Sa − Sc) − (Da − Dc)). Composited by hand on the pixels.
+void Context::runPlusDarker(const DrawFn& draw)
+{
+    const IRect c = deviceClipExtents(m_cr);
+    if (c.empty())
+        return;
+    // The source, rendered alone under the clip.
+    cairo_save(m_cr);
+    cairo_set_antialias(m_cr, m_state->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_push_group(m_cr);
+    draw(m_cr, m_state->alpha);
+    cairo_pattern_t* group = cairo_pop_group(m_cr);
+    SurfacePtr src(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h));
+    {
+        cairo_surface_set_device_offset(src.get(), -c.x, -c.y);
+        cairo_t* sc = cairo_create(src.get());
+        cairo_matrix_t m;
+        cairo_get_matrix(m_cr, &m);
+        cairo_set_matrix(sc, &m);
+        cairo_set_source(sc, group);
+        cairo_paint(sc);
+        cairo_destroy(sc);
+    }
+    cairo_pattern_destroy(group);
+    // The destination pixels under the same rectangle.
+    cairo_surface_t* target = cairo_get_group_target(m_cr);
+    cairo_surface_flush(target);
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+    const int tstride = cairo_image_surface_get_stride(target);
+    const unsigned char* tdata = cairo_image_surface_get_data(target);
+    cairo_surface_flush(src.get());
+    SurfacePtr result(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h));
+    const unsigned char* sdata = cairo_image_surface_get_data(src.get());
+    unsigned char* rdata = cairo_image_surface_get_data(result.get());
+    const int sstride = cairo_image_surface_get_stride(src.get());
+    const int rstride = cairo_image_surface_get_stride(result.get());
+    for (int y = 0; y < c.h; ++y) {
+        const int ty = y + c.y + int(oy);
+        for (int x = 0; x < c.w; ++x) {
+            const int tx = x + c.x + int(ox);
+            uint32_t d = 0;
+            if (tdata && tx >= 0 && ty >= 0 && tx < tw && ty < th)
+                std::memcpy(&d, tdata + size_t(ty) * tstride + size_t(tx) * 4, 4);
+            uint32_t s;
+            std::memcpy(&s, sdata + size_t(y) * sstride + size_t(x) * 4, 4);
+            const int sa = int(s >> 24), da = int(d >> 24);
+            const int ra = std::min(255, sa + da);
+            uint32_t r = uint32_t(ra) << 24;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int sc = int((s >> shift) & 0xFF), dc = int((d >> shift) & 0xFF);
+                const int v = std::clamp(ra - (sa - sc) - (da - dc), 0, ra);
+                r |= uint32_t(v) << shift;
+            }
+            std::memcpy(rdata + size_t(y) * rstride + size_t(x) * 4, &r, 4);
+        }
+    }
+    cairo_surface_mark_dirty(result.get());
+    // Written back through the clip, so antialiased clip edges blend.
+    cairo_identity_matrix(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(m_cr, result.get(), c.x, c.y);
+    cairo_rectangle(m_cr, c.x, c.y, c.w, c.h);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+}
+
+// The shadow is made from the object drawn without the clip (so content
+// outside the clip casts into it), blurred in device space and offset there
+// (positive y up, whatever the transform), then composited under the object
+// with the same blend mode, alpha and clip.
+void Context::runWithShadow(const DrawFn& draw)
+{
+    const Shadow shadow = *m_state->shadow;
+    const IRect clip = deviceClipExtents(m_cr);
+    if (clip.empty())
+        return;
+    const double sigma = shadow.shadowBlurRadius() / 2;
+    const int reach = int(std::ceil(3 * sigma)) + 1;
+    const double dx = shadow.shadowOffset().width, dy = -shadow.shadowOffset().height;  // device y is down
+    // Vector surfaces get the shadow as an image at twice their unit density.
+    // Wide blurs are computed at a lower density (the result is smooth
+    // anyway), so the cost stays about the same for any radius.
+    double density = isVector() ? 2 : 1;
+    if (sigma * density > 8)
+        density /= std::floor(sigma * density / 4);
+    // Content that can cast into the clip, plus the clip where the object shows.
+    IRect u;
+    u.x = std::min(clip.x, int(std::floor(clip.x - dx)) - reach);
+    u.y = std::min(clip.y, int(std::floor(clip.y - dy)) - reach);
+    const int ux1 = std::max(clip.x + clip.w, int(std::ceil(clip.x + clip.w - dx)) + reach);
+    const int uy1 = std::max(clip.y + clip.h, int(std::ceil(clip.y + clip.h - dy)) + reach);
+    u.w = ux1 - u.x;
+    u.h = uy1 - u.y;
+    const int pw = int(std::ceil(u.w * density)), ph = int(std::ceil(u.h * density));
+    if (pw <= 0 || ph <= 0 || double(pw) * ph > 2.0e8)
+        return;
+
+    cairo_matrix_t ctm;
+    cairo_get_matrix(m_cr, &ctm);
+    SurfacePtr content(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
+    if (cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS)
+        return;
+    cairo_surface_set_device_scale(content.get(), density, density);
+    cairo_surface_set_device_offset(content.get(), -u.x * density, -u.y * density);
+    {
+        cairo_t* kc = cairo_create(content.get());
+        cairo_set_matrix(kc, &ctm);
+        cairo_set_antialias(kc, m_state->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        draw(kc, 1.0);
+        cairo_destroy(kc);
+    }
+    cairo_surface_flush(content.get());
+    std::vector<float> a(size_t(pw) * ph);
+    {
+        const unsigned char* data = cairo_image_surface_get_data(content.get());
+        const int stride = cairo_image_surface_get_stride(content.get());
+        for (int y = 0; y < ph; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+            for (int x = 0; x < pw; ++x)
+                a[size_t(y) * pw + x] = float(row[x] >> 24) / 255.0f;
+        }
+    }
+    blurAlpha(a, pw, ph, sigma * density);
+    const RGBA sc = shadow.shadowColor()->isPattern() ? RGBA{0, 0, 0, 1} : shadow.shadowColor()->srgbComponents();
+    SurfacePtr shade(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
+    {
+        unsigned char* data = cairo_image_surface_get_data(shade.get());
+        const int stride = cairo_image_surface_get_stride(shade.get());
+        for (int y = 0; y < ph; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+            for (int x = 0; x < pw; ++x) {
+                const double cov = std::clamp(double(a[size_t(y) * pw + x]), 0.0, 1.0) * sc.alpha;
+                const auto ch = [&](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * cov * 255)); };
+                row[x] = (uint32_t(std::lround(cov * 255)) << 24) | (ch(sc.red) << 16) | (ch(sc.green) << 8) | ch(sc.blue);
+            }
+        }
+        cairo_surface_mark_dirty(shade.get());
+        cairo_surface_set_device_scale(shade.get(), density, density);
+    }
+
+    const cairo_operator_t op = cairoOperator(m_state->blend);
+    cairo_save(m_cr);
+    cairo_set_antialias(m_cr, m_state->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    const auto paintShadow = [&](cairo_operator_t shadowOp, double alpha) {
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_set_operator(m_cr, shadowOp);
+        cairo_set_source_surface(m_cr, shade.get(), u.x + dx, u.y + dy);
+        cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_BILINEAR);
+        cairo_paint_with_alpha(m_cr, alpha);
+        cairo_restore(m_cr);
+    };
+    if (compositesOnce(m_state->blend) || m_state->blend == BlendMode::PlusDarker) {
+        cairo_push_group(m_cr);
+        paintShadow(CAIRO_OPERATOR_OVER, 1);
+        draw(m_cr, 1.0);
+        cairo_pop_group_to_source(m_cr);
+        cairo_set_operator(m_cr, op);
+        cairo_paint_with_alpha(m_cr, m_state->alpha);
+    } else {
+        paintShadow(op, m_state->alpha);
+        cairo_set_operator(m_cr, op);
+        draw(m_cr, m_state->alpha);
+    }
+    cairo_restore(m_cr);
+}
+
+// ---- drawing -------------------------------------------------------------------
+
+namespace {
+
+// Fills the current path of cr with its source at alpha (pattern sources
+// through a clip and a constant mask, so their own alpha is kept).
+void fillCurrentPath(cairo_t* cr, double alpha)
+{
+    if (alpha >= 1) {
+        cairo_fill(cr);
+        return;
+    }
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+void Context::fillPath(const BezierPath& path, WindingRule rule)
+{
+    if (path.isEmpty())
+        return;
+    run([&](cairo_t* cr, double alpha) {
+        applyFillSource(cr);
+        cairo_new_path(cr);
+        appendToCairo(cr, path);
+        cairo_set_fill_rule(cr, rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        fillCurrentPath(cr, alpha);
+    });
+}
+
+void Context::fillRect(const Rect& rect)
+{
+    BezierPath p;
+    p.appendBezierPathWithRect(rect.standardized());
+    fillPath(p, WindingRule::NonZero);
+}
+
+void Context::strokeRect(const Rect& rect)
+{
+    BezierPath p;
+    p.appendBezierPathWithRect(rect.standardized());
+    strokePath(p);
+}
+
+void Context::clearRect(const Rect& rect)
+{
+    if (!alive())
+        return;
+    const Rect r = rect.standardized();
+    cairo_save(m_cr);
+    cairo_new_path(m_cr);
+    cairo_rectangle(m_cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+}
+
+void Context::strokePath(const BezierPath& path) { strokeInternal(path, false); }
+void Context::strokePathWithItsSettings(const BezierPath& path) { strokeInternal(path, true); }
+
+void Context::strokeInternal(const BezierPath& path, bool pathSettings)
+{
+    if (path.isEmpty())
+        return;
+    double width = pathSettings ? path.lineWidth() : m_state->lineWidth;
+    if (!std::isfinite(width) || width < 0)
+        width = 0;
+    const LineCapStyle cap = pathSettings ? path.lineCapStyle() : m_state->cap;
+    const LineJoinStyle join = pathSettings ? path.lineJoinStyle() : m_state->join;
+    double miter = pathSettings ? path.miterLimit() : m_state->miterLimit;
+    if (!std::isfinite(miter) || miter < 1)
+        miter = 10;
+    std::vector<double> dash = pathSettings ? path.lineDashPattern() : m_state->dash;
+    const double phase = pathSettings ? path.lineDashPhase() : m_state->dashPhase;
+    if (!usableDash(dash))
+        dash.clear();  // an all-zero dash draws solid
+    run([&](cairo_t* cr, double alpha) {
+        applyStrokeSource(cr);
+        cairo_new_path(cr);
+        appendToCairo(cr, path);
+        cairo_set_line_cap(cr, cairoCap(cap));
+        cairo_set_line_join(cr, cairoJoin(join));
+        cairo_set_miter_limit(cr, miter);
+        cairo_set_dash(cr, dash.empty() ? nullptr : dash.data(), int(dash.size()), std::isfinite(phase) ? phase : 0);
+        cairo_save(cr);
+        if (width == 0) {
+            // A hairline: one device pixel wide whatever the transform
+            // (cairo would draw nothing). The source keeps its user-space
+            // placement: it was set before the transform changes.
+            cairo_identity_matrix(cr);
+            cairo_set_line_width(cr, 1);
+        } else {
+            cairo_set_line_width(cr, width);
+        }
+        if (alpha >= 1) {
+            cairo_stroke(cr);
+        } else {
+            const cairo_operator_t op = cairo_get_operator(cr);
+            cairo_push_group(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_stroke(cr);
+            cairo_pop_group_to_source(cr);
+            cairo_set_operator(cr, op);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        cairo_restore(cr);
+    });
+}
+
+namespace {
+
+void addGradientStops(cairo_pattern_t* p, const Gradient& g, unsigned options)
+{
+    const auto& stops = g.stops();
+    if (stops.empty())
+        return;
+    const auto rgba = [](const Color& c) { return c.isPattern() ? RGBA{0, 0, 0, 0} : c.srgbComponents(); };
+    const RGBA first = rgba(stops.front().color), last = rgba(stops.back().color);
+    // A transparent stop before the first (after the last) turns the padding
+    // off on that side only.
+    if (!(options & GradientDrawsBeforeStart))
+        cairo_pattern_add_color_stop_rgba(p, 0, first.red, first.green, first.blue, 0);
+    // Straight-component interpolation in the gradient's own space: sample
+    // densely between stops and let cairo join the samples.
+    constexpr int kSamples = 64;
+    const double lo = std::clamp(stops.front().location, 0.0, 1.0), hi = std::clamp(stops.back().location, 0.0, 1.0);
+    if (stops.size() == 1 || hi <= lo) {
+        cairo_pattern_add_color_stop_rgba(p, lo, first.red, first.green, first.blue, first.alpha);
+        if (hi > lo || stops.size() > 1)
+            cairo_pattern_add_color_stop_rgba(p, hi, last.red, last.green, last.blue, last.alpha);
+    } else {
+        for (int i = 0; i <= kSamples; ++i) {
+            const double t = lo + (hi - lo) * i / kSamples;
+            const RGBA c = rgba(g.interpolatedColorAtLocation(t));
+            cairo_pattern_add_color_stop_rgba(p, t, c.red, c.green, c.blue, c.alpha);
+        }
+    }
+    if (!(options & GradientDrawsAfterEnd))
+        cairo_pattern_add_color_stop_rgba(p, hi, last.red, last.green, last.blue, 0);
+}
+
+} // namespace
+
+void Context::drawLinearGradient(const Gradient& g, Point start, Point end, unsigned options)
+{
+    if (g.stops().empty() || !std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) ||
+        !std::isfinite(end.y))
+        return;
+    run([&](cairo_t* cr, double alpha) {
+        cairo_pattern_t* p = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+        addGradientStops(p, g, options);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+        cairo_paint_with_alpha(cr, alpha);
+    });
+}
+
+void Context::drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter,
+                                 double endRadius, unsigned options)
+{
+    if (g.stops().empty() || !std::isfinite(startRadius) || !std::isfinite(endRadius) ||
+        !std::isfinite(startCenter.x) || !std::isfinite(startCenter.y) || !std::isfinite(endCenter.x) ||
+        !std::isfinite(endCenter.y))
+        return;
+    startRadius = std::max(0.0, startRadius);
+    endRadius = std::max(0.0, endRadius);
+    run([&](cairo_t* cr, double alpha) {
+        cairo_pattern_t* p =
+            cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
+        addGradientStops(p, g, options);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+        cairo_paint_with_alpha(cr, alpha);
+    });
+}
+
+namespace {
+
+// user → pixel matrix putting the bitmap in `rect`, first row at maxY.
+bool imageMatrix(const Bitmap& b, const Rect& rect, cairo_matrix_t* m)
+{
+    const Rect r = rect.standardized();
+    if (b.isNull() || !(r.size.width > 0) || !(r.size.height > 0) || !std::isfinite(r.origin.x) ||
+        !std::isfinite(r.origin.y) || !std::isfinite(r.size.width) || !std::isfinite(r.size.height))
+        return false;
+    const double sx = b.width() / r.size.width, sy = b.height() / r.size.height;
+    cairo_matrix_init(m, sx, 0, 0, -sy, -r.origin.x * sx, r.maxY() * sy);
+    return true;
+}
+
+} // namespace
+
+void Context::drawImage(const Bitmap& bitmap, const Rect& rect)
+{
+    cairo_matrix_t m;
+    if (!imageMatrix(bitmap, rect, &m))
+        return;
+    const Rect r = rect.standardized();
+    run([&](cairo_t* cr, double alpha) {
+        cairo_surface_t* s = createCairoSurface(bitmap);
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+        cairo_surface_destroy(s);
+        cairo_pattern_set_matrix(p, &m);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(p, cairoFilter(m_state->interpolation));
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        fillCurrentPath(cr, alpha);
+    });
+}
+
+void Context::drawTiledImage(const Bitmap& bitmap, const Rect& tile)
+{
+    cairo_matrix_t m;
+    if (!imageMatrix(bitmap, tile, &m))
+        return;
+    run([&](cairo_t* cr, double alpha) {
+        cairo_surface_t* s = createCairoSurface(bitmap);
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+        cairo_surface_destroy(s);
+        cairo_pattern_set_matrix(p, &m);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(p, cairoFilter(m_state->interpolation));
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+        cairo_paint_with_alpha(cr, alpha);
+    });
+}
+
+void Context::drawText(const TextLayout& layout, Point origin, bool flipped)
+{
+    run([&](cairo_t* cr, double alpha) {
+        applyFillSource(cr);
+        if (alpha >= 1) {
+            layout.draw(cr, origin, flipped);
+            return;
+        }
+        const cairo_operator_t op = cairo_get_operator(cr);
+        cairo_push_group(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        layout.draw(cr, origin, flipped);
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, op);
+        cairo_paint_with_alpha(cr, alpha);
+    });
+}
+
+// ---- transparency layers ---------------------------------------------------------
+
+void Context::beginTransparencyLayer()
+{
+    if (m_finished)
+        return;
+    m_stack.push_back(Entry{true, *m_state});
+    cairo_save(m_cr);
+    cairo_push_group(m_cr);
+    // Inside a layer: full alpha, normal blending, no shadow.
+    m_state->alpha = 1;
+    m_state->blend = BlendMode::Normal;
+    m_state->shadow.reset();
+}
+
+void Context::beginTransparencyLayerWithRect(const Rect& rect)
+{
+    if (m_finished)
+        return;
+    m_stack.push_back(Entry{true, *m_state});
+    cairo_save(m_cr);
+    // The rect bounds the layer's content; the clip it adds is dropped again
+    // before compositing, so the layer's shadow may fall outside it.
+    const Rect r = rect.standardized();
+    cairo_new_path(m_cr);
+    if (std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+        std::isfinite(r.size.height))
+        cairo_rectangle(m_cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+    cairo_clip(m_cr);
+    cairo_push_group(m_cr);
+    m_state->alpha = 1;
+    m_state->blend = BlendMode::Normal;
+    m_state->shadow.reset();
+}
+
+void Context::endTransparencyLayer()
+{
+    if (transparencyLayerDepth() == 0)
+        return;  // unmatched: ignored
+    endLayerEntry();
+}
+
+void Context::endLayerEntry()
+{
+    // Saves left open inside the layer are closed first.
+    while (!m_stack.empty() && !m_stack.back().isLayer)
+        restoreGState();
+    if (m_stack.empty())
+        return;
+    cairo_pattern_t* content = cairo_pop_group(m_cr);
+    cairo_restore(m_cr);
+    *m_state = m_stack.back().saved;
+    m_stack.pop_back();
+    // Composited with the alpha, blend mode, shadow and clip of the moment
+    // the layer began.
+    run([&](cairo_t* cr, double alpha) {
+        cairo_set_source(cr, content);
+        cairo_paint_with_alpha(cr, alpha);
+    });
+    cairo_pattern_destroy(content);
+}
+
+// ---- the current context ---------------------------------------------------------
+
+Context* Context::current() { return t_current.empty() ? nullptr : t_current.back(); }
+
+Context::Scope::Scope(Context* context) { t_current.push_back(context); }
+
+Context::Scope::~Scope()
+{
+    if (!t_current.empty())
+        t_current.pop_back();
+}
+
+} // namespace platform

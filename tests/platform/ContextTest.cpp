@@ -1,0 +1,602 @@
+#include "platform/Context.h"
+
+#include "platform/CairoBitmap.h"
+#include "platform/TextLayout.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cairo.h>
+
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+
+Color rgb(double r, double g, double b, double a = 1) { return Color::colorWithSRGBRed(r, g, b, a); }
+
+Bitmap render(int w, int h, const std::function<void(Context&)>& draw, bool flipped = false)
+{
+    Bitmap b(w, h);
+    {
+        auto c = Context::bitmapContext(b, 1, flipped);
+        draw(*c);
+        c->finish();
+    }
+    return b;
+}
+
+// Compares a rendering with tests/fixtures/graphics/<name>.png, per channel
+// (straight RGBA) within `tolerance`. With DRAWLUME_WRITE_FIXTURES=1 a missing
+// fixture is written instead (to be looked at and committed).
+void expectMatchesFixture(const Bitmap& b, const char* name, int tolerance = 3)
+{
+    const QString path = testsupport::fixturePath(QStringLiteral("graphics/%1.png").arg(QLatin1String(name)));
+    cairo_surface_t* actual = createCairoSurface(b);
+    if (!QFileInfo::exists(path)) {
+        if (qEnvironmentVariableIntValue("DRAWLUME_WRITE_FIXTURES") == 1) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            cairo_surface_write_to_png(actual, QFile::encodeName(path).constData());
+            cairo_surface_destroy(actual);
+            ADD_FAILURE() << "fixture written, check it by eye: " << path.toStdString();
+            return;
+        }
+        cairo_surface_destroy(actual);
+        FAIL() << "missing fixture " << path.toStdString();
+    }
+    cairo_surface_destroy(actual);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(QFile::encodeName(path).constData());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS) << path.toStdString();
+    const Bitmap expected = bitmapFromCairoSurface(png);
+    cairo_surface_destroy(png);
+    ASSERT_EQ(expected.width(), b.width());
+    ASSERT_EQ(expected.height(), b.height());
+    int bad = 0, worst = 0;
+    for (int y = 0; y < b.height(); ++y) {
+        for (int x = 0; x < b.width(); ++x) {
+            const RGBA8 p = b.pixelRGBA8(x, y), q = expected.pixelRGBA8(x, y);
+            // Colour is meaningless where a pixel is (nearly) transparent.
+            const bool visible = p.a > 8 || q.a > 8;
+            int d = std::abs(p.a - q.a);
+            if (visible)
+                d = std::max({d, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            worst = std::max(worst, d);
+            bad += d > tolerance;
+        }
+    }
+    if (bad) {
+        const QString out = testsupport::outputPath(QStringLiteral("%1-actual.png").arg(QLatin1String(name)));
+        cairo_surface_t* s = createCairoSurface(b);
+        cairo_surface_write_to_png(s, QFile::encodeName(out).constData());
+        cairo_surface_destroy(s);
+    }
+    EXPECT_EQ(bad, 0) << name << ": worst channel difference " << worst;
+}
+
+BezierPath oval(const Rect& r)
+{
+    BezierPath p;
+    p.appendBezierPathWithOvalInRect(r);
+    return p;
+}
+
+BezierPath rectPath(const Rect& r)
+{
+    BezierPath p;
+    p.appendBezierPathWithRect(r);
+    return p;
+}
+
+// Centroid of the pixels whose colour is (nearly) black and visible.
+Point darkCentroid(const Bitmap& b)
+{
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            const RGBA8 p = b.pixelRGBA8(x, y);
+            if (p.a > 20 && p.r < 60 && p.g < 60 && p.b < 60) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    return n ? Point{sx / n, sy / n} : Point{-1, -1};
+}
+
+} // namespace
+
+TEST(ContextBlendMode, NumbersAndFallback)
+{
+    EXPECT_EQ(blendModeFromInt(0), BlendMode::Normal);
+    EXPECT_EQ(blendModeFromInt(19), BlendMode::SourceOut);
+    EXPECT_EQ(blendModeFromInt(26), BlendMode::PlusDarker);
+    EXPECT_EQ(blendModeFromInt(27), BlendMode::PlusLighter);
+    EXPECT_EQ(blendModeFromInt(28), BlendMode::Normal);
+    EXPECT_EQ(blendModeFromInt(-1), BlendMode::Normal);
+}
+
+// The shadow is offset in device space, positive y up, whatever the CTM;
+// the blur spreads it.
+TEST(ContextShadow, DirectionAndBlurUnderRotatedCTM)
+{
+    const auto scene = [](double blur) {
+        return render(96, 96, [&](Context& c) {
+            c.setFillColor(rgb(1, 1, 1));
+            c.fillRect(Rect(0, 0, 96, 96));
+            c.translateCTM(48, 48);
+            c.rotateCTM(M_PI / 6);
+            c.setShadow(Size{10, -10}, blur, rgb(0, 0, 0, 1));
+            c.setFillColor(rgb(1, 0.5, 0));
+            c.fillRect(Rect(-16, -16, 32, 32));
+        });
+    };
+    const Bitmap sharp = scene(0), blurred = scene(8);
+    expectMatchesFixture(blurred, "shadow_rotated");
+    // Offset (10, −10) with y up moves the shadow right and down on screen.
+    const Point c = darkCentroid(sharp);
+    EXPECT_GT(c.x, 48 + 5);
+    EXPECT_GT(c.y, 48 + 5);
+    // The blurred shadow reaches further out than the sharp one.
+    const auto touched = [](const Bitmap& b) {
+        int n = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                n += b.pixelRGBA8(x, y).b < 250;
+        return n;
+    };
+    EXPECT_GT(touched(blurred), touched(sharp) + 100);
+}
+
+// σ = blur / 2: across a straight shadow edge the value one σ inside is
+// about Φ(1) ≈ 0.84 of full, one σ outside about 0.16.
+TEST(ContextShadow, GaussianCalibration)
+{
+    // Small blurs are computed at full density, wide ones at a lower one.
+    for (const double blur : {12.0, 40.0}) {
+        const double sigma = blur / 2;
+        const Bitmap b = render(200, 60, [&](Context& c) {
+            // The object lies above the bitmap; only its shadow, moved down,
+            // shows, with a vertical edge at device x = 100.
+            c.setShadow(Size{0, -400}, blur, rgb(0, 0, 0, 1));
+            c.setFillColor(rgb(0, 0, 0));
+            c.fillRect(Rect(100, -1000, 500, 700));
+        }, true);
+        const auto alphaAt = [&](double x) { return b.pixelRGBA8(int(x), 30).a / 255.0; };
+        EXPECT_NEAR(alphaAt(100 + sigma - 0.5), 0.84, 0.06) << blur;
+        EXPECT_NEAR(alphaAt(100 - sigma - 0.5), 0.16, 0.06) << blur;
+        EXPECT_NEAR(alphaAt(99.5), 0.5, 0.08) << blur;
+        EXPECT_NEAR(alphaAt(100 + 3 * sigma), 1.0, 0.02) << blur;
+        EXPECT_NEAR(alphaAt(100 - 3 * sigma), 0.0, 0.02) << blur;
+    }
+}
+
+// An inner shadow: clip to the shape, then fill everything outside it with a
+// shadow; the outside casts into the clip.
+TEST(ContextShadow, InnerShadowCastsIntoTheClip)
+{
+    const Bitmap b = render(64, 64, [](Context& c) {
+        c.setFillColor(rgb(0.2, 0.6, 1));
+        const BezierPath shape = oval(Rect(8, 8, 48, 48));
+        c.fillPath(shape);
+        c.saveGState();
+        c.clipToPath(shape);
+        c.setShadow(Size{0, -6}, 6, rgb(0, 0, 0, 0.8));
+        BezierPath inverted = rectPath(Rect(-40, -40, 144, 144));
+        inverted.appendBezierPath(shape);
+        c.setFillColor(rgb(0, 0, 0));
+        c.fillPath(inverted, WindingRule::EvenOdd);
+        c.restoreGState();
+    });
+    expectMatchesFixture(b, "inner_shadow");
+    // y-up: the shadow comes from above (offset down), so the top of the
+    // oval inside is darker than its bottom; outside stays transparent.
+    EXPECT_LT(b.pixelRGBA8(32, 12).b, b.pixelRGBA8(32, 52).b);
+    EXPECT_EQ(b.pixelRGBA8(2, 2).a, 0);
+}
+
+// Every blend code over the same backdrop.
+TEST(ContextBlendMode, EveryCode)
+{
+    const int cell = 20;
+    const Bitmap b = render(7 * cell, 4 * cell, [&](Context& c) {
+        for (int i = 0; i < kBlendModeCount; ++i) {
+            const double x = (i % 7) * cell, y = (i / 7) * cell;
+            c.saveGState();
+            c.clipToRect(Rect(x, y, cell, cell));
+            c.setFillColor(rgb(0.1, 0.4, 0.8, 0.9));
+            c.fillRect(Rect(x, y, cell * 0.6, cell));
+            c.setFillColor(rgb(0.9, 0.6, 0.1, 0.7));
+            c.setBlendMode(BlendMode(i));
+            c.fillPath(oval(Rect(x + 4, y + 4, cell - 8, cell - 8)));
+            c.restoreGState();
+        }
+    }, true);
+    expectMatchesFixture(b, "blend_modes");
+}
+
+TEST(ContextBlendMode, PlusDarkerAndPlusLighterByFormula)
+{
+    struct Case {
+        BlendMode mode;
+        double s, d, expected;
+    } cases[] = {
+        {BlendMode::PlusDarker, 0.8, 0.6, 0.4},   // max(0, 1 − (0.2 + 0.4))
+        {BlendMode::PlusDarker, 0.3, 0.4, 0.0},
+        {BlendMode::PlusLighter, 0.3, 0.4, 0.7},
+        {BlendMode::PlusLighter, 0.8, 0.6, 1.0},
+    };
+    for (const Case& k : cases) {
+        const Bitmap b = render(4, 4, [&](Context& c) {
+            c.setFillColor(rgb(k.d, k.d, k.d));
+            c.fillRect(Rect(0, 0, 4, 4));
+            c.setBlendMode(k.mode);
+            c.setFillColor(rgb(k.s, k.s, k.s));
+            c.fillRect(Rect(0, 0, 2, 4));
+        });
+        EXPECT_NEAR(b.pixelRGBA8(0, 1).r / 255.0, k.expected, 0.01) << int(k.mode);
+        EXPECT_NEAR(b.pixelRGBA8(3, 1).r / 255.0, k.d, 0.01) << "outside the shape, unchanged";
+        EXPECT_EQ(b.pixelRGBA8(0, 1).a, 255);
+    }
+}
+
+// Extent of the modes that can change the destination outside the shape:
+// clear and copy change only the shape; in, out, destination-in and
+// destination-atop also clear the rest of the clip.
+TEST(ContextBlendMode, BoundedAndUnboundedExtent)
+{
+    struct Case {
+        BlendMode mode;
+        bool clearsOutside;
+    } cases[] = {
+        {BlendMode::Clear, false},         {BlendMode::Copy, false},
+        {BlendMode::SourceIn, true},       {BlendMode::SourceOut, true},
+        {BlendMode::DestinationIn, true},  {BlendMode::DestinationAtop, true},
+        {BlendMode::SourceAtop, false},    {BlendMode::DestinationOut, false},
+    };
+    for (const Case& k : cases) {
+        const Bitmap b = render(30, 10, [&](Context& c) {
+            c.setFillColor(rgb(0, 0, 1));
+            c.fillRect(Rect(0, 0, 30, 10));
+            c.clipToRect(Rect(0, 0, 20, 10));
+            c.setBlendMode(k.mode);
+            c.setFillColor(rgb(1, 0, 0));
+            c.fillRect(Rect(0, 0, 5, 10));
+        });
+        const int outsideShape = b.pixelRGBA8(12, 5).a;
+        EXPECT_EQ(outsideShape, k.clearsOutside ? 0 : 255) << int(k.mode);
+        EXPECT_EQ(b.pixelRGBA8(25, 5).a, 255) << "outside the clip never changes";
+    }
+}
+
+// Layers: content composited once with the alpha and shadow of the moment
+// the layer began; a bounded layer keeps its content inside the rect but its
+// shadow may fall outside.
+TEST(ContextLayers, UnboundedAndBoundedWithShadow)
+{
+    const Bitmap b = render(128, 64, [](Context& c) {
+        c.setFillColor(rgb(1, 1, 1));
+        c.fillRect(Rect(0, 0, 128, 64));
+        c.setAlpha(0.6);
+        c.setShadow(Size{4, -4}, 4, rgb(0, 0, 0, 0.7));
+        c.beginTransparencyLayer();
+        EXPECT_EQ(c.alpha(), 1);
+        EXPECT_FALSE(c.shadow().has_value());
+        c.setFillColor(rgb(0.9, 0.1, 0.1));
+        c.fillRect(Rect(8, 8, 30, 30));
+        c.fillRect(Rect(24, 24, 30, 30));  // overlap: no double darkening
+        c.endTransparencyLayer();
+        EXPECT_EQ(c.alpha(), 0.6);
+        c.beginTransparencyLayerWithRect(Rect(72, 8, 40, 40));
+        c.setFillColor(rgb(0.1, 0.5, 0.1));
+        c.fillPath(oval(Rect(64, 0, 56, 56)));  // cut to the rect
+        c.endTransparencyLayer();
+    }, true);
+    expectMatchesFixture(b, "layers_shadow");
+    EXPECT_EQ(b.pixelRGBA8(30, 30), b.pixelRGBA8(20, 20)) << "overlap composited once";
+    // The bounded layer's content stops at the rect; its shadow extends past it.
+    EXPECT_EQ(b.pixelRGBA8(70, 30).r, 255);
+    EXPECT_LT(b.pixelRGBA8(113, 30).r, 250);
+}
+
+// Pattern colours are anchored in the base space: two tile renders that
+// shift the drawing by the tile origin and set the pattern phase to match
+// join without a seam.
+TEST(ContextPattern, TiledPatternHasNoSeamAcrossTileRenders)
+{
+    Bitmap tileImage(6, 6);
+    {
+        auto c = Context::bitmapContext(tileImage, 1, true);
+        c->setFillColor(rgb(0.9, 0.2, 0.2));
+        c->fillRect(Rect(0, 0, 6, 6));
+        c->setFillColor(rgb(0.2, 0.2, 0.9));
+        c->fillPath(oval(Rect(1, 1, 3, 3)));
+    }
+    const Color pattern = Color::colorWithPatternImage(Image::imageWithBitmap(tileImage));
+    const auto scene = [&](Context& c) {
+        c.setFillColor(pattern);
+        c.fillPath(oval(Rect(3, 3, 58, 26)));
+        Bitmap img(5, 5);
+        img.fill(0xFF00AA00u);
+        img.setPixelPremultiplied(0, 0, 0xFF000000u);
+        c.saveGState();
+        c.clipToRect(Rect(20, 20, 30, 10));
+        c.drawTiledImage(img, Rect(1.5, 0.5, 5, 5));
+        c.restoreGState();
+    };
+    const Bitmap whole = render(64, 32, [&](Context& c) { scene(c); }, true);
+    Bitmap halves[2];
+    for (int i = 0; i < 2; ++i) {
+        halves[i] = render(32, 32, [&](Context& c) {
+            c.translateCTM(-32 * i, 0);
+            c.setPatternPhase(Size{-32.0 * i, 0});
+            scene(c);
+        }, true);
+    }
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            differing += whole.pixelPremultiplied(x, y) != halves[x / 32].pixelPremultiplied(x % 32, y);
+    EXPECT_EQ(differing, 0);
+    expectMatchesFixture(whole, "tiled_pattern");
+}
+
+TEST(ContextGradient, RadialWithEachExtendFlag)
+{
+    const Gradient g(std::vector<Color>{rgb(1, 0.8, 0), rgb(0.6, 0, 0.6)}, ColorSpace::SRGB);
+    const Bitmap b = render(160, 40, [&](Context& c) {
+        const unsigned options[4] = {0, GradientDrawsBeforeStart, GradientDrawsAfterEnd,
+                                     GradientDrawsBeforeStart | GradientDrawsAfterEnd};
+        for (int i = 0; i < 4; ++i) {
+            c.saveGState();
+            c.clipToRect(Rect(i * 40, 0, 40, 40));
+            c.drawRadialGradient(g, Point{i * 40 + 20.0, 20}, 6, Point{i * 40 + 20.0, 20}, 16, options[i]);
+            c.restoreGState();
+        }
+    }, true);
+    expectMatchesFixture(b, "radial_extend");
+    // Inside the start circle only with "before", outside the end only with "after".
+    EXPECT_EQ(b.pixelRGBA8(20, 20).a, 0);
+    EXPECT_EQ(b.pixelRGBA8(60, 20).a, 255);
+    EXPECT_EQ(b.pixelRGBA8(41, 1).a, 0);
+    EXPECT_EQ(b.pixelRGBA8(81, 1).a, 255);
+    EXPECT_EQ(b.pixelRGBA8(100, 20).a, 0);
+    EXPECT_EQ(b.pixelRGBA8(140, 20).a, 255);
+    EXPECT_EQ(b.pixelRGBA8(121, 1).a, 255);
+}
+
+TEST(ContextStroke, DashesWithPhaseAndHairlines)
+{
+    const Bitmap b = render(64, 48, [](Context& c) {
+        c.setStrokeColor(rgb(0, 0, 0));
+        c.setLineWidth(2);
+        const double phases[3] = {0, 2, 5};
+        for (int i = 0; i < 3; ++i) {
+            c.setLineDash(phases[i], {6, 3});
+            BezierPath p;
+            p.moveToPoint(Point{2, 5.0 + 8 * i});
+            p.lineToPoint(Point{62, 5.0 + 8 * i});
+            c.strokePath(p);
+        }
+        c.setLineDash(0, {0, 0});  // all zero: solid
+        BezierPath solid;
+        solid.moveToPoint(Point{2, 29});
+        solid.lineToPoint(Point{62, 29});
+        c.strokePath(solid);
+        // Width 0 under a 4× scale: still one device pixel.
+        c.saveGState();
+        c.scaleCTM(4, 4);
+        c.setLineWidth(0);
+        c.setLineDash(0, {});
+        BezierPath hair;
+        hair.moveToPoint(Point{0.5, 9.625});  // device y 38.5: one pixel row
+        hair.lineToPoint(Point{15.5, 9.625});
+        hair.moveToPoint(Point{14.125, 8.5});
+        hair.lineToPoint(Point{14.125, 11.5});
+        c.strokePath(hair);
+        c.restoreGState();
+    }, true);
+    expectMatchesFixture(b, "dashes_hairlines");
+    // The solid line has no gaps.
+    for (int x = 3; x < 61; ++x)
+        EXPECT_GT(b.pixelRGBA8(x, 29).a, 200) << x;
+    // The hairline at device y 38 covers one row, not four.
+    int rows = 0;
+    for (int y = 34; y < 44; ++y)
+        rows += b.pixelRGBA8(20, y).a > 0;
+    EXPECT_EQ(rows, 1);
+    EXPECT_GT(b.pixelRGBA8(20, 38).a, 200);
+}
+
+TEST(ContextState, UnbalancedRestoresLeaveTheDrawingIntact)
+{
+    const Bitmap b = render(48, 48, [](Context& c) {
+        c.restoreGState();  // nothing saved
+        c.endTransparencyLayer();
+        c.setFillColor(rgb(0, 0.5, 0));
+        c.fillRect(Rect(0, 0, 24, 48));
+        c.saveGState();
+        c.setFillColor(rgb(1, 0, 0));
+        c.clipToRect(Rect(0, 0, 10, 10));
+        c.restoreGState();
+        c.restoreGState();  // one too many
+        c.restoreGState();
+        c.fillRect(Rect(24, 0, 24, 24));  // green again, unclipped
+        c.beginTransparencyLayer();
+        c.saveGState();  // left open inside the layer
+        c.setFillColor(rgb(0, 0, 1));
+        c.fillRect(Rect(24, 24, 24, 24));
+        c.restoreGState();
+        c.restoreGState();  // crosses the layer: ignored
+        EXPECT_EQ(c.transparencyLayerDepth(), 1);
+        c.endTransparencyLayer();
+        EXPECT_EQ(c.gStateDepth(), 0);
+    }, true);
+    expectMatchesFixture(b, "unbalanced_restores");
+    EXPECT_EQ(b.pixelPremultiplied(40, 10), b.pixelPremultiplied(10, 40));
+    EXPECT_EQ(b.pixelRGBA8(40, 40).b, 255);
+}
+
+TEST(ContextState, TransformsAndRobustness)
+{
+    auto c = Context::bitmapContext(Bitmap(20, 20), 2, false);
+    const AffineTransform base = c->ctm();
+    EXPECT_EQ(base, AffineTransform(2, 0, 0, -2, 0, 20));
+    c->scaleCTM(0, 1);            // singular: skipped
+    c->translateCTM(NAN, 1);      // non-finite: skipped
+    c->rotateCTM(INFINITY);
+    c->concatCTM(AffineTransform(1e-200, 0, 0, 1e-200, 0, 0));
+    EXPECT_EQ(c->ctm(), base);
+    c->setAlpha(1.5);
+    EXPECT_EQ(c->alpha(), 1);
+    c->setAlpha(NAN);
+    EXPECT_EQ(c->alpha(), 0);
+    c->setLineWidth(-3);
+    EXPECT_EQ(c->lineWidth(), 0);
+    // Leave everything open: destruction unwinds.
+    c->saveGState();
+    c->beginTransparencyLayerWithRect(Rect(0, 0, 5, 5));
+    c->saveGState();
+    EXPECT_EQ(c->gStateDepth(), 3);
+    c->unwindAll();
+    EXPECT_EQ(c->gStateDepth(), 0);
+    c->beginTransparencyLayer();
+    c->finish();
+    c->fillRect(Rect(0, 0, 5, 5));  // after finish: ignored
+}
+
+TEST(ContextState, ClipBoundingBoxInUserSpace)
+{
+    auto c = Context::bitmapContext(Bitmap(100, 50), 1, false);
+    EXPECT_EQ(c->clipBoundingBox(), Rect(0, 0, 100, 50));
+    c->clipToRect(Rect(10, 10, 30, 20));
+    c->translateCTM(5, 5);
+    EXPECT_EQ(c->clipBoundingBox(), Rect(5, 5, 30, 20));
+    c->clipToPath(oval(Rect(0, 0, 10, 10)), WindingRule::EvenOdd);
+    const Rect r = c->clipBoundingBox();
+    EXPECT_GE(r.minX(), 5);
+    EXPECT_LE(r.maxX(), 11);
+}
+
+TEST(ContextState, CurrentContextPerThread)
+{
+    EXPECT_EQ(Context::current(), nullptr);
+    auto a = Context::bitmapContext(Bitmap(4, 4));
+    auto b = Context::bitmapContext(Bitmap(4, 4));
+    {
+        Context::Scope sa(a.get());
+        EXPECT_EQ(Context::current(), a.get());
+        {
+            Context::Scope sb(b.get());
+            EXPECT_EQ(Context::current(), b.get());
+            std::thread([] { EXPECT_EQ(Context::current(), nullptr); }).join();
+        }
+        EXPECT_EQ(Context::current(), a.get());
+    }
+    EXPECT_EQ(Context::current(), nullptr);
+}
+
+TEST(ContextText, DrawsWithFillColourAndShadow)
+{
+    const TextLayout layout(QStringLiteral("Hi"), Font::fontWithName(QStringLiteral("DejaVuSans-Bold"), 28),
+                            Color::blackColor(), ParagraphStyle{}, 0);
+    AttributedString plain(QStringLiteral("Hi"));
+    plain.setFont(Font::fontWithName(QStringLiteral("DejaVuSans-Bold"), 28), Range{0, 2});
+    const TextLayout uncoloured(plain, 0);
+    const Bitmap b = render(60, 40, [&](Context& c) {
+        c.setFillColor(rgb(0, 0, 1));
+        c.setShadow(Size{2, -2}, 0, rgb(1, 0, 0, 1));
+        c.drawText(uncoloured, Point{4, 36}, false);
+    });
+    int blue = 0, red = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const RGBA8 p = b.pixelRGBA8(x, y);
+            blue += p.b > 200 && p.r < 50 && p.a == 255;
+            red += p.r > 200 && p.b < 50 && p.a == 255;
+        }
+    EXPECT_GT(blue, 50);
+    EXPECT_GT(red, 10);
+}
+
+// A drawing through a PDF context, rasterised by pdftoppm, matches the same
+// drawing on the image surface.
+TEST(ContextSurfaces, PdfMatchesImageSurface)
+{
+    if (!testsupport::haveProgram(QStringLiteral("pdftoppm")))
+        GTEST_SKIP() << "pdftoppm not installed";
+    const auto scene = [](Context& c) {
+        c.setFillColor(rgb(1, 1, 1));
+        c.fillRect(Rect(0, 0, 80, 60));
+        c.setFillColor(rgb(0.8, 0.2, 0.1));
+        c.fillPath(oval(Rect(5, 5, 40, 30)));
+        c.setStrokeColor(rgb(0.1, 0.2, 0.7));
+        // Edges on whole pixels: the PDF rasteriser adjusts strokes to pixels.
+        c.setLineWidth(2);
+        c.strokeRect(Rect(30, 20, 40, 30));
+        const Gradient g(rgb(0, 0.6, 0), rgb(1, 1, 0));
+        c.saveGState();
+        c.clipToRect(Rect(50, 2, 28, 14));
+        c.drawLinearGradient(g, Point{50, 0}, Point{78, 0}, GradientDrawsBeforeStart | GradientDrawsAfterEnd);
+        c.restoreGState();
+    };
+    const Bitmap image = render(80, 60, scene);
+    {
+        cairo_surface_t* s = createCairoSurface(image);
+        cairo_surface_write_to_png(
+            s, QFile::encodeName(testsupport::outputPath(QStringLiteral("context-scene-image.png"))).constData());
+        cairo_surface_destroy(s);
+    }
+    QByteArray pdf;
+    {
+        auto c = Context::pdfContext(&pdf, Size{80, 60});
+        scene(*c);
+    }
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    const QString pdfPath = testsupport::outputPath(QStringLiteral("context-scene.pdf"));
+    QFile f(pdfPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    const QString prefix = testsupport::outputPath(QStringLiteral("context-scene"));
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("pdftoppm"),
+                                      {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                       QStringLiteral("-singlefile"), pdfPath, prefix}),
+              0);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(QFile::encodeName(prefix + ".png").constData());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    const Bitmap raster = bitmapFromCairoSurface(png);
+    cairo_surface_destroy(png);
+    ASSERT_EQ(raster.width(), 80);
+    ASSERT_EQ(raster.height(), 60);
+    double total = 0;
+    int bad = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const RGBA8 p = image.pixelRGBA8(x, y), q = raster.pixelRGBA8(x, y);
+            const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            total += d;
+            bad += d > 64;  // antialiasing differs along edges only
+        }
+    EXPECT_LT(total / (80 * 60), 3.0);
+    EXPECT_LT(bad, 40);
+}
+
+TEST(ContextSurfaces, VectorOutputsAreWellFormed)
+{
+    QByteArray svg, eps, ps;
+    for (auto* c : {Context::svgContext(&svg, Size{20, 10}).release(),
+                    Context::postScriptContext(&eps, Size{20, 10}, true).release(),
+                    Context::postScriptContext(&ps, Size{20, 10}, false).release()}) {
+        c->setFillColor(rgb(1, 0, 0));
+        c->fillRect(Rect(1, 1, 5, 5));
+        delete c;
+    }
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF"));
+    EXPECT_TRUE(ps.startsWith("%!PS-Adobe-3.0"));
+}
