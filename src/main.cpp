@@ -1,5 +1,6 @@
 // Drawlume: with a display, the desktop application; without one, the program
-// creates its untitled document headlessly and exits cleanly.
+// launches headlessly, creates its untitled document and exits cleanly.
+#include "app/DLAppDelegate.h"
 #include "ui/DesktopApplication.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,11 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Drawlume"));
+    DLHeadlessDocumentHost host;
+    DLAppDelegate delegate({&host, nullptr, {}});
+    delegate.launch();
+    if (delegate.applicationShouldOpenUntitledFile())
+        delegate.openUntitledDocument();
     QTextStream(stdout) << "Drawlume: no display; created an untitled document and exited.\n";
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ui/DesktopApplication.h"
 
+#include "app/DLAppDelegate.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -15,6 +17,12 @@ int runDesktopApplication(int& argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Drawlume"));
+    // Documents are kept by the headless host until the document window exists.
+    DLHeadlessDocumentHost host;
+    DLAppDelegate delegate({&host, nullptr, {}});
+    delegate.launch();
+    if (delegate.applicationShouldOpenUntitledFile())
+        delegate.openUntitledDocument();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Untitled"));
     window.resize(1200, 800);

@@ -1,0 +1,152 @@
+#include "app/DLAppDelegate.h"
+
+#include "Flickstage/DLFlickstageServiceProvider.h"
+#include "app/DLApplication.h"
+#include "app/DLDocument.h"
+#include "app/DLFileTypes.h"
+#include "foundation/NRVNotificationCenter.h"
+#include "import/DLImportProgressController.h"
+#include "import/DLImporter.h"
+#include "platform/Assert.h"
+#include "platform/UserDefaults.h"
+
+DL_DEFINE_CLASS(DLAppDelegate)
+
+// ---- headless host -------------------------------------------------------------------------
+
+std::shared_ptr<DLDocument> DLHeadlessDocumentHost::openUntitledDocument()
+{
+    auto document = DLDocument::document();
+    document->finishLoading();
+    m_documents.push_back(document);
+    return document;
+}
+
+void DLHeadlessDocumentHost::openDocument(const QUrl& url)
+{
+    platform::logLine(QStringLiteral("Could not open the document %1: reading documents needs the document reader.")
+                          .arg(url.toLocalFile()));
+}
+
+// ---- delegate --------------------------------------------------------------------------------
+
+DLAppDelegate::DLAppDelegate(Services services) : m_services(std::move(services)) {}
+
+DLAppDelegate::~DLAppDelegate() = default;
+
+platform::ValueDictionary DLAppDelegate::registeredDefaults()
+{
+    platform::ValueDictionary defaults;
+    defaults.insert(QStringLiteral("target"), platform::Value(qint64(128)));
+    defaults.insert(QStringLiteral("memoryManagement"), platform::Value(qint64(1)));
+    defaults.insert(QStringLiteral("iosVersion"), platform::Value(qint64(100)));
+    defaults.insert(QStringLiteral("swiftVersion"), platform::Value(qint64(40)));
+    defaults.insert(QStringLiteral("resolutionBehavior"), platform::Value(qint64(1)));
+    defaults.insert(QStringLiteral("colorPickerColorModel"), platform::Value(qint64(2)));
+    defaults.insert(QStringLiteral("visibleInspectorBoxes"), platform::Value(platform::ValueArray()));
+    return defaults;
+}
+
+void DLAppDelegate::registerDefaults(platform::UserDefaults& defaults)
+{
+    defaults.registerDefaults(registeredDefaults());
+}
+
+void DLAppDelegate::launch()
+{
+    registerDefaults(platform::UserDefaults::standardUserDefaults());
+    awakeFromNib();
+    applicationDidFinishLaunching();
+}
+
+void DLAppDelegate::awakeFromNib()
+{
+    m_eventMonitorInstalled = true;
+}
+
+const DLEvent& DLAppDelegate::handleEvent(const DLEvent& event)
+{
+    if (!m_eventMonitorInstalled)
+        return event;
+    if (event.type == DLEvent::LeftMouseDown)
+        NRVNotificationCenter::postNotificationName(QStringLiteral("DLLeftMouseDownObservingContext"),
+                                                    DLApplication::sharedApplication());
+    else if (event.type == DLEvent::KeyDown && event.keyCode == 53)
+        NRVNotificationCenter::postGlobalNotificationName(QStringLiteral("DLEscapeObservingContext"));
+    return event;
+}
+
+void DLAppDelegate::sendUsageEvent(const QString& name, const platform::ValueDictionary& data)
+{
+    if (m_services.sendUsageEvent)
+        m_services.sendUsageEvent(name, data);
+}
+
+bool DLAppDelegate::initializeCrashReporting()
+{
+    DLCrashReporter* reporter = m_services.crashReporter;
+    if (!reporter)
+        return false;
+    if (reporter->hasPendingCrashReport()) {
+        const std::optional<QByteArray> data = reporter->loadPendingCrashReportData();
+        if (!data) {
+            platform::logLine(QStringLiteral("Could not load crash report."));
+        } else if (const std::optional<DLCrashReporter::Report> report = reporter->parseCrashReport(*data); !report) {
+            platform::logLine(QStringLiteral("Could not parse crash report."));
+        } else {
+            auto orUnknown = [](const QString& s) { return s.isEmpty() ? QStringLiteral("?") : s; };
+            platform::ValueDictionary fields;
+            fields.insert(QStringLiteral("reason"),
+                          orUnknown(report->exceptionName.isEmpty() ? report->signalName : report->exceptionName));
+            fields.insert(QStringLiteral("app_version"), orUnknown(report->applicationVersion));
+            fields.insert(QStringLiteral("os_version"), orUnknown(report->systemVersion));
+            fields.insert(QStringLiteral("report"), orUnknown(report->text));
+            sendUsageEvent(QStringLiteral("crash_report"), fields);
+        }
+    }
+    reporter->purgePendingCrashReport();
+    const bool enabled = reporter->enableCrashReporter();
+    if (!enabled)
+        platform::logLine(QStringLiteral("Warning: Could not enable crash reporter."));
+    return enabled;
+}
+
+void DLAppDelegate::applicationDidFinishLaunching()
+{
+    initializeCrashReporting();
+    sendUsageEvent(QStringLiteral("app_launch"));
+    DLFlickstageServiceProvider::launch();
+}
+
+void DLAppDelegate::applicationDidBecomeActive()
+{
+    sendUsageEvent(QStringLiteral("app_did_become_active"));
+}
+
+void DLAppDelegate::applicationWillResignActive()
+{
+    sendUsageEvent(QStringLiteral("app_will_resign_active"));
+}
+
+std::shared_ptr<DLDocument> DLAppDelegate::openUntitledDocument()
+{
+    DL_PRECONDITION(m_services.documentHost != nullptr);
+    return m_services.documentHost->openUntitledDocument();
+}
+
+bool DLAppDelegate::openFile(const QString& path)
+{
+    DL_PRECONDITION(m_services.documentHost != nullptr);
+    const QString type = DLFileTypeForPath(path);
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (DLIsDocumentType(type)) {
+        m_services.documentHost->openDocument(url);
+        return true;
+    }
+    std::shared_ptr<DLDocument> document = m_services.documentHost->openUntitledDocument();
+    if (!document)
+        return false;
+    DLImportProgressController& progress = document->importProgressController();
+    progress.deleteInitialCanvasAfterImport();
+    return DLImporter::importURL(url, document, nullptr, platform::Point(0, 0), &progress);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The application's spine before any document exists: the registered user
+// defaults, the application-wide event monitor, crash-report hand-off, usage
+// events of the application's life, live-preview discovery, the untitled
+// document after launch and the opening of files that are not documents.
+//
+// Everything the delegate needs from the platform comes through small
+// interfaces so the same logic runs with a window and without one.
+
+#include "platform/ClassRegistry.h"
+#include "platform/Object.h"
+#include "platform/Value.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DLDocument;
+
+namespace platform {
+class UserDefaults;
+}
+
+// A platform-neutral input event, as the event monitor sees it.
+struct DLEvent {
+    enum Type : int { LeftMouseDown = 1, KeyDown = 10 };
+    int type = 0;
+    int keyCode = -1;  // key events only
+};
+
+// Records a crash in the crashing process and offers the report at the next launch.
+class DLCrashReporter {
+public:
+    struct Report {
+        QString exceptionName;  // empty when the crash had none
+        QString signalName;
+        QString applicationVersion;
+        QString systemVersion;
+        QString text;  // the report as plain text, with only the first loaded image
+    };
+    virtual ~DLCrashReporter() = default;
+    virtual bool hasPendingCrashReport() = 0;
+    // No value: the report could not be loaded.
+    virtual std::optional<QByteArray> loadPendingCrashReportData() = 0;
+    // No value: the data is not a report.
+    virtual std::optional<Report> parseCrashReport(const QByteArray& data) = 0;
+    virtual void purgePendingCrashReport() = 0;
+    virtual bool enableCrashReporter() = 0;
+};
+
+// The platform's document controller as the delegate uses it.
+class DLDocumentHost {
+public:
+    virtual ~DLDocumentHost() = default;
+    // A new untitled document, shown when a display exists.
+    virtual std::shared_ptr<DLDocument> openUntitledDocument() = 0;
+    // Opens the document at the URL; failures are presented by the host.
+    virtual void openDocument(const QUrl& url) = 0;
+};
+
+// Without a window: documents are kept in a list; a new one announces its
+// initial state at once (there is no window set-up to wait for).
+class DLHeadlessDocumentHost : public DLDocumentHost {
+public:
+    std::shared_ptr<DLDocument> openUntitledDocument() override;
+    void openDocument(const QUrl& url) override;
+    const std::vector<std::shared_ptr<DLDocument>>& documents() const { return m_documents; }
+
+private:
+    std::vector<std::shared_ptr<DLDocument>> m_documents;
+};
+
+class DLAppDelegate : public platform::Object {
+    DL_OBJECT(DLAppDelegate, platform::Object)
+
+public:
+    using UsageEventSender = std::function<void(const QString& name, const platform::ValueDictionary& data)>;
+    struct Services {
+        DLDocumentHost* documentHost = nullptr;    // required for documents
+        DLCrashReporter* crashReporter = nullptr;  // none: no crash reporting
+        UsageEventSender sendUsageEvent;           // none: events are dropped
+    };
+
+    explicit DLAppDelegate(Services services);
+    ~DLAppDelegate() override;
+
+    // The defaults every new document takes its code-generation settings from:
+    // "target" 128, "memoryManagement" 1, "iosVersion" 100, "swiftVersion" 40,
+    // "resolutionBehavior" 1, "colorPickerColorModel" 2, "visibleInspectorBoxes" [].
+    static platform::ValueDictionary registeredDefaults();
+    static void registerDefaults(platform::UserDefaults& defaults);
+
+    // The start-up of the program entry: registers the defaults with the
+    // standard user defaults, installs the event monitor and runs the launch
+    // steps (the caller then opens the untitled document).
+    void launch();
+    // Installs the event monitor (once).
+    void awakeFromNib();
+    bool isEventMonitorInstalled() const { return m_eventMonitorInstalled; }
+    // The monitor: a left mouse down posts "DLLeftMouseDownObservingContext"
+    // (object: the application), Escape (key code 53) the global
+    // "DLEscapeObservingContext". The event is always returned unchanged.
+    const DLEvent& handleEvent(const DLEvent& event);
+
+    // Sends a pending crash report as a usage event, purges it and enables the
+    // reporter; answers whether enabling succeeded.
+    bool initializeCrashReporting();
+    // Crash reporting, the "app_launch" usage event, live-preview discovery.
+    void applicationDidFinishLaunching();
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    // The platform opens one untitled document after launching when no
+    // document was opened.
+    bool applicationShouldOpenUntitledFile() const { return true; }
+    std::shared_ptr<DLDocument> openUntitledDocument();
+    // Opens a document, or imports any other file into a new untitled document
+    // whose initial canvas is removed after the import when still empty.
+    bool openFile(const QString& path);
+
+private:
+    void sendUsageEvent(const QString& name, const platform::ValueDictionary& data = {});
+
+    Services m_services;
+    bool m_eventMonitorInstalled = false;
+};

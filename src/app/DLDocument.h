@@ -1,0 +1,445 @@
+#pragma once
+// One open document: the library, the ordered desks with the selected desk,
+// the code-generation settings, the style-class metadata, the view toggles,
+// the undo manager and the change bracket with its recorders.
+//
+// The model half only: nothing here needs a display. What the document asks of
+// its window goes through DLDocumentWindowSupport, created on first use.
+//
+// Conventions for model code built on it:
+//  - Every change runs inside a change bracket: a will-recorder opens one, the
+//    matching did-recorder records into changes() and closes it. Use
+//    DLChangeBracket (RAII) for a plain bracket so an exception never leaves
+//    the depth above 0.
+//  - A setter registers its inverse with undoManager() (DLUndoManager's
+//    registerCoalescedUndo for drag-driven properties) and names the action.
+//  - Observers listen to "DLDocumentDidChangeNotification" (object: the
+//    document) and read the record under "changes" in the user info.
+
+#include "app/DLDocumentChanges.h"
+#include "model/ObjectSet.h"
+#include "model/library/DLLibrary.h"
+#include "platform/ClassRegistry.h"
+#include "platform/Object.h"
+#include "platform/Value.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DLCanvas;
+class DLDesk;
+class DLDocumentRenderer;
+class DLDocumentWindowSupport;
+class DLGraphic;
+class DLImportProgressController;
+class DLUndoManager;
+class NRVObserver;
+
+namespace platform {
+class UserDefaults;
+}
+
+class DLDocument : public platform::Object, public DLLibraryObserver {
+    DL_OBJECT(DLDocument, platform::Object)
+
+public:
+    // Targets of code generation (one bit each).
+    enum Target : quint64 {
+        TargetOSXObjectiveC = 1,
+        TargetIOSObjectiveC = 2,
+        TargetIOSMonoTouch = 4,
+        TargetJavaScript = 8,
+        TargetHTMLCSS = 16,
+        TargetSVG = 32,
+        TargetOSXSwift = 64,
+        TargetIOSSwift = 128,
+        TargetAndroidJava = 256,
+        TargetAndroidDrawables = 512,
+    };
+
+    // A new document: registered defaults, one desk holding one canvas, its
+    // library. The change bracket opened here stays open until the window
+    // set-up closes it (finishLoading()), so the initial state is announced as
+    // one change.
+    static std::shared_ptr<DLDocument> document();
+    ~DLDocument() override;
+
+
+    // The user defaults the document reads its defaults from and writes its
+    // code-generation settings back to: the process's standard user defaults.
+    static platform::UserDefaults& userDefaults();
+
+    // ---- identity and loading -----------------------------------------------
+    static QString windowNibName() { return QStringLiteral("DLDocument"); }
+    static bool autosavesInPlace() { return true; }
+    static QString defaultDisplayName() { return QStringLiteral("Looksmith"); }
+    QUuid UUID() const { return m_uuid; }
+    void setUUID(const QUuid& uuid) { m_uuid = uuid; }
+    bool hasLoadedNib() const { return m_hasLoadedNib; }
+    void setHasLoadedNib(bool loaded) { m_hasLoadedNib = loaded; }
+    bool isDoneLoading() const { return m_hasLoadedNib; }
+    // Closes the bracket the initialiser opened (the window set-up calls it;
+    // a headless user calls it once it has finished setting the document up).
+    void finishLoading();
+    QUrl fileURL() const { return m_fileURL; }
+    // Announced as a metadata change.
+    void setFileURL(const QUrl& url);
+    QStringList virtualAttributes() const { return {}; }
+
+    // ---- defaults of a new document, read from the user defaults --------------
+    static quint64 defaultOperatingSystem();
+    static qint64 defaultMemoryManagement();
+    static qint64 defaultIOSVersion();
+    static qint64 defaultOSXVersion();
+    static qint64 defaultSwiftVersion() { return 40; }
+    static qint64 defaultColorPickerColorModel();
+    static qint64 defaultResolutionBehavior();
+    static QSet<QString> defaultVisibleInspectorBoxes();
+    static QString defaultAuthorName();
+    static QString defaultCompanyName();
+    static QSet<QString> inspectorBoxesVisibleOnOpen();
+
+    // ---- code-generation settings --------------------------------------------
+    static const std::vector<quint64>& supportedTargets();
+    static const std::vector<quint64>& supportedTargetsThatAlsoSupportLooksmiths();
+    // The stored target when supported, else the first supported target.
+    quint64 operatingSystem() const;
+    void setOperatingSystem(quint64 target);
+    bool supportsLooksmith() const;
+    bool prefersPackageOverProject() const { return operatingSystem() == TargetAndroidJava; }
+    bool isIOS7() const;
+    qint64 memoryManagement() const { return m_memoryManagement; }
+    void setMemoryManagement(qint64 value);
+    qint64 iosVersion() const { return m_iosVersion; }
+    void setIosVersion(qint64 value);
+    qint64 osxVersion() const { return m_osxVersion; }
+    void setOsxVersion(qint64 value);
+    qint64 swiftVersion() const { return m_swiftVersion; }
+    void setSwiftVersion(qint64 value);
+    qint64 colorPickerColorModel() const { return m_colorPickerColorModel; }
+    void setColorPickerColorModel(qint64 value);
+    qint64 resolutionBehavior() const { return m_resolutionBehavior; }
+    void setResolutionBehavior(qint64 value);
+    bool shouldGenerateCode() const { return m_shouldGenerateCode; }
+    void setShouldGenerateCode(bool value);
+
+    // ---- style-class metadata --------------------------------------------------
+    QString looksmithName() const { return m_looksmithName; }
+    // Posts "DLDocumentDidChangeLooksmithNameNotification" before storing.
+    void setLooksmithName(const QString& name);
+    QString projectName() const { return m_projectName; }
+    void setProjectName(const QString& name);
+    QString packageName() const { return m_packageName; }
+    void setPackageName(const QString& name);
+    QString authorName() const { return m_authorName; }
+    void setAuthorName(const QString& name);
+    QString companyName() const { return m_companyName; }
+    void setCompanyName(const QString& name);
+    // looksmithName as an identifier with its first character capitalised.
+    QString looksmithIdentifier() const;
+
+    // ---- view toggles ------------------------------------------------------------
+    bool drawGrid() const { return m_drawGrid; }
+    void setDrawGrid(bool value);
+    bool drawOutlinesOnly() const { return m_drawOutlinesOnly; }
+    void setDrawOutlinesOnly(bool value);
+    bool showCanvas() const { return m_showCanvas; }
+    void setShowCanvas(bool value);
+    bool usePixelGrid() const { return m_usePixelGrid; }
+    void setUsePixelGrid(bool value) { m_usePixelGrid = value; }
+    bool useGuides() const { return m_useGuides; }
+    void setUseGuides(bool value) { m_useGuides = value; }
+    bool showCustomGuides() const { return m_showCustomGuides; }
+    void setShowCustomGuides(bool value);
+    bool showContourOrientation() const { return m_showContourOrientation; }
+    void setShowContourOrientation(bool value) { m_showContourOrientation = value; }
+    qint64 variableShowMode() const { return m_variableShowMode; }
+    void setVariableShowMode(qint64 value);
+    qint64 displayMode() const { return m_displayMode; }
+    void setDisplayMode(qint64 mode);
+    // 1, 2, 3, 3 for display modes 0 to 3 (1 for any other mode).
+    double scaleAccordingToDisplayMode() const;
+
+    // ---- menu toggles: each flips its setting and answers the new check state ------
+    bool toggleVariables();
+    bool toggleShowContourOrientation();
+    bool toggleCustomGuides();
+    bool toggleGrid();
+    bool toggleDrawOutlinesOnly();
+    bool toggleUsePixelGrid();
+    bool toggleUseGuides();
+    // The check state each toggle shows for the current settings.
+    bool isVariablesMenuItemOn() const { return m_variableShowMode != 0; }
+
+    // ---- other state -------------------------------------------------------------
+    const QSet<QString>& visibleInspectorBoxes() const { return m_visibleInspectorBoxes; }
+    void setVisibleInspectorBoxes(const QSet<QString>& boxes);
+    QSet<QString>& ignoredWarnings() { return m_ignoredWarnings; }
+    bool isNewDocument() const { return m_isNewDocument; }
+    void setIsNewDocument(bool value) { m_isNewDocument = value; }
+    bool isGeneratingThumbnail() const { return m_isGeneratingThumbnail; }
+    void setIsGeneratingThumbnail(bool value) { m_isGeneratingThumbnail = value; }
+    qint64 exportResolutionType() const { return m_exportResolutionType == 0 ? 1 : m_exportResolutionType; }
+    void setExportResolutionType(qint64 value) { m_exportResolutionType = value; }
+    bool lastExportWasLooksmith() const { return m_lastExportWasLooksmith; }
+    void setLastExportWasLooksmith(bool value) { m_lastExportWasLooksmith = value; }
+    // The stored URL; else the one resolved from the stored bookmark relative to the document's file.
+    QUrl lastExportURL();
+    // Also stores the bookmark: the URL relative to the document's file when it has one.
+    void setLastExportURL(const QUrl& url);
+    QByteArray lastExportURLBookmark() const { return m_lastExportURLBookmark; }
+    void setLastExportURLBookmark(const QByteArray& bookmark) { m_lastExportURLBookmark = bookmark; }
+    const platform::Value& symbolProviderCache() const { return m_symbolProviderCache; }
+    void setSymbolProviderCache(const platform::Value& cache) { m_symbolProviderCache = cache; }
+    // Regenerates the shown code (the code update runs once code generation exists).
+    void updateCode();
+    // Replaces the cached renderer of the document.
+    void updateRenderer();
+    const std::shared_ptr<DLDocumentRenderer>& cachedRenderer() const { return m_cachedRenderer; }
+    // The import delegate of this document, created on first use.
+    DLImportProgressController& importProgressController();
+    // The window side, created on first use (a no-op stand-in without a window).
+    DLDocumentWindowSupport& windowSupport();
+
+    // ---- model -------------------------------------------------------------------
+    const std::shared_ptr<DLLibrary>& library() const { return m_library; }
+    DLUndoManager& undoManager() const { return *m_undoManager; }
+    const std::vector<std::shared_ptr<DLDesk>>& desks() const { return m_desks; }
+    // Undoable ("Change Tabs"); keeps a selected desk inside the list.
+    void setDesks(const std::vector<std::shared_ptr<DLDesk>>& desks);
+    const std::shared_ptr<DLDesk>& selectedDesk() const { return m_selectedDesk; }
+    // Undoable ("Change Selected Tab"); a desk without selection gets its last canvas selected.
+    void setSelectedDesk(const std::shared_ptr<DLDesk>& desk);
+    // The canvases of every desk, in desk order.
+    std::vector<std::shared_ptr<DLCanvas>> allCanvases() const;
+    // Empty while the style-class panel replaces the canvas, else the selected desk's selection.
+    DLObjectSet<DLCanvas> selectedCanvases() const;
+    std::shared_ptr<DLCanvas> singleSelectedCanvas() const;
+    bool hasSingleSelectedCanvas() const;
+    // Every canvas learns that a canvas became available / unavailable as a symbol.
+    void didAddSymbolProvider(const std::shared_ptr<DLCanvas>& canvas);
+    void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& canvas);
+
+    // ---- change bracket -------------------------------------------------------------
+    void beginChanges();
+    void endChanges();
+    bool isBeingChanged() const { return m_changeDepth != 0; }
+    quint64 changeDepth() const { return m_changeDepth; }
+    void setChangeDepth(quint64 depth) { m_changeDepth = depth; }
+    const DLDocumentChangesPtr& changes() const { return m_changes; }
+    void setChanges(const DLDocumentChangesPtr& changes) { m_changes = changes; }
+
+    // ---- recorders: will-operations open a bracket, did-operations record and close it ----
+    void canvasWillChangeSelectionTo(const std::shared_ptr<DLCanvas>& canvas, const DLObjectSet<DLGraphic>& selection);
+    void canvasDidChangeSelectionTo(const std::shared_ptr<DLCanvas>& canvas, const DLObjectSet<DLGraphic>& selection);
+    void canvasWillChangeEntireContent(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeEntireContent(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeBackgroundImage(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeBackgroundImage(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeInterface(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeInterface(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeStructure(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeStructure(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeUsage(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeUsage(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeAvailabilityAsSymbol(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeAvailabilityAsSymbol(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeName(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeName(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeVariableUsage(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeVariableUsage(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeNameOfGraphic(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLGraphic>& graphic);
+    void canvasDidChangeNameOfGraphic(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLGraphic>& graphic);
+    void canvasWillChangeGraphic(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLGraphic>& graphic);
+    void canvasDidChangeGraphic(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLGraphic>& graphic);
+    void canvasWillChangeDisplaySize(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeDisplaySize(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeSize(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeSize(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChange(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChange(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillChangeOtherSymbolProviderAttribute(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidChangeOtherSymbolProviderAttribute(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasWillInvalidateSymbolCache(const std::shared_ptr<DLCanvas>& canvas);
+    void canvasDidInvalidateSymbolCache(const std::shared_ptr<DLCanvas>& canvas);
+    void deskWillChangeSelectedCanvas(const std::shared_ptr<DLDesk>& desk);
+    void deskDidChangeSelectedCanvas(const std::shared_ptr<DLDesk>& desk);
+    void deskWillChangeStructure(const std::shared_ptr<DLDesk>& desk);
+    void deskDidChangeStructure(const std::shared_ptr<DLDesk>& desk);
+    void deskWillChangeName(const std::shared_ptr<DLDesk>& desk);
+    void deskDidChangeName(const std::shared_ptr<DLDesk>& desk);
+    void desksWillChange();
+    void desksDidChange();
+    void selectedDeskWillChange();
+    void selectedDeskDidChange();
+    void metadataWillChange();
+    void metadataDidChange();
+    void codeGenerationAttributeWillChange();
+    void codeGenerationAttributeDidChange();
+    void looksmithModeWillChange();
+    void looksmithModeDidChange();
+    void beginInspectorRefresh();
+    void endInspectorRefresh();
+    // Passed on to every canvas; no bracket, nothing recorded.
+    void symbolProviderDidChangeOldID(const QString& oldID, const QString& newID);
+
+    // ---- library observer ------------------------------------------------------------
+    void libraryBeginChanges(DLLibrary& library) override;
+    void libraryEndChanges(DLLibrary& library) override;
+    void libraryWillChangeStructureOfClass(DLLibrary& library, const QString& itemClass) override;
+    void libraryDidChangeStructureOfClass(DLLibrary& library, const QString& itemClass) override;
+    void libraryWillChangeUsageStructure(DLLibrary& library) override;
+    void libraryDidChangeUsageStructure(DLLibrary& library) override;
+    void libraryWillChangeNameOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) override;
+    void libraryDidChangeNameOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) override;
+    void libraryWillChangeValueOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) override;
+    void libraryDidChangeValueOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) override;
+    void libraryWillChangeColorsHierarchy(DLLibrary& library) override;
+    void libraryDidChangeColorsHierarchy(DLLibrary& library) override;
+    void libraryWillChangeUsageOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) override;
+    void libraryDidChangeUsageOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) override;
+    void libraryWillChangeKindOfVariable(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& variable) override;
+    void libraryDidChangeKindOfVariable(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& variable) override;
+    void libraryDidChangeItemOldIdentifier(DLLibrary& library, const QString& oldIdentifier,
+                                           const QString& newIdentifier) override;
+    void libraryWillReplaceItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item,
+                                const std::shared_ptr<DLLibraryItem>& replacement) override;
+    QString libraryFirstAvailableNameForProposedName(DLLibrary& library, const QString& proposed,
+                                                     const QString& defaultName, bool useSpaceBeforeNumber) override;
+
+    // ---- naming ----------------------------------------------------------------------
+    // A free name in the namespace (a canvas for its graphics, null for library
+    // items, desks and canvases).
+    QString firstAvailableNameForProposedName(const QString& proposed, const QString& defaultName,
+                                              bool useSpaceBeforeNumber, const DLCanvas* nameSpace);
+    QString firstAvailableNameForProposedName(const QString& proposed, const QString& defaultName,
+                                              const DLCanvas* nameSpace)
+    {
+        return firstAvailableNameForProposedName(proposed, defaultName, true, nameSpace);
+    }
+    // Whether the identifier is taken for the object in the namespace (an
+    // object never collides with itself).
+    bool isReservedIdentifier(const QString& identifier, const platform::Object* namedObject,
+                              const DLCanvas* nameSpace) const;
+    // Opens a batch of name requests (replacing an open one): the reserved set
+    // is computed once and every name handed out is reserved at once.
+    void beginMultipleNamesAdditionToNamespace(const DLCanvas* nameSpace,
+                                               const std::vector<platform::ObjectPtr>& exceptForObjects = {});
+    void endMultipleNamesAddition();
+    bool isMultipleNamesAdditionOpen() const { return m_namesAdditionOpen; }
+
+    // ---- undo callbacks: undo and redo run inside a nested undo group and a
+    // change bracket, and the redo step keeps the undone action's name.
+    void willUndoChange();
+    void didUndoChange();
+    void willRedoChange();
+    void didRedoChange();
+    QString undoActionName() const { return m_undoActionName; }
+    // Empties the redo stack and leaves the undo stack as it was.
+    void purgeRedo();
+
+protected:
+    DLDocument();
+    void init();
+
+private:
+    std::shared_ptr<DLDocument> self() { return std::static_pointer_cast<DLDocument>(shared_from_this()); }
+    // Runs the body between a will- and a did-operation; when the body throws,
+    // the bracket the will-operation opened is closed before the exception goes on.
+    template <class Body>
+    void withinBracket(Body&& body);
+    // Applies a change to the current record (and to the follow-up record of
+    // changes made while the notification is delivered).
+    template <class F>
+    void record(F&& change);
+    void finishOutermostChange(const DLDocumentChangesPtr& record);
+    void writeDefault(const QString& key, const platform::Value& value);
+    void registerUndo(std::function<void(DLDocument&)> inverse, const QString& actionName);
+
+    QUuid m_uuid;
+    QUrl m_fileURL;
+    bool m_hasLoadedNib = false;
+    bool m_initialBracketOpen = false;
+
+    quint64 m_operatingSystem = 0;
+    qint64 m_memoryManagement = 0;
+    qint64 m_iosVersion = 0;
+    qint64 m_osxVersion = 0;
+    qint64 m_swiftVersion = 0;
+    qint64 m_colorPickerColorModel = 0;
+    qint64 m_resolutionBehavior = 0;
+    bool m_shouldGenerateCode = false;
+
+    QString m_looksmithName;
+    QString m_projectName;
+    QString m_packageName;
+    QString m_authorName;
+    QString m_companyName;
+
+    bool m_drawGrid = false;
+    bool m_drawOutlinesOnly = false;
+    bool m_showCanvas = true;
+    bool m_usePixelGrid = true;
+    bool m_useGuides = true;
+    bool m_showCustomGuides = true;
+    bool m_showContourOrientation = false;
+    qint64 m_variableShowMode = 1;
+    qint64 m_displayMode = 2;
+
+    QSet<QString> m_visibleInspectorBoxes;
+    QSet<QString> m_ignoredWarnings;
+    bool m_isNewDocument = false;
+    bool m_isGeneratingThumbnail = false;
+    qint64 m_exportResolutionType = 0;
+    bool m_lastExportWasLooksmith = false;
+    QUrl m_lastExportURL;
+    QByteArray m_lastExportURLBookmark;
+    platform::Value m_symbolProviderCache;
+    std::shared_ptr<DLDocumentRenderer> m_cachedRenderer;
+    QString m_undoActionName;
+
+    std::shared_ptr<DLLibrary> m_library;
+    std::unique_ptr<DLUndoManager> m_undoManager;
+    std::vector<std::shared_ptr<DLDesk>> m_desks;
+    std::shared_ptr<DLDesk> m_selectedDesk;
+
+    quint64 m_changeDepth = 0;
+    DLDocumentChangesPtr m_changes;
+    // While the change notification is delivered: what observers change then,
+    // announced afterwards by a follow-up notification.
+    DLDocumentChangesPtr m_followUpChanges;
+    bool m_followUpRecorded = false;
+    bool m_delivering = false;
+
+    bool m_namesAdditionOpen = false;
+    QSet<QString> m_reservedIdentifiersInMultipleNameAddition;
+    QHash<QString, qint64> m_lastReservedNumberForIdentifierInMultipleNameAddition;
+
+    std::unique_ptr<DLImportProgressController> m_importProgressController;
+    std::unique_ptr<DLDocumentWindowSupport> m_windowSupport;
+    std::vector<quint64> m_undoObserverTokens;
+};
+
+// Opens a change bracket of the document for its lifetime; closes it also
+// when an exception passes.
+class DLChangeBracket {
+public:
+    explicit DLChangeBracket(DLDocument& document);
+    explicit DLChangeBracket(const std::shared_ptr<DLDocument>& document);  // null: nothing happens
+    ~DLChangeBracket() noexcept(false);
+    DLChangeBracket(const DLChangeBracket&) = delete;
+    DLChangeBracket& operator=(const DLChangeBracket&) = delete;
+
+private:
+    DLDocument* m_document;
+    int m_uncaught;
+};
+
+using DLDocumentPtr = std::shared_ptr<DLDocument>;

@@ -1,0 +1,78 @@
+// Free names per namespace, single requests and batches.
+
+#include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "codegen/DLIdentifiers.h"
+#include "foundation/StringAdditions.h"
+
+QString DLDocument::firstAvailableNameForProposedName(const QString& proposed, const QString& defaultName,
+                                                      bool useSpaceBeforeNumber, const DLCanvas* nameSpace)
+{
+    const QSet<QString> computed =
+        m_namesAdditionOpen ? QSet<QString>() : DLIdentifiers::allReservedIdentifiersForCanvas(nameSpace, *this, QSet<platform::ObjectKey>());
+    const QSet<QString>& reserved = m_namesAdditionOpen ? m_reservedIdentifiersInMultipleNameAddition : computed;
+
+    QString name = proposed;
+    QString identifier = foundation::identifierString(name);
+    if (!foundation::isValidIdentifier(identifier) || DLIdentifiers::hasReservedPrefix(identifier, nameSpace)) {
+        name = defaultName + QStringLiteral(" ") + proposed;
+        identifier = foundation::identifierString(name);
+    }
+    if (reserved.contains(identifier)) {
+        const QString requested = name;
+        const QString base = foundation::stringWithoutNumericAndSpaceSuffix(name);
+        identifier = foundation::identifierString(base);
+        qint64 n = m_namesAdditionOpen ? m_lastReservedNumberForIdentifierInMultipleNameAddition.value(requested, 1) : 1;
+        if (reserved.contains(identifier)) {
+            do {
+                ++n;
+                name = useSpaceBeforeNumber ? QStringLiteral("%1 %2").arg(base).arg(n) : base + QString::number(n);
+                identifier = foundation::identifierString(name);
+            } while (reserved.contains(identifier));
+        } else {
+            name = base;
+        }
+        if (m_namesAdditionOpen)
+            m_lastReservedNumberForIdentifierInMultipleNameAddition.insert(requested, n);
+    }
+    if (m_namesAdditionOpen)
+        for (const QString& id : DLIdentifiers::allIdentifiersReservedByIdentifier(identifier))
+            m_reservedIdentifiersInMultipleNameAddition.insert(id);
+    return name;
+}
+
+QString DLDocument::libraryFirstAvailableNameForProposedName(DLLibrary&, const QString& proposed,
+                                                             const QString& defaultName, bool useSpaceBeforeNumber)
+{
+    return firstAvailableNameForProposedName(proposed, defaultName, useSpaceBeforeNumber, nullptr);
+}
+
+bool DLDocument::isReservedIdentifier(const QString& identifier, const platform::Object* namedObject,
+                                      const DLCanvas* nameSpace) const
+{
+    QString id = identifier;
+    if (dynamic_cast<const DLCanvas*>(namedObject))
+        id = id.toLower();
+    if (DLIdentifiers::hasReservedPrefix(id, nameSpace))
+        return true;
+    QSet<platform::ObjectKey> except;
+    if (namedObject)
+        except.insert(namedObject->objectKey());
+    return DLIdentifiers::allReservedIdentifiersForCanvas(nameSpace, *this, except).contains(id);
+}
+
+void DLDocument::beginMultipleNamesAdditionToNamespace(const DLCanvas* nameSpace,
+                                                       const std::vector<platform::ObjectPtr>& exceptForObjects)
+{
+    m_namesAdditionOpen = true;
+    m_reservedIdentifiersInMultipleNameAddition =
+        DLIdentifiers::allReservedIdentifiersForCanvas(nameSpace, *this, exceptForObjects);
+    m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
+}
+
+void DLDocument::endMultipleNamesAddition()
+{
+    m_namesAdditionOpen = false;
+    m_reservedIdentifiersInMultipleNameAddition.clear();
+    m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
+}

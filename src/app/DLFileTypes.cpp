@@ -1,0 +1,33 @@
+#include "app/DLFileTypes.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+QString DLFileTypeForPath(const QString& path)
+{
+    static const QHash<QString, QString> byExtension = {
+        {QStringLiteral("drawlume"), kDLDocumentPackageType},
+        {QStringLiteral("dlvd"), kDLDocumentFlatType},
+        {QStringLiteral("svg"), QStringLiteral("public.svg-image")},
+        {QStringLiteral("pdf"), QStringLiteral("com.adobe.pdf")},
+        {QStringLiteral("ai"), QStringLiteral("com.adobe.illustrator.ai-image")},
+        {QStringLiteral("eps"), QStringLiteral("com.adobe.encapsulated-postscript")},
+        {QStringLiteral("psd"), QStringLiteral("com.adobe.photoshop-image")},
+        {QStringLiteral("png"), QStringLiteral("public.png")},
+        {QStringLiteral("jpg"), QStringLiteral("public.jpeg")},
+        {QStringLiteral("jpeg"), QStringLiteral("public.jpeg")},
+        {QStringLiteral("gif"), QStringLiteral("com.compuserve.gif")},
+        {QStringLiteral("tif"), QStringLiteral("public.tiff")},
+        {QStringLiteral("tiff"), QStringLiteral("public.tiff")},
+        {QStringLiteral("bmp"), QStringLiteral("com.microsoft.bmp")},
+        {QStringLiteral("aco"), QStringLiteral("dyn.ah62d4rv4ge80c25t")},
+        {QStringLiteral("ase"), QStringLiteral("dyn.ah62d4rv4ge80c65f")},
+        {QStringLiteral("clr"), QStringLiteral("dyn.ah62d4rv4ge80g5dw")},
+    };
+    return byExtension.value(QFileInfo(path).suffix().toLower());
+}
+
+bool DLIsDocumentType(const QString& type)
+{
+    return type == kDLDocumentPackageType || type == kDLDocumentFlatType;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Uniform types of files, as the desktop reports them: from the file's
+// extension, and for a directory package from its extension as well.
+
+#include <QString>
+
+// "com.norvane.drawlume" (document package), "com.norvane.dlvd" (flat document).
+inline const QString kDLDocumentPackageType = QStringLiteral("com.norvane.drawlume");
+inline const QString kDLDocumentFlatType = QStringLiteral("com.norvane.dlvd");
+
+// The uniform type of the file at the path; an empty string when unknown.
+QString DLFileTypeForPath(const QString& path);
+// Whether documents of that type are opened as documents (not imported).
+bool DLIsDocumentType(const QString& type);

@@ -1,0 +1,40 @@
+#include "app/DLUndoManager.h"
+
+DL_DEFINE_CLASS(DLDummyObject)
+
+DLUndoManager::DLUndoManager() = default;
+DLUndoManager::~DLUndoManager() = default;
+
+void DLUndoManager::beginUndoGrouping()
+{
+    m_coalesced.clear();
+    platform::UndoManager::beginUndoGrouping();
+}
+
+void DLUndoManager::endUndoGrouping()
+{
+    platform::UndoManager::endUndoGrouping();
+    m_coalesced.clear();
+}
+
+void DLUndoManager::coalesceObject(platform::ObjectKey object, const QString& identifier)
+{
+    m_coalesced[object].insert(identifier);
+}
+
+bool DLUndoManager::isCoalescingObject(platform::ObjectKey object, const QString& identifier) const
+{
+    auto it = m_coalesced.constFind(object);
+    return it != m_coalesced.constEnd() && it.value().contains(identifier);
+}
+
+bool DLUndoManager::registerCoalescedUndo(const platform::Object& object, const QString& identifier,
+                                          const QString& actionName, std::function<void()> inverse)
+{
+    if (isCoalescingObject(object, identifier))
+        return false;
+    registerUndo(object, std::move(inverse));
+    setActionName(actionName);
+    coalesceObject(object, identifier);
+    return true;
+}

@@ -1,0 +1,159 @@
+#include "codegen/DLIdentifiers.h"
+
+#include "app/DLCanvas.h"
+#include "app/DLDesk.h"
+#include "app/DLDocument.h"
+#include "model/graphics/DLGraphic.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLLibraryItem.h"
+
+const QSet<QString>& DLIdentifiers::allKeywords()
+{
+    static const QSet<QString> keywords = [] {
+        const char* const lists[] = {
+            "function var _",
+            // Swift
+            "associatedtype class deinit enum extension func import init inout internal let operator private "
+            "protocol public static struct subscript typealias var break case continue default defer do else "
+            "fallthrough for guard if in repeat return switch where while as catch dynamicType false is nil "
+            "rethrows super self Self throw throws true try __COLUMN__ __FILE__ __FUNCTION__ __LINE__ "
+            "associativity convenience dynamic didSet final get infix indirect lazy left mutating none "
+            "nonmutating optional override postfix precedence prefix Protocol required right set Type unowned "
+            "weak willSet",
+            // Objective-C
+            "load nullable nonnull YES NO BOOL nil id in out inout bycopy byref oneway self super @class "
+            "@implementation @interface @protocol",
+            // C
+            "auto break case char const continue default do double else enum extern float for goto if inline "
+            "int long register restrict return short signed sizeof static struct switch typedef union unsigned "
+            "void volatile while _Bool _Complex _Imaginary",
+            // C#
+            "abstract event new struct as explicit null switch base extern object this bool false operator "
+            "throw break finally out true byte fixed override try case float params typeof catch for private "
+            "uint char foreach protected ulong checked goto public unchecked class if readonly unsafe const "
+            "implicit ref ushort continue in return using decimal int sbyte virtual default interface sealed "
+            "volatile delegate internal short void do is sizeof while double lock stackalloc else long static "
+            "enum namespace string nfloat",
+            // Java
+            "abstract continue for new switch assert default goto package synchronized boolean do if private "
+            "this break double implements protected throw byte else import public throws case enum instanceof "
+            "return transient catch extends int short try char final interface static void class finally long "
+            "strictfp volatile const float native super while false true null",
+        };
+        QSet<QString> set;
+        for (const char* list : lists)
+            for (const QString& word : QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                set.insert(word);
+        return set;
+    }();
+    return keywords;
+}
+
+QStringList DLIdentifiers::allKeywordIdentifiers()
+{
+    return {QStringLiteral("colorSpace"),     QStringLiteral("isRetina"),
+            QStringLiteral("context"),        QStringLiteral("affineTransform"),
+            QStringLiteral("userSpaceOffset"), QStringLiteral("canvas"),
+            QStringLiteral("devicePixelRatio"), QStringLiteral("backingStorePixelRatio"),
+            QStringLiteral("pixelRatio"),     QStringLiteral("textContent"),
+            QStringLiteral("imageSize"),      QStringLiteral("fastFloor"),
+            QStringLiteral("resizing"),       QStringLiteral("resizedFrame"),
+            QStringLiteral("targetFrame"),    QStringLiteral("resizedShadowScale")};
+}
+
+const QStringList& DLIdentifiers::allIdentifierSuffixes()
+{
+    // The union over the generators, each suffix once, in the order the
+    // declaring visitors are listed.
+    static const QStringList suffixes = {
+        QStringLiteral("RGBA"),        QStringLiteral("HSBA"),          QStringLiteral("Colors"),
+        QStringLiteral("Locations"),   QStringLiteral("Offset"),        QStringLiteral("BlurRadius"),
+        QStringLiteral("WithOffset"),  QStringLiteral("Rect"),          QStringLiteral("OpaqueTextShadow"),
+        QStringLiteral("OpaqueShadow"), QStringLiteral("Font"),         QStringLiteral("Inset"),
+        QStringLiteral("RotatedPath"), QStringLiteral("Transformation"), QStringLiteral("Transform"),
+        QStringLiteral("ResizeRatio"), QStringLiteral("Bounds"),        QStringLiteral("Style"),
+        QStringLiteral("FontAttributes"), QStringLiteral("Path"),       QStringLiteral("Pattern"),
+        QStringLiteral("InnerRect"),   QStringLiteral("CanvasLayer"),   QStringLiteral("RectInset"),
+        QStringLiteral("TotalHeight"), QStringLiteral("Targets"),
+    };
+    return suffixes;
+}
+
+QStringList DLIdentifiers::allIdentifiersReservedByIdentifier(const QString& identifier)
+{
+    QStringList identifiers;
+    identifiers.reserve(allIdentifierSuffixes().size() + 1);
+    identifiers.append(identifier);
+    for (const QString& suffix : allIdentifierSuffixes())
+        identifiers.append(identifier + suffix);
+    return identifiers;
+}
+
+QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* canvas, const DLDocument& document,
+                                                             const std::vector<platform::ObjectPtr>& exceptForObjects)
+{
+    QSet<platform::ObjectKey> excepted;
+    for (const auto& object : exceptForObjects)
+        if (object)
+            excepted.insert(object->objectKey());
+    return allReservedIdentifiersForCanvas(canvas, document, excepted);
+}
+
+QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* canvas, const DLDocument& document,
+                                                             const QSet<platform::ObjectKey>& excepted)
+{
+    auto isExcepted = [&](const platform::Object& object) { return excepted.contains(object.objectKey()); };
+
+    QSet<QString> reserved;
+    auto reserve = [&](const QString& identifier) {
+        for (const QString& id : allIdentifiersReservedByIdentifier(identifier))
+            reserved.insert(id);
+    };
+
+    if (const auto& library = document.library()) {
+        for (const auto& item : library->allItems()) {
+            if (isExcepted(*item))
+                continue;
+            if (auto variable = std::dynamic_pointer_cast<DLVariable>(item)) {
+                reserved.insert(variable->identifier());
+                for (const QString& id : variable->additionalIdentifiers())
+                    reserved.insert(id);
+            } else {
+                reserve(item->identifier());
+            }
+        }
+    }
+    for (const auto& desk : document.desks())
+        if (!isExcepted(*desk))
+            reserve(desk->identifier());
+    const auto canvases = document.allCanvases();
+    for (const auto& c : canvases) {
+        if (isExcepted(*c))
+            continue;
+        reserve(c->identifier());
+        reserve(c->identifier().toLower());
+    }
+    auto reserveGraphics = [&](const DLCanvas& c) {
+        for (const auto& graphic : c.allGraphics())
+            if (!isExcepted(*graphic))
+                reserve(graphic->identifier());
+    };
+    if (canvas) {
+        reserveGraphics(*canvas);
+    } else {
+        for (const auto& c : canvases)
+            reserveGraphics(*c);
+    }
+    for (const QString& id : allKeywordIdentifiers())
+        reserved.insert(id);
+    reserved.unite(allKeywords());
+    return reserved;
+}
+
+bool DLIdentifiers::hasReservedPrefix(const QString& identifier, const DLCanvas* canvas)
+{
+    if (canvas)
+        return false;
+    return identifier.startsWith(QLatin1String("alloc")) || identifier.startsWith(QLatin1String("copy"))
+        || identifier.startsWith(QLatin1String("mutableCopy")) || identifier.startsWith(QLatin1String("new"));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Every identifier that generated code may use for itself or derive from a
+// user's name, so the document can refuse names that would clash and number
+// proposed names until they are free.
+
+#include "platform/Object.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class DLCanvas;
+class DLDocument;
+
+class DLIdentifiers {
+public:
+    DLIdentifiers() = delete;
+
+    // The keywords of every target language.
+    static const QSet<QString>& allKeywords();
+    // The identifiers generated code declares for itself.
+    static QStringList allKeywordIdentifiers();
+    // The suffixes generators append to identifiers, in a fixed order.
+    static const QStringList& allIdentifierSuffixes();
+    // The identifier followed by the identifier with each suffix appended.
+    static QStringList allIdentifiersReservedByIdentifier(const QString& identifier);
+    // Every identifier taken in the namespace: a canvas (its graphics) or
+    // none (all graphics); library items, desks and canvases count in every
+    // namespace. The given objects are left out.
+    static QSet<QString> allReservedIdentifiersForCanvas(const DLCanvas* canvas, const DLDocument& document,
+                                                        const std::vector<platform::ObjectPtr>& exceptForObjects);
+    // The same with the excepted objects given by their identity keys.
+    static QSet<QString> allReservedIdentifiersForCanvas(const DLCanvas* canvas, const DLDocument& document,
+                                                        const QSet<platform::ObjectKey>& exceptForKeys);
+    // Without a canvas: the identifier begins with "alloc", "copy", "mutableCopy" or "new".
+    static bool hasReservedPrefix(const QString& identifier, const DLCanvas* canvas);
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The document's side of an import: collects the canvases a batch imported
+// and, when the batch ends, removes the untouched initial canvas of a document
+// that was opened by importing a file.
+
+#include "import/DLImporter.h"
+
+#include <memory>
+#include <vector>
+
+class DLCanvas;
+class DLDocument;
+
+class DLImportProgressController : public DLImporterDelegate {
+public:
+    explicit DLImportProgressController(const std::shared_ptr<DLDocument>& document);
+
+    // Marks the first canvas of the first desk for deletion after the import
+    // when its root group holds no shapes and no groups.
+    void deleteInitialCanvasAfterImport();
+    std::shared_ptr<DLCanvas> canvasToDelete() const { return m_canvasToDelete; }
+    const std::vector<std::shared_ptr<DLCanvas>>& importedCanvases() const { return m_importedCanvases; }
+
+    void importWillStartSequence(qsizetype count) override;
+    void importFinishedCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                              const std::vector<std::shared_ptr<DLGraphic>>& graphics,
+                              const platform::Rect& boundingBox) override;
+    void importFailedWithIssue(const QString& issue) override;
+    void importDidEndSequence() override;
+
+    // The clean-up after a batch: deletes the marked canvas unless it is the
+    // only canvas of its desk or was itself imported.
+    void finishImportingProgress();
+    QString issueToAlert() const { return m_issueToAlert; }
+
+private:
+    std::weak_ptr<DLDocument> m_document;
+    qsizetype m_importCount = 0;
+    std::vector<std::shared_ptr<DLCanvas>> m_importedCanvases;
+    std::shared_ptr<DLCanvas> m_canvasToDelete;
+    QString m_issueToAlert;
+};

@@ -1,0 +1,232 @@
+// The application delegate: registered defaults, the event monitor, crash
+// reports, launch, and opening files that are not documents.
+
+#include "AppTestSupport.h"
+
+#include "Flickstage/DLFlickstageServiceProvider.h"
+#include "app/DLApplication.h"
+#include "app/DLDesk.h"
+#include "import/DLImportProgressController.h"
+#include "import/DLImporter.h"
+#include "model/graphics/DLGraphic.h"
+#include "model/graphics/DLGroup.h"
+#include "platform/Assert.h"
+
+#include <QFile>
+
+namespace {
+
+struct UsageEvents {
+    std::vector<std::pair<QString, platform::ValueDictionary>> events;
+    DLAppDelegate::UsageEventSender sender()
+    {
+        return [this](const QString& name, const platform::ValueDictionary& data) { events.emplace_back(name, data); };
+    }
+    QStringList names() const
+    {
+        QStringList list;
+        for (const auto& e : events)
+            list.append(e.first);
+        return list;
+    }
+};
+
+TEST_F(DocumentTest, RegisteredDefaults)
+{
+    platform::UserDefaults fresh(m_dir.filePath(QStringLiteral("fresh.cbor")));
+    DLAppDelegate::registerDefaults(fresh);
+    EXPECT_EQ(fresh.integerForKey(QStringLiteral("target")), 128);
+    EXPECT_EQ(fresh.integerForKey(QStringLiteral("memoryManagement")), 1);
+    EXPECT_EQ(fresh.integerForKey(QStringLiteral("iosVersion")), 100);
+    EXPECT_EQ(fresh.integerForKey(QStringLiteral("swiftVersion")), 40);
+    EXPECT_EQ(fresh.integerForKey(QStringLiteral("resolutionBehavior")), 1);
+    EXPECT_EQ(fresh.integerForKey(QStringLiteral("colorPickerColorModel")), 2);
+    EXPECT_EQ(fresh.objectForKey(QStringLiteral("visibleInspectorBoxes")).type(), platform::Value::Type::Array);
+    EXPECT_TRUE(fresh.objectForKey(QStringLiteral("osxVersion")).isNull());
+    EXPECT_TRUE(fresh.objectForKey(QStringLiteral("authorName")).isNull());
+}
+
+TEST(DLAppDelegateTest, EscapePostsOnceAndEveryEventPassesThrough)
+{
+    DLHeadlessDocumentHost host;
+    DLAppDelegate delegate({&host, nullptr, {}});
+    int escapes = 0;
+    int mouseDowns = 0;
+    NRVObserver observer;
+    NRVNotificationCenter::addGlobalObserver(observer, QStringLiteral("DLEscapeObservingContext"),
+                                             [&](const NRVNotification& n) {
+                                                 EXPECT_TRUE(n.isGlobal());
+                                                 ++escapes;
+                                             });
+    NRVNotificationCenter::addObserver(observer, QStringLiteral("DLLeftMouseDownObservingContext"),
+                                       DLApplication::sharedApplication(),
+                                       [&](const NRVNotification&) { ++mouseDowns; });
+
+    const DLEvent escape{DLEvent::KeyDown, 53};
+    EXPECT_EQ(&delegate.handleEvent(escape), &escape);  // nothing before the monitor is installed
+    EXPECT_EQ(escapes, 0);
+
+    delegate.awakeFromNib();
+    EXPECT_EQ(&delegate.handleEvent(escape), &escape);
+    EXPECT_EQ(escapes, 1);
+    const DLEvent otherKey{DLEvent::KeyDown, 36};
+    EXPECT_EQ(&delegate.handleEvent(otherKey), &otherKey);
+    const DLEvent mouse{DLEvent::LeftMouseDown, -1};
+    EXPECT_EQ(&delegate.handleEvent(mouse), &mouse);
+    const DLEvent escapeNotKeyDown{DLEvent::LeftMouseDown, 53};
+    delegate.handleEvent(escapeNotKeyDown);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(mouseDowns, 2);
+}
+
+class FakeCrashReporter : public DLCrashReporter {
+public:
+    bool pending = true;
+    std::optional<QByteArray> data = QByteArray("report");
+    std::optional<Report> report;
+    bool enables = true;
+    int purges = 0;
+
+    bool hasPendingCrashReport() override { return pending; }
+    std::optional<QByteArray> loadPendingCrashReportData() override { return data; }
+    std::optional<Report> parseCrashReport(const QByteArray&) override { return report; }
+    void purgePendingCrashReport() override
+    {
+        ++purges;
+        pending = false;
+    }
+    bool enableCrashReporter() override { return enables; }
+};
+
+TEST(DLAppDelegateTest, PendingCrashReportIsSentAsAUsageEvent)
+{
+    DLHeadlessDocumentHost host;
+    FakeCrashReporter reporter;
+    reporter.report = DLCrashReporter::Report{QString(), QStringLiteral("SIGSEGV"), QString(), QStringLiteral("6.1"),
+                                              QStringLiteral("text")};
+    UsageEvents usage;
+    DLAppDelegate delegate({&host, &reporter, usage.sender()});
+    EXPECT_TRUE(delegate.initializeCrashReporting());
+    ASSERT_EQ(usage.events.size(), 1u);
+    EXPECT_EQ(usage.events[0].first, QStringLiteral("crash_report"));
+    const platform::ValueDictionary& fields = usage.events[0].second;
+    EXPECT_EQ(fields.value(QStringLiteral("reason")).toString(), QStringLiteral("SIGSEGV"));
+    EXPECT_EQ(fields.value(QStringLiteral("app_version")).toString(), QStringLiteral("?"));
+    EXPECT_EQ(fields.value(QStringLiteral("os_version")).toString(), QStringLiteral("6.1"));
+    EXPECT_EQ(fields.value(QStringLiteral("report")).toString(), QStringLiteral("text"));
+    EXPECT_EQ(reporter.purges, 1);
+}
+
+TEST(DLAppDelegateTest, UnreadableCrashReportsAreLoggedAndPurged)
+{
+    QStringList lines;
+    auto previous = platform::setLogHandler([&](const QString& line) { lines.append(line); });
+    DLHeadlessDocumentHost host;
+    UsageEvents usage;
+    FakeCrashReporter unparsable;  // no report parsed
+    DLAppDelegate a({&host, &unparsable, usage.sender()});
+    a.initializeCrashReporting();
+    FakeCrashReporter unloadable;
+    unloadable.data.reset();
+    unloadable.enables = false;
+    DLAppDelegate b({&host, &unloadable, usage.sender()});
+    EXPECT_FALSE(b.initializeCrashReporting());
+    platform::setLogHandler(previous);
+    EXPECT_TRUE(usage.events.empty());
+    EXPECT_EQ(unparsable.purges, 1);
+    EXPECT_EQ(unloadable.purges, 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Could not parse crash report.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Could not load crash report.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Warning: Could not enable crash reporter.")));
+}
+
+TEST_F(DocumentTest, LaunchSendsItsEventsAndOpensOneUntitledDocument)
+{
+    DLFlickstageServiceProvider::reset();
+    DLHeadlessDocumentHost host;
+    FakeCrashReporter reporter;
+    reporter.pending = false;
+    UsageEvents usage;
+    DLAppDelegate delegate({&host, &reporter, usage.sender()});
+    delegate.applicationDidFinishLaunching();
+    delegate.applicationDidBecomeActive();
+    delegate.applicationWillResignActive();
+    EXPECT_EQ(usage.names(), (QStringList{QStringLiteral("app_launch"), QStringLiteral("app_did_become_active"),
+                                          QStringLiteral("app_will_resign_active")}));
+    EXPECT_TRUE(DLFlickstageServiceProvider::isLaunched());
+    ASSERT_TRUE(delegate.applicationShouldOpenUntitledFile());
+    auto document = delegate.openUntitledDocument();
+    ASSERT_EQ(host.documents().size(), 1u);
+    EXPECT_EQ(document->allCanvases().size(), 1u);
+    EXPECT_EQ(document->changeDepth(), 0u);
+}
+
+// An importer that puts one canvas with one graphic on the document's first desk.
+class FakeSvgImporter {
+public:
+    FakeSvgImporter()
+    {
+        DLImporter::registerImporterKind(
+            {QStringLiteral("fake"), QStringLiteral("public.svg-image"), {},
+             [this](const QByteArray& data, const QString&, const QString&, const std::shared_ptr<DLDocument>& document,
+                    const std::shared_ptr<DLCanvas>&, platform::Point, DLImporterDelegate* delegate) {
+                 ++runs;
+                 if (data.isEmpty())
+                     return false;
+                 auto desk = document->desks().front();
+                 DLChangeBracket bracket(document);
+                 auto canvas = DLCanvas::canvasWithDesk(desk);
+                 desk->addCanvas(canvas);
+                 auto graphic = std::make_shared<DLGraphic>();
+                 canvas->rootGroup()->addShapeOrGroup(graphic, 0);
+                 if (delegate)
+                     delegate->importFinishedCanvas(canvas, {graphic}, platform::Rect(0, 0, 10, 10));
+                 return true;
+             }});
+    }
+    ~FakeSvgImporter() { DLImporter::unregisterImporterKind(QStringLiteral("fake")); }
+    int runs = 0;
+};
+
+TEST_F(DocumentTest, OpeningAFileThatIsNotADocumentImportsItIntoANewDocument)
+{
+    FakeSvgImporter importer;
+    DLHeadlessDocumentHost host;
+    DLAppDelegate delegate({&host, nullptr, {}});
+    const QString path = m_dir.filePath(QStringLiteral("drawing.svg"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg/>");
+    }
+    EXPECT_TRUE(delegate.openFile(path));
+    EXPECT_EQ(importer.runs, 1);
+    ASSERT_EQ(host.documents().size(), 1u);
+    auto document = host.documents().front();
+    ASSERT_EQ(document->allCanvases().size(), 1u);  // the empty initial canvas is gone
+    EXPECT_EQ(document->allCanvases().front()->name(), QStringLiteral("Canvas 2"));
+    EXPECT_EQ(document->desks().front()->selectedCanvases().count(), 1);
+
+    // A failed import leaves the initial canvas, the only one of its desk.
+    const QString empty = m_dir.filePath(QStringLiteral("empty.svg"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(delegate.openFile(empty));
+    EXPECT_EQ(host.documents().back()->allCanvases().size(), 1u);
+
+    // A type no importer takes is reported and imports nothing.
+    EXPECT_FALSE(delegate.openFile(m_dir.filePath(QStringLiteral("notes.txt"))));
+    EXPECT_FALSE(host.documents().back()->importProgressController().issueToAlert().isEmpty());
+}
+
+TEST(DLApplicationTest, ReportedExceptionsAreLoggedAndRaisedAgain)
+{
+    QStringList lines;
+    auto previous = platform::setLogHandler([&](const QString& line) { lines.append(line); });
+    EXPECT_THROW(DLApplication::reportException(std::make_exception_ptr(std::runtime_error("boom"))),
+                 std::runtime_error);
+    platform::setLogHandler(previous);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().startsWith(QStringLiteral("CRASH due to this exception: boom\n")));
+}
+
+} // namespace
