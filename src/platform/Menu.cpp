@@ -211,4 +211,66 @@ std::shared_ptr<MenuItem> Menu::findItem(const std::function<bool(const MenuItem
     return nullptr;
 }
 
+// MARK: attributed titles, state images, use
+
+void MenuItem::setAttributedTitle(std::vector<MenuTitleRun> runs)
+{
+    QString text;
+    for (const MenuTitleRun& run : runs)
+        text += run.text;
+    m_title = text;
+    m_attributedTitle = std::move(runs);
+}
+
+const QString& MenuItem::stateImageName() const
+{
+    switch (m_state) {
+    case State::On: return m_onStateImage;
+    case State::Mixed: return m_mixedStateImage;
+    case State::Off: break;
+    }
+    return m_offStateImage;
+}
+
+bool MenuItem::isHighlighted() const
+{
+    return m_menu && m_menu->highlightedItem() == this;
+}
+
+MenuItem* Menu::highlightedItem() const
+{
+    const std::shared_ptr<MenuItem> item = m_highlighted.lock();
+    return item && item->menu() == this ? item.get() : nullptr;
+}
+
+void Menu::willOpen()
+{
+    m_highlighted.reset();
+    m_open = true;
+    if (m_delegate) {
+        m_delegate->menuNeedsUpdate(*this);
+        if (m_delegate)
+            m_delegate->menuWillOpen(*this);
+    }
+}
+
+void Menu::highlightItem(MenuItem* item)
+{
+    if (item && item->menu() != this)
+        item = nullptr;
+    if (item == highlightedItem())
+        return;
+    m_highlighted = item ? item->weak_from_this() : std::weak_ptr<MenuItem>();
+    if (m_delegate)
+        m_delegate->willHighlightItem(*this, item);
+}
+
+void Menu::didClose()
+{
+    m_open = false;
+    if (m_delegate)
+        m_delegate->menuDidClose(*this);
+    m_highlighted.reset();
+}
+
 } // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/Services.h"
 #include "platform/Value.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <algorithm>
@@ -21,6 +23,31 @@
 namespace platform {
 
 class Menu;
+class MenuItem;
+
+// One run of an attributed title. Colours and fonts are names the UI
+// resolves (theme colour names such as "invalidColor", PostScript or role
+// font names); empty names and a zero size mean the menu's own.
+struct MenuTitleRun {
+    QString text;
+    QString colorName;
+    QString fontName;
+    double fontSize = 0;
+    friend bool operator==(const MenuTitleRun&, const MenuTitleRun&) = default;
+};
+
+// Told by the UI as a menu is used. Not owned by the menu.
+class MenuDelegate {
+public:
+    virtual ~MenuDelegate() = default;
+    // Before the menu opens, then menuWillOpen.
+    virtual void menuNeedsUpdate(Menu&) {}
+    virtual void menuWillOpen(Menu&) {}
+    // The highlight moves to `item` (null: off every item).
+    virtual void willHighlightItem(Menu&, MenuItem* item) { (void)item; }
+    // After the menu closed; highlightedItem() still answers the last one.
+    virtual void menuDidClose(Menu&) {}
+};
 
 class MenuItem : public std::enable_shared_from_this<MenuItem> {
 public:
@@ -40,7 +67,17 @@ public:
     MenuItem& operator=(const MenuItem&) = delete;
 
     const QString& title() const { return m_title; }
-    void setTitle(const QString& title) { m_title = title; }
+    // Also drops the attributed title.
+    void setTitle(const QString& title)
+    {
+        m_title = title;
+        m_attributedTitle.clear();
+    }
+    // Runs of coloured or differently set text shown instead of the title;
+    // setting them makes title() their text. Empty: none.
+    const std::vector<MenuTitleRun>& attributedTitle() const { return m_attributedTitle; }
+    bool hasAttributedTitle() const { return !m_attributedTitle.empty(); }
+    void setAttributedTitle(std::vector<MenuTitleRun> runs);
     const QString& actionName() const { return m_actionName; }
     void setActionName(const QString& name) { m_actionName = name; }
     const Action& action() const { return m_action; }
@@ -66,6 +103,22 @@ public:
     void setToolTip(const QString& toolTip) { m_toolTip = toolTip; }
     int indentationLevel() const { return m_indentationLevel; }
     void setIndentationLevel(int level) { m_indentationLevel = std::clamp(level, 0, 15); }
+    // Icon names of the state column; empty: the standard check mark (on),
+    // nothing (off) and dash (mixed).
+    const QString& onStateImageName() const { return m_onStateImage; }
+    void setOnStateImageName(const QString& name) { m_onStateImage = name; }
+    const QString& offStateImageName() const { return m_offStateImage; }
+    void setOffStateImageName(const QString& name) { m_offStateImage = name; }
+    const QString& mixedStateImageName() const { return m_mixedStateImage; }
+    void setMixedStateImageName(const QString& name) { m_mixedStateImage = name; }
+    // The state column's icon for the current state (may be empty).
+    const QString& stateImageName() const;
+    // A view shown in place of the title (a widget of the UI; opaque here and
+    // held weakly, so it reads null once the view is gone).
+    QObject* view() const { return m_view.data(); }
+    void setView(QObject* view) { m_view = view; }
+    // The item its menu highlights now.
+    bool isHighlighted() const;
 
     bool isSeparatorItem() const { return m_separator; }
     bool hasSubmenu() const { return m_submenu != nullptr; }
@@ -98,6 +151,11 @@ private:
     Value m_representedObject;
     QString m_toolTip;
     int m_indentationLevel = 0;
+    std::vector<MenuTitleRun> m_attributedTitle;
+    QString m_onStateImage;
+    QString m_offStateImage;
+    QString m_mixedStateImage;
+    QPointer<QObject> m_view;
     std::shared_ptr<Menu> m_submenu;
     Menu* m_menu = nullptr;
 };
@@ -144,6 +202,34 @@ public:
     // Depth-first search through this menu and its submenus.
     std::shared_ptr<MenuItem> findItem(const std::function<bool(const MenuItem&)>& matches) const;
 
+    // Whether items leave room for the state column (default true).
+    bool showsStateColumn() const { return m_showsStateColumn; }
+    void setShowsStateColumn(bool shows) { m_showsStateColumn = shows; }
+    // The menu's font by name and size; empty / 0: the system menu font.
+    const QString& fontName() const { return m_fontName; }
+    double fontSize() const { return m_fontSize; }
+    void setFont(const QString& name, double size)
+    {
+        m_fontName = name;
+        m_fontSize = size;
+    }
+
+    MenuDelegate* delegate() const { return m_delegate; }
+    void setDelegate(MenuDelegate* delegate) { m_delegate = delegate; }
+
+    // ---- use, reported by the UI (or a test) --------------------------------
+    bool isOpen() const { return m_open; }
+    // The highlighted item while it is still in this menu, or none.
+    MenuItem* highlightedItem() const;
+    // Opening: menuNeedsUpdate and menuWillOpen of the delegate; the highlight starts off.
+    void willOpen();
+    // Moves the highlight (an item of another menu counts as none); the
+    // delegate is told only when it changes.
+    void highlightItem(MenuItem* item);
+    // Closing: the delegate's menuDidClose (the highlight still readable),
+    // then the highlight is cleared.
+    void didClose();
+
 private:
     friend class MenuItem;
     void adopt(MenuItem& item);
@@ -152,6 +238,12 @@ private:
     QString m_title;
     std::vector<std::shared_ptr<MenuItem>> m_items;
     MenuItem* m_supermenuItem = nullptr;
+    bool m_showsStateColumn = true;
+    QString m_fontName;
+    double m_fontSize = 0;
+    MenuDelegate* m_delegate = nullptr;
+    bool m_open = false;
+    std::weak_ptr<MenuItem> m_highlighted;
 };
 
 } // namespace platform
