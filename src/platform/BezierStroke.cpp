@@ -206,7 +206,7 @@ public:
         // Chord error of arcs within the tolerance.
         const double ratio = std::clamp(1 - tolerance / m_hw, -1.0, 1.0);
         const double step = 2 * std::acos(ratio);
-        m_arcSegments = step > 0 ? std::clamp(int(std::ceil(2 * M_PI / step)), 8, 1024) : 1024;
+        m_arcSegments = step > 0 ? int(std::clamp(std::ceil(2 * M_PI / step), 8.0, 1024.0)) : 1024;
     }
 
     void polyline(const Polyline& pl)
