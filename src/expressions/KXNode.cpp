@@ -140,30 +140,35 @@ const std::vector<KXNode::ConstantInfo>& KXNode::constantInfo()
     return table;
 }
 
+namespace {
+// Position of each entry of a fixed table by its name, built once.
+template <class Table>
+QHash<QString, qsizetype> indexByName(const Table& table)
+{
+    QHash<QString, qsizetype> h;
+    for (size_t i = 0; i < table.size(); ++i)
+        h.insert(table[i].name, qsizetype(i));
+    return h;
+}
+
+template <class Table>
+auto* entryNamed(const Table& table, const QHash<QString, qsizetype>& index, const QString& name)
+{
+    const auto it = index.constFind(name);
+    return it == index.constEnd() ? nullptr : &table[size_t(*it)];
+}
+} // namespace
+
 const KXNode::ConstantInfo* KXNode::constantInfoForName(const QString& name)
 {
-    static const QHash<QString, qsizetype> index = [] {
-        QHash<QString, qsizetype> h;
-        const auto& t = constantInfo();
-        for (size_t i = 0; i < t.size(); ++i)
-            h.insert(t[i].name, qsizetype(i));
-        return h;
-    }();
-    const auto it = index.constFind(name);
-    return it == index.constEnd() ? nullptr : &constantInfo()[size_t(*it)];
+    static const QHash<QString, qsizetype> index = indexByName(constantInfo());
+    return entryNamed(constantInfo(), index, name);
 }
 
 const KXNode::FunctionSignature* KXNode::nativeFunctionSignature(const QString& name)
 {
-    static const QHash<QString, qsizetype> index = [] {
-        QHash<QString, qsizetype> h;
-        const auto& t = functionInfo();
-        for (size_t i = 0; i < t.size(); ++i)
-            h.insert(t[i].name, qsizetype(i));
-        return h;
-    }();
-    const auto it = index.constFind(name);
-    return it == index.constEnd() ? nullptr : &functionInfo()[size_t(*it)];
+    static const QHash<QString, qsizetype> index = indexByName(functionInfo());
+    return entryNamed(functionInfo(), index, name);
 }
 
 QStringList KXNode::nativeFunctions()

@@ -966,6 +966,22 @@ bool imageMatrix(const Bitmap& b, const Rect& rect, cairo_matrix_t* m)
 
 } // namespace
 
+namespace {
+// Makes the bitmap the source of cr, placed by the image matrix m.
+void setImageSource(cairo_t* cr, const Bitmap& bitmap, const cairo_matrix_t& m, cairo_extend_t extend,
+                    cairo_filter_t filter)
+{
+    cairo_surface_t* s = createCairoSurface(bitmap);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+    cairo_surface_destroy(s);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_pattern_set_extend(p, extend);
+    cairo_pattern_set_filter(p, filter);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+} // namespace
+
 void Context::drawImage(const Bitmap& bitmap, const Rect& rect)
 {
     cairo_matrix_t m;
@@ -973,14 +989,7 @@ void Context::drawImage(const Bitmap& bitmap, const Rect& rect)
         return;
     const Rect r = rect.standardized();
     run([&](cairo_t* cr, double alpha) {
-        cairo_surface_t* s = createCairoSurface(bitmap);
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-        cairo_surface_destroy(s);
-        cairo_pattern_set_matrix(p, &m);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(p, cairoFilter(m_state->interpolation));
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
+        setImageSource(cr, bitmap, m, CAIRO_EXTEND_PAD, cairoFilter(m_state->interpolation));
         cairo_new_path(cr);
         cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
         fillCurrentPath(cr, alpha);
@@ -993,14 +1002,7 @@ void Context::drawTiledImage(const Bitmap& bitmap, const Rect& tile)
     if (!imageMatrix(bitmap, tile, &m))
         return;
     run([&](cairo_t* cr, double alpha) {
-        cairo_surface_t* s = createCairoSurface(bitmap);
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-        cairo_surface_destroy(s);
-        cairo_pattern_set_matrix(p, &m);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-        cairo_pattern_set_filter(p, cairoFilter(m_state->interpolation));
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
+        setImageSource(cr, bitmap, m, CAIRO_EXTEND_REPEAT, cairoFilter(m_state->interpolation));
         cairo_paint_with_alpha(cr, alpha);
     });
 }
