@@ -22,25 +22,26 @@ void drawInnerShadow(const BezierPath& path, const std::optional<platform::Shado
 {
     (void)displayScale;
     platform::Context* context = platform::Context::current();
-    if (!shadow || !context || !shadow->shadowColor())
+    if (!shadow || !context || !shadow->shadowColor() || path.isEmpty())
         return;
-    const platform::Color color = *shadow->shadowColor();
+    // Everything outside the shape casts the shadow, and only what falls
+    // inside the shape shows: a frame around the shape with the shape as its
+    // hole is filled with the shadow set, clipped to the shape. The frame
+    // reaches far enough that its edge casts nothing into the shape.
+    const Rect bounds = path.bounds();
+    const platform::Size offset = shadow->shadowOffset();
+    const double reach = 3 * shadow->shadowBlurRadius() + std::fabs(offset.width) + std::fabs(offset.height)
+        + bounds.width() + bounds.height() + 1;
+    const double userReach = reach / std::max(std::sqrt(std::fabs(context->ctm().determinant())), 1e-6);
+    BezierPath frame = BezierPath::bezierPathWithRect(bounds.insetBy(-userReach, -userReach));
+    frame.appendBezierPath(path);
+    frame.setWindingRule(platform::WindingRule::EvenOdd);
+
     context->saveGState();
-    context->clipToRect(path.bounds());
-    context->clearShadow();
-    context->setAlpha(color.alphaComponent());
-    context->beginTransparencyLayer();
-    // The shape in the opaque colour casts its shadow into an empty layer;
-    // drawn source-out, the shape then keeps only where its own shadow does
-    // not fall: the shadow the outside casts into the shape.
-    const platform::Color opaque = color.colorWithAlphaComponent(1);
-    context->setShadow(platform::Shadow(opaque, shadow->shadowOffset(), shadow->shadowBlurRadius()));
-    context->setBlendMode(platform::BlendMode::SourceOut);
-    context->beginTransparencyLayer();
-    context->setFillColor(opaque);
-    context->fillPath(path);
-    context->endTransparencyLayer();
-    context->endTransparencyLayer();
+    context->clipToPath(path);
+    context->setShadow(*shadow);
+    context->setFillColor(shadow->shadowColor()->colorWithAlphaComponent(1));
+    context->fillPath(frame);
     context->restoreGState();
 }
 
