@@ -1,6 +1,7 @@
 #include "foundation/AffineTransformAdditions.h"
 
 #include "platform/Assert.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,6 @@
 
 using namespace platform;
 using namespace foundation;
-
-namespace {
-
-struct LogCapture {
-    QStringList lines;
-    LogHandler previous;
-    LogCapture() { previous = setLogHandler([this](const QString& l) { lines << l; }); }
-    ~LogCapture() { setLogHandler(previous); }
-};
-
-} // namespace
 
 TEST(AffineTransformAdditions, Decomposition)
 {
@@ -63,7 +53,7 @@ TEST(AffineTransformAdditions, EnclosingRects)
 
 TEST(AffineTransformAdditions, TransformRectLogsRotation)
 {
-    LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(transformRect(AffineTransform::rotationByDegrees(90), Rect(0, 0, 10, 20)), Rect(-20, 0, 20, 10));
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("PDF Import Error: Rotating a rectangle may have unexpected result.")});
     log.lines.clear();

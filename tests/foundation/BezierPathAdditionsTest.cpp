@@ -1,5 +1,7 @@
 #include "foundation/BezierPathAdditions.h"
 
+#include "PathTestSupport.h"
+
 #include "platform/Assert.h"
 #include "platform/Bitmap.h"
 #include "platform/CairoPath.h"
@@ -25,16 +27,7 @@ void expectPointNear(Point p, Point q, double tol = 1e-9)
 
 BezierPath polygon(std::initializer_list<Point> points, bool closed = true)
 {
-    BezierPath p;
-    for (const Point& q : points) {
-        if (p.isEmpty())
-            p.moveToPoint(q);
-        else
-            p.lineToPoint(q);
-    }
-    if (closed)
-        p.closePath();
-    return p;
+    return pathtest::chain(points, closed);
 }
 
 } // namespace

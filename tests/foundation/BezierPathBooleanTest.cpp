@@ -1,8 +1,10 @@
 #include "foundation/BezierPathBoolean.h"
 
 #include "foundation/BezierPathAdditions.h"
+#include "PathTestSupport.h"
 #include "platform/AffineTransform.h"
 #include "platform/Assert.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -102,20 +104,8 @@ BezierPath ring(Point centre, double outer, double inner)
 
 BezierPath triangle(Point a, Point b, Point c)
 {
-    BezierPath p;
-    p.moveToPoint(a);
-    p.lineToPoint(b);
-    p.lineToPoint(c);
-    p.closePath();
-    return p;
+    return pathtest::chain({a, b, c}, true);
 }
-
-struct LogCapture {
-    QStringList lines;
-    LogHandler previous;
-    LogCapture() { previous = setLogHandler([this](const QString& l) { lines << l; }); }
-    ~LogCapture() { setLogHandler(previous); }
-};
 
 } // namespace
 
@@ -294,11 +284,7 @@ TEST(BezierPathBoolean, PolygonRecords)
     ASSERT_EQ(closed->contours.size(), 1u);
     EXPECT_EQ(closed->contours[0].size(), 3u);
 
-    BezierPath open;
-    open.moveToPoint({0, 0});
-    open.lineToPoint({10, 0});
-    open.lineToPoint({0, 10});
-    const std::optional<GPCPolygon> openPolygon = gpcPolygon(open);
+    const std::optional<GPCPolygon> openPolygon = gpcPolygon(pathtest::chain({{0, 0}, {10, 0}, {0, 10}}, false));
     ASSERT_TRUE(openPolygon.has_value());
     ASSERT_EQ(openPolygon->contours.size(), 1u);
     EXPECT_EQ(openPolygon->contours[0], (std::vector<Point>{{0, 0}, {10, 0}}));
@@ -439,7 +425,7 @@ TEST(BezierPathBoolean, ChoosingTheBestSegment)
     EXPECT_LT(segmentFitness(arc, run), 1e-6);
     EXPECT_DOUBLE_EQ(segmentFitness(other, run), 200);
 
-    LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(bestSegmentForPoints(run, {0, 0}, {10, 0}, {}, {}), (DLCurveSegment{{0, 0}, {10, 0}, {0, 0}, {10, 0}}));
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: ")));
@@ -447,7 +433,7 @@ TEST(BezierPathBoolean, ChoosingTheBestSegment)
 
 TEST(BezierPathBoolean, DumpSegmentsLogsEachSegment)
 {
-    LogCapture log;
+    testsupport::LogCapture log;
     dumpSegments({{{1, 2}, {3.25, 4}, {0, 0}, {0, 0}}});
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("segment begin 1.000 2.000    end: 3.250 4.000")});
 }

@@ -1,29 +1,14 @@
 #include "foundation/BezierPathEquality.h"
 
+#include "PathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace platform;
 using namespace foundation;
-
-namespace {
-
-BezierPath chain(std::initializer_list<Point> points, bool close)
-{
-    BezierPath p;
-    for (const Point& q : points) {
-        if (p.isEmpty())
-            p.moveToPoint(q);
-        else
-            p.lineToPoint(q);
-    }
-    if (close)
-        p.closePath();
-    return p;
-}
-
-} // namespace
+using pathtest::chain;
 
 TEST(BezierPathEquality, ToleranceFunctionsAreInclusive)
 {
