@@ -130,6 +130,10 @@ TEST(BezierPathBoolean, AreasMatchAnIndependentComputation)
         {"curved blob and square", wavy, BezierPath::bezierPathWithRect(Rect(-5, 10, 40, 40))},
         {"rects sharing edges", BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10)),
          BezierPath::bezierPathWithRect(Rect(5, 0, 10, 10))},
+        {"circle inside a square", BezierPath::bezierPathWithRect(Rect(-100, -100, 200, 200)),
+         bezierPathWithCircleAtCenter({10, 0}, 50)},
+        {"far from the origin", bezierPathWithCircleAtCenter({1e5, 1e5}, 50),
+         bezierPathWithCircleAtCenter({1e5 + 30, 1e5 + 20}, 40)},
     };
     for (const Case& c : cases) {
         for (int op = 0; op < 3; ++op) {
@@ -170,6 +174,17 @@ TEST(BezierPathBoolean, UnionOfTwoCirclesKeepsTheArcs)
     }
     // Neither input changed.
     EXPECT_EQ(a, bezierPathWithCircleAtCenter(centres[0], 50));
+}
+
+TEST(BezierPathBoolean, IntersectionKeepsTheInnerCurves)
+{
+    const BezierPath square = BezierPath::bezierPathWithRect(Rect(-100, -100, 200, 200));
+    const BezierPath circle = bezierPathWithCircleAtCenter({0, 0}, 50);
+    const std::optional<BezierPath> result = bezierPathByApplyingOperation(square, DLBooleanOperationIntersection, circle);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(countOf(*result, PathElementType::CurveTo), 4);
+    EXPECT_EQ(countOf(*result, PathElementType::LineTo), 0);
+    EXPECT_NEAR(result->bounds().maxX(), 50, 1e-3);
 }
 
 TEST(BezierPathBoolean, DifferenceWithAHoleKeepsBothCircles)
