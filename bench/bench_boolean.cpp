@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using platform::BezierPath;
@@ -39,9 +40,19 @@ static void BM_UnionOfTwo1000SegmentPaths(benchmark::State& state)
 {
     const BezierPath a = wavyPath({0, 0}, 100, 1000);
     const BezierPath b = wavyPath({90, 20}, 100, 1000);
+    std::optional<BezierPath> result;
     for (auto _ : state) {
-        auto result = foundation::bezierPathByApplyingOperation(a, foundation::DLBooleanOperationUnion, b);
+        result = foundation::bezierPathByApplyingOperation(a, foundation::DLBooleanOperationUnion, b);
         benchmark::DoNotOptimize(result);
     }
+    // What came back: the curves restored and the lines left.
+    int curves = 0, lines = 0;
+    if (result)
+        for (const platform::PathElement& e : result->elements()) {
+            curves += e.type == platform::PathElementType::CurveTo;
+            lines += e.type == platform::PathElementType::LineTo;
+        }
+    state.counters["curves"] = curves;
+    state.counters["lines"] = lines;
 }
 BENCHMARK(BM_UnionOfTwo1000SegmentPaths)->Unit(benchmark::kMillisecond);
