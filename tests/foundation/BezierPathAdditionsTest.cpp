@@ -185,6 +185,10 @@ TEST(BezierPathAdditions, StrokeOutlines)
     EXPECT_NEAR(b.minY(), -1, 1e-6);
     EXPECT_NEAR(b.maxY(), 1, 1e-6);
     EXPECT_TRUE(solid.containsPoint({1.5, 0}));
+    // The path's cap passes to the outline: a square cap reaches past the ends.
+    BezierPath capped = line;
+    capped.setLineCapStyle(LineCapStyle::Square);
+    EXPECT_NEAR(bezierPathOfStroke(capped).bounds().minX(), -1, 1e-6);
 
     const BezierPath dashed = bezierPathOfStrokeUsingDash(line, 4, 2, 0);
     EXPECT_TRUE(dashed.containsPoint({2, 0}));
@@ -285,4 +289,17 @@ TEST(BezierPathAdditions, InnerShadowFallsInsideTheShape)
     EXPECT_EQ(alphaAt(20, 15), 0) << "inside, below the band";
     EXPECT_EQ(alphaAt(20, 33), 0) << "outside the shape";
     EXPECT_EQ(alphaAt(5, 5), 0) << "far outside";
+
+    // A blurred shadow fades into the shape.
+    Bitmap soft(40, 40);
+    auto softContext = Context::bitmapContext(soft);
+    {
+        Context::Scope scope(softContext.get());
+        drawInnerShadow(square, Shadow(Color::colorWithSRGBRed(1, 0, 0, 1), Size{0, -5}, 6));
+    }
+    softContext->finish();
+    auto softAlpha = [&](double y) { return int(soft.pixelRGBA8(20, 40 - int(y) - 1).a); };
+    EXPECT_GT(softAlpha(29), softAlpha(25));
+    EXPECT_GT(softAlpha(25), softAlpha(21));
+    EXPECT_EQ(softAlpha(33), 0);
 }
