@@ -292,6 +292,40 @@ TEST(BezierPathBoolean, PolygonsThatCannotBeMadeGiveNoClip)
                      .has_value());
 }
 
+TEST(BezierPathBoolean, HostileInputsGiveAPathOrNone)
+{
+    const BezierPath square = BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10));
+    BezierPath movesOnly;
+    movesOnly.moveToPoint({1, 1});
+    movesOnly.moveToPoint({2, 2});
+    const BezierPath line = pathtest::chain({{-5, 5}, {20, 5}}, false);
+    const BezierPath selfCrossing = pathtest::chain({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
+    const BezierPath inputs[] = {
+        pathtest::chain({{0, 0}, {NAN, 5}, {5, 5}}, true),
+        BezierPath::bezierPathWithRect(Rect(-1e300, -1e300, 2e300, 2e300)),
+        movesOnly,
+        line,
+        selfCrossing,
+    };
+    // Each runs to an answer: no crash, no hang, no undefined behaviour (the
+    // sanitizers watch the conversions to the clipper's integers).
+    for (const BezierPath& input : inputs) {
+        for (int op = 0; op < 3; ++op) {
+            bezierPathByApplyingOperation(input, op, square);
+            bezierPathByApplyingOperation(square, op, input);
+        }
+    }
+    // A line has no area: taking it away leaves the square.
+    const std::optional<BezierPath> cut = bezierPathByApplyingOperation(square, DLBooleanOperationDifference, line);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_NEAR(areaOf(*cut), 100, 0.05);
+    // A bow tie read even-odd against a square covering it: the two triangles.
+    const std::optional<BezierPath> both =
+        bezierPathByApplyingOperation(selfCrossing, DLBooleanOperationIntersection, square);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_NEAR(areaOf(*both), 50, 0.05);
+}
+
 TEST(BezierPathBoolean, PolygonRecords)
 {
     const std::optional<GPCPolygon> closed = gpcPolygonWithFlatness(triangle({0, 0}, {10, 0}, {0, 10}), 0.01);
