@@ -258,7 +258,9 @@ TEST(BezierPathAdditions, TextHangsFromTheTopOfTheRect)
     EXPECT_FALSE(bezierPathWithAttributedString(AttributedString(), Rect(0, 0, 100, 100)).has_value());
 
     const Rect rect(10, 20, 300, 80);
-    const AttributedString text(QStringLiteral("Hello"), TextAttributes{Font::fontWithName(QStringLiteral("Helvetica"), 24)});
+    TextAttributes attributes;
+    attributes.font = Font::fontWithName(QStringLiteral("Helvetica"), 24);
+    const AttributedString text(QStringLiteral("Hello"), attributes);
     const std::optional<BezierPath> outline = bezierPathWithAttributedString(text, rect);
     ASSERT_TRUE(outline.has_value());
     ASSERT_FALSE(outline->isEmpty());
