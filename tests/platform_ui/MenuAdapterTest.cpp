@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QWidgetAction>
 
 #include <memory>
@@ -197,4 +199,31 @@ TEST(MenuAdapter, DelegateCanFillTheMenuWhenItOpens)
     EXPECT_TRUE(menu->isOpen());
     qmenu.hide();
     EXPECT_FALSE(menu->isOpen());
+}
+
+TEST(MenuAdapter, TheDefaultDriverRunsTheQtMenuUntilAChoiceIsMade)
+{
+    QStringList log;
+    auto menu = sampleMenu(&log);
+    Recorder recorder;
+    menu->setDelegate(&recorder);
+    QWidget view;
+    view.show();
+    // While the menu runs its own loop: point at "Copy" and press Return.
+    QTimer::singleShot(0, [] {
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(shown, nullptr);
+        for (QAction* a : shown->actions()) {
+            if (a->text() == QLatin1String("Copy"))
+                shown->setActiveAction(a);
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(shown, &press);
+    });
+    const auto chosen = popUpMenu(menu, nullptr, QPoint(5, 5), &view);
+    EXPECT_EQ(chosen, menu->itemWithTitle(QStringLiteral("Copy")));
+    EXPECT_EQ(log, (QStringList{"ran Copy"}));
+    EXPECT_EQ(recorder.calls.first(), QStringLiteral("needsUpdate"));
+    EXPECT_EQ(recorder.calls.last(), QStringLiteral("didClose"));
+    EXPECT_TRUE(recorder.calls.contains(QStringLiteral("highlight Copy")));
 }

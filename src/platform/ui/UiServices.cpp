@@ -1,8 +1,11 @@
 #include "platform/ui/UiServices.h"
 
+#include "platform/Services.h"
+
 #include "platform/ui/Dragging.h"
 #include "platform/ui/Sheets.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QObject>
 #include <QToolTip>
@@ -57,6 +60,24 @@ HelpDisplay& currentHelpDisplay()
 DragDriver& currentDragDriver()
 {
     return *installed().dragDriver;
+}
+
+namespace {
+class SystemBeeper : public Beeper {
+public:
+    void beep() override
+    {
+        Beeper::beep();
+        QApplication::beep();
+    }
+};
+} // namespace
+
+void installWindowSystemBeeper()
+{
+    Services s;
+    s.beeper = std::make_shared<SystemBeeper>();
+    installServices(s);
 }
 
 namespace HelpManager {

@@ -68,6 +68,10 @@ private:
     UiServices m_previous;
 };
 
+// The beeper of the application: counts like the headless one and sounds
+// the window system's beep.
+void installWindowSystemBeeper();
+
 // Context help: a text registered for an object (a control) and shown on
 // request at a screen point, as a help tag.
 namespace HelpManager {
