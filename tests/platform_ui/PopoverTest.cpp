@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -115,6 +116,15 @@ TEST_F(PopoverTest, PressesInsideAndApplicationDefinedBehaviourDoNotClose)
     popover->setBehavior(Popover::Behavior::ApplicationDefined);
     press(other);
     EXPECT_TRUE(popover->isShown());
+
+    // Semitransient: presses in other windows leave it open.
+    popover->setBehavior(Popover::Behavior::Semitransient);
+    QPushButton elsewhere(QStringLiteral("another window"));
+    elsewhere.show();
+    press(&elsewhere);
+    EXPECT_TRUE(popover->isShown());
+    press(other);
+    EXPECT_FALSE(popover->isShown());
 }
 
 TEST_F(PopoverTest, CloseDoesNotAskButPerformCloseAndEscapeDo)
@@ -144,7 +154,8 @@ TEST_F(PopoverTest, IsAFramelessToolWindowOfTheDocumentWindowNotAPopup)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowType(), Qt::Tool);
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(w->parentWidget(), window.get());
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), window->windowHandle());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no input grab";
     EXPECT_EQ(content->window(), w);
 }
@@ -216,4 +227,14 @@ TEST_F(PopoverTest, TakesTheWindowsAppearanceUnlessGivenOne)
     EXPECT_EQ(effectiveAppearance(content), Appearance::Dark);
     popover->setAppearance(Appearance::Light);
     EXPECT_EQ(effectiveAppearance(content), Appearance::Light);
+}
+
+TEST_F(PopoverTest, ClosesWhenItsWindowGoesAndKeepsTheContent)
+{
+    show();
+    QPointer<QLabel> guard(content);
+    window.reset();
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_TRUE(delegate.calls.contains(QStringLiteral("didClose")));
+    EXPECT_FALSE(guard.isNull()) << "the content belongs to its controller";
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -10,6 +11,7 @@ namespace platform {
 namespace {
 
 const char* const appearanceProperty = "drawlumeAppearance";
+const char* const appearanceParentProperty = "drawlumeAppearanceParent";
 Appearance g_application = Appearance::Light;
 
 QPalette paletteFor(Appearance appearance)
@@ -76,12 +78,29 @@ void clearAppearance(QWidget* widget)
     widget->update();
 }
 
+void setAppearanceParent(QWidget* window, QWidget* parent)
+{
+    if (!window)
+        return;
+    // A QPointer in the property: a parent that goes reads as none.
+    window->setProperty(appearanceParentProperty,
+                        parent ? QVariant::fromValue(QPointer<QWidget>(parent)) : QVariant());
+}
+
 Appearance effectiveAppearance(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    // Bounded: appearance parents could form a loop.
+    int hops = 0;
+    for (const QWidget* w = widget; w && hops < 64; ++hops) {
         const QVariant v = w->property(appearanceProperty);
         if (v.isValid())
             return Appearance(v.toInt());
+        if (w->parentWidget()) {
+            w = w->parentWidget();
+        } else {
+            const QVariant up = w->property(appearanceParentProperty);
+            w = up.isValid() ? up.value<QPointer<QWidget>>().data() : nullptr;
+        }
     }
     return g_application;
 }

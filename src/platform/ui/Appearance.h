@@ -28,7 +28,11 @@ bool hasOwnAppearance(const QWidget* widget);
 void setAppearance(QWidget* widget, Appearance appearance);
 // Back to inheriting.
 void clearAppearance(QWidget* widget);
-// The widget's, else its nearest ancestor's, else the application's.
+// A top-level window shown for another (a popover for its document window)
+// inherits that window's appearance; null ends it.
+void setAppearanceParent(QWidget* window, QWidget* parent);
+// The widget's, else its nearest ancestor's (through appearance parents
+// too), else the application's.
 Appearance effectiveAppearance(const QWidget* widget);
 inline bool isDarkAppearance(const QWidget* widget) { return effectiveAppearance(widget) == Appearance::Dark; }
 

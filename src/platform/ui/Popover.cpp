@@ -92,17 +92,11 @@ void Popover::showRelativeToRect(const Rect& rect, QWidget* view, RectEdge prefe
     if (!view || !view->window())
         return;
     QWidget* owner = view->window();
-    if (m_window && m_window->parentWidget() != owner) {
-        // Shown from another window: the popover follows it.
-        if (m_content)
-            m_content->setParent(nullptr);
-        delete m_window.data();
-    }
     if (!m_window) {
-        // A tool window with the document window as its transient parent:
-        // it stays above that window and takes no input grab.
-        auto* window = new QWidget(owner, Qt::Tool | Qt::FramelessWindowHint);
-        window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        // A top-level tool window, not a child of the document window: the
+        // content belongs to its controller and must not go down with that
+        // window's children when the window is destroyed first.
+        auto* window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
         window->setObjectName(QStringLiteral("popover"));
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -111,6 +105,17 @@ void Popover::showRelativeToRect(const Rect& rect, QWidget* view, RectEdge prefe
             platform::setAppearance(window, m_appearance);
         window->installEventFilter(this);
     }
+    if (owner != m_owner) {
+        disconnect(m_ownerGone);
+        m_owner = owner;
+        // The window goes: so does the popover (closed, its delegate told).
+        m_ownerGone = connect(owner, &QObject::destroyed, this, [this] { close(); });
+        setAppearanceParent(m_window, owner);
+    }
+    // Transient for the document window: kept above it, no input grab.
+    m_window->winId();
+    if (QWindow* handle = m_window->windowHandle())
+        handle->setTransientParent(owner->window()->windowHandle());
     if (m_content && m_content->parentWidget() != m_window) {
         m_window->layout()->addWidget(m_content);
         m_content->show();
@@ -232,7 +237,10 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         m_lastPress = event;
         // Asked before the press reaches its widget, so the delegate still
         // sees where the keyboard focus was; the press goes on either way.
-        if (!isInside(widget))
+        // A semitransient popover closes only for presses in its own
+        // document window.
+        const bool counts = m_behavior == Behavior::Transient || widget->window() == m_owner.data();
+        if (!isInside(widget) && counts)
             performClose();
     } else if (event->type() == QEvent::KeyPress && isInside(widget)) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

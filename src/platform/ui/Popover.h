@@ -5,9 +5,10 @@
 //
 // It is not a Qt popup: a popup grabs the mouse and keyboard, while a
 // popover leaves the rest of the application usable. Closing on an outside
-// press is done here: while a transient or semitransient popover is shown,
-// a press anywhere outside it asks the delegate's popoverShouldClose and
-// closes unless refused; the press itself still reaches its widget.
+// press is done here: while a transient popover is shown, a press anywhere
+// outside it (a semitransient one: in its document window) asks the
+// delegate's popoverShouldClose and closes unless refused; the press itself
+// still reaches its widget.
 // Escape inside the popover closes it the same way (performClose).
 //
 // Main thread only.
@@ -91,7 +92,8 @@ public:
     QWidget* positioningView() const { return m_positioningView; }
     // The edge the popover was placed on (the preferred one unless it had no room).
     RectEdge effectiveEdge() const { return m_edge; }
-    // The tool window (exists once shown).
+    // The tool window (exists once shown; transient for the positioning
+    // view's window, whose appearance it takes).
     QWidget* window() const { return m_window; }
 
     // Closes when the delegate agrees; returns whether it closed.
@@ -108,6 +110,8 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_positioningView;
+    QPointer<QWidget> m_owner;
+    QMetaObject::Connection m_ownerGone;
     Rect m_positioningRect;
     QSizeF m_contentSize;
     Behavior m_behavior = Behavior::ApplicationDefined;
