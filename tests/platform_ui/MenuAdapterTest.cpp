@@ -27,31 +27,6 @@ struct Recorder : MenuDelegate {
     void menuDidClose(Menu&) override { calls << QStringLiteral("didClose"); }
 };
 
-// Chooses like a user would: the menu shows, the pointer moves onto an
-// item, the menu closes and the item runs.
-struct ChoosingDriver : MenuPopUpDriver {
-    QString choose;
-    QString positionedAt;
-    QPoint globalPoint;
-    MenuItem* run(ModelMenu& menu, QAction* at, const QPoint& point) override
-    {
-        positionedAt = at ? at->text() : QString();
-        globalPoint = point;
-        menu.popup(point, at);
-        QAction* chosen = nullptr;
-        for (QAction* a : menu.actions()) {
-            if (a->text() == choose)
-                chosen = a;
-        }
-        if (chosen)
-            menu.setActiveAction(chosen);
-        menu.hide();
-        if (chosen)
-            chosen->trigger();
-        return chosen ? menu.itemForAction(chosen) : nullptr;
-    }
-};
-
 std::shared_ptr<Menu> sampleMenu(QStringList* log)
 {
     auto menu = std::make_shared<Menu>(QStringLiteral("Sample"));
@@ -148,20 +123,39 @@ TEST(MenuAdapter, PopUpTellsTheModelAndRunsTheChosenItem)
     auto menu = sampleMenu(&log);
     Recorder recorder;
     menu->setDelegate(&recorder);
-    auto driver = std::make_shared<ChoosingDriver>();
-    driver->choose = QStringLiteral("Copy");
+    auto driver = std::make_shared<ScriptedMenuPopUpDriver>();
+    driver->scriptChoices({QStringLiteral("Copy"), QStringLiteral("Rulers")});
     auto previous = installMenuPopUpDriver(driver);
     QWidget view;
     view.setGeometry(50, 60, 100, 100);
+    menu->setMinimumWidth(180);
     const auto chosen = popUpMenu(menu, menu->itemWithTitle(QStringLiteral("Grid")).get(), QPoint(9, 3), &view);
+    const auto disabled = popUpMenu(menu, nullptr, QPoint(), &view);
     installMenuPopUpDriver(previous);
 
     EXPECT_EQ(chosen, menu->itemWithTitle(QStringLiteral("Copy")));
-    EXPECT_EQ(driver->positionedAt, QStringLiteral("Grid"));
-    EXPECT_EQ(driver->globalPoint, view.mapToGlobal(QPoint(9, 3)));
+    EXPECT_EQ(disabled, nullptr) << "a disabled item cannot be chosen";
+    ASSERT_EQ(driver->popUps().size(), 2u);
+    EXPECT_EQ(driver->popUps()[0].positioningTitle, QStringLiteral("Grid"));
+    EXPECT_EQ(driver->popUps()[0].globalPoint, view.mapToGlobal(QPoint(9, 3)));
+    EXPECT_EQ(driver->popUps()[1].positioningTitle, QStringLiteral("Copy")) << "the first item when none is given";
+    recorder.calls = recorder.calls.mid(0, 4);
     EXPECT_EQ(recorder.calls, (QStringList{"needsUpdate", "willOpen", "highlight Copy", "didClose"}));
     EXPECT_EQ(log, (QStringList{"ran Copy"}));
     EXPECT_FALSE(menu->isOpen());
+}
+
+TEST(MenuAdapter, MenuBarMenusBuildAtOnceWithActiveShortcutsAndAMinimumWidth)
+{
+    QStringList log;
+    auto menu = sampleMenu(&log);
+    menu->setMinimumWidth(240);
+    ModelMenu qmenu(menu);
+    qmenu.setShortcutsEnabled(true);
+    qmenu.rebuild();
+    EXPECT_EQ(qmenu.actions()[0]->shortcutContext(), Qt::WindowShortcut);
+    EXPECT_EQ(qmenu.actions()[4]->menu()->actions().size(), 1) << "submenus too";
+    EXPECT_GE(qmenu.minimumWidth(), 240);
 }
 
 TEST(MenuAdapter, ItemsWithOnlyAnActionNameGoToTheDispatcher)

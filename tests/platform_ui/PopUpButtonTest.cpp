@@ -25,17 +25,6 @@ private:
     qint64 m_target = 64;
 };
 
-struct PickDriver : MenuPopUpDriver {
-    int pick = 0;
-    QString positionedAt;
-    MenuItem* run(ModelMenu& menu, QAction* at, const QPoint&) override
-    {
-        positionedAt = at ? at->text() : QString();
-        QAction* chosen = menu.actions().value(pick);
-        return chosen ? menu.itemForAction(chosen) : nullptr;
-    }
-};
-
 std::shared_ptr<PopUpButton> targetPopUp()
 {
     auto button = std::make_shared<PopUpButton>();
@@ -87,13 +76,14 @@ TEST(PopUpButton, AChoiceSelectsWritesTheBindingAndSendsTheAction)
 
     int actions = 0;
     button->setAction([&](PopUpButton&) { ++actions; });
-    auto driver = std::make_shared<PickDriver>();
-    driver->pick = 2;
+    auto driver = std::make_shared<ScriptedMenuPopUpDriver>();
+    driver->scriptChoices({QStringLiteral("C#")});
     auto previous = installMenuPopUpDriver(driver);
     const auto chosen = button->popUpAt(QPoint(9, 3));
     installMenuPopUpDriver(previous);
 
-    EXPECT_EQ(driver->positionedAt, QStringLiteral("Swift")) << "the selected item lies at the point";
+    ASSERT_EQ(driver->popUps().size(), 1u);
+    EXPECT_EQ(driver->popUps()[0].positioningTitle, QStringLiteral("Swift")) << "the selected item lies at the point";
     EXPECT_EQ(chosen, button->itemAtIndex(2));
     EXPECT_EQ(button->selectedTag(), 4);
     EXPECT_EQ(model->target(), 4);

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWidgetAction>
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -259,6 +261,8 @@ void ModelMenu::rebuild()
     m_actions.clear();
     if (!m_menu)
         return;
+    if (m_menu->minimumWidth() > 0)
+        setMinimumWidth(int(std::ceil(m_menu->minimumWidth())));
     if (!m_menu->fontName().isEmpty() || m_menu->fontSize() > 0) {
         QFont f = font();
         if (!m_menu->fontName().isEmpty())
@@ -287,7 +291,7 @@ void ModelMenu::rebuild()
         const QKeySequence shortcut = keySequenceForKeyEquivalent(item->keyEquivalent(), item->keyEquivalentModifierMask());
         if (!shortcut.isEmpty()) {
             action->setShortcut(shortcut);
-            action->setShortcutContext(Qt::WidgetShortcut); // shown only; the menu bar dispatches keys
+            action->setShortcutContext(m_shortcutsEnabled ? Qt::WindowShortcut : Qt::WidgetShortcut);
         }
         QIcon icon = iconForName(item->iconName());
         if (m_menu->showsStateColumn()) {
@@ -304,6 +308,9 @@ void ModelMenu::rebuild()
         action->setIcon(icon);
         if (item->hasSubmenu()) {
             auto* sub = new ModelMenu(item->submenu(), this);
+            sub->setShortcutsEnabled(m_shortcutsEnabled);
+            if (m_shortcutsEnabled)
+                sub->rebuild();
             action->setMenu(sub);
         } else {
             std::weak_ptr<MenuItem> weak = item;
@@ -355,6 +362,29 @@ MenuItem* MenuPopUpDriver::run(ModelMenu& menu, QAction* positioningAction, cons
 {
     menu.exec(globalPoint, positioningAction);
     return g_lastChosen.lock().get();
+}
+
+MenuItem* ScriptedMenuPopUpDriver::run(ModelMenu& menu, QAction* at, const QPoint& globalPoint)
+{
+    PopUp record;
+    record.positioningTitle = at ? at->text() : QString();
+    record.globalPoint = globalPoint;
+    for (QAction* a : menu.actions())
+        record.titles.append(a->text());
+    m_popUps.push_back(record);
+    const QString wanted = m_script.isEmpty() ? QString() : m_script.takeFirst();
+    menu.popup(globalPoint, at);
+    QAction* chosen = nullptr;
+    for (QAction* a : menu.actions()) {
+        if (!wanted.isEmpty() && a->text() == wanted && a->isEnabled() && !a->menu())
+            chosen = a;
+    }
+    if (chosen)
+        menu.setActiveAction(chosen);
+    menu.hide();
+    if (chosen)
+        chosen->trigger();
+    return chosen ? menu.itemForAction(chosen) : nullptr;
 }
 
 std::shared_ptr<MenuPopUpDriver> installMenuPopUpDriver(std::shared_ptr<MenuPopUpDriver> driver)

@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -55,8 +56,9 @@ public:
     MenuItem* itemForAction(const QAction* action) const;
     // Builds the actions from the model now (opening does it too).
     void rebuild();
-    // The item chosen while the menu was last open, or none.
-    MenuItem* chosenItem() const { return m_chosen.lock().get(); }
+    // Shortcuts of the items act while the menu's window is active (a menu
+    // of the menu bar, built at once); by default they are only shown.
+    void setShortcutsEnabled(bool enabled) { m_shortcutsEnabled = enabled; }
 
     // Runs the item as a choice from this menu: closure or dispatcher.
     static void perform(MenuItem& item);
@@ -69,7 +71,7 @@ private:
 
     std::shared_ptr<Menu> m_menu;
     std::vector<std::pair<QAction*, std::weak_ptr<MenuItem>>> m_actions;
-    std::weak_ptr<MenuItem> m_chosen;
+    bool m_shortcutsEnabled = false;
 };
 
 // Pops the menu up so that `positioningItem` (or the first item when none)
@@ -87,6 +89,26 @@ public:
     // chosen action's item or none.
     virtual MenuItem* run(ModelMenu& menu, QAction* positioningAction, const QPoint& globalPoint);
 };
+// Chooses from a script, as a user would: the menu shows at the point, the
+// highlight moves onto the item, the menu closes and the item runs. Records
+// where each menu was popped up. An empty script closes without a choice.
+class ScriptedMenuPopUpDriver : public MenuPopUpDriver {
+public:
+    struct PopUp {
+        QString positioningTitle;
+        QPoint globalPoint;
+        QStringList titles;
+    };
+    // Titles to choose, one per pop-up, in order (a title no item has: no choice).
+    void scriptChoices(const QStringList& titles) { m_script.append(titles); }
+    const std::vector<PopUp>& popUps() const { return m_popUps; }
+    MenuItem* run(ModelMenu& menu, QAction* positioningAction, const QPoint& globalPoint) override;
+
+private:
+    QStringList m_script;
+    std::vector<PopUp> m_popUps;
+};
+
 // Installs a driver (null: the default); returns the previous one.
 std::shared_ptr<MenuPopUpDriver> installMenuPopUpDriver(std::shared_ptr<MenuPopUpDriver> driver);
 

@@ -3,6 +3,7 @@
 #include "platform/KeyValue.h"
 #include "platform/ui/MenuAdapter.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -264,6 +265,29 @@ void PopUpButton::mousePressEvent(QMouseEvent* event)
         return;
     }
     popUpAt(QPoint(0, 0));
+}
+
+} // namespace platform
+
+namespace platform {
+
+void PopUpButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (isEnabled() && event->modifiers() == Qt::NoModifier) {
+            popUpAt(QPoint(0, 0));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace platform

@@ -80,6 +80,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Space, Return and the vertical arrows pop the menu up too.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void selectionChanged();
