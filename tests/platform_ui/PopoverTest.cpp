@@ -158,6 +158,9 @@ TEST_F(PopoverTest, IsAFramelessToolWindowOfTheDocumentWindowNotAPopup)
     EXPECT_EQ(w->windowHandle()->transientParent(), window->windowHandle());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no input grab";
     EXPECT_EQ(content->window(), w);
+    EXPECT_EQ(w->size(), QSize(120, 80));
+    popover->setContentSize(QSizeF(150, 90));
+    EXPECT_EQ(w->size(), QSize(150, 90));
 }
 
 TEST_F(PopoverTest, PlacesTheWindowOnThePreferredEdgeOfTheAnchor)

@@ -79,6 +79,13 @@ QSizeF Popover::contentSize() const
     return m_content ? QSizeF(m_content->sizeHint()) : QSizeF();
 }
 
+void Popover::setContentSize(const QSizeF& size)
+{
+    m_contentSize = size;
+    if (m_shown)
+        place();
+}
+
 void Popover::setAppearance(Appearance appearance)
 {
     m_hasAppearance = true;

@@ -71,7 +71,8 @@ public:
     void setContentView(QWidget* view);
     // Zero: the content's size hint.
     QSizeF contentSize() const;
-    void setContentSize(const QSizeF& size) { m_contentSize = size; }
+    // A shown popover takes the new size at once.
+    void setContentSize(const QSizeF& size);
 
     Behavior behavior() const { return m_behavior; }
     void setBehavior(Behavior behavior) { m_behavior = behavior; }
