@@ -1,6 +1,7 @@
 #include "ui/DesktopApplication.h"
 
 #include "app/DLAppDelegate.h"
+#include "platform/ui/UiServices.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -17,6 +18,7 @@ int runDesktopApplication(int& argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Drawlume"));
+    platform::installWindowSystemBeeper();
     // Documents are kept by the headless host until the document window exists.
     DLHeadlessDocumentHost host;
     DLAppDelegate delegate({&host, nullptr, {}});
