@@ -2,6 +2,8 @@
 
 #include "app/DLAppDelegate.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -15,7 +17,8 @@ bool hasDisplay()
 
 int runDesktopApplication(int& argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Our application object groups undo by input event.
+    platform::ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Drawlume"));
     // Documents are kept by the headless host until the document window exists.
     DLHeadlessDocumentHost host;
