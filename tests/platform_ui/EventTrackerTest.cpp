@@ -193,3 +193,63 @@ TEST(UndoByEvent, EachTopLevelEventClosesItsGroupAndNestedScopesDoNot)
     setUndoManagerForWindow(&window, nullptr);
     EXPECT_EQ(undoManagerForWindow(&window), nullptr);
 }
+
+TEST(EventTracking, AnExceptionLeavingTheLoopEndsTrackingAndGivesBackKeptEvents)
+{
+    View view(Rect(0, 0, 10, 10));
+    EventScript script({
+        Event::key(EventType::KeyDown, KeyCode::Escape, QStringLiteral("\x1b")),
+        Event::mouse(EventType::LeftMouseDragged, Point{1, 1}),
+        Event::mouse(EventType::LeftMouseUp, Point{1, 1}),
+    });
+    auto drag = [&] {
+        EventTracker tracker(&view, EventMask::LeftMouseUp | EventMask::LeftMouseDragged);
+        EXPECT_TRUE(EventTracker::isTracking());
+        tracker.next();
+        throw std::runtime_error("a step failed");
+    };
+    EXPECT_THROW(drag(), std::runtime_error);
+    EXPECT_FALSE(EventTracker::isTracking());
+    ASSERT_EQ(script.remaining(), 2u);
+    EXPECT_EQ(script.events().front().type, EventType::KeyDown);  // kept, given back first
+}
+
+namespace {
+// A plain widget (not a View) that changes a value twice per key press.
+class PlainEditor : public QWidget {
+public:
+    explicit PlainEditor(UndoManager& undo) : m_undo(undo) {}
+    int value = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override
+    {
+        for (int i = 0; i < 2; ++i) {
+            const int old = value;
+            m_undo.registerUndo(ObjectKey(3), [this, old] { value = old; });
+            ++value;
+        }
+    }
+
+private:
+    UndoManager& m_undo;
+};
+} // namespace
+
+TEST(UndoByEvent, TheApplicationGroupsEveryInputEventOfAnyWidget)
+{
+    ASSERT_NE(dynamic_cast<Application*>(QCoreApplication::instance()), nullptr);
+    UndoManager undo;
+    PlainEditor editor(undo);
+    setUndoManagerForWindow(&editor, &undo);
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&editor, &key);
+        EXPECT_FALSE(undo.isAutomaticGroupOpen());
+    }
+    EXPECT_EQ(editor.value, 4);
+    EXPECT_EQ(undo.undoStepCount(), 2);
+    undo.undo();
+    EXPECT_EQ(editor.value, 2);
+    setUndoManagerForWindow(&editor, nullptr);
+}

@@ -1,6 +1,6 @@
 #include "platform/ui/View.h"
 
-#include "platform/BezierPath.h"
+#include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "platform/Font.h"
 #include "platform/TextLayout.h"
@@ -32,13 +32,14 @@ public:
 bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60 && qAlpha(p) > 200; }
 bool isInk(QRgb p) { return qAlpha(p) > 128 && qRed(p) < 100; }
 
-// Rows (top to bottom) of the image that hold ink, with their ink widths.
-std::vector<std::pair<int, int>> inkRows(const QImage& image)
+// Rows (top to bottom) of the image's left part that hold ink, with their
+// ink widths.
+std::vector<std::pair<int, int>> inkRows(const QImage& image, int width)
 {
     std::vector<std::pair<int, int>> rows;
     for (int y = 0; y < image.height(); ++y) {
         int count = 0;
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             count += isInk(image.pixel(x, y));
         if (count > 0)
             rows.push_back({y, count});
@@ -179,7 +180,13 @@ TEST(ViewDrawing, DrawsYUpWithUprightTextInFlippedAndUnflippedViews)
             c.fillRect(Rect(0, 0, 80, 10));  // the min-y side of the bounds
             TextLayout text(QStringLiteral("T"), Font::systemFont(40), Color::colorWithSRGBRed(0, 0, 0),
                             ParagraphStyle(), 0);
-            c.drawText(text, Point{20, v.isFlipped() ? 15.0 : 65.0}, v.isFlipped());
+            v.drawText(text, Point{20, v.isFlipped() ? 15.0 : 65.0});
+            // An image whose first row is blue and second red, in the
+            // view's top-right corner.
+            Bitmap image(1, 2);
+            image.setPixelPremultiplied(0, 0, 0xff0000ff);
+            image.setPixelPremultiplied(0, 1, 0xffff0000);
+            v.drawImage(image, Rect(70, v.isFlipped() ? 0.0 : 60.0, 10, 20));
         };
         const QImage image = view.renderedImage();
         ASSERT_EQ(image.size(), QSize(80, 80));
@@ -187,8 +194,11 @@ TEST(ViewDrawing, DrawsYUpWithUprightTextInFlippedAndUnflippedViews)
         const int otherRow = flipped ? 77 : 2;
         EXPECT_TRUE(isRed(image.pixel(40, redRow)));
         EXPECT_FALSE(isRed(image.pixel(40, otherRow)));
+        // The image is upright: blue above red.
+        EXPECT_GT(qBlue(image.pixel(75, 3)), 200);
+        EXPECT_TRUE(isRed(image.pixel(75, 17)));
         // The T's bar is at the top of its ink: upright in both views.
-        auto rows = inkRows(image);
+        auto rows = inkRows(image, 60);
         ASSERT_GE(rows.size(), 10u);
         auto widest = std::max_element(rows.begin(), rows.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });

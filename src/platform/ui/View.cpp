@@ -461,6 +461,30 @@ void View::paintEvent(QPaintEvent* event)
     painter.drawImage(QPointF(0, 0), m_image);
 }
 
+void View::drawImage(const Bitmap& image, const Rect& rect) const
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    if (!isFlipped()) {
+        context->drawImage(image, rect);
+        return;
+    }
+    // The context draws images upright in a y-up space: mirror the rect.
+    const Rect r = rect.standardized();
+    context->saveGState();
+    context->translateCTM(0, r.minY() + r.maxY());
+    context->scaleCTM(1, -1);
+    context->drawImage(image, r);
+    context->restoreGState();
+}
+
+void View::drawText(const TextLayout& layout, Point origin) const
+{
+    if (Context* context = Context::current())
+        context->drawText(layout, origin, isFlipped());
+}
+
 QImage View::renderedImage(double scale) const
 {
     QImage image(QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))),

@@ -40,7 +40,9 @@
 #include <vector>
 
 namespace platform {
+class Bitmap;
 class Menu;
+class TextLayout;
 }
 
 namespace platform::ui {
@@ -125,6 +127,11 @@ public:
     void setNeedsDisplayInRect(const Rect& rect);
     // Draws the part of the bounds in `dirtyRect`; Context::current() is set.
     virtual void drawRect(const Rect& dirtyRect) { (void)dirtyRect; }
+    // Draw into Context::current() upright whatever the view's flippedness:
+    // the image fills `rect` with its first row at the top; the text hangs
+    // down from `origin`, its top-left corner.
+    void drawImage(const Bitmap& image, const Rect& rect) const;
+    void drawText(const TextLayout& layout, Point origin) const;
     // Renders the view (with its subviews) into an image at `scale`.
     QImage renderedImage(double scale = 1) const;
 
