@@ -3,6 +3,8 @@
 #include "platform/Context.h"
 #include "platform/ui/EventTracker.h"
 
+#include "SendEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,14 +14,9 @@
 
 using namespace platform;
 using namespace platform::ui;
+using uitest::press;
 
 namespace {
-
-void press(QWidget* w, QPointF pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    QMouseEvent me(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), button, button, Qt::NoModifier);
-    QApplication::sendEvent(w, &me);
-}
 
 // Records the tracking calls it gets.
 class TrackingCell : public Cell {

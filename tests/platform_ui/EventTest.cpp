@@ -4,6 +4,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 
+#include "SendEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -33,13 +35,6 @@ Event translateKey(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const
     auto e = Event::fromQt(qe, nullptr);
     EXPECT_TRUE(e.has_value());
     return e.value_or(Event());
-}
-
-void sendMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QMouseEvent me(type, pos, w->mapToGlobal(pos), button, buttons, mods);
-    QApplication::sendEvent(w, &me);
 }
 
 } // namespace
@@ -142,20 +137,20 @@ TEST(Events, ViewsReceiveTranslatedEventsAndTheCurrentModifierState)
 {
     RecordingView view(Rect(0, 0, 100, 100));
     view.show();
-    sendMouse(&view, QEvent::MouseButtonPress, QPointF(10, 30), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    uitest::sendMouse(&view, QEvent::MouseButtonPress, QPointF(10, 30), Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_EQ(view.received.size(), 1u);
     EXPECT_EQ(view.received[0].type, EventType::LeftMouseDown);
     EXPECT_EQ(view.received[0].locationInWindow, (Point{10, 70}));
     EXPECT_EQ(view.received[0].modifierFlags, ModifierFlag::Shift);
     // What is held now follows the event being handled.
     EXPECT_EQ(currentModifierState().modifierFlags(), ModifierFlag::Shift);
-    sendMouse(&view, QEvent::MouseButtonRelease, QPointF(10, 30), Qt::LeftButton, Qt::NoButton);
+    uitest::sendMouse(&view, QEvent::MouseButtonRelease, QPointF(10, 30), Qt::LeftButton);
     // Qt's double-click event arrives as the second press, counted.
-    sendMouse(&view, QEvent::MouseButtonDblClick, QPointF(10, 30), Qt::LeftButton, Qt::LeftButton);
+    uitest::sendMouse(&view, QEvent::MouseButtonDblClick, QPointF(10, 30), Qt::LeftButton);
     ASSERT_EQ(view.received.size(), 3u);
     EXPECT_EQ(view.received[2].type, EventType::LeftMouseDown);
     EXPECT_EQ(view.received[2].clickCount, 2);
-    sendMouse(&view, QEvent::MouseButtonRelease, QPointF(10, 30), Qt::LeftButton, Qt::NoButton);
+    uitest::sendMouse(&view, QEvent::MouseButtonRelease, QPointF(10, 30), Qt::LeftButton);
 
     QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
     QApplication::sendEvent(&view, &shift);
@@ -173,8 +168,8 @@ TEST(Events, UnhandledEventsGoUpTheSuperviewChain)
     auto* child = new View(Rect(0, 0, 50, 50));  // handles nothing itself
     parent.addSubview(child);
     parent.show();
-    sendMouse(child, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
+    uitest::sendMouse(child, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton);
     ASSERT_EQ(parent.received.size(), 1u);
     EXPECT_EQ(parent.received[0].type, EventType::LeftMouseDown);
-    sendMouse(child, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
+    uitest::sendMouse(child, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton);
 }

@@ -4,6 +4,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 
+#include "SendEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 
 using namespace platform;
 using namespace platform::ui;
+using uitest::press;
 
 namespace {
 
@@ -49,13 +52,6 @@ public:
 private:
     UndoManager& m_undo;
 };
-
-void press(QWidget* w, QPointF pos)
-{
-    QMouseEvent me(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(w, &me);
-}
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/EventTracker.h"
 
+#include "SendEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 
 using namespace platform;
 using namespace platform::ui;
+using uitest::press;
 
 namespace {
 
@@ -52,13 +55,6 @@ public:
         lastCollapsed = collapsed;
     }
 };
-
-void press(QWidget* w, QPointF pos)
-{
-    QMouseEvent me(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(w, &me);
-}
 
 // A drag of the divider of `split` from its position to `y` (view space).
 void dragDivider(SplitView& split, double y)

@@ -3,6 +3,8 @@
 #include "platform/Menu.h"
 #include "platform/ui/ScrollView.h"
 
+#include "SendEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -95,14 +97,6 @@ QStringList shownTree(OutlineView& outline)
     return rows;
 }
 
-void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent me(type, pos, w->mapToGlobal(pos), button, buttons, mods);
-    QApplication::sendEvent(w, &me);
-}
-
 } // namespace
 
 TEST(TableViews, ReloadDataIsIgnoredInsideABatchAndEditsKeepTheRowCache)
@@ -164,25 +158,25 @@ TEST(TableViews, ClicksSelectAndRunTheSingleOrDoubleAction)
     const double h = table.rectOfRow(0).height();
     auto rowCenter = [&](int row) { return QPointF(20, h * row + h / 2); };
 
-    mouse(&table, QEvent::MouseButtonPress, rowCenter(1));
-    mouse(&table, QEvent::MouseButtonRelease, rowCenter(1));
+    uitest::sendMouse(&table, QEvent::MouseButtonPress, rowCenter(1));
+    uitest::sendMouse(&table, QEvent::MouseButtonRelease, rowCenter(1));
     EXPECT_EQ(table.selectedRowIndexes(), IndexSet{1});
     EXPECT_EQ(table.clickedRow(), 1);
     EXPECT_EQ(single, 1);
-    mouse(&table, QEvent::MouseButtonDblClick, rowCenter(1));
-    mouse(&table, QEvent::MouseButtonRelease, rowCenter(1));
+    uitest::sendMouse(&table, QEvent::MouseButtonDblClick, rowCenter(1));
+    uitest::sendMouse(&table, QEvent::MouseButtonRelease, rowCenter(1));
     EXPECT_EQ(twice, 1);
     EXPECT_EQ(single, 1);
 
-    mouse(&table, QEvent::MouseButtonPress, rowCenter(3), Qt::LeftButton, Qt::ShiftModifier);
-    mouse(&table, QEvent::MouseButtonRelease, rowCenter(3));
+    uitest::sendMouse(&table, QEvent::MouseButtonPress, rowCenter(3), Qt::LeftButton, Qt::ShiftModifier);
+    uitest::sendMouse(&table, QEvent::MouseButtonRelease, rowCenter(3));
     EXPECT_EQ(table.selectedRowIndexes(), (IndexSet{1, 2, 3}));
-    mouse(&table, QEvent::MouseButtonPress, rowCenter(2), Qt::LeftButton, Qt::ControlModifier);  // Command
-    mouse(&table, QEvent::MouseButtonRelease, rowCenter(2));
+    uitest::sendMouse(&table, QEvent::MouseButtonPress, rowCenter(2), Qt::LeftButton, Qt::ControlModifier);  // Command
+    uitest::sendMouse(&table, QEvent::MouseButtonRelease, rowCenter(2));
     EXPECT_EQ(table.selectedRowIndexes(), (IndexSet{1, 3}));
     // Below the rows: nothing selected.
-    mouse(&table, QEvent::MouseButtonPress, QPointF(20, h * 10));
-    mouse(&table, QEvent::MouseButtonRelease, QPointF(20, h * 10));
+    uitest::sendMouse(&table, QEvent::MouseButtonPress, QPointF(20, h * 10));
+    uitest::sendMouse(&table, QEvent::MouseButtonRelease, QPointF(20, h * 10));
     EXPECT_TRUE(table.selectedRowIndexes().isEmpty());
     EXPECT_EQ(table.clickedRow(), -1);
 
@@ -331,8 +325,8 @@ TEST(OutlineViews, DisclosureClicksAndIndentation)
     outline.show();
     const Rect disclosure = outline.frameOfOutlineCellAtRow(0);
     ASSERT_FALSE(disclosure.isEmpty());
-    mouse(&outline, QEvent::MouseButtonPress, QPointF(disclosure.midX(), disclosure.midY()));
-    mouse(&outline, QEvent::MouseButtonRelease, QPointF(disclosure.midX(), disclosure.midY()));
+    uitest::sendMouse(&outline, QEvent::MouseButtonPress, QPointF(disclosure.midX(), disclosure.midY()));
+    uitest::sendMouse(&outline, QEvent::MouseButtonRelease, QPointF(disclosure.midX(), disclosure.midY()));
     EXPECT_EQ(shownTree(outline), (QStringList{"A@0", "A1@1"}));
     EXPECT_TRUE(outline.frameOfOutlineCellAtRow(1).isEmpty());  // a leaf
     EXPECT_NEAR(outline.frameOfCellAtColumn(0, 1).minX() - outline.frameOfCellAtColumn(0, 0).minX(),
