@@ -173,3 +173,51 @@ TEST(Events, UnhandledEventsGoUpTheSuperviewChain)
     EXPECT_EQ(parent.received[0].type, EventType::LeftMouseDown);
     uitest::sendMouse(child, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton);
 }
+
+namespace {
+class CommandRecorder : public View {
+public:
+    using View::View;
+    QStringList received;
+    void doCommandBySelector(const QString& selector) override { received << selector; }
+    void insertText(const QString& text) override { received << QStringLiteral("text ") + text; }
+};
+} // namespace
+
+TEST(Events, KeyDownsInterpretAsTheStandardEditingCommands)
+{
+    struct Case {
+        quint16 keyCode;
+        char16_t character;
+        quint64 flags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {KeyCode::Delete, 127, 0, "deleteBackward:"},
+        {KeyCode::Delete, 127, ModifierFlag::Option, "deleteWordBackward:"},
+        {KeyCode::ForwardDelete, 0xF728, 0, "deleteForward:"},
+        {KeyCode::Return, 13, 0, "insertNewline:"},
+        {KeyCode::KeypadEnter, 3, 0, "insertNewline:"},
+        {KeyCode::Tab, 9, 0, "insertTab:"},
+        {KeyCode::Tab, 25, ModifierFlag::Shift, "insertBacktab:"},
+        {KeyCode::Escape, 27, 0, "cancelOperation:"},
+        {KeyCode::UpArrow, 0xF700, 0, "moveUp:"},
+        {KeyCode::UpArrow, 0xF700, ModifierFlag::Shift, "moveUpAndModifySelection:"},
+        {KeyCode::UpArrow, 0xF700, ModifierFlag::Shift | ModifierFlag::Option,
+         "moveParagraphBackwardAndModifySelection:"},
+        {KeyCode::DownArrow, 0xF701, ModifierFlag::Shift, "moveDownAndModifySelection:"},
+        {KeyCode::LeftArrow, 0xF702, 0, "moveLeft:"},
+        {KeyCode::RightArrow, 0xF703, 0, "moveRight:"},
+        {KeyCode::A, u'a', 0, "text a"},
+    };
+    for (const Case& c : cases) {
+        CommandRecorder view(Rect(0, 0, 10, 10));
+        view.interpretKeyEvents({Event::key(EventType::KeyDown, c.keyCode, QString(QChar(c.character)), c.flags)});
+        EXPECT_EQ(view.received, QStringList{QString::fromLatin1(c.expected)}) << c.expected;
+    }
+    // A key equivalent types nothing; a key-up does nothing.
+    CommandRecorder view(Rect(0, 0, 10, 10));
+    view.interpretKeyEvents({Event::key(EventType::KeyDown, KeyCode::C, QStringLiteral("c"), ModifierFlag::Command),
+                             Event::key(EventType::KeyUp, KeyCode::Delete, QStringLiteral("\x7f"))});
+    EXPECT_TRUE(view.received.isEmpty());
+}

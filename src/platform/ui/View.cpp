@@ -565,6 +565,84 @@ void View::rightMouseDown(Event& event)
 
 std::shared_ptr<Menu> View::menuForEvent(const Event&) { return nullptr; }
 
+QString View::commandForKeyEvent(const Event& e)
+{
+    if (e.type != EventType::KeyDown || e.characters.size() != 1)
+        return QString();
+    const bool shift = (e.modifierFlags & ModifierFlag::Shift) != 0;
+    const bool option = (e.modifierFlags & ModifierFlag::Option) != 0;
+    auto select = [&](const char* plain, const char* modifying) {
+        return QString::fromLatin1(shift ? modifying : plain);
+    };
+    switch (e.characters.at(0).unicode()) {
+    case KeyCharacter::Delete:
+        return QString::fromLatin1(option ? "deleteWordBackward:" : "deleteBackward:");
+    case KeyCharacter::ForwardDelete:
+        return QStringLiteral("deleteForward:");
+    case KeyCharacter::Return:
+    case KeyCharacter::Enter:
+        return QStringLiteral("insertNewline:");
+    case KeyCharacter::Tab:
+        return QStringLiteral("insertTab:");
+    case KeyCharacter::BackTab:
+        return QStringLiteral("insertBacktab:");
+    case KeyCharacter::Escape:
+        return QStringLiteral("cancelOperation:");
+    case KeyCharacter::UpArrow:
+        if (option && shift)
+            return QStringLiteral("moveParagraphBackwardAndModifySelection:");
+        return select("moveUp:", "moveUpAndModifySelection:");
+    case KeyCharacter::DownArrow:
+        if (option && shift)
+            return QStringLiteral("moveParagraphForwardAndModifySelection:");
+        return select("moveDown:", "moveDownAndModifySelection:");
+    case KeyCharacter::LeftArrow:
+        return select("moveLeft:", "moveLeftAndModifySelection:");
+    case KeyCharacter::RightArrow:
+        return select("moveRight:", "moveRightAndModifySelection:");
+    case KeyCharacter::Home:
+        return QStringLiteral("scrollToBeginningOfDocument:");
+    case KeyCharacter::End:
+        return QStringLiteral("scrollToEndOfDocument:");
+    case KeyCharacter::PageUp:
+        return QStringLiteral("scrollPageUp:");
+    case KeyCharacter::PageDown:
+        return QStringLiteral("scrollPageDown:");
+    default:
+        return QString();
+    }
+}
+
+void View::interpretKeyEvents(const std::vector<Event>& events)
+{
+    for (const Event& e : events) {
+        if (e.type != EventType::KeyDown)
+            continue;
+        const QString command = commandForKeyEvent(e);
+        if (!command.isEmpty()) {
+            doCommandBySelector(command);
+            continue;
+        }
+        // Characters typed with Command or Control are key equivalents, not text.
+        const bool equivalent = (e.modifierFlags & (ModifierFlag::Command | ModifierFlag::Control)) != 0;
+        if (!equivalent && !e.characters.isEmpty() && e.characters.at(0).unicode() >= 0x20
+            && (e.characters.at(0).unicode() < 0xF700 || e.characters.at(0).unicode() > 0xF8FF))
+            insertText(e.characters);
+    }
+}
+
+void View::doCommandBySelector(const QString& selector)
+{
+    if (View* s = superview())
+        s->doCommandBySelector(selector);
+}
+
+void View::insertText(const QString& text)
+{
+    if (View* s = superview())
+        s->insertText(text);
+}
+
 bool View::acceptsFirstMouse(const Event&) const { return false; }
 
 void View::setMenuPresenter(MenuPresenter presenter) { menuPresenter() = std::move(presenter); }

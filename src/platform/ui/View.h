@@ -164,6 +164,17 @@ public:
     // null: none, and the press goes up the chain.
     virtual std::shared_ptr<Menu> menuForEvent(const Event& event);
     virtual bool acceptsFirstResponder() const { return false; }
+    // Turns key-down events into editing commands, as the platform's
+    // standard key bindings do ("deleteBackward:", "moveUp:",
+    // "moveUpAndModifySelection:", "insertNewline:", "cancelOperation:", …)
+    // and typed characters into insertText.
+    void interpretKeyEvents(const std::vector<Event>& events);
+    // The command of a key-down event under the standard key bindings, or
+    // an empty string for typed text (or a key without a command).
+    static QString commandForKeyEvent(const Event& event);
+    // Defaults pass the command or text to the superview.
+    virtual void doCommandBySelector(const QString& selector);
+    virtual void insertText(const QString& text);
     // Whether a click that activates the window is also handled as a click.
     virtual bool acceptsFirstMouse(const Event& event) const;
     // Hands an event to the handler of its type (scripted events, forwarding).
