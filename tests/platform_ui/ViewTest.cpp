@@ -6,6 +6,8 @@
 #include "platform/TextLayout.h"
 #include "platform/ui/Application.h"
 
+#include "SendEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -251,4 +253,41 @@ TEST(ViewHierarchy, SubviewOrderHitTestingAndOptOut)
     middle->removeFromSuperview();
     EXPECT_EQ(root.subviews(), (std::vector<View*>{back, front}));
     delete middle;
+}
+
+namespace {
+class CursorView : public View {
+public:
+    using View::View;
+    int resets = 0;
+    void resetCursorRects() override
+    {
+        ++resets;
+        addCursorRect(Rect(0, 0, 20, 20), Cursor::standard(Cursor::Shape::PointingHand));
+        addCursorRect(Rect(10, 10, 20, 20), Cursor::standard(Cursor::Shape::IBeam));
+    }
+};
+} // namespace
+
+TEST(ViewCursors, CursorRectsGiveTheCursorUnderThePointer)
+{
+    CursorView view(Rect(0, 0, 100, 100));  // unflipped: y 0 at the bottom
+    view.show();
+    struct Case {
+        QPointF widgetPoint;
+        Qt::CursorShape expected;
+    };
+    const Case cases[] = {
+        {QPointF(5, 95), Qt::PointingHandCursor},  // view (5, 5)
+        {QPointF(15, 85), Qt::IBeamCursor},        // in both: the later rect wins
+        {QPointF(50, 50), Qt::ArrowCursor},        // none: the default
+    };
+    for (const Case& c : cases) {
+        uitest::sendMouse(&view, QEvent::MouseMove, c.widgetPoint, Qt::NoButton);
+        EXPECT_EQ(view.cursor().shape(), c.expected) << c.widgetPoint.x();
+    }
+    EXPECT_EQ(view.resets, 1);
+    view.setFrameSize(Size{120, 100});
+    uitest::sendMouse(&view, QEvent::MouseMove, QPointF(5, 95), Qt::NoButton);
+    EXPECT_EQ(view.resets, 2);
 }

@@ -118,6 +118,7 @@ void View::setFrame(const Rect& frame)
     m_frame = frame;
     placeWidget();
     if (!(oldSize == frame.size)) {
+        m_cursorRectsValid = false;
         resizeSubviewsWithOldSize(oldSize);
         // Unflipped views place their subviews from the bottom edge.
         placeSubviewWidgets();
@@ -130,6 +131,7 @@ void View::setBoundsOrigin(Point origin)
     if (m_boundsOrigin == origin)
         return;
     m_boundsOrigin = origin;
+    m_cursorRectsValid = false;
     placeSubviewWidgets();
     update();
 }
@@ -495,6 +497,66 @@ QImage View::renderedImage(double scale) const
     return image;
 }
 
+// ---- cursor rectangles ----------------------------------------------------------------
+
+void View::addCursorRect(const Rect& rect, const Cursor& cursor)
+{
+    if (!rect.standardized().isEmpty())
+        m_cursorRects.push_back({rect.standardized(), cursor});
+}
+
+void View::discardCursorRects() { m_cursorRects.clear(); }
+
+const Cursor* View::cursorAtPoint(Point point)
+{
+    if (!m_cursorRectsValid) {
+        m_cursorRectsValid = true;
+        discardCursorRects();
+        resetCursorRects();
+    }
+    for (auto it = m_cursorRects.rbegin(); it != m_cursorRects.rend(); ++it)
+        if (it->first.containsPoint(point))
+            return &it->second;
+    return nullptr;
+}
+
+static Qt::CursorShape qtCursorShape(Cursor::Shape shape)
+{
+    switch (shape) {
+    case Cursor::Shape::IBeam:
+        return Qt::IBeamCursor;
+    case Cursor::Shape::Crosshair:
+        return Qt::CrossCursor;
+    case Cursor::Shape::OpenHand:
+        return Qt::OpenHandCursor;
+    case Cursor::Shape::ClosedHand:
+        return Qt::ClosedHandCursor;
+    case Cursor::Shape::PointingHand:
+        return Qt::PointingHandCursor;
+    case Cursor::Shape::ResizeLeft:
+    case Cursor::Shape::ResizeRight:
+    case Cursor::Shape::ResizeLeftRight:
+        return Qt::SizeHorCursor;
+    case Cursor::Shape::ResizeUp:
+    case Cursor::Shape::ResizeDown:
+    case Cursor::Shape::ResizeUpDown:
+        return Qt::SizeVerCursor;
+    case Cursor::Shape::ResizeDiagonalNWSE:
+        return Qt::SizeFDiagCursor;
+    case Cursor::Shape::ResizeDiagonalNESW:
+        return Qt::SizeBDiagCursor;
+    case Cursor::Shape::DragCopy:
+        return Qt::DragCopyCursor;
+    case Cursor::Shape::DragLink:
+        return Qt::DragLinkCursor;
+    case Cursor::Shape::OperationNotAllowed:
+        return Qt::ForbiddenCursor;
+    default:
+        // Custom images are drawn by the artwork layer; the arrow stands in.
+        return Qt::ArrowCursor;
+    }
+}
+
 // ---- hit testing ------------------------------------------------------------------
 
 void View::setAcceptsHitTesting(bool accepts)
@@ -728,6 +790,14 @@ bool View::event(QEvent* qe)
         return QWidget::event(qe);
     UserEventScope scope;
     adoptEventState(*translated);
+    if (translated->type == EventType::MouseMoved || translated->type == EventType::MouseEntered
+        || translated->type == EventType::LeftMouseDragged) {
+        const Cursor* cursor = cursorAtPoint(convertPointFromView(translated->locationInWindow, nullptr));
+        if (cursor)
+            setCursor(qtCursorShape(cursor->shape));
+        else
+            unsetCursor();
+    }
     if (translated->type == EventType::LeftMouseDown || translated->type == EventType::RightMouseDown) {
         // A click that only activates the window is not a click, unless the
         // view wants it.

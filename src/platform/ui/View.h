@@ -37,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -135,6 +136,18 @@ public:
     // Renders the view (with its subviews) into an image at `scale`.
     QImage renderedImage(double scale = 1) const;
 
+    // ---- cursor rectangles --------------------------------------------------------
+    // Rectangles of the view's space that show a cursor while the pointer is
+    // over them (the last added wins where they overlap). resetCursorRects
+    // builds them; it runs again after invalidateCursorRects, a size change
+    // or a move of the bounds origin, before the next pointer move.
+    void addCursorRect(const Rect& rect, const Cursor& cursor);
+    void discardCursorRects();
+    void invalidateCursorRects() { m_cursorRectsValid = false; }
+    virtual void resetCursorRects() {}
+    // The cursor the rectangles give at a point (null when none covers it).
+    const Cursor* cursorAtPoint(Point point);
+
     // ---- hit testing ------------------------------------------------------------
     // The deepest visible view at a point of the superview's space that takes
     // hits, or null. Views that set acceptsHitTesting(false) are passed
@@ -208,6 +221,8 @@ private:
     double m_alpha = 1;
     qint64 m_tag = 0;
     QWidget* m_lastWindow = nullptr;
+    std::vector<std::pair<Rect, Cursor>> m_cursorRects;
+    bool m_cursorRectsValid = false;
     QImage m_image;
 };
 
