@@ -332,3 +332,23 @@ TEST(OutlineViews, DisclosureClicksAndIndentation)
     EXPECT_NEAR(outline.frameOfCellAtColumn(0, 1).minX() - outline.frameOfCellAtColumn(0, 0).minX(),
                 outline.indentationPerLevel(), 1e-9);
 }
+
+TEST(OutlineViews, RemovedItemsForgetTheirExpansion)
+{
+    Tree tree;
+    NodePtr a = node("A", {node("A1")});
+    tree.root->children = {a};
+    OutlineView outline(Rect(0, 0, 200, 100));
+    outline.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
+    outline.setOutlineDataSource(&tree);
+    outline.reloadData();
+    outline.expandItem(a);
+    EXPECT_TRUE(outline.isItemExpanded(a));
+    std::weak_ptr<Node> weak = a;
+    tree.root->children.clear();
+    outline.removeItemsAtIndexes(IndexSet{0}, nullptr);
+    EXPECT_FALSE(outline.isItemExpanded(a));
+    a.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(outline.numberOfRows(), 0);
+}

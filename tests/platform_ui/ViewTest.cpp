@@ -291,3 +291,16 @@ TEST(ViewCursors, CursorRectsGiveTheCursorUnderThePointer)
     uitest::sendMouse(&view, QEvent::MouseMove, QPointF(5, 95), Qt::NoButton);
     EXPECT_EQ(view.resets, 2);
 }
+
+TEST(ViewGeometry, AWindowResizedByTheWindowSystemResizesItsSubviews)
+{
+    View window(Rect(0, 0, 200, 100));
+    auto* bar = new View(Rect(0, 0, 200, 20));  // along the bottom edge
+    bar->setAutoresizingMask(Autoresizing::WidthSizable | Autoresizing::MaxYMargin);
+    window.addSubview(bar);
+    window.show();  // a hidden widget only learns its size when shown
+    window.resize(300, 150);
+    EXPECT_EQ(window.frame().size, (Size{300, 150}));
+    EXPECT_EQ(bar->frame(), Rect(0, 0, 300, 20));
+    EXPECT_EQ(bar->geometry(), QRect(0, 130, 300, 20));  // still at the bottom
+}

@@ -205,8 +205,11 @@ void OutlineView::removeItemsAtIndexes(const IndexSet& indexes, const ObjectPtr&
             continue;
         const qsizetype r = rows[std::size_t(*it)];
         const qsizetype end = endOfSubtree(r);
-        for (qsizetype i = r; i < end; ++i)
+        for (qsizetype i = r; i < end; ++i) {
             discardRowViews(m_rows[std::size_t(i)]);
+            // Removed items forget their expansion (and are not kept alive by it).
+            std::erase(m_expandedItems, m_rows[std::size_t(i)].item);
+        }
         m_rows.erase(m_rows.begin() + r, m_rows.begin() + end);
         shiftSelection(end, -(end - r));
     }
