@@ -352,3 +352,31 @@ TEST(OutlineViews, RemovedItemsForgetTheirExpansion)
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(outline.numberOfRows(), 0);
 }
+
+TEST(ScrollViews, ScrollingIsKeptInsideTheDocumentAndAnnounced)
+{
+    Rows source;
+    for (int i = 0; i < 40; ++i)
+        source.rows << QString::number(i);
+    ScrollView scroll(Rect(0, 0, 200, 100));
+    auto* table = new TableView();
+    table->addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
+    table->setDataSource(&source);
+    scroll.setDocumentView(table);
+    table->reloadData();
+    EXPECT_EQ(table->enclosingScrollView(), &scroll);
+    int announced = 0;
+    QObject::connect(scroll.contentView(), &ClipView::boundsDidChange, [&] { ++announced; });
+
+    const double rowHeight = table->rectOfRow(0).height();
+    table->scrollRowToVisible(20);
+    const Rect visible = scroll.documentVisibleRect();
+    EXPECT_NEAR(visible.maxY(), table->rectOfRow(20).maxY(), 1e-9);
+    EXPECT_GT(announced, 0);
+    scroll.contentView()->scrollToPoint(Point{0, 1e6});
+    EXPECT_NEAR(scroll.documentVisibleRect().maxY(), 40 * rowHeight, 1e-9);
+    scroll.contentView()->scrollToPoint(Point{-50, -50});
+    EXPECT_EQ(scroll.documentVisibleRect().origin, (Point{0, 0}));
+    // The clip leaves room for the vertical scroller.
+    EXPECT_LT(scroll.contentSize().width, 200);
+}

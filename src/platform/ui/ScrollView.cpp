@@ -44,8 +44,7 @@ Point ClipView::constrainedScrollPoint(Point p) const
 void ClipView::scrollToPoint(Point point)
 {
     setBoundsOrigin(constrainedScrollPoint(point));
-    if (boundsDidChange)
-        boundsDidChange();
+    emit boundsDidChange();
 }
 
 ScrollView::ScrollView(const Rect& frame, QWidget* parent)
@@ -54,7 +53,7 @@ ScrollView::ScrollView(const Rect& frame, QWidget* parent)
 {
     setFlipped(true);
     addSubview(m_clip);
-    m_clip->boundsDidChange = [this] { syncScrollers(); };
+    connect(m_clip, &ClipView::boundsDidChange, this, [this] { syncScrollers(); });
     connect(m_vertical, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_syncing)
             m_clip->scrollToPoint(Point{m_clip->bounds().origin.x, double(value)});
@@ -66,7 +65,7 @@ ScrollView::ScrollView(const Rect& frame, QWidget* parent)
     tile();
 }
 
-ScrollView::~ScrollView() { m_clip->boundsDidChange = nullptr; }
+ScrollView::~ScrollView() { disconnect(m_clip, nullptr, this, nullptr); }
 
 void ScrollView::setDocumentView(View* view)
 {

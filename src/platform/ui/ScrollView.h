@@ -6,8 +6,6 @@
 
 #include "platform/ui/View.h"
 
-#include <functional>
-
 class QScrollBar;
 
 namespace platform::ui {
@@ -22,8 +20,10 @@ public:
     // Moves the bounds origin to `point`, kept within the document.
     void scrollToPoint(Point point);
     Point constrainedScrollPoint(Point point) const;
-    // Called after every change of the bounds origin.
-    std::function<void()> boundsDidChange;
+
+signals:
+    // After every scroll (the bounds origin moved or was confirmed).
+    void boundsDidChange();
 
 private:
     View* m_documentView = nullptr;

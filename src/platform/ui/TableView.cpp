@@ -339,14 +339,6 @@ Range TableView::rowsInRect(const Rect& rect) const
     return Range{a, std::max<qsizetype>(0, b - a)};
 }
 
-ScrollView* TableView::enclosingScrollView() const
-{
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* s = qobject_cast<ScrollView*>(w))
-            return s;
-    return nullptr;
-}
-
 void TableView::tile()
 {
     double columnsWidth = 0;

@@ -40,7 +40,6 @@
 namespace platform::ui {
 
 class DraggingInfo;  // the drag-and-drop layer's; passed through untouched
-class ScrollView;
 class TableView;
 class OutlineView;
 
@@ -220,8 +219,6 @@ public:
     std::shared_ptr<Menu> menuForEvent(const Event& event) override;
     void keyDown(Event& event) override;
     bool acceptsFirstResponder() const override { return true; }
-
-    ScrollView* enclosingScrollView() const;
 
 protected:
     struct Row {

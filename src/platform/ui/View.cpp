@@ -3,6 +3,7 @@
 #include "platform/Context.h"
 #include "platform/Menu.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -269,6 +270,14 @@ bool View::isDescendantOf(const View* view) const
         if (w == view)
             return true;
     return false;
+}
+
+ScrollView* View::enclosingScrollView() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* s = qobject_cast<ScrollView*>(w))
+            return s;
+    return nullptr;
 }
 
 View* View::viewWithTag(qint64 tag)

@@ -61,6 +61,8 @@ constexpr unsigned MaxYMargin = 32;
 
 enum class WindowOrderingMode { Below = -1, Above = 1 };
 
+class ScrollView;
+
 class View : public QWidget {
     Q_OBJECT
 public:
@@ -100,6 +102,8 @@ public:
     qint64 tag() const { return m_tag; }
     void setTag(qint64 tag) { m_tag = tag; }
     View* viewWithTag(qint64 tag);
+    // The nearest scroll view among the ancestors, or null.
+    ScrollView* enclosingScrollView() const;
     // Told when the view's top-level widget changed.
     virtual void viewDidMoveToWindow() {}
 
