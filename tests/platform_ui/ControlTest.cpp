@@ -190,3 +190,29 @@ TEST(RotatedViews, PaintAboutTheCentreAndMapClicksBack)
     EXPECT_NEAR(view.pressed->x, 50, 1e-9);
     EXPECT_NEAR(view.pressed->y, 5, 1e-9);
 }
+
+TEST(Cells, AClickThatBringsAnotherWindowForwardActsOnlyWhenTheCellAcceptsIt)
+{
+    Control front(Rect(0, 0, 50, 20));
+    Control back(Rect(0, 0, 50, 20));
+    front.show();
+    back.show();
+    QApplication::setActiveWindow(&front);
+    if (QApplication::activeWindow() != &front)
+        GTEST_SKIP() << "the window system does not activate windows here";
+    int actions = 0;
+    back.setAction([&](Control&) { ++actions; });
+    {
+        EventScript script({Event::mouse(EventType::LeftMouseUp, Point{5, 10})});
+        press(&back, QPointF(5, 10));
+        EXPECT_EQ(script.remaining(), 1u);  // only activated: no tracking
+    }
+    EXPECT_EQ(actions, 0);
+    QApplication::setActiveWindow(&front);
+    back.cell()->setAcceptsFirstMouse(true);
+    {
+        EventScript script({Event::mouse(EventType::LeftMouseUp, Point{5, 10})});
+        press(&back, QPointF(5, 10));
+    }
+    EXPECT_EQ(actions, 1);
+}

@@ -147,7 +147,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 {
     if (!event || !isUserInputEvent(*event))
         return QApplication::notify(receiver, event);
-    if (receiver && receiver->isWidgetType() && g_depth == 0)
+    if (receiver && receiver->isWidgetType())
         adoptQtEventState(*event);
     UserEventScope scope;
     return QApplication::notify(receiver, event);

@@ -808,10 +808,12 @@ bool View::event(QEvent* qe)
             unsetCursor();
     }
     if (translated->type == EventType::LeftMouseDown || translated->type == EventType::RightMouseDown) {
-        // A click that only activates the window is not a click, unless the
-        // view wants it.
+        // A click that only brings this window forward from another document
+        // window is not a click, unless the view wants it. Panels, tool
+        // windows and popovers being active do not count.
         QWidget* active = QApplication::activeWindow();
-        if (active && active != window() && !acceptsFirstMouse(*translated)) {
+        if (active && active != window() && active->windowType() == Qt::Window
+            && window()->windowType() == Qt::Window && !acceptsFirstMouse(*translated)) {
             activateWindow();
             qe->accept();
             return true;
