@@ -88,6 +88,14 @@ public:
     }
 };
 
+// One name column over the tree, loaded.
+void showTree(OutlineView& outline, Tree& tree)
+{
+    outline.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
+    outline.setOutlineDataSource(&tree);
+    outline.reloadData();
+}
+
 // "name@level" for every row.
 QStringList shownTree(OutlineView& outline)
 {
@@ -239,9 +247,7 @@ TEST(OutlineViews, InsertRemoveAndMoveInsideABatchKeepTheCachedTree)
     NodePtr c = node("C");
     tree.root->children = {a, b, c};
     OutlineView outline(Rect(0, 0, 200, 200));
-    outline.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
-    outline.setOutlineDataSource(&tree);
-    outline.reloadData();
+    showTree(outline, tree);
     EXPECT_EQ(shownTree(outline), (QStringList{"A@0", "B@0", "C@0"}));
     outline.expandItem(nullptr, true);
     EXPECT_EQ(shownTree(outline), (QStringList{"A@0", "A1@1", "A2@1", "B@0", "B1@1", "C@0"}));
@@ -281,9 +287,7 @@ TEST(OutlineViews, DropProposalsOnRowsBetweenRowsAndBelowTheRows)
     NodePtr b = node("B");
     tree.root->children = {a, b};
     OutlineView outline(Rect(0, 0, 200, 300));
-    outline.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
-    outline.setOutlineDataSource(&tree);
-    outline.reloadData();
+    showTree(outline, tree);
     outline.expandItem(nullptr, true);  // A, A1, A2, B
     const double h = outline.rectOfRow(0).height();
     struct Case {
@@ -319,9 +323,7 @@ TEST(OutlineViews, DisclosureClicksAndIndentation)
     NodePtr a = node("A", {node("A1")});
     tree.root->children = {a};
     OutlineView outline(Rect(0, 0, 200, 100));
-    outline.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
-    outline.setOutlineDataSource(&tree);
-    outline.reloadData();
+    showTree(outline, tree);
     outline.show();
     const Rect disclosure = outline.frameOfOutlineCellAtRow(0);
     ASSERT_FALSE(disclosure.isEmpty());
@@ -339,9 +341,7 @@ TEST(OutlineViews, RemovedItemsForgetTheirExpansion)
     NodePtr a = node("A", {node("A1")});
     tree.root->children = {a};
     OutlineView outline(Rect(0, 0, 200, 100));
-    outline.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
-    outline.setOutlineDataSource(&tree);
-    outline.reloadData();
+    showTree(outline, tree);
     outline.expandItem(a);
     EXPECT_TRUE(outline.isItemExpanded(a));
     std::weak_ptr<Node> weak = a;
