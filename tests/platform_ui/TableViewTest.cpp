@@ -380,3 +380,36 @@ TEST(ScrollViews, ScrollingIsKeptInsideTheDocumentAndAnnounced)
     // The clip leaves room for the vertical scroller.
     EXPECT_LT(scroll.contentSize().width, 200);
 }
+
+namespace {
+class TallRows : public TableViewDelegate {
+public:
+    double height = 30;
+    double heightOfRow(TableView&, qsizetype row) override { return row == 1 ? height : -1; }
+};
+} // namespace
+
+TEST(TableViews, NotedCountsAndHeightsAreAskedAgainKeepingCachedValues)
+{
+    Rows source;
+    source.rows = {"a", "b"};
+    TallRows delegate;
+    TableView table(Rect(0, 0, 100, 100));
+    table.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
+    table.setDelegate(&delegate);
+    table.setDataSource(&source);
+    table.reloadData();
+    shownValues(table);
+    EXPECT_EQ(table.rectOfRow(1).height(), 30);
+    EXPECT_EQ(table.rectOfRow(0).height(), table.rowHeight() + table.intercellSpacing().height);
+
+    source.rows << "c";
+    table.noteNumberOfRowsChanged();
+    EXPECT_EQ(shownValues(table), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(source.valueCalls, 3);  // a and b stayed cached
+    delegate.height = 40;
+    table.noteHeightOfRowsWithIndexesChanged(IndexSet{1});
+    EXPECT_EQ(table.rectOfRow(1).height(), 40);
+    EXPECT_EQ(table.rectOfRow(2).minY(), table.rectOfRow(1).maxY());
+    EXPECT_EQ(table.rowAtPoint(Point{5, table.rectOfRow(2).minY() + 1}), 2);
+}

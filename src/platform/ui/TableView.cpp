@@ -124,6 +124,21 @@ void TableView::reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& co
     update();
 }
 
+void TableView::noteNumberOfRowsChanged()
+{
+    const qsizetype n = m_dataSource ? std::max<qsizetype>(0, m_dataSource->numberOfRowsInTableView(*this)) : 0;
+    for (qsizetype r = n; r < numberOfRows(); ++r)
+        discardRowViews(m_rows[std::size_t(r)]);
+    m_rows.resize(std::size_t(n));
+    rowsDidChange();
+}
+
+void TableView::noteHeightOfRowsWithIndexesChanged(const IndexSet&)
+{
+    // Heights are asked afresh for every row when the rows are laid out.
+    rowsDidChange();
+}
+
 void TableView::beginUpdates() { ++m_updateDepth; }
 
 void TableView::endUpdates()

@@ -146,6 +146,11 @@ public:
     qsizetype numberOfRows() const { return qsizetype(m_rows.size()); }
     virtual void reloadData();
     void reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& columns);
+    // Asks for the row count again, keeping the cached rows it still has
+    // (rows are added or dropped at the end). Tables only.
+    void noteNumberOfRowsChanged();
+    // Asks the delegate for these rows' heights again.
+    void noteHeightOfRowsWithIndexesChanged(const IndexSet& rows);
     void beginUpdates();
     void endUpdates();
     bool isInUpdates() const { return m_updateDepth > 0; }
