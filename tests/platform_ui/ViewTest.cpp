@@ -304,3 +304,15 @@ TEST(ViewGeometry, AWindowResizedByTheWindowSystemResizesItsSubviews)
     EXPECT_EQ(bar->frame(), Rect(0, 0, 300, 20));
     EXPECT_EQ(bar->geometry(), QRect(0, 130, 300, 20));  // still at the bottom
 }
+
+TEST(ViewHierarchy, AViewCannotHoldItselfOrAnAncestor)
+{
+    View root(Rect(0, 0, 10, 10));
+    auto* child = new View(Rect(0, 0, 5, 5));
+    root.addSubview(child);
+    child->addSubview(&root);
+    child->addSubview(child);
+    EXPECT_EQ(child->superview(), &root);
+    EXPECT_EQ(root.superview(), nullptr);
+    EXPECT_TRUE(child->subviews().empty());
+}

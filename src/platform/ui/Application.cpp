@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/Assert.h"
 #include "platform/Services.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/Event.h"
@@ -72,9 +73,18 @@ UserEventScope::~UserEventScope()
     prune();
     // Copy: closing a group may run observers that register windows.
     const auto list = windowUndoManagers();
-    for (const auto& w : list)
-        if (w.window && w.manager)
+    for (const auto& w : list) {
+        if (!w.window || !w.manager)
+            continue;
+        // A destructor must not throw: a failing observer is reported.
+        try {
             w.manager->endAutomaticGrouping();
+        } catch (const std::exception& e) {
+            DL_SOFT_ASSERT(false, QStringLiteral("closing the undo group of an event failed: %1").arg(QString::fromUtf8(e.what())));
+        } catch (...) {
+            DL_SOFT_ASSERT(false, QStringLiteral("closing the undo group of an event failed"));
+        }
+    }
 }
 
 int UserEventScope::depth() { return g_depth; }

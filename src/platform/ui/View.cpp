@@ -216,7 +216,8 @@ std::vector<View*> View::subviews() const
 
 void View::addSubview(View* view)
 {
-    if (!view || view == this)
+    // A view cannot hold itself or one of its ancestors.
+    if (!view || isDescendantOf(view))
         return;
     QWidget* oldWindow = view->window();
     view->setParent(this);
