@@ -1,6 +1,7 @@
 #include "platform/ui/OutlineView.h"
 
 #include "platform/Menu.h"
+#include "platform/ui/EventTracker.h"
 #include "platform/ui/ScrollView.h"
 
 #include "SendEvents.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 using namespace platform;
@@ -412,4 +415,115 @@ TEST(TableViews, NotedCountsAndHeightsAreAskedAgainKeepingCachedValues)
     EXPECT_EQ(table.rectOfRow(1).height(), 40);
     EXPECT_EQ(table.rectOfRow(2).minY(), table.rectOfRow(1).maxY());
     EXPECT_EQ(table.rowAtPoint(Point{5, table.rectOfRow(2).minY() + 1}), 2);
+}
+
+namespace {
+class EditableRows : public Rows {
+public:
+    std::vector<std::pair<qsizetype, Value>> stored;
+    void setObjectValue(TableView&, const Value& value, TableColumn*, qsizetype row) override
+    {
+        stored.push_back({row, value});
+        if (value.toString() != QStringLiteral("1"))
+            rows[row] = value.toString();
+    }
+};
+
+class TracksChecks : public TableViewDelegate {
+public:
+    bool shouldTrackCell(TableView&, Cell&, TableColumn* column, qsizetype) override
+    {
+        return column && column->identifier() == QStringLiteral("check");
+    }
+};
+
+void key(QWidget* w, int qtKey)
+{
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+} // namespace
+
+TEST(TableViews, EditingInPlaceCommitsOnReturnAndCancelsOnEscape)
+{
+    EditableRows source;
+    source.rows = {"a", "b"};
+    TableView table(Rect(0, 0, 200, 100));
+    table.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
+    table.setDataSource(&source);
+    table.reloadData();
+    table.show();
+
+    table.editColumn(0, 1, true);
+    ASSERT_NE(table.fieldEditor(), nullptr);
+    EXPECT_EQ(table.fieldEditor()->text(), QStringLiteral("b"));
+    EXPECT_EQ(table.editedRow(), 1);
+    table.fieldEditor()->setText(QStringLiteral("renamed"));
+    key(table.fieldEditor(), Qt::Key_Return);
+    EXPECT_FALSE(table.isEditing());
+    ASSERT_EQ(source.stored.size(), 1u);
+    EXPECT_EQ(source.stored[0].first, 1);
+    EXPECT_EQ(table.objectValueAt(0, 1).toString(), QStringLiteral("renamed"));
+
+    table.editColumn(0, 0, false);
+    table.fieldEditor()->setText(QStringLiteral("dropped"));
+    key(table.fieldEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(table.isEditing());
+    EXPECT_EQ(source.stored.size(), 1u);
+    EXPECT_EQ(table.objectValueAt(0, 0).toString(), QStringLiteral("a"));
+
+    // Not editable: nothing opens.
+    table.tableColumns()[0]->setEditable(false);
+    table.editColumn(0, 0, true);
+    EXPECT_FALSE(table.isEditing());
+}
+
+TEST(TableViews, ADoubleClickOnASelectedRowEditsWhenThereIsNoDoubleAction)
+{
+    EditableRows source;
+    source.rows = {"a", "b"};
+    TableView table(Rect(0, 0, 200, 100));
+    table.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
+    table.setDataSource(&source);
+    table.reloadData();
+    table.show();
+    resetClickCounting();
+    const QPointF p(20, table.rectOfRow(0).midY());
+    uitest::sendMouse(&table, QEvent::MouseButtonPress, p);
+    uitest::sendMouse(&table, QEvent::MouseButtonRelease, p);
+    uitest::sendMouse(&table, QEvent::MouseButtonDblClick, p);
+    uitest::sendMouse(&table, QEvent::MouseButtonRelease, p);
+    EXPECT_TRUE(table.isEditing());
+    EXPECT_EQ(table.editedRow(), 0);
+    table.reloadData();  // a reload abandons the edit
+    EXPECT_FALSE(table.isEditing());
+    EXPECT_TRUE(source.stored.empty());
+}
+
+TEST(TableViews, ToggledCellsGiveTheirStateToTheDataSource)
+{
+    EditableRows source;
+    source.rows = {"a", "b"};
+    TracksChecks delegate;
+    TableView table(Rect(0, 0, 200, 100));
+    table.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")))->setWidth(100);
+    auto* check = table.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("check")));
+    auto cell = std::make_unique<Cell>();
+    cell->setChangesStateOnClick(true);
+    check->setDataCell(std::move(cell));
+    table.setDelegate(&delegate);
+    table.setDataSource(&source);
+    table.reloadData();
+    table.show();
+    const Rect frame = table.frameOfCellAtColumn(1, 1);
+    const Point inWindow = table.convertPointToView(Point{frame.midX(), frame.midY()}, nullptr);
+    {
+        EventScript script({Event::mouse(EventType::LeftMouseUp, inWindow)});
+        uitest::press(&table, table.widgetPointForPoint(Point{frame.midX(), frame.midY()}));
+        EXPECT_TRUE(script.isEmpty());
+    }
+    ASSERT_EQ(source.stored.size(), 1u);
+    EXPECT_EQ(source.stored[0].first, 1);
+    EXPECT_EQ(source.stored[0].second.toInteger(), ControlState::On);
+    EXPECT_TRUE(table.selectedRowIndexes().isEmpty());  // tracking a cell does not select
 }

@@ -141,6 +141,12 @@ Value OutlineView::fetchObjectValue(TableColumn* column, qsizetype row)
                                : Value();
 }
 
+void OutlineView::storeObjectValue(const Value& value, TableColumn* column, qsizetype row)
+{
+    if (m_outlineDataSource)
+        m_outlineDataSource->setObjectValue(*this, value, column, itemAtRow(row));
+}
+
 void OutlineView::reloadItem(const ObjectPtr& item, bool reloadChildren)
 {
     if (!item) {

@@ -19,6 +19,10 @@ public:
         (void)outline, (void)column, (void)item;
         return Value();
     }
+    virtual void setObjectValue(OutlineView& outline, const Value& value, TableColumn* column, const ObjectPtr& item)
+    {
+        (void)outline, (void)value, (void)column, (void)item;
+    }
     // childIndex −1: a drop on `item` itself.
     virtual DragOperation validateDrop(OutlineView& outline, DraggingInfo* info, const ObjectPtr& item,
                                        qsizetype childIndex)
@@ -91,6 +95,7 @@ public:
 
 protected:
     Value fetchObjectValue(TableColumn* column, qsizetype row) override;
+    void storeObjectValue(const Value& value, TableColumn* column, qsizetype row) override;
     void rebuildRows() override;
 
 private:

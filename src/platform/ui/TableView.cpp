@@ -5,6 +5,9 @@
 #include "platform/Menu.h"
 #include "platform/ui/ScrollView.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include <algorithm>
 
 namespace platform::ui {
@@ -100,6 +103,8 @@ void TableView::reloadData()
 {
     if (m_updateDepth > 0)
         return;
+    // As on the platform, a reload abandons editing in place.
+    endEditing(false);
     rebuildRows();
     rowsDidChange();
 }
@@ -198,6 +203,89 @@ void TableView::moveRowAtIndex(qsizetype from, qsizetype to)
 Value TableView::fetchObjectValue(TableColumn* column, qsizetype row)
 {
     return m_dataSource ? m_dataSource->objectValueForTableColumn(*this, column, row) : Value();
+}
+
+void TableView::storeObjectValue(const Value& value, TableColumn* column, qsizetype row)
+{
+    if (m_dataSource)
+        m_dataSource->setObjectValue(*this, value, column, row);
+}
+
+void TableView::commitValue(const Value& value, qsizetype column, qsizetype row)
+{
+    if (row < 0 || row >= numberOfRows() || column < 0 || column >= qsizetype(m_columns.size()))
+        return;
+    storeObjectValue(value, m_columns[std::size_t(column)].get(), row);
+    // The data source may have changed the rows; ask for the value again.
+    if (row < numberOfRows()) {
+        Row& r = m_rows[std::size_t(row)];
+        if (std::size_t(column) < r.values.size())
+            r.values[std::size_t(column)].reset();
+    }
+    update();
+}
+
+// ---- editing in place ---------------------------------------------------------------
+
+namespace {
+// Escape on the line editor cancels editing.
+class EscapeFilter : public QObject {
+public:
+    explicit EscapeFilter(std::function<void()> cancel, QObject* parent) : QObject(parent), m_cancel(std::move(cancel)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_cancel();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_cancel;
+};
+} // namespace
+
+void TableView::editColumn(qsizetype column, qsizetype row, bool selectAll)
+{
+    if (row < 0 || row >= numberOfRows() || column < 0 || column >= qsizetype(m_columns.size())
+        || !m_columns[std::size_t(column)]->isEditable())
+        return;
+    endEditing(true);
+    m_editedRow = row;
+    m_editedColumn = column;
+    auto* editor = new QLineEdit(this);
+    m_fieldEditor = editor;
+    editor->setFrame(false);
+    editor->setText(objectValueAt(column, row).isNull() ? QString() : objectValueAt(column, row).toString());
+    editor->setGeometry(widgetRectForRect(frameOfCellAtColumn(column, row)).toAlignedRect());
+    editor->installEventFilter(new EscapeFilter([this] { endEditing(false); }, editor));
+    connect(editor, &QLineEdit::editingFinished, this, [this] { endEditing(true); });
+    if (selectAll)
+        editor->selectAll();
+    else
+        editor->setCursorPosition(int(editor->text().size()));
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TableView::endEditing(bool commit)
+{
+    QLineEdit* editor = m_fieldEditor;
+    if (!editor)
+        return;
+    const qsizetype row = m_editedRow;
+    const qsizetype column = m_editedColumn;
+    // Cleared first: committing may reload or edit again.
+    m_fieldEditor = nullptr;
+    m_editedRow = m_editedColumn = -1;
+    disconnect(editor, nullptr, this, nullptr);
+    const QString text = editor->text();
+    editor->hide();
+    editor->deleteLater();
+    if (commit)
+        commitValue(Value(text), column, row);
+    update();
 }
 
 Value TableView::objectValueAt(qsizetype column, qsizetype row)
@@ -523,8 +611,15 @@ void TableView::mouseDown(Event& event)
             // The cell tracks the press on its own copy (preparing another
             // cell meanwhile must not pull it away).
             std::unique_ptr<Cell> cell = prepared.copy();
-            if (cell->trackMouse(event, frame, *this, true))
+            if (cell->trackMouse(event, frame, *this, true) && frame.containsPoint(mousePosition())) {
+                // A toggled cell (a check box) gives its new state to the data source.
+                if (cell->changesStateOnClick()) {
+                    cell->setNextState();
+                    if (m_columns[std::size_t(column)]->isEditable())
+                        commitValue(Value(qint64(cell->state())), column, row);
+                }
                 cell->sendAction();
+            }
             return;
         }
     }
@@ -560,6 +655,8 @@ void TableView::mouseDown(Event& event)
     }
     if (event.clickCount == 2 && m_doubleAction)
         m_doubleAction(*this);
+    else if (event.clickCount == 2 && row >= 0 && column >= 0 && isRowSelected(row))
+        editColumn(column, row, true);
     else if (m_action)
         m_action(*this);
 }

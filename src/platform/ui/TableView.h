@@ -37,6 +37,8 @@
 #include <optional>
 #include <vector>
 
+class QLineEdit;
+
 namespace platform::ui {
 
 class DraggingInfo;  // the drag-and-drop layer's; passed through untouched
@@ -57,6 +59,9 @@ public:
     void setMaxWidth(double width) { m_maxWidth = width; setWidth(m_width); }
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden) { m_hidden = hidden; }
+    // Whether the user may change the column's values in place.
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable) { m_editable = editable; }
     // The prototype cell: each row draws a copy of it.
     Cell& dataCell() const { return *m_dataCell; }
     void setDataCell(std::unique_ptr<Cell> cell);
@@ -68,6 +73,7 @@ private:
     double m_minWidth = 10;
     double m_maxWidth = 1e6;
     bool m_hidden = false;
+    bool m_editable = true;
     std::unique_ptr<Cell> m_dataCell;
 };
 
@@ -82,6 +88,11 @@ public:
     {
         (void)table, (void)column, (void)row;
         return Value();
+    }
+    // A value the user entered in place (typed text, a toggled cell's state).
+    virtual void setObjectValue(TableView& table, const Value& value, TableColumn* column, qsizetype row)
+    {
+        (void)table, (void)value, (void)column, (void)row;
     }
     virtual DragOperation validateDrop(TableView& table, DraggingInfo* info, qsizetype row, bool dropOn)
     {
@@ -205,6 +216,20 @@ public:
     // The column's cell for a row, filled and offered to the delegate.
     virtual Cell& preparedCellAtColumn(qsizetype column, qsizetype row);
 
+    // ---- editing in place ----------------------------------------------------------------
+    // Opens a line editor over the cell (selecting all its text when asked).
+    // Return or leaving the editor commits through the data source; Escape
+    // cancels. A double click on an editable cell edits it when the table
+    // has no double action.
+    void editColumn(qsizetype column, qsizetype row, bool selectAll);
+    bool isEditing() const { return m_editedRow >= 0; }
+    qsizetype editedRow() const { return m_editedRow; }
+    qsizetype editedColumn() const { return m_editedColumn; }
+    // The line editor while editing (for its look), else null.
+    QLineEdit* fieldEditor() const { return m_fieldEditor; }
+    // Ends editing, keeping (commit) or dropping what was typed.
+    void endEditing(bool commit);
+
     // ---- drops ------------------------------------------------------------------------------
     // Proposes a drop at a point of the table, lets the data source validate
     // it and answers the operation. The target stays for performDrop.
@@ -237,6 +262,10 @@ protected:
     };
     // Asks the data source for what a row shows (outlines: an item's value).
     virtual Value fetchObjectValue(TableColumn* column, qsizetype row);
+    // Hands a value entered in place to the data source.
+    virtual void storeObjectValue(const Value& value, TableColumn* column, qsizetype row);
+    // Stores an entered value and forgets the cached one.
+    void commitValue(const Value& value, qsizetype column, qsizetype row);
     // Rebuilds the whole cache from the data source.
     virtual void rebuildRows();
     void discardRowViews(Row& row);
@@ -260,6 +289,9 @@ private:
     qsizetype m_dropRow = -1;
     bool m_dropOn = false;
     int m_updateDepth = 0;
+    qsizetype m_editedRow = -1;
+    qsizetype m_editedColumn = -1;
+    QLineEdit* m_fieldEditor = nullptr;
     double m_rowHeight = 17;
     Size m_intercellSpacing{3, 2};
     bool m_allowsMultipleSelection = false;
