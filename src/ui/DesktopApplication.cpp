@@ -19,6 +19,8 @@ int runDesktopApplication(int& argc, char** argv)
 {
     // Our application object groups undo by input event.
     platform::ui::Application app(argc, argv);
+    // Cursor requests of model code show on screen.
+    platform::installServices({nullptr, std::make_shared<platform::ui::QtCursorSink>(), nullptr, nullptr});
     QApplication::setApplicationName(QStringLiteral("Drawlume"));
     // Documents are kept by the headless host until the document window exists.
     DLHeadlessDocumentHost host;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include <functional>
@@ -315,4 +316,18 @@ TEST(ViewHierarchy, AViewCannotHoldItselfOrAnAncestor)
     EXPECT_EQ(child->superview(), &root);
     EXPECT_EQ(root.superview(), nullptr);
     EXPECT_TRUE(child->subviews().empty());
+}
+
+TEST(ViewCursors, PushedCursorsStackAboveEveryWidget)
+{
+    QtCursorSink sink;
+    sink.pushCursor(Cursor::standard(Cursor::Shape::ClosedHand));
+    sink.pushCursor(Cursor::standard(Cursor::Shape::DragCopy));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::DragCopyCursor);
+    sink.popCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+    sink.popCursor();
+    sink.popCursor();  // one too many: ignored
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

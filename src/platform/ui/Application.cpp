@@ -149,6 +149,73 @@ static void adoptQtEventState(const QEvent& event)
         setPointerGlobalPosition(Point{pe->globalPosition().x(), pe->globalPosition().y()});
 }
 
+QCursor qtCursor(const Cursor& cursor)
+{
+    switch (cursor.shape) {
+    case Cursor::Shape::IBeam:
+        return Qt::IBeamCursor;
+    case Cursor::Shape::Crosshair:
+        return Qt::CrossCursor;
+    case Cursor::Shape::OpenHand:
+        return Qt::OpenHandCursor;
+    case Cursor::Shape::ClosedHand:
+        return Qt::ClosedHandCursor;
+    case Cursor::Shape::PointingHand:
+        return Qt::PointingHandCursor;
+    case Cursor::Shape::ResizeLeft:
+    case Cursor::Shape::ResizeRight:
+    case Cursor::Shape::ResizeLeftRight:
+        return Qt::SizeHorCursor;
+    case Cursor::Shape::ResizeUp:
+    case Cursor::Shape::ResizeDown:
+    case Cursor::Shape::ResizeUpDown:
+        return Qt::SizeVerCursor;
+    case Cursor::Shape::ResizeDiagonalNWSE:
+        return Qt::SizeFDiagCursor;
+    case Cursor::Shape::ResizeDiagonalNESW:
+        return Qt::SizeBDiagCursor;
+    case Cursor::Shape::DragCopy:
+        return Qt::DragCopyCursor;
+    case Cursor::Shape::DragLink:
+        return Qt::DragLinkCursor;
+    case Cursor::Shape::OperationNotAllowed:
+        return Qt::ForbiddenCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+QtCursorSink::~QtCursorSink()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    for (; m_pushed > 0; --m_pushed)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void QtCursorSink::setCursor(const Cursor& cursor)
+{
+    // Like the platform's: shown until the pointer moves over cursor
+    // rectangles that say otherwise; given to the widget under the pointer.
+    const Point p = pointerGlobalPosition();
+    if (QWidget* w = QApplication::widgetAt(QPoint(int(p.x), int(p.y))))
+        w->setCursor(qtCursor(cursor));
+}
+
+void QtCursorSink::pushCursor(const Cursor& cursor)
+{
+    ++m_pushed;
+    QGuiApplication::setOverrideCursor(qtCursor(cursor));
+}
+
+void QtCursorSink::popCursor()
+{
+    if (m_pushed == 0)
+        return;
+    --m_pushed;
+    QGuiApplication::restoreOverrideCursor();
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 Application::~Application() = default;

@@ -20,8 +20,10 @@
 // same scope; Application adds menus, shortcuts and non-View widgets.
 
 #include "platform/Geometry.h"
+#include "platform/Services.h"
 
 #include <QApplication>
+#include <QCursor>
 
 namespace platform {
 class UndoManager;
@@ -65,6 +67,25 @@ Point pointerGlobalPosition();
 void setPointerGlobalPosition(Point position);
 // Forgets a set position, so the window system's cursor answers again.
 void resetPointerGlobalPosition();
+
+// The Qt cursor of a cursor request (custom images, which the artwork layer
+// draws, show the arrow until it provides them).
+QCursor qtCursor(const Cursor& cursor);
+
+// Shows cursor requests of model code (the installed CursorSink): a set
+// cursor goes to the widget under the pointer (cursor rectangles replace it
+// as the pointer moves, as on the platform); pushed cursors stack on Qt's
+// application-wide override cursor, above every widget's, until popped.
+class QtCursorSink : public CursorSink {
+public:
+    ~QtCursorSink() override;
+    void setCursor(const Cursor& cursor) override;
+    void pushCursor(const Cursor& cursor) override;
+    void popCursor() override;
+
+private:
+    int m_pushed = 0;
+};
 
 // Makes the event's modifier flags and position the current ones
 // (the installed ModifierState and the pointer).

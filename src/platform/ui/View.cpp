@@ -530,43 +530,6 @@ const Cursor* View::cursorAtPoint(Point point)
     return nullptr;
 }
 
-static Qt::CursorShape qtCursorShape(Cursor::Shape shape)
-{
-    switch (shape) {
-    case Cursor::Shape::IBeam:
-        return Qt::IBeamCursor;
-    case Cursor::Shape::Crosshair:
-        return Qt::CrossCursor;
-    case Cursor::Shape::OpenHand:
-        return Qt::OpenHandCursor;
-    case Cursor::Shape::ClosedHand:
-        return Qt::ClosedHandCursor;
-    case Cursor::Shape::PointingHand:
-        return Qt::PointingHandCursor;
-    case Cursor::Shape::ResizeLeft:
-    case Cursor::Shape::ResizeRight:
-    case Cursor::Shape::ResizeLeftRight:
-        return Qt::SizeHorCursor;
-    case Cursor::Shape::ResizeUp:
-    case Cursor::Shape::ResizeDown:
-    case Cursor::Shape::ResizeUpDown:
-        return Qt::SizeVerCursor;
-    case Cursor::Shape::ResizeDiagonalNWSE:
-        return Qt::SizeFDiagCursor;
-    case Cursor::Shape::ResizeDiagonalNESW:
-        return Qt::SizeBDiagCursor;
-    case Cursor::Shape::DragCopy:
-        return Qt::DragCopyCursor;
-    case Cursor::Shape::DragLink:
-        return Qt::DragLinkCursor;
-    case Cursor::Shape::OperationNotAllowed:
-        return Qt::ForbiddenCursor;
-    default:
-        // Custom images are drawn by the artwork layer; the arrow stands in.
-        return Qt::ArrowCursor;
-    }
-}
-
 // ---- hit testing ------------------------------------------------------------------
 
 void View::setAcceptsHitTesting(bool accepts)
@@ -804,7 +767,7 @@ bool View::event(QEvent* qe)
         || translated->type == EventType::LeftMouseDragged) {
         const Cursor* cursor = cursorAtPoint(convertPointFromView(translated->locationInWindow, nullptr));
         if (cursor)
-            setCursor(qtCursorShape(cursor->shape));
+            setCursor(qtCursor(*cursor));
         else
             unsetCursor();
     }
