@@ -331,3 +331,17 @@ TEST(ViewCursors, PushedCursorsStackAboveEveryWidget)
     sink.popCursor();  // one too many: ignored
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST(ViewDrawing, DrawsAtThePixelRatioOfTheDevice)
+{
+    PaintedView view(Rect(0, 0, 10, 10));
+    view.draw = [](Context& c, const View&) {
+        c.setFillColor(Color::colorWithSRGBRed(1, 0, 0));
+        c.fillRect(Rect(0, 0, 0.5, 10));  // half a point wide
+    };
+    const QImage image = view.renderedImage(2);
+    ASSERT_EQ(image.size(), QSize(20, 20));
+    // At two pixels per point the half point is one whole pixel, not a blur.
+    EXPECT_TRUE(isRed(image.pixel(0, 10)));
+    EXPECT_LT(qAlpha(image.pixel(1, 10)), 10);
+}

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -452,7 +453,11 @@ void View::drawIntoCairo(void* cairoContext, const Rect& dirty)
 
 void View::paintEvent(QPaintEvent* event)
 {
-    const double dpr = devicePixelRatioF();
+    QPainter painter(this);
+    // The pixels of the device painted on: the screen's, or an image's when
+    // the view is rendered into one at another scale.
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const double dpr = device ? device->devicePixelRatioF() : devicePixelRatioF();
     const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
     if (pixels.isEmpty())
         return;
@@ -468,7 +473,6 @@ void View::paintEvent(QPaintEvent* event)
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.drawImage(QPointF(0, 0), m_image);
 }
