@@ -182,3 +182,29 @@ TEST(SplitViews, AutosaveRestoresSizesAndCollapsedPanes)
     EXPECT_FALSE(defaults->objectForKey(SplitView::autosaveKey(QStringLiteral("code"))).isNull());
     UserDefaults::setStandardUserDefaults(nullptr);
 }
+
+TEST(SplitViews, DamagedAutosavedLayoutsStillGiveAUsableLayout)
+{
+    QTemporaryDir dir;
+    auto defaults = std::make_shared<UserDefaults>(dir.filePath(QStringLiteral("defaults.cbor")));
+    UserDefaults::setStandardUserDefaults(defaults);
+    const QString key = SplitView::autosaveKey(QStringLiteral("damaged"));
+    const Value cases[] = {
+        Value(QStringLiteral("not a layout")),
+        Value(ValueArray{Value(QStringLiteral("x")), Value(1.0)}),
+        Value(ValueArray{Value(ValueArray{Value(1e308 * 10)}), Value(ValueArray{Value(-5.0), Value(true)})}),
+        Value(ValueArray{Value(ValueArray{Value(0.0)}), Value(ValueArray{Value(0.0)}), Value(ValueArray{})}),
+    };
+    for (const Value& saved : cases) {
+        defaults->setObject(saved, key);
+        StackedSplit split(Rect(0, 0, 200, 400));
+        split.setAutosaveName(QStringLiteral("damaged"));
+        const double p = split.positionOfDivider(0);
+        EXPECT_TRUE(std::isfinite(p));
+        EXPECT_GE(p, 0);
+        EXPECT_LE(p, 399);
+        for (View* v : split.subviews())
+            EXPECT_TRUE(std::isfinite(v->frame().height()));
+    }
+    UserDefaults::setStandardUserDefaults(nullptr);
+}

@@ -5,6 +5,7 @@
 #include "platform/ui/EventTracker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace platform::ui {
@@ -271,7 +272,9 @@ bool SplitView::restore()
     m_restoring = true;
     for (std::size_t k = 0; k < views.size(); ++k) {
         const ValueArray& entry = saved.toArray()[k].toArray();
-        l.push_back(entry.size() > 0 ? std::max(0.0, entry[0].toDouble()) : 0);
+        // Damaged settings (text, infinities) count as empty panes.
+        const double length = entry.size() > 0 ? entry[0].toDouble() : 0;
+        l.push_back(std::isfinite(length) ? std::max(0.0, length) : 0);
         setCollapsed(views[k], entry.size() > 1 && entry[1].toBool());
     }
     setLengths(l);
