@@ -35,6 +35,14 @@ public:
     }
 };
 
+// One name column over the rows, loaded.
+void showRows(TableView& table, TableViewDataSource& source)
+{
+    table.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
+    table.setDataSource(&source);
+    table.reloadData();
+}
+
 QStringList shownValues(TableView& table)
 {
     QStringList values;
@@ -115,9 +123,7 @@ TEST(TableViews, ReloadDataIsIgnoredInsideABatchAndEditsKeepTheRowCache)
     Rows source;
     source.rows = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     TableView table(Rect(0, 0, 200, 100));
-    table.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
-    table.setDataSource(&source);
-    table.reloadData();
+    showRows(table, source);
     EXPECT_EQ(source.countCalls, 1);
     EXPECT_EQ(shownValues(table), source.rows);
     EXPECT_EQ(source.valueCalls, 3);
@@ -449,9 +455,7 @@ TEST(TableViews, EditingInPlaceCommitsOnReturnAndCancelsOnEscape)
     EditableRows source;
     source.rows = {"a", "b"};
     TableView table(Rect(0, 0, 200, 100));
-    table.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
-    table.setDataSource(&source);
-    table.reloadData();
+    showRows(table, source);
     table.show();
 
     table.editColumn(0, 1, true);
@@ -483,9 +487,7 @@ TEST(TableViews, ADoubleClickOnASelectedRowEditsWhenThereIsNoDoubleAction)
     EditableRows source;
     source.rows = {"a", "b"};
     TableView table(Rect(0, 0, 200, 100));
-    table.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
-    table.setDataSource(&source);
-    table.reloadData();
+    showRows(table, source);
     table.show();
     resetClickCounting();
     const QPointF p(20, table.rectOfRow(0).midY());
