@@ -56,6 +56,8 @@ std::shared_ptr<DLLibraryItem> DLLibrary::addLibraryItem(const std::shared_ptr<D
         item->setName(m_observer->libraryFirstAvailableNameForProposedName(*this, item->name(), item->name(), true));
     item->setLibrary(std::static_pointer_cast<DLLibrary>(shared_from_this()));
     m_items[int(kind)].push_back(item);
+    // Its value may depend on the items it can see only now.
+    item->update();
     if (m_observer)
         m_observer->libraryDidChangeStructureOfClass(*this, itemClass);
     return item;
