@@ -130,6 +130,47 @@ TEST_F(LibraryVariables, RenamesAndRemovalsReachEveryExpression)
     EXPECT_EQ(document->library()->variables().size(), 2u);
 }
 
+TEST_F(LibraryVariables, ProviderChangesAreUndoableAndNeverToNoProvider)
+{
+    const auto n = add(QStringLiteral("n"), DLVariable::KindNumber);
+    const auto twice = add(QStringLiteral("twice"), DLVariable::KindExpression);
+    ASSERT_EQ(write(twice, QStringLiteral("n * 2")), QString());
+    const auto constant = n->valueProvider();
+
+    constant->setDoubleValue(4);
+    document->undoManager().endAutomaticGrouping();
+    EXPECT_EQ(twice->value().toDouble(), 8);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Value"));
+
+    KXError error;
+    n->setKind(DLVariable::KindExpression,
+               DLValueProviderExpression::providerWithExpression(QStringLiteral("10 + 1"), nullptr, &error));
+    document->undoManager().endAutomaticGrouping();
+    EXPECT_EQ(n->kind(), DLVariable::KindExpression);
+    EXPECT_EQ(n->valueProvider()->delegate(), n.get());
+    n->update();
+    EXPECT_EQ(twice->value().toDouble(), 22);
+
+    // A text that does not compile makes no provider, and no provider is never bound.
+    {
+        platform::LogHandler previous = platform::setLogHandler([](const QString&) {});
+        n->setKind(DLVariable::KindExpression,
+                   DLValueProviderExpression::providerWithExpression(QStringLiteral("10 +"), n.get(), &error));
+        platform::setLogHandler(previous);
+    }
+    EXPECT_TRUE(n->valueProvider());
+    EXPECT_EQ(n->value().toDouble(), 11);
+
+    document->undoManager().undo();
+    EXPECT_EQ(document->undoManager().redoActionName(), QStringLiteral("Change Variable Kind"));
+    EXPECT_EQ(n->kind(), DLVariable::KindNumber);
+    EXPECT_EQ(n->valueProvider(), constant);
+    EXPECT_EQ(twice->value().toDouble(), 8);
+    document->undoManager().undo();
+    EXPECT_EQ(n->value().toDouble(), 123);
+    EXPECT_EQ(twice->value().toDouble(), 246);
+}
+
 TEST_F(LibraryVariables, DefaultProvidersByKind)
 {
     const struct {

@@ -415,3 +415,36 @@ TEST(DLValueProvider, NodesSortByTheirStartInPreOrderForTies)
 }
 
 } // namespace
+
+namespace {
+
+// Trees read from a damaged archive are not checked again; evaluating them
+// must not crash.
+TEST(DLValueProvider, MalformedDecodedTreesEvaluateWithoutCrashing)
+{
+    FakeDelegate owner;
+    owner.addNumber(QStringLiteral("w"), 5);
+    const int tags[] = {KXTagVariable, KXTagFunctionCall, KXTagConditional, KXTagFunctionName, KXTagConstant, KXTagReal,
+                        KXTagString,   KXTagPlus,         KXTagMinus,       KXTagDivide,       KXTagNegation, KXTagEqual,
+                        KXTagLess,     KXTagAnd,          KXTagNot,         KXTagOrigin,       KXTagX,        KXTagWidth,
+                        KXTagLength,   99,                -1};
+    for (const int tag : tags) {
+        for (const int children : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << "tag " << tag << ", " << children << " subnodes");
+            std::vector<KXNodePtr> subnodes;
+            for (int i = 0; i < children; ++i)
+                subnodes.push_back(KXNode::nodeWithTag(KXTagString, Value(QStringLiteral("s"))));
+            auto damaged = std::make_shared<DLValueProviderExpression>();
+            damaged->setExpressionNode(KXNode::nodeWithTag(tag, Value(), subnodes));
+            const auto copy = damaged->copyWithDelegate(&owner);
+            ASSERT_TRUE(copy);
+            try {
+                copy->update();
+            } catch (const platform::PreconditionFailure&) {
+                // A broken precondition is caught at the command boundary.
+            }
+        }
+    }
+}
+
+} // namespace
