@@ -56,6 +56,7 @@ std::shared_ptr<DLLibraryItem> DLLibrary::addLibraryItem(const std::shared_ptr<D
         item->setName(m_observer->libraryFirstAvailableNameForProposedName(*this, item->name(), item->name(), true));
     item->setLibrary(std::static_pointer_cast<DLLibrary>(shared_from_this()));
     m_items[int(kind)].push_back(item);
+    invalidateDerivedItems();
     // Its value may depend on the items it can see only now.
     item->update();
     if (m_observer)
@@ -107,6 +108,7 @@ void DLLibrary::removeLibraryItem(const std::shared_ptr<DLLibraryItem>& item)
     if (m_observer)
         m_observer->libraryWillChangeStructureOfClass(*this, itemClass);
     m_items[list].erase(m_items[list].begin() + index);
+    invalidateDerivedItems();
     if (platform::UndoManager* um = undoManager()) {
         std::weak_ptr<DLLibrary> weak = std::static_pointer_cast<DLLibrary>(shared_from_this());
         um->registerUndo(*this, [weak, item, list, index] {
@@ -126,6 +128,7 @@ void DLLibrary::reinsertLibraryItem(const std::shared_ptr<DLLibraryItem>& item, 
         m_observer->libraryWillChangeStructureOfClass(*this, itemClass);
     auto& items = m_items[list];
     items.insert(items.begin() + std::min<qsizetype>(index, qsizetype(items.size())), item);
+    invalidateDerivedItems();
     if (platform::UndoManager* um = undoManager()) {
         std::weak_ptr<DLLibrary> weak = std::static_pointer_cast<DLLibrary>(shared_from_this());
         um->registerUndo(*this, [weak, item] {
@@ -141,6 +144,8 @@ void DLLibrary::libraryItemDidChangeOldIdentifier(const QString& oldIdentifier, 
 {
     for (const auto& item : allItems())
         item->boundVariableDidChangeOldIdentifier(oldIdentifier, newIdentifier);
+    // Identifiers may now name other items.
+    invalidateDerivedItems();
     if (m_observer)
         m_observer->libraryDidChangeItemOldIdentifier(*this, oldIdentifier, newIdentifier);
 }
@@ -153,6 +158,7 @@ void DLLibrary::libraryItemWillChangeUsedItems(const std::shared_ptr<DLLibraryIt
 
 void DLLibrary::libraryItemDidChangeUsedItems(const std::shared_ptr<DLLibraryItem>&)
 {
+    invalidateDerivedItems();
     if (m_observer)
         m_observer->libraryDidChangeUsageStructure(*this);
 }
@@ -187,12 +193,24 @@ std::shared_ptr<DLVariable> DLLibrary::functionWithIdentifier(const QString& ide
 
 std::vector<std::shared_ptr<DLLibraryItem>> DLLibrary::derivedItems(const DLLibraryItem& item) const
 {
-    std::vector<std::shared_ptr<DLLibraryItem>> derived;
-    for (const auto& other : allItems()) {
-        if (other.get() != &item && other->usedLibraryItems().contains(&item))
-            derived.push_back(other);
+    if (!m_derivedItemsValid) {
+        m_derivedItems.clear();
+        for (const auto& user : allItems()) {
+            for (const auto& used : user->usedLibraryItems()) {
+                if (used != user)
+                    m_derivedItems[used->objectKey()].push_back(user);
+            }
+        }
+        m_derivedItemsValid = true;
     }
-    return derived;
+    const auto it = m_derivedItems.find(item.objectKey());
+    return it == m_derivedItems.end() ? std::vector<std::shared_ptr<DLLibraryItem>>() : it->second;
+}
+
+void DLLibrary::invalidateDerivedItems()
+{
+    m_derivedItemsValid = false;
+    m_derivedItems.clear();
 }
 
 DLLibraryItemSet DLLibrary::allTransitivelyDerivedItems(const DLLibraryItem& item) const

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class DLLibrary;
@@ -95,7 +96,9 @@ public:
     std::shared_ptr<DLLibraryItem> itemWithIdentifier(const QString& identifier) const;
     // The function variable with that identifier, or null.
     std::shared_ptr<DLVariable> functionWithIdentifier(const QString& identifier) const;
-    // Items that use the item directly / directly or through others.
+    // Items that use the item directly / directly or through others. Worked
+    // out once for all items and kept until an item's uses, an identifier or
+    // the set of items changes.
     std::vector<std::shared_ptr<DLLibraryItem>> derivedItems(const DLLibraryItem& item) const;
     DLLibraryItemSet allTransitivelyDerivedItems(const DLLibraryItem& item) const;
     platform::UndoManager* undoManager();
@@ -130,10 +133,14 @@ public:
 private:
     DLLibrary();
     void reinsertLibraryItem(const std::shared_ptr<DLLibraryItem>& item, int list, qsizetype index);
+    void invalidateDerivedItems();
 
     DLLibraryObserver* m_observer = nullptr;
     platform::ValueDictionary m_constants;
     std::vector<std::shared_ptr<DLLibraryItem>> m_items[5];
+    // Used item -> the items that use it; valid while m_derivedItemsValid.
+    mutable std::unordered_map<platform::ObjectKey, std::vector<std::shared_ptr<DLLibraryItem>>> m_derivedItems;
+    mutable bool m_derivedItemsValid = false;
 };
 
 using DLLibraryPtr = std::shared_ptr<DLLibrary>;
