@@ -146,28 +146,29 @@ platform::Rect DLValueProvider::rectValue() const
     return read(KXTypeRect, "rectValue", platform::Rect{}, [](const Value& v) { return v.toRect(); });
 }
 
+platform::ObjectPtr DLValueProvider::itemValue(int type, const char* what) const
+{
+    return read(type, what, platform::ObjectPtr(DLNullItem::nullItem()), [](const Value& v) { return v.toObject(); });
+}
+
 platform::ObjectPtr DLValueProvider::colorValue() const
 {
-    return read(KXTypeColor, "colorValue", platform::ObjectPtr(DLNullItem::nullItem()),
-                [](const Value& v) { return v.toObject(); });
+    return itemValue(KXTypeColor, "colorValue");
 }
 
 platform::ObjectPtr DLValueProvider::gradientValue() const
 {
-    return read(KXTypeGradient, "gradientValue", platform::ObjectPtr(DLNullItem::nullItem()),
-                [](const Value& v) { return v.toObject(); });
+    return itemValue(KXTypeGradient, "gradientValue");
 }
 
 platform::ObjectPtr DLValueProvider::shadowValue() const
 {
-    return read(KXTypeShadow, "shadowValue", platform::ObjectPtr(DLNullItem::nullItem()),
-                [](const Value& v) { return v.toObject(); });
+    return itemValue(KXTypeShadow, "shadowValue");
 }
 
 platform::ObjectPtr DLValueProvider::imageValue() const
 {
-    return read(KXTypeImage, "imageValue", platform::ObjectPtr(DLNullItem::nullItem()),
-                [](const Value& v) { return v.toObject(); });
+    return itemValue(KXTypeImage, "imageValue");
 }
 
 void DLValueProvider::setDoubleValue(double value)
@@ -209,6 +210,18 @@ void DLValueProvider::setLimit(DLLimitPtr limit)
 bool DLValueProvider::isEquivalentTo(const DLValueProvider& other) const
 {
     return &other.classInfo() == &classInfo();
+}
+
+void DLValueProvider::registerUndo(const QString& actionName, std::function<void(DLValueProvider&)> inverse)
+{
+    platform::UndoManager* um = undoManager();
+    const auto me = weak_from_this().lock();
+    if (!um || !me)
+        return;
+    um->registerUndo(*this, [me = std::static_pointer_cast<DLValueProvider>(me), inverse = std::move(inverse)] {
+        inverse(*me);
+    });
+    um->setActionName(actionName);
 }
 
 void DLValueProvider::storeValue(Value* slot, const Value& value)
@@ -289,13 +302,8 @@ void DLValueProviderConstant::initWithCoder(platform::KeyedUnarchiver& coder)
 
 void DLValueProviderConstant::setValue(const Value& value)
 {
-    platform::UndoManager* um = undoManager();
-    if (auto me = weak_from_this().lock(); um && me) {
-        um->registerUndo(*this, [me = std::static_pointer_cast<DLValueProviderConstant>(me), old = m_value] {
-            me->setValue(old);
-        });
-        um->setActionName(QStringLiteral("Change Value"));
-    }
+    registerUndo(QStringLiteral("Change Value"),
+                 [old = m_value](DLValueProvider& p) { static_cast<DLValueProviderConstant&>(p).setValue(old); });
     storeValue(&m_value, value);
 }
 

@@ -95,11 +95,14 @@ protected:
     // Steps shared by the setValue of every kind: announce, limit, mark, store.
     void storeValue(platform::Value* slot, const platform::Value& value);
     virtual void storeGivenValue(const platform::Value&) {}
-    std::shared_ptr<DLValueProvider> self() { return std::static_pointer_cast<DLValueProvider>(shared_from_this()); }
+    // Registers the inverse of a change with the delegate's undo manager under
+    // the action name; the undo manager keeps the provider alive for it.
+    void registerUndo(const QString& actionName, std::function<void(DLValueProvider&)> inverse);
 
 private:
     template <class T, class Read>
     T read(int type, const char* what, T neutral, Read read) const;
+    platform::ObjectPtr itemValue(int type, const char* what) const;
     void write(int type, const char* what, const platform::Value& value);
 
     bool m_isBeingLimited = false;
@@ -236,6 +239,8 @@ public:
 protected:
     const platform::Value* readableValue(int type) const override;
     KXError errorAtNode(const KXNode& node, const QString& message) const;
+    // The first node with the tag naming `name`, depth first in pre-order.
+    static KXNodePtr firstNode(const KXNodePtr& tree, int tag, const QString& name);
     // Compiles the literal of the current value in place of the text.
     virtual bool replaceByLiteralOfValue();
 

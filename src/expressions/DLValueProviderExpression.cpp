@@ -130,6 +130,11 @@ QString DLValueProviderExpression::descriptionOfCyclicalErrorForVariableIdentifi
         .arg(identifier);
 }
 
+KXNodePtr DLValueProviderExpression::firstNode(const KXNodePtr& tree, int tag, const QString& name)
+{
+    return tree->depthFirstNodeWithPredicate([&](const KXNode& n) { return n.nodeTag() == tag && n.name() == name; });
+}
+
 KXError DLValueProviderExpression::errorAtNode(const KXNode& node, const QString& message) const
 {
     return KXError(node.positionWithSubnodes(), objectKey(), message);
@@ -149,11 +154,9 @@ bool DLValueProviderExpression::checkAdditionalValidityInNode(const KXNodePtr& n
         const QString name = bad ? bad->identifier() : QString();
         // Marks the first plain reference; an item that is only called marks
         // its first call, and failing that the whole text.
-        KXNodePtr at = node->depthFirstNodeWithPredicate(
-            [&](const KXNode& n) { return n.nodeTag() == KXTagVariable && n.name() == name; });
+        KXNodePtr at = firstNode(node, KXTagVariable, name);
         if (!at)
-            at = node->depthFirstNodeWithPredicate(
-                [&](const KXNode& n) { return n.nodeTag() == KXTagFunctionName && n.name() == name; });
+            at = firstNode(node, KXTagFunctionName, name);
         *error = errorAtNode(at ? *at : *node, descriptionOfCyclicalErrorForVariableIdentifier(name));
         return false;
     }
@@ -162,25 +165,17 @@ bool DLValueProviderExpression::checkAdditionalValidityInNode(const KXNodePtr& n
 
 void DLValueProviderExpression::setExpression(const QString& expression)
 {
-    platform::UndoManager* um = undoManager();
-    if (auto me = weak_from_this().lock(); um && me) {
-        um->registerUndo(*this, [me = std::static_pointer_cast<DLValueProviderExpression>(me), old = m_expression] {
-            me->setExpression(old);
-        });
-        um->setActionName(QStringLiteral("Change Expression"));
-    }
+    registerUndo(QStringLiteral("Change Expression"), [old = m_expression](DLValueProvider& p) {
+        static_cast<DLValueProviderExpression&>(p).setExpression(old);
+    });
     m_expression = expression;
 }
 
 void DLValueProviderExpression::setExpressionNode(const KXNodePtr& node)
 {
-    platform::UndoManager* um = undoManager();
-    if (auto me = weak_from_this().lock(); um && me) {
-        um->registerUndo(*this, [me = std::static_pointer_cast<DLValueProviderExpression>(me), old = m_expressionNode] {
-            me->setExpressionNode(old);
-        });
-        um->setActionName(QStringLiteral("Change Expression"));
-    }
+    registerUndo(QStringLiteral("Change Expression"), [old = m_expressionNode](DLValueProvider& p) {
+        static_cast<DLValueProviderExpression&>(p).setExpressionNode(old);
+    });
     if (DLValueProviderDelegate* d = delegate())
         d->willChangeUsedItemsOfProvider(*this);
     m_expressionNode = node;

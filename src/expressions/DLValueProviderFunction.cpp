@@ -3,7 +3,6 @@
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
-#include "platform/UndoManager.h"
 
 #include <QSet>
 
@@ -240,13 +239,9 @@ void DLValueProviderFunction::update()
 
 void DLValueProviderFunction::setArguments(const DLFunctionArgumentList& arguments)
 {
-    platform::UndoManager* um = undoManager();
-    if (auto me = weak_from_this().lock(); um && me) {
-        um->registerUndo(*this, [me = std::static_pointer_cast<DLValueProviderFunction>(me), old = m_arguments] {
-            me->setArguments(old);
-        });
-        um->setActionName(QStringLiteral("Change Arguments"));
-    }
+    registerUndo(QStringLiteral("Change Arguments"), [old = m_arguments](DLValueProvider& p) {
+        static_cast<DLValueProviderFunction&>(p).setArguments(old);
+    });
     m_arguments = arguments;
     update();
 }
@@ -428,9 +423,7 @@ bool DLValueProviderFunction::checkAdditionalValidityInNode(const KXNodePtr& nod
         const int newType = inferredData[i]->type();
         if (oldType == newType)
             continue;
-        const QString identifier = inferredData[i]->identifier();
-        const KXNodePtr at = node->depthFirstNodeWithPredicate(
-            [&](const KXNode& n) { return n.nodeTag() == KXTagVariable && n.name() == identifier; });
+        const KXNodePtr at = firstNode(node, KXTagVariable, inferredData[i]->identifier());
         *error = errorAtNode(at ? *at : *node,
                              QStringLiteral("This argument used to be %1, but it is now %2. You are already using this "
                                             "function in other expressions, so changing the type of this argument is a "
