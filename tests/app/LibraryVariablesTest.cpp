@@ -171,6 +171,48 @@ TEST_F(LibraryVariables, ProviderChangesAreUndoableAndNeverToNoProvider)
     EXPECT_EQ(twice->value().toDouble(), 246);
 }
 
+TEST_F(LibraryVariables, LibraryAnswersForItsItemsAsAContext)
+{
+    DLLibrary& library = *document->library();
+    auto item = [&](const QString& name, DLLibrary::ItemKind kind) {
+        auto i = std::make_shared<DLLibraryItem>();
+        i->setName(name);
+        return library.addLibraryItem(i, kind);
+    };
+    const auto red = item(QStringLiteral("Red Fill"), DLLibrary::ItemKind::Color);
+    item(QStringLiteral("Glow"), DLLibrary::ItemKind::Shadow);
+    const auto text = add(QStringLiteral("title"), DLVariable::KindText);
+    const struct {
+        const char* name;
+        int type;
+        bool has;
+        const char* closest;
+    } cases[] = {
+        {"redFill", KXTypeColor, true, "redFill"},
+        {"glow", KXTypeShadow, true, "glow"},
+        {"title", KXTypeString, true, "title"},
+        {"Red Fill", 0, false, "redFill"},   // its identifier form
+        {"tit", 0, false, "title"},          // a prefix of an identifier
+        {"titleText", 0, false, "title"},    // an identifier is a prefix of it
+        {"blue", 0, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(library.typeForVariable(name), c.type);
+        EXPECT_EQ(library.hasVariable(name), c.has);
+        EXPECT_EQ(library.closestAvailableIdentifierForIdentifier(name),
+                  c.closest ? QString::fromLatin1(c.closest) : QString());
+    }
+    // A variable stands for its value, any other item for itself.
+    EXPECT_EQ(library.valueForVariable(QStringLiteral("title")).toString(), QStringLiteral("Hello, World!"));
+    EXPECT_EQ(library.valueForVariable(QStringLiteral("redFill")).toObject(), red);
+    EXPECT_EQ(library.objectReferencedByVariable(QStringLiteral("title")), text);
+    EXPECT_TRUE(library.valueForVariable(QStringLiteral("nothing")).isNull());
+    EXPECT_FALSE(library.hasFunction(QStringLiteral("title")));
+    EXPECT_EQ(library.typeForFunction(QStringLiteral("title")), 0);
+}
+
 TEST_F(LibraryVariables, DefaultProvidersByKind)
 {
     const struct {

@@ -102,12 +102,14 @@ std::shared_ptr<DLValueProvider> DLVariable::defaultValueProviderOfKind(int kind
 
 void DLVariable::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
+    DLLibraryItem::encodeWithCoder(coder);
     coder.encodeInteger(m_kind, QStringLiteral("kind"));
     coder.encodeObject(m_valueProvider, QStringLiteral("valueProvider"));
 }
 
 void DLVariable::initWithCoder(platform::KeyedUnarchiver& coder)
 {
+    DLLibraryItem::initWithCoder(coder);
     m_kind = coder.decodeInt32(QStringLiteral("kind"));
     m_valueProvider = coder.decodeObjectOfClass<DLValueProvider>(QStringLiteral("valueProvider"));
     if (m_valueProvider)
