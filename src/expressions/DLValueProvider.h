@@ -239,6 +239,9 @@ public:
 protected:
     const platform::Value* readableValue(int type) const override;
     KXError errorAtNode(const KXNode& node, const QString& message) const;
+    // Whether a name node of the tree refers to a library item (a function
+    // body's plain identifiers are its arguments instead).
+    virtual bool namesLibraryItem(const KXNode&) const { return true; }
     // The first node with the tag naming `name`, depth first in pre-order.
     static KXNodePtr firstNode(const KXNodePtr& tree, int tag, const QString& name);
     // Compiles the literal of the current value in place of the text.

@@ -256,7 +256,7 @@ void DLValueProviderExpression::renameVariable(const QString& oldIdentifier, con
         const Range pos = node->position();
         const qint64 start = pos.location + shift;
         const bool isName = node->nodeTag() == KXTagVariable || node->nodeTag() == KXTagFunctionName;
-        if (isName && node->name() == oldIdentifier && start >= 0 && start + oldIdentifier.size() <= text.size()) {
+        if (isName && node->name() == oldIdentifier && namesLibraryItem(*node) && start >= 0 && start + oldIdentifier.size() <= text.size()) {
             node->setValue(Value(newIdentifier));
             text.replace(start, oldIdentifier.size(), newIdentifier);
             node->setPosition(Range{start, newIdentifier.size()});
@@ -337,7 +337,7 @@ void DLValueProviderExpression::removeVariable(const std::shared_ptr<DLLibraryIt
     rewriteUses(
         [&](const KXNode& n) {
             if (n.nodeTag() == KXTagVariable)
-                return n.name() == identifier;
+                return n.name() == identifier && namesLibraryItem(n);
             const KXNodePtr name = n.subnodeAtIndex(0);
             return n.nodeTag() == KXTagFunctionCall && name && name->name() == identifier;
         },
@@ -357,7 +357,8 @@ void DLValueProviderExpression::replaceVariable(const std::shared_ptr<DLLibraryI
     const QString newIdentifier = replacement->identifier();
     rewriteUses(
         [&](const KXNode& n) {
-            return (n.nodeTag() == KXTagVariable || n.nodeTag() == KXTagFunctionName) && n.name() == identifier;
+            return (n.nodeTag() == KXTagVariable || n.nodeTag() == KXTagFunctionName) && n.name() == identifier
+                && namesLibraryItem(n);
         },
         [&](const KXNode&) { return newIdentifier; });
 }

@@ -146,6 +146,9 @@ public:
                                        const DLFunctionArgumentList& inferredData, KXError* error) override;
 
 protected:
+    // Renames, removals and replacements of library items leave the
+    // arguments alone: only calls name items.
+    bool namesLibraryItem(const KXNode& node) const override { return node.nodeTag() != KXTagVariable; }
     // A function has no value whose literal could stand for it.
     bool replaceByLiteralOfValue() override { return false; }
 

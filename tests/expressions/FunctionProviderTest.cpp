@@ -179,6 +179,28 @@ TEST(DLValueProviderFunction, BodyCallsOtherFunctionsAndSeesNoLibraryVariables)
     EXPECT_EQ(error.position(), (platform::Range{4, 4}));
 }
 
+TEST(DLValueProviderFunction, LibraryRenamesAndRemovalsLeaveArgumentsAlone)
+{
+    FakeDelegate owner;
+    owner.addNumber(QStringLiteral("w"), 100);
+    owner.context_.functions[QStringLiteral("f")] = {
+        {KXTypeNumber}, KXTypeNumber, [](const platform::ValueArray& a) { return Value(a.at(0).toDouble() + 1); }};
+    owner.addItem(QStringLiteral("f"));
+    owner.context_.functions[QStringLiteral("g")] = owner.context_.functions[QStringLiteral("f")];
+    owner.addItem(QStringLiteral("g"));
+    const auto provider = function(QStringLiteral("w * 2 + f(w)"), owner);
+
+    provider->renameVariable(QStringLiteral("w"), QStringLiteral("width"));
+    EXPECT_EQ(provider->expression(), QStringLiteral("w * 2 + f(w)"));
+    provider->replaceVariable(owner.items[QStringLiteral("w")], owner.items[QStringLiteral("g")]);
+    provider->removeVariable(owner.items[QStringLiteral("w")]);
+    EXPECT_EQ(provider->expression(), QStringLiteral("w * 2 + f(w)"));
+    provider->replaceVariable(owner.items[QStringLiteral("f")], owner.items[QStringLiteral("g")]);
+    EXPECT_EQ(provider->expression(), QStringLiteral("w * 2 + g(w)"));
+    EXPECT_EQ(provider->argumentNames(), QStringList{QStringLiteral("w")});
+    EXPECT_EQ(provider->valueForArgumentValues({Value(3.0)}).toDouble(), 10);
+}
+
 TEST(DLValueProviderFunction, CallsThatNeverEndStopWithNoValue)
 {
     FakeDelegate owner;
