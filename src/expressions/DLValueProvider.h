@@ -8,7 +8,9 @@
 // Undo: the constant registers "Change Value" for every value it stores; the
 // expression provider registers "Change Expression" for its text and its tree
 // (one compile is one undo step); undo replays the inverse setters, which
-// announce to the delegate as a forward change does.
+// announce to the delegate as a forward change does. Providers are held by
+// shared_ptr (the factories make them so): an undo registration keeps its
+// provider alive.
 
 #include "expressions/DLLimit.h"
 #include "expressions/DLValueProviderDelegate.h"
