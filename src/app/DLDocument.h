@@ -313,6 +313,7 @@ public:
                                 const std::shared_ptr<DLLibraryItem>& replacement) override;
     QString libraryFirstAvailableNameForProposedName(DLLibrary& library, const QString& proposed,
                                                      const QString& defaultName, bool useSpaceBeforeNumber) override;
+    platform::UndoManager* libraryUndoManager(DLLibrary& library) override;
 
     // ---- naming ----------------------------------------------------------------------
     // A free name in the namespace (a canvas for its graphics, null for library
