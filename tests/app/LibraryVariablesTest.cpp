@@ -258,3 +258,15 @@ TEST_F(LibraryVariables, VariablesArchiveWithTheirProvider)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LibraryVariables, StandInsForRemovedItemsEvaluateToNothing)
+{
+    DLLibrary& library = *document->library();
+    for (const char* name : {"MISSING_COLOR", "MISSING_GRADIENT", "MISSING_SHADOW", "MISSING_IMAGE"})
+        EXPECT_TRUE(library.valueForConstant(QString::fromLatin1(name)).isNull()) << name;
+    EXPECT_THROW(library.valueForConstant(QStringLiteral("NO_SUCH_CONSTANT")), platform::PreconditionFailure);
+}
+
+} // namespace

@@ -27,8 +27,15 @@ void DLLibrary::setValueForConstant(const platform::Value& value, const QString&
 
 platform::Value DLLibrary::valueForConstant(const QString& constant)
 {
-    if (!m_constants.contains(constant))
+    if (!m_constants.contains(constant)) {
+        // The stand-ins for removed colours, gradients, shadows and images are
+        // written into expressions when an item they used goes away; until
+        // the library holds alert items for them they evaluate to nothing
+        // rather than failing the removal that wrote them.
+        if (constant.startsWith(QLatin1String("MISSING_")))
+            return platform::Value();
         throw platform::PreconditionFailure(QStringLiteral("Unknown constant requested by KXNode"));
+    }
     return m_constants.value(constant);
 }
 
