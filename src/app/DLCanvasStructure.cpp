@@ -176,6 +176,8 @@ void DLCanvas::setActiveGroup(const std::shared_ptr<DLGroup>& group)
     group->setIsExpanded(true);
     const GraphicList visible = group->visibleShapesAndGroupsAndFrames();
     setSelection(visible.empty() ? GraphicSet() : GraphicSet{visible.front()});
+    // The selection that follows is part of this step, which keeps its name.
+    setActionName(QStringLiteral("Change Active Group"));
 }
 
 // ---- structure commands -------------------------------------------------------------------
@@ -230,7 +232,8 @@ void DLCanvas::groupSelection()
     {
         beginChanges();
         platform::ScopeGuard close([&] { endChanges(); });
-        groupGraphics(m_selection);
+        const GraphicSet selection = m_selection;
+        groupGraphics(selection);
     }
     setActionName(QStringLiteral("Group Selection"));
 }
@@ -320,7 +323,8 @@ void DLCanvas::deleteSelection()
     {
         beginChanges();
         platform::ScopeGuard close([&] { endChanges(); });
-        deleteGraphics(m_selection);
+        const GraphicSet selection = m_selection;  // deleting changes the selection
+        deleteGraphics(selection);
     }
     setActionName(QStringLiteral("Delete Selection"));
 }

@@ -21,6 +21,7 @@ TEST_F(DocumentTest, EachCanvasSetterNamesItsUndoAndRecordsItsChange)
         std::function<QString(const DLCanvas&)> read;
         Field recorded;  // null: no canvas set to check
         bool codeGeneration = false;
+        int notifications = 1;  // the export flags are plain stores without a change
     };
     auto str = [](auto v) { return QString::number(v); };
     const std::vector<Case> cases = {
@@ -41,7 +42,10 @@ TEST_F(DocumentTest, EachCanvasSetterNamesItsUndoAndRecordsItsChange)
         {"Change Row Height", [](DLCanvas& c) { c.setLayoutMagnetRowHeight(30); },
          [=](const DLCanvas& c) { return str(c.layoutMagnetRowHeight()); }, &DLDocumentChanges::canvasesWithChangedInterfaces},
         {"Change Canvas Export Settings", [](DLCanvas& c) { c.setIsExported(false); },
-         [=](const DLCanvas& c) { return str(c.isExported()); }, nullptr},
+         [=](const DLCanvas& c) { return str(c.isExported()); }, nullptr, false, 0},
+        {"Change Canvas Export Settings",
+         [](DLCanvas& c) { c.setExporters({DLCanvasExporterPNG::exporterWithSuffix(QStringLiteral("@3x"), 3, 0)}); },
+         [](const DLCanvas& c) { return c.exporters().first()->suffix(); }, nullptr},
         {"Change Scissors Mode", [](DLCanvas& c) { c.setScissorsMode(1); },
          [=](const DLCanvas& c) { return str(c.scissorsMode()); }, &DLDocumentChanges::canvasesWithChangedInterfaces, true},
         {"Change Resizing Mode", [](DLCanvas& c) { c.setResizingMode(0); },
@@ -61,11 +65,12 @@ TEST_F(DocumentTest, EachCanvasSetterNamesItsUndoAndRecordsItsChange)
         ChangeRecorder recorder(document);
         test.change(*canvas);
         document->undoManager().endAutomaticGrouping();
-        ASSERT_EQ(recorder.count(), 1);
+        ASSERT_EQ(recorder.count(), test.notifications);
         EXPECT_EQ(document->undoManager().undoActionName(), QString::fromLatin1(test.actionName));
         if (test.recorded)
             EXPECT_TRUE((recorder.last().get()->*test.recorded)().contains(canvas));
-        EXPECT_EQ(recorder.last()->codeGenerationAttributeDidChange(), test.codeGeneration);
+        if (recorder.count())
+            EXPECT_EQ(recorder.last()->codeGenerationAttributeDidChange(), test.codeGeneration);
         EXPECT_NE(test.read(*canvas), before);
         document->undoManager().undo();
         EXPECT_EQ(test.read(*canvas), before);
