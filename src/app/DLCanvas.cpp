@@ -272,8 +272,7 @@ void DLCanvas::inspectorRefreshEnd()
 void DLCanvas::setName(const QString& name)
 {
     // One change: the symbol-cache notice joins the rename's bracket.
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
+    DLChangeBracket changes(document());
     registerUndo(QStringLiteral("Change Canvas Name"), [old = m_name](DLCanvas& c) { c.setName(old); });
     canvasWillChangeInterface();
     {
@@ -396,8 +395,7 @@ void DLCanvas::setCustomLineMagnets(const GuideList& guides)
 
 void DLCanvas::setDisplayScale(double scale)
 {
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
+    DLChangeBracket changes(document());
     changeWithHooks({DL_HOOKS(canvasWillChangeDisplaySize, canvasDidChangeDisplaySize),
                      DL_HOOKS(canvasWillChange, canvasDidChange)},
                     [&] {
@@ -818,8 +816,7 @@ void DLCanvas::invalidateSymbolCache()
 
 void DLCanvas::migrateFromVersion(qint64 version)
 {
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
+    DLChangeBracket changes(document());
     if (m_rootGroup)
         m_rootGroup->migrateFromVersion(version);
 }

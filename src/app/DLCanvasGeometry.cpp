@@ -179,8 +179,7 @@ void DLCanvas::setOriginType(qint64 type)
 {
     if (type == originType())
         return;
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
+    DLChangeBracket changes(document());
     if (type == 1 || type == 2) {
         // For a native target type 1 is the lower-left corner, unflipped.
         const bool lowerLeft = (type == 1) == isNativeTarget(document());
@@ -211,8 +210,7 @@ void DLCanvas::setIsFlipped(bool flipped)
         return;
     registerUndo(QStringLiteral("Change Y Axis Orientation"), [old = m_isFlipped](DLCanvas& c) { c.setIsFlipped(old); });
     UndoOff off(undoManager());
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
+    DLChangeBracket changes(document());
     canvasWillChange();
     platform::ScopeGuard changed([&] { canvasDidChange(); });
     willChangeValueForKey(QStringLiteral("originType"));

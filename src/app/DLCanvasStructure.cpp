@@ -188,8 +188,7 @@ void DLCanvas::groupGraphics(const GraphicSet& graphics)
         return;
     auto parent = graphics.first()->group();
     DL_PRECONDITION(parent);
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
+    DLChangeBracket changes(document());
     auto group = DLGroup::groupWithCanvas(self());
     group->setName(nextGroupName());
 
@@ -230,8 +229,7 @@ QString DLCanvas::nextGroupName() const
 void DLCanvas::groupSelection()
 {
     {
-        beginChanges();
-        platform::ScopeGuard close([&] { endChanges(); });
+        DLChangeBracket changes(document());
         const GraphicSet selection = m_selection;
         groupGraphics(selection);
     }
@@ -250,8 +248,7 @@ void DLCanvas::ungroupGroup(const std::shared_ptr<DLGroup>& g)
     const GraphicList all = g->shapesAndGroupsAndFrames();
     const GraphicSet newSelection(all.begin(), all.end());
 
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
+    DLChangeBracket changes(document());
     auto it = std::find(list.begin(), list.end(), g);
     const qsizetype i = it == list.end() ? qsizetype(list.size()) : it - list.begin();
     if (it != list.end())
@@ -272,8 +269,7 @@ void DLCanvas::ungroupGroup(const std::shared_ptr<DLGroup>& g)
 void DLCanvas::ungroupSelection()
 {
     {
-        beginChanges();
-        platform::ScopeGuard close([&] { endChanges(); });
+        DLChangeBracket changes(document());
         const GraphicSet selection = m_selection;
         for (const auto& graphic : selection)
             if (auto group = std::dynamic_pointer_cast<DLGroup>(graphic))
@@ -286,8 +282,7 @@ void DLCanvas::ungroupSelection()
     void DLCanvas::Command(const GraphicSet& graphics)              \
     {                                                               \
         {                                                           \
-            beginChanges();                                         \
-            platform::ScopeGuard close([&] { endChanges(); });      \
+            DLChangeBracket changes(document());                              \
             if (m_rootGroup)                                        \
                 m_rootGroup->Command(graphics);                     \
         }                                                           \
@@ -304,8 +299,7 @@ DL_STACKING_COMMAND(sendBackward, "Send Backward")
 void DLCanvas::deleteGraphics(const GraphicSet& graphics)
 {
     {
-        beginChanges();
-        platform::ScopeGuard close([&] { endChanges(); });
+        DLChangeBracket changes(document());
         GraphicSet selection = m_selection;
         selection.subtract(graphics);
         setSelection(selection);
@@ -321,8 +315,7 @@ void DLCanvas::deleteGraphics(const GraphicSet& graphics)
 void DLCanvas::deleteSelection()
 {
     {
-        beginChanges();
-        platform::ScopeGuard close([&] { endChanges(); });
+        DLChangeBracket changes(document());
         const GraphicSet selection = m_selection;  // deleting changes the selection
         deleteGraphics(selection);
     }
@@ -334,15 +327,13 @@ void DLCanvas::replaceShape(const std::shared_ptr<DLGraphic>& shape, const Graph
     auto group = shape ? shape->group() : nullptr;
     if (!group)
         return;
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
+    DLChangeBracket changes(document());
     group->replaceShape(shape, shapes);
 }
 
 void DLCanvas::moveGraphics(const GraphicSet& graphics, Point offset)
 {
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
+    DLChangeBracket changes(document());
     for (const auto& graphic : graphics)
         if (graphic->group() == m_rootGroup)
             graphic->moveByOffset(offset);

@@ -33,10 +33,15 @@ QString DLGraphic::defaultName() const
     return QStringLiteral("Graphic");
 }
 
-DLUndoManager* DLGraphic::undoManager() const
+std::shared_ptr<DLDocument> DLGraphic::document() const
 {
     auto canvas = m_canvas.lock();
-    auto doc = canvas ? canvas->document() : nullptr;
+    return canvas ? canvas->document() : nullptr;
+}
+
+DLUndoManager* DLGraphic::undoManager() const
+{
+    auto doc = document();
     return doc ? &doc->undoManager() : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class DLCanvas;
+class DLDocument;
 class DLGroup;
 class DLUndoManager;
 
@@ -44,6 +45,8 @@ public:
     virtual void setCanvas(const std::shared_ptr<DLCanvas>& canvas);
     std::shared_ptr<DLGroup> group() const { return m_group.lock(); }
     void setGroup(const std::shared_ptr<DLGroup>& group) { m_group = group; }
+    // The canvas's document, or null.
+    std::shared_ptr<DLDocument> document() const;
     // The undo manager of the canvas's document, or null.
     DLUndoManager* undoManager() const;
 

@@ -186,83 +186,74 @@ void DLGroup::forEachSubgroup(Op op)
             op(*group);
 }
 
+namespace {
+
+// The children of the set gathered right in front of the unselected child
+// directly in front of the frontmost of them (at the front when there is none).
+std::vector<DLGraphicPtr> movedForward(const std::vector<DLGraphicPtr>& list, const DLObjectSet<DLGraphic>& graphics)
+{
+    std::vector<DLGraphicPtr> moving, result;
+    for (const auto& g : list)
+        if (graphics.contains(g))
+            moving.push_back(g);
+    DLGraphicPtr neighbour;
+    for (auto it = list.rbegin(); it != list.rend() && !graphics.contains(*it); ++it)
+        neighbour = *it;
+    for (const auto& g : list) {
+        if (graphics.contains(g))
+            continue;
+        result.push_back(g);
+        if (g == neighbour)
+            result.insert(result.end(), moving.begin(), moving.end());
+    }
+    if (!neighbour)
+        result.insert(result.end(), moving.begin(), moving.end());
+    return result;
+}
+
+// The others in their order, then the children of the set in theirs.
+std::vector<DLGraphicPtr> movedToFront(const std::vector<DLGraphicPtr>& list, const DLObjectSet<DLGraphic>& graphics)
+{
+    std::vector<DLGraphicPtr> others, moving;
+    for (const auto& g : list)
+        (graphics.contains(g) ? moving : others).push_back(g);
+    others.insert(others.end(), moving.begin(), moving.end());
+    return others;
+}
+
+// Moving backward is moving forward in the reversed list.
+template <class Move>
+std::vector<DLGraphicPtr> mirrored(Move move, std::vector<DLGraphicPtr> list, const DLObjectSet<DLGraphic>& graphics)
+{
+    std::reverse(list.begin(), list.end());
+    list = move(list, graphics);
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
 void DLGroup::bringToFront(const DLObjectSet<DLGraphic>& graphics)
 {
-    std::vector<DLGraphicPtr> back, front;
-    for (const auto& g : m_shapesAndGroups)
-        (graphics.contains(g) ? front : back).push_back(g);
-    back.insert(back.end(), front.begin(), front.end());
-    setShapesAndGroups(back);
+    setShapesAndGroups(movedToFront(m_shapesAndGroups, graphics));
     forEachSubgroup([&](DLGroup& g) { g.bringToFront(graphics); });
 }
 
 void DLGroup::sendToBack(const DLObjectSet<DLGraphic>& graphics)
 {
-    std::vector<DLGraphicPtr> back, front;
-    for (const auto& g : m_shapesAndGroups)
-        (graphics.contains(g) ? back : front).push_back(g);
-    back.insert(back.end(), front.begin(), front.end());
-    setShapesAndGroups(back);
+    setShapesAndGroups(mirrored(movedToFront, m_shapesAndGroups, graphics));
     forEachSubgroup([&](DLGroup& g) { g.sendToBack(graphics); });
 }
 
 void DLGroup::bringForward(const DLObjectSet<DLGraphic>& graphics)
 {
-    const auto& list = m_shapesAndGroups;
-    std::vector<DLGraphicPtr> moving;
-    for (const auto& g : list)
-        if (graphics.contains(g))
-            moving.push_back(g);
-    // The child directly in front of the frontmost moving child.
-    DLGraphicPtr neighbour;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (graphics.contains(*it))
-            break;
-        neighbour = *it;
-    }
-    if (!moving.empty()) {
-        std::vector<DLGraphicPtr> result;
-        for (const auto& g : list) {
-            if (graphics.contains(g))
-                continue;
-            result.push_back(g);
-            if (g == neighbour)
-                result.insert(result.end(), moving.begin(), moving.end());
-        }
-        if (!neighbour)
-            result.insert(result.end(), moving.begin(), moving.end());
-        setShapesAndGroups(result);
-    }
+    setShapesAndGroups(movedForward(m_shapesAndGroups, graphics));
     forEachSubgroup([&](DLGroup& g) { g.bringForward(graphics); });
 }
 
 void DLGroup::sendBackward(const DLObjectSet<DLGraphic>& graphics)
 {
-    const auto& list = m_shapesAndGroups;
-    std::vector<DLGraphicPtr> moving;
-    for (const auto& g : list)
-        if (graphics.contains(g))
-            moving.push_back(g);
-    // The child directly behind the backmost moving child.
-    DLGraphicPtr neighbour;
-    for (const auto& g : list) {
-        if (graphics.contains(g))
-            break;
-        neighbour = g;
-    }
-    if (!moving.empty()) {
-        std::vector<DLGraphicPtr> result;
-        if (!neighbour)
-            result = moving;
-        for (const auto& g : list) {
-            if (graphics.contains(g))
-                continue;
-            if (g == neighbour)
-                result.insert(result.end(), moving.begin(), moving.end());
-            result.push_back(g);
-        }
-        setShapesAndGroups(result);
-    }
+    setShapesAndGroups(mirrored(movedForward, m_shapesAndGroups, graphics));
     forEachSubgroup([&](DLGroup& g) { g.sendBackward(graphics); });
 }
 
@@ -387,13 +378,7 @@ void DLGroup::moveByOffset(const Point& offset)
 
 void DLGroup::moveRelativeToAnchorByOffset(const Point& offset)
 {
-    auto canvas = this->canvas();
-    if (canvas)
-        canvas->beginChanges();
-    platform::ScopeGuard close([&] {
-        if (canvas)
-            canvas->endChanges();
-    });
+    DLChangeBracket changes(document());
     for (const auto& child : shapesAndGroupsAndFrames())
         if (std::dynamic_pointer_cast<DLRectangularGraphic>(child))
             child->moveByOffset(offset);

@@ -1,6 +1,7 @@
 #include "model/graphics/DLRectangularGraphic.h"
 
 #include "app/DLCanvas.h"
+#include "app/DLDocument.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
@@ -138,26 +139,14 @@ platform::Rect DLRectangularGraphic::rectInCanvasSpace() const
 
 void DLRectangularGraphic::moveByOffset(const Point& offset)
 {
-    auto canvas = this->canvas();
-    if (canvas)
-        canvas->beginChanges();
-    platform::ScopeGuard close([&] {
-        if (canvas)
-            canvas->endChanges();
-    });
+    DLChangeBracket changes(document());
     setAnchorX(m_anchorX + offset.x);
     setAnchorY(m_anchorY + offset.y);
 }
 
 void DLRectangularGraphic::moveRelativeToAnchorByOffset(const Point& offset)
 {
-    auto canvas = this->canvas();
-    if (canvas)
-        canvas->beginChanges();
-    platform::ScopeGuard close([&] {
-        if (canvas)
-            canvas->endChanges();
-    });
+    DLChangeBracket changes(document());
     setX(x() + offset.x);
     setY(y() + offset.y);
 }
@@ -166,13 +155,7 @@ void DLRectangularGraphic::setAnchorWithoutMovingCanvasShapeTo(const Point& p)
 {
     const Point d = shapeFromCanvasTransform().transformPoint(canvasFromGroupTransform().transformPoint(p));
     const Point g = shapeFromGroupTransform().transformPoint(anchor());
-    auto canvas = this->canvas();
-    if (canvas)
-        canvas->beginChanges();
-    platform::ScopeGuard close([&] {
-        if (canvas)
-            canvas->endChanges();
-    });
+    DLChangeBracket changes(document());
     setAnchorX(p.x);
     setAnchorY(p.y);
     moveRelativeToAnchorByOffset(Point{-(d.x - g.x), -(d.y - g.y)});
