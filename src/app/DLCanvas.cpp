@@ -5,6 +5,7 @@
 #include "app/DLUndoManager.h"
 #include "export/DLCanvasExporter.h"
 #include "foundation/StringAdditions.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLSymbol.h"
 #include "platform/Assert.h"
@@ -715,6 +716,9 @@ void DLCanvas::graphicDidChangeName(const std::shared_ptr<DLGraphic>& graphic, c
 {
     if (auto doc = document())
         doc->canvasDidChangeNameOfGraphic(self(), graphic);
+    // A frame's name can be a parameter of this canvas as a symbol.
+    if (std::dynamic_pointer_cast<DLFrame>(graphic))
+        invalidateSymbolCache();
 }
 
 void DLCanvas::groupWillChangeContent(const std::shared_ptr<DLGroup>&)
