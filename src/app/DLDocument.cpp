@@ -749,13 +749,13 @@ void DLDocument::removeDesk(const std::shared_ptr<DLDesk>& desk)
 {
     if (m_desks.size() <= 1)
         return;
-    DLChangeBracket bracket(*this);
     std::vector<std::shared_ptr<DLDesk>> remaining;
     for (const auto& d : m_desks)
         if (d != desk)
             remaining.push_back(d);
     if (remaining.size() == m_desks.size())
         return;  // not a desk of this document
+    DLChangeBracket bracket(*this);
     if (desk == m_selectedDesk)
         setSelectedDesk(remaining.front());
     setDesks(remaining);
