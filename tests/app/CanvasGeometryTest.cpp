@@ -171,6 +171,18 @@ TEST_F(CanvasGeometryTest, FlippingKeepsGraphicsAndRegistersOnlyRealChanges)
     EXPECT_EQ(shape->rectInCanvasSpace(), before);
 }
 
+TEST_F(CanvasGeometryTest, FlippingMovesDefaultAnchorsToTheOtherCorner)
+{
+    canvas->setIsFlipped(false);
+    auto shape = addRect(canvas, QStringLiteral("S"), 10, 10);  // anchor on its lower-left corner
+    canvas->setIsFlipped(true);
+    EXPECT_EQ(shape->anchor(), (Point{10, 20}));  // now on its top-left corner
+    EXPECT_EQ(shape->y(), -10);
+    canvas->setIsFlipped(false);
+    EXPECT_EQ(shape->anchor(), (Point{10, 10}));
+    EXPECT_EQ(shape->y(), 0);
+}
+
 TEST_F(CanvasGeometryTest, CreateFromPointsUsesTheDrag)
 {
     struct Case {

@@ -93,7 +93,9 @@ TEST_F(CanvasStructureTest, GroupSelectionIsOneUndoStepThatRestoresTheTree)
     ChangeRecorder recorder(document);
     canvas->groupSelection();
     endStep();
-    EXPECT_EQ(recorder.count(), 1);
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_TRUE(recorder.last()->canvasesWithChangedStructure().contains(canvas));
+    EXPECT_TRUE(recorder.last()->changedSelectionInCanvases().contains(canvas->key()));
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Group Selection"));
     EXPECT_EQ(made[1]->rectInCanvasSpace(), before);
     document->undoManager().undo();
