@@ -345,7 +345,8 @@ void DLDesk::initWithCoder(platform::KeyedUnarchiver& coder)
 {
     // No document yet: the setters below only store.
     const QString canvasClass = DLCanvas::staticClassInfo().name();
-    setName(coder.decodeString(QStringLiteral("name")));
+    // A damaged file without a name still gives the tab a title.
+    setName(coder.containsValueForKey(QStringLiteral("name")) ? coder.decodeString(QStringLiteral("name")) : defaultName());
     // A canvas listed twice stays once, at its first place.
     CanvasList canvases;
     CanvasSet seen;

@@ -41,6 +41,26 @@ TEST_F(DocumentTest, EachCanvasSetterNamesItsUndoAndRecordsItsChange)
          [=](const DLCanvas& c) { return str(c.layoutMagnetGutterWidth()); }, &DLDocumentChanges::canvasesWithChangedInterfaces},
         {"Change Row Height", [](DLCanvas& c) { c.setLayoutMagnetRowHeight(30); },
          [=](const DLCanvas& c) { return str(c.layoutMagnetRowHeight()); }, &DLDocumentChanges::canvasesWithChangedInterfaces},
+        {"Change Background Image Offset", [](DLCanvas& c) { c.setBackgroundOffsetY(-4); },
+         [=](const DLCanvas& c) { return str(c.backgroundOffsetY()); }, &DLDocumentChanges::canvasesWithChangedEntireContent},
+        {"Change Gutter Height", [](DLCanvas& c) { c.setLayoutMagnetGutterHeight(31); },
+         [=](const DLCanvas& c) { return str(c.layoutMagnetGutterHeight()); }, &DLDocumentChanges::canvasesWithChangedInterfaces},
+        {"Change Column Width", [](DLCanvas& c) { c.setLayoutMagnetColumnWidth(32); },
+         [=](const DLCanvas& c) { return str(c.layoutMagnetColumnWidth()); }, &DLDocumentChanges::canvasesWithChangedInterfaces},
+        {"Change Outlet Customization Setting", [](DLCanvas& c) { c.setWantsOutletImageCustomization(false); },
+         [=](const DLCanvas& c) { return str(c.wantsOutletImageCustomization()); }, nullptr, true},
+        {"Change Image Customization Selector", [](DLCanvas& c) { c.setImageCustomizationSelector(1); },
+         [=](const DLCanvas& c) { return str(c.imageCustomizationSelector()); }, nullptr, true},
+        {"Change Selection",
+         [](DLCanvas& c) {
+             DLChangeBracket bracket(c.document());
+             auto g = std::make_shared<DLRectangularGraphic>();
+             c.rootGroup()->addGraphic(g);
+             c.setSelection({g});
+         },
+         [=](const DLCanvas& c) { return str(c.selection().count()); }, nullptr},
+        {"Change Canvas Export Settings", [](DLCanvas& c) { c.setIsBackgroundExported(true); },
+         [=](const DLCanvas& c) { return str(c.isBackgroundExported()); }, nullptr, false, 0},
         {"Change Canvas Export Settings", [](DLCanvas& c) { c.setIsExported(false); },
          [=](const DLCanvas& c) { return str(c.isExported()); }, nullptr, false, 0},
         {"Change Canvas Export Settings",
