@@ -128,9 +128,19 @@ void DLCanvas::initWithCoder(KeyedUnarchiver& coder)
     if (!m_rootGroup) {
         // Older files held the graphics directly.
         m_rootGroup = DLGroup::groupWithCanvas(canvas);
+        // A graphic listed twice, or already placed in a group of the file,
+        // keeps its first place.
+        GraphicSet seen;
+        auto unplaced = [&](const GraphicList& list) {
+            GraphicList kept;
+            for (const auto& graphic : list)
+                if (graphic && !graphic->group() && seen.insert(graphic))
+                    kept.push_back(graphic);
+            return kept;
+        };
         if (coder.containsValueForKey(QStringLiteral("frames")))
-            m_rootGroup->setFrames(coder.decodeArrayOfObjectsOfClass<DLGraphic>(QStringLiteral("frames")));
-        m_rootGroup->setShapesAndGroups(coder.decodeArrayOfObjectsOfClass<DLGraphic>(QStringLiteral("graphics")));
+            m_rootGroup->setFrames(unplaced(coder.decodeArrayOfObjectsOfClass<DLGraphic>(QStringLiteral("frames"))));
+        m_rootGroup->setShapesAndGroups(unplaced(coder.decodeArrayOfObjectsOfClass<DLGraphic>(QStringLiteral("graphics"))));
     }
     // A damaged file may place the root group inside another group.
     m_rootGroup->setGroup(nullptr);

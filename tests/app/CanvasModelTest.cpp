@@ -276,16 +276,21 @@ TEST_F(DocumentTest, CanvasArchiveReadsOlderKeys)
 
 TEST_F(DocumentTest, DamagedCanvasArchivesReadSafely)
 {
-    // A selection naming a graphic that is not on the canvas and numbers out
-    // of range must neither crash nor poison the canvas.
+    // A selection naming a graphic that is not on the canvas, a graphic
+    // listed in several places and numbers out of range must neither crash
+    // nor poison the canvas.
     auto stranger = std::make_shared<DLRectangularGraphic>();
+    auto twice = std::make_shared<DLRectangularGraphic>();
     auto canvas = decodeAs<DLCanvas>({
         [=](platform::KeyedArchiver& c) { c.encodeSetOfObjects(std::vector<DLGraphicPtr>{stranger}, QStringLiteral("selection")); },
+        [=](platform::KeyedArchiver& c) { c.encodeArrayOfObjects(std::vector<DLGraphicPtr>{twice, twice}, QStringLiteral("graphics")); },
+        [=](platform::KeyedArchiver& c) { c.encodeArrayOfObjects(std::vector<DLGraphicPtr>{twice}, QStringLiteral("frames")); },
         [](platform::KeyedArchiver& c) { c.encodeDouble(std::nan(""), QStringLiteral("capLeftPosition")); },
         [](platform::KeyedArchiver& c) { c.encodeInteger(100000, QStringLiteral("gridSize")); },
     });
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(canvas->selection().isEmpty());
+    EXPECT_EQ(canvas->allGraphics().size(), 1u);  // one place for a graphic listed three times
     EXPECT_TRUE(std::isfinite(canvas->capLeftPosition()));
     EXPECT_EQ(canvas->gridSize(), 500u);
 }
