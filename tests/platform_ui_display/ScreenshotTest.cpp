@@ -6,9 +6,7 @@
 #include "platform/Color.h"
 #include "platform/Context.h"
 #include "platform/ui/Popover.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/SplitView.h"
-#include "platform/ui/TableView.h"
+#include "platform_ui/SampleWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +25,6 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
-
-class Names : public TableViewDataSource {
-public:
-    QStringList names{"Red", "Green", "Blue", "Shadow", "Gradient"};
-    qsizetype numberOfRowsInTableView(TableView&) override { return names.size(); }
-    Value objectValueForTableColumn(TableView&, TableColumn*, qsizetype row) override { return Value(names.value(row)); }
-};
 
 const QColor kPaneColor(230, 235, 242);
 const QColor kPopoverColor(240, 140, 20);
@@ -85,21 +76,12 @@ TEST(Screenshots, AWindowWithATableASplitViewAndAPopover)
         GTEST_SKIP() << "needs a real X display";
     installViewRectConverter();
 
-    Names names;
+    uitest::Names names;
     QWidget window;
     window.setGeometry(40, 40, 360, 200);
     auto* split = new SplitView(Rect(0, 0, 360, 200), &window);
-    auto* scroll = new ScrollView(Rect(0, 0, 120, 200));
-    auto* table = new TableView();
-    table->addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
-    table->setDataSource(&names);
-    scroll->setDocumentView(table);
-    split->addSubviewToSplit(scroll);
     auto* pane = new Pane(Rect(0, 0, 240, 200));
-    split->addSubviewToSplit(pane);
-    split->setPosition(120, 0);
-    table->reloadData();
-    table->selectRowIndexes(IndexSet{1}, false);
+    TableView* table = uitest::fillSplitWithTable(*split, names, pane, 120);
     window.show();
 
     auto* content = new QWidget;
