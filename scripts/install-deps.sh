@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-urw-base35 fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth ghostscript poppler-utils librsvg2-bin
   python3 python3-shapely file pngcheck locales
-  qt6-image-formats-plugins
+  qt6-image-formats-plugins libqt6gui6 libxcb-cursor0
 )
 
 missing=()

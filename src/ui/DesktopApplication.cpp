@@ -1,9 +1,10 @@
 #include "ui/DesktopApplication.h"
 
 #include "app/DLAppDelegate.h"
-#include "platform/ui/UiServices.h"
-
 #include "platform/ui/Application.h"
+#include "platform/ui/MenuAdapter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/View.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -23,7 +24,11 @@ int runDesktopApplication(int& argc, char** argv)
     // Cursor requests of model code show on screen.
     platform::installServices({nullptr, std::make_shared<platform::ui::QtCursorSink>(), nullptr, nullptr});
     QApplication::setApplicationName(QStringLiteral("Drawlume"));
-    platform::installWindowSystemBeeper();
+    platform::ui::installWindowSystemBeeper();
+    // Views show their context menus through the menu adapter, and popovers
+    // take anchors in the views' own coordinates.
+    platform::ui::installContextMenuPresenter();
+    platform::ui::installViewRectConverter();
     // Documents are kept by the headless host until the document window exists.
     DLHeadlessDocumentHost host;
     DLAppDelegate delegate({&host, nullptr, {}});

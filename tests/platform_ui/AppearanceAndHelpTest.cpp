@@ -9,6 +9,7 @@
 #include <memory>
 
 using namespace platform;
+using namespace platform::ui;
 
 TEST(Appearance, WidgetsInheritTheNearestSetAppearance)
 {

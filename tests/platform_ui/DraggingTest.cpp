@@ -13,7 +13,8 @@
 #include <memory>
 
 using namespace platform;
-using namespace platform::DragOperationFlag;
+using namespace platform::ui;
+using namespace platform::ui::DragOperationFlag;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 using namespace platform;
+using namespace platform::ui;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 using namespace platform;
+using namespace platform::ui;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 using namespace platform;
+using namespace platform::ui;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 using namespace platform;
+using namespace platform::ui;
 
 namespace {
 

@@ -3,10 +3,9 @@
 // person to look at; checks the parts land where the layout puts them.
 
 #include "platform/Context.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/SplitView.h"
-#include "platform/ui/TableView.h"
 #include "support/TestSupport.h"
+
+#include "SampleWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +15,6 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
-
-class Names : public TableViewDataSource {
-public:
-    QStringList names{"Red", "Green", "Blue", "Shadow", "Gradient"};
-    qsizetype numberOfRowsInTableView(TableView&) override { return names.size(); }
-    Value objectValueForTableColumn(TableView&, TableColumn*, qsizetype row) override { return Value(names.value(row)); }
-};
 
 class Pane : public View {
 public:
@@ -43,18 +35,9 @@ public:
 
 TEST(WindowRendering, ASplitViewWithATableRendersToPNG)
 {
-    Names names;
+    uitest::Names names;
     SplitView split(Rect(0, 0, 320, 160));
-    auto* scroll = new ScrollView(Rect(0, 0, 120, 160));
-    auto* table = new TableView();
-    table->addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
-    table->setDataSource(&names);
-    scroll->setDocumentView(table);
-    split.addSubviewToSplit(scroll);
-    split.addSubviewToSplit(new Pane(Rect(0, 0, 200, 160)));
-    split.setPosition(120, 0);
-    table->reloadData();
-    table->selectRowIndexes(IndexSet{1}, false);
+    TableView* table = uitest::fillSplitWithTable(split, names, new Pane(Rect(0, 0, 200, 160)), 120);
     split.show();
 
     const QImage image = split.renderedImage();

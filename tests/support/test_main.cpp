@@ -10,7 +10,10 @@
 int main(int argc, char** argv)
 {
 #ifdef DRAWLUME_GUI_TESTS
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Offscreen unless asked otherwise; a program asking for the X display
+    // when there is none falls back to offscreen, where its tests skip.
+    const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
+    if (qpa.isEmpty() || (qpa == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::ui::Application app(argc, argv);
 #else

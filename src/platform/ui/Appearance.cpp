@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 
@@ -105,4 +105,4 @@ Appearance effectiveAppearance(const QWidget* widget)
     return g_application;
 }
 
-} // namespace platform
+} // namespace platform::ui

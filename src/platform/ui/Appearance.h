@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::ui {
 
 enum class Appearance { Light, Dark };
 
@@ -36,4 +36,4 @@ void setAppearanceParent(QWidget* window, QWidget* parent);
 Appearance effectiveAppearance(const QWidget* widget);
 inline bool isDarkAppearance(const QWidget* widget) { return effectiveAppearance(widget) == Appearance::Dark; }
 
-} // namespace platform
+} // namespace platform::ui

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace platform::ui {
 
 class ChangeHandlers {
 public:
@@ -44,4 +44,4 @@ private:
     int m_next = 1;
 };
 
-} // namespace platform
+} // namespace platform::ui

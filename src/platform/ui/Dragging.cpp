@@ -11,7 +11,7 @@
 
 #include <map>
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 
@@ -387,4 +387,4 @@ std::shared_ptr<DraggingSession> beginDraggingSession(QWidget* sourceWidget, Dra
     return session;
 }
 
-} // namespace platform
+} // namespace platform::ui

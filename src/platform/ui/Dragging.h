@@ -26,7 +26,7 @@
 class QWidget;
 class QDropEvent;
 
-namespace platform {
+namespace platform::ui {
 
 // The platform's drag operations (a mask).
 using DragOperation = unsigned;
@@ -197,4 +197,4 @@ private:
 std::shared_ptr<DraggingSession> beginDraggingSession(QWidget* sourceWidget, DraggingSource* source,
                                                       const Pasteboard& pasteboard, const QPointF& point);
 
-} // namespace platform
+} // namespace platform::ui

@@ -1,6 +1,8 @@
 #include "platform/ui/MenuAdapter.h"
 
 #include "platform/Services.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/View.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -11,7 +13,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 
@@ -415,4 +417,12 @@ std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, MenuItem*
     return chosen ? chosen->shared_from_this() : nullptr;
 }
 
-} // namespace platform
+void installContextMenuPresenter()
+{
+    View::setMenuPresenter([](const std::shared_ptr<Menu>& menu, const Event& event, View& view) {
+        const Point at = view.convertPointFromView(event.locationInWindow, nullptr);
+        popUpMenu(menu, nullptr, view.widgetPointForPoint(at).toPoint(), &view);
+    });
+}
+
+} // namespace platform::ui

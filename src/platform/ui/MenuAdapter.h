@@ -25,7 +25,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::ui {
 
 // Resolves icon names (the application's artwork) to icons, for menus,
 // toolbars and the touch bar. Without a provider every name gives no icon.
@@ -80,6 +80,10 @@ private:
 std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, MenuItem* positioningItem,
                                     const QPoint& point, QWidget* view);
 
+// Makes views pop their context menus (View::menuForEvent) up through
+// popUpMenu, at the pointer of the event that asked for them.
+void installContextMenuPresenter();
+
 // How a pop-up runs: the application's runs the Qt menu modally; tests
 // install one that chooses for them.
 class MenuPopUpDriver {
@@ -115,4 +119,4 @@ std::shared_ptr<MenuPopUpDriver> installMenuPopUpDriver(std::shared_ptr<MenuPopU
 // Turns a key equivalent and modifier mask into a Qt shortcut.
 QKeySequence keySequenceForKeyEquivalent(const QString& key, quint64 modifierMask);
 
-} // namespace platform
+} // namespace platform::ui

@@ -28,7 +28,7 @@ public:
                                        qsizetype childIndex)
     {
         (void)outline, (void)info, (void)item, (void)childIndex;
-        return 0;
+        return DragOperationFlag::None;
     }
     virtual bool acceptDrop(OutlineView& outline, DraggingInfo* info, const ObjectPtr& item, qsizetype childIndex)
     {

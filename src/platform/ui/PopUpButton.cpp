@@ -9,7 +9,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
-namespace platform {
+namespace platform::ui {
 
 DL_DEFINE_CLASS(PopUpButton, [](auto& c) {
     using C = PopUpButton;
@@ -267,9 +267,9 @@ void PopUpButton::mousePressEvent(QMouseEvent* event)
     popUpAt(QPoint(0, 0));
 }
 
-} // namespace platform
+} // namespace platform::ui
 
-namespace platform {
+namespace platform::ui {
 
 void PopUpButton::keyPressEvent(QKeyEvent* event)
 {
@@ -290,4 +290,4 @@ void PopUpButton::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-} // namespace platform
+} // namespace platform::ui

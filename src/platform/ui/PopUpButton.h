@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace platform::ui {
 
 class PopUpButton : public QWidget, public Object, public BindingTarget {
     DL_OBJECT(PopUpButton, Object)
@@ -95,4 +95,4 @@ private:
     std::vector<std::function<void(PopUpButton&)>> m_willPopUp;
 };
 
-} // namespace platform
+} // namespace platform::ui

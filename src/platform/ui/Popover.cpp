@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 
@@ -91,7 +91,7 @@ void Popover::setAppearance(Appearance appearance)
     m_hasAppearance = true;
     m_appearance = appearance;
     if (m_window)
-        platform::setAppearance(m_window, appearance);
+        ui::setAppearance(m_window, appearance);
 }
 
 void Popover::showRelativeToRect(const Rect& rect, QWidget* view, RectEdge preferredEdge)
@@ -109,7 +109,7 @@ void Popover::showRelativeToRect(const Rect& rect, QWidget* view, RectEdge prefe
         layout->setContentsMargins(0, 0, 0, 0);
         m_window = window;
         if (m_hasAppearance)
-            platform::setAppearance(window, m_appearance);
+            ui::setAppearance(window, m_appearance);
         window->installEventFilter(this);
     }
     if (owner != m_owner) {
@@ -258,4 +258,4 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-} // namespace platform
+} // namespace platform::ui

@@ -26,7 +26,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::ui {
 
 class Popover;
 
@@ -126,4 +126,4 @@ private:
     const QEvent* m_lastPress = nullptr;
 };
 
-} // namespace platform
+} // namespace platform::ui

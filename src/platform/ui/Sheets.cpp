@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace platform {
+namespace platform::ui {
 
 // MARK: Alert
 
@@ -249,4 +249,4 @@ QWidget* ScriptedSheetPresenter::attachedSheet(QWidget* window) const
     return nullptr;
 }
 
-} // namespace platform
+} // namespace platform::ui

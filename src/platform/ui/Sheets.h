@@ -20,7 +20,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::ui {
 
 // Modal responses (the platform's numbers).
 using ModalResponse = long;
@@ -163,4 +163,4 @@ private:
 void beginSheet(QWidget* sheet, QWidget* window, SheetCompletion completion);
 void endSheet(QWidget* sheet, ModalResponse response = ModalResponseCode::Stop);
 
-} // namespace platform
+} // namespace platform::ui

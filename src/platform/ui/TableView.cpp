@@ -28,7 +28,11 @@ TableView::TableView(const Rect& frame, QWidget* parent) : View(frame, parent)
     m_rowTops.push_back(0);
 }
 
-TableView::~TableView() = default;
+TableView::~TableView()
+{
+    if (m_dropTarget)
+        ui::unregisterDraggedTypes(this);
+}
 
 TableColumn* TableView::addTableColumn(std::unique_ptr<TableColumn> column)
 {
@@ -509,6 +513,38 @@ Cell& TableView::preparedCellAtColumn(qsizetype column, qsizetype row)
 }
 
 // ---- drops -------------------------------------------------------------------------------
+
+namespace {
+
+// Hands a dragging session's calls over the table to its drop methods, with
+// the drag's place turned from Qt's coordinates into the table's.
+class TableDropTarget : public DraggingDestination {
+public:
+    explicit TableDropTarget(TableView& table) : m_table(table) {}
+    DragOperation draggingEntered(DraggingInfo& info) override
+    {
+        return m_table.draggingUpdated(&info, m_table.pointForWidgetPoint(info.draggingLocation()));
+    }
+    void draggingExited(DraggingInfo*) override { m_table.setDropRow(-1, false); }
+    bool performDragOperation(DraggingInfo& info) override { return m_table.performDrop(&info); }
+
+private:
+    TableView& m_table;
+};
+
+} // namespace
+
+void TableView::registerForDraggedTypes(const QStringList& types)
+{
+    if (types.isEmpty()) {
+        ui::unregisterDraggedTypes(this);
+        m_dropTarget.reset();
+        return;
+    }
+    if (!m_dropTarget)
+        m_dropTarget = std::make_unique<TableDropTarget>(*this);
+    ui::registerForDraggedTypes(this, m_dropTarget.get(), types);
+}
 
 DragOperation TableView::draggingUpdated(DraggingInfo* info, Point p)
 {

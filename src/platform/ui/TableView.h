@@ -22,15 +22,18 @@
 // menuForEvent (the table's menu, with clickedRow set). Cells that want to
 // track (delegate's shouldTrackCell) track the press themselves.
 //
-// Drops: draggingUpdated turns a point into a proposal (on a row, between
-// rows, or below all rows) that the data source validates and may retarget
-// with setDropRow / setDropItem.
+// Drops: registerForDraggedTypes makes the table a destination of dragging
+// sessions (Dragging.h); as a drag moves over it, draggingUpdated turns the
+// point into a proposal (on a row, between rows, or below all rows) that the
+// data source validates and may retarget with setDropRow / setDropItem, and
+// a drop runs performDrop, which hands the proposal to the data source.
 //
 // The table is flipped (row 0 at the top) and lives in a ScrollView.
 
 #include "platform/IndexSet.h"
 #include "platform/Object.h"
 #include "platform/ui/Cell.h"
+#include "platform/ui/Dragging.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -41,7 +44,6 @@ class QLineEdit;
 
 namespace platform::ui {
 
-class DraggingInfo;  // the drag-and-drop layer's; passed through untouched
 class TableView;
 class OutlineView;
 
@@ -77,9 +79,6 @@ private:
     std::unique_ptr<Cell> m_dataCell;
 };
 
-// Drag operations are the platform's bits (None 0, Copy 1, Generic 4, …).
-using DragOperation = unsigned;
-
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
@@ -97,7 +96,7 @@ public:
     virtual DragOperation validateDrop(TableView& table, DraggingInfo* info, qsizetype row, bool dropOn)
     {
         (void)table, (void)info, (void)row, (void)dropOn;
-        return 0;
+        return DragOperationFlag::None;
     }
     virtual bool acceptDrop(TableView& table, DraggingInfo* info, qsizetype row, bool dropOn)
     {
@@ -231,6 +230,8 @@ public:
     void endEditing(bool commit);
 
     // ---- drops ------------------------------------------------------------------------------
+    // Takes drags whose pasteboard offers one of `types`; an empty list ends it.
+    void registerForDraggedTypes(const QStringList& types);
     // Proposes a drop at a point of the table, lets the data source validate
     // it and answers the operation. The target stays for performDrop.
     virtual DragOperation draggingUpdated(DraggingInfo* info, Point point);
@@ -299,6 +300,7 @@ private:
     Action m_action;
     Action m_doubleAction;
     std::shared_ptr<Menu> m_menu;
+    std::unique_ptr<DraggingDestination> m_dropTarget;
 };
 
 } // namespace platform::ui

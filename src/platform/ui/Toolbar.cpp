@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::ui {
 
 const QString Toolbar::flexibleSpaceItemIdentifier = QStringLiteral("FlexibleSpace");
 const QString Toolbar::spaceItemIdentifier = QStringLiteral("Space");
@@ -248,4 +248,4 @@ void ToolbarWidget::rebuild()
     }
 }
 
-} // namespace platform
+} // namespace platform::ui

@@ -21,7 +21,7 @@
 
 class QHBoxLayout;
 
-namespace platform {
+namespace platform::ui {
 
 class Toolbar;
 
@@ -163,4 +163,4 @@ private:
     int m_handler = 0;
 };
 
-} // namespace platform
+} // namespace platform::ui

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::ui {
 
 const QString TouchBar::fixedSpaceSmallIdentifier = QStringLiteral("FixedSpaceSmall");
 const QString TouchBar::fixedSpaceLargeIdentifier = QStringLiteral("FixedSpaceLarge");
@@ -290,4 +290,4 @@ void TouchBarStrip::addItem(const std::shared_ptr<TouchBarItem>& item, int depth
     }
 }
 
-} // namespace platform
+} // namespace platform::ui

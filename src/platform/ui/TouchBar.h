@@ -23,7 +23,7 @@
 
 class QHBoxLayout;
 
-namespace platform {
+namespace platform::ui {
 
 class TouchBar;
 
@@ -158,4 +158,4 @@ private:
     std::vector<QPointer<QWidget>> m_lent;
 };
 
-} // namespace platform
+} // namespace platform::ui

@@ -11,7 +11,7 @@
 #include <QToolTip>
 #include <QVariant>
 
-namespace platform {
+namespace platform::ui {
 
 void HelpDisplay::showHelp(const QString& text, const QPoint& globalPoint)
 {
@@ -117,4 +117,4 @@ void showHelpAtPointer(QObject* object, const QString& text)
 
 } // namespace HelpManager
 
-} // namespace platform
+} // namespace platform::ui

@@ -16,7 +16,7 @@
 class QObject;
 class QWidget;
 
-namespace platform {
+namespace platform::ui {
 
 class SheetPresenter;
 class DragDriver;
@@ -85,4 +85,4 @@ bool showContextHelpForObject(const QObject* object, const QPoint& globalPoint);
 void showHelpAtPointer(QObject* object, const QString& text);
 } // namespace HelpManager
 
-} // namespace platform
+} // namespace platform::ui

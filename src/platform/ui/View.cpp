@@ -3,6 +3,7 @@
 #include "platform/Context.h"
 #include "platform/Menu.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Popover.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QApplication>
@@ -595,7 +596,7 @@ void View::rightMouseDown(Event& event)
 {
     if (auto menu = menuForEvent(event)) {
         if (menuPresenter())
-            menuPresenter()(*menu, event, *this);
+            menuPresenter()(menu, event, *this);
         return;
     }
     if (View* s = superview())
@@ -792,6 +793,16 @@ bool View::event(QEvent* qe)
     dispatchEvent(*translated);
     qe->accept();
     return true;
+}
+
+void installViewRectConverter()
+{
+    setViewRectConverter([](const QWidget& widget, const Rect& rect) {
+        if (auto* view = qobject_cast<const View*>(&widget))
+            return ViewRectInWidget{view->widgetRectForRect(rect), view->isFlipped()};
+        const Rect r = rect.standardized();
+        return ViewRectInWidget{QRectF(r.minX(), r.minY(), r.width(), r.height()), true};
+    });
 }
 
 } // namespace platform::ui

@@ -197,9 +197,10 @@ public:
     // Hands an event to the handler of its type (scripted events, forwarding).
     void dispatchEvent(Event& event);
 
-    // How context menus are shown (the menu adapter installs itself);
-    // without one, rightMouseDown only builds the menu.
-    using MenuPresenter = std::function<void(Menu& menu, const Event& event, View& view)>;
+    // How context menus are shown (the program installs the menu adapter's,
+    // installContextMenuPresenter); without one, rightMouseDown only builds
+    // the menu.
+    using MenuPresenter = std::function<void(const std::shared_ptr<Menu>& menu, const Event& event, View& view)>;
     static void setMenuPresenter(MenuPresenter presenter);
 
 protected:
@@ -229,5 +230,9 @@ private:
     bool m_cursorRectsValid = false;
     QImage m_image;
 };
+
+// Lets popovers (Popover.h) take anchor rectangles in a View's bounds space
+// (y up unless the view is flipped); other widgets keep Qt coordinates.
+void installViewRectConverter();
 
 } // namespace platform::ui
