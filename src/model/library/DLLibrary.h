@@ -79,6 +79,9 @@ public:
     // of the item's class; returns the item.
     std::shared_ptr<DLLibraryItem> addLibraryItem(const std::shared_ptr<DLLibraryItem>& item, ItemKind kind);
 
+    // Version fixes after the library was read from a document of that version.
+    void migrateFromVersion(qint64 version);
+
     // Announce to the observer that an object outside the library changes
     // which library items are used.
     void externalObjectWillChangeLibraryItemUsage();
