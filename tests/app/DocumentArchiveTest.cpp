@@ -43,12 +43,23 @@ QByteArray currentArchive(const std::function<void(KeyedArchiver&)>& more = {})
     });
 }
 
+// A graphic as the oldest documents archived their text.
+class LegacyText : public platform::Object {
+    DL_OBJECT(LegacyText, platform::Object)
+};
+
 // A colour item that counts its conversions to sRGB.
 class CountingColor : public DLLibraryItem {
 public:
     void migrateComponentsFromGenericRGBtoSRGB() override { ++conversions; }
     int conversions = 0;
 };
+
+} // namespace
+
+DL_DEFINE_CLASS_NAMED(LegacyText, "DLText")
+
+namespace {
 
 class DocumentArchiveTest : public DocumentTest {
 protected:
@@ -496,4 +507,25 @@ TEST_F(DocumentArchiveTest, MutatedArchivesNeverCrashTheReader)
     // Both outcomes occur: the mutations reach past the first check.
     EXPECT_GT(read, 0);
     EXPECT_GT(refused, 0);
+}
+
+TEST_F(DocumentArchiveTest, OldTextGraphicsAreReadAsRectangles)
+{
+    const QByteArray data = archiveWith(
+        [](KeyedArchiver& a) { a.encodeObject(std::make_shared<LegacyText>(), QStringLiteral("graphic")); });
+    DLKeyedUnarchiver coder(data);
+    const auto graphic = coder.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("graphic"));
+    if (platform::ClassRegistry::shared().classNamed(QStringLiteral("DLRectangle"))) {
+        ASSERT_NE(graphic, nullptr) << coder.errorMessage().toStdString();
+        EXPECT_EQ(graphic->className(), QStringLiteral("DLRectangle"));
+    } else {
+        // Until rectangles exist, the archive asks for one all the same.
+        EXPECT_EQ(graphic, nullptr);
+        EXPECT_TRUE(coder.errorMessage().contains(QStringLiteral("DLRectangle"))) << coder.errorMessage().toStdString();
+    }
+
+    // The library handed to the unarchiver is the one decoders see.
+    auto library = DLLibrary::library();
+    coder.setLibrary(library);
+    EXPECT_EQ(coder.library(), library);
 }
