@@ -3,20 +3,35 @@
 #include "app/DLDesk.h"
 #include "app/DLDocument.h"
 #include "app/DLUndoManager.h"
-#include "model/graphics/DLGroup.h"
-#include "platform/Assert.h"
+#include "export/DLCanvasExporter.h"
 #include "foundation/StringAdditions.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLSymbol.h"
+#include "platform/Assert.h"
+#include "platform/Bitmap.h"
+#include "render/DLStaticMagnetLineCustom.h"
 
+#include <algorithm>
 #include <cmath>
 
-DL_DEFINE_CLASS(DLCanvas)
+DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
+    c.property("name", &DLCanvas::name, &DLCanvas::setName);
+    c.property("originType", &DLCanvas::originType, &DLCanvas::setOriginType);
+    c.property("isFlipped", &DLCanvas::isFlipped, &DLCanvas::setIsFlipped);
+    c.property("width", &DLCanvas::width, &DLCanvas::setWidth);
+    c.property("height", &DLCanvas::height, &DLCanvas::setHeight);
+    c.property("isRetina", &DLCanvas::isRetina);
+    c.property("supportsCustomCapInsets", &DLCanvas::supportsCustomCapInsets);
+    c.property("isRowsLayoutMagnetEnabled", &DLCanvas::isRowsLayoutMagnetEnabled);
+    c.property("isColumnsLayoutMagnetEnabled", &DLCanvas::isColumnsLayoutMagnetEnabled);
+})
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
 
 namespace {
-
-bool nearlyEqual(double a, double b)
-{
-    return std::fabs(a - b) < 0.001;
-}
 
 bool isMacTarget(quint64 target)
 {
@@ -33,10 +48,24 @@ std::shared_ptr<DLCanvas> DLCanvas::canvasWithDesk(const std::shared_ptr<DLDesk>
     return make<DLCanvas>(desk);
 }
 
+DLCanvas::ExporterSet DLCanvas::defaultExporters()
+{
+    return {DLCanvasExporterPNG::exporterWithSuffix(QString(), 1.0, 0)};
+}
+
+void DLCanvas::applyDefaultCapPositions()
+{
+    m_capTopPosition = height() - 10;
+    m_capBottomPosition = 10;
+    m_capLeftPosition = 10;
+    m_capRightPosition = width() - 10;
+}
+
 void DLCanvas::initWithDesk(const std::shared_ptr<DLDesk>& desk)
 {
-    // Before the canvas knows its desk its setters record nothing.
+    // Steps before the canvas knows its desk record nothing.
     m_isFlipped = false;
+    m_isAvailableAsSymbol = true;
     std::shared_ptr<DLDocument> document = desk ? desk->document() : nullptr;
     if (!desk)
         platform::softAssertionFailed(
@@ -45,13 +74,51 @@ void DLCanvas::initWithDesk(const std::shared_ptr<DLDesk>& desk)
         platform::softAssertionFailed(QStringLiteral("i need the document to find out what the current display mode is"));
     if (document)
         m_displayScale = document->scaleAccordingToDisplayMode();
-    m_bounds = platform::Rect(0, 0, 240, 120);
+    m_gridSize = 5;
+    m_gridColor = platform::Color::grayColor();
+    m_useBackgroundImage = false;
+    setBackgroundColor(platform::Color::whiteColor());
+    m_backgroundImage.reset();
+    m_backgroundOffsetX = m_backgroundOffsetY = 0;
+    setBounds(Rect(0, 0, 240, 120));
     m_rootGroup = DLGroup::groupWithCanvas(self());
+    m_activeGroup = m_rootGroup;
+    m_selection.clear();
+    m_invalidGraphics.clear();
+    m_groupsWaitingForContraction.clear();
+
+    // From here on the setters register undo and report like any later change.
     m_desk = desk;
-    if (document)
-        setName(nextAvailableName());
-    else
-        setName(defaultName());
+    setName(nextAvailableName());
+    setUsage(1);
+    setScaling(1);
+    setEnabledMagnets(0);
+    setLayoutMagnetColumnWidth(100);
+    setLayoutMagnetRowHeight(100);
+    setLayoutMagnetGutterWidth(20);
+    setLayoutMagnetGutterHeight(20);
+    setCustomLineMagnets({});
+    setCapTopPosition(height() - 10);
+    setCapBottomPosition(10);
+    setCapLeftPosition(10);
+    setCapRightPosition(width() - 10);
+    setResizingMode(1);
+    setScissorsMode(0);
+    setWantsOutletImageCustomization(true);
+    setImageCustomizationSelector(0);
+    setImageRenderingMode(0);
+    setIsBackgroundExported(false);
+    setIsExported(true);
+    setExporters(defaultExporters());
+}
+
+// ---- identity and context -----------------------------------------------------------------
+
+void DLCanvas::setDesk(const std::shared_ptr<DLDesk>& desk)
+{
+    willChangeValueForKey(QStringLiteral("originType"));
+    m_desk = desk;
+    didChangeValueForKey(QStringLiteral("originType"));
 }
 
 std::shared_ptr<DLDocument> DLCanvas::document() const
@@ -60,150 +127,475 @@ std::shared_ptr<DLDocument> DLCanvas::document() const
     return desk ? desk->document() : nullptr;
 }
 
+DLUndoManager* DLCanvas::undoManager() const
+{
+    auto doc = document();
+    return doc ? &doc->undoManager() : nullptr;
+}
+
 QString DLCanvas::nextAvailableName() const
 {
     auto doc = document();
     return doc ? doc->firstAvailableNameForProposedName(defaultName(), defaultName(), nullptr) : defaultName();
 }
 
-void DLCanvas::setName(const QString& name)
+bool DLCanvas::isControlStateCanvas() const
+{
+    auto desk = m_desk.lock();
+    return desk && desk->control() != 0;
+}
+
+bool DLCanvas::supportsCustomCapInsets() const
+{
+    return !isControlStateCanvas() && (m_usage & 2);
+}
+
+bool DLCanvas::isInGeneratedLooksmithCode() const
+{
+    return m_usage != 0 || isUsedAsSymbolInGeneratedLooksmithCode();
+}
+
+bool DLCanvas::isUsedAsSymbolInGeneratedLooksmithCode() const
+{
+    DLObjectSet<DLCanvas> visited;
+    return isUsedAsSymbolInGeneratedLooksmithCode(visited);
+}
+
+bool DLCanvas::isUsedAsSymbolInGeneratedLooksmithCode(DLObjectSet<DLCanvas>& visited) const
+{
+    if (!m_isAvailableAsSymbol)
+        return false;
+    auto doc = document();
+    if (!doc)
+        return false;
+    // Files can hold symbol cycles: each canvas is asked once along a chain.
+    visited.insert(std::static_pointer_cast<DLCanvas>(std::const_pointer_cast<platform::Object>(shared_from_this())));
+    for (const auto& other : doc->allCanvases()) {
+        if (other.get() == this || visited.contains(other) || !other->usedSymbolProviders().contains(this))
+            continue;
+        if (other->m_usage != 0 || other->isUsedAsSymbolInGeneratedLooksmithCode(visited))
+            return true;
+    }
+    return false;
+}
+
+bool DLCanvas::isBeingChanged() const
+{
+    auto doc = document();
+    return doc && doc->isBeingChanged();
+}
+
+// ---- undo helpers ---------------------------------------------------------------------------
+
+void DLCanvas::registerUndo(const QString& actionName, std::function<void(DLCanvas&)> inverse)
+{
+    DLUndoManager* um = undoManager();
+    if (!um || !um->isUndoRegistrationEnabled())
+        return;
+    // The closure keeps the canvas alive: undo may bring it back.
+    std::shared_ptr<DLCanvas> keep = self();
+    um->registerUndo(*this, [keep, inverse = std::move(inverse)] { inverse(*keep); });
+    um->setActionName(actionName);
+}
+
+void DLCanvas::setActionName(const QString& actionName)
+{
+    DLUndoManager* um = undoManager();
+    if (um && um->isUndoRegistrationEnabled())
+        um->setActionName(actionName);
+}
+
+template <class Store>
+void DLCanvas::changeWithHooks(std::initializer_list<HookPair> hooks, Store&& store)
+{
+    std::vector<HookPair> opened;
+    platform::ScopeGuard close([&] {
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+            (this->*(it->did))();
+    });
+    for (const HookPair& pair : hooks) {
+        (this->*(pair.will))();
+        opened.push_back(pair);
+    }
+    store();
+}
+
+void DLCanvas::codeGenerationWillChange()
+{
+    if (auto doc = document())
+        doc->codeGenerationAttributeWillChange();
+}
+void DLCanvas::codeGenerationDidChange()
+{
+    if (auto doc = document())
+        doc->codeGenerationAttributeDidChange();
+}
+void DLCanvas::usageWillChange()
+{
+    if (auto doc = document())
+        doc->canvasWillChangeUsage(self());
+    willChangeValueForKey(QStringLiteral("supportsCustomCapInsets"));
+}
+void DLCanvas::usageDidChange()
+{
+    didChangeValueForKey(QStringLiteral("supportsCustomCapInsets"));
+    if (auto doc = document())
+        doc->canvasDidChangeUsage(self());
+}
+void DLCanvas::availabilityWillChange()
+{
+    if (auto doc = document())
+        doc->canvasWillChangeAvailabilityAsSymbol(self());
+}
+void DLCanvas::availabilityDidChange()
 {
     if (auto doc = document()) {
-        std::weak_ptr<DLCanvas> weak = self();
-        doc->undoManager().registerUndo(*this, [weak, old = m_name] {
-            if (auto canvas = weak.lock())
-                canvas->setName(old);
-        });
-        if (doc->undoManager().isUndoRegistrationEnabled())
-            doc->undoManager().setActionName(QStringLiteral("Change Canvas Name"));
+        if (m_isAvailableAsSymbol)
+            doc->didAddSymbolProvider(self());
+        else
+            doc->didRemoveSymbolProvider(self());
+        doc->canvasDidChangeAvailabilityAsSymbol(self());
     }
+}
+void DLCanvas::inspectorRefreshBegin()
+{
+    if (auto doc = document())
+        doc->beginInspectorRefresh();
+}
+void DLCanvas::inspectorRefreshEnd()
+{
+    if (auto doc = document())
+        doc->endInspectorRefresh();
+}
+
+// ---- undoable setters -----------------------------------------------------------------------
+
+void DLCanvas::setName(const QString& name)
+{
+    // One change: the symbol-cache notice joins the rename's bracket.
+    DLChangeBracket changes(document());
+    registerUndo(QStringLiteral("Change Canvas Name"), [old = m_name](DLCanvas& c) { c.setName(old); });
     canvasWillChangeInterface();
-    canvasWillChangeName();
-    m_name = name;
-    m_identifier = foundation::identifierString(name);
-    canvasDidChangeName();
-    canvasDidChangeInterface();
+    {
+        platform::ScopeGuard interfaceDone([&] { canvasDidChangeInterface(); });
+        const QString oldID = symbolProviderID();
+        changeWithHooks({{&DLCanvas::canvasWillChangeName, &DLCanvas::canvasDidChangeName}}, [&] {
+            m_name = name;
+            m_identifier = foundation::identifierString(name);
+        });
+        const QString newID = symbolProviderID();
+        if (auto doc = document(); doc && !oldID.isEmpty() && oldID != newID)
+            doc->symbolProviderDidChangeOldID(oldID, newID);
+    }
     invalidateSymbolCache();
 }
 
-std::vector<std::shared_ptr<DLGraphic>> DLCanvas::allGraphics() const
+void DLCanvas::setSelection(const GraphicSet& selection)
 {
-    return m_rootGroup ? m_rootGroup->allGraphicsRecursive() : std::vector<std::shared_ptr<DLGraphic>>{};
-}
-
-void DLCanvas::setSelection(const DLObjectSet<DLGraphic>& selection)
-{
+    if (selection == m_selection)
+        return;
+    registerUndo(QStringLiteral("Change Selection"), [old = m_selection](DLCanvas& c) { c.setSelection(old); });
     canvasSelectionWillChangeTo(selection);
-    m_selection = selection;
-    canvasSelectionDidChangeTo(selection);
-}
-
-void DLCanvas::setBounds(const platform::Rect& bounds)
-{
-    canvasWillChangeSize();
-    m_bounds = bounds;
-    canvasDidChangeSize();
-}
-
-void DLCanvas::setOrigin(const platform::Point& origin)
-{
-    if (auto doc = document()) {
-        std::weak_ptr<DLCanvas> weak = self();
-        auto& um = doc->undoManager();
-        if (um.isUndoRegistrationEnabled())
-            um.registerCoalescedUndo(*this, QStringLiteral("DLOrigin"), QStringLiteral("Move Graphic"),
-                                     [weak, old = m_origin] {
-                                         if (auto canvas = weak.lock())
-                                             canvas->setOrigin(old);
-                                     });
-    }
-    canvasWillChangeEntireContent();
-    m_origin = origin;
-    canvasDidChangeEntireContent();
-}
-
-void DLCanvas::setIsFlipped(bool flipped)
-{
-    if (flipped == m_isFlipped)
-        return;
-    auto doc = document();
-    DLUndoManager* um = doc ? &doc->undoManager() : nullptr;
-    bool disabled = false;
-    if (um && um->isUndoRegistrationEnabled()) {
-        std::weak_ptr<DLCanvas> weak = self();
-        um->registerUndo(*this, [weak, old = m_isFlipped] {
-            if (auto canvas = weak.lock())
-                canvas->setIsFlipped(old);
-        });
-        um->setActionName(QStringLiteral("Change Y Axis Orientation"));
-        um->disableUndoRegistration();
-        disabled = true;
-    }
-    platform::ScopeGuard enable([&] {
-        if (disabled)
-            um->enableUndoRegistration();
+    platform::ScopeGuard done([&] { canvasSelectionDidChangeTo(m_selection); });
+    changeWithHooks({{&DLCanvas::canvasWillChangeInterface, &DLCanvas::canvasDidChangeInterface}}, [&] {
+        m_selection = selection;
+        m_templateGraphic = selection.count() == 1 ? selection.first() : nullptr;
     });
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
-    canvasWillChange();
-    willChangeValueForKey(QStringLiteral("originType"));
-    m_isFlippingInProgress = true;
-    m_isFlipped = flipped;
-    m_isFlippingInProgress = false;
-    didChangeValueForKey(QStringLiteral("originType"));
-    canvasDidChange();
 }
 
-qint64 DLCanvas::originType() const
+void DLCanvas::setBackgroundColor(const platform::Color& color)
 {
-    auto doc = document();
-    const bool native = doc && isMacTarget(doc->operatingSystem());
-    if (nearlyEqual(m_origin.x, 0) && nearlyEqual(m_origin.y, 0) && !m_isFlipped)
-        return native ? 1 : 2;
-    if (nearlyEqual(m_origin.x, 0) && nearlyEqual(m_origin.y, m_bounds.size.height) && m_isFlipped)
-        return native ? 2 : 1;
-    return 0;
+    registerUndo(QStringLiteral("Change Background Color"),
+                 [old = m_backgroundColor](DLCanvas& c) { c.setBackgroundColor(old); });
+    changeWithHooks({{&DLCanvas::canvasWillChange, &DLCanvas::canvasDidChange},
+                     {&DLCanvas::canvasWillChangeEntireContent, &DLCanvas::canvasDidChangeEntireContent}},
+                    [&] {
+                        m_backgroundColor = color;
+                        // The grid stays visible on any background: light on dark, dark on light.
+                        const double w = color.whiteComponent();
+                        setGridColor(platform::Color::colorWithWhite((1 - w) * 0.5 + 0.25, 1.0));
+                    });
 }
 
-void DLCanvas::setOriginType(qint64 type)
+void DLCanvas::setBackgroundImage(const std::shared_ptr<platform::Image>& image)
 {
-    if (type == originType())
-        return;
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
-    auto doc = document();
-    const bool native = doc && isMacTarget(doc->operatingSystem());
-    if (type == 1 || type == 2) {
-        // For a native target type 1 is the lower-left corner, unflipped.
-        const bool lowerLeft = (type == 1) == native;
-        m_isFlippingInProgress = true;
-        platform::ScopeGuard done([&] { m_isFlippingInProgress = false; });
-        setOrigin(lowerLeft ? platform::Point(0, 0) : platform::Point(0, m_bounds.size.height));
-        setIsFlipped(!lowerLeft);
+    registerUndo(QStringLiteral("Change Background Image"),
+                 [old = m_backgroundImage](DLCanvas& c) { c.setBackgroundImage(old); });
+    changeWithHooks({{&DLCanvas::canvasWillChangeBackgroundImage, &DLCanvas::canvasDidChangeBackgroundImage},
+                     {&DLCanvas::canvasWillChangeEntireContent, &DLCanvas::canvasDidChangeEntireContent}},
+                    [&] {
+                        m_backgroundImage = image;
+                        const Size imageSize = image ? image->size() : Size();
+                        setSize(Size{std::max(width(), imageSize.width), std::max(height(), imageSize.height)});
+                        DLUndoManager* um = undoManager();
+                        if (image && !(um && (um->isUndoing() || um->isRedoing())))
+                            setUseBackgroundImage(true);
+                    });
+}
+
+#define DL_CANVAS_SETTER(Setter, Type, member, ActionName, ...)                                     \
+    void DLCanvas::Setter(Type value)                                                               \
+    {                                                                                               \
+        registerUndo(QStringLiteral(ActionName), [old = member](DLCanvas& c) { c.Setter(old); });  \
+        changeWithHooks({__VA_ARGS__}, [&] { member = value; });                                    \
     }
-    if (doc && doc->undoManager().isUndoRegistrationEnabled())
-        doc->undoManager().setActionName(QStringLiteral("Change Origin"));
+
+#define DL_HOOKS(Will, Did) HookPair{&DLCanvas::Will, &DLCanvas::Did}
+#define DL_ENTIRE DL_HOOKS(canvasWillChangeEntireContent, canvasDidChangeEntireContent)
+#define DL_INTERFACE DL_HOOKS(canvasWillChangeInterface, canvasDidChangeInterface)
+#define DL_CODEGEN DL_HOOKS(codeGenerationWillChange, codeGenerationDidChange)
+
+DL_CANVAS_SETTER(setBackgroundOffsetX, double, m_backgroundOffsetX, "Change Background Image Offset", DL_ENTIRE)
+DL_CANVAS_SETTER(setBackgroundOffsetY, double, m_backgroundOffsetY, "Change Background Image Offset", DL_ENTIRE)
+DL_CANVAS_SETTER(setUseBackgroundImage, bool, m_useBackgroundImage, "Toggle Background Image",
+                 DL_HOOKS(canvasWillChangeBackgroundImage, canvasDidChangeBackgroundImage), DL_ENTIRE)
+DL_CANVAS_SETTER(setUsage, quint64, m_usage, "Change Canvas Usage", DL_CODEGEN, DL_HOOKS(usageWillChange, usageDidChange))
+DL_CANVAS_SETTER(setScaling, quint64, m_scaling, "Change Canvas Scaling Preference", DL_CODEGEN)
+DL_CANVAS_SETTER(setIsAvailableAsSymbol, bool, m_isAvailableAsSymbol, "Change Canvas Symbol Support",
+                 DL_HOOKS(availabilityWillChange, availabilityDidChange))
+DL_CANVAS_SETTER(setIsExported, bool, m_isExported, "Change Canvas Export Settings")
+DL_CANVAS_SETTER(setIsBackgroundExported, bool, m_isBackgroundExported, "Change Canvas Export Settings")
+DL_CANVAS_SETTER(setScissorsMode, quint64, m_scissorsMode, "Change Scissors Mode", DL_INTERFACE, DL_CODEGEN)
+DL_CANVAS_SETTER(setResizingMode, qint64, m_resizingMode, "Change Resizing Mode", DL_CODEGEN)
+DL_CANVAS_SETTER(setWantsOutletImageCustomization, bool, m_wantsOutletImageCustomization,
+                 "Change Outlet Customization Setting", DL_CODEGEN)
+DL_CANVAS_SETTER(setImageCustomizationSelector, qint64, m_imageCustomizationSelector,
+                 "Change Image Customization Selector", DL_CODEGEN)
+DL_CANVAS_SETTER(setImageRenderingMode, qint64, m_imageRenderingMode, "Change Image Rendering Mode", DL_CODEGEN)
+DL_CANVAS_SETTER(setExporters, const ExporterSet&, m_exporters, "Change Canvas Export Settings",
+                 DL_HOOKS(inspectorRefreshBegin, inspectorRefreshEnd))
+
+#undef DL_CANVAS_SETTER
+
+// Layout guide sizes are kept within 1…500.
+#define DL_CANVAS_GUIDE_SETTER(Setter, member, ActionName)                                          \
+    void DLCanvas::Setter(double value)                                                             \
+    {                                                                                               \
+        registerUndo(QStringLiteral(ActionName), [old = member](DLCanvas& c) { c.Setter(old); });  \
+        changeWithHooks({DL_INTERFACE}, [&] { member = std::clamp(value, 1.0, 500.0); });           \
+    }
+
+DL_CANVAS_GUIDE_SETTER(setLayoutMagnetGutterWidth, m_layoutMagnetGutterWidth, "Change Gutter Width")
+DL_CANVAS_GUIDE_SETTER(setLayoutMagnetGutterHeight, m_layoutMagnetGutterHeight, "Change Gutter Height")
+DL_CANVAS_GUIDE_SETTER(setLayoutMagnetColumnWidth, m_layoutMagnetColumnWidth, "Change Column Width")
+DL_CANVAS_GUIDE_SETTER(setLayoutMagnetRowHeight, m_layoutMagnetRowHeight, "Change Row Height")
+
+#undef DL_CANVAS_GUIDE_SETTER
+
+void DLCanvas::setCustomLineMagnets(const GuideList& guides)
+{
+    // The interface change is announced before the undo registration.
+    canvasWillChangeInterface();
+    platform::ScopeGuard done([&] { canvasDidChangeInterface(); });
+    registerUndo(QStringLiteral("Change Custom Line Guides"),
+                 [old = m_customLineMagnets](DLCanvas& c) { c.setCustomLineMagnets(old); });
+    m_customLineMagnets = guides;
 }
+
+// ---- setters without undo ----------------------------------------------------------------
 
 void DLCanvas::setDisplayScale(double scale)
 {
-    beginChanges();
-    platform::ScopeGuard close([&] { endChanges(); });
-    canvasWillChangeDisplaySize();
-    canvasWillChange();
-    willChangeValueForKey(QStringLiteral("isRetina"));
-    m_displayScale = scale;
-    didChangeValueForKey(QStringLiteral("isRetina"));
-    canvasDidChange();
-    canvasDidChangeDisplaySize();
+    DLChangeBracket changes(document());
+    changeWithHooks({DL_HOOKS(canvasWillChangeDisplaySize, canvasDidChangeDisplaySize),
+                     DL_HOOKS(canvasWillChange, canvasDidChange)},
+                    [&] {
+                        willChangeValueForKey(QStringLiteral("isRetina"));
+                        m_displayScale = scale;
+                        didChangeValueForKey(QStringLiteral("isRetina"));
+                    });
 }
 
 bool DLCanvas::isRetina() const
 {
-    return nearlyEqual(m_displayScale, 2);
+    return DLNearlyEqual(m_displayScale, 2);
 }
 
-// ---- change hooks ----------------------------------------------------------------------
+void DLCanvas::setGridSize(quint64 size)
+{
+    changeWithHooks({DL_INTERFACE}, [&] { m_gridSize = std::clamp<quint64>(size, 2, 500); });
+}
+
+void DLCanvas::setGridColor(const platform::Color& color)
+{
+    changeWithHooks({DL_INTERFACE}, [&] { m_gridColor = color; });
+}
+
+void DLCanvas::setEnabledMagnets(quint64 magnets)
+{
+    changeWithHooks({DL_INTERFACE}, [&] {
+        willChangeValueForKey(QStringLiteral("isColumnsLayoutMagnetEnabled"));
+        willChangeValueForKey(QStringLiteral("isRowsLayoutMagnetEnabled"));
+        m_enabledMagnets = magnets;
+        didChangeValueForKey(QStringLiteral("isRowsLayoutMagnetEnabled"));
+        didChangeValueForKey(QStringLiteral("isColumnsLayoutMagnetEnabled"));
+    });
+}
+
+void DLCanvas::setInvalidGraphics(const GraphicSet& graphics)
+{
+    changeWithHooks({DL_INTERFACE}, [&] { m_invalidGraphics = graphics; });
+}
+
+void DLCanvas::setCapPosition(double& field, double value)
+{
+    changeWithHooks({DL_INTERFACE}, [&] { field = value; });
+    if (auto desk = m_desk.lock())
+        desk->capPositionWasChangedInCanvas(self(), m_capLeftPosition, m_capRightPosition, m_capTopPosition,
+                                            m_capBottomPosition);
+}
+
+void DLCanvas::setCapLeftPosition(double value)
+{
+    setCapPosition(m_capLeftPosition, value);
+}
+void DLCanvas::setCapRightPosition(double value)
+{
+    setCapPosition(m_capRightPosition, value);
+}
+void DLCanvas::setCapTopPosition(double value)
+{
+    setCapPosition(m_capTopPosition, value);
+}
+void DLCanvas::setCapBottomPosition(double value)
+{
+    setCapPosition(m_capBottomPosition, value);
+}
+
+// ---- guides ------------------------------------------------------------------------------
+
+bool DLCanvas::areCustomLineMagnetsEnabled() const
+{
+    auto doc = document();
+    return doc && doc->showCustomGuides();
+}
+
+void DLCanvas::enableMagnet(quint64 kind)
+{
+    if (kind == 0 || kind == 1)
+        setEnabledMagnets(kind);
+    else if (kind == 2 || kind == 4)
+        setEnabledMagnets((m_enabledMagnets & 6) | kind);
+}
+
+void DLCanvas::setIconMagnetEnabled()
+{
+    setEnabledMagnets(m_enabledMagnets);
+}
+
+std::shared_ptr<DLStaticMagnetLineCustom> DLCanvas::addCustomLineMagnetWithLine(const DLLine& line)
+{
+    auto guide = DLStaticMagnetLineCustom::staticMagnetLineWithLine(line, true, nullptr, platform::Value());
+    GuideList guides = m_customLineMagnets;
+    guides.push_back(guide);
+    setCustomLineMagnets(guides);
+    return guide;
+}
+
+std::shared_ptr<DLStaticMagnetLineCustom> DLCanvas::addCustomLineMagnetAtPosition(Point point, bool horizontal)
+{
+    const Point p = DLPointRound(point);
+    const Point q = horizontal ? Point{p.x + 1, p.y} : Point{p.x, p.y + 1};
+    return addCustomLineMagnetWithLine(DLLine{p, q});
+}
+
+void DLCanvas::removeCustomLineMagnet(const std::shared_ptr<DLStaticMagnetLineCustom>& guide)
+{
+    GuideList guides = m_customLineMagnets;
+    guides.erase(std::remove(guides.begin(), guides.end(), guide), guides.end());
+    setCustomLineMagnets(guides);
+}
+
+// ---- export ----------------------------------------------------------------------------
+
+bool DLCanvas::hasValidExporters() const
+{
+    return std::any_of(m_exporters.begin(), m_exporters.end(), [](const auto& e) { return e->isValid(); });
+}
+
+std::vector<QUrl> DLCanvas::exportedURLs() const
+{
+    std::vector<QUrl> urls;
+    for (const auto& exporter : m_exporters) {
+        const auto more = exporter->urlsForCanvas(*this);
+        urls.insert(urls.end(), more.begin(), more.end());
+    }
+    return urls;
+}
+
+std::map<QString, QByteArray> DLCanvas::exportedResourcesUsingRenderer(DLDocumentRenderer* renderer,
+                                                                       DLCanvasExporterDelegate* delegate) const
+{
+    std::map<QString, QByteArray> resources;
+    if (delegate)
+        delegate->willExportCanvasOfName(m_name, m_exporters.count());
+    for (const auto& exporter : m_exporters) {
+        if (delegate && delegate->exportShouldCancel())
+            return {};
+        // Later exporters win for the same file name.
+        for (const auto& [file, data] : exporter->resourcesForCanvas(*this, renderer, delegate))
+            resources[file] = data;
+    }
+    if (delegate)
+        delegate->didEndExportingCanvas();
+    return resources;
+}
+
+// ---- selection state on the desk --------------------------------------------------------
+
+bool DLCanvas::isInSelection() const
+{
+    auto desk = m_desk.lock();
+    return desk && desk->selectedCanvases().contains(this);
+}
+
+bool DLCanvas::isUniquelySelected() const
+{
+    auto desk = m_desk.lock();
+    return desk && desk->singleSelectedCanvas().get() == this;
+}
+
+bool DLCanvas::isBeingEdited() const
+{
+    return isUniquelySelected() && m_selection.isEmpty();
+}
+
+// ---- inspector box keys ----------------------------------------------------------------
+
+namespace {
+
+const QString kBoxPrefix = QStringLiteral("isBoxVisible_");
+
+} // namespace
+
+platform::Value DLCanvas::valueForUndefinedKey(const QString& key) const
+{
+    if (!key.startsWith(kBoxPrefix))
+        return platform::Object::valueForUndefinedKey(key);
+    const QString box = key.section(QLatin1Char('_'), 1, 1);
+    auto doc = document();
+    return platform::Value(doc && doc->visibleInspectorBoxes().contains(box));
+}
+
+void DLCanvas::setValueForUndefinedKey(const platform::Value& value, const QString& key)
+{
+    if (!key.startsWith(kBoxPrefix)) {
+        platform::Object::setValueForUndefinedKey(value, key);
+        return;
+    }
+    auto doc = document();
+    if (!doc)
+        return;
+    const QString box = key.section(QLatin1Char('_'), 1, 1);
+    QSet<QString> boxes = doc->visibleInspectorBoxes();
+    if (value.toBool())
+        boxes.insert(box);
+    else
+        boxes.remove(box);
+    doc->setVisibleInspectorBoxes(boxes);
+}
+
+// ---- hooks -----------------------------------------------------------------------------
 
 void DLCanvas::beginChanges()
 {
@@ -217,10 +609,9 @@ void DLCanvas::endChanges()
         doc->endChanges();
 }
 
-bool DLCanvas::isBeingChanged() const
+void DLCanvas::graphicHasPendingKeyChange(const std::shared_ptr<DLGraphic>& graphic)
 {
-    auto doc = document();
-    return doc && doc->isBeingChanged();
+    m_graphicsWithPendingKeyChanges.insert(graphic);
 }
 
 #define DL_CANVAS_HOOK(Hook, DocumentCall)         \
@@ -233,17 +624,24 @@ bool DLCanvas::isBeingChanged() const
 DL_CANVAS_HOOK(canvasWillChange, canvasWillChange)
 DL_CANVAS_HOOK(canvasWillChangeEntireContent, canvasWillChangeEntireContent)
 DL_CANVAS_HOOK(canvasDidChangeEntireContent, canvasDidChangeEntireContent)
+DL_CANVAS_HOOK(canvasWillChangeBackgroundImage, canvasWillChangeBackgroundImage)
+DL_CANVAS_HOOK(canvasDidChangeBackgroundImage, canvasDidChangeBackgroundImage)
 DL_CANVAS_HOOK(canvasWillChangeInterface, canvasWillChangeInterface)
 DL_CANVAS_HOOK(canvasDidChangeInterface, canvasDidChangeInterface)
 DL_CANVAS_HOOK(canvasWillChangeStructure, canvasWillChangeStructure)
 DL_CANVAS_HOOK(canvasDidChangeStructure, canvasDidChangeStructure)
 DL_CANVAS_HOOK(canvasWillChangeName, canvasWillChangeName)
 DL_CANVAS_HOOK(canvasDidChangeName, canvasDidChangeName)
+DL_CANVAS_HOOK(canvasWillChangeOtherSymbolProviderAttribute, canvasWillChangeOtherSymbolProviderAttribute)
+DL_CANVAS_HOOK(canvasDidChangeOtherSymbolProviderAttribute, canvasDidChangeOtherSymbolProviderAttribute)
+DL_CANVAS_HOOK(willChangeVariableUsage, canvasWillChangeVariableUsage)
+DL_CANVAS_HOOK(didChangeVariableUsage, canvasDidChangeVariableUsage)
 
 #undef DL_CANVAS_HOOK
 
 void DLCanvas::canvasDidChange()
 {
+    // The thumbnail and symbol caches are dropped by the document's recorder.
     if (auto doc = document())
         doc->canvasDidChange(self());
 }
@@ -276,16 +674,22 @@ void DLCanvas::canvasDidChangeDisplaySize()
     canvasDidChangeEntireContent();
 }
 
-void DLCanvas::canvasSelectionWillChangeTo(const DLObjectSet<DLGraphic>& selection)
+void DLCanvas::canvasSelectionWillChangeTo(const GraphicSet& selection)
 {
     if (auto doc = document())
         doc->canvasWillChangeSelectionTo(self(), selection);
 }
 
-void DLCanvas::canvasSelectionDidChangeTo(const DLObjectSet<DLGraphic>& selection)
+void DLCanvas::canvasSelectionDidChangeTo(const GraphicSet& selection)
 {
     if (auto doc = document())
         doc->canvasDidChangeSelectionTo(self(), selection);
+}
+
+void DLCanvas::forceSelectionChange()
+{
+    canvasSelectionWillChangeTo(m_selection);
+    canvasSelectionDidChangeTo(m_selection);
 }
 
 void DLCanvas::graphicWillChange(const std::shared_ptr<DLGraphic>& graphic)
@@ -312,6 +716,9 @@ void DLCanvas::graphicDidChangeName(const std::shared_ptr<DLGraphic>& graphic, c
 {
     if (auto doc = document())
         doc->canvasDidChangeNameOfGraphic(self(), graphic);
+    // A frame's name can be a parameter of this canvas as a symbol.
+    if (std::dynamic_pointer_cast<DLFrame>(graphic))
+        invalidateSymbolCache();
 }
 
 void DLCanvas::groupWillChangeContent(const std::shared_ptr<DLGroup>&)
@@ -324,6 +731,26 @@ void DLCanvas::groupDidChangeContent(const std::shared_ptr<DLGroup>&)
     canvasDidChangeStructure();
 }
 
+void DLCanvas::graphicWillChangeInterface(const std::shared_ptr<DLGraphic>&)
+{
+    canvasWillChangeInterface();
+}
+
+void DLCanvas::graphicDidChangeInterface(const std::shared_ptr<DLGraphic>&)
+{
+    canvasDidChangeInterface();
+}
+
+void DLCanvas::colorSpaceWillChange()
+{
+    canvasWillChangeEntireContent();
+}
+
+void DLCanvas::colorSpaceDidChange()
+{
+    canvasDidChangeEntireContent();
+}
+
 // ---- passes of the document ------------------------------------------------------------
 
 void DLCanvas::libraryDidChangeValuesOfItems(const DLObjectSet<DLLibraryItem>&) {}
@@ -333,14 +760,50 @@ void DLCanvas::libraryDidChangeStructureOfClasses(const QStringList&) {}
 
 DLObjectSet<DLCanvas> DLCanvas::usedSymbolProviders() const
 {
-    return {};
+    // Breadth first through the providers' own symbols; a visited set ends
+    // cycles that damaged or hand-made files may contain.
+    DLObjectSet<DLCanvas> found;
+    std::vector<const DLCanvas*> queue{this};
+    DLObjectSet<DLCanvas> visited;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        for (const auto& graphic : queue[i]->allGraphics()) {
+            auto symbol = std::dynamic_pointer_cast<DLSymbol>(graphic);
+            auto provider = symbol ? symbol->symbolProvider() : nullptr;
+            if (!provider || provider.get() == this || !visited.insert(provider))
+                continue;
+            found.insert(provider);
+            queue.push_back(provider.get());
+        }
+    }
+    return found;
 }
 
 void DLCanvas::symbolProvidersDidChange(const DLObjectSet<DLCanvas>&) {}
-void DLCanvas::updateDirtyAnchors() {}
-void DLCanvas::documentFinishedAllModelChanges() {}
+
+void DLCanvas::updateDirtyAnchors()
+{
+    if (m_rootGroup)
+        m_rootGroup->updateDirtyAnchors();
+}
+
+void DLCanvas::documentFinishedAllModelChanges()
+{
+    const GraphicSet pending = m_graphicsWithPendingKeyChanges;
+    for (const auto& graphic : pending)
+        graphic->flushPendingKeyChanges();
+    m_graphicsWithPendingKeyChanges.clear();
+    for (const auto& graphic : allGraphics())
+        graphic->checkVariableConsistency();
+}
+
 void DLCanvas::updateRenderer() {}
-void DLCanvas::documentDidChangeCodeGenSetting() {}
+
+void DLCanvas::documentDidChangeCodeGenSetting()
+{
+    if (m_rootGroup)
+        m_rootGroup->documentDidChangeCodeGenSetting();
+}
+
 void DLCanvas::libraryItemDidChangeOldIdentifier(const QString&, const QString&) {}
 void DLCanvas::willReplaceItem(const std::shared_ptr<DLLibraryItem>&, const std::shared_ptr<DLLibraryItem>&) {}
 void DLCanvas::didChangeSymbolProviderOldID(const QString&, const QString&) {}
@@ -349,9 +812,15 @@ void DLCanvas::didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>&) {}
 
 void DLCanvas::invalidateSymbolCache()
 {
-    auto doc = document();
-    if (doc)
+    if (auto doc = document()) {
         doc->canvasWillInvalidateSymbolCache(self());
-    if (doc)
         doc->canvasDidInvalidateSymbolCache(self());
+    }
+}
+
+void DLCanvas::migrateFromVersion(qint64 version)
+{
+    DLChangeBracket changes(document());
+    if (m_rootGroup)
+        m_rootGroup->migrateFromVersion(version);
 }

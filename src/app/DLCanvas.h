@@ -1,98 +1,296 @@
 #pragma once
-// One artboard of a desk. This holds what the document, its change bracket
-// and its settings need of a canvas: identity, name, geometry of the origin
-// and y-axis orientation, display scale, the root group, the change hooks that
-// report to the document, and the passes the document's outermost change end
-// sends to every canvas.
+// One artboard of a desk. It owns a root group holding every graphic drawn on
+// it, remembers the active group and the selection, and carries its own
+// properties: its rectangle in desk space, the origin of its drawing
+// coordinates (the root group's anchor) and whether y is shown pointing down,
+// display scale, background, grid, guides, cap positions, its role in the
+// style class, image resizing and export rules, and whether other canvases
+// may place it as a symbol.
+//
+// Every change goes through the document's change bracket by a pair of hooks
+// (a will-hook opens a bracket, the did-hook records the change and closes
+// it); every user-visible setter registers its inverse with the document's
+// undo manager. Without a desk (or its desk without a document) the hooks and
+// setters only store values: that is how decoding and the first steps of
+// creation run.
 
+#include "foundation/DLGeometry.h"
 #include "model/ObjectSet.h"
-#include "platform/Geometry.h"
 #include "platform/ClassRegistry.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
 #include "platform/Object.h"
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
+class DLCanvasExporter;
+class DLCanvasExporterDelegate;
 class DLDesk;
 class DLDocument;
+class DLDocumentRenderer;
 class DLGraphic;
 class DLGroup;
 class DLLibraryItem;
+class DLStaticMagnetLineCustom;
+class DLUndoManager;
+
+namespace platform {
+class Image;
+}
 
 class DLCanvas : public platform::Object {
     DL_OBJECT(DLCanvas, platform::Object)
 
 public:
+    using GraphicSet = DLObjectSet<DLGraphic>;
+    using GraphicList = std::vector<std::shared_ptr<DLGraphic>>;
+    using ExporterSet = DLObjectSet<DLCanvasExporter>;
+    using GuideList = std::vector<std::shared_ptr<DLStaticMagnetLineCustom>>;
+
+    DLCanvas();
+    ~DLCanvas() override;
+
     // A new canvas made for the desk (the desk must belong to a document for
     // the display scale; without one an assertion is logged and it stays 0).
     static std::shared_ptr<DLCanvas> canvasWithDesk(const std::shared_ptr<DLDesk>& desk);
-    ~DLCanvas() override;
+    static ExporterSet defaultExporters();
 
     platform::ObjectKey key() const { return objectKey(); }
 
+    // ---- identity and context
     std::shared_ptr<DLDesk> desk() const { return m_desk.lock(); }
-    void setDesk(const std::shared_ptr<DLDesk>& desk) { m_desk = desk; }
-    // The desk's document, or null.
+    // Announced as a change of "originType" (which depends on the document's target).
+    void setDesk(const std::shared_ptr<DLDesk>& desk);
     std::shared_ptr<DLDocument> document() const;
-
+    DLUndoManager* undoManager() const;
     static QString defaultName() { return QStringLiteral("Canvas 1"); }
+    static QString defaultDisplayName() { return QStringLiteral("Canvas"); }
     QString nextAvailableName() const;
+    QStringList virtualAttributes() const { return {}; }
+    // One state of a control-template desk.
+    bool isControlStateCanvas() const;
+    bool isOriginLocked() const { return isControlStateCanvas(); }
+    bool isPositionLocked() const { return isControlStateCanvas(); }
+    bool isSizeLocked() const { return isControlStateCanvas(); }
+    bool isNameLocked() const { return isControlStateCanvas(); }
+    bool supportsCustomCapInsets() const;
+    bool isInGeneratedLooksmithCode() const;
+    bool isUsedAsSymbolInGeneratedLooksmithCode() const;
+    bool isBeingChanged() const;
+
+    // ---- plain properties (setters with undo further below)
     QString name() const { return m_name; }
     QString identifier() const { return m_identifier; }
-    // Undoable rename ("Change Canvas Name"), announced as name and interface change.
-    void setName(const QString& name);
-
-    const std::shared_ptr<DLGroup>& rootGroup() const { return m_rootGroup; }
-    // Every graphic of the canvas, depth first.
-    std::vector<std::shared_ptr<DLGraphic>> allGraphics() const;
-    const DLObjectSet<DLGraphic>& selection() const { return m_selection; }
-    // Announced selection change (no undo).
-    void setSelection(const DLObjectSet<DLGraphic>& selection);
-
-    // Geometry of the drawing coordinates.
-    platform::Rect bounds() const { return m_bounds; }
-    void setBounds(const platform::Rect& bounds);
-    platform::Point origin() const { return m_origin; }
-    // Undoable ("Move Graphic"), announced as an entire-content change.
-    void setOrigin(const platform::Point& origin);
+    void setIdentifier(const QString& identifier) { m_identifier = identifier; }
+    // The identity symbols refer to this canvas by (empty without an identifier).
+    QString symbolProviderID() const { return m_identifier; }
+    bool isAvailableAsSymbol() const { return m_isAvailableAsSymbol; }
     bool isFlipped() const { return m_isFlipped; }
+    bool isFlippingInProgress() const { return m_isFlippingInProgress; }
+    void setIsFlippingInProgress(bool value) { m_isFlippingInProgress = value; }
+    bool useBackgroundImage() const { return m_useBackgroundImage; }
+    bool isAutoresizingInProgress() const { return m_isAutoresizingInProgress; }
+    bool wantsOutletImageCustomization() const { return m_wantsOutletImageCustomization; }
+    bool isExported() const { return m_isExported; }
+    bool isBackgroundExported() const { return m_isBackgroundExported; }
+    bool showCanvasExportInterface() const { return m_showCanvasExportInterface; }
+    void setShowCanvasExportInterface(bool value) { m_showCanvasExportInterface = value; }
+    bool disableValidationOfCapLines() const { return m_disableValidationOfCapLines; }
+    void setDisableValidationOfCapLines(bool value) { m_disableValidationOfCapLines = value; }
+    quint64 usage() const { return m_usage; }
+    quint64 scaling() const { return m_scaling; }
+    quint64 scissorsMode() const { return m_scissorsMode; }
+    qint64 resizingMode() const { return m_resizingMode; }
+    quint64 enabledMagnets() const { return m_enabledMagnets; }
+    qint64 imageCustomizationSelector() const { return m_imageCustomizationSelector; }
+    qint64 imageRenderingMode() const { return m_imageRenderingMode; }
+    double displayScale() const { return m_displayScale; }
+    const platform::Color& backgroundColor() const { return m_backgroundColor; }
+    const std::shared_ptr<platform::Image>& backgroundImage() const { return m_backgroundImage; }
+    double backgroundOffsetX() const { return m_backgroundOffsetX; }
+    double backgroundOffsetY() const { return m_backgroundOffsetY; }
+    quint64 gridSize() const { return m_gridSize; }
+    const platform::Color& gridColor() const { return m_gridColor; }
+    double layoutMagnetGutterWidth() const { return m_layoutMagnetGutterWidth; }
+    double layoutMagnetGutterHeight() const { return m_layoutMagnetGutterHeight; }
+    double layoutMagnetColumnWidth() const { return m_layoutMagnetColumnWidth; }
+    double layoutMagnetRowHeight() const { return m_layoutMagnetRowHeight; }
+    const GuideList& customLineMagnets() const { return m_customLineMagnets; }
+    double capLeftPosition() const { return m_capLeftPosition; }
+    double capRightPosition() const { return m_capRightPosition; }
+    double capTopPosition() const { return m_capTopPosition; }
+    double capBottomPosition() const { return m_capBottomPosition; }
+    const ExporterSet& exporters() const { return m_exporters; }
+    const std::shared_ptr<DLGroup>& rootGroup() const { return m_rootGroup; }
+    void setRootGroup(const std::shared_ptr<DLGroup>& group) { m_rootGroup = group; }
+    const std::shared_ptr<DLGroup>& activeGroup() const { return m_activeGroup; }
+    const GraphicSet& selection() const { return m_selection; }
+    const std::shared_ptr<DLGraphic>& templateGraphic() const { return m_templateGraphic; }
+    void setTemplateGraphic(const std::shared_ptr<DLGraphic>& graphic) { m_templateGraphic = graphic; }
+    const GraphicSet& invalidGraphics() const { return m_invalidGraphics; }
+    const DLObjectSet<DLGroup>& groupsWaitingForContraction() const { return m_groupsWaitingForContraction; }
+    const GraphicSet& graphicsWithPendingKeyChanges() const { return m_graphicsWithPendingKeyChanges; }
+
+    // ---- undoable setters: each registers its inverse under its action name
+    // and announces itself through the hooks; none compares with the old value
+    // unless noted.
+    void setName(const QString& name);
+    void setActiveGroup(const std::shared_ptr<DLGroup>& group);
+    // Returns at once for an equal set.
+    void setSelection(const GraphicSet& selection);
+    void setBackgroundColor(const platform::Color& color);
+    void setBackgroundImage(const std::shared_ptr<platform::Image>& image);
+    void setBackgroundOffsetX(double value);
+    void setBackgroundOffsetY(double value);
+    void setUseBackgroundImage(bool value);
+    void setUsage(quint64 usage);
+    void setScaling(quint64 scaling);
+    void setIsAvailableAsSymbol(bool value);
+    void setLayoutMagnetGutterWidth(double value);
+    void setLayoutMagnetGutterHeight(double value);
+    void setLayoutMagnetColumnWidth(double value);
+    void setLayoutMagnetRowHeight(double value);
+    void setIsExported(bool value);
+    void setIsBackgroundExported(bool value);
+    void setScissorsMode(quint64 mode);
+    void setResizingMode(qint64 mode);
+    void setWantsOutletImageCustomization(bool value);
+    void setImageCustomizationSelector(qint64 value);
+    void setImageRenderingMode(qint64 value);
+    void setExporters(const ExporterSet& exporters);
+    void setCustomLineMagnets(const GuideList& guides);
+
+    // ---- setters without undo
+    void setDisplayScale(double scale);
+    bool isRetina() const;
+    void setGridSize(quint64 size);
+    void setGridColor(const platform::Color& color);
+    void setEnabledMagnets(quint64 magnets);
+    void setInvalidGraphics(const GraphicSet& graphics);
+    // Cap lines in root-group coordinates; a change reaches the canvases that
+    // share cap positions with this one through the desk.
+    void setCapLeftPosition(double value);
+    void setCapRightPosition(double value);
+    void setCapTopPosition(double value);
+    void setCapBottomPosition(double value);
+
+    // ---- guides
+    bool areCustomLineMagnetsEnabled() const;
+    bool isIconMagnetEnabled() const { return m_enabledMagnets & 1; }
+    bool isRowsLayoutMagnetEnabled() const { return m_enabledMagnets & 2; }
+    bool isColumnsLayoutMagnetEnabled() const { return m_enabledMagnets & 4; }
+    bool isWatchIconMagnetEnabled() const { return m_enabledMagnets & 8; }
+    bool areLayoutMagnetsEnabled() const { return isRowsLayoutMagnetEnabled() && isColumnsLayoutMagnetEnabled(); }
+    void enableMagnet(quint64 kind);
+    void setIconMagnetEnabled();
+    std::shared_ptr<DLStaticMagnetLineCustom> addCustomLineMagnetWithLine(const DLLine& line);
+    std::shared_ptr<DLStaticMagnetLineCustom> addCustomLineMagnetAtPosition(platform::Point point, bool horizontal);
+    void removeCustomLineMagnet(const std::shared_ptr<DLStaticMagnetLineCustom>& guide);
+
+    // ---- export
+    bool hasValidExporters() const;
+    std::vector<QUrl> exportedURLs() const;
+    // File name → data of every exporter; empty when the delegate cancels.
+    std::map<QString, QByteArray> exportedResourcesUsingRenderer(DLDocumentRenderer* renderer,
+                                                                 DLCanvasExporterDelegate* delegate) const;
+
+    // ---- selection state on the desk
+    bool isInSelection() const;
+    bool isUniquelySelected() const;
+    bool isBeingEdited() const;
+
+    // ---- inspector box keys ("isBoxVisible_<box>")
+    platform::Value valueForUndefinedKey(const QString& key) const override;
+    void setValueForUndefinedKey(const platform::Value& value, const QString& key) override;
+
+    // ---- geometry: bounds in desk space, origin in model coordinates (y up)
+    platform::Rect bounds() const { return m_bounds; }
+    // Rounds the origin, ceils the size into 1…20000 ("Change Canvas Bounds");
+    // a flipped canvas keeps its content attached to the top edge.
+    void setBounds(const platform::Rect& bounds);
+    platform::Size size() const { return m_bounds.size; }
+    platform::Point position() const { return m_bounds.origin; }
+    double width() const { return m_bounds.size.width; }
+    double height() const { return m_bounds.size.height; }
+    void setSize(const platform::Size& size);
+    void setPosition(const platform::Point& position);
+    void setWidth(double width);
+    void setHeight(double height);
+    void createFromPoint(platform::Point start, platform::Point end, bool square);
+    platform::Point origin() const;
+    // Coalesces per undo group ("Move Graphic"); moves nothing on the canvas.
+    void setOrigin(const platform::Point& origin);
     // Undoable ("Change Y Axis Orientation"); no-op for the current value.
     void setIsFlipped(bool flipped);
-    bool isFlippingInProgress() const { return m_isFlippingInProgress; }
     // 0 custom, 1 the target platform's native corner, 2 the other platform's
     // corner; derived from origin, orientation and the document's target.
     qint64 originType() const;
     // Moves the origin to the chosen corner and flips accordingly ("Change Origin").
     void setOriginType(qint64 type);
+    platform::Size pixelSize() const;
 
-    double displayScale() const { return m_displayScale; }
-    void setDisplayScale(double scale);
-    bool isRetina() const;
+    // ---- graphic queries
+    // Every graphic under the root group, breadth first; a group's frames
+    // follow the group directly.
+    GraphicList allGraphics() const;
+    GraphicList allShapes() const;
+    GraphicList allGroups() const;
+    GraphicList allFrames() const;
+    GraphicList allNonHiddenShapes() const;
+    GraphicList allNonHiddenGraphics() const;
+    GraphicList allVisibleGraphics() const;
+    GraphicList allNonHiddenGroupsAndFrames() const;
+    std::shared_ptr<DLGraphic> topmostGraphicWithTextContent() const;
+    bool hasTextOrImage() const;
 
-    // ---- change hooks: each will-hook opens a bracket of the document, each
-    // did-hook records the change and closes it; without a document they only
-    // do the canvas's own steps.
+    // ---- selection, active group and structure commands
+    void selectGraphic(const std::shared_ptr<DLGraphic>& graphic);
+    void groupGraphics(const GraphicSet& graphics);
+    void groupSelection();
+    void ungroupGroup(const std::shared_ptr<DLGroup>& group);
+    void ungroupSelection();
+    void bringToFront(const GraphicSet& graphics);
+    void sendToBack(const GraphicSet& graphics);
+    void bringForward(const GraphicSet& graphics);
+    void sendBackward(const GraphicSet& graphics);
+    void deleteGraphics(const GraphicSet& graphics);
+    void deleteSelection();
+    void replaceShape(const std::shared_ptr<DLGraphic>& shape, const GraphicList& shapes);
+    // Moves the members of the set that sit in the root group.
+    void moveGraphics(const GraphicSet& graphics, platform::Point offset);
+    void lockAutoresizing();
+    void unlockAutoresizing();
+
+    // ---- change hooks
     void beginChanges();
     void endChanges();
-    bool isBeingChanged() const;
+    void graphicHasPendingKeyChange(const std::shared_ptr<DLGraphic>& graphic);
     void canvasWillChange();
     void canvasDidChange();
-    void canvasWillChangeEntireContent();
-    void canvasDidChangeEntireContent();
     void canvasWillChangeSize();
     void canvasDidChangeSize();
     void canvasWillChangeDisplaySize();
     void canvasDidChangeDisplaySize();
+    void canvasWillChangeEntireContent();
+    void canvasDidChangeEntireContent();
+    void canvasWillChangeBackgroundImage();
+    void canvasDidChangeBackgroundImage();
     void canvasWillChangeInterface();
     void canvasDidChangeInterface();
+    void canvasSelectionWillChangeTo(const GraphicSet& selection);
+    void canvasSelectionDidChangeTo(const GraphicSet& selection);
     void canvasWillChangeStructure();
     void canvasDidChangeStructure();
-    void canvasWillChangeName();
-    void canvasDidChangeName();
-    void canvasSelectionWillChangeTo(const DLObjectSet<DLGraphic>& selection);
-    void canvasSelectionDidChangeTo(const DLObjectSet<DLGraphic>& selection);
+    void canvasWillChangeOtherSymbolProviderAttribute();
+    void canvasDidChangeOtherSymbolProviderAttribute();
+    void forceSelectionChange();
     void graphicWillChange(const std::shared_ptr<DLGraphic>& graphic);
     void graphicDidChange(const std::shared_ptr<DLGraphic>& graphic);
     void graphicWillChangeName(const std::shared_ptr<DLGraphic>& graphic, const QString& oldIdentifier,
@@ -101,6 +299,14 @@ public:
                               const QString& newIdentifier);
     void groupWillChangeContent(const std::shared_ptr<DLGroup>& group);
     void groupDidChangeContent(const std::shared_ptr<DLGroup>& group);
+    void graphicWillChangeInterface(const std::shared_ptr<DLGraphic>& graphic);
+    void graphicDidChangeInterface(const std::shared_ptr<DLGraphic>& graphic);
+    void canvasWillChangeName();
+    void canvasDidChangeName();
+    void colorSpaceWillChange();
+    void colorSpaceDidChange();
+    void willChangeVariableUsage();
+    void didChangeVariableUsage();
 
     // ---- passes of the document's outermost change end (overridable so
     // symbol and library handling can hook in).
@@ -108,7 +314,8 @@ public:
     virtual void libraryDidChangeUsageOfItems(const DLObjectSet<DLLibraryItem>& items);
     virtual void libraryDidChangeKindOfVariables(const DLObjectSet<DLLibraryItem>& variables);
     virtual void libraryDidChangeStructureOfClasses(const QStringList& itemClasses);
-    // The canvases this canvas draws as symbols, directly or indirectly (itself excluded).
+    // The canvases drawn by symbols on this canvas, directly or through the
+    // canvases those draw in turn (itself excluded; cycles end the walk).
     virtual DLObjectSet<DLCanvas> usedSymbolProviders() const;
     virtual void symbolProvidersDidChange(const DLObjectSet<DLCanvas>& providers);
     virtual void updateDirtyAnchors();
@@ -126,24 +333,88 @@ public:
     // A canvas of the document became available / unavailable as a symbol.
     virtual void didAddSymbolProvider(const std::shared_ptr<DLCanvas>& provider);
     virtual void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& provider);
+    // Forwards the document's archive version to the root group.
+    void migrateFromVersion(qint64 version);
+
+    // ---- archive
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    void initWithCoder(platform::KeyedUnarchiver& coder) override;
 
 protected:
-    DLCanvas();
     void initWithDesk(const std::shared_ptr<DLDesk>& desk);
 
 private:
     std::shared_ptr<DLCanvas> self() { return std::static_pointer_cast<DLCanvas>(shared_from_this()); }
+    // Registers `inverse` as the undo of the coming change and names the step.
+    void registerUndo(const QString& actionName, std::function<void(DLCanvas&)> inverse);
+    void setActionName(const QString& actionName);
+    // Hook pairs a setter brackets its store with: wills in order, dids reversed.
+    using Hook = void (DLCanvas::*)();
+    struct HookPair {
+        Hook will;
+        Hook did;
+    };
+    template <class Store>
+    void changeWithHooks(std::initializer_list<HookPair> hooks, Store&& store);
+    void codeGenerationWillChange();
+    void codeGenerationDidChange();
+    void usageWillChange();
+    void usageDidChange();
+    void availabilityWillChange();
+    void availabilityDidChange();
+    void inspectorRefreshBegin();
+    void inspectorRefreshEnd();
+    void setCapPosition(double& field, double value);
+    bool isUsedAsSymbolInGeneratedLooksmithCode(DLObjectSet<DLCanvas>& visited) const;
+    bool hasTextOrImage(DLObjectSet<DLCanvas>& visited) const;
+    void applyDefaultCapPositions();
+    QString nextGroupName() const;
 
-    std::weak_ptr<DLDesk> m_desk;
-    QString m_name;
-    QString m_identifier;
-    std::shared_ptr<DLGroup> m_rootGroup;
-    DLObjectSet<DLGraphic> m_selection;
-    platform::Rect m_bounds;
-    platform::Point m_origin;
-    double m_displayScale = 0;
+    bool m_isAvailableAsSymbol = true;
     bool m_isFlipped = false;
     bool m_isFlippingInProgress = false;
+    bool m_useBackgroundImage = false;
+    bool m_isAutoresizingInProgress = false;
+    bool m_wantsOutletImageCustomization = true;
+    bool m_isExported = true;
+    bool m_isBackgroundExported = false;
+    bool m_showCanvasExportInterface = false;
+    bool m_disableValidationOfCapLines = false;
+    QString m_name;
+    QString m_identifier;
+    quint64 m_usage = 1;
+    quint64 m_scaling = 1;
+    std::shared_ptr<DLGroup> m_rootGroup;
+    std::shared_ptr<DLGroup> m_activeGroup;
+    GraphicSet m_selection;
+    quint64 m_scissorsMode = 0;
+    std::weak_ptr<DLDesk> m_desk;
+    std::shared_ptr<DLGraphic> m_templateGraphic;
+    double m_displayScale = 0;
+    platform::Color m_backgroundColor = platform::Color::whiteColor();
+    std::shared_ptr<platform::Image> m_backgroundImage;
+    double m_backgroundOffsetX = 0;
+    double m_backgroundOffsetY = 0;
+    quint64 m_gridSize = 5;
+    platform::Color m_gridColor = platform::Color::colorWithWhite(0.25);
+    GraphicSet m_invalidGraphics;
+    double m_layoutMagnetGutterWidth = 20;
+    double m_layoutMagnetGutterHeight = 20;
+    double m_layoutMagnetColumnWidth = 100;
+    double m_layoutMagnetRowHeight = 100;
+    GuideList m_customLineMagnets;
+    double m_capLeftPosition = 10;
+    double m_capRightPosition = 230;
+    double m_capTopPosition = 110;
+    double m_capBottomPosition = 10;
+    qint64 m_resizingMode = 1;
+    quint64 m_enabledMagnets = 0;
+    qint64 m_imageCustomizationSelector = 0;
+    qint64 m_imageRenderingMode = 0;
+    ExporterSet m_exporters;
+    DLObjectSet<DLGroup> m_groupsWaitingForContraction;
+    GraphicSet m_graphicsWithPendingKeyChanges;
+    platform::Rect m_bounds{0, 0, 240, 120};
 
 public:
     // For subclasses that stand in for canvases (tests): makes and initialises one.

@@ -1,67 +1,155 @@
 #pragma once
 // A tab of the document window: an ordered list of canvases in one coordinate
-// space, the selected canvases and a name.
+// space (desk space, y up), the selected canvases, a name, the view settings,
+// a control kind (0 ordinary, 1 to 13 a control template whose state canvases
+// are kept by state name) and groups of canvases that share their cap
+// positions.
 
 #include "model/ObjectSet.h"
 #include "platform/ClassRegistry.h"
+#include "platform/Geometry.h"
 #include "platform/Object.h"
 
 #include <QString>
 
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
 class DLCanvas;
 class DLDocument;
+class DLUndoManager;
+
+// Zoom (1.0 is 100 %) and scroll offset of the canvas view for one desk.
+class DLDeskViewSettings : public platform::Object {
+    DL_OBJECT(DLDeskViewSettings, platform::Object)
+
+public:
+    static std::shared_ptr<DLDeskViewSettings> deskViewSettings() { return std::make_shared<DLDeskViewSettings>(); }
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom) { m_zoom = zoom; }
+    platform::Point offset() const { return m_offset; }
+    void setOffset(platform::Point offset) { m_offset = offset; }
+
+    // "offset" as a point, "zoom" as a float; a zero or absent zoom reads as 1.
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    void initWithCoder(platform::KeyedUnarchiver& coder) override;
+
+private:
+    double m_zoom = 1.0;
+    platform::Point m_offset;
+};
 
 class DLDesk : public platform::Object {
     DL_OBJECT(DLDesk, platform::Object)
 
 public:
+    using CanvasList = std::vector<std::shared_ptr<DLCanvas>>;
+    using CanvasSet = DLObjectSet<DLCanvas>;
+    using CanvasGroups = std::vector<CanvasSet>;
+    using SpecialCanvases = std::vector<std::pair<QString, std::shared_ptr<DLCanvas>>>;
+
+    DLDesk();
+    ~DLDesk() override;
+
     // A new ordinary desk of the document, named with the next free name.
     static std::shared_ptr<DLDesk> deskWithDocument(const std::shared_ptr<DLDocument>& document);
-    ~DLDesk() override;
+    // A new control-template desk of the kind, named after it.
+    static std::shared_ptr<DLDesk> deskWithDocument(const std::shared_ptr<DLDocument>& document, qint64 control);
 
     // Identity key: the decimal form of the desk's serial number.
     QString key() const { return QString::number(objectKey()); }
-    // The live desk with that key, or null.
+    // The live desk with that key; null once that desk is gone.
     static std::shared_ptr<DLDesk> deskForKey(const QString& key);
+    QString description() const { return m_name; }
 
     std::shared_ptr<DLDocument> document() const { return m_document.lock(); }
     // Plain assignment, no undo, no change report.
     void setDocument(const std::shared_ptr<DLDocument>& document) { m_document = document; }
+    DLUndoManager* undoManager() const;
 
+    // ---- control kinds
+    static QString classStringFromControl(qint64 control);
+    static QString defaultNameFromControl(qint64 control);
     static QString defaultName() { return QStringLiteral("Tab"); }
+    QString defaultDisplayName() const;
+    qint64 control() const { return m_control; }
+    void setControl(qint64 control) { m_control = control; }
+    bool canUserAddOrRemoveCanvases() const { return m_control == 0; }
+    bool isNameLocked() const { return m_control != 0; }
+    QStringList virtualAttributes() const { return {}; }
+
+    // ---- naming
     QString nextAvailableName() const;
     QString name() const { return m_name; }
     QString identifier() const { return m_identifier; }
-    // Undoable rename ("Change Desk Name").
+    void setIdentifier(const QString& identifier) { m_identifier = identifier; }
+    // Undoable rename ("Change Desk Name"); control-state canvases follow the name.
     void setName(const QString& name);
+    // Names every control-state canvas "<desk> - <State>", made unique.
+    void syncNamesOfSpecialCanvasesWithDeskName();
 
-    const std::vector<std::shared_ptr<DLCanvas>>& canvases() const { return m_canvases; }
+    // ---- canvases
+    const CanvasList& canvases() const { return m_canvases; }
     // Undoable replacement of the list ("Change Canvases"), announced as a structure change.
-    void setCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases);
+    void setCanvases(const CanvasList& canvases);
     void addCanvas(const std::shared_ptr<DLCanvas>& canvas);
     // Removes the canvases, keeping a selection (the last remaining canvas when
-    // the selection would be empty).
-    void deleteCanvases(const DLObjectSet<DLCanvas>& canvases);
+    // the selection would be empty). Callers keep at least one canvas.
+    void deleteCanvases(const CanvasSet& canvases);
     void deleteCanvas(const std::shared_ptr<DLCanvas>& canvas);
 
-    const DLObjectSet<DLCanvas>& selectedCanvases() const { return m_selectedCanvases; }
+    const CanvasSet& selectedCanvases() const { return m_selectedCanvases; }
     // Undoable ("Change Canvas Selection").
-    void setSelectedCanvases(const DLObjectSet<DLCanvas>& canvases);
+    void setSelectedCanvases(const CanvasSet& canvases);
     void setSingleSelectedCanvas(const std::shared_ptr<DLCanvas>& canvas);
     std::shared_ptr<DLCanvas> singleSelectedCanvas() const;
 
-private:
-    DLDesk();
-    std::shared_ptr<DLDesk> self() { return std::static_pointer_cast<DLDesk>(shared_from_this()); }
+    // ---- plain accessors
+    const std::shared_ptr<DLDeskViewSettings>& viewSettings() const { return m_viewSettings; }
+    void setViewSettings(const std::shared_ptr<DLDeskViewSettings>& settings) { m_viewSettings = settings; }
+    // State name → control-state canvas, in insertion order.
+    const SpecialCanvases& specialCanvases() const { return m_specialCanvases; }
+    void setSpecialCanvases(const SpecialCanvases& canvases) { m_specialCanvases = canvases; }
+    const CanvasGroups& setsOfBoundedCanvases() const { return m_setsOfBoundedCanvases; }
+    void setSetsOfBoundedCanvases(const CanvasGroups& sets) { m_setsOfBoundedCanvases = sets; }
+    bool updatingCanvasCapPositions() const { return m_updatingCanvasCapPositions; }
+    void setUpdatingCanvasCapPositions(bool value) { m_updatingCanvasCapPositions = value; }
 
+    // ---- bounds in desk space
+    // The locked bounds while locked, else the union of the canvases' bounds.
+    platform::Rect bounds() const;
+    platform::Rect lockedBounds() const { return m_lockedBounds; }
+    void setLockedBounds(const platform::Rect& r) { m_lockedBounds = r; }
+    void lockBounds() { m_lockedBounds = bounds(); }
+    void unlockBounds() { m_lockedBounds = platform::Rect(); }
+
+    // A canvas's cap positions reach every other canvas of its cap group.
+    void capPositionWasChangedInCanvas(const std::shared_ptr<DLCanvas>& canvas, double left, double right, double top,
+                                       double bottom);
+    // Forwards the document's archive version to every canvas.
+    void migrateFromVersion(qint64 version);
+
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    void initWithCoder(platform::KeyedUnarchiver& coder) override;
+
+private:
+    std::shared_ptr<DLDesk> self() { return std::static_pointer_cast<DLDesk>(shared_from_this()); }
+    void registerUndo(const QString& actionName, std::function<void(DLDesk&)> inverse);
+
+    bool m_updatingCanvasCapPositions = false;
     std::weak_ptr<DLDocument> m_document;
+    CanvasList m_canvases;
+    CanvasSet m_selectedCanvases;
     QString m_name;
     QString m_identifier;
-    std::vector<std::shared_ptr<DLCanvas>> m_canvases;
-    DLObjectSet<DLCanvas> m_selectedCanvases;
+    std::shared_ptr<DLDeskViewSettings> m_viewSettings;
+    SpecialCanvases m_specialCanvases;
+    qint64 m_control = 0;
+    CanvasGroups m_setsOfBoundedCanvases;
+    platform::Rect m_lockedBounds;
 };
 
 using DLDeskPtr = std::shared_ptr<DLDesk>;

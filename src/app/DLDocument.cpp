@@ -107,11 +107,8 @@ void DLDocument::init()
     m_library = DLLibrary::library();
     m_library->setObserver(this);
 
-    auto desk = DLDesk::deskWithDocument(self());
-    auto canvas = DLCanvas::canvasWithDesk(desk);
-    canvas->setOriginType(1);
-    desk->addCanvas(canvas);
-    desk->setSingleSelectedCanvas(canvas);
+    auto desk = newDeskWithCanvas();
+    desk->setSingleSelectedCanvas(desk->canvases().back());
     setDesks({desk});
     setSelectedDesk(desk);
 
@@ -688,8 +685,88 @@ bool DLDocument::hasSingleSelectedCanvas() const
     return m_showCanvas && selectedCanvases().count() == 1;
 }
 
-void DLDocument::setDesks(const std::vector<std::shared_ptr<DLDesk>>& desks)
+std::shared_ptr<DLDesk> DLDocument::newDeskWithCanvas()
 {
+    auto desk = DLDesk::deskWithDocument(self());
+    auto canvas = DLCanvas::canvasWithDesk(desk);
+    canvas->setOriginType(1);
+    desk->addCanvas(canvas);
+    return desk;
+}
+
+namespace {
+
+DLDocument::UsageEventSender& usageEventSenderSlot()
+{
+    static DLDocument::UsageEventSender sender;
+    return sender;
+}
+
+} // namespace
+
+void DLDocument::setUsageEventSender(UsageEventSender sender)
+{
+    usageEventSenderSlot() = std::move(sender);
+}
+
+void DLDocument::addNewDesk()
+{
+    if (const auto& send = usageEventSenderSlot())
+        send(QStringLiteral("add_new_desk"), {});
+    DLChangeBracket bracket(*this);
+    auto desk = newDeskWithCanvas();
+    std::vector<std::shared_ptr<DLDesk>> desks = m_desks;
+    desks.push_back(desk);
+    setDesks(desks);
+    setSelectedDesk(desk);
+}
+
+void DLDocument::addNewDeskForControl(qint64 control)
+{
+    DLChangeBracket bracket(*this);
+    auto desk = DLDesk::deskWithDocument(self(), control);
+    std::vector<std::shared_ptr<DLDesk>> desks = m_desks;
+    desks.push_back(desk);
+    setDesks(desks);
+    setSelectedDesk(desk);
+}
+
+void DLDocument::removeDesk(const std::shared_ptr<DLDesk>& desk)
+{
+    if (m_desks.size() <= 1)
+        return;
+    std::vector<std::shared_ptr<DLDesk>> remaining;
+    for (const auto& d : m_desks)
+        if (d != desk)
+            remaining.push_back(d);
+    if (remaining.size() == m_desks.size())
+        return;  // not a desk of this document
+    DLChangeBracket bracket(*this);
+    if (desk == m_selectedDesk)
+        setSelectedDesk(remaining.front());
+    setDesks(remaining);
+}
+
+std::shared_ptr<DLDeskViewSettings> DLDocument::viewSettingsForDesk(const std::shared_ptr<DLDesk>& desk)
+{
+    if (!desk)
+        return DLDeskViewSettings::deskViewSettings();
+    if (!desk->viewSettings()) {
+        auto settings = DLDeskViewSettings::deskViewSettings();
+        settings->setZoom(1.0);
+        const platform::Rect bounds = desk->bounds();
+        settings->setOffset(platform::Point{bounds.midX(), bounds.midY()});
+        desk->setViewSettings(settings);
+    }
+    return desk->viewSettings();
+}
+
+void DLDocument::setDesks(const std::vector<std::shared_ptr<DLDesk>>& requested)
+{
+    // A document always has a desk: an empty list (only a damaged file
+    // gives one) becomes one new desk.
+    const std::vector<std::shared_ptr<DLDesk>> desks =
+        requested.empty() ? std::vector<std::shared_ptr<DLDesk>>{newDeskWithCanvas()} : requested;
     registerUndo([old = m_desks](DLDocument& d) { d.setDesks(old); }, QStringLiteral("Change Tabs"));
     desksWillChange();
     withinBracket([&] {
@@ -719,8 +796,12 @@ void DLDocument::setDesks(const std::vector<std::shared_ptr<DLDesk>>& desks)
     desksDidChange();
 }
 
-void DLDocument::setSelectedDesk(const std::shared_ptr<DLDesk>& desk)
+void DLDocument::setSelectedDesk(const std::shared_ptr<DLDesk>& requested)
 {
+    // Only a desk of the list can be selected; anything else selects the first.
+    std::shared_ptr<DLDesk> desk = requested;
+    if (std::find(m_desks.begin(), m_desks.end(), desk) == m_desks.end())
+        desk = m_desks.empty() ? nullptr : m_desks.front();
     registerUndo([old = m_selectedDesk](DLDocument& d) { d.setSelectedDesk(old); },
                  QStringLiteral("Change Selected Tab"));
     selectedDeskWillChange();

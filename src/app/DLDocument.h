@@ -37,6 +37,7 @@ class DLCanvas;
 class DLCode;
 class DLCodeWarning;
 class DLDesk;
+class DLDeskViewSettings;
 class DLDocumentRenderer;
 class DLDocumentWindowSupport;
 class DLGraphic;
@@ -218,10 +219,12 @@ public:
     const std::shared_ptr<DLLibrary>& library() const { return m_library; }
     DLUndoManager& undoManager() const { return *m_undoManager; }
     const std::vector<std::shared_ptr<DLDesk>>& desks() const { return m_desks; }
-    // Undoable ("Change Tabs"); keeps a selected desk inside the list.
+    // Undoable ("Change Tabs"); keeps a selected desk inside the list. An
+    // empty list (a damaged file) is replaced by one new desk with one canvas.
     void setDesks(const std::vector<std::shared_ptr<DLDesk>>& desks);
     const std::shared_ptr<DLDesk>& selectedDesk() const { return m_selectedDesk; }
-    // Undoable ("Change Selected Tab"); a desk without selection gets its last canvas selected.
+    // Undoable ("Change Selected Tab"); a desk without selection gets its last
+    // canvas selected. A desk outside the list selects the list's first desk.
     void setSelectedDesk(const std::shared_ptr<DLDesk>& desk);
     // The canvases of every desk, in desk order.
     std::vector<std::shared_ptr<DLCanvas>> allCanvases() const;
@@ -229,6 +232,19 @@ public:
     DLObjectSet<DLCanvas> selectedCanvases() const;
     std::shared_ptr<DLCanvas> singleSelectedCanvas() const;
     bool hasSingleSelectedCanvas() const;
+    // Appends and selects a new ordinary desk with one canvas (one change, one undo step).
+    void addNewDesk();
+    // Appends and selects a new control-template desk of the kind (1 to 13).
+    void addNewDeskForControl(qint64 control);
+    // Removes the desk unless it is the only one; a removed selected desk
+    // hands the selection to the first remaining desk first.
+    void removeDesk(const std::shared_ptr<DLDesk>& desk);
+    // The desk's view settings, made on first request (zoom 1, offset at the
+    // centre of the desk's bounds).
+    std::shared_ptr<DLDeskViewSettings> viewSettingsForDesk(const std::shared_ptr<DLDesk>& desk);
+    // Where the document's usage events go (none: dropped).
+    using UsageEventSender = std::function<void(const QString& name, const platform::ValueDictionary& data)>;
+    static void setUsageEventSender(UsageEventSender sender);
     // Every canvas learns that a canvas became available / unavailable as a symbol.
     void didAddSymbolProvider(const std::shared_ptr<DLCanvas>& canvas);
     void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& canvas);
@@ -319,6 +335,7 @@ public:
                                 const std::shared_ptr<DLLibraryItem>& replacement) override;
     QString libraryFirstAvailableNameForProposedName(DLLibrary& library, const QString& proposed,
                                                      const QString& defaultName, bool useSpaceBeforeNumber) override;
+    platform::UndoManager* libraryUndoManager(DLLibrary& library) override;
 
     // ---- naming ----------------------------------------------------------------------
     // A free name in the namespace (a canvas for its graphics, null for library
@@ -429,6 +446,8 @@ private:
     void record(F&& change);
     void finishOutermostChange(const DLDocumentChangesPtr& record);
     void writeDefault(const QString& key, const platform::Value& value);
+    // A new ordinary desk holding one canvas with the native origin.
+    std::shared_ptr<DLDesk> newDeskWithCanvas();
     void registerUndo(std::function<void(DLDocument&)> inverse, const QString& actionName);
 
     QUuid m_uuid;

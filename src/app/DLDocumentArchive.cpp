@@ -413,8 +413,12 @@ bool DLDocument::readFromData(const QByteArray& data, const QString& type, platf
         in.selectedDesk = desk;
     }
     if (!in.desks.empty()) {
-        for (const auto& desk : in.desks)
+        // Back-references first: setters below reach canvases through them.
+        for (const auto& desk : in.desks) {
             desk->setDocument(self());
+            for (const auto& canvas : desk->canvases())
+                canvas->setDesk(desk);
+        }
         setDesks(in.desks);
         // A selected desk that is not one of the desks is not kept; setDesks
         // has then selected the first one.
@@ -448,6 +452,8 @@ void DLDocument::migrateFromVersion(qint64 version)
     if (version < DLCurrentDocumentVersion && isMacTargetCode(operatingSystem()))
         for (const auto& color : m_library->colors())
             color->migrateComponentsFromGenericRGBtoSRGB();
+    for (const auto& desk : m_desks)
+        desk->migrateFromVersion(version);
 }
 
 bool DLDocument::readFromURL(const QUrl& url, const QString& type, platform::Error* error)

@@ -3,6 +3,7 @@
 #include "app/DLCanvas.h"
 #include "app/DLDesk.h"
 #include "app/DLDocument.h"
+#include "app/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/library/DLLibraryItem.h"
@@ -429,6 +430,11 @@ void DLDocument::libraryWillReplaceItem(DLLibrary&, const std::shared_ptr<DLLibr
 {
     for (const auto& canvas : allCanvases())
         canvas->willReplaceItem(item, replacement);
+}
+
+platform::UndoManager* DLDocument::libraryUndoManager(DLLibrary&)
+{
+    return m_undoManager.get();
 }
 
 // ---- scope guard -----------------------------------------------------------------------

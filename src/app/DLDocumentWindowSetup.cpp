@@ -258,7 +258,7 @@ void DLDocument::updateCode()
     if (shown && m_shouldGenerateCode) {
         // Every graphic is generated, not only the user's selection.
         DLObjectSet<DLGraphic> graphics;
-        for (const auto& graphic : shown->allGraphics())
+        for (const auto& graphic : shown->allNonHiddenGraphics())
             graphics.insert(graphic);
         m_code = DLCode::codeForCanvas(shown, graphics, m_library, target, m_memoryManagement, m_iosVersion,
                                        m_osxVersion, m_swiftVersion, m_resolutionBehavior, looksmithIdentifier());

@@ -2,6 +2,7 @@
 
 #include "expressions/KXContextProtocol.h"
 #include "platform/Assert.h"
+#include "platform/KeyedArchiver.h"
 
 #include <algorithm>
 
@@ -54,6 +55,27 @@ DL_DEFINE_CLASS(KXNode, [](auto& c) {
     c.property("nodeTag", &KXNode::nodeTag, &KXNode::setNodeTag);
     c.property("value", &KXNode::value, &KXNode::setValue);
 })
+
+void KXNode::encodeWithCoder(platform::KeyedArchiver& coder) const
+{
+    coder.encodeInteger(m_tag, QStringLiteral("nodeTag"));
+    coder.encodeObject(m_value, QStringLiteral("value"));
+    coder.encodeArrayOfObjects(m_subnodes, QStringLiteral("subnodes"));
+    coder.encodeObject(Value(m_position), QStringLiteral("position"));
+    coder.encodeObject(m_source ? platform::objectForKey(m_source) : platform::ObjectPtr(), QStringLiteral("source"));
+}
+
+void KXNode::initWithCoder(platform::KeyedUnarchiver& coder)
+{
+    m_tag = coder.decodeInt32(QStringLiteral("nodeTag"));
+    m_value = coder.decodeObjectOfClasses({QStringLiteral("NSNumber"), QStringLiteral("NSString")}, QStringLiteral("value"));
+    setSubnodes(coder.decodeArrayOfObjectsOfClass<KXNode>(QStringLiteral("subnodes")));
+    if (m_height > kMaximumDepth)
+        coder.failWithError(QStringLiteral("expression tree is too deep"));
+    m_position = coder.decodeObjectOfClasses({QStringLiteral("NSValue")}, QStringLiteral("position")).toRange();
+    const platform::ObjectPtr source = coder.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("source"));
+    m_source = source ? source->objectKey() : 0;
+}
 
 KXNode::KXNode(int tag, Value value, std::vector<KXNodePtr> subnodes) : m_tag(tag), m_value(std::move(value))
 {

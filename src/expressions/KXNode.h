@@ -150,6 +150,13 @@ public:
     void applyToEach(const std::function<void(KXNode&)>& block);
     QString description() const;
 
+    // ---- archiving ----
+    // "nodeTag", "value", "subnodes", "position" and "source" (the owner of
+    // the text, a live object, written as a reference to it). A tree deeper
+    // than kMaximumDepth is refused.
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    void initWithCoder(platform::KeyedUnarchiver& coder) override;
+
     // ---- evaluation ----
     // The value of a tree that passed both checks; null when nothing can be computed.
     platform::Value evaluateInContext(KXContextProtocol* context) const;

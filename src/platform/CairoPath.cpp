@@ -60,6 +60,20 @@ BezierPath fromCairoPath(const cairo_path_t* path)
     return out;
 }
 
+cairo_path_t* toCairoPath(const BezierPath& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    // cairo builds paths only on a context; a one-pixel surface carries it.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    appendToCairo(cr, path);
+    cairo_path_t* result = cairo_copy_path(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return result;
+}
+
 void applyStrokeSettingsToCairo(cairo_t* cr, const BezierPath& path)
 {
     if (!cr)

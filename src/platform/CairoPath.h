@@ -17,6 +17,9 @@ void appendToCairo(cairo_t* cr, const BezierPath& path);
 // A path with the elements of a cairo path (cairo's close-path is followed by
 // its own move-to, which is kept). Null or failed paths give an empty path.
 BezierPath fromCairoPath(const cairo_path_t* path);
+// A new cairo path with the path's elements, owned by the caller, who frees it
+// with cairo_path_destroy. None for a path without elements.
+cairo_path_t* toCairoPath(const BezierPath& path);
 // Width, cap, join, miter limit, fill rule and dash of the path set on cr.
 void applyStrokeSettingsToCairo(cairo_t* cr, const BezierPath& path);
 

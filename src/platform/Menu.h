@@ -214,6 +214,10 @@ public:
         m_fontSize = size;
     }
 
+    // The narrowest the shown menu may be, in points; 0: no minimum.
+    double minimumWidth() const { return m_minimumWidth; }
+    void setMinimumWidth(double width) { m_minimumWidth = width > 0 ? width : 0; }
+
     MenuDelegate* delegate() const { return m_delegate; }
     void setDelegate(MenuDelegate* delegate) { m_delegate = delegate; }
 
@@ -241,6 +245,7 @@ private:
     bool m_showsStateColumn = true;
     QString m_fontName;
     double m_fontSize = 0;
+    double m_minimumWidth = 0;
     MenuDelegate* m_delegate = nullptr;
     bool m_open = false;
     std::weak_ptr<MenuItem> m_highlighted;

@@ -214,7 +214,8 @@ namespace {
 Services& installed()
 {
     static Services s{std::make_shared<ModifierState>(), std::make_shared<RecordingCursorSink>(),
-                      std::make_shared<Clock>(), std::make_shared<MainThreadExecutor>()};
+                      std::make_shared<Clock>(), std::make_shared<MainThreadExecutor>(),
+                      std::make_shared<Beeper>()};
     return s;
 }
 
@@ -237,6 +238,8 @@ Services installServices(const Services& replacement)
         s.clock = replacement.clock;
     if (replacement.executor)
         s.executor = replacement.executor;
+    if (replacement.beeper)
+        s.beeper = replacement.beeper;
     return previous;
 }
 

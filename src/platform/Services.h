@@ -225,6 +225,21 @@ private:
     quint64 m_sequence = 0;
 };
 
+// MARK: Beep
+
+// The system beep that refusals sound. This base class only counts (the
+// headless default, and what tests read); the UI's subclass also sounds it.
+class Beeper {
+public:
+    virtual ~Beeper() = default;
+    virtual void beep() { ++m_count; }
+    int beepCount() const { return m_count; }
+    void resetBeepCount() { m_count = 0; }
+
+private:
+    int m_count = 0;
+};
+
 // MARK: Access
 
 struct Services {
@@ -232,10 +247,12 @@ struct Services {
     std::shared_ptr<CursorSink> cursorSink;
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Executor> executor;
+    std::shared_ptr<Beeper> beeper;
 };
 
 // The installed services (headless defaults: a settable modifier state, a
-// recording cursor sink, the system clock, the main-thread executor).
+// recording cursor sink, the system clock, the main-thread executor, a
+// counting beeper).
 const Services& services();
 // Installs services; empty slots keep what is installed. Returns the
 // previous set.
@@ -245,6 +262,9 @@ inline ModifierState& currentModifierState() { return *services().modifierState;
 inline CursorSink& currentCursorSink() { return *services().cursorSink; }
 inline Clock& currentClock() { return *services().clock; }
 inline Executor& currentExecutor() { return *services().executor; }
+inline Beeper& currentBeeper() { return *services().beeper; }
+// Sounds the system beep through the installed service.
+inline void beep() { currentBeeper().beep(); }
 
 // Installs services for its lifetime (tests), then restores the previous ones.
 class ServicesScope {

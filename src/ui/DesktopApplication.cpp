@@ -1,6 +1,9 @@
 #include "ui/DesktopApplication.h"
 
 #include "app/DLAppDelegate.h"
+#include "platform/ui/UiServices.h"
+
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -15,8 +18,12 @@ bool hasDisplay()
 
 int runDesktopApplication(int& argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Our application object groups undo by input event.
+    platform::ui::Application app(argc, argv);
+    // Cursor requests of model code show on screen.
+    platform::installServices({nullptr, std::make_shared<platform::ui::QtCursorSink>(), nullptr, nullptr});
     QApplication::setApplicationName(QStringLiteral("Drawlume"));
+    platform::installWindowSystemBeeper();
     // Documents are kept by the headless host until the document window exists.
     DLHeadlessDocumentHost host;
     DLAppDelegate delegate({&host, nullptr, {}});

@@ -17,7 +17,7 @@ using namespace platform;
 TEST(Services, ModifierStateUsesThePlatformMasks)
 {
     auto modifiers = std::make_shared<ModifierState>();
-    ServicesScope scope(Services{modifiers, nullptr, nullptr, nullptr});
+    ServicesScope scope(Services{modifiers, nullptr, nullptr, nullptr, nullptr});
     EXPECT_EQ(&currentModifierState(), modifiers.get());
 
     struct Case {
@@ -47,9 +47,10 @@ TEST(Services, ScopeRestoresThePreviousServices)
     const Services before = services();
     {
         ServicesScope scope(Services{nullptr, std::make_shared<RecordingCursorSink>(), std::make_shared<ManualClock>(),
-                                     std::make_shared<ImmediateExecutor>()});
+                                     std::make_shared<ImmediateExecutor>(), std::make_shared<Beeper>()});
         EXPECT_EQ(services().modifierState, before.modifierState) << "empty slots keep what is installed";
         EXPECT_NE(services().clock, before.clock);
+        EXPECT_NE(services().beeper, before.beeper);
     }
     EXPECT_EQ(services().clock, before.clock);
     EXPECT_EQ(services().cursorSink, before.cursorSink);
@@ -59,7 +60,7 @@ TEST(Services, ScopeRestoresThePreviousServices)
 TEST(Services, CursorSinkRecordsRequestsAndTheStack)
 {
     auto sink = std::make_shared<RecordingCursorSink>();
-    ServicesScope scope(Services{nullptr, sink, nullptr, nullptr});
+    ServicesScope scope(Services{nullptr, sink, nullptr, nullptr, nullptr});
     auto image = std::make_shared<Object>();
 
     currentCursorSink().setCursor(Cursor::standard(Cursor::Shape::Crosshair));
@@ -86,7 +87,7 @@ TEST(Services, CursorSinkRecordsRequestsAndTheStack)
 TEST(Services, ManualClockIsSettable)
 {
     auto clock = std::make_shared<ManualClock>();
-    ServicesScope scope(Services{nullptr, nullptr, clock, nullptr});
+    ServicesScope scope(Services{nullptr, nullptr, clock, nullptr, nullptr});
     EXPECT_EQ(currentClock().timeIntervalSinceReferenceDate(), 0.0);
     clock->advance(90.5);
     EXPECT_EQ(currentClock().timeIntervalSinceReferenceDate(), 90.5);
@@ -227,4 +228,13 @@ TEST(Menu, PerformActionRunsEnabledClosures)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(menu.numberOfItems(), 0);
     EXPECT_FALSE(MenuItem::create("No action", "copy:")->performAction());
+}
+
+TEST(Services, BeepGoesThroughTheInstalledBeeper)
+{
+    auto beeper = std::make_shared<Beeper>();
+    ServicesScope scope(Services{nullptr, nullptr, nullptr, nullptr, beeper});
+    platform::beep();
+    platform::beep();
+    EXPECT_EQ(beeper->beepCount(), 2);
 }

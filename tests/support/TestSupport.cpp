@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/Assert.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -44,5 +46,12 @@ bool haveProgram(const QString& program)
 {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
+
+LogCapture::LogCapture()
+    : m_previous(platform::setLogHandler([this](const QString& line) { lines << line; }))
+{
+}
+
+LogCapture::~LogCapture() { platform::setLogHandler(m_previous); }
 
 } // namespace testsupport

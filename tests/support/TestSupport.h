@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers shared by the test programs.
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -17,5 +20,18 @@ int runProgram(const QString& program, const QStringList& arguments,
 
 // True when a program is on PATH.
 bool haveProgram(const QString& program);
+
+// Collects the lines written to the system log while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    QStringList lines;
+
+private:
+    std::function<void(const QString&)> m_previous;
+};
 
 } // namespace testsupport

@@ -2,7 +2,7 @@
 // so tests see the same locale set-up (Qt calls setlocale from the environment).
 #include <gtest/gtest.h>
 #ifdef DRAWLUME_GUI_TESTS
-#include <QApplication>
+#include "platform/ui/Application.h"
 #else
 #include <QCoreApplication>
 #endif
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
 #ifdef DRAWLUME_GUI_TESTS
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
 #endif

@@ -1,0 +1,76 @@
+// Value providers in a library: compiling a user function (argument
+// inference), calling it from another expression, and a change of one
+// variable reaching a chain of expressions that depend on it.
+#include "expressions/DLValueProviderFunction.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLLibraryItem.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::shared_ptr<DLVariable> addVariable(DLLibrary& library, const QString& name, int kind)
+{
+    auto variable = DLVariable::variableWithName(name, kind);
+    library.addLibraryItem(variable, DLLibrary::ItemKind::Variable);
+    return variable;
+}
+
+bool compile(const std::shared_ptr<DLVariable>& variable, const QString& text)
+{
+    KXError error;
+    return static_cast<DLValueProviderExpression&>(*variable->valueProvider()).setExpression(text, {}, &error);
+}
+
+void BM_CompileFunctionBody(benchmark::State& state)
+{
+    const auto library = DLLibrary::library();
+    const auto function = addVariable(*library, QStringLiteral("f"), DLVariable::KindFunction);
+    const QString body = QStringLiteral("x * scale + (flag ? offset : -offset) + max(width, height) / count");
+    platform::ValueDictionary preferences;
+    preferences.insert(platform::Value(QStringLiteral("count")),
+                       platform::Value(platform::ValueDictionary{{platform::Value(QStringLiteral("position")), platform::Value(0)}}));
+    for (auto _ : state) {
+        KXError error;
+        if (!static_cast<DLValueProviderFunction&>(*function->valueProvider()).setExpression(body, preferences, &error)) {
+            state.SkipWithError("body does not compile");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CompileFunctionBody);
+
+void BM_CallUserFunction(benchmark::State& state)
+{
+    const auto library = DLLibrary::library();
+    const auto function = addVariable(*library, QStringLiteral("f"), DLVariable::KindFunction);
+    const auto caller = addVariable(*library, QStringLiteral("g"), DLVariable::KindExpression);
+    if (!compile(function, QStringLiteral("a * b + sqrt(a)")) || !compile(caller, QStringLiteral("f(2, 3) + f(4, 5)"))) {
+        state.SkipWithError("does not compile");
+        return;
+    }
+    for (auto _ : state)
+        caller->update();
+}
+BENCHMARK(BM_CallUserFunction);
+
+// A chain v1 = v0 + 1, v2 = v1 + 1, ...: one change of v0 updates them all.
+void BM_PropagateThroughChain(benchmark::State& state)
+{
+    const auto library = DLLibrary::library();
+    const auto head = addVariable(*library, QStringLiteral("v0"), DLVariable::KindNumber);
+    for (int i = 1; i < state.range(0); ++i) {
+        const auto v = addVariable(*library, QStringLiteral("v%1").arg(i), DLVariable::KindExpression);
+        if (!compile(v, QStringLiteral("v%1 + 1").arg(i - 1))) {
+            state.SkipWithError("does not compile");
+            return;
+        }
+    }
+    double value = 0;
+    for (auto _ : state)
+        head->valueProvider()->setDoubleValue(++value);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PropagateThroughChain)->Arg(10)->Arg(50)->Arg(200);
+
+} // namespace

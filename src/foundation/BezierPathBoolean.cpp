@@ -1,0 +1,770 @@
+#include "foundation/BezierPathBoolean.h"
+
+#include "foundation/BezierPathAdditions.h"
+#include "platform/AffineTransform.h"
+#include "platform/Assert.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using platform::AffineTransform;
+using platform::BezierPath;
+using platform::PathElement;
+using platform::PathElementType;
+using platform::Point;
+using platform::Rect;
+
+namespace foundation {
+
+namespace {
+
+// Paths are clipped ten times their size, so that the polygon flatness of
+// 0.01 amounts to 0.001 in the units of the input.
+constexpr double kWorkingScale = 10;
+constexpr double kPolygonFlatness = 0.01;
+constexpr double kCutTolerance = 2.0;
+constexpr double kFitnessTolerance = 1.0;
+constexpr double kInteriorParameter = 0.001;
+constexpr double kPointOfInterestRadius = 0.5;
+constexpr double kEndMatchDistance = 2;
+constexpr double kMissPenalty = 100;
+constexpr double kDuplicateDistance = 0.001;
+// Clipper works on integers: vertices are multiplied by this (a power of two,
+// so the scaling is exact) and rounded.
+constexpr double kClipperScale = 1024;
+
+inline double distance(Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y); }
+
+inline bool finitePoint(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+QString pointText(Point p) { return QStringLiteral("{%1, %2}").arg(p.x).arg(p.y); }
+
+void curveOf(const DLCurveSegment& s, Point curve[4])
+{
+    curve[0] = s.start, curve[1] = s.control1, curve[2] = s.control2, curve[3] = s.end;
+}
+
+DLCurveSegment straightSegment(Point start, Point end) { return DLCurveSegment{start, end, start, end}; }
+
+// Points sorted by x for the neighbourhood queries of the restoration; the
+// answers are those of a plain scan in list order.
+class PointIndex {
+public:
+    // Keeps a reference: the points must outlive the index.
+    explicit PointIndex(const std::vector<Point>& points) : m_points(points)
+    {
+        m_sorted.reserve(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            if (finitePoint(points[i]))
+                m_sorted.push_back(Entry{points[i].x, int(i)});
+        std::sort(m_sorted.begin(), m_sorted.end(),
+                  [](const Entry& a, const Entry& b) { return a.x < b.x || (a.x == b.x && a.index < b.index); });
+    }
+
+    const Point& point(int index) const { return m_points[size_t(index)]; }
+
+    // The index of the nearest point, the earliest on a tie; -1 for none.
+    int nearest(Point p) const
+    {
+        if (m_sorted.empty() || !finitePoint(p))
+            return -1;
+        const auto pos = std::lower_bound(m_sorted.begin(), m_sorted.end(), p.x,
+                                          [](const Entry& e, double x) { return e.x < x; });
+        long left = long(pos - m_sorted.begin()) - 1, right = long(pos - m_sorted.begin());
+        const long n = long(m_sorted.size());
+        double best = std::numeric_limits<double>::infinity();
+        int bestIndex = -1;
+        auto consider = [&](const Entry& e) {
+            const Point& q = m_points[size_t(e.index)];
+            const double d = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+            if (d < best || (d == best && e.index < bestIndex))
+                best = d, bestIndex = e.index;
+        };
+        // Walk outwards, nearer x first, until x alone is farther than the best.
+        while (left >= 0 || right < n) {
+            const double dl = left >= 0 ? p.x - m_sorted[size_t(left)].x : std::numeric_limits<double>::infinity();
+            const double dr = right < n ? m_sorted[size_t(right)].x - p.x : std::numeric_limits<double>::infinity();
+            if (dl <= dr) {
+                if (dl * dl > best)
+                    break;
+                consider(m_sorted[size_t(left--)]);
+            } else {
+                if (dr * dr > best)
+                    break;
+                consider(m_sorted[size_t(right++)]);
+            }
+        }
+        return bestIndex;
+    }
+
+    // Calls visit(index) for each point inside the box, borders included.
+    template <class Visit>
+    void forEachInBox(double minX, double maxX, double minY, double maxY, Visit visit) const
+    {
+        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), minX,
+                                   [](const Entry& e, double x) { return e.x < x; });
+        for (; it != m_sorted.end() && it->x <= maxX; ++it) {
+            const double y = m_points[size_t(it->index)].y;
+            if (y >= minY && y <= maxY)
+                visit(it->index);
+        }
+    }
+
+    // Some point at a distance of `radius` or less.
+    bool anyWithin(Point p, double radius) const
+    {
+        bool found = false;
+        forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](int i) {
+            if (!found && distance(point(i), p) <= radius)
+                found = true;
+        });
+        return found;
+    }
+
+private:
+    struct Entry {
+        double x;
+        int index;
+    };
+    const std::vector<Point>& m_points;
+    std::vector<Entry> m_sorted;
+};
+
+std::vector<Point> segmentStarts(const std::vector<DLCurveSegment>& segments)
+{
+    std::vector<Point> points;
+    points.reserve(segments.size());
+    for (const DLCurveSegment& s : segments)
+        points.push_back(s.start);
+    return points;
+}
+
+// The input segments found by where they start, for choosing the segment of a run.
+class SegmentIndex {
+public:
+    explicit SegmentIndex(const std::vector<DLCurveSegment>& segments)
+        : m_segments(segments), m_startPoints(segmentStarts(segments)), m_starts(m_startPoints)
+    {
+    }
+    SegmentIndex(const SegmentIndex&) = delete;
+    SegmentIndex& operator=(const SegmentIndex&) = delete;
+
+    // Segments from near start to near end, or from near end to near start,
+    // in list order.
+    std::vector<int> candidates(Point start, Point end) const
+    {
+        std::vector<int> found;
+        auto collect = [&](Point from, Point to) {
+            m_starts.forEachInBox(from.x - kEndMatchDistance, from.x + kEndMatchDistance,
+                                  from.y - kEndMatchDistance, from.y + kEndMatchDistance, [&](int i) {
+                                      const DLCurveSegment& s = m_segments[size_t(i)];
+                                      if (distance(s.start, from) < kEndMatchDistance
+                                          && distance(s.end, to) < kEndMatchDistance)
+                                          found.push_back(i);
+                                  });
+        };
+        collect(start, end);
+        collect(end, start);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+    const DLCurveSegment& segment(int index) const { return m_segments[size_t(index)]; }
+
+private:
+    const std::vector<DLCurveSegment>& m_segments;
+    std::vector<Point> m_startPoints;
+    PointIndex m_starts;
+};
+
+void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segment, std::vector<DLCurveSegment>& out)
+{
+    Point curve[4];
+    curveOf(segment, curve);
+    // A curve lies inside the box of its control points: points farther than
+    // the tolerance from the box cannot hit it.
+    double minX = curve[0].x, maxX = curve[0].x, minY = curve[0].y, maxY = curve[0].y;
+    for (const Point& c : curve) {
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+    }
+    std::vector<double> parameters;
+    pointsOfInterest.forEachInBox(minX - kCutTolerance, maxX + kCutTolerance, minY - kCutTolerance,
+                                  maxY + kCutTolerance, [&](int i) {
+                                      const auto hit =
+                                          platform::hitTestCubic(curve, pointsOfInterest.point(i), kCutTolerance, false);
+                                      if (hit && hit->t > kInteriorParameter && 1 - hit->t > kInteriorParameter)
+                                          parameters.push_back(hit->t);
+                                  });
+    std::sort(parameters.begin(), parameters.end());
+    DLCurveSegment remainder = segment;
+    for (double t : parameters) {
+        const int nearest = pointsOfInterest.nearest(DLCurveSegmentPointAt(segment, t));
+        if (nearest < 0)
+            continue;
+        Point rest[4];
+        curveOf(remainder, rest);
+        const auto hit = platform::hitTestCubic(rest, pointsOfInterest.point(nearest), kCutTolerance, false);
+        if (!hit)
+            continue;
+        DLCurveSegment first, second;
+        DLCurveSegmentSplit(remainder, hit->t, &first, &second);
+        out.push_back(first);
+        remainder = second;
+    }
+    out.push_back(remainder);
+}
+
+std::vector<DLCurveSegment> cutPath(const BezierPath& path, const PointIndex& pointsOfInterest)
+{
+    std::vector<DLCurveSegment> out;
+    Point current{};
+    for (const PathElement& e : path.elements()) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            break;
+        case PathElementType::LineTo:
+        case PathElementType::ClosePath:
+            cutSegment(pointsOfInterest, straightSegment(current, e.points[0]), out);
+            break;
+        case PathElementType::CurveTo:
+            cutSegment(pointsOfInterest, DLCurveSegment{current, e.points[2], e.points[0], e.points[1]}, out);
+            break;
+        }
+        current = e.endPoint();
+    }
+    return out;
+}
+
+std::vector<std::vector<Point>> cyclesOf(const BezierPath& flatPath, const PointIndex& vertices)
+{
+    std::vector<std::vector<Point>> cycles;
+    for (const BezierPath::Subpath& s : flatPath.subpaths()) {
+        std::vector<Point> list;
+        list.reserve(size_t(s.elementCount));
+        for (int i = s.firstElement; i < s.firstElement + s.elementCount; ++i)
+            list.push_back(flatPath.element(i).endPoint());
+        if (list.size() < 3)
+            continue;
+        size_t first = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (vertices.anyWithin(list[i], kPointOfInterestRadius)) {
+                first = i;
+                break;
+            }
+        std::vector<Point> cycle;
+        cycle.reserve(list.size() + 1);
+        for (size_t k = 0; k <= list.size(); ++k)
+            cycle.push_back(list[(first + k) % list.size()]);
+        cycles.push_back(std::move(cycle));
+    }
+    return cycles;
+}
+
+DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point end, const SegmentIndex& segments)
+{
+    int winner = -1;
+    double best = 0;
+    for (int i : segments.candidates(start, end)) {
+        const double fitness = segmentFitness(segments.segment(i), points);
+        if (winner < 0 || fitness < best)
+            winner = i, best = fitness;
+    }
+    if (winner < 0) {
+        platform::logLine(QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: %1   end: %2")
+                              .arg(pointText(start), pointText(end)));
+        return straightSegment(start, end);
+    }
+    DLCurveSegment s = segments.segment(winner);
+    if (distance(s.start, start) > distance(s.start, end))
+        s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
+    return s;
+}
+
+std::vector<Point> concatenated(std::initializer_list<const std::vector<Point>*> lists)
+{
+    std::vector<Point> all;
+    for (const std::vector<Point>* l : lists)
+        all.insert(all.end(), l->begin(), l->end());
+    return all;
+}
+
+// ---- Clipper --------------------------------------------------------------
+
+bool toClipper(const GPCPolygon& polygon, ClipperLib::Paths* paths)
+{
+    constexpr double kLimit = double(ClipperLib::hiRange) / kClipperScale;
+    for (const std::vector<Point>& contour : polygon.contours) {
+        ClipperLib::Path path;
+        path.reserve(contour.size());
+        for (const Point& p : contour) {
+            if (!(std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit))
+                return false; // not finite, or beyond what the clipper can hold
+            path.emplace_back(ClipperLib::cInt(std::llround(p.x * kClipperScale)),
+                              ClipperLib::cInt(std::llround(p.y * kClipperScale)));
+        }
+        paths->push_back(std::move(path));
+    }
+    return true;
+}
+
+std::optional<GPCPolygon> clipPolygons(const GPCPolygon& subject, const GPCPolygon& clip, GPCOperation operation)
+{
+    ClipperLib::Paths subjectPaths, clipPaths, solution;
+    if (!toClipper(subject, &subjectPaths) || !toClipper(clip, &clipPaths))
+        return std::nullopt;
+    ClipperLib::ClipType type = ClipperLib::ctUnion;
+    switch (operation) {
+    case GPCOperation::Difference:
+        type = ClipperLib::ctDifference;
+        break;
+    case GPCOperation::Intersection:
+        type = ClipperLib::ctIntersection;
+        break;
+    case GPCOperation::ExclusiveOr:
+        type = ClipperLib::ctXor;
+        break;
+    case GPCOperation::Union:
+        type = ClipperLib::ctUnion;
+        break;
+    }
+    try {
+        ClipperLib::Clipper clipper;
+        // Vertices on straight runs stay: the restoration needs the points of
+        // interest that lie on them.
+        clipper.PreserveCollinear(true);
+        clipper.AddPaths(subjectPaths, ClipperLib::ptSubject, true);
+        clipper.AddPaths(clipPaths, ClipperLib::ptClip, true);
+        if (!clipper.Execute(type, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+            return std::nullopt;
+    } catch (const ClipperLib::clipperException&) {
+        return std::nullopt;
+    }
+    GPCPolygon result;
+    result.contours.reserve(solution.size());
+    for (const ClipperLib::Path& path : solution) {
+        std::vector<Point> contour;
+        contour.reserve(path.size());
+        for (const ClipperLib::IntPoint& p : path)
+            contour.push_back(Point{double(p.X) / kClipperScale, double(p.Y) / kClipperScale});
+        result.contours.push_back(std::move(contour));
+    }
+    return result;
+}
+
+BezierPath appended(const BezierPath& path, const BezierPath& other)
+{
+    BezierPath result = path;
+    result.appendBezierPath(other);
+    return result;
+}
+
+bool boundsOverlap(const BezierPath& path, const BezierPath& other)
+{
+    return path.bounds().intersects(other.bounds());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the operation
+
+bool isTrivialCaseOfBooleanOperation(const BezierPath& path, int operation, const BezierPath& other,
+                                     std::optional<BezierPath>* result)
+{
+    std::optional<BezierPath> answer;
+    switch (operation) {
+    case DLBooleanOperationUnion:
+        if (path.isEmpty())
+            answer = other;
+        else if (other.isEmpty())
+            answer = path;
+        else if (boundsOverlap(path, other) && intersectsPath(path, other))
+            return false;
+        else
+            answer = appended(path, other);
+        break;
+    case DLBooleanOperationIntersection:
+        if (!path.isEmpty() && !other.isEmpty() && boundsOverlap(path, other))
+            return false;
+        break; // no path
+    case DLBooleanOperationDifference:
+        if (path.isEmpty())
+            break; // no path
+        if (!other.isEmpty() && boundsOverlap(path, other))
+            return false;
+        answer = path;
+        break;
+    default:
+        return false;
+    }
+    if (result)
+        *result = std::move(answer);
+    return true;
+}
+
+std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, int operation,
+                                                        const BezierPath& other)
+{
+    if (operation != DLBooleanOperationUnion && operation != DLBooleanOperationIntersection
+        && operation != DLBooleanOperationDifference)
+        return std::nullopt;
+    std::optional<BezierPath> trivial;
+    if (isTrivialCaseOfBooleanOperation(path, operation, other, &trivial))
+        return trivial;
+
+    const AffineTransform scale = AffineTransform::scaling(kWorkingScale, kWorkingScale);
+    const BezierPath a = path.transformedBy(scale);
+    const BezierPath b = other.transformedBy(scale);
+    const BezierPath flatA = bezierPathByGPCFlatteningPath(a);
+    const BezierPath flatB = bezierPathByGPCFlatteningPath(b);
+    const std::vector<Point> pointsA = allPathPoints(a);
+    const std::vector<Point> pointsB = allPathPoints(b);
+
+    std::vector<Point> crossings = allIntersectionsWithPath(flatA, flatB);
+    const std::vector<Point> selfA = selfIntersections(flatA);
+    const std::vector<Point> selfB = selfIntersections(flatB);
+    crossings.insert(crossings.end(), selfA.begin(), selfA.end());
+    crossings.insert(crossings.end(), selfB.begin(), selfB.end());
+    crossings = arrayOfPointsByRemovingDuplicatesFromArray(crossings);
+
+    const std::vector<Point> pointsOfInterest =
+        arrayOfPointsByRemovingDuplicatesFromArray(concatenated({&pointsA, &pointsB, &crossings}));
+    const std::vector<Point> cutsA = concatenated({&pointsA, &crossings});
+    const std::vector<Point> cutsB = concatenated({&pointsB, &crossings});
+    std::vector<DLCurveSegment> segments = cutPath(a, PointIndex(cutsA));
+    const std::vector<DLCurveSegment> segmentsB = cutPath(b, PointIndex(cutsB));
+    const BezierPath a2 = bezierPathByGPCFlatteningPath(bezierPathFromSegments(segments));
+    const BezierPath b2 = bezierPathByGPCFlatteningPath(bezierPathFromSegments(segmentsB));
+    segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
+
+    std::optional<BezierPath> clipped;
+    switch (operation) {
+    case DLBooleanOperationUnion:
+        clipped = pathFromUnionWithPath(a2, b2);
+        break;
+    case DLBooleanOperationIntersection:
+        clipped = pathFromIntersectionWithPath(a2, b2);
+        break;
+    default:
+        clipped = pathFromDifferenceWithPath(a2, b2);
+        break;
+    }
+    if (!clipped)
+        return std::nullopt;
+    BezierPath result = bezierPathByUnflatteningPathUsingPointsOfInterest(clipped->bezierPathByFlatteningPath(),
+                                                                         pointsOfInterest, segments);
+    result.transformUsingAffineTransform(scale.inverted());
+    return result;
+}
+
+BezierPath bezierPathByGPCFlatteningPath(const BezierPath& path)
+{
+    const std::optional<GPCPolygon> polygon = gpcPolygon(path);
+    return polygon ? bezierPathWithGPCPolygon(*polygon) : BezierPath();
+}
+
+std::vector<DLCurveSegment> segmentsForPointsOfInterest(const BezierPath& path,
+                                                        const std::vector<Point>& pointsOfInterest)
+{
+    return cutPath(path, PointIndex(pointsOfInterest));
+}
+
+std::vector<DLCurveSegment> segmentsForPointsOfInterest(const std::vector<Point>& pointsOfInterest,
+                                                        const DLCurveSegment& segment)
+{
+    std::vector<DLCurveSegment> out;
+    cutSegment(PointIndex(pointsOfInterest), segment, out);
+    return out;
+}
+
+BezierPath bezierPathFromSegments(const std::vector<DLCurveSegment>& segments)
+{
+    BezierPath path;
+    Point pen{};
+    path.moveToPoint(pen);
+    for (const DLCurveSegment& s : segments) {
+        if (!DLPointNearlyEqual(s.start, pen))
+            path.moveToPoint(s.start);
+        path.curveToPoint(s.end, s.control1, s.control2);
+        pen = s.end;
+    }
+    return path;
+}
+
+std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<Point>& points)
+{
+    std::vector<Point> kept;
+    // The kept points by x, for finding one within the tolerance quickly.
+    std::vector<std::pair<double, size_t>> byX;
+    for (const Point& p : points) {
+        bool duplicate = false;
+        if (finitePoint(p)) {
+            auto it = std::lower_bound(byX.begin(), byX.end(), std::make_pair(p.x - kDuplicateDistance, size_t(0)));
+            for (; it != byX.end() && it->first <= p.x + kDuplicateDistance && !duplicate; ++it) {
+                const Point& q = kept[it->second];
+                duplicate = std::fabs(q.x - p.x) < kDuplicateDistance && std::fabs(q.y - p.y) < kDuplicateDistance;
+            }
+            if (!duplicate)
+                byX.insert(std::upper_bound(byX.begin(), byX.end(), std::make_pair(p.x, kept.size())),
+                           std::make_pair(p.x, kept.size()));
+        }
+        if (!duplicate)
+            kept.push_back(p);
+    }
+    return kept;
+}
+
+std::vector<DLCurveSegment> segmentsForUnificationWithBezierPath(const BezierPath& path, const BezierPath& other)
+{
+    const BezierPath flatA = path.bezierPathByFlatteningPath();
+    const BezierPath flatB = other.bezierPathByFlatteningPath();
+    std::vector<Point> crossings = allIntersectionsWithPath(flatA, flatB);
+    const std::vector<Point> selfA = selfIntersections(flatA);
+    const std::vector<Point> selfB = selfIntersections(flatB);
+    crossings.insert(crossings.end(), selfA.begin(), selfA.end());
+    crossings.insert(crossings.end(), selfB.begin(), selfB.end());
+    const std::vector<Point> pointsA = allPathPoints(path);
+    const std::vector<Point> pointsB = allPathPoints(other);
+    std::vector<DLCurveSegment> segments = cutPath(path, PointIndex(concatenated({&pointsA, &crossings})));
+    const std::vector<DLCurveSegment> segmentsB = cutPath(other, PointIndex(concatenated({&pointsB, &crossings})));
+    segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
+    return segments;
+}
+
+void dumpSegments(const std::vector<DLCurveSegment>& segments)
+{
+    for (const DLCurveSegment& s : segments)
+        platform::logLine(QString::asprintf("segment begin %3.3f %3.3f    end: %3.3f %3.3f", s.start.x, s.start.y,
+                                            s.end.x, s.end.y));
+}
+
+// ---------------------------------------------------------------- points of interest
+
+bool isPoint(Point point, const std::vector<Point>& pointsOfInterest)
+{
+    return PointIndex(pointsOfInterest).anyWithin(point, kPointOfInterestRadius);
+}
+
+Point nearestToPoint(Point point, const std::vector<Point>& pointsOfInterest)
+{
+    const PointIndex index(pointsOfInterest);
+    const int nearest = index.nearest(point);
+    return nearest < 0 ? Point{} : index.point(nearest);
+}
+
+double distanceOfPoint(Point point, const std::vector<Point>& pointsOfInterest)
+{
+    return distance(point, nearestToPoint(point, pointsOfInterest));
+}
+
+// ---------------------------------------------------------------- restoration
+
+BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& flatPath,
+                                                             const std::vector<Point>& pointsOfInterest,
+                                                             const std::vector<DLCurveSegment>& segments)
+{
+    const PointIndex interest(pointsOfInterest);
+    for (const DLCurveSegment& s : segments) {
+        if (interest.anyWithin(s.start, kPointOfInterestRadius) || interest.anyWithin(s.end, kPointOfInterestRadius))
+            continue;
+        QStringList list;
+        for (const Point& p : pointsOfInterest)
+            list << pointText(p);
+        platform::logLine(QStringLiteral("points of interest: (%1)").arg(list.join(QStringLiteral(", "))));
+        platform::logLine(QStringLiteral("Segment not in points of interest!"));
+        platform::logLine(QStringLiteral("Segment: %1     %2").arg(pointText(s.start), pointText(s.end)));
+    }
+
+    // The vertices: the result's points that stand for a point of interest.
+    const std::vector<Point> onCurve = allPathPoints(flatPath);
+    const PointIndex onCurveIndex(onCurve);
+    std::vector<Point> vertices;
+    for (const Point& p : pointsOfInterest) {
+        const int nearest = onCurveIndex.nearest(p);
+        if (nearest >= 0 && distance(onCurve[size_t(nearest)], p) <= kPointOfInterestRadius)
+            vertices.push_back(onCurve[size_t(nearest)]);
+    }
+    const PointIndex vertexIndex(vertices);
+    const SegmentIndex segmentIndex(segments);
+
+    BezierPath result;
+    result.setWindingRule(platform::WindingRule::EvenOdd); // holes by parity, as the clip result
+    for (const std::vector<Point>& cycle : cyclesOf(flatPath, vertexIndex)) {
+        result.moveToPoint(cycle.front());
+        Point previous = cycle.front();
+        std::vector<Point> pending;
+        for (size_t k = 1; k < cycle.size(); ++k) {
+            const Point p = cycle[k];
+            if (!vertexIndex.anyWithin(p, kPointOfInterestRadius)) {
+                pending.push_back(p);
+                continue;
+            }
+            if (!pending.empty()) {
+                const DLCurveSegment s = bestSegment(pending, previous, p, segmentIndex);
+                result.curveToPoint(s.end, s.control1, s.control2);
+            } else if (distance(p, previous) > kPointOfInterestRadius) {
+                result.lineToPoint(p);
+            }
+            pending.clear();
+            previous = p;
+        }
+        // A contour without any vertex keeps its polygon rather than vanish.
+        for (const Point& p : pending)
+            result.lineToPoint(p);
+        result.closePath();
+    }
+    return result;
+}
+
+std::vector<std::vector<Point>> cycledPathArraysForPointsOfInterest(const BezierPath& flatPath,
+                                                                    const std::vector<Point>& vertices)
+{
+    return cyclesOf(flatPath, PointIndex(vertices));
+}
+
+DLCurveSegment bestSegmentForPoints(const std::vector<Point>& points, Point start, Point end,
+                                    const std::vector<DLCurveSegment>& segments,
+                                    const std::vector<Point>& pointsOfInterest)
+{
+    (void)pointsOfInterest; // does not enter the choice
+    return bestSegment(points, start, end, SegmentIndex(segments));
+}
+
+double segmentFitness(const DLCurveSegment& segment, const std::vector<Point>& points)
+{
+    Point curve[4];
+    curveOf(segment, curve);
+    double sum = 0;
+    for (const Point& p : points) {
+        const auto hit = platform::hitTestCubic(curve, p, kFitnessTolerance, false);
+        sum += hit ? hit->distance : kMissPenalty;
+    }
+    return sum;
+}
+
+// ---------------------------------------------------------------- the polygon clipper
+
+std::optional<GPCPolygon> gpcPolygonWithFlatness(const BezierPath& path, double flatness)
+{
+    const BezierPath flat = path.flattened(flatness);
+    GPCPolygon polygon;
+    for (const BezierPath::Subpath& s : flat.subpaths()) {
+        // The subpath's last element (normally its close-path) does not count.
+        const size_t count = size_t(s.elementCount - 1);
+        std::vector<Point> contour;
+        contour.reserve(count);
+        for (int i = s.firstElement; i < s.firstElement + s.elementCount && contour.size() < count; ++i) {
+            const PathElement& e = flat.element(i);
+            if (e.type == PathElementType::CurveTo)
+                return std::nullopt;
+            if (e.type != PathElementType::ClosePath)
+                contour.push_back(e.points[0]);
+        }
+        polygon.contours.push_back(std::move(contour));
+    }
+    return polygon;
+}
+
+std::optional<GPCPolygon> gpcPolygon(const BezierPath& path) { return gpcPolygonWithFlatness(path, kPolygonFlatness); }
+
+BezierPath bezierPathWithGPCPolygon(const GPCPolygon& polygon)
+{
+    BezierPath path;
+    path.setWindingRule(platform::WindingRule::EvenOdd);
+    for (const std::vector<Point>& contour : polygon.contours) {
+        if (contour.empty())
+            continue;
+        path.moveToPoint(contour.front());
+        for (size_t i = 1; i < contour.size(); ++i)
+            path.lineToPoint(contour[i]);
+        path.closePath();
+    }
+    return path;
+}
+
+void getPathMoveToCount(const BezierPath& path, int* moveToCount, int* lineToCount, int* curveToCount,
+                        int* closePathCount)
+{
+    int counts[4] = {0, 0, 0, 0};
+    for (const PathElement& e : path.elements())
+        ++counts[int(e.type)];
+    if (moveToCount)
+        *moveToCount = counts[int(PathElementType::MoveTo)];
+    if (lineToCount)
+        *lineToCount = counts[int(PathElementType::LineTo)];
+    if (curveToCount)
+        *curveToCount = counts[int(PathElementType::CurveTo)];
+    if (closePathCount)
+        *closePathCount = counts[int(PathElementType::ClosePath)];
+}
+
+int subPathCountStartingAtElement(const BezierPath& path, int index)
+{
+    int count = 1;
+    for (int i = std::max(index, 0) + 1; i < path.elementCount(); ++i) {
+        if (path.elementAtIndex(i) == PathElementType::MoveTo)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+std::optional<BezierPath> pathFromPath(const BezierPath& path, const BezierPath& other, GPCOperation operation)
+{
+    const std::optional<GPCPolygon> subject = gpcPolygon(path);
+    const std::optional<GPCPolygon> clip = gpcPolygon(other);
+    if (!subject || !clip)
+        return std::nullopt;
+    const std::optional<GPCPolygon> result = clipPolygons(*subject, *clip, operation);
+    if (!result)
+        return std::nullopt;
+    return bezierPathWithGPCPolygon(*result);
+}
+
+std::optional<BezierPath> pathFromUnionWithPath(const BezierPath& path, const BezierPath& other)
+{
+    if (path.isEmpty())
+        return other;
+    if (other.isEmpty())
+        return path;
+    if (boundsOverlap(path, other) && intersectsPath(path, other))
+        return pathFromPath(path, other, GPCOperation::Union);
+    return appended(path, other);
+}
+
+std::optional<BezierPath> pathFromIntersectionWithPath(const BezierPath& path, const BezierPath& other)
+{
+    if (path.isEmpty() || other.isEmpty() || !boundsOverlap(path, other))
+        return std::nullopt;
+    return pathFromPath(path, other, GPCOperation::Intersection);
+}
+
+std::optional<BezierPath> pathFromDifferenceWithPath(const BezierPath& path, const BezierPath& other)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    if (other.isEmpty() || !boundsOverlap(path, other))
+        return path;
+    return pathFromPath(path, other, GPCOperation::Difference);
+}
+
+std::optional<BezierPath> pathFromExclusiveOrWithPath(const BezierPath& path, const BezierPath& other)
+{
+    if (!path.isEmpty() && !other.isEmpty() && boundsOverlap(path, other))
+        return pathFromPath(path, other, GPCOperation::ExclusiveOr);
+    return appended(path, other);
+}
+
+bool intersectsPath(const BezierPath& path, const BezierPath& other)
+{
+    if (!boundsOverlap(path, other))
+        return false;
+    const std::optional<BezierPath> intersection = pathFromIntersectionWithPath(path, other);
+    return intersection && !intersection->isEmpty();
+}
+
+} // namespace foundation

@@ -1,0 +1,33 @@
+#pragma once
+// The line segments of a flattened path and a search for the pairs of
+// segments whose boxes touch, shared by the crossing queries and the boolean
+// operations. Pairs are visited in the order a plain double loop would visit
+// them, so results do not depend on the search.
+
+#include "platform/BezierPath.h"
+
+#include <functional>
+#include <vector>
+
+namespace foundation {
+
+struct LineSegment {
+    platform::Point a;
+    platform::Point b;
+    int element = 0; // index of the line-to or close-path element it ends at
+};
+
+// One segment per line-to and close-path element, from the previous
+// element's point to the element's point. A curve-to breaks the precondition
+// with `nonFlatMessage`; with no message the path is taken as flat.
+std::vector<LineSegment> lineSegmentsOfFlatPath(const platform::BezierPath& flatPath, const char* nonFlatMessage);
+
+// Calls visit(o, i) for every pair of an outer and an inner segment whose
+// bounding boxes touch, ordered by outer position and then inner position.
+// With selfPairs the two lists are one and the same, and only pairs whose
+// inner segment ends at least two elements after the outer one are visited.
+void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vector<LineSegment>& inner,
+                          bool selfPairs,
+                          const std::function<void(const LineSegment& o, const LineSegment& i)>& visit);
+
+} // namespace foundation

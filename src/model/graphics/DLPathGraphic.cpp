@@ -1,0 +1,3 @@
+#include "model/graphics/DLPathGraphic.h"
+
+DL_DEFINE_CLASS(DLPathGraphic)

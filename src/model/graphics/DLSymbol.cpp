@@ -1,0 +1,3 @@
+#include "model/graphics/DLSymbol.h"
+
+DL_DEFINE_CLASS(DLSymbol)

@@ -1,0 +1,58 @@
+#pragma once
+// Object forms of the value types that keyed archives store as objects:
+// colours ("NSColor") and images ("NSImage"). Model classes keep plain
+// Color / Image values and wrap them only while encoding and decoding.
+
+#include "platform/ClassRegistry.h"
+#include "platform/Color.h"
+#include "platform/Object.h"
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class Image;
+
+class ColorObject : public Object {
+    DL_OBJECT(ColorObject, Object)
+
+public:
+    ColorObject() = default;
+    explicit ColorObject(const Color& color) : m_color(color) {}
+    // The colour; none when decoding found no usable colour.
+    const std::optional<Color>& color() const { return m_color; }
+
+    // Space name and components with alpha; a pattern colour is written
+    // without its picture and reads back as clear.
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    void initWithCoder(KeyedUnarchiver& coder) override;
+
+private:
+    std::optional<Color> m_color;
+};
+
+class ImageObject : public Object {
+    DL_OBJECT(ImageObject, Object)
+
+public:
+    ImageObject() = default;
+    explicit ImageObject(std::shared_ptr<Image> image) : m_image(std::move(image)) {}
+    const std::shared_ptr<Image>& image() const { return m_image; }
+
+    // The size in points and the best representation as PNG data.
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    void initWithCoder(KeyedUnarchiver& coder) override;
+
+private:
+    std::shared_ptr<Image> m_image;
+};
+
+// Helpers for model coders.
+void encodeColor(KeyedArchiver& coder, const Color& color, const QString& key);
+// The colour under the key, none when absent or unusable.
+std::optional<Color> decodeColor(KeyedUnarchiver& coder, const QString& key);
+void encodeImage(KeyedArchiver& coder, const std::shared_ptr<Image>& image, const QString& key);
+std::shared_ptr<Image> decodeImage(KeyedUnarchiver& coder, const QString& key);
+
+} // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+// The application object of the windowed program and what it does around
+// every input event:
+//
+// - It keeps the current modifier keys (the installed ModifierState) and
+//   the pointer position in step with each input event, so code that asks
+//   "what is held now" gets the state of the event being handled, also
+//   inside tracking loops and with scripted events in tests.
+// - Undo by event: each top-level input event (mouse, key, wheel, shortcut,
+//   context menu) runs inside a UserEventScope. Model code registers undo
+//   actions as usual; the undo manager opens its automatic group lazily on
+//   the first registration, and the end of the outermost scope closes the
+//   automatic group of every window's undo manager. Events handled inside a
+//   nested loop (a tracking loop, a context menu) are nested scopes, so a
+//   drag tracked inside one press undoes in one step. Work that does not
+//   come from an input event (timers, animations) opens explicit groups
+//   (platform::UndoGroupScope).
+//
+// A plain QApplication works too: View wraps the events it receives in the
+// same scope; Application adds menus, shortcuts and non-View widgets.
+
+#include "platform/Geometry.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace platform {
+class UndoManager;
+}
+
+namespace platform::ui {
+
+class Event;
+
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// True for the Qt events that count as user input for undo grouping.
+bool isUserInputEvent(const QEvent& event);
+
+// Marks the handling of one input event, menu action or shortcut. Scopes
+// nest; when the outermost ends, the automatic undo group of every
+// registered window's undo manager is closed.
+class UserEventScope {
+public:
+    UserEventScope();
+    ~UserEventScope();
+    UserEventScope(const UserEventScope&) = delete;
+    UserEventScope& operator=(const UserEventScope&) = delete;
+    // How many scopes are open now.
+    static int depth();
+};
+
+// The undo manager of the document shown in a window (not owned; the
+// window's owner clears it, or it goes with the window).
+void setUndoManagerForWindow(QWidget* window, UndoManager* manager);
+UndoManager* undoManagerForWindow(const QWidget* window);
+
+// The pointer position in Qt's global coordinates (y down). Follows input
+// events; tests and tracking loops set it. Before any event, Qt's cursor.
+Point pointerGlobalPosition();
+void setPointerGlobalPosition(Point position);
+// Forgets a set position, so the window system's cursor answers again.
+void resetPointerGlobalPosition();
+
+// The Qt cursor of a cursor request (custom images, which the artwork layer
+// draws, show the arrow until it provides them).
+QCursor qtCursor(const Cursor& cursor);
+
+// Shows cursor requests of model code (the installed CursorSink): a set
+// cursor goes to the widget under the pointer (cursor rectangles replace it
+// as the pointer moves, as on the platform); pushed cursors stack on Qt's
+// application-wide override cursor, above every widget's, until popped.
+class QtCursorSink : public CursorSink {
+public:
+    ~QtCursorSink() override;
+    void setCursor(const Cursor& cursor) override;
+    void pushCursor(const Cursor& cursor) override;
+    void popCursor() override;
+
+private:
+    int m_pushed = 0;
+};
+
+// Makes the event's modifier flags and position the current ones
+// (the installed ModifierState and the pointer).
+void adoptEventState(const Event& event);
+
+} // namespace platform::ui

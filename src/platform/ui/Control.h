@@ -1,0 +1,74 @@
+#pragma once
+// Controls: views that show one cell and track the mouse through it; and a
+// rotated view that paints its content turned about its centre.
+
+#include "platform/ui/Cell.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+
+namespace platform::ui {
+
+class Control : public View {
+    Q_OBJECT
+public:
+    explicit Control(const Rect& frame = Rect(), QWidget* parent = nullptr);
+    ~Control() override;
+
+    Cell* cell() const { return m_cell.get(); }
+    void setCell(std::unique_ptr<Cell> cell);
+
+    // Enables both the control's widget and its cell.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_cell->isEnabled(); }
+    int state() const { return m_cell->state(); }
+    void setState(int state);
+    const Value& objectValue() const { return m_cell->objectValue(); }
+    void setObjectValue(const Value& value);
+    QString stringValue() const { return m_cell->stringValue(); }
+    double doubleValue() const { return m_cell->doubleValue(); }
+    // The action runs with this control as sender.
+    using Action = std::function<void(Control& sender)>;
+    void setAction(Action action);
+    bool sendAction();
+    // A click from code (keyboard equivalents, scripted tests).
+    void performClick();
+    // Whether mouse tracking continues outside the bounds.
+    bool tracksUntilMouseUp() const { return m_untilMouseUp; }
+    void setTracksUntilMouseUp(bool on) { m_untilMouseUp = on; }
+
+    void drawRect(const Rect& dirtyRect) override;
+    void mouseDown(Event& event) override;
+    void rightMouseDown(Event& event) override;
+    bool acceptsFirstMouse(const Event& event) const override;
+
+private:
+    std::unique_ptr<Cell> m_cell;
+    bool m_untilMouseUp = true;
+};
+
+// Draws its content (drawContent, or its subviews' look) rotated by
+// `angle` degrees counter-clockwise about the centre of its bounds, and
+// maps presses back into the unrotated space before handling them.
+class RotatedView : public View {
+    Q_OBJECT
+public:
+    explicit RotatedView(const Rect& frame = Rect(), QWidget* parent = nullptr);
+    double angle() const { return m_angle; }
+    void setAngle(double degrees);
+    // A point of the view's (rotated) space in the unrotated content space.
+    Point contentPointForPoint(Point point) const;
+    Point pointForContentPoint(Point point) const;
+
+    void drawRect(const Rect& dirtyRect) override;
+    // What is drawn rotated; Context::current() is set, unrotated space.
+    virtual void drawContent(const Rect& dirtyRect) { (void)dirtyRect; }
+    void mouseDown(Event& event) override;
+    // Presses in the unrotated space (point in content coordinates).
+    virtual void contentMouseDown(Event& event, Point contentPoint) { (void)event; (void)contentPoint; }
+
+private:
+    double m_angle = 0;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,140 @@
+#include "platform/ui/EventTracker.h"
+
+#include "platform/ui/Application.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+namespace platform::ui {
+
+namespace {
+EventScript* g_script = nullptr;
+int g_trackers = 0;
+} // namespace
+
+EventScriptExhausted::EventScriptExhausted()
+    : std::runtime_error("the event script ran out while a tracking loop waited for an event")
+{
+}
+
+EventScript::EventScript(std::vector<Event> events) : m_events(events.begin(), events.end()), m_previous(g_script)
+{
+    g_script = this;
+}
+
+EventScript::~EventScript() { g_script = m_previous; }
+
+EventScript* EventScript::current() { return g_script; }
+
+// Takes the window's input while the tracker lives: matching events go to
+// the tracker, everything else is kept for later.
+class EventTracker::Filter : public QObject {
+public:
+    Filter(QWidget* window, quint64 mask) : m_window(window), m_mask(mask)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    ~Filter() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (auto& k : m_kept) {
+            if (k.receiver)
+                QCoreApplication::postEvent(k.receiver, k.event.release());
+        }
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const bool input =
+            isUserInputEvent(*event) || event->type() == QEvent::Enter || event->type() == QEvent::Leave;
+        // Only what reaches widgets: the window has done its own bookkeeping
+        // (button grabs, focus) by then.
+        if (!input || !receiver->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (auto e = Event::fromQt(*event, widget)) {
+            if (e->matches(m_mask) && (!m_window || widget->window() == m_window)) {
+                m_received.push_back(*e);
+                if (m_loop)
+                    m_loop->quit();
+                event->accept();
+                return true;
+            }
+        }
+        if (event->type() != QEvent::Enter && event->type() != QEvent::Leave)
+            m_kept.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
+        event->accept();
+        return true;
+    }
+
+    QWidget* m_window;
+    quint64 m_mask;
+    QEventLoop* m_loop = nullptr;
+    std::deque<Event> m_received;
+    struct Kept {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+    std::vector<Kept> m_kept;
+};
+
+EventTracker::EventTracker(QWidget* window, quint64 mask) : m_window(window ? window->window() : nullptr), m_mask(mask)
+{
+    ++g_trackers;
+    if (!EventScript::current())
+        m_filter = std::make_unique<Filter>(m_window, mask);
+}
+
+EventTracker::~EventTracker()
+{
+    if (EventScript* script = EventScript::current())
+        script->m_events.insert(script->m_events.begin(), m_keptScripted.begin(), m_keptScripted.end());
+    m_filter.reset();
+    --g_trackers;
+}
+
+bool EventTracker::isTracking() { return g_trackers > 0; }
+
+Event EventTracker::nextScripted(EventScript& script)
+{
+    for (;;) {
+        // Timers and painting go on between scripted events.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (script.m_events.empty())
+            throw EventScriptExhausted();
+        Event e = script.m_events.front();
+        script.m_events.pop_front();
+        if (!e.window)
+            e.window = m_window;
+        if (e.matches(m_mask)) {
+            adoptEventState(e);
+            return e;
+        }
+        m_keptScripted.push_back(e);
+    }
+}
+
+Event EventTracker::next()
+{
+    if (EventScript* script = EventScript::current())
+        return nextScripted(*script);
+    if (!m_filter)
+        m_filter = std::make_unique<Filter>(m_window, m_mask);
+    while (m_filter->m_received.empty()) {
+        QEventLoop loop;
+        m_filter->m_loop = &loop;
+        loop.exec(QEventLoop::AllEvents);
+        m_filter->m_loop = nullptr;
+    }
+    Event e = m_filter->m_received.front();
+    m_filter->m_received.pop_front();
+    adoptEventState(e);
+    return e;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,418 @@
+#include "platform/ui/MenuAdapter.h"
+
+#include "platform/Services.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QWidgetAction>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+IconProvider g_iconProvider;
+MenuColorProvider g_colorProvider;
+MenuActionDispatcher g_dispatcher;
+std::shared_ptr<MenuPopUpDriver> g_driver;
+std::weak_ptr<MenuItem> g_lastChosen;
+
+
+QIcon dashIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(4, 8, 12, 8);
+    return QIcon(pixmap);
+}
+
+QString runsToHtml(const MenuItem& item)
+{
+    if (!item.hasAttributedTitle())
+        return item.title().toHtmlEscaped();
+    QString html;
+    for (const MenuTitleRun& run : item.attributedTitle()) {
+        QString style;
+        const QColor color = g_colorProvider && !run.colorName.isEmpty() ? g_colorProvider(run.colorName) : QColor();
+        if (color.isValid())
+            style += QStringLiteral("color:%1;").arg(color.name(QColor::HexArgb));
+        if (!run.fontName.isEmpty())
+            style += QStringLiteral("font-family:'%1';").arg(run.fontName.toHtmlEscaped());
+        if (run.fontSize > 0)
+            style += QStringLiteral("font-size:%1pt;").arg(run.fontSize);
+        html += style.isEmpty() ? run.text.toHtmlEscaped()
+                                : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, run.text.toHtmlEscaped());
+    }
+    return html;
+}
+
+// Tells its menu about hovering and chooses its action on release: a widget
+// in a menu receives the mouse itself.
+class ItemLabel : public QLabel {
+public:
+    ItemLabel(QAction* action, QWidget* parent)
+        : QLabel(parent)
+        , m_action(action)
+    {
+        setMouseTracking(true);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void enterEvent(QEnterEvent*) override
+    {
+        if (auto* menu = qobject_cast<QMenu*>(parentWidget()))
+            menu->setActiveAction(m_action);
+        setBackgroundRole(QPalette::Highlight);
+        setForegroundRole(QPalette::HighlightedText);
+    }
+    void leaveEvent(QEvent*) override
+    {
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!m_action || !m_action->isEnabled() || !rect().contains(event->position().toPoint()))
+            return;
+        // Close the menus first, as for plain items, then choose.
+        QPointer<QAction> action = m_action;
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* menu = qobject_cast<QMenu*>(w))
+                menu->hide();
+        }
+        if (action)
+            action->trigger();
+    }
+
+private:
+    QPointer<QAction> m_action;
+};
+
+// An item drawn by a widget: the item's own view, or a label for a title
+// with runs or indentation. The item's view is lent, never deleted.
+class ItemWidgetAction : public QWidgetAction {
+public:
+    ItemWidgetAction(QObject* parent, QWidget* view, QString html, int indent)
+        : QWidgetAction(parent)
+        , m_view(view)
+        , m_html(std::move(html))
+        , m_indent(indent)
+    {
+    }
+    ~ItemWidgetAction() override
+    {
+        if (m_view)
+            m_view->setParent(nullptr);
+    }
+    // Takes the widgets back from the menus showing them.
+    void releaseAll()
+    {
+        for (QWidget* w : createdWidgets())
+            releaseWidget(w);
+    }
+
+protected:
+    QWidget* createWidget(QWidget* parent) override
+    {
+        if (m_view) {
+            m_view->setParent(parent);
+            m_view->show();
+            return m_view;
+        }
+        auto* label = new ItemLabel(this, parent);
+        label->setTextFormat(Qt::RichText);
+        label->setText(m_html);
+        label->setEnabled(isEnabled());
+        label->setContentsMargins(24 + m_indent, 3, 16, 3);
+        return label;
+    }
+    void deleteWidget(QWidget* widget) override
+    {
+        if (widget == m_view) {
+            widget->hide();
+            widget->setParent(nullptr);
+            return;
+        }
+        QWidgetAction::deleteWidget(widget);
+    }
+
+private:
+    QPointer<QWidget> m_view;
+    QString m_html;
+    int m_indent;
+};
+
+} // namespace
+
+void setIconProvider(IconProvider provider)
+{
+    g_iconProvider = std::move(provider);
+}
+
+QIcon iconForName(const QString& name)
+{
+    return name.isEmpty() || !g_iconProvider ? QIcon() : g_iconProvider(name);
+}
+
+void setMenuColorProvider(MenuColorProvider provider)
+{
+    g_colorProvider = std::move(provider);
+}
+
+void setMenuActionDispatcher(MenuActionDispatcher dispatcher)
+{
+    g_dispatcher = std::move(dispatcher);
+}
+
+QKeySequence keySequenceForKeyEquivalent(const QString& key, quint64 mask)
+{
+    if (key.isEmpty())
+        return QKeySequence();
+    int combination = 0;
+    if (mask & ModifierFlag::Command)
+        combination |= Qt::CTRL;
+    if (mask & ModifierFlag::Option)
+        combination |= Qt::ALT;
+    if (mask & ModifierFlag::Control)
+        combination |= Qt::META;
+    const QChar c = key.at(0);
+    // An upper-case key equivalent means Shift.
+    if ((mask & ModifierFlag::Shift) || (c.isLetter() && c.isUpper()))
+        combination |= Qt::SHIFT;
+    int qtKey = 0;
+    switch (c.unicode()) {
+    case 0x08: case 0x7F: qtKey = Qt::Key_Backspace; break;
+    case 0xF728: qtKey = Qt::Key_Delete; break;
+    case 0x0D: case 0x03: qtKey = Qt::Key_Return; break;
+    case 0x1B: qtKey = Qt::Key_Escape; break;
+    case 0x09: qtKey = Qt::Key_Tab; break;
+    case 0xF700: qtKey = Qt::Key_Up; break;
+    case 0xF701: qtKey = Qt::Key_Down; break;
+    case 0xF702: qtKey = Qt::Key_Left; break;
+    case 0xF703: qtKey = Qt::Key_Right; break;
+    default: qtKey = QKeySequence(QString(c.toUpper()))[0].key(); break;
+    }
+    return QKeySequence(QKeyCombination::fromCombined(combination | qtKey));
+}
+
+// MARK: ModelMenu
+
+ModelMenu::ModelMenu(std::shared_ptr<Menu> menu, QWidget* parent)
+    : QMenu(parent)
+    , m_menu(std::move(menu))
+{
+    if (m_menu)
+        setTitle(m_menu->title());
+    connect(this, &QMenu::aboutToShow, this, [this] { opened(); });
+    connect(this, &QMenu::aboutToHide, this, [this] { closed(); });
+    connect(this, &QMenu::hovered, this, [this](QAction* a) { hovered(a); });
+}
+
+ModelMenu::~ModelMenu()
+{
+    // Lent views go back to their owners before Qt deletes the menu's children.
+    releaseViews();
+    if (m_menu && m_menu->isOpen())
+        m_menu->didClose();
+}
+
+void ModelMenu::releaseViews()
+{
+    for (QAction* action : actions()) {
+        if (auto* widgetAction = dynamic_cast<ItemWidgetAction*>(action))
+            widgetAction->releaseAll();
+    }
+}
+
+QAction* ModelMenu::actionForItem(const MenuItem& item) const
+{
+    for (const auto& [action, weak] : m_actions) {
+        if (weak.lock().get() == &item)
+            return action;
+    }
+    return nullptr;
+}
+
+MenuItem* ModelMenu::itemForAction(const QAction* action) const
+{
+    for (const auto& [a, weak] : m_actions) {
+        if (a == action)
+            return weak.lock().get();
+    }
+    return nullptr;
+}
+
+void ModelMenu::rebuild()
+{
+    releaseViews();
+    for (QAction* action : actions()) {
+        removeAction(action);
+        delete action->menu();
+        if (action->parent() == this)
+            delete action;
+    }
+    m_actions.clear();
+    if (!m_menu)
+        return;
+    if (m_menu->minimumWidth() > 0)
+        setMinimumWidth(int(std::ceil(m_menu->minimumWidth())));
+    if (!m_menu->fontName().isEmpty() || m_menu->fontSize() > 0) {
+        QFont f = font();
+        if (!m_menu->fontName().isEmpty())
+            f.setFamily(m_menu->fontName());
+        if (m_menu->fontSize() > 0)
+            f.setPointSizeF(m_menu->fontSize());
+        setFont(f);
+    }
+    for (const std::shared_ptr<MenuItem>& item : m_menu->items()) {
+        if (item->isHidden())
+            continue;
+        if (item->isSeparatorItem()) {
+            m_actions.emplace_back(addSeparator(), item);
+            continue;
+        }
+        QAction* action = nullptr;
+        auto* view = qobject_cast<QWidget*>(item->view());
+        const int indent = item->indentationLevel() * kMenuIndentationPerLevel;
+        if (view || item->hasAttributedTitle() || indent > 0)
+            action = new ItemWidgetAction(this, view, runsToHtml(*item), indent);
+        else
+            action = new QAction(this);
+        action->setText(item->title());
+        action->setEnabled(item->isEnabled());
+        action->setToolTip(item->toolTip());
+        const QKeySequence shortcut = keySequenceForKeyEquivalent(item->keyEquivalent(), item->keyEquivalentModifierMask());
+        if (!shortcut.isEmpty()) {
+            action->setShortcut(shortcut);
+            action->setShortcutContext(m_shortcutsEnabled ? Qt::WindowShortcut : Qt::WidgetShortcut);
+        }
+        QIcon icon = iconForName(item->iconName());
+        if (m_menu->showsStateColumn()) {
+            const QIcon stateIcon = iconForName(item->stateImageName());
+            if (!stateIcon.isNull() && icon.isNull())
+                icon = stateIcon;
+            else if (item->state() == MenuItem::State::Mixed && icon.isNull())
+                icon = dashIcon();
+            else {
+                action->setCheckable(true);
+                action->setChecked(item->state() == MenuItem::State::On);
+            }
+        }
+        action->setIcon(icon);
+        if (item->hasSubmenu()) {
+            auto* sub = new ModelMenu(item->submenu(), this);
+            sub->setShortcutsEnabled(m_shortcutsEnabled);
+            if (m_shortcutsEnabled)
+                sub->rebuild();
+            action->setMenu(sub);
+        } else {
+            std::weak_ptr<MenuItem> weak = item;
+            connect(action, &QAction::triggered, this, [weak] {
+                if (auto chosen = weak.lock())
+                    ModelMenu::perform(*chosen);
+            });
+        }
+        addAction(action);
+        m_actions.emplace_back(action, item);
+    }
+}
+
+void ModelMenu::perform(MenuItem& item)
+{
+    g_lastChosen = item.weak_from_this();
+    if (!item.isEnabled())
+        return;
+    if (!item.performAction() && !item.actionName().isEmpty() && g_dispatcher)
+        g_dispatcher(item);
+}
+
+void ModelMenu::opened()
+{
+    if (!m_menu)
+        return;
+    if (!m_menu->isOpen()) {
+        m_menu->willOpen();
+        rebuild();
+    }
+}
+
+void ModelMenu::closed()
+{
+    if (m_menu && m_menu->isOpen())
+        m_menu->didClose();
+}
+
+void ModelMenu::hovered(QAction* action)
+{
+    if (m_menu)
+        m_menu->highlightItem(itemForAction(action));
+}
+
+
+// MARK: pop up
+
+MenuItem* MenuPopUpDriver::run(ModelMenu& menu, QAction* positioningAction, const QPoint& globalPoint)
+{
+    menu.exec(globalPoint, positioningAction);
+    return g_lastChosen.lock().get();
+}
+
+MenuItem* ScriptedMenuPopUpDriver::run(ModelMenu& menu, QAction* at, const QPoint& globalPoint)
+{
+    PopUp record;
+    record.positioningTitle = at ? at->text() : QString();
+    record.globalPoint = globalPoint;
+    for (QAction* a : menu.actions())
+        record.titles.append(a->text());
+    m_popUps.push_back(record);
+    const QString wanted = m_script.isEmpty() ? QString() : m_script.takeFirst();
+    menu.popup(globalPoint, at);
+    QAction* chosen = nullptr;
+    for (QAction* a : menu.actions()) {
+        if (!wanted.isEmpty() && a->text() == wanted && a->isEnabled() && !a->menu())
+            chosen = a;
+    }
+    if (chosen)
+        menu.setActiveAction(chosen);
+    menu.hide();
+    if (chosen)
+        chosen->trigger();
+    return chosen ? menu.itemForAction(chosen) : nullptr;
+}
+
+std::shared_ptr<MenuPopUpDriver> installMenuPopUpDriver(std::shared_ptr<MenuPopUpDriver> driver)
+{
+    auto previous = g_driver;
+    g_driver = std::move(driver);
+    return previous;
+}
+
+std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, MenuItem* positioningItem,
+                                    const QPoint& point, QWidget* view)
+{
+    if (!menu)
+        return nullptr;
+    ModelMenu qmenu(menu, view);
+    // Opened here rather than on show, so the positioning item's action exists.
+    menu->willOpen();
+    qmenu.rebuild();
+    QAction* at = positioningItem ? qmenu.actionForItem(*positioningItem) : nullptr;
+    if (!at && !qmenu.actions().isEmpty())
+        at = qmenu.actions().first();
+    const QPoint global = view ? view->mapToGlobal(point) : point;
+    g_lastChosen.reset();
+    static MenuPopUpDriver defaultDriver;
+    MenuItem* chosen = (g_driver ? *g_driver : defaultDriver).run(qmenu, at, global);
+    if (menu->isOpen())
+        menu->didClose();
+    return chosen ? chosen->shared_from_this() : nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,163 @@
+#include "platform/ui/ScrollView.h"
+
+#include "platform/ui/TableView.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+constexpr int kScrollerWidth = 12;
+constexpr double kLineScroll = 10;
+} // namespace
+
+ClipView::ClipView(const Rect& frame, QWidget* parent) : View(frame, parent) {}
+
+void ClipView::setDocumentView(View* view)
+{
+    if (m_documentView == view)
+        return;
+    if (m_documentView) {
+        m_documentView->removeFromSuperview();
+        m_documentView->deleteLater();
+    }
+    m_documentView = view;
+    if (view) {
+        addSubview(view);
+        view->setFrameOrigin(Point{});
+    }
+    scrollToPoint(Point{});
+}
+
+Point ClipView::constrainedScrollPoint(Point p) const
+{
+    const Size doc = m_documentView ? m_documentView->frame().size : Size{};
+    const Size clip = frame().size;
+    const double maxX = std::max(0.0, doc.width - clip.width);
+    const double maxY = std::max(0.0, doc.height - clip.height);
+    return Point{std::clamp(p.x, 0.0, maxX), std::clamp(p.y, 0.0, maxY)};
+}
+
+void ClipView::scrollToPoint(Point point)
+{
+    setBoundsOrigin(constrainedScrollPoint(point));
+    emit boundsDidChange();
+}
+
+ScrollView::ScrollView(const Rect& frame, QWidget* parent)
+    : View(frame, parent), m_clip(new ClipView(Rect(Point{}, frame.size))), m_vertical(new QScrollBar(Qt::Vertical, this)),
+      m_horizontal(new QScrollBar(Qt::Horizontal, this))
+{
+    setFlipped(true);
+    addSubview(m_clip);
+    connect(m_clip, &ClipView::boundsDidChange, this, [this] { syncScrollers(); });
+    connect(m_vertical, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_syncing)
+            m_clip->scrollToPoint(Point{m_clip->bounds().origin.x, double(value)});
+    });
+    connect(m_horizontal, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_syncing)
+            m_clip->scrollToPoint(Point{double(value), m_clip->bounds().origin.y});
+    });
+    tile();
+}
+
+ScrollView::~ScrollView() { disconnect(m_clip, nullptr, this, nullptr); }
+
+void ScrollView::setDocumentView(View* view)
+{
+    m_clip->setDocumentView(view);
+    tile();
+}
+
+Rect ScrollView::documentVisibleRect() const
+{
+    View* doc = documentView();
+    const Rect clip = m_clip->bounds();
+    if (!doc)
+        return clip;
+    return doc->convertRectFromView(clip, m_clip).intersected(doc->bounds());
+}
+
+void ScrollView::scrollRectToVisible(const Rect& rect)
+{
+    View* doc = documentView();
+    if (!doc)
+        return;
+    const Rect r = m_clip->convertRectFromView(rect, doc);
+    const Rect visible = m_clip->bounds();
+    Point origin = visible.origin;
+    if (r.minY() < visible.minY())
+        origin.y = r.minY();
+    else if (r.maxY() > visible.maxY())
+        origin.y = r.maxY() - visible.height();
+    if (r.minX() < visible.minX())
+        origin.x = r.minX();
+    else if (r.maxX() > visible.maxX())
+        origin.x = r.maxX() - visible.width();
+    m_clip->scrollToPoint(origin);
+}
+
+Size ScrollView::contentSize() const { return m_clip->frame().size; }
+
+void ScrollView::tile()
+{
+    if (m_tiling)
+        return;
+    m_tiling = true;
+    // Twice: a document that follows the clip's size (a table) may change
+    // whether a scroller is needed.
+    for (int pass = 0; pass < 2; ++pass) {
+        const Size f = frame().size;
+        const Size doc = documentView() ? documentView()->frame().size : Size{};
+        bool needV = doc.height > f.height;
+        const bool needH = doc.width > f.width - (needV ? kScrollerWidth : 0);
+        if (!needV && needH)
+            needV = doc.height > f.height - kScrollerWidth;
+        const double clipW = std::max(0.0, f.width - (needV ? kScrollerWidth : 0));
+        const double clipH = std::max(0.0, f.height - (needH ? kScrollerWidth : 0));
+        m_clip->setFrame(Rect(0, 0, clipW, clipH));
+        m_vertical->setVisible(needV);
+        m_horizontal->setVisible(needH);
+        if (needV)
+            m_vertical->setGeometry(int(clipW), 0, kScrollerWidth, int(std::lround(clipH)));
+        if (needH)
+            m_horizontal->setGeometry(0, int(clipH), int(std::lround(clipW)), kScrollerWidth);
+        if (auto* table = qobject_cast<TableView*>(documentView()))
+            table->tile();
+    }
+    m_tiling = false;
+    m_clip->scrollToPoint(m_clip->bounds().origin);
+}
+
+void ScrollView::syncScrollers()
+{
+    m_syncing = true;
+    const Size doc = documentView() ? documentView()->frame().size : Size{};
+    const Rect clip = m_clip->bounds();
+    m_vertical->setRange(0, int(std::max(0.0, std::ceil(doc.height - clip.height()))));
+    m_vertical->setPageStep(int(clip.height()));
+    m_vertical->setSingleStep(int(kLineScroll));
+    m_vertical->setValue(int(std::lround(clip.origin.y)));
+    m_horizontal->setRange(0, int(std::max(0.0, std::ceil(doc.width - clip.width()))));
+    m_horizontal->setPageStep(int(clip.width()));
+    m_horizontal->setSingleStep(int(kLineScroll));
+    m_horizontal->setValue(int(std::lround(clip.origin.x)));
+    m_syncing = false;
+}
+
+void ScrollView::scrollWheel(Event& event)
+{
+    const Point o = m_clip->bounds().origin;
+    m_clip->scrollToPoint(Point{o.x - event.deltaX * kLineScroll, o.y - event.deltaY * kLineScroll});
+}
+
+void ScrollView::resizeSubviewsWithOldSize(Size)
+{
+    tile();
+}
+
+} // namespace platform::ui

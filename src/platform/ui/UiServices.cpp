@@ -1,0 +1,120 @@
+#include "platform/ui/UiServices.h"
+
+#include "platform/Services.h"
+
+#include "platform/ui/Dragging.h"
+#include "platform/ui/Sheets.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QObject>
+#include <QToolTip>
+#include <QVariant>
+
+namespace platform {
+
+void HelpDisplay::showHelp(const QString& text, const QPoint& globalPoint)
+{
+    QToolTip::showText(globalPoint, text);
+}
+
+namespace {
+UiServices& installed()
+{
+    static UiServices s{std::make_shared<WidgetSheetPresenter>(), std::make_shared<HelpDisplay>(),
+                        std::make_shared<QtDragDriver>()};
+    return s;
+}
+
+const char* const helpProperty = "drawlumeContextHelp";
+} // namespace
+
+const UiServices& uiServices()
+{
+    return installed();
+}
+
+UiServices installUiServices(const UiServices& replacement)
+{
+    UiServices& s = installed();
+    UiServices previous = s;
+    if (replacement.sheetPresenter)
+        s.sheetPresenter = replacement.sheetPresenter;
+    if (replacement.helpDisplay)
+        s.helpDisplay = replacement.helpDisplay;
+    if (replacement.dragDriver)
+        s.dragDriver = replacement.dragDriver;
+    return previous;
+}
+
+SheetPresenter& currentSheetPresenter()
+{
+    return *installed().sheetPresenter;
+}
+
+HelpDisplay& currentHelpDisplay()
+{
+    return *installed().helpDisplay;
+}
+
+DragDriver& currentDragDriver()
+{
+    return *installed().dragDriver;
+}
+
+namespace {
+class SystemBeeper : public Beeper {
+public:
+    void beep() override
+    {
+        Beeper::beep();
+        QApplication::beep();
+    }
+};
+} // namespace
+
+void installWindowSystemBeeper()
+{
+    Services s;
+    s.beeper = std::make_shared<SystemBeeper>();
+    installServices(s);
+}
+
+namespace HelpManager {
+
+void setContextHelp(QObject* object, const QString& text)
+{
+    if (object)
+        object->setProperty(helpProperty, text);
+}
+
+QString contextHelp(const QObject* object)
+{
+    return object ? object->property(helpProperty).toString() : QString();
+}
+
+void removeContextHelp(QObject* object)
+{
+    if (object)
+        object->setProperty(helpProperty, QVariant());
+}
+
+bool showContextHelpForObject(const QObject* object, const QPoint& globalPoint)
+{
+    const QString text = contextHelp(object);
+    if (text.isEmpty())
+        return false;
+    currentHelpDisplay().showHelp(text, globalPoint);
+    return true;
+}
+
+void showHelpAtPointer(QObject* object, const QString& text)
+{
+    setContextHelp(object, text);
+    showContextHelpForObject(object, QCursor::pos());
+    removeContextHelp(object);
+}
+
+} // namespace HelpManager
+
+} // namespace platform

@@ -1,0 +1,488 @@
+#include "foundation/BezierPathBoolean.h"
+
+#include "foundation/BezierPathAdditions.h"
+#include "PathTestSupport.h"
+#include "platform/AffineTransform.h"
+#include "platform/Assert.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace platform;
+using namespace foundation;
+
+namespace {
+
+// ---- an independent area: exact along x on many scan lines ------------------
+//
+// Each input is flattened finely; on every scan line the crossings of its
+// edges give the runs where it is filled (even-odd, as the clipper reads
+// polygons), and the operation is applied run by run. Nothing of the clipper
+// or of the restoration is used.
+
+struct Crossing {
+    double x;
+    int which; // 0: first path, 1: second path
+};
+
+void addCrossings(const BezierPath& flat, int which, double y, std::vector<Crossing>& out)
+{
+    Point start{}, cur{};
+    auto edge = [&](Point a, Point b) {
+        if ((a.y <= y) != (b.y <= y))
+            out.push_back(Crossing{a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), which});
+    };
+    for (const PathElement& e : flat.elements()) {
+        if (e.type == PathElementType::MoveTo) {
+            edge(cur, start);
+            start = cur = e.points[0];
+        } else {
+            edge(cur, e.points[0]);
+            cur = e.points[0];
+        }
+    }
+    edge(cur, start);
+}
+
+double areaOfOperation(const BezierPath& a, const BezierPath* b, const std::function<bool(bool, bool)>& op)
+{
+    const BezierPath fa = a.flattened(0.001);
+    const BezierPath fb = b ? b->flattened(0.001) : BezierPath();
+    Rect bounds = fa.bounds();
+    if (b)
+        bounds = bounds.united(fb.bounds());
+    const int lines = 4000;
+    const double dy = bounds.height() / lines;
+    double area = 0;
+    for (int k = 0; k < lines; ++k) {
+        const double y = bounds.minY() + (k + 0.5) * dy;
+        std::vector<Crossing> crossings;
+        addCrossings(fa, 0, y, crossings);
+        if (b)
+            addCrossings(fb, 1, y, crossings);
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
+        bool in[2] = {false, false};
+        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+            in[crossings[i].which] = !in[crossings[i].which];
+            if (op(in[0], in[1]))
+                area += (crossings[i + 1].x - crossings[i].x) * dy;
+        }
+    }
+    return area;
+}
+
+double areaOf(const BezierPath& path)
+{
+    return areaOfOperation(path, nullptr, [](bool inA, bool) { return inA; });
+}
+
+const std::function<bool(bool, bool)> kOperations[] = {
+    [](bool a, bool b) { return a || b; },
+    [](bool a, bool b) { return a && b; },
+    [](bool a, bool b) { return a && !b; },
+};
+const char* const kOperationNames[] = {"union", "intersection", "difference"};
+
+int countOf(const BezierPath& path, PathElementType type)
+{
+    return int(std::count_if(path.elements().begin(), path.elements().end(),
+                             [type](const PathElement& e) { return e.type == type; }));
+}
+
+BezierPath ring(Point centre, double outer, double inner)
+{
+    BezierPath p = bezierPathWithCircleAtCenter(centre, outer);
+    p.appendBezierPath(bezierPathWithCircleAtCenter(centre, inner).bezierPathByReversingPath());
+    return p;
+}
+
+BezierPath triangle(Point a, Point b, Point c)
+{
+    return pathtest::chain({a, b, c}, true);
+}
+
+} // namespace
+
+TEST(BezierPathBoolean, AreasMatchAnIndependentComputation)
+{
+    struct Case {
+        const char* what;
+        BezierPath a, b;
+    };
+    BezierPath wavy;
+    wavy.moveToPoint({-20, 0});
+    wavy.curveToPoint({20, 0}, {-10, 30}, {10, -30});
+    wavy.lineToPoint({20, 60});
+    wavy.curveToPoint({-20, 60}, {10, 80}, {-10, 40});
+    wavy.closePath();
+    const Case cases[] = {
+        {"two overlapping circles", bezierPathWithCircleAtCenter({0, 0}, 50), bezierPathWithCircleAtCenter({60, 0}, 50)},
+        {"square and circle", BezierPath::bezierPathWithRect(Rect(0, 0, 80, 80)), bezierPathWithCircleAtCenter({80, 40}, 30)},
+        {"ring and bar (a path with a hole)", ring({0, 0}, 50, 25), BezierPath::bezierPathWithRect(Rect(-60, -10, 120, 20))},
+        {"rounded rect and triangle", BezierPath::bezierPathWithRoundedRect(Rect(0, 0, 100, 60), 20, 20),
+         triangle({50, -30}, {130, 30}, {50, 90})},
+        {"curved blob and square", wavy, BezierPath::bezierPathWithRect(Rect(-5, 10, 40, 40))},
+        {"rects sharing edges", BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10)),
+         BezierPath::bezierPathWithRect(Rect(5, 0, 10, 10))},
+        {"circle inside a square", BezierPath::bezierPathWithRect(Rect(-100, -100, 200, 200)),
+         bezierPathWithCircleAtCenter({10, 0}, 50)},
+        {"far from the origin", bezierPathWithCircleAtCenter({1e5, 1e5}, 50),
+         bezierPathWithCircleAtCenter({1e5 + 30, 1e5 + 20}, 40)},
+    };
+    for (const Case& c : cases) {
+        for (int op = 0; op < 3; ++op) {
+            const std::optional<BezierPath> result = bezierPathByApplyingOperation(c.a, op, c.b);
+            const double expected = areaOfOperation(c.a, &c.b, kOperations[op]);
+            ASSERT_TRUE(result.has_value()) << c.what << " " << kOperationNames[op];
+            const double actual = areaOf(*result);
+            EXPECT_NEAR(actual, expected, 0.005 * expected) << c.what << " " << kOperationNames[op];
+        }
+    }
+}
+
+TEST(BezierPathBoolean, UnionOfTwoCirclesKeepsTheArcs)
+{
+    const Point centres[2] = {{0, 0}, {60, 0}};
+    const BezierPath a = bezierPathWithCircleAtCenter(centres[0], 50);
+    const BezierPath b = bezierPathWithCircleAtCenter(centres[1], 50);
+    const std::optional<BezierPath> result = bezierPathByApplyingOperation(a, DLBooleanOperationUnion, b);
+    ASSERT_TRUE(result.has_value());
+    // Each circle keeps the four quarter arcs outside the other, cut at the
+    // crossings (30, ±40) and its own on-curve points: eight curves, no lines.
+    EXPECT_EQ(countOf(*result, PathElementType::MoveTo), 1);
+    EXPECT_EQ(countOf(*result, PathElementType::CurveTo), 8);
+    EXPECT_EQ(countOf(*result, PathElementType::LineTo), 0);
+    // Every curve follows one of the circles, all along.
+    Point current{};
+    for (const PathElement& e : result->elements()) {
+        if (e.type == PathElementType::CurveTo) {
+            const Point curve[4] = {current, e.points[0], e.points[1], e.points[2]};
+            for (double t : {0.25, 0.5, 0.75}) {
+                const Point p = cubicPointAt(curve, t);
+                const double r = std::min(std::hypot(p.x - centres[0].x, p.y - centres[0].y),
+                                          std::hypot(p.x - centres[1].x, p.y - centres[1].y));
+                EXPECT_NEAR(r, 50, 0.05) << "at t " << t;
+            }
+        }
+        current = e.endPoint();
+    }
+    // Neither input changed.
+    EXPECT_EQ(a, bezierPathWithCircleAtCenter(centres[0], 50));
+}
+
+TEST(BezierPathBoolean, IntersectionKeepsTheInnerCurves)
+{
+    const BezierPath square = BezierPath::bezierPathWithRect(Rect(-100, -100, 200, 200));
+    const BezierPath circle = bezierPathWithCircleAtCenter({0, 0}, 50);
+    const std::optional<BezierPath> result = bezierPathByApplyingOperation(square, DLBooleanOperationIntersection, circle);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(countOf(*result, PathElementType::CurveTo), 4);
+    EXPECT_EQ(countOf(*result, PathElementType::LineTo), 0);
+    EXPECT_NEAR(result->bounds().maxX(), 50, 1e-3);
+}
+
+TEST(BezierPathBoolean, DifferenceWithAHoleKeepsBothCircles)
+{
+    const BezierPath outer = bezierPathWithCircleAtCenter({0, 0}, 50);
+    const BezierPath hole = bezierPathWithCircleAtCenter({0, 0}, 20);
+    const std::optional<BezierPath> result = bezierPathByApplyingOperation(outer, DLBooleanOperationDifference, hole);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(countOf(*result, PathElementType::MoveTo), 2);
+    EXPECT_EQ(countOf(*result, PathElementType::CurveTo), 8);
+    EXPECT_FALSE(result->containsPoint({0, 0}));
+    EXPECT_TRUE(result->containsPoint({35, 0}));
+}
+
+TEST(BezierPathBoolean, TrivialCases)
+{
+    const BezierPath square = BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10));
+    const BezierPath apart = BezierPath::bezierPathWithRect(Rect(50, 0, 10, 10));
+    const BezierPath empty;
+
+    // Disjoint shapes unite without clipping: both in one path.
+    BezierPath both = square;
+    both.appendBezierPath(apart);
+    EXPECT_EQ(bezierPathByApplyingOperation(square, DLBooleanOperationUnion, apart), both);
+    EXPECT_EQ(bezierPathByApplyingOperation(empty, DLBooleanOperationUnion, square), square);
+    EXPECT_EQ(bezierPathByApplyingOperation(square, DLBooleanOperationUnion, empty), square);
+
+    EXPECT_FALSE(bezierPathByApplyingOperation(square, DLBooleanOperationIntersection, apart).has_value());
+    EXPECT_FALSE(bezierPathByApplyingOperation(square, DLBooleanOperationIntersection, empty).has_value());
+    EXPECT_FALSE(bezierPathByApplyingOperation(empty, DLBooleanOperationDifference, square).has_value());
+    EXPECT_EQ(bezierPathByApplyingOperation(square, DLBooleanOperationDifference, empty), square);
+    EXPECT_EQ(bezierPathByApplyingOperation(square, DLBooleanOperationDifference, apart), square);
+
+    for (int code : {3, -1, 7})
+        EXPECT_FALSE(bezierPathByApplyingOperation(square, code, square).has_value()) << code;
+
+    std::optional<BezierPath> result;
+    EXPECT_FALSE(isTrivialCaseOfBooleanOperation(square, DLBooleanOperationUnion,
+                                                 BezierPath::bezierPathWithRect(Rect(5, 5, 10, 10)), &result));
+    EXPECT_FALSE(isTrivialCaseOfBooleanOperation(square, 3, apart, &result));
+}
+
+TEST(BezierPathBoolean, ExclusiveOrReturnsANewPath)
+{
+    const BezierPath a = BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10));
+    const BezierPath b = BezierPath::bezierPathWithRect(Rect(5, 5, 10, 10));
+    const std::optional<BezierPath> result = pathFromExclusiveOrWithPath(a, b);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_NEAR(areaOf(*result), 200 - 2 * 25, 0.5);
+    EXPECT_FALSE(result->containsPoint({7, 7}));
+    EXPECT_EQ(a, BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10)));
+
+    const BezierPath apart = BezierPath::bezierPathWithRect(Rect(50, 0, 10, 10));
+    BezierPath both = a;
+    both.appendBezierPath(apart);
+    EXPECT_EQ(pathFromExclusiveOrWithPath(a, apart), both);
+    EXPECT_EQ(a.elementCount(), 5);
+}
+
+TEST(BezierPathBoolean, AdapterOperationsAndShortCuts)
+{
+    const BezierPath a = BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10));
+    const BezierPath b = BezierPath::bezierPathWithRect(Rect(5, 0, 10, 10));
+    const BezierPath apart = BezierPath::bezierPathWithRect(Rect(50, 0, 10, 10));
+    struct Case {
+        const char* what;
+        std::optional<BezierPath> result;
+        double area; // < 0: none expected
+    };
+    const Case cases[] = {
+        {"union", pathFromUnionWithPath(a, b), 150},
+        {"intersection", pathFromIntersectionWithPath(a, b), 50},
+        {"difference", pathFromDifferenceWithPath(a, b), 50},
+        {"intersection apart", pathFromIntersectionWithPath(a, apart), -1},
+        {"intersection with empty", pathFromIntersectionWithPath(a, BezierPath()), -1},
+        {"difference of empty", pathFromDifferenceWithPath(BezierPath(), a), -1},
+        {"difference apart", pathFromDifferenceWithPath(a, apart), 100},
+        {"union apart", pathFromUnionWithPath(a, apart), 200},
+    };
+    for (const Case& c : cases) {
+        if (c.area < 0) {
+            EXPECT_FALSE(c.result.has_value()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(c.result.has_value()) << c.what;
+        EXPECT_NEAR(areaOf(*c.result), c.area, 0.05) << c.what;
+    }
+    EXPECT_TRUE(intersectsPath(a, b));
+    EXPECT_FALSE(intersectsPath(a, apart));
+    // Edges that only touch share no area.
+    EXPECT_FALSE(intersectsPath(a, BezierPath::bezierPathWithRect(Rect(10, 0, 10, 10))));
+}
+
+TEST(BezierPathBoolean, PolygonsThatCannotBeMadeGiveNoClip)
+{
+    BezierPath broken;
+    broken.moveToPoint({0, 0});
+    broken.lineToPoint({NAN, 5});
+    broken.lineToPoint({5, 5});
+    broken.closePath();
+    EXPECT_FALSE(pathFromPath(broken, BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10)), GPCOperation::Union)
+                     .has_value());
+    BezierPath huge = BezierPath::bezierPathWithRect(Rect(0, 0, 1e300, 1e300));
+    EXPECT_FALSE(pathFromPath(huge, BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10)), GPCOperation::Union)
+                     .has_value());
+}
+
+TEST(BezierPathBoolean, HostileInputsGiveAPathOrNone)
+{
+    const BezierPath square = BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10));
+    BezierPath movesOnly;
+    movesOnly.moveToPoint({1, 1});
+    movesOnly.moveToPoint({2, 2});
+    const BezierPath line = pathtest::chain({{-5, 5}, {20, 5}}, false);
+    const BezierPath selfCrossing = pathtest::chain({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
+    const BezierPath inputs[] = {
+        pathtest::chain({{0, 0}, {NAN, 5}, {5, 5}}, true),
+        BezierPath::bezierPathWithRect(Rect(-1e300, -1e300, 2e300, 2e300)),
+        movesOnly,
+        line,
+        selfCrossing,
+    };
+    // Each runs to an answer: no crash, no hang, no undefined behaviour (the
+    // sanitizers watch the conversions to the clipper's integers).
+    for (const BezierPath& input : inputs) {
+        for (int op = 0; op < 3; ++op) {
+            bezierPathByApplyingOperation(input, op, square);
+            bezierPathByApplyingOperation(square, op, input);
+        }
+    }
+    // A line has no area: taking it away leaves the square.
+    const std::optional<BezierPath> cut = bezierPathByApplyingOperation(square, DLBooleanOperationDifference, line);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_NEAR(areaOf(*cut), 100, 0.05);
+    // A bow tie read even-odd against a square covering it: the two triangles.
+    const std::optional<BezierPath> both =
+        bezierPathByApplyingOperation(selfCrossing, DLBooleanOperationIntersection, square);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_NEAR(areaOf(*both), 50, 0.05);
+}
+
+TEST(BezierPathBoolean, PolygonRecords)
+{
+    const std::optional<GPCPolygon> closed = gpcPolygonWithFlatness(triangle({0, 0}, {10, 0}, {0, 10}), 0.01);
+    ASSERT_TRUE(closed.has_value());
+    ASSERT_EQ(closed->contours.size(), 1u);
+    EXPECT_EQ(closed->contours[0].size(), 3u);
+
+    const std::optional<GPCPolygon> openPolygon = gpcPolygon(pathtest::chain({{0, 0}, {10, 0}, {0, 10}}, false));
+    ASSERT_TRUE(openPolygon.has_value());
+    ASSERT_EQ(openPolygon->contours.size(), 1u);
+    EXPECT_EQ(openPolygon->contours[0], (std::vector<Point>{{0, 0}, {10, 0}}));
+
+    const GPCPolygon twoContours{{{{0, 0}, {4, 0}, {4, 4}}, {}, {{10, 10}, {12, 10}, {12, 12}, {10, 12}}}};
+    const BezierPath path = bezierPathWithGPCPolygon(twoContours);
+    EXPECT_EQ(path.windingRule(), WindingRule::EvenOdd);
+    int moves = 0, lines = 0, curves = 0, closes = 0;
+    getPathMoveToCount(path, &moves, &lines, &curves, &closes);
+    EXPECT_EQ(moves, 2); // the empty contour draws nothing
+    EXPECT_EQ(lines, 5);
+    EXPECT_EQ(curves, 0);
+    EXPECT_EQ(closes, 2);
+    getPathMoveToCount(path, nullptr, &lines, nullptr, nullptr);
+    EXPECT_EQ(lines, 5);
+
+    // Curves come back as many short lines at the clipper's flatness.
+    const BezierPath flat = bezierPathByGPCFlatteningPath(bezierPathWithCircleAtCenter({0, 0}, 10));
+    getPathMoveToCount(flat, &moves, &lines, &curves, &closes);
+    EXPECT_EQ(curves, 0);
+    EXPECT_GT(lines, 40);
+}
+
+TEST(BezierPathBoolean, SubpathCounts)
+{
+    BezierPath p = BezierPath::bezierPathWithRect(Rect(0, 0, 1, 1)); // 5 elements
+    p.moveToPoint({5, 5});
+    p.lineToPoint({6, 6}); // 2 more
+    struct Case {
+        int index, expected;
+    };
+    for (const Case& c : {Case{0, 5}, Case{2, 3}, Case{4, 1}, Case{5, 2}, Case{6, 1}, Case{40, 1}})
+        EXPECT_EQ(subPathCountStartingAtElement(p, c.index), c.expected) << c.index;
+}
+
+TEST(BezierPathBoolean, PointsOfInterest)
+{
+    const std::vector<Point> points = {{0, 0}, {10, 0}, {10.0005, 0.0005}, {0, 10}, {10, 0}};
+    EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray(points), (std::vector<Point>{{0, 0}, {10, 0}, {0, 10}}));
+    // 0.001 apart is no longer a duplicate.
+    EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray({{0, 0}, {0.001, 0}}).size(), 2u);
+
+    struct Case {
+        Point p;
+        bool inside;
+        Point nearest;
+    };
+    const std::vector<Point> interest = {{0, 0}, {4, 0}, {0, 4}};
+    const Case cases[] = {
+        {{0, 0.5}, true, {0, 0}},     // exactly 0.5 away still counts
+        {{0, 0.5001}, false, {0, 0}},
+        {{2, 2}, false, {0, 0}},      // a three-way tie: the earliest
+        {{4, 1}, false, {4, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isPoint(c.p, interest), c.inside) << c.p.x << ", " << c.p.y;
+        EXPECT_EQ(nearestToPoint(c.p, interest), c.nearest) << c.p.x << ", " << c.p.y;
+    }
+    EXPECT_NEAR(distanceOfPoint({4, 1}, interest), 1, 1e-12);
+    EXPECT_EQ(nearestToPoint({3, 3}, {}), (Point{0, 0}));
+    EXPECT_FALSE(isPoint({0, 0}, {}));
+}
+
+TEST(BezierPathBoolean, CuttingIntoSegments)
+{
+    // Without points of interest inside: one segment per line, curve and close.
+    BezierPath p;
+    p.moveToPoint({0, 0});
+    p.lineToPoint({10, 0});
+    p.curveToPoint({10, 10}, {15, 3}, {15, 7});
+    p.closePath();
+    const std::vector<DLCurveSegment> whole = segmentsForPointsOfInterest(p, allPathPoints(p));
+    ASSERT_EQ(whole.size(), 3u);
+    EXPECT_EQ(whole[0], (DLCurveSegment{{0, 0}, {10, 0}, {0, 0}, {10, 0}}));
+    EXPECT_EQ(whole[1], (DLCurveSegment{{10, 0}, {10, 10}, {15, 3}, {15, 7}}));
+    EXPECT_EQ(whole[2], (DLCurveSegment{{10, 10}, {0, 0}, {10, 10}, {0, 0}}));
+
+    // A point on the curve cuts it there; the pieces meet at that point.
+    const DLCurveSegment curve = whole[1];
+    const Point middle = DLCurveSegmentPointAt(curve, 0.5);
+    const std::vector<DLCurveSegment> pieces = segmentsForPointsOfInterest({middle, {100, 100}}, curve);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(pieces[0].end.x, middle.x, 1e-6);
+    EXPECT_NEAR(pieces[0].end.y, middle.y, 1e-6);
+    EXPECT_EQ(pieces[0].end, pieces[1].start);
+    EXPECT_EQ(pieces[0].start, curve.start);
+    EXPECT_EQ(pieces[1].end, curve.end);
+    // Points near the ends do not cut.
+    EXPECT_EQ(segmentsForPointsOfInterest({curve.start, curve.end}, curve).size(), 1u);
+}
+
+TEST(BezierPathBoolean, SegmentsFromAndForUnification)
+{
+    const std::vector<DLCurveSegment> segments = {
+        {{0, 0}, {10, 0}, {0, 0}, {10, 0}},
+        {{10, 0}, {10, 10}, {10, 0}, {10, 10}},
+        {{20, 20}, {30, 20}, {20, 20}, {30, 20}},
+    };
+    const BezierPath drawn = bezierPathFromSegments(segments);
+    std::vector<PathElementType> types;
+    for (const PathElement& e : drawn.elements())
+        types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<PathElementType>{PathElementType::MoveTo, PathElementType::CurveTo,
+                                                   PathElementType::CurveTo, PathElementType::MoveTo,
+                                                   PathElementType::CurveTo}));
+
+    // Two crossing squares: each edge that is crossed is cut in two.
+    const BezierPath a = BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10));
+    const BezierPath b = BezierPath::bezierPathWithRect(Rect(5, 5, 10, 10));
+    EXPECT_EQ(segmentsForUnificationWithBezierPath(a, b).size(), 4u + 4u + 2u + 2u);
+}
+
+TEST(BezierPathBoolean, CyclesStartAndEndOnTheFirstVertex)
+{
+    const BezierPath square = BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10));
+    const std::vector<std::vector<Point>> cycles = cycledPathArraysForPointsOfInterest(square, {{10, 10}});
+    ASSERT_EQ(cycles.size(), 1u);
+    // The list is the four corners and the start again (five points); the
+    // cycle runs through the list twice over from the vertex, one point longer.
+    EXPECT_EQ(cycles[0], (std::vector<Point>{{10, 10}, {0, 10}, {0, 0}, {0, 0}, {10, 0}, {10, 10}}));
+
+    BezierPath tiny;
+    tiny.moveToPoint({0, 0});
+    tiny.lineToPoint({1, 0});
+    EXPECT_TRUE(cycledPathArraysForPointsOfInterest(tiny, {}).empty());
+}
+
+TEST(BezierPathBoolean, ChoosingTheBestSegment)
+{
+    const DLCurveSegment arc{{0, 0}, {10, 0}, {0, 5}, {10, 5}};
+    const DLCurveSegment other{{0, 0}, {10, 0}, {0, -5}, {10, -5}};
+    const std::vector<Point> run = {DLCurveSegmentPointAt(arc, 0.3), DLCurveSegmentPointAt(arc, 0.7)};
+
+    EXPECT_EQ(bestSegmentForPoints(run, {0, 0}, {10, 0}, {other, arc}, {}), arc);
+    // Found the other way round, the segment is turned to run from start to end.
+    EXPECT_EQ(bestSegmentForPoints(run, {10, 0}, {0, 0}, {other, arc}, {}),
+              (DLCurveSegment{{10, 0}, {0, 0}, {10, 5}, {0, 5}}));
+    EXPECT_LT(segmentFitness(arc, run), 1e-6);
+    EXPECT_DOUBLE_EQ(segmentFitness(other, run), 200);
+
+    testsupport::LogCapture log;
+    EXPECT_EQ(bestSegmentForPoints(run, {0, 0}, {10, 0}, {}, {}), (DLCurveSegment{{0, 0}, {10, 0}, {0, 0}, {10, 0}}));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: ")));
+}
+
+TEST(BezierPathBoolean, DumpSegmentsLogsEachSegment)
+{
+    testsupport::LogCapture log;
+    dumpSegments({{{1, 2}, {3.25, 4}, {0, 0}, {0, 0}}});
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("segment begin 1.000 2.000    end: 3.250 4.000")});
+}

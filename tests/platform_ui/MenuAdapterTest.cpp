@@ -1,0 +1,223 @@
+#include "platform/ui/MenuAdapter.h"
+
+#include "platform/Services.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QWidgetAction>
+
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+struct Recorder : MenuDelegate {
+    QStringList calls;
+    void menuNeedsUpdate(Menu& m) override { calls << QStringLiteral("needsUpdate"); }
+    void menuWillOpen(Menu&) override { calls << QStringLiteral("willOpen"); }
+    void willHighlightItem(Menu&, MenuItem* item) override
+    {
+        calls << QStringLiteral("highlight %1").arg(item ? item->title() : QStringLiteral("none"));
+    }
+    void menuDidClose(Menu&) override { calls << QStringLiteral("didClose"); }
+};
+
+std::shared_ptr<Menu> sampleMenu(QStringList* log)
+{
+    auto menu = std::make_shared<Menu>(QStringLiteral("Sample"));
+    auto copy = menu->addItem(QStringLiteral("Copy"), QStringLiteral("copy:"), QStringLiteral("c"));
+    copy->setAction([log](MenuItem& item) { *log << QStringLiteral("ran %1").arg(item.title()); });
+    menu->addSeparator();
+    auto on = menu->addItem(QStringLiteral("Grid"));
+    on->setState(MenuItem::State::On);
+    auto off = menu->addItem(QStringLiteral("Rulers"));
+    off->setEnabled(false);
+    auto hidden = menu->addItem(QStringLiteral("Secret"));
+    hidden->setHidden(true);
+    auto sub = std::make_shared<Menu>(QStringLiteral("More"));
+    sub->addItem(QStringLiteral("Inner"));
+    menu->addItem(QStringLiteral("More"))->setSubmenu(sub);
+    return menu;
+}
+
+} // namespace
+
+TEST(MenuAdapter, BuildsActionsFromTheModel)
+{
+    QStringList log;
+    auto menu = sampleMenu(&log);
+    ModelMenu qmenu(menu);
+    qmenu.rebuild();
+    const QList<QAction*> actions = qmenu.actions();
+    ASSERT_EQ(actions.size(), 5) << "hidden items are left out";
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Copy"));
+    EXPECT_EQ(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_TRUE(actions[2]->isChecked());
+    EXPECT_FALSE(actions[3]->isEnabled());
+    ASSERT_NE(actions[4]->menu(), nullptr);
+    EXPECT_EQ(actions[4]->menu()->actions().size(), 0) << "a submenu builds when it opens";
+    EXPECT_EQ(qmenu.itemForAction(actions[2]), menu->itemWithTitle(QStringLiteral("Grid")).get());
+}
+
+TEST(MenuAdapter, KeyEquivalentsMapToQtShortcuts)
+{
+    struct Case {
+        QString key;
+        quint64 mask;
+        QString shortcut;
+    };
+    const Case cases[] = {
+        {"c", ModifierFlag::Command, "Ctrl+C"},
+        {"C", ModifierFlag::Command, "Ctrl+Shift+C"},
+        {"z", ModifierFlag::Command | ModifierFlag::Shift, "Ctrl+Shift+Z"},
+        {"g", ModifierFlag::Command | ModifierFlag::Option, "Ctrl+Alt+G"},
+        {"k", ModifierFlag::Control, "Meta+K"},
+        {QString(QChar(0xF702)), ModifierFlag::Command, "Ctrl+Left"},
+        {QString(QChar(0x7F)), 0, "Backspace"},
+        {"", ModifierFlag::Command, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keySequenceForKeyEquivalent(c.key, c.mask).toString(), c.shortcut) << c.shortcut.toStdString();
+}
+
+TEST(MenuAdapter, RunsAndIndentedItemsAndViewsAreDrawnByWidgets)
+{
+    setMenuColorProvider([](const QString& name) { return name == "invalidColor" ? QColor(Qt::red) : QColor(); });
+    auto menu = std::make_shared<Menu>();
+    auto runs = menu->addItem(QString());
+    runs->setAttributedTitle({{QStringLiteral("Fill "), QString(), QString(), 0},
+                              {QStringLiteral("<missing>"), QStringLiteral("invalidColor"), QString(), 0}});
+    auto indented = menu->addItem(QStringLiteral("Child"));
+    indented->setIndentationLevel(2);
+    auto* view = new QLabel(QStringLiteral("view"));
+    QPointer<QLabel> guard(view);
+    menu->addItem(QStringLiteral("Slider"))->setView(view);
+    {
+        ModelMenu qmenu(menu);
+        qmenu.rebuild();
+        qmenu.show();
+        for (QAction* a : qmenu.actions())
+            EXPECT_NE(dynamic_cast<QWidgetAction*>(a), nullptr) << a->text().toStdString();
+        auto* label = qobject_cast<QLabel*>(static_cast<QWidgetAction*>(qmenu.actions()[0])->requestWidget(&qmenu));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().contains(QStringLiteral("color:#ffff0000")));
+        EXPECT_TRUE(label->text().contains(QStringLiteral("&lt;missing&gt;")));
+        EXPECT_EQ(view->parentWidget(), &qmenu);
+        qmenu.hide();
+    }
+    ASSERT_FALSE(guard.isNull()) << "the item's view is lent to the menu, not given";
+    EXPECT_EQ(guard->parentWidget(), nullptr);
+    delete view;
+    setMenuColorProvider(nullptr);
+}
+
+TEST(MenuAdapter, PopUpTellsTheModelAndRunsTheChosenItem)
+{
+    QStringList log;
+    auto menu = sampleMenu(&log);
+    Recorder recorder;
+    menu->setDelegate(&recorder);
+    auto driver = std::make_shared<ScriptedMenuPopUpDriver>();
+    driver->scriptChoices({QStringLiteral("Copy"), QStringLiteral("Rulers")});
+    auto previous = installMenuPopUpDriver(driver);
+    QWidget view;
+    view.setGeometry(50, 60, 100, 100);
+    menu->setMinimumWidth(180);
+    const auto chosen = popUpMenu(menu, menu->itemWithTitle(QStringLiteral("Grid")).get(), QPoint(9, 3), &view);
+    const auto disabled = popUpMenu(menu, nullptr, QPoint(), &view);
+    installMenuPopUpDriver(previous);
+
+    EXPECT_EQ(chosen, menu->itemWithTitle(QStringLiteral("Copy")));
+    EXPECT_EQ(disabled, nullptr) << "a disabled item cannot be chosen";
+    ASSERT_EQ(driver->popUps().size(), 2u);
+    EXPECT_EQ(driver->popUps()[0].positioningTitle, QStringLiteral("Grid"));
+    EXPECT_EQ(driver->popUps()[0].globalPoint, view.mapToGlobal(QPoint(9, 3)));
+    EXPECT_EQ(driver->popUps()[1].positioningTitle, QStringLiteral("Copy")) << "the first item when none is given";
+    recorder.calls = recorder.calls.mid(0, 4);
+    EXPECT_EQ(recorder.calls, (QStringList{"needsUpdate", "willOpen", "highlight Copy", "didClose"}));
+    EXPECT_EQ(log, (QStringList{"ran Copy"}));
+    EXPECT_FALSE(menu->isOpen());
+}
+
+TEST(MenuAdapter, MenuBarMenusBuildAtOnceWithActiveShortcutsAndAMinimumWidth)
+{
+    QStringList log;
+    auto menu = sampleMenu(&log);
+    menu->setMinimumWidth(240);
+    ModelMenu qmenu(menu);
+    qmenu.setShortcutsEnabled(true);
+    qmenu.rebuild();
+    EXPECT_EQ(qmenu.actions()[0]->shortcutContext(), Qt::WindowShortcut);
+    EXPECT_EQ(qmenu.actions()[4]->menu()->actions().size(), 1) << "submenus too";
+    EXPECT_GE(qmenu.minimumWidth(), 240);
+}
+
+TEST(MenuAdapter, ItemsWithOnlyAnActionNameGoToTheDispatcher)
+{
+    auto menu = std::make_shared<Menu>();
+    auto item = menu->addItem(QStringLiteral("Paste"), QStringLiteral("paste:"));
+    QStringList dispatched;
+    setMenuActionDispatcher([&](MenuItem& i) {
+        dispatched << i.actionName();
+        return true;
+    });
+    ModelMenu::perform(*item);
+    item->setEnabled(false);
+    ModelMenu::perform(*item);
+    setMenuActionDispatcher(nullptr);
+    EXPECT_EQ(dispatched, (QStringList{"paste:"}));
+}
+
+TEST(MenuAdapter, DelegateCanFillTheMenuWhenItOpens)
+{
+    struct Filler : MenuDelegate {
+        void menuNeedsUpdate(Menu& m) override
+        {
+            m.removeAllItems();
+            m.addItem(QStringLiteral("Fresh"));
+        }
+    } filler;
+    auto menu = std::make_shared<Menu>();
+    menu->addItem(QStringLiteral("Stale"));
+    menu->setDelegate(&filler);
+    ModelMenu qmenu(menu);
+    qmenu.popup(QPoint(10, 10));
+    ASSERT_EQ(qmenu.actions().size(), 1);
+    EXPECT_EQ(qmenu.actions()[0]->text(), QStringLiteral("Fresh"));
+    EXPECT_TRUE(menu->isOpen());
+    qmenu.hide();
+    EXPECT_FALSE(menu->isOpen());
+}
+
+TEST(MenuAdapter, TheDefaultDriverRunsTheQtMenuUntilAChoiceIsMade)
+{
+    QStringList log;
+    auto menu = sampleMenu(&log);
+    Recorder recorder;
+    menu->setDelegate(&recorder);
+    QWidget view;
+    view.show();
+    // While the menu runs its own loop: point at "Copy" and press Return.
+    QTimer::singleShot(0, [] {
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(shown, nullptr);
+        for (QAction* a : shown->actions()) {
+            if (a->text() == QLatin1String("Copy"))
+                shown->setActiveAction(a);
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(shown, &press);
+    });
+    const auto chosen = popUpMenu(menu, nullptr, QPoint(5, 5), &view);
+    EXPECT_EQ(chosen, menu->itemWithTitle(QStringLiteral("Copy")));
+    EXPECT_EQ(log, (QStringList{"ran Copy"}));
+    EXPECT_EQ(recorder.calls.first(), QStringLiteral("needsUpdate"));
+    EXPECT_EQ(recorder.calls.last(), QStringLiteral("didClose"));
+    EXPECT_TRUE(recorder.calls.contains(QStringLiteral("highlight Copy")));
+}
