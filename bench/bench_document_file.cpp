@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -81,6 +82,7 @@ void BM_SaveDocument(benchmark::State& state)
         if (!document->writeToURL(url, kDLDocumentPackageType, &error))
             state.SkipWithError(qPrintable(error.localizedFailureReason));
     }
+    state.counters["archiveBytes"] = double(QFileInfo(url.toLocalFile() + QStringLiteral("/content.dldata")).size());
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
