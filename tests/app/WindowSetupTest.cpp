@@ -300,3 +300,25 @@ TEST_F(WindowSetupTest, AFailedRevertLeavesTheDocumentAsItWas)
     EXPECT_TRUE(document->undoManager().canUndo()) << "the edits stay undoable";
     EXPECT_EQ(document->changeDepth(), 0u);
 }
+
+TEST_F(WindowSetupTest, RevertReadsTheFileAgainAsOneChange)
+{
+    auto document = newDocument();
+    const QUrl url = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("ok.drawlume")));
+    platform::Error error;
+    document->setLooksmithName(QStringLiteral("OnDisk"));
+    ASSERT_TRUE(document->writeToURL(url, kDLDocumentPackageType, &error));
+    document->setLooksmithName(QStringLiteral("Edited"));
+    auto extra = DLDesk::deskWithDocument(document);
+    extra->addCanvas(DLCanvas::canvasWithDesk(extra));
+    document->setDesks({document->desks().front(), extra});
+
+    ChangeRecorder recorder(document);
+    ASSERT_TRUE(document->revertToContentsOfURL(url, kDLDocumentPackageType, &error));
+    EXPECT_EQ(recorder.count(), 1);
+    EXPECT_EQ(document->looksmithName(), QStringLiteral("OnDisk"));
+    EXPECT_EQ(document->desks().size(), 1u);
+    EXPECT_EQ(recorder.last()->desksWithChangedStructure().count(), 1) << "the replay lists the desks read";
+    EXPECT_FALSE(document->undoManager().canUndo()) << "edits of the discarded state are not undoable";
+    EXPECT_EQ(document->fileURL(), url);
+}
