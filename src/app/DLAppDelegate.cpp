@@ -8,6 +8,7 @@
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
 #include "platform/Assert.h"
+#include "platform/Error.h"
 #include "platform/UserDefaults.h"
 
 DL_DEFINE_CLASS(DLAppDelegate)
@@ -24,8 +25,17 @@ std::shared_ptr<DLDocument> DLHeadlessDocumentHost::openUntitledDocument()
 
 void DLHeadlessDocumentHost::openDocument(const QUrl& url)
 {
-    platform::logLine(QStringLiteral("Could not open the document %1: reading documents needs the document reader.")
-                          .arg(url.toLocalFile()));
+    platform::Error error;
+    auto document = DLDocument::documentWithContentsOfURL(url, QString(), &error);
+    if (!document) {
+        platform::logLine(QStringLiteral("Could not open the document %1: %2 %3 %4")
+                              .arg(url.toLocalFile(), error.localizedDescription, error.localizedFailureReason,
+                                   error.localizedRecoverySuggestion)
+                              .simplified());
+        return;
+    }
+    document->finishLoading();
+    m_documents.push_back(document);
 }
 
 // ---- delegate --------------------------------------------------------------------------------

@@ -34,6 +34,8 @@
 #include <vector>
 
 class DLCanvas;
+class DLCode;
+class DLCodeWarning;
 class DLDesk;
 class DLDeskViewSettings;
 class DLDocumentRenderer;
@@ -42,9 +44,12 @@ class DLGraphic;
 class DLImportProgressController;
 class DLUndoManager;
 class NRVObserver;
+struct NRVNotification;
 
 namespace platform {
+class FileWrapper;
 class UserDefaults;
+struct Error;
 }
 
 class DLDocument : public platform::Object, public DLLibraryObserver {
@@ -86,8 +91,8 @@ public:
     bool hasLoadedNib() const { return m_hasLoadedNib; }
     void setHasLoadedNib(bool loaded) { m_hasLoadedNib = loaded; }
     bool isDoneLoading() const { return m_hasLoadedNib; }
-    // Closes the bracket the initialiser opened (the window set-up calls it;
-    // a headless user calls it once it has finished setting the document up).
+    // The headless stand-in of the window set-up (windowControllerDidLoadNib):
+    // a headless user calls it once it has finished setting the document up.
     void finishLoading();
     QUrl fileURL() const { return m_fileURL; }
     // Announced as a metadata change.
@@ -199,7 +204,8 @@ public:
     void setLastExportURLBookmark(const QByteArray& bookmark) { m_lastExportURLBookmark = bookmark; }
     const platform::Value& symbolProviderCache() const { return m_symbolProviderCache; }
     void setSymbolProviderCache(const platform::Value& cache) { m_symbolProviderCache = cache; }
-    // Regenerates the shown code (the code update runs once code generation exists).
+    // Regenerates the shown code (the shown canvas's, or the style class) and
+    // hands it and the warnings to the code panel and the warnings list.
     void updateCode();
     // Replaces the cached renderer of the document.
     void updateRenderer();
@@ -352,6 +358,68 @@ public:
     void endMultipleNamesAddition();
     bool isMultipleNamesAdditionOpen() const { return m_namesAdditionOpen; }
 
+    // ---- archive: one keyed archive, as a package or a flat file ---------------------
+    // The archive data for either document type. Another type is a
+    // programming error (DLNamedException "UnimplementedMethod"). Empty with
+    // *error set when the archive cannot be made.
+    QByteArray dataOfType(const QString& type, platform::Error* error);
+    // The package (a folder with "content.dldata" and "QuickLook") for the
+    // package type, a file with the archive data otherwise.
+    std::shared_ptr<platform::FileWrapper> fileWrapperOfType(const QString& type, platform::Error* error);
+    // Reads a package or flat file; a regular file of an importable type is
+    // imported instead (the document then stays untitled). A damaged archive
+    // is error 2, a newer one error 3; on failure the document is unchanged.
+    bool readFromFileWrapper(const std::shared_ptr<platform::FileWrapper>& wrapper, const QString& type,
+                             platform::Error* error);
+    // Reads the archive (the type is not consulted). A newer version answers
+    // false with error 3; damaged data throws DLNamedException
+    // "DLDamagedArchive" (the file-wrapper reader reports it as error 2).
+    // Nothing of the document changes unless the whole archive decoded.
+    bool readFromData(const QByteArray& data, const QString& type, platform::Error* error);
+    // Version fixes after reading: the library, the colours of documents made
+    // for macOS before this format, every desk.
+    void migrateFromVersion(qint64 version);
+    // Whether the last read imported a file instead of reading a document.
+    bool wasReadByImport() const { return m_wasReadByImport; }
+    // The file type the document was read from or last saved as.
+    QString fileType() const { return m_fileType; }
+    // Saves atomically: the previous file or package stays intact when
+    // anything fails. On success the document's file becomes the URL.
+    bool writeToURL(const QUrl& url, const QString& type, platform::Error* error);
+    // Reads the file or package at the URL into this document (created with
+    // document(), not yet loaded). A read document takes the URL as its file;
+    // an imported one stays untitled so that saving never overwrites the source.
+    bool readFromURL(const QUrl& url, const QString& type, platform::Error* error);
+    // A new document read from the URL (the type from its extension when
+    // empty); null with *error set when it cannot be read.
+    static std::shared_ptr<DLDocument> documentWithContentsOfURL(const QUrl& url, const QString& type,
+                                                                 platform::Error* error);
+
+    // ---- window set-up and change consumer ---------------------------------------------
+    // Once the window (or a headless stand-in) has loaded: observes the
+    // document's own change notification, replays the whole state and closes
+    // the bracket the initialiser opened, so it is announced as one change.
+    void windowControllerDidLoadNib();
+    // Replays the whole state through the recorders, with undo registration off.
+    void initializeDocumentInLoadedNib();
+    // Reads the file again inside one change bracket and replays the state.
+    bool revertToContentsOfURL(const QUrl& url, const QString& type, platform::Error* error);
+    // The first consumer of the document's change notification.
+    void documentDidChange(const NRVNotification& notification);
+    void refreshViews();
+    // Generates code only while the code area is shown.
+    void updateCodeGenerationStatus();
+    void didCollapseCodePart() { updateCodeGenerationStatus(); }
+    void didExpandCodePart() { updateCodeGenerationStatus(); }
+    // The cached renderer, made on first use.
+    std::shared_ptr<DLDocumentRenderer> renderer();
+    // The generator of the code last shown for a canvas, or null.
+    const std::shared_ptr<DLCode>& code() const { return m_code; }
+    // The warnings last handed to the warnings list.
+    const std::vector<std::shared_ptr<DLCodeWarning>>& warnings() const { return m_warnings; }
+    // The predicates of the editing commands, announced when the selection changes.
+    static const QStringList& selectionPredicateKeys();
+
     // ---- undo callbacks: undo and redo run inside a nested undo group and a
     // change bracket, and the redo step keeps the undone action's name.
     void willUndoChange();
@@ -444,6 +512,13 @@ private:
     std::unique_ptr<DLImportProgressController> m_importProgressController;
     std::unique_ptr<DLDocumentWindowSupport> m_windowSupport;
     std::vector<quint64> m_undoObserverTokens;
+
+    bool m_wasReadByImport = false;
+    QString m_fileType;
+    std::shared_ptr<DLCode> m_code;
+    std::vector<std::shared_ptr<DLCodeWarning>> m_warnings;
+    // Last member: no change notification reaches a document being torn down.
+    std::unique_ptr<NRVObserver> m_changeObserver;
 };
 
 // Opens a change bracket of the document for its lifetime; closes it also

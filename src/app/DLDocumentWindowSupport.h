@@ -3,27 +3,63 @@
 // needs a display: until a window has been set up (and always when running
 // headless) these calls go to a default that does nothing. The UI side
 // registers a factory; the document creates its window support lazily on
-// first use.
+// first use. Tests install fakes through the same factory.
+
+#include "platform/Value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class DLCanvas;
+class DLCodeWarning;
+class DLDesk;
 class DLDocument;
+struct NRVNotification;
 
 class DLDocumentWindowSupport {
 public:
     virtual ~DLDocumentWindowSupport() = default;
 
+    // ---- canvas view ----
     // The canvas view redraws everything.
     virtual void refreshCanvasView() {}
     // The canvas view shows canvases at the scale of the display mode.
     virtual void setCanvasViewDisplayMode(qint64 displayMode) {}
+    // The canvas view shows the desk.
+    virtual void setCanvasViewDesk(const std::shared_ptr<DLDesk>& desk) {}
+    virtual void zoomCanvasViewToFitDesk(const std::shared_ptr<DLDesk>& desk) {}
+    virtual void adaptCanvasViewToCanvasResize() {}
+    virtual void adaptCanvasViewToNewCanvases() {}
+    virtual void adaptCanvasViewToNewDeskDisplaySize() {}
+    // The canvas the preview shows when no single canvas is selected,
+    // recomputed by the canvas view; null without one.
+    virtual std::shared_ptr<DLCanvas> updateCanvasForPreview() { return nullptr; }
+    virtual void makeCanvasViewFirstResponder() {}
+    virtual void canvasViewDocumentDidChange(const NRVNotification& notification) {}
+
+    // ---- preview ----
+    virtual void refreshCanvasPreview() {}
+    virtual void previewDocumentDidChange(const NRVNotification& notification) {}
+
+    // ---- code area, toolbar, warnings, objects browser, window ----
     // The code toolbar re-reads target, versions and other settings.
     virtual void refreshToolbar() {}
     // Switches the code area between the canvas (true) and the style-class panel.
     virtual void showCanvas(bool showCanvas) {}
+    // Whether the code part of the canvas-and-code split view is collapsed.
+    virtual bool isCodePartCollapsed() const { return false; }
+    // The code panel shows the generated files.
+    virtual void setCodeResources(const platform::ValueDictionary& resources, const QString& mainResource,
+                                  const QStringList& identifiers) {}
+    virtual void setWarnings(const std::vector<std::shared_ptr<DLCodeWarning>>& warnings) {}
+    virtual void setObjectsBrowserDesk(const std::shared_ptr<DLDesk>& desk) {}
+    // Each document keeps its own window frame under this name.
+    virtual void setWindowFrameAutosaveName(const QString& name) {}
+
     // The document's progress window: shown with a text and a fraction, hidden.
     virtual void showProgress(const QString& text, double fraction) {}
     virtual void hideProgress() {}

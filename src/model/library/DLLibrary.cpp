@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-DL_DEFINE_CLASS(DLLibrary)
+// Decoding makes libraries as new ones are made (with their constants).
+DL_DEFINE_CLASS(DLLibrary, [](auto& c) { c.factory([] { return platform::ObjectPtr(DLLibrary::library()); }); })
 
 DLLibrary::DLLibrary() = default;
 DLLibrary::~DLLibrary() = default;
@@ -18,6 +19,12 @@ std::shared_ptr<DLLibrary> DLLibrary::library()
     std::shared_ptr<DLLibrary> library(new DLLibrary());
     library->m_constants.insert(QStringLiteral("IS_RETINA"), platform::Value(false));
     return library;
+}
+
+void DLLibrary::migrateFromVersion(qint64 version)
+{
+    // No library of an earlier format needs fixing yet.
+    Q_UNUSED(version);
 }
 
 void DLLibrary::setValueForConstant(const platform::Value& value, const QString& constant)

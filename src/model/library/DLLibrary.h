@@ -115,6 +115,8 @@ public:
     // of the item's class; returns the item.
     std::shared_ptr<DLLibraryItem> addLibraryItem(const std::shared_ptr<DLLibraryItem>& item, ItemKind kind);
 
+    // Version fixes after the library was read from a document of that version.
+    void migrateFromVersion(qint64 version);
     // Removes the item: every other item first stops referring to it (uses
     // in expressions become literals of their values), then it leaves its
     // list. Undoable.

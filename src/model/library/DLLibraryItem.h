@@ -31,6 +31,11 @@ public:
     void setName(const QString& name);
     QString identifier() const { return m_identifier; }
 
+    // Documents made for macOS before the current format stored colour
+    // components in generic RGB; a colour item converts its own to sRGB. Other
+    // items have nothing to convert.
+    virtual void migrateComponentsFromGenericRGBtoSRGB() {}
+
     std::shared_ptr<DLLibrary> library() const { return m_library.lock(); }
     void setLibrary(const std::shared_ptr<DLLibrary>& library) { m_library = library; }
 

@@ -1,0 +1,150 @@
+#include "platform/FileWrapper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::FileWrapper;
+
+namespace {
+
+std::shared_ptr<FileWrapper> package(const QByteArray& content)
+{
+    auto dir = FileWrapper::directory();
+    dir->addFileWrapper(QStringLiteral("content.dldata"), FileWrapper::regularFile(content));
+    dir->addFileWrapper(QStringLiteral("QuickLook"), FileWrapper::directory());
+    return dir;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Everything in the folder, so that no temporary file may be left behind.
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class FileWrapperTest : public ::testing::Test {
+protected:
+    void TearDown() override { FileWrapper::setWriteFaultHookForTesting({}); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(FileWrapperTest, PackageAndFileRoundTrip)
+{
+    ASSERT_TRUE(package("archive")->writeAtomically(path(QStringLiteral("a.drawlume"))));
+    auto read = FileWrapper::readFromPath(path(QStringLiteral("a.drawlume")));
+    ASSERT_TRUE(read && read->isDirectory());
+    EXPECT_EQ(read->childNamed(QStringLiteral("content.dldata"))->regularFileContents(), QByteArray("archive"));
+    EXPECT_TRUE(read->childNamed(QStringLiteral("QuickLook"))->isDirectory());
+    EXPECT_TRUE(read->childNamed(QStringLiteral("QuickLook"))->fileWrappers().empty());
+
+    ASSERT_TRUE(FileWrapper::regularFile(QByteArray("\0flat", 5))->writeAtomically(path(QStringLiteral("b.dlvd"))));
+    EXPECT_EQ(readFile(path(QStringLiteral("b.dlvd"))), QByteArray("\0flat", 5));
+    EXPECT_EQ(entries(m_dir.path()), (QStringList{QStringLiteral("a.drawlume"), QStringLiteral("b.dlvd")}));
+}
+
+TEST_F(FileWrapperTest, SavingOverAnExistingOneReplacesItWhole)
+{
+    const QString target = path(QStringLiteral("doc.drawlume"));
+    ASSERT_TRUE(package("first")->writeAtomically(target));
+    // A stray file inside the old package does not survive: the package is replaced, not merged.
+    QFile stray(target + QStringLiteral("/stray"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    ASSERT_TRUE(package("second")->writeAtomically(target));
+    EXPECT_EQ(readFile(target + QStringLiteral("/content.dldata")), QByteArray("second"));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("/stray")));
+    EXPECT_EQ(entries(m_dir.path()), QStringList{QStringLiteral("doc.drawlume")});
+
+    // A flat file may replace a package and the other way round.
+    ASSERT_TRUE(FileWrapper::regularFile("flat")->writeAtomically(target));
+    EXPECT_EQ(readFile(target), QByteArray("flat"));
+    ASSERT_TRUE(package("third")->writeAtomically(target));
+    EXPECT_EQ(readFile(target + QStringLiteral("/content.dldata")), QByteArray("third"));
+}
+
+TEST_F(FileWrapperTest, AFailedSaveLeavesThePreviousVersionIntact)
+{
+    struct Case {
+        const char* name;
+        bool asPackage;
+    };
+    for (const Case c : {Case{"p.drawlume", true}, Case{"f.dlvd", false}}) {
+        const QString target = path(QString::fromLatin1(c.name));
+        const QString contentPath = c.asPackage ? target + QStringLiteral("/content.dldata") : target;
+        auto make = [&](const QByteArray& data) {
+            return c.asPackage ? package(data) : FileWrapper::regularFile(data);
+        };
+        ASSERT_TRUE(make("good")->writeAtomically(target)) << c.name;
+
+        FileWrapper::setWriteFaultHookForTesting([](const QString&) { return true; });
+        QString error;
+        EXPECT_FALSE(make("lost")->writeAtomically(target, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty());
+        FileWrapper::setWriteFaultHookForTesting({});
+
+        EXPECT_EQ(readFile(contentPath), QByteArray("good")) << c.name;
+    }
+    EXPECT_EQ(entries(m_dir.path()), (QStringList{QStringLiteral("f.dlvd"), QStringLiteral("p.drawlume")}))
+        << "no temporary left behind";
+
+    // A folder that does not exist: an error, nothing written.
+    QString error;
+    EXPECT_FALSE(package("x")->writeAtomically(path(QStringLiteral("missing/doc.drawlume")), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(FileWrapperTest, ReadingRefusesLinksSpecialFilesAndExcess)
+{
+    const QString pkg = path(QStringLiteral("evil.drawlume"));
+    ASSERT_TRUE(package("data")->writeAtomically(pkg));
+    ASSERT_EQ(::symlink("/etc/passwd", QFile::encodeName(pkg + QStringLiteral("/link")).constData()), 0);
+    QString error;
+    EXPECT_EQ(FileWrapper::readFromPath(pkg, &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("symbolic link"))) << error.toStdString();
+    QFile::remove(pkg + QStringLiteral("/link"));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pkg + QStringLiteral("/pipe")).constData(), 0600), 0);
+    EXPECT_EQ(FileWrapper::readFromPath(pkg, &error), nullptr) << "a pipe is never opened";
+    QFile::remove(pkg + QStringLiteral("/pipe"));
+    ASSERT_NE(FileWrapper::readFromPath(pkg), nullptr);
+
+    FileWrapper::ReadLimits small;
+    small.maximumBytes = 3;
+    EXPECT_EQ(FileWrapper::readFromPath(pkg, small, &error), nullptr);
+    small = {};
+    small.maximumEntries = 2;
+    EXPECT_EQ(FileWrapper::readFromPath(pkg, small, &error), nullptr);
+    small = {};
+    small.maximumDepth = 1;
+    EXPECT_EQ(FileWrapper::readFromPath(pkg, small, &error), nullptr) << "QuickLook sits one level down";
+
+    EXPECT_EQ(FileWrapper::readFromPath(path(QStringLiteral("nothing")), &error), nullptr);
+
+    // The document itself may be reached through a link.
+    ASSERT_EQ(::symlink(QFile::encodeName(pkg).constData(), QFile::encodeName(path(QStringLiteral("alias"))).constData()),
+              0);
+    EXPECT_NE(FileWrapper::readFromPath(path(QStringLiteral("alias"))), nullptr);
+}
+
+TEST_F(FileWrapperTest, ChildNamesMustBeSinglePathComponents)
+{
+    auto dir = FileWrapper::directory();
+    for (const char* bad : {"", ".", "..", "a/b", "/abs"})
+        EXPECT_FALSE(dir->addFileWrapper(QString::fromLatin1(bad), FileWrapper::regularFile("x"))) << bad;
+    EXPECT_FALSE(FileWrapper::regularFile("x")->addFileWrapper(QStringLiteral("child"), FileWrapper::directory()));
+    EXPECT_TRUE(dir->fileWrappers().empty());
+}
