@@ -1,6 +1,7 @@
 #include "platform/ui/Dragging.h"
 
 #include "platform/Services.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/UiServices.h"
 
 #include <QCursor>
@@ -341,7 +342,8 @@ void DraggingSession::cancel()
     }
     m_current = nullptr;
     m_currentDestination = nullptr;
-    end(QPointF(QCursor::pos()), DragOperationFlag::None);
+    const Point pointer = pointerGlobalPosition();
+    end(QPointF(pointer.x, pointer.y), DragOperationFlag::None);
 }
 
 void DraggingSession::end(const QPointF& screenPoint, DragOperation operation)

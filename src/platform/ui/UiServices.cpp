@@ -2,11 +2,11 @@
 
 #include "platform/Services.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Dragging.h"
 #include "platform/ui/Sheets.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QObject>
 #include <QToolTip>
 #include <QVariant>
@@ -111,7 +111,8 @@ bool showContextHelpForObject(const QObject* object, const QPoint& globalPoint)
 void showHelpAtPointer(QObject* object, const QString& text)
 {
     setContextHelp(object, text);
-    showContextHelpForObject(object, QCursor::pos());
+    const Point pointer = pointerGlobalPosition();
+    showContextHelpForObject(object, QPointF(pointer.x, pointer.y).toPoint());
     removeContextHelp(object);
 }
 
