@@ -18,6 +18,11 @@ std::shared_ptr<DLLibrary> DLLibrary::library()
 {
     std::shared_ptr<DLLibrary> library(new DLLibrary());
     library->m_constants.insert(QStringLiteral("IS_RETINA"), platform::Value(false));
+    // Stand-ins written into expressions when a colour, gradient, shadow or
+    // image they used is removed. They evaluate to nothing until the library
+    // holds alert items to answer with.
+    for (const char* missing : {"MISSING_COLOR", "MISSING_GRADIENT", "MISSING_SHADOW", "MISSING_IMAGE"})
+        library->m_constants.insert(QString::fromLatin1(missing), platform::Value());
     return library;
 }
 
@@ -34,15 +39,8 @@ void DLLibrary::setValueForConstant(const platform::Value& value, const QString&
 
 platform::Value DLLibrary::valueForConstant(const QString& constant)
 {
-    if (!m_constants.contains(constant)) {
-        // The stand-ins for removed colours, gradients, shadows and images are
-        // written into expressions when an item they used goes away; until
-        // the library holds alert items for them they evaluate to nothing
-        // rather than failing the removal that wrote them.
-        if (constant.startsWith(QLatin1String("MISSING_")))
-            return platform::Value();
+    if (!m_constants.contains(constant))
         throw platform::PreconditionFailure(QStringLiteral("Unknown constant requested by KXNode"));
-    }
     return m_constants.value(constant);
 }
 
