@@ -31,15 +31,6 @@ using platform::Point;
 using platform::Rect;
 using platform::Size;
 
-namespace {
-
-bool isMacTarget(quint64 target)
-{
-    return target == DLDocument::TargetOSXObjectiveC || target == DLDocument::TargetOSXSwift;
-}
-
-} // namespace
-
 DLCanvas::DLCanvas() = default;
 DLCanvas::~DLCanvas() = default;
 

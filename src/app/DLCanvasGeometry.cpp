@@ -34,8 +34,7 @@ bool isNativeTarget(const std::shared_ptr<DLDocument>& doc)
 {
     if (!doc)
         return false;
-    const quint64 target = doc->operatingSystem();
-    return target == DLDocument::TargetOSXObjectiveC || target == DLDocument::TargetOSXSwift;
+    return DLDocument::isMacTarget(doc->operatingSystem());
 }
 
 // Disables undo registration of the manager (if any) for its lifetime.

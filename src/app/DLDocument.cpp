@@ -34,11 +34,6 @@ bool contains(const std::vector<quint64>& list, quint64 value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool isMacTarget(quint64 target)
-{
-    return target == DLDocument::TargetOSXObjectiveC || target == DLDocument::TargetOSXSwift;
-}
-
 } // namespace
 
 // ---- creation ----------------------------------------------------------------------------
@@ -294,7 +289,7 @@ void DLDocument::setOperatingSystem(quint64 target)
             return;
         // Origin types name a corner relative to the target's native one; a
         // change between macOS and the other platforms swaps them.
-        if (isMacTarget(old) != isMacTarget(target)) {
+        if (DLDocument::isMacTarget(old) != DLDocument::isMacTarget(target)) {
             for (const auto& canvas : canvases) {
                 const qint64 type = canvas->originType();
                 if (type == 1)

@@ -69,6 +69,8 @@ public:
         TargetAndroidJava = 256,
         TargetAndroidDrawables = 512,
     };
+    // The two desktop targets (Objective-C and Swift for the desktop).
+    static bool isMacTarget(quint64 target) { return target == TargetOSXObjectiveC || target == TargetOSXSwift; }
 
     // A new document: registered defaults, one desk holding one canvas, its
     // library. The change bracket opened here stays open until the window

@@ -63,11 +63,6 @@ const QString selectedCanvas = QStringLiteral("selectedCanvas");
 
 const QString kDamagedArchive = QStringLiteral("DLDamagedArchive");
 
-bool isMacTargetCode(quint64 target)
-{
-    return target == DLDocument::TargetOSXObjectiveC || target == DLDocument::TargetOSXSwift;
-}
-
 // Sets are written in a fixed order so that saving the same document twice
 // gives the same bytes.
 platform::ValueArray sortedStrings(const QSet<QString>& set)
@@ -449,7 +444,7 @@ bool DLDocument::readFromData(const QByteArray& data, const QString& type, platf
 void DLDocument::migrateFromVersion(qint64 version)
 {
     m_library->migrateFromVersion(version);
-    if (version < DLCurrentDocumentVersion && isMacTargetCode(operatingSystem()))
+    if (version < DLCurrentDocumentVersion && DLDocument::isMacTarget(operatingSystem()))
         for (const auto& color : m_library->colors())
             color->migrateComponentsFromGenericRGBtoSRGB();
     for (const auto& desk : m_desks)
