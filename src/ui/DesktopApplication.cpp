@@ -22,7 +22,9 @@ int runDesktopApplication(int& argc, char** argv)
     // Our application object groups undo by input event.
     platform::ui::Application app(argc, argv);
     // Cursor requests of model code show on screen.
-    platform::installServices({nullptr, std::make_shared<platform::ui::QtCursorSink>(), nullptr, nullptr});
+    platform::Services cursors;
+    cursors.cursorSink = std::make_shared<platform::ui::QtCursorSink>();
+    platform::installServices(cursors);
     QApplication::setApplicationName(QStringLiteral("Drawlume"));
     platform::ui::installWindowSystemBeeper();
     // Views show their context menus through the menu adapter, and popovers
