@@ -1,5 +1,8 @@
 # Source folders whose code needs Qt Widgets (a window); everything else is core.
 set(DRAWLUME_UI_DIRS ui platform/ui canvas)
+# Folders under those that draw only into a Context and need no widget
+# (artwork and theme classes used by headless renderers and thumbnails).
+set(DRAWLUME_CORE_UNDER_UI_DIRS ui/artwork)
 
 # drawlume_collect_sources(<out> <root> EXCLUDE_UI|ONLY_UI)
 # Globs .cpp files so that adding a file to a folder needs no edit here.
@@ -14,6 +17,12 @@ function(drawlume_collect_sources out root mode)
       string(FIND "${rel}" "${d}/" pos)
       if(pos EQUAL 0)
         set(is_ui TRUE)
+      endif()
+    endforeach()
+    foreach(d IN LISTS DRAWLUME_CORE_UNDER_UI_DIRS)
+      string(FIND "${rel}" "${d}/" pos)
+      if(pos EQUAL 0)
+        set(is_ui FALSE)
       endif()
     endforeach()
     if(mode STREQUAL "EXCLUDE_UI" AND NOT is_ui)
