@@ -2,7 +2,9 @@
 # Installs what is needed, builds the test configuration (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite. Tests that need a
 # display use Qt's offscreen platform; the run happens under Xvfb for the few
-# that take real-window screenshots.
+# that take real-window screenshots. Skipped tests show as skipped; with
+# CI=true a test whose oracle tool is missing fails instead. Then each fuzz
+# target runs briefly (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,3 +19,5 @@ if command -v xvfb-run >/dev/null; then
 else
   ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
 fi
+# A short fixed run of every fuzz target (a few thousand inputs each).
+bash scripts/fuzz.sh 2000

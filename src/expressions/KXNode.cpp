@@ -69,7 +69,20 @@ void KXNode::initWithCoder(platform::KeyedUnarchiver& coder)
 {
     m_tag = coder.decodeInt32(QStringLiteral("nodeTag"));
     m_value = coder.decodeObjectOfClasses({QStringLiteral("NSNumber"), QStringLiteral("NSString")}, QStringLiteral("value"));
-    setSubnodes(coder.decodeArrayOfObjectsOfClass<KXNode>(QStringLiteral("subnodes")));
+    m_decoding = true;
+    std::vector<KXNodePtr> subnodes = coder.decodeArrayOfObjectsOfClass<KXNode>(QStringLiteral("subnodes"));
+    m_decoding = false;
+    // A tree is a tree: a node reached twice (shared, or its own ancestor)
+    // would make every walk revisit it, exponentially or forever.
+    for (const KXNodePtr& n : subnodes) {
+        if (n && (n->m_decoding || n->m_adopted)) {
+            coder.failWithError(QStringLiteral("expression tree shares a subnode"));
+            return;
+        }
+        if (n)
+            n->m_adopted = true;
+    }
+    setSubnodes(std::move(subnodes));
     if (m_height > kMaximumDepth)
         coder.failWithError(QStringLiteral("expression tree is too deep"));
     m_position = coder.decodeObjectOfClasses({QStringLiteral("NSValue")}, QStringLiteral("position")).toRange();

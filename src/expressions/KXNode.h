@@ -178,4 +178,8 @@ private:
     KXSource m_source = 0;
     platform::Range m_position;
     int m_height = 1;
+    // Decoding only: set while this node's subnodes are decoded, and once it
+    // became another decoded node's subnode.
+    bool m_decoding = false;
+    bool m_adopted = false;
 };

@@ -39,17 +39,19 @@ struct Record : std::enable_shared_from_this<Record> {
 
 using RecordPtr = std::shared_ptr<Record>;
 
-std::unordered_map<const Object*, std::vector<RecordPtr>>& registry()
+// Keyed by the target's serial number: an address may be reused by a later
+// object, which must not inherit the bindings of the one that lived there.
+std::unordered_map<ObjectKey, std::vector<RecordPtr>>& registry()
 {
     // Never destroyed: static targets may unbind during teardown.
-    static auto* r = new std::unordered_map<const Object*, std::vector<RecordPtr>>;
+    static auto* r = new std::unordered_map<ObjectKey, std::vector<RecordPtr>>;
     return *r;
 }
 
 RecordPtr findRecord(const Object* target, const QString& binding)
 {
     auto& reg = registry();
-    const auto it = reg.find(target);
+    const auto it = reg.find(target->objectKey());
     if (it == reg.end())
         return nullptr;
     for (const RecordPtr& r : it->second)
@@ -60,7 +62,7 @@ RecordPtr findRecord(const Object* target, const QString& binding)
 
 // Drops the records of a target address; their registrations end when the
 // last reference goes.
-std::vector<RecordPtr> takeRecords(const Object* target, const QString* binding)
+std::vector<RecordPtr> takeRecords(ObjectKey target, const QString* binding)
 {
     std::vector<RecordPtr> taken;
     auto& reg = registry();
@@ -218,7 +220,7 @@ struct BindingAccess {
     static void mark(Object* target)
     {
         if (auto* bt = dynamic_cast<BindingTarget*>(target))
-            bt->m_boundAs = target;
+            bt->m_boundAs = target->objectKey();
     }
 };
 
@@ -265,24 +267,24 @@ void BindFunction::operator()(Object* target, const QString& binding, Object* ob
         if (const RecordPtr r = weak.lock())
             refresh(*r, false);
     });
-    registry()[target].push_back(record);
+    registry()[target->objectKey()].push_back(record);
     BindingAccess::mark(target);
     try {
         refresh(*record, true);
     } catch (...) {
-        takeRecords(target, &binding);
+        takeRecords(target->objectKey(), &binding);
         throw;
     }
 }
 
 void unbind(Object* target, const QString& binding)
 {
-    takeRecords(target, &binding);
+    takeRecords(target->objectKey(), &binding);
 }
 
 void unbindAll(Object* target)
 {
-    takeRecords(target, nullptr);
+    takeRecords(target->objectKey(), nullptr);
 }
 
 std::optional<BindingInfo> infoForBinding(const Object* target, const QString& binding)
@@ -303,7 +305,7 @@ QStringList bindingNames(const Object* target)
 {
     QStringList out;
     const auto& reg = registry();
-    const auto it = reg.find(target);
+    const auto it = reg.find(target->objectKey());
     if (it != reg.end())
         for (const RecordPtr& r : it->second)
             if (r->targetAlive())

@@ -90,7 +90,7 @@ public:
 
 private:
     friend struct BindingAccess;
-    Object* m_boundAs = nullptr;
+    ObjectKey m_boundAs = 0;  // serial number of the object bound, 0 when none
 };
 
 // Binds `binding` of `target` to `keyPath` of `observed`, replacing an

@@ -269,7 +269,24 @@ bool FileWrapper::writeAtomically(const QString& path, QString* error) const
 {
     QString ignored;
     QString& err = error ? *error : ignored;
-    const QFileInfo target(path);
+    // A file saved through a symbolic link goes to the link's target (as
+    // editors do), so the link stays; a package path that is a link is
+    // refused, since replacing the link would break it.
+    QString destination = path;
+    for (int hops = 0; QFileInfo(destination).isSymLink(); ++hops) {
+        if (!isRegularFile()) {
+            err = QStringLiteral("\"%1\" is a symbolic link").arg(path);
+            return false;
+        }
+        if (hops == 40) {
+            err = systemError(QStringLiteral("Cannot resolve"), path, ELOOP);
+            return false;
+        }
+        const QFileInfo link(destination);
+        const QString canonical = link.canonicalFilePath();
+        destination = canonical.isEmpty() ? link.symLinkTarget() : canonical;  // empty: the target is still to be made
+    }
+    const QFileInfo target(destination);
     const QString dirPath = target.absolutePath();
     const QString name = target.fileName();
     if (!isSingleComponent(name)) {
@@ -294,6 +311,9 @@ bool FileWrapper::writeAtomically(const QString& path, QString* error) const
 
     struct stat st {};
     const bool exists = ::fstatat(dirFd.fd, nameBytes.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    // A file replacing a file keeps its permissions.
+    if (exists && S_ISREG(st.st_mode) && isRegularFile())
+        ::fchmodat(dirFd.fd, tempBytes.constData(), st.st_mode & 07777, 0);
     bool placed = false;
     if (!exists || (S_ISREG(st.st_mode) && isRegularFile())) {
         // Nothing there, or a file replacing a file: rename() is atomic.

@@ -13,6 +13,7 @@
 #include <gif_lib.h>
 #include <lcms2.h>
 #include <libimagequant.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,19 @@ bool jpegLooksComplete(const QByteArray& data)
 
 uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
+// True when a BMP header declares a width or height beyond the pixel limit.
+bool bmpDeclaresTooLarge(const QByteArray& data)
+{
+    if (data.size() < 14 + 40)
+        return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    if (le32(p + 14) < 40)
+        return false; // old OS/2 header: 16-bit sizes
+    const qint64 width = int32_t(le32(p + 18));
+    const qint64 height = std::abs(qint64(int32_t(le32(p + 22))));
+    return width > Bitmap::kMaxDimension || height > Bitmap::kMaxDimension;
+}
+
 // Qt's BMP reader fills missing rows instead of failing; compare the size
 // the header promises with the data.
 bool bmpLooksComplete(const QByteArray& data)
@@ -88,10 +102,14 @@ bool bmpLooksComplete(const QByteArray& data)
     const qint64 height = std::abs(qint64(int32_t(le32(p + 22))));
     const int bitCount = p[28] | p[29] << 8;
     const uint32_t compression = le32(p + 30);
+    // Sizes beyond the pixel limit are refused before the products below,
+    // which could then overflow.
+    if (width <= 0 || width > Bitmap::kMaxDimension || height > Bitmap::kMaxDimension || bitCount > 64)
+        return false;
     if (compression != 0 && compression != 3 && compression != 6)
         return true; // run-length data: its size is not implied by the header
     const qint64 stride = ((width * bitCount + 31) / 32) * 4;
-    return width > 0 && pixelOffset + stride * height <= n;
+    return pixelOffset + stride * height <= n;
 }
 
 // Qt's GIF reader shows the decoded part of a cut image; walk the block
@@ -182,11 +200,42 @@ std::optional<double> statedPixelsPerInch(const QByteArray& data, ImageFileType 
     }
 }
 
+constexpr qsizetype kMaxProfile = 4 << 20;
+
+// Inflates a zlib stream, stopping as soon as the output would exceed
+// `limit` bytes (a small input can expand a thousandfold). Empty when the
+// stream is damaged, incomplete or too large.
+QByteArray inflateLimited(const char* input, qsizetype size, qsizetype limit)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return {};
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
+    zs.avail_in = uInt(size);
+    QByteArray out;
+    char chunk[16384];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        zs.next_out = reinterpret_cast<Bytef*>(chunk);
+        zs.avail_out = sizeof chunk;
+        status = inflate(&zs, Z_NO_FLUSH);
+        const qsizetype produced = qsizetype(sizeof chunk - zs.avail_out);
+        if (out.size() + produced > limit) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        out.append(chunk, produced);
+        if (status == Z_OK && produced == 0 && zs.avail_in == 0)
+            status = Z_BUF_ERROR; // the stream ends early
+    }
+    inflateEnd(&zs);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
 // The ICC profile embedded in a PNG (iCCP) or JPEG (APP2 "ICC_PROFILE"
-// segments); empty when there is none or it is damaged.
+// segments); empty when there is none, it is damaged or larger than the cap.
 QByteArray embeddedICCProfile(const QByteArray& data, ImageFileType type)
 {
-    constexpr qsizetype kMaxProfile = 4 << 20;
     const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
     const qsizetype n = data.size();
     if (type == ImageFileType::PNG) {
@@ -199,13 +248,7 @@ QByteArray embeddedICCProfile(const QByteArray& data, ImageFileType type)
                 const qsizetype nul = chunk.indexOf('\0');
                 if (nul < 0 || nul + 2 > chunk.size() || chunk[nul + 1] != 0)
                     return {};
-                // qUncompress wants the zlib stream after a 4-byte size hint.
-                QByteArray z(4, 0);
-                const quint32 hint = quint32(std::min<qsizetype>(chunk.size() * 4, kMaxProfile));
-                z[0] = char(hint >> 24), z[1] = char(hint >> 16), z[2] = char(hint >> 8), z[3] = char(hint);
-                z += chunk.mid(nul + 2);
-                QByteArray profile = qUncompress(z);
-                return profile.size() <= kMaxProfile ? profile : QByteArray();
+                return inflateLimited(chunk.constData() + nul + 2, chunk.size() - nul - 2, kMaxProfile);
             }
             if (std::memcmp(p + pos + 4, "IDAT", 4) == 0)
                 break;
@@ -349,6 +392,10 @@ bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error)
     const auto type = imageFileTypeOfData(data);
     if (!type) {
         setError(error, QStringLiteral("The data is not an image in a known format."));
+        return false;
+    }
+    if (*type == ImageFileType::BMP && bmpDeclaresTooLarge(data)) {
+        setError(error, QStringLiteral("The image is too large."));
         return false;
     }
     if ((*type == ImageFileType::JPEG && !jpegLooksComplete(data)) ||

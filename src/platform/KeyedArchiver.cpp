@@ -2,6 +2,7 @@
 
 #include "platform/ClassRegistry.h"
 #include "platform/NumberFormat.h"
+#include "platform/StackSpace.h"
 
 #include <QHash>
 
@@ -781,6 +782,10 @@ struct KeyedArchiver::Impl {
             fail(QStringLiteral("objects nest more than %1 levels deep").arg(maxDepth));
             return false;
         }
+        if (!stackHasRoom()) {
+            fail(QStringLiteral("objects nest too deeply for the stack (%1 levels)").arg(depth));
+            return false;
+        }
         ++depth;
         return true;
     }
@@ -1139,11 +1144,14 @@ struct KeyedUnarchiver::Impl {
     QByteArray data;  // keeps the bytes the reader points into
     BinaryPlist plist;
     PNode top;
-    std::vector<PNode> objects;
+    // "$objects", read in place: its declared count is no measure of what
+    // the entries cost once decoded.
+    PNode objectList;
+    quint64 objectCount = 0;
     std::vector<PNode> contexts;  // dictionaries of the objects being decoded
     enum State : quint8 { Unvisited, InProgress, Done };
     std::vector<quint8> state;
-    std::vector<ObjectPtr> decoded;
+    std::unordered_map<quint64, ObjectPtr> decoded;  // only the objects made
     std::unordered_map<const Object*, quint64> uidOfObject;
     QHash<QString, QString> classForArchivedName;
     ObjectPtr library;
@@ -1196,19 +1204,21 @@ struct KeyedUnarchiver::Impl {
             fail(QStringLiteral("keyed archive with %1 objects").arg(count));
             return;
         }
-        objects.reserve(count);
         for (quint64 i = 0; i < count; ++i) {
-            const PNode item = pnode(&plist, plist.ref(objs.n, i));
-            if (!item) {
+            if (!pnode(&plist, plist.ref(objs.n, i))) {
                 fail(QStringLiteral("damaged $objects"));
-                objects.clear();
                 return;
             }
-            objects.push_back(item);
         }
+        objectList = objs;
+        objectCount = count;
         top = t;
-        state.assign(objects.size(), Unvisited);
-        decoded.resize(objects.size());
+        state.assign(count, Unvisited);  // a byte per entry: no more than the archive's size
+    }
+
+    PNode objectAt(quint64 uid) const
+    {
+        return uid < objectCount ? pnode(&plist, plist.ref(objectList.n, uid)) : PNode();
     }
 
     PNode current() const { return contexts.empty() ? top : contexts.back(); }
@@ -1229,11 +1239,11 @@ struct KeyedUnarchiver::Impl {
             return false;
         }
         const quint64 uid = nodeUid(cls);
-        if (uid == 0 || uid >= objects.size() || typeOf(objects[uid]) != BinaryPlist::Dict) {
+        if (uid == 0 || uid >= objectCount || typeOf(objectAt(uid)) != BinaryPlist::Dict) {
             fail(QStringLiteral("damaged $class reference"));
             return false;
         }
-        PNode n = dictGet(objects[uid], "$classname");
+        PNode n = dictGet(objectAt(uid), "$classname");
         if (!n || typeOf(n) != BinaryPlist::String) {
             fail(QStringLiteral("class without $classname"));
             return false;
@@ -1246,6 +1256,11 @@ struct KeyedUnarchiver::Impl {
     {
         if (depth >= limits.maximumDepth) {
             fail(QStringLiteral("objects nest more than %1 levels deep").arg(limits.maximumDepth));
+            return false;
+        }
+        // The depth limit alone cannot know the stack of the thread decoding.
+        if (!stackHasRoom()) {
+            fail(QStringLiteral("objects nest too deeply for the stack (%1 levels)").arg(depth));
             return false;
         }
         ++depth;
@@ -1338,7 +1353,7 @@ struct KeyedUnarchiver::Impl {
         PNode n = dictGet(dict, key);
         if (n && typeOf(n) == BinaryPlist::Uid) {
             const quint64 uid = nodeUid(n);
-            n = uid > 0 && uid < objects.size() ? objects[uid] : PNode();
+            n = uid > 0 ? objectAt(uid) : PNode();
         }
         return typeOf(n) == type ? n : PNode();
     }
@@ -1489,7 +1504,7 @@ struct KeyedUnarchiver::Impl {
     {
         if (!usable() || uid == 0)
             return Value();
-        if (uid >= objects.size()) {
+        if (uid >= objectCount) {
             fail(QStringLiteral("reference %1 out of range").arg(uid));
             return Value();
         }
@@ -1497,7 +1512,7 @@ struct KeyedUnarchiver::Impl {
             fail(QStringLiteral("archive too complex"));
             return Value();
         }
-        PNode node = objects[uid];
+        PNode node = objectAt(uid);
         switch (typeOf(node)) {
         case BinaryPlist::String: return admit(allowed, KindString) ? Value(nodeString(node)) : Value();
         case BinaryPlist::Int: return admit(allowed, KindNumber) ? Value(nodeInt(node)) : Value();

@@ -38,9 +38,11 @@ void objectWillBeDestroyed(ObjectKey key, bool published)
 
 ObjectKey Object::objectKey() const
 {
+    // The flag is read and written only under the table's lock: immutable
+    // snapshots are read from several threads, and any of them may publish.
+    KeyTable& t = keyTable();
+    std::lock_guard lock(t.mutex);
     if (!m_keyPublished) {
-        KeyTable& t = keyTable();
-        std::lock_guard lock(t.mutex);
         t.objects.emplace(m_key, const_cast<Object*>(this));
         m_keyPublished = true;
     }

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <mutex>
 #include <unordered_map>
 
 namespace platform {
@@ -330,6 +331,10 @@ bool ValueDictionary::isEqual(const ValueDictionary& other) const
 qsizetype ValueDictionary::indexOf(const Value& key) const
 {
     if (m_entries.size() > kIndexThreshold) {
+        // The index is built on first use inside a const call; a dictionary
+        // shared by several reading threads must not build it twice at once.
+        static std::mutex indexMutex;
+        std::lock_guard lock(indexMutex);
         if (!m_index) {
             m_index.reset(new Index);
             m_index->positions.reserve(m_entries.size());

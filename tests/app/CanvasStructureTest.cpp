@@ -180,11 +180,14 @@ TEST_F(CanvasStructureTest, StackingCommandsMoveTheGivenGraphics)
             if (QString::fromLatin1(test.moved).contains(s->name()))
                 set.insert(s);
         endStep();
+        document->undoManager().removeAllActions();
         (canvas.get()->*test.run)(set);
         endStep();
         EXPECT_EQ(rootNames(), test.expected);
-        if (rootNames() != QStringList{"A", "B", "C", "D", "E"})
-            EXPECT_EQ(document->undoManager().undoActionName(), QString::fromLatin1(test.command));
+        // A command that moves nothing leaves no step to undo.
+        const bool moves = test.expected != QStringList{"A", "B", "C", "D", "E"};
+        EXPECT_EQ(document->undoManager().canUndo(), moves);
+        EXPECT_EQ(document->undoManager().undoActionName(), moves ? QString::fromLatin1(test.command) : QString());
     }
 }
 

@@ -89,8 +89,7 @@ protected:
 
 TEST_F(DocumentArchiveTest, WritesEveryKeyInOrderReadableByAnIndependentReader)
 {
-    if (!testsupport::haveProgram(QStringLiteral("python3")))
-        GTEST_SKIP() << "python3 is not installed";
+    DL_REQUIRE_PROGRAM("/usr/bin/python3");
     auto document = newDocument();
     document->setLooksmithName(QStringLiteral("Kit"));
     document->setLastExportURLBookmark(QByteArray("exports"));
@@ -120,7 +119,7 @@ for k, v in d['$top'].items():
 print(json.dumps(out))
 )";
     QByteArray output;
-    ASSERT_EQ(testsupport::runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file},
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file},
                                       &output),
               0);
     const QJsonObject json = QJsonDocument::fromJson(output).object();
@@ -436,11 +435,8 @@ TEST_F(DocumentArchiveTest, DocumentTypesAreRegisteredForTheDesktop)
         EXPECT_TRUE(xml.contains(QStringLiteral("type=\"%1\"").arg(QLatin1String(mimeType))));
         EXPECT_TRUE(entry.contains(QLatin1String(mimeType) + QLatin1Char(';'))) << mimeType;
     }
-    if (testsupport::haveProgram(QStringLiteral("xmllint"))) {
-        EXPECT_EQ(testsupport::runProgram(QStringLiteral("xmllint"),
-                                          {QStringLiteral("--noout"), mime.fileName()}),
-                  0);
-    }
+    DL_REQUIRE_PROGRAM("xmllint");
+    EXPECT_EQ(testsupport::runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), mime.fileName()}), 0);
 }
 
 TEST_F(DocumentArchiveTest, MutatedArchivesNeverCrashTheReader)
@@ -515,14 +511,11 @@ TEST_F(DocumentArchiveTest, OldTextGraphicsAreReadAsRectangles)
         [](KeyedArchiver& a) { a.encodeObject(std::make_shared<LegacyText>(), QStringLiteral("graphic")); });
     DLKeyedUnarchiver coder(data);
     const auto graphic = coder.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("graphic"));
-    if (platform::ClassRegistry::shared().classNamed(QStringLiteral("DLRectangle"))) {
-        ASSERT_NE(graphic, nullptr) << coder.errorMessage().toStdString();
-        EXPECT_EQ(graphic->className(), QStringLiteral("DLRectangle"));
-    } else {
-        // Until rectangles exist, the archive asks for one all the same.
-        EXPECT_EQ(graphic, nullptr);
-        EXPECT_TRUE(coder.errorMessage().contains(QStringLiteral("DLRectangle"))) << coder.errorMessage().toStdString();
-    }
+    // The rectangle class is not part of the program yet: the archive asks
+    // for it by name all the same. (When it lands, this expects a DLRectangle.)
+    ASSERT_FALSE(platform::ClassRegistry::shared().classNamed(QStringLiteral("DLRectangle")));
+    EXPECT_EQ(graphic, nullptr);
+    EXPECT_TRUE(coder.errorMessage().contains(QStringLiteral("DLRectangle"))) << coder.errorMessage().toStdString();
 
     // The library handed to the unarchiver is the one decoders see.
     auto library = DLLibrary::library();

@@ -1,5 +1,6 @@
 #include "FakeContext.h"
 #include "platform/Assert.h"
+#include "platform/KeyedArchiver.h"
 
 #include <gtest/gtest.h>
 
@@ -321,4 +322,38 @@ TEST(KXNode, RegisteredClassWithKeyValueAccess)
     const auto made = platform::ClassRegistry::shared().classNamed(QStringLiteral("KXNode"));
     ASSERT_TRUE(made);
     EXPECT_TRUE(std::dynamic_pointer_cast<KXNode>(made->createInstance()));
+}
+
+TEST(KXNode, DecodingRefusesSharedSubnodes)
+{
+    // Each level adds its one subnode twice: 22 levels in a small archive
+    // would cost 2^22 visits on every walk. A tree is a tree.
+    auto shared = KXNode::nodeWithTag(KXTagReal, Value(1.0));
+    for (int level = 0; level < 22; ++level)
+        shared = KXNode::nodeWithTag(KXTagPlus, {}, {shared, shared});
+    // A node that is its own subnode would make every walk endless.
+    auto loop = KXNode::nodeWithTag(KXTagNegation);
+    loop->setSubnodes({KXNode::nodeWithTag(KXTagReal, Value(1.0))});
+    const auto trees = {std::pair{"shared", shared}, std::pair{"loop", loop}};
+    for (const auto& [name, root] : trees) {
+        if (root == loop)
+            loop->setSubnodes({loop});
+        QString error;
+        const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(root, &error);
+        ASSERT_FALSE(data.isEmpty()) << name << ": " << error.toStdString();
+        EXPECT_LT(data.size(), 4096) << name;
+        EXPECT_FALSE(platform::KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("KXNode"), data, &error))
+            << name;
+        EXPECT_TRUE(error.contains(QStringLiteral("shares a subnode"))) << name << ": " << error.toStdString();
+        if (root == loop)
+            loop->setSubnodes({});  // break the cycle so the node can be freed
+    }
+    // An ordinary tree still round-trips.
+    const auto p = kxtest::parse(QStringLiteral("max(a, 2) * -'s' + (1 + 2)"));
+    QString error;
+    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(p.node, &error);
+    const auto back = std::dynamic_pointer_cast<KXNode>(
+        platform::KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("KXNode"), data, &error));
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_TRUE(back->isEquivalentTo(*p.node));
 }

@@ -362,8 +362,7 @@ QString cText(const KXNode& n)
 
 TEST(KXProperty, AgreesWithCompiledC)
 {
-    if (!testsupport::haveProgram(QStringLiteral("gcc")))
-        GTEST_SKIP() << "gcc is not installed";
+    DL_REQUIRE_PROGRAM("gcc");
     Generator generator(424242, true);
     std::mt19937 printRandom(11);
     std::vector<KXNodePtr> trees;

@@ -212,8 +212,7 @@ TEST(ColorAdditions, CSSNamesAgainstPublishedList)
 // Replacing one HSB component, against Python's colorsys on a table of colours.
 TEST(ColorAdditions, HSBAgainstPythonColorsys)
 {
-    if (!testsupport::haveProgram(QStringLiteral("python3")))
-        GTEST_SKIP() << "python3 not available";
+    DL_REQUIRE_PROGRAM("/usr/bin/python3");
     struct Case {
         double r, g, b;
         double newHue, newSaturation, newBrightness;
@@ -237,7 +236,7 @@ TEST(ColorAdditions, HSBAgainstPythonColorsys)
               "        out += list(colorsys.hsv_to_rgb(*hsv))\n"
               "    print(' '.join(repr(x) for x in out))\n";
     QByteArray output;
-    ASSERT_EQ(testsupport::runProgram(QStringLiteral("python3"), {QStringLiteral("-")}, &output, script), 0);
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-")}, &output, script), 0);
     const QList<QByteArray> lines = output.trimmed().split('\n');
     ASSERT_EQ(size_t(lines.size()), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -94,8 +94,7 @@ TEST(ImageAdditions, FileTypesByTheirBytes)
 // recognisers agree.
 TEST(ImageAdditions, EncodersCheckedByExternalTools)
 {
-    if (!testsupport::haveProgram(QStringLiteral("file")))
-        GTEST_SKIP() << "file not available";
+    DL_REQUIRE_PROGRAM("file");
     const Bitmap picture = samplePicture(37, 23, false);
     struct Case {
         const char* name;
@@ -138,8 +137,7 @@ TEST(ImageAdditions, EncodersCheckedByExternalTools)
 
 TEST(ImageAdditions, InterlacedPNGIsValidAndKeepsPixels)
 {
-    if (!testsupport::haveProgram(QStringLiteral("pngcheck")))
-        GTEST_SKIP() << "pngcheck not available";
+    DL_REQUIRE_PROGRAM("pngcheck");
     // Sizes that leave some of the seven passes empty, and odd ones.
     const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 5}, {3, 3}, {8, 8}, {37, 23}, {64, 9}};
     for (const auto& [w, h] : sizes) {
@@ -334,8 +332,7 @@ TEST(ImageAdditions, OpaqueBitmapsAndAlphaRemoval)
     EXPECT_TRUE(bitmapImageRepWithoutAlphaChannel(Bitmap()).isNull());
 
     // Written without alpha, the PNG is RGB.
-    if (testsupport::haveProgram(QStringLiteral("file"))) {
-        const QString path = writeOutput(QStringLiteral("flat.png"), PNGData(flat));
-        EXPECT_TRUE(describe(path).contains(QLatin1String("8-bit/color RGB,"))) << describe(path).toStdString();
-    }
+    DL_REQUIRE_PROGRAM("file");
+    const QString path = writeOutput(QStringLiteral("flat.png"), PNGData(flat));
+    EXPECT_TRUE(describe(path).contains(QLatin1String("8-bit/color RGB,"))) << describe(path).toStdString();
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace platform;
 using namespace foundation;
@@ -160,4 +163,170 @@ TEST(IosRoundedRect, AppendsToAnExistingPath)
     addIosRoundedRect(p, Rect(10, 10, 100, 100), 10, true, false, true, false);
     EXPECT_EQ(p.elementAtIndex(5), PathElementType::MoveTo);
     EXPECT_EQ(p.elementCount(), 5 + 5 - 2 + 10 + 1);
+}
+
+namespace {
+
+// The drawn pieces of an outline as cubic segments (lines with their
+// control points on the line), without zero-length pieces.
+struct Piece {
+    Point p0, p1, p2, p3;
+};
+
+std::vector<Piece> pieces(const BezierPath& path)
+{
+    std::vector<Piece> out;
+    Point pen{}, start{};
+    const auto add = [&](Point a, Point b, Point c, Point d) {
+        if (std::hypot(d.x - a.x, d.y - a.y) + std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - a.x, c.y - a.y)
+            > 1e-12)
+            out.push_back({a, b, c, d});
+    };
+    for (const PathElement& e : path.elements()) {
+        switch (e.type) {
+        case PathElementType::MoveTo: pen = start = e.points[0]; break;
+        case PathElementType::LineTo: add(pen, pen, e.points[0], e.points[0]); pen = e.points[0]; break;
+        case PathElementType::CurveTo: add(pen, e.points[0], e.points[1], e.points[2]); pen = e.points[2]; break;
+        case PathElementType::ClosePath: add(pen, pen, start, start); pen = start; break;
+        }
+    }
+    return out;
+}
+
+Point at(const Piece& c, double t)
+{
+    const double u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
+    return {a * c.p0.x + b * c.p1.x + d * c.p2.x + e * c.p3.x, a * c.p0.y + b * c.p1.y + d * c.p2.y + e * c.p3.y};
+}
+
+// Unit tangent leaving (start) or entering (end) a piece.
+Point direction(Point from, Point to)
+{
+    const double n = std::hypot(to.x - from.x, to.y - from.y);
+    return {(to.x - from.x) / n, (to.y - from.y) / n};
+}
+Point startTangent(const Piece& c)
+{
+    for (Point q : {c.p1, c.p2, c.p3})
+        if (std::hypot(q.x - c.p0.x, q.y - c.p0.y) > 1e-9)
+            return direction(c.p0, q);
+    return {};
+}
+Point endTangent(const Piece& c)
+{
+    for (Point q : {c.p2, c.p1, c.p0})
+        if (std::hypot(c.p3.x - q.x, c.p3.y - q.y) > 1e-9)
+            return direction(q, c.p3);
+    return {};
+}
+
+std::vector<Point> samples(const BezierPath& path, int perPiece = 64)
+{
+    std::vector<Point> out;
+    for (const Piece& c : pieces(path))
+        for (int i = 0; i < perPiece; ++i)
+            out.push_back(at(c, double(i) / perPiece));
+    return out;
+}
+
+double sampledArea(const std::vector<Point>& s)
+{
+    double area = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const Point a = s[i], b = s[(i + 1) % s.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(area) / 2;
+}
+
+// Distance from q to the closed polyline through the samples.
+double distanceToSamples(Point q, const std::vector<Point>& s)
+{
+    double best = INFINITY;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const Point a = s[i], b = s[(i + 1) % s.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(a.x + t * dx - q.x, a.y + t * dy - q.y));
+    }
+    return best;
+}
+
+} // namespace
+
+// Properties every outline must have, whichever variant draws it: it closes
+// where it starts, turns without a kink at every joint where a corner is
+// rounded, stays inside the rect, is symmetric under the mirrors that map
+// its rounded corners onto each other, and encloses less than the sharp rect
+// but more than the rect with circular corners of the same (clamped) radius.
+TEST(IosRoundedRect, OutlinesHaveTheShapeOfARoundedRect)
+{
+    const struct {
+        Rect rect;
+        double radius;
+    } cases[] = {
+        {Rect(0, 0, 100, 100), 10}, {Rect(0, 0, 100, 20), 10}, {Rect(0, 0, 20, 100), 10},
+        {Rect(0, 0, 20, 25), 10},   {Rect(0, 0, 20, 20), 10},  {Rect(0, 0, 25, 20), 10},
+        {Rect(-30, 12, 80, 44), 6}, {Rect(5, 5, 300, 40), 19},
+    };
+    for (const auto& c : cases) {
+        const Rect& r = c.rect;
+        SCOPED_TRACE(std::to_string(r.size.width) + " x " + std::to_string(r.size.height) + " r " +
+                     std::to_string(c.radius));
+        const BezierPath all = bezierPathWithIosRoundedRect(r, c.radius);
+        const std::vector<Piece> ps = pieces(all);
+        ASSERT_GE(ps.size(), 4u);
+
+        // Closed: the last piece ends where the first begins.
+        EXPECT_NEAR(ps.back().p3.x, ps.front().p0.x, 1e-9);
+        EXPECT_NEAR(ps.back().p3.y, ps.front().p0.y, 1e-9);
+
+        // G1 at every joint, the closing one included.
+        for (size_t i = 0; i < ps.size(); ++i) {
+            const Point in = endTangent(ps[i]), out = startTangent(ps[(i + 1) % ps.size()]);
+            EXPECT_NEAR(in.x * out.y - in.y * out.x, 0, 1e-5) << "joint " << i;
+            EXPECT_GT(in.x * out.x + in.y * out.y, 0.999) << "joint " << i;
+        }
+
+        // Inside the rect, touching each side.
+        const std::vector<Point> s = samples(all);
+        for (Point p : s) {
+            EXPECT_GE(p.x, r.origin.x - 1e-9);
+            EXPECT_LE(p.x, r.origin.x + r.size.width + 1e-9);
+            EXPECT_GE(p.y, r.origin.y - 1e-9);
+            EXPECT_LE(p.y, r.origin.y + r.size.height + 1e-9);
+        }
+        const Rect b = all.bounds();
+        EXPECT_NEAR(b.origin.x, r.origin.x, 1e-9);
+        EXPECT_NEAR(b.origin.y, r.origin.y, 1e-9);
+        EXPECT_NEAR(b.size.width, r.size.width, 1e-9);
+        EXPECT_NEAR(b.size.height, r.size.height, 1e-9);
+
+        // Symmetric under both mirrors through the centre.
+        const double cx = r.origin.x + r.size.width / 2, cy = r.origin.y + r.size.height / 2;
+        for (size_t i = 0; i < s.size(); i += 7) {
+            EXPECT_LT(distanceToSamples({2 * cx - s[i].x, s[i].y}, s), 1e-3) << "x mirror of sample " << i;
+            EXPECT_LT(distanceToSamples({s[i].x, 2 * cy - s[i].y}, s), 1e-3) << "y mirror of sample " << i;
+        }
+
+        // Between the sharp rect and circular corners of the clamped radius.
+        const double w = r.size.width, h = r.size.height;
+        const double clamped = std::min(c.radius, std::min(w, h) * 0.5 / 1.52866483);
+        const double area = sampledArea(s);
+        EXPECT_LT(area, w * h);
+        EXPECT_GT(area, w * h - (4 - M_PI) * clamped * clamped);
+
+        // One rounded corner mirrors onto the others.
+        const BezierPath tr = bezierPathWithIosRoundedRect(r, c.radius, true, false, false, false);
+        const BezierPath tl = bezierPathWithIosRoundedRect(r, c.radius, false, false, false, true);
+        const BezierPath br = bezierPathWithIosRoundedRect(r, c.radius, false, true, false, false);
+        const std::vector<Point> str = samples(tr), stl = samples(tl), sbr = samples(br);
+        EXPECT_NEAR(sampledArea(str), sampledArea(stl), 1e-6 * w * h);
+        EXPECT_NEAR(sampledArea(str), sampledArea(sbr), 1e-6 * w * h);
+        for (size_t i = 0; i < str.size(); i += 5) {
+            EXPECT_LT(distanceToSamples({2 * cx - str[i].x, str[i].y}, stl), 1e-3) << "top-right onto top-left";
+            EXPECT_LT(distanceToSamples({str[i].x, 2 * cy - str[i].y}, sbr), 1e-3) << "top-right onto bottom-right";
+        }
+    }
 }

@@ -607,6 +607,22 @@ TEST(BindingTest, TargetsThatGoAwayEndTheirBindings)
     EXPECT_EQ(info->observedObject, nullptr);
 }
 
+TEST(BindingTest, AnObjectAtAReusedAddressInheritsNoBindings)
+{
+    // Bindings belong to the object, not to the memory it occupied.
+    auto model = shape("m", 1);
+    alignas(BTControl) unsigned char storage[sizeof(BTControl)];
+    auto* first = new (storage) BTControl;
+    bind(first, s("value"), model.get(), s("x"));
+    ASSERT_EQ(bindingNames(first), QStringList{s("value")});
+    first->~BTControl();
+    auto* second = new (storage) BTControl;
+    EXPECT_TRUE(bindingNames(second).isEmpty());
+    EXPECT_FALSE(infoForBinding(second, s("value")));
+    EXPECT_FALSE(applyBindingValue(second, s("value"), Value(5.0)));
+    second->~BTControl();
+}
+
 // ---- value transformers ---------------------------------------------------------
 
 TEST(ValueTransformerTest, BuiltInsByName)

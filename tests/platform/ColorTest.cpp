@@ -111,6 +111,7 @@ TEST(Color, SRGBToDisplayP3MatchesPublishedValues)
 
 TEST(Color, ConversionsMatchIndependentMatrixComputation)
 {
+    DL_REQUIRE_PROGRAM("/usr/bin/python3");
     struct Case {
         ColorSpace from, to;
         std::vector<double> c;
@@ -194,6 +195,7 @@ TEST(Color, OutOfGamutConversionsAreLimitedToTheUnitRange)
 
 TEST(Color, HSBMatchesPythonColorsys)
 {
+    DL_REQUIRE_PROGRAM("/usr/bin/python3");
     const std::vector<std::vector<double>> rgbs = {
         {0, 0, 0},       {1, 1, 1},     {0.5, 0.5, 0.5}, {1, 0, 0},       {0, 1, 0},   {0, 0, 1},
         {1, 1, 0},       {0, 1, 1},     {1, 0, 1},       {1, 0, 0.0001},  {0.2, 0.4, 0.6},

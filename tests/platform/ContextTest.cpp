@@ -527,8 +527,7 @@ TEST(ContextText, DrawsWithFillColourAndShadow)
 // drawing on the image surface.
 TEST(ContextSurfaces, PdfMatchesImageSurface)
 {
-    if (!testsupport::haveProgram(QStringLiteral("pdftoppm")))
-        GTEST_SKIP() << "pdftoppm not installed";
+    DL_REQUIRE_PROGRAM("pdftoppm");
     const auto scene = [](Context& c) {
         c.setFillColor(rgb(1, 1, 1));
         c.fillRect(Rect(0, 0, 80, 60));

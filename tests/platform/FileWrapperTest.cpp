@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,41 @@ TEST_F(FileWrapperTest, ReadingRefusesLinksSpecialFilesAndExcess)
     ASSERT_EQ(::symlink(QFile::encodeName(pkg).constData(), QFile::encodeName(path(QStringLiteral("alias"))).constData()),
               0);
     EXPECT_NE(FileWrapper::readFromPath(path(QStringLiteral("alias"))), nullptr);
+}
+
+TEST_F(FileWrapperTest, SavingThroughALinkWritesItsTargetAndKeepsTheMode)
+{
+    const QString real = path(QStringLiteral("real.dlvd"));
+    const QString link = path(QStringLiteral("link.dlvd"));
+    ASSERT_TRUE(FileWrapper::regularFile("old")->writeAtomically(real));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    ASSERT_EQ(::symlink("real.dlvd", QFile::encodeName(link).constData()), 0);
+
+    QString error;
+    ASSERT_TRUE(FileWrapper::regularFile("new")->writeAtomically(link, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+    EXPECT_EQ(readFile(real), QByteArray("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A link whose target does not exist yet makes the target.
+    const QString dangling = path(QStringLiteral("dangling.dlvd"));
+    ASSERT_EQ(::symlink("made.dlvd", QFile::encodeName(dangling).constData()), 0);
+    ASSERT_TRUE(FileWrapper::regularFile("made")->writeAtomically(dangling, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(readFile(path(QStringLiteral("made.dlvd"))), QByteArray("made"));
+
+    // A package is never saved through a link: the link and its target stay.
+    const QString packageLink = path(QStringLiteral("p.drawlume"));
+    ASSERT_EQ(::symlink("real.dlvd", QFile::encodeName(packageLink).constData()), 0);
+    EXPECT_FALSE(package("x")->writeAtomically(packageLink, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("symbolic link"))) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(packageLink).isSymLink());
+    EXPECT_EQ(readFile(real), QByteArray("new"));
+    EXPECT_EQ(entries(m_dir.path()), (QStringList{QStringLiteral("dangling.dlvd"), QStringLiteral("link.dlvd"),
+                                                  QStringLiteral("made.dlvd"), QStringLiteral("p.drawlume"),
+                                                  QStringLiteral("real.dlvd")}));
 }
 
 TEST_F(FileWrapperTest, ChildNamesMustBeSinglePathComponents)

@@ -126,12 +126,12 @@ TEST(ImageCodecs, PNGIsValidAndNotInterlaced)
     ASSERT_GT(data.size(), 33);
     EXPECT_EQ(data.mid(12, 4), QByteArray("IHDR"));
     EXPECT_EQ(int(uint8_t(data[28])), 0); // interlace method: none
-    if (testsupport::haveProgram(QStringLiteral("pngcheck"))) {
-        QByteArray out;
-        EXPECT_EQ(testsupport::runProgram(QStringLiteral("pngcheck"), {path}, &out), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("non-interlaced")) << out.toStdString();
-    }
+    DL_REQUIRE_PROGRAM("file");
     EXPECT_TRUE(fileDescription(path).startsWith(QStringLiteral("PNG image data, 40 x 30")));
+    DL_REQUIRE_PROGRAM("pngcheck");
+    QByteArray out;
+    EXPECT_EQ(testsupport::runProgram(QStringLiteral("pngcheck"), {path}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("non-interlaced")) << out.toStdString();
 }
 
 TEST(ImageCodecs, JPEGQualityAndLoss)
@@ -148,6 +148,7 @@ TEST(ImageCodecs, JPEGQualityAndLoss)
     EXPECT_LT(meanChannelDifference(decoded->bitmap, opaque), 3.0);
     const QString path = testsupport::outputPath(QStringLiteral("codecs/q.jpg"));
     ASSERT_TRUE(writeDataAtomically(path, high));
+    DL_REQUIRE_PROGRAM("file");
     EXPECT_TRUE(fileDescription(path).startsWith(QStringLiteral("JPEG image data")));
 }
 
@@ -465,6 +466,47 @@ TEST(ImageCodecs, TruncatedAndBadInputGiveErrors)
             }
         }
     }
+}
+
+TEST(ImageCodecs, DeclaredSizesBeyondThePixelLimitAreRefused)
+{
+    // 64 bytes declaring 0x7fffffff x 0x7fffffff pixels at 32 bits: the size
+    // products overflow a signed 64-bit integer unless refused first.
+    const auto le32 = [](quint32 v) {
+        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        return QByteArray(b, 4);
+    };
+    const auto bmp = [&](quint32 width, quint32 height, quint16 bits) {
+        QByteArray d = "BM" + le32(64) + le32(0) + le32(54);
+        d += le32(40) + le32(width) + le32(height) + QByteArray("\x01\x00", 2);
+        d += QByteArray(1, char(bits)) + QByteArray(1, char(bits >> 8)) + le32(0) + le32(0);
+        d += le32(2835) + le32(2835) + le32(0) + le32(0);
+        return d + QByteArray(64 - d.size(), 0);
+    };
+    for (const QByteArray& data : {bmp(0x7fffffff, 0x7fffffff, 32), bmp(0x7fffffff, 0x80000001, 0xffff),
+                                   bmp(1, 0x7fffffff, 32), bmp(40000, 1, 24)}) {
+        ASSERT_EQ(data.size(), 64);
+        QString error;
+        EXPECT_FALSE(decodeImage(data, &error));
+        EXPECT_EQ(error, QStringLiteral("The image is too large."));
+        EXPECT_TRUE(decodeImageFrames(data).empty());
+    }
+}
+
+TEST(ImageCodecs, ColourProfileAboveTheCapIsIgnoredWithoutInflatingIt)
+{
+    // An iCCP chunk of a few kilobytes that inflates to 64 MB: the profile is
+    // refused once 4 MB have come out, and the image decodes unconverted.
+    QByteArray png = grayImageData("png");
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    const QByteArray bomb = qCompress(QByteArray(64 << 20, 'a'), 9).mid(4);
+    ASSERT_LT(bomb.size(), 512 * 1024);
+    const QByteArray body = QByteArray("iCCP") + QByteArray("bomb", 4) + QByteArray(2, 0) + bomb;
+    png.insert(8 + 25, bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(crc32(body)));
+    QString error;
+    auto decoded = decodeImage(png, &error);
+    ASSERT_TRUE(decoded) << error.toStdString();
+    EXPECT_EQ(decoded->bitmap.pixelRGBA8(2, 2).r, 128);
 }
 
 TEST(ImageCodecs, WritesAreAtomic)

@@ -3,10 +3,15 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using namespace platform;
 
@@ -391,10 +396,114 @@ TEST(KeyedArchiver, DepthAndWorkLimits)
     head.reset();
 }
 
+TEST(KeyedArchiver, DeepChainsEndInAnErrorOnSmallStacks)
+{
+    // 999 levels pass the default depth limit; a worker thread's stack of
+    // 1 MB cannot hold them, so the decoder stops with an error on it.
+    auto head = node(QStringLiteral("0"));
+    auto tail = head;
+    for (int i = 1; i < 999; ++i) {
+        tail->next = node(QString::number(i));
+        tail = tail->next;
+    }
+    KeyedArchiver a;
+    a.encodeObject(head, QStringLiteral("root"));
+    const QByteArray data = a.finishEncoding();
+    ASSERT_FALSE(a.hasError()) << a.errorMessage().toStdString();
+    head.reset();
+
+    QString message;
+    bool decodedAll = true;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        KeyedUnarchiver u(data);
+        auto root = u.decodeObjectOfClass<ArNode>(QStringLiteral("root"));
+        decodedAll = root != nullptr;
+        message = u.errorMessage();
+    }));
+    worker->setStackSize(1024 * 1024);
+    worker->start();
+    ASSERT_TRUE(worker->wait(60000));
+    EXPECT_FALSE(decodedAll);
+    EXPECT_TRUE(message.contains(QStringLiteral("too deeply for the stack"))) << message.toStdString();
+
+    // On the main thread it decodes, or stops the same way (sanitized builds
+    // use much larger frames).
+    KeyedUnarchiver u(data);
+    auto root = u.decodeObjectOfClass<ArNode>(QStringLiteral("root"));
+    if (!root)
+        EXPECT_TRUE(u.errorMessage().contains(QStringLiteral("too deeply for the stack")))
+            << u.errorMessage().toStdString();
+}
+
+namespace {
+// A keyed archive whose "$objects" holds `entries` one-byte references, all
+// but the first to the string "x"; "root" refers to entry 1.
+QByteArray archiveWithManyObjectEntries(quint32 entries)
+{
+    QByteArray out("bplist00");
+    std::vector<quint32> offsets;
+    const auto begin = [&] { offsets.push_back(quint32(out.size())); };
+    const auto ascii = [&](const char* text) {
+        begin();
+        const int length = int(std::strlen(text));
+        if (length < 15)
+            out.append(char(0x50 | length));
+        else
+            out.append(char(0x5F)).append(char(0x10)).append(char(length));
+        out.append(text);
+    };
+    begin(); // 0: the root dictionary, three keys then three values
+    out.append(char(0xD3)).append("\x01\x02\x03\x04\x05\x06", 6);
+    ascii("$archiver");       // 1
+    ascii("$top");            // 2
+    ascii("$objects");        // 3
+    ascii("NSKeyedArchiver"); // 4
+    begin(); // 5: $top
+    out.append(char(0xD1)).append("\x07\x08", 2);
+    begin(); // 6: $objects
+    out.append(char(0xAF)).append(char(0x12));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((entries >> shift) & 0xff));
+    out.append(char(9)).append(QByteArray(qsizetype(entries) - 1, char(10)));
+    ascii("root"); // 7
+    begin();       // 8: UID 1
+    out.append(char(0x80)).append(char(1));
+    ascii("$null"); // 9
+    ascii("x");     // 10
+    const quint64 table = quint64(out.size());
+    for (quint32 o : offsets)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((o >> shift) & 0xff));
+    out.append(QByteArray(6, 0)).append(char(4)).append(char(1));
+    for (quint64 v : {quint64(offsets.size()), quint64(0), table})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out.append(char((v >> shift) & 0xff));
+    return out;
+}
+} // namespace
+
+TEST(KeyedArchiver, DeclaredObjectCountCostsNoMoreThanTheBytesPresent)
+{
+    // Two million entries in 2 MB: the reader keeps a byte per entry, not a
+    // record of dozens, and decodes what is referred to.
+    const QByteArray data = archiveWithManyObjectEntries(2'000'000);
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+#endif
+    KeyedUnarchiver u(data);
+    ASSERT_FALSE(u.hasError()) << u.errorMessage().toStdString();
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t after = __sanitizer_get_current_allocated_bytes();
+    EXPECT_LT(after - before, size_t(4 * data.size()));
+#endif
+    EXPECT_EQ(u.decodeObjectOfClasses({QStringLiteral("NSString")}, QStringLiteral("root")).toString(),
+              QStringLiteral("x"));
+    EXPECT_FALSE(u.hasError()) << u.errorMessage().toStdString();
+}
+
 TEST(KeyedArchiver, IndependentReaderSeesTheKeyedArchiveForm)
 {
-    if (!testsupport::haveProgram(QStringLiteral("python3")))
-        GTEST_SKIP() << "python3 missing";
+    DL_REQUIRE_PROGRAM("/usr/bin/python3");
     auto root = node(QStringLiteral("root"), 0.5);
     auto shared = node(QStringLiteral("shared"));
     root->children = {shared, node(QStringLiteral("other"))};
@@ -440,7 +549,7 @@ d = obj(top["dict"])
 print(cls(d), obj(d["$class"])["$classes"], [obj(k) for k in d["NS.keys"]], [obj(v) for v in d["NS.objects"]])
 )PY");
     QByteArray out;
-    const int rc = testsupport::runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script}, &out, data);
+    const int rc = testsupport::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script}, &out, data);
     ASSERT_EQ(rc, 0) << out.toStdString();
     EXPECT_EQ(QString::fromUtf8(out),
               QStringLiteral("ArNode root 0.5 False\n"
@@ -453,8 +562,7 @@ print(cls(d), obj(d["$class"])["$classes"], [obj(k) for k in d["NS.keys"]], [obj
 
 TEST(KeyedArchiver, ForeignArchivesWithSelfContainingCollections)
 {
-    if (!testsupport::haveProgram(QStringLiteral("python3")))
-        GTEST_SKIP() << "python3 missing";
+    DL_REQUIRE_PROGRAM("/usr/bin/python3");
     // Written by another writer: an array that contains itself, and a
     // dictionary whose key and value lists differ in length.
     const QString script = QStringLiteral(R"PY(
@@ -469,7 +577,7 @@ p = {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"self": U(1), 
 sys.stdout.buffer.write(plistlib.dumps(p, fmt=plistlib.FMT_BINARY))
 )PY");
     QByteArray data;
-    ASSERT_EQ(testsupport::runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script}, &data), 0);
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script}, &data), 0);
     const struct {
         const char* key;
         const char* message;

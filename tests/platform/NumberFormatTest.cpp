@@ -1,5 +1,7 @@
 #include "platform/NumberFormat.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -50,8 +52,7 @@ const FormatCase kCases[] = {
 TEST(NumberFormat, FormatsWithPointInAnyLocale)
 {
     CommaLocale locale;
-    if (!locale.active())
-        GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    DL_REQUIRE_TOOL(locale.active(), "the de_DE.UTF-8 locale");
     char probe[32];
     std::snprintf(probe, sizeof probe, "%.1f", 3.1);
     ASSERT_STREQ(probe, "3,1") << "the locale switch should affect printf";

@@ -1,5 +1,7 @@
 #include "platform/NumberFormatter.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -158,8 +160,8 @@ TEST(NumberFormatterTest, ParsingHonoursAffixesMultiplierLimitsAndIntegers)
 TEST(NumberFormatterTest, GermanLocaleStillPrintsPointAndReadsComma)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
-        GTEST_SKIP() << "no German locale installed";
+    DL_REQUIRE_TOOL(std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "de_DE.utf8"),
+                    "a German locale");
     NumberFormatter f;
     f.setMaximumFractionDigits(3);
     const QString printed = f.stringFromNumber(0.5);

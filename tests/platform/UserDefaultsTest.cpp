@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/Assert.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -195,8 +196,7 @@ TEST_F(UserDefaultsTest, GermanLocaleDoesNotChangeNumbers)
 {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    DL_REQUIRE_TOOL(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr, "the de_DE.UTF-8 locale");
     {
         UserDefaults defaults(path());
         defaults.setObject(Value(u"3.10"), "Text");

@@ -1,6 +1,13 @@
 #include "platform/Value.h"
 
+#include "platform/Object.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace platform;
 
@@ -103,4 +110,35 @@ TEST(Value, LargeDictionaryLookupThroughIndex)
     EXPECT_EQ(copy.indexOf(Value(QStringLiteral("s"))), 99);
     ValueDictionary moved = std::move(copy);
     EXPECT_EQ(moved.value(Value(99)), Value(QStringLiteral("99")));
+}
+
+TEST(Value, SharedSnapshotsAreReadFromSeveralThreadsWithoutWrites)
+{
+    // A fresh copy of a large dictionary (and a fresh object) read at once
+    // from several threads: lookups and key publication must not race.
+    ValueDictionary source;
+    for (int i = 0; i < 64; ++i)
+        source.insert(Value(i), Value(i * 2));
+    for (int round = 0; round < 50; ++round) {
+        const ValueDictionary snapshot = source;
+        const auto object = std::make_shared<Object>();
+        std::atomic<int> wrong{0};
+        std::set<ObjectKey> keys;
+        std::mutex keysMutex;
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 4; ++t)
+            readers.emplace_back([&] {
+                for (int i = 0; i < 64; ++i)
+                    if (snapshot.value(Value(i)) != Value(i * 2))
+                        ++wrong;
+                const ObjectKey key = object->objectKey();
+                std::lock_guard lock(keysMutex);
+                keys.insert(key);
+            });
+        for (auto& r : readers)
+            r.join();
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_EQ(keys.size(), 1u);
+        EXPECT_EQ(objectForKey(*keys.begin()), object);
+    }
 }

@@ -71,9 +71,9 @@ bool near(QRgb pixel, const QColor& color, int tolerance = 6)
 
 TEST(Screenshots, AWindowWithATableASplitViewAndAPopover)
 {
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" || qEnvironmentVariableIsEmpty("DISPLAY")
-        || QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs a real X display";
+    DL_REQUIRE_TOOL(qgetenv("QT_QPA_PLATFORM") != "offscreen" && !qEnvironmentVariableIsEmpty("DISPLAY")
+                        && QGuiApplication::platformName() == QLatin1String("xcb"),
+                    "a real X display");
     installViewRectConverter();
 
     uitest::Names names;

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace testsupport {
 
 QString fixturePath(const QString& relative)
@@ -45,6 +47,23 @@ int runProgram(const QString& program, const QStringList& arguments,
 bool haveProgram(const QString& program)
 {
     return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+bool toolsRequired()
+{
+    return qgetenv("CI") == "true";
+}
+
+namespace {
+std::atomic<int> expectedSoftAssertionScopes{0};
+}
+
+ExpectSoftAssertions::ExpectSoftAssertions() { ++expectedSoftAssertionScopes; }
+ExpectSoftAssertions::~ExpectSoftAssertions() { --expectedSoftAssertionScopes; }
+
+bool softAssertionsExpected()
+{
+    return expectedSoftAssertionScopes.load() > 0;
 }
 
 LogCapture::LogCapture()

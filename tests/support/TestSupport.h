@@ -21,6 +21,23 @@ int runProgram(const QString& program, const QStringList& arguments,
 // True when a program is on PATH.
 bool haveProgram(const QString& program);
 
+// True when CI=true: the continuous build installs every oracle tool, so a
+// missing one is a failure there rather than a skip.
+bool toolsRequired();
+
+// While one lives, soft assertions ("ASSERT FAILED: ...") are expected: the
+// test main fails any test that logs one outside such a scope (a test that
+// installs its own log handler checks the lines itself).
+class ExpectSoftAssertions {
+public:
+    ExpectSoftAssertions();
+    ~ExpectSoftAssertions();
+    ExpectSoftAssertions(const ExpectSoftAssertions&) = delete;
+    ExpectSoftAssertions& operator=(const ExpectSoftAssertions&) = delete;
+};
+// True while an ExpectSoftAssertions lives.
+bool softAssertionsExpected();
+
 // Collects the lines written to the system log while it lives.
 class LogCapture {
 public:
@@ -35,3 +52,16 @@ private:
 };
 
 } // namespace testsupport
+
+// Skips the test with the reason when an oracle tool (a program, a locale, a
+// display) is missing; fails it instead under CI=true. Use in a test body.
+#define DL_REQUIRE_TOOL(available, what)                                                  \
+    do {                                                                                \
+        if (!(available)) {                                                             \
+            if (::testsupport::toolsRequired())                                         \
+                FAIL() << (what) << " is missing (required when CI=true)";             \
+            GTEST_SKIP() << (what) << " is missing";                                   \
+        }                                                                               \
+    } while (0)
+#define DL_REQUIRE_PROGRAM(program) \
+    DL_REQUIRE_TOOL(::testsupport::haveProgram(QStringLiteral(program)), program)

@@ -1,5 +1,11 @@
 // Test entry: creates the Qt application object first, as the program does,
 // so tests see the same locale set-up (Qt calls setlocale from the environment).
+#include "support/TestSupport.h"
+
+#include "platform/Assert.h"
+
+#include <QDebug>
+
 #include <gtest/gtest.h>
 #ifdef DRAWLUME_GUI_TESTS
 #include "platform/ui/Application.h"
@@ -20,5 +26,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+    // A soft assertion is an internal fault: a test that trips one fails
+    // unless it declares that it expects it (ExpectSoftAssertions) or takes
+    // the log over itself to check what is written.
+    platform::setLogHandler([](const QString& line) {
+        if (line.startsWith(QLatin1String("ASSERT FAILED: ")) && !testsupport::softAssertionsExpected()
+            && ::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
+            ADD_FAILURE() << "unexpected soft assertion: " << line.toStdString();
+        qWarning().noquote() << line;
+    });
     return RUN_ALL_TESTS();
 }

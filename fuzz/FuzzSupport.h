@@ -1,0 +1,34 @@
+#pragma once
+// Shared set-up of the fuzz targets: the Qt application object the program
+// also has, settings in a scratch file instead of the user's, and a log that
+// stops at a soft assertion (an internal fault) and drops other lines (every
+// refused input logs one; millions are not worth reading).
+//
+// Seeds: run a target with DRAWLUME_FUZZ_SEEDS=<folder> and it writes its
+// seed corpus there (valid inputs made by the program's own writers, and
+// the test fixtures that fit) and exits; scripts/fuzz.sh does this first.
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace fuzzsupport {
+
+// Stores one seed under the given file name; false when it cannot.
+using SeedWriter = std::function<bool(const QString& name, const QByteArray& data)>;
+
+// Once per process, from LLVMFuzzerInitialize. Writes the seeds through
+// `seeds` and exits when asked to (see above).
+void initialize(int* argc, char*** argv, const std::function<bool(const SeedWriter&)>& seeds);
+
+// The test fixtures folder (DRAWLUME_FIXTURES at build time).
+QString fixturesPath();
+
+inline QByteArray bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+} // namespace fuzzsupport
