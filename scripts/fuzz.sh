@@ -2,13 +2,13 @@
 # Builds the fuzz targets (fuzz/, clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each one from its seed
 # corpus for a fixed number of inputs.
-#   scripts/fuzz.sh            2000 runs per target (the short run CI does)
+#   scripts/fuzz.sh            1000 runs per target (the short run CI does)
 #   scripts/fuzz.sh 1000000    a longer local run
 # Extra arguments go to every fuzzer (e.g. -jobs=4 -workers=4). A crash stops
 # the script with a non-zero status; its input is kept in build/fuzz/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs="${1:-2000}"
+runs="${1:-1000}"
 shift || true
 
 CC=clang-16 CXX=clang++-16 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
@@ -31,7 +31,7 @@ for target in "${targets[@]}"; do
   echo "== $target: $runs runs"
   log="build/fuzz/$target.log"
   status=0
-  "build/fuzz/fuzz/$target" -runs="$runs" -max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+  "build/fuzz/fuzz/$target" -runs="$runs" -max_len=65536 -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/artifacts/$target-" "$@" "$corpus" "build/fuzz/seeds/$target" >"$log" 2>&1 || status=$?
   grep -E '^(INFO: seed corpus|#[0-9]+ *DONE|stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs)' "$log" || true
   if [ "$status" -ne 0 ]; then

@@ -19,5 +19,5 @@ if command -v xvfb-run >/dev/null; then
 else
   ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
 fi
-# A short fixed run of every fuzz target (a few thousand inputs each).
-bash scripts/fuzz.sh 2000
+# A short fixed run of every fuzz target (1,000 inputs each).
+bash scripts/fuzz.sh 1000

@@ -71,17 +71,19 @@ void KXNode::initWithCoder(platform::KeyedUnarchiver& coder)
     m_value = coder.decodeObjectOfClasses({QStringLiteral("NSNumber"), QStringLiteral("NSString")}, QStringLiteral("value"));
     m_decoding = true;
     std::vector<KXNodePtr> subnodes = coder.decodeArrayOfObjectsOfClass<KXNode>(QStringLiteral("subnodes"));
-    m_decoding = false;
-    // A tree is a tree: a node reached twice (shared, or its own ancestor)
-    // would make every walk revisit it, exponentially or forever.
+    // A tree is a tree: a node reached twice (shared, or its own ancestor,
+    // this one included) would make every walk revisit it, exponentially or
+    // forever.
     for (const KXNodePtr& n : subnodes) {
         if (n && (n->m_decoding || n->m_adopted)) {
+            m_decoding = false;
             coder.failWithError(QStringLiteral("expression tree shares a subnode"));
             return;
         }
         if (n)
             n->m_adopted = true;
     }
+    m_decoding = false;
     setSubnodes(std::move(subnodes));
     if (m_height > kMaximumDepth)
         coder.failWithError(QStringLiteral("expression tree is too deep"));

@@ -4,6 +4,7 @@
 #include "CanvasTestSupport.h"
 
 #include "foundation/NRVNotificationCenter.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -153,8 +154,12 @@ TEST_F(DeskTest, DeskArchiveRoundTrips)
 
 TEST_F(DeskTest, DeskArchiveReadsOlderAndDamagedForms)
 {
-    auto canvas = DLCanvas::canvasWithDesk(nullptr);
-    auto stranger = DLCanvas::canvasWithDesk(nullptr);
+    std::shared_ptr<DLCanvas> canvas, stranger;
+    {
+        testsupport::ExpectSoftAssertions deskless;  // a canvas made without a desk says so
+        canvas = DLCanvas::canvasWithDesk(nullptr);
+        stranger = DLCanvas::canvasWithDesk(nullptr);
+    }
     using W = KeyBag::Writer;
     const W canvases = [=](platform::KeyedArchiver& c) {
         c.encodeArrayOfObjects(std::vector<std::shared_ptr<DLCanvas>>{canvas, canvas}, QStringLiteral("canvases"));

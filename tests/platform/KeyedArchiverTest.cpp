@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <random>
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the AddressSanitizer runtime: bytes allocated and not yet freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace platform;
@@ -396,43 +399,63 @@ TEST(KeyedArchiver, DepthAndWorkLimits)
     head.reset();
 }
 
+namespace {
+// Runs `work` on a thread with a stack of the given size and waits for it.
+void onThreadWithStack(uint stackBytes, const std::function<void()>& work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->setStackSize(stackBytes);
+    thread->start();
+    ASSERT_TRUE(thread->wait(120000));
+}
+} // namespace
+
 TEST(KeyedArchiver, DeepChainsEndInAnErrorOnSmallStacks)
 {
-    // 999 levels pass the default depth limit; a worker thread's stack of
-    // 1 MB cannot hold them, so the decoder stops with an error on it.
+    // 999 levels pass the default depth limit, but a worker thread's stack
+    // of 1 MB cannot hold them: the decoder stops with an error there.
     auto head = node(QStringLiteral("0"));
     auto tail = head;
     for (int i = 1; i < 999; ++i) {
         tail->next = node(QString::number(i));
         tail = tail->next;
     }
-    KeyedArchiver a;
-    a.encodeObject(head, QStringLiteral("root"));
-    const QByteArray data = a.finishEncoding();
-    ASSERT_FALSE(a.hasError()) << a.errorMessage().toStdString();
-    head.reset();
+    QByteArray data;
+    QString encodeError;
+    onThreadWithStack(256u << 20, [&] {
+        KeyedArchiver a;
+        a.encodeObject(head, QStringLiteral("root"));
+        data = a.finishEncoding();
+        encodeError = a.errorMessage();
+    });
+    ASSERT_FALSE(data.isEmpty()) << encodeError.toStdString();
 
-    QString message;
-    bool decodedAll = true;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        KeyedUnarchiver u(data);
-        auto root = u.decodeObjectOfClass<ArNode>(QStringLiteral("root"));
-        decodedAll = root != nullptr;
-        message = u.errorMessage();
-    }));
-    worker->setStackSize(1024 * 1024);
-    worker->start();
-    ASSERT_TRUE(worker->wait(60000));
-    EXPECT_FALSE(decodedAll);
-    EXPECT_TRUE(message.contains(QStringLiteral("too deeply for the stack"))) << message.toStdString();
-
-    // On the main thread it decodes, or stops the same way (sanitized builds
-    // use much larger frames).
-    KeyedUnarchiver u(data);
-    auto root = u.decodeObjectOfClass<ArNode>(QStringLiteral("root"));
-    if (!root)
-        EXPECT_TRUE(u.errorMessage().contains(QStringLiteral("too deeply for the stack")))
-            << u.errorMessage().toStdString();
+    for (const uint stack : {1u << 20, 256u << 20}) {
+        QString message;
+        bool decoded = false;
+        onThreadWithStack(stack, [&] {
+            KeyedUnarchiver u(data);
+            decoded = u.decodeObjectOfClass<ArNode>(QStringLiteral("root")) != nullptr;
+            message = u.errorMessage();
+        });
+        if (stack == 1u << 20) {
+            EXPECT_FALSE(decoded);
+            EXPECT_TRUE(message.contains(QStringLiteral("too deeply for the stack"))) << message.toStdString();
+        } else {
+            EXPECT_TRUE(decoded) << message.toStdString();
+        }
+    }
+    // The same on the encoding side.
+    onThreadWithStack(1u << 20, [&] {
+        KeyedArchiver a;
+        a.encodeObject(head, QStringLiteral("root"));
+        EXPECT_TRUE(a.finishEncoding().isEmpty());
+        EXPECT_TRUE(a.errorMessage().contains(QStringLiteral("too deeply for the stack")))
+            << a.errorMessage().toStdString();
+    });
+    // Freeing a long chain recurses too: unlink it link by link.
+    while (head)
+        head = std::exchange(head->next, nullptr);
 }
 
 namespace {
