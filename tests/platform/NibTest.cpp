@@ -2,6 +2,7 @@
 
 #include "platform/ClassRegistry.h"
 #include "platform/KeyValue.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,7 @@ TEST_F(NibTest, AFailedLoadConnectsAndWakesNothing)
 TEST_F(NibTest, UnknownNamesLoadNothing)
 {
     Owner owner;
+    testsupport::ExpectSoftAssertions missing;  // a missing interface file is reported
     EXPECT_FALSE(Nib::load(QStringLiteral("NoSuchFile"), &owner).has_value());
     EXPECT_TRUE(g_log.isEmpty());
 }
