@@ -256,6 +256,7 @@ void boxBlurColumns(const float* in, int w, int h, int r, float* acc, RowSink&& 
 // allocates nothing once the planes are large enough.
 struct BlurScratch {
     std::vector<float> plane, other, row, row2;
+    std::vector<unsigned char> content, mask;  // surface memory on image targets
 };
 
 BlurScratch& blurScratch()
@@ -264,19 +265,22 @@ BlurScratch& blurScratch()
     return scratch;
 }
 
-// Gaussian blur of an 8-bit alpha plane in place (w × h, rows `stride`
-// apart) by three box passes each way, the result scaled by `gain`; the cost
-// does not depend on the radius.
-void blurAlpha(unsigned char* data, int stride, int w, int h, double sigma, float gain)
+// Gaussian blur of the alpha of ARGB32 pixels (w × h, rows `stride` bytes
+// apart) by three box passes each way, into 8-bit values scaled by `gain`
+// (rows `outStride` apart); the cost does not depend on the radius.
+void blurAlpha(const unsigned char* data, int stride, unsigned char* out, int outStride, int w, int h, double sigma,
+               float gain)
 {
     if (w <= 0 || h <= 0)
         return;
     const auto toByte = [gain](float v) { return (unsigned char)(std::clamp(v, 0.0f, 1.0f) * gain + 0.5f); };
+    const auto alphaRow = [&](int y) { return reinterpret_cast<const uint32_t*>(data + size_t(y) * stride); };
     if (sigma < 0.2) {
         for (int y = 0; y < h; ++y) {
-            unsigned char* row = data + size_t(y) * stride;
+            const uint32_t* in = alphaRow(y);
+            unsigned char* o = out + size_t(y) * outStride;
             for (int x = 0; x < w; ++x)
-                row[x] = toByte(row[x] / 255.0f);
+                o[x] = toByte(float(in[x] >> 24) * (1.0f / 255.0f));
         }
         return;
     }
@@ -292,10 +296,10 @@ void blurAlpha(unsigned char* data, int stride, int w, int h, double sigma, floa
     s.row2.resize(size_t(w));
     // The three passes along each row while the row is in cache.
     for (int y = 0; y < h; ++y) {
-        const unsigned char* bytes = data + size_t(y) * stride;
+        const uint32_t* in = alphaRow(y);
         float* line = s.plane.data() + size_t(y) * w;
         for (int x = 0; x < w; ++x)
-            line[x] = bytes[x] * (1.0f / 255.0f);
+            line[x] = float(in[x] >> 24) * (1.0f / 255.0f);
         boxBlurRow(line, s.row.data(), w, r[0]);
         boxBlurRow(s.row.data(), s.row2.data(), w, r[1]);
         boxBlurRow(s.row2.data(), line, w, r[2]);
@@ -310,7 +314,7 @@ void blurAlpha(unsigned char* data, int stride, int w, int h, double sigma, floa
     boxBlurColumns(s.plane.data(), w, h, r[0], s.row.data(), into(s.other));
     boxBlurColumns(s.other.data(), w, h, r[1], s.row.data(), into(s.plane));
     boxBlurColumns(s.plane.data(), w, h, r[2], s.row.data(), [&](int y, const float* sums, float scale) {
-        unsigned char* o = data + size_t(y) * stride;
+        unsigned char* o = out + size_t(y) * outStride;
         for (int x = 0; x < w; ++x)
             o[x] = toByte(sums[x] * scale);
     });
@@ -785,10 +789,11 @@ void Context::runWithShadow(const DrawFn& draw)
     }
     double ix = 0, iy = 0, iw = 0, ih = 0;
     cairo_recording_surface_ink_extents(recording.get(), &ix, &iy, &iw, &ih);
-    // Content that can cast into the clip, where there is content.
-    const double x0 = std::max(ix, clip.x - dx - reach), y0 = std::max(iy, clip.y - dy - reach);
-    const double x1 = std::min(ix + iw, clip.x + clip.w - dx + reach);
-    const double y1 = std::min(iy + ih, clip.y + clip.h - dy + reach);
+    // Where the shadow can reach the clip (moved back by the offset), and
+    // where the blurred content spreads.
+    const double x0 = std::max(ix - reach, clip.x - dx - reach), y0 = std::max(iy - reach, clip.y - dy - reach);
+    const double x1 = std::min(ix + iw + reach, clip.x + clip.w - dx + reach);
+    const double y1 = std::min(iy + ih + reach, clip.y + clip.h - dy + reach);
     if (!(x0 < x1 && y0 < y1)) {
         composite(draw);  // the shadow cannot reach the clip
         return;
@@ -812,8 +817,29 @@ void Context::runWithShadow(const DrawFn& draw)
     const int pw = std::max(1, int(pwd)), ph = std::max(1, int(phd));
 
     // The object's coverage times its own alpha.
-    SurfacePtr content(cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph));
-    if (cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS)
+    // On image targets, whose compositing is done at once, the surfaces sit
+    // on per-thread scratch memory; vector surfaces may keep what they are
+    // given, so they get surfaces of their own.
+    const bool scratchSurfaces =
+        !isVector() && cairo_surface_get_type(cairo_get_group_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    BlurScratch& scratch = blurScratch();
+    const auto makeSurface = [&](cairo_format_t format, std::vector<unsigned char>& memory, bool clear) {
+        if (!scratchSurfaces)
+            return SurfacePtr(cairo_image_surface_create(format, pw, ph));
+        const int stride = cairo_format_stride_for_width(format, pw);
+        const size_t bytes = size_t(stride) * size_t(ph);
+        if (memory.size() < bytes)
+            memory.resize(bytes);
+        if (clear)
+            std::memset(memory.data(), 0, bytes);
+        return SurfacePtr(cairo_image_surface_create_for_data(memory.data(), format, pw, ph, stride));
+    };
+    // The object's coverage times its own alpha, rendered in the target's
+    // format (no conversion), its alpha blurred into an 8-bit mask.
+    SurfacePtr content = makeSurface(CAIRO_FORMAT_ARGB32, scratch.content, true);
+    SurfacePtr mask = makeSurface(CAIRO_FORMAT_A8, scratch.mask, false);
+    if (cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
         return;
     cairo_surface_set_device_scale(content.get(), density, density);
     cairo_surface_set_device_offset(content.get(), -u.x * density, -u.y * density);
@@ -824,52 +850,54 @@ void Context::runWithShadow(const DrawFn& draw)
         cairo_destroy(kc);
     }
     cairo_surface_flush(content.get());
-    // Blurred in place into the mask: coverage times the global alpha when
-    // the shadow is composited on its own (like an object's coverage). The
-    // shadow colour, alpha included, is the source.
+    cairo_surface_flush(mask.get());
+    // The mask: blurred coverage, times the global alpha when the shadow is
+    // composited on its own (like an object's coverage).
     const bool once = compositesOnce(m_state->blend);
-    blurAlpha(cairo_image_surface_get_data(content.get()), cairo_image_surface_get_stride(content.get()), pw, ph,
-              sigma * density, float(once ? 1.0 : m_state->alpha) * 255.0f);
-    cairo_surface_mark_dirty(content.get());
-    cairo_surface_set_device_offset(content.get(), 0, 0);
+    unsigned char* maskData = cairo_image_surface_get_data(mask.get());
+    const int maskStride = cairo_image_surface_get_stride(mask.get());
+    blurAlpha(cairo_image_surface_get_data(content.get()), cairo_image_surface_get_stride(content.get()), maskData,
+              maskStride, pw, ph, sigma * density, float(once ? 1.0 : m_state->alpha) * 255.0f);
+    cairo_surface_mark_dirty(mask.get());
+    cairo_surface_set_device_scale(mask.get(), density, density);
     const RGBA sc = shadow.shadowColor()->isPattern() ? RGBA{0, 0, 0, 1} : shadow.shadowColor()->srgbComponents();
     // Clear and copy change the destination under the mask only: they take
-    // the shadow colour through the coverage mask. Every other mode takes
-    // the shadow as a premultiplied image (cairo's masked path for the
-    // hue, saturation, colour and luminosity modes strays from their
-    // formulas; its image path does not).
+    // the shadow colour through the mask. Every other mode takes the shadow
+    // as a premultiplied image, written over the content's pixels (cairo's
+    // masked path for the hue, saturation, colour and luminosity modes
+    // strays from their formulas; its image path does not).
     SurfacePtr shade;
     if (m_state->blend != BlendMode::Clear && m_state->blend != BlendMode::Copy) {
-        shade.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
-        if (cairo_surface_status(shade.get()) != CAIRO_STATUS_SUCCESS)
-            return;
-        const unsigned char* mask = cairo_image_surface_get_data(content.get());
-        const int maskStride = cairo_image_surface_get_stride(content.get());
-        unsigned char* data = cairo_image_surface_get_data(shade.get());
-        const int stride = cairo_image_surface_get_stride(shade.get());
-        const float pa = float(std::clamp(sc.alpha, 0.0, 1.0));
-        const float pr = float(std::clamp(sc.red, 0.0, 1.0)) * pa, pg = float(std::clamp(sc.green, 0.0, 1.0)) * pa,
-                    pb = float(std::clamp(sc.blue, 0.0, 1.0)) * pa;
+        unsigned char* data = cairo_image_surface_get_data(content.get());
+        const int stride = cairo_image_surface_get_stride(content.get());
+        // The premultiplied shadow pixel for each coverage value.
+        const double pa = std::clamp(sc.alpha, 0.0, 1.0);
+        const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
+                     pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
+        uint32_t pixelFor[256];
+        for (int c = 0; c < 256; ++c)
+            pixelFor[c] = (uint32_t(std::lround(pa * c)) << 24) | (uint32_t(std::lround(pr * c)) << 16) |
+                          (uint32_t(std::lround(pg * c)) << 8) | uint32_t(std::lround(pb * c));
         for (int y = 0; y < ph; ++y) {
-            const unsigned char* m = mask + size_t(y) * maskStride;
+            const unsigned char* m = maskData + size_t(y) * maskStride;
             uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-            for (int x = 0; x < pw; ++x) {
-                const float c = float(m[x]);
-                row[x] = (uint32_t(pa * c + 0.5f) << 24) | (uint32_t(pr * c + 0.5f) << 16) |
-                         (uint32_t(pg * c + 0.5f) << 8) | uint32_t(pb * c + 0.5f);
-            }
+            for (int x = 0; x < pw; ++x)
+                row[x] = pixelFor[m[x]];
         }
-        cairo_surface_mark_dirty(shade.get());
-        cairo_surface_set_device_scale(shade.get(), density, density);
+        cairo_surface_mark_dirty(content.get());
+        cairo_surface_set_device_offset(content.get(), 0, 0);
+        shade = std::move(content);
     }
+    // Whole-pixel placement needs no filtering.
+    const bool wholePixels = density == 1 && dx == std::floor(dx) && dy == std::floor(dy);
     const auto paintShadow = [&](cairo_t* cr, double) {
         cairo_save(cr);
         cairo_identity_matrix(cr);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(shade ? shade.get() : content.get());
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(shade ? shade.get() : mask.get());
         cairo_matrix_t m;
         cairo_matrix_init_translate(&m, -(u.x + dx), -(u.y + dy));
         cairo_pattern_set_matrix(pattern, &m);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_filter(pattern, wholePixels ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
         if (shade) {
             cairo_set_source(cr, pattern);
             cairo_paint(cr);
