@@ -304,20 +304,33 @@ void blurAlpha(const unsigned char* data, int stride, unsigned char* out, int ou
         boxBlurRow(s.row.data(), s.row2.data(), w, r[1]);
         boxBlurRow(s.row2.data(), line, w, r[2]);
     }
-    const auto into = [w](std::vector<float>& plane) {
-        return [&plane, w](int y, const float* sums, float scale) {
-            float* o = plane.data() + size_t(y) * w;
+    // Down the columns: passes of radius 0 change nothing and are left out;
+    // the last one writes the bytes.
+    std::vector<int> radii;
+    for (int i = 0; i < 3; ++i)
+        if (r[i] > 0)
+            radii.push_back(r[i]);
+    float* current = s.plane.data();
+    float* spare = s.other.data();
+    for (size_t i = 0; i + 1 < radii.size(); ++i) {
+        boxBlurColumns(current, w, h, radii[i], s.row.data(), [&](int y, const float* sums, float scale) {
+            float* o = spare + size_t(y) * w;
             for (int x = 0; x < w; ++x)
                 o[x] = sums[x] * scale;
-        };
-    };
-    boxBlurColumns(s.plane.data(), w, h, r[0], s.row.data(), into(s.other));
-    boxBlurColumns(s.other.data(), w, h, r[1], s.row.data(), into(s.plane));
-    boxBlurColumns(s.plane.data(), w, h, r[2], s.row.data(), [&](int y, const float* sums, float scale) {
+        });
+        std::swap(current, spare);
+    }
+    const auto writeBytes = [&](int y, const float* values, float scale) {
         unsigned char* o = out + size_t(y) * outStride;
         for (int x = 0; x < w; ++x)
-            o[x] = toByte(sums[x] * scale);
-    });
+            o[x] = toByte(values[x] * scale);
+    };
+    if (radii.empty()) {
+        for (int y = 0; y < h; ++y)
+            writeBytes(y, current + size_t(y) * w, 1.0f);
+    } else {
+        boxBlurColumns(current, w, h, radii.back(), s.row.data(), writeBytes);
+    }
 }
 
 struct SurfaceDeleter {
