@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace platform;
 
@@ -39,23 +40,37 @@ static void BM_FillStroke10000SmallPaths(benchmark::State& state)
 }
 BENCHMARK(BM_FillStroke10000SmallPaths)->Unit(benchmark::kMillisecond);
 
-// A layer with a shadow on a 512 × 512 bitmap; blur 20 and 100 should cost
-// about the same (the blur is three box passes whatever the radius).
+// A 512 × 512 layer composited plainly, and the same layer with a shadow
+// of blur 2 … 300. Every radius should cost about the same (the blur is
+// three box passes whatever the radius, on scratch planes reused between
+// draws), and a small blur no more than a few plain composites.
+static void drawLayer(Bitmap& bitmap, std::optional<double> blur)
+{
+    auto c = Context::bitmapContext(bitmap, 1, true);
+    if (blur)
+        c->setShadow(Size{6, -6}, *blur, Color::colorWithSRGBRed(0, 0, 0, 0.6));
+    c->beginTransparencyLayer();
+    c->setFillColor(Color::colorWithSRGBRed(0.9, 0.3, 0.1));
+    c->fillRect(Rect(0, 0, 512, 512));
+    c->endTransparencyLayer();
+    c->finish();
+}
+
+static void BM_LayerPlain(benchmark::State& state)
+{
+    Bitmap bitmap(512, 512);
+    for (auto _ : state)
+        drawLayer(bitmap, std::nullopt);
+}
+BENCHMARK(BM_LayerPlain)->Unit(benchmark::kMillisecond);
+
 static void BM_LayerShadow(benchmark::State& state)
 {
-    const double blur = double(state.range(0));
     Bitmap bitmap(512, 512);
-    for (auto _ : state) {
-        auto c = Context::bitmapContext(bitmap, 1, true);
-        c->setShadow(Size{6, -6}, blur, Color::colorWithSRGBRed(0, 0, 0, 0.6));
-        c->beginTransparencyLayer();
-        c->setFillColor(Color::colorWithSRGBRed(0.9, 0.3, 0.1));
-        c->fillRect(Rect(96, 96, 320, 320));
-        c->endTransparencyLayer();
-        c->finish();
-    }
+    for (auto _ : state)
+        drawLayer(bitmap, double(state.range(0)));
 }
-BENCHMARK(BM_LayerShadow)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerShadow)->Arg(2)->Arg(5)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // Glyph outlines of 1,000 words laid out in a column.
 static void BM_GlyphOutlines1000Words(benchmark::State& state)

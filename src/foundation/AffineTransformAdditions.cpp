@@ -1,9 +1,8 @@
 #include "foundation/AffineTransformAdditions.h"
 
-#include "import/DLPDFImportLog.h"
-
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using platform::AffineTransform;
 using platform::Rect;
@@ -14,7 +13,18 @@ namespace {
 // The graphics library's infinite rect: the largest finite rect centred on the origin.
 constexpr double kInfiniteSize = std::numeric_limits<double>::max();
 constexpr double kInfiniteOrigin = -kInfiniteSize / 2;
+
+TransformWarningHandler& warningHandler()
+{
+    static TransformWarningHandler handler;
+    return handler;
+}
 } // namespace
+
+TransformWarningHandler setTransformWarningHandler(TransformWarningHandler handler)
+{
+    return std::exchange(warningHandler(), std::move(handler));
+}
 
 Rect DLRectInfinite() { return Rect(kInfiniteOrigin, kInfiniteOrigin, kInfiniteSize, kInfiniteSize); }
 
@@ -36,8 +46,8 @@ Rect transformEnclosingRect(const AffineTransform& transform, const Rect& rect)
 
 Rect transformRect(const AffineTransform& transform, const Rect& rect)
 {
-    if (transform.rotation() != 0)
-        DLPDFLogImportError(QStringLiteral("Rotating a rectangle may have unexpected result."));
+    if (transform.rotation() != 0 && warningHandler())
+        warningHandler()(QStringLiteral("Rotating a rectangle may have unexpected result."));
     return transformEnclosingRect(transform, rect);
 }
 

@@ -265,7 +265,10 @@ std::vector<std::vector<Point>> cyclesOf(const BezierPath& flatPath, const Point
     return cycles;
 }
 
-DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point end, const SegmentIndex& segments)
+// The best-fitting segment; the straight one when no segment runs between
+// start and end (then *missed is set, when given, instead of logging).
+DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point end, const SegmentIndex& segments,
+                           bool* missed = nullptr)
 {
     int winner = -1;
     double best = 0;
@@ -275,8 +278,11 @@ DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point 
             winner = i, best = fitness;
     }
     if (winner < 0) {
-        platform::logLine(QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: %1   end: %2")
-                              .arg(pointText(start), pointText(end)));
+        if (missed)
+            *missed = true;
+        else
+            platform::logLine(QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: %1   end: %2")
+                                  .arg(pointText(start), pointText(end)));
         return straightSegment(start, end);
     }
     DLCurveSegment s = segments.segment(winner);
@@ -415,6 +421,14 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     std::optional<BezierPath> trivial;
     if (isTrivialCaseOfBooleanOperation(path, operation, other, &trivial))
         return trivial;
+    // Identical inputs coincide edge for edge: union and intersection are the
+    // input itself, read even-odd as every input is, with its curves; the
+    // difference is empty.
+    if (path == other) {
+        BezierPath same = operation == DLBooleanOperationDifference ? BezierPath() : path;
+        same.setWindingRule(platform::WindingRule::EvenOdd);
+        return same;
+    }
 
     const AffineTransform scale = AffineTransform::scaling(kWorkingScale, kWorkingScale);
     const BezierPath a = path.transformedBy(scale);
@@ -567,17 +581,22 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
                                                              const std::vector<Point>& pointsOfInterest,
                                                              const std::vector<DLCurveSegment>& segments)
 {
+    // Stray segments change nothing; one line per operation says how many
+    // there were and names the first (the whole list could be megabytes).
     const PointIndex interest(pointsOfInterest);
+    int strays = 0;
+    const DLCurveSegment* firstStray = nullptr;
     for (const DLCurveSegment& s : segments) {
         if (interest.anyWithin(s.start, kPointOfInterestRadius) || interest.anyWithin(s.end, kPointOfInterestRadius))
             continue;
-        QStringList list;
-        for (const Point& p : pointsOfInterest)
-            list << pointText(p);
-        platform::logLine(QStringLiteral("points of interest: (%1)").arg(list.join(QStringLiteral(", "))));
-        platform::logLine(QStringLiteral("Segment not in points of interest!"));
-        platform::logLine(QStringLiteral("Segment: %1     %2").arg(pointText(s.start), pointText(s.end)));
+        if (!strays++)
+            firstStray = &s;
     }
+    if (strays)
+        platform::logLine(QStringLiteral("Segment not in points of interest! %1 of %2 segments; the first: %3     %4")
+                              .arg(strays)
+                              .arg(segments.size())
+                              .arg(pointText(firstStray->start), pointText(firstStray->end)));
 
     // The vertices: the result's points that stand for a point of interest.
     const std::vector<Point> onCurve = allPathPoints(flatPath);
@@ -593,6 +612,8 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
 
     BezierPath result;
     result.setWindingRule(platform::WindingRule::EvenOdd); // holes by parity, as the clip result
+    int unmatched = 0;
+    std::pair<Point, Point> firstUnmatched;
     for (const std::vector<Point>& cycle : cyclesOf(flatPath, vertexIndex)) {
         result.moveToPoint(cycle.front());
         Point previous = cycle.front();
@@ -604,7 +625,10 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
                 continue;
             }
             if (!pending.empty()) {
-                const DLCurveSegment s = bestSegment(pending, previous, p, segmentIndex);
+                bool missed = false;
+                const DLCurveSegment s = bestSegment(pending, previous, p, segmentIndex, &missed);
+                if (missed && !unmatched++)
+                    firstUnmatched = {previous, p};
                 result.curveToPoint(s.end, s.control1, s.control2);
             } else if (distance(p, previous) > kPointOfInterestRadius) {
                 result.lineToPoint(p);
@@ -617,6 +641,10 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
             result.lineToPoint(p);
         result.closePath();
     }
+    if (unmatched)
+        platform::logLine(QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: %1   end: %2 (%3 runs kept straight)")
+                              .arg(pointText(firstUnmatched.first), pointText(firstUnmatched.second))
+                              .arg(unmatched));
     return result;
 }
 

@@ -1,6 +1,9 @@
 #include "import/DLImporter.h"
 
 #include "app/DLFileTypes.h"
+#include "foundation/AffineTransformAdditions.h"
+#include "import/DLPDFImportLog.h"
+#include "platform/Assert.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +67,10 @@ bool DLImporter::runOne(const QByteArray& data, const QString& type, const QStri
     }
     if (delegate)
         delegate->importWillBeginWithType(type, title);
+    // The transform helpers report what they cannot do exactly into the
+    // importer's error log while an import runs.
+    auto previous = foundation::setTransformWarningHandler(DLPDFLogImportError);
+    platform::ScopeGuard restore([&] { foundation::setTransformWarningHandler(std::move(previous)); });
     return kind->import(data, type, title, document, preferredCanvas, preferredPosition, delegate);
 }
 

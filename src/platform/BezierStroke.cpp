@@ -6,6 +6,12 @@
 // small loops the inner sides of sharp turns make drop out. Building the joins
 // ourselves gives the platform's miter → bevel fallback at the miter limit,
 // which Clipper's own offsetting (it squares off instead) cannot.
+//
+// The outline is what Context::strokePath draws: the turns between the
+// flattened pieces of one curve are joined round whatever the join style (a
+// pen swept along a curve leaves a half disc at a cusp), and a subpath of
+// zero length is a disc with round caps, a square aligned with the axes with
+// square caps, and nothing with butt caps.
 
 #include "platform/BezierPath.h"
 
@@ -13,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -21,11 +28,39 @@ namespace {
 // More dash pieces than this are not drawn as dashes (the stroke is solid):
 // a microscopic dash on a long path would otherwise take forever.
 constexpr double kMaxDashPieces = 200000;
+// Steps shorter than this (cairo's fixed-point unit at scale 1) do not turn
+// the stroke: neither cairo nor the outline joins at them.
+constexpr double kMergeDistance = 1.0 / 256;
 
 struct Polyline {
     std::vector<Point> pts;
+    // Per point: it lies inside a curve, so the turn there is joined round.
+    std::vector<bool> smooth;
     bool closed = false;
     Point dir{1, 0}; // direction for a single-point piece (a zero-length dash)
+    // A dash that begins exactly at a vertex comes in along the segment before
+    // it: it is joined there, as cairo's dasher does, and capped across that
+    // direction.
+    std::optional<Point> leadIn;
+
+    // Points closer than kMergeDistance to the last one are dropped, as a
+    // rasteriser's fixed-point grid drops them; a piece reduced to one point
+    // keeps the direction it had, for its cap.
+    void push(Point p, bool isSmooth)
+    {
+        if (!pts.empty() && std::hypot(p.x - pts.back().x, p.y - pts.back().y) <= kMergeDistance) {
+            if (pts.size() == 1 && !(p == pts.back()))
+                dir = Point{p.x - pts.back().x, p.y - pts.back().y};
+            return;
+        }
+        pts.push_back(p);
+        smooth.push_back(isSmooth);
+    }
+    void popBack()
+    {
+        pts.pop_back();
+        smooth.pop_back();
+    }
 };
 
 inline Point add(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
@@ -38,44 +73,52 @@ inline Point unit(Point a)
     return l > 0 ? Point{a.x / l, a.y / l} : Point{1, 0};
 }
 
-void pushDistinct(std::vector<Point>& pts, Point p)
-{
-    if (pts.empty() || !(pts.back() == p))
-        pts.push_back(p);
-}
-
-// The flattened path as polylines; lone move-tos draw nothing and are dropped.
-std::vector<Polyline> toPolylines(const BezierPath& flat)
+// The path flattened within tolerance as polylines, the points inside each
+// curve marked smooth; lone move-tos draw nothing and are dropped.
+std::vector<Polyline> toPolylines(const BezierPath& path, double tolerance)
 {
     std::vector<Polyline> out;
     Polyline cur;
     bool drawn = false;
     auto finish = [&]() {
         if (drawn && !cur.pts.empty()) {
-            if (cur.closed && cur.pts.size() > 1 && cur.pts.back() == cur.pts.front())
-                cur.pts.pop_back();
+            if (cur.closed && cur.pts.size() > 1 &&
+                std::hypot(cur.pts.back().x - cur.pts.front().x, cur.pts.back().y - cur.pts.front().y) <=
+                    kMergeDistance)
+                cur.popBack();
             out.push_back(std::move(cur));
         }
         cur = Polyline();
         drawn = false;
     };
-    for (const PathElement& e : flat.elements()) {
+    Point at{};
+    for (const PathElement& e : path.elements()) {
         switch (e.type) {
         case PathElementType::MoveTo:
             finish();
-            cur.pts.push_back(e.points[0]);
+            cur.push(e.points[0], false);
             break;
         case PathElementType::LineTo:
-        case PathElementType::CurveTo: // not present after flattening
-            pushDistinct(cur.pts, e.endPoint());
+            cur.push(e.endPoint(), false);
             drawn = true;
             break;
+        case PathElementType::CurveTo: {
+            BezierPath curve;
+            curve.moveToPoint(at);
+            curve.curveToPoint(e.points[2], e.points[0], e.points[1]);
+            const BezierPath flat = curve.flattened(tolerance);
+            for (int k = 1; k < flat.elementCount(); ++k)
+                cur.push(flat.element(k).endPoint(), k + 1 < flat.elementCount());
+            drawn = true;
+            break;
+        }
         case PathElementType::ClosePath:
             cur.closed = true;
             drawn = true;
             finish();
             break;
         }
+        at = e.endPoint();
     }
     finish();
     return out;
@@ -121,8 +164,11 @@ std::vector<Polyline> applyDash(const std::vector<Polyline>& in, std::vector<dou
     std::vector<Polyline> out;
     for (const Polyline& pl : in) {
         std::vector<Point> seq = pl.pts;
-        if (pl.closed && seq.size() > 1)
+        std::vector<bool> seqSmooth = pl.smooth;
+        if (pl.closed && seq.size() > 1) {
             seq.push_back(seq.front());
+            seqSmooth.push_back(seqSmooth.front());
+        }
         size_t i = startIndex;
         double rem = startRemaining;
         bool on = i % 2 == 0;
@@ -136,7 +182,7 @@ std::vector<Polyline> applyDash(const std::vector<Polyline>& in, std::vector<dou
             continue;
         }
         if (on)
-            cur.pts.push_back(seq[0]);
+            cur.push(seq[0], false);
         for (size_t k = 0; k + 1 < seq.size(); ++k) {
             const Point a = seq[k], b = seq[k + 1];
             const double L = len(sub(b, a));
@@ -151,13 +197,13 @@ std::vector<Polyline> applyDash(const std::vector<Polyline>& in, std::vector<dou
                 if (rem > avail) {
                     rem -= avail;
                     if (on)
-                        pushDistinct(cur.pts, b);
+                        cur.push(b, seqSmooth[k + 1]);
                     break;
                 }
                 pos += rem;
                 const Point q = add(a, mul(dir, pos));
                 if (on) {
-                    pushDistinct(cur.pts, q);
+                    cur.push(q, false);
                     out.push_back(std::move(cur));
                     cur = Polyline();
                 }
@@ -166,8 +212,10 @@ std::vector<Polyline> applyDash(const std::vector<Polyline>& in, std::vector<dou
                 rem = pattern[i];
                 on = i % 2 == 0;
                 if (on) {
-                    cur.pts.push_back(q);
+                    cur.push(q, false);
                     cur.dir = dir;
+                    if (L - pos <= kMergeDistance && k + 2 < seq.size())
+                        cur.leadIn = dir;
                 }
             }
         }
@@ -184,11 +232,11 @@ std::vector<Polyline> applyDash(const std::vector<Polyline>& in, std::vector<dou
             if (pl.closed && onAtStart && out.size() > firstOut) {
                 // The dash running over the start joins the first one.
                 Polyline& first = out[firstOut];
-                std::vector<Point> joined = cur.pts;
+                Polyline joined = cur;
                 for (size_t k = 1; k < first.pts.size(); ++k)
-                    pushDistinct(joined, first.pts[k]);
-                first.pts = std::move(joined);
-                first.dir = cur.dir;
+                    joined.push(first.pts[k], first.smooth[k]);
+                joined.dir = cur.dir;
+                first = std::move(joined);
             } else {
                 out.push_back(std::move(cur));
             }
@@ -233,19 +281,26 @@ public:
         if (pl.closed) {
             for (size_t k = 0; k < n; ++k) {
                 const size_t in = (k + segs - 1) % segs, out = k % segs;
-                side(right, p[k], d[in], d[out], lengths[in], lengths[out], -1);
-                side(left, p[k], d[in], d[out], lengths[in], lengths[out], 1);
+                side(right, p[k], d[in], d[out], lengths[in], lengths[out], -1, pl.smooth[k]);
+                side(left, p[k], d[in], d[out], lengths[in], lengths[out], 1, pl.smooth[k]);
             }
             std::reverse(left.begin(), left.end());
             polygon(right);
             polygon(left);
             return;
         }
-        right.push_back(add(p[0], mul(leftNormal(d[0]), -1)));
-        left.push_back(add(p[0], leftNormal(d[0])));
+        Point startDir = d[0];
+        if (pl.leadIn && len(*pl.leadIn) > 0) {
+            startDir = unit(*pl.leadIn);
+            side(right, p[0], startDir, d[0], 0, lengths[0], -1, false);
+            side(left, p[0], startDir, d[0], 0, lengths[0], 1, false);
+        } else {
+            right.push_back(add(p[0], mul(leftNormal(d[0]), -1)));
+            left.push_back(add(p[0], leftNormal(d[0])));
+        }
         for (size_t k = 1; k + 1 < n; ++k) {
-            side(right, p[k], d[k - 1], d[k], lengths[k - 1], lengths[k], -1);
-            side(left, p[k], d[k - 1], d[k], lengths[k - 1], lengths[k], 1);
+            side(right, p[k], d[k - 1], d[k], lengths[k - 1], lengths[k], -1, pl.smooth[k]);
+            side(left, p[k], d[k - 1], d[k], lengths[k - 1], lengths[k], 1, pl.smooth[k]);
         }
         const Point last = d[segs - 1];
         right.push_back(sub(p[n - 1], leftNormal(last)));
@@ -253,7 +308,7 @@ public:
         std::vector<Point> outline = std::move(right);
         capPoints(outline, p[n - 1], last, left.back());
         outline.insert(outline.end(), left.rbegin(), left.rend());
-        capPoints(outline, p[0], mul(d[0], -1), outline.front());
+        capPoints(outline, p[0], mul(startDir, -1), outline.front());
         polygon(outline);
     }
 
@@ -330,8 +385,9 @@ private:
     }
 
     // One side (s = −1 right, +1 left) of the join at v between the incoming
-    // direction din and the outgoing dout.
-    void side(std::vector<Point>& chain, Point v, Point din, Point dout, double lenIn, double lenOut, double s)
+    // direction din and the outgoing dout; `smooth` joins round (inside a curve).
+    void side(std::vector<Point>& chain, Point v, Point din, Point dout, double lenIn, double lenOut, double s,
+              bool smooth)
     {
         const Point u0 = mul(leftNormal(din), s), u1 = mul(leftNormal(dout), s);
         const Point a = add(v, u0), b = add(v, u1);
@@ -364,7 +420,7 @@ private:
         Point m = sub(din, dout); // outward bisector; forward on a U-turn
         m = len(m) > 1e-12 ? unit(m) : din;
         chain.push_back(a);
-        switch (m_join) {
+        switch (smooth ? LineJoinStyle::Round : m_join) {
         case LineJoinStyle::Round:
             arcPoints(chain, v, u0, u1, m);
             break;
@@ -450,8 +506,8 @@ double tolerant(double tolerance)
 
 BezierPath BezierPath::bezierPathByDashingPath(double tolerance) const
 {
-    const BezierPath flat = flattened(tolerant(tolerance));
-    std::vector<Polyline> lines = toPolylines(flat);
+    const double tol = tolerant(tolerance);
+    std::vector<Polyline> lines = toPolylines(*this, tol);
     if (hasUsableLineDash() && allFinite(lines))
         lines = applyDash(lines, m_dashPattern, m_dashPhase);
     BezierPath out;
@@ -475,8 +531,7 @@ BezierPath BezierPath::strokeOutline(double tolerance) const
     const double hw = m_lineWidth / 2;
     if (!(hw > 0) || !std::isfinite(hw) || m_elements.empty())
         return BezierPath();
-    const BezierPath flat = flattened(tolerance);
-    std::vector<Polyline> lines = toPolylines(flat);
+    std::vector<Polyline> lines = toPolylines(*this, tolerance);
     if (!allFinite(lines))
         return BezierPath();
     if (hasUsableLineDash())

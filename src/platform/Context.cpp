@@ -83,12 +83,11 @@ cairo_operator_t cairoOperator(BlendMode mode)
 }
 
 // Modes whose second composite would wipe out the first: a shadow and its
-// object are combined first and composited once.
+// object are combined first and composited once. (Clear and copy change
+// only what is under each shape, so the object simply covers its shadow.)
 bool compositesOnce(BlendMode m)
 {
     switch (m) {
-    case BlendMode::Clear:
-    case BlendMode::Copy:
     case BlendMode::SourceIn:
     case BlendMode::SourceOut:
     case BlendMode::DestinationIn:
@@ -203,44 +202,134 @@ void boxesForGauss(double sigma, int boxes[3])
         boxes[i] = i < m ? wl : wu;
 }
 
-// One box pass of radius r along rows (stride 1) or columns, O(n) per line.
-void boxBlurLine(const float* in, float* out, int n, int step, int r)
+// One box pass of radius r along a row; outside the row counts as
+// transparent. O(n) whatever the radius.
+void boxBlurRow(const float* in, float* out, int n, int r)
 {
     if (r <= 0) {
-        for (int i = 0; i < n; ++i)
-            out[i * step] = in[i * step];
+        std::copy(in, in + n, out);
         return;
     }
     const float scale = 1.0f / float(2 * r + 1);
     double acc = 0;
-    // Outside the buffer counts as transparent.
     for (int i = 0; i <= std::min(r, n - 1); ++i)
-        acc += in[i * step];
+        acc += in[i];
     for (int i = 0; i < n; ++i) {
-        out[i * step] = float(acc * scale);
+        out[i] = float(acc * scale);
         const int add = i + r + 1, sub = i - r;
         if (add < n)
-            acc += in[add * step];
+            acc += in[add];
         if (sub >= 0)
-            acc -= in[sub * step];
+            acc -= in[sub];
     }
 }
 
-// Gaussian blur of an alpha plane by three box passes each way; the cost
-// does not depend on the radius.
-void blurAlpha(std::vector<float>& a, int w, int h, double sigma)
+// One box pass of radius r down every column at once: a running sum per
+// column, so the plane is read row after row (cache-friendly, vectorisable).
+// sink(y, sums, scale) receives each output row as column sums.
+template <typename RowSink>
+void boxBlurColumns(const float* in, int w, int h, int r, float* acc, RowSink&& sink)
 {
-    if (sigma < 0.2 || w <= 0 || h <= 0)
+    const float scale = 1.0f / float(2 * r + 1);
+    std::fill(acc, acc + w, 0.0f);
+    for (int y = 0; y <= std::min(r, h - 1); ++y) {
+        const float* row = in + size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            acc[x] += row[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        sink(y, acc, scale);
+        if (y + r + 1 < h) {
+            const float* row = in + size_t(y + r + 1) * w;
+            for (int x = 0; x < w; ++x)
+                acc[x] += row[x];
+        }
+        if (y - r >= 0) {
+            const float* row = in + size_t(y - r) * w;
+            for (int x = 0; x < w; ++x)
+                acc[x] -= row[x];
+        }
+    }
+}
+
+// Planes reused by every shadow drawn on this thread, so a shadowed draw
+// allocates nothing once the planes are large enough.
+struct BlurScratch {
+    std::vector<float> plane, other, row, row2;
+    std::vector<unsigned char> content, mask;  // surface memory on image targets
+};
+
+BlurScratch& blurScratch()
+{
+    thread_local BlurScratch scratch;
+    return scratch;
+}
+
+// Gaussian blur of the alpha of ARGB32 pixels (w × h, rows `stride` bytes
+// apart) by three box passes each way, into 8-bit values scaled by `gain`
+// (rows `outStride` apart); the cost does not depend on the radius.
+void blurAlpha(const unsigned char* data, int stride, unsigned char* out, int outStride, int w, int h, double sigma,
+               float gain)
+{
+    if (w <= 0 || h <= 0)
         return;
+    const auto toByte = [gain](float v) { return (unsigned char)(std::clamp(v, 0.0f, 1.0f) * gain + 0.5f); };
+    const auto alphaRow = [&](int y) { return reinterpret_cast<const uint32_t*>(data + size_t(y) * stride); };
+    if (sigma < 0.2) {
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* in = alphaRow(y);
+            unsigned char* o = out + size_t(y) * outStride;
+            for (int x = 0; x < w; ++x)
+                o[x] = toByte(float(in[x] >> 24) * (1.0f / 255.0f));
+        }
+        return;
+    }
     int boxes[3];
     boxesForGauss(sigma, boxes);
-    std::vector<float> tmp(a.size());
-    for (int pass = 0; pass < 3; ++pass) {
-        const int r = (boxes[pass] - 1) / 2;
-        for (int y = 0; y < h; ++y)
-            boxBlurLine(a.data() + size_t(y) * w, tmp.data() + size_t(y) * w, w, 1, r);
+    int r[3];
+    for (int i = 0; i < 3; ++i)
+        r[i] = (boxes[i] - 1) / 2;
+    BlurScratch& s = blurScratch();
+    s.plane.resize(size_t(w) * h);
+    s.other.resize(size_t(w) * h);
+    s.row.resize(size_t(w));
+    s.row2.resize(size_t(w));
+    // The three passes along each row while the row is in cache.
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* in = alphaRow(y);
+        float* line = s.plane.data() + size_t(y) * w;
         for (int x = 0; x < w; ++x)
-            boxBlurLine(tmp.data() + x, a.data() + x, h, w, r);
+            line[x] = float(in[x] >> 24) * (1.0f / 255.0f);
+        boxBlurRow(line, s.row.data(), w, r[0]);
+        boxBlurRow(s.row.data(), s.row2.data(), w, r[1]);
+        boxBlurRow(s.row2.data(), line, w, r[2]);
+    }
+    // Down the columns: passes of radius 0 change nothing and are left out;
+    // the last one writes the bytes.
+    std::vector<int> radii;
+    for (int i = 0; i < 3; ++i)
+        if (r[i] > 0)
+            radii.push_back(r[i]);
+    float* current = s.plane.data();
+    float* spare = s.other.data();
+    for (size_t i = 0; i + 1 < radii.size(); ++i) {
+        boxBlurColumns(current, w, h, radii[i], s.row.data(), [&](int y, const float* sums, float scale) {
+            float* o = spare + size_t(y) * w;
+            for (int x = 0; x < w; ++x)
+                o[x] = sums[x] * scale;
+        });
+        std::swap(current, spare);
+    }
+    const auto writeBytes = [&](int y, const float* values, float scale) {
+        unsigned char* o = out + size_t(y) * outStride;
+        for (int x = 0; x < w; ++x)
+            o[x] = toByte(values[x] * scale);
+    };
+    if (radii.empty()) {
+        for (int y = 0; y < h; ++y)
+            writeBytes(y, current + size_t(y) * w, 1.0f);
+    } else {
+        boxBlurColumns(current, w, h, radii.back(), s.row.data(), writeBytes);
     }
 }
 
@@ -472,8 +561,8 @@ BlendMode Context::blendMode() const { return m_state->blend; }
 
 void Context::setShadow(const Shadow& shadow)
 {
-    if (!shadow.shadowColor() || shadow.shadowColor()->alphaComponent() <= 0 ||
-        !std::isfinite(shadow.shadowOffset().width) || !std::isfinite(shadow.shadowOffset().height)) {
+    // The shadow keeps its own offset and radius finite and bounded.
+    if (!shadow.shadowColor() || shadow.shadowColor()->alphaComponent() <= 0) {
         m_state->shadow.reset();
         return;
     }
@@ -582,11 +671,16 @@ void Context::run(const DrawFn& draw)
 {
     if (!alive())
         return;
-    if (m_state->shadow) {
+    if (m_state->shadow)
         runWithShadow(draw);
-        return;
-    }
-    if (m_state->blend == BlendMode::PlusDarker && !isVector() && cairo_get_target(m_cr) &&
+    else
+        composite(draw);
+}
+
+// The object alone, with the blend mode, global alpha and clip.
+void Context::composite(const DrawFn& draw)
+{
+    if (m_state->blend == BlendMode::PlusDarker && !isVector() &&
         cairo_surface_get_type(cairo_get_group_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
         runPlusDarker(draw);
         return;
@@ -671,102 +765,180 @@ void Context::runPlusDarker(const DrawFn& draw)
 // The shadow is made from the object drawn without the clip (so content
 // outside the clip casts into it), blurred in device space and offset there
 // (positive y up, whatever the transform), then composited under the object
-// with the same blend mode, alpha and clip.
+// with the same blend mode, alpha and clip: first the shadow, then the
+// object, each as its own composite, except for the modes whose second
+// composite would wipe out the first, which composite shadow and object
+// together once.
+//
+// Only the part of the object that can cast into the clip is rendered and
+// blurred, so the cost follows the area the shadow covers.
 void Context::runWithShadow(const DrawFn& draw)
 {
     const Shadow shadow = *m_state->shadow;
     const IRect clip = deviceClipExtents(m_cr);
     if (clip.empty())
         return;
-    const double sigma = shadow.shadowBlurRadius() / 2;
-    const int reach = int(std::ceil(3 * sigma)) + 1;
-    const double dx = shadow.shadowOffset().width, dy = -shadow.shadowOffset().height;  // device y is down
+    // The shadow keeps its offset and radius bounded; clamped again here
+    // because pixel arithmetic below works in int.
+    const double sigma = std::min(shadow.shadowBlurRadius(), Shadow::kMaxShadowExtent) / 2;
+    const double reach = std::ceil(3 * sigma) + 1;
+    const auto bounded = [](double v) {
+        return std::isfinite(v) ? std::clamp(v, -Shadow::kMaxShadowExtent, Shadow::kMaxShadowExtent) : 0.0;
+    };
+    const double dx = bounded(shadow.shadowOffset().width);
+    const double dy = -bounded(shadow.shadowOffset().height);  // device y is down
+
+    cairo_matrix_t ctm;
+    cairo_get_matrix(m_cr, &ctm);
+    const cairo_antialias_t antialias = m_state->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
+    // The object recorded once in device space, to learn where its ink is.
+    SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    {
+        cairo_t* rc = cairo_create(recording.get());
+        cairo_set_matrix(rc, &ctm);
+        cairo_set_antialias(rc, antialias);
+        draw(rc, 1.0);
+        cairo_destroy(rc);
+    }
+    double ix = 0, iy = 0, iw = 0, ih = 0;
+    cairo_recording_surface_ink_extents(recording.get(), &ix, &iy, &iw, &ih);
+    // Where the shadow can reach the clip (moved back by the offset), and
+    // where the blurred content spreads.
+    const double x0 = std::max(ix - reach, clip.x - dx - reach), y0 = std::max(iy - reach, clip.y - dy - reach);
+    const double x1 = std::min(ix + iw + reach, clip.x + clip.w - dx + reach);
+    const double y1 = std::min(iy + ih + reach, clip.y + clip.h - dy + reach);
+    if (!(x0 < x1 && y0 < y1)) {
+        composite(draw);  // the shadow cannot reach the clip
+        return;
+    }
+    IRect u;
+    u.x = int(std::floor(x0));
+    u.y = int(std::floor(y0));
+    u.w = int(std::ceil(x1)) - u.x;
+    u.h = int(std::ceil(y1)) - u.y;
     // Vector surfaces get the shadow as an image at twice their unit density.
     // Wide blurs are computed at a lower density (the result is smooth
     // anyway), so the cost stays about the same for any radius.
     double density = isVector() ? 2 : 1;
     if (sigma * density > 8)
         density /= std::floor(sigma * density / 4);
-    // Content that can cast into the clip, plus the clip where the object shows.
-    IRect u;
-    u.x = std::min(clip.x, int(std::floor(clip.x - dx)) - reach);
-    u.y = std::min(clip.y, int(std::floor(clip.y - dy)) - reach);
-    const int ux1 = std::max(clip.x + clip.w, int(std::ceil(clip.x + clip.w - dx)) + reach);
-    const int uy1 = std::max(clip.y + clip.h, int(std::ceil(clip.y + clip.h - dy)) + reach);
-    u.w = ux1 - u.x;
-    u.h = uy1 - u.y;
-    const int pw = int(std::ceil(u.w * density)), ph = int(std::ceil(u.h * density));
-    if (pw <= 0 || ph <= 0 || double(pw) * ph > 2.0e8)
+    const double pwd = std::ceil(u.w * density), phd = std::ceil(u.h * density);
+    if (pwd * phd > 2.0e8) {
+        composite(draw);  // more than a raster can hold: the object alone
         return;
+    }
+    const int pw = std::max(1, int(pwd)), ph = std::max(1, int(phd));
 
-    cairo_matrix_t ctm;
-    cairo_get_matrix(m_cr, &ctm);
-    SurfacePtr content(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
-    if (cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS)
+    // The object's coverage times its own alpha.
+    // On image targets, whose compositing is done at once, the surfaces sit
+    // on per-thread scratch memory; vector surfaces may keep what they are
+    // given, so they get surfaces of their own.
+    const bool scratchSurfaces =
+        !isVector() && cairo_surface_get_type(cairo_get_group_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    BlurScratch& scratch = blurScratch();
+    const auto makeSurface = [&](cairo_format_t format, std::vector<unsigned char>& memory, bool clear) {
+        if (!scratchSurfaces)
+            return SurfacePtr(cairo_image_surface_create(format, pw, ph));
+        const int stride = cairo_format_stride_for_width(format, pw);
+        const size_t bytes = size_t(stride) * size_t(ph);
+        if (memory.size() < bytes)
+            memory.resize(bytes);
+        if (clear)
+            std::memset(memory.data(), 0, bytes);
+        return SurfacePtr(cairo_image_surface_create_for_data(memory.data(), format, pw, ph, stride));
+    };
+    // The object's coverage times its own alpha, rendered in the target's
+    // format (no conversion), its alpha blurred into an 8-bit mask.
+    SurfacePtr content = makeSurface(CAIRO_FORMAT_ARGB32, scratch.content, true);
+    SurfacePtr mask = makeSurface(CAIRO_FORMAT_A8, scratch.mask, false);
+    if (cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
         return;
     cairo_surface_set_device_scale(content.get(), density, density);
     cairo_surface_set_device_offset(content.get(), -u.x * density, -u.y * density);
     {
         cairo_t* kc = cairo_create(content.get());
-        cairo_set_matrix(kc, &ctm);
-        cairo_set_antialias(kc, m_state->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        draw(kc, 1.0);
+        cairo_set_source_surface(kc, recording.get(), 0, 0);
+        cairo_paint(kc);
         cairo_destroy(kc);
     }
     cairo_surface_flush(content.get());
-    std::vector<float> a(size_t(pw) * ph);
-    {
-        const unsigned char* data = cairo_image_surface_get_data(content.get());
-        const int stride = cairo_image_surface_get_stride(content.get());
-        for (int y = 0; y < ph; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-            for (int x = 0; x < pw; ++x)
-                a[size_t(y) * pw + x] = float(row[x] >> 24) / 255.0f;
-        }
-    }
-    blurAlpha(a, pw, ph, sigma * density);
+    cairo_surface_flush(mask.get());
+    // The mask: blurred coverage, times the global alpha when the shadow is
+    // composited on its own (like an object's coverage).
+    const bool once = compositesOnce(m_state->blend);
+    unsigned char* maskData = cairo_image_surface_get_data(mask.get());
+    const int maskStride = cairo_image_surface_get_stride(mask.get());
+    blurAlpha(cairo_image_surface_get_data(content.get()), cairo_image_surface_get_stride(content.get()), maskData,
+              maskStride, pw, ph, sigma * density, float(once ? 1.0 : m_state->alpha) * 255.0f);
+    cairo_surface_mark_dirty(mask.get());
+    cairo_surface_set_device_scale(mask.get(), density, density);
     const RGBA sc = shadow.shadowColor()->isPattern() ? RGBA{0, 0, 0, 1} : shadow.shadowColor()->srgbComponents();
-    SurfacePtr shade(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
-    {
-        unsigned char* data = cairo_image_surface_get_data(shade.get());
-        const int stride = cairo_image_surface_get_stride(shade.get());
+    // Clear and copy change the destination under the mask only: they take
+    // the shadow colour through the mask. Every other mode takes the shadow
+    // as a premultiplied image, written over the content's pixels (cairo's
+    // masked path for the hue, saturation, colour and luminosity modes
+    // strays from their formulas; its image path does not).
+    SurfacePtr shade;
+    if (m_state->blend != BlendMode::Clear && m_state->blend != BlendMode::Copy) {
+        unsigned char* data = cairo_image_surface_get_data(content.get());
+        const int stride = cairo_image_surface_get_stride(content.get());
+        // The premultiplied shadow pixel for each coverage value.
+        const double pa = std::clamp(sc.alpha, 0.0, 1.0);
+        const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
+                     pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
+        uint32_t pixelFor[256];
+        for (int c = 0; c < 256; ++c)
+            pixelFor[c] = (uint32_t(std::lround(pa * c)) << 24) | (uint32_t(std::lround(pr * c)) << 16) |
+                          (uint32_t(std::lround(pg * c)) << 8) | uint32_t(std::lround(pb * c));
         for (int y = 0; y < ph; ++y) {
+            const unsigned char* m = maskData + size_t(y) * maskStride;
             uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-            for (int x = 0; x < pw; ++x) {
-                const double cov = std::clamp(double(a[size_t(y) * pw + x]), 0.0, 1.0) * sc.alpha;
-                const auto ch = [&](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * cov * 255)); };
-                row[x] = (uint32_t(std::lround(cov * 255)) << 24) | (ch(sc.red) << 16) | (ch(sc.green) << 8) | ch(sc.blue);
-            }
+            for (int x = 0; x < pw; ++x)
+                row[x] = pixelFor[m[x]];
         }
-        cairo_surface_mark_dirty(shade.get());
-        cairo_surface_set_device_scale(shade.get(), density, density);
+        cairo_surface_mark_dirty(content.get());
+        cairo_surface_set_device_offset(content.get(), 0, 0);
+        shade = std::move(content);
     }
-
-    const cairo_operator_t op = cairoOperator(m_state->blend);
-    cairo_save(m_cr);
-    cairo_set_antialias(m_cr, m_state->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    const auto paintShadow = [&](cairo_operator_t shadowOp, double alpha) {
-        cairo_save(m_cr);
-        cairo_identity_matrix(m_cr);
-        cairo_set_operator(m_cr, shadowOp);
-        cairo_set_source_surface(m_cr, shade.get(), u.x + dx, u.y + dy);
-        cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_BILINEAR);
-        cairo_paint_with_alpha(m_cr, alpha);
-        cairo_restore(m_cr);
+    // Whole-pixel placement needs no filtering.
+    const bool wholePixels = density == 1 && dx == std::floor(dx) && dy == std::floor(dy);
+    const auto paintShadow = [&](cairo_t* cr, double) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(shade ? shade.get() : mask.get());
+        cairo_matrix_t m;
+        cairo_matrix_init_translate(&m, -(u.x + dx), -(u.y + dy));
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_filter(pattern, wholePixels ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+        if (shade) {
+            cairo_set_source(cr, pattern);
+            cairo_paint(cr);
+        } else {
+            cairo_set_source_rgba(cr, sc.red, sc.green, sc.blue, sc.alpha);
+            cairo_mask(cr, pattern);
+        }
+        cairo_pattern_destroy(pattern);
+        cairo_restore(cr);
     };
-    if (compositesOnce(m_state->blend) || m_state->blend == BlendMode::PlusDarker) {
+    if (once) {
+        cairo_save(m_cr);
         cairo_push_group(m_cr);
-        paintShadow(CAIRO_OPERATOR_OVER, 1);
+        cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+        cairo_set_antialias(m_cr, antialias);
+        paintShadow(m_cr, 1.0);
         draw(m_cr, 1.0);
-        cairo_pop_group_to_source(m_cr);
-        cairo_set_operator(m_cr, op);
-        cairo_paint_with_alpha(m_cr, m_state->alpha);
+        cairo_pattern_t* group = cairo_pop_group(m_cr);
+        cairo_restore(m_cr);
+        composite([&](cairo_t* cr, double alpha) {
+            cairo_set_source(cr, group);
+            cairo_paint_with_alpha(cr, alpha);
+        });
+        cairo_pattern_destroy(group);
     } else {
-        paintShadow(op, m_state->alpha);
-        cairo_set_operator(m_cr, op);
-        draw(m_cr, m_state->alpha);
+        composite(paintShadow);
+        composite(draw);
     }
-    cairo_restore(m_cr);
 }
 
 // ---- drawing -------------------------------------------------------------------
@@ -829,6 +1001,123 @@ void Context::clearRect(const Rect& rect)
     cairo_restore(m_cr);
 }
 
+namespace {
+
+// Steps shorter than 1/256 (cairo's fixed-point unit at scale 1) would
+// turn cairo's stroke by an arbitrary angle; the stroke outline drops them,
+// so the drawing does too (a subpath made only of such steps keeps one, to
+// be drawn as a dot).
+BezierPath withoutTinySteps(const BezierPath& path)
+{
+    constexpr double kMergeDistance = 1.0 / 256;
+    const auto near = [](Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y) <= kMergeDistance; };
+    std::vector<bool> skip(size_t(path.elementCount()), false);
+    bool any = false;
+    for (const BezierPath::Subpath& sp : path.subpaths()) {
+        const int first = sp.firstElement, end = sp.firstElement + sp.elementCount;
+        const Point start = path.element(first).points[0];
+        Point last = start;
+        int kept = 0, lastKept = -1, lastSkipped = -1;
+        for (int k = first + 1; k < end; ++k) {
+            const PathElement& e = path.element(k);
+            if (e.type == PathElementType::LineTo && near(e.points[0], last)) {
+                skip[size_t(k)] = true;
+                lastSkipped = k;
+                continue;
+            }
+            if (e.type != PathElementType::ClosePath) {
+                ++kept;
+                lastKept = k;
+                last = e.endPoint();
+            }
+        }
+        if (kept == 0 && lastSkipped >= 0)
+            skip[size_t(lastSkipped)] = false;
+        else if (sp.closed && kept > 1 && path.element(lastKept).type == PathElementType::LineTo && near(last, start))
+            skip[size_t(lastKept)] = true;
+        for (int k = first; k < end; ++k)
+            any |= skip[size_t(k)];
+    }
+    if (!any)
+        return path;
+    BezierPath out;
+    out.copySettingsFrom(path);
+    for (int k = 0; k < path.elementCount(); ++k) {
+        if (skip[size_t(k)])
+            continue;
+        const PathElement& e = path.element(k);
+        switch (e.type) {
+        case PathElementType::MoveTo: out.moveToPoint(e.points[0]); break;
+        case PathElementType::LineTo: out.lineToPoint(e.points[0]); break;
+        case PathElementType::CurveTo: out.curveToPoint(e.points[2], e.points[0], e.points[1]); break;
+        case PathElementType::ClosePath: out.closePath(); break;
+        }
+    }
+    return out;
+}
+
+// With square caps, cairo draws nothing for a subpath shorter than its
+// fixed-point device coordinates resolve (a zero-length one included). The
+// stroke outline, the SVG rules and the platform the generated code runs on
+// draw a square there: along the subpath's own direction, along the
+// user-space x axis when it has none. Such subpaths are handed to cairo as a
+// segment of a quarter device pixel, centred where they are, in their
+// direction, which cairo resolves; the difference stays below antialiasing.
+BezierPath withResolvableSquareCaps(const BezierPath& path, const AffineTransform& ctm)
+{
+    constexpr double kMinDeviceLength = 0.25;
+    const std::vector<BezierPath::Subpath> subpaths = path.subpaths();
+    // (centre, direction) of each subpath cairo cannot resolve.
+    std::vector<std::optional<std::pair<Point, Point>>> replaced(subpaths.size());
+    bool any = false;
+    for (size_t i = 0; i < subpaths.size(); ++i) {
+        const BezierPath::Subpath& sp = subpaths[i];
+        if (sp.elementCount < 2)
+            continue;  // a lone move-to draws nothing
+        const Point first = path.element(sp.firstElement).points[0];
+        const Point firstDevice = ctm.transformPoint(first);
+        double reach = 0;
+        Point last = first;
+        for (int k = sp.firstElement + 1; k < sp.firstElement + sp.elementCount; ++k) {
+            const PathElement& e = path.element(k);
+            const int n = e.type == PathElementType::CurveTo ? 3 : 1;
+            for (int j = 0; j < n; ++j) {
+                const Point d = ctm.transformPoint(e.points[j]);
+                reach = std::max(reach, std::hypot(d.x - firstDevice.x, d.y - firstDevice.y));
+            }
+            last = e.endPoint();
+        }
+        // A closed subpath is joined, not capped: only a zero-length one is a dot.
+        if (!(reach < kMinDeviceLength / 2) || (sp.closed && reach > 0))
+            continue;
+        Point dir{last.x - first.x, last.y - first.y};
+        const double len = std::hypot(dir.x, dir.y);
+        dir = len > 0 ? Point{dir.x / len, dir.y / len} : Point{1, 0};
+        replaced[i] = std::pair{Point{(first.x + last.x) / 2, (first.y + last.y) / 2}, dir};
+        any = true;
+    }
+    if (!any)
+        return path;
+    BezierPath out;
+    out.copySettingsFrom(path);
+    for (size_t i = 0; i < subpaths.size(); ++i) {
+        if (!replaced[i]) {
+            out.appendBezierPath(path.subpathAt(subpaths[i]));
+            continue;
+        }
+        const auto [centre, dir] = *replaced[i];
+        const double scale = std::hypot(ctm.a * dir.x + ctm.c * dir.y, ctm.b * dir.x + ctm.d * dir.y);
+        if (!(scale > 0))
+            continue;
+        const double half = kMinDeviceLength / 2 / scale;
+        out.moveToPoint(Point{centre.x - dir.x * half, centre.y - dir.y * half});
+        out.lineToPoint(Point{centre.x + dir.x * half, centre.y + dir.y * half});
+    }
+    return out;
+}
+
+} // namespace
+
 void Context::strokePath(const BezierPath& path) { strokeInternal(path, false); }
 void Context::strokePathWithItsSettings(const BezierPath& path) { strokeInternal(path, true); }
 
@@ -851,7 +1140,11 @@ void Context::strokeInternal(const BezierPath& path, bool pathSettings)
     run([&](cairo_t* cr, double alpha) {
         applyStrokeSource(cr);
         cairo_new_path(cr);
-        appendToCairo(cr, path);
+        const BezierPath stroked = withoutTinySteps(path);
+        if (cap == LineCapStyle::Square && width > 0)
+            appendToCairo(cr, withResolvableSquareCaps(stroked, ctmOf(cr)));
+        else
+            appendToCairo(cr, stroked);
         cairo_set_line_cap(cr, cairoCap(cap));
         cairo_set_line_join(cr, cairoJoin(join));
         cairo_set_miter_limit(cr, miter);

@@ -6,9 +6,15 @@
 //    settings) beside cairo's transform and clip;
 //  - the 28 platform blend modes (0 normal … 27 plus-lighter);
 //  - transparency layers, unbounded or bounded by a rect;
-//  - shadows in device space that ignore the transform (positive y is up),
+//  - shadows whose offset and blur are in device pixels and ignore the
+//    transform (positive y is up; a 2× bitmap context draws offset 10 as 10
+//    device pixels: renderers scale by the display scale themselves),
 //    Gaussian with σ = blur / 2, drawn under the object with the same blend
-//    mode, alpha and clip, and cast into the clip from content outside it;
+//    mode, alpha and clip, and cast into the clip from content outside it.
+//    Every blend mode gives the object the same result with or without a
+//    shadow: the shadow is composited first, then the object; source-in,
+//    source-out, destination-in, destination-atop and XOR, whose second
+//    composite would wipe out the first, composite the two together once;
 //  - robustness: an unmatched restore or layer end is ignored, a singular or
 //    non-finite transform is skipped, an all-zero dash draws solid, a stroke
 //    of width 0 is a one-device-pixel hairline.
@@ -213,6 +219,7 @@ private:
     void applyFillSource(cairo_t* cr) const;
     void applyStrokeSource(cairo_t* cr) const;
     void run(const DrawFn& draw);
+    void composite(const DrawFn& draw);
     void runWithShadow(const DrawFn& draw);
     void runPlusDarker(const DrawFn& draw);
     void endLayerEntry();

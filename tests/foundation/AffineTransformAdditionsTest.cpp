@@ -51,12 +51,18 @@ TEST(AffineTransformAdditions, EnclosingRects)
     EXPECT_FALSE(DLRectIsInfinite(Rect(-1e300, -1e300, 1e300, 1e300)));
 }
 
-TEST(AffineTransformAdditions, TransformRectLogsRotation)
+TEST(AffineTransformAdditions, TransformRectReportsRotationToTheInstalledHandler)
 {
+    QStringList warnings;
+    auto previous = setTransformWarningHandler([&](const QString& m) { warnings << m; });
+    EXPECT_EQ(transformRect(AffineTransform::rotationByDegrees(90), Rect(0, 0, 10, 20)), Rect(-20, 0, 20, 10));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Rotating a rectangle may have unexpected result.")});
+    warnings.clear();
+    EXPECT_EQ(transformRect(AffineTransform::scaling(2, 3), Rect(1, 1, 1, 1)), Rect(2, 3, 2, 3));
+    EXPECT_TRUE(warnings.isEmpty());
+    setTransformWarningHandler(std::move(previous));
+    // Without a handler the rotation is not reported anywhere.
     testsupport::LogCapture log;
     EXPECT_EQ(transformRect(AffineTransform::rotationByDegrees(90), Rect(0, 0, 10, 20)), Rect(-20, 0, 20, 10));
-    EXPECT_EQ(log.lines, QStringList{QStringLiteral("PDF Import Error: Rotating a rectangle may have unexpected result.")});
-    log.lines.clear();
-    EXPECT_EQ(transformRect(AffineTransform::scaling(2, 3), Rect(1, 1, 1, 1)), Rect(2, 3, 2, 3));
     EXPECT_TRUE(log.lines.isEmpty());
 }

@@ -486,3 +486,39 @@ TEST(BezierPathBoolean, DumpSegmentsLogsEachSegment)
     dumpSegments({{{1, 2}, {3.25, 4}, {0, 0}, {0, 0}}});
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("segment begin 1.000 2.000    end: 3.250 4.000")});
 }
+
+// Identical inputs coincide edge for edge: union and intersection give the
+// input back with its curves, the difference is empty.
+TEST(BezierPathBoolean, IdenticalInputsGiveTheInputBackWithItsCurves)
+{
+    const BezierPath circle = bezierPathWithCircleAtCenter({10, 20}, 40);
+    for (int op = 0; op < 3; ++op) {
+        SCOPED_TRACE(kOperationNames[op]);
+        const std::optional<BezierPath> result = bezierPathByApplyingOperation(circle, op, BezierPath(circle));
+        ASSERT_TRUE(result.has_value());
+        const double expected = areaOfOperation(circle, &circle, kOperations[op]);
+        EXPECT_NEAR(areaOf(*result), expected, 0.005 * expected + 1e-9);
+        if (op == DLBooleanOperationDifference) {
+            EXPECT_TRUE(result->isEmpty());
+        } else {
+            EXPECT_EQ(countOf(*result, PathElementType::CurveTo), countOf(circle, PathElementType::CurveTo));
+            EXPECT_EQ(countOf(*result, PathElementType::LineTo), 0);
+        }
+    }
+}
+
+// An operation writes at most one line per kind of trouble, however many
+// segments are involved.
+TEST(BezierPathBoolean, AnOperationLogsAtMostALineOfEachKind)
+{
+    BezierPath many;
+    BezierPath others;
+    for (int i = 0; i < 40; ++i) {
+        many.appendBezierPath(bezierPathWithCircleAtCenter({i * 7.0, 0}, 5));
+        others.appendBezierPath(bezierPathWithCircleAtCenter({i * 7.0 + 3, 2}, 5));
+    }
+    testsupport::LogCapture log;
+    for (int op = 0; op < 3; ++op)
+        ASSERT_TRUE(bezierPathByApplyingOperation(many, op, others).has_value());
+    EXPECT_LE(log.lines.size(), 6) << log.lines.join(QLatin1Char('\n')).left(2000).toStdString();
+}

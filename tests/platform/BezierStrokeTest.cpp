@@ -1,5 +1,6 @@
 #include "platform/BezierPath.h"
 #include "platform/CairoPath.h"
+#include "platform/Context.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -133,23 +134,35 @@ BezierPath mixedClosed()
     return p;
 }
 
-} // namespace
+struct StrokeCase {
+    std::string name;
+    std::function<BezierPath()> shape;
+    double width;
+    LineCapStyle cap;
+    LineJoinStyle join;
+    double miterLimit;
+    std::vector<double> dash;
+    double phase;
 
-TEST(BezierStroke, OutlineMatchesCairoStrokeAcrossStyles)
+    BezierPath path() const
+    {
+        BezierPath p = shape();
+        p.setLineWidth(width);
+        p.setLineCapStyle(cap);
+        p.setLineJoinStyle(join);
+        p.setMiterLimit(miterLimit);
+        p.setLineDash(dash, phase);
+        return p;
+    }
+};
+
+// Every cap, join, miter limit and dash over sharp, gentle, curved and
+// closed shapes.
+std::vector<StrokeCase> styleCases()
 {
-    struct Case {
-        std::string name;
-        std::function<BezierPath()> shape;
-        double width;
-        LineCapStyle cap;
-        LineJoinStyle join;
-        double miterLimit;
-        std::vector<double> dash;
-        double phase;
-    };
     using C = LineCapStyle;
     using J = LineJoinStyle;
-    const std::vector<Case> cases = {
+    return {
         {"zigzag butt miter 10", zigzag, 9, C::Butt, J::Miter, 10, {}, 0},
         {"zigzag square miter 2 (bevels)", zigzag, 9, C::Square, J::Miter, 2, {}, 0},
         {"zigzag round round", zigzag, 9, C::Round, J::Round, 10, {}, 0},
@@ -177,14 +190,15 @@ TEST(BezierStroke, OutlineMatchesCairoStrokeAcrossStyles)
         {"scribble bevel square", scribble, 7, C::Square, J::Bevel, 10, {}, 0},
         {"scribble dashed", scribble, 5, C::Butt, J::Miter, 3, {7, 3}, 1},
     };
-    for (const Case& c : cases) {
+}
+
+} // namespace
+
+TEST(BezierStroke, OutlineMatchesCairoStrokeAcrossStyles)
+{
+    for (const StrokeCase& c : styleCases()) {
         SCOPED_TRACE(c.name);
-        BezierPath p = c.shape();
-        p.setLineWidth(c.width);
-        p.setLineCapStyle(c.cap);
-        p.setLineJoinStyle(c.join);
-        p.setMiterLimit(c.miterLimit);
-        p.setLineDash(c.dash, c.phase);
+        const BezierPath p = c.path();
         const Difference d = compareWithCairoStroke(p, p);
         EXPECT_GT(d.inked, 200);
         EXPECT_LE(d.different, 2 + d.inked / 200) << d.different << " of " << d.inked;
@@ -315,4 +329,120 @@ TEST(BezierStroke, DegenerateInput)
     big.lineToPoint({1e12, 0});
     big.setLineWidth(1e9);
     EXPECT_NEAR(big.strokeOutline().bounds().height(), 1e9, 1e7);
+}
+
+namespace {
+
+// Coverage (alpha) of a drawing through the public Context API.
+std::vector<unsigned char> renderWithContext(const std::function<void(Context&)>& draw)
+{
+    Bitmap bitmap(kSize, kSize);
+    {
+        auto c = Context::bitmapContext(bitmap, 1, true);
+        c->setFillAndStrokeColor(Color::blackColor());
+        draw(*c);
+    }
+    std::vector<unsigned char> out(size_t(kSize * kSize));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            out[size_t(y * kSize + x)] = (unsigned char)(bitmap.pixelPremultiplied(x, y) >> 24);
+    return out;
+}
+
+// A curve whose tangent reverses (a cusp), and a curve with a loop.
+BezierPath cuspCurve()
+{
+    BezierPath p;
+    p.moveToPoint({30, 180});
+    p.curveToPoint({190, 180}, {220, 20}, {0, 20});
+    p.moveToPoint({40, 60});
+    p.curveToPoint({180, 60}, {200, 160}, {20, 160});
+    return p;
+}
+
+// Exact reversals between straight segments.
+BezierPath lineCusps()
+{
+    BezierPath p;
+    p.moveToPoint({30, 50});
+    p.lineToPoint({180, 50});
+    p.lineToPoint({60, 50});
+    p.moveToPoint({40, 150});
+    p.lineToPoint({120, 110});
+    p.lineToPoint({40, 150});
+    p.lineToPoint({190, 150});
+    return p;
+}
+
+// Subpaths of zero length: a line to the start, a closed move, a curve
+// whose points all coincide; and a long line so that something is inked.
+BezierPath zeroLengthSubpaths()
+{
+    BezierPath p;
+    p.moveToPoint({40, 40});
+    p.lineToPoint({40, 40});
+    p.moveToPoint({110, 40});
+    p.closePath();
+    p.moveToPoint({180, 40});
+    p.curveToPoint({180, 40}, {180, 40}, {180, 40});
+    p.moveToPoint({30, 180});
+    p.lineToPoint({190, 180});
+    return p;
+}
+
+// Segments far shorter than a pixel, in several directions, alone and
+// inside longer subpaths.
+BezierPath tinySegments()
+{
+    BezierPath p;
+    const double lengths[] = {1e-6, 1e-3, 0.01, 0.1, 0.6};
+    for (int i = 0; i < 5; ++i) {
+        const double a = 0.3 + i * 0.7;
+        const Point c{30.0 + 40 * i, 50};
+        p.moveToPoint(c);
+        p.lineToPoint(Point{c.x + lengths[i] * std::cos(a), c.y + lengths[i] * std::sin(a)});
+    }
+    p.moveToPoint({30, 150});
+    p.lineToPoint({100, 150});
+    p.lineToPoint({100.001, 150.002});
+    p.lineToPoint({180, 120});
+    return p;
+}
+
+} // namespace
+
+// What Context::strokePath draws and the stroke outline filled agree, so
+// converting a stroke to a path gives what was on screen.
+TEST(BezierStroke, ContextStrokeAndFilledOutlineAgree)
+{
+    using C = LineCapStyle;
+    using J = LineJoinStyle;
+    std::vector<StrokeCase> cases = styleCases();
+    for (C cap : {C::Butt, C::Round, C::Square}) {
+        for (J join : {J::Miter, J::Round, J::Bevel}) {
+            const std::string style = " cap " + std::to_string(int(cap)) + " join " + std::to_string(int(join));
+            cases.push_back({"curve cusps" + style, cuspCurve, 10, cap, join, 10, {}, 0});
+            cases.push_back({"line cusps" + style, lineCusps, 10, cap, join, 10, {}, 0});
+        }
+        const std::string capName = " cap " + std::to_string(int(cap));
+        cases.push_back({"zero-length subpaths" + capName, zeroLengthSubpaths, 12, cap, J::Miter, 10, {}, 0});
+        cases.push_back({"tiny segments" + capName, tinySegments, 10, cap, J::Miter, 10, {}, 0});
+        cases.push_back({"tiny segments dashed" + capName, tinySegments, 6, cap, J::Round, 10, {9, 4}, 0});
+    }
+    for (const StrokeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BezierPath p = c.path();
+        const auto stroked = renderWithContext([&](Context& ctx) { ctx.strokePathWithItsSettings(p); });
+        const auto filled = renderWithContext([&](Context& ctx) { ctx.fillPath(p.strokeOutline()); });
+        int inked = 0, different = 0, worst = 0;
+        for (size_t i = 0; i < stroked.size(); ++i) {
+            inked += stroked[i] > 0 || filled[i] > 0;
+            const int d = std::abs(int(stroked[i]) - int(filled[i]));
+            worst = std::max(worst, d);
+            // Beyond antialiasing: more than half a pixel's coverage apart.
+            different += d > 128;
+        }
+        EXPECT_GT(inked, 200);
+        EXPECT_EQ(different, 0) << "of " << inked << " inked pixels; worst difference " << worst;
+    }
 }
