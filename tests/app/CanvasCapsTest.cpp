@@ -39,6 +39,10 @@ protected:
         DocumentTest::SetUp();
         document = newDocument();
         canvas = document->allCanvases().front();
+        // An ordinary canvas with its origin at the lower left, y up.
+        canvas->setIsFlipped(false);
+        canvas->setOrigin(Point{0, 0});
+        endStep();
     }
     void endStep() { document->undoManager().endAutomaticGrouping(); }
     // A state canvas of a control-template desk, of the given size and origin.

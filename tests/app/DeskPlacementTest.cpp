@@ -325,6 +325,9 @@ protected:
     {
         DeskPlacementTest::SetUp();
         source = document->allCanvases().front();
+        // Both origins at their canvases' lower-left corners.
+        source->setIsFlipped(false);
+        source->setOrigin(Point{0, 0});
         target = DLCanvas::canvasWithDesk(desk);
         target->setBounds(Rect(500, 0, 240, 120));
         desk->addCanvas(target);
