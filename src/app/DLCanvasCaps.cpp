@@ -137,34 +137,36 @@ void DLCanvas::setCapRightEffectivePosition(double inset)
     setCapRightPosition(c.origin.x + c.size.width - inset);
 }
 
+namespace {
+
+// An inset counts only while the scissors mode puts its pair of caps in force.
+double inForce(quint64 mode, quint64 pair, double inset)
+{
+    return (mode & pair) ? inset : 0;
+}
+
+} // namespace
+
 double DLCanvas::capTopEffectivePosition() const
 {
-    if (!(m_scissorsMode & kHorizontalCaps))
-        return 0;
     const Rect c = controlRectInRootGroupSpace();
-    return c.origin.y + c.size.height - m_capTopPosition;
+    return inForce(m_scissorsMode, kHorizontalCaps, c.origin.y + c.size.height - m_capTopPosition);
 }
 
 double DLCanvas::capLeftEffectivePosition() const
 {
-    if (!(m_scissorsMode & kVerticalCaps))
-        return 0;
-    return m_capLeftPosition - controlRectInRootGroupSpace().origin.x;
+    return inForce(m_scissorsMode, kVerticalCaps, m_capLeftPosition - controlRectInRootGroupSpace().origin.x);
 }
 
 double DLCanvas::capBottomEffectivePosition() const
 {
-    if (!(m_scissorsMode & kHorizontalCaps))
-        return 0;
-    return m_capBottomPosition - controlRectInRootGroupSpace().origin.y;
+    return inForce(m_scissorsMode, kHorizontalCaps, m_capBottomPosition - controlRectInRootGroupSpace().origin.y);
 }
 
 double DLCanvas::capRightEffectivePosition() const
 {
-    if (!(m_scissorsMode & kVerticalCaps))
-        return 0;
     const Rect c = controlRectInRootGroupSpace();
-    return c.origin.x + c.size.width - m_capRightPosition;
+    return inForce(m_scissorsMode, kVerticalCaps, c.origin.x + c.size.width - m_capRightPosition);
 }
 
 bool DLCanvas::hasZeroCaps() const

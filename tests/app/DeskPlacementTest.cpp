@@ -333,6 +333,16 @@ protected:
         desk->addCanvas(target);
         endStep();
     }
+    // A group "G" at the front of the source holding one rectangle "Inner".
+    std::shared_ptr<DLRectangularGraphic> addGroupWithInnerRect(std::shared_ptr<DLGroup>* group)
+    {
+        *group = std::make_shared<DLGroup>();
+        (*group)->setCanvas(source);
+        (*group)->setName(QStringLiteral("G"));
+        source->rootGroup()->addGraphic(*group);
+        return addRect(source, QStringLiteral("Inner"), 10, 10, *group);
+    }
+
     std::shared_ptr<DLCanvas> source;
     std::shared_ptr<DLCanvas> target;
 };
@@ -373,11 +383,8 @@ TEST_F(MoveGraphicsTest, GraphicsKeepTheirPlaceOnTheDeskAndUndoInOneStep)
 
 TEST_F(MoveGraphicsTest, AGraphicOutsideTheActiveGroupLeavesItsGroup)
 {
-    auto group = std::make_shared<DLGroup>();
-    group->setCanvas(source);
-    group->setName(QStringLiteral("G"));
-    source->rootGroup()->addGraphic(group);
-    auto inner = addRect(source, QStringLiteral("Inner"), 10, 10, group);
+    std::shared_ptr<DLGroup> group;
+    auto inner = addGroupWithInnerRect(&group);
     endStep();
     desk->moveGraphics({inner}, source, target);
     EXPECT_TRUE(group->shapesAndGroups().empty());
@@ -387,11 +394,8 @@ TEST_F(MoveGraphicsTest, AGraphicOutsideTheActiveGroupLeavesItsGroup)
 
 TEST_F(MoveGraphicsTest, GroupsBringTheirChildrenWithFreeNames)
 {
-    auto group = std::make_shared<DLGroup>();
-    group->setCanvas(source);
-    group->setName(QStringLiteral("G"));
-    source->rootGroup()->addGraphic(group);
-    auto inner = addRect(source, QStringLiteral("Inner"), 10, 10, group);
+    std::shared_ptr<DLGroup> group;
+    auto inner = addGroupWithInnerRect(&group);
     addRect(target, QStringLiteral("Inner"), 0, 0);
     endStep();
     desk->moveGraphics({group}, source, target);
