@@ -428,31 +428,6 @@ void DLCanvas::setInvalidGraphics(const GraphicSet& graphics)
     changeWithHooks({DL_INTERFACE}, [&] { m_invalidGraphics = graphics; });
 }
 
-void DLCanvas::setCapPosition(double& field, double value)
-{
-    changeWithHooks({DL_INTERFACE}, [&] { field = value; });
-    if (auto desk = m_desk.lock())
-        desk->capPositionWasChangedInCanvas(self(), m_capLeftPosition, m_capRightPosition, m_capTopPosition,
-                                            m_capBottomPosition);
-}
-
-void DLCanvas::setCapLeftPosition(double value)
-{
-    setCapPosition(m_capLeftPosition, value);
-}
-void DLCanvas::setCapRightPosition(double value)
-{
-    setCapPosition(m_capRightPosition, value);
-}
-void DLCanvas::setCapTopPosition(double value)
-{
-    setCapPosition(m_capTopPosition, value);
-}
-void DLCanvas::setCapBottomPosition(double value)
-{
-    setCapPosition(m_capBottomPosition, value);
-}
-
 // ---- guides ------------------------------------------------------------------------------
 
 bool DLCanvas::areCustomLineMagnetsEnabled() const

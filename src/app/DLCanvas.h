@@ -38,6 +38,7 @@ class DLDocumentRenderer;
 class DLGraphic;
 class DLGroup;
 class DLLibraryItem;
+class DLMoveCapInsetGizmo;
 class DLStaticMagnetLineCustom;
 class DLUndoManager;
 
@@ -174,12 +175,46 @@ public:
     void setGridColor(const platform::Color& color);
     void setEnabledMagnets(quint64 magnets);
     void setInvalidGraphics(const GraphicSet& graphics);
-    // Cap lines in root-group coordinates; a change reaches the canvases that
-    // share cap positions with this one through the desk.
+
+    // ---- nine-slice caps: four lines in root-group coordinates (y up), the
+    // insets derived from them for the scissors mode in force
+    // The control's rectangle in root-group coordinates: the whole canvas, or
+    // for a control-state canvas the control inside the origin's margins; y is
+    // always its bottom edge.
+    platform::Rect controlRectInRootGroupSpace() const;
+    // All four insets 0.
+    void setDefaultCapPositions();
+    // Each stores the value as given, registers its inverse once per undo
+    // group and line ("Change cap inset"), and tells the desk, which copies
+    // the caps to the canvases sharing them with this one.
     void setCapLeftPosition(double value);
     void setCapRightPosition(double value);
     void setCapTopPosition(double value);
     void setCapBottomPosition(double value);
+    // Drag of one line of a pair: `fixed` stays, `dragged` is where the mouse
+    // puts the other. Rounds and clamps both into the control rectangle, keeps
+    // them one apart, stores them in order and answers where the dragged one went.
+    double setVerticalCap1(double fixed, double dragged);
+    double setHorizontalCap1(double fixed, double dragged);
+    // Insets from the edges of the control rectangle, stored as positions.
+    void setCapTopEffectivePosition(double inset);
+    void setCapBottomEffectivePosition(double inset);
+    void setCapLeftEffectivePosition(double inset);
+    void setCapRightEffectivePosition(double inset);
+    // Insets in force: 0 unless the scissors mode has the pair's bit
+    // (1 left and right, 2 top and bottom).
+    double capTopEffectivePosition() const;
+    double capLeftEffectivePosition() const;
+    double capBottomEffectivePosition() const;
+    double capRightEffectivePosition() const;
+    bool hasZeroCaps() const;
+    // After the control rectangle changed from `original`: every line keeps
+    // its distance from its own edge, a crossed pair becomes two adjacent
+    // lines. Stores nothing during undo or redo or while validation is disabled.
+    void validateCapPositionsUsingOriginalControlRect(const platform::Rect& original);
+    // The cap handle the canvas view drags (drawn highlighted), or none.
+    const std::shared_ptr<DLMoveCapInsetGizmo>& draggedCapInsetGizmo() const { return m_draggedCapInsetGizmo; }
+    void setDraggedCapInsetGizmo(const std::shared_ptr<DLMoveCapInsetGizmo>& gizmo) { m_draggedCapInsetGizmo = gizmo; }
 
     // ---- guides
     bool areCustomLineMagnetsEnabled() const;
@@ -364,7 +399,8 @@ private:
     void availabilityDidChange();
     void inspectorRefreshBegin();
     void inspectorRefreshEnd();
-    void setCapPosition(double& field, double value);
+    void setCapPosition(double& field, double value, const QString& coalescingIdentifier,
+                        void (DLCanvas::*setter)(double));
     bool isUsedAsSymbolInGeneratedLooksmithCode(DLObjectSet<DLCanvas>& visited) const;
     bool hasTextOrImage(DLObjectSet<DLCanvas>& visited) const;
     void applyDefaultCapPositions();
@@ -407,6 +443,7 @@ private:
     double m_capRightPosition = 230;
     double m_capTopPosition = 110;
     double m_capBottomPosition = 10;
+    std::shared_ptr<DLMoveCapInsetGizmo> m_draggedCapInsetGizmo;
     qint64 m_resizingMode = 1;
     quint64 m_enabledMagnets = 0;
     qint64 m_imageCustomizationSelector = 0;

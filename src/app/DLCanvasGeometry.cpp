@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
 
 using platform::Point;
@@ -54,8 +55,9 @@ private:
 
 void DLCanvas::setBounds(const Rect& requested)
 {
-    // The control rect of the cap lines (taken before anything changes) is
-    // what cap validation will need once caps follow size changes.
+    // The cap lines keep their distances from the edges of the control rect
+    // as it was before the change.
+    const Rect originalControlRect = controlRectInRootGroupSpace();
     Point corner = requested.origin;
     if (!std::isfinite(corner.x))
         corner.x = 0;
@@ -79,6 +81,11 @@ void DLCanvas::setBounds(const Rect& requested)
             didChangeValueForKey(QStringLiteral("height"));
             didChangeValueForKey(QStringLiteral("width"));
             canvasDidChangeSize();
+            if (std::uncaught_exceptions() == 0) {
+                validateCapPositionsUsingOriginalControlRect(originalControlRect);
+                // The caps' own undo records do not rename the step.
+                setActionName(QStringLiteral("Change Canvas Bounds"));
+            }
         }
     });
     const double oldHeight = m_bounds.size.height;
@@ -148,6 +155,7 @@ void DLCanvas::setOrigin(const Point& p)
 {
     if (!m_rootGroup || DLPointNearlyEqual(p, origin()))
         return;
+    const Rect originalControlRect = controlRectInRootGroupSpace();
     DLUndoManager* um = undoManager();
     if (um && um->isUndoRegistrationEnabled() && !um->isCoalescingObject(*this, QStringLiteral("DLOrigin"))) {
         registerUndo(QStringLiteral("Move Graphic"), [old = origin()](DLCanvas& c) { c.setOrigin(old); });
@@ -161,6 +169,8 @@ void DLCanvas::setOrigin(const Point& p)
         m_rootGroup->setAnchorWithoutMovingCanvasShapeTo(DLPointRound(p));
     }
     didChangeValueForKey(QStringLiteral("originType"));
+    validateCapPositionsUsingOriginalControlRect(originalControlRect);
+    setActionName(QStringLiteral("Move Graphic"));
 }
 
 qint64 DLCanvas::originType() const

@@ -20,7 +20,13 @@
 
 class DLCanvas;
 class DLDocument;
+class DLGraphic;
+class DLMenuItemCanvasAlignment;
 class DLUndoManager;
+
+namespace platform {
+class Menu;
+}
 
 // Zoom (1.0 is 100 %) and scroll offset of the canvas view for one desk.
 class DLDeskViewSettings : public platform::Object {
@@ -131,6 +137,36 @@ public:
                                        double bottom);
     // Forwards the document's archive version to every canvas.
     void migrateFromVersion(qint64 version);
+
+    // ---- placing and arranging canvases (desk space, y up; a canvas's
+    // position is the lower-left corner of its bounds). Canvases stand 7
+    // points apart horizontally and 16 vertically.
+    // Right of the desk with its top on the desk's top edge.
+    platform::Point bestPositionForNewCanvasOfSize(platform::Size size) const;
+    // The position that puts the new canvas's centre (up to whole points) on
+    // the free point nearest to `point`, keeping the gaps to every canvas.
+    platform::Point bestPositionForNewCanvasOfSize(platform::Size size, platform::Point point) const;
+    // The "Align Canvases" menu: row, column and grid items for the canvases,
+    // each running alignCanvases on this desk. `point` is not used.
+    std::shared_ptr<platform::Menu> menuForAlignmentOfCanvases(const CanvasSet& canvases, platform::Point point);
+    void alignCanvases(const DLMenuItemCanvasAlignment& sender);
+    // Type 0 a row, 1 a column, 2 a grid; any other type changes nothing.
+    // Each canvas moves through its own undoable position setter.
+    void alignCanvases(const CanvasSet& canvases, quint64 type);
+    // The smallest near-square grid, centred on the canvases' union; an empty
+    // set changes nothing.
+    void alignCanvasesToGrid(const CanvasSet& canvases);
+    // Where alignCanvases moves each canvas, in the order it moves them; the
+    // positions are as computed (the position setter then rounds them).
+    using Arrangement = std::vector<std::pair<std::shared_ptr<DLCanvas>, platform::Point>>;
+    static Arrangement arrangementOfCanvases(const CanvasSet& canvases, quint64 type);
+    // The "Add Canvas Menu" of preset sizes for a new canvas near `point`.
+    std::shared_ptr<platform::Menu> menuForCanvasCreationAtPoint(platform::Point point);
+    // Moves the graphics from `source` to `target`'s root group so that they
+    // keep their look and place on the desk, names them freely in the target
+    // and selects them there: one change of the document.
+    void moveGraphics(const std::vector<std::shared_ptr<DLGraphic>>& graphics, const std::shared_ptr<DLCanvas>& source,
+                      const std::shared_ptr<DLCanvas>& target);
 
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;

@@ -48,6 +48,7 @@ struct NRVNotification;
 
 namespace platform {
 class FileWrapper;
+class MenuItem;
 class UserDefaults;
 struct Error;
 }
@@ -234,6 +235,10 @@ public:
     DLObjectSet<DLCanvas> selectedCanvases() const;
     std::shared_ptr<DLCanvas> singleSelectedCanvas() const;
     bool hasSingleSelectedCanvas() const;
+    // Before a menu shows: a canvas-size item of tag 1 for "addNewCanvas:"
+    // offers the size of the single selected canvas, or 200 × 200 by default.
+    // Answers whether the item is enabled.
+    bool validateMenuItem(platform::MenuItem& item);
     // Appends and selects a new ordinary desk with one canvas (one change, one undo step).
     void addNewDesk();
     // Appends and selects a new control-template desk of the kind (1 to 13).

@@ -49,6 +49,8 @@ public:
     virtual void menuDidClose(Menu&) {}
 };
 
+// Applications subclass items to carry the data of their commands; make them
+// with std::make_shared (or create() for a plain item).
 class MenuItem : public std::enable_shared_from_this<MenuItem> {
 public:
     // The platform's control states.
@@ -62,7 +64,7 @@ public:
     static std::shared_ptr<MenuItem> create(const QString& title = QString(), const QString& actionName = QString(),
                                             const QString& keyEquivalent = QString());
     static std::shared_ptr<MenuItem> separatorItem();
-    ~MenuItem();
+    virtual ~MenuItem();
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;
 
@@ -133,9 +135,11 @@ public:
     // it ran (an item with only an action name leaves dispatch to the UI).
     bool performAction();
 
+protected:
+    MenuItem() = default;
+
 private:
     friend class Menu;
-    MenuItem() = default;
 
     QString m_title;
     QString m_actionName;

@@ -5,6 +5,7 @@
 #include "platform/ui/MenuAdapter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/View.h"
+#include "ui/InterfaceAdditions.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -31,6 +32,8 @@ int runDesktopApplication(int& argc, char** argv)
     // take anchors in the views' own coordinates.
     platform::ui::installContextMenuPresenter();
     platform::ui::installViewRectConverter();
+    // Menus and toolbars name their icons after the artwork's image getters.
+    platform::ui::setIconProvider(iconForArtworkName);
     // Documents are kept by the headless host until the document window exists.
     DLHeadlessDocumentHost host;
     DLAppDelegate delegate({&host, nullptr, {}});

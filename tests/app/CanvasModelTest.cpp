@@ -32,10 +32,14 @@ TEST_F(DocumentTest, NewCanvasHasTheDocumentedDefaults)
     auto canvas = document->allCanvases().front();
     EXPECT_EQ(canvas->bounds(), Rect(0, 0, 240, 120));
     EXPECT_EQ(canvas->name(), QStringLiteral("Canvas 1"));
-    EXPECT_EQ(canvas->capLeftPosition(), 10);
-    EXPECT_EQ(canvas->capRightPosition(), 230);
-    EXPECT_EQ(canvas->capTopPosition(), 110);
-    EXPECT_EQ(canvas->capBottomPosition(), 10);
+    // Caps 10 inside each edge; they are root-group coordinates, so they
+    // followed the origin the document gave the canvas.
+    const Rect control = canvas->controlRectInRootGroupSpace();
+    EXPECT_EQ(control, Rect(-canvas->origin().x, -canvas->origin().y, 240, 120));
+    EXPECT_EQ(canvas->capLeftPosition() - control.minX(), 10);
+    EXPECT_EQ(control.maxX() - canvas->capRightPosition(), 10);
+    EXPECT_EQ(control.maxY() - canvas->capTopPosition(), 10);
+    EXPECT_EQ(canvas->capBottomPosition() - control.minY(), 10);
     ASSERT_EQ(canvas->exporters().count(), 1);
     auto png = std::dynamic_pointer_cast<DLCanvasExporterPNG>(canvas->exporters().first());
     ASSERT_TRUE(png);

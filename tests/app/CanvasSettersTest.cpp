@@ -253,8 +253,9 @@ TEST_F(DocumentTest, CapPositionsTravelToTheCanvasesSharingThem)
     }
     EXPECT_EQ(lone->capLeftPosition(), 10);
     EXPECT_FALSE(desk->updatingCanvasCapPositions());
+    const double top = a->capTopPosition();
     lone->setCapTopPosition(50);
-    EXPECT_EQ(a->capTopPosition(), 110);
+    EXPECT_EQ(a->capTopPosition(), top);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,7 @@
 class DLCanvas;
 class DLDocument;
 class DLGroup;
+class DLLibrary;
 class DLUndoManager;
 
 namespace platform {
@@ -80,6 +82,13 @@ public:
     virtual void unlockAutoresizing() {}
     virtual void flushPendingKeyChanges() {}
     virtual void checkVariableConsistency() {}
+    // Makes the graphic a member of `canvas`: the first free name in the
+    // canvas's namespace (unique within an open multiple-names addition), the
+    // canvas, and a place at the front of `group` (none: it stays where it is).
+    // Library items whose names had to change are recorded, old identifier
+    // to new, in `nameChanges`.
+    virtual void importToCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
+                                const std::shared_ptr<DLGroup>& group, QHash<QString, QString>& nameChanges);
 
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;

@@ -79,6 +79,9 @@ public:
     void moveRelativeToAnchorByOffset(const platform::Point& offset) override;
 
     void setCanvas(const std::shared_ptr<DLCanvas>& canvas) override;
+    // The whole subtree joins the canvas.
+    void importToCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
+                        const std::shared_ptr<DLGroup>& group, QHash<QString, QString>& nameChanges) override;
 
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;

@@ -1,0 +1,23 @@
+// Validation of the document's menu items before they show.
+
+#include "app/DLCanvas.h"
+#include "app/DLCanvasMenuItems.h"
+#include "app/DLDocument.h"
+
+bool DLDocument::validateMenuItem(platform::MenuItem& item)
+{
+    auto* size = dynamic_cast<DLMenuItemCanvasSize*>(&item);
+    if (size && size->tag() == 1 && size->actionName() == QStringLiteral("addNewCanvas:")) {
+        if (auto canvas = singleSelectedCanvas()) {
+            size->setCanvasWidth(canvas->width());
+            size->setCanvasHeight(canvas->height());
+            size->setTitle(DLMenuItemCanvasSize::titleWithSize(qint64(canvas->width()), qint64(canvas->height()),
+                                                               canvas->name()));
+        } else {
+            size->setCanvasWidth(200);
+            size->setCanvasHeight(200);
+            size->setTitle(DLMenuItemCanvasSize::titleWithSize(200, 200, QStringLiteral("Default")));
+        }
+    }
+    return true;
+}

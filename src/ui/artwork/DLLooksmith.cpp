@@ -1,0 +1,202 @@
+#include "ui/artwork/DLLooksmith.h"
+
+#include "platform/BezierPath.h"
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <functional>
+
+using platform::BezierPath;
+using platform::Color;
+using platform::Context;
+using platform::Image;
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+Rect DLResizingRect(qint64 resizing, const Rect& rect, const Rect& target)
+{
+    if (rect == target || target == Rect())
+        return rect;
+    double sx = std::fabs(target.size.width / rect.size.width);
+    double sy = std::fabs(target.size.height / rect.size.height);
+    switch (static_cast<DLResizingBehavior>(resizing)) {
+    case DLResizingBehavior::AspectFit:
+        sx = sy = std::min(sx, sy);
+        break;
+    case DLResizingBehavior::AspectFill:
+        sx = sy = std::max(sx, sy);
+        break;
+    case DLResizingBehavior::Center:
+        sx = sy = 1;
+        break;
+    default:
+        break;
+    }
+    const Rect standard = rect.standardized();
+    const Size size{standard.size.width * sx, standard.size.height * sy};
+    return Rect(target.origin.x + (target.size.width - size.width) * 0.5,
+                target.origin.y + (target.size.height - size.height) * 0.5, size.width, size.height);
+}
+
+namespace {
+
+// Balanced save and restore of the current context's graphics state.
+class GStateScope {
+public:
+    explicit GStateScope(Context& context) : m_context(context) { m_context.saveGState(); }
+    ~GStateScope() { m_context.restoreGState(); }
+    GStateScope(const GStateScope&) = delete;
+    GStateScope& operator=(const GStateScope&) = delete;
+
+private:
+    Context& m_context;
+};
+
+// A drawing made into an image of `size` points at 1× and 2×.
+std::shared_ptr<Image> imageDrawnBy(Size size, const std::function<void()>& draw)
+{
+    auto image = std::make_shared<Image>(size);
+    for (const double scale : {1.0, 2.0}) {
+        platform::Bitmap bitmap(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)), true);
+        bitmap.setColorSpace(platform::ColorSpace::SRGB);
+        {
+            auto context = Context::bitmapContext(bitmap, scale);
+            Context::Scope current(context.get());
+            draw();
+            context->finish();
+        }
+        image->addRepresentation(bitmap, size);
+    }
+    return image;
+}
+
+const Color& arrangementBlue()
+{
+    static const Color blue = Color::colorWithRed(0.085, 0.76, 1.0, 1);
+    return blue;
+}
+
+// Filled 3 × 3 squares at the given lower-left corners.
+void fillArrangementSquares(std::initializer_list<Point> corners)
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    GStateScope state(*context);
+    context->setFillColor(arrangementBlue());
+    for (const Point& corner : corners)
+        context->fillPath(BezierPath::bezierPathWithRect(Rect(corner.x, corner.y, 3, 3)));
+}
+
+// Rounds off the corner at `corner` from the current point to `end`.
+void cornerTo(BezierPath& path, Point corner, Point end)
+{
+    path.curveToPoint(end, corner, corner);
+}
+
+} // namespace
+
+const Color& DLLooksmith::invalidColor()
+{
+    static const Color color = Color::colorWithRed(0.845, 0.409, 0.392, 1);
+    return color;
+}
+
+void DLLooksmith::drawIconArrangeInColumn()
+{
+    fillArrangementSquares({{6, 2}, {6, 6}, {6, 10}});
+}
+
+void DLLooksmith::drawIconArrangeInRow()
+{
+    fillArrangementSquares({{2, 6}, {6, 6}, {10, 6}});
+}
+
+void DLLooksmith::drawIconArrangeInGrid()
+{
+    fillArrangementSquares({{2, 2}, {6, 2}, {10, 2}, {2, 6}, {6, 6}, {10, 6}, {2, 10}, {6, 10}, {10, 10}});
+}
+
+std::shared_ptr<Image> DLLooksmith::imageOfIconArrangeInColumn()
+{
+    static const auto image = imageDrawnBy({15, 15}, &DLLooksmith::drawIconArrangeInColumn);
+    return image;
+}
+
+std::shared_ptr<Image> DLLooksmith::imageOfIconArrangeInRow()
+{
+    static const auto image = imageDrawnBy({15, 15}, &DLLooksmith::drawIconArrangeInRow);
+    return image;
+}
+
+std::shared_ptr<Image> DLLooksmith::imageOfIconArrangeInGrid()
+{
+    static const auto image = imageDrawnBy({15, 15}, &DLLooksmith::drawIconArrangeInGrid);
+    return image;
+}
+
+void DLLooksmith::drawTouchBarNewDocumentWithFrame(const Rect& frame, qint64 resizing)
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    GStateScope state(*context);
+    const Rect design(0, 0, 20, 20);
+    const Rect resized = DLResizingRect(resizing, design, frame);
+    context->translateCTM(resized.origin.x, resized.origin.y);
+    context->scaleCTM(resized.size.width / design.size.width, resized.size.height / design.size.height);
+
+    const Color white = Color::whiteColor();
+    // The page: corners rounded by half a point, the top-right one folded.
+    BezierPath page;
+    page.moveToPoint({3, 0.5});
+    page.lineToPoint({17, 0.5});
+    cornerTo(page, {17.5, 0.5}, {17.5, 1});
+    page.lineToPoint({17.5, 14.5});
+    page.lineToPoint({13.5, 19.5});
+    page.lineToPoint({3, 19.5});
+    cornerTo(page, {2.5, 19.5}, {2.5, 19});
+    page.lineToPoint({2.5, 1});
+    cornerTo(page, {2.5, 0.5}, {3, 0.5});
+    page.closePath();
+    BezierPath fold;
+    fold.moveToPoint({13.5, 19.5});
+    fold.lineToPoint({13.5, 14.5});
+    fold.lineToPoint({17.5, 14.5});
+    context->setStrokeColor(white);
+    context->setLineWidth(1);
+    context->strokePath(page);
+    context->strokePath(fold);
+    // The plus sign, centred at (9.75, 8.75).
+    context->setFillColor(white);
+    context->fillPath(BezierPath::bezierPathWithRect(Rect(9, 5, 1.5, 7.5)));
+    context->fillPath(BezierPath::bezierPathWithRect(Rect(6, 8, 7.5, 1.5)));
+}
+
+void DLLooksmith::drawTouchBarNewDocument()
+{
+    drawTouchBarNewDocumentWithFrame(Rect(0, 0, 20, 20), qint64(DLResizingBehavior::AspectFit));
+}
+
+std::shared_ptr<Image> DLLooksmith::imageOfTouchBarNewDocument()
+{
+    static const auto image = imageDrawnBy({20, 20}, [] { DLLooksmith::drawTouchBarNewDocument(); });
+    return image;
+}
+
+std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
+{
+    using Getter = std::shared_ptr<Image> (*)();
+    static const QHash<QString, Getter> getters = {
+        {QStringLiteral("imageOfIconArrangeInColumn"), &DLLooksmith::imageOfIconArrangeInColumn},
+        {QStringLiteral("imageOfIconArrangeInRow"), &DLLooksmith::imageOfIconArrangeInRow},
+        {QStringLiteral("imageOfIconArrangeInGrid"), &DLLooksmith::imageOfIconArrangeInGrid},
+        {QStringLiteral("imageOfTouchBarNewDocument"), &DLLooksmith::imageOfTouchBarNewDocument},
+    };
+    const Getter getter = getters.value(getterName);
+    return getter ? getter() : nullptr;
+}
