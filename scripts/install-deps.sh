@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth ghostscript poppler-utils librsvg2-bin
-  python3 python3-shapely file pngcheck locales
+  python3 python3-shapely python3-numpy file pngcheck locales
   qt6-image-formats-plugins libqt6gui6 libxcb-cursor0
 )
 
