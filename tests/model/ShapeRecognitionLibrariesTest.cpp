@@ -19,6 +19,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using platform::BezierPath;
@@ -131,29 +132,31 @@ void expectEllipse(const BezierPath& path, Point center, double rx, double ry, d
 
 } // namespace
 
-TEST(ShapeRecognitionLibrariesTest, QtEllipsesAndCircles)
+TEST(ShapeRecognitionLibrariesTest, EllipsesAndCirclesFromQtAndCairo)
 {
-    Random random;
-    for (int i = 0; i < kCases; ++i) {
-        const double rx = random.uniform(20, 150);
-        const double ry = i % 3 == 0 ? rx : random.uniform(20, 150);
-        const double angle = random.foldableAngle();
-        const Point center = random.offset();
-        QPainterPath q;
-        q.addEllipse(QPointF(0, 0), rx, ry);
-        expectEllipse(fromQPainterPath(placement(angle, center).map(q)), center, rx, ry, angle, 0.1, "Qt");
-    }
-}
-
-TEST(ShapeRecognitionLibrariesTest, CairoEllipsesAndCircles)
-{
-    Random random;
-    for (int i = 0; i < kCases; ++i) {
-        const double rx = random.uniform(20, 150);
-        const double ry = i % 3 == 0 ? rx : random.uniform(20, 150);
-        const double angle = random.foldableAngle();
-        const Point center = random.offset();
-        expectEllipse(cairoEllipse(center, rx, ry, angle), center, rx, ry, angle, 0.15, "cairo");
+    struct Source {
+        const char* name;
+        double tolerance; // cairo's arcs are within its 0.1 tolerance of the ellipse
+        std::function<BezierPath(Point, double, double, double)> make;
+    };
+    const Source sources[] = {
+        {"Qt", 0.1,
+         [](Point center, double rx, double ry, double angle) {
+             QPainterPath q;
+             q.addEllipse(QPointF(0, 0), rx, ry);
+             return fromQPainterPath(placement(angle, center).map(q));
+         }},
+        {"cairo", 0.15, cairoEllipse},
+    };
+    for (const Source& source : sources) {
+        Random random;
+        for (int i = 0; i < kCases; ++i) {
+            const double rx = random.uniform(20, 150);
+            const double ry = i % 3 == 0 ? rx : random.uniform(20, 150);
+            const double angle = random.foldableAngle();
+            const Point center = random.offset();
+            expectEllipse(source.make(center, rx, ry, angle), center, rx, ry, angle, source.tolerance, source.name);
+        }
     }
 }
 
