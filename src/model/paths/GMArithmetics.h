@@ -47,15 +47,17 @@ inline bool GMRectNearlyEqual(const platform::Rect& a, const platform::Rect& b)
 }
 
 // ---- vectors (points used as vectors) ----------------------------------------
-inline platform::Point GMPointAdd(platform::Point a, platform::Point b) { return DLPointAdd(a, b); }
+// Written out here rather than calling the DL twins: those are out of line,
+// and the recognisers spend much of their time in these.
+inline platform::Point GMPointAdd(platform::Point a, platform::Point b) { return {a.x + b.x, a.y + b.y}; }
 inline platform::Point GMPointSubtract(platform::Point a, platform::Point b) { return {a.x - b.x, a.y - b.y}; }
 inline platform::Point GMVectorFromTo(platform::Point a, platform::Point b) { return GMPointSubtract(b, a); }
 inline platform::Point GMSegmentVector(const DLLine& segment) { return GMVectorFromTo(segment.start, segment.end); }
-inline platform::Point GMPointScale(platform::Point p, double s) { return DLPointScale(p, s); }
+inline platform::Point GMPointScale(platform::Point p, double s) { return {p.x * s, p.y * s}; }
 inline platform::Size GMSizeScale(platform::Size size, double s) { return {size.width * s, size.height * s}; }
 inline platform::Point GMPointDivideByScalar(platform::Point p, double s) { return GMPointScale(p, 1.0 / s); }
 inline platform::Size GMSizeDivideByScalar(platform::Size size, double s) { return GMSizeScale(size, 1.0 / s); }
-inline double GMVectorLength(platform::Point v) { return DLVectorLength(v); }
+inline double GMVectorLength(platform::Point v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 // Unlike DLVectorNormalize, a short vector is not replaced by zero (a zero
 // vector gives NaN components).
 inline platform::Point GMVectorNormalize(platform::Point v) { return GMPointDivideByScalar(v, GMVectorLength(v)); }
@@ -64,7 +66,7 @@ inline double GMCrossProduct(platform::Point a, platform::Point b) { return a.x 
 inline double GMPointDistance(platform::Point a, platform::Point b) { return GMVectorLength(GMVectorFromTo(a, b)); }
 inline platform::Point GMPointInterpolate(platform::Point a, platform::Point b, double t)
 {
-    return DLPointInterpolate(a, b, t);
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 inline platform::Point GMPointMidpoint(platform::Point a, platform::Point b) { return GMPointInterpolate(a, b, 0.5); }
 inline platform::Point GMRectMidpoint(const platform::Rect& r) { return {r.midX(), r.midY()}; }

@@ -3,6 +3,7 @@
 #include "platform/Assert.h"
 #include "platform/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -30,14 +31,12 @@ bool GMMatrixIsEmpty(const GMMatrix& m) { return m.elements.empty(); }
 
 bool GMMatrixIsSquare(const GMMatrix& m) { return m.cols == m.rows; }
 
-double GMMatrixDeterminant(const GMMatrix& m)
+namespace {
+
+// Fraction-free elimination in place on n × n values, column-major.
+double eliminate(double* w, unsigned n)
 {
-    if (!GMMatrixIsSquare(m))
-        return std::numeric_limits<double>::quiet_NaN();
-    const unsigned n = m.cols;
-    if (n == 0)
-        return 1;
-    GMMatrix w = GMMatrixCopy(m);
+    const auto at = [w, n](unsigned col, unsigned row) -> double& { return w[size_t(col) * n + row]; };
     double previousPivot = 1;
     double sign = 1;
     for (unsigned i = 0; i + 1 < n; ++i) {
@@ -45,24 +44,44 @@ double GMMatrixDeterminant(const GMMatrix& m)
         // pivot position would report 0.
         unsigned pivotRow = i;
         for (unsigned k = i + 1; k < n; ++k) {
-            if (std::fabs(w.element(i, k)) > std::fabs(w.element(i, pivotRow)))
+            if (std::fabs(at(i, k)) > std::fabs(at(i, pivotRow)))
                 pivotRow = k;
         }
-        if (w.element(i, pivotRow) == 0)
+        if (at(i, pivotRow) == 0)
             return 0;
         if (pivotRow != i) {
             for (unsigned j = i; j < n; ++j)
-                std::swap(w.element(j, i), w.element(j, pivotRow));
+                std::swap(at(j, i), at(j, pivotRow));
             sign = -sign;
         }
-        const double pivot = w.element(i, i);
+        const double pivot = at(i, i);
         for (unsigned j = i + 1; j < n; ++j) {
             for (unsigned k = i + 1; k < n; ++k)
-                w.element(j, k) = (w.element(j, k) * pivot - w.element(j, i) * w.element(i, k)) / previousPivot;
+                at(j, k) = (at(j, k) * pivot - at(j, i) * at(i, k)) / previousPivot;
         }
         previousPivot = pivot;
     }
-    return sign * w.element(n - 1, n - 1);
+    return sign * at(n - 1, n - 1);
+}
+
+} // namespace
+
+double GMMatrixDeterminant(const GMMatrix& m)
+{
+    if (!GMMatrixIsSquare(m))
+        return std::numeric_limits<double>::quiet_NaN();
+    const unsigned n = m.cols;
+    if (n == 0)
+        return 1;
+    // The recognisers' 5 × 5 and 3 × 3 matrices are worked on the stack.
+    constexpr unsigned kSmall = 8;
+    if (n <= kSmall) {
+        double w[kSmall * kSmall];
+        std::copy(m.elements.begin(), m.elements.end(), w);
+        return eliminate(w, n);
+    }
+    std::vector<double> w = m.elements;
+    return eliminate(w.data(), n);
 }
 
 bool GMMatrixCollumnCopy(const GMMatrix& src, unsigned srcCol, GMMatrix& dst, unsigned dstCol)

@@ -86,9 +86,10 @@ bool GMPolybezier::parseSegmentCount(size_t count, const std::function<bool(size
     for (size_t i = 0; i < count && ok; ++i)
         ok = block(i);
     ok = ok && GMPointNearlyEqual(m_lastPoint, m_initialPoint) && addInitialVertex();
-    if (ok)
+    if (ok) {
         removeRedundantFromMutableVertices(*m_mutableVertices);
-    else
+        storeRingTests();
+    } else
         m_mutableVertices.reset();
     m_positions.clear();
     m_isParsing = false;
@@ -187,6 +188,26 @@ void GMPolybezier::removeRedundantFromMutableVertices(std::vector<GMVertex>& ver
             vertices.erase(vertices.begin() + i);
             --i;
         }
+    }
+}
+
+void GMPolybezier::storeRingTests()
+{
+    std::vector<GMVertex>& ring = *m_mutableVertices;
+    const size_t n = ring.size();
+    // Segment k runs from vertex k to vertex k + 1: one test serves both ends.
+    std::vector<char> segmentIsLine(n);
+    for (size_t k = 0; k < n; ++k)
+        segmentIsLine[k] = ring[k].computeSucceededByLine();
+    std::vector<double> angles(n);
+    for (size_t k = 0; k < n; ++k)
+        angles[k] = ring[k].angle();
+    for (size_t k = 0; k < n; ++k) {
+        GMVertex& v = ring[k];
+        v.m_isSucceededByLine = segmentIsLine[k];
+        v.m_isPrecededByLine = segmentIsLine[(k + n - 1) % n];
+        v.m_angle = angles[k];
+        v.m_hasRingTests = true;
     }
 }
 
@@ -374,17 +395,24 @@ Point GMVertex::succeedingDirection() const
     return GMVectorFromTo(m_position, successor().position());
 }
 
-double GMVertex::angle() const { return GMAngleBetweenVectors(precedingDirection(), succeedingDirection()); }
+double GMVertex::angle() const
+{
+    return m_hasRingTests ? m_angle : GMAngleBetweenVectors(precedingDirection(), succeedingDirection());
+}
 
 bool GMVertex::isSharp() const { return !GMIsStraightAngle(angle()); }
 
-bool GMVertex::isPrecededByLine() const
+bool GMVertex::isPrecededByLine() const { return m_hasRingTests ? m_isPrecededByLine : computePrecededByLine(); }
+
+bool GMVertex::isSucceededByLine() const { return m_hasRingTests ? m_isSucceededByLine : computeSucceededByLine(); }
+
+bool GMVertex::computePrecededByLine() const
 {
     const GMVertex& p = predecessor();
     return GMIsStraightChain(p.position(), p.absoluteSucceedingControl(), absolutePrecedingControl(), m_position);
 }
 
-bool GMVertex::isSucceededByLine() const
+bool GMVertex::computeSucceededByLine() const
 {
     const GMVertex& s = successor();
     return GMIsStraightChain(m_position, absoluteSucceedingControl(), s.absolutePrecedingControl(), s.position());

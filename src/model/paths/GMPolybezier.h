@@ -78,6 +78,7 @@ private:
     std::optional<GMVertex> vertexAtLastPointWithSucceedingControl(platform::Point offset);
     bool addInitialVertex();
     void removeRedundantFromMutableVertices(std::vector<GMVertex>& vertices);
+    void storeRingTests();
 
     struct PointHash {
         size_t operator()(const platform::Point& p) const;

@@ -60,8 +60,18 @@ public:
     QString debugDescription() const;
 
 private:
+    friend class GMPolybezier;
+    bool computePrecededByLine() const;
+    bool computeSucceededByLine() const;
+
     const GMPolybezier* m_polybezier = nullptr;
     platform::Point m_position;
     platform::Point m_precedingControl;
     platform::Point m_succeedingControl;
+    // Filled by the ring once it is parsed (it never changes after), so the
+    // recognisers' repeated questions cost no trigonometry.
+    bool m_hasRingTests = false;
+    bool m_isPrecededByLine = false;
+    bool m_isSucceededByLine = false;
+    double m_angle = 0;
 };
