@@ -127,6 +127,7 @@ bool DLPointIsOnHalfGrid(DLPoint p)
 
 bool DLPointNearlyEqual(DLPoint p, DLPoint q) { return DLNearlyEqual(p.x, q.x) && DLNearlyEqual(p.y, q.y); }
 bool DLPointIsNearlyZero(DLPoint p) { return DLPointNearlyEqual(p, DLPoint{}); }
+bool DLPoint::isEqual(const DLPoint& other) const { return DLPointNearlyEqual(*this, other); }
 
 double DLVectorLength(DLPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 

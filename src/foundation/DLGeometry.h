@@ -14,7 +14,21 @@
 
 #include <vector>
 
-using DLPoint = platform::Point;
+// A point value that can stand wherever points are kept in collections. It
+// converts freely to and from platform::Point; operator== stays exact (the
+// platform's), isEqual compares within the model's 0.001. Duplicate points
+// are dropped by tolerant comparison (foundation::arrayOfPointsByRemovingDuplicatesFromArray),
+// never by hashing, since no hash can agree with a tolerance.
+struct DLPoint : platform::Point {
+    DLPoint() = default;
+    constexpr DLPoint(double px, double py) : platform::Point{px, py} {}
+    constexpr DLPoint(const platform::Point& p) : platform::Point(p) {}
+    static DLPoint pointWithPoint(platform::Point p) { return DLPoint(p); }
+    platform::Point value() const { return *this; }
+    void setValue(platform::Point p) { x = p.x, y = p.y; }
+    // Both coordinates differ by less than 0.001 (DLPointNearlyEqual).
+    bool isEqual(const DLPoint& other) const;
+};
 using DLSize = platform::Size;
 using DLRect = platform::Rect;
 
