@@ -76,6 +76,7 @@ QBXMachine::QBXMachine(const QByteArray& program, const Arguments& arguments)
         t_nestedStepsLeft = g_nestedStepLimit;
     ++t_nestingDepth;
     m_nested = true;
+    m_isNestedRun = t_nestingDepth > 1;
 }
 
 QBXMachine::~QBXMachine() { finish(); }
@@ -97,19 +98,15 @@ bool QBXMachine::step()
         return false;
     }
     bool overBudget = ++m_steps > m_stepBudget;
-    if (t_nestingDepth > 1) {
+    if (m_isNestedRun) {
         if (t_nestedStepsLeft == 0)
             overBudget = true;
         else
             --t_nestedStepsLeft;
     }
-    if (overBudget) {
-        fail(QStringLiteral("program runs past its step budget"));
-        finish();
-        return false;
-    }
-    if (!m_args.context) {
-        fail(QStringLiteral("no context to draw into"));
+    if (overBudget || !m_args.context) {
+        fail(overBudget ? QStringLiteral("program runs past its step budget")
+                        : QStringLiteral("no context to draw into"));
         finish();
         return false;
     }
@@ -122,36 +119,56 @@ bool QBXMachine::step()
     return true;
 }
 
+namespace {
+
+enum class Family : uint8_t { None, Control, Parameter, Value, Paint, Drawing };
+
+// The family of each code byte: dispatch is one table lookup per instruction.
+struct FamilyTable {
+    Family family[256];
+    FamilyTable()
+    {
+        for (unsigned op = 0; op < 256; ++op) {
+            Family f = Family::None;
+            if (!QBXIsInstruction(op))
+                f = Family::None;
+            else if (op <= QBXInstructionVersion)
+                f = Family::Control;
+            else if (op == QBXInstructionSymbolDraw)
+                f = Family::Drawing;
+            else if (op >= QBXInstructionParameterNumber)
+                f = Family::Parameter;
+            else if ((op >= QBXInstructionMakeColor && op <= QBXInstructionImageDrawSingle)
+                     || op == QBXInstructionContextSetShadow)
+                f = Family::Paint;
+            else if (op == QBXInstructionMakeFont || op == QBXInstructionStringDraw
+                     || op == QBXInstructionStringBoundingRect
+                     || (op >= QBXInstructionMakePathRect && op <= QBXInstructionPathGetBoundingBox)
+                     || (op >= QBXInstructionContextBeginTransparencyLayer && op <= QBXInstructionContextAccessScaleRatio))
+                f = Family::Drawing;
+            else
+                f = Family::Value;
+            family[op] = f;
+        }
+    }
+};
+
+const FamilyTable kFamilies;
+
+} // namespace
+
 bool QBXMachine::execute(unsigned op)
 {
-    switch (op) {
-    case QBXInstructionBegin:
-    case QBXInstructionEnd:
-    case QBXInstructionHalt:
-    case QBXInstructionIdentifier:
-    case QBXInstructionId:
-    case QBXInstructionSet:
-    case QBXInstructionJump:
-    case QBXInstructionJumpIfNo:
-    case QBXInstructionIdenticalObjects:
-    case QBXInstructionComment:
-    case QBXInstructionWarning:
-    case QBXInstructionVersion: return executeControl(op);
-    case QBXInstructionSymbolDraw: return executeDrawing(op);
-    default: break;
+    switch (kFamilies.family[op]) {
+    case Family::Value: return executeValue(op);
+    case Family::Control: return executeControl(op);
+    case Family::Parameter: return executeParameter(op);
+    case Family::Paint: return executePaint(op);
+    case Family::Drawing: return executeDrawing(op);
+    case Family::None: break;
     }
-    if (op >= QBXInstructionParameterNumber && op <= QBXInstructionParameterImage)
-        return executeParameter(op);
-    if (!QBXIsInstruction(op)) {
-        platform::logLine(QStringLiteral("ERROR unknown instruction: %1").arg(op));
-        return true;
-    }
-    if ((op >= 120 && op <= 154) || op == QBXInstructionContextSetShadow)
-        return executePaint(op);
-    if (op == QBXInstructionMakeFont || op == QBXInstructionStringDraw || op == QBXInstructionStringBoundingRect
-        || (op >= 170 && op <= 185) || (op >= 194 && op <= 216))
-        return executeDrawing(op);
-    return executeValue(op);
+    platform::logLine(QStringLiteral("ERROR unknown instruction: %1").arg(op));
+    return true;
 }
 
 // ---- checks ------------------------------------------------------------------

@@ -112,6 +112,16 @@ private:
     // checked from the top down.
     bool expect(std::initializer_list<qint64> types);
     bool expectCount(quint64 n);
+    // The n (1 or 2) operands on top are numbers; the common case checked first.
+    bool expectNums(int n)
+    {
+        if (m_top + 1 >= n && m_stack[size_t(m_top)].itemType == QBXStackItemTypeNum
+            && (n == 1 || m_stack[size_t(m_top - 1)].itemType == QBXStackItemTypeNum))
+            return true;
+        return n == 1 ? expect({QBXStackItemTypeNum}) : expect({QBXStackItemTypeNum, QBXStackItemTypeNum});
+    }
+    // Replaces two numbers on top by a result that holds no reference.
+    void replaceTwoNums(const QBXStackItem& result) { m_stack[size_t(--m_top)] = result; }
     // Item k (1-based, 1 deepest) of the n on top.
     QBXStackItem& item(int k, int n) { return m_stack[size_t(m_top - n + k)]; }
     QBXStackItem& topItem() { return m_stack[size_t(m_top)]; }
@@ -153,5 +163,6 @@ private:
     bool m_finished = false;
     bool m_failed = false;
     bool m_halted = false;
-    bool m_nested = false;
+    bool m_nested = false;      // counted in this thread's nesting depth
+    bool m_isNestedRun = false; // runs inside another run of this thread
 };

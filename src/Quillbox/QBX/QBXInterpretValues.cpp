@@ -65,7 +65,7 @@ bool QBXMachine::executeValue(unsigned op)
     case QBXInstructionMax:
     case QBXInstructionAtan2:
     case QBXInstructionPow: {
-        if (!expect({Num, Num}))
+        if (!expectNums(2))
             return false;
         const double a = item(1, 2).num();
         const double b = item(2, 2).num();
@@ -81,7 +81,7 @@ bool QBXMachine::executeValue(unsigned op)
         case QBXInstructionAtan2: r = std::atan2(a, b); break;
         default: r = std::pow(a, b); break;
         }
-        replace(2, Item::makeNum(r));
+        replaceTwoNums(Item::makeNum(r));
         return true;
     }
 
@@ -101,7 +101,7 @@ bool QBXMachine::executeValue(unsigned op)
     case QBXInstructionLog:
     case QBXInstructionLog2:
     case QBXInstructionLog10: {
-        if (!expect({Num}))
+        if (!expectNums(1))
             return false;
         const double a = topItem().num();
         double r = 0;
@@ -132,7 +132,7 @@ bool QBXMachine::executeValue(unsigned op)
     case QBXInstructionLessOrEq:
     case QBXInstructionMore:
     case QBXInstructionMoreOrEq: {
-        if (!expect({Num, Num}))
+        if (!expectNums(2))
             return false;
         const double a = item(1, 2).num();
         const double b = item(2, 2).num();
@@ -144,7 +144,7 @@ bool QBXMachine::executeValue(unsigned op)
         case QBXInstructionMore: r = a > b; break;
         default: r = a >= b; break;
         }
-        replace(2, Item::makeBool(r));
+        replaceTwoNums(Item::makeBool(r));
         return true;
     }
 
