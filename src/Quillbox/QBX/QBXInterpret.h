@@ -1,0 +1,168 @@
+#pragma once
+// The interpreter of drawing programs: a stack machine that runs a program
+// from its first byte to Halt, drawing into a graphics context and asking its
+// host (QBXInterpreterContext) for the library items the program names.
+//
+// Programs come from documents and peers, so nothing in them is trusted:
+// every inline operand is checked against the bytes that remain, every
+// stack operand against the stack and its expected type before the
+// instruction uses any of them. A failed check stops the run as Halt does
+// (every reference released). Identifier indexes beyond the program's length,
+// counts beyond the stack and a stack deeper than the program could build
+// stop it too, and a step budget far above what any compiled program (whose
+// jumps all go forward) needs ends loops. Whatever saves and transparency
+// layers the program leaves open are closed when the run ends, so the
+// caller's context is as it was.
+
+#include "Quillbox/QBX/QBXBinaryData.h"
+#include "Quillbox/QBX/QBXStackItem.h"
+
+#include "platform/Color.h"
+#include "platform/Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace platform {
+class Context;
+}
+class QBXInterpreterContext;
+
+// The lowest bit of a run's result: the drawing used something a PDF context
+// cannot reproduce.
+constexpr quint64 QBXResultNotPDFCompatible = 1;
+
+quint64 QBXInterpret(const QByteArray& program, platform::Context& context, platform::ColorSpace colorSpace,
+                     const platform::ValueDictionary& parameterValues, double displayScale, bool flipped,
+                     QBXInterpreterContext* interpreterContext, bool isIOS7);
+
+// One run. QBXInterpret makes one and runs it; tests may step through it and
+// look at the stack and the variable table between instructions.
+class QBXMachine {
+public:
+    struct Arguments {
+        platform::Context* context = nullptr;
+        platform::ColorSpace colorSpace = platform::ColorSpace::SRGB;
+        const platform::ValueDictionary* parameterValues = nullptr;
+        double displayScale = 1;
+        bool flipped = false;
+        QBXInterpreterContext* host = nullptr;
+        bool isIOS7 = false;
+    };
+
+    static constexpr qint64 kInitialStackCapacity = 10;
+    static constexpr quint64 kInitialVariableCapacity = 50;
+
+    QBXMachine(const QByteArray& program, const Arguments& arguments);
+    ~QBXMachine();
+    QBXMachine(const QBXMachine&) = delete;
+    QBXMachine& operator=(const QBXMachine&) = delete;
+
+    // Executes one instruction; false once the run is over (Halt, a failed
+    // check, the end of the bytes, the step budget), after which the machine
+    // has released everything.
+    bool step();
+    // Steps to the end; the result flags.
+    quint64 run();
+    bool isFinished() const { return m_finished; }
+    // True when the run ended on a failed check instead of Halt.
+    bool stoppedOnFailure() const { return m_failed; }
+
+    quint64 result() const { return m_result; }
+    quint64 cursor() const { return m_cursor; }
+    qint64 top() const { return m_top; }
+    qint64 stackCapacity() const { return qint64(m_stack.size()); }
+    // Position 0 is the bottom.
+    const QBXStackItem& stackItem(qint64 position) const { return m_stack[size_t(position)]; }
+    quint64 variableCapacity() const { return quint64(m_variables.size()); }
+    const QBXStackItem& variable(quint64 index) const { return m_variables[size_t(index)]; }
+    int scopeDepth() const { return int(m_scopeCount); }
+
+    // Runs nested inside this thread's current run (symbols drawing symbols).
+    static int nestingDepth();
+    static constexpr int kMaximumNesting = 32;
+    // Steps that all runs nested inside one outermost run may take together
+    // (default 2^23); answers the previous limit. Tests lower it.
+    static quint64 setNestedStepLimit(quint64 steps);
+
+private:
+    struct Scope {
+        std::vector<quint32> variables;  // first given a value while current
+        qint64 savedTop = -1;
+    };
+    // Operand type expectations beyond the plain types.
+    static constexpr qint64 kAnyType = -1;   // anything but Unused
+    static constexpr qint64 kBoolType = -2;  // Yes or No
+
+    bool execute(unsigned op);
+    bool executeControl(unsigned op);
+    bool executeParameter(unsigned op);
+    bool executeValue(unsigned op);
+    bool executePaint(unsigned op);
+    bool executeDrawing(unsigned op);
+    void finish();
+    void unwindContext();
+
+    // ---- operand checks ------------------------------------------------------
+    // Stops the run with a soft assertion naming what failed.
+    bool fail(const QString& message);
+    // The n operands on top of the stack have these types (item1 deepest),
+    // checked from the top down.
+    bool expect(std::initializer_list<qint64> types);
+    bool expectCount(quint64 n);
+    // The n (1 or 2) operands on top are numbers; the common case checked first.
+    bool expectNums(int n)
+    {
+        if (m_top + 1 >= n && m_stack[size_t(m_top)].itemType == QBXStackItemTypeNum
+            && (n == 1 || m_stack[size_t(m_top - 1)].itemType == QBXStackItemTypeNum))
+            return true;
+        return n == 1 ? expect({QBXStackItemTypeNum}) : expect({QBXStackItemTypeNum, QBXStackItemTypeNum});
+    }
+    // Replaces two numbers on top by a result that holds no reference.
+    void replaceTwoNums(const QBXStackItem& result) { m_stack[size_t(--m_top)] = result; }
+    // Item k (1-based, 1 deepest) of the n on top.
+    QBXStackItem& item(int k, int n) { return m_stack[size_t(m_top - n + k)]; }
+    QBXStackItem& topItem() { return m_stack[size_t(m_top)]; }
+
+    // ---- stack ---------------------------------------------------------------
+    bool push(const QBXStackItem& item);
+    // Releases the n operands on top and puts the result in item1's place.
+    void replace(int n, const QBXStackItem& result);
+    // Releases and removes the n operands on top.
+    void drop(qint64 n);
+    // Moves item1 of n into result position after dropping the others.
+    void keepFirst(int n);
+
+    // ---- variables -----------------------------------------------------------
+    bool validIdentifier(quint64 index);
+    void growVariables(quint64 index);
+
+    // ---- inline operands -------------------------------------------------------
+    bool operandsFit() { return !QBXReadFailed(m_cursor) || fail(QStringLiteral("operand past the end of the program")); }
+
+    QByteArray m_program;  // keeps the bytes alive while running
+    QBXBytes m_bytes;
+    Arguments m_args;
+    quint64 m_cursor = 0;
+    quint64 m_result = 0;
+    quint64 m_steps = 0;
+    quint64 m_stepBudget = 0;
+    qint64 m_stackLimit = 0;
+
+    std::vector<QBXStackItem> m_stack;
+    qint64 m_top = -1;
+    std::vector<QBXStackItem> m_variables;
+    std::vector<Scope> m_scopes;  // [0] is the root; reused between Begin/End
+    size_t m_scopeCount = 1;
+
+    QBXBox* m_lastClipPath = nullptr;
+    int m_entryStateDepth = 0;
+    int m_entryLayerDepth = 0;
+    bool m_finished = false;
+    bool m_failed = false;
+    bool m_halted = false;
+    bool m_nested = false;      // counted in this thread's nesting depth
+    bool m_isNestedRun = false; // runs inside another run of this thread
+};
