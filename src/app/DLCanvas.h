@@ -35,8 +35,10 @@ class DLCanvasExporterDelegate;
 class DLDesk;
 class DLDocument;
 class DLDocumentRenderer;
+class DLGizmo;
 class DLGraphic;
 class DLGroup;
+class DLStaticMagnet;
 class DLLibraryItem;
 class DLStaticMagnetLineCustom;
 class DLUndoManager;
@@ -180,6 +182,16 @@ public:
     void setCapRightPosition(double value);
     void setCapTopPosition(double value);
     void setCapBottomPosition(double value);
+
+    // ---- handles and snapping targets
+    // The handle under the mouse, or null (plain store).
+    const std::shared_ptr<DLGizmo>& hoveredGizmo() const { return m_hoveredGizmo; }
+    void setHoveredGizmo(const std::shared_ptr<DLGizmo>& gizmo) { m_hoveredGizmo = gizmo; }
+    // The snapping targets for the current drag.
+    const std::vector<std::shared_ptr<DLStaticMagnet>>& staticMagnets() const { return m_staticMagnets; }
+    void setStaticMagnets(const std::vector<std::shared_ptr<DLStaticMagnet>>& magnets) { m_staticMagnets = magnets; }
+    // Empties them and clears the used flag of every guide line.
+    void clearStaticMagnets();
 
     // ---- guides
     bool areCustomLineMagnetsEnabled() const;
@@ -414,6 +426,8 @@ private:
     ExporterSet m_exporters;
     DLObjectSet<DLGroup> m_groupsWaitingForContraction;
     GraphicSet m_graphicsWithPendingKeyChanges;
+    std::shared_ptr<DLGizmo> m_hoveredGizmo;
+    std::vector<std::shared_ptr<DLStaticMagnet>> m_staticMagnets;
     platform::Rect m_bounds{0, 0, 240, 120};
 
 public:
