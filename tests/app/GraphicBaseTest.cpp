@@ -3,6 +3,8 @@
 
 #include "CanvasTestSupport.h"
 
+#include "support/TestSupport.h"
+
 #include "expressions/DLValueProvider.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLPathGraphic.h"
@@ -12,6 +14,8 @@
 #include "render/DLGraphicRenderer.h"
 
 namespace {
+
+using testsupport::LogCapture;
 
 // Every notice an observer of one key receives: "will" (prior) or "did".
 struct NoticeLog {
@@ -25,25 +29,21 @@ struct NoticeLog {
     platform::ObservationToken token;
 };
 
+// A group in the root group holding one rectangle.
+std::pair<std::shared_ptr<DLGroup>, std::shared_ptr<DLRectangularGraphic>>
+groupWithChild(const std::shared_ptr<DLCanvas>& canvas)
+{
+    auto group = DLGroup::groupWithCanvas(canvas);
+    canvas->rootGroup()->addGraphic(group);
+    return {group, addRect(canvas, QStringLiteral("child"), 0, 0, group)};
+}
+
 std::shared_ptr<DLRectangularGraphic> newRect(const std::shared_ptr<DLCanvas>& canvas)
 {
     auto graphic = DLGraphic::graphicWithCanvas<DLRectangularGraphic>(canvas);
     canvas->rootGroup()->addGraphic(graphic);
     return graphic;
 }
-
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_previous = platform::setLogHandler([this](const QString& line) { lines.append(line); });
-    }
-    ~LogCapture() { platform::setLogHandler(m_previous); }
-    QStringList lines;
-
-private:
-    platform::LogHandler m_previous;
-};
 
 } // namespace
 
@@ -110,9 +110,7 @@ TEST_F(DocumentTest, HiddenGroupHidesItsChildren)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto group = DLGroup::groupWithCanvas(canvas);
-    canvas->rootGroup()->addGraphic(group);
-    auto child = addRect(canvas, QStringLiteral("child"), 0, 0, group);
+    auto [group, child] = groupWithChild(canvas);
     group->setVisibilityMode(0);
     EXPECT_FALSE(child->isTransitivelyVisible());
     EXPECT_TRUE(child->isTransitivelyNonHidden());
@@ -193,9 +191,7 @@ TEST_F(DocumentTest, ChildOfSelectedGroupAnnouncesAndOutsideBracketAtOnce)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto group = DLGroup::groupWithCanvas(canvas);
-    canvas->rootGroup()->addGraphic(group);
-    auto child = addRect(canvas, QStringLiteral("child"), 0, 0, group);
+    auto [group, child] = groupWithChild(canvas);
     canvas->setSelection({group});
     NoticeLog log(child.get(), QStringLiteral("x"));
     child->setX(4);  // no bracket open: at once
@@ -230,9 +226,7 @@ TEST_F(DocumentTest, FrameCompatibilityNoticeGoesToTheGroupFirst)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto group = DLGroup::groupWithCanvas(canvas);
-    canvas->rootGroup()->addGraphic(group);
-    auto child = addRect(canvas, QStringLiteral("child"), 0, 0, group);
+    auto [group, child] = groupWithChild(canvas);
     canvas->setSelection({group});
     NoticeLog groupLog(group.get(), QStringLiteral("frameCompatibility"));
     NoticeLog childLog(child.get(), QStringLiteral("frameCompatibility"));
@@ -290,9 +284,7 @@ TEST_F(DocumentTest, SelectionAndHoveredHandleQueries)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto group = DLGroup::groupWithCanvas(canvas);
-    canvas->rootGroup()->addGraphic(group);
-    auto child = addRect(canvas, QStringLiteral("child"), 0, 0, group);
+    auto [group, child] = groupWithChild(canvas);
     auto other = newRect(canvas);
     canvas->setSelection({group});
     EXPECT_FALSE(child->isSelected());

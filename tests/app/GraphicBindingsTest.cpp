@@ -4,6 +4,8 @@
 
 #include "CanvasTestSupport.h"
 
+#include "support/TestSupport.h"
+
 #include "expressions/DLValueProvider.h"
 #include "model/graphics/DLGraphicAttribute.h"
 #include "model/library/DLLibrary.h"
@@ -93,6 +95,8 @@ DL_DEFINE_CLASS(SwatchItem)
 
 namespace {
 
+using testsupport::LogCapture;
+
 class Bindings : public DocumentTest {
 protected:
     void SetUp() override
@@ -135,19 +139,6 @@ protected:
     std::shared_ptr<DLDocument> document;
     std::shared_ptr<DLCanvas> canvas;
     std::shared_ptr<BoundBox> box;
-};
-
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_previous = platform::setLogHandler([this](const QString& line) { lines.append(line); });
-    }
-    ~LogCapture() { platform::setLogHandler(m_previous); }
-    QStringList lines;
-
-private:
-    platform::LogHandler m_previous;
 };
 
 } // namespace
