@@ -575,6 +575,13 @@ void DLCanvas::endChanges()
         doc->endChanges();
 }
 
+void DLCanvas::clearStaticMagnets()
+{
+    m_staticMagnets.clear();
+    for (const auto& guide : m_customLineMagnets)
+        guide->setIsUsed(false);
+}
+
 void DLCanvas::graphicHasPendingKeyChange(const std::shared_ptr<DLGraphic>& graphic)
 {
     m_graphicsWithPendingKeyChanges.insert(graphic);

@@ -35,8 +35,10 @@ class DLCanvasExporterDelegate;
 class DLDesk;
 class DLDocument;
 class DLDocumentRenderer;
+class DLGizmo;
 class DLGraphic;
 class DLGroup;
+class DLStaticMagnet;
 class DLLibraryItem;
 class DLMoveCapInsetGizmo;
 class DLStaticMagnetLineCustom;
@@ -215,6 +217,16 @@ public:
     // The cap handle the canvas view drags (drawn highlighted), or none.
     const std::shared_ptr<DLMoveCapInsetGizmo>& draggedCapInsetGizmo() const { return m_draggedCapInsetGizmo; }
     void setDraggedCapInsetGizmo(const std::shared_ptr<DLMoveCapInsetGizmo>& gizmo) { m_draggedCapInsetGizmo = gizmo; }
+
+    // ---- handles and snapping targets
+    // The handle under the mouse, or null (plain store).
+    const std::shared_ptr<DLGizmo>& hoveredGizmo() const { return m_hoveredGizmo; }
+    void setHoveredGizmo(const std::shared_ptr<DLGizmo>& gizmo) { m_hoveredGizmo = gizmo; }
+    // The snapping targets for the current drag.
+    const std::vector<std::shared_ptr<DLStaticMagnet>>& staticMagnets() const { return m_staticMagnets; }
+    void setStaticMagnets(const std::vector<std::shared_ptr<DLStaticMagnet>>& magnets) { m_staticMagnets = magnets; }
+    // Empties them and clears the used flag of every guide line.
+    void clearStaticMagnets();
 
     // ---- guides
     bool areCustomLineMagnetsEnabled() const;
@@ -451,6 +463,8 @@ private:
     ExporterSet m_exporters;
     DLObjectSet<DLGroup> m_groupsWaitingForContraction;
     GraphicSet m_graphicsWithPendingKeyChanges;
+    std::shared_ptr<DLGizmo> m_hoveredGizmo;
+    std::vector<std::shared_ptr<DLStaticMagnet>> m_staticMagnets;
     platform::Rect m_bounds{0, 0, 240, 120};
 
 public:

@@ -398,8 +398,7 @@ void DLDesk::moveGraphics(const std::vector<std::shared_ptr<DLGraphic>>& graphic
         // group leaves that group too rather than ending up in two.
         if (auto parent = graphic->group())
             parent->removeGraphics({graphic});
-        QHash<QString, QString> nameChanges;
-        graphic->importToCanvas(target, doc ? doc->library() : nullptr, root, nameChanges);
+        graphic->importToCanvas(target, doc ? doc->library() : nullptr, root, {});
         // Same place in desk space.
         graphic->moveByOffset(offset);
     }

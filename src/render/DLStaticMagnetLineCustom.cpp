@@ -6,11 +6,10 @@
 DL_DEFINE_CLASS(DLStaticMagnetLineCustom)
 
 std::shared_ptr<DLStaticMagnetLineCustom> DLStaticMagnetLineCustom::staticMagnetLineWithLine(
-    const DLLine& line, bool infinite, const std::shared_ptr<DLGraphic>&, const platform::Value&)
+    const DLLine& line, bool infinite, const std::shared_ptr<DLGraphic>& graphic, const platform::Value& userInfo)
 {
     auto magnet = std::make_shared<DLStaticMagnetLineCustom>();
-    magnet->m_line = line;
-    magnet->m_infinite = infinite;
+    magnet->setUpLine(line, infinite, graphic, userInfo);
     return magnet;
 }
 

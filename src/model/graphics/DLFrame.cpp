@@ -1,8 +1,14 @@
 #include "model/graphics/DLFrame.h"
 
 #include "model/graphics/DLGroup.h"
+#include "render/DLGraphicRenderer.h"
 
 DL_DEFINE_CLASS(DLFrame)
+
+const platform::ClassInfo& DLFrame::rendererClass() const
+{
+    return DLFrameRenderer::staticClassInfo();
+}
 
 void DLFrame::changeTransformationUsingCanvasFromOldGroupTransform(const platform::AffineTransform& oldTransform,
                                                                    const std::shared_ptr<DLGroup>& newGroup)

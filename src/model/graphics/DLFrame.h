@@ -9,6 +9,8 @@ class DLFrame : public DLRectangularGraphic {
 
 public:
     QString defaultName() const override { return QStringLiteral("Frame"); }
+    const platform::ClassInfo& rendererClass() const override;
+    bool prefersIntegralCoordinates() const override { return true; }
     // A frame only moves when it changes parent: it takes over no rotation or scale.
     void changeTransformationUsingCanvasFromOldGroupTransform(const platform::AffineTransform& oldTransform,
                                                               const std::shared_ptr<DLGroup>& newGroup) override;

@@ -3,16 +3,28 @@
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
 #include "app/DLUndoManager.h"
+#include "expressions/DLValueProvider.h"
+#include "foundation/DLGeometry.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLSymbol.h"
+#include "model/library/DLLibrary.h"
+#include "platform/Assert.h"
+#include "platform/Bitmap.h"
+#include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
+#include "render/DLGizmo.h"
+#include "render/DLGraphicRenderer.h"
 
 DL_DEFINE_CLASS(DLGraphic, [](auto& c) {
     c.property("name", &DLGraphic::name, &DLGraphic::setName);
     c.property("isHidden", &DLGraphic::isHidden, &DLGraphic::setIsHidden);
+    c.property("visibilityMode", &DLGraphic::visibilityMode, &DLGraphic::setVisibilityMode);
+    c.property("isVisible", &DLGraphic::isVisible);
+    c.affecting("isVisible", {"isHidden", "visibilityMode"});
+    c.affecting("frameCompatibility", {"propertyValueProviders"});
 })
 
 void registerGraphicClasses()
@@ -25,12 +37,53 @@ void registerGraphicClasses()
     DLSymbol::staticClassInfo();
 }
 
+namespace {
+const QString kFrameCompatibility = QStringLiteral("frameCompatibility");
+}
+
 DLGraphic::DLGraphic() = default;
-DLGraphic::~DLGraphic() = default;
+
+DLGraphic::~DLGraphic()
+{
+    // Providers may outlive the graphic in undo closures: they must not call back.
+    for (const auto& [key, provider] : m_propertyValueProviders)
+        if (provider && provider->delegate() == this)
+            provider->setDelegate(nullptr);
+}
+
+void DLGraphic::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas)
+{
+    setCanvas(canvas);
+    setGroup(nullptr);
+    setName(nextAvailableName());
+    setVisibilityMode(1);
+    setIsHidden(false);
+    setDraggedGizmo(nullptr);
+    setLockedAutoresizingContext({});
+    m_propertyValueProviders = {};
+    m_pendingKeyChanges.clear();
+    m_cachedUsedLibraryItems.reset();
+    m_cachedMiniThumbnail.reset();
+    m_hasCachedMiniThumbnail = false;
+}
+
+QString DLGraphic::description() const
+{
+    return QStringLiteral("Graphic '%1'").arg(m_name);
+}
 
 QString DLGraphic::defaultName() const
 {
     return QStringLiteral("Graphic");
+}
+
+QString DLGraphic::nextAvailableName() const
+{
+    auto canvas = m_canvas.lock();
+    auto doc = canvas ? canvas->document() : nullptr;
+    if (!doc)
+        return defaultName();
+    return doc->firstAvailableNameForProposedName(defaultName(), defaultName(), canvas.get());
 }
 
 std::shared_ptr<DLDocument> DLGraphic::document() const
@@ -43,6 +96,12 @@ DLUndoManager* DLGraphic::undoManager() const
 {
     auto doc = document();
     return doc ? &doc->undoManager() : nullptr;
+}
+
+std::shared_ptr<DLLibrary> DLGraphic::library() const
+{
+    auto doc = document();
+    return doc ? doc->library() : nullptr;
 }
 
 void DLGraphic::registerUndo(const QString& actionName, std::function<void(DLGraphic&)> inverse,
@@ -61,36 +120,93 @@ void DLGraphic::registerUndo(const QString& actionName, std::function<void(DLGra
     um->setActionName(actionName);
 }
 
-void DLGraphic::setName(const QString& name)
-{
-    auto canvas = m_canvas.lock();
-    auto self = selfGraphic();
-    registerUndo(QStringLiteral("Change Graphic Name"), [old = m_name](DLGraphic& g) { g.setName(old); });
-    const QString oldIdentifier = identifier();
-    const QString newIdentifier = foundation::identifierString(name);
-    if (canvas)
-        canvas->graphicWillChangeName(self, oldIdentifier, newIdentifier);
-    m_name = name;
-    if (canvas)
-        canvas->graphicDidChangeName(self, oldIdentifier, newIdentifier);
-}
-
-QString DLGraphic::identifier() const
-{
-    return foundation::identifierString(m_name);
-}
+// ---- setters ---------------------------------------------------------------------------
 
 void DLGraphic::setCanvas(const std::shared_ptr<DLCanvas>& canvas)
 {
+    // The undo goes to the old canvas's document (nothing for a new graphic).
+    // Groups hand their canvas to every child they take; a child already on
+    // that canvas registers nothing, so the group's action name stays.
+    auto old = m_canvas.lock();
+    if (old != canvas)
+        registerUndo(QStringLiteral("Change Canvas"), [old](DLGraphic& g) { g.setCanvas(old); });
     m_canvas = canvas;
+}
+
+void DLGraphic::setName(const QString& name)
+{
+    platform::KeyValueChangeScope notice(this, QStringLiteral("name"));
+    registerUndo(QStringLiteral("Change Graphic Name"), [old = m_name](DLGraphic& g) { g.setName(old); });
+    const QString oldIdentifier = m_identifier;
+    const QString newIdentifier = foundation::identifierString(name);
+    willChangeNameFromOldIdentifier(oldIdentifier, newIdentifier);
+    m_name = name;
+    m_identifier = newIdentifier;
+    didChangeNameFromOldIdentifier(oldIdentifier, newIdentifier);
 }
 
 void DLGraphic::setIsHidden(bool hidden)
 {
+    platform::KeyValueChangeScope notice(this, QStringLiteral("isHidden"));
     registerUndo(QStringLiteral("Change Graphic Visibility"), [old = m_isHidden](DLGraphic& g) { g.setIsHidden(old); });
     willChange();
     m_isHidden = hidden;
     didChange();
+}
+
+void DLGraphic::setVisibilityMode(qint64 mode)
+{
+    platform::KeyValueChangeScope notice(this, QStringLiteral("visibilityMode"));
+    registerUndo(QStringLiteral("Change Graphic Visibility Mode"),
+                 [old = m_visibilityMode](DLGraphic& g) { g.setVisibilityMode(old); });
+    willChange();
+    m_visibilityMode = mode;
+    // Drawing only at one resolution needs resolution-independent drawing code.
+    if (mode == 2 || mode == 3)
+        if (auto doc = document())
+            doc->setResolutionBehavior(1);
+    didChange();
+}
+
+// ---- selection, handles, visibility ---------------------------------------------------
+
+bool DLGraphic::isSelected() const
+{
+    auto canvas = m_canvas.lock();
+    return canvas && canvas->selection().contains(this);
+}
+
+bool DLGraphic::isTransitivelySelected() const
+{
+    if (isSelected())
+        return true;
+    auto parent = group();
+    return parent && parent->isTransitivelySelected();
+}
+
+std::shared_ptr<DLGizmo> DLGraphic::hoveredGizmo() const
+{
+    auto canvas = m_canvas.lock();
+    const auto& gizmo = canvas ? canvas->hoveredGizmo() : nullptr;
+    return gizmo && gizmo->graphic().get() == this ? gizmo : nullptr;
+}
+
+bool DLGraphic::isVisible() const
+{
+    if (m_isHidden)
+        return false;
+    auto canvas = m_canvas.lock();
+    const bool retina = canvas && canvas->isRetina();
+    switch (m_visibilityMode) {
+    case 1:
+        return true;
+    case 2:
+        return retina;
+    case 3:
+        return !retina;
+    default:
+        return false;
+    }
 }
 
 bool DLGraphic::isTransitivelyVisible() const
@@ -109,6 +225,8 @@ bool DLGraphic::isTransitivelyNonHidden() const
     return !parent || parent->isTransitivelyNonHidden();
 }
 
+// ---- change machinery ------------------------------------------------------------------
+
 void DLGraphic::willChange()
 {
     if (auto canvas = m_canvas.lock())
@@ -117,6 +235,9 @@ void DLGraphic::willChange()
 
 void DLGraphic::didChange()
 {
+    m_hasDirtyBoundaryInCanvasSpace = true;
+    invalidateRendererCache();
+    invalidateUsedLibraryItemsCache();
     if (auto canvas = m_canvas.lock())
         canvas->graphicDidChange(selfGraphic());
 }
@@ -133,19 +254,170 @@ void DLGraphic::didChangeInterface()
         canvas->graphicDidChangeInterface(selfGraphic());
 }
 
+void DLGraphic::willChangeNameFromOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier)
+{
+    if (auto canvas = m_canvas.lock())
+        canvas->graphicWillChangeName(selfGraphic(), oldIdentifier, newIdentifier);
+}
+
+void DLGraphic::didChangeNameFromOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier)
+{
+    if (auto canvas = m_canvas.lock())
+        canvas->graphicDidChangeName(selfGraphic(), oldIdentifier, newIdentifier);
+}
+
+bool DLGraphic::passesNoticeFilter(const QString& key, bool will)
+{
+    if (m_isFlushingPendingKeyChanges)
+        return false;
+    // A child's frame compatibility is part of its group's.
+    if (key == kFrameCompatibility)
+        if (auto parent = group())
+            will ? parent->willChangeValueForKey(key) : parent->didChangeValueForKey(key);
+    return isTransitivelySelected();
+}
+
+void DLGraphic::willChangeValueForKey(const QString& key)
+{
+    if (!passesNoticeFilter(key, true))
+        return;
+    auto canvas = m_canvas.lock();
+    if (canvas && canvas->isBeingChanged()) {
+        if (m_pendingKeyChanges.contains(key))
+            return;
+        canvas->graphicHasPendingKeyChange(selfGraphic());
+        m_pendingKeyChanges.insert(key);
+    }
+    announceWillChange(key);
+}
+
+void DLGraphic::didChangeValueForKey(const QString& key)
+{
+    if (!passesNoticeFilter(key, false))
+        return;
+    auto canvas = m_canvas.lock();
+    if (canvas && canvas->isBeingChanged())
+        return;  // announced by flushPendingKeyChanges
+    announceDidChange(key);
+}
+
+void DLGraphic::flushPendingKeyChanges()
+{
+    m_isFlushingPendingKeyChanges = true;
+    platform::ScopeGuard clear([this] {
+        m_isFlushingPendingKeyChanges = false;
+        m_pendingKeyChanges.clear();
+    });
+    const platform::OrderedSet<QString> keys = m_pendingKeyChanges;
+    for (const QString& key : keys)
+        announceDidChange(key);
+}
+
+// ---- caches ----------------------------------------------------------------------------
+
+const platform::ClassInfo& DLGraphic::rendererClass() const
+{
+    return DLGraphicRenderer::staticClassInfo();
+}
+
+std::shared_ptr<const DLGraphicRenderer> DLGraphic::renderer()
+{
+    if (!m_cachedRenderer)
+        m_cachedRenderer = DLGraphicRenderer::rendererWithGraphic(rendererClass(), *this);
+    return m_cachedRenderer;
+}
+
+std::shared_ptr<platform::Image> DLGraphic::miniThumbnail()
+{
+    if (!m_hasCachedMiniThumbnail) {
+        m_cachedMiniThumbnail = renderer()->miniThumbnail();
+        m_hasCachedMiniThumbnail = true;
+    }
+    return m_cachedMiniThumbnail;
+}
+
+void DLGraphic::invalidateRendererCache()
+{
+    m_cachedRenderer.reset();
+    m_cachedMiniThumbnail.reset();
+    m_hasCachedMiniThumbnail = false;
+    if (auto parent = group())
+        parent->invalidateRendererCache();
+}
+
+void DLGraphic::invalidateUsedLibraryItemsCache()
+{
+    m_cachedUsedLibraryItems.reset();
+    if (auto parent = group())
+        parent->invalidateUsedLibraryItemsCache();
+}
+
+const platform::BezierPath& DLGraphic::boundaryInCanvasSpace()
+{
+    if (m_hasDirtyBoundaryInCanvasSpace) {
+        calculateBoundaries();
+        m_hasDirtyBoundaryInCanvasSpace = false;
+    }
+    return m_boundaryInCanvasSpace;
+}
+
 void DLGraphic::moveByOffset(const platform::Point&) {}
 
 void DLGraphic::migrateFromVersion(qint64) {}
+
+// ---- archive ---------------------------------------------------------------------------
 
 void DLGraphic::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
     coder.encodeString(m_name, QStringLiteral("name"));
     coder.encodeBool(m_isHidden, QStringLiteral("isHidden"));
+    coder.encodeInteger(m_visibilityMode, QStringLiteral("visibilityMode"));
+    platform::ValueDictionary providers;
+    for (const auto& [key, provider] : m_propertyValueProviders)
+        providers.insert(platform::Value(key), platform::Value(provider));
+    coder.encodeDictionary(providers, QStringLiteral("propertyValueProviders"));
 }
 
 void DLGraphic::initWithCoder(platform::KeyedUnarchiver& coder)
 {
-    m_name = coder.containsValueForKey(QStringLiteral("name")) ? coder.decodeString(QStringLiteral("name"))
-                                                               : defaultName();
-    m_isHidden = coder.decodeBool(QStringLiteral("isHidden"));
+    const QString nameKey = QStringLiteral("name");
+    m_name = coder.containsValueForKey(nameKey) ? coder.decodeString(nameKey) : QString();
+    m_identifier = foundation::identifierString(m_name);
+    if (coder.containsValueForKey(QStringLiteral("isHidden")))
+        m_isHidden = coder.decodeBool(QStringLiteral("isHidden"));
+    else if (coder.containsValueForKey(QStringLiteral("isVisible")))
+        m_isHidden = !coder.decodeBool(QStringLiteral("isVisible"));
+    else
+        m_isHidden = false;
+    const QString modeKey = QStringLiteral("visibilityMode");
+    m_visibilityMode = coder.containsValueForKey(modeKey) ? coder.decodeInteger(modeKey) : 1;
+
+    m_propertyValueProviders = {};
+    const QString providersKey = QStringLiteral("propertyValueProviders");
+    if (coder.containsValueForKey(providersKey)) {
+        const platform::ValueDictionary decoded = coder.decodeDictionaryWithKeysOfClasses(
+            {QStringLiteral("NSString")},
+            {QStringLiteral("NSObject"), QStringLiteral("NSString"), QStringLiteral("NSNumber"),
+             QStringLiteral("NSArray"), QStringLiteral("NSDictionary"), QStringLiteral("NSData")},
+            providersKey);
+        // An entry that is no provider, or binds a key this class cannot set,
+        // would fail on every later update: it is dropped here.
+        for (const auto& [key, value] : decoded.entries()) {
+            const QString property = key.toString();
+            auto provider = value.objectAs<DLValueProvider>();
+            const platform::PropertyInfo* info = classInfo().property(property);
+            if (!provider || !info || !info->setter) {
+                platform::logLine(QStringLiteral("Dropped the binding of \"%1\" of graphic '%2': %3")
+                                      .arg(property, m_name,
+                                           provider ? QStringLiteral("the graphic has no such settable property")
+                                                    : QStringLiteral("not a value provider")));
+                continue;
+            }
+            m_propertyValueProviders.set(property, provider);
+        }
+    }
+    m_pendingKeyChanges.clear();
+    m_cachedUsedLibraryItems.reset();
+    for (const auto& [key, provider] : m_propertyValueProviders)
+        provider->setDelegate(this);
 }

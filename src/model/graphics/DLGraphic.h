@@ -1,94 +1,327 @@
 #pragma once
 // A graphic of a canvas: the base of every shape, group, frame and symbol.
-// This holds what the canvas and the document need: name and identifier,
-// identity key, the owning canvas and parent group, the hide flag, the change
-// announcements through the canvas and the passes the canvas forwards.
+// It holds what every graphic has whatever its shape: the links to its canvas
+// and enclosing group, the name with its code identifier, the hide flag and
+// the visibility mode, the value providers binding its properties, and the
+// caches derived from the model (render snapshot, mini thumbnail, used
+// library items, frame compatibility, canvas-space outline).
+//
+// It also owns the change machinery every model setter goes through:
+//  - willChange / didChange bracket a model change towards the canvas and the
+//    document; didChange drops the derived caches up the group chain.
+//  - Key-value notices are batched: only graphics inside the selection
+//    announce, once per key per outermost change bracket of the document, the
+//    did-notice when the document has finished all its model changes
+//    (flushPendingKeyChanges, run by the canvas). The inspector observes the
+//    selection; graphics outside it pay nothing for notices.
+//
+// Model setters here and in subclasses register their inverse with the
+// document's undo manager and never compare with the old value.
 
+#include "app/DLUndoManager.h"
+#include "expressions/DLLimit.h"
+#include "expressions/DLValueProviderDelegate.h"
+#include "model/graphics/DLGraphicAttribute.h"
+#include "model/graphics/DLPropertyValueProviders.h"
+#include "platform/BezierPath.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
+#include "platform/OrderedSet.h"
+#include "platform/Shadow.h"
+#include "platform/Value.h"
 
-#include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class DLCanvas;
 class DLDocument;
+class DLGizmo;
+class DLGraphicRenderer;
 class DLGroup;
 class DLLibrary;
+class DLModelViewTransformer;
 class DLUndoManager;
 
 namespace platform {
+class Image;
+class Menu;
 struct Point;
-}
+struct Rect;
+} // namespace platform
 
-class DLGraphic : public platform::Object {
+class DLGraphic : public platform::Object, public DLValueProviderDelegate {
     DL_OBJECT(DLGraphic, platform::Object)
 
 public:
     DLGraphic();
     ~DLGraphic() override;
 
-    // Identity key (a serial number): the undo manager's coalescing table and
-    // the change record use it.
-    platform::ObjectKey key() const { return objectKey(); }
+    // Makes a graphic of class T on the canvas (initWithCanvas).
+    template <class T>
+    static std::shared_ptr<T> graphicWithCanvas(const std::shared_ptr<DLCanvas>& canvas)
+    {
+        auto graphic = std::make_shared<T>();
+        graphic->initWithCanvas(canvas);
+        return graphic;
+    }
+    // Assigns through the ordinary setters, canvas first, so creation
+    // registers undo and change notices with the canvas's document like any
+    // later change. Subclasses call it first and then set their own defaults.
+    virtual void initWithCanvas(const std::shared_ptr<DLCanvas>& canvas);
 
-    // The user-visible name; the setter announces the rename through the canvas.
+    // Identity key (a serial number): the undo manager's coalescing table,
+    // the change record and dictionaries keyed by graphic use it.
+    platform::ObjectKey key() const { return objectKey(); }
+    // "Graphic '<name>'".
+    QString description() const;
+
+    // ---- name and identifier
     QString name() const { return m_name; }
+    // Undoable ("Change Graphic Name"); announced through the canvas's
+    // name-change hooks with the old and new identifiers; no change bracket.
     void setName(const QString& name);
-    // The name as a code identifier.
-    QString identifier() const;
+    QString identifier() const { return m_identifier; }
+    // Plain store.
+    void setIdentifier(const QString& identifier) { m_identifier = identifier; }
     // The name new graphics of this class propose ("Graphic" here).
     virtual QString defaultName() const;
+    virtual QString defaultDisplayName() const { return defaultName(); }
+    // The default name made free in the canvas ("Graphic", "Graphic 2", …).
+    QString nextAvailableName() const;
+    virtual bool isNameLocked() const { return false; }
 
-    // Owning canvas and parent group: non-owning back-references, null when
-    // the graphic is not on a canvas / is a root group.
+    // ---- canvas, group, document
     std::shared_ptr<DLCanvas> canvas() const { return m_canvas.lock(); }
+    // Undoable ("Change Canvas") with the old canvas's undo manager.
     virtual void setCanvas(const std::shared_ptr<DLCanvas>& canvas);
     std::shared_ptr<DLGroup> group() const { return m_group.lock(); }
+    // Plain assignment, no undo.
     void setGroup(const std::shared_ptr<DLGroup>& group) { m_group = group; }
     // The canvas's document, or null.
     std::shared_ptr<DLDocument> document() const;
     // The undo manager of the canvas's document, or null.
     DLUndoManager* undoManager() const;
+    DLUndoManager* undoManager() override { return std::as_const(*this).undoManager(); }
+    // The library of the canvas's document, or null.
+    std::shared_ptr<DLLibrary> library() const;
+
+    // ---- selection and handles
+    bool isSelected() const;
+    // Selected, or inside a transitively selected group.
+    bool isTransitivelySelected() const;
+    // The canvas's hovered handle when it belongs to this graphic.
+    std::shared_ptr<DLGizmo> hoveredGizmo() const;
+    const std::shared_ptr<DLGizmo>& draggedGizmo() const { return m_draggedGizmo; }
+    void setDraggedGizmo(const std::shared_ptr<DLGizmo>& gizmo) { m_draggedGizmo = gizmo; }
+    // Whether the inspector for the named protocol applies: the class
+    // conforms to it (inspectorProtocols, own and inherited).
+    bool wantsInspectorForProtocol(const QString& protocol) const { return inspectorProtocols().contains(protocol); }
+    virtual QStringList inspectorProtocols() const { return {}; }
+    virtual QStringList virtualAttributes() const { return {}; }
 
     // ---- visibility
     bool isHidden() const { return m_isHidden; }
-    // Undoable ("Change Graphic Visibility"), announced as an appearance change.
+    // Undoable ("Change Graphic Visibility"), in a change bracket.
     void setIsHidden(bool hidden);
-    virtual bool isVisible() const { return !m_isHidden; }
+    // 1 always, 2 only on a retina canvas, 3 only on a non-retina canvas,
+    // anything else never.
+    qint64 visibilityMode() const { return m_visibilityMode; }
+    // Undoable ("Change Graphic Visibility Mode"), in a change bracket; 2 or 3
+    // switch the document to resolution-independent drawing (behaviour 1).
+    void setVisibilityMode(qint64 mode);
+    bool isVisible() const;
     bool isTransitivelyVisible() const;
+    // Ignores the visibility mode.
     bool isTransitivelyNonHidden() const;
     // Governed by a resizing frame.
     virtual bool hasFrame() const { return false; }
 
-    // ---- change announcements through the canvas
-    void willChange();
-    void didChange();
-    void willChangeInterface();
-    void didChangeInterface();
-    // Set while a change of the canvas's y-axis orientation runs.
+    // ---- bound properties
+    const DLPropertyValueProviders& propertyValueProviders() const { return m_propertyValueProviders; }
+    // Set while a bound value is being written into its property, and while
+    // the canvas turns its y axis around.
     bool isSettingVariableProperty() const { return m_isSettingVariableProperty; }
     virtual void beginFlipnessChange() { m_isSettingVariableProperty = true; }
     virtual void endFlipnessChange() { m_isSettingVariableProperty = false; }
+    const platform::ValueDictionary& lockedAutoresizingContext() const { return m_lockedAutoresizingContext; }
+    void setLockedAutoresizingContext(const platform::ValueDictionary& context) { m_lockedAutoresizingContext = context; }
 
-    // ---- editing and passes of the canvas
+    // ---- change machinery
+    void willChange();
+    virtual void didChange();
+    void willChangeInterface();
+    void didChangeInterface();
+    void willChangeNameFromOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
+    void didChangeNameFromOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
+    // Batched announcements (see the file comment).
+    void willChangeValueForKey(const QString& key) override;
+    void didChangeValueForKey(const QString& key) override;
+    void flushPendingKeyChanges();
+    bool isFlushingPendingKeyChanges() const { return m_isFlushingPendingKeyChanges; }
+    const platform::OrderedSet<QString>& pendingKeyChanges() const { return m_pendingKeyChanges; }
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+
+    // ---- caches
+    // The render snapshot, made on first use by the class's renderer class.
+    std::shared_ptr<const DLGraphicRenderer> renderer();
+    // The snapshot's mini thumbnail, made on first use (none for classes
+    // whose snapshot draws nothing).
+    std::shared_ptr<platform::Image> miniThumbnail();
+    // Drops the snapshot and thumbnail here and in every enclosing group.
+    void invalidateRendererCache();
+    // Drops the used-library-item cache here and in every enclosing group.
+    void invalidateUsedLibraryItemsCache();
+    // The renderer class made for this class of graphic.
+    virtual const platform::ClassInfo& rendererClass() const;
+
+    // ---- canvas-space outline
+    bool hasDirtyBoundaryInCanvasSpace() const { return m_hasDirtyBoundaryInCanvasSpace; }
+    // The outline in canvas space, recalculated after each change.
+    const platform::BezierPath& boundaryInCanvasSpace();
+    void setBoundaryInCanvasSpace(const platform::BezierPath& path) { m_boundaryInCanvasSpace = path; }
+    // Recomputes the outline (nothing here).
+    virtual void calculateBoundaries() {}
+
+    // ---- hooks with neutral base answers
+    virtual bool prefersIntegralCoordinates() const { return false; }
+    virtual bool canHaveShadow() const { return false; }
+    virtual void drawInterfaceWithTransformer(const DLModelViewTransformer&) {}
+    virtual std::shared_ptr<DLGizmo> gizmoAtPoint(const platform::Point&, const DLModelViewTransformer&)
+    {
+        return nullptr;
+    }
+    virtual void insetByAmount(double) {}
     // Adds the offset to the graphic's anchor in its group's space; nothing here.
     virtual void moveByOffset(const platform::Point& offset);
+    virtual void fineMoveByOffset(const platform::Point&) {}
+    virtual void flipVertical(bool, bool) {}
+    virtual double alignmentBorderWidth() const { return 0; }
+    virtual std::optional<platform::BezierPath> drawingPathInShape() const { return std::nullopt; }
+    // Returns the menu as given; graphics add their own items.
+    virtual platform::Menu& populatePopUpMenu(platform::Menu& menu) { return menu; }
     virtual void migrateFromVersion(qint64 version);
     virtual void updateDirtyAnchors() {}
+    // Sent when a code-generation setting of the document changes.
     virtual void documentDidChangeCodeGenSetting() {}
     virtual void lockAutoresizing() {}
     virtual void unlockAutoresizing() {}
-    virtual void flushPendingKeyChanges() {}
-    virtual void checkVariableConsistency() {}
-    // Makes the graphic a member of `canvas`: the first free name in the
-    // canvas's namespace (unique within an open multiple-names addition), the
-    // canvas, and a place at the front of `group` (none: it stays where it is).
-    // Library items whose names had to change are recorded, old identifier
-    // to new, in `nameChanges`.
+    // Logs every bound property whose value differs from its provider's.
+    void checkVariableConsistency();
+
+    // ---- attributes (what the user interface binds variables and items to)
+    virtual DLGraphicAttributeList attributes() const;
+    DLGraphicAttributePtr attributeWithName(const QString& name) const;
+    // Null when no attribute has the name.
+    std::optional<std::vector<int>> typesOfAttribute(const QString& name) const;
+    bool canUseType(int type, const QString& attributeName) const;
+    // False for an item of another library than the graphic's.
+    bool canUseLibraryItem(const std::shared_ptr<DLLibraryItem>& item, const QString& attributeName) const;
+    // The attribute's current value; sizes, rects and points are composed
+    // from the properties whose keys end in x, y, width, height.
+    platform::Value valueForAttribute(const QString& name) const;
+
+    // ---- binding queries
+    bool usesVariable() const { return !m_propertyValueProviders.isEmpty(); }
+    bool hasVariableValueForProperty(const QString& key) const { return m_propertyValueProviders.contains(key); }
+    bool hasVariableValueForAttribute(const QString& name) const;
+    std::shared_ptr<DLValueProvider> valueProviderForProperty(const QString& key) const
+    {
+        return m_propertyValueProviders.value(key);
+    }
+    // One of the items the property's provider uses, or null.
+    std::shared_ptr<DLLibraryItem> variableForProperty(const QString& key) const;
+    double doubleValueForProperty(const QString& key) const;
+    platform::Value objectValueForProperty(const QString& key) const;
+    // The keys bound to that very provider object.
+    QStringList propertiesAffectedByValueProvider(const DLValueProvider& provider) const;
+    double offsetOfVariableProperty(const QString& key) const;
+    // c for an expression e + c or e - c (negated) whose right operand is a
+    // number literal; 0 for every other expression.
+    static double offsetOfValueProviderExpression(const DLValueProvider* provider);
+
+    // ---- binding operations (each replacement is one "Change Variable
+    // Attachment" undo step)
+    // Replaces the bindings and writes every newly bound value into its property.
+    void setPropertyValueProviders(const DLPropertyValueProviders& providers);
+    // Binds every property of the attribute to an expression over the
+    // variable; numeric bindings get an offset ("w + 0"). An unknown attribute
+    // is a broken precondition, refused before anything changes.
+    void useVariable(const std::shared_ptr<DLLibraryItem>& variable, const QString& attributeName);
+    // A variable binds; another item is assigned to the attribute's first
+    // property, unbinding it first (the null item only unbinds an attribute
+    // that takes no colour, gradient, shadow or image).
+    void useLibraryItem(const std::shared_ptr<DLLibraryItem>& item, const QString& attributeName);
+    void stopUsingVariableForProperty(const QString& key);
+    void stopUsingVariableForAttribute(const QString& name);
+    // Rewrites e ± c with the new constant (three decimals); any other
+    // expression is left alone.
+    void setOffset(double offset, const std::shared_ptr<DLValueProvider>& provider);
+    // What a numeric setter stores for a direct edit from oldValue to
+    // newValue: the limited new value when unbound, else the provider's value
+    // after the edit shifted its constant.
+    double adjustedValueOfVariableProperty(const QString& key, double oldValue, double newValue);
+    void adjustValueOfVariableProperty(const QString& key, double delta);
+    void updateValueProvidersForChangedLibraryItems(const DLLibraryItemSet& items);
+    void updateValueProvidersWithOldVariableIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
+    const DLValueProvider* valueProviderBeingAdjusted() const { return m_valueProviderBeingAdjusted; }
+
+    // ---- limits
+    virtual std::vector<std::pair<QString, DLLimitPtr>> propertyLimits() const { return {}; }
+    DLLimitPtr limitForProperty(const QString& key) const;
+    // A property without a limit is a broken precondition.
+    double limitValue(double value, const QString& key) const;
+
+    // ---- inspector keys: "isBoxVisible_<box>", "<p>__USESVAR", "<p>__VAR",
+    // "<p>__VAROFFSET", "<p>__ISBEINGLIMITED"
+    platform::Value valueForUndefinedKey(const QString& key) const override;
+    void setValueForUndefinedKey(const platform::Value& value, const QString& key) override;
+
+    // ---- library items
+    // The items the graphic uses (cached until the next change).
+    virtual DLLibraryItemSet usedLibraryItems();
+    bool usesLibraryItem(const std::shared_ptr<DLLibraryItem>& item);
+    // Null replacement: unbinds every property whose provider uses the item.
+    virtual void replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
+                                    const std::shared_ptr<DLLibraryItem>& replacement);
+    virtual void libraryDidChangeValuesOfItems(const DLLibraryItemSet& items);
+    virtual void libraryItemDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
+    // Places a graphic decoded from a pasteboard or taken from another canvas
+    // into the group of the canvas: a free name first, then the canvas, the
+    // identifier changes of imported items, the group, and re-evaluation. A
+    // graphic that still has a group is refused (broken precondition).
     virtual void importToCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
-                                const std::shared_ptr<DLGroup>& group, QHash<QString, QString>& nameChanges);
+                                const std::shared_ptr<DLGroup>& group,
+                                const std::vector<std::pair<QString, QString>>& libraryItemNameChanges);
+    virtual QStringList styleProperties() const { return {}; }
+    // Copies the source's bindings of style properties the receiver's
+    // attributes accept; always one bindings replacement.
+    virtual void takeStyleFromGraphic(const DLGraphic& source);
+    virtual void symbolProvidersDidChange(const DLObjectSet<DLCanvas>&) {}
+    virtual void didAddSymbolProvider(const std::shared_ptr<DLCanvas>&) {}
+    virtual void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>&) {}
+    virtual void didChangeSymbolProviderOldParameterIdentifier(const QString&, const QString&) {}
+    virtual void didChangeSymbolProviderOldID(const QString&, const QString&) {}
+    // The shadow to draw at a display scale: none when the scaled blur passes
+    // the limit, itself at scale 1, else offset and blur scaled.
+    static std::optional<platform::Shadow> shadow(const platform::Shadow& shadow, double displayScale,
+                                                  double blurRadiusLimit);
+
+    // ---- value-provider delegate: the graphic owns the providers of its
+    // bound properties and writes their values into those properties.
+    KXContextProtocol* context() override;
+    std::shared_ptr<DLLibraryItem> variableWithIdentifier(const QString& identifier) override;
+    void willChangeValueOfProvider(DLValueProvider& provider) override;
+    void didChangeValueOfProvider(DLValueProvider& provider) override;
+    void willChangeUsedItemsOfProvider(DLValueProvider& provider) override;
+    void didChangeUsedItemsOfProvider(DLValueProvider& provider) override;
+    bool canProvider(DLValueProvider& provider, const DLLibraryItemSet& variables,
+                     std::shared_ptr<DLLibraryItem>* badVariable) override;
+    bool shouldMaintainTypeOfProvider(DLValueProvider& provider) override;
 
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
@@ -96,16 +329,45 @@ public:
 protected:
     std::shared_ptr<DLGraphic> selfGraphic() { return std::static_pointer_cast<DLGraphic>(shared_from_this()); }
     // Registers the inverse with the document's undo manager (nothing without
-    // one). With an identifier only the first change per undo group registers.
+    // one) and names the action. With an identifier only the first change per
+    // undo group registers.
     void registerUndo(const QString& actionName, std::function<void(DLGraphic&)> inverse,
                       const QString& coalescingIdentifier = QString());
+    // The platform's own announcements, bypassing the batching.
+    void announceWillChange(const QString& key) { platform::Object::willChangeValueForKey(key); }
+    void announceDidChange(const QString& key) { platform::Object::didChangeValueForKey(key); }
+
+    DLPropertyValueProviders m_propertyValueProviders;
 
 private:
-    QString m_name;
-    std::weak_ptr<DLCanvas> m_canvas;
-    std::weak_ptr<DLGroup> m_group;
+    // Steps shared by the will and did overrides: whether the notice goes on
+    // past the flush, frame-compatibility and selection tests.
+    bool passesNoticeFilter(const QString& key, bool will);
+
+    bool m_hasDirtyBoundaryInCanvasSpace = true;
+    bool m_isFlushingPendingKeyChanges = false;
     bool m_isHidden = false;
     bool m_isSettingVariableProperty = false;
+    std::weak_ptr<DLCanvas> m_canvas;
+    QString m_name;
+    QString m_identifier;
+    std::weak_ptr<DLGroup> m_group;
+    qint64 m_visibilityMode = 1;
+    platform::ValueDictionary m_lockedAutoresizingContext;
+    std::shared_ptr<DLGizmo> m_draggedGizmo;
+    platform::BezierPath m_boundaryInCanvasSpace;
+    platform::OrderedSet<QString> m_pendingKeyChanges;
+    std::shared_ptr<const DLGraphicRenderer> m_cachedRenderer;
+    std::shared_ptr<platform::Image> m_cachedMiniThumbnail;
+    bool m_hasCachedMiniThumbnail = false;
+    DLValueProvider* m_valueProviderBeingAdjusted = nullptr;
+
+protected:
+    // Caches of the library-usage and frame queries (dropped by didChange and
+    // by the frame validation).
+    std::optional<DLLibraryItemSet> m_cachedUsedLibraryItems;
+    std::optional<qint64> m_cachedFrameCompatibility;
+    std::optional<bool> m_cachedHasFrame;
 };
 
 using DLGraphicPtr = std::shared_ptr<DLGraphic>;

@@ -7,6 +7,7 @@
 #include "model/graphics/DLFrame.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
+#include "render/DLGraphicRenderer.h"
 
 #include <algorithm>
 
@@ -29,6 +30,28 @@ std::shared_ptr<DLGroup> DLGroup::groupWithCanvas(const std::shared_ptr<DLCanvas
 QString DLGroup::defaultName() const
 {
     return QStringLiteral("Group");
+}
+
+const platform::ClassInfo& DLGroup::rendererClass() const
+{
+    return DLGroupRenderer::staticClassInfo();
+}
+
+Point DLGroup::originAwarePointForPoint(Point point) const
+{
+    return isOnFlippedCanvas() ? Point{point.x, -point.y} : point;
+}
+
+Point DLGroup::pointForOriginAwarePoint(Point point) const
+{
+    return isOnFlippedCanvas() ? Point{point.x, -point.y} : point;
+}
+
+Point DLGroup::originAwareOriginOfRect(const platform::Rect& rect) const
+{
+    if (isOnFlippedCanvas())
+        return originAwarePointForPoint(Point{rect.origin.x, rect.origin.y + rect.size.height});
+    return rect.origin;
 }
 
 void DLGroup::setCanvas(const std::shared_ptr<DLCanvas>& canvas)

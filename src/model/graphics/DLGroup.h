@@ -16,6 +16,14 @@ public:
     static std::shared_ptr<DLGroup> groupWithCanvas(const std::shared_ptr<DLCanvas>& canvas);
 
     QString defaultName() const override;
+    const platform::ClassInfo& rendererClass() const override;
+
+    // The user's y-down view of a flipped canvas: (x, -y) there, else unchanged.
+    platform::Point originAwarePointForPoint(platform::Point point) const;
+    platform::Point pointForOriginAwarePoint(platform::Point point) const;
+    // The rect's visible top-left corner in that view on a flipped canvas
+    // ((x, -(y + height))), its origin otherwise.
+    platform::Point originAwareOriginOfRect(const platform::Rect& rect) const;
 
     const std::vector<DLGraphicPtr>& shapesAndGroups() const { return m_shapesAndGroups; }
     // Ignores an equal list; otherwise registers its undo, sets the children's
@@ -79,9 +87,11 @@ public:
     void moveRelativeToAnchorByOffset(const platform::Point& offset) override;
 
     void setCanvas(const std::shared_ptr<DLCanvas>& canvas) override;
-    // The whole subtree joins the canvas.
+    // The whole subtree joins the canvas: the children stay in this group and
+    // take free names there.
     void importToCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
-                        const std::shared_ptr<DLGroup>& group, QHash<QString, QString>& nameChanges) override;
+                        const std::shared_ptr<DLGroup>& group,
+                        const std::vector<std::pair<QString, QString>>& libraryItemNameChanges) override;
 
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;

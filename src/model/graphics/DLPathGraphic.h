@@ -11,6 +11,7 @@ class DLPathGraphic : public DLRectangularGraphic {
 
 public:
     QString defaultName() const override { return QStringLiteral("Path Graphic"); }
+    const platform::ClassInfo& rendererClass() const override;
     // Whether the graphic carries text.
     virtual bool hasTextContent() const { return false; }
     // The fill (a library item); null for none.

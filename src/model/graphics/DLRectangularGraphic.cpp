@@ -2,11 +2,15 @@
 
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
+#include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
+#include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 DL_DEFINE_CLASS(DLRectangularGraphic, [](auto& c) {
     c.property("x", &DLRectangularGraphic::x, &DLRectangularGraphic::setX);
@@ -18,6 +22,10 @@ DL_DEFINE_CLASS(DLRectangularGraphic, [](auto& c) {
     c.property("rotation", &DLRectangularGraphic::rotation, &DLRectangularGraphic::setRotation);
     c.property("scaleX", &DLRectangularGraphic::scaleX, &DLRectangularGraphic::setScaleX);
     c.property("scaleY", &DLRectangularGraphic::scaleY, &DLRectangularGraphic::setScaleY);
+    c.property("alpha", &DLRectangularGraphic::alpha, &DLRectangularGraphic::setAlpha);
+    c.property("blendMode", &DLRectangularGraphic::blendMode, &DLRectangularGraphic::setBlendMode);
+    c.property("isKeepingAnchorAtDefaultPosition", &DLRectangularGraphic::isKeepingAnchorAtDefaultPosition,
+               &DLRectangularGraphic::setIsKeepingAnchorAtDefaultPosition);
 })
 
 using platform::AffineTransform;
@@ -25,9 +33,56 @@ using platform::Point;
 
 DLRectangularGraphic::DLRectangularGraphic() = default;
 
+void DLRectangularGraphic::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas)
+{
+    DLGraphic::initWithCanvas(canvas);
+    const bool flipped = isOnFlippedCanvas();
+    setAlpha(1.0);
+    setBlendMode(0);
+    setX(0);
+    setY(flipped ? -100 : 0);
+    setWidth(100);
+    setHeight(100);
+    setAnchorX(0);
+    setAnchorY(flipped ? 100 : 0);
+    setScaleX(1);
+    setScaleY(1);
+    setRotation(0);
+    setIsKeepingAnchorAtDefaultPosition(true);
+    m_flexibleMinX = false;
+    m_flexibleMaxX = true;
+    m_flexibleMinY = true;
+    m_flexibleMaxY = false;
+    m_flexibleWidth = false;
+    m_flexibleHeight = false;
+}
+
 QString DLRectangularGraphic::defaultName() const
 {
     return QStringLiteral("Rectangular Graphic");
+}
+
+void DLRectangularGraphic::didChange()
+{
+    DLGraphic::didChange();
+    m_hasDirtyDrawingRectInCanvasSpace = true;
+}
+
+bool DLRectangularGraphic::isOnFlippedCanvas() const
+{
+    auto c = canvas();
+    return c && c->isFlipped();
+}
+
+bool DLRectangularGraphic::hasDefaultOrigin() const
+{
+    return DLNearlyEqual(x(), 0) && DLNearlyEqual(y(), isOnFlippedCanvas() ? -height() : 0);
+}
+
+bool DLRectangularGraphic::isRootGroup() const
+{
+    auto c = canvas();
+    return c && c->rootGroup().get() == this;
 }
 
 void DLRectangularGraphic::changeValue(double& field, double value, const char* key, const QString& actionName,
@@ -79,6 +134,36 @@ void DLRectangularGraphic::setScaleX(double v)
         v = v < 0 ? -0.001 : 0.001;
     changeValue(m_scaleX, v, "scaleX", QStringLiteral("Scale Graphic"), QStringLiteral("scaleX"));
 }
+void DLRectangularGraphic::setAlpha(double v)
+{
+    changeValue(m_alpha, std::clamp(v, 0.0, 1.0), "alpha", QStringLiteral("Change Opacity"),
+                QStringLiteral("DLRectangularGraphicAlpha"));
+}
+
+void DLRectangularGraphic::setBlendMode(qint32 mode)
+{
+    platform::KeyValueChangeScope notice(this, QStringLiteral("blendMode"));
+    registerUndo(QStringLiteral("Change Group Blend Mode"), [old = m_blendMode](DLGraphic& g) {
+        static_cast<DLRectangularGraphic&>(g).setBlendMode(old);
+    });
+    auto c = canvas();
+    willChange();
+    if (c)
+        c->canvasWillChangeEntireContent();
+    m_blendMode = mode;
+    if (c)
+        c->canvasDidChangeEntireContent();
+    didChange();
+}
+
+void DLRectangularGraphic::setIsKeepingAnchorAtDefaultPosition(bool keeping)
+{
+    registerUndo(QStringLiteral("Change Origin"), [old = m_isKeepingAnchorAtDefaultPosition](DLGraphic& g) {
+        static_cast<DLRectangularGraphic&>(g).setIsKeepingAnchorAtDefaultPosition(old);
+    });
+    m_isKeepingAnchorAtDefaultPosition = keeping;
+}
+
 void DLRectangularGraphic::setScaleY(double v)
 {
     if (std::fabs(v) < 0.001)
@@ -132,9 +217,233 @@ AffineTransform DLRectangularGraphic::groupFromCanvasTransform() const
     return g ? g->shapeFromCanvasTransform() : AffineTransform();
 }
 
+std::vector<std::pair<QString, AffineTransform>> DLRectangularGraphic::transformations() const
+{
+    std::vector<std::pair<QString, AffineTransform>> result;
+    result.reserve(4);
+    result.emplace_back(QStringLiteral("canvasFromShapeTransform"), canvasFromShapeTransform());
+    result.emplace_back(QStringLiteral("shapeFromCanvasTransform"), shapeFromCanvasTransform());
+    if (group()) {
+        result.emplace_back(QStringLiteral("canvasFromGroupTransform"), canvasFromGroupTransform());
+        result.emplace_back(QStringLiteral("groupFromCanvasTransform"), groupFromCanvasTransform());
+    }
+    return result;
+}
+
+double DLRectangularGraphic::globalRotation() const
+{
+    double sum = m_rotation;
+    for (auto g = group(); g; g = g->group())
+        sum += g->rotation();
+    return sum;
+}
+
+double DLRectangularGraphic::globalRotationOfGroup() const
+{
+    return globalRotation() - m_rotation;
+}
+
+qint64 DLRectangularGraphic::positioningBehavior() const
+{
+    const double r = globalRotation();
+    const double rest = r - std::floor(r / 90) * 90;
+    return DLNearlyEqual(rest, 0) || DLNearlyEqual(rest, 90) ? 0 : 1;
+}
+
+platform::Rect DLRectangularGraphic::rectInGroupSpace() const
+{
+    return platform::Rect(m_anchorX + x(), m_anchorY + y(), width(), height());
+}
+
 platform::Rect DLRectangularGraphic::rectInCanvasSpace() const
 {
     return canvasFromShapeTransform().transformRect(rectInShapeSpace());
+}
+
+std::optional<platform::BezierPath> DLRectangularGraphic::drawingPathInShape() const
+{
+    return platform::BezierPath::bezierPathWithRect(rectInShapeSpace());
+}
+
+platform::Rect DLRectangularGraphic::drawingRectInCanvasSpace()
+{
+    if (m_hasDirtyDrawingRectInCanvasSpace) {
+        m_drawingRectInCanvasSpace = calculateDrawingRectInCanvasSpace();
+        m_hasDirtyDrawingRectInCanvasSpace = false;
+    }
+    return m_drawingRectInCanvasSpace;
+}
+
+platform::Rect DLRectangularGraphic::calculateDrawingRectInCanvasSpace() const
+{
+    if (isAffectingEntireCanvasWithBlendMode()) {
+        const double inf = std::numeric_limits<double>::infinity();
+        return platform::Rect(-inf, -inf, inf, inf);
+    }
+    return platform::BezierPath::bezierPathWithRect(drawingRectInShapeSpace())
+        .transformedBy(canvasFromShapeTransform())
+        .bounds();
+}
+
+bool DLRectangularGraphic::isAffectingEntireCanvasWithBlendMode() const
+{
+    switch (m_blendMode) {
+    case 16: // clear
+    case 17: // copy
+    case 18: // source in
+    case 19: // source out
+    case 22: // destination in
+    case 24: // destination atop
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DLRectangularGraphic::calculateBoundaries()
+{
+    auto path = drawingPathInShape();
+    setBoundaryInCanvasSpace(path ? path->transformedBy(canvasFromShapeTransform()) : platform::BezierPath());
+}
+
+// ---- origin-aware conversions ------------------------------------------------------------
+
+Point DLRectangularGraphic::originAwareOriginOfRect(const platform::Rect& rect) const
+{
+    auto g = group();
+    if (!g)
+        return Point{0, 0};
+    Point p = g->originAwareOriginOfRect(rect);
+    if (DLNearlyEqual(p.x, 0))
+        p.x = 0;
+    if (DLNearlyEqual(p.y, 0))
+        p.y = 0;
+    return p;
+}
+
+platform::Rect DLRectangularGraphic::originAwareRectInShapeSpace() const
+{
+    platform::Rect r = rectInShapeSpace();
+    r.origin = originAwareOriginOfRect(r);
+    return r;
+}
+
+platform::Rect DLRectangularGraphic::originAwareRectForFrameInGroupSpace() const
+{
+    platform::Rect r = rectForFrameInGroupSpace();
+    r.origin = originAwareOriginOfRect(r);
+    return r;
+}
+
+// ---- hierarchy walks ---------------------------------------------------------------------
+
+std::shared_ptr<DLRectangularGraphic> DLRectangularGraphic::firstTransformedGraphicInHierarchy()
+{
+    auto self = std::static_pointer_cast<DLRectangularGraphic>(shared_from_this());
+    if (needsTransformation())
+        return self;
+    std::shared_ptr<DLRectangularGraphic> g = self;
+    for (;;) {
+        if (!g || g->isRootGroup())
+            return g;
+        g = g->group();
+        if (g && g->needsTransformation())
+            return g;
+    }
+}
+
+Point DLRectangularGraphic::anchorInOutermostUntransformedGroup_ShapeSpace() const
+{
+    Point a = anchor();
+    for (auto g = group(); g && !g->needsTransformation() && !g->isRootGroup(); g = g->group()) {
+        a.x += g->anchorX();
+        a.y += g->anchorY();
+    }
+    return a;
+}
+
+Point DLRectangularGraphic::originAwareAnchorInOutermostUntransformedGroup_ShapeSpace() const
+{
+    auto g = group();
+    auto first = g ? g->firstTransformedGraphicInHierarchy() : nullptr;
+    auto firstGroup = std::dynamic_pointer_cast<DLGroup>(first);
+    return firstGroup ? firstGroup->originAwarePointForPoint(anchorInOutermostUntransformedGroup_ShapeSpace())
+                      : Point{0, 0};
+}
+
+platform::Rect DLRectangularGraphic::rectInOutermostUntransformedGraphic_ShapeSpace()
+{
+    platform::Rect r = rectInShapeSpace();
+    if (needsTransformation())
+        return r;
+    std::shared_ptr<DLRectangularGraphic> g = std::static_pointer_cast<DLRectangularGraphic>(shared_from_this());
+    for (;;) {
+        if (g->isRootGroup())
+            return r;
+        r.origin.x += g->anchorX();
+        r.origin.y += g->anchorY();
+        g = g->group();
+        if (!g || g->needsTransformation())
+            return r;
+    }
+}
+
+platform::Rect DLRectangularGraphic::rectForFrameInFirstTransformedGroup_ShapeSpace() const
+{
+    platform::Rect r = rectForFrameInGroupSpace();
+    std::shared_ptr<DLRectangularGraphic> g = group();
+    if (!g || g->needsTransformation())
+        return r;
+    for (;;) {
+        r.origin.x += g->anchorX();
+        r.origin.y += g->anchorY();
+        if (g->isRootGroup())
+            return r;
+        g = g->group();
+        if (!g || g->needsTransformation())
+            return r;
+    }
+}
+
+platform::Rect DLRectangularGraphic::originAwareRectInOutermostUntransformedShapeSpace()
+{
+    platform::Rect r = rectInOutermostUntransformedGraphic_ShapeSpace();
+    auto first = firstTransformedGraphicInHierarchy();
+    r.origin = first ? first->originAwareOriginOfRect(r) : Point{0, 0};
+    return r;
+}
+
+platform::Rect DLRectangularGraphic::originAwareRectForFrameInFirstTransformedGroup_ShapeSpace()
+{
+    platform::Rect r = rectForFrameInFirstTransformedGroup_ShapeSpace();
+    auto first = firstTransformedGraphicInHierarchy();
+    r.origin = first ? first->originAwareOriginOfRect(r) : Point{0, 0};
+    return r;
+}
+
+// ---- transformation predicates -----------------------------------------------------------
+
+bool DLRectangularGraphic::isLocallyTransformed() const
+{
+    return !DLNearlyEqual(m_scaleX, 1) || !DLNearlyEqual(m_scaleY, 1) || !DLNearlyEqual(m_rotation, 0) ||
+           !DLNearlyEqual(x(), 0) || !DLNearlyEqual(y(), isOnFlippedCanvas() ? -height() : 0);
+}
+
+bool DLRectangularGraphic::needsTransformation() const
+{
+    if (isLocallyTransformed())
+        return true;
+    for (const char* key : {"displayX", "displayY", "displayRotation", "displayScaleX", "displayScaleY"})
+        if (m_propertyValueProviders.contains(QString::fromLatin1(key)))
+            return true;
+    return false;
+}
+
+bool DLRectangularGraphic::isTransformed() const
+{
+    const AffineTransform t = canvasFromShapeTransform();
+    return !DLNearlyEqual(t.a, 1) || !DLNearlyEqual(t.d, 1) || !DLNearlyEqual(t.b, 0) || !DLNearlyEqual(t.c, 0) ||
+           !DLNearlyEqual(t.tx, 0) || !DLNearlyEqual(t.ty, 0);
 }
 
 void DLRectangularGraphic::moveByOffset(const Point& offset)

@@ -37,6 +37,8 @@ public:
     virtual void migrateComponentsFromGenericRGBtoSRGB() {}
 
     std::shared_ptr<DLLibrary> library() const { return m_library.lock(); }
+    // The value type code of the item (what attributes accept it); 0 unknown.
+    virtual int type() const { return 0; }
     void setLibrary(const std::shared_ptr<DLLibrary>& library) { m_library = library; }
 
     // Whether the items would be interchangeable (finding equal library
@@ -100,7 +102,7 @@ public:
     void setKind(int kind, const std::shared_ptr<DLValueProvider>& provider);
 
     // The provider's value type and value (0 and null without a provider).
-    int type() const;
+    int type() const override;
     platform::Value value() const;
 
     void update() override;

@@ -1,0 +1,104 @@
+// Graphics in a document: 10,000 setter calls on a selected graphic inside
+// one change bracket (the key notices batched and flushed once at its end),
+// and one variable change re-evaluating 1,000 graphics bound to it.
+#include "app/DLAppDelegate.h"
+#include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "app/DLUndoManager.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRectangularGraphic.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLLibraryItem.h"
+#include "expressions/DLValueProvider.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Setup {
+    QTemporaryDir dir;
+    std::shared_ptr<platform::UserDefaults> defaults;
+    Setup()
+    {
+        defaults = std::make_shared<platform::UserDefaults>(dir.filePath(QStringLiteral("defaults.cbor")));
+        platform::UserDefaults::setStandardUserDefaults(defaults);
+        DLAppDelegate::registerDefaults(*defaults);
+    }
+};
+
+std::shared_ptr<DLDocument> newDocument()
+{
+    static Setup setup;
+    auto document = DLDocument::document();
+    document->finishLoading();
+    document->undoManager().endAutomaticGrouping();
+    return document;
+}
+
+void BM_SelectedGraphicSettersInOneBracket(benchmark::State& state)
+{
+    auto document = newDocument();
+    auto canvas = document->allCanvases().front();
+    auto graphic = DLGraphic::graphicWithCanvas<DLRectangularGraphic>(canvas);
+    canvas->rootGroup()->addGraphic(graphic);
+    canvas->setSelection({graphic});
+    constexpr int kCalls = 10000;
+    for (auto _ : state) {
+        {
+            DLChangeBracket bracket(document);
+            for (int i = 0; i < kCalls; ++i)
+                graphic->setX(i);
+        }
+        document->undoManager().endAutomaticGrouping();
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_SelectedGraphicSettersInOneBracket)->Unit(benchmark::kMillisecond);
+
+void BM_VariableChangeReevaluatesBoundGraphics(benchmark::State& state)
+{
+    auto document = newDocument();
+    auto canvas = document->allCanvases().front();
+    auto shown = DLVariable::variableWithName(QStringLiteral("shown"), DLVariable::KindCondition);
+    document->library()->addLibraryItem(shown, DLLibrary::ItemKind::Variable);
+    std::vector<DLGraphicPtr> graphics;
+    for (int i = 0; i < 1000; ++i) {
+        auto graphic = DLGraphic::graphicWithCanvas<DLRectangularGraphic>(canvas);
+        graphic->useVariable(shown, QStringLiteral("visibilityMode"));
+        graphics.push_back(graphic);
+    }
+    canvas->rootGroup()->setShapesAndGroups(graphics);
+    document->undoManager().endAutomaticGrouping();
+    const DLLibraryItemSet changed{shown};
+    bool value = true;
+    for (auto _ : state) {
+        value = !value;
+        {
+            DLChangeBracket bracket(document);
+            shown->valueProvider()->setBoolValue(value);
+            for (const auto& graphic : graphics)
+                graphic->libraryDidChangeValuesOfItems(changed);
+        }
+        document->undoManager().endAutomaticGrouping();
+        if (graphics.front()->visibilityMode() != (value ? 1 : 0)) {
+            state.SkipWithError("the bound graphics did not follow the variable");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_VariableChangeReevaluatesBoundGraphics)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

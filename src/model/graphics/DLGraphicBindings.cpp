@@ -1,0 +1,588 @@
+// Bound attributes: the graphic as owner and delegate of the value providers
+// binding its properties, the attribute descriptors, the offset arithmetic on
+// e ± c expressions, limits and the inspector's undefined keys.
+
+#include "model/graphics/DLGraphic.h"
+
+#include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "expressions/DLValueProvider.h"
+#include "expressions/KXNode.h"
+#include "expressions/KXValueType.h"
+#include "foundation/DLGeometry.h"
+#include "foundation/StringAdditions.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLLibraryItem.h"
+#include "platform/Assert.h"
+#include "platform/KeyValue.h"
+#include "platform/NumberFormat.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kVar = QStringLiteral("__VAR");
+const QString kUsesVar = QStringLiteral("__USESVAR");
+const QString kVarOffset = QStringLiteral("__VAROFFSET");
+const QString kIsBeingLimited = QStringLiteral("__ISBEINGLIMITED");
+const QString kBoxPrefix = QStringLiteral("isBoxVisible_");
+const QString kVisibilityMode = QStringLiteral("visibilityMode");
+const QString kHasFrame = QStringLiteral("hasFrame");
+
+// Sets a flag for the scope and restores it, also when an exception passes.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_old; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+// Undo registration off for the scope (nothing without an undo manager).
+class NoUndoScope {
+public:
+    explicit NoUndoScope(platform::UndoManager* manager)
+    {
+        if (manager)
+            m_scope.emplace(*manager);
+    }
+
+private:
+    std::optional<platform::UndoRegistrationDisabledScope> m_scope;
+};
+
+// The canvas's change bracket for the scope (nothing without a canvas).
+class CanvasChangesScope {
+public:
+    explicit CanvasChangesScope(std::shared_ptr<DLCanvas> canvas) : m_canvas(std::move(canvas))
+    {
+        if (m_canvas)
+            m_canvas->beginChanges();
+    }
+    ~CanvasChangesScope() noexcept(false)
+    {
+        if (m_canvas)
+            m_canvas->endChanges();
+    }
+    CanvasChangesScope(const CanvasChangesScope&) = delete;
+    CanvasChangesScope& operator=(const CanvasChangesScope&) = delete;
+
+private:
+    std::shared_ptr<DLCanvas> m_canvas;
+};
+
+DLValueProviderExpression* asExpression(const DLValueProvider* provider)
+{
+    return dynamic_cast<DLValueProviderExpression*>(const_cast<DLValueProvider*>(provider));
+}
+
+// The root of an e ± c expression whose right operand is a number literal, or null.
+KXNodePtr offsetRoot(const DLValueProvider* provider)
+{
+    auto expression = asExpression(provider);
+    if (!expression)
+        return nullptr;
+    const KXNodePtr& root = expression->expressionNode();
+    if (!root || (root->nodeTag() != KXTagPlus && root->nodeTag() != KXTagMinus) || root->subnodes().size() != 2)
+        return nullptr;
+    if (root->subnodes()[1]->nodeTag() != KXTagReal || !root->subnodes()[1]->value().isNumber())
+        return nullptr;
+    return root;
+}
+
+// The text of the root's left operand.
+QString leftOperandText(const DLValueProviderExpression& provider, const KXNode& root)
+{
+    const platform::Range range = root.subnodes()[0]->positionWithSubnodes();
+    return provider.expression().mid(qsizetype(range.location), qsizetype(range.length));
+}
+
+// The constant of a shifted offset as one number token: the scanner takes no
+// exponents and at most 14 characters, so the value is written with as many
+// significant digits as fit. The tree is compiled from this text, so text
+// and value always agree.
+QString offsetLiteral(double value)
+{
+    if (value < 1e-6)
+        return QStringLiteral("0");
+    for (int digits = 17; digits > 0; --digits) {
+        const QString text = platform::formatNumber(value, digits);
+        if (text.size() <= 14 && !text.contains(QLatin1Char('e')))
+            return text;
+    }
+    return platform::formatFixed(value, 0);
+}
+
+// "e + c" / "e - |c|" / "e + 0" from the left text and the constant's text.
+QString offsetExpression(const QString& left, double offset, const std::function<QString(double)>& number)
+{
+    if (offset > 0)
+        return QStringLiteral("%1 + %2").arg(left, number(offset));
+    if (offset < 0)
+        return QStringLiteral("%1 - %2").arg(left, number(-offset));
+    return QStringLiteral("%1 + 0").arg(left);
+}
+
+} // namespace
+
+// ---- attributes ------------------------------------------------------------------------
+
+DLGraphicAttributeList DLGraphic::attributes() const
+{
+    return {DLGraphicAttribute::graphicAttributeWithName(kVisibilityMode, QStringLiteral("Visibility"),
+                                                         int(KXTypeBoolean))};
+}
+
+DLGraphicAttributePtr DLGraphic::attributeWithName(const QString& name) const
+{
+    for (const auto& attribute : attributes())
+        if (attribute->name() == name)
+            return attribute;
+    return nullptr;
+}
+
+std::optional<std::vector<int>> DLGraphic::typesOfAttribute(const QString& name) const
+{
+    auto attribute = attributeWithName(name);
+    if (!attribute)
+        return std::nullopt;
+    return attribute->types();
+}
+
+bool DLGraphic::canUseType(int type, const QString& attributeName) const
+{
+    auto attribute = attributeWithName(attributeName);
+    return attribute && attribute->acceptsType(type);
+}
+
+bool DLGraphic::canUseLibraryItem(const std::shared_ptr<DLLibraryItem>& item, const QString& attributeName) const
+{
+    if (!item || item->library() != library())
+        return false;
+    return canUseType(item->type(), attributeName);
+}
+
+platform::Value DLGraphic::valueForAttribute(const QString& name) const
+{
+    auto attribute = attributeWithName(name);
+    if (!attribute || attribute->propertyExpressions().empty())
+        return {};
+    const QStringList keys = attribute->propertyKeys();
+    const auto& types = attribute->types();
+    const int type = types.size() == 1 ? types.front() : -1;
+    if (type != KXTypeSize && type != KXTypeRect && type != KXTypePoint)
+        return valueForKey(keys.front());
+    auto component = [&](const char* suffix) {
+        for (const QString& key : keys)
+            if (key.toLower().endsWith(QLatin1String(suffix)))
+                return valueForKey(key).toDouble();
+        return 0.0;
+    };
+    switch (type) {
+    case KXTypeSize: return platform::Value(platform::Size(component("width"), component("height")));
+    case KXTypeRect:
+        return platform::Value(platform::Rect(component("x"), component("y"), component("width"), component("height")));
+    default: return platform::Value(platform::Point(component("x"), component("y")));
+    }
+}
+
+// ---- binding queries ---------------------------------------------------------------------
+
+bool DLGraphic::hasVariableValueForAttribute(const QString& name) const
+{
+    auto attribute = attributeWithName(name);
+    if (!attribute)
+        return false;
+    for (const QString& key : attribute->propertyKeys())
+        if (hasVariableValueForProperty(key))
+            return true;
+    return false;
+}
+
+std::shared_ptr<DLLibraryItem> DLGraphic::variableForProperty(const QString& key) const
+{
+    auto provider = valueProviderForProperty(key);
+    if (!provider)
+        return nullptr;
+    const DLLibraryItemSet items = provider->usedLibraryItems();
+    return items.empty() ? nullptr : items.at(0);
+}
+
+double DLGraphic::doubleValueForProperty(const QString& key) const
+{
+    auto provider = valueProviderForProperty(key);
+    return provider ? provider->doubleValue() : 0;
+}
+
+platform::Value DLGraphic::objectValueForProperty(const QString& key) const
+{
+    auto provider = valueProviderForProperty(key);
+    return provider ? provider->value() : platform::Value();
+}
+
+QStringList DLGraphic::propertiesAffectedByValueProvider(const DLValueProvider& provider) const
+{
+    QStringList keys;
+    for (const auto& [key, bound] : m_propertyValueProviders)
+        if (bound.get() == &provider)
+            keys.append(key);
+    return keys;
+}
+
+double DLGraphic::offsetOfVariableProperty(const QString& key) const
+{
+    return offsetOfValueProviderExpression(valueProviderForProperty(key).get());
+}
+
+double DLGraphic::offsetOfValueProviderExpression(const DLValueProvider* provider)
+{
+    KXNodePtr root = offsetRoot(provider);
+    if (!root)
+        return 0;
+    const double c = root->subnodes()[1]->value().toDouble();
+    return root->nodeTag() == KXTagMinus ? -c : c;
+}
+
+// ---- binding operations ----------------------------------------------------------------
+
+void DLGraphic::setPropertyValueProviders(const DLPropertyValueProviders& providers)
+{
+    const DLPropertyValueProviders old = m_propertyValueProviders;
+    auto canvas = this->canvas();
+    registerUndo(QStringLiteral("Change Variable Attachment"),
+                 [old](DLGraphic& g) { g.setPropertyValueProviders(old); });
+    willChange();
+    if (canvas)
+        canvas->willChangeVariableUsage();
+
+    QStringList changed;
+    for (const auto& [key, provider] : old)
+        if (!providers.contains(key))
+            changed.append(key);
+    for (const auto& [key, provider] : providers)
+        if (old.value(key) != provider)
+            changed.append(key);
+
+    for (const QString& key : changed) {
+        willChangeValueForKey(key + kVar);
+        willChangeValueForKey(key + kUsesVar);
+        willChangeValueForKey(key + kIsBeingLimited);
+    }
+    willChangeValueForKey(kHasFrame);
+
+    m_propertyValueProviders = providers;
+    for (const auto& [key, provider] : m_propertyValueProviders)
+        if (provider)
+            provider->setDelegate(this);
+
+    for (const QString& key : changed) {
+        didChangeValueForKey(key + kIsBeingLimited);
+        didChangeValueForKey(key + kUsesVar);
+        didChangeValueForKey(key + kVar);
+        if (auto provider = providers.value(key)) {
+            FlagScope writing(m_isSettingVariableProperty);
+            setValueForKey(provider->value(), key);
+        }
+    }
+    if (old.contains(kVisibilityMode) && !providers.contains(kVisibilityMode))
+        setVisibilityMode(1);
+    didChangeValueForKey(kHasFrame);
+    if (canvas)
+        canvas->didChangeVariableUsage();
+    didChange();
+}
+
+void DLGraphic::useVariable(const std::shared_ptr<DLLibraryItem>& variable, const QString& attributeName)
+{
+    // Refused before anything changes: no notice, no undo for a name no attribute has.
+    auto attribute = attributeWithName(attributeName);
+    if (!attribute)
+        platform::preconditionFailed(QStringLiteral("No such attribute, cannot connect variable %1 in class %2")
+                                         .arg(attributeName, className()));
+    DL_PRECONDITION(variable);
+    willChange();
+    platform::ScopeGuard close([this] { didChange(); });
+    const bool numeric = attribute->acceptsType(KXTypeNumber) || attribute->acceptsType(KXTypeRect) ||
+                         attribute->acceptsType(KXTypePoint) || attribute->acceptsType(KXTypeSize);
+    for (const auto& [key, format] : attribute->propertyExpressions()) {
+        QString text = QString(format).replace(QStringLiteral("%@"), variable->identifier());
+        if (numeric)
+            text = QStringLiteral("%1 + 0").arg(text);
+        KXError error;
+        auto provider = DLValueProviderExpression::providerWithExpression(text, this, &error);
+        if (!provider)
+            continue;  // a text that does not compile binds nothing
+        provider->setLimit(limitForProperty(key));
+        DLPropertyValueProviders next = m_propertyValueProviders;
+        next.set(key, provider);
+        setPropertyValueProviders(next);
+    }
+}
+
+void DLGraphic::useLibraryItem(const std::shared_ptr<DLLibraryItem>& item, const QString& attributeName)
+{
+    if (!item) {
+        platform::softAssertionFailed(QStringLiteral("Cannot use nil library item for attribute"));
+        return;
+    }
+    if (item->isMemberOf(DLVariable::staticClassInfo().name())) {
+        useVariable(item, attributeName);
+        return;
+    }
+    auto attribute = attributeWithName(attributeName);
+    if (!attribute)
+        platform::preconditionFailed(QStringLiteral("No such attribute, cannot use library item %1 in class %2")
+                                         .arg(attributeName, className()));
+    CanvasChangesScope changes(canvas());
+    const QString key = attribute->propertyKeys().front();
+    stopUsingVariableForProperty(key);
+    const bool takesItems = attribute->acceptsType(KXTypeColor) || attribute->acceptsType(KXTypeGradient) ||
+                            attribute->acceptsType(KXTypeShadow) || attribute->acceptsType(KXTypeImage);
+    if (item->isKindOf(DLNullItem::staticClassInfo()) && !takesItems)
+        return;
+    setValueForKey(platform::Value(item), key);
+}
+
+void DLGraphic::stopUsingVariableForProperty(const QString& key)
+{
+    if (key.isNull())
+        platform::preconditionFailed(QStringLiteral("Cannot stop using variable with nil name!"));
+    CanvasChangesScope changes(canvas());
+    DLPropertyValueProviders next = m_propertyValueProviders;
+    next.remove(key);
+    setPropertyValueProviders(next);
+}
+
+void DLGraphic::stopUsingVariableForAttribute(const QString& name)
+{
+    CanvasChangesScope changes(canvas());
+    DLPropertyValueProviders next = m_propertyValueProviders;
+    if (auto attribute = attributeWithName(name))
+        for (const QString& key : attribute->propertyKeys())
+            next.remove(key);
+    setPropertyValueProviders(next);
+}
+
+void DLGraphic::setOffset(double offset, const std::shared_ptr<DLValueProvider>& provider)
+{
+    // Only e ± number has an offset: rewriting "w + h" would lose h.
+    KXNodePtr root = offsetRoot(provider.get());
+    if (!root)
+        return;
+    auto expression = asExpression(provider.get());
+    const QString text = offsetExpression(leftOperandText(*expression, *root), offset,
+                                          [](double c) { return platform::formatFixed(c, 3); });
+    KXError error;
+    expression->setExpression(text, {}, &error);
+}
+
+double DLGraphic::adjustedValueOfVariableProperty(const QString& key, double oldValue, double newValue)
+{
+    auto provider = valueProviderForProperty(key);
+    if (!provider)
+        return limitValue(newValue, key);
+    adjustValueOfVariableProperty(key, newValue - oldValue);
+    return provider->doubleValue();
+}
+
+void DLGraphic::adjustValueOfVariableProperty(const QString& key, double delta)
+{
+    if (m_isSettingVariableProperty || !canvas() || DLNearlyEqual(delta, 0))
+        return;
+    auto provider = valueProviderForProperty(key);
+    if (!provider || provider->isBeingLimited())
+        return;
+    KXNodePtr root = offsetRoot(provider.get());
+    if (!root)
+        return;
+    const double shifted = offsetOfValueProviderExpression(provider.get()) + delta;
+    auto expression = asExpression(provider.get());
+    // The text is rewritten with the tree: a later rename or replacement
+    // compiles the text again and must find the same constant. The setter
+    // that called this registers the undo of the whole edit.
+    const QString text = offsetExpression(leftOperandText(*expression, *root), shifted, offsetLiteral);
+    NoUndoScope noUndo(undoManager());
+    m_valueProviderBeingAdjusted = provider.get();
+    platform::ScopeGuard clear([this] { m_valueProviderBeingAdjusted = nullptr; });
+    KXError error;
+    if (!expression->setExpression(text, {}, &error)) {
+        // Never expected for e ± number; keep the old way of changing the tree only.
+        root->subnodes()[1]->setValue(platform::Value(std::fabs(shifted)));
+        root->setNodeTag(shifted < 0 ? KXTagMinus : KXTagPlus);
+    }
+    provider->update();
+}
+
+void DLGraphic::updateValueProvidersForChangedLibraryItems(const DLLibraryItemSet& items)
+{
+    for (const auto& [key, provider] : DLPropertyValueProviders(m_propertyValueProviders)) {
+        const DLLibraryItemSet used = provider->usedLibraryItems();
+        for (const auto& item : items)
+            if (used.contains(item)) {
+                provider->update();
+                break;
+            }
+    }
+}
+
+void DLGraphic::updateValueProvidersWithOldVariableIdentifier(const QString& oldIdentifier,
+                                                              const QString& newIdentifier)
+{
+    for (const auto& [key, provider] : DLPropertyValueProviders(m_propertyValueProviders))
+        if (auto expression = asExpression(provider.get()))
+            expression->renameVariable(oldIdentifier, newIdentifier);
+}
+
+void DLGraphic::checkVariableConsistency()
+{
+    for (const auto& [key, provider] : m_propertyValueProviders) {
+        const platform::Value current = valueForKey(key);
+        const platform::Value bound = provider->value();
+        // A Boolean provider drives an integer property (the visibility mode).
+        const bool same = current.isNumber() && bound.isNumber() ? current.toDouble() == bound.toDouble()
+                                                                  : current == bound;
+        if (same)
+            continue;
+        auto text = [](const platform::Value& v) {
+            return v.isNumber() ? platform::formatNumber(v.toDouble()) : v.toString();
+        };
+        platform::logLine(QStringLiteral("Inconsistent variable property %1 of graphic %2:   property: %3 provider: %4")
+                              .arg(key, description(), text(current), text(bound)));
+    }
+}
+
+// ---- limits ----------------------------------------------------------------------------
+
+DLLimitPtr DLGraphic::limitForProperty(const QString& key) const
+{
+    for (const auto& [property, limit] : propertyLimits())
+        if (property == key)
+            return limit;
+    return nullptr;
+}
+
+double DLGraphic::limitValue(double value, const QString& key) const
+{
+    DLLimitPtr limit = limitForProperty(key);
+    if (!limit)
+        platform::preconditionFailed(QStringLiteral("No limit for property: %1").arg(key));
+    return limit->limitValue(platform::Value(value)).toDouble();
+}
+
+// ---- inspector keys ----------------------------------------------------------------------
+
+platform::Value DLGraphic::valueForUndefinedKey(const QString& key) const
+{
+    if (key.startsWith(kBoxPrefix)) {
+        auto doc = document();
+        const QString box = key.section(QLatin1Char('_'), 1, 1);
+        return platform::Value(doc && doc->visibleInspectorBoxes().contains(box));
+    }
+    if (key.endsWith(kUsesVar))
+        return platform::Value(hasVariableValueForProperty(key.chopped(kUsesVar.size())));
+    if (key.endsWith(kVar)) {
+        const QString property = key.chopped(kVar.size());
+        if (!hasVariableValueForProperty(property))
+            return valueForKey(property);
+        return platform::Value(variableForProperty(property));
+    }
+    if (key.endsWith(kVarOffset)) {
+        const QString property = key.chopped(kVarOffset.size());
+        if (!hasVariableValueForProperty(property))
+            return platform::Value(qint64(0));
+        return platform::Value(offsetOfVariableProperty(property));
+    }
+    if (key.endsWith(kIsBeingLimited)) {
+        auto provider = valueProviderForProperty(key.chopped(kIsBeingLimited.size()));
+        return platform::Value(provider && provider->isBeingLimited());
+    }
+    return platform::Object::valueForUndefinedKey(key);
+}
+
+void DLGraphic::setValueForUndefinedKey(const platform::Value& value, const QString& key)
+{
+    if (key.startsWith(kBoxPrefix)) {
+        auto doc = document();
+        if (!doc)
+            return;
+        const QString box = key.section(QLatin1Char('_'), 1, 1);
+        QSet<QString> boxes = doc->visibleInspectorBoxes();
+        value.toBool() ? (void)boxes.insert(box) : (void)boxes.remove(box);
+        doc->setVisibleInspectorBoxes(boxes);
+        return;
+    }
+    if (key.endsWith(kVar)) {
+        const QString property = key.chopped(kVar.size());
+        if (value.isNull()) {
+            platform::softAssertionFailed(QStringLiteral("Value of property with attached variable must not be nil"));
+            return;
+        }
+        registerUndo(QStringLiteral("Change %1").arg(foundation::unidentifierString(property)),
+                     [key, old = valueForKey(key)](DLGraphic& g) { g.setValueForKey(old, key); });
+        useLibraryItem(value.objectAs<DLLibraryItem>(), property);
+        return;
+    }
+    if (key.endsWith(kVarOffset)) {
+        const QString property = key.chopped(kVarOffset.size());
+        if (auto provider = valueProviderForProperty(property))
+            setOffset(value.toDouble(), provider);
+        return;
+    }
+    platform::Object::setValueForUndefinedKey(value, key);
+}
+
+QStringList DLGraphic::keyPathsForValuesAffectingValueForKey(const QString& key) const
+{
+    QStringList paths = platform::Object::keyPathsForValuesAffectingValueForKey(key);
+    if (key.endsWith(kVarOffset))
+        paths.append(key.chopped(kVarOffset.size()));
+    else if (key.endsWith(kVar))
+        paths.append(key.chopped(kVar.size()));
+    return paths;
+}
+
+// ---- value-provider delegate -------------------------------------------------------------
+
+KXContextProtocol* DLGraphic::context()
+{
+    return library().get();
+}
+
+std::shared_ptr<DLLibraryItem> DLGraphic::variableWithIdentifier(const QString& identifier)
+{
+    auto lib = library();
+    return lib ? lib->itemWithIdentifier(identifier) : nullptr;
+}
+
+void DLGraphic::willChangeValueOfProvider(DLValueProvider&) {}
+
+void DLGraphic::didChangeValueOfProvider(DLValueProvider& provider)
+{
+    if (&provider == m_valueProviderBeingAdjusted)
+        return;  // the adjusting setter stores the value itself
+    NoUndoScope noUndo(undoManager());
+    FlagScope writing(m_isSettingVariableProperty);
+    for (const QString& key : propertiesAffectedByValueProvider(provider)) {
+        willChangeValueForKey(key + kIsBeingLimited);
+        setValueForKey(provider.value(), key);
+        didChangeValueForKey(key + kIsBeingLimited);
+    }
+}
+
+void DLGraphic::willChangeUsedItemsOfProvider(DLValueProvider&) {}
+
+void DLGraphic::didChangeUsedItemsOfProvider(DLValueProvider&) {}
+
+bool DLGraphic::canProvider(DLValueProvider&, const DLLibraryItemSet&, std::shared_ptr<DLLibraryItem>*)
+{
+    return true;
+}
+
+bool DLGraphic::shouldMaintainTypeOfProvider(DLValueProvider&)
+{
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A view transformer whose zoom and scroll a test sets: view = model × zoom − scroll.
+
+#include "platform/AffineTransform.h"
+#include "render/DLModelViewTransformer.h"
+
+class FakeTransformer : public DLModelViewTransformer {
+public:
+    double zoom = 1;
+    platform::Point scroll;
+    platform::Point mouse;
+
+    platform::Point viewPointForModelPoint(platform::Point p) const override
+    {
+        return {p.x * zoom - scroll.x, p.y * zoom - scroll.y};
+    }
+    platform::Point modelPointForViewPoint(platform::Point p) const override
+    {
+        return {(p.x + scroll.x) / zoom, (p.y + scroll.y) / zoom};
+    }
+    platform::Rect viewRectForModelRect(const platform::Rect& r) const override
+    {
+        const platform::Point o = viewPointForModelPoint(r.origin);
+        return platform::Rect(o.x, o.y, r.size.width * zoom, r.size.height * zoom);
+    }
+    platform::BezierPath viewBezierPathForModelBezierPath(const platform::BezierPath& path) const override
+    {
+        return path.transformedBy(platform::AffineTransform(zoom, 0, 0, zoom, -scroll.x, -scroll.y));
+    }
+    platform::BezierPath modelBezierPathForViewBezierPath(const platform::BezierPath& path) const override
+    {
+        return path.transformedBy(
+            platform::AffineTransform(1 / zoom, 0, 0, 1 / zoom, scroll.x / zoom, scroll.y / zoom));
+    }
+    double viewLengthForModelLength(double length) const override { return length * zoom; }
+    double modelLengthForViewLength(double length) const override { return length / zoom; }
+    platform::Point viewPointForMouse() const override { return mouse; }
+    platform::Rect viewBounds() const override { return platform::Rect(0, 0, 800, 600); }
+    platform::Rect visibleViewRect() const override { return viewBounds(); }
+    std::shared_ptr<DLGraphic> hoveredGraphic() const override { return nullptr; }
+    bool isModifyingGraphics() const override { return false; }
+    bool isCreatingGraphics() const override { return false; }
+};
