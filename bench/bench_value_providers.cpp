@@ -1,9 +1,11 @@
 // Value providers in a library: compiling a user function (argument
-// inference), calling it from another expression, and a change of one
-// variable reaching a chain of expressions that depend on it.
+// inference), calling it from another expression, a change of one variable
+// reaching a chain or a fan-out of expressions that depend on it, and the
+// rebuilds of the derived-items and use-count caches.
 #include "expressions/DLValueProviderFunction.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
+#include "model/library/DLVariable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +13,9 @@ namespace {
 
 std::shared_ptr<DLVariable> addVariable(DLLibrary& library, const QString& name, int kind)
 {
+    // Added as made elsewhere: the add operations' usage events are not measured.
     auto variable = DLVariable::variableWithName(name, kind);
-    library.addLibraryItem(variable, DLLibrary::ItemKind::Variable);
+    library.addLibraryItem(variable);
     return variable;
 }
 
@@ -71,6 +74,60 @@ void BM_PropagateThroughChain(benchmark::State& state)
         head->valueProvider()->setDoubleValue(++value);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PropagateThroughChain)->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_PropagateThroughChain)->Arg(10)->Arg(50)->Arg(200)->Arg(1000);
+
+// 1,000 variables: 250 numbers, then 750 expressions each naming four
+// earlier variables (3,000 uses).
+std::shared_ptr<DLLibrary> libraryWithUses(benchmark::State& state)
+{
+    auto library = DLLibrary::library();
+    for (int i = 0; i < 250; ++i)
+        addVariable(*library, QStringLiteral("n%1").arg(i), DLVariable::KindNumber);
+    for (int i = 0; i < 750; ++i) {
+        const auto v = addVariable(*library, QStringLiteral("e%1").arg(i), DLVariable::KindExpression);
+        const QString text = QStringLiteral("n%1 + n%2 + n%3 + n%4").arg(i % 250).arg((i + 1) % 250).arg((i + 2) % 250).arg((i + 3) % 250);
+        if (!compile(v, text))
+            state.SkipWithError("does not compile");
+    }
+    return library;
+}
+
+void BM_RebuildDerivedItems(benchmark::State& state)
+{
+    const auto library = libraryWithUses(state);
+    const auto first = library->variables().front();
+    for (auto _ : state) {
+        library->invalidateDerivedItemsCache();
+        benchmark::DoNotOptimize(library->derivedItemsOfItem(*first));
+    }
+}
+BENCHMARK(BM_RebuildDerivedItems)->Unit(benchmark::kMicrosecond);
+
+void BM_RebuildUseCounts(benchmark::State& state)
+{
+    const auto library = libraryWithUses(state);
+    const auto first = library->variables().front();
+    for (auto _ : state) {
+        library->invalidateDerivedItemsCache();
+        benchmark::DoNotOptimize(library->numberOfUsesOfLibraryItem(*first));
+    }
+}
+BENCHMARK(BM_RebuildUseCounts)->Unit(benchmark::kMicrosecond);
+
+// f1 … fn each = v0 * 2: one change of v0 updates every one of them.
+void BM_PropagateToFanOut(benchmark::State& state)
+{
+    const auto library = DLLibrary::library();
+    const auto head = addVariable(*library, QStringLiteral("v0"), DLVariable::KindNumber);
+    for (int i = 1; i < state.range(0); ++i) {
+        const auto v = addVariable(*library, QStringLiteral("f%1").arg(i), DLVariable::KindExpression);
+        if (!compile(v, QStringLiteral("v0 * 2")))
+            state.SkipWithError("does not compile");
+    }
+    double value = 0;
+    for (auto _ : state)
+        head->valueProvider()->setDoubleValue(++value);
+}
+BENCHMARK(BM_PropagateToFanOut)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

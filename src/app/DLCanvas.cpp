@@ -779,6 +779,10 @@ void DLCanvas::documentDidChangeCodeGenSetting()
 
 void DLCanvas::libraryItemDidChangeOldIdentifier(const QString&, const QString&) {}
 void DLCanvas::willReplaceItem(const std::shared_ptr<DLLibraryItem>&, const std::shared_ptr<DLLibraryItem>&) {}
+DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
+{
+    return {};
+}
 void DLCanvas::didChangeSymbolProviderOldID(const QString&, const QString&) {}
 void DLCanvas::didAddSymbolProvider(const std::shared_ptr<DLCanvas>&) {}
 void DLCanvas::didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>&) {}

@@ -15,6 +15,7 @@
 // creation run.
 
 #include "foundation/DLGeometry.h"
+#include "model/CountedObjectSet.h"
 #include "model/ObjectSet.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Color.h"
@@ -376,6 +377,9 @@ public:
     virtual void libraryItemDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
     virtual void willReplaceItem(const std::shared_ptr<DLLibraryItem>& item,
                                  const std::shared_ptr<DLLibraryItem>& replacement);
+    // One count per reference to a library item from a graphic or canvas
+    // attribute. None yet: graphics do not report their bound items here.
+    virtual DLCountedObjectSet<DLLibraryItem> countedSetOfUsedLibraryItems() const;
     virtual void didChangeSymbolProviderOldID(const QString& oldID, const QString& newID);
     // A canvas of the document became available / unavailable as a symbol.
     virtual void didAddSymbolProvider(const std::shared_ptr<DLCanvas>& provider);

@@ -343,6 +343,8 @@ public:
     QString libraryFirstAvailableNameForProposedName(DLLibrary& library, const QString& proposed,
                                                      const QString& defaultName, bool useSpaceBeforeNumber) override;
     platform::UndoManager* libraryUndoManager(DLLibrary& library) override;
+    // Every canvas's counted references to library items, united.
+    DLCountedLibraryItems libraryCountedSetOfUsedLibraryItems(DLLibrary& library) override;
 
     // ---- naming ----------------------------------------------------------------------
     // A free name in the namespace (a canvas for its graphics, null for library

@@ -12,6 +12,7 @@
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"
 #include "platform/FileWrapper.h"

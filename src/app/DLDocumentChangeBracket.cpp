@@ -437,6 +437,14 @@ platform::UndoManager* DLDocument::libraryUndoManager(DLLibrary&)
     return m_undoManager.get();
 }
 
+DLCountedLibraryItems DLDocument::libraryCountedSetOfUsedLibraryItems(DLLibrary&)
+{
+    DLCountedLibraryItems counted;
+    for (const auto& canvas : allCanvases())
+        counted.unite(canvas->countedSetOfUsedLibraryItems());
+    return counted;
+}
+
 // ---- scope guard -----------------------------------------------------------------------
 
 DLChangeBracket::DLChangeBracket(DLDocument& document) : m_document(&document), m_uncaught(std::uncaught_exceptions())

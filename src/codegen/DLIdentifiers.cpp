@@ -6,6 +6,7 @@
 #include "model/graphics/DLGraphic.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
+#include "model/library/DLVariable.h"
 
 const QSet<QString>& DLIdentifiers::allKeywords()
 {

@@ -4,6 +4,7 @@
 #include "expressions/KXParser.h"
 #include "expressions/KXScanner.h"
 #include "model/library/DLLibraryItem.h"
+#include "model/library/DLNullItem.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/UndoManager.h"

@@ -6,7 +6,7 @@
 #include "app/DLDesk.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
-#include "model/library/DLLibraryItem.h"
+#include "model/library/DLColor.h"
 #include "platform/Assert.h"
 
 #include <stdexcept>
@@ -105,8 +105,8 @@ TEST_F(DocumentTest, OutermostEndRunsItsStagesInOrder)
     auto a = LoggingCanvas::addTo(desk, &log, QStringLiteral("A"));
     auto b = LoggingCanvas::addTo(desk, &log, QStringLiteral("B"));
     a->providers = {b};  // A draws B as a symbol
-    auto item = std::make_shared<DLLibraryItem>();
-    document->library()->addLibraryItem(item, DLLibrary::ItemKind::Color);
+    std::shared_ptr<DLLibraryItem> item =
+        document->library()->addColorWithName(QStringLiteral("Color"), platform::Color::redColor());
     QStringList atDelivery;
     ChangeRecorder recorder(document, [&](const DLDocumentChangesPtr&) { atDelivery = log; });
     log.clear();

@@ -7,7 +7,8 @@
 #include "app/DLFileTypes.h"
 #include "foundation/ApplicationInfo.h"
 #include "import/DLImporter.h"
-#include "model/library/DLLibraryItem.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLVariable.h"
 #include "platform/Assert.h"
 #include "platform/Error.h"
 #include "platform/FileWrapper.h"
@@ -49,7 +50,13 @@ class LegacyText : public platform::Object {
 };
 
 // A colour item that counts its conversions to sRGB.
-class CountingColor : public DLLibraryItem {
+class CountingColor : public DLColor {
+public:
+    void migrateComponentsFromGenericRGBtoSRGB() override { ++conversions; }
+    int conversions = 0;
+};
+
+class CountingVariable : public DLVariable {
 public:
     void migrateComponentsFromGenericRGBtoSRGB() override { ++conversions; }
     int conversions = 0;
@@ -337,9 +344,9 @@ TEST_F(DocumentArchiveTest, MigrationConvertsColoursOfOldMacDocumentsOnly)
         auto document = newDocument();
         document->setOperatingSystem(c.target);
         auto color = std::make_shared<CountingColor>();
-        document->library()->addLibraryItem(color, DLLibrary::ItemKind::Color);
-        auto variable = std::make_shared<CountingColor>();
-        document->library()->addLibraryItem(variable, DLLibrary::ItemKind::Variable);
+        document->library()->addLibraryItem(color);
+        auto variable = std::make_shared<CountingVariable>();
+        document->library()->addLibraryItem(variable);
         document->migrateFromVersion(c.version);
         EXPECT_EQ(color->conversions, c.conversions) << c.version << " " << c.target;
         EXPECT_EQ(variable->conversions, 0) << "only colours convert";

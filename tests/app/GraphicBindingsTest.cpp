@@ -10,6 +10,7 @@
 #include "model/graphics/DLGraphicAttribute.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
+#include "model/library/DLVariable.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
 

@@ -1,9 +1,14 @@
 #include "AppTestSupport.h"
 #include "expressions/DLValueProviderFunction.h"
 #include "model/library/DLLibrary.h"
-#include "model/library/DLLibraryItem.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
+#include "support/TestSupport.h"
 
 using platform::Value;
 
@@ -19,8 +24,7 @@ protected:
 
     std::shared_ptr<DLVariable> add(const QString& name, int kind)
     {
-        auto variable = DLVariable::variableWithName(name, kind);
-        document->library()->addLibraryItem(variable, DLLibrary::ItemKind::Variable);
+        auto variable = document->library()->addVariableWithName(name, kind);
         document->undoManager().endAutomaticGrouping();
         return variable;
     }
@@ -105,6 +109,7 @@ TEST_F(LibraryVariables, RenamesAndRemovalsReachEveryExpression)
 
     width->setName(QStringLiteral("span"));
     scale->setName(QStringLiteral("multiply"));
+    document->undoManager().endAutomaticGrouping();  // renames are undo steps of their own
     EXPECT_EQ(text(total), QStringLiteral("multiply(2, 3) + span"));
     total->update();
     EXPECT_EQ(total->value().toDouble(), 129);
@@ -174,13 +179,8 @@ TEST_F(LibraryVariables, ProviderChangesAreUndoableAndNeverToNoProvider)
 TEST_F(LibraryVariables, LibraryAnswersForItsItemsAsAContext)
 {
     DLLibrary& library = *document->library();
-    auto item = [&](const QString& name, DLLibrary::ItemKind kind) {
-        auto i = std::make_shared<DLLibraryItem>();
-        i->setName(name);
-        return library.addLibraryItem(i, kind);
-    };
-    const auto red = item(QStringLiteral("Red Fill"), DLLibrary::ItemKind::Color);
-    item(QStringLiteral("Glow"), DLLibrary::ItemKind::Shadow);
+    const auto red = library.addColorWithName(QStringLiteral("Red Fill"), platform::Color::redColor());
+    library.addShadowWithName(QStringLiteral("Glow"), red, 3, -3, 5, 1);
     const auto text = add(QStringLiteral("title"), DLVariable::KindText);
     const struct {
         const char* name;
@@ -261,12 +261,121 @@ TEST_F(LibraryVariables, VariablesArchiveWithTheirProvider)
 
 namespace {
 
-TEST_F(LibraryVariables, StandInsForRemovedItemsEvaluateToNothing)
+TEST_F(LibraryVariables, StandInsForRemovedItemsAnswerTheAlertItems)
 {
     DLLibrary& library = *document->library();
-    for (const char* name : {"MISSING_COLOR", "MISSING_GRADIENT", "MISSING_SHADOW", "MISSING_IMAGE"})
-        EXPECT_TRUE(library.valueForConstant(QString::fromLatin1(name)).isNull()) << name;
+    EXPECT_EQ(library.valueForConstant(QStringLiteral("MISSING_COLOR")).toObject(), library.alertColor());
+    EXPECT_EQ(library.valueForConstant(QStringLiteral("MISSING_GRADIENT")).toObject(), library.alertGradient());
+    EXPECT_EQ(library.valueForConstant(QStringLiteral("MISSING_SHADOW")).toObject(), library.alertShadow());
+    EXPECT_EQ(library.valueForConstant(QStringLiteral("MISSING_IMAGE")).toObject(), library.alertImage());
     EXPECT_THROW(library.valueForConstant(QStringLiteral("NO_SUCH_CONSTANT")), platform::PreconditionFailure);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LibraryVariables, NewVariablesTakeTheirKindsUsage)
+{
+    const auto percent = add(QStringLiteral("p"), DLVariable::KindPercent);
+    EXPECT_EQ(percent->usage(), DLLibraryItem::UsageParameter);
+    EXPECT_EQ(percent->doubleValue(), 50);
+    const auto scale = add(QStringLiteral("scale"), DLVariable::KindFunction);
+    EXPECT_EQ(scale->usage(), DLLibraryItem::UsageLocal);
+    EXPECT_EQ(scale->displayName(), QStringLiteral("scale (arg1, arg2)"));
+    EXPECT_EQ(percent->displayName(), QStringLiteral("p"));
+    scale->setKind(DLVariable::KindNumber);
+    EXPECT_EQ(scale->usage(), DLLibraryItem::UsageLocal) << "leaving a function keeps the usage";
+    EXPECT_EQ(scale->doubleValue(), 123);
+}
+
+TEST_F(LibraryVariables, KindChangesConvertTheValue)
+{
+    const struct {
+        const char* expression;
+        int kind;
+        Value expected;
+    } cases[] = {
+        {"400", DLVariable::KindAngle, Value(360.0)},
+        {"400", DLVariable::KindFraction, Value(1.0)},
+        {"-5", DLVariable::KindPercent, Value(0.0)},
+        {"7", DLVariable::KindNumber, Value(7.0)},
+        {"makePoint(3, 4)", DLVariable::KindPoint, Value(platform::Point{3, 4})},
+        {"makePoint(3, 4)", DLVariable::KindNumber, Value(123.0)},
+        {"'words'", DLVariable::KindText, Value(QStringLiteral("words"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.expression) + " to kind " + std::to_string(c.kind));
+        const auto variable = add(QStringLiteral("v"), DLVariable::KindExpression);
+        ASSERT_EQ(write(variable, QString::fromLatin1(c.expression)), QString());
+        variable->setKind(c.kind);
+        EXPECT_EQ(variable->kind(), c.kind);
+        EXPECT_EQ(variable->usage(), DLLibraryItem::UsageParameter);
+        EXPECT_TRUE(variable->value().isEqual(c.expected)) << variable->value().toString().toStdString();
+        EXPECT_TRUE(dynamic_cast<DLValueProviderConstant*>(variable->valueProvider().get()));
+    }
+}
+
+TEST_F(LibraryVariables, AConstantBecomesAnExpressionOfItsValueAndUndoes)
+{
+    const auto n = add(QStringLiteral("n"), DLVariable::KindNumber);
+    n->setDoubleValue(7);
+    document->undoManager().endAutomaticGrouping();
+    const auto constant = n->valueProvider();
+    n->setKind(DLVariable::KindExpression);
+    document->undoManager().endAutomaticGrouping();
+    EXPECT_EQ(n->kind(), DLVariable::KindExpression);
+    EXPECT_EQ(text(n), QStringLiteral("7"));
+    EXPECT_EQ(n->doubleValue(), 7);
+    EXPECT_EQ(n->usage(), DLLibraryItem::UsageLocal);
+    document->undoManager().undo();
+    EXPECT_EQ(n->kind(), DLVariable::KindNumber);
+    EXPECT_EQ(n->valueProvider(), constant);
+    EXPECT_EQ(n->doubleValue(), 7);
+    EXPECT_EQ(n->usage(), DLLibraryItem::UsageParameter);
+
+    // The same kind again resets the value to the kind's default.
+    n->setKind(DLVariable::KindNumber);
+    EXPECT_EQ(n->doubleValue(), 123);
+}
+
+TEST_F(LibraryVariables, ATextThatPrintsUnreadablyStillGetsAnExpression)
+{
+    const auto t = add(QStringLiteral("t"), DLVariable::KindText);
+    t->setStringValue(QStringLiteral("it's"));
+    testsupport::LogCapture log;
+    t->setKind(DLVariable::KindExpression);
+    EXPECT_EQ(t->kind(), DLVariable::KindExpression);
+    ASSERT_TRUE(t->valueProvider());
+    EXPECT_TRUE(dynamic_cast<DLValueProviderExpression*>(t->valueProvider().get()));
+}
+
+TEST_F(LibraryVariables, ACycleIsRefusedWithTheOffendingVariable)
+{
+    const auto a = add(QStringLiteral("a"), DLVariable::KindExpression);
+    const auto b = add(QStringLiteral("b"), DLVariable::KindExpression);
+    ASSERT_EQ(write(b, QStringLiteral("a + 1")), QString());
+    DLLibraryItemSet uses;
+    uses.insert(b);
+    std::shared_ptr<DLLibraryItem> bad;
+    EXPECT_FALSE(a->canProvider(*a->valueProvider(), uses, &bad));
+    EXPECT_EQ(bad, b);
+    DLLibraryItemSet fine;
+    fine.insert(a);
+    EXPECT_TRUE(b->canProvider(*b->valueProvider(), fine, &bad));
+}
+
+TEST_F(LibraryVariables, AnItemValuedVariableShowsTheItemsThumbnail)
+{
+    const auto red = document->library()->addColorWithName(QStringLiteral("Red"), platform::Color::redColor());
+    const auto v = add(QStringLiteral("v"), DLVariable::KindExpression);
+    ASSERT_EQ(write(v, QStringLiteral("red")), QString());
+    EXPECT_EQ(v->thumbnail(), red->thumbnail());
+    ASSERT_EQ(write(v, QStringLiteral("3")), QString());
+    const auto picture = v->thumbnail();
+    ASSERT_TRUE(picture);
+    EXPECT_NE(picture, red->thumbnail());
+    EXPECT_EQ(v->thumbnail(), picture) << "the default picture is cached";
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "app/DLDesk.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
-#include "model/library/DLLibraryItem.h"
+#include "model/library/DLColor.h"
 
 namespace {
 
@@ -53,13 +53,11 @@ TEST_F(DocumentTest, NamesInACanvasNamespace)
 TEST_F(DocumentTest, NamesInTheDocumentNamespace)
 {
     auto document = newDocument();
-    auto color = std::make_shared<DLLibraryItem>();
-    color->setName(QStringLiteral("Color"));
-    document->library()->addLibraryItem(color, DLLibrary::ItemKind::Color);
+    auto color = DLColor::colorWithName(QStringLiteral("Color"), platform::Color::redColor());
+    document->library()->addLibraryItem(color);
     EXPECT_EQ(color->name(), QStringLiteral("Color"));
-    auto again = std::make_shared<DLLibraryItem>();
-    again->setName(QStringLiteral("Color"));
-    document->library()->addLibraryItem(again, DLLibrary::ItemKind::Color);
+    auto again = DLColor::colorWithName(QStringLiteral("Color"), platform::Color::blueColor());
+    document->library()->addLibraryItem(again);
     EXPECT_EQ(again->name(), QStringLiteral("Color 2"));
     EXPECT_EQ(document->firstAvailableNameForProposedName(QStringLiteral("Color"), QStringLiteral("Color"), false,
                                                           nullptr),

@@ -1,45 +1,56 @@
 #pragma once
-// The document's library of colours, gradients, shadows, images and
-// variables, and the constants of its expression context. The library reports
-// every change to its observer (the document) with will/did pairs.
+// The document's library: five ordered lists of user items (colours,
+// gradients, shadows, images, variables), the system colours, the null item
+// and the alert items that stand in for missing values, and the constants of
+// its expression context. Every change reaches its one observer (the
+// document) as balanced will/did notices. Three caches answer which items
+// use an item, what an item uses transitively and how often an item is used;
+// they are rebuilt lazily and dropped when the use structure changes.
 
-#include "expressions/DLValueProviderDelegate.h"
 #include "expressions/KXContextProtocol.h"
-#include "model/ObjectSet.h"
+#include "model/CountedObjectSet.h"
+#include "model/library/DLLibraryItem.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 #include "platform/Value.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+class DLColor;
+class DLGradient;
+class DLImage;
 class DLLibrary;
-class DLLibraryItem;
+class DLNullItem;
+class DLShadow;
 class DLVariable;
 namespace platform {
+class Color;
 class UndoManager;
 }
 
-// What the library tells its observer around its changes; always the
-// will-operation before and the did-operation after, balanced.
+using DLCountedLibraryItems = DLCountedObjectSet<DLLibraryItem>;
+
+// What the library tells its observer; every will-notice is followed by its
+// did-notice.
 class DLLibraryObserver {
 public:
     virtual ~DLLibraryObserver() = default;
-    virtual void libraryBeginChanges(DLLibrary& library) = 0;
-    virtual void libraryEndChanges(DLLibrary& library) = 0;
     virtual void libraryWillChangeStructureOfClass(DLLibrary& library, const QString& itemClass) = 0;
     virtual void libraryDidChangeStructureOfClass(DLLibrary& library, const QString& itemClass) = 0;
     virtual void libraryWillChangeUsageStructure(DLLibrary& library) = 0;
     virtual void libraryDidChangeUsageStructure(DLLibrary& library) = 0;
+    virtual void libraryWillChangeColorsHierarchy(DLLibrary& library) = 0;
+    virtual void libraryDidChangeColorsHierarchy(DLLibrary& library) = 0;
     virtual void libraryWillChangeNameOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) = 0;
     virtual void libraryDidChangeNameOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) = 0;
     virtual void libraryWillChangeValueOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) = 0;
     virtual void libraryDidChangeValueOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) = 0;
-    virtual void libraryWillChangeColorsHierarchy(DLLibrary& library) = 0;
-    virtual void libraryDidChangeColorsHierarchy(DLLibrary& library) = 0;
     virtual void libraryWillChangeUsageOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) = 0;
     virtual void libraryDidChangeUsageOfItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item) = 0;
     virtual void libraryWillChangeKindOfVariable(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& variable) = 0;
@@ -48,11 +59,15 @@ public:
                                                    const QString& newIdentifier) = 0;
     virtual void libraryWillReplaceItem(DLLibrary& library, const std::shared_ptr<DLLibraryItem>& item,
                                         const std::shared_ptr<DLLibraryItem>& replacement) = 0;
+    // One count per reference from a graphic or canvas attribute of the document.
+    virtual DLCountedLibraryItems libraryCountedSetOfUsedLibraryItems(DLLibrary&) { return {}; }
     // A free name in the document-wide namespace.
     virtual QString libraryFirstAvailableNameForProposedName(DLLibrary& library, const QString& proposed,
                                                              const QString& defaultName, bool useSpaceBeforeNumber) = 0;
     // Where the library's items register their undo (the document's).
     virtual platform::UndoManager* libraryUndoManager(DLLibrary&) { return nullptr; }
+    virtual void libraryBeginChanges(DLLibrary& library) = 0;
+    virtual void libraryEndChanges(DLLibrary& library) = 0;
 };
 
 // The library is also the context of every ordinary expression of the
@@ -62,87 +77,196 @@ class DLLibrary : public platform::Object, public KXContextProtocol {
     DL_OBJECT(DLLibrary, platform::Object)
 
 public:
-    enum class ItemKind { Color, Gradient, Shadow, Image, Variable };
+    template <class T>
+    using List = std::vector<std::shared_ptr<T>>;
 
-    // A new library (with the "IS_RETINA" constant set to false).
+    // A new library with its system colours, null and alert items and constants.
     static std::shared_ptr<DLLibrary> library();
+    // An empty library without system items or constants.
+    DLLibrary();
     ~DLLibrary() override;
 
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    void initWithCoder(platform::KeyedUnarchiver& coder) override;
+    // Version fixes: every item gets the document's version.
+    void migrateFromVersion(qint64 version);
 
     DLLibraryObserver* observer() const { return m_observer; }
     // Non-owning; the observer clears it before it goes away.
     void setObserver(DLLibraryObserver* observer) { m_observer = observer; }
+    platform::UndoManager* undoManager();
 
-    // Constants of the expression context.
+    // ---- lists and special items ----
+    const List<DLColor>& systemColors() const { return m_systemColors; }
+    const List<DLColor>& colors() const { return m_colors; }
+    const List<DLGradient>& gradients() const { return m_gradients; }
+    const List<DLShadow>& shadows() const { return m_shadows; }
+    const List<DLImage>& images() const { return m_images; }
+    const List<DLVariable>& variables() const { return m_variables; }
+    // Colours, gradients, shadows, images, variables; no system or special items.
+    std::vector<std::shared_ptr<DLLibraryItem>> allItems() const;
+    // Undoable ("Change Colors" … "Change Variables"), announced as a
+    // structure change of the class (and, for gradients, shadows and
+    // variables, of the use structure).
+    void setColors(const List<DLColor>& list);
+    void setGradients(const List<DLGradient>& list);
+    void setShadows(const List<DLShadow>& list);
+    void setImages(const List<DLImage>& list);
+    void setVariables(const List<DLVariable>& list);
+    void setSystemColors(const List<DLColor>& list) { m_systemColors = list; }
+    const std::shared_ptr<DLColor>& alertColor() const { return m_alertColor; }
+    const std::shared_ptr<DLColor>& blackColor() const { return m_blackColor; }
+    const std::shared_ptr<DLColor>& grayColor() const { return m_grayColor; }
+    const std::shared_ptr<DLColor>& whiteColor() const { return m_whiteColor; }
+    const std::shared_ptr<DLNullItem>& nullItem() const { return m_nullItem; }
+    const std::shared_ptr<DLGradient>& alertGradient() const { return m_alertGradient; }
+    const std::shared_ptr<DLShadow>& alertShadow() const { return m_alertShadow; }
+    const std::shared_ptr<DLImage>& alertImage() const { return m_alertImage; }
+    // System colours grouped by equal colour value, each group in list order.
+    const std::vector<std::pair<quint64, List<DLColor>>>& compatibleSystemColors() const
+    {
+        return m_compatibleSystemColors;
+    }
+    std::shared_ptr<DLColor> systemColorWithName(const QString& name) const;
+
+    // ---- adding, replacing, removing ----
+    // Each records a usage event and names the item with the observer's first
+    // free name for the proposal.
+    std::shared_ptr<DLColor> addColorWithName(const QString& name, const platform::Color& color);
+    std::shared_ptr<DLGradient> addGradientWithName(const QString& name,
+                                                    const std::vector<std::shared_ptr<DLLibraryItem>>& colors,
+                                                    const std::vector<double>& locations);
+    std::shared_ptr<DLGradient> addGradientWithName(const QString& name, const std::shared_ptr<DLLibraryItem>& color1,
+                                                    const std::shared_ptr<DLLibraryItem>& color2);
+    std::shared_ptr<DLShadow> addShadowWithName(const QString& name, const std::shared_ptr<DLLibraryItem>& color,
+                                                double xOffset, double yOffset, double blurRadius, double opacity);
+    std::shared_ptr<DLImage> addImageWithName(const QString& name);
+    std::shared_ptr<DLVariable> addVariableWithName(const QString& name, int kind);
+    // A new item for an expression value type under the class's default name.
+    std::shared_ptr<DLLibraryItem> addLibraryItemWithType(int type, const platform::Value& value);
+    // Adds an item made elsewhere under a free name and answers the item now
+    // in the library (a system colour is added as a basic copy).
+    std::shared_ptr<DLLibraryItem> addLibraryItem(const std::shared_ptr<DLLibraryItem>& item);
+    // An equivalent item already in the library (the exact name wins), else
+    // the item added.
+    std::shared_ptr<DLLibraryItem> equivalentItemOrAddedItem(const std::shared_ptr<DLLibraryItem>& item);
+    // Every use of the item inside the library switches to the replacement
+    // (none: is dropped), the canvases are told first, then the item leaves
+    // its list. Undoable.
+    void replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
+                            const std::shared_ptr<DLLibraryItem>& replacement);
+    void removeLibraryItem(const std::shared_ptr<DLLibraryItem>& item) { replaceLibraryItem(item, nullptr); }
+
+    // ---- uses ----
+    // The items that use the item directly (none for items outside the lists).
+    std::vector<std::shared_ptr<DLLibraryItem>> derivedItemsOfItem(const DLLibraryItem& item) const;
+    // Everything the item uses, directly or through other items.
+    DLLibraryItemSet transitivelyUsedItemsOfItem(const DLLibraryItem& item) const;
+    // References from graphics and canvases plus direct uses by other items.
+    qint64 numberOfUsesOfLibraryItem(const DLLibraryItem& item) const;
+    // Brings every item derived from the item up to date, each once and after
+    // the items it is built on; nested value changes inside the run are
+    // covered by it.
+    void updateItemsDerivedFromItem(const DLLibraryItem& item);
+
+    // ---- notices (from items and the document) ----
+    void beginChanges();
+    void endChanges();
+    void libraryWillChangeStructureOfClass(const QString& itemClass);
+    void libraryDidChangeStructureOfClass(const QString& itemClass);
+    void libraryItemWillChangeName(const std::shared_ptr<DLLibraryItem>& item);
+    void libraryItemDidChangeName(const std::shared_ptr<DLLibraryItem>& item);
+    void libraryItemWillChangeValue(const std::shared_ptr<DLLibraryItem>& item);
+    void libraryItemDidChangeValue(const std::shared_ptr<DLLibraryItem>& item);
+    void libraryWillChangeUsageStructure();
+    void libraryDidChangeUsageStructure();
+    void externalObjectWillChangeLibraryItemUsage();
+    void externalObjectDidChangeLibraryItemUsage();
+    void invalidateDerivedItemsCache();
+    void libraryItemWillChangeUsedItems(const std::shared_ptr<DLLibraryItem>& item);
+    void libraryItemDidChangeUsedItems(const std::shared_ptr<DLLibraryItem>& item);
+    void variableWillChangeKind(const std::shared_ptr<DLLibraryItem>& variable);
+    void variableDidChangeKind(const std::shared_ptr<DLLibraryItem>& variable);
+    void libraryWillChangeColorsHierarchy();
+    void libraryDidChangeColorsHierarchy();
+    void libraryWillChangeUsageOfItem(const std::shared_ptr<DLLibraryItem>& item);
+    void libraryDidChangeUsageOfItem(const std::shared_ptr<DLLibraryItem>& item);
+    // An item's identifier changed: the variables' expressions follow, then
+    // the observer (every canvas).
+    void itemDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
+
+    // ---- expression context ----
+    const platform::ValueDictionary& constants() const { return m_constants; }
+    // Stores the map; every variable whose expression names a changed
+    // constant is updated (no undo, no notice of its own).
+    void setConstants(const platform::ValueDictionary& constants);
     void setValueForConstant(const platform::Value& value, const QString& constant);
     // The stored value; a name without a value is a broken precondition.
     platform::Value valueForConstant(const QString& constant) override;
-    bool hasConstant(const QString& constant) const;
-
-    // ---- expression context ----
-    bool hasVariable(const QString& name) override;
-    // A variable's value type; 5 to 8 for a colour, gradient, shadow, image.
-    int typeForVariable(const QString& name) override;
-    // A variable's value; any other item is its own value.
-    platform::Value valueForVariable(const QString& name) override;
+    bool hasConstant(const QString& constant) const { return m_constants.contains(platform::Value(constant)); }
     platform::ObjectPtr objectReferencedByVariable(const QString& name) override;
+    platform::Value valueForVariable(const QString& name) override;
+    // Variables first; then 5 to 8 for a colour, gradient, shadow, image.
+    int typeForVariable(const QString& name) override;
+    bool hasVariable(const QString& name) override;
+    // The first item in list order whose identifier is the text, its
+    // identifier form, starts with it or is its beginning.
     QString closestAvailableIdentifierForIdentifier(const QString& name) override;
     bool hasFunction(const QString& name) override;
     std::vector<int> argumentTypesForFunction(const QString& name) override;
     int typeForFunction(const QString& name) override;
     platform::Value valueForFunction(const QString& name, const platform::ValueArray& arguments) override;
-
-    // The first item with that identifier, or null.
+    // The first item of allItems with that identifier, or null.
     std::shared_ptr<DLLibraryItem> itemWithIdentifier(const QString& identifier) const;
-    // The function variable with that identifier, or null.
+    // The first function variable with that identifier, or null.
     std::shared_ptr<DLVariable> functionWithIdentifier(const QString& identifier) const;
-    // Items that use the item directly / directly or through others. Worked
-    // out once for all items and kept until an item's uses, an identifier or
-    // the set of items changes.
-    std::vector<std::shared_ptr<DLLibraryItem>> derivedItems(const DLLibraryItem& item) const;
-    DLLibraryItemSet allTransitivelyDerivedItems(const DLLibraryItem& item) const;
-    platform::UndoManager* undoManager();
-
-    const std::vector<std::shared_ptr<DLLibraryItem>>& colors() const { return m_items[0]; }
-    const std::vector<std::shared_ptr<DLLibraryItem>>& gradients() const { return m_items[1]; }
-    const std::vector<std::shared_ptr<DLLibraryItem>>& shadows() const { return m_items[2]; }
-    const std::vector<std::shared_ptr<DLLibraryItem>>& images() const { return m_items[3]; }
-    const std::vector<std::shared_ptr<DLLibraryItem>>& variables() const { return m_items[4]; }
-    // All items, in the order colours, gradients, shadows, images, variables.
-    std::vector<std::shared_ptr<DLLibraryItem>> allItems() const;
-
-    // Adds the item under the first free name, announced as a structure change
-    // of the item's class; returns the item.
-    std::shared_ptr<DLLibraryItem> addLibraryItem(const std::shared_ptr<DLLibraryItem>& item, ItemKind kind);
-
-    // Version fixes after the library was read from a document of that version.
-    void migrateFromVersion(qint64 version);
-    // Removes the item: every other item first stops referring to it (uses
-    // in expressions become literals of their values), then it leaves its
-    // list. Undoable.
-    void removeLibraryItem(const std::shared_ptr<DLLibraryItem>& item);
-    // An item was renamed: every item follows, then the observer is told.
-    void libraryItemDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
-    // Around a change of the items an item uses.
-    void libraryItemWillChangeUsedItems(const std::shared_ptr<DLLibraryItem>& item);
-    void libraryItemDidChangeUsedItems(const std::shared_ptr<DLLibraryItem>& item);
-
-    // Announce to the observer that an object outside the library changes
-    // which library items are used.
-    void externalObjectWillChangeLibraryItemUsage();
-    void externalObjectDidChangeLibraryItemUsage();
 
 private:
-    DLLibrary();
-    void reinsertLibraryItem(const std::shared_ptr<DLLibraryItem>& item, int list, qsizetype index);
-    void invalidateDerivedItems();
+    void initializeSystemItems();
+    void prepareCompatibleSystemColors();
+    void prepareConstants();
+    void linkItems();
+    template <class T>
+    void setList(List<T> DLLibrary::*member, const List<T>& list, void (DLLibrary::*setter)(const List<T>&),
+                 const QString& itemClass, const QString& actionName, bool changesUsage);
+    template <class T>
+    std::shared_ptr<T> appendItem(List<T> DLLibrary::*member, void (DLLibrary::*setter)(const List<T>&),
+                                  const std::shared_ptr<T>& item);
+    QString freeName(const QString& proposed, const QString& defaultName, bool useSpaceBeforeNumber);
+    void buildIndex() const;
+    void buildDerivedItems() const;
 
-    DLLibraryObserver* m_observer = nullptr;
+    List<DLColor> m_systemColors;
+    List<DLColor> m_colors;
+    List<DLGradient> m_gradients;
+    List<DLShadow> m_shadows;
+    List<DLImage> m_images;
+    List<DLVariable> m_variables;
+    std::shared_ptr<DLColor> m_alertColor;
+    std::shared_ptr<DLColor> m_blackColor;
+    std::shared_ptr<DLColor> m_grayColor;
+    std::shared_ptr<DLColor> m_whiteColor;
+    std::shared_ptr<DLNullItem> m_nullItem;
+    std::shared_ptr<DLGradient> m_alertGradient;
+    std::shared_ptr<DLShadow> m_alertShadow;
+    std::shared_ptr<DLImage> m_alertImage;
+    std::vector<std::pair<quint64, List<DLColor>>> m_compatibleSystemColors;
     platform::ValueDictionary m_constants;
-    std::vector<std::shared_ptr<DLLibraryItem>> m_items[5];
-    // Used item -> the items that use it; valid while m_derivedItemsValid.
+    DLLibraryObserver* m_observer = nullptr;
+
+    // Caches. Derived items: every listed item has an entry, valid while
+    // m_derivedItemsValid. Use counts and transitive uses fill on demand.
     mutable std::unordered_map<platform::ObjectKey, std::vector<std::shared_ptr<DLLibraryItem>>> m_derivedItems;
     mutable bool m_derivedItemsValid = false;
+    mutable std::unordered_map<platform::ObjectKey, qint64> m_numberOfUses;
+    mutable std::unordered_map<platform::ObjectKey, DLLibraryItemSet> m_transitivelyUsedItems;
+    // Lookup of the listed items by identifier (the first in list order wins)
+    // and by key; dropped when a list or an identifier changes.
+    mutable QHash<QString, std::shared_ptr<DLLibraryItem>> m_itemsByIdentifier;
+    mutable std::unordered_map<platform::ObjectKey, std::shared_ptr<DLLibraryItem>> m_itemsByKey;
+    mutable bool m_indexValid = false;
+    // Set while derived items are brought up to date.
+    bool m_isUpdatingDerivedItems = false;
 };
 
 using DLLibraryPtr = std::shared_ptr<DLLibrary>;

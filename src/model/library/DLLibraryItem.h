@@ -1,154 +1,174 @@
 #pragma once
-// An item of a document's library (colour, gradient, shadow, image, variable).
-// Only name, identifier and identity so far.
+// The base of everything a document library holds (colours, gradients,
+// shadows, images, variables) and of the one null item: a user-visible name,
+// the code identifier derived from it, the usage that tells code generation
+// how the item is declared, a back reference to the library and a cached
+// thumbnail. Questions about uses and derivations are answered by the
+// library's caches.
 
 #include "expressions/DLValueProviderDelegate.h"
 #include "platform/ClassRegistry.h"
+#include "platform/Geometry.h"
 #include "platform/Object.h"
 #include "platform/Value.h"
 
 #include <QString>
-#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class DLLibrary;
-class DLValueProvider;
+namespace platform {
+class Context;
+class Image;
+class UndoManager;
+}
 
 class DLLibraryItem : public platform::Object {
     DL_OBJECT(DLLibraryItem, platform::Object)
 
 public:
+    // How generated code declares an item.
+    enum Usage : qint64 {
+        UsageLocal = 0,       // declared where it draws
+        UsageParameter = 1,   // passed into the drawing method
+        UsageStyleClass = 4,  // a member of the generated style class
+    };
+
     DLLibraryItem();
     ~DLLibraryItem() override;
 
+    // Sets the name (deriving the identifier) and usage 0; an item without a
+    // library registers no undo and sends no notices.
+    void initWithName(const QString& name);
+
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    void initWithCoder(platform::KeyedUnarchiver& coder) override;
+
+    // The name a new item of the class gets ("LibraryItem" here).
+    virtual QString defaultName() const { return QStringLiteral("LibraryItem"); }
+    // The expression value type of the item (0 here).
+    virtual int type() const { return 0; }
+    virtual void migrateFromVersion(qint64) {}
+    // Documents made for macOS before the current format stored colour
+    // components in generic RGB; a colour item converts its own to sRGB.
+    virtual void migrateComponentsFromGenericRGBtoSRGB() {}
+    static platform::Size thumbnailSize() { return {16, 16}; }
+    platform::UndoManager* undoManager() const;
+
+    // A handle for views: a number leading back to this item within the
+    // process (never archived).
     platform::ObjectKey key() const { return objectKey(); }
+    static std::shared_ptr<DLLibraryItem> itemForKey(platform::ObjectKey key);
+
+    virtual QString description() const { return m_name; }
+    // Draws the item's preview into the current context; nothing here.
+    virtual void drawPreviewInRect(const platform::Rect&) const {}
 
     QString name() const { return m_name; }
-    // Stores the name and its identifier; announces the rename to the
-    // library's observer when the item belongs to a library.
-    void setName(const QString& name);
     QString identifier() const { return m_identifier; }
+    // Undoable ("Change Name"); inside one library bracket: the will/did
+    // name notices, then the identifier change every expression and canvas
+    // follows. The name is taken as given: callers ask the document for a
+    // free one first.
+    void setName(const QString& name);
+    virtual qint64 usage() const { return m_usage; }
+    // Undoable ("Change Library Item Usage"); keeps the rule that a
+    // style-class member uses only style-class members (validateUsage).
+    void setUsage(qint64 usage);
+    void validateUsage();
+    // Whether the candidate may be something this item is built on: a
+    // style-class member may not be built on a parameter.
+    bool isValidParentLibraryItem(const DLLibraryItem& candidate) const;
 
-    // Documents made for macOS before the current format stored colour
-    // components in generic RGB; a colour item converts its own to sRGB. Other
-    // items have nothing to convert.
-    virtual void migrateComponentsFromGenericRGBtoSRGB() {}
+    virtual bool isEditable() const { return true; }
+    virtual bool isNull() const { return false; }
 
-    std::shared_ptr<DLLibrary> library() const { return m_library.lock(); }
-    // The value type code of the item (what attributes accept it); 0 unknown.
-    virtual int type() const { return 0; }
-    void setLibrary(const std::shared_ptr<DLLibrary>& library) { m_library = library; }
-
-    // Whether the items would be interchangeable (finding equal library
-    // items); identity unless a kind knows better.
-    virtual bool isEquivalentTo(const DLLibraryItem& other) const { return isEqual(other); }
-
-    // Re-evaluates what the item's value depends on.
+    // Bracket every change of the item's value; they reach the library's
+    // observer.
+    void willChangeValue();
+    void didChangeValue();
+    // Recomputes the value from what the item uses; nothing here.
     virtual void update() {}
-    // The items the item uses directly.
+    // Brings every item derived from this one up to date: each once, after
+    // the items it is built on.
+    void updateDerivedItems();
+
+    // The item and everything derived from it, transitively.
+    DLLibraryItemSet allTransitivelyDerivedItems() const;
+    // The items that use this item directly.
+    std::vector<std::shared_ptr<DLLibraryItem>> derivedItems() const;
+    // Everything this item uses, directly or through other items.
+    DLLibraryItemSet transitivelyUsedLibraryItems() const;
+    // References from graphics, canvases and other items; 0 without a library.
+    qint64 numberOfUses() const;
+    bool isBeingUsed() const { return numberOfUses() != 0; }
+    // The items this item uses directly.
     virtual DLLibraryItemSet usedLibraryItems() const { return {}; }
-    // Another item's identifier changed: follow it.
-    virtual void boundVariableDidChangeOldIdentifier(const QString&, const QString&) {}
+    bool usesLibraryItem(const std::shared_ptr<DLLibraryItem>& item) const;
     // Another item is replaced (null: removed): stop referring to it.
     virtual void replaceLibraryItem(const std::shared_ptr<DLLibraryItem>&, const std::shared_ptr<DLLibraryItem>&) {}
+    // Another item's identifier changed (only variables follow it).
+    virtual void boundVariableDidChangeOldIdentifier(const QString&, const QString&) {}
+
+    // The item standing for this one in the library: with forceAdd this one
+    // added under a free name, otherwise an equivalent item already there.
+    virtual std::shared_ptr<DLLibraryItem> importedToLibrary(DLLibrary& library, bool forceAdd);
+    std::shared_ptr<DLLibraryItem> importedToLibrary(DLLibrary& library) { return importedToLibrary(library, false); }
+    // Interchangeable items: exactly the same class and names equal up to a
+    // numeric suffix ("Color 2", "Color", "Color " are; "Color 1 2" is not).
+    // Kinds add the comparison of their values.
+    virtual bool isEquivalentTo(const DLLibraryItem& other) const;
+
+    // The live-preview form: {"identifier", "name"}, each "" when unset.
+    virtual platform::ValueDictionary flickstageDictionary() const;
+    static std::shared_ptr<DLLibraryItem> createFromFlickstageDictionary(const platform::ValueDictionary&)
+    {
+        return nullptr;
+    }
+    // The rule engine's tree of the item; none until the engine converts
+    // library items.
+    virtual platform::ObjectPtr convertToTree() const { return convertToTreeUncached(); }
+    virtual platform::ObjectPtr convertToTreeUncached() const { return nullptr; }
+
+    // The small picture of the item; each kind draws its own (the base has
+    // none: a broken precondition).
+    virtual std::shared_ptr<platform::Image> thumbnail() const;
+    const std::shared_ptr<platform::Image>& cachedThumbnail() const { return m_cachedThumbnail; }
+    void setCachedThumbnail(std::shared_ptr<platform::Image> image) const { m_cachedThumbnail = std::move(image); }
+
+    // By name, the platform's plain string comparison.
+    int compare(const DLLibraryItem& other) const;
+
+    std::shared_ptr<DLLibrary> library() const { return m_library.lock(); }
+    // Linking registers no undo and sends no notices.
+    void setLibrary(const std::shared_ptr<DLLibrary>& library) { m_library = library; }
+
+protected:
+    // An image of the thumbnail size drawn by `draw` with a current context
+    // (points, y up) into a bitmap of `factor` pixels per point.
+    static std::shared_ptr<platform::Image> drawThumbnail(double factor,
+                                                          const std::function<void(platform::Context&)>& draw);
+
+    // Registers the inverse of a continuous edit once per undo group
+    // (coalesced under the identifier) with the library's undo manager.
+    void registerCoalescedUndo(const QString& identifier, const QString& actionName, std::function<void()> inverse);
+    // Registers the inverse of a change with the library's undo manager.
+    void registerUndo(const QString& actionName, std::function<void()> inverse);
+
+    std::shared_ptr<DLLibraryItem> self() { return std::static_pointer_cast<DLLibraryItem>(shared_from_this()); }
+    std::shared_ptr<const DLLibraryItem> self() const
+    {
+        return std::static_pointer_cast<const DLLibraryItem>(shared_from_this());
+    }
 
 private:
     QString m_name;
     QString m_identifier;
     std::weak_ptr<DLLibrary> m_library;
-};
-
-// The library's variable item class: a named value held by exactly one value
-// provider (a constant, an expression or a user function), whose delegate it is.
-class DLVariable : public DLLibraryItem, public DLValueProviderDelegate {
-    DL_OBJECT(DLVariable, DLLibraryItem)
-
-public:
-    enum Kind : int {
-        KindNumber = 0,
-        KindPercent = 1,
-        KindFraction = 2,
-        KindAngle = 3,
-        KindText = 4,
-        KindCondition = 5,
-        KindPoint = 6,
-        KindSize = 7,
-        KindRectangle = 8,
-        KindExpression = 13,
-        KindFunction = 14,
-    };
-
-    DLVariable();
-    ~DLVariable() override;
-
-    // A variable of the kind with the kind's default provider, in no library yet.
-    static std::shared_ptr<DLVariable> variableWithName(const QString& name, int kind);
-    // Number 123, percent 50, fraction 0.5, angle 90, text "Hello, World!",
-    // condition true, point (10, 20), size (30, 40), rectangle (10, 20, 30,
-    // 40), expression "1 + 2", function "arg1 + arg2" of two numbers; null
-    // for kinds without one.
-    static std::shared_ptr<DLValueProvider> defaultValueProviderOfKind(int kind, DLValueProviderDelegate* delegate);
-
-    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
-    void initWithCoder(platform::KeyedUnarchiver& coder) override;
-
-    int kind() const { return m_kind; }
-    const std::shared_ptr<DLValueProvider>& valueProvider() const { return m_valueProvider; }
-    // Installs kind and provider together, undoable as "Change Variable
-    // Kind"; the variable becomes the provider's delegate. A variable is never
-    // bound to no provider: a null one is refused.
-    void setKind(int kind, const std::shared_ptr<DLValueProvider>& provider);
-
-    // The provider's value type and value (0 and null without a provider).
-    int type() const override;
-    platform::Value value() const;
-
-    void update() override;
-    DLLibraryItemSet usedLibraryItems() const override;
-    void boundVariableDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier) override;
-    void replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
-                            const std::shared_ptr<DLLibraryItem>& replacement) override;
-    // Same class and kind, equivalent providers.
-    bool isEquivalentTo(const DLLibraryItem& other) const override;
-
-    // A function variable's result for the argument values and its argument
-    // types; any other kind is a broken precondition.
-    platform::Value valueForArguments(const platform::ValueArray& values) const;
-    std::vector<int> argumentTypes() const;
-    // The argument names of a function (reserved while it exists).
-    QStringList additionalIdentifiers() const;
-    // Used by another item of the library: its type must then stay.
-    bool isBeingUsed() const;
-
-    // ---- value-provider delegate ----
-    platform::UndoManager* undoManager() override;
-    KXContextProtocol* context() override;
-    std::shared_ptr<DLLibraryItem> variableWithIdentifier(const QString& identifier) override;
-    void willChangeValueOfProvider(DLValueProvider& provider) override;
-    void didChangeValueOfProvider(DLValueProvider& provider) override;
-    void willChangeUsedItemsOfProvider(DLValueProvider& provider) override;
-    void didChangeUsedItemsOfProvider(DLValueProvider& provider) override;
-    // Refuses this variable and every item derived from it, so no cycle forms.
-    bool canProvider(DLValueProvider& provider, const DLLibraryItemSet& variables,
-                     std::shared_ptr<DLLibraryItem>* badVariable) override;
-    bool shouldMaintainTypeOfProvider(DLValueProvider& provider) override;
-
-private:
-    int m_kind = KindNumber;
-    std::shared_ptr<DLValueProvider> m_valueProvider;
-    // Set while the variable hands a value change on to the items derived
-    // from it, so a cycle in a damaged document cannot recurse for ever.
-    bool m_isPropagating = false;
-};
-
-// The single "no item" item, answered where an item is asked for and there is none.
-class DLNullItem : public DLLibraryItem {
-    DL_OBJECT(DLNullItem, DLLibraryItem)
-
-public:
-    static std::shared_ptr<DLNullItem> nullItem();
+    qint64 m_usage = UsageLocal;
+    mutable std::shared_ptr<platform::Image> m_cachedThumbnail;
 };
 
 using DLLibraryItemPtr = std::shared_ptr<DLLibraryItem>;
