@@ -10,6 +10,7 @@
 #include "model/graphics/DLGraphicAttribute.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
+#include "model/library/DLNullItem.h"
 #include "model/library/DLVariable.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
@@ -119,7 +120,7 @@ protected:
     {
         auto v = DLVariable::variableWithName(name, DLVariable::KindNumber);
         v->valueProvider()->setDoubleValue(value);
-        document->library()->addLibraryItem(v, DLLibrary::ItemKind::Variable);
+        document->library()->addLibraryItem(v);
         step();
         return v;
     }
@@ -232,7 +233,7 @@ TEST_F(Bindings, LimitedProviderIgnoresDirectEditsAndUnboundEditsAreLimited)
 TEST_F(Bindings, UnbindingResetsOnlyTheVisibilityMode)
 {
     auto on = DLVariable::variableWithName(QStringLiteral("shown"), DLVariable::KindCondition);
-    document->library()->addLibraryItem(on, DLLibrary::ItemKind::Variable);
+    document->library()->addLibraryItem(on);
     on->valueProvider()->setBoolValue(false);
     box->useVariable(on, QStringLiteral("visibilityMode"));
     EXPECT_EQ(box->visibilityMode(), 0);
@@ -314,7 +315,7 @@ TEST_F(Bindings, AttributeIdentityAndQueries)
 TEST_F(Bindings, CompositeAttributeBindsEveryPropertyWithAnOffset)
 {
     auto r = DLVariable::variableWithName(QStringLiteral("r"), DLVariable::KindRectangle);
-    document->library()->addLibraryItem(r, DLLibrary::ItemKind::Variable);
+    document->library()->addLibraryItem(r);
     box->useVariable(r, QStringLiteral("frame"));
     EXPECT_EQ(text(QStringLiteral("x")), QStringLiteral("r.x + 0"));
     EXPECT_EQ(text(QStringLiteral("height")), QStringLiteral("r.height + 0"));

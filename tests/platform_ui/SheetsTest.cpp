@@ -1,5 +1,6 @@
 #include "platform/ui/Sheets.h"
 #include "platform/ui/UiServices.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,8 @@ TEST(Sheets, ModalAlertsWithoutAScriptedAnswerAbortInsteadOfHanging)
     Alert alert = deleteAlert();
     presenter->scriptResponses({ModalResponseCode::AlertSecondButton});
     EXPECT_EQ(alert.runModal(), ModalResponseCode::AlertSecondButton);
+    // The unanswered alert is reported as a soft assertion.
+    testsupport::ExpectSoftAssertions expected;
     EXPECT_EQ(alert.runModal(), ModalResponseCode::Abort);
     EXPECT_EQ(presenter->unansweredModalCount(), 1);
 }
