@@ -89,7 +89,7 @@ Point DLDesk::bestPositionForNewCanvasOfSize(Size size, Point p) const
                               DLRectPointMaxXMaxY(k)})
             addUnique(candidates, c);
         for (const DLLine& line : {vertical, horizontal}) {
-            Point first, second;
+            DLPoint first, second;
             if (DLLineClippedToRect(line, k, &first, &second)) {
                 addUnique(candidates, first);
                 addUnique(candidates, second);

@@ -13,6 +13,7 @@
 #include "foundation/StringAdditions.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
+#include "model/library/DLNullItem.h"
 #include "model/library/DLVariable.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
