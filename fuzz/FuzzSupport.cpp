@@ -19,6 +19,13 @@ QString fixturesPath()
     return QStringLiteral(DRAWLUME_FIXTURES);
 }
 
+bool softAssertionsAreRefusals = false;
+
+void acceptSoftAssertionsAsRefusals()
+{
+    softAssertionsAreRefusals = true;
+}
+
 void initialize(int* argc, char*** argv, const std::function<bool(const SeedWriter&)>& seeds)
 {
     static QCoreApplication app(*argc, *argv);
@@ -28,7 +35,7 @@ void initialize(int* argc, char*** argv, const std::function<bool(const SeedWrit
     platform::UserDefaults::setStandardUserDefaults(defaults);
     DLAppDelegate::registerDefaults(*defaults);
     platform::setLogHandler([](const QString& line) {
-        if (line.startsWith(QLatin1String("ASSERT FAILED: "))) {
+        if (!softAssertionsAreRefusals && line.startsWith(QLatin1String("ASSERT FAILED: "))) {
             std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
             std::abort();
         }

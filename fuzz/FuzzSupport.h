@@ -23,6 +23,11 @@ using SeedWriter = std::function<bool(const QString& name, const QByteArray& dat
 // `seeds` and exits when asked to (see above).
 void initialize(int* argc, char*** argv, const std::function<bool(const SeedWriter&)>& seeds);
 
+// For a reader that reports each refused input as a soft assertion (the
+// drawing-program interpreter does): such lines then count as refusals, not
+// internal faults; crashes and sanitizer reports still stop the run.
+void acceptSoftAssertionsAsRefusals();
+
 // The test fixtures folder (DRAWLUME_FIXTURES at build time).
 QString fixturesPath();
 
