@@ -288,9 +288,12 @@ TEST_F(RectangularTest, ALimitedBoundAnchorStaysAtItsLimitOnAFlippedCanvas)
     g->valueProviderForProperty(QStringLiteral("displayAnchorY"))->setLimit(DLLimit::limitWithMin(0, 50));
     step();
     // Dragging the anchor down (y down on this canvas) past the limit.
-    for (double drag : {30.0, 60.0, 90.0}) {
-        g->setAnchorY(g->anchorY() - drag);
-        EXPECT_NEAR(g->displayAnchorY(), drag <= 30 ? 50 : 50, 1e-9) << drag;
+    struct Drag {
+        double by, shown;
+    };
+    for (const Drag d : {Drag{20, 40}, Drag{30, 50}, Drag{60, 50}}) {
+        g->setAnchorY(g->anchorY() - d.by);
+        EXPECT_NEAR(g->displayAnchorY(), d.shown, 1e-9) << d.by;
     }
     step();
     EXPECT_EQ(g->valueForKey(QStringLiteral("displayAnchorY__ISBEINGLIMITED")).toBool(), true);
