@@ -26,8 +26,12 @@ using platform::Value;
 
 namespace {
 
-const char* const kPositionSizeScaleRotationKeys[] = {"displayX",      "displayY",      "displayWidth", "displayHeight",
-                                                      "displayScaleX", "displayScaleY", "displayRotation"};
+const QString kDisplayAnchorX = QStringLiteral("displayAnchorX");
+const QString kDisplayAnchorY = QStringLiteral("displayAnchorY");
+const QString kPositionSizeScaleRotationKeys[] = {
+    QStringLiteral("displayX"),      QStringLiteral("displayY"),      QStringLiteral("displayWidth"),
+    QStringLiteral("displayHeight"), QStringLiteral("displayScaleX"), QStringLiteral("displayScaleY"),
+    QStringLiteral("displayRotation")};
 
 Point sizeAsPoint(Size s)
 {
@@ -39,19 +43,43 @@ Point sizeAsPoint(Size s)
 DLRectangularGraphic::RecordedState DLRectangularGraphic::recordedStateOfContext(
     const platform::ValueDictionary& context) const
 {
+    // One pass over the entries: every drag step of every graphic reads its context.
     RecordedState r;
-    auto transform = [&](const QString& key, AffineTransform current) {
-        const Value v = context.value(Value(key));
-        return v.isNull() ? current : DLTransformFromValue(v);
-    };
-    r.rectInShapeSpace = context.value(Value(DLContextKey::rectInShapeSpace)).toRect();
-    const Value a = context.value(Value(DLContextKey::anchor));
-    r.anchor = a.isNull() ? anchor() : a.toPoint();
-    r.canvasFromGroupTransform = transform(DLContextKey::canvasFromGroupTransform, canvasFromGroupTransform());
-    r.groupFromCanvasTransform = transform(DLContextKey::groupFromCanvasTransform, groupFromCanvasTransform());
-    r.canvasFromShapeTransform = transform(DLContextKey::canvasFromShapeTransform, canvasFromShapeTransform());
-    r.shapeFromCanvasTransform = transform(DLContextKey::shapeFromCanvasTransform, shapeFromCanvasTransform());
-    r.isAutoresizing = context.contains(Value(DLContextKey::autoresizing));
+    bool anchorFound = false;
+    bool found[4] = {false, false, false, false};
+    AffineTransform* transforms[4] = {&r.canvasFromGroupTransform, &r.groupFromCanvasTransform,
+                                      &r.canvasFromShapeTransform, &r.shapeFromCanvasTransform};
+    const QString* names[4] = {&DLContextKey::canvasFromGroupTransform, &DLContextKey::groupFromCanvasTransform,
+                               &DLContextKey::canvasFromShapeTransform, &DLContextKey::shapeFromCanvasTransform};
+    for (const auto& [key, value] : context.entries()) {
+        if (key.type() != Value::Type::String)
+            continue;
+        const QString name = key.toString();
+        if (name == DLContextKey::rectInShapeSpace) {
+            r.rectInShapeSpace = value.toRect();
+        } else if (name == DLContextKey::anchor) {
+            r.anchor = value.toPoint();
+            anchorFound = true;
+        } else if (name == DLContextKey::autoresizing) {
+            r.isAutoresizing = true;
+        } else {
+            for (int i = 0; i < 4; ++i)
+                if (name == *names[i]) {
+                    *transforms[i] = DLTransformFromValue(value);
+                    found[i] = true;
+                }
+        }
+    }
+    if (!anchorFound)
+        r.anchor = anchor();
+    if (!found[0])
+        r.canvasFromGroupTransform = canvasFromGroupTransform();
+    if (!found[1])
+        r.groupFromCanvasTransform = groupFromCanvasTransform();
+    if (!found[2])
+        r.canvasFromShapeTransform = canvasFromShapeTransform();
+    if (!found[3])
+        r.shapeFromCanvasTransform = shapeFromCanvasTransform();
     return r;
 }
 
@@ -152,12 +180,13 @@ platform::ValueDictionary DLRectangularGraphic::autoresizingContext() const
 
 qint64 DLRectangularGraphic::calculatedFrameCompatibility() const
 {
-    if (hasVariableValueForProperty(QStringLiteral("displayAnchorX")) ||
-        hasVariableValueForProperty(QStringLiteral("displayAnchorY")))
+    if (!usesVariable())
+        return std::min<qint64>(DLGraphic::calculatedFrameCompatibility(), isLocallyTransformed() ? 1 : 2);
+    if (hasVariableValueForProperty(kDisplayAnchorX) || hasVariableValueForProperty(kDisplayAnchorY))
         return 0;
     bool bound = false;
-    for (const char* key : kPositionSizeScaleRotationKeys)
-        bound = bound || hasVariableValueForProperty(QString::fromLatin1(key));
+    for (const QString& key : kPositionSizeScaleRotationKeys)
+        bound = bound || hasVariableValueForProperty(key);
     const qint64 base = DLGraphic::calculatedFrameCompatibility();
     return std::min<qint64>(base, !isLocallyTransformed() && !bound ? 2 : 1);
 }

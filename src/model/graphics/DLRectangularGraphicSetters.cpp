@@ -124,6 +124,13 @@ void DLRectangularGraphic::changeGeometry(const GeometrySetter& setter, double v
         field = adjustedValueOfVariableProperty(setter.displayKey, old, value);
         return;
     }
+    // Unbound, the display value only differs from the limited one when the
+    // stored value is no number: that value is limited directly, sparing the
+    // walk up the groups that the display value needs.
+    if (!hasVariableValueForProperty(setter.displayKey)) {
+        field = std::isfinite(value) ? value : 0;
+        return;
+    }
     field = value;
     auto c = canvas();
     if (c && c->isFlippingInProgress())
