@@ -206,7 +206,11 @@ qint64 DLFont::weightCoefficientForFaceName(const QString& faceName)
     if (faceName.isNull())
         return 400;
     const QString name = normalizedFaceName(faceName);
-    static const std::pair<std::initializer_list<const char*>, qint64> rows[] = {
+    struct Row {
+        const char* tokens[4];
+        qint64 weight;
+    };
+    static const Row rows[] = {
         {{"UltraBlack", "ExtraBlack", "UltraHeavy", "ExtraHeavy"}, 900},
         {{"UltraBold", "ExtraBold"}, 800},
         {{"SemiBold", "DemiBold"}, 600},
@@ -220,10 +224,10 @@ qint64 DLFont::weightCoefficientForFaceName(const QString& faceName)
         {{"Negreta"}, 800},
         {{"Wide"}, 700},
     };
-    for (const auto& [tokens, weight] : rows)
-        for (const char* token : tokens)
-            if (name.contains(QString::fromLatin1(token).toLower()))
-                return weight;
+    for (const Row& row : rows)
+        for (const char* token : row.tokens)
+            if (token && name.contains(QString::fromLatin1(token).toLower()))
+                return row.weight;
     return 400;
 }
 
