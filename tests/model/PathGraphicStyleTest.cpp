@@ -192,6 +192,9 @@ TEST_F(PathGraphicTest, HeightUndoGoesBackThroughThePathSetter)
     document->undoManager().undo();
     EXPECT_EQ(g->height(), 100);
     EXPECT_EQ(g->fillPatternOffsetY(), 10);
+    // The offset follows the height the rectangle keeps, not the one asked for.
+    g->setHeight(-50);
+    EXPECT_EQ(g->fillPatternOffsetY(), 10 + g->height() - 100);
 }
 
 TEST_F(PathGraphicTest, SettersWithAnIdentifierCoalesceWithinOneUndoGroup)

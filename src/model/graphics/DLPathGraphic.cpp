@@ -154,6 +154,14 @@ void DLPathGraphic::withoutUndo(const std::function<void()>& change)
 
 // ---- style setters ---------------------------------------------------------------------
 
+void DLPathGraphic::changeLimitedValue(double& field, double value, void (DLPathGraphic::*setter)(double),
+                                       const char* key, const QString& actionName,
+                                       const QString& coalescingIdentifier)
+{
+    const double stored = adjustedValueOfVariableProperty(QString::fromLatin1(key), field, value);
+    changeStyleValue(field, stored, setter, key, actionName, coalescingIdentifier);
+}
+
 void DLPathGraphic::setFill(const ItemPtr& fill)
 {
     static const char* const derived[] = {
@@ -216,11 +224,9 @@ void DLPathGraphic::setFillGradientStartCenter(Point centre)
 
 void DLPathGraphic::setFillGradientStartRadius(double radius)
 {
-    const QString key = QStringLiteral("fillGradientStartRadius");
-    changeStyleValue(m_fillGradientStartRadius,
-                     adjustedValueOfVariableProperty(key, m_fillGradientStartRadius, radius),
-                     &DLPathGraphic::setFillGradientStartRadius, "fillGradientStartRadius",
-                     QStringLiteral("Move Gradient Start Radius"), QStringLiteral("DLGradientStartRadius"));
+    changeLimitedValue(m_fillGradientStartRadius, radius, &DLPathGraphic::setFillGradientStartRadius,
+                       "fillGradientStartRadius", QStringLiteral("Move Gradient Start Radius"),
+                       QStringLiteral("DLGradientStartRadius"));
 }
 
 void DLPathGraphic::setFillGradientEndCenter(Point centre)
@@ -232,24 +238,22 @@ void DLPathGraphic::setFillGradientEndCenter(Point centre)
 
 void DLPathGraphic::setFillGradientEndRadius(double radius)
 {
-    const QString key = QStringLiteral("fillGradientEndRadius");
-    changeStyleValue(m_fillGradientEndRadius, adjustedValueOfVariableProperty(key, m_fillGradientEndRadius, radius),
-                     &DLPathGraphic::setFillGradientEndRadius, "fillGradientEndRadius",
-                     QStringLiteral("Move Gradient End Radius"), QStringLiteral("DLGradientEndRadius"));
+    changeLimitedValue(m_fillGradientEndRadius, radius, &DLPathGraphic::setFillGradientEndRadius,
+                       "fillGradientEndRadius", QStringLiteral("Move Gradient End Radius"),
+                       QStringLiteral("DLGradientEndRadius"));
 }
 
 void DLPathGraphic::setStrokeColor(const ItemPtr& color)
 {
     changeStyleValue(m_strokeColor, color, &DLPathGraphic::setStrokeColor, "strokeColor",
-                     QStringLiteral("Change Stroke Color"), QString(), {"hasStroke", "hasFillOrStroke", "canHaveShadow"});
+                     QStringLiteral("Change Stroke Color"), QString(),
+                     {"hasStroke", "hasFillOrStroke", "canHaveShadow"});
 }
 
 void DLPathGraphic::setStrokeWidth(double width)
 {
-    const QString key = QStringLiteral("strokeWidth");
-    changeStyleValue(m_strokeWidth, adjustedValueOfVariableProperty(key, m_strokeWidth, width),
-                     &DLPathGraphic::setStrokeWidth, "strokeWidth", QStringLiteral("Change Stroke Width"),
-                     QStringLiteral("DLStrokeWidth"));
+    changeLimitedValue(m_strokeWidth, width, &DLPathGraphic::setStrokeWidth, "strokeWidth",
+                       QStringLiteral("Change Stroke Width"), QStringLiteral("DLStrokeWidth"));
 }
 
 void DLPathGraphic::setHasStrokePattern(bool dashed)
@@ -260,26 +264,20 @@ void DLPathGraphic::setHasStrokePattern(bool dashed)
 
 void DLPathGraphic::setStrokePatternPhase(double phase)
 {
-    const QString key = QStringLiteral("strokePatternPhase");
-    changeStyleValue(m_strokePatternPhase, adjustedValueOfVariableProperty(key, m_strokePatternPhase, phase),
-                     &DLPathGraphic::setStrokePatternPhase, "strokePatternPhase",
-                     QStringLiteral("Change Stroke Pattern Phase"), QStringLiteral("DLStrokePatternPhase"));
+    changeLimitedValue(m_strokePatternPhase, phase, &DLPathGraphic::setStrokePatternPhase, "strokePatternPhase",
+                       QStringLiteral("Change Stroke Pattern Phase"), QStringLiteral("DLStrokePatternPhase"));
 }
 
 void DLPathGraphic::setStrokePatternDash(double dash)
 {
-    const QString key = QStringLiteral("strokePatternDash");
-    changeStyleValue(m_strokePatternDash, adjustedValueOfVariableProperty(key, m_strokePatternDash, dash),
-                     &DLPathGraphic::setStrokePatternDash, "strokePatternDash",
-                     QStringLiteral("Change Stroke Pattern Dash"), QStringLiteral("DLStrokePatternDash"));
+    changeLimitedValue(m_strokePatternDash, dash, &DLPathGraphic::setStrokePatternDash, "strokePatternDash",
+                       QStringLiteral("Change Stroke Pattern Dash"), QStringLiteral("DLStrokePatternDash"));
 }
 
 void DLPathGraphic::setStrokePatternGap(double gap)
 {
-    const QString key = QStringLiteral("strokePatternGap");
-    changeStyleValue(m_strokePatternGap, adjustedValueOfVariableProperty(key, m_strokePatternGap, gap),
-                     &DLPathGraphic::setStrokePatternGap, "strokePatternGap",
-                     QStringLiteral("Change Stroke Pattern Gap"), QStringLiteral("DLStrokePatternGap"));
+    changeLimitedValue(m_strokePatternGap, gap, &DLPathGraphic::setStrokePatternGap, "strokePatternGap",
+                       QStringLiteral("Change Stroke Pattern Gap"), QStringLiteral("DLStrokePatternGap"));
 }
 
 void DLPathGraphic::setLineCapStyle(quint64 style)

@@ -214,6 +214,10 @@ protected:
     template <class Field, class Setter>
     void changeStyleValue(Field& field, Field value, Setter setter, const char* key, const QString& actionName,
                           const QString& coalescingIdentifier, std::initializer_list<const char*> derivedKeys = {});
+    // A store of a limited number: the value passes through the property's
+    // limit, or shifts the property's bound expression.
+    void changeLimitedValue(double& field, double value, void (DLPathGraphic::*setter)(double), const char* key,
+                            const QString& actionName, const QString& coalescingIdentifier);
     // The fallback of an item attribute whose item leaves the library: the
     // alert colour for colour attributes, the null item for shadows.
     ItemPtr fallbackForItemAttribute(const QString& attribute) const;

@@ -34,9 +34,8 @@ void DLPathGraphic::setFont(const std::shared_ptr<DLFont>& font)
 
 void DLPathGraphic::setFontSize(double size)
 {
-    const QString key = QStringLiteral("fontSize");
-    changeStyleValue(m_fontSize, adjustedValueOfVariableProperty(key, m_fontSize, size), &DLPathGraphic::setFontSize,
-                     "fontSize", QStringLiteral("Change Font Size"), QStringLiteral("DLFontSize"));
+    changeLimitedValue(m_fontSize, size, &DLPathGraphic::setFontSize, "fontSize",
+                       QStringLiteral("Change Font Size"), QStringLiteral("DLFontSize"));
 }
 
 void DLPathGraphic::setFontColor(const ItemPtr& color)
