@@ -109,13 +109,18 @@ TEST(LibraryImages, AnImageWithoutBitmapsAnswersThePlaceholder)
     EXPECT_EQ(image->imageDataWithScale(2), first->data());
     EXPECT_DOUBLE_EQ(image->size().width, 50);
     EXPECT_DOUBLE_EQ(image->size().height, 50);
-    // The sign is drawn: the placeholder is not blank.
+    // The warning sign fills the upper part, the label the bottom strip
+    // (pixel rows count from the top), whichever fonts are installed.
     const auto& pixels = first->bitmapImage()->representations().front().bitmap;
-    bool anyInk = false;
-    for (int y = 0; y < pixels.pixelsHigh() && !anyInk; ++y)
-        for (int x = 0; x < pixels.pixelsWide() && !anyInk; ++x)
-            anyInk = pixels.pixelRGBA8(x, y).a != 0;
-    EXPECT_TRUE(anyInk);
+    auto inkInRows = [&pixels](int from, int to) {
+        int ink = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < pixels.pixelsWide(); ++x)
+                ink += pixels.pixelRGBA8(x, y).a != 0;
+        return ink;
+    };
+    EXPECT_GT(inkInRows(0, 60), 300);
+    EXPECT_GT(inkInRows(82, 100), 50);
 
     // Scales no bitmap can serve give no placeholder rather than a crash.
     for (double bad : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity(), 1e9})

@@ -31,6 +31,14 @@ DLImage::Resources& defaultImages()
     return images;
 }
 
+// The named font, or the system font at the same size where it is not
+// installed (a null font would draw at the default size).
+platform::Font fontOrSystemFont(const QString& postScriptName, double size)
+{
+    const platform::Font font = platform::Font::fontWithName(postScriptName, size);
+    return font.isNull() ? platform::Font::systemFont(size) : font;
+}
+
 // The picture an image without bitmaps shows: a warning sign over "No
 // Image", drawn in a 50 × 50 space at `scale` pixels per point.
 std::shared_ptr<platform::Image> drawPlaceholder(double scale)
@@ -47,11 +55,11 @@ std::shared_ptr<platform::Image> drawPlaceholder(double scale)
         centred.alignment = platform::TextAlignment::Center;
         // Each text hangs from the top edge of its rect (origin (0, 0), y up).
         const platform::TextLayout warning(QStringLiteral("\u26A0"),
-                                           platform::Font::fontWithName(QStringLiteral("AppleColorEmoji"), 40),
+                                           fontOrSystemFont(QStringLiteral("AppleColorEmoji"), 40),
                                            platform::Color::colorWithSRGBRed(0, 0, 0, 1), centred, 50);
         context->drawText(warning, platform::Point{0, 65}, false);
         const platform::TextLayout label(QStringLiteral("No Image"),
-                                         platform::Font::fontWithName(QStringLiteral("Helvetica-Bold"), 6),
+                                         fontOrSystemFont(QStringLiteral("Helvetica-Bold"), 6),
                                          platform::Color::colorWithSRGBRed(0.5, 0.5, 0.5, 1), centred, 50);
         context->drawText(label, platform::Point{0, 9}, false);
         context->finish();
