@@ -1,39 +1,266 @@
 #include "codegen/DLCode.h"
 
 #include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "foundation/DLGeometry.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRectangularGraphic.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLLibrary.h"
+#include "platform/Assert.h"
+#include "platform/NumberFormat.h"
 
 DL_DEFINE_CLASS(DLCode)
 
 namespace {
 
-DLGeneratorRegistry<DLCode::Factory>& generators()
+// The group's visible shapes and groups, depth first into visible groups,
+// followed by the group's own frames whatever their visibility.
+void addNonHiddenGraphicsRecursive(const DLGroup& group, DLObjectSet<DLGraphic>& into)
 {
-    static DLGeneratorRegistry<DLCode::Factory> registry;
-    return registry;
+    for (const auto& member : group.shapesAndGroups()) {
+        if (!member || !member->isVisible())
+            continue;
+        into.insert(member);
+        if (const auto* subgroup = dynamic_cast<const DLGroup*>(member.get()))
+            addNonHiddenGraphicsRecursive(*subgroup, into);
+    }
+    for (const auto& frame : group.frames())
+        into.insert(frame);
 }
+
+// The members of the list that are in the selection, in the list's order.
+DLCode::GraphicList selected(const DLCode::GraphicList& list, const DLObjectSet<DLGraphic>& selection)
+{
+    DLCode::GraphicList result;
+    for (const auto& graphic : list)
+        if (selection.contains(graphic))
+            result.push_back(graphic);
+    return result;
+}
+
+const QString kIndentLevel = QStringLiteral("    ");
 
 } // namespace
 
-std::shared_ptr<DLCode> DLCode::codeForCanvas(const std::shared_ptr<DLCanvas>& canvas,
-                                              const DLObjectSet<DLGraphic>& selection,
+DLCodeTargetFactories& DLCode::targetFactories()
+{
+    static DLCodeTargetFactories factories;
+    return factories;
+}
+
+std::shared_ptr<DLCode> DLCode::codeForCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection& selection,
                                               const std::shared_ptr<DLLibrary>& library, quint64 operatingSystem,
                                               qint64 memoryManagement, qint64 iosVersion, qint64 osxVersion,
                                               qint64 swiftVersion, qint64 resolutionBehavior,
                                               const QString& looksmithIdentifier)
 {
-    const Factory* factory = generators().find(operatingSystem);
-    if (!factory)
-        return nullptr;
-    Request request{canvas,
-                    selection,
-                    library,
-                    {operatingSystem, memoryManagement, iosVersion, osxVersion, swiftVersion, resolutionBehavior,
-                     looksmithIdentifier}};
-    return (*factory)(request);
+    const DLCodeTargetFactories& f = targetFactories();
+    switch (operatingSystem) {
+    case DLDocument::TargetOSXObjectiveC:
+        if (f.osxObjectiveC)
+            return f.osxObjectiveC(canvas, selection, library, memoryManagement, osxVersion, looksmithIdentifier);
+        break;
+    case DLDocument::TargetIOSObjectiveC:
+        if (f.iosObjectiveC)
+            return f.iosObjectiveC(canvas, selection, library, memoryManagement, iosVersion, looksmithIdentifier);
+        break;
+    case DLDocument::TargetIOSMonoTouch:
+        if (f.iosMonoTouch)
+            return f.iosMonoTouch(canvas, selection, library, looksmithIdentifier, iosVersion);
+        break;
+    case DLDocument::TargetJavaScript:
+        if (f.canvasJavaScript)
+            return f.canvasJavaScript(canvas, selection, library, resolutionBehavior, looksmithIdentifier);
+        break;
+    case DLDocument::TargetHTMLCSS:
+        if (f.htmlCSS)
+            return f.htmlCSS(canvas, selection, library);
+        break;
+    case DLDocument::TargetSVG:
+        if (f.svg)
+            return f.svg(canvas, selection, library);
+        break;
+    case DLDocument::TargetOSXSwift:
+        // The Swift code is written for one fixed desktop version.
+        if (f.osxSwift)
+            return f.osxSwift(canvas, selection, library, looksmithIdentifier, 120, swiftVersion);
+        break;
+    case DLDocument::TargetIOSSwift:
+        if (f.iosSwift)
+            return f.iosSwift(canvas, selection, library, looksmithIdentifier, 90, swiftVersion);
+        break;
+    case DLDocument::TargetAndroidJava:
+    case DLDocument::TargetAndroidDrawables:
+        if (f.rulegraft)
+            return f.rulegraft(canvas);
+        break;
+    default:
+        break;
+    }
+    return nullptr;
 }
 
-void DLCode::registerGeneratorForTarget(quint64 target, Factory factory)
+void DLCode::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection& selection,
+                            const std::shared_ptr<DLLibrary>& library)
 {
-    generators().set(target, std::move(factory));
+    m_canvas = canvas;
+    m_library = library;
+    m_warnings.clear();
+    m_groupsOptimizedAway.clear();
+
+    Selection widened = selection;
+    if (canvas) {
+        // The graphics that selected frames resize come along.
+        const GraphicList selectedFrames = selected(canvas->allFrames(), widened);
+        for (const auto& graphic : allGraphicsDependingOnSomeOfFrames(selectedFrames))
+            widened.insert(graphic);
+    }
+    // A selected group brings all its visible content.
+    const Selection snapshot = widened;
+    for (const auto& graphic : snapshot)
+        if (const auto* group = dynamic_cast<const DLGroup*>(graphic.get()))
+            addNonHiddenGraphicsRecursive(*group, widened);
+    m_selection = widened;
+    m_indentString.clear();
+
+    m_graphics.clear();
+    m_shapes.clear();
+    m_frames.clear();
+    if (canvas) {
+        m_graphics = selected(canvas->allNonHiddenGraphics(), m_selection);
+        m_shapes = selected(canvas->allNonHiddenShapes(), m_selection);
+        m_frames = selected(canvas->allNonHiddenGroupsAndFrames(), m_selection);
+    }
+
+    m_rootFrames.clear();
+    m_childrenOfFrame.clear();
+    m_frameOfGraphic.clear();
+    m_optimizedFrameForFrame.clear();
+    m_resources = platform::ValueDictionary();
+    m_resources.insert(QStringLiteral("main"), platform::Value(QString()));
+    m_imageFileOwners.clear();
+}
+
+DLCode::GraphicPtr DLCode::frameOfGraphic(const DLGraphic& graphic) const
+{
+    return m_frameOfGraphic.value(graphic.key());
+}
+
+DLCode::GraphicList DLCode::allGraphicsDependingOnSomeOfFrames(const GraphicList&) const
+{
+    return {};
+}
+
+void DLCode::indent()
+{
+    m_indentString.prepend(kIndentLevel);
+}
+
+void DLCode::dedent()
+{
+    DL_SOFT_ASSERT(m_indentString.size() >= kIndentLevel.size(), QStringLiteral("Dedent without indentation"));
+    m_indentString.remove(0, kIndentLevel.size());
+}
+
+void DLCode::addWarningWithMessage(const QString& message, const DLCodeWarning::Objects& affectedObjects,
+                                   bool coalesce)
+{
+    auto warning = DLCodeWarning::warningWithMessage(message, affectedObjects);
+    if (coalesce)
+        m_warnings = DLCodeWarning::coalesceWarning(warning, std::move(m_warnings));
+    else
+        m_warnings.push_back(warning);
+}
+
+void DLCode::addToResourcesImage(const std::shared_ptr<DLImage>& image)
+{
+    if (!image || image->usage() == DLLibraryItem::UsageParameter)
+        return;
+    const QString url = urlForImage(*image, 1, isWebTarget());
+    if (m_resources.contains(url)) {
+        // Written already; by another image only when a damaged document
+        // gives two images one identifier. The first one's files stay.
+        const auto owner = m_imageFileOwners.value(url);
+        if (owner && owner->key() != image->key()) {
+            DLCodeWarning::Objects both;
+            both.insert(owner);
+            both.insert(image);
+            addWarningWithMessage(
+                QStringLiteral("Several images have the identifier \"%1\"; only the first one's files are written.")
+                    .arg(image->identifier()),
+                both, true);
+        }
+        return;
+    }
+    m_imageFileOwners.insert(url, image);
+    if (image->imageResources().empty()) {
+        DLCodeWarning::Objects affected;
+        affected.insert(image);
+        addWarningWithMessage(QStringLiteral("Missing images for all resolutions."), affected, false);
+    }
+    m_resources.insert(url, platform::Value(image->imageDataWithScale(1)));
+    for (const auto& resource : image->imageResources()) {
+        if (!resource || DLNearlyEqual(resource->scale(), 1))
+            continue;
+        m_resources.insert(urlForImage(*image, resource->scale(), isWebTarget()), platform::Value(resource->data()));
+    }
+}
+
+QString DLCode::urlForImage(const DLImage& image, double scale, bool isWebTarget)
+{
+    QString suffix;
+    if (!DLNearlyEqual(scale, 1))
+        suffix = (isWebTarget ? QStringLiteral("_") : QStringLiteral("@")) + platform::formatFixed(scale, 0)
+            + QStringLiteral("x");
+    return QStringLiteral("images/%1%2.%3").arg(image.identifier(), suffix, image.extensionForScale(scale));
+}
+
+std::optional<platform::BezierPath> DLCode::drawingPathInOutermostUntransformedGraphicSpaceForGraphic(
+    const DLGraphic& graphic) const
+{
+    std::optional<platform::BezierPath> path = graphic.drawingPathInShape();
+    if (!path)
+        return std::nullopt;
+    const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
+    if (!rectangular || rectangular->needsTransformation())
+        return path;
+    const auto canvas = graphic.canvas();
+    const DLGroup* root = canvas ? canvas->rootGroup().get() : nullptr;
+    const DLRectangularGraphic* current = rectangular;
+    std::shared_ptr<DLGroup> group;
+    while (current && current != root) {
+        path->transformUsingAffineTransform(current->groupFromShapeTransform());
+        group = current->group();
+        if (!group || group->needsTransformation())
+            break;
+        current = group.get();
+    }
+    return path;
+}
+
+double DLCode::flipAwareAngle(double angle, bool isFlipped)
+{
+    return isFlipped ? -angle : angle;
+}
+
+double DLCode::flipAwareSmallAngle(double angle, bool isFlipped)
+{
+    if (!isFlipped)
+        return angle;
+    double a = 360 - angle;
+    if (a > 360 || DLNearlyEqual(a, 360))
+        a -= 360;
+    if (a > 180 || DLNearlyEqual(a, 180))
+        a -= 360;
+    if (DLNearlyEqual(a, -180))
+        return 180;
+    return a;
+}
+
+platform::Point DLCode::originAwarePointForPoint(platform::Point point, bool isFlipped)
+{
+    return isFlipped ? platform::Point{point.x, -point.y} : point;
 }

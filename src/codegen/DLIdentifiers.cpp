@@ -4,6 +4,7 @@
 #include "app/DLDesk.h"
 #include "app/DLDocument.h"
 #include "model/graphics/DLGraphic.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLVariable.h"
@@ -112,7 +113,10 @@ QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* can
     };
 
     if (const auto& library = document.library()) {
-        for (const auto& item : library->allItems()) {
+        // The user's items and the system colours.
+        std::vector<std::shared_ptr<DLLibraryItem>> items = library->allItems();
+        items.insert(items.end(), library->systemColors().begin(), library->systemColors().end());
+        for (const auto& item : items) {
             if (isExcepted(*item))
                 continue;
             if (auto variable = std::dynamic_pointer_cast<DLVariable>(item)) {

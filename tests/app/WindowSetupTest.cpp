@@ -80,10 +80,11 @@ protected:
             windows.push_back(window.get());
             return window;
         });
-        DLCode::registerGeneratorForTarget(128, [this](const DLCode::Request& r) {
-            lastSelectionSize = r.selection.count();
-            return std::make_shared<FakeCode>(r.canvas->name() + QStringLiteral(".swift"), &canvasRuns);
-        });
+        DLCode::targetFactories().iosSwift = [this](const auto& canvas, const auto& selection, const auto&,
+                                                    const QString&, qint64, qint64) -> DLCodePtr {
+            lastSelectionSize = selection.count();
+            return std::make_shared<FakeCode>(canvas->name() + QStringLiteral(".swift"), &canvasRuns);
+        };
         DLCodeLooksmith::registerGeneratorForTarget(8, [this](const DLCodeLooksmith::Request& r) {
             return std::make_shared<FakeCode>(r.identifier + QStringLiteral(".js"), &looksmithRuns);
         });
@@ -91,7 +92,7 @@ protected:
     void TearDown() override
     {
         DLDocumentWindowSupport::setFactory({});
-        DLCode::registerGeneratorForTarget(128, {});
+        DLCode::targetFactories().iosSwift = {};
         DLCodeLooksmith::registerGeneratorForTarget(8, {});
         DocumentTest::TearDown();
     }
