@@ -9,6 +9,7 @@
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
+#include "model/library/DLVariable.h"
 #include "expressions/DLValueProvider.h"
 #include "platform/UserDefaults.h"
 
@@ -63,8 +64,7 @@ void BM_VariableChangeReevaluatesBoundGraphics(benchmark::State& state)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto shown = DLVariable::variableWithName(QStringLiteral("shown"), DLVariable::KindCondition);
-    document->library()->addLibraryItem(shown, DLLibrary::ItemKind::Variable);
+    auto shown = document->library()->addVariableWithName(QStringLiteral("shown"), DLVariable::KindCondition);
     std::vector<DLGraphicPtr> graphics;
     for (int i = 0; i < 1000; ++i) {
         auto graphic = DLGraphic::graphicWithCanvas<DLRectangularGraphic>(canvas);
