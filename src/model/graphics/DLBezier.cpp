@@ -299,7 +299,7 @@ void DLBezier::updateDirtyAnchors()
     if (!hasDirtyAnchor())
         return;
     if (shouldMoveAnchorToDefaultPosition() && m_path) {
-        const platform::Rect bounds = m_path->bounds();
+        const platform::Rect& bounds = m_frame;  // the path's bounds, kept by setPath
         Point o = bounds.origin;
         if (isOnFlippedCanvas())
             o.y += bounds.size.height;

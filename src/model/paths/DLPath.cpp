@@ -437,6 +437,11 @@ BezierPath DLPath::bezierPath() const
 BezierPath DLPath::bezierPathOfContours(const platform::IndexSet& contours) const
 {
     BezierPath result;
+    int elements = 0;
+    for (qsizetype c : contours)
+        if (c < qsizetype(m_contours.size()))
+            elements += int(m_contours[size_t(c)].size()) + (m_contoursClosedStatus[size_t(c)] ? 2 : 0);
+    result.reserve(elements);
     for (qsizetype c : contours) {
         if (c >= qsizetype(m_contours.size()))
             break;
@@ -459,13 +464,46 @@ BezierPath DLPath::bezierPathOfContours(const platform::IndexSet& contours) cons
 
 platform::Rect DLPath::bounds() const
 {
-    const BezierPath path = bezierPath();
-    if (path.isEmpty())
+    // The bounds of what bezierPath draws, read from the segments directly:
+    // a segment is drawn as a line exactly when bezierPath would make it one,
+    // and a curve covers its extrema, not its control points.
+    bool any = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    auto add = [&](Point p) {
+        if (!any) {
+            any = true;
+            x0 = x1 = p.x;
+            y0 = y1 = p.y;
+            return;
+        }
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    };
+    auto segment = [&](const DLPathPoint& from, const DLPathPoint& to) {
+        const Point c1 = from.absoluteExitingControlPoint();
+        const Point c2 = to.absoluteEnteringControlPoint();
+        if (DLPointNearlyEqual(c2, to.position()) && DLPointNearlyEqual(c1, from.position())) {
+            add(to.position());
+            return;
+        }
+        const Point curve[4] = {from.position(), c1, c2, to.position()};
+        const platform::Rect r = platform::cubicBounds(curve);
+        add(r.origin);
+        add(Point{r.maxX(), r.maxY()});
+    };
+    for (size_t c = 0; c < m_contours.size(); ++c) {
+        const DLPathContour& points = m_contours[c];
+        if (points.empty())
+            continue;
+        add(points.front().position());
+        for (size_t i = 1; i < points.size(); ++i)
+            segment(points[i - 1], points[i]);
+        if (m_contoursClosedStatus[c])
+            segment(points.back(), points.front());
+    }
+    if (!any)
         return platform::Rect();
-    platform::Rect r = path.bounds();
-    r.size.width = std::max(r.size.width, 0.001);
-    r.size.height = std::max(r.size.height, 0.001);
-    return r;
+    return platform::Rect(x0, y0, std::max(x1 - x0, 0.001), std::max(y1 - y0, 0.001));
 }
 
 bool DLPath::isEmpty() const

@@ -9,16 +9,6 @@ DL_DEFINE_CLASS_NAMED(DLPathPointObject, "DLPathPoint")
 
 using platform::Point;
 
-Point DLPathPoint::absoluteEnteringControlPoint() const
-{
-    return DLPointAdd(m_position, m_enteringControlPoint);
-}
-
-Point DLPathPoint::absoluteExitingControlPoint() const
-{
-    return DLPointAdd(m_position, m_exitingControlPoint);
-}
-
 bool DLPathPoint::hasEnteringControlPoint() const
 {
     return !DLPointIsNearlyZero(m_enteringControlPoint);

@@ -49,8 +49,14 @@ public:
     platform::Point enteringControlPoint() const { return m_enteringControlPoint; }
     platform::Point exitingControlPoint() const { return m_exitingControlPoint; }
     // Position plus offset.
-    platform::Point absoluteEnteringControlPoint() const;
-    platform::Point absoluteExitingControlPoint() const;
+    platform::Point absoluteEnteringControlPoint() const
+    {
+        return {m_position.x + m_enteringControlPoint.x, m_position.y + m_enteringControlPoint.y};
+    }
+    platform::Point absoluteExitingControlPoint() const
+    {
+        return {m_position.x + m_exitingControlPoint.x, m_position.y + m_exitingControlPoint.y};
+    }
     // The offset is not within 0.001 of zero.
     bool hasEnteringControlPoint() const;
     bool hasExitingControlPoint() const;
