@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth ghostscript poppler-utils librsvg2-bin
-  python3 python3-shapely python3-numpy file pngcheck libxml2-utils locales zlib1g-dev
+  python3 python3-shapely python3-numpy python3-fonttools file pngcheck libxml2-utils locales zlib1g-dev
   clang-16 libclang-rt-16-dev
   qt6-image-formats-plugins libqt6gui6 libxcb-cursor0
 )

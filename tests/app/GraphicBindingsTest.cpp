@@ -58,8 +58,10 @@ public:
     }
     std::vector<std::pair<QString, DLLimitPtr>> propertyLimits() const override
     {
-        return {{QStringLiteral("level"), DLLimit::limitReal()},
-                {QStringLiteral("clamped"), DLLimit::limitWithMin(0, 10)}};
+        auto limits = DLRectangularGraphic::propertyLimits();
+        limits.push_back({QStringLiteral("level"), DLLimit::limitReal()});
+        limits.push_back({QStringLiteral("clamped"), DLLimit::limitWithMin(0, 10)});
+        return limits;
     }
     QStringList styleProperties() const override { return {QStringLiteral("level"), QStringLiteral("fillColor")}; }
 

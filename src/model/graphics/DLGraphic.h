@@ -138,8 +138,10 @@ public:
     bool isTransitivelyVisible() const;
     // Ignores the visibility mode.
     bool isTransitivelyNonHidden() const;
-    // Governed by a resizing frame.
-    virtual bool hasFrame() const { return false; }
+    // Governed by a resizing frame rather than by its group (cached until the
+    // springs are next validated).
+    bool hasFrame() const;
+    virtual bool calculatedHasFrame() const;
 
     // ---- bound properties
     const DLPropertyValueProviders& propertyValueProviders() const { return m_propertyValueProviders; }
@@ -150,6 +152,7 @@ public:
     virtual void endFlipnessChange() { m_isSettingVariableProperty = false; }
     const platform::ValueDictionary& lockedAutoresizingContext() const { return m_lockedAutoresizingContext; }
     void setLockedAutoresizingContext(const platform::ValueDictionary& context) { m_lockedAutoresizingContext = context; }
+    void setIsSettingVariableProperty(bool value) { m_isSettingVariableProperty = value; }
 
     // ---- change machinery
     void willChange();
@@ -179,13 +182,99 @@ public:
     // The renderer class made for this class of graphic.
     virtual const platform::ClassInfo& rendererClass() const;
 
-    // ---- canvas-space outline
+    // ---- canvas-space outline and hit testing (points are view points of
+    // the transformer)
     bool hasDirtyBoundaryInCanvasSpace() const { return m_hasDirtyBoundaryInCanvasSpace; }
     // The outline in canvas space, recalculated after each change.
     const platform::BezierPath& boundaryInCanvasSpace();
     void setBoundaryInCanvasSpace(const platform::BezierPath& path) { m_boundaryInCanvasSpace = path; }
     // Recomputes the outline (nothing here).
     virtual void calculateBoundaries() {}
+    bool boundaryContainsPoint(const platform::Point& point, const DLModelViewTransformer& transformer);
+    // A handle of a selected graphic, else the outline.
+    virtual bool containsPoint(const platform::Point& point, const DLModelViewTransformer& transformer);
+    // For rubber-band selection: the view-space path crosses the outline.
+    virtual bool intersectsWithBezierPath(const platform::BezierPath& path, const DLModelViewTransformer& transformer);
+    // The hover and selection outline, in view space into the current context:
+    // the theme's selection colour when hovered or dragged as the only
+    // selection, black in outlines-only drawing; a selected graphic on a
+    // selected canvas shows only what lies outside its canvas.
+    virtual void drawOutlineWithTransformer(const DLModelViewTransformer& transformer);
+
+    // ---- modification protocol: the canvas view locks autoresizing, sends
+    // begin once, make for every further mouse event, end inside a change
+    // bracket, then unlocks. The base graphic has no handles and does nothing.
+    virtual bool willMoveIfDraggedByPoint(const platform::Point& point, const DLModelViewTransformer& transformer);
+    // The context the later steps get (empty here).
+    virtual platform::ValueDictionary beginModificationAtPoint(const platform::Point& point, bool onlyAllowMoving,
+                                                               const DLModelViewTransformer& transformer);
+    virtual void makeModificationAtPoint(const platform::Point&, const platform::ValueDictionary&,
+                                         const DLModelViewTransformer&)
+    {
+    }
+    virtual bool isContextForMoving(const platform::ValueDictionary&) const { return false; }
+    virtual void endModificationAtPoint(const platform::Point&, const DLModelViewTransformer&) {}
+    virtual void createFromPoint(const platform::Point&, const platform::Point&, bool, const DLModelViewTransformer&,
+                                 const platform::ValueDictionary&)
+    {
+    }
+    virtual platform::Point modificationStartViewPointForGizmo(const std::shared_ptr<DLGizmo>&, const platform::Point&,
+                                                               const DLModelViewTransformer&)
+    {
+        return {0, 0};
+    }
+
+    // ---- geometry hooks (zero rects and no rotation here)
+    virtual platform::Rect rectInShapeSpace() const;
+    virtual platform::Rect rectInGroupSpace() const;
+    virtual platform::Rect rectInCanvasSpace() const;
+    virtual platform::Rect originAwareRectInShapeSpace() const;
+    virtual platform::Rect originAwareRectForFrameInGroupSpace() const;
+    virtual platform::Rect rectForFrameInGroupSpace() const { return rectInGroupSpace(); }
+    virtual double globalRotation() const { return 0; }
+    virtual double globalRotationOfGroup() const { return 0; }
+
+    // ---- autoresizing: how the graphic follows the frame (or group) that
+    // governs it. While the canvas's autoresizing is locked (one drag, nudge
+    // or inspector change) every locked query answers from the context frozen
+    // at the lock.
+    // 0 never follows a frame, 1 only its anchor does, 2 its whole rect does (cached).
+    qint64 frameCompatibility() const;
+    virtual qint64 calculatedFrameCompatibility() const { return 2; }
+    bool isFrameCompatibilityNone() const { return frameCompatibility() == 0; }
+    bool isFrameCompatibilityAnchorOnly() const { return frameCompatibility() == 1; }
+    void setCachedFrameCompatibility(std::optional<qint64> value) { m_cachedFrameCompatibility = value; }
+    void setCachedHasFrame(std::optional<bool> value) { m_cachedHasFrame = value; }
+    bool isAutoresizingInProgress() const;
+    // The smallest frame of the group valid for the graphic, else the group
+    // (null for the root group); a graphic with an empty rect has its group.
+    std::shared_ptr<DLGraphic> autoresizingFrameIgnoringAutoresizingInProgress() const;
+    std::shared_ptr<DLGraphic> lockedAutoresizingFrame() const;
+    std::shared_ptr<DLGraphic> autoresizingFrame() const;
+    // "autoresizing", "rectInShapeSpace", and with a governing graphic "frame"
+    // and "frameCompatibility"; subclasses add their own keys.
+    virtual platform::ValueDictionary autoresizingContext() const;
+    virtual void lockAutoresizing();
+    virtual void unlockAutoresizing();
+    platform::Rect autoresizingRectInGroup() const;
+    platform::Rect autoresizingRectInShape() const;
+    qint64 lockedFrameCompatibility() const;
+    bool dependsOnFrame(const DLGraphic& frame) const;
+    bool transitivelyDependsOnFrame(const DLGraphic& frame) const;
+    bool dependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const;
+    bool transitivelyDependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const;
+    // Drawn as invalid: a frame is squeezed below what the graphic allows.
+    bool isInvalid() const;
+    void setIsInvalid(bool invalid);
+    // The smallest size the graphic accepts when its frame proposes the rect
+    // (no limit here: 0.001 × 0.001).
+    virtual platform::Size minimalValidSizeForProposedRect(const platform::Rect& proposed,
+                                                           bool invalidateLimitingGraphics, bool ignoreContent);
+    // Follows a change of the governing frame (nothing here).
+    virtual void resizeWithFrame(const std::shared_ptr<DLGraphic>& frame, const platform::Rect& oldFrameRect,
+                                 const platform::Rect& newFrameRect);
+    // Re-checks the springs and drops the frame caches (nothing here).
+    virtual void validateFlexibility() {}
 
     // ---- hooks with neutral base answers
     virtual bool prefersIntegralCoordinates() const { return false; }
@@ -208,8 +297,6 @@ public:
     virtual void updateDirtyAnchors() {}
     // Sent when a code-generation setting of the document changes.
     virtual void documentDidChangeCodeGenSetting() {}
-    virtual void lockAutoresizing() {}
-    virtual void unlockAutoresizing() {}
     // Logs every bound property whose value differs from its provider's.
     void checkVariableConsistency();
 
@@ -366,8 +453,8 @@ protected:
     // Caches of the library-usage and frame queries (dropped by didChange and
     // by the frame validation).
     std::optional<DLLibraryItemSet> m_cachedUsedLibraryItems;
-    std::optional<qint64> m_cachedFrameCompatibility;
-    std::optional<bool> m_cachedHasFrame;
+    mutable std::optional<qint64> m_cachedFrameCompatibility;
+    mutable std::optional<bool> m_cachedHasFrame;
 };
 
 using DLGraphicPtr = std::shared_ptr<DLGraphic>;

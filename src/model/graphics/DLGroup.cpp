@@ -383,6 +383,7 @@ void DLGroup::documentDidChangeCodeGenSetting()
 
 void DLGroup::lockAutoresizing()
 {
+    DLRectangularGraphic::lockAutoresizing();
     for (const auto& child : shapesAndGroupsAndFrames())
         child->lockAutoresizing();
 }
@@ -391,6 +392,27 @@ void DLGroup::unlockAutoresizing()
 {
     for (const auto& child : shapesAndGroupsAndFrames())
         child->unlockAutoresizing();
+    DLRectangularGraphic::unlockAutoresizing();
+}
+
+void DLGroup::willChangeDimensions()
+{
+    if (++m_dimensionsChangeDepth != 1)
+        return;
+    if (auto parent = group())
+        parent->willChangeDimensions();
+}
+
+void DLGroup::didChangeDimensions()
+{
+    if (m_dimensionsChangeDepth <= 0) {
+        platform::softAssertionFailed(QStringLiteral("Unpaired close of a group's dimension change"));
+        return;
+    }
+    if (--m_dimensionsChangeDepth != 0)
+        return;
+    if (auto parent = group())
+        parent->didChangeDimensions();
 }
 
 void DLGroup::moveByOffset(const Point& offset)

@@ -67,6 +67,13 @@ public:
     double width() const override;
     double height() const override;
 
+    // The dimension bracket: geometry setters of the children open it around
+    // their change. Changes nest; the outermost opening and closing reach the
+    // enclosing group, so enclosing brackets stay open while an inner one is.
+    void willChangeDimensions();
+    void didChangeDimensions();
+    qint64 dimensionsChangeDepth() const { return m_dimensionsChangeDepth; }
+
     // Passes over the whole subtree.
     void willChangeValueInAllGraphicsRecursiveForKey(const QString& key);
     void didChangeValueInAllGraphicsRecursiveForKey(const QString& key);
@@ -106,6 +113,7 @@ private:
     std::vector<DLGraphicPtr> m_frames;
     bool m_isExpanded = true;
     bool m_isDecoding = false;
+    qint64 m_dimensionsChangeDepth = 0;
 };
 
 using DLGroupPtr = std::shared_ptr<DLGroup>;

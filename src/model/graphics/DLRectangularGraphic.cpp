@@ -12,8 +12,13 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+// The one-value setters, named apart from the frame setter's overload.
+void (DLRectangularGraphic::*const setXValue)(double) = &DLRectangularGraphic::setX;
+} // namespace
+
 DL_DEFINE_CLASS(DLRectangularGraphic, [](auto& c) {
-    c.property("x", &DLRectangularGraphic::x, &DLRectangularGraphic::setX);
+    c.property("x", &DLRectangularGraphic::x, setXValue);
     c.property("y", &DLRectangularGraphic::y, &DLRectangularGraphic::setY);
     c.property("width", &DLRectangularGraphic::width, &DLRectangularGraphic::setWidth);
     c.property("height", &DLRectangularGraphic::height, &DLRectangularGraphic::setHeight);
@@ -26,6 +31,41 @@ DL_DEFINE_CLASS(DLRectangularGraphic, [](auto& c) {
     c.property("blendMode", &DLRectangularGraphic::blendMode, &DLRectangularGraphic::setBlendMode);
     c.property("isKeepingAnchorAtDefaultPosition", &DLRectangularGraphic::isKeepingAnchorAtDefaultPosition,
                &DLRectangularGraphic::setIsKeepingAnchorAtDefaultPosition);
+    c.property("showTransformsInterface", &DLRectangularGraphic::showTransformsInterface,
+               &DLRectangularGraphic::setShowTransformsInterface);
+    c.property("displayX", &DLRectangularGraphic::displayX, &DLRectangularGraphic::setDisplayX);
+    c.property("displayY", &DLRectangularGraphic::displayY, &DLRectangularGraphic::setDisplayY);
+    c.property("displayWidth", &DLRectangularGraphic::displayWidth, &DLRectangularGraphic::setDisplayWidth);
+    c.property("displayHeight", &DLRectangularGraphic::displayHeight, &DLRectangularGraphic::setDisplayHeight);
+    c.property("displayRotation", &DLRectangularGraphic::displayRotation, &DLRectangularGraphic::setDisplayRotation);
+    c.property("displayScaleX", &DLRectangularGraphic::displayScaleX, &DLRectangularGraphic::setDisplayScaleX);
+    c.property("displayScaleY", &DLRectangularGraphic::displayScaleY, &DLRectangularGraphic::setDisplayScaleY);
+    c.property("displayAnchorX", &DLRectangularGraphic::displayAnchorX, &DLRectangularGraphic::setDisplayAnchorX);
+    c.property("displayAnchorY", &DLRectangularGraphic::displayAnchorY, &DLRectangularGraphic::setDisplayAnchorY);
+    c.property("flexibleMinX", &DLRectangularGraphic::flexibleMinX, &DLRectangularGraphic::setFlexibleMinX);
+    c.property("flexibleMaxX", &DLRectangularGraphic::flexibleMaxX, &DLRectangularGraphic::setFlexibleMaxX);
+    c.property("flexibleMinY", &DLRectangularGraphic::flexibleMinY, &DLRectangularGraphic::setFlexibleMinY);
+    c.property("flexibleMaxY", &DLRectangularGraphic::flexibleMaxY, &DLRectangularGraphic::setFlexibleMaxY);
+    c.property("flexibleWidth", &DLRectangularGraphic::flexibleWidth, &DLRectangularGraphic::setFlexibleWidth);
+    c.property("flexibleHeight", &DLRectangularGraphic::flexibleHeight, &DLRectangularGraphic::setFlexibleHeight);
+    c.property("hasFrame", &DLRectangularGraphic::hasFrame);
+    c.property("frameCompatibility", &DLRectangularGraphic::frameCompatibility);
+    c.property("globalRotation", &DLRectangularGraphic::globalRotation);
+    c.affecting("anchorX", {"x", "rotation", "scaleX", "scaleY"});
+    c.affecting("anchorY", {"y", "rotation", "scaleX", "scaleY"});
+    c.affecting("displayAnchorX", {"anchorX", "anchorY"});
+    c.affecting("displayAnchorY", {"anchorX", "anchorY"});
+    c.affecting("displayX", {"x", "width"});
+    c.affecting("displayY", {"y", "height"});
+    c.affecting("displayWidth", {"width"});
+    c.affecting("displayHeight", {"height"});
+    c.affecting("displayRotation", {"rotation"});
+    c.affecting("globalRotation", {"rotation"});
+    c.affecting("displayScaleX", {"scaleX"});
+    c.affecting("displayScaleY", {"scaleY"});
+    c.affecting("hasFrame", {"x", "y", "width", "height", "anchorX", "anchorY", "scaleX", "scaleY", "rotation"});
+    c.affecting("frameCompatibility", {"displayX", "displayY", "width", "height", "anchorX", "anchorY",
+                                       "displayAnchorX", "displayAnchorY", "scaleX", "scaleY", "rotation"});
 })
 
 using platform::AffineTransform;
@@ -83,92 +123,6 @@ bool DLRectangularGraphic::isRootGroup() const
 {
     auto c = canvas();
     return c && c->rootGroup().get() == this;
-}
-
-void DLRectangularGraphic::changeValue(double& field, double value, const char* key, const QString& actionName,
-                                       const QString& coalescingIdentifier)
-{
-    const QString keyName = QString::fromLatin1(key);
-    // The inverse goes through key-value coding so subclasses' setters run.
-    registerUndo(actionName,
-                 [keyName, old = field](DLGraphic& g) { g.setValueForKey(platform::Value(old), keyName); },
-                 coalescingIdentifier);
-    willChange();
-    willChangeValueForKey(keyName);
-    field = value;
-    didChangeValueForKey(keyName);
-    didChange();
-}
-
-void DLRectangularGraphic::setX(double v)
-{
-    changeValue(m_x, v, "x", QStringLiteral("Move Graphic"), QStringLiteral("x"));
-}
-void DLRectangularGraphic::setY(double v)
-{
-    changeValue(m_y, v, "y", QStringLiteral("Move Graphic"), QStringLiteral("y"));
-}
-void DLRectangularGraphic::setWidth(double v)
-{
-    changeValue(m_width, std::max(v, 1.0), "width", QStringLiteral("Resize Graphic"), QStringLiteral("width"));
-}
-void DLRectangularGraphic::setHeight(double v)
-{
-    changeValue(m_height, std::max(v, 1.0), "height", QStringLiteral("Resize Graphic"), QStringLiteral("height"));
-}
-void DLRectangularGraphic::setAnchorX(double v)
-{
-    changeValue(m_anchorX, v, "anchorX", QStringLiteral("Move Graphic"), QStringLiteral("anchorX"));
-}
-void DLRectangularGraphic::setAnchorY(double v)
-{
-    changeValue(m_anchorY, v, "anchorY", QStringLiteral("Move Graphic"), QStringLiteral("anchorY"));
-}
-void DLRectangularGraphic::setRotation(double v)
-{
-    changeValue(m_rotation, v, "rotation", QStringLiteral("Rotate Graphic"), QStringLiteral("rotation"));
-}
-void DLRectangularGraphic::setScaleX(double v)
-{
-    if (std::fabs(v) < 0.001)
-        v = v < 0 ? -0.001 : 0.001;
-    changeValue(m_scaleX, v, "scaleX", QStringLiteral("Scale Graphic"), QStringLiteral("scaleX"));
-}
-void DLRectangularGraphic::setAlpha(double v)
-{
-    changeValue(m_alpha, std::clamp(v, 0.0, 1.0), "alpha", QStringLiteral("Change Opacity"),
-                QStringLiteral("DLRectangularGraphicAlpha"));
-}
-
-void DLRectangularGraphic::setBlendMode(qint32 mode)
-{
-    platform::KeyValueChangeScope notice(this, QStringLiteral("blendMode"));
-    registerUndo(QStringLiteral("Change Group Blend Mode"), [old = m_blendMode](DLGraphic& g) {
-        static_cast<DLRectangularGraphic&>(g).setBlendMode(old);
-    });
-    auto c = canvas();
-    willChange();
-    if (c)
-        c->canvasWillChangeEntireContent();
-    m_blendMode = mode;
-    if (c)
-        c->canvasDidChangeEntireContent();
-    didChange();
-}
-
-void DLRectangularGraphic::setIsKeepingAnchorAtDefaultPosition(bool keeping)
-{
-    registerUndo(QStringLiteral("Change Origin"), [old = m_isKeepingAnchorAtDefaultPosition](DLGraphic& g) {
-        static_cast<DLRectangularGraphic&>(g).setIsKeepingAnchorAtDefaultPosition(old);
-    });
-    m_isKeepingAnchorAtDefaultPosition = keeping;
-}
-
-void DLRectangularGraphic::setScaleY(double v)
-{
-    if (std::fabs(v) < 0.001)
-        v = v < 0 ? -0.001 : 0.001;
-    changeValue(m_scaleY, v, "scaleY", QStringLiteral("Scale Graphic"), QStringLiteral("scaleY"));
 }
 
 AffineTransform DLRectangularGraphic::groupFromShapeTransform() const
@@ -444,81 +398,4 @@ bool DLRectangularGraphic::isTransformed() const
     const AffineTransform t = canvasFromShapeTransform();
     return !DLNearlyEqual(t.a, 1) || !DLNearlyEqual(t.d, 1) || !DLNearlyEqual(t.b, 0) || !DLNearlyEqual(t.c, 0) ||
            !DLNearlyEqual(t.tx, 0) || !DLNearlyEqual(t.ty, 0);
-}
-
-void DLRectangularGraphic::moveByOffset(const Point& offset)
-{
-    DLChangeBracket changes(document());
-    setAnchorX(m_anchorX + offset.x);
-    setAnchorY(m_anchorY + offset.y);
-}
-
-void DLRectangularGraphic::moveRelativeToAnchorByOffset(const Point& offset)
-{
-    DLChangeBracket changes(document());
-    setX(x() + offset.x);
-    setY(y() + offset.y);
-}
-
-void DLRectangularGraphic::setAnchorWithoutMovingCanvasShapeTo(const Point& p)
-{
-    const Point d = shapeFromCanvasTransform().transformPoint(canvasFromGroupTransform().transformPoint(p));
-    const Point g = shapeFromGroupTransform().transformPoint(anchor());
-    DLChangeBracket changes(document());
-    setAnchorX(p.x);
-    setAnchorY(p.y);
-    moveRelativeToAnchorByOffset(Point{-(d.x - g.x), -(d.y - g.y)});
-}
-
-void DLRectangularGraphic::changeTransformationUsingCanvasFromOldGroupTransform(
-    const AffineTransform& oldTransform, const std::shared_ptr<DLGroup>& newGroup)
-{
-    const AffineTransform toNew = newGroup ? newGroup->shapeFromCanvasTransform() : AffineTransform();
-    const AffineTransform m = groupFromShapeTransform().appended(oldTransform).appended(toNew);
-    const AffineTransform::Decomposition parts = m.decompose();
-    const Point a = toNew.transformPoint(oldTransform.transformPoint(anchor()));
-    setScaleX(parts.scaleX);
-    setScaleY(parts.scaleY);
-    setRotation(parts.rotation * 180.0 / M_PI);
-    setAnchorX(a.x);
-    setAnchorY(a.y);
-}
-
-void DLRectangularGraphic::encodeWithCoder(platform::KeyedArchiver& coder) const
-{
-    DLGraphic::encodeWithCoder(coder);
-    coder.encodeDouble(m_x, QStringLiteral("x"));
-    coder.encodeDouble(m_y, QStringLiteral("y"));
-    coder.encodeDouble(m_width, QStringLiteral("width"));
-    coder.encodeDouble(m_height, QStringLiteral("height"));
-    coder.encodeDouble(m_anchorX, QStringLiteral("anchorX"));
-    coder.encodeDouble(m_anchorY, QStringLiteral("anchorY"));
-    coder.encodeDouble(m_rotation, QStringLiteral("rotation"));
-    coder.encodeDouble(m_scaleX, QStringLiteral("scaleX"));
-    coder.encodeDouble(m_scaleY, QStringLiteral("scaleY"));
-}
-
-void DLRectangularGraphic::initWithCoder(platform::KeyedUnarchiver& coder)
-{
-    DLGraphic::initWithCoder(coder);
-    auto read = [&](const char* key, double fallback) {
-        const QString k = QString::fromLatin1(key);
-        if (!coder.containsValueForKey(k))
-            return fallback;
-        const double v = coder.decodeDouble(k);
-        return std::isfinite(v) ? v : fallback;
-    };
-    m_x = read("x", 0);
-    m_y = read("y", 0);
-    m_width = std::max(read("width", 100), 1.0);
-    m_height = std::max(read("height", 100), 1.0);
-    m_anchorX = read("anchorX", 0);
-    m_anchorY = read("anchorY", 0);
-    m_rotation = read("rotation", 0);
-    m_scaleX = read("scaleX", 1);
-    m_scaleY = read("scaleY", 1);
-    if (std::fabs(m_scaleX) < 0.001)
-        m_scaleX = 1;
-    if (std::fabs(m_scaleY) < 0.001)
-        m_scaleY = 1;
 }

@@ -11,6 +11,7 @@
 // the user (the origin-aware conversions below).
 
 #include "model/graphics/DLGraphic.h"
+#include "model/graphics/DLGraphicContext.h"
 #include "platform/AffineTransform.h"
 #include "platform/Geometry.h"
 
@@ -40,14 +41,14 @@ public:
     double scaleY() const { return m_scaleY; }
     platform::Point anchor() const { return {m_anchorX, m_anchorY}; }
     platform::Point position() const { return {x(), y()}; }
-    virtual platform::Rect rectInShapeSpace() const { return platform::Rect(x(), y(), width(), height()); }
+    platform::Rect rectInShapeSpace() const override { return platform::Rect(x(), y(), width(), height()); }
     platform::Rect frame() const { return rectInShapeSpace(); }
     // The shape rect moved by the anchor; rotation and scale not applied.
-    platform::Rect rectInGroupSpace() const;
+    platform::Rect rectInGroupSpace() const override;
     // The bounds of the shape rect in canvas space.
-    platform::Rect rectInCanvasSpace() const;
+    platform::Rect rectInCanvasSpace() const override;
     // The rect resizing frames relate the graphic to (the group-space rect here).
-    virtual platform::Rect rectForFrameInGroupSpace() const { return rectInGroupSpace(); }
+    platform::Rect rectForFrameInGroupSpace() const override { return rectInGroupSpace(); }
     double alpha() const { return m_alpha; }
     qint32 blendMode() const { return m_blendMode; }
     bool isKeepingAnchorAtDefaultPosition() const { return m_isKeepingAnchorAtDefaultPosition; }
@@ -67,23 +68,128 @@ public:
     // The default origin corner of the rect lies on the anchor.
     bool hasDefaultOrigin() const;
 
-    // Undoable stores, announced as appearance changes; x/y and the anchor
-    // coalesce per undo group so a drag is one step.
+    // ---- setters of the stored geometry. Each ignores a value equal to the
+    // current one, registers its inverse once per undo group and coalescing
+    // identifier ("DLPosition", "DLDimensions", "DLAnchorX", "DLAnchorY",
+    // "DLRotation", "DLScaleX", "DLScaleY"), and is bracketed by willChange /
+    // didChange and the group's dimension change. The value stored is the
+    // limited one, or, for a bound display property, the provider's value
+    // after the edit shifted its expression's constant. y and the anchor store
+    // the argument and then correct it so their display value is that result.
     virtual void setX(double value);
     virtual void setY(double value);
-    void setWidth(double value);
-    void setHeight(double value);
-    void setAnchorX(double value);
-    void setAnchorY(double value);
-    void setRotation(double degrees);
-    void setScaleX(double value);
-    void setScaleY(double value);
-    // Undoable ("Change Opacity", coalescing), clamped into 0…1.
+    virtual void setWidth(double value);
+    virtual void setHeight(double value);
+    virtual void setAnchorX(double value);
+    virtual void setAnchorY(double value);
+    virtual void setRotation(double degrees);
+    virtual void setScaleX(double value);
+    virtual void setScaleY(double value);
+    // setX, setY, setWidth, setHeight in this order.
+    void setFrame(const platform::Rect& frame);
+    void setPosition(const platform::Point& position);
+    // The root group's anchor is the canvas origin: the canvas announces
+    // "originType" around the change.
+    void setAnchor(const platform::Point& anchor);
+    // Undoable ("Change Opacity", coalescing), limited into 0…1; no equality test.
     void setAlpha(double value);
     // Undoable ("Change Group Blend Mode"); redraws the whole canvas.
     void setBlendMode(qint32 mode);
     // Undoable ("Change Origin"); no change notice.
     void setIsKeepingAnchorAtDefaultPosition(bool keeping);
+    // Undoable ("Change Show Transforms Interface"), an interface change.
+    void setShowTransformsInterface(bool show);
+
+    // ---- limits and display values (what the inspector shows and
+    // expressions bind to)
+    std::vector<std::pair<QString, DLLimitPtr>> propertyLimits() const override;
+    double displayX() const { return x(); }
+    double displayY() const;
+    // Width and height at 5 decimals.
+    double displayWidth() const;
+    double displayHeight() const;
+    double displayRotation() const { return rotation(); }
+    double displayScaleX() const { return scaleX(); }
+    double displayScaleY() const { return scaleY(); }
+    // The visible origin corner in the space of the nearest transformed
+    // ancestor for an untransformed graphic; the anchor for a transformed one.
+    double displayAnchorX() const;
+    double displayAnchorY() const;
+    platform::Point displayAnchor() const { return {displayAnchorX(), displayAnchorY()}; }
+    // Each runs in one change bracket of the document; the size and anchor
+    // setters lock autoresizing around one frame setter call.
+    void setDisplayX(double value);
+    void setDisplayY(double value);
+    void setDisplayWidth(double value);
+    // On a flipped canvas the visible top edge stays.
+    void setDisplayHeight(double value);
+    void setDisplayRotation(double value);
+    void setDisplayScaleX(double value);
+    void setDisplayScaleY(double value);
+    void setDisplayAnchor(const platform::Point& point);
+    void setDisplayAnchorX(double value);
+    void setDisplayAnchorY(double value);
+    // Any of the position, size, scale or rotation display keys is bound.
+    bool shouldIgnoreAnchorBecauseOfConnectedVariables() const;
+    // Bound anchor expressions follow a moved anchor.
+    void updateAnchorVariableOffsets();
+    // Unscaled, unrotated, neither bound, kept at the default corner, and
+    // the canvas is not turning its y axis around.
+    bool shouldMoveAnchorToDefaultPosition() const;
+    static platform::Point newProportionalAnchorFromOldAnchor(platform::Point anchor, const platform::Rect& oldRect,
+                                                              const platform::Rect& newRect);
+
+    // ---- the frame setter: every interactive and automatic frame change
+    // goes through it. x, y, width and height are proposed in the shape space
+    // recorded in the context (a modification context, or the locked
+    // autoresizing context); the anchor mode (DLAnchorMode) decides where the
+    // anchor goes. Subclasses that override it add
+    // `using DLRectangularGraphic::setX;` to keep the one-value setter visible.
+    virtual void setX(double x, double y, double width, double height, qint64 anchor,
+                      const platform::ValueDictionary& context);
+    // What the frame setter reads from a context; a missing rect reads as the
+    // zero rect, a missing anchor or transform as the graphic's current one.
+    struct RecordedState {
+        platform::Rect rectInShapeSpace;
+        platform::Point anchor;
+        platform::AffineTransform canvasFromGroupTransform;
+        platform::AffineTransform groupFromCanvasTransform;
+        platform::AffineTransform canvasFromShapeTransform;
+        platform::AffineTransform shapeFromCanvasTransform;
+        bool isAutoresizing = false;
+    };
+    RecordedState recordedStateOfContext(const platform::ValueDictionary& context) const;
+
+    // ---- autoresizing (the graphic side)
+    platform::ValueDictionary autoresizingContext() const override;
+    qint64 calculatedFrameCompatibility() const override;
+    void resizeWithFrame(const std::shared_ptr<DLGraphic>& frame, const platform::Rect& oldFrameRect,
+                         const platform::Rect& newFrameRect) override;
+    // The six springs a graphic follows in a frame: all flexible inside a
+    // plain group; its own otherwise; a fixed size unless the compatibility is full.
+    struct Springs {
+        bool minX, maxX, minY, maxY, width, height;
+    };
+    static Springs effectiveSprings(const DLRectangularGraphic& graphic, qint64 frameCompatibility,
+                                    const DLGraphic& frame);
+    // Undoable ("Change Autoresizing Behavior"); equal values are ignored;
+    // each revalidates the springs.
+    void setFlexibleMinX(bool value);
+    void setFlexibleMaxX(bool value);
+    void setFlexibleMinY(bool value);
+    void setFlexibleMaxY(bool value);
+    void setFlexibleWidth(bool value);
+    void setFlexibleHeight(bool value);
+    // Drops the frame caches, then keeps one flexible margin per axis for a
+    // graphic of fixed size. Nothing while undoing.
+    void validateFlexibility() override;
+    void validateFlexibilityWithFixedMax(bool fixedMax);
+
+    // Mirrors across a vertical axis (negating x) and/or a horizontal one,
+    // keeping the centre and the anchor.
+    void flipVertical(bool vertical, bool horizontal) override;
+    void updateDirtyAnchors() override;
+    void endFlipnessChange() override;
 
     platform::AffineTransform groupFromShapeTransform() const;
     platform::AffineTransform shapeFromGroupTransform() const;
@@ -97,8 +203,8 @@ public:
 
     // Degrees: the rotation summed over the graphic and every enclosing group;
     // the same without the graphic's own.
-    double globalRotation() const;
-    double globalRotationOfGroup() const;
+    double globalRotation() const override;
+    double globalRotationOfGroup() const override;
     // 0 when the global rotation is a multiple of 90° (within 0.001), else 1.
     qint64 positioningBehavior() const;
 
@@ -118,8 +224,8 @@ public:
     // ---- the user's y-down view of a flipped canvas
     // The group's answer with coordinates near 0 made exactly 0; (0, 0) without a group.
     platform::Point originAwareOriginOfRect(const platform::Rect& rect) const;
-    platform::Rect originAwareRectInShapeSpace() const;
-    platform::Rect originAwareRectForFrameInGroupSpace() const;
+    platform::Rect originAwareRectInShapeSpace() const override;
+    platform::Rect originAwareRectForFrameInGroupSpace() const override;
 
     // ---- walks up the hierarchy, for drawing untransformed graphics without
     // a transform (the root group's answer ends every walk)
@@ -145,18 +251,38 @@ public:
     virtual void moveRelativeToAnchorByOffset(const platform::Point& offset);
     // Moves the anchor (a group-space point) so that nothing moves on the canvas.
     void setAnchorWithoutMovingCanvasShapeTo(const platform::Point& point);
+    // The same for a point of the shape space recorded in a modification
+    // context, measured from the recorded state.
+    void setAnchorWithoutMovingCanvasShapeTo(const platform::Point& point, const platform::ValueDictionary& context);
+    // The anchor goes to the centre of the rect; nothing moves on the canvas.
+    void centerAnchor();
     // Re-expresses rotation, scale and anchor for a new parent so the graphic
     // keeps its place on the canvas; a shear the change would need is dropped.
     virtual void changeTransformationUsingCanvasFromOldGroupTransform(const platform::AffineTransform& oldTransform,
                                                                       const std::shared_ptr<DLGroup>& newGroup);
 
+    // ---- archive, migration, attributes, style
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
+    // Documents before version 200 kept the position in x and y: the rect's
+    // origin moves into the anchor, which lands on the default corner.
+    void migrateFromVersion(qint64 version) override;
+    DLGraphicAttributeList attributes() const override;
+    // The six springs of another rectangular graphic; nothing else.
+    void takeStyleFromGraphic(const DLGraphic& source) override;
+    // The pasted graphic's anchor goes to its default corner at the next
+    // dirty-anchor update.
+    void importToCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
+                        const std::shared_ptr<DLGroup>& group,
+                        const std::vector<std::pair<QString, QString>>& libraryItemNameChanges) override;
 
 protected:
-    // A store with undo and the appearance announcements around it.
-    void changeValue(double& field, double value, const char* key, const QString& actionName,
-                     const QString& coalescingIdentifier);
+    // The steps every geometry setter shares (see the setters above).
+    enum class Correction { None, Y, AnchorX, AnchorY };
+    struct GeometrySetter;
+    void changeGeometry(const GeometrySetter& setter, double value);
+    void setSpring(bool& field, bool value, const char* key, void (DLRectangularGraphic::*setter)(bool),
+                   int revalidation);
 
     double m_width = 100;
     double m_height = 100;

@@ -1,0 +1,100 @@
+// One drag step over 1,000 selected graphics: each is moved through the frame
+// setter from the context recorded when the drag began, inside the
+// document's outermost change bracket, whose end runs the dirty-anchor
+// update, the key-notice flush and the binding consistency check over the
+// canvas. Autoresizing stays locked and one undo group stays open for the
+// whole drag, as in the canvas view. The goal is 3 ms per step.
+
+#include "app/DLAppDelegate.h"
+#include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "app/DLUndoManager.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRectangularGraphic.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Setup {
+    QTemporaryDir dir;
+    std::shared_ptr<platform::UserDefaults> defaults;
+    Setup()
+    {
+        defaults = std::make_shared<platform::UserDefaults>(dir.filePath(QStringLiteral("defaults.cbor")));
+        platform::UserDefaults::setStandardUserDefaults(defaults);
+        DLAppDelegate::registerDefaults(*defaults);
+    }
+};
+
+platform::ValueDictionary modificationContext(const DLRectangularGraphic& g)
+{
+    platform::ValueDictionary context;
+    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(g.rectInShapeSpace()));
+    context.insert(platform::Value(DLContextKey::anchor), platform::Value(g.anchor()));
+    for (const auto& [name, transform] : g.transformations())
+        context.insert(platform::Value(name), DLValueWithTransform(transform));
+    return context;
+}
+
+void BM_DragStepMovingSelectedGraphicsThroughTheFrameSetter(benchmark::State& state)
+{
+    static Setup setup;
+    auto document = DLDocument::document();
+    document->finishLoading();
+    document->undoManager().endAutomaticGrouping();
+    auto canvas = document->allCanvases().front();
+    const int count = int(state.range(0));
+    std::vector<std::shared_ptr<DLRectangularGraphic>> graphics;
+    DLCanvas::GraphicSet selection;
+    {
+        DLChangeBracket creation(document);
+        for (int i = 0; i < count; ++i) {
+            auto g = DLGraphic::graphicWithCanvas<DLRectangularGraphic>(canvas);
+            g->setAnchorX(i % 40 * 25);
+            g->setAnchorY(i / 40 * 25);
+            g->setWidth(20);
+            g->setHeight(20);
+            canvas->rootGroup()->addGraphic(g);
+            graphics.push_back(g);
+            selection.insert(g);
+        }
+        canvas->setSelection(selection);
+    }
+    document->undoManager().endAutomaticGrouping();
+
+    canvas->lockAutoresizing();
+    document->undoManager().beginUndoGrouping();
+    std::vector<platform::ValueDictionary> contexts;
+    for (const auto& g : graphics)
+        contexts.push_back(modificationContext(*g));
+    double offset = 0;
+    for (auto _ : state) {
+        offset = offset >= 50 ? 0 : offset + 1;
+        DLChangeBracket step(document);
+        for (std::size_t i = 0; i < graphics.size(); ++i) {
+            const platform::Rect r = contexts[i].value(platform::Value(DLContextKey::rectInShapeSpace)).toRect();
+            graphics[i]->setX(r.origin.x + offset, r.origin.y + offset / 2, r.size.width, r.size.height,
+                              DLAnchorModeMoveWithShape, contexts[i]);
+        }
+    }
+    document->undoManager().endUndoGrouping();
+    canvas->unlockAutoresizing();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DragStepMovingSelectedGraphicsThroughTheFrameSetter)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

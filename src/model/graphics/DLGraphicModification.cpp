@@ -1,0 +1,296 @@
+// What every graphic answers to the canvas view and to resizing frames: hit
+// tests against the canvas-space outline, the hover and selection outline,
+// the base modification protocol, the governing frame, frame compatibility
+// and the autoresizing context frozen while autoresizing is locked.
+
+#include "model/graphics/DLGraphic.h"
+
+#include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "foundation/BezierPathAdditions.h"
+#include "foundation/DLGeometry.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGraphicContext.h"
+#include "model/graphics/DLGroup.h"
+#include "platform/Assert.h"
+#include "platform/Context.h"
+#include "render/DLModelViewTransformer.h"
+#include "ui/artwork/DLStyle.h"
+
+#include <algorithm>
+
+using platform::Point;
+using platform::Rect;
+
+platform::Value DLValueWithTransform(const platform::AffineTransform& t)
+{
+    return platform::Value(platform::ValueArray{t.a, t.b, t.c, t.d, t.tx, t.ty});
+}
+
+platform::AffineTransform DLTransformFromValue(const platform::Value& value)
+{
+    if (value.type() != platform::Value::Type::Array)
+        return {};
+    const platform::ValueArray& n = value.toArray();
+    if (n.size() != 6)
+        return {};
+    const platform::AffineTransform t(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble(),
+                                      n[4].toDouble(), n[5].toDouble());
+    return t.isFinite() ? t : platform::AffineTransform();
+}
+
+// ---- geometry hooks ------------------------------------------------------------------------
+
+Rect DLGraphic::rectInShapeSpace() const
+{
+    return {};
+}
+Rect DLGraphic::rectInGroupSpace() const
+{
+    return {};
+}
+Rect DLGraphic::rectInCanvasSpace() const
+{
+    return {};
+}
+Rect DLGraphic::originAwareRectInShapeSpace() const
+{
+    return {};
+}
+Rect DLGraphic::originAwareRectForFrameInGroupSpace() const
+{
+    return {};
+}
+
+// ---- hit testing and outline -------------------------------------------------------------
+
+bool DLGraphic::boundaryContainsPoint(const Point& point, const DLModelViewTransformer& transformer)
+{
+    return boundaryInCanvasSpace().containsPoint(transformer.modelPointForViewPoint(point));
+}
+
+bool DLGraphic::containsPoint(const Point& point, const DLModelViewTransformer& transformer)
+{
+    if (isSelected() && gizmoAtPoint(point, transformer))
+        return true;
+    return boundaryContainsPoint(point, transformer);
+}
+
+bool DLGraphic::intersectsWithBezierPath(const platform::BezierPath& path, const DLModelViewTransformer& transformer)
+{
+    if (!path.bounds().intersects(transformer.viewRectForModelRect(rectInCanvasSpace())))
+        return false;
+    return foundation::intersectsWithPath(transformer.viewBezierPathForModelBezierPath(boundaryInCanvasSpace()), path);
+}
+
+void DLGraphic::drawOutlineWithTransformer(const DLModelViewTransformer& transformer)
+{
+    if (!isTransitivelyVisible())
+        return;
+    platform::Context* context = platform::Context::current();
+    auto canvas = this->canvas();
+    if (!context || !canvas)
+        return;
+    const auto hovered = transformer.hoveredGraphic();
+    const bool modifying = transformer.isModifyingGraphics();
+    bool highlighted = hovered.get() == this && !modifying;
+    for (auto g = group(); g && !highlighted; g = g->group())
+        highlighted = hovered.get() == g.get();
+    const bool uniqueSelection = canvas->isUniquelySelected();
+    const bool modifiedUniqueSelection = isTransitivelySelected() && modifying && uniqueSelection;
+    auto document = canvas->document();
+    const bool outlinesOnly = document && document->drawOutlinesOnly();
+    if (!highlighted && !outlinesOnly && !modifiedUniqueSelection)
+        return;
+    if (outlinesOnly && isSelected() && uniqueSelection && !modifying)
+        return;
+
+    platform::BezierPath outline = transformer.viewBezierPathForModelBezierPath(boundaryInCanvasSpace());
+    foundation::sharpen(outline);
+    context->saveGState();
+    platform::ScopeGuard restore([context] { context->restoreGState(); });
+    // A selected graphic shows its own selection interface on its canvas;
+    // the outline only marks what reaches beyond the canvas.
+    if (isTransitivelySelected() && canvas->isInSelection() && !outlinesOnly) {
+        platform::BezierPath outside = platform::BezierPath::bezierPathWithRect(
+                                           transformer.viewRectForModelRect(Rect(0, 0, canvas->width(), canvas->height())))
+                                           .bezierPathByReversingPath();
+        outside.appendBezierPathWithRect(transformer.visibleViewRect());
+        outside.setWindingRule(platform::WindingRule::NonZero);
+        context->clipToPath(outside);
+    }
+    context->setStrokeColor(highlighted || modifiedUniqueSelection ? DLStyle::selectedGraphicOutlineColor()
+                                                                   : platform::Color::blackColor());
+    context->setLineWidth(1.0);
+    context->strokePath(outline);
+}
+
+// ---- modification protocol ---------------------------------------------------------------
+
+bool DLGraphic::willMoveIfDraggedByPoint(const Point& point, const DLModelViewTransformer& transformer)
+{
+    return !gizmoAtPoint(point, transformer);
+}
+
+platform::ValueDictionary DLGraphic::beginModificationAtPoint(const Point&, bool, const DLModelViewTransformer&)
+{
+    return {};
+}
+
+// ---- autoresizing ------------------------------------------------------------------------
+
+qint64 DLGraphic::frameCompatibility() const
+{
+    if (!m_cachedFrameCompatibility)
+        m_cachedFrameCompatibility = calculatedFrameCompatibility();
+    return *m_cachedFrameCompatibility;
+}
+
+bool DLGraphic::hasFrame() const
+{
+    if (!m_cachedHasFrame)
+        m_cachedHasFrame = calculatedHasFrame();
+    return *m_cachedHasFrame;
+}
+
+bool DLGraphic::calculatedHasFrame() const
+{
+    auto governing = autoresizingFrameIgnoringAutoresizingInProgress();
+    return governing && !governing->isMemberOf(DLGroup::staticClassInfo().name());
+}
+
+bool DLGraphic::isAutoresizingInProgress() const
+{
+    auto c = canvas();
+    return c && c->isAutoresizingInProgress();
+}
+
+std::shared_ptr<DLGraphic> DLGraphic::autoresizingFrameIgnoringAutoresizingInProgress() const
+{
+    auto parent = group();
+    if (!parent || rectInShapeSpace().isEmpty())
+        return parent;
+    // The smallest valid frame governs: frames by increasing area, the
+    // group's order kept between equal ones.
+    std::vector<std::pair<double, std::shared_ptr<DLFrame>>> frames;
+    for (const auto& graphic : parent->frames())
+        if (auto frame = std::dynamic_pointer_cast<DLFrame>(graphic))
+            frames.emplace_back(DLRectArea(frame->rectInGroupSpace()), frame);
+    std::stable_sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [area, frame] : frames)
+        if (frame.get() != this && frame->isValidForGraphic(*this))
+            return frame;
+    return parent;
+}
+
+std::shared_ptr<DLGraphic> DLGraphic::lockedAutoresizingFrame() const
+{
+    return m_lockedAutoresizingContext.value(platform::Value(DLContextKey::frame)).objectAs<DLGraphic>();
+}
+
+std::shared_ptr<DLGraphic> DLGraphic::autoresizingFrame() const
+{
+    return isAutoresizingInProgress() ? lockedAutoresizingFrame() : autoresizingFrameIgnoringAutoresizingInProgress();
+}
+
+platform::ValueDictionary DLGraphic::autoresizingContext() const
+{
+    platform::ValueDictionary context;
+    context.insert(platform::Value(DLContextKey::autoresizing), platform::Value(QString()));
+    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(rectInShapeSpace()));
+    if (auto frame = autoresizingFrameIgnoringAutoresizingInProgress()) {
+        context.insert(platform::Value(DLContextKey::frame), platform::Value(frame));
+        context.insert(platform::Value(DLContextKey::frameCompatibility), platform::Value(frameCompatibility()));
+    }
+    return context;
+}
+
+void DLGraphic::lockAutoresizing()
+{
+    m_lockedAutoresizingContext = autoresizingContext();
+}
+
+void DLGraphic::unlockAutoresizing()
+{
+    m_lockedAutoresizingContext = {};
+}
+
+Rect DLGraphic::autoresizingRectInGroup() const
+{
+    if (!isAutoresizingInProgress())
+        return rectInGroupSpace();
+    return m_lockedAutoresizingContext.value(platform::Value(DLContextKey::rectInGroupSpace)).toRect();
+}
+
+Rect DLGraphic::autoresizingRectInShape() const
+{
+    if (!isAutoresizingInProgress())
+        return rectInShapeSpace();
+    return m_lockedAutoresizingContext.value(platform::Value(DLContextKey::rectInShapeSpace)).toRect();
+}
+
+qint64 DLGraphic::lockedFrameCompatibility() const
+{
+    if (!isAutoresizingInProgress())
+        return frameCompatibility();
+    return m_lockedAutoresizingContext.value(platform::Value(DLContextKey::frameCompatibility)).toInteger();
+}
+
+bool DLGraphic::dependsOnFrame(const DLGraphic& frame) const
+{
+    return autoresizingFrame().get() == &frame;
+}
+
+bool DLGraphic::transitivelyDependsOnFrame(const DLGraphic& frame) const
+{
+    // A damaged document could make frames govern each other: the walk ends
+    // at the first graphic seen twice.
+    DLObjectSet<DLGraphic> seen;
+    for (auto governing = autoresizingFrame(); governing && seen.insert(governing);
+         governing = governing->autoresizingFrame())
+        if (governing.get() == &frame)
+            return true;
+    return false;
+}
+
+bool DLGraphic::dependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const
+{
+    return autoresizingFrameIgnoringAutoresizingInProgress().get() == &frame;
+}
+
+bool DLGraphic::transitivelyDependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const
+{
+    DLObjectSet<DLGraphic> seen;
+    for (auto governing = autoresizingFrameIgnoringAutoresizingInProgress(); governing && seen.insert(governing);
+         governing = governing->autoresizingFrameIgnoringAutoresizingInProgress())
+        if (governing.get() == &frame)
+            return true;
+    return false;
+}
+
+bool DLGraphic::isInvalid() const
+{
+    auto c = canvas();
+    return c && c->invalidGraphics().contains(this);
+}
+
+void DLGraphic::setIsInvalid(bool invalid)
+{
+    auto c = canvas();
+    if (!c)
+        return;
+    DLCanvas::GraphicSet graphics = c->invalidGraphics();
+    auto self = std::const_pointer_cast<DLGraphic>(std::static_pointer_cast<const DLGraphic>(shared_from_this()));
+    if (invalid)
+        graphics.insert(self);
+    else
+        graphics.remove(this);
+    c->setInvalidGraphics(graphics);
+}
+
+platform::Size DLGraphic::minimalValidSizeForProposedRect(const Rect&, bool, bool)
+{
+    return platform::Size{0.001, 0.001};
+}
+
+void DLGraphic::resizeWithFrame(const std::shared_ptr<DLGraphic>&, const Rect&, const Rect&) {}

@@ -1,0 +1,147 @@
+// The hover and selection outline drawn into a small bitmap: black in
+// outlines-only drawing, the theme's selection colour when hovered, nothing
+// when neither, and for a selected graphic on a selected canvas only the
+// part beyond the canvas. Also the hit tests against the outline.
+
+#include "RectangularTestSupport.h"
+
+#include "render/FakeTransformer.h"
+
+#include "app/DLDesk.h"
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
+#include "ui/artwork/DLStyle.h"
+
+namespace {
+
+class HoverTransformer : public FakeTransformer {
+public:
+    std::shared_ptr<DLGraphic> hovered;
+    bool modifying = false;
+    std::shared_ptr<DLGraphic> hoveredGraphic() const override { return hovered; }
+    bool isModifyingGraphics() const override { return modifying; }
+};
+
+struct Ink {
+    int black = 0;
+    int selection = 0;
+    int other = 0;
+    // Painted pixels by view x (column) and y (up from the bottom row).
+    std::vector<platform::Point> points;
+};
+
+constexpr int kSize = 64;
+
+Ink drawOutline(DLGraphic& graphic, const DLModelViewTransformer& transformer)
+{
+    platform::Bitmap bitmap(kSize, kSize);
+    {
+        auto context = platform::Context::bitmapContext(bitmap);
+        platform::Context::Scope current(context.get());
+        graphic.drawOutlineWithTransformer(transformer);
+    }
+    Ink ink;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const platform::RGBA8 p = bitmap.pixelRGBA8(x, y);
+            if (p.a < 128)
+                continue;
+            ink.points.push_back({double(x), double(kSize - 1 - y)});
+            if (p.r < 40 && p.g < 40 && p.b < 40)
+                ++ink.black;
+            else if (std::abs(p.r - 14) < 30 && std::abs(p.g - 174) < 30 && std::abs(p.b - 240) < 30)
+                ++ink.selection;
+            else
+                ++ink.other;
+        }
+    return ink;
+}
+
+class Outline : public RectangularTest {
+protected:
+    void SetUp() override
+    {
+        RectangularTest::SetUp();
+        graphic = newRect();
+        graphic->setWidth(20);
+        graphic->setHeight(20);
+        // The canvas's lower-left corner lands at view (20, 20); the graphic
+        // straddles its left edge.
+        const platform::Point origin = canvas->rootGroup()->anchor();
+        graphic->setAnchorX(-10 - origin.x);
+        graphic->setAnchorY(10 - origin.y);
+        transformer.scroll = {-20, -20};
+        step();
+    }
+    HoverTransformer transformer;
+    std::shared_ptr<DLRectangularGraphic> graphic;
+};
+
+} // namespace
+
+TEST_F(Outline, OutlinesOnlyDrawsBlackAndHoverTheSelectionColour)
+{
+    Ink none = drawOutline(*graphic, transformer);
+    EXPECT_TRUE(none.points.empty());
+
+    document->setDrawOutlinesOnly(true);
+    Ink black = drawOutline(*graphic, transformer);
+    EXPECT_GT(black.black, 40);
+    EXPECT_EQ(black.selection, 0);
+
+    document->setDrawOutlinesOnly(false);
+    transformer.hovered = graphic;
+    Ink hovered = drawOutline(*graphic, transformer);
+    EXPECT_GT(hovered.selection, 40);
+    EXPECT_EQ(hovered.black, 0);
+    EXPECT_EQ(hovered.other, 0);
+
+    // A hovered graphic shows no hover outline while a drag modifies graphics.
+    transformer.modifying = true;
+    EXPECT_TRUE(drawOutline(*graphic, transformer).points.empty());
+
+    // The children of a hovered group are highlighted too, even then.
+    auto group = newGroup();
+    auto child = newRect(group);
+    child->setFrame(graphic->frame());
+    child->setAnchor(graphic->anchor());
+    transformer.hovered = group;
+    EXPECT_GT(drawOutline(*child, transformer).selection, 0);
+
+    graphic->setIsHidden(true);
+    transformer.modifying = false;
+    transformer.hovered = graphic;
+    EXPECT_TRUE(drawOutline(*graphic, transformer).points.empty());
+}
+
+TEST_F(Outline, ASelectedGraphicOnASelectedCanvasShowsOnlyWhatLiesOutsideIt)
+{
+    canvas->desk()->setSelectedCanvases({canvas});
+    canvas->setSelection({graphic});
+    step();
+    transformer.hovered = graphic;
+    Ink ink = drawOutline(*graphic, transformer);
+    ASSERT_FALSE(ink.points.empty());
+    for (const platform::Point& p : ink.points)
+        EXPECT_LT(p.x, 20.5) << p.x << "," << p.y;  // the canvas's left edge is at view x 20
+    EXPECT_GT(ink.selection, 10);
+}
+
+TEST_F(Outline, HitTestsUseTheOutlineInViewSpace)
+{
+    transformer.zoom = 2;
+    transformer.scroll = {};
+    const platform::Rect r = graphic->rectInCanvasSpace();
+    const platform::Point inside = transformer.viewPointForModelPoint({r.midX(), r.midY()});
+    const platform::Point outside = transformer.viewPointForModelPoint({r.maxX() + 5, r.midY()});
+    EXPECT_TRUE(graphic->containsPoint(inside, transformer));
+    EXPECT_FALSE(graphic->containsPoint(outside, transformer));
+    EXPECT_TRUE(graphic->willMoveIfDraggedByPoint(inside, transformer));
+
+    platform::BezierPath band = platform::BezierPath::bezierPathWithRect(
+        platform::Rect(inside.x - 1, inside.y - 100, 2, 200));
+    EXPECT_TRUE(graphic->intersectsWithBezierPath(band, transformer));
+    platform::BezierPath away = platform::BezierPath::bezierPathWithRect(
+        platform::Rect(outside.x + 50, outside.y, 10, 10));
+    EXPECT_FALSE(graphic->intersectsWithBezierPath(away, transformer));
+}

@@ -1,0 +1,412 @@
+// Changing a rectangular graphic's stored geometry: equality, undo
+// coalescing and action names, limits, display values on ordinary and
+// flipped canvases, moving the graphic or its anchor, bound anchors that are
+// limited, and the group's dimension bracket.
+
+#include "RectangularTestSupport.h"
+
+#include "support/TestSupport.h"
+
+#include "expressions/DLLimit.h"
+#include "expressions/DLValueProvider.h"
+#include "platform/Assert.h"
+#include "platform/KeyValue.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+
+namespace {
+
+using Graphic = DLRectangularGraphic;
+using Setter = std::function<void(Graphic&, double)>;
+using Getter = std::function<double(const Graphic&)>;
+
+struct Property {
+    const char* name;
+    Setter set;
+    Getter get;
+};
+
+const Property kProperties[] = {
+    {"x", [](Graphic& g, double v) { g.setX(v); }, [](const Graphic& g) { return g.x(); }},
+    {"y", [](Graphic& g, double v) { g.setY(v); }, [](const Graphic& g) { return g.y(); }},
+    {"width", [](Graphic& g, double v) { g.setWidth(v); }, [](const Graphic& g) { return g.width(); }},
+    {"height", [](Graphic& g, double v) { g.setHeight(v); }, [](const Graphic& g) { return g.height(); }},
+    {"anchorX", [](Graphic& g, double v) { g.setAnchorX(v); }, [](const Graphic& g) { return g.anchorX(); }},
+    {"anchorY", [](Graphic& g, double v) { g.setAnchorY(v); }, [](const Graphic& g) { return g.anchorY(); }},
+    {"rotation", [](Graphic& g, double v) { g.setRotation(v); }, [](const Graphic& g) { return g.rotation(); }},
+    {"scaleX", [](Graphic& g, double v) { g.setScaleX(v); }, [](const Graphic& g) { return g.scaleX(); }},
+    {"scaleY", [](Graphic& g, double v) { g.setScaleY(v); }, [](const Graphic& g) { return g.scaleY(); }},
+    {"alpha", [](Graphic& g, double v) { g.setAlpha(v); }, [](const Graphic& g) { return g.alpha(); }},
+};
+
+const Property& property(const char* name)
+{
+    for (const Property& p : kProperties)
+        if (QLatin1String(p.name) == QLatin1String(name))
+            return p;
+    throw std::logic_error("no such property");
+}
+
+// A graphic that forgot to publish the limits its setters need.
+class UnlimitedGraphic : public DLRectangularGraphic {
+public:
+    std::vector<std::pair<QString, DLLimitPtr>> propertyLimits() const override
+    {
+        return forgetful ? std::vector<std::pair<QString, DLLimitPtr>>{} : DLRectangularGraphic::propertyLimits();
+    }
+    bool forgetful = false;
+};
+
+} // namespace
+
+TEST_F(RectangularTest, AnEqualValueRegistersAndAnnouncesNothing)
+{
+    auto g = newRect();
+    g->setAlpha(0.5);
+    step();
+    for (const Property& p : kProperties) {
+        if (QLatin1String(p.name) == QLatin1String("alpha"))
+            continue;  // opacity has no equality test
+        const int steps = document->undoManager().undoStepCount();
+        ChangeRecorder recorder(document);
+        p.set(*g, p.get(*g));
+        step();
+        EXPECT_EQ(document->undoManager().undoStepCount(), steps) << p.name;
+        EXPECT_EQ(recorder.count(), 0) << p.name;
+    }
+}
+
+TEST_F(RectangularTest, SettersUndoInOneStepPerGroupUnderTheirActionName)
+{
+    struct Case {
+        const char* property;
+        double first, second;
+        const char* actionName;
+    };
+    const Case cases[] = {
+        {"x", 5, 9, "Change Origin"},          {"y", 5, 9, "Change Origin"},
+        {"width", 50, 60, "Change Dimensions"}, {"height", 50, 60, "Change Dimensions"},
+        {"anchorX", 3, 4, "Move Graphic"},      {"anchorY", 3, 4, "Move Graphic"},
+        {"rotation", 10, 20, "Change Rotation"}, {"scaleX", 2, 3, "Change Scale"},
+        {"scaleY", 2, 3, "Change Scale"},       {"alpha", 0.5, 0.25, "Change Opacity"},
+    };
+    for (const Case& c : cases) {
+        auto g = newRect();
+        const Property& p = property(c.property);
+        const double before = p.get(*g);
+        const int steps = document->undoManager().undoStepCount();
+        p.set(*g, c.first);
+        p.set(*g, c.second);
+        step();
+        EXPECT_EQ(p.get(*g), c.second) << c.property;
+        EXPECT_EQ(document->undoManager().undoStepCount(), steps + 1) << c.property;
+        EXPECT_EQ(document->undoManager().undoActionName(), QString::fromLatin1(c.actionName)) << c.property;
+        document->undoManager().undo();
+        EXPECT_EQ(p.get(*g), before) << c.property;
+        document->undoManager().redo();
+        EXPECT_EQ(p.get(*g), c.second) << c.property;
+    }
+}
+
+TEST_F(RectangularTest, PositionAndSizeShareOneStepEach)
+{
+    auto g = newRect();
+    g->setX(4);
+    g->setY(6);
+    g->setX(8);
+    g->setWidth(30);
+    g->setHeight(40);
+    step();
+    document->undoManager().undo();
+    EXPECT_EQ(g->position(), (platform::Point{0, 0}));
+    EXPECT_EQ(g->frame(), platform::Rect(0, 0, 100, 100));
+}
+
+TEST_F(RectangularTest, StoredValuesPassThroughTheLimits)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* property;
+        double input, stored;
+    };
+    const Case cases[] = {
+        {"width", 0.5, 1},       {"height", -3, 1},        {"width", nan, 1},      {"alpha", 1.5, 1},
+        {"alpha", -0.5, 0},      {"scaleX", 0.0001, 0.001}, {"scaleX", -0.0001, -0.001},
+        {"scaleY", 0, 0.001},    {"scaleY", nan, 0.001},    {"scaleX", inf, 0.001}, {"rotation", nan, 0},
+        {"x", inf, 0},           {"y", nan, 0},             {"anchorX", nan, 0},    {"anchorY", -inf, 0},
+    };
+    for (const Case& c : cases) {
+        auto g = newRect();
+        const Property& p = property(c.property);
+        p.set(*g, c.input);
+        EXPECT_EQ(p.get(*g), c.stored) << c.property << " " << c.input;
+        // No transform ever divides by a zero scale.
+        EXPECT_TRUE(g->shapeFromCanvasTransform().isFinite()) << c.property;
+    }
+}
+
+TEST_F(RectangularTest, DisplayValuesOnOrdinaryAndFlippedCanvases)
+{
+    auto g = newRect();
+    g->setWidth(10.0000049);
+    EXPECT_EQ(g->displayWidth(), 10);
+    g->setHeight(3.123456);
+    EXPECT_EQ(g->displayHeight(), 3.12346);
+    g->setY(7);
+    EXPECT_EQ(g->displayY(), 7);
+
+    flip();
+    auto f = newRect();
+    EXPECT_EQ(f->displayY(), 0);
+    // The displayed anchor of an untransformed graphic is its visible
+    // top-left corner, y pointing down; of a transformed one the anchor.
+    EXPECT_EQ(f->displayAnchorY(), -100);
+    f->setDisplayY(5);
+    EXPECT_EQ(f->y(), -105);
+    EXPECT_EQ(f->displayY(), 5);
+    EXPECT_EQ(f->displayAnchorY(), -100);
+    f->setAnchorY(110);
+    EXPECT_EQ(f->displayAnchorY(), -110);
+}
+
+TEST_F(RectangularTest, DisplayHeightKeepsTheVisibleTopEdge)
+{
+    for (bool flipped : {false, true}) {
+        canvas->setIsFlipped(flipped);
+        step();
+        auto g = newRect();
+        g->setDisplayHeight(40);
+        step();
+        EXPECT_EQ(g->height(), 40) << flipped;
+        if (flipped)
+            EXPECT_NEAR(g->y() + g->height(), 0, 1e-9);  // the top edge in model space
+        else
+            EXPECT_NEAR(g->y(), 0, 1e-9);
+        EXPECT_FALSE(canvas->isAutoresizingInProgress());
+        EXPECT_FALSE(document->isBeingChanged());
+    }
+}
+
+TEST_F(RectangularTest, DisplayWidthKeepsTheAnchorInPlaceProportionally)
+{
+    auto g = newRect();
+    g->setX(-50);  // anchor at the centre of the rect horizontally
+    step();
+    g->setDisplayWidth(200);
+    EXPECT_EQ(g->width(), 200);
+    EXPECT_NEAR(g->x(), -100, 1e-9);
+}
+
+TEST_F(RectangularTest, DisplayAnchorIncludesOnlyUntransformedGroups)
+{
+    auto group = newGroup();
+    auto g = newRect(group);
+    group->setAnchorX(5);
+    group->setAnchorY(7);
+    step();
+    EXPECT_EQ(g->displayAnchorX(), 5);
+    EXPECT_EQ(g->displayAnchorY(), 7);
+    group->setRotation(30);
+    EXPECT_EQ(g->displayAnchorX(), 0);
+    EXPECT_EQ(g->displayAnchorY(), 0);
+}
+
+TEST_F(RectangularTest, SettingTheDisplayAnchorMovesTheShapeWithIt)
+{
+    auto g = newRect();
+    g->setDisplayAnchorX(30);
+    g->setDisplayAnchorY(40);
+    step();
+    expectPoint(g->anchor(), 30, 40);
+    expectRect(g->rectInGroupSpace(), 30, 40, 100, 100);
+    EXPECT_TRUE(g->hasDefaultOrigin());
+    document->undoManager().undo();
+    expectPoint(g->anchor(), 0, 0);
+}
+
+TEST_F(RectangularTest, DisplayXKeepsTheAnchorAtTheDefaultCornerOnlyAtZero)
+{
+    auto g = newRect();
+    g->setDisplayX(10);
+    EXPECT_FALSE(g->isKeepingAnchorAtDefaultPosition());
+    g->setDisplayX(0);
+    EXPECT_TRUE(g->isKeepingAnchorAtDefaultPosition());
+}
+
+TEST_F(RectangularTest, MovingRelativeToTheAnchorFollowsTheRotation)
+{
+    auto g = newRect();
+    g->setAnchorX(10);
+    g->setAnchorY(10);
+    g->setRotation(90);
+    const platform::Rect before = g->rectInCanvasSpace();
+    g->moveRelativeToAnchorByOffset({5, 0});
+    const platform::Rect after = g->rectInCanvasSpace();
+    EXPECT_NEAR(after.origin.x, before.origin.x, 1e-9);
+    EXPECT_NEAR(after.origin.y, before.origin.y + 5, 1e-9);
+    expectPoint(g->anchor(), 10, 10);
+}
+
+TEST_F(RectangularTest, MovingTheAnchorLeavesTheShapeOnTheCanvas)
+{
+    auto outer = newGroup();
+    outer->setRotation(20);
+    outer->setScaleX(1.5);
+    step();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> any(-200, 200);
+    for (int i = 0; i < 20; ++i) {
+        auto g = newRect(i % 2 ? outer : nullptr);
+        g->setRotation(any(random));
+        g->setScaleX(any(random) / 50);
+        g->setScaleY(any(random) / 50);
+        g->setX(any(random));
+        const platform::Rect before = g->rectInCanvasSpace();
+        g->setAnchorWithoutMovingCanvasShapeTo({any(random), any(random)});
+        expectRect(g->rectInCanvasSpace(), before.origin.x, before.origin.y, before.size.width, before.size.height,
+                   1e-6);
+        g->centerAnchor();
+        expectRect(g->rectInCanvasSpace(), before.origin.x, before.origin.y, before.size.width, before.size.height,
+                   1e-6);
+        const platform::Rect r = g->rectInShapeSpace();
+        expectPoint({r.midX(), r.midY()}, 0, 0, 1e-6);
+    }
+}
+
+TEST_F(RectangularTest, ALimitedBoundAnchorStaysAtItsLimitOnAFlippedCanvas)
+{
+    flip();
+    auto g = newRect();
+    auto top = variable(QStringLiteral("top"), 20);
+    g->useVariable(top, QStringLiteral("displayAnchorY"));
+    step();
+    EXPECT_NEAR(g->displayAnchorY(), 20, 1e-9);
+    g->valueProviderForProperty(QStringLiteral("displayAnchorY"))->setLimit(DLLimit::limitWithMin(0, 50));
+    step();
+    // Dragging the anchor down (y down on this canvas) past the limit.
+    struct Drag {
+        double by, shown;
+    };
+    for (const Drag d : {Drag{20, 40}, Drag{30, 50}, Drag{60, 50}}) {
+        g->setAnchorY(g->anchorY() - d.by);
+        EXPECT_NEAR(g->displayAnchorY(), d.shown, 1e-9) << d.by;
+    }
+    step();
+    EXPECT_EQ(g->valueForKey(QStringLiteral("displayAnchorY__ISBEINGLIMITED")).toBool(), true);
+}
+
+TEST_F(RectangularTest, ABoundWidthShiftsItsOffsetAndStoresTheProvidersValue)
+{
+    auto g = newRect();
+    auto w = variable(QStringLiteral("w"), 40);
+    g->useVariable(w, QStringLiteral("displayWidth"));
+    step();
+    EXPECT_EQ(g->width(), 40);
+    g->setWidth(55);
+    EXPECT_EQ(g->width(), 55);
+    auto provider = std::dynamic_pointer_cast<DLValueProviderExpression>(
+        g->valueProviderForProperty(QStringLiteral("displayWidth")));
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->expression(), QStringLiteral("w + 15"));
+    // A bound size anchors nothing proportionally.
+    EXPECT_TRUE(g->shouldIgnoreAnchorBecauseOfConnectedVariables());
+}
+
+TEST_F(RectangularTest, WhenTheAnchorMovesToTheDefaultCorner)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DLRectangularGraphic&)> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"default", [](DLRectangularGraphic&) {}, true},
+        {"scaled", [](DLRectangularGraphic& g) { g.setScaleX(2); }, false},
+        {"rotated", [](DLRectangularGraphic& g) { g.setRotation(10); }, false},
+        {"placed by the user", [](DLRectangularGraphic& g) { g.setIsKeepingAnchorAtDefaultPosition(false); }, false},
+    };
+    for (const Case& c : cases) {
+        auto g = newRect();
+        c.change(*g);
+        EXPECT_EQ(g->shouldMoveAnchorToDefaultPosition(), c.moves) << c.what;
+    }
+    auto bound = newRect();
+    bound->useVariable(variable(QStringLiteral("turn"), 0), QStringLiteral("displayRotation"));
+    EXPECT_FALSE(bound->shouldMoveAnchorToDefaultPosition());
+}
+
+TEST_F(RectangularTest, TheDimensionBracketNestsAndClosesUpTheChain)
+{
+    auto outer = newGroup();
+    auto inner = newGroup(outer);
+    auto g = newRect(inner);
+    inner->willChangeDimensions();
+    EXPECT_EQ(inner->dimensionsChangeDepth(), 1);
+    EXPECT_EQ(outer->dimensionsChangeDepth(), 1);
+    g->setX(3);
+    g->setWidth(20);
+    EXPECT_EQ(inner->dimensionsChangeDepth(), 1);
+    EXPECT_EQ(outer->dimensionsChangeDepth(), 1);
+    inner->didChangeDimensions();
+    EXPECT_EQ(inner->dimensionsChangeDepth(), 0);
+    EXPECT_EQ(outer->dimensionsChangeDepth(), 0);
+    {
+        testsupport::ExpectSoftAssertions unpaired;
+        inner->didChangeDimensions();
+    }
+    EXPECT_EQ(inner->dimensionsChangeDepth(), 0);
+}
+
+TEST_F(RectangularTest, AFailingSetterLeavesNoBracketOrLockOpen)
+{
+    auto group = newGroup();
+    auto g = std::make_shared<UnlimitedGraphic>();
+    g->initWithCanvas(canvas);
+    group->addGraphic(g);
+    step();
+    g->forgetful = true;
+    EXPECT_THROW(g->setWidth(5), platform::PreconditionFailure);
+    EXPECT_EQ(group->dimensionsChangeDepth(), 0);
+    EXPECT_THROW(g->setDisplayWidth(5), platform::PreconditionFailure);
+    EXPECT_EQ(group->dimensionsChangeDepth(), 0);
+    EXPECT_FALSE(canvas->isAutoresizingInProgress());
+    EXPECT_FALSE(document->isBeingChanged());
+    EXPECT_TRUE(g->lockedAutoresizingContext().isEmpty());
+}
+
+TEST_F(RectangularTest, ObserversOfDisplayValuesHearTheStoredValues)
+{
+    auto g = newRect();
+    canvas->setSelection({g});
+    step();
+    QStringList heard;
+    std::vector<platform::ObservationToken> tokens;
+    for (const char* key : {"displayWidth", "displayX", "displayAnchorX", "hasFrame"})
+        tokens.push_back(platform::observe(g.get(), QString::fromLatin1(key), 0,
+                                           [&heard, key](platform::Object*, const auto&) {
+                                               heard.append(QString::fromLatin1(key));
+                                           }));
+    g->setWidth(20);
+    heard.sort();
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("displayWidth"), QStringLiteral("displayX"),
+                                  QStringLiteral("hasFrame")}));
+    heard.clear();
+    g->setAnchorX(4);
+    heard.sort();
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("displayAnchorX"), QStringLiteral("hasFrame")}));
+}
+
+TEST_F(RectangularTest, TheRootGroupsAnchorAnnouncesTheOriginType)
+{
+    int heard = 0;
+    auto token = platform::observe(canvas.get(), QStringLiteral("originType"), 0,
+                                   [&heard](platform::Object*, const auto&) { ++heard; });
+    canvas->rootGroup()->setAnchor({10, 10});
+    EXPECT_EQ(heard, 1);
+    newRect()->setAnchor({3, 3});
+    EXPECT_EQ(heard, 1);
+}
