@@ -11,6 +11,9 @@
 #include "expressions/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
 #include "platform/ArchivedObjects.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/UserDefaults.h"
@@ -124,10 +127,15 @@ protected:
         return addBezier(BezierPath::bezierPathWithRect(r));
     }
 
+    // The keys of a real Bézier's bases, then those the case writes.
     std::shared_ptr<DLBezier> decode(std::function<void(platform::KeyedArchiver&)> write)
     {
+        auto base = DLGraphic::graphicWithCanvas<DLBezier>(canvas);
         auto writer = std::make_shared<BezierArchiveWriter>();
-        writer->write = std::move(write);
+        writer->write = [base, write = std::move(write)](platform::KeyedArchiver& coder) {
+            base->DLPathGraphic::encodeWithCoder(coder);
+            write(coder);
+        };
         const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(writer);
         platform::KeyedUnarchiver coder(data);
         coder.setClass(QStringLiteral("DLBezier"), QStringLiteral("BezierArchiveWriter"));
@@ -161,7 +169,12 @@ TEST_F(BezierGraphicTest, CreationFromPlatformPath)
         SCOPED_TRACE(flipped ? "flipped" : "ordinary");
         canvas->setIsFlipped(flipped);
         const Rect r(30, 40, 20, 10);
-        auto bezier = DLBezier::bezierWithBezierPath(BezierPath::bezierPathWithRect(r), canvas);
+        BezierPath source = BezierPath::bezierPathWithRect(r);
+        source.setLineCapStyle(platform::LineCapStyle::Round);
+        source.setLineJoinStyle(platform::LineJoinStyle::Bevel);
+        source.setWindingRule(platform::WindingRule::EvenOdd);
+        source.setMiterLimit(3);
+        auto bezier = DLBezier::bezierWithBezierPath(source, canvas);
         ASSERT_TRUE(bezier);
         EXPECT_EQ(bezier->defaultName(), QStringLiteral("Bezier"));
         EXPECT_NEAR(bezier->x() + bezier->anchorX(), 30, 1e-9);
@@ -171,6 +184,18 @@ TEST_F(BezierGraphicTest, CreationFromPlatformPath)
         EXPECT_EQ(bezier->path()->numberOfPointsInContour(0), 4);
         EXPECT_EQ(bezier->controlPointGizmos().size(), 4u);
         EXPECT_EQ(bezier->rendererClass().name(), QStringLiteral("DLBezierRenderer"));
+        EXPECT_EQ(bezier->lineCapStyle(), 1u);
+        EXPECT_EQ(bezier->lineJoinStyle(), 2u);
+        EXPECT_EQ(bezier->windingRule(), 1u);
+        EXPECT_DOUBLE_EQ(bezier->miterLimit(), 3);
+        auto drawn = bezier->drawingPathInShape();
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->windingRule(), platform::WindingRule::EvenOdd);
+        // No fill, a black stroke, no text.
+        EXPECT_EQ(bezier->fill(), DLNullItem::nullItem());
+        EXPECT_EQ(bezier->strokeColor(), document->library()->blackColor());
+        EXPECT_FALSE(bezier->supportsText());
+        EXPECT_TRUE(bezier->isGradientBasedOnPathBounds());
     }
 }
 

@@ -4,6 +4,9 @@
 #include "app/DLDocument.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
 #include "platform/AffineTransform.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
@@ -20,6 +23,8 @@ DL_DEFINE_CLASS(DLBezier, [](auto& c) {
     c.property("y", &DLBezier::y, static_cast<void (DLBezier::*)(double)>(&DLBezier::setY));
     c.property("width", &DLBezier::width, &DLBezier::setWidth);
     c.property("height", &DLBezier::height, &DLBezier::setHeight);
+    c.property("displayWidth", &DLBezier::displayWidth, &DLBezier::setDisplayWidth);
+    c.property("displayHeight", &DLBezier::displayHeight, &DLBezier::setDisplayHeight);
 })
 
 using platform::BezierPath;
@@ -75,6 +80,9 @@ std::shared_ptr<DLGraphic> DLBezier::selfOrNull() const
 void DLBezier::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas)
 {
     DLPathGraphic::initWithCanvas(canvas);
+    const auto library = this->library();
+    setFill(DLNullItem::nullItem());
+    setStrokeColor(library ? ItemPtr(library->blackColor()) : ItemPtr(DLNullItem::nullItem()));
     setPath(DLPath::path());
     m_wantsExtension = false;
     setPathPointData({});
@@ -95,11 +103,15 @@ QStringList DLBezier::inspectorProtocols() const
     return protocols;
 }
 
-void DLBezier::installConvertedPath(const DLPathPtr& model, const BezierPath&)
+void DLBezier::installConvertedPath(const DLPathPtr& model, const BezierPath& source)
 {
     // Points given in group space keep their place once read relative to the anchor.
     model->moveByOffset(Point{-anchorX(), -anchorY()});
     setPath(model);
+    setLineCapStyle(quint64(source.lineCapStyle()));
+    setLineJoinStyle(quint64(source.lineJoinStyle()));
+    setWindingRule(quint64(source.windingRule()));
+    setMiterLimit(source.miterLimit());
 }
 
 // ---- the path ----------------------------------------------------------------------------
@@ -115,6 +127,9 @@ void DLBezier::setPath(const DLPathPtr& path)
         willChange();
         for (const char* key : kFrameKeys)
             willChangeValueForKey(QString::fromLatin1(key));
+        auto group = this->group();
+        if (group)
+            group->willChangeDimensions();
         willChangeSelection();
         setHasDirtyAnchor(true);
 
@@ -126,6 +141,8 @@ void DLBezier::setPath(const DLPathPtr& path)
             updatePathPointDataForCurrentPath();
 
         didChangeSelection();
+        if (group)
+            group->didChangeDimensions();
         for (auto it = std::rbegin(kFrameKeys); it != std::rend(kFrameKeys); ++it)
             didChangeValueForKey(QString::fromLatin1(*it));
         didChange();
@@ -211,7 +228,9 @@ bool DLBezier::validateHeight(double* value) const
 
 std::optional<BezierPath> DLBezier::drawingPathInShape() const
 {
-    return m_path ? m_path->bezierPath() : BezierPath();
+    BezierPath path = m_path ? m_path->bezierPath() : BezierPath();
+    applyLineSettingsToBezierPath(path);
+    return path;
 }
 
 std::optional<BezierPath> DLBezier::proposedPath() const
@@ -283,21 +302,17 @@ bool DLBezier::needsTransformation() const
 
 bool DLBezier::shouldMoveAnchorToDefaultPosition() const
 {
-    if (hasVariableValueForSomeControlPoint() || !isKeepingAnchorAtDefaultPosition())
-        return false;
-    if (!DLNearlyEqual(scaleX(), 1) || !DLNearlyEqual(scaleY(), 1) || !DLNearlyEqual(rotation(), 0))
-        return false;
-    for (const char* key : {"displayScaleX", "displayScaleY", "displayRotation"})
-        if (hasVariableValueForProperty(QString::fromLatin1(key)))
-            return false;
-    auto c = canvas();
-    return !(c && c->isFlippingInProgress());
+    // Moving the anchor would change the display coordinates of every point,
+    // so a bound point coordinate keeps it where it is.
+    return DLPathGraphic::shouldMoveAnchorToDefaultPosition() && !hasVariableValueForSomeControlPoint();
 }
 
 void DLBezier::updateDirtyAnchors()
 {
-    if (!hasDirtyAnchor())
+    if (!hasDirtyAnchor()) {
+        validateFlexibility();
         return;
+    }
     if (shouldMoveAnchorToDefaultPosition() && m_path) {
         const platform::Rect& bounds = m_frame;  // the path's bounds, kept by setPath
         Point o = bounds.origin;
@@ -313,6 +328,8 @@ void DLBezier::updateDirtyAnchors()
             changePathCopy([&](DLPath& p) { p.moveByOffset(DLPointNegate(o)); });
         }
     }
+    updateAnchorVariableOffsets();
+    validateFlexibility();
     setHasDirtyAnchor(false);
 }
 

@@ -55,6 +55,9 @@ public:
     QString defaultName() const override { return QStringLiteral("Bezier"); }
     const platform::ClassInfo& rendererClass() const override;
     QStringList inspectorProtocols() const override;
+    // A Bézier carries no text; its gradient is laid out on the path's bounds.
+    bool supportsText() const override { return false; }
+    bool isGradientBasedOnPathBounds() const override { return true; }
 
     // ---- the path and its frame
     const DLPathPtr& path() const { return m_path; }
@@ -74,8 +77,8 @@ public:
     void setY(double value) override;
     // The path is scaled about its left (bottom) edge; a zero dimension stays
     // zero (only a notice is sent, so a bound field shows it again).
-    void setWidth(double value);
-    void setHeight(double value);
+    void setWidth(double value) override;
+    void setHeight(double value) override;
     void setDisplayWidth(double value) { setWidth(value); }
     // On a flipped canvas the visible top edge (y + height) stays.
     void setDisplayHeight(double value);
