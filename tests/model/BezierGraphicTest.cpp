@@ -4,6 +4,9 @@
 // placement after path changes, sharpening and the editing flags.
 #include "model/graphics/DLBezier.h"
 
+#include "PathTestSupport.h"
+#include "app/AppTestSupport.h"
+
 #include "app/DLAppDelegate.h"
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
@@ -31,28 +34,6 @@ using platform::Value;
 using platform::ValueArray;
 
 namespace {
-
-void expectPoint(Point actual, Point expected, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
-
-BezierPath polyline(std::initializer_list<Point> points, bool close)
-{
-    BezierPath path;
-    bool first = true;
-    for (Point p : points) {
-        if (first)
-            path.moveToPoint(p);
-        else
-            path.lineToPoint(p);
-        first = false;
-    }
-    if (close)
-        path.closePath();
-    return path;
-}
 
 // Every point's position and absolute handles, mapped to canvas space.
 std::vector<Point> canvasPoints(const DLBezier& bezier)
@@ -93,25 +74,15 @@ class LegacyPathWriter : public BezierArchiveWriter {
     DL_OBJECT(LegacyPathWriter, BezierArchiveWriter)
 };
 
-class BezierGraphicTest : public testing::Test {
+class BezierGraphicTest : public DocumentTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_defaults = std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(m_defaults);
-        DLAppDelegate::registerDefaults(*m_defaults);
+        DocumentTest::SetUp();
         registerBezierClasses();
-        document = DLDocument::document();
-        document->finishLoading();
-        document->undoManager().endAutomaticGrouping();
+        document = newDocument();
         canvas = document->allCanvases().front();
         canvas->setIsFlipped(false);
-    }
-    void TearDown() override
-    {
-        platform::UserDefaults::setStandardUserDefaults(
-            std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
     }
 
     std::shared_ptr<DLBezier> addBezier(const BezierPath& path)
@@ -147,8 +118,6 @@ protected:
 
     DLUndoManager& undo() { return document->undoManager(); }
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<platform::UserDefaults> m_defaults;
     std::shared_ptr<DLDocument> document;
     std::shared_ptr<DLCanvas> canvas;
 };

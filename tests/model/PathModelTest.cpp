@@ -3,6 +3,8 @@
 // whole-path geometry, the text form and the archive (old and damaged ones too).
 #include "model/paths/DLPath.h"
 
+#include "PathTestSupport.h"
+
 #include "platform/ArchivedObjects.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
@@ -20,28 +22,6 @@ using platform::Value;
 using platform::ValueArray;
 
 namespace {
-
-void expectPoint(Point actual, Point expected, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
-
-BezierPath polyline(std::initializer_list<Point> points, bool close = false)
-{
-    BezierPath path;
-    bool first = true;
-    for (Point p : points) {
-        if (first)
-            path.moveToPoint(p);
-        else
-            path.lineToPoint(p);
-        first = false;
-    }
-    if (close)
-        path.closePath();
-    return path;
-}
 
 // Points named by their x coordinate (A = 1, B = 2, …) with distinct handles.
 DLPathPoint lettered(qint64 id)
@@ -145,7 +125,7 @@ TEST(PathModelTest, ConversionFromPlatformPath)
 {
     // A closed triangle whose last line returns to the start: the return
     // point goes, the first point takes its entering offset, counter 4.
-    auto triangle = DLPath::pathFromBezierPath(polyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}}));
+    auto triangle = DLPath::pathFromBezierPath(polyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, false));
     ASSERT_EQ(triangle->numberOfContours(), 1);
     EXPECT_TRUE(triangle->isContourClosed(0));
     EXPECT_EQ(identifiers(*triangle, 0), (std::vector<qint64>{0, 1, 2}));
@@ -331,7 +311,7 @@ TEST(PathModelTest, ContourBookkeeping)
     EXPECT_EQ(path->numberOfContours(), 0);
     EXPECT_TRUE(path->selectedPathPoints().empty());
 
-    auto line = DLPath::pathFromBezierPath(polyline({{0, 0}, {10, 0}}));
+    auto line = DLPath::pathFromBezierPath(polyline({{0, 0}, {10, 0}}, false));
     EXPECT_TRUE(line->isStraightTwoPointLine());
 }
 
@@ -367,7 +347,7 @@ TEST(PathModelTest, SelectionValidation)
 TEST(PathModelTest, BoundsCoverTheDrawnCurves)
 {
     // A horizontal line still has a height.
-    auto line = DLPath::pathFromBezierPath(polyline({{0, 5}, {10, 5}}));
+    auto line = DLPath::pathFromBezierPath(polyline({{0, 5}, {10, 5}}, false));
     const platform::Rect r = line->bounds();
     EXPECT_DOUBLE_EQ(r.size.height, 0.001);
     EXPECT_DOUBLE_EQ(r.size.width, 10);
@@ -502,7 +482,7 @@ TEST(PathModelTest, OlderArchiveWithPlatformPathAndAlignments)
     const ValueArray table{Value(ValueArray{Value(Point{1, 0}), Value(Point{2, 1}), Value(Point{0.9, 0})})};
     auto path = decodePath([&](platform::KeyedArchiver& coder) {
         coder.encodeObject(std::make_shared<platform::BezierPathObject>(
-                               polyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}})),
+                               polyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, false)),
                            QStringLiteral("bezierPath"));
         coder.encodeArray(table, QStringLiteral("contoursAlignment"));
     });
