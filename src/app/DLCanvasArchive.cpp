@@ -4,6 +4,7 @@
 
 #include "export/DLCanvasExporter.h"
 #include "foundation/StringAdditions.h"
+#include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/ArchivedObjects.h"
 #include "platform/Assert.h"
@@ -90,6 +91,7 @@ bool isUsableRect(const platform::Rect& r)
 void DLCanvas::initWithCoder(KeyedUnarchiver& coder)
 {
     registerGraphicClasses();
+    registerBezierClasses();
     // A canvas being read has no desk: the setters below only store.
     m_name = coder.containsValueForKey(QStringLiteral("name")) ? coder.decodeString(QStringLiteral("name"))
                                                                : defaultName();

@@ -1,8 +1,9 @@
 #pragma once
 // Object forms of the value types that keyed archives store as objects:
-// colours ("NSColor") and images ("NSImage"). Model classes keep plain
+// colours ("NSColor"), images ("NSImage") and Bézier paths ("NSBezierPath"). Model classes keep plain
 // Color / Image values and wrap them only while encoding and decoding.
 
+#include "platform/BezierPath.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Color.h"
 #include "platform/Object.h"
@@ -46,6 +47,25 @@ public:
 
 private:
     std::shared_ptr<Image> m_image;
+};
+
+// The elements and stroke settings of a path. "elements" is data: per element
+// one byte (its PathElementType) and, for a move or line one point, for a
+// curve three, each point two little-endian IEEE doubles; a close carries no
+// point. Damaged element data stops decoding with an error.
+class BezierPathObject : public Object {
+    DL_OBJECT(BezierPathObject, Object)
+
+public:
+    BezierPathObject() = default;
+    explicit BezierPathObject(BezierPath path) : m_path(std::move(path)) {}
+    const BezierPath& bezierPath() const { return m_path; }
+
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    void initWithCoder(KeyedUnarchiver& coder) override;
+
+private:
+    BezierPath m_path;
 };
 
 // Helpers for model coders.

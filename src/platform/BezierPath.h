@@ -14,6 +14,7 @@
 
 #include "platform/Geometry.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     void relativeLineToPoint(Point delta);
     void relativeCurveToPoint(Point end, Point control1, Point control2);
     void removeAllPoints();
+    // Room for this many elements in all, so a path built element by element
+    // is not copied as it grows.
+    void reserve(int elementCount) { m_elements.reserve(size_t(std::max(elementCount, 0))); }
 
     // Appends the other path's elements (not its settings).
     void appendBezierPath(const BezierPath& other);

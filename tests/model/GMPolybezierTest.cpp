@@ -2,6 +2,8 @@
 #include "model/paths/GMArithmetics.h"
 #include "model/paths/GMPolybezier.h"
 
+#include "PathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,22 +15,6 @@ using platform::Rect;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-BezierPath polyline(std::initializer_list<Point> points, bool close = true)
-{
-    BezierPath path;
-    bool first = true;
-    for (Point p : points) {
-        if (first)
-            path.moveToPoint(p);
-        else
-            path.lineToPoint(p);
-        first = false;
-    }
-    if (close)
-        path.closePath();
-    return path;
-}
 
 std::vector<Point> positions(const GMPolybezier& polybezier)
 {

@@ -6,6 +6,7 @@
 
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
+#include "expressions/DLOffsetExpression.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "expressions/KXValueType.h"
@@ -80,53 +81,6 @@ private:
 DLValueProviderExpression* asExpression(const DLValueProvider* provider)
 {
     return dynamic_cast<DLValueProviderExpression*>(const_cast<DLValueProvider*>(provider));
-}
-
-// The root of an e ± c expression whose right operand is a number literal, or null.
-KXNodePtr offsetRoot(const DLValueProvider* provider)
-{
-    auto expression = asExpression(provider);
-    if (!expression)
-        return nullptr;
-    const KXNodePtr& root = expression->expressionNode();
-    if (!root || (root->nodeTag() != KXTagPlus && root->nodeTag() != KXTagMinus) || root->subnodes().size() != 2)
-        return nullptr;
-    if (root->subnodes()[1]->nodeTag() != KXTagReal || !root->subnodes()[1]->value().isNumber())
-        return nullptr;
-    return root;
-}
-
-// The text of the root's left operand.
-QString leftOperandText(const DLValueProviderExpression& provider, const KXNode& root)
-{
-    const platform::Range range = root.subnodes()[0]->positionWithSubnodes();
-    return provider.expression().mid(qsizetype(range.location), qsizetype(range.length));
-}
-
-// The constant of a shifted offset as one number token: the scanner takes no
-// exponents and at most 14 characters, so the value is written with as many
-// significant digits as fit. The tree is compiled from this text, so text
-// and value always agree.
-QString offsetLiteral(double value)
-{
-    if (value < 1e-6)
-        return QStringLiteral("0");
-    for (int digits = 17; digits > 0; --digits) {
-        const QString text = platform::formatNumber(value, digits);
-        if (text.size() <= 14 && !text.contains(QLatin1Char('e')))
-            return text;
-    }
-    return platform::formatFixed(value, 0);
-}
-
-// "e + c" / "e - |c|" / "e + 0" from the left text and the constant's text.
-QString offsetExpression(const QString& left, double offset, const std::function<QString(double)>& number)
-{
-    if (offset > 0)
-        return QStringLiteral("%1 + %2").arg(left, number(offset));
-    if (offset < 0)
-        return QStringLiteral("%1 - %2").arg(left, number(-offset));
-    return QStringLiteral("%1 + 0").arg(left);
 }
 
 } // namespace
@@ -242,11 +196,7 @@ double DLGraphic::offsetOfVariableProperty(const QString& key) const
 
 double DLGraphic::offsetOfValueProviderExpression(const DLValueProvider* provider)
 {
-    KXNodePtr root = offsetRoot(provider);
-    if (!root)
-        return 0;
-    const double c = root->subnodes()[1]->value().toDouble();
-    return root->nodeTag() == KXTagMinus ? -c : c;
+    return offsetOfExpression(provider);
 }
 
 // ---- binding operations ----------------------------------------------------------------
@@ -372,12 +322,12 @@ void DLGraphic::stopUsingVariableForAttribute(const QString& name)
 void DLGraphic::setOffset(double offset, const std::shared_ptr<DLValueProvider>& provider)
 {
     // Only e ± number has an offset: rewriting "w + h" would lose h.
-    KXNodePtr root = offsetRoot(provider.get());
+    KXNodePtr root = offsetExpressionRoot(provider.get());
     if (!root)
         return;
     auto expression = asExpression(provider.get());
-    const QString text = offsetExpression(leftOperandText(*expression, *root), offset,
-                                          [](double c) { return platform::formatFixed(c, 3); });
+    const QString text = offsetExpressionText(offsetExpressionLeftText(*expression, *root), offset,
+                                              [](double c) { return platform::formatFixed(c, 3); });
     KXError error;
     expression->setExpression(text, {}, &error);
 }
@@ -398,24 +348,15 @@ void DLGraphic::adjustValueOfVariableProperty(const QString& key, double delta)
     auto provider = valueProviderForProperty(key);
     if (!provider || provider->isBeingLimited())
         return;
-    KXNodePtr root = offsetRoot(provider.get());
+    KXNodePtr root = offsetExpressionRoot(provider.get());
     if (!root)
         return;
     const double shifted = offsetOfValueProviderExpression(provider.get()) + delta;
-    auto expression = asExpression(provider.get());
-    // The text is rewritten with the tree: a later rename or replacement
-    // compiles the text again and must find the same constant. The setter
-    // that called this registers the undo of the whole edit.
-    const QString text = offsetExpression(leftOperandText(*expression, *root), shifted, offsetLiteral);
+    // The setter that called this registers the undo of the whole edit.
     NoUndoScope noUndo(undoManager());
     m_valueProviderBeingAdjusted = provider.get();
     platform::ScopeGuard clear([this] { m_valueProviderBeingAdjusted = nullptr; });
-    KXError error;
-    if (!expression->setExpression(text, {}, &error)) {
-        // Never expected for e ± number; keep the old way of changing the tree only.
-        root->subnodes()[1]->setValue(platform::Value(std::fabs(shifted)));
-        root->setNodeTag(shifted < 0 ? KXTagMinus : KXTagPlus);
-    }
+    setOffsetOfExpression(*asExpression(provider.get()), root, shifted);
     provider->update();
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// The render snapshot of a Bézier graphic: a path graphic's snapshot that
+// also keeps the segment a click would add while the path is being extended.
+
+#include "render/DLGraphicRenderer.h"
+
+class DLBezierRenderer : public DLPathGraphicRenderer {
+    DL_OBJECT(DLBezierRenderer, DLPathGraphicRenderer)
+
+public:
+    // In the graphic's shape space; none unless a click would extend the path.
+    const std::optional<platform::BezierPath>& proposedPath() const { return m_proposedPath; }
+
+protected:
+    void initWithGraphic(DLGraphic& graphic) override;
+
+private:
+    std::optional<platform::BezierPath> m_proposedPath;
+};
