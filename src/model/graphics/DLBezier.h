@@ -79,9 +79,9 @@ public:
     // zero (only a notice is sent, so a bound field shows it again).
     void setWidth(double value) override;
     void setHeight(double value) override;
-    void setDisplayWidth(double value) { setWidth(value); }
+    void setDisplayWidth(double value) override { setWidth(value); }
     // On a flipped canvas the visible top edge (y + height) stays.
-    void setDisplayHeight(double value);
+    void setDisplayHeight(double value) override;
     // Always accepted: a zero dimension turns any proposal into 0; otherwise
     // a proposal within 0.001 of 0 becomes the current dimension.
     bool validateWidth(double* value) const;
@@ -102,9 +102,9 @@ public:
     void applyTransformation();
     bool isStraightTwoPointLine() const { return m_path && m_path->isStraightTwoPointLine(); }
     // Locally transformed, or one of the display rotation, scales or anchor is bound.
-    bool needsTransformation() const;
+    bool needsTransformation() const override;
     // The inherited conditions and no bound point coordinate.
-    bool shouldMoveAnchorToDefaultPosition() const;
+    bool shouldMoveAnchorToDefaultPosition() const override;
     // Re-places a dirty anchor on the bounds' default corner (see the file comment).
     void updateDirtyAnchors() override;
     // Snaps the points (all, or only the selected ones) onto the pixel grid

@@ -120,9 +120,9 @@ public:
     // setters lock autoresizing around one frame setter call.
     void setDisplayX(double value);
     void setDisplayY(double value);
-    void setDisplayWidth(double value);
+    virtual void setDisplayWidth(double value);
     // On a flipped canvas the visible top edge stays.
-    void setDisplayHeight(double value);
+    virtual void setDisplayHeight(double value);
     void setDisplayRotation(double value);
     void setDisplayScaleX(double value);
     void setDisplayScaleY(double value);
@@ -135,7 +135,7 @@ public:
     void updateAnchorVariableOffsets();
     // Unscaled, unrotated, neither bound, kept at the default corner, and
     // the canvas is not turning its y axis around.
-    bool shouldMoveAnchorToDefaultPosition() const;
+    virtual bool shouldMoveAnchorToDefaultPosition() const;
     static platform::Point newProportionalAnchorFromOldAnchor(platform::Point anchor, const platform::Rect& oldRect,
                                                               const platform::Rect& newRect);
 
@@ -241,7 +241,7 @@ public:
     // Scale, rotation or the rect's place differ from the defaults (the anchor does not count).
     bool isLocallyTransformed() const;
     // Locally transformed, or a display key of the transform is bound.
-    bool needsTransformation() const;
+    virtual bool needsTransformation() const;
     // The canvas transform is not the identity (within 0.001).
     bool isTransformed() const;
 
