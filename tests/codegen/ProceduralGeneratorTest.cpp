@@ -75,6 +75,18 @@ TEST_F(ProceduralGenerator, CreationSetsNamesTablesAndSupportFlags)
     shape->setFillOuterShadow(shadow);
     EXPECT_TRUE(make()->needsResizingScale());
 
+    // A style-class colour and a derived colour, not necessarily the same
+    // one, ask for the colour extensions.
+    auto shade = library->addColorWithName(QStringLiteral("Shade"), platform::Color::colorWithSRGBRed(1, 1, 1, 1));
+    EXPECT_FALSE(make()->needsColorCategory());
+    color->setUsage(DLLibraryItem::UsageStyleClass);
+    EXPECT_FALSE(make()->needsColorCategory()) << "nothing derived";
+    shade->setParentColor(color);
+    ASSERT_TRUE(shade->isDerived());
+    EXPECT_TRUE(make()->needsColorCategory());
+    color->setUsage(DLLibraryItem::UsageLocal);
+    EXPECT_FALSE(make()->needsColorCategory()) << "no style-class colour";
+
     // A style-class shadow asks for the shadow extensions.
     EXPECT_FALSE(make()->needsShadowCategory());
     shadow->setUsage(DLLibraryItem::UsageStyleClass);
