@@ -149,9 +149,145 @@ DLCode::GraphicPtr DLCode::frameOfGraphic(const DLGraphic& graphic) const
     return m_frameOfGraphic.value(graphic.key());
 }
 
-DLCode::GraphicList DLCode::allGraphicsDependingOnSomeOfFrames(const GraphicList&) const
+DLCode::GraphicList DLCode::allGraphicsDependingOnSomeOfFrames(const GraphicList& frames) const
 {
+    if (!m_canvas)
+        return {};
+    // Frame key to the graphics that depend on it, in canvas order.
+    QHash<platform::ObjectKey, GraphicList> dependants;
+    for (const auto& graphic : m_canvas->allNonHiddenGraphics()) {
+        if (!graphic)
+            continue;
+        for (const platform::ObjectKey frameKey : keysOfFramesBoundToGraphic(*graphic))
+            dependants[frameKey].push_back(graphic);
+        if (const auto parent = graphic->autoresizingFrameIgnoringAutoresizingInProgress())
+            dependants[parent->key()].push_back(graphic);
+    }
+
+    GraphicList result;
+    GraphicList stack;
+    for (const auto& frame : frames)
+        if (frame)
+            stack.push_back(frame);
+    // Frames do not enclose each other in a cycle; a damaged document that
+    // says otherwise still ends the walk, since each frame is expanded once.
+    QSet<platform::ObjectKey> expanded;
+    while (!stack.empty()) {
+        const GraphicPtr frame = stack.back();
+        stack.pop_back();
+        if (expanded.contains(frame->key()))
+            continue;
+        expanded.insert(frame->key());
+        const auto it = dependants.constFind(frame->key());
+        if (it == dependants.constEnd())
+            continue;
+        for (const auto& dependant : it.value()) {
+            result.push_back(dependant);
+            if (dynamic_cast<const DLFrame*>(dependant.get()))
+                stack.push_back(dependant);
+        }
+    }
+    return result;
+}
+
+QList<platform::ObjectKey> DLCode::keysOfFramesBoundToGraphic(const DLGraphic&) const
+{
+    // Control points bound to frames come with the Bézier graphic.
     return {};
+}
+
+namespace {
+
+// The flags a group has when it adds nothing to the placement of its
+// children: fixed to the left and top of a frame, and not stretching.
+bool hasPlainResizingFlags(const DLRectangularGraphic& group)
+{
+    return !group.flexibleMinX() && group.flexibleMaxX() && group.flexibleMinY() && !group.flexibleMaxY()
+        && (group.frameCompatibility() == 1 || (!group.flexibleWidth() && !group.flexibleHeight()));
+}
+
+} // namespace
+
+void DLCode::updateUsedFrames()
+{
+    // 1. The frames graphics are placed in (and those Bézier points are
+    // bound to), and each graphic's placement.
+    Selection usedFrames;
+    for (const auto& graphic : m_graphics) {
+        if (graphic->frameCompatibility() == 2) {
+            const QList<platform::ObjectKey> boundKeys = keysOfFramesBoundToGraphic(*graphic);
+            if (!boundKeys.isEmpty())
+                for (const auto& frame : m_frames)
+                    if (boundKeys.contains(frame->key()))
+                        usedFrames.insert(frame);
+        }
+        const GraphicPtr parent = graphic->autoresizingFrameIgnoringAutoresizingInProgress();
+        if (parent) {
+            m_frameOfGraphic.insert(graphic->key(), parent);
+            usedFrames.insert(parent);
+        } else {
+            m_frameOfGraphic.remove(graphic->key());
+        }
+    }
+
+    // 2. The frame that stands for each selected group or frame.
+    for (const auto& frame : m_frames) {
+        GraphicPtr optimized;
+        if (dynamic_cast<const DLFrame*>(frame.get())) {
+            optimized = frame;
+        } else if (dynamic_cast<const DLGroup*>(frame.get())) {
+            GraphicPtr current = frame;
+            while (current) {
+                const auto* group = static_cast<const DLRectangularGraphic*>(current.get());
+                if (group->needsTransformation())
+                    break;  // carries its own transformation: no frame stands for it
+                const GraphicPtr parent = m_frameOfGraphic.value(current->key());
+                const bool parentIsGroup = dynamic_cast<const DLGroup*>(parent.get()) != nullptr;
+                if (parent && m_selection.contains(parent) && !parentIsGroup && !hasPlainResizingFlags(*group)) {
+                    optimized = current;
+                    break;
+                }
+                m_groupsOptimizedAway.insert(current->key());
+                current = parent;
+                if (!parentIsGroup) {
+                    optimized = parent;
+                    break;
+                }
+            }
+        }
+        if (optimized && m_selection.contains(optimized))
+            m_optimizedFrameForFrame.insert(frame->key(), optimized);
+        else
+            m_optimizedFrameForFrame.remove(frame->key());
+    }
+
+    // 3. Each graphic moves to the frame that stands for its placement frame.
+    for (const auto& graphic : m_graphics) {
+        const GraphicPtr placement = m_frameOfGraphic.value(graphic->key());
+        const GraphicPtr optimized = placement ? m_optimizedFrameForFrame.value(placement->key()) : GraphicPtr();
+        if (optimized)
+            m_frameOfGraphic.insert(graphic->key(), optimized);
+        else
+            m_frameOfGraphic.remove(graphic->key());
+    }
+
+    // 4. The frames the code declares.
+    m_optimizedUsedFrames.clear();
+    for (const auto& used : usedFrames)
+        m_optimizedUsedFrames.insert(m_optimizedFrameForFrame.value(used->key()));
+
+    // 5. Their tree, each level in reverse canvas order.
+    m_rootFrames.clear();
+    m_childrenOfFrame.clear();
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+        const GraphicPtr& declared = *it;
+        if (!m_optimizedUsedFrames.contains(declared))
+            continue;
+        if (const GraphicPtr parent = frameOfGraphic(*declared))
+            m_childrenOfFrame[parent->key()].push_back(declared);
+        else
+            m_rootFrames.push_back(declared);
+    }
 }
 
 void DLCode::indent()

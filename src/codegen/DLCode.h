@@ -167,9 +167,18 @@ public:
     // The frame the code places the graphic in, or none.
     virtual GraphicPtr frameOfGraphic(const DLGraphic& graphic) const;
     // Every non-hidden graphic of the canvas that one of the frames resizes,
-    // directly or through nested frames (a graphic may come more than once).
-    // The base knows no resizing and answers none.
+    // directly or through nested frames (a graphic may come more than once):
+    // a graphic depends on its autoresizing parent, and a Bézier graphic also
+    // on every frame its control points are bound to.
     virtual GraphicList allGraphicsDependingOnSomeOfFrames(const GraphicList& frames) const;
+    // Fills the frame tables from the selection, once, before any drawing
+    // code: where each graphic is placed, which frame stands for each
+    // selected group or frame (groups that add nothing are dropped), the
+    // frames the code declares and their tree in reverse canvas order.
+    void updateUsedFrames();
+    // Keys of the frames the graphic's control points are bound to; only a
+    // graphic of exactly the Bézier class has any.
+    virtual QList<platform::ObjectKey> keysOfFramesBoundToGraphic(const DLGraphic& graphic) const;
 
     // ---- indentation: four spaces per level
     const QString& indentString() const { return m_indentString; }

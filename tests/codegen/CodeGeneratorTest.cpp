@@ -2,7 +2,7 @@
 // target's own options, the widened selection and its lists in canvas
 // order, indentation, warnings, image files, flip-aware angles and outlines.
 
-#include "app/CanvasTestSupport.h"
+#include "CodegenTestSupport.h"
 #include "codegen/DLCode.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLImageResource.h"
@@ -139,23 +139,6 @@ public:
         return result;
     }
 };
-
-std::shared_ptr<DLGroup> addGroup(const std::shared_ptr<DLCanvas>& canvas, const QString& name,
-                                  const std::shared_ptr<DLGroup>& parent = nullptr)
-{
-    auto group = DLGroup::groupWithCanvas(canvas);
-    group->setName(name);
-    (parent ? parent : canvas->rootGroup())->addGraphic(group);
-    return group;
-}
-
-QStringList names(const DLCode::GraphicList& list)
-{
-    QStringList out;
-    for (const auto& g : list)
-        out << g->name();
-    return out;
-}
 
 class CodeGeneratorCreation : public DocumentTest {};
 

@@ -1,0 +1,260 @@
+#include "codegen/DLCodeProcedural.h"
+
+#include "app/DLCanvas.h"
+#include "app/DLDesk.h"
+#include "codegen/DLCodeProceduralVisitors.h"
+#include "model/graphics/DLGraphic.h"
+#include "model/graphics/DLGroup.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
+
+DL_DEFINE_CLASS(DLCodeProcedural)
+
+namespace {
+
+// Value type of a shadow (library items and variables alike).
+constexpr int kShadowType = 7;
+
+// The control kinds whose template has a title the code takes from a text graphic.
+bool controlHasTitle(qint64 control)
+{
+    return control == 1 || control == 6 || control == 7 || control == 12 || control == 13;
+}
+
+} // namespace
+
+void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection& selection,
+                                      const std::shared_ptr<DLLibrary>& library)
+{
+    initWithCanvas(canvas, selection, library, QString());
+}
+
+void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection& selection,
+                                      const std::shared_ptr<DLLibrary>& library, const QString& looksmithIdentifier)
+{
+    registerProceduralCodeVisitors();
+    DLCode::initWithCanvas(canvas, selection, library);
+
+    m_looksmithIdentifier = looksmithIdentifier;
+    m_codeGenClassDict.clear();
+    m_colorDeclarationRequests.clear();
+    m_shadowDeclarationRequests.clear();
+    m_gradientDeclarationRequests.clear();
+    m_imageDeclarationRequests.clear();
+
+    m_variableDeclarationRequests = variablesTransitivelyUsedByGraphics(m_graphics);
+
+    m_registeredIdentifiers.clear();
+    m_registeredHelperIdentifiers.clear();
+    m_childrenOfFrame.clear();
+    m_frameOfGraphic.clear();
+    m_optimizedFrameForFrame.clear();
+    m_rootGroup = canvas ? canvas->rootGroup() : nullptr;
+    m_graphicsRequestingRect.clear();
+
+    m_resizingIdentifier = QStringLiteral("resizing");
+    m_resizingFrameIdentifier = QStringLiteral("targetFrame");
+    m_resizedFrameIdentifier = QStringLiteral("resizedFrame");
+    m_resizedScaleIdentifier = QStringLiteral("resizedShadowScale");
+
+    updateUsedFrames();
+
+    if (library) {
+        bool hasStyleClassColor = false;
+        bool hasDerivedColor = false;
+        for (const auto& color : library->colors()) {
+            if (!color)
+                continue;
+            hasStyleClassColor = hasStyleClassColor || color->usage() == DLLibraryItem::UsageStyleClass;
+            hasDerivedColor = hasDerivedColor || color->isDerived();
+        }
+        if (hasStyleClassColor && hasDerivedColor)
+            m_needsColorCategory = true;
+        for (const auto& shadow : library->shadows())
+            if (shadow && shadow->usage() == DLLibraryItem::UsageStyleClass)
+                m_needsShadowCategory = true;
+    }
+    for (const auto& item : libraryItemsTransitivelyUsedByCanvas())
+        if (item->type() == kShadowType)
+            m_needsResizingScale = true;
+    for (const auto& variable : m_variableDeclarationRequests)
+        if (variable->type() == kShadowType)
+            m_needsShadowCategory = true;
+
+    m_parameters = parametersForGraphics(m_graphics, framesShouldBeLastParameters());
+
+    m_globalVariableFunctions.clear();
+    for (const auto& variable : m_variableDeclarationRequests)
+        if (variable->kind() == DLVariable::KindFunction)
+            m_globalVariableFunctions.push_back(variable);
+
+    m_templateTextGraphicForControl = nullptr;
+    if (canvas)
+        if (const auto desk = canvas->desk(); desk && controlHasTitle(desk->control()))
+            m_templateTextGraphicForControl = canvas->topmostGraphicWithTextContent();
+}
+
+DLCodeVisitor* DLCodeProcedural::codeGenClassOfObject(const platform::Object& object)
+{
+    const platform::ObjectKey key = object.objectKey();
+    if (const auto it = m_codeGenClassDict.constFind(key); it != m_codeGenClassDict.constEnd())
+        return it.value();
+    const QString modelClass = object.className();
+    const QString name = className() + QLatin1Char('_') + modelClass.mid(2);
+    const platform::ClassInfo* info = platform::ClassRegistry::shared().classNamed(name);
+    if (!info || !info->isSubclassOf(DLCodeVisitor::staticClassInfo()))
+        return nullptr;
+    // The registry hands out each visitor class's one shared instance, which
+    // lives for the run, so the cache keeps a plain pointer.
+    const auto visitor = std::dynamic_pointer_cast<DLCodeVisitor>(info->createInstance());
+    if (!visitor)
+        return nullptr;
+    m_codeGenClassDict.insert(key, visitor.get());
+    return visitor.get();
+}
+
+// ---- requests
+
+void DLCodeProcedural::requestCGAffineTransform()
+{
+    requestCGContext();
+    m_needsCGAffineTransform = true;
+}
+
+void DLCodeProcedural::requestUserSpaceOffset()
+{
+    requestCGContext();
+    m_needsUserSpaceOffset = true;
+}
+
+void DLCodeProcedural::setColorNeedsDeclaration(const DLColor& color)
+{
+    if (!m_colorDeclarationRequests.contains(color.key()))
+        m_colorDeclarationRequests.insert(color.key(), 0);
+}
+
+void DLCodeProcedural::setColorNeedsComponentDeclaration(const DLColor& color, qint64 components)
+{
+    m_colorDeclarationRequests.insert(color.key(), m_colorDeclarationRequests.value(color.key(), 0) | components);
+}
+
+bool DLCodeProcedural::colorNeedsDeclarationOfSomeComponents(const DLColor& color) const
+{
+    return m_colorDeclarationRequests.value(color.key(), 0) != 0;
+}
+
+void DLCodeProcedural::setShadowNeedsDeclaration(const std::shared_ptr<DLShadow>& shadow)
+{
+    m_shadowDeclarationRequests.insert(shadow);
+}
+
+void DLCodeProcedural::setGradientNeedsDeclaration(const std::shared_ptr<DLGradient>& gradient)
+{
+    m_gradientDeclarationRequests.insert(gradient);
+}
+
+void DLCodeProcedural::setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image)
+{
+    addToResourcesImage(image);
+    m_imageDeclarationRequests.insert(image);
+}
+
+void DLCodeProcedural::requestRectForGraphic(const GraphicPtr& graphic)
+{
+    m_graphicsRequestingRect.insert(graphic);
+}
+
+bool DLCodeProcedural::didGraphicRequestRect(const DLGraphic& graphic) const
+{
+    return m_graphicsRequestingRect.contains(&graphic);
+}
+
+// ---- declarations
+
+QString DLCodeProcedural::declarationOfVariableWithIdentifier(const QString& identifier, const QString& type,
+                                                              const QString& arraySuffix,
+                                                              const QString& valueExpression, bool helper)
+{
+    if (helper)
+        registerHelperIdentifier(identifier);
+    else
+        registerIdentifier(identifier);
+    QString spacedType = type;
+    if (!spacedType.endsWith(QLatin1Char('*')) && !spacedType.endsWith(QLatin1Char(' ')))
+        spacedType += QLatin1Char(' ');
+    if (valueExpression.isEmpty())
+        return spacedType + identifier + arraySuffix + QLatin1Char(';');
+    return spacedType + identifier + arraySuffix + QStringLiteral(" = ") + valueExpression + QLatin1Char(';');
+}
+
+QString DLCodeProcedural::declarationOfVariableWithIdentifier(const QString& identifier, const QString& type,
+                                                              const QString& valueExpression)
+{
+    return declarationOfVariableWithIdentifier(identifier, type, QString(), valueExpression, false);
+}
+
+QString DLCodeProcedural::declarationOfHelperVariableWithIdentifier(const QString& identifier, const QString& type,
+                                                                    const QString& valueExpression)
+{
+    return declarationOfVariableWithIdentifier(identifier, type, QString(), valueExpression, true);
+}
+
+QString DLCodeProcedural::declarationOfArrayVariableWithIdentifier(const QString& identifier, const QString& type,
+                                                                   qint64 count, const QString& valueExpression)
+{
+    return declarationOfVariableWithIdentifier(identifier, type, QStringLiteral("[%1]").arg(count), valueExpression,
+                                               false);
+}
+
+QString DLCodeProcedural::declarationOfOpenArrayVariableWithIdentifier(const QString& identifier,
+                                                                       const QString& type,
+                                                                       const QString& valueExpression)
+{
+    return declarationOfVariableWithIdentifier(identifier, type, QStringLiteral("[]"), valueExpression, false);
+}
+
+// ---- what creation reads of the canvas
+
+DLObjectSet<DLVariable> DLCodeProcedural::variablesTransitivelyUsedByGraphics(const GraphicList& graphics) const
+{
+    DLObjectSet<DLVariable> variables;
+    auto add = [&variables](const std::shared_ptr<DLLibraryItem>& item) {
+        if (auto variable = std::dynamic_pointer_cast<DLVariable>(item))
+            variables.insert(variable);
+    };
+    for (const auto& graphic : graphics) {
+        for (const auto& item : graphic->usedLibraryItems()) {
+            add(item);
+            if (item)
+                for (const auto& used : item->transitivelyUsedLibraryItems())
+                    add(used);
+        }
+    }
+    return variables;
+}
+
+DLObjectSet<DLLibraryItem> DLCodeProcedural::libraryItemsTransitivelyUsedByCanvas() const
+{
+    DLObjectSet<DLLibraryItem> items;
+    if (!m_canvas)
+        return items;
+    for (const auto& graphic : m_canvas->allGraphics()) {
+        for (const auto& item : graphic->usedLibraryItems()) {
+            if (!item)
+                continue;
+            items.insert(item);
+            for (const auto& used : item->transitivelyUsedLibraryItems())
+                items.insert(used);
+        }
+    }
+    return items;
+}
+
+DLCodeProcedural::Parameters DLCodeProcedural::parametersForGraphics(const GraphicList&, bool) const
+{
+    return {};
+}

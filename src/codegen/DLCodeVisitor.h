@@ -1,0 +1,37 @@
+#pragma once
+// Base of the code visitors: one class per generator family and model class,
+// named "<generator class>_<model class without its two-letter prefix>"
+// (DLCodeProcedural_Oval) and found by that name in the class registry
+// (DLCodeProcedural::codeGenClassOfObject). Visitors keep no state: each
+// class has one shared instance, which the registry hands out, and every
+// operation takes the generator as an argument. A target's visitor derives
+// from the procedural visitor of the same kind to forward what it does not
+// specialise; procedural visitors reach target syntax only through the
+// visitor the generator looks up.
+
+#include "platform/ClassRegistry.h"
+#include "platform/Object.h"
+
+#include <memory>
+
+class DLCodeVisitor : public platform::Object {
+    DL_OBJECT(DLCodeVisitor, platform::Object)
+};
+
+// The one instance of a visitor class, made on first use and kept for the run.
+template <class Visitor>
+platform::ObjectPtr dlSharedCodeVisitor()
+{
+    static const std::shared_ptr<Visitor> visitor = std::make_shared<Visitor>();
+    return visitor;
+}
+
+// Registers a visitor class under its own name; creating it by name answers
+// its shared instance.
+#define DL_DEFINE_CODE_VISITOR(Class) DL_DEFINE_CLASS(Class, [](auto& c) { c.factory(&dlSharedCodeVisitor<Class>); })
+
+// Declares a visitor class that adds nothing to its superclass yet.
+#define DL_DECLARE_CODE_VISITOR(Class, Super) \
+    class Class : public Super {              \
+        DL_OBJECT(Class, Super)               \
+    };

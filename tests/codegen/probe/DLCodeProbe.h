@@ -1,0 +1,81 @@
+#pragma once
+// A test-only drawing-API target whose hooks write C against the logging
+// stand-ins of DLProbeStubs.h, so generated text can be compiled and run
+// (ProbeHarness.h) instead of compared with stored output. Its visitors
+// (DLCodeProbe_Oval, ...) forward everything to the procedural ones.
+
+#include "codegen/DLCodeProcedural.h"
+
+class DLCodeProbe : public DLCodeProcedural {
+    DL_OBJECT(DLCodeProbe, DLCodeProcedural)
+
+public:
+    void initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection& selection,
+                        const std::shared_ptr<DLLibrary>& library, const QString& looksmithIdentifier) override;
+    using DLCodeProcedural::initWithCanvas;
+
+    QString pointFromExpressionX(const QString& x, const QString& y) const override;
+    QString sizeFromExpressionX(const QString& x, const QString& y) const override;
+    QString rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
+                                 const QString& height) const override;
+    QString boundsFromExpression(const QString& expression) const override;
+    QString widthFromExpression(const QString& expression) const override;
+    QString heightFromExpression(const QString& expression) const override;
+    QString minXFromExpression(const QString& expression) const override;
+    QString minYFromExpression(const QString& expression) const override;
+    QString maxXFromExpression(const QString& expression) const override;
+    QString maxYFromExpression(const QString& expression) const override;
+    QString midXFromExpression(const QString& expression) const override;
+    QString midYFromExpression(const QString& expression) const override;
+    QString maxFromExpression1(const QString& expression1, const QString& expression2) const override;
+    QString minFromExpression1(const QString& expression1, const QString& expression2) const override;
+    QString floorFromExpression(const QString& expression) const override;
+    QString ceilFromExpression(const QString& expression) const override;
+    QString rounded(const QString& expression, const QString& constant) const override;
+    QString sanitizedStringExpressionForString(const QString& string) const override;
+    QString boolExpressionForBool(bool value) const override;
+    QString widthRectAccessorFromExpression(const QString& expression) const override;
+    QString heightRectAccessorFromExpression(const QString& expression) const override;
+    QString xRectAccessorFromExpression(const QString& expression) const override;
+    QString yRectAccessorFromExpression(const QString& expression) const override;
+    QString originRectAccessorFromExpression(const QString& expression) const override;
+    QString sizeRectAccessorFromExpression(const QString& expression) const override;
+    QString lengthStringAccessorFromExpression(const QString& expression) const override;
+    QString saveGraphicsState() const override;
+    QString restoreGraphicsState() const override;
+    QString scaleContextByX(const QString& x, const QString& y) const override;
+    QString translateContextByX(const QString& x, const QString& y) const override;
+    QString codeForDrawingImage(const QString& image, const QString& rect) const override;
+    QString codeForWidthOfImage(const QString& image) const override;
+    QString codeForHeightOfImage(const QString& image) const override;
+    QString codeForPathAddClip(const QString& path) const override;
+    QString floatType() const override { return QStringLiteral("double"); }
+    QString rectType() const override { return QStringLiteral("DLRect"); }
+    QString sizeType() const override { return QStringLiteral("DLSize"); }
+    QString boolType() const override { return QStringLiteral("bool"); }
+    QString colorType() const override { return pointerTypeFromType(QStringLiteral("DLColor")); }
+    QString gradientType() const override { return pointerTypeFromType(QStringLiteral("DLGradient")); }
+    QString shadowType() const override { return pointerTypeFromType(QStringLiteral("DLShadow")); }
+    QString imageType() const override { return pointerTypeFromType(QStringLiteral("DLImage")); }
+    QString fontType() const override { return pointerTypeFromType(QStringLiteral("DLFont")); }
+    QString stringType() const override { return pointerTypeFromType(QStringLiteral("const char")); }
+    QString pointType() const override { return QStringLiteral("DLPoint"); }
+    QString declarationOfMissingColor() const override;
+    QString declarationOfMissingGradient() const override;
+    QString declarationOfMissingShadow() const override;
+    QString declarationOfMissingImage() const override;
+    QString declarationOfIsRetinaConstant() const override;
+    QString declarationOfCGColorSpace() const override;
+    QString declarationOfCGContext() const override;
+    QString declarationOfCGAffineTransform() const override;
+    QString declarationOfUserSpaceOffset() const override;
+    QString cleanUpOfMissingGradient() const override;
+    QString cleanUpOfMissingShadow() const override;
+    QString CGColorSpaceCleanup() const override;
+    QString commentWithContent(const QString& content) const override;
+    QString warningWithMessage(const QString& message) const override;
+    QString usageExpressionForResizingBehaviorStretch() const override;
+};
+
+// Registers the probe's visitor classes (and keeps their file linked).
+void registerProbeCodeVisitors();

@@ -1,0 +1,25 @@
+#pragma once
+// The probe target's visitors: each forwards everything to the procedural
+// visitor of its kind, as a target family does where it has no syntax of its own.
+
+#include "codegen/DLCodeProceduralVisitors.h"
+
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Graphic, DLCodeProcedural_Graphic)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_RectangularGraphic, DLCodeProcedural_RectangularGraphic)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_PathGraphic, DLCodeProcedural_PathGraphic)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Rectangle, DLCodeProcedural_Rectangle)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_RoundedRectangle, DLCodeProcedural_RoundedRectangle)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Oval, DLCodeProcedural_Oval)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Polygon, DLCodeProcedural_Polygon)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Star, DLCodeProcedural_Star)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Bezier, DLCodeProcedural_Bezier)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Group, DLCodeProcedural_Group)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Frame, DLCodeProcedural_Frame)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Symbol, DLCodeProcedural_Symbol)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Color, DLCodeProcedural_Color)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Gradient, DLCodeProcedural_Gradient)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Shadow, DLCodeProcedural_Shadow)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Image, DLCodeProcedural_Image)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Font, DLCodeProcedural_Font)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Variable, DLCodeProcedural_Variable)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Library, DLCodeProcedural_Library)

@@ -1,0 +1,209 @@
+/* Logging stand-ins for the drawing API the probe generator writes against.
+ * Every call prints one line to standard output: the function's name and
+ * its arguments, numbers with 17 significant digits and strings as hex
+ * bytes, so the harness reads back exactly what the generated code did.
+ * The graphics-state depth is tracked; a restore without a save is logged
+ * as an error line. Everything is static inline, so a snippet that uses
+ * only a few functions still compiles warning-free. */
+#ifndef DL_PROBE_STUBS_H
+#define DL_PROBE_STUBS_H
+
+#include <math.h>
+#include <stdbool.h>
+#include <stdio.h>
+#include <string.h>
+
+typedef struct { double x, y; } DLPoint;
+typedef struct { double width, height; } DLSize;
+typedef struct { DLPoint origin; DLSize size; } DLRect;
+typedef struct { double a, b, c, d, tx, ty; } DLAffineTransform;
+typedef struct { int depth; int maxDepth; int errors; } DLContext;
+typedef struct { const char* name; } DLColor;
+typedef struct { const char* name; } DLGradient;
+typedef struct { const char* name; } DLShadow;
+typedef struct { const char* name; } DLColorSpace;
+typedef struct { const char* name; double width, height; } DLImage;
+typedef struct { const char* name; } DLFont;
+typedef struct { DLRect bounds; } DLPath;
+
+static inline void DLProbeLogDoubles(const char* name, int count, const double* values)
+{
+    printf("%s", name);
+    for (int i = 0; i < count; i++)
+        printf(" %.17g", values[i]);
+    printf("\n");
+}
+
+static inline void DLProbeLogName(const char* call, const char* name)
+{
+    printf("%s %s\n", call, name);
+}
+
+/* ---- values */
+static inline DLPoint DLPointMake(double x, double y)
+{
+    const double v[] = {x, y};
+    DLProbeLogDoubles("DLPointMake", 2, v);
+    DLPoint p = {x, y};
+    return p;
+}
+static inline DLSize DLSizeMake(double width, double height)
+{
+    const double v[] = {width, height};
+    DLProbeLogDoubles("DLSizeMake", 2, v);
+    DLSize s = {width, height};
+    return s;
+}
+static inline DLRect DLRectMake(double x, double y, double width, double height)
+{
+    const double v[] = {x, y, width, height};
+    DLProbeLogDoubles("DLRectMake", 4, v);
+    DLRect r = {{x, y}, {width, height}};
+    return r;
+}
+static inline double DLRectGetMinX(DLRect r) { return r.origin.x; }
+static inline double DLRectGetMinY(DLRect r) { return r.origin.y; }
+static inline double DLRectGetMaxX(DLRect r) { return r.origin.x + r.size.width; }
+static inline double DLRectGetMaxY(DLRect r) { return r.origin.y + r.size.height; }
+static inline double DLRectGetMidX(DLRect r) { return r.origin.x + r.size.width / 2; }
+static inline double DLRectGetMidY(DLRect r) { return r.origin.y + r.size.height / 2; }
+static inline double DLRectGetWidth(DLRect r) { return r.size.width; }
+static inline double DLRectGetHeight(DLRect r) { return r.size.height; }
+static inline DLAffineTransform DLAffineTransformIdentity(void)
+{
+    DLAffineTransform t = {1, 0, 0, 1, 0, 0};
+    return t;
+}
+
+/* ---- graphics state */
+static inline DLContext* DLCurrentContext(void)
+{
+    static DLContext context;
+    return &context;
+}
+static inline void DLSaveGState(DLContext* context)
+{
+    context->depth++;
+    if (context->depth > context->maxDepth)
+        context->maxDepth = context->depth;
+    printf("DLSaveGState %d\n", context->depth);
+}
+static inline void DLRestoreGState(DLContext* context)
+{
+    if (context->depth == 0) {
+        context->errors++;
+        printf("error DLRestoreGState without DLSaveGState\n");
+        return;
+    }
+    context->depth--;
+    printf("DLRestoreGState %d\n", context->depth);
+}
+static inline void DLScaleCTM(DLContext* context, double x, double y)
+{
+    (void)context;
+    const double v[] = {x, y};
+    DLProbeLogDoubles("DLScaleCTM", 2, v);
+}
+static inline void DLTranslateCTM(DLContext* context, double x, double y)
+{
+    (void)context;
+    const double v[] = {x, y};
+    DLProbeLogDoubles("DLTranslateCTM", 2, v);
+}
+static inline DLSize DLUserSpaceOffset(DLContext* context)
+{
+    (void)context;
+    DLSize s = {0, 0};
+    return s;
+}
+static inline bool DLIsRetina(void) { return true; }
+
+/* ---- library items and their stand-ins when missing */
+static inline DLColor* DLMissingColor(void)
+{
+    static DLColor color = {"missing"};
+    DLProbeLogName("DLMissingColor", color.name);
+    return &color;
+}
+static inline DLGradient* DLMissingGradient(void)
+{
+    static DLGradient gradient = {"missing"};
+    DLProbeLogName("DLMissingGradient", gradient.name);
+    return &gradient;
+}
+static inline DLShadow* DLMissingShadow(void)
+{
+    static DLShadow shadow = {"missing"};
+    DLProbeLogName("DLMissingShadow", shadow.name);
+    return &shadow;
+}
+static inline DLImage* DLMissingImage(void)
+{
+    static DLImage image = {"missing", 16, 16};
+    DLProbeLogName("DLMissingImage", image.name);
+    return &image;
+}
+static inline void DLGradientRelease(DLGradient* gradient) { DLProbeLogName("DLGradientRelease", gradient->name); }
+static inline void DLShadowRelease(DLShadow* shadow) { DLProbeLogName("DLShadowRelease", shadow->name); }
+static inline DLColorSpace* DLColorSpaceCreateDeviceRGB(void)
+{
+    static DLColorSpace space = {"rgb"};
+    DLProbeLogName("DLColorSpaceCreateDeviceRGB", space.name);
+    return &space;
+}
+static inline void DLColorSpaceRelease(DLColorSpace* space) { DLProbeLogName("DLColorSpaceRelease", space->name); }
+
+/* ---- images and paths */
+static inline double DLImageGetWidth(const DLImage* image) { return image->width; }
+static inline double DLImageGetHeight(const DLImage* image) { return image->height; }
+static inline void DLImageDrawInRect(const DLImage* image, DLRect rect)
+{
+    printf("DLImageDrawInRect %s %.17g %.17g %.17g %.17g\n", image->name, rect.origin.x, rect.origin.y,
+           rect.size.width, rect.size.height);
+}
+static inline DLRect DLPathGetBounds(const DLPath* path) { return path->bounds; }
+static inline void DLPathAddClip(const DLPath* path)
+{
+    const double v[] = {path->bounds.origin.x, path->bounds.origin.y, path->bounds.size.width,
+                        path->bounds.size.height};
+    DLProbeLogDoubles("DLPathAddClip", 4, v);
+}
+
+/* ---- what a snippet reports of its values */
+static inline void DLProbeLogNumber(const char* label, double value)
+{
+    printf("number %s %.17g\n", label, value);
+}
+static inline void DLProbeLogBool(const char* label, bool value)
+{
+    printf("bool %s %d\n", label, value ? 1 : 0);
+}
+static inline void DLProbeLogRect(const char* label, DLRect r)
+{
+    printf("rect %s %.17g %.17g %.17g %.17g\n", label, r.origin.x, r.origin.y, r.size.width, r.size.height);
+}
+static inline void DLProbeLogPoint(const char* label, DLPoint p)
+{
+    printf("point %s %.17g %.17g\n", label, p.x, p.y);
+}
+static inline void DLProbeLogSize(const char* label, DLSize s)
+{
+    printf("size %s %.17g %.17g\n", label, s.width, s.height);
+}
+/* Strings as hex bytes: line breaks and spaces inside them stay readable. */
+static inline void DLProbeLogString(const char* label, const char* s)
+{
+    printf("string %s ", label);
+    for (const unsigned char* c = (const unsigned char*)s; *c; c++)
+        printf("%02x", *c);
+    printf("\n");
+}
+
+/* The last line of every run: the graphics-state depth left and the errors. */
+static inline void DLProbeFinish(void)
+{
+    DLContext* context = DLCurrentContext();
+    printf("end %d %d %d\n", context->depth, context->maxDepth, context->errors);
+}
+
+#endif

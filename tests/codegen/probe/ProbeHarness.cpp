@@ -1,0 +1,129 @@
+#include "ProbeHarness.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace probe {
+
+namespace {
+
+#ifdef DRAWLUME_C_COMPILER
+const char* const kCompiler = DRAWLUME_C_COMPILER;
+#else
+const char* const kCompiler = "";
+#endif
+#ifdef DRAWLUME_PROBE_INCLUDE
+const char* const kInclude = DRAWLUME_PROBE_INCLUDE;
+#else
+const char* const kInclude = "";
+#endif
+
+bool runProcess(const QString& program, const QStringList& arguments, QByteArray* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return false;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        *output = "timed out";
+        return false;
+    }
+    *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+QList<Call> Run::callsNamed(const QString& name) const
+{
+    QList<Call> result;
+    for (const Call& c : calls)
+        if (c.name == name)
+            result << c;
+    return result;
+}
+
+QString Run::value(const QString& kind, const QString& label) const
+{
+    for (const Call& c : calls) {
+        if (c.name != kind || c.arguments.value(0) != label)
+            continue;
+        const QString text = c.arguments.mid(1).join(QLatin1Char(' '));
+        if (kind == QLatin1String("string"))
+            return QString::fromUtf8(QByteArray::fromHex(text.toLatin1()));
+        return text;
+    }
+    return QString();
+}
+
+QString compilerPath()
+{
+    return QString::fromUtf8(kCompiler);
+}
+
+bool haveCompiler()
+{
+    const QString path = compilerPath();
+    return !path.isEmpty() && QFileInfo(path).isExecutable();
+}
+
+Run compileAndRun(const QString& body, const QString& name)
+{
+    Run run;
+    run.source = QStringLiteral("#include \"DLProbeStubs.h\"\n\nstatic void drawProbe(void)\n{\n") + body
+        + QStringLiteral("\n}\n\nint main(void)\n{\n    drawProbe();\n    DLProbeFinish();\n    return 0;\n}\n");
+    const QString directory = testsupport::outputPath(QStringLiteral("probe"));
+    QDir().mkpath(directory);
+    const QString sourcePath = directory + QLatin1Char('/') + name + QStringLiteral(".c");
+    const QString programPath = directory + QLatin1Char('/') + name;
+    QFile file(sourcePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        run.diagnostics = QStringLiteral("cannot write ") + sourcePath;
+        return run;
+    }
+    file.write(run.source.toUtf8());
+    file.close();
+    QFile::remove(programPath);
+
+    QByteArray output;
+    run.compiled = runProcess(compilerPath(),
+                              {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+                               QStringLiteral("-I") + QString::fromUtf8(kInclude), sourcePath, QStringLiteral("-o"),
+                               programPath, QStringLiteral("-lm")},
+                              &output);
+    if (!run.compiled) {
+        run.diagnostics = QString::fromUtf8(output);
+        return run;
+    }
+    run.ran = runProcess(programPath, {}, &output);
+    if (!run.ran)
+        run.diagnostics = QString::fromUtf8(output);
+    QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty() && lines.last().startsWith(QLatin1String("end "))) {
+        const QStringList end = lines.takeLast().split(QLatin1Char(' '));
+        run.finalDepth = end.value(1).toInt();
+        run.maxDepth = end.value(2).toInt();
+        run.errors = end.value(3).toInt();
+    } else {
+        run.ran = false;
+        run.diagnostics += QStringLiteral("\nno final line");
+    }
+    for (const QString& line : lines) {
+        QStringList parts = line.split(QLatin1Char(' '));
+        Call c;
+        c.name = parts.takeFirst();
+        c.arguments = parts;
+        run.calls << c;
+    }
+    return run;
+}
+
+} // namespace probe
