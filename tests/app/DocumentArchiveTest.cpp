@@ -7,6 +7,7 @@
 #include "app/DLFileTypes.h"
 #include "foundation/ApplicationInfo.h"
 #include "import/DLImporter.h"
+#include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
 #include "platform/Assert.h"
@@ -518,11 +519,13 @@ TEST_F(DocumentArchiveTest, OldTextGraphicsAreReadAsRectangles)
         [](KeyedArchiver& a) { a.encodeObject(std::make_shared<LegacyText>(), QStringLiteral("graphic")); });
     DLKeyedUnarchiver coder(data);
     const auto graphic = coder.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("graphic"));
-    // The rectangle class is not part of the program yet: the archive asks
-    // for it by name all the same. (When it lands, this expects a DLRectangle.)
-    ASSERT_FALSE(platform::ClassRegistry::shared().classNamed(QStringLiteral("DLRectangle")));
-    EXPECT_EQ(graphic, nullptr);
-    EXPECT_TRUE(coder.errorMessage().contains(QStringLiteral("DLRectangle"))) << coder.errorMessage().toStdString();
+    // An old text object has no corner radius: a plain rectangle whose
+    // corners round once it is given one.
+    const auto rectangle = std::dynamic_pointer_cast<DLRectangle>(graphic);
+    ASSERT_NE(rectangle, nullptr) << coder.errorMessage().toStdString();
+    EXPECT_EQ(rectangle->cornerRadius(), 0);
+    EXPECT_TRUE(rectangle->isTopLeftCornerRounded() && rectangle->isTopRightCornerRounded()
+                && rectangle->isBottomLeftCornerRounded() && rectangle->isBottomRightCornerRounded());
 
     // The library handed to the unarchiver is the one decoders see.
     auto library = DLLibrary::library();
