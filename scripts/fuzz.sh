@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 runs="${1:-1000}"
 shift || true
 
-CC=clang-16 CXX=clang++-16 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+CC=clang-16 CXX=clang++-16 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" \
   -DDRAWLUME_SANITIZE=ON -DDRAWLUME_BUILD_TESTS=OFF -DDRAWLUME_BUILD_FUZZ=ON >/dev/null
 targets=()
 for source in fuzz/fuzz_*.cpp; do

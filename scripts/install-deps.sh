@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-urw-base35 fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth ghostscript poppler-utils librsvg2-bin
   python3 python3-shapely python3-numpy python3-fonttools file pngcheck libxml2-utils locales zlib1g-dev
-  clang-16 libclang-rt-16-dev
+  clang-16 libclang-rt-16-dev lld
   qt6-image-formats-plugins libqt6gui6 libxcb-cursor0
 )
 

@@ -453,8 +453,8 @@ private:
     DLValueProvider* m_valueProviderBeingAdjusted = nullptr;
 
 protected:
-    // Caches of the library-usage and frame queries (dropped by didChange and
-    // by the frame validation).
+    // Caches of the library-usage query (dropped by didChange) and of the
+    // frame queries (dropped when the springs are validated).
     std::optional<DLLibraryItemSet> m_cachedUsedLibraryItems;
     mutable std::optional<qint64> m_cachedFrameCompatibility;
     mutable std::optional<bool> m_cachedHasFrame;

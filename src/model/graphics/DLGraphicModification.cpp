@@ -241,16 +241,26 @@ bool DLGraphic::dependsOnFrame(const DLGraphic& frame) const
     return autoresizingFrame().get() == &frame;
 }
 
-bool DLGraphic::transitivelyDependsOnFrame(const DLGraphic& frame) const
+namespace {
+
+// Follows the governing graphics up from the graphic. A damaged document
+// could make frames govern each other: the walk ends at the first graphic
+// seen twice.
+bool governedThrough(const DLGraphic& graphic, const DLGraphic& frame,
+                     std::shared_ptr<DLGraphic> (DLGraphic::*governing)() const)
 {
-    // A damaged document could make frames govern each other: the walk ends
-    // at the first graphic seen twice.
     DLObjectSet<DLGraphic> seen;
-    for (auto governing = autoresizingFrame(); governing && seen.insert(governing);
-         governing = governing->autoresizingFrame())
-        if (governing.get() == &frame)
+    for (auto g = (graphic.*governing)(); g && seen.insert(g); g = ((*g).*governing)())
+        if (g.get() == &frame)
             return true;
     return false;
+}
+
+} // namespace
+
+bool DLGraphic::transitivelyDependsOnFrame(const DLGraphic& frame) const
+{
+    return governedThrough(*this, frame, &DLGraphic::autoresizingFrame);
 }
 
 bool DLGraphic::dependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const
@@ -260,12 +270,7 @@ bool DLGraphic::dependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& fr
 
 bool DLGraphic::transitivelyDependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const
 {
-    DLObjectSet<DLGraphic> seen;
-    for (auto governing = autoresizingFrameIgnoringAutoresizingInProgress(); governing && seen.insert(governing);
-         governing = governing->autoresizingFrameIgnoringAutoresizingInProgress())
-        if (governing.get() == &frame)
-            return true;
-    return false;
+    return governedThrough(*this, frame, &DLGraphic::autoresizingFrameIgnoringAutoresizingInProgress);
 }
 
 bool DLGraphic::isInvalid() const
