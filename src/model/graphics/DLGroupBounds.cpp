@@ -171,32 +171,42 @@ void DLGroup::setY(double value)
 
 void DLGroup::setAnchorX(double value)
 {
+    const double old = anchorX();
     DLRectangularGraphic::setAnchorX(value);
-    makeAllShapesAndGroupsAndFramesDirty();
+    if (anchorX() != old)
+        makeAllShapesAndGroupsAndFramesDirty();
 }
 
 void DLGroup::setAnchorY(double value)
 {
+    const double old = anchorY();
     DLRectangularGraphic::setAnchorY(value);
-    makeAllShapesAndGroupsAndFramesDirty();
+    if (anchorY() != old)
+        makeAllShapesAndGroupsAndFramesDirty();
 }
 
 void DLGroup::setRotation(double degrees)
 {
+    const double old = rotation();
     DLRectangularGraphic::setRotation(degrees);
-    makeAllShapesAndGroupsAndFramesDirty();
+    if (rotation() != old)
+        makeAllShapesAndGroupsAndFramesDirty();
 }
 
 void DLGroup::setScaleX(double value)
 {
+    const double old = scaleX();
     DLRectangularGraphic::setScaleX(value);
-    makeAllShapesAndGroupsAndFramesDirty();
+    if (scaleX() != old)
+        makeAllShapesAndGroupsAndFramesDirty();
 }
 
 void DLGroup::setScaleY(double value)
 {
+    const double old = scaleY();
     DLRectangularGraphic::setScaleY(value);
-    makeAllShapesAndGroupsAndFramesDirty();
+    if (scaleY() != old)
+        makeAllShapesAndGroupsAndFramesDirty();
 }
 
 void DLGroup::moveByOffset(const Point& offset)
@@ -207,6 +217,9 @@ void DLGroup::moveByOffset(const Point& offset)
 
 void DLGroup::moveRelativeToAnchorByOffset(const Point& offset)
 {
+    // Nothing moves: the untouched content keeps its snapshots.
+    if (offset.x == 0 && offset.y == 0)
+        return;
     DLChangeBracket changes(document());
     DimensionsChange dimensions(std::static_pointer_cast<DLGroup>(shared_from_this()));
     for (const auto& child : shapesAndGroupsAndFrames())
