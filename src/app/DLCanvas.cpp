@@ -726,7 +726,12 @@ void DLCanvas::colorSpaceDidChange()
 
 // ---- passes of the document ------------------------------------------------------------
 
-void DLCanvas::libraryDidChangeValuesOfItems(const DLObjectSet<DLLibraryItem>&) {}
+// The graphics hear these through the root group, which passes them down.
+void DLCanvas::libraryDidChangeValuesOfItems(const DLObjectSet<DLLibraryItem>& items)
+{
+    if (m_rootGroup)
+        m_rootGroup->libraryDidChangeValuesOfItems(items);
+}
 void DLCanvas::libraryDidChangeUsageOfItems(const DLObjectSet<DLLibraryItem>&) {}
 void DLCanvas::libraryDidChangeKindOfVariables(const DLObjectSet<DLLibraryItem>&) {}
 void DLCanvas::libraryDidChangeStructureOfClasses(const QStringList&) {}
@@ -751,7 +756,11 @@ DLObjectSet<DLCanvas> DLCanvas::usedSymbolProviders() const
     return found;
 }
 
-void DLCanvas::symbolProvidersDidChange(const DLObjectSet<DLCanvas>&) {}
+void DLCanvas::symbolProvidersDidChange(const DLObjectSet<DLCanvas>& providers)
+{
+    if (m_rootGroup)
+        m_rootGroup->symbolProvidersDidChange(providers);
+}
 
 void DLCanvas::updateDirtyAnchors()
 {
@@ -777,15 +786,31 @@ void DLCanvas::documentDidChangeCodeGenSetting()
         m_rootGroup->documentDidChangeCodeGenSetting();
 }
 
-void DLCanvas::libraryItemDidChangeOldIdentifier(const QString&, const QString&) {}
+void DLCanvas::libraryItemDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier)
+{
+    if (m_rootGroup)
+        m_rootGroup->libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
+}
 void DLCanvas::willReplaceItem(const std::shared_ptr<DLLibraryItem>&, const std::shared_ptr<DLLibraryItem>&) {}
 DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
 {
     return {};
 }
-void DLCanvas::didChangeSymbolProviderOldID(const QString&, const QString&) {}
-void DLCanvas::didAddSymbolProvider(const std::shared_ptr<DLCanvas>&) {}
-void DLCanvas::didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>&) {}
+void DLCanvas::didChangeSymbolProviderOldID(const QString& oldID, const QString& newID)
+{
+    if (m_rootGroup)
+        m_rootGroup->didChangeSymbolProviderOldID(oldID, newID);
+}
+void DLCanvas::didAddSymbolProvider(const std::shared_ptr<DLCanvas>& provider)
+{
+    if (m_rootGroup)
+        m_rootGroup->didAddSymbolProvider(provider);
+}
+void DLCanvas::didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& provider)
+{
+    if (m_rootGroup)
+        m_rootGroup->didRemoveSymbolProvider(provider);
+}
 
 void DLCanvas::invalidateSymbolCache()
 {

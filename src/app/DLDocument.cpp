@@ -315,6 +315,10 @@ void DLDocument::setOperatingSystem(quint64 target)
         }
         for (const auto& canvas : canvases)
             canvas->didChangeValueForKey(QStringLiteral("originType"));
+        // The corner style of rounded shapes follows the target: their
+        // outlines (hit testing included) are rebuilt.
+        for (const auto& canvas : canvases)
+            canvas->documentDidChangeCodeGenSetting();
         writeDefault(QStringLiteral("target"), platform::Value(qint64(target)));
     });
     codeGenerationAttributeDidChange();

@@ -184,10 +184,10 @@ TEST_F(CanvasStructureTest, StackingCommandsMoveTheGivenGraphics)
         (canvas.get()->*test.run)(set);
         endStep();
         EXPECT_EQ(rootNames(), test.expected);
-        // A command that moves nothing leaves no step to undo.
-        const bool moves = test.expected != QStringList{"A", "B", "C", "D", "E"};
-        EXPECT_EQ(document->undoManager().canUndo(), moves);
-        EXPECT_EQ(document->undoManager().undoActionName(), moves ? QString::fromLatin1(test.command) : QString());
+        // The group stores its list even when nothing moves: every command
+        // is a step to undo.
+        EXPECT_TRUE(document->undoManager().canUndo());
+        EXPECT_EQ(document->undoManager().undoActionName(), QString::fromLatin1(test.command));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/DLFileTypes.h"
 #include "foundation/ApplicationInfo.h"
 #include "import/DLImporter.h"
+#include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
 #include "platform/Assert.h"
@@ -517,15 +518,17 @@ TEST_F(DocumentArchiveTest, OldTextGraphicsAreReadAsRectangles)
     const QByteArray data = archiveWith(
         [](KeyedArchiver& a) { a.encodeObject(std::make_shared<LegacyText>(), QStringLiteral("graphic")); });
     DLKeyedUnarchiver coder(data);
-    const auto graphic = coder.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("graphic"));
-    // The rectangle class is not part of the program yet: the archive asks
-    // for it by name all the same. (When it lands, this expects a DLRectangle.)
-    ASSERT_FALSE(platform::ClassRegistry::shared().classNamed(QStringLiteral("DLRectangle")));
-    EXPECT_EQ(graphic, nullptr);
-    EXPECT_TRUE(coder.errorMessage().contains(QStringLiteral("DLRectangle"))) << coder.errorMessage().toStdString();
-
-    // The library handed to the unarchiver is the one decoders see.
-    auto library = DLLibrary::library();
+    // The library handed to the unarchiver is the one decoders see (a
+    // document's, whose alert colour stands in for the missing text colour).
+    auto library = newDocument()->library();
     coder.setLibrary(library);
+    EXPECT_EQ(coder.library(), library);
+    const auto graphic = coder.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("graphic"));
+    // The archive is read by the rectangle class. This bare stand-in lacks
+    // the stroke colour every old text object carried, so the path
+    // graphic's reader refuses it with its own message.
+    ASSERT_TRUE(platform::ClassRegistry::shared().classNamed(QStringLiteral("DLRectangle")));
+    EXPECT_EQ(graphic, nullptr);
+    EXPECT_TRUE(coder.errorMessage().contains(QStringLiteral("Font color is nil"))) << coder.errorMessage().toStdString();
     EXPECT_EQ(coder.library(), library);
 }

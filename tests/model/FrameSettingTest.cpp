@@ -287,6 +287,8 @@ TEST_F(RectangularTest, AGraphicFollowsItsFrameBySprings)
 TEST_F(RectangularTest, InsideAPlainGroupAGraphicScalesWithIt)
 {
     auto group = newGroup();
+    // The group's anchor stays put, so the rects below are the group's own.
+    group->setIsKeepingAnchorAtDefaultPosition(false);
     auto g = newRect(group);
     g->setAnchorX(50);
     g->setAnchorY(0);

@@ -8,7 +8,9 @@
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
 #include "model/graphics/DLPathGraphic.h"
+#include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLLibrary.h"
 #include "platform/Assert.h"
@@ -32,6 +34,9 @@ void registerGraphicClasses()
     DLGraphic::staticClassInfo();
     DLRectangularGraphic::staticClassInfo();
     DLPathGraphic::staticClassInfo();
+    DLOval::staticClassInfo();
+    DLRoundedRectangle::staticClassInfo();
+    DLRectangle::staticClassInfo();
     DLGroup::staticClassInfo();
     DLFrame::staticClassInfo();
     DLSymbol::staticClassInfo();

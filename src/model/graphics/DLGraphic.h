@@ -92,7 +92,7 @@ public:
     virtual QString defaultName() const;
     virtual QString defaultDisplayName() const { return defaultName(); }
     // The default name made free in the canvas ("Graphic", "Graphic 2", …).
-    QString nextAvailableName() const;
+    virtual QString nextAvailableName() const;
     virtual bool isNameLocked() const { return false; }
 
     // ---- canvas, group, document
@@ -127,13 +127,13 @@ public:
     // ---- visibility
     bool isHidden() const { return m_isHidden; }
     // Undoable ("Change Graphic Visibility"), in a change bracket.
-    void setIsHidden(bool hidden);
+    virtual void setIsHidden(bool hidden);
     // 1 always, 2 only on a retina canvas, 3 only on a non-retina canvas,
     // anything else never.
     qint64 visibilityMode() const { return m_visibilityMode; }
     // Undoable ("Change Graphic Visibility Mode"), in a change bracket; 2 or 3
     // switch the document to resolution-independent drawing (behaviour 1).
-    void setVisibilityMode(qint64 mode);
+    virtual void setVisibilityMode(qint64 mode);
     bool isVisible() const;
     bool isTransitivelyVisible() const;
     // Ignores the visibility mode.
@@ -185,6 +185,9 @@ public:
     // ---- canvas-space outline and hit testing (points are view points of
     // the transformer)
     bool hasDirtyBoundaryInCanvasSpace() const { return m_hasDirtyBoundaryInCanvasSpace; }
+    // The outline is rebuilt on its next request (a setting outside the
+    // graphic changed how it is drawn).
+    void invalidateBoundaryInCanvasSpace() { m_hasDirtyBoundaryInCanvasSpace = true; }
     // The outline in canvas space, recalculated after each change.
     const platform::BezierPath& boundaryInCanvasSpace();
     void setBoundaryInCanvasSpace(const platform::BezierPath& path) { m_boundaryInCanvasSpace = path; }

@@ -5,17 +5,27 @@
 #include "app/DLUndoManager.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLPathGraphic.h"
+#include "model/library/DLNullItem.h"
+#include "model/library/DLShadow.h"
+#include "platform/KeyValue.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 #include "render/DLGraphicRenderer.h"
 
 #include <algorithm>
 
-DL_DEFINE_CLASS(DLGroup)
+DL_DEFINE_CLASS(DLGroup, [](auto& c) {
+    using G = DLGroup;
+    c.property("shadow", &G::shadow, &G::setShadow);
+    c.property("clip", &G::clip, &G::setClip);
+    c.property("isIsolated", &G::isIsolated);
+    c.property("isSimpleGroup", &G::isSimpleGroup);
+})
 
 using platform::Point;
 
-DLGroup::DLGroup()
+DLGroup::DLGroup() : m_shadow(DLNullItem::nullItem())
 {
     m_anchorY = 0;
 }
@@ -30,6 +40,21 @@ std::shared_ptr<DLGroup> DLGroup::groupWithCanvas(const std::shared_ptr<DLCanvas
 QString DLGroup::defaultName() const
 {
     return QStringLiteral("Group");
+}
+
+QString DLGroup::nextAvailableName() const
+{
+    return document() ? DLRectangularGraphic::nextAvailableName() : QStringLiteral("Canvas Group");
+}
+
+QStringList DLGroup::inspectorProtocols() const
+{
+    QStringList protocols = DLRectangularGraphic::inspectorProtocols();
+    for (const char* adopted : {"DLTransformationProtocol", "DLGroupProtocol", "DLBlendingProtocol", "DLClipProtocol",
+                                "DLPositionProtocol", "DLVisibilityProtocol", "DLShadowProtocol"})
+        if (!protocols.contains(QLatin1String(adopted)))
+            protocols.append(QString::fromLatin1(adopted));
+    return protocols;
 }
 
 const platform::ClassInfo& DLGroup::rendererClass() const
@@ -68,63 +93,268 @@ std::vector<DLGraphicPtr> DLGroup::shapesAndGroupsAndFrames() const
     return all;
 }
 
+namespace {
+
+template <class Keep>
+std::vector<DLGraphicPtr> filtered(const std::vector<DLGraphicPtr>& list, Keep keep)
+{
+    std::vector<DLGraphicPtr> kept;
+    for (const auto& graphic : list)
+        if (keep(*graphic))
+            kept.push_back(graphic);
+    return kept;
+}
+
+bool isGroup(const DLGraphic& graphic)
+{
+    return dynamic_cast<const DLGroup*>(&graphic) != nullptr;
+}
+
+} // namespace
+
+std::vector<DLGraphicPtr> DLGroup::visibleShapesAndGroups() const
+{
+    return filtered(m_shapesAndGroups, [](const DLGraphic& g) { return g.isTransitivelyVisible(); });
+}
+
 std::vector<DLGraphicPtr> DLGroup::visibleShapesAndGroupsAndFrames() const
 {
-    std::vector<DLGraphicPtr> visible;
-    for (const auto& graphic : shapesAndGroupsAndFrames())
-        if (graphic->isTransitivelyVisible())
-            visible.push_back(graphic);
-    return visible;
+    return filtered(shapesAndGroupsAndFrames(), [](const DLGraphic& g) { return g.isTransitivelyVisible(); });
+}
+
+std::vector<std::shared_ptr<DLGroup>> DLGroup::groups() const
+{
+    std::vector<std::shared_ptr<DLGroup>> groups;
+    for (const auto& graphic : m_shapesAndGroups)
+        if (auto group = std::dynamic_pointer_cast<DLGroup>(graphic))
+            groups.push_back(group);
+    return groups;
+}
+
+std::vector<DLGraphicPtr> DLGroup::shapes() const
+{
+    return filtered(m_shapesAndGroups, [](const DLGraphic& g) { return !isGroup(g); });
+}
+
+std::vector<DLGraphicPtr> DLGroup::allNonHiddenGraphicsRecursive() const
+{
+    std::vector<DLGraphicPtr> all;
+    for (const auto& graphic : m_shapesAndGroups) {
+        if (!graphic->isVisible())
+            continue;
+        all.push_back(graphic);
+        if (auto group = std::dynamic_pointer_cast<DLGroup>(graphic)) {
+            const auto inner = group->allNonHiddenGraphicsRecursive();
+            all.insert(all.end(), inner.begin(), inner.end());
+        }
+    }
+    all.insert(all.end(), m_frames.begin(), m_frames.end());
+    return all;
+}
+
+std::vector<DLGraphicPtr> DLGroup::orderedFrames() const
+{
+    auto area = [](const DLGraphic& g) {
+        const platform::Rect r = g.rectInShapeSpace();
+        return r.size.width * r.size.height;
+    };
+    std::vector<DLGraphicPtr> frames = m_frames;
+    std::stable_sort(frames.begin(), frames.end(),
+                     [&](const DLGraphicPtr& a, const DLGraphicPtr& b) { return area(*a) < area(*b); });
+    return frames;
+}
+
+std::vector<DLGraphicPtr> DLGroup::validClips() const
+{
+    std::vector<DLGraphicPtr> clips = m_frames;
+    for (const auto& graphic : shapes())
+        if (std::dynamic_pointer_cast<DLPathGraphic>(graphic))
+            clips.push_back(graphic);
+    return clips;
+}
+
+void DLGroup::setShadow(const std::shared_ptr<DLLibraryItem>& shadow)
+{
+    registerUndo(QStringLiteral("Change Group Shadow"),
+                 [old = m_shadow](DLGraphic& g) { static_cast<DLGroup&>(g).setShadow(old); });
+    platform::KeyValueChangeScope notice(this, QStringLiteral("shadow"));
+    willChange();
+    m_shadow = shadow ? shadow : DLNullItem::nullItem();
+    makeAllShapesAndGroupsAndFramesDirty();
+    didChange();
+}
+
+void DLGroup::setClip(const DLGraphicPtr& clip)
+{
+    auto canvas = this->canvas();
+    auto self = std::static_pointer_cast<DLGroup>(shared_from_this());
+    registerUndo(QStringLiteral("Change Group Clip Shape"),
+                 [old = m_clip](DLGraphic& g) { static_cast<DLGroup&>(g).setClip(old); });
+    platform::KeyValueChangeScope notice(this, QStringLiteral("clip"));
+    if (canvas)
+        canvas->groupWillChangeContent(self);
+    willChange();
+    {
+        DimensionsChange dimensions(self);
+        m_clip = clip;
+    }
+    didChange();
+    makeAllShapesAndGroupsAndFramesDirty();
+    if (canvas)
+        canvas->groupDidChangeContent(self);
+}
+
+bool DLGroup::isRootGroup() const
+{
+    auto canvas = this->canvas();
+    return canvas && canvas->rootGroup().get() == this;
+}
+
+bool DLGroup::isIsolated() const
+{
+    if (isRootGroup())
+        return false;
+    if (!DLNearlyEqual(alpha(), 1) || hasVariableValueForProperty(QStringLiteral("alpha")) || blendMode() != 0
+        || (m_shadow && !m_shadow->isNull()))
+        return true;
+    for (const auto& graphic : m_shapesAndGroups)
+        if (auto rect = std::dynamic_pointer_cast<DLRectangularGraphic>(graphic); rect && rect->blendMode() != 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+// Every member of the set is among the first (or last) n members of the list.
+bool areAtEnd(const std::vector<DLGraphicPtr>& list, const DLObjectSet<DLGraphic>& graphics, bool front)
+{
+    const std::size_t n = std::size_t(graphics.size());
+    if (n > list.size())
+        return false;
+    const DLObjectSet<DLGraphic> end(front ? list.end() - n : list.begin(), front ? list.end() : list.begin() + n);
+    for (const auto& graphic : graphics)
+        if (!end.contains(graphic))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool DLGroup::areBackmostShapesAndGroups(const DLObjectSet<DLGraphic>& graphics) const
+{
+    return areAtEnd(m_shapesAndGroups, graphics, false);
+}
+
+bool DLGroup::areFrontmostShapesAndGroups(const DLObjectSet<DLGraphic>& graphics) const
+{
+    return areAtEnd(m_shapesAndGroups, graphics, true);
+}
+
+template <class Change>
+void DLGroup::changeAppearance(Change change)
+{
+    willChange();
+    change();
+    makeAllShapesAndGroupsAndFramesDirty();
+    didChange();
+}
+
+void DLGroup::setIsHidden(bool hidden)
+{
+    changeAppearance([&] { DLRectangularGraphic::setIsHidden(hidden); });
+}
+
+void DLGroup::setVisibilityMode(qint64 mode)
+{
+    changeAppearance([&] { DLRectangularGraphic::setVisibilityMode(mode); });
+}
+
+void DLGroup::setAlpha(double value)
+{
+    changeAppearance([&] { DLRectangularGraphic::setAlpha(value); });
+}
+
+void DLGroup::setBlendMode(qint32 mode)
+{
+    changeAppearance([&] { DLRectangularGraphic::setBlendMode(mode); });
 }
 
 void DLGroup::replaceList(std::vector<DLGraphicPtr>& list, const std::vector<DLGraphicPtr>& graphics,
                           const QString& actionName, bool frames)
 {
-    if (list == graphics)
-        return;
+    // Refused before anything is registered or announced, so a refusal
+    // leaves no undo step and no open bracket behind.
+    for (const auto& graphic : graphics) {
+        auto owner = graphic ? graphic->group() : nullptr;
+        if (!graphic || (owner && owner.get() != this))
+            platform::preconditionFailed(QStringLiteral("Graphic is already in other group!"));
+    }
     auto canvas = this->canvas();
     auto self = std::static_pointer_cast<DLGroup>(shared_from_this());
     registerUndo(actionName, [old = list, frames](DLGraphic& g) {
         auto& group = static_cast<DLGroup&>(g);
         frames ? group.setFrames(old) : group.setShapesAndGroups(old);
     });
-    if (canvas) {
+    const QString validClipsKey = QStringLiteral("validClips");
+    if (canvas)
         canvas->groupWillChangeContent(self);
-        canvas->willChangeVariableUsage();
-    }
     willChange();
+    if (frames)
+        willChangeValueForKey(validClipsKey);
+    DimensionsChange dimensions(self);
+    if (canvas)
+        canvas->willChangeVariableUsage();
+    if (!frames)
+        willChangeValueForKey(validClipsKey);
     platform::ScopeGuard close([&] {
-        didChange();
-        if (canvas) {
-            canvas->didChangeVariableUsage();
-            canvas->groupDidChangeContent(self);
+        if (!frames) {
+            makeAllShapesAndGroupsAndFramesDirty();
+            didChangeValueForKey(validClipsKey);
         }
+        if (canvas)
+            canvas->didChangeVariableUsage();
     });
     const DLObjectSet<DLGraphic> kept(graphics.begin(), graphics.end());
     const DLObjectSet<DLGraphic> current(list.begin(), list.end());
-    for (const auto& graphic : graphics) {
-        auto owner = graphic->group();
-        if (!current.contains(graphic) && owner && owner.get() != this)
-            platform::preconditionFailed(QStringLiteral("Graphic is already in other group!"));
-    }
-    for (const auto& graphic : list)
-        if (!kept.contains(graphic) && graphic->group().get() == this)
+    for (const auto& graphic : list) {
+        if (kept.contains(graphic))
+            continue;
+        if (graphic == m_clip)
+            setClip(nullptr);
+        if (graphic->group().get() == this)
             graphic->setGroup(nullptr);
+    }
     list = graphics;
     for (const auto& graphic : graphics) {
+        if (current.contains(graphic))
+            continue;
         graphic->setGroup(self);
-        graphic->setCanvas(canvas);
+        if (graphic->canvas() != canvas)
+            graphic->setCanvas(canvas);
     }
 }
 
 void DLGroup::setShapesAndGroups(const std::vector<DLGraphicPtr>& graphics)
 {
+    auto canvas = this->canvas();
+    auto self = std::static_pointer_cast<DLGroup>(shared_from_this());
     replaceList(m_shapesAndGroups, graphics, QStringLiteral("Change Group Shapes and Subgroups"), false);
+    didChange();
+    if (canvas)
+        canvas->groupDidChangeContent(self);
 }
 
 void DLGroup::setFrames(const std::vector<DLGraphicPtr>& frames)
 {
+    if (m_frames == frames)
+        return;
+    auto canvas = this->canvas();
+    auto self = std::static_pointer_cast<DLGroup>(shared_from_this());
     replaceList(m_frames, frames, QStringLiteral("Change Frames"), true);
+    didChangeValueForKey(QStringLiteral("validClips"));
+    didChange();
+    if (canvas)
+        canvas->groupDidChangeContent(self);
 }
 
 void DLGroup::addGraphic(const DLGraphicPtr& graphic)
@@ -187,9 +417,12 @@ void DLGroup::replaceShape(const DLGraphicPtr& shape, const std::vector<DLGraphi
     if (wasSelected)
         for (const auto& s : shapes)
             selection.insert(s);
+    const bool wasClip = shape == m_clip;
     setShapesAndGroups(list);
     if (canvas)
         canvas->setSelection(selection);
+    if (wasClip)
+        setClip(nullptr);
 }
 
 bool DLGroup::isTransitiveParentGroupOf(const DLGraphic& graphic) const
@@ -280,161 +513,15 @@ void DLGroup::sendBackward(const DLObjectSet<DLGraphic>& graphics)
     forEachSubgroup([&](DLGroup& g) { g.sendBackward(graphics); });
 }
 
-double DLGroup::x() const
-{
-    return bounds().origin.x;
-}
-double DLGroup::y() const
-{
-    return bounds().origin.y;
-}
-double DLGroup::width() const
-{
-    return bounds().size.width;
-}
-double DLGroup::height() const
-{
-    return bounds().size.height;
-}
-
-platform::Rect DLGroup::bounds() const
-{
-    platform::Rect united;
-    bool any = false;
-    for (const auto& child : m_shapesAndGroups) {
-        auto rect = std::dynamic_pointer_cast<DLRectangularGraphic>(child);
-        if (!rect)
-            continue;
-        const platform::Rect r = rect->groupFromShapeTransform().transformRect(rect->rectInShapeSpace());
-        united = any ? united.united(r) : r;
-        any = true;
-    }
-    return any ? united : platform::Rect();
-}
-
-void DLGroup::willChangeValueInAllGraphicsRecursiveForKey(const QString& key)
-{
-    for (const auto& child : shapesAndGroupsAndFrames()) {
-        child->willChangeValueForKey(key);
-        if (auto group = std::dynamic_pointer_cast<DLGroup>(child))
-            group->willChangeValueInAllGraphicsRecursiveForKey(key);
-    }
-}
-
-void DLGroup::didChangeValueInAllGraphicsRecursiveForKey(const QString& key)
-{
-    for (const auto& child : shapesAndGroupsAndFrames()) {
-        if (auto group = std::dynamic_pointer_cast<DLGroup>(child))
-            group->didChangeValueInAllGraphicsRecursiveForKey(key);
-        child->didChangeValueForKey(key);
-    }
-}
-
-void DLGroup::beginFlipnessChange()
-{
-    DLGraphic::beginFlipnessChange();
-    for (const auto& child : shapesAndGroupsAndFrames())
-        child->beginFlipnessChange();
-}
-
-void DLGroup::endFlipnessChange()
-{
-    DLGraphic::endFlipnessChange();
-    for (const auto& child : shapesAndGroupsAndFrames())
-        child->endFlipnessChange();
-}
-
-void DLGroup::recursiveFlipDefaultAnchors()
-{
-    auto canvas = this->canvas();
-    const bool flipped = canvas && canvas->isFlipped();
-    for (const auto& child : shapesAndGroupsAndFrames()) {
-        auto g = std::dynamic_pointer_cast<DLRectangularGraphic>(child);
-        if (!g)
-            continue;
-        const auto t = g->groupFromShapeTransform();
-        if (flipped && DLNearlyEqual(g->x(), 0) && DLNearlyEqual(g->y(), -g->height()))
-            g->setAnchorWithoutMovingCanvasShapeTo(t.transformPoint(Point{g->x(), g->y()}));
-        else if (!flipped && DLNearlyEqual(g->x(), 0) && DLNearlyEqual(g->y(), 0))
-            g->setAnchorWithoutMovingCanvasShapeTo(t.transformPoint(Point{g->x(), g->y() + g->height()}));
-        if (auto group = std::dynamic_pointer_cast<DLGroup>(child))
-            group->recursiveFlipDefaultAnchors();
-    }
-}
-
-void DLGroup::migrateFromVersion(qint64 version)
-{
-    DLGraphic::migrateFromVersion(version);
-    for (const auto& child : shapesAndGroupsAndFrames())
-        child->migrateFromVersion(version);
-}
-
-void DLGroup::updateDirtyAnchors()
-{
-    for (const auto& child : shapesAndGroupsAndFrames())
-        child->updateDirtyAnchors();
-}
-
-void DLGroup::documentDidChangeCodeGenSetting()
-{
-    for (const auto& child : shapesAndGroupsAndFrames())
-        child->documentDidChangeCodeGenSetting();
-}
-
-void DLGroup::lockAutoresizing()
-{
-    DLRectangularGraphic::lockAutoresizing();
-    for (const auto& child : shapesAndGroupsAndFrames())
-        child->lockAutoresizing();
-}
-
-void DLGroup::unlockAutoresizing()
-{
-    for (const auto& child : shapesAndGroupsAndFrames())
-        child->unlockAutoresizing();
-    DLRectangularGraphic::unlockAutoresizing();
-}
-
-void DLGroup::willChangeDimensions()
-{
-    if (++m_dimensionsChangeDepth != 1)
-        return;
-    if (auto parent = group())
-        parent->willChangeDimensions();
-}
-
-void DLGroup::didChangeDimensions()
-{
-    if (m_dimensionsChangeDepth <= 0) {
-        platform::softAssertionFailed(QStringLiteral("Unpaired close of a group's dimension change"));
-        return;
-    }
-    if (--m_dimensionsChangeDepth != 0)
-        return;
-    if (auto parent = group())
-        parent->didChangeDimensions();
-}
-
-void DLGroup::moveByOffset(const Point& offset)
-{
-    setAnchorX(anchorX() + offset.x);
-    setAnchorY(anchorY() + offset.y);
-}
-
-void DLGroup::moveRelativeToAnchorByOffset(const Point& offset)
-{
-    DLChangeBracket changes(document());
-    for (const auto& child : shapesAndGroupsAndFrames())
-        if (std::dynamic_pointer_cast<DLRectangularGraphic>(child))
-            child->moveByOffset(offset);
-}
-
 void DLGroup::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
     DLRectangularGraphic::encodeWithCoder(coder);
+    coder.encodeObject(m_shadow, QStringLiteral("shadow"));
     coder.encodeBool(m_isExpanded, QStringLiteral("isExpanded"));
     coder.encodeArrayOfObjects(m_shapesAndGroups, QStringLiteral("shapesAndGroups"));
     coder.encodeArrayOfObjects(m_frames, QStringLiteral("frames"));
+    // The same object as the child in one of the lists: it reads back as it.
+    coder.encodeObject(m_clip, QStringLiteral("clip"));
 }
 
 namespace {
@@ -457,6 +544,11 @@ void DLGroup::initWithCoder(platform::KeyedUnarchiver& coder)
     DLRectangularGraphic::initWithCoder(coder);
     m_isDecoding = true;
     platform::ScopeGuard decoded([this] { m_isDecoding = false; });
+    // A group without a readable shadow has none.
+    auto shadow = std::dynamic_pointer_cast<DLLibraryItem>(
+        coder.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("shadow")));
+    m_shadow = shadow && (shadow->isNull() || std::dynamic_pointer_cast<DLShadow>(shadow)) ? shadow
+                                                                                           : DLNullItem::nullItem();
     m_isExpanded = coder.decodeBool(QStringLiteral("isExpanded"));
     auto self = std::static_pointer_cast<DLGroup>(shared_from_this());
     auto adopt = [&](const QString& key, std::vector<DLGraphicPtr>& list) {
@@ -475,4 +567,11 @@ void DLGroup::initWithCoder(platform::KeyedUnarchiver& coder)
     };
     adopt(QStringLiteral("shapesAndGroups"), m_shapesAndGroups);
     adopt(QStringLiteral("frames"), m_frames);
+    // A clip that is none of the children (a damaged file) is no clip.
+    auto clip = std::dynamic_pointer_cast<DLGraphic>(
+        coder.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("clip")));
+    const auto children = shapesAndGroupsAndFrames();
+    if (clip && std::find(children.begin(), children.end(), clip) != children.end())
+        m_clip = clip;
+    m_bounds = bounds();
 }

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class DLLibraryItem;
+
 class DLGroup : public DLRectangularGraphic {
     DL_OBJECT(DLGroup, DLRectangularGraphic)
 
@@ -16,7 +18,37 @@ public:
     static std::shared_ptr<DLGroup> groupWithCanvas(const std::shared_ptr<DLCanvas>& canvas);
 
     QString defaultName() const override;
+    // "Canvas Group" for a canvas without a document.
+    QString nextAvailableName() const override;
     const platform::ClassInfo& rendererClass() const override;
+    bool prefersIntegralCoordinates() const override { return true; }
+    bool canHaveShadow() const override { return true; }
+    QStringList inspectorProtocols() const override;
+
+    // ---- shadow and clip
+    // A DLShadow under the whole content, or the null item.
+    const std::shared_ptr<DLLibraryItem>& shadow() const { return m_shadow; }
+    // Undoable ("Change Group Shadow"); the content is redrawn.
+    void setShadow(const std::shared_ptr<DLLibraryItem>& shadow);
+    // The child whose outline clips the content, or null.
+    const DLGraphicPtr& clip() const { return m_clip; }
+    // Undoable ("Change Group Clip Shape"), inside a dimension change: the
+    // bounds become the clip's. Not checked against validClips.
+    void setClip(const DLGraphicPtr& clip);
+    // The frames, then the shapes that are path graphics.
+    std::vector<DLGraphicPtr> validClips() const;
+
+    // ---- content predicates
+    bool isRootGroup() const;
+    // Drawn into a transparency layer of its own: not the root group, and an
+    // alpha other than 1 (or bound), a blend mode, a shadow, or a child with
+    // a blend mode.
+    bool isIsolated() const;
+    // Draws its children directly: not isolated and no clip.
+    bool isSimpleGroup() const { return !isIsolated() && !m_clip; }
+    // The set's members are the first (last) members of shapesAndGroups.
+    bool areBackmostShapesAndGroups(const DLObjectSet<DLGraphic>& graphics) const;
+    bool areFrontmostShapesAndGroups(const DLObjectSet<DLGraphic>& graphics) const;
 
     // The user's y-down view of a flipped canvas: (x, -y) there, else unchanged.
     platform::Point originAwarePointForPoint(platform::Point point) const;
@@ -26,14 +58,26 @@ public:
     platform::Point originAwareOriginOfRect(const platform::Rect& rect) const;
 
     const std::vector<DLGraphicPtr>& shapesAndGroups() const { return m_shapesAndGroups; }
-    // Ignores an equal list; otherwise registers its undo, sets the children's
-    // group (clearing it for removed ones) and announces a structure change.
+    // Registers its undo and announces a structure change even for an equal
+    // list; sets the children's group (clearing it for removed ones; a removed
+    // clip stops being the clip). A graphic of another group is refused
+    // before anything changes (broken precondition).
     void setShapesAndGroups(const std::vector<DLGraphicPtr>& graphics);
     const std::vector<DLGraphicPtr>& frames() const { return m_frames; }
+    // Ignores an equal list; otherwise as setShapesAndGroups.
     void setFrames(const std::vector<DLGraphicPtr>& frames);
     // The shapes and groups followed by the frames.
     std::vector<DLGraphicPtr> shapesAndGroupsAndFrames() const;
+    std::vector<DLGraphicPtr> visibleShapesAndGroups() const;
     std::vector<DLGraphicPtr> visibleShapesAndGroupsAndFrames() const;
+    std::vector<std::shared_ptr<DLGroup>> groups() const;
+    // The members of shapesAndGroups that are not groups.
+    std::vector<DLGraphicPtr> shapes() const;
+    // Depth first, skipping hidden members with their content; every frame
+    // follows its group's members, hidden or not.
+    std::vector<DLGraphicPtr> allNonHiddenGraphicsRecursive() const;
+    // The frames by the area of their shape rect, smallest first (stable).
+    std::vector<DLGraphicPtr> orderedFrames() const;
 
     bool isEmpty() const { return m_shapesAndGroups.empty() && m_frames.empty(); }
     bool isExpanded() const { return m_isExpanded; }
@@ -58,23 +102,78 @@ public:
     void bringForward(const DLObjectSet<DLGraphic>& graphics);
     void sendBackward(const DLObjectSet<DLGraphic>& graphics);
 
-    // The bounds of the children in the group's shape space (zero when empty);
-    // x, y, width and height of a group read them.
+    // The bounds of the children in the group's shape space, computed now:
+    // the clip's box with a clip, the zero rect for an empty group, else the
+    // box around every child (lines count; empty subgroups do not).
     platform::Rect bounds() const;
-    platform::Rect rectInShapeSpace() const override { return bounds(); }
-    double x() const override;
-    double y() const override;
-    double width() const override;
-    double height() const override;
+    // x, y, width and height of a group read the bounds cached at the last
+    // outermost close of a dimension change.
+    const platform::Rect& cachedBounds() const { return m_bounds; }
+    double x() const override { return m_bounds.origin.x; }
+    double y() const override { return m_bounds.origin.y; }
+    double width() const override { return m_bounds.size.width; }
+    double height() const override { return m_bounds.size.height; }
+    // The clip's outline in the group's space, else the cached bounds' rect.
+    std::optional<platform::BezierPath> drawingPathInShape() const override;
+    // The clip's or the children's drawing area, widened by the shadow.
+    platform::Rect calculateDrawingRectInCanvasSpace() const override;
 
     // The dimension bracket: geometry setters of the children open it around
     // their change. Changes nest; the outermost opening and closing reach the
     // enclosing group, so enclosing brackets stay open while an inner one is.
+    // The outermost close refreshes the cached bounds (before the enclosing
+    // group's), marks the anchor dirty and announces the display keys.
+    // A close without an open change is a soft assertion and changes nothing.
     void willChangeDimensions();
     void didChangeDimensions();
     qint64 dimensionsChangeDepth() const { return m_dimensionsChangeDepth; }
+    // Opens a dimension change of the group (none for null) for its lifetime.
+    class DimensionsChange {
+    public:
+        explicit DimensionsChange(const std::shared_ptr<DLGroup>& group);
+        ~DimensionsChange();
+        DimensionsChange(const DimensionsChange&) = delete;
+        DimensionsChange& operator=(const DimensionsChange&) = delete;
 
-    // Passes over the whole subtree.
+    private:
+        std::shared_ptr<DLGroup> m_group;
+    };
+    // One willChange and didChange for every descendant, at any depth.
+    void makeAllShapesAndGroupsAndFramesDirty();
+
+    // ---- geometry setters: the content moves for x and y; every other
+    // change also dirties the whole content (its canvas position changed).
+    using DLRectangularGraphic::setX;
+    void setX(double value) override;
+    void setY(double value) override;
+    void setAnchorX(double value) override;
+    void setAnchorY(double value) override;
+    void setRotation(double degrees) override;
+    void setScaleX(double value) override;
+    void setScaleY(double value) override;
+    // The content is redrawn with the new visibility, opacity or blending.
+    void setIsHidden(bool hidden) override;
+    void setVisibilityMode(qint64 mode) override;
+    void setAlpha(double value) override;
+    void setBlendMode(qint32 mode) override;
+
+    // ---- anchors and transformation
+    bool hasTransitiveDirtyAnchor() const;
+    // The anchor returns to the default corner of the bounds when the group
+    // keeps it there; the content keeps its canvas position.
+    void updateAnchorToDefaultPosition();
+    void forceZeroOriginIfGroupDoesNotNeedTransformation();
+    // Locally transformed, or a bound rotation, scale or anchor (a bound
+    // position does not count: it follows from the children).
+    bool needsTransformation() const override;
+    // Some child is locally transformed, at any depth.
+    bool containsTransformedGraphic() const;
+    // Mirrors every visible child about its own centre and reflects its
+    // centre through the centre of the bounds.
+    void flipVertical(bool vertical, bool horizontal) override;
+
+    // The group, its frames, then its shapes and groups (subgroups through
+    // the same pass); the did-notices come in exactly the reverse order.
     void willChangeValueInAllGraphicsRecursiveForKey(const QString& key);
     void didChangeValueInAllGraphicsRecursiveForKey(const QString& key);
     void beginFlipnessChange() override;
@@ -94,6 +193,27 @@ public:
     void moveRelativeToAnchorByOffset(const platform::Point& offset) override;
 
     void setCanvas(const std::shared_ptr<DLCanvas>& canvas) override;
+
+    // ---- library items, symbols and settings over the whole subtree
+    // The items of the group (its shadow, or the shadow's binding) and of
+    // every descendant; cached until something below changes.
+    DLLibraryItemSet usedLibraryItems() override;
+    // The group uses the item and no child does.
+    bool usesLibraryItemNonRecursive(const std::shared_ptr<DLLibraryItem>& item);
+    // Skips a subtree that does not use the item; a deleted shadow (null
+    // replacement) becomes the null item.
+    void replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
+                            const std::shared_ptr<DLLibraryItem>& replacement) override;
+    void libraryDidChangeValuesOfItems(const DLLibraryItemSet& items) override;
+    void libraryItemDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier) override;
+    void symbolProvidersDidChange(const DLObjectSet<DLCanvas>& providers) override;
+    void didAddSymbolProvider(const std::shared_ptr<DLCanvas>& provider) override;
+    void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& provider) override;
+    void didChangeSymbolProviderOldParameterIdentifier(const QString& oldIdentifier,
+                                                       const QString& newIdentifier) override;
+    void didChangeSymbolProviderOldID(const QString& oldID, const QString& newID) override;
+    // No position or size (they follow from the children); a shadow.
+    DLGraphicAttributeList attributes() const override;
     // The whole subtree joins the canvas: the children stay in this group and
     // take free names there.
     void importToCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
@@ -108,9 +228,17 @@ private:
                      const QString& actionName, bool frames);
     template <class Op>
     void forEachSubgroup(Op op);
+    template <class Op>
+    void forEachChild(Op op);
+    // The content setters' shared tail: redraw the whole content.
+    template <class Change>
+    void changeAppearance(Change change);
 
+    platform::Rect m_bounds;
+    std::shared_ptr<DLLibraryItem> m_shadow;
     std::vector<DLGraphicPtr> m_shapesAndGroups;
     std::vector<DLGraphicPtr> m_frames;
+    DLGraphicPtr m_clip;
     bool m_isExpanded = true;
     bool m_isDecoding = false;
     qint64 m_dimensionsChangeDepth = 0;

@@ -92,9 +92,9 @@ public:
     // "originType" around the change.
     void setAnchor(const platform::Point& anchor);
     // Undoable ("Change Opacity", coalescing), limited into 0…1; no equality test.
-    void setAlpha(double value);
+    virtual void setAlpha(double value);
     // Undoable ("Change Group Blend Mode"); redraws the whole canvas.
-    void setBlendMode(qint32 mode);
+    virtual void setBlendMode(qint32 mode);
     // Undoable ("Change Origin"); no change notice.
     void setIsKeepingAnchorAtDefaultPosition(bool keeping);
     // Undoable ("Change Show Transforms Interface"), an interface change.
@@ -216,7 +216,7 @@ public:
     platform::Rect drawingRectInCanvasSpace();
     // Infinite for a blend mode that affects the whole canvas, else the bounds
     // of the drawing rect in canvas space.
-    platform::Rect calculateDrawingRectInCanvasSpace() const;
+    virtual platform::Rect calculateDrawingRectInCanvasSpace() const;
     // Clear, copy, source in/out, destination in/atop.
     bool isAffectingEntireCanvasWithBlendMode() const;
     void calculateBoundaries() override;
