@@ -16,21 +16,6 @@ DL_DEFINE_CLASS(DLCode)
 
 namespace {
 
-// The group's visible shapes and groups, depth first into visible groups,
-// followed by the group's own frames whatever their visibility.
-void addNonHiddenGraphicsRecursive(const DLGroup& group, DLObjectSet<DLGraphic>& into)
-{
-    for (const auto& member : group.shapesAndGroups()) {
-        if (!member || !member->isVisible())
-            continue;
-        into.insert(member);
-        if (const auto* subgroup = dynamic_cast<const DLGroup*>(member.get()))
-            addNonHiddenGraphicsRecursive(*subgroup, into);
-    }
-    for (const auto& frame : group.frames())
-        into.insert(frame);
-}
-
 // The members of the list that are in the selection, in the list's order.
 DLCode::GraphicList selected(const DLCode::GraphicList& list, const DLObjectSet<DLGraphic>& selection)
 {
@@ -118,11 +103,19 @@ void DLCode::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selec
         for (const auto& graphic : allGraphicsDependingOnSomeOfFrames(selectedFrames))
             widened.insert(graphic);
     }
-    // A selected group brings all its visible content.
+    // A selected clipping graphic brings its group, and a selected group
+    // all its visible content.
     const Selection snapshot = widened;
-    for (const auto& graphic : snapshot)
+    for (const auto& graphic : snapshot) {
+        const auto group = graphic->group();
+        if (group && group->clip() == graphic)
+            widened.insert(group);
+    }
+    const Selection withGroups = widened;
+    for (const auto& graphic : withGroups)
         if (const auto* group = dynamic_cast<const DLGroup*>(graphic.get()))
-            addNonHiddenGraphicsRecursive(*group, widened);
+            for (const auto& member : group->allNonHiddenGraphicsRecursive())
+                widened.insert(member);
     m_selection = widened;
     m_indentString.clear();
 

@@ -199,6 +199,21 @@ TEST_F(CodeGeneratorCreation, TheSelectionWidensAndIsListedInCanvasOrder)
         EXPECT_EQ(code.library(), document->library());
     }
 
+    // The clipping graphic alone brings its group, and so the group's content;
+    // another member of a clipped group brings only itself.
+    auto clipped = addGroup(canvas, QStringLiteral("k"));
+    auto mask = addRect(canvas, QStringLiteral("m"), 0, 0, clipped);
+    auto inside = addRect(canvas, QStringLiteral("i"), 0, 0, clipped);
+    clipped->setClip(mask);
+    {
+        DLCode byClip;
+        byClip.initWithCanvas(canvas, DLObjectSet<DLGraphic>{mask}, document->library());
+        EXPECT_EQ(names(byClip.graphics()), (QStringList{QStringLiteral("k"), QStringLiteral("m"), QStringLiteral("i")}));
+        DLCode byMember;
+        byMember.initWithCanvas(canvas, DLObjectSet<DLGraphic>{inside}, document->library());
+        EXPECT_EQ(names(byMember.graphics()), QStringList{QStringLiteral("i")});
+    }
+
     // Only the selected frames are asked for their dependants.
     ResizingCode code;
     code.initWithCanvas(canvas, DLObjectSet<DLGraphic>{a, gf}, document->library());
