@@ -8,7 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+# Line tables only (-g1): sanitizer reports still name file and line, and the
+# full debug information would cost about a quarter of the build's time.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
   -DDRAWLUME_SANITIZE=ON -DDRAWLUME_BUILD_TESTS=ON
 cmake --build build/test
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:strict_string_checks=1"
