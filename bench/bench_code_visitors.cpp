@@ -5,7 +5,6 @@
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLGroup.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -57,12 +56,3 @@ void BM_MissedVisitorLookup(benchmark::State& state)
 BENCHMARK(BM_MissedVisitorLookup);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

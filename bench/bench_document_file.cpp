@@ -1,7 +1,6 @@
 // Saving and opening a document of 100 canvases (10 desks of 10 canvases,
 // each canvas holding 100 graphics) as a package, the way the program does:
 // archive, atomic write; read, decode, replay as one change.
-#include "app/DLAppDelegate.h"
 #include "app/DLCanvas.h"
 #include "app/DLDesk.h"
 #include "app/DLDocument.h"
@@ -9,13 +8,13 @@
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Error.h"
-#include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "support/BenchSupport.h"
 
 namespace {
 
@@ -23,21 +22,11 @@ constexpr int kDesks = 10;
 constexpr int kCanvasesPerDesk = 10;
 constexpr int kGraphicsPerCanvas = 100;
 
-struct Setup {
-    QTemporaryDir dir;
-    std::shared_ptr<platform::UserDefaults> defaults;
-    Setup()
-    {
-        defaults = std::make_shared<platform::UserDefaults>(dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(defaults);
-        DLAppDelegate::registerDefaults(*defaults);
-    }
-};
-
-Setup& setup()
+// Where the saved documents go.
+const QTemporaryDir& workDir()
 {
-    static Setup s;
-    return s;
+    static const QTemporaryDir dir;
+    return dir;
 }
 
 std::shared_ptr<DLDocument> makeDocument()
@@ -63,7 +52,7 @@ std::shared_ptr<DLDocument> makeDocument()
 const QUrl& savedURL()
 {
     static const QUrl url = [] {
-        const QUrl u = QUrl::fromLocalFile(setup().dir.filePath(QStringLiteral("bench.drawlume")));
+        const QUrl u = QUrl::fromLocalFile(workDir().filePath(QStringLiteral("bench.drawlume")));
         platform::Error error;
         if (!makeDocument()->writeToURL(u, kDLDocumentPackageType, &error))
             qFatal("cannot save: %s", qPrintable(error.localizedFailureReason));
@@ -74,9 +63,9 @@ const QUrl& savedURL()
 
 void BM_SaveDocument(benchmark::State& state)
 {
-    setup();
+    benchsupport::useTemporaryUserDefaults();
     auto document = makeDocument();
-    const QUrl url = QUrl::fromLocalFile(setup().dir.filePath(QStringLiteral("save.drawlume")));
+    const QUrl url = QUrl::fromLocalFile(workDir().filePath(QStringLiteral("save.drawlume")));
     for (auto _ : state) {
         platform::Error error;
         if (!document->writeToURL(url, kDLDocumentPackageType, &error))
@@ -88,7 +77,7 @@ BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
 void BM_OpenDocument(benchmark::State& state)
 {
-    setup();
+    benchsupport::useTemporaryUserDefaults();
     const QUrl url = savedURL();
     for (auto _ : state) {
         platform::Error error;
@@ -104,12 +93,3 @@ void BM_OpenDocument(benchmark::State& state)
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

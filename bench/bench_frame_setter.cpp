@@ -5,31 +5,18 @@
 // canvas. Autoresizing stays locked and one undo group stays open for the
 // whole drag, as in the canvas view. The goal is 3 ms per step.
 
-#include "app/DLAppDelegate.h"
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
 #include "app/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
-#include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-namespace {
+#include "support/BenchSupport.h"
 
-struct Setup {
-    QTemporaryDir dir;
-    std::shared_ptr<platform::UserDefaults> defaults;
-    Setup()
-    {
-        defaults = std::make_shared<platform::UserDefaults>(dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(defaults);
-        DLAppDelegate::registerDefaults(*defaults);
-    }
-};
+namespace {
 
 platform::ValueDictionary modificationContext(const DLRectangularGraphic& g)
 {
@@ -43,9 +30,7 @@ platform::ValueDictionary modificationContext(const DLRectangularGraphic& g)
 
 void BM_DragStepMovingSelectedGraphicsThroughTheFrameSetter(benchmark::State& state)
 {
-    static Setup setup;
-    auto document = DLDocument::document();
-    document->finishLoading();
+    auto document = benchsupport::newDocument();
     document->undoManager().endAutomaticGrouping();
     auto canvas = document->allCanvases().front();
     const int count = int(state.range(0));
@@ -89,12 +74,3 @@ void BM_DragStepMovingSelectedGraphicsThroughTheFrameSetter(benchmark::State& st
 BENCHMARK(BM_DragStepMovingSelectedGraphicsThroughTheFrameSetter)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,7 +1,6 @@
 // Graphics in a document: 10,000 setter calls on a selected graphic inside
 // one change bracket (the key notices batched and flushed once at its end),
 // and one variable change re-evaluating 1,000 graphics bound to it.
-#include "app/DLAppDelegate.h"
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
 #include "app/DLUndoManager.h"
@@ -11,31 +10,17 @@
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLVariable.h"
 #include "expressions/DLValueProvider.h"
-#include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-namespace {
+#include "support/BenchSupport.h"
 
-struct Setup {
-    QTemporaryDir dir;
-    std::shared_ptr<platform::UserDefaults> defaults;
-    Setup()
-    {
-        defaults = std::make_shared<platform::UserDefaults>(dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(defaults);
-        DLAppDelegate::registerDefaults(*defaults);
-    }
-};
+namespace {
 
 std::shared_ptr<DLDocument> newDocument()
 {
-    static Setup setup;
-    auto document = DLDocument::document();
-    document->finishLoading();
+    auto document = benchsupport::newDocument();
     document->undoManager().endAutomaticGrouping();
     return document;
 }
@@ -93,12 +78,3 @@ void BM_VariableChangeReevaluatesBoundGraphics(benchmark::State& state)
 BENCHMARK(BM_VariableChangeReevaluatesBoundGraphics)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

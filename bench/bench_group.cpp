@@ -1,36 +1,21 @@
 // Groups: one change moving all 1,000 children of a group, closed by a single
 // refresh of the group's bounds (the target is at most 2 ms per move).
-#include "app/DLAppDelegate.h"
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
 #include "app/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
-#include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-namespace {
+#include "support/BenchSupport.h"
 
-struct Setup {
-    QTemporaryDir dir;
-    std::shared_ptr<platform::UserDefaults> defaults;
-    Setup()
-    {
-        defaults = std::make_shared<platform::UserDefaults>(dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(defaults);
-        DLAppDelegate::registerDefaults(*defaults);
-    }
-};
+namespace {
 
 void BM_OneBracketMovesAThousandChildren(benchmark::State& state)
 {
-    static Setup setup;
-    auto document = DLDocument::document();
-    document->finishLoading();
+    auto document = benchsupport::newDocument();
     auto canvas = document->allCanvases().front();
     auto group = DLGroup::groupWithCanvas(canvas);
     canvas->rootGroup()->addGraphic(group);
@@ -58,12 +43,3 @@ void BM_OneBracketMovesAThousandChildren(benchmark::State& state)
 BENCHMARK(BM_OneBracketMovesAThousandChildren)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

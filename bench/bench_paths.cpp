@@ -2,18 +2,17 @@
 // several closed contours) converted to a DLPath and back (goal: 3 ms), and
 // installing a path of 1,000 points in a Bézier graphic on a canvas of a
 // document (goal: 0.5 ms per setPath).
-#include "app/DLAppDelegate.h"
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
 #include "app/DLUndoManager.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/paths/DLPath.h"
-#include "platform/UserDefaults.h"
 
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "support/BenchSupport.h"
 
 #include <cmath>
 
@@ -63,16 +62,7 @@ BENCHMARK(BM_PathBounds)->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<DLDocument> newDocument()
 {
-    static QTemporaryDir dir;
-    static auto defaults = [] {
-        auto d = std::make_shared<platform::UserDefaults>(dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(d);
-        DLAppDelegate::registerDefaults(*d);
-        return d;
-    }();
-    (void)defaults;
-    auto document = DLDocument::document();
-    document->finishLoading();
+    auto document = benchsupport::newDocument();
     document->undoManager().endAutomaticGrouping();
     return document;
 }
