@@ -1,13 +1,64 @@
 // The document reader: a flat document file read into a new document.
 #include "FuzzSupport.h"
 
+#include "app/DLCanvas.h"
 #include "app/DLDocument.h"
 #include "app/DLFileTypes.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "platform/BezierPath.h"
 #include "platform/Error.h"
 #include "platform/FileWrapper.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// A document whose first canvas holds every graphic kind the reader decodes:
+// a clipped group, an oval arc, a rounded rectangle with text and a library
+// fill colour, and a Bézier with curves, so mutations reach their keys.
+QByteArray documentWithGraphics()
+{
+    auto document = DLDocument::document();
+    auto canvas = document->allCanvases().front();
+    auto root = canvas->rootGroup();
+
+    auto fill = DLColor::colorWithName(QStringLiteral("Seed Fill"), platform::Color::colorWithSRGBRed(0.2, 0.4, 0.6),
+                                       document->library());
+    document->library()->addLibraryItem(fill);
+
+    auto group = DLGroup::groupWithCanvas(canvas);
+    root->addGraphic(group);
+    auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+    oval->setFrame(platform::Rect(0, 0, 40, 30));
+    oval->setStartAngle(-10);
+    group->addGraphic(oval);
+    auto rounded = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    rounded->setFrame(platform::Rect(5, 5, 60, 40));
+    rounded->setCornerRadius(8);
+    rounded->setText(QStringLiteral("Seed"));
+    rounded->setFill(fill);
+    group->addGraphic(rounded);
+    group->setClip(oval);
+
+    platform::BezierPath path;
+    path.moveToPoint(platform::Point(0, 0));
+    path.curveToPoint(platform::Point(25, 30), platform::Point(30, 10), platform::Point(5, 20));
+    path.lineToPoint(platform::Point(40, 0));
+    path.closePath();
+    if (auto bezier = DLBezier::bezierWithBezierPath(path, canvas))
+        root->addGraphic(bezier);
+
+    platform::Error error;
+    return document->dataOfType(kDLDocumentFlatType, &error);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -19,6 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         document->setLastExportURLBookmark("bookmark");
         document->ignoredWarnings() = {QStringLiteral("w1"), QStringLiteral("w2")};
         ok = write(QStringLiteral("changed.dlvd"), document->dataOfType(kDLDocumentFlatType, &error)) && ok;
+        ok = write(QStringLiteral("graphics.dlvd"), documentWithGraphics()) && ok;
         return ok;
     });
     return 0;
