@@ -101,8 +101,7 @@ public:
     void setFillPatternOffsetX(double x);
     void setFillPatternOffsetY(double y);
     // Also keeps an image fill's top edge in place on a flipped canvas.
-    // (Shadows the rectangular setter; key-value coding and undo reach this one.)
-    void setHeight(double value);
+    void setHeight(double value) override;
 
     // ---- derived style values
     bool hasFill() const;
