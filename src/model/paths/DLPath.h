@@ -311,6 +311,11 @@ private:
     const DLPathPoint* pathPointOfHandle(const DLBezierControlPointGizmo& handle) const;
     // The handle names a point at its raw index (editing writes it back there).
     bool namesRawPoint(const DLBezierControlPointGizmo& handle) const;
+    // Shifts a closed contour so that point `first` comes first, and opens it.
+    void openClosedContour(qint64 contour, qint64 first);
+    // Appends a contour of the points from `firstMoved` on, keeps the first
+    // `kept` points in the contour and selects the last of them.
+    void splitOpenContour(qint64 contour, qint64 firstMoved, qint64 kept);
     // The cubic from point `from` to point `to` (raw indexes) of a contour.
     void segmentCurve(platform::Point curve[4], qint64 from, qint64 to, qint64 contour) const;
     void applyToAllPoints(const std::function<DLPathPoint(const DLPathPoint&)>& change);

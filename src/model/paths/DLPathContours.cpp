@@ -90,6 +90,23 @@ bool DLPath::canBeOpenedAtPoint(Point point, double tolerance, double margin) co
 
 // ---- opening and closing -----------------------------------------------------------------
 
+void DLPath::openClosedContour(qint64 contour, qint64 first)
+{
+    cyclicShiftPointsInContour(contour, first);
+    setContourIsClosed(contour, false);
+}
+
+void DLPath::splitOpenContour(qint64 contour, qint64 firstMoved, qint64 kept)
+{
+    DLPathContour rest(contourAtIndex(contour).begin() + firstMoved, contourAtIndex(contour).end());
+    addNewContour() = std::move(rest);
+    DLPathContour& points = contourAtIndex(contour);
+    points.erase(points.begin() + kept, points.end());
+    // As if the points had been deleted one at a time from index `kept`:
+    // the selection ends on the last point kept.
+    selectPathPointAtIndex(kept, contour, DLControlPointTypeCentral);
+}
+
 void DLPath::openPathRemovingControlPoint(const DLBezierControlPointGizmo& handle)
 {
     // Outside the predicate an open contour could not be cut down to the
@@ -99,18 +116,11 @@ void DLPath::openPathRemovingControlPoint(const DLBezierControlPointGizmo& handl
     const qint64 c = handle.contourIndex();
     const qint64 i = handle.index();
     if (isContourClosed(c)) {
-        cyclicShiftPointsInContour(c, i);
-        setContourIsClosed(c, false);
+        openClosedContour(c, i);
         deletePathPointAtIndex(0, DLControlPointTypeCentral, c);
         return;
     }
-    DLPathContour rest(contourAtIndex(c).begin() + i + 1, contourAtIndex(c).end());
-    addNewContour() = std::move(rest);
-    // Deleting point i one at a time until i points are left ends with the
-    // selection on the last of them.
-    DLPathContour& points = contourAtIndex(c);
-    points.erase(points.begin() + i, points.end());
-    selectPathPointAtIndex(i, c, DLControlPointTypeCentral);
+    splitOpenContour(c, i + 1, i);
 }
 
 void DLPath::openPathDuplicatingControlPoint(const DLBezierControlPointGizmo& handle)
@@ -120,17 +130,13 @@ void DLPath::openPathDuplicatingControlPoint(const DLBezierControlPointGizmo& ha
     const qint64 c = handle.contourIndex();
     const qint64 i = handle.index();
     if (isContourClosed(c)) {
-        cyclicShiftPointsInContour(c, i);
-        setContourIsClosed(c, false);
+        openClosedContour(c, i);
         DLPathContour& points = contourAtIndex(c);
         points.push_back(points.front());
         return;
     }
-    DLPathContour rest(contourAtIndex(c).begin() + i, contourAtIndex(c).end());
-    addNewContour() = std::move(rest);
-    DLPathContour& points = contourAtIndex(c);
-    points.erase(points.begin() + i + 1, points.end());
-    selectPathPointAtIndex(i + 1, c, DLControlPointTypeCentral);
+    // Point i ends the first piece and starts the second.
+    splitOpenContour(c, i, i + 1);
 }
 
 void DLPath::openPathAtPoint(Point point, double tolerance, double margin)
@@ -141,9 +147,8 @@ void DLPath::openPathAtPoint(Point point, double tolerance, double margin)
     const qint64 k = insertionIndexForNewPathPointAtPoint(point, tolerance, margin, nullptr, &c);
     const qint64 n = numberOfPointsInContour(c);
     if (isContourClosed(c)) {
-        // The hit segment runs from the new last point to the new first one.
-        cyclicShiftPointsInContour(c, k);
-        setContourIsClosed(c, false);
+        // The hit segment ran from the new last point to the new first one.
+        openClosedContour(c, k);
     } else if (k == 1) {
         if (n == 2)
             deleteContourAtIndex(c);
@@ -152,11 +157,7 @@ void DLPath::openPathAtPoint(Point point, double tolerance, double margin)
     } else if (k == n - 1) {
         deletePathPointAtIndex(k, DLControlPointTypeCentral, c);
     } else {
-        DLPathContour rest(contourAtIndex(c).begin() + k, contourAtIndex(c).end());
-        addNewContour() = std::move(rest);
-        DLPathContour& points = contourAtIndex(c);
-        points.erase(points.begin() + k, points.end());
-        selectPathPointAtIndex(k, c, DLControlPointTypeCentral);
+        splitOpenContour(c, k, k);
     }
 }
 

@@ -42,20 +42,17 @@ void DLPath::movePathPointAtIndex(qint64 index, qint64 type, qint64 contour, Poi
     case DLControlPointTypeCentral:
         moved = old.pathPointByChangingPosition(point);
         break;
-    case DLControlPointTypeExiting: {
-        const Point newExiting = DLPointAdd(point, DLPointNegate(p));
-        const Point newEntering = linked && bothPresent
-                                      ? DLPointScale(DLPointNegate(newExiting), linkedRatio(entering, exiting))
-                                      : entering;
-        moved = old.pathPointByChangingPosition(p, newEntering, newExiting);
-        break;
-    }
+    case DLControlPointTypeExiting:
     case DLControlPointTypeEntering: {
-        const Point newEntering = DLPointAdd(point, DLPointNegate(p));
-        const Point newExiting = linked && bothPresent
-                                     ? DLPointScale(DLPointNegate(newEntering), linkedRatio(exiting, entering))
-                                     : exiting;
-        moved = old.pathPointByChangingPosition(p, newEntering, newExiting);
+        const bool exitingDragged = type == DLControlPointTypeExiting;
+        const Point dragged = DLPointAdd(point, DLPointNegate(p));
+        const Point draggedBefore = exitingDragged ? exiting : entering;
+        const Point other = exitingDragged ? entering : exiting;
+        const Point newOther = linked && bothPresent
+                                   ? DLPointScale(DLPointNegate(dragged), linkedRatio(other, draggedBefore))
+                                   : other;
+        moved = exitingDragged ? old.pathPointByChangingPosition(p, newOther, dragged)
+                               : old.pathPointByChangingPosition(p, dragged, newOther);
         break;
     }
     default:
