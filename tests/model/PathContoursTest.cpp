@@ -214,6 +214,10 @@ TEST(PathContoursTest, ClosingReversingAndConnectingThroughHandles)
     EXPECT_EQ(shape(*toClose), "(ABC)");
     toClose->reversePath(*handle(1, 0));
     EXPECT_EQ(shape(*toClose), "(BAC)");
+    // A handle of a contour that is gone changes nothing.
+    toClose->reversePath(*handle(0, 1));
+    toClose->closePath(*handle(0, 1));
+    EXPECT_EQ(shape(*toClose), "(BAC)");
 }
 
 TEST(PathContoursTest, Merging)

@@ -1,7 +1,9 @@
 // How points are grouped into contours: opening a contour at a point or a
 // segment, closing, reversing, joining the ends of two open contours,
 // merging a run of points into one, and the segment the editor previews
-// before a click closes, joins or extends a contour.
+// before a click closes, joins or extends a contour. Operations taking a
+// handle change nothing for a handle that names no point (one kept across
+// an edit).
 
 #include "model/paths/DLPath.h"
 
@@ -163,12 +165,14 @@ void DLPath::openPathAtPoint(Point point, double tolerance, double margin)
 
 void DLPath::closePath(const DLBezierControlPointGizmo& handle)
 {
-    setContourIsClosed(handle.contourIndex(), true);
+    if (namesRawPoint(handle))
+        setContourIsClosed(handle.contourIndex(), true);
 }
 
 void DLPath::reversePath(const DLBezierControlPointGizmo& handle)
 {
-    reverseOrderOfPointsInContour(handle.contourIndex());
+    if (namesRawPoint(handle))
+        reverseOrderOfPointsInContour(handle.contourIndex());
 }
 
 // ---- joining -----------------------------------------------------------------------------
