@@ -1,7 +1,8 @@
 // The path model: a platform path of 10,000 elements (lines and curves in
 // several closed contours) converted to a DLPath and back (goal: 3 ms), and
 // installing a path of 1,000 points in a Bézier graphic on a canvas of a
-// document (goal: 0.5 ms per setPath).
+// document (goal: 0.5 ms per setPath), and the segment search of one hover
+// over a path of 1,000 segments (goal: 0.5 ms).
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
 #include "app/DLUndoManager.h"
@@ -100,5 +101,46 @@ void BM_SetPathOfThousandPoints(benchmark::State& state)
     state.counters["points"] = double(paths[0]->numberOfPathPointsInAllContours());
 }
 BENCHMARK(BM_SetPathOfThousandPoints)->Unit(benchmark::kMicrosecond);
+
+// A closed contour of 1,000 curved segments around a circle of radius 300:
+// every point's handles lie along the tangent, a third of the chord long.
+DLPathPtr thousandCurvedSegments()
+{
+    auto path = DLPath::path();
+    path->addNewContour();
+    const int n = 1000;
+    const double r = 300, handle = 2 * M_PI * r / n / 3;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        const platform::Point tangent{-std::sin(a) * handle, std::cos(a) * handle};
+        path->addPathPoint(DLPathPoint(path->nextAvailablePathPointIdentifier(),
+                                       {r + r * std::cos(a), r + r * std::sin(a)},
+                                       {-tangent.x, -tangent.y}, tangent),
+                           0);
+    }
+    path->setContourIsClosed(0, true);
+    return path;
+}
+
+// One hover: the location lies on the closing segment, so every point is
+// checked against the margin and every segment before it is searched; or
+// just beyond the tolerance, so no segment is hit.
+void BM_PathSegmentSearch(benchmark::State& state)
+{
+    auto path = thousandCurvedSegments();
+    const double a = 2 * M_PI * 999.5 / 1000;
+    const double r = state.range(0) ? 300 + 3.5 : 300 + 1;
+    const platform::Point at{300 + r * std::cos(a), 300 + r * std::sin(a)};
+    qint64 found = -1;
+    for (auto _ : state) {
+        double t = 0;
+        qint64 contour = -1;
+        found = path->insertionIndexForNewPathPointAtPoint(at, 3, 0.5, &t, &contour);
+        benchmark::DoNotOptimize(t);
+    }
+    state.counters["segments"] = 1000;
+    state.counters["hit"] = found == -1 ? 0 : 1;
+}
+BENCHMARK(BM_PathSegmentSearch)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMicrosecond);
 
 } // namespace

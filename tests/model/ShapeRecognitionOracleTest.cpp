@@ -6,65 +6,18 @@
 
 #include "model/paths/GMEllipse.h"
 #include "model/paths/GMMatrix.h"
-#include "support/TestSupport.h"
+#include "NumpyOracleSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <QFileInfo>
 
 #include <random>
 
 using platform::Point;
+using namespace numpyoracle;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-// Empty when numpy can be used, else why not.
-QString numpyMissing()
-{
-    if (!QFileInfo::exists(kPython))
-        return QStringLiteral("/usr/bin/python3 is not installed");
-    if (testsupport::runProgram(kPython, {QStringLiteral("-c"), QStringLiteral("import numpy")}) != 0)
-        return QStringLiteral("python3-numpy is not installed");
-    return {};
-}
-
-#define REQUIRE_NUMPY()                                                                      \
-    do {                                                                                     \
-        const QString missing = numpyMissing();                                              \
-        if (!missing.isEmpty()) {                                                            \
-            if (qgetenv("CI") == "true")                                                     \
-                FAIL() << missing.toStdString() << " (required under CI=true)";              \
-            GTEST_SKIP() << missing.toStdString();                                           \
-        }                                                                                    \
-    } while (0)
-
-// Runs the script with one input line per case; one output line per case.
-std::vector<std::vector<double>> runNumpy(const char* script, const QByteArray& input)
-{
-    QByteArray output;
-    EXPECT_EQ(testsupport::runProgram(kPython, {QStringLiteral("-c"), QString::fromUtf8(script)}, &output, input), 0);
-    std::vector<std::vector<double>> rows;
-    for (const QByteArray& line : output.trimmed().split('\n')) {
-        std::vector<double> values;
-        for (const QByteArray& field : line.split(' '))
-            values.push_back(field.toDouble());
-        rows.push_back(values);
-    }
-    return rows;
-}
-
-QByteArray numbersLine(const std::vector<double>& values)
-{
-    QByteArray line;
-    for (double v : values)
-        line += QByteArray::number(v, 'g', 17) + ' ';
-    line.chop(1);
-    return line + '\n';
-}
-
 const char* kMatrixScript = R"(
 import sys, numpy as np
 for line in sys.stdin:

@@ -19,7 +19,10 @@
 // precondition); a cyclic one passes through cyclicPathPointIndex first.
 //
 // The operations on control points through handles (DLBezierControlPointGizmo)
-// are in DLPathControlPoints.cpp.
+// are in DLPathControlPoints.cpp; editing points and handles in
+// DLPathEditing.cpp; the segment search, insertion and the area test in
+// DLPathSegments.cpp; opening, closing, joining and merging contours in
+// DLPathContours.cpp.
 
 #include "model/paths/DLPathPoint.h"
 #include "platform/BezierPath.h"
@@ -92,6 +95,7 @@ public:
     // Keeps only contours of more than one point; revalidates the selection.
     void deleteEmptyContours();
     bool isContourClosed(qint64 contour) const;
+    const std::vector<bool>& contoursClosedStatus() const { return m_contoursClosedStatus; }
     void setContourIsClosed(qint64 contour, bool closed);
     // True for a path without contours.
     bool areAllContoursClosed() const;
@@ -171,6 +175,106 @@ public:
     void getPositionOfEnteringControlPoint(platform::Point* entering, platform::Point* exiting,
                                            const DLBezierControlPointGizmo& handle) const;
 
+    // ---- editing points and handles (DLPathEditing.cpp)
+    // Moves one control point to an absolute location. A central point takes
+    // its handles along. A dragged handle turns the other one opposite (its
+    // length ratio kept, clamped to 0.25…4) when the two are linked: parallel
+    // without the alternative flag, not parallel with it; a point with an
+    // absent handle never links. Reads the point cyclically, writes it back at
+    // the raw index.
+    void movePathPointAtIndex(qint64 index, qint64 type, qint64 contour, platform::Point point, bool alternative);
+    void moveControlPoint(const DLBezierControlPointGizmo& handle, platform::Point point, bool alternative);
+    // A single record moves its control point by the offset; several records
+    // move their points (each by its own type).
+    void moveSelectionByOffset(platform::Point offset, bool alternative);
+    void setControlPoint(const DLBezierControlPointGizmo& handle, platform::Point position,
+                         platform::Point enteringControlPoint, platform::Point exitingControlPoint);
+    // Clears a handle, or removes a central point when its contour keeps at
+    // least two; then selects the validated record. Index −1 does nothing.
+    void deletePathPointAtIndex(qint64 index, qint64 type, qint64 contour);
+    void deleteControlPoint(const DLBezierControlPointGizmo& handle);
+    // One record: as deletePathPointAtIndex. Several: removes the selected
+    // points of every contour that keeps other than exactly one point, then
+    // contours left with fewer than two points, and clears the selection.
+    void deleteSelection();
+    // A single selection on the first or last point of an open contour.
+    bool canBeExtended() const;
+    // Adds a point at s at the selected end, its outward handle along q − s,
+    // and selects it.
+    void extendFromPoint(platform::Point s, platform::Point q);
+    bool canBeMadeSharp(const DLBezierControlPointGizmo& handle) const;
+    bool canBeMadeRound(const DLBezierControlPointGizmo& handle) const;
+    // Clears both handles and selects the point.
+    void makeSharpControlPoint(const DLBezierControlPointGizmo& handle);
+    // A missing handle mirrors the present one; a sharp point gets handles
+    // parallel to the chord through its neighbours, a quarter of its length.
+    void makeRoundControlPoint(const DLBezierControlPointGizmo& handle);
+
+    // ---- segments (DLPathSegments.cpp)
+    // The segment under a location: −1 when the location is closer than the
+    // margin to any point, else the first segment in path order whose
+    // nearest curve point is closer than the tolerance. Gives the index of
+    // the segment's end point (0 for a closing segment), its contour and the
+    // curve parameter of the nearest point; contour −1 without a segment.
+    qint64 insertionIndexForNewPathPointAtPoint(platform::Point point, double tolerance, double margin,
+                                                double* parameter, qint64* contourIndex) const;
+    bool canInsertNewPathPointAtPoint(platform::Point point, double tolerance, double margin) const;
+    // Splits the segment under the location and selects the new point.
+    void insertNewPathPointAtPoint(platform::Point point, double tolerance, double margin);
+    // False (and the out point untouched) without a segment.
+    bool getPotentialInsertionPoint(platform::Point* position, platform::Point point, double tolerance,
+                                    double margin) const;
+    // Splits the segment ending at the (cyclic) index at the parameter without
+    // changing the outline; a straight segment gets a handle-less point and
+    // keeps its neighbours.
+    void insertNewPathPointAtIndex(qint64 index, qint64 contour, double parameter);
+    platform::Point potentialPositionOfPointInsertedAtIndex(qint64 index, qint64 contour, double parameter) const;
+    // The hit segment alone (a move and one curve), or none.
+    std::optional<platform::BezierPath> bezierPathFromSegmentAtPoint(platform::Point point, double tolerance,
+                                                                    double margin) const;
+    qint64 contourIndexOfSegmentAtPoint(platform::Point point, double tolerance, double margin) const;
+    bool canReverseContourAtPoint(platform::Point point, double tolerance, double margin) const;
+    // Closed, or an open contour whose points and handles are not all on one line.
+    bool hasContourArea(qint64 contour) const;
+    // The contours that take part in a boolean operation (closed ones, and
+    // with fill the open ones with area, closed) and the rest, in order.
+    void closedContoursForBoolean(platform::BezierPath* closedContours, platform::BezierPath* openContours,
+                                  bool hasFill) const;
+
+    // ---- opening, closing, joining and merging contours (DLPathContours.cpp)
+    bool canBeRemovedWithOpeningPath(const DLBezierControlPointGizmo& handle) const;
+    bool canBeDuplicatedWithOpeningPath(const DLBezierControlPointGizmo& handle) const;
+    // The handle and the single selection are the two ends of one open contour.
+    bool canClosePath(const DLBezierControlPointGizmo* handle) const;
+    // The handle and the single selection are ends of two different open contours.
+    bool canConnectContours(const DLBezierControlPointGizmo* handle) const;
+    // The handles leave one or two open sides: one run of neighbouring
+    // points (or the two ends of an open contour), or one end each of two
+    // open contours; whole contours may come along.
+    bool isSetValidForMerging(const std::vector<DLBezierControlPointGizmoPtr>& handles) const;
+    bool canBeOpenedAtPoint(platform::Point point, double tolerance, double margin) const;
+    // Each opening does nothing where its predicate does not hold.
+    void openPathRemovingControlPoint(const DLBezierControlPointGizmo& handle);
+    // The point stays at both new ends, one identifier in two places.
+    void openPathDuplicatingControlPoint(const DLBezierControlPointGizmo& handle);
+    // Removes the segment under the location.
+    void openPathAtPoint(platform::Point point, double tolerance, double margin);
+    void closePath(const DLBezierControlPointGizmo& handle);
+    void reversePath(const DLBezierControlPointGizmo& handle);
+    // Joins end point a of contour b to end point c of contour d, turning the
+    // contours so the join runs from a to c; d is removed. A contour joined
+    // with itself is logged and left alone.
+    void connectPoint(qint64 a, qint64 b, qint64 c, qint64 d);
+    // Joins the handle's end to the selected end and clears the selection.
+    void connectContours(const DLBezierControlPointGizmo* handle);
+    // Replaces a valid set of points (taken in the given order) by one point
+    // at their mean position, keeping the open sides' handles; two open
+    // contours are joined through it, a contour's two ends close it.
+    void mergePoints(const std::vector<DLBezierControlPointGizmoPtr>& handles);
+    // The segment a click would add by closing, joining or extending, or none.
+    std::optional<platform::BezierPath> proposedBezierPathExtensionForPoint(
+        platform::Point point, const DLBezierControlPointGizmo* handle) const;
+
     // ---- whole path
     platform::BezierPath bezierPath() const;
     // Lines where both handles of a segment are absent, curves otherwise;
@@ -205,6 +309,15 @@ private:
     const DLPathPoint& rawPoint(qint64 index, qint64 contour) const;
     // The handle's path point, or null for a stale handle.
     const DLPathPoint* pathPointOfHandle(const DLBezierControlPointGizmo& handle) const;
+    // The handle names a point at its raw index (editing writes it back there).
+    bool namesRawPoint(const DLBezierControlPointGizmo& handle) const;
+    // Shifts a closed contour so that point `first` comes first, and opens it.
+    void openClosedContour(qint64 contour, qint64 first);
+    // Appends a contour of the points from `firstMoved` on, keeps the first
+    // `kept` points in the contour and selects the last of them.
+    void splitOpenContour(qint64 contour, qint64 firstMoved, qint64 kept);
+    // The cubic from point `from` to point `to` (raw indexes) of a contour.
+    void segmentCurve(platform::Point curve[4], qint64 from, qint64 to, qint64 contour) const;
     void applyToAllPoints(const std::function<DLPathPoint(const DLPathPoint&)>& change);
 
     qint64 m_availablePathPointIdentifier = 0;

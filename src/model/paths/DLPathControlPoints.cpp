@@ -153,6 +153,12 @@ const DLPathPoint* DLPath::pathPointOfHandle(const DLBezierControlPointGizmo& ha
     return &m_contours[size_t(c)][size_t(i)];
 }
 
+bool DLPath::namesRawPoint(const DLBezierControlPointGizmo& handle) const
+{
+    const qint64 c = handle.contourIndex();
+    return c >= 0 && c < numberOfContours() && handle.index() >= 0 && handle.index() < numberOfPointsInContour(c);
+}
+
 bool DLPath::isValidControlPoint(const DLBezierControlPointGizmo& handle) const
 {
     return pathPointOfHandle(handle) != nullptr;
