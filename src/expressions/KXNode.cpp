@@ -52,8 +52,6 @@ QString tagText(int tag)
     }
 }
 
-bool isBinaryOperator(int tag);
-
 // Calls `visit` on `root` and every node below it, in pre-order, until it
 // answers false; a loop, so long chains cost no stack.
 template <class Visit>
@@ -145,9 +143,9 @@ void KXNode::initWithCoder(platform::KeyedUnarchiver& coder)
             coder.decodeArrayOfObjectsOfClasses({QStringLiteral("NSValue")}, QStringLiteral("chainPositions"));
         if (coder.hasError())
             return;
-        bool valid = isBinaryOperator(m_tag) && positions.size() == tags.size() && subnodes.size() == tags.size() + 2;
+        bool valid = isBinaryOperatorTag(m_tag) && positions.size() == tags.size() && subnodes.size() == tags.size() + 2;
         for (size_t i = 0; valid && i < tags.size(); ++i)
-            valid = tags[i].isNumber() && isBinaryOperator(int(tags[i].toInteger()));
+            valid = tags[i].isNumber() && isBinaryOperatorTag(int(tags[i].toInteger()));
         if (!valid) {
             coder.failWithError(QStringLiteral("damaged expression chain"));
             return;
@@ -183,12 +181,10 @@ KXNode::~KXNode()
 
 bool KXNode::isChainLink() const
 {
-    return m_subnodes.size() == 2 && isBinaryOperator(m_tag);
+    return m_subnodes.size() == 2 && isBinaryOperatorTag(m_tag);
 }
 
-namespace {
-
-bool isBinaryOperator(int tag)
+bool KXNode::isBinaryOperatorTag(int tag)
 {
     switch (tag) {
     case KXTagPlus:
@@ -207,8 +203,6 @@ bool isBinaryOperator(int tag)
     default: return false;
     }
 }
-
-} // namespace
 
 KXNode::KXNode(int tag, Value value, std::vector<KXNodePtr> subnodes) : m_tag(tag), m_value(std::move(value))
 {

@@ -183,6 +183,8 @@ public:
     // no grouping, never an exponent; "inf", "-inf", "nan" for non-finite values.
     static QString stringFromFloat(double value, int maxFractionDigits);
 
+    // Tags of the binary operators (+ - * / %, comparisons, && and ||).
+    static bool isBinaryOperatorTag(int tag);
     // A binary operator with both operands: walks follow the left operand of
     // such nodes in a loop.
     bool isChainLink() const;

@@ -338,6 +338,14 @@ Value KXNode::evaluateInContext(KXContextProtocol* context) const
     const auto operand = [&](size_t i) {
         return i < m_subnodes.size() ? m_subnodes[i]->evaluateInContext(context) : Value();
     };
+    if (isBinaryOperatorTag(m_tag)) {
+        // An operator short of an operand (only from a damaged archive).
+        const auto leftType = [&] {
+            const KXNodePtr left = subnodeAtIndex(0);
+            return left ? left->typeInContext(context) : 0;
+        };
+        return applyOperator(m_tag, operand(0), leftType, [&] { return operand(1); });
+    }
     const auto number = [&](size_t i) { return operand(i).toDouble(); };
     switch (m_tag) {
     case KXTagVariable: return context ? context->valueForVariable(name()) : Value();
@@ -351,26 +359,6 @@ Value KXNode::evaluateInContext(KXContextProtocol* context) const
     }
     case KXTagReal:
     case KXTagString: return m_value;
-    case KXTagPlus:
-    case KXTagMinus:
-    case KXTagMultiply:
-    case KXTagDivide:
-    case KXTagRemainder:
-    case KXTagEqual:
-    case KXTagNotEqual:
-    case KXTagLess:
-    case KXTagLessOrEqual:
-    case KXTagGreater:
-    case KXTagGreaterOrEqual:
-    case KXTagAnd:
-    case KXTagOr: {
-        // An operator short of an operand (only from a damaged archive).
-        const auto leftType = [&] {
-            const KXNodePtr left = subnodeAtIndex(0);
-            return left ? left->typeInContext(context) : 0;
-        };
-        return applyOperator(m_tag, operand(0), leftType, [&] { return operand(1); });
-    }
     case KXTagNegation: return Value(-number(0));
     case KXTagNot: return plainTruth(!operand(0).toBool());
     case KXTagOrigin: return Value(operand(0).toRect().origin);
