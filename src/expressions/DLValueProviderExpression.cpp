@@ -16,15 +16,19 @@ using platform::Value;
 namespace {
 
 // Copies the positions of `from` onto the nodes of `to`, which has the same
-// shape; false (nothing copied further) where the shapes differ.
+// shape; false (nothing copied further) where the shapes differ. Pre-order,
+// in a loop.
 bool copyPositions(const KXNode& from, KXNode& to)
 {
-    if (from.nodeTag() != to.nodeTag() || from.subnodes().size() != to.subnodes().size())
-        return false;
-    to.setPosition(from.position());
-    for (size_t i = 0; i < from.subnodes().size(); ++i) {
-        if (!copyPositions(*from.subnodes()[i], *to.subnodes()[i]))
+    std::vector<std::pair<const KXNode*, KXNode*>> pending{{&from, &to}};
+    while (!pending.empty()) {
+        const auto [a, b] = pending.back();
+        pending.pop_back();
+        if (a->nodeTag() != b->nodeTag() || a->subnodes().size() != b->subnodes().size())
             return false;
+        b->setPosition(a->position());
+        for (size_t i = a->subnodes().size(); i-- > 0;)
+            pending.emplace_back(a->subnodes()[i].get(), b->subnodes()[i].get());
     }
     return true;
 }

@@ -4,7 +4,10 @@
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <unordered_map>
 
 using platform::Range;
 using platform::Value;
@@ -49,6 +52,24 @@ QString tagText(int tag)
     }
 }
 
+// Calls `visit` on `root` and every node below it, in pre-order, until it
+// answers false; a loop, so long chains cost no stack.
+template <class Visit>
+bool forEachNode(const KXNode& root, Visit visit)
+{
+    std::vector<const KXNode*> stack{&root};
+    while (!stack.empty()) {
+        const KXNode* node = stack.back();
+        stack.pop_back();
+        if (!visit(*node))
+            return false;
+        const auto& subnodes = node->subnodes();
+        for (auto it = subnodes.rbegin(); it != subnodes.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return true;
+}
+
 } // namespace
 
 DL_DEFINE_CLASS(KXNode, [](auto& c) {
@@ -60,7 +81,33 @@ void KXNode::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
     coder.encodeInteger(m_tag, QStringLiteral("nodeTag"));
     coder.encodeObject(m_value, QStringLiteral("value"));
-    coder.encodeArrayOfObjects(m_subnodes, QStringLiteral("subnodes"));
+    if (m_height > kMaximumDepth && isChainLink()) {
+        // The left spine, written flat: operators that carry nothing but
+        // their tag and position (the common case) become entries of two
+        // lists; the first other node ends the spine and writes itself.
+        std::vector<KXNodePtr> operands;  // right operands, top down
+        platform::ValueArray tags;
+        platform::ValueArray positions;
+        const KXNode* node = this;
+        for (;;) {
+            operands.push_back(node->m_subnodes[1]);
+            const KXNode* left = node->m_subnodes[0].get();
+            if (!left->isChainLink() || !left->m_value.isNull() || left->m_source != m_source)
+                break;
+            tags.push_back(Value(left->m_tag));
+            positions.push_back(Value(left->m_position));
+            node = left;
+        }
+        operands.push_back(node->m_subnodes[0]);
+        std::reverse(operands.begin(), operands.end());
+        std::reverse(tags.begin(), tags.end());
+        std::reverse(positions.begin(), positions.end());
+        coder.encodeArrayOfObjects(operands, QStringLiteral("subnodes"));
+        coder.encodeArray(tags, QStringLiteral("chainTags"));
+        coder.encodeArray(positions, QStringLiteral("chainPositions"));
+    } else {
+        coder.encodeArrayOfObjects(m_subnodes, QStringLiteral("subnodes"));
+    }
     coder.encodeObject(Value(m_position), QStringLiteral("position"));
     coder.encodeObject(m_source ? platform::objectForKey(m_source) : platform::ObjectPtr(), QStringLiteral("source"));
 }
@@ -84,12 +131,77 @@ void KXNode::initWithCoder(platform::KeyedUnarchiver& coder)
             n->m_adopted = true;
     }
     m_decoding = false;
-    setSubnodes(std::move(subnodes));
-    if (m_height > kMaximumDepth)
-        coder.failWithError(QStringLiteral("expression tree is too deep"));
+    subnodes.erase(std::remove(subnodes.begin(), subnodes.end(), nullptr), subnodes.end());
     m_position = coder.decodeObjectOfClasses({QStringLiteral("NSValue")}, QStringLiteral("position")).toRange();
     const platform::ObjectPtr source = coder.decodeObjectOfClass(QStringLiteral("NSObject"), QStringLiteral("source"));
     m_source = source ? source->objectKey() : 0;
+    if (coder.containsValueForKey(QStringLiteral("chainTags"))) {
+        // A left spine written flat: rebuild its operators bottom up.
+        const platform::ValueArray tags =
+            coder.decodeArrayOfObjectsOfClasses({QStringLiteral("NSNumber")}, QStringLiteral("chainTags"));
+        const platform::ValueArray positions =
+            coder.decodeArrayOfObjectsOfClasses({QStringLiteral("NSValue")}, QStringLiteral("chainPositions"));
+        if (coder.hasError())
+            return;
+        bool valid = isBinaryOperatorTag(m_tag) && positions.size() == tags.size() && subnodes.size() == tags.size() + 2;
+        for (size_t i = 0; valid && i < tags.size(); ++i)
+            valid = tags[i].isNumber() && isBinaryOperatorTag(int(tags[i].toInteger()));
+        if (!valid) {
+            coder.failWithError(QStringLiteral("damaged expression chain"));
+            return;
+        }
+        KXNodePtr left = subnodes[0];
+        for (size_t i = 0; i < tags.size(); ++i) {
+            left = nodeWithTag(int(tags[i].toInteger()), {}, {left, subnodes[i + 1]});
+            left->m_position = positions[i].toRange();
+            left->m_source = m_source;
+        }
+        subnodes = {left, subnodes.back()};
+    }
+    setSubnodes(std::move(subnodes));
+    if (m_nesting > kMaximumDepth)
+        coder.failWithError(QStringLiteral("expression tree is too deep"));
+}
+
+KXNode::~KXNode()
+{
+    // Subnodes no one else holds are taken apart here, one at a time, so a
+    // long chain is not freed by one nested destructor call per level.
+    std::vector<KXNodePtr> pending = std::move(m_subnodes);
+    while (!pending.empty()) {
+        KXNodePtr node = std::move(pending.back());
+        pending.pop_back();
+        if (node && node.use_count() == 1) {
+            for (KXNodePtr& n : node->m_subnodes)
+                pending.push_back(std::move(n));
+            node->m_subnodes.clear();
+        }
+    }
+}
+
+bool KXNode::isChainLink() const
+{
+    return m_subnodes.size() == 2 && isBinaryOperatorTag(m_tag);
+}
+
+bool KXNode::isBinaryOperatorTag(int tag)
+{
+    switch (tag) {
+    case KXTagPlus:
+    case KXTagMinus:
+    case KXTagMultiply:
+    case KXTagDivide:
+    case KXTagRemainder:
+    case KXTagEqual:
+    case KXTagNotEqual:
+    case KXTagLess:
+    case KXTagLessOrEqual:
+    case KXTagGreater:
+    case KXTagGreaterOrEqual:
+    case KXTagAnd:
+    case KXTagOr: return true;
+    default: return false;
+    }
 }
 
 KXNode::KXNode(int tag, Value value, std::vector<KXNodePtr> subnodes) : m_tag(tag), m_value(std::move(value))
@@ -107,10 +219,30 @@ void KXNode::setSubnodes(std::vector<KXNodePtr> subnodes)
     // Null entries would only crash later walks.
     subnodes.erase(std::remove(subnodes.begin(), subnodes.end(), nullptr), subnodes.end());
     m_subnodes = std::move(subnodes);
+    updateMeasures();
+}
+
+void KXNode::setNodeTag(int tag)
+{
+    m_tag = tag;
+    updateMeasures();
+}
+
+void KXNode::updateMeasures()
+{
     int height = 0;
-    for (const auto& n : m_subnodes)
+    int nesting = 0;
+    for (const auto& n : m_subnodes) {
         height = std::max(height, n->m_height);
+        nesting = std::max(nesting, n->m_nesting);
+    }
     m_height = height + 1;
+    if (m_subnodes.empty())
+        m_nesting = 0;
+    else if (isChainLink())
+        m_nesting = std::max(m_subnodes[0]->m_nesting, m_subnodes[1]->m_nesting + 1);
+    else
+        m_nesting = nesting + 1;
 }
 
 KXNodePtr KXNode::subnodeAtIndex(qsizetype index) const
@@ -124,11 +256,11 @@ Range KXNode::positionWithSubnodes() const
 {
     qint64 start = m_position.location;
     qint64 end = m_position.end();
-    for (const auto& n : m_subnodes) {
-        const Range r = n->positionWithSubnodes();
-        start = std::min(start, r.location);
-        end = std::max(end, r.end());
-    }
+    forEachNode(*this, [&](const KXNode& n) {
+        start = std::min(start, n.position().location);
+        end = std::max(end, n.position().end());
+        return true;
+    });
     return Range{start, end - start};
 }
 
@@ -236,7 +368,25 @@ std::vector<int> KXNode::argumentTypesOfNativeFunction(const QString& name)
 
 // ---------------------------------------------------------------- typing
 
+const KXNode* KXNode::typeSource(bool* passes) const
+{
+    *passes = m_tag == KXTagPlus || m_tag == KXTagConditional;
+    const size_t index = m_tag == KXTagPlus ? 0 : 1;
+    return *passes && index < m_subnodes.size() ? m_subnodes[index].get() : nullptr;
+}
+
 int KXNode::typeInContext(KXContextProtocol* context) const
+{
+    // A sum has the type of its left operand and a conditional that of its
+    // first option: followed in a loop, so a long sum costs no stack.
+    const KXNode* node = this;
+    bool passes = false;
+    while (const KXNode* source = node->typeSource(&passes))
+        node = source;
+    return passes ? 0 : node->ownType(context);
+}
+
+int KXNode::ownType(KXContextProtocol* context) const
 {
     switch (m_tag) {
     case KXTagVariable: return context ? context->typeForVariable(name()) : 0;
@@ -247,20 +397,14 @@ int KXNode::typeInContext(KXContextProtocol* context) const
             return context->typeForFunction(function);
         return returnTypeOfNativeFunction(function);
     }
-    case KXTagConditional: {
-        const KXNodePtr option = subnodeAtIndex(1);
-        return option ? option->typeInContext(context) : 0;
-    }
     case KXTagFunctionName: return 0;
     case KXTagConstant: {
         const ConstantInfo* info = constantInfoForName(name());
         return info ? info->type : 0;
     }
     case KXTagString: return KXTypeString;
-    case KXTagPlus: {
-        const KXNodePtr left = subnodeAtIndex(0);
-        return left ? left->typeInContext(context) : 0;
-    }
+    case KXTagPlus:
+    case KXTagConditional: return typeInContext(context);
     case KXTagEqual:
     case KXTagNotEqual:
     case KXTagLess:
@@ -328,38 +472,72 @@ std::optional<KXError> KXNode::errorAt(const KXNode& node, QString message) cons
 
 std::optional<KXError> KXNode::checkStructureInContext(KXContextProtocol* context) const
 {
-    if (m_tag == KXTagFunctionCall) {
+    std::optional<KXError> error;
+    forEachNode(*this, [&](const KXNode& node) {
+        if (node.m_tag != KXTagFunctionCall)
+            return true;
         int returnType = 0;
         int arity = 0;
-        getReturnType(&returnType, &arity, nullptr, context);
-        const KXNodePtr nameNode = subnodeAtIndex(0);
+        node.getReturnType(&returnType, &arity, nullptr, context);
+        const KXNodePtr nameNode = node.subnodeAtIndex(0);
         const QString function = nameNode ? nameNode->name() : QString();
         if (returnType == 0) {
             const QString suggestion = bestAlternativeFunctionIdentifierForIdentifier(function, context);
             const QString message = suggestion.isNull()
                 ? QStringLiteral("Unknown function '%1'").arg(function)
                 : QStringLiteral("Unknown function '%1', did you mean '%2'?").arg(function, suggestion);
-            return KXError(m_position, m_source, message);
+            error = KXError(node.m_position, node.m_source, message);
+            return false;
         }
-        const qsizetype given = qsizetype(m_subnodes.size()) - 1;
-        if (given != arity)
-            return KXError(m_position, m_source,
-                           QStringLiteral("Function %1 should have %2 arguments, but has %3")
-                               .arg(function, QString::number(arity), QString::number(given)));
-    }
-    for (const auto& n : m_subnodes) {
-        if (auto error = n->checkStructureInContext(context))
-            return error;
-    }
-    return std::nullopt;
+        const qsizetype given = qsizetype(node.m_subnodes.size()) - 1;
+        if (given != arity) {
+            error = KXError(node.m_position, node.m_source,
+                            QStringLiteral("Function %1 should have %2 arguments, but has %3")
+                                .arg(function, QString::number(arity), QString::number(given)));
+            return false;
+        }
+        return true;
+    });
+    return error;
 }
 
 std::optional<KXError> KXNode::checkTypesInContext(KXContextProtocol* context) const
 {
-    for (const auto& n : m_subnodes) {
-        if (auto error = n->checkTypesInContext(context))
+    // Subnodes before their node, in a loop. The type of a sum or a
+    // conditional is remembered once worked out, so a long sum is not walked
+    // again for each of its operators.
+    std::unordered_map<const KXNode*, int> types;
+    const auto typeOf = [&](const KXNode& n) {
+        const auto it = types.find(&n);
+        return it != types.end() ? it->second : n.typeInContext(context);
+    };
+    struct Frame {
+        const KXNode* node;
+        size_t next;
+    };
+    std::vector<Frame> stack{{this, 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.node->m_subnodes.size()) {
+            const KXNode* subnode = top.node->m_subnodes[top.next++].get();
+            stack.push_back({subnode, 0});
+            continue;
+        }
+        const KXNode* node = top.node;
+        stack.pop_back();
+        if (auto error = node->checkOwnTypes(context, typeOf))
             return error;
+        bool passes = false;
+        const KXNode* source = node->typeSource(&passes);
+        if (passes)
+            types.emplace(node, source ? typeOf(*source) : 0);
     }
+    return std::nullopt;
+}
+
+std::optional<KXError> KXNode::checkOwnTypes(KXContextProtocol* context,
+                                             const std::function<int(const KXNode&)>& typeOf) const
+{
     const auto should = [this](const KXNode& node, const QString& what, int actual) {
         return errorAt(node, QStringLiteral("This expression should be %1, but it is %2").arg(what, KXTypePhrase(actual)));
     };
@@ -388,7 +566,7 @@ std::optional<KXError> KXNode::checkTypesInContext(KXContextProtocol* context) c
         getReturnType(nullptr, nullptr, &types, context);
         for (size_t i = 1; i < m_subnodes.size() && i - 1 < types.size(); ++i) {
             const KXNode& argument = *m_subnodes[i];
-            const int actual = argument.typeInContext(context);
+            const int actual = typeOf(argument);
             if (actual != types[i - 1])
                 return errorAt(argument, QStringLiteral("This function argument should be %1, but it is %2")
                                              .arg(KXTypePhrase(types[i - 1]), KXTypePhrase(actual)));
@@ -398,11 +576,11 @@ std::optional<KXError> KXNode::checkTypesInContext(KXContextProtocol* context) c
     case KXTagConditional: {
         if (m_subnodes.size() < 3)
             return std::nullopt;
-        const int condition = m_subnodes[0]->typeInContext(context);
+        const int condition = typeOf(*m_subnodes[0]);
         if (condition != KXTypeBoolean)
             return should(*m_subnodes[0], aBoolean, condition);
-        const int a = m_subnodes[1]->typeInContext(context);
-        const int b = m_subnodes[2]->typeInContext(context);
+        const int a = typeOf(*m_subnodes[1]);
+        const int b = typeOf(*m_subnodes[2]);
         if (a != b)
             return errorAt(*this, QStringLiteral("The true option is %1, the false option is %2. Both options must be "
                                                  "of the same type.")
@@ -412,8 +590,8 @@ std::optional<KXError> KXNode::checkTypesInContext(KXContextProtocol* context) c
     case KXTagPlus: {
         if (!right)
             return std::nullopt;
-        const int l = left->typeInContext(context);
-        const int r = right->typeInContext(context);
+        const int l = typeOf(*left);
+        const int r = typeOf(*right);
         if (l != KXTypeNumber && l != KXTypeString)
             return should(*left, QStringLiteral("a Number or String"), l);
         if (l == KXTypeNumber) {
@@ -443,7 +621,7 @@ std::optional<KXError> KXNode::checkTypesInContext(KXContextProtocol* context) c
         for (const KXNode* operand : {left, right}) {
             if (!operand)
                 continue;
-            const int t = operand->typeInContext(context);
+            const int t = typeOf(*operand);
             if (t != wanted)
                 return should(*operand, logical ? aBoolean : aNumber, t);
         }
@@ -453,8 +631,8 @@ std::optional<KXError> KXNode::checkTypesInContext(KXContextProtocol* context) c
     case KXTagNotEqual: {
         if (!right)
             return std::nullopt;
-        const int l = left->typeInContext(context);
-        const int r = right->typeInContext(context);
+        const int l = typeOf(*left);
+        const int r = typeOf(*right);
         if (l != r)
             return errorAt(*this, QStringLiteral("Left expression is %1, right expression is %2. Cannot compare "
                                                  "expressions of different types")
@@ -466,7 +644,7 @@ std::optional<KXError> KXNode::checkTypesInContext(KXContextProtocol* context) c
         if (!left)
             return std::nullopt;
         const int wanted = m_tag == KXTagNot ? KXTypeBoolean : KXTypeNumber;
-        const int t = left->typeInContext(context);
+        const int t = typeOf(*left);
         if (t != wanted)
             return should(*left, wanted == KXTypeBoolean ? aBoolean : aNumber, t);
         return std::nullopt;
@@ -480,7 +658,7 @@ std::optional<KXError> KXNode::checkTypesInContext(KXContextProtocol* context) c
     case KXTagLength: {
         if (!left)
             return std::nullopt;
-        const int t = left->typeInContext(context);
+        const int t = typeOf(*left);
         bool ok = false;
         QString message;
         switch (m_tag) {
@@ -525,104 +703,159 @@ std::optional<KXError> KXNode::checkTypesInContext(KXContextProtocol* context) c
 
 KXTypeSet KXNode::typeSetInContext(KXContextProtocol* context, const KXTypeSetDictionary& dict) const
 {
-    switch (m_tag) {
+    // A sum has the type set of its left operand: followed in a loop.
+    const KXNode* node = this;
+    while (node->m_tag == KXTagPlus) {
+        if (node->m_subnodes.empty())
+            return KXAllTypes();
+        node = node->m_subnodes[0].get();
+    }
+    switch (node->m_tag) {
     case KXTagVariable: {
-        const auto it = dict.find(name());
+        const auto it = dict.find(node->name());
         return it != dict.end() ? it->second : KXAllTypes();
     }
-    case KXTagPlus: {
-        const KXNodePtr left = subnodeAtIndex(0);
-        return left ? left->typeSetInContext(context, dict) : KXAllTypes();
-    }
     case KXTagConditional: {
-        const KXNodePtr a = subnodeAtIndex(1);
-        const KXNodePtr b = subnodeAtIndex(2);
+        const KXNodePtr a = node->subnodeAtIndex(1);
+        const KXNodePtr b = node->subnodeAtIndex(2);
         if (!a || !b)
             return KXAllTypes();
         return intersection(a->typeSetInContext(context, dict), b->typeSetInContext(context, dict));
     }
     default: {
-        const int type = typeInContext(context);
+        const int type = node->typeInContext(context);
         return type == 0 ? KXAllTypes() : KXTypeSet{type};
     }
     }
 }
 
+namespace {
+// typeSetInContext for one pass of the inference, remembering the sets of
+// sums so a long sum is walked once, not once per operator.
+class TypeSetMemo {
+public:
+    TypeSetMemo(KXContextProtocol* context, const KXTypeSetDictionary& dict) : m_context(context), m_dict(dict) {}
+
+    KXTypeSet of(const KXNode& start)
+    {
+        std::vector<const KXNode*> sums;
+        const KXNode* node = &start;
+        KXTypeSet result;
+        bool known = false;
+        while (node->nodeTag() == KXTagPlus && !node->subnodes().empty()) {
+            const auto it = m_sets.find(node);
+            if (it != m_sets.end()) {
+                result = it->second;
+                known = true;
+                break;
+            }
+            sums.push_back(node);
+            node = node->subnodes()[0].get();
+        }
+        if (!known)
+            result = node->typeSetInContext(m_context, m_dict);
+        for (const KXNode* sum : sums)
+            m_sets.emplace(sum, result);
+        return result;
+    }
+
+private:
+    KXContextProtocol* m_context;
+    const KXTypeSetDictionary& m_dict;
+    std::unordered_map<const KXNode*, KXTypeSet> m_sets;
+};
+} // namespace
+
 void KXNode::inferFreeVariableIdentifiers(QStringList* identifiers, std::vector<KXTypeSet>* types,
                                           KXContextProtocol* context, const KXTypeSetDictionary& dict,
                                           const KXTypeSet& forNodeTypes) const
 {
-    const auto visit = [&](const KXNodePtr& node, const KXTypeSet& accepted) {
-        if (node)
-            node->inferFreeVariableIdentifiers(identifiers, types, context, dict, accepted);
+    // Pre-order over the tree in a loop; each node hands its subnodes the
+    // types they may have.
+    struct Visit {
+        const KXNode* node;
+        KXTypeSet accepted;
     };
-    const KXNodePtr first = subnodeAtIndex(0);
-    const KXNodePtr second = subnodeAtIndex(1);
-    switch (m_tag) {
-    case KXTagVariable:
-        identifiers->append(name());
-        types->push_back(forNodeTypes);
-        break;
-    case KXTagFunctionCall: {
-        std::vector<int> argumentTypes;
-        const QString function = first ? first->name() : QString();
-        if (context && context->hasFunction(function))
-            argumentTypes = context->argumentTypesForFunction(function);
-        else
-            argumentTypes = argumentTypesOfNativeFunction(function);
-        for (size_t i = 1; i < m_subnodes.size(); ++i)
-            visit(m_subnodes[i], i - 1 < argumentTypes.size() ? KXTypeSet{argumentTypes[i - 1]} : KXTypeSet{});
-        break;
-    }
-    case KXTagConditional: {
-        const KXNodePtr third = subnodeAtIndex(2);
-        visit(first, {KXTypeBoolean});
-        if (second && third) {
-            const KXTypeSet s = intersection(intersection(KXAllTypes(), second->typeSetInContext(context, dict)),
-                                             third->typeSetInContext(context, dict));
-            visit(second, s);
-            visit(third, s);
-        }
-        break;
-    }
-    case KXTagPlus:
-    case KXTagEqual:
-    case KXTagNotEqual: {
-        if (!first || !second)
+    TypeSetMemo typeSets(context, dict);
+    std::vector<Visit> stack{{this, forNodeTypes}};
+    std::vector<Visit> next;
+    while (!stack.empty()) {
+        const Visit current = std::move(stack.back());
+        stack.pop_back();
+        next.clear();
+        const KXNode& node = *current.node;
+        const auto visit = [&](const KXNodePtr& subnode, KXTypeSet accepted) {
+            if (subnode)
+                next.push_back({subnode.get(), std::move(accepted)});
+        };
+        const KXNodePtr first = node.subnodeAtIndex(0);
+        const KXNodePtr second = node.subnodeAtIndex(1);
+        switch (node.m_tag) {
+        case KXTagVariable:
+            identifiers->append(node.name());
+            types->push_back(current.accepted);
             break;
-        const KXTypeSet base = m_tag == KXTagPlus ? KXTypeSet{KXTypeNumber, KXTypeString} : KXAllTypes();
-        const KXTypeSet s = intersection(intersection(base, first->typeSetInContext(context, dict)),
-                                         second->typeSetInContext(context, dict));
-        visit(first, s);
-        visit(second, s);
-        break;
-    }
-    case KXTagMinus:
-    case KXTagMultiply:
-    case KXTagDivide:
-    case KXTagRemainder:
-    case KXTagLess:
-    case KXTagLessOrEqual:
-    case KXTagGreater:
-    case KXTagGreaterOrEqual:
-        visit(first, {KXTypeNumber});
-        visit(second, {KXTypeNumber});
-        break;
-    case KXTagNegation: visit(first, {KXTypeNumber}); break;
-    case KXTagAnd:
-    case KXTagOr:
-        visit(first, {KXTypeBoolean});
-        visit(second, {KXTypeBoolean});
-        break;
-    case KXTagNot: visit(first, {KXTypeBoolean}); break;
-    case KXTagOrigin:
-    case KXTagSize: visit(first, {KXTypeRect}); break;
-    case KXTagX:
-    case KXTagY: visit(first, {KXTypePoint, KXTypeRect}); break;
-    case KXTagWidth:
-    case KXTagHeight: visit(first, {KXTypeRect, KXTypeSize}); break;
-    case KXTagLength: visit(first, {KXTypeString}); break;
-    default: break;
+        case KXTagFunctionCall: {
+            std::vector<int> argumentTypes;
+            const QString function = first ? first->name() : QString();
+            if (context && context->hasFunction(function))
+                argumentTypes = context->argumentTypesForFunction(function);
+            else
+                argumentTypes = argumentTypesOfNativeFunction(function);
+            for (size_t i = 1; i < node.m_subnodes.size(); ++i)
+                visit(node.m_subnodes[i], i - 1 < argumentTypes.size() ? KXTypeSet{argumentTypes[i - 1]} : KXTypeSet{});
+            break;
+        }
+        case KXTagConditional: {
+            const KXNodePtr third = node.subnodeAtIndex(2);
+            visit(first, {KXTypeBoolean});
+            if (second && third) {
+                const KXTypeSet s = intersection(intersection(KXAllTypes(), typeSets.of(*second)), typeSets.of(*third));
+                visit(second, s);
+                visit(third, s);
+            }
+            break;
+        }
+        case KXTagPlus:
+        case KXTagEqual:
+        case KXTagNotEqual: {
+            if (!first || !second)
+                break;
+            const KXTypeSet base = node.m_tag == KXTagPlus ? KXTypeSet{KXTypeNumber, KXTypeString} : KXAllTypes();
+            const KXTypeSet s = intersection(intersection(base, typeSets.of(*first)), typeSets.of(*second));
+            visit(first, s);
+            visit(second, s);
+            break;
+        }
+        case KXTagMinus:
+        case KXTagMultiply:
+        case KXTagDivide:
+        case KXTagRemainder:
+        case KXTagLess:
+        case KXTagLessOrEqual:
+        case KXTagGreater:
+        case KXTagGreaterOrEqual:
+            visit(first, {KXTypeNumber});
+            visit(second, {KXTypeNumber});
+            break;
+        case KXTagNegation: visit(first, {KXTypeNumber}); break;
+        case KXTagAnd:
+        case KXTagOr:
+            visit(first, {KXTypeBoolean});
+            visit(second, {KXTypeBoolean});
+            break;
+        case KXTagNot: visit(first, {KXTypeBoolean}); break;
+        case KXTagOrigin:
+        case KXTagSize: visit(first, {KXTypeRect}); break;
+        case KXTagX:
+        case KXTagY: visit(first, {KXTypePoint, KXTypeRect}); break;
+        case KXTagWidth:
+        case KXTagHeight: visit(first, {KXTypeRect, KXTypeSize}); break;
+        case KXTagLength: visit(first, {KXTypeString}); break;
+        default: break;
+        }
+        for (auto it = next.rbegin(); it != next.rend(); ++it)
+            stack.push_back(std::move(*it));
     }
 }
 
@@ -661,10 +894,14 @@ void KXNode::inferFreeVariableIdentifiers(QStringList* identifiers, std::vector<
 QStringList KXNode::allVariablesAndExternalFunctions() const
 {
     QStringList names;
-    const_cast<KXNode*>(this)->applyToEach([&](KXNode& node) {
+    QSet<QString> seen;
+    forEachNode(*this, [&](const KXNode& node) {
         if ((node.m_tag == KXTagVariable || node.m_tag == KXTagFunctionName) && !isNativeFunction(node.name())
-            && !names.contains(node.name()))
+            && !seen.contains(node.name())) {
+            seen.insert(node.name());
             names.append(node.name());
+        }
+        return true;
     });
     return names;
 }
@@ -672,22 +909,29 @@ QStringList KXNode::allVariablesAndExternalFunctions() const
 QStringList KXNode::allConstants() const
 {
     QStringList names;
-    const_cast<KXNode*>(this)->applyToEach([&](KXNode& node) {
-        if (node.m_tag == KXTagConstant && !names.contains(node.name()))
+    QSet<QString> seen;
+    forEachNode(*this, [&](const KXNode& node) {
+        if (node.m_tag == KXTagConstant && !seen.contains(node.name())) {
+            seen.insert(node.name());
             names.append(node.name());
+        }
+        return true;
     });
     return names;
 }
 
 bool KXNode::isEquivalentTo(const KXNode& other) const
 {
-    if (m_tag != other.m_tag || m_subnodes.size() != other.m_subnodes.size())
-        return false;
-    if (!(m_value.isNull() && other.m_value.isNull()) && !m_value.isEqual(other.m_value))
-        return false;
-    for (size_t i = 0; i < m_subnodes.size(); ++i) {
-        if (!m_subnodes[i]->isEquivalentTo(*other.m_subnodes[i]))
+    std::vector<std::pair<const KXNode*, const KXNode*>> pending{{this, &other}};
+    while (!pending.empty()) {
+        const auto [a, b] = pending.back();
+        pending.pop_back();
+        if (a->m_tag != b->m_tag || a->m_subnodes.size() != b->m_subnodes.size())
             return false;
+        if (!(a->m_value.isNull() && b->m_value.isNull()) && !a->m_value.isEqual(b->m_value))
+            return false;
+        for (size_t i = a->m_subnodes.size(); i-- > 0;)
+            pending.emplace_back(a->m_subnodes[i].get(), b->m_subnodes[i].get());
     }
     return true;
 }
@@ -696,36 +940,86 @@ KXNodePtr KXNode::depthFirstNodeWithPredicate(const std::function<bool(const KXN
 {
     if (predicate(*this))
         return std::static_pointer_cast<KXNode>(shared_from_this());
-    for (const auto& n : m_subnodes) {
-        if (KXNodePtr found = n->depthFirstNodeWithPredicate(predicate))
-            return found;
+    std::vector<KXNodePtr> stack(m_subnodes.rbegin(), m_subnodes.rend());
+    while (!stack.empty()) {
+        KXNodePtr node = std::move(stack.back());
+        stack.pop_back();
+        if (predicate(*node))
+            return node;
+        stack.insert(stack.end(), node->m_subnodes.rbegin(), node->m_subnodes.rend());
     }
     return nullptr;
 }
 
 void KXNode::applyToEach(const std::function<void(KXNode&)>& block)
 {
+    // The block may change the node it is given; its subnodes are read after.
     block(*this);
-    for (const auto& n : m_subnodes)
-        n->applyToEach(block);
+    std::vector<KXNodePtr> stack(m_subnodes.rbegin(), m_subnodes.rend());
+    while (!stack.empty()) {
+        const KXNodePtr node = std::move(stack.back());
+        stack.pop_back();
+        block(*node);
+        stack.insert(stack.end(), node->m_subnodes.rbegin(), node->m_subnodes.rend());
+    }
 }
 
 QString KXNode::description() const
 {
-    switch (m_tag) {
-    case KXTagVariable:
-    case KXTagFunctionName:
-    case KXTagConstant: return name();
-    case KXTagReal: return KXNumberDescription(m_value.toDouble());
-    case KXTagString: return QLatin1Char('\'') + m_value.toString() + QLatin1Char('\'');
-    default: break;
+    // Written in a loop. Each level of nesting indents its lines by four
+    // more blanks, up to kDescriptionIndentLevels levels: a chain thousands
+    // of operators long stays readable in size.
+    static constexpr int kDescriptionIndentLevels = 16;
+    static const std::vector<QString> breaks = [] {
+        std::vector<QString> b;
+        for (int level = 0; level <= kDescriptionIndentLevels; ++level)
+            b.push_back(QLatin1Char('\n') + QString(4 * level, QLatin1Char(' ')));
+        return b;
+    }();
+    const auto breakAt = [](int level) -> const QString& { return breaks[size_t(std::min(level, kDescriptionIndentLevels))]; };
+    const auto leafText = [](const KXNode& node) -> std::optional<QString> {
+        switch (node.m_tag) {
+        case KXTagVariable:
+        case KXTagFunctionName:
+        case KXTagConstant: return node.name();
+        case KXTagReal: return KXNumberDescription(node.m_value.toDouble());
+        case KXTagString: return QLatin1Char('\'') + node.m_value.toString() + QLatin1Char('\'');
+        default: return std::nullopt;
+        }
+    };
+    struct Frame {
+        const KXNode* node;
+        int level;      // how many levels indent this node's lines
+        size_t next;    // the next subnode to write
+        bool nested;    // some subnode has subnodes: one per line
+    };
+    QString text;
+    std::vector<Frame> stack;
+    const auto open = [&](const KXNode& node, int level) {
+        if (const auto leaf = leafText(node)) {
+            QString t = *leaf;
+            text += t.replace(QLatin1Char('\n'), breakAt(level));
+            return;
+        }
+        bool nested = false;
+        for (const auto& n : node.m_subnodes)
+            nested = nested || !n->m_subnodes.empty();
+        text += QLatin1Char('(');
+        text += tagText(node.m_tag);
+        stack.push_back({&node, level, 0, nested});
+    };
+    open(*this, 0);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.node->m_subnodes.size()) {
+            text += QLatin1Char(')');
+            stack.pop_back();
+            continue;
+        }
+        const KXNode& subnode = *top.node->m_subnodes[top.next++];
+        const int level = top.level + 1;
+        text += top.nested ? breakAt(level) : QStringLiteral(" ");
+        open(subnode, level);
     }
-    bool nested = false;
-    for (const auto& n : m_subnodes)
-        nested = nested || !n->m_subnodes.empty();
-    const QString separator = nested ? QStringLiteral("\n    ") : QStringLiteral(" ");
-    QString parts;
-    for (const auto& n : m_subnodes)
-        parts += separator + n->description().replace(QLatin1Char('\n'), QStringLiteral("\n    "));
-    return QLatin1Char('(') + tagText(m_tag) + parts + QLatin1Char(')');
+    return text;
 }

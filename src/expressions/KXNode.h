@@ -62,16 +62,20 @@ using KXTypeSetDictionary = std::map<QString, KXTypeSet>;
 class KXNode : public platform::Object {
     DL_OBJECT(KXNode, platform::Object)
 public:
-    // Deepest tree (and deepest nesting of the parser) accepted; deeper input
-    // is reported as an error instead of exhausting the stack.
+    // Deepest nesting accepted (see nesting()), by the parser and by the
+    // decoder; deeper input is reported as an error instead of exhausting the
+    // stack. Long left-associative chains (a + b + c ...) are not nesting:
+    // every walk follows them in a loop.
     static constexpr int kMaximumDepth = 256;
 
     KXNode() = default;
+    // Frees long chains without recursing once per level.
+    ~KXNode() override;
     explicit KXNode(int tag, platform::Value value = {}, std::vector<KXNodePtr> subnodes = {});
     static KXNodePtr nodeWithTag(int tag, platform::Value value = {}, std::vector<KXNodePtr> subnodes = {});
 
     int nodeTag() const { return m_tag; }
-    void setNodeTag(int tag) { m_tag = tag; }
+    void setNodeTag(int tag);
     // Number literal: double; string literal: the string; variable, function
     // name, constant: the name; otherwise null.
     const platform::Value& value() const { return m_value; }
@@ -89,6 +93,12 @@ public:
     // Levels of the tree below and including this node, as of the last
     // setSubnodes (a leaf is 1).
     int height() const { return m_height; }
+    // How deeply walks over this tree recurse, as of the last setSubnodes:
+    // a leaf is 0; a binary operator is the larger of its left operand's
+    // nesting and one more than its right operand's (the left spine of a
+    // chain is followed in a loop); any other node is one more than its
+    // deepest subnode.
+    int nesting() const { return m_nesting; }
     // The name a variable, function-name or constant node carries.
     QString name() const { return m_value.toString(); }
 
@@ -152,8 +162,13 @@ public:
 
     // ---- archiving ----
     // "nodeTag", "value", "subnodes", "position" and "source" (the owner of
-    // the text, a live object, written as a reference to it). A tree deeper
-    // than kMaximumDepth is refused.
+    // the text, a live object, written as a reference to it). A tree taller
+    // than kMaximumDepth cannot be written nested (readers refuse archives
+    // that deep), so a binary operator at the top of such a tree writes its
+    // left spine flat: "subnodes" holds the leftmost operand and then every
+    // right operand, bottom up, and "chainTags" and "chainPositions" the
+    // operators between the bottom and this node. A tree nested deeper than
+    // kMaximumDepth is refused.
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
 
@@ -168,9 +183,25 @@ public:
     // no grouping, never an exponent; "inf", "-inf", "nan" for non-finite values.
     static QString stringFromFloat(double value, int maxFractionDigits);
 
+    // Tags of the binary operators (+ - * / %, comparisons, && and ||).
+    static bool isBinaryOperatorTag(int tag);
+    // A binary operator with both operands: walks follow the left operand of
+    // such nodes in a loop.
+    bool isChainLink() const;
+
 private:
     std::optional<KXError> errorAt(const KXNode& node, QString message) const;
+    // The checks of this node alone; `typeOf` answers the type of a subnode.
+    std::optional<KXError> checkOwnTypes(KXContextProtocol* context,
+                                         const std::function<int(const KXNode&)>& typeOf) const;
+    // The subnode a Plus or conditional node takes its type from (null when
+    // missing); `*passes` tells whether this node's type is that subnode's.
+    const KXNode* typeSource(bool* passes) const;
+    // The type of a node whose type is not that of a subnode.
+    int ownType(KXContextProtocol* context) const;
+    void updateMeasures();
     platform::Value evaluateCall(KXContextProtocol* context) const;
+    platform::Value evaluateChain(KXContextProtocol* context) const;
 
     int m_tag = 0;
     platform::Value m_value;
@@ -178,6 +209,7 @@ private:
     KXSource m_source = 0;
     platform::Range m_position;
     int m_height = 1;
+    int m_nesting = 0;
     // Decoding only: set while this node's subnodes are decoded, and once it
     // became another decoded node's subnode.
     bool m_decoding = false;

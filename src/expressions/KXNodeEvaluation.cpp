@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 
 using platform::Point;
@@ -250,11 +251,101 @@ Value KXNode::evaluateCall(KXContextProtocol* context) const
     return Value();
 }
 
+namespace {
+
+// A binary operator applied to its left operand's value. `leftType` answers
+// the left operand's type (asked only by a sum); `right` evaluates the right
+// operand, and is not called when the left one decides a logical operator.
+template <class LeftType, class Right>
+Value applyOperator(int tag, const Value& left, LeftType leftType, Right right)
+{
+    switch (tag) {
+    case KXTagPlus: {
+        if (leftType() == KXTypeNumber)
+            return Value(left.toDouble() + right().toDouble());
+        // A missing string operand counts as empty.
+        return Value(left.toString() + right().toString());
+    }
+    case KXTagMinus: return Value(left.toDouble() - right().toDouble());
+    case KXTagMultiply: return Value(left.toDouble() * right().toDouble());
+    case KXTagDivide: return Value(left.toDouble() / right().toDouble());
+    case KXTagRemainder: return Value(std::fmod(left.toDouble(), right().toDouble()));
+    case KXTagEqual:
+    case KXTagNotEqual: {
+        const Value r = right();
+        // An absent left value equals nothing, not even another absent value.
+        const bool equal = !left.isNull() && left.isEqual(r);
+        return boolean(tag == KXTagEqual ? equal : !equal);
+    }
+    case KXTagLess: return plainTruth(left.toDouble() < right().toDouble());
+    case KXTagLessOrEqual: return plainTruth(left.toDouble() <= right().toDouble());
+    case KXTagGreater: return plainTruth(left.toDouble() > right().toDouble());
+    case KXTagGreaterOrEqual: return plainTruth(left.toDouble() >= right().toDouble());
+    case KXTagAnd: return plainTruth(left.toBool() && right().toBool());
+    case KXTagOr: return plainTruth(left.toBool() || right().toBool());
+    default: return Value();
+    }
+}
+
+} // namespace
+
+Value KXNode::evaluateChain(KXContextProtocol* context) const
+{
+    // The left spine of a chain (a + b - c ...) in a loop: only its right
+    // operands and its leftmost operand are evaluated by recursion.
+    std::vector<const KXNode*> spine;
+    const KXNode* node = this;
+    while (node->isChainLink()) {
+        spine.push_back(node);
+        node = node->m_subnodes[0].get();
+    }
+    const KXNode* leftmost = node;
+    Value value = leftmost->evaluateInContext(context);
+    // The type of the node `value` stands for, once asked: a sum has its
+    // left operand's type, every other operator a fixed one.
+    std::optional<int> type;
+    const auto leftType = [&] {
+        if (!type)
+            type = leftmost->typeInContext(context);
+        return *type;
+    };
+    for (size_t i = spine.size(); i-- > 0;) {
+        const KXNode& link = *spine[i];
+        if (link.m_tag == KXTagPlus && leftType() != KXTypeNumber) {
+            // A run of string sums appends to one text instead of copying
+            // the text so far at every operator.
+            QString text = value.toString();
+            for (;; --i) {
+                text += spine[i]->m_subnodes[1]->evaluateInContext(context).toString();
+                if (i == 0 || spine[i - 1]->m_tag != KXTagPlus)
+                    break;
+            }
+            value = Value(text);
+            continue;
+        }
+        value = applyOperator(link.m_tag, value, leftType,
+                              [&] { return link.m_subnodes[1]->evaluateInContext(context); });
+        if (link.m_tag != KXTagPlus)
+            type = link.ownType(context);
+    }
+    return value;
+}
+
 Value KXNode::evaluateInContext(KXContextProtocol* context) const
 {
+    if (isChainLink())
+        return evaluateChain(context);
     const auto operand = [&](size_t i) {
         return i < m_subnodes.size() ? m_subnodes[i]->evaluateInContext(context) : Value();
     };
+    if (isBinaryOperatorTag(m_tag)) {
+        // An operator short of an operand (only from a damaged archive).
+        const auto leftType = [&] {
+            const KXNodePtr left = subnodeAtIndex(0);
+            return left ? left->typeInContext(context) : 0;
+        };
+        return applyOperator(m_tag, operand(0), leftType, [&] { return operand(1); });
+    }
     const auto number = [&](size_t i) { return operand(i).toDouble(); };
     switch (m_tag) {
     case KXTagVariable: return context ? context->valueForVariable(name()) : Value();
@@ -268,32 +359,7 @@ Value KXNode::evaluateInContext(KXContextProtocol* context) const
     }
     case KXTagReal:
     case KXTagString: return m_value;
-    case KXTagPlus: {
-        const KXNodePtr left = subnodeAtIndex(0);
-        if (left && left->typeInContext(context) == KXTypeNumber)
-            return Value(number(0) + number(1));
-        // A missing string operand counts as empty.
-        return Value(operand(0).toString() + operand(1).toString());
-    }
-    case KXTagMinus: return Value(number(0) - number(1));
-    case KXTagMultiply: return Value(number(0) * number(1));
-    case KXTagDivide: return Value(number(0) / number(1));
-    case KXTagRemainder: return Value(std::fmod(number(0), number(1)));
     case KXTagNegation: return Value(-number(0));
-    case KXTagEqual:
-    case KXTagNotEqual: {
-        const Value left = operand(0);
-        const Value right = operand(1);
-        // An absent left value equals nothing, not even another absent value.
-        const bool equal = !left.isNull() && left.isEqual(right);
-        return boolean(m_tag == KXTagEqual ? equal : !equal);
-    }
-    case KXTagLess: return plainTruth(number(0) < number(1));
-    case KXTagLessOrEqual: return plainTruth(number(0) <= number(1));
-    case KXTagGreater: return plainTruth(number(0) > number(1));
-    case KXTagGreaterOrEqual: return plainTruth(number(0) >= number(1));
-    case KXTagAnd: return plainTruth(operand(0).toBool() && operand(1).toBool());
-    case KXTagOr: return plainTruth(operand(0).toBool() || operand(1).toBool());
     case KXTagNot: return plainTruth(!operand(0).toBool());
     case KXTagOrigin: return Value(operand(0).toRect().origin);
     case KXTagSize: return Value(operand(0).toRect().size);

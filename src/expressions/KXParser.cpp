@@ -1,5 +1,7 @@
 #include "expressions/KXParser.h"
 
+#include "platform/StackSpace.h"
+
 using platform::Range;
 using platform::Value;
 
@@ -12,13 +14,15 @@ Range unionRange(Range a, Range b)
     return Range{start, end - start};
 }
 
-// Counts the parser's own recursion so deeply nested input becomes an error
-// instead of a stack overflow.
+// Counts what makes the parser recurse (parentheses, calls, prefix
+// operators, the options of conditionals) so deeply nested input becomes an
+// error instead of a stack overflow, on any thread. Chains of binary
+// operators are read in loops and cost nothing here.
 class NestingGuard {
 public:
     explicit NestingGuard(int& depth) : m_depth(depth) { ++m_depth; }
     ~NestingGuard() { --m_depth; }
-    bool tooDeep() const { return m_depth > KXNode::kMaximumDepth; }
+    bool tooDeep() const { return m_depth > KXNode::kMaximumDepth || !platform::stackHasRoom(); }
 
 private:
     int& m_depth;
@@ -77,7 +81,7 @@ KXNodePtr KXParser::makeNode(int tag, Value value, std::vector<KXNodePtr> subnod
     auto node = KXNode::nodeWithTag(tag, std::move(value), std::move(subnodes));
     node->setPosition(position);
     node->setSource(at.source());
-    if (node->height() > KXNode::kMaximumDepth)
+    if (node->nesting() > KXNode::kMaximumDepth)
         return fail(at, kTooDeep);
     return node;
 }
@@ -100,14 +104,14 @@ KXNodePtr KXParser::parseExpression()
 
 KXNodePtr KXParser::parseConditionals()
 {
-    NestingGuard guard(m_nesting);
-    if (guard.tooDeep())
-        return failAtCurrent(kTooDeep);
     KXNodePtr condition = parseLogicalOrs();
     if (!condition)
         return nullptr;
     if (!currentIs(KXTokenQuestionMark))
         return condition;
+    NestingGuard guard(m_nesting);
+    if (guard.tooDeep())
+        return failAtCurrent(kTooDeep);
     const KXToken question = *token();
     readToken();
     KXNodePtr ifTrue = parseConditionals();
@@ -223,10 +227,10 @@ KXNodePtr KXParser::parseFactor()
 
 KXNodePtr KXParser::parsePrefixedExpression()
 {
-    NestingGuard guard(m_nesting);
-    if (guard.tooDeep())
-        return failAtCurrent(kTooDeep);
     if (currentIs(KXTokenExclamationMark) || currentIs(KXTokenMinus)) {
+        NestingGuard guard(m_nesting);
+        if (guard.tooDeep())
+            return failAtCurrent(kTooDeep);
         const KXToken prefix = *token();
         readToken();
         KXNodePtr operand = parsePrefixedExpression();
@@ -308,6 +312,9 @@ KXNodePtr KXParser::parseString()
 
 KXNodePtr KXParser::parseParentheses()
 {
+    NestingGuard guard(m_nesting);
+    if (guard.tooDeep())
+        return failAtCurrent(kTooDeep);
     readToken();
     KXNodePtr inner = parseExpression();
     if (!inner)
@@ -323,6 +330,9 @@ KXNodePtr KXParser::parseFunction()
     const KXToken name = *token();
     readToken(); // the name
     readToken(); // the "("
+    NestingGuard guard(m_nesting);
+    if (guard.tooDeep())
+        return failAtCurrent(kTooDeep);
     std::vector<KXNodePtr> subnodes;
     subnodes.push_back(makeNode(KXTagFunctionName, name.value(), {}, name, name.position()));
     if (!currentIs(KXTokenCloseParenthesis)) {

@@ -148,8 +148,11 @@ const char* const kBottomleft2b[] = {
     "C minX+0.11451446s minY+0.93667972s minX+0.85376543s minY minX+0.31920192s minY+0.37430552s",
     "C minX minY+2.30815387s minX minY+1.29884028s minX minY+1.63527822s",
 };
+// Its first line runs up the left side to where the corner's curve starts,
+// 1.52866483r below the top, as the bottom-right block's starts 1.52866483r
+// above the bottom: the two corners are each other turned half a turn.
 const char* const kTopleft2b[] = {
-    "L minX minY+1.52866483r",
+    "L minX maxY-1.52866483r",
     "C minX+0.10012126s maxY-0.99544257s minX maxY-1.63527822s minX maxY-1.2988404s",
     "L minX+0.11451443s maxY-0.93667966s",
     "C minX+1.45223153s maxY minX+0.31920189s maxY-0.37430552s minX+0.85376549s maxY",

@@ -152,9 +152,6 @@ TEST(KXParser, DeepNestingIsAnError)
         QString(10000, QLatin1Char('(')),
         QString(10000, QLatin1Char('-')) + QStringLiteral("1"),
         QString(10000, QLatin1Char('!')) + QStringLiteral("a"),
-        QStringLiteral("1") + QStringLiteral(" + 1").repeated(10000),
-        QStringLiteral("a") + QStringLiteral(" && a").repeated(10000),
-        QStringLiteral("1") + QStringLiteral(" < 1").repeated(10000),
         QStringLiteral("a ? 1 : ").repeated(10000) + QStringLiteral("2"),
         QStringLiteral("p") + QStringLiteral(".x").repeated(10000),
         QStringLiteral("max(").repeated(10000) + QStringLiteral("1"),
@@ -164,10 +161,16 @@ TEST(KXParser, DeepNestingIsAnError)
         ASSERT_FALSE(p.node) << text.left(20).toStdString();
         EXPECT_EQ(p.error->message(), tooDeep) << text.left(20).toStdString();
     }
-    // Moderate nesting is fine.
+    // Moderate nesting is fine, and chains of binary operators are not nesting.
     const QString fine = QString(100, QLatin1Char('(')) + QStringLiteral("1") + QString(100, QLatin1Char(')'));
     EXPECT_TRUE(parse(fine).node);
-    EXPECT_TRUE(parse(QStringLiteral("1") + QStringLiteral(" + 1").repeated(200)).node);
+    const QString chains[] = {
+        QStringLiteral("1") + QStringLiteral(" + 1").repeated(10000),
+        QStringLiteral("a") + QStringLiteral(" && a").repeated(10000),
+        QStringLiteral("1") + QStringLiteral(" < 1").repeated(10000),
+    };
+    for (const QString& text : chains)
+        EXPECT_TRUE(parse(text).node) << text.left(20).toStdString();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cmath>
 
 using namespace platform;
@@ -108,6 +109,94 @@ Point darkCentroid(const Bitmap& b)
     return n ? Point{sx / n, sy / n} : Point{-1, -1};
 }
 
+// Compares every pixel with what `expected` computes for it (straight
+// RGBA, 0...255), within `tolerance` per channel; colour is not compared
+// where the expected pixel is (nearly) transparent.
+void expectMatchesComputation(const Bitmap& b, const std::function<std::array<double, 4>(int x, int y)>& expected,
+                              double tolerance, const char* name)
+{
+    int bad = 0;
+    double worst = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            const std::array<double, 4> e = expected(x, y);
+            if (e[3] < 0)
+                continue;  // not predicted (an antialiased boundary)
+            const RGBA8 p = b.pixelRGBA8(x, y);
+            double d = std::fabs(p.a - e[3]);
+            if (e[3] > 8)
+                d = std::max({d, std::fabs(p.r - e[0]), std::fabs(p.g - e[1]), std::fabs(p.b - e[2])});
+            if (d > tolerance && bad++ < 5)
+                ADD_FAILURE() << name << " at " << x << ", " << y << ": " << int(p.r) << " " << int(p.g) << " "
+                              << int(p.b) << " " << int(p.a) << " instead of " << e[0] << " " << e[1] << " " << e[2]
+                              << " " << e[3];
+            worst = std::max(worst, d);
+        }
+    EXPECT_EQ(bad, 0) << name << ": worst channel difference " << worst;
+}
+
+// Coverage of each pixel by a shape (device coordinates, y down), sampled
+// on an 8 × 8 grid, then blurred by a Gaussian of deviation sigma (the
+// blur radius / 2) and moved by (dx, dy) pixels: an independent model of a
+// shadow's alpha.
+std::vector<double> blurredCoverage(int w, int h, const std::function<bool(double x, double y)>& inside, double sigma,
+                                    int dx, int dy)
+{
+    const int margin = int(std::ceil(4 * sigma)) + std::abs(dx) + std::abs(dy);
+    const int W = w + 2 * margin, H = h + 2 * margin;
+    std::vector<double> cover(size_t(W * H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int n = 0;
+            for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < 8; ++i)
+                    n += inside(x - margin + (i + 0.5) / 8, y - margin + (j + 0.5) / 8);
+            cover[size_t(y * W + x)] = n / 64.0;
+        }
+    const int r = int(std::ceil(3 * sigma));
+    std::vector<double> kernel;
+    double sum = 0;
+    for (int k = -r; k <= r; ++k) {
+        kernel.push_back(std::exp(-k * k / (2 * sigma * sigma)));
+        sum += kernel.back();
+    }
+    for (double& k : kernel)
+        k /= sum;
+    // Separable: rows, then columns.
+    std::vector<double> rows(cover.size()), out(cover.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            double v = 0;
+            for (int k = -r; k <= r; ++k)
+                if (x + k >= 0 && x + k < W)
+                    v += kernel[size_t(k + r)] * cover[size_t(y * W + x + k)];
+            rows[size_t(y * W + x)] = v;
+        }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            double v = 0;
+            for (int k = -r; k <= r; ++k)
+                if (y + k >= 0 && y + k < H)
+                    v += kernel[size_t(k + r)] * rows[size_t((y + k) * W + x)];
+            out[size_t(y * W + x)] = v;
+        }
+    std::vector<double> result(size_t(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            result[size_t(y * w + x)] = out[size_t((y - dy + margin) * W + (x - dx + margin))];
+    return result;
+}
+
+// Fraction of a pixel inside a shape (device coordinates, y down), 8 × 8 samples.
+double pixelCoverage(int x, int y, const std::function<bool(double x, double y)>& inside)
+{
+    int n = 0;
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+            n += inside(x + (i + 0.5) / 8, y + (j + 0.5) / 8);
+    return n / 64.0;
+}
+
 } // namespace
 
 TEST(ContextBlendMode, NumbersAndFallback)
@@ -136,7 +225,22 @@ TEST(ContextShadow, DirectionAndBlurUnderRotatedCTM)
         });
     };
     const Bitmap sharp = scene(0), blurred = scene(8);
-    expectMatchesFixture(blurred, "shadow_rotated");
+    // The square in device pixels (y down): turned by 30° about (48, 48).
+    const auto square = [](double x, double y) {
+        const double ux = x - 48, uy = (96 - y) - 48;
+        const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+        const double px = c * ux + s * uy, py = -s * ux + c * uy;
+        return std::fabs(px) <= 16 && std::fabs(py) <= 16;
+    };
+    const std::vector<double> shadow = blurredCoverage(96, 96, square, 4, 10, 10);
+    expectMatchesComputation(blurred, [&](int x, int y) -> std::array<double, 4> {
+        const double grey = 255 * (1 - shadow[size_t(y * 96 + x)]);
+        // The square's own edge pixels are not predicted.
+        const double c = pixelCoverage(x, y, square);
+        if (c > 0 && c < 1)
+            return {0, 0, 0, -1};
+        return c == 1 ? std::array<double, 4>{255, 127.5, 0, 255} : std::array<double, 4>{grey, grey, grey, 255};
+    }, 12, "shadow_rotated");
     // Offset (10, −10) with y up moves the shadow right and down on screen.
     const Point c = darkCentroid(sharp);
     EXPECT_GT(c.x, 48 + 5);
@@ -192,31 +296,168 @@ TEST(ContextShadow, InnerShadowCastsIntoTheClip)
         c.fillPath(inverted, WindingRule::EvenOdd);
         c.restoreGState();
     });
-    expectMatchesFixture(b, "inner_shadow");
+    // Inside the oval: its colour darkened by the shadow of everything
+    // outside it, moved 6 pixels down and blurred (σ 3), at 0.8; outside it
+    // nothing. Pixels the oval's edge crosses are not predicted.
+    const auto outsideOval = [](double x, double y) { return std::hypot(x - 32, y - 32) > 24; };
+    const std::vector<double> shadow = blurredCoverage(64, 64, outsideOval, 3, 0, 6);
+    expectMatchesComputation(b, [&](int x, int y) -> std::array<double, 4> {
+        const double c = pixelCoverage(x, y, [&](double px, double py) { return !outsideOval(px, py); });
+        if (c == 0)
+            return {0, 0, 0, 0};
+        if (c < 1)
+            return {0, 0, 0, -1};
+        const double keep = 1 - 0.8 * shadow[size_t(y * 64 + x)];
+        return {0.2 * 255 * keep, 0.6 * 255 * keep, 255 * keep, 255};
+    }, 12, "inner_shadow");
     // y-up: the shadow comes from above (offset down), so the top of the
     // oval inside is darker than its bottom; outside stays transparent.
     EXPECT_LT(b.pixelRGBA8(32, 12).b, b.pixelRGBA8(32, 52).b);
     EXPECT_EQ(b.pixelRGBA8(2, 2).a, 0);
 }
 
-// Every blend code over the same backdrop.
-TEST(ContextBlendMode, EveryCode)
+// The compositing and blending formulas, written independently of the
+// renderer: reads "mode Sr Sg Sb Sa Dr Dg Db Da" (straight colour, 0...1;
+// the source is transparent where the shape does not reach) and prints the
+// straight result, 0...255.
+const char* const kBlendScript = R"PY(
+import sys, math
+def lum(c): return 0.3*c[0] + 0.59*c[1] + 0.11*c[2]
+def clip(c):
+    l = lum(c); n = min(c); x = max(c)
+    if n < 0: c = [l + (v - l) * l / (l - n) for v in c]
+    if x > 1: c = [l + (v - l) * (1 - l) / (x - l) for v in c]
+    return c
+def setlum(c, l):
+    d = l - lum(c)
+    return clip([v + d for v in c])
+def sat(c): return max(c) - min(c)
+def setsat(c, s):
+    order = sorted(range(3), key=lambda i: c[i])
+    lo, mid, hi = order
+    out = [0.0, 0.0, 0.0]
+    if c[hi] > c[lo]:
+        out[mid] = (c[mid] - c[lo]) * s / (c[hi] - c[lo])
+        out[hi] = s
+    return out
+def softD(b): return ((16*b - 12)*b + 4)*b if b <= 0.25 else math.sqrt(b)
+def hard(b, s): return b*2*s if s <= 0.5 else b + (2*s - 1) - b*(2*s - 1)
+SEP = {
+    1: lambda b, s: b*s,
+    2: lambda b, s: b + s - b*s,
+    3: lambda b, s: hard(s, b),
+    4: min, 5: max,
+    6: lambda b, s: 0.0 if b == 0 else (1.0 if s >= 1 else min(1.0, b/(1 - s))),
+    7: lambda b, s: 1.0 if b == 1 else (0.0 if s <= 0 else 1 - min(1.0, (1 - b)/s)),
+    8: lambda b, s: b - (1 - 2*s)*b*(1 - b) if s <= 0.5 else b + (2*s - 1)*(softD(b) - b),
+    9: hard,
+    10: lambda b, s: abs(b - s),
+    11: lambda b, s: b + s - 2*b*s,
+}
+NONSEP = {
+    12: lambda b, s: setlum(setsat(s, sat(b)), lum(b)),
+    13: lambda b, s: setlum(setsat(b, sat(s)), lum(b)),
+    14: lambda b, s: setlum(s, lum(b)),
+    15: lambda b, s: setlum(b, lum(s)),
+}
+# Porter-Duff: (source factor, destination factor) from (as, ab).
+PD = {
+    16: lambda a, b: (0, 0), 17: lambda a, b: (1, 0), 18: lambda a, b: (b, 0), 19: lambda a, b: (1 - b, 0),
+    20: lambda a, b: (b, 1 - a), 21: lambda a, b: (1 - b, 1), 22: lambda a, b: (0, a), 23: lambda a, b: (0, 1 - a),
+    24: lambda a, b: (1 - b, a), 25: lambda a, b: (1 - b, 1 - a),
+}
+for line in sys.stdin:
+    v = line.split()
+    m = int(v[0]); S = list(map(float, v[1:4])); a_s = float(v[4]); B = list(map(float, v[5:8])); a_b = float(v[8])
+    if m == 27:
+        ps = [min(1.0, S[i]*a_s + B[i]*a_b) for i in range(3)]; ao = min(1.0, a_s + a_b)
+    elif m in PD:
+        fs, fb = PD[m](a_s, a_b)
+        ps = [S[i]*a_s*fs + B[i]*a_b*fb for i in range(3)]; ao = a_s*fs + a_b*fb
+    else:
+        if m == 0: mixed = S
+        elif m in SEP: mixed = [SEP[m](B[i], S[i]) for i in range(3)]
+        else: mixed = NONSEP[m](B, S)
+        ps = [S[i]*a_s*(1 - a_b) + B[i]*a_b*(1 - a_s) + a_s*a_b*mixed[i] for i in range(3)]
+        ao = a_s + a_b*(1 - a_s)
+    col = [p/ao if ao > 0 else 0.0 for p in ps]
+    print(' '.join('%.4f' % (x*255) for x in col + [ao]))
+)PY";
+
+// Every blend code over the same backdrop, checked where the shape covers a
+// pixel fully or not at all: inside and outside the oval, over the backdrop
+// and over nothing.
+TEST(ContextBlendMode, EveryCodeMatchesTheFormulas)
 {
+    DL_REQUIRE_PROGRAM("/usr/bin/python3");
     const int cell = 20;
-    const Bitmap b = render(7 * cell, 4 * cell, [&](Context& c) {
-        for (int i = 0; i < kBlendModeCount; ++i) {
-            const double x = (i % 7) * cell, y = (i / 7) * cell;
-            c.saveGState();
-            c.clipToRect(Rect(x, y, cell, cell));
-            c.setFillColor(rgb(0.1, 0.4, 0.8, 0.9));
-            c.fillRect(Rect(x, y, cell * 0.6, cell));
-            c.setFillColor(rgb(0.9, 0.6, 0.1, 0.7));
-            c.setBlendMode(BlendMode(i));
-            c.fillPath(oval(Rect(x + 4, y + 4, cell - 8, cell - 8)));
-            c.restoreGState();
+    const auto scene = [&](bool withShape) {
+        return render(7 * cell, 4 * cell, [&](Context& c) {
+            for (int i = 0; i < kBlendModeCount; ++i) {
+                const double x = (i % 7) * cell, y = (i / 7) * cell;
+                c.saveGState();
+                c.clipToRect(Rect(x, y, cell, cell));
+                c.setFillColor(rgb(0.1, 0.4, 0.8, 0.9));
+                c.fillRect(Rect(x, y, cell * 0.6, cell));
+                if (withShape) {
+                    c.setFillColor(rgb(0.9, 0.6, 0.1, 0.7));
+                    c.setBlendMode(BlendMode(i));
+                    c.fillPath(oval(Rect(x + 4, y + 4, cell - 8, cell - 8)));
+                }
+                c.restoreGState();
+            }
+        }, true);
+    };
+    const Bitmap blended = scene(true), backdrop = scene(false);
+    // Pixels (offsets in a cell) wholly inside or outside the oval (centre
+    // (10, 10), radius 6) and the backdrop (x < 12).
+    struct Probe {
+        int dx, dy;
+        bool inShape;
+    };
+    const Probe probes[] = {{9, 10, true}, {13, 10, true}, {2, 2, false}, {17, 2, false}};
+    struct Check {
+        int mode;
+        Probe probe;
+    };
+    std::vector<Check> checks;
+    QByteArray input;
+    for (int mode = 0; mode < kBlendModeCount; ++mode) {
+        if (BlendMode(mode) == BlendMode::PlusDarker)
+            continue;  // defined for opaque colours only: see PlusDarkerAndPlusLighterByFormula
+        for (const Probe& p : probes) {
+            // Clear and copy change only the shape's pixels.
+            const bool bounded = BlendMode(mode) == BlendMode::Clear || BlendMode(mode) == BlendMode::Copy;
+            if (!p.inShape && bounded)
+                continue;
+            const RGBA8 d = backdrop.pixelRGBA8((mode % 7) * cell + p.dx, (mode / 7) * cell + p.dy);
+            input += QByteArray::number(mode) + (p.inShape ? " 0.9 0.6 0.1 0.7" : " 0 0 0 0");
+            for (int v : {int(d.r), int(d.g), int(d.b), int(d.a)})
+                input += ' ' + QByteArray::number(v / 255.0, 'g', 17);
+            input += '\n';
+            checks.push_back({mode, p});
         }
-    }, true);
-    expectMatchesFixture(b, "blend_modes");
+    }
+    QByteArray output;
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                      {QStringLiteral("-c"), QString::fromUtf8(kBlendScript)}, &output, input),
+              0);
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    ASSERT_EQ(size_t(lines.size()), checks.size());
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const Check& k = checks[i];
+        const QList<QByteArray> e = lines[qsizetype(i)].split(' ');
+        const RGBA8 p = blended.pixelRGBA8((k.mode % 7) * cell + k.probe.dx, (k.mode / 7) * cell + k.probe.dy);
+        const double alpha = e[3].toDouble();
+        const std::string where = "mode " + std::to_string(k.mode) + " at " + std::to_string(k.probe.dx) + ", "
+            + std::to_string(k.probe.dy);
+        EXPECT_NEAR(p.a, alpha, 2) << where;
+        // Compared premultiplied, the form the pixels are stored in: the
+        // straight colour of a faint pixel carries little precision.
+        const int channels[3] = {p.r, p.g, p.b};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(channels[c] * p.a / 255.0, e[c].toDouble() * alpha / 255, 2) << where << " channel " << c;
+    }
 }
 
 TEST(ContextBlendMode, PlusDarkerAndPlusLighterByFormula)
@@ -296,7 +537,33 @@ TEST(ContextLayers, UnboundedAndBoundedWithShadow)
         c.fillPath(oval(Rect(64, 0, 56, 56)));  // cut to the rect
         c.endTransparencyLayer();
     }, true);
-    expectMatchesFixture(b, "layers_shadow");
+    // Each layer is composited once: its shadow (its content's coverage
+    // blurred, σ 2, moved 4 right and 4 down, at 0.7) and then its content,
+    // both at the alpha 0.6 of the moment it began. Pixels an edge of a layer's
+    // content crosses are not predicted.
+    const auto firstLayer = [](double x, double y) {
+        return (x >= 8 && x <= 38 && y >= 8 && y <= 38) || (x >= 24 && x <= 54 && y >= 24 && y <= 54);
+    };
+    const auto secondLayer = [](double x, double y) {
+        return x >= 72 && x <= 112 && y >= 8 && y <= 48 && std::hypot(x - 92, y - 28) <= 28;
+    };
+    const std::vector<double> firstShadow = blurredCoverage(128, 64, firstLayer, 2, 4, 4);
+    const std::vector<double> secondShadow = blurredCoverage(128, 64, secondLayer, 2, 4, 4);
+    expectMatchesComputation(b, [&](int x, int y) -> std::array<double, 4> {
+        std::array<double, 3> c{255, 255, 255};
+        const auto over = [&](std::array<double, 3> colour, double a) {
+            for (int i = 0; i < 3; ++i)
+                c[size_t(i)] = colour[size_t(i)] * a + c[size_t(i)] * (1 - a);
+        };
+        const double first = pixelCoverage(x, y, firstLayer), second = pixelCoverage(x, y, secondLayer);
+        if ((first > 0 && first < 1) || (second > 0 && second < 1))
+            return {0, 0, 0, -1};
+        over({0, 0, 0}, 0.6 * 0.7 * firstShadow[size_t(y * 128 + x)]);
+        over({0.9 * 255, 0.1 * 255, 0.1 * 255}, 0.6 * first);
+        over({0, 0, 0}, 0.6 * 0.7 * secondShadow[size_t(y * 128 + x)]);
+        over({0.1 * 255, 0.5 * 255, 0.1 * 255}, 0.6 * second);
+        return {c[0], c[1], c[2], 255};
+    }, 12, "layers_shadow");
     EXPECT_EQ(b.pixelRGBA8(30, 30), b.pixelRGBA8(20, 20)) << "overlap composited once";
     // The bounded layer's content stops at the rect; its shadow extends past it.
     EXPECT_EQ(b.pixelRGBA8(70, 30).r, 255);
@@ -358,7 +625,21 @@ TEST(ContextGradient, RadialWithEachExtendFlag)
             c.restoreGState();
         }
     }, true);
-    expectMatchesFixture(b, "radial_extend");
+    // The colour at a pixel centre follows from its distance d to the centre:
+    // t = (d − 6) / 10 between the colours, the end colours before and after
+    // where the flags allow, nothing elsewhere. Pixels next to the two circles
+    // are not predicted.
+    expectMatchesComputation(b, [](int x, int y) -> std::array<double, 4> {
+        const int i = x / 40;
+        const double d = std::hypot(x + 0.5 - (i * 40 + 20), y + 0.5 - 20);
+        if (std::fabs(d - 6) < 1 || std::fabs(d - 16) < 1)
+            return {0, 0, 0, -1};
+        const bool before = i == 1 || i == 3, after = i == 2 || i == 3;
+        if ((d < 6 && !before) || (d > 16 && !after))
+            return {0, 0, 0, 0};
+        const double t = std::clamp((d - 6) / 10, 0.0, 1.0);
+        return {255 * (1 + (0.6 - 1) * t), 255 * (0.8 - 0.8 * t), 255 * (0.6 * t), 255};
+    }, 2, "radial_extend");
     // Inside the start circle only with "before", outside the end only with "after".
     EXPECT_EQ(b.pixelRGBA8(20, 20).a, 0);
     EXPECT_EQ(b.pixelRGBA8(60, 20).a, 255);
@@ -371,10 +652,10 @@ TEST(ContextGradient, RadialWithEachExtendFlag)
 
 TEST(ContextStroke, DashesWithPhaseAndHairlines)
 {
-    const Bitmap b = render(64, 48, [](Context& c) {
+    const double phases[3] = {0, 2, 5};
+    const Bitmap b = render(64, 48, [&](Context& c) {
         c.setStrokeColor(rgb(0, 0, 0));
         c.setLineWidth(2);
-        const double phases[3] = {0, 2, 5};
         for (int i = 0; i < 3; ++i) {
             c.setLineDash(phases[i], {6, 3});
             BezierPath p;
@@ -400,7 +681,34 @@ TEST(ContextStroke, DashesWithPhaseAndHairlines)
         c.strokePath(hair);
         c.restoreGState();
     }, true);
-    expectMatchesFixture(b, "dashes_hairlines");
+    // Area coverage: each dashed line covers rows 4 + 8i and 5 + 8i where
+    // its dashes (6 on, 3 off, shifted by the phase, starting at x = 2) cover
+    // the column; the solid line rows 28 and 29 from x = 2 to 62; the
+    // hairlines one row (38) from x = 2 to 62 and one column (56) from y = 34
+    // to 46.
+    const auto dashCoverage = [&](int x, double phase) {
+        double covered = 0;
+        for (int k = 0; k < 64; ++k) {
+            const double u = x - 2 + (k + 0.5) / 64;
+            if (u >= 0 && u <= 60 && std::fmod(u + phase, 9) < 6)
+                covered += 1.0 / 64;
+        }
+        return covered;
+    };
+    expectMatchesComputation(b, [&](int x, int y) -> std::array<double, 4> {
+        double coverage = 0;
+        const bool inLine = x >= 2 && x < 62;
+        for (int i = 0; i < 3; ++i)
+            if (y == 4 + 8 * i || y == 5 + 8 * i)
+                coverage = dashCoverage(x, phases[i]);
+        if ((y == 28 || y == 29 || y == 38) && inLine)
+            coverage = 1;
+        if (x == 56 && y >= 34 && y < 46)
+            coverage = 1;
+        // A column a dash edge crosses inside is covered in part; sampling
+        // 64 points a pixel predicts it within 1/64.
+        return {0, 0, 0, 255 * coverage};
+    }, 5, "dashes_hairlines");
     // The solid line has no gaps.
     for (int x = 3; x < 61; ++x)
         EXPECT_GT(b.pixelRGBA8(x, 29).a, 200) << x;
@@ -436,7 +744,13 @@ TEST(ContextState, UnbalancedRestoresLeaveTheDrawingIntact)
         c.endTransparencyLayer();
         EXPECT_EQ(c.gStateDepth(), 0);
     }, true);
-    expectMatchesFixture(b, "unbalanced_restores");
+    // Green on the left half and the top right quarter, blue on the bottom
+    // right quarter: no clip or colour leaked from the unbalanced calls.
+    expectMatchesComputation(b, [](int x, int y) -> std::array<double, 4> {
+        if (x >= 24 && y >= 24)
+            return {0, 0, 255, 255};
+        return {0, 127.5, 0, 255};
+    }, 1, "unbalanced_restores");
     EXPECT_EQ(b.pixelPremultiplied(40, 10), b.pixelPremultiplied(10, 40));
     EXPECT_EQ(b.pixelRGBA8(40, 40).b, 255);
 }
