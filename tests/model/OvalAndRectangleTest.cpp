@@ -38,18 +38,6 @@ std::vector<PathElementType> types(const BezierPath& path)
     return list;
 }
 
-template <class T>
-std::shared_ptr<T> archivedAndRead(const std::shared_ptr<T>& graphic)
-{
-    QString error;
-    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(graphic, &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    auto back = std::dynamic_pointer_cast<T>(
-        platform::KeyedUnarchiver::unarchivedObjectOfClass(T::staticClassInfo().name(), data, &error));
-    EXPECT_TRUE(back) << error.toStdString();
-    return back;
-}
-
 } // namespace
 
 class ShapeTest : public PathGraphicTest {

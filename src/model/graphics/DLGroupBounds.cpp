@@ -209,6 +209,18 @@ void DLGroup::setScaleY(double value)
         makeAllShapesAndGroupsAndFramesDirty();
 }
 
+void DLGroup::setDisplayAnchorX(double value)
+{
+    DLChangeBracket changes(document());
+    setAnchorX(anchorX() + (value - displayAnchorX()));
+}
+
+void DLGroup::setDisplayAnchorY(double value)
+{
+    DLChangeBracket changes(document());
+    setAnchorY(anchorY() + (value - displayAnchorY()) * (isOnFlippedCanvas() ? -1 : 1));
+}
+
 void DLGroup::moveByOffset(const Point& offset)
 {
     setAnchorX(anchorX() + offset.x);
@@ -284,12 +296,7 @@ void DLGroup::forceZeroOriginIfGroupDoesNotNeedTransformation()
 
 bool DLGroup::needsTransformation() const
 {
-    if (isLocallyTransformed())
-        return true;
-    for (const char* key : {"displayRotation", "displayScaleX", "displayScaleY", "displayAnchorX", "displayAnchorY"})
-        if (hasVariableValueForProperty(QString::fromLatin1(key)))
-            return true;
-    return false;
+    return isTransformedAboutAnchor();
 }
 
 bool DLGroup::containsTransformedGraphic() const
