@@ -35,8 +35,14 @@ void BM_OneBracketMovesAThousandChildren(benchmark::State& state)
 {
     auto document = benchsupport::newDocument();
     auto group = thousandChildren(*document);
-    // Where the content's box lies on the canvas. The group's own x stays 0:
-    // when the change closes, the anchor returns to the box's default corner.
+    // With argument 1 the group's anchor follows its content back to the
+    // box's default corner when the change closes (a second move of every
+    // child); with 0 it stays, and the change is the one move alone.
+    const bool anchorFollows = state.range(0) != 0;
+    group->setIsKeepingAnchorAtDefaultPosition(anchorFollows);
+    document->undoManager().endAutomaticGrouping();
+    // Where the content's box lies on the canvas (when the anchor follows,
+    // the group's own x stays 0).
     auto contentOnCanvas = [&] { return group->canvasFromShapeTransform().transformPoint(group->position()).x; };
     double step = 1;
     for (auto _ : state) {
@@ -51,7 +57,7 @@ void BM_OneBracketMovesAThousandChildren(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_OneBracketMovesAThousandChildren)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneBracketMovesAThousandChildren)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OneDragStepResizesAThousandChildren(benchmark::State& state)
 {

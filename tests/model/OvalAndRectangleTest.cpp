@@ -307,13 +307,15 @@ TEST_F(ShapeTest, MirroringMovesTheCornerFlags)
 TEST_F(ShapeTest, InsetAndStyleTransferMoveTheRadius)
 {
     struct Inset {
-        double radius, amount, after;
-    } insets[] = {{4, 3, 1}, {2, 3, 0}, {0, 3, 0}, {0, -3, 0}, {4, -3, 7}};
+        double radius, amount, after, width;
+    } insets[] = {{4, 3, 1, 94}, {2, 3, 0, 94}, {0, 3, 0, 94}, {0, -3, 0, 106}, {4, -3, 7, 106},
+                  {40, 30, 10, 100}}; // the rect cannot collapse, the radius still follows
     for (const auto& c : insets) {
         SCOPED_TRACE(testing::Message() << c.radius << " inset " << c.amount);
         auto r = rounded(Rect(0, 0, 100, 60), c.radius);
         r->insetByAmount(c.amount);
         EXPECT_EQ(r->cornerRadius(), c.after);
+        EXPECT_EQ(r->width(), c.width);
     }
 
     auto source = rounded(Rect(0, 0, 100, 60), 12);

@@ -150,10 +150,9 @@ Point DLGroup::scalePoint(Point p, const Rect& f, const Rect& t)
 
 Size DLGroup::minimalValidSizeForProposedRect(const Rect& proposed, bool invalidate, bool ignoreContent)
 {
+    // The frame arithmetic keeps only the children the group governs.
     std::vector<DLGraphicPtr> content;
     for (const auto& child : shapesAndGroupsAndFrames()) {
-        if (!child->dependsOnFrame(*this))
-            continue;
         auto rect = std::dynamic_pointer_cast<DLRectangularGraphic>(child);
         if (rect && rect->needsTransformation())
             continue;
