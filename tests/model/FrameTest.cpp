@@ -7,7 +7,11 @@
 
 #include "support/TestSupport.h"
 
+#include "render/FakeTransformer.h"
+
 #include "model/graphics/DLBezier.h"
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Services.h"
 
@@ -341,4 +345,52 @@ TEST_F(FrameTest, StrictnessUndoArchiveAndAttributes)
     for (const char* unbindable : {"displayRotation", "displayX", "displayY", "displayScaleX", "displayScaleY",
                                    "position", "visibilityMode", "alpha"})
         EXPECT_FALSE(names.contains(QLatin1String(unbindable))) << unbindable;
+}
+
+TEST_F(FrameTest, TheDashedOutlineShowsInTheActiveGroupAndRedWhenInvalid)
+{
+    struct Ink {
+        int red = 0, other = 0;
+    };
+    auto draw = [](DLFrame& frame) {
+        constexpr int size = 64;
+        platform::Bitmap bitmap(size, size);
+        {
+            auto context = platform::Context::bitmapContext(bitmap);
+            platform::Context::Scope current(context.get());
+            FakeTransformer transformer;
+            frame.drawInterfaceWithTransformer(transformer);
+        }
+        Ink ink;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const platform::RGBA8 p = bitmap.pixelRGBA8(x, y);
+                if (p.a < 128)
+                    continue;
+                (p.r > 200 && p.g < 60 && p.b < 60 ? ink.red : ink.other)++;
+            }
+        return ink;
+    };
+    auto group = newGroup();
+    auto frame = newFrame(Rect(10, 10, 30, 30), group);
+    const Point origin = frame->canvasFromGroupTransform().transformPoint(Point{0, 0});
+    // The group's origin on the canvas origin: the frame lies at (10, 10) of the view.
+    group->setAnchor(Point{group->anchorX() - origin.x, group->anchorY() - origin.y});
+    step();
+
+    Ink ink = draw(*frame);
+    EXPECT_EQ(ink.red + ink.other, 0); // not the active group
+
+    canvas->setActiveGroup(group);
+    ink = draw(*frame);
+    EXPECT_GT(ink.other, 20);
+    EXPECT_EQ(ink.red, 0);
+    EXPECT_LT(ink.other, 4 * 30 * 2); // dashed: about half of the outline
+
+    canvas->lockAutoresizing();
+    frame->setIsInvalid(true);
+    ink = draw(*frame);
+    EXPECT_GT(ink.red, 20);
+    EXPECT_EQ(ink.other, 0);
+    canvas->unlockAutoresizing();
 }
