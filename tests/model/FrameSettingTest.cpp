@@ -21,18 +21,6 @@ using platform::Point;
 using platform::Rect;
 using platform::Value;
 
-// What a drag records when it starts: the rect, the anchor and the four
-// transforms (no "autoresizing" mark).
-platform::ValueDictionary modificationContext(const DLRectangularGraphic& g)
-{
-    platform::ValueDictionary context;
-    context.insert(Value(DLContextKey::rectInShapeSpace), Value(g.rectInShapeSpace()));
-    context.insert(Value(DLContextKey::anchor), Value(g.anchor()));
-    for (const auto& [name, transform] : g.transformations())
-        context.insert(Value(name), DLValueWithTransform(transform));
-    return context;
-}
-
 QTransform qt(const AffineTransform& t)
 {
     return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);

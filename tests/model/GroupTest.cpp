@@ -6,6 +6,7 @@
 
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
@@ -100,6 +101,8 @@ TEST_F(GroupTest, ClipsAndTheirRemoval)
     group->addGraphic(oval);
     auto subgroup = newGroup(group);
     auto plain = newRect(group);
+    auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+    group->addGraphic(symbol);
     EXPECT_EQ(group->validClips(), (std::vector<DLGraphicPtr>{frame, oval}));
 
     group->setClip(oval);
@@ -286,6 +289,32 @@ TEST_F(GroupTest, TheAnchorFollowsTheContentUnlessRotated)
     step();
     expectPoint(group->anchor(), 30, 40);
     EXPECT_TRUE(group->needsTransformation());
+}
+
+TEST_F(GroupTest, DisplayedAnchorsMoveTheAnchorButNotTheContent)
+{
+    struct Case {
+        bool flipped;
+        double dx, dy, anchorDx, anchorDy;
+    } cases[] = {{false, 5, 5, 5, 5}, {true, 5, 5, 5, -5}, {true, -2, -3, -2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flipped " << c.flipped << " by " << c.dx << ", " << c.dy);
+        canvas->setIsFlipped(c.flipped);
+        step();
+        auto group = newGroup();
+        group->setIsKeepingAnchorAtDefaultPosition(false);
+        square(group, Point{10, 20});
+        const Point anchor = group->anchor();
+        const Rect content = group->cachedBounds();
+        const Point shown{group->displayAnchorX(), group->displayAnchorY()};
+        group->setDisplayAnchorX(shown.x + c.dx);
+        group->setDisplayAnchorY(shown.y + c.dy);
+        step();
+        expectPoint(group->anchor(), anchor.x + c.anchorDx, anchor.y + c.anchorDy);
+        EXPECT_EQ(group->cachedBounds(), content);
+        EXPECT_NEAR(group->displayAnchorX(), shown.x + c.dx, 1e-9);
+        EXPECT_NEAR(group->displayAnchorY(), shown.y + c.dy, 1e-9);
+    }
 }
 
 TEST_F(GroupTest, BoundAnchorsButNotPositionsNeedATransformation)

@@ -38,18 +38,6 @@ std::vector<PathElementType> types(const BezierPath& path)
     return list;
 }
 
-template <class T>
-std::shared_ptr<T> archivedAndRead(const std::shared_ptr<T>& graphic)
-{
-    QString error;
-    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(graphic, &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    auto back = std::dynamic_pointer_cast<T>(
-        platform::KeyedUnarchiver::unarchivedObjectOfClass(T::staticClassInfo().name(), data, &error));
-    EXPECT_TRUE(back) << error.toStdString();
-    return back;
-}
-
 } // namespace
 
 class ShapeTest : public PathGraphicTest {
@@ -319,13 +307,15 @@ TEST_F(ShapeTest, MirroringMovesTheCornerFlags)
 TEST_F(ShapeTest, InsetAndStyleTransferMoveTheRadius)
 {
     struct Inset {
-        double radius, amount, after;
-    } insets[] = {{4, 3, 1}, {2, 3, 0}, {0, 3, 0}, {0, -3, 0}, {4, -3, 7}};
+        double radius, amount, after, width;
+    } insets[] = {{4, 3, 1, 94}, {2, 3, 0, 94}, {0, 3, 0, 94}, {0, -3, 0, 106}, {4, -3, 7, 106},
+                  {40, 30, 10, 100}}; // the rect cannot collapse, the radius still follows
     for (const auto& c : insets) {
         SCOPED_TRACE(testing::Message() << c.radius << " inset " << c.amount);
         auto r = rounded(Rect(0, 0, 100, 60), c.radius);
         r->insetByAmount(c.amount);
         EXPECT_EQ(r->cornerRadius(), c.after);
+        EXPECT_EQ(r->width(), c.width);
     }
 
     auto source = rounded(Rect(0, 0, 100, 60), 12);

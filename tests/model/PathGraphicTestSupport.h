@@ -7,8 +7,22 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLLibrary.h"
+#include "platform/KeyedArchiver.h"
 
 #include <gtest/gtest.h>
+
+// The graphic written to a keyed archive and read back as its own class.
+template <class T>
+std::shared_ptr<T> archivedAndRead(const std::shared_ptr<T>& graphic)
+{
+    QString error;
+    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(graphic, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    auto back = std::dynamic_pointer_cast<T>(
+        platform::KeyedUnarchiver::unarchivedObjectOfClass(T::staticClassInfo().name(), data, &error));
+    EXPECT_TRUE(back) << error.toStdString();
+    return back;
+}
 
 // Counts the closed change brackets (one per setter call that stores).
 class CountingPathGraphic : public DLPathGraphic {

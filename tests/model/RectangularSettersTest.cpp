@@ -251,6 +251,36 @@ TEST_F(RectangularTest, MovingRelativeToTheAnchorFollowsTheRotation)
     expectPoint(g->anchor(), 10, 10);
 }
 
+TEST_F(RectangularTest, InsetKeepsTheCentreAndTheAnchorsRelativePlace)
+{
+    struct Case {
+        double amount, width, height;
+    } cases[] = {{10, 30, 80}, {-5, 60, 110}, {24, 2, 52}, {25, 50, 100}, {30, 50, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "inset " << c.amount);
+        auto g = newRect();
+        g->setFrame(platform::Rect(0, 0, 50, 100));
+        g->setRotation(30);
+        // The anchor at a fifth of the width and three tenths of the height.
+        g->setAnchorWithoutMovingCanvasShapeTo(g->groupFromShapeTransform().transformPoint({10, 30}));
+        step();
+        auto centre = [&] {
+            const platform::Rect r = g->rectInShapeSpace();
+            return g->canvasFromShapeTransform().transformPoint({r.midX(), r.midY()});
+        };
+        const platform::Point before = centre();
+        g->insetByAmount(c.amount);
+        step();
+        const platform::Rect r = g->rectInShapeSpace();
+        EXPECT_NEAR(r.size.width, c.width, 1e-9);
+        EXPECT_NEAR(r.size.height, c.height, 1e-9);
+        EXPECT_NEAR(-r.origin.x / r.size.width, 0.2, 1e-9);
+        EXPECT_NEAR(-r.origin.y / r.size.height, 0.3, 1e-9);
+        expectPoint(centre(), before.x, before.y, 1e-9);
+        EXPECT_NEAR(g->rotation(), 30, 1e-9);
+    }
+}
+
 TEST_F(RectangularTest, MovingTheAnchorLeavesTheShapeOnTheCanvas)
 {
     auto outer = newGroup();

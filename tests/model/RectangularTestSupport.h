@@ -14,6 +14,26 @@
 
 #include <gtest/gtest.h>
 
+// What a drag records when it starts: the rect, the anchor and the four
+// transforms (no "autoresizing" mark).
+inline platform::ValueDictionary modificationContext(const DLRectangularGraphic& g)
+{
+    platform::ValueDictionary context;
+    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(g.rectInShapeSpace()));
+    context.insert(platform::Value(DLContextKey::anchor), platform::Value(g.anchor()));
+    for (const auto& [name, transform] : g.transformations())
+        context.insert(platform::Value(name), DLValueWithTransform(transform));
+    return context;
+}
+
+// A graphic that cannot become smaller than a fixed size, whatever its
+// frame proposes (as a symbol of fixed size does).
+class StiffGraphic : public DLRectangularGraphic {
+public:
+    platform::Size minimalValidSizeForProposedRect(const platform::Rect&, bool, bool) override { return minimum; }
+    platform::Size minimum{0.001, 0.001};
+};
+
 class RectangularTest : public DocumentTest {
 protected:
     void SetUp() override

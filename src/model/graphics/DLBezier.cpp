@@ -292,12 +292,7 @@ void DLBezier::applyTransformation()
 
 bool DLBezier::needsTransformation() const
 {
-    if (isLocallyTransformed())
-        return true;
-    for (const char* key : {"displayRotation", "displayScaleX", "displayScaleY", "displayAnchorX", "displayAnchorY"})
-        if (hasVariableValueForProperty(QString::fromLatin1(key)))
-            return true;
-    return false;
+    return isTransformedAboutAnchor();
 }
 
 bool DLBezier::shouldMoveAnchorToDefaultPosition() const

@@ -10,7 +10,9 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLPathGraphic.h"
+#include "model/graphics/DLPolygon.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLStar.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLLibrary.h"
 #include "platform/Assert.h"
@@ -37,6 +39,8 @@ void registerGraphicClasses()
     DLOval::staticClassInfo();
     DLRoundedRectangle::staticClassInfo();
     DLRectangle::staticClassInfo();
+    DLPolygon::staticClassInfo();
+    DLStar::staticClassInfo();
     DLGroup::staticClassInfo();
     DLFrame::staticClassInfo();
     DLSymbol::staticClassInfo();

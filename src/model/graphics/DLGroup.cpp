@@ -49,12 +49,9 @@ QString DLGroup::nextAvailableName() const
 
 QStringList DLGroup::inspectorProtocols() const
 {
-    QStringList protocols = DLRectangularGraphic::inspectorProtocols();
-    for (const char* adopted : {"DLTransformationProtocol", "DLGroupProtocol", "DLBlendingProtocol", "DLClipProtocol",
-                                "DLPositionProtocol", "DLVisibilityProtocol", "DLShadowProtocol"})
-        if (!protocols.contains(QLatin1String(adopted)))
-            protocols.append(QString::fromLatin1(adopted));
-    return protocols;
+    return adoptingProtocols(DLRectangularGraphic::inspectorProtocols(),
+                             {"DLTransformationProtocol", "DLGroupProtocol", "DLBlendingProtocol", "DLClipProtocol",
+                              "DLPositionProtocol", "DLVisibilityProtocol", "DLShadowProtocol"});
 }
 
 const platform::ClassInfo& DLGroup::rendererClass() const

@@ -151,11 +151,43 @@ public:
     void setRotation(double degrees) override;
     void setScaleX(double value) override;
     void setScaleY(double value) override;
+    // The anchor moves by the change of the displayed value (the displayed y
+    // grows downwards on a flipped canvas); the content keeps its place in
+    // the group's space.
+    void setDisplayAnchorX(double value) override;
+    void setDisplayAnchorY(double value) override;
     // The content is redrawn with the new visibility, opacity or blending.
     void setIsHidden(bool hidden) override;
     void setVisibilityMode(qint64 mode) override;
     void setAlpha(double value) override;
     void setBlendMode(qint32 mode) override;
+
+    // ---- resizing the content. The proposal (x, y, width, height) is in the
+    // group's shape space as recorded in the context. Keeping the size it is
+    // a pure move: of the whole group when the anchor moves with the shape,
+    // else of the content inside the group. Otherwise the children the group
+    // governs follow the new box (rotated or scaled ones by two corners, the
+    // others by their springs, snapped to whole points relative to the start).
+    void setX(double x, double y, double width, double height, qint64 anchor,
+              const platform::ValueDictionary& context) override;
+    // One locked resize of the content to the rect (shape space), the anchor kept.
+    void smartResizeToRect(const platform::Rect& rect);
+    // The content shrinks to the box inset by the amount (a group has no
+    // rect of its own to inset); an amount that leaves no interior changes nothing.
+    void insetByAmount(double amount) override;
+    void setDisplayWidth(double value) override;
+    // On a flipped canvas the visible top edge stays.
+    void setDisplayHeight(double value) override;
+    // The point's place in `from` carried over to `to`; an axis of no extent
+    // in `from` keeps the offset from its min edge.
+    static platform::Point scalePoint(platform::Point point, const platform::Rect& from, const platform::Rect& to);
+    // The smallest box the untransformed children it governs allow.
+    platform::Size minimalValidSizeForProposedRect(const platform::Rect& proposed, bool invalidateLimitingGraphics,
+                                                   bool ignoreContent) override;
+    // The lowest of the group's own and every child's.
+    qint64 calculatedFrameCompatibility() const override;
+    // The group or its enclosing group is governed by a frame.
+    bool hasTransitiveFrame() const;
 
     // ---- anchors and transformation
     bool hasTransitiveDirtyAnchor() const;

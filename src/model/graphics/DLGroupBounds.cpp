@@ -41,17 +41,15 @@ const std::array<const char*, 7> kDimensionKeys = {"displayX",      "displayY", 
 
 Rect DLGroup::bounds() const
 {
+    // The box of a rect's four mapped corners, as the bounds of its mapped
+    // rect path, without building the path.
     if (auto clip = std::dynamic_pointer_cast<DLRectangularGraphic>(m_clip))
-        return platform::BezierPath::bezierPathWithRect(clip->rectInShapeSpace())
-            .transformedBy(clip->groupFromShapeTransform())
-            .bounds();
+        return clip->groupFromShapeTransform().transformRect(clip->rectInShapeSpace());
     if (isEmpty())
         return Rect();
     return unitedRects(shapesAndGroupsAndFrames(), [](const DLGraphic& child) {
         if (auto rect = dynamic_cast<const DLRectangularGraphic*>(&child))
-            return platform::BezierPath::bezierPathWithRect(rect->rectInShapeSpace())
-                .transformedBy(rect->groupFromShapeTransform())
-                .bounds();
+            return rect->groupFromShapeTransform().transformRect(rect->rectInShapeSpace());
         return child.rectInGroupSpace();
     });
 }
@@ -75,9 +73,7 @@ Rect DLGroup::calculateDrawingRectInCanvasSpace() const
     }
     Rect rect;
     if (auto clip = std::dynamic_pointer_cast<DLRectangularGraphic>(m_clip)) {
-        rect = platform::BezierPath::bezierPathWithRect(clip->drawingRectInShapeSpace())
-                   .transformedBy(clip->canvasFromShapeTransform())
-                   .bounds();
+        rect = clip->canvasFromShapeTransform().transformRect(clip->drawingRectInShapeSpace());
     } else {
         rect = unitedRects(shapesAndGroupsAndFrames(), [](DLGraphic& child) {
             if (auto r = dynamic_cast<DLRectangularGraphic*>(&child))
@@ -209,6 +205,18 @@ void DLGroup::setScaleY(double value)
         makeAllShapesAndGroupsAndFramesDirty();
 }
 
+void DLGroup::setDisplayAnchorX(double value)
+{
+    DLChangeBracket changes(document());
+    setAnchorX(anchorX() + (value - displayAnchorX()));
+}
+
+void DLGroup::setDisplayAnchorY(double value)
+{
+    DLChangeBracket changes(document());
+    setAnchorY(anchorY() + (value - displayAnchorY()) * (isOnFlippedCanvas() ? -1 : 1));
+}
+
 void DLGroup::moveByOffset(const Point& offset)
 {
     setAnchorX(anchorX() + offset.x);
@@ -284,12 +292,7 @@ void DLGroup::forceZeroOriginIfGroupDoesNotNeedTransformation()
 
 bool DLGroup::needsTransformation() const
 {
-    if (isLocallyTransformed())
-        return true;
-    for (const char* key : {"displayRotation", "displayScaleX", "displayScaleY", "displayAnchorX", "displayAnchorY"})
-        if (hasVariableValueForProperty(QString::fromLatin1(key)))
-            return true;
-    return false;
+    return isTransformedAboutAnchor();
 }
 
 bool DLGroup::containsTransformedGraphic() const

@@ -129,11 +129,8 @@ std::vector<std::pair<QString, DLLimitPtr>> DLOval::propertyLimits() const
 
 QStringList DLOval::inspectorProtocols() const
 {
-    QStringList protocols = DLPathGraphic::inspectorProtocols();
-    for (const char* adopted : {"DLPositionProtocol", "DLOvalProtocol", "DLTransformationProtocol"})
-        if (!protocols.contains(QLatin1String(adopted)))
-            protocols.append(QString::fromLatin1(adopted));
-    return protocols;
+    return adoptingProtocols(DLPathGraphic::inspectorProtocols(),
+                             {"DLPositionProtocol", "DLOvalProtocol", "DLTransformationProtocol"});
 }
 
 void DLOval::encodeWithCoder(platform::KeyedArchiver& coder) const

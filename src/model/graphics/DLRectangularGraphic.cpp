@@ -7,6 +7,7 @@
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
+#include "render/DLMagnet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,7 @@ DL_DEFINE_CLASS(DLRectangularGraphic, [](auto& c) {
 
 using platform::AffineTransform;
 using platform::Point;
+using platform::Rect;
 
 DLRectangularGraphic::DLRectangularGraphic() = default;
 
@@ -398,4 +400,49 @@ bool DLRectangularGraphic::isTransformed() const
     const AffineTransform t = canvasFromShapeTransform();
     return !DLNearlyEqual(t.a, 1) || !DLNearlyEqual(t.d, 1) || !DLNearlyEqual(t.b, 0) || !DLNearlyEqual(t.c, 0) ||
            !DLNearlyEqual(t.tx, 0) || !DLNearlyEqual(t.ty, 0);
+}
+
+// ---- snapping ---------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<DLStaticMagnet>> DLRectangularGraphic::staticMagnets()
+{
+    if (!isTransitivelyVisible())
+        return {};
+    const Rect r = rectInCanvasSpace();
+    const Point p1{r.minX(), r.minY()}, p2{r.maxX(), r.minY()}, p3{r.maxX(), r.maxY()}, p4{r.minX(), r.maxY()};
+    auto mid = [](Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    auto self = std::static_pointer_cast<DLGraphic>(shared_from_this());
+    auto line = [&](Point a, Point b, quint64 type) -> std::shared_ptr<DLStaticMagnet> {
+        return DLStaticMagnetLineSide::staticMagnetLineWithLine(DLLine{a, b}, true, type, self, platform::Value());
+    };
+    return {line({p1.x - 10, p1.y}, {p2.x + 10, p2.y}, DLMagnetLineTypeEdgeHorizontal),
+            line({p2.x, p2.y - 10}, {p3.x, p3.y + 10}, DLMagnetLineTypeEdgeVertical),
+            line({p3.x + 10, p3.y}, {p4.x - 10, p4.y}, DLMagnetLineTypeEdgeHorizontal),
+            line({p4.x, p4.y + 10}, {p1.x, p1.y - 10}, DLMagnetLineTypeEdgeVertical),
+            line(mid(p1, p2), mid(p3, p4), DLMagnetLineTypeCenterVertical),
+            line(mid(p2, p3), mid(p4, p1), DLMagnetLineTypeCenterHorizontal)};
+}
+
+std::shared_ptr<DLDynamicMagnet> DLRectangularGraphic::dynamicMagnetForModificationWithRect(const Rect& rect)
+{
+    return DLDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(
+        rect, std::static_pointer_cast<DLGraphic>(shared_from_this()), platform::Value());
+}
+
+bool DLRectangularGraphic::isTransformedAboutAnchor() const
+{
+    if (isLocallyTransformed())
+        return true;
+    for (const char* key : {"displayRotation", "displayScaleX", "displayScaleY", "displayAnchorX", "displayAnchorY"})
+        if (hasVariableValueForProperty(QString::fromLatin1(key)))
+            return true;
+    return false;
+}
+
+QStringList DLRectangularGraphic::adoptingProtocols(QStringList protocols, std::initializer_list<const char*> adopted)
+{
+    for (const char* name : adopted)
+        if (!protocols.contains(QLatin1String(name)))
+            protocols.append(QString::fromLatin1(name));
+    return protocols;
 }

@@ -18,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+class DLDynamicMagnet;
+class DLStaticMagnet;
+
 class DLRectangularGraphic : public DLGraphic {
     DL_OBJECT(DLRectangularGraphic, DLGraphic)
 
@@ -59,8 +62,8 @@ public:
     bool flexibleMaxX() const { return m_flexibleMaxX; }
     bool flexibleMinY() const { return m_flexibleMinY; }
     bool flexibleMaxY() const { return m_flexibleMaxY; }
-    bool flexibleWidth() const { return m_flexibleWidth; }
-    bool flexibleHeight() const { return m_flexibleHeight; }
+    virtual bool flexibleWidth() const { return m_flexibleWidth; }
+    virtual bool flexibleHeight() const { return m_flexibleHeight; }
     virtual bool supportsRotation() const { return true; }
     virtual bool hasSimpleTransparencyOrBlending() const { return false; }
     // The canvas shows y pointing down.
@@ -127,8 +130,8 @@ public:
     void setDisplayScaleX(double value);
     void setDisplayScaleY(double value);
     void setDisplayAnchor(const platform::Point& point);
-    void setDisplayAnchorX(double value);
-    void setDisplayAnchorY(double value);
+    virtual void setDisplayAnchorX(double value);
+    virtual void setDisplayAnchorY(double value);
     // Any of the position, size, scale or rotation display keys is bound.
     bool shouldIgnoreAnchorBecauseOfConnectedVariables() const;
     // Bound anchor expressions follow a moved anchor.
@@ -138,6 +141,14 @@ public:
     virtual bool shouldMoveAnchorToDefaultPosition() const;
     static platform::Point newProportionalAnchorFromOldAnchor(platform::Point anchor, const platform::Rect& oldRect,
                                                               const platform::Rect& newRect);
+
+    // ---- snapping
+    // Targets for other moving graphics: nothing when not transitively
+    // visible, else the four edges of the canvas rect (reaching 10 beyond the
+    // corners) and the vertical and horizontal centre lines.
+    virtual std::vector<std::shared_ptr<DLStaticMagnet>> staticMagnets();
+    // What snaps while the graphic moves or resizes: the canvas rect.
+    virtual std::shared_ptr<DLDynamicMagnet> dynamicMagnetForModificationWithRect(const platform::Rect& rect);
 
     // ---- the frame setter: every interactive and automatic frame change
     // goes through it. x, y, width and height are proposed in the shape space
@@ -174,10 +185,10 @@ public:
                                     const DLGraphic& frame);
     // Undoable ("Change Autoresizing Behavior"); equal values are ignored;
     // each revalidates the springs.
-    void setFlexibleMinX(bool value);
-    void setFlexibleMaxX(bool value);
-    void setFlexibleMinY(bool value);
-    void setFlexibleMaxY(bool value);
+    virtual void setFlexibleMinX(bool value);
+    virtual void setFlexibleMaxX(bool value);
+    virtual void setFlexibleMinY(bool value);
+    virtual void setFlexibleMaxY(bool value);
     void setFlexibleWidth(bool value);
     void setFlexibleHeight(bool value);
     // Drops the frame caches, then keeps one flexible margin per axis for a
@@ -256,6 +267,10 @@ public:
     void setAnchorWithoutMovingCanvasShapeTo(const platform::Point& point, const platform::ValueDictionary& context);
     // The anchor goes to the centre of the rect; nothing moves on the canvas.
     void centerAnchor();
+    // Shrinks the rect by the amount on every side (grows it for a negative
+    // amount), the anchor keeping its relative place; an amount that would
+    // leave no interior changes nothing.
+    void insetByAmount(double amount) override;
     // Re-expresses rotation, scale and anchor for a new parent so the graphic
     // keeps its place on the canvas; a shear the change would need is dropped.
     virtual void changeTransformationUsingCanvasFromOldGroupTransform(const platform::AffineTransform& oldTransform,
@@ -277,6 +292,11 @@ public:
                         const std::vector<std::pair<QString, QString>>& libraryItemNameChanges) override;
 
 protected:
+    // Locally transformed, or a bound rotation, scale or anchor (a bound
+    // position does not count): the test of graphics drawn about their anchor.
+    bool isTransformedAboutAnchor() const;
+    // The protocols followed by those adopted that are not among them yet.
+    static QStringList adoptingProtocols(QStringList protocols, std::initializer_list<const char*> adopted);
     // The steps every geometry setter shares (see the setters above).
     enum class Correction { None, Y, AnchorX, AnchorY };
     struct GeometrySetter;

@@ -14,6 +14,7 @@
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -516,6 +517,22 @@ void DLRectangularGraphic::setAnchorWithoutMovingCanvasShapeTo(const Point& q, c
     setAnchorY(e.y);
     moveRelativeToAnchorByOffset(Point{r.rectInShapeSpace.origin.x - (q.x - c.x) - x(),
                                        r.rectInShapeSpace.origin.y - (q.y - c.y) - y()});
+}
+
+void DLRectangularGraphic::insetByAmount(double amount)
+{
+    DLGraphic::insetByAmount(amount);
+    if (std::min(width(), height()) - 2 * amount <= 0)
+        return;
+    const Point a = shapeFromGroupTransform().transformPoint(anchor());
+    const Rect old = rectInShapeSpace();
+    DLChangeBracket changes(document());
+    setX(x() + amount);
+    setY(y() + amount);
+    setWidth(width() - 2 * amount);
+    setHeight(height() - 2 * amount);
+    setAnchorWithoutMovingCanvasShapeTo(
+        groupFromShapeTransform().transformPoint(newProportionalAnchorFromOldAnchor(a, old, rectInShapeSpace())));
 }
 
 void DLRectangularGraphic::centerAnchor()

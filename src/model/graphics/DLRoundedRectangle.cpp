@@ -198,11 +198,8 @@ QStringList DLRoundedRectangle::styleProperties() const
 
 QStringList DLRoundedRectangle::inspectorProtocols() const
 {
-    QStringList protocols = DLPathGraphic::inspectorProtocols();
-    for (const char* adopted : {"DLCornersProtocol", "DLPositionProtocol", "DLTransformationProtocol"})
-        if (!protocols.contains(QLatin1String(adopted)))
-            protocols.append(QString::fromLatin1(adopted));
-    return protocols;
+    return adoptingProtocols(DLPathGraphic::inspectorProtocols(),
+                             {"DLCornersProtocol", "DLPositionProtocol", "DLTransformationProtocol"});
 }
 
 void DLRoundedRectangle::encodeWithCoder(platform::KeyedArchiver& coder) const
