@@ -1,0 +1,122 @@
+#pragma once
+// The library of a fresh document, with helpers to add basic and derived
+// colours as a user would (each in its own closed undo group), to compare
+// colours by their sRGB components, and to run the Python oracle.
+
+#include "app/AppTestSupport.h"
+
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "platform/Color.h"
+#include "platform/KeyedArchiver.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+inline platform::Color rgba(double r, double g, double b, double a = 1)
+{
+    return platform::Color::colorWithSRGBRed(r, g, b, a);
+}
+
+// The colour's sRGB components are within `tolerance` of the expected ones.
+inline ::testing::AssertionResult isNearRGBA(const platform::Color& color, const platform::RGBA& expected,
+                                             double tolerance = 1e-9)
+{
+    const auto c = color.srgbComponents();
+    const double d[] = {c.red - expected.red, c.green - expected.green, c.blue - expected.blue,
+                        c.alpha - expected.alpha};
+    for (double x : d)
+        if (!(std::abs(x) <= tolerance))
+            return ::testing::AssertionFailure()
+                << "got " << color.description().toStdString() << ", expected " << expected.red << " "
+                << expected.green << " " << expected.blue << " " << expected.alpha;
+    return ::testing::AssertionSuccess();
+}
+
+// Writes only the keys it is given: read as a library item class it stands
+// for an archive of an older or damaged writer.
+class LibraryKeyBag : public platform::Object {
+    DL_OBJECT(LibraryKeyBag, platform::Object)
+
+public:
+    using Writer = std::function<void(platform::KeyedArchiver&)>;
+    std::vector<Writer> writers;
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override
+    {
+        for (const auto& w : writers)
+            w(coder);
+    }
+};
+
+class LibraryColorTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        document = newDocument();
+        library = document->library();
+    }
+
+    DLUndoManager& undo() { return document->undoManager(); }
+    // Closes the open automatic undo group, as the end of an event does.
+    void endEvent() { undo().endAutomaticGrouping(); }
+
+    std::shared_ptr<DLColor> addColor(const QString& name, const platform::Color& value)
+    {
+        auto color = library->addColorWithName(name, value);
+        endEvent();
+        return color;
+    }
+    std::shared_ptr<DLColor> addDerived(const QString& name, const std::shared_ptr<DLColor>& parent, int operation,
+                                        double amount)
+    {
+        auto color = library->addColorWithName(name, rgba(0, 0, 0));
+        color->setOperation(operation);
+        color->setOperationAmount(amount);
+        color->setParentColor(parent);
+        endEvent();
+        return color;
+    }
+
+    // Runs a Python script on /usr/bin/python3 with the input; false (with
+    // the test skipped or failed) when Python is missing.
+    static bool runPython(const QString& script, const QByteArray& input, QByteArray* output)
+    {
+        const QString python = QStringLiteral("/usr/bin/python3");
+        if (!QFile::exists(python))
+            return false;
+        return testsupport::runProgram(python, {QStringLiteral("-c"), script}, output, input) == 0;
+    }
+    static bool havePython() { return QFile::exists(QStringLiteral("/usr/bin/python3")); }
+
+    template <class T>
+    static std::shared_ptr<T> roundTrip(const std::shared_ptr<T>& object)
+    {
+        QString error;
+        const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(object, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        auto decoded = platform::KeyedUnarchiver::unarchivedObjectOfClass(T::staticClassInfo().name(), data, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return std::dynamic_pointer_cast<T>(decoded);
+    }
+
+    // The bag (and every bag it refers to) read as T.
+    template <class T>
+    static std::shared_ptr<T> decodeAs(const std::shared_ptr<LibraryKeyBag>& bag)
+    {
+        const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(bag);
+        platform::KeyedUnarchiver coder(data);
+        coder.setClass(T::staticClassInfo().name(), QStringLiteral("LibraryKeyBag"));
+        auto object = coder.decodeObjectOfClass<T>(QStringLiteral("root"));
+        EXPECT_FALSE(coder.hasError()) << coder.errorMessage().toStdString();
+        return object;
+    }
+
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLLibrary> library;
+};
