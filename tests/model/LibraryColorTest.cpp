@@ -9,6 +9,7 @@
 #include "model/library/DLShadow.h"
 #include "platform/ArchivedObjects.h"
 #include "platform/Assert.h"
+#include "platform/Bitmap.h"
 
 #include <QRegularExpression>
 
@@ -17,7 +18,8 @@
 #include <cmath>
 #include <random>
 
-DL_DEFINE_CLASS(LibraryKeyBag)
+// The hand-made archives of the shared test helpers, registered for this program.
+DL_DEFINE_CLASS(KeyBag)
 
 using platform::Color;
 using platform::RGBA;
@@ -329,6 +331,40 @@ TEST_F(LibraryColorTest, ConstructionRegistersNoUndo)
     EXPECT_EQ(color->basicNSColor().colorSpace(), platform::ColorSpace::SRGB);
 }
 
+// A fully transparent colour shows the white and the black half of the
+// preview inside its ring; nothing outside the ring.
+TEST_F(LibraryColorTest, ThumbnailShowsTranslucencyOverWhiteAndBlack)
+{
+    const auto clear = addColor(QStringLiteral("Clear"), rgba(0, 0, 0, 0));
+    const auto image = clear->thumbnail();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(clear->thumbnail(), image) << "cached";
+    ASSERT_EQ(image->representations().size(), 1u);
+    const platform::Bitmap& bitmap = image->representations().front().bitmap;
+    ASSERT_EQ(bitmap.pixelsWide(), 32);
+    const struct {
+        const char* name;
+        int x, y;
+        platform::RGBA8 pixel;
+    } cases[] = {
+        {"upper left half is black", 10, 10, {0, 0, 0, 255}},
+        {"lower right half is white", 22, 22, {255, 255, 255, 255}},
+        {"outside the ring", 0, 0, {0, 0, 0, 0}},
+        {"outside the ring, opposite corner", 31, 31, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto p = bitmap.pixelRGBA8(c.x, c.y);
+        EXPECT_EQ(p, c.pixel) << int(p.r) << " " << int(p.g) << " " << int(p.b) << " " << int(p.a);
+    }
+    // The ring: black at 0.525 over the (clear) colour, on the white half.
+    const auto ring = bitmap.pixelRGBA8(29, 16);
+    EXPECT_LT(ring.r, 200);
+    EXPECT_GT(ring.a, 0);
+    clear->setBasicNSColor(rgba(1, 0, 0));
+    EXPECT_NE(clear->thumbnail(), image) << "dropped when the colour changes";
+}
+
 TEST_F(LibraryColorTest, GenericRGBComponentsMigrateToSRGB)
 {
     const auto user = addColor(QStringLiteral("User"), rgba(0.8, 0.5, 0.1, 0.7));
@@ -371,7 +407,7 @@ TEST_F(LibraryColorTest, DamagedParentsReadAsBasicColours)
 {
     auto colorBag = [](const QString& name, std::function<void(platform::KeyedArchiver&)> parent,
                        const Color& basic) {
-        auto bag = std::make_shared<LibraryKeyBag>();
+        auto bag = std::make_shared<KeyBag>();
         bag->writers = {
             [name](platform::KeyedArchiver& a) { a.encodeString(name, QStringLiteral("name")); },
             [](platform::KeyedArchiver& a) { a.encodeInteger(DLColor::Shadow, QStringLiteral("operation")); },
@@ -387,7 +423,7 @@ TEST_F(LibraryColorTest, DamagedParentsReadAsBasicColours)
     const auto onSystem = decodeAs<DLColor>(colorBag(
         QStringLiteral("OnSystem"),
         [system](platform::KeyedArchiver& a) { a.encodeObject(system, QStringLiteral("parentColor")); },
-        rgba(0.3, 0.6, 0.9, 0.8)));
+        rgba(0.3, 0.6, 0.9, 0.8))->writers);
     ASSERT_TRUE(onSystem);
     EXPECT_FALSE(onSystem->isDerived());
     EXPECT_TRUE(isNearRGBA(onSystem->nsColor(), {0.3, 0.6, 0.9, 0.8}));
@@ -396,13 +432,13 @@ TEST_F(LibraryColorTest, DamagedParentsReadAsBasicColours)
     // with its stored value, and the reader says so.
     auto a = colorBag(QStringLiteral("A"), {}, rgba(1, 0, 0));
     auto b = colorBag(QStringLiteral("B"), {}, rgba(0, 1, 0));
-    std::weak_ptr<LibraryKeyBag> weakA = a, weakB = b;
+    std::weak_ptr<KeyBag> weakA = a, weakB = b;
     a->writers[3] = [weakB](platform::KeyedArchiver& c) { c.encodeObject(weakB.lock(), QStringLiteral("parentColor")); };
     b->writers[3] = [weakA](platform::KeyedArchiver& c) { c.encodeObject(weakA.lock(), QStringLiteral("parentColor")); };
     testsupport::LogCapture log;
     const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(a);
     platform::KeyedUnarchiver coder(data);
-    coder.setClass(QStringLiteral("DLColor"), QStringLiteral("LibraryKeyBag"));
+    coder.setClass(QStringLiteral("DLColor"), QStringLiteral("KeyBag"));
     std::vector<std::shared_ptr<DLColor>> read;
     coder.setDidDecodeObjectHandler([&read](const platform::ObjectPtr& object) {
         if (auto color = std::dynamic_pointer_cast<DLColor>(object))

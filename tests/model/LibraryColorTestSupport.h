@@ -1,9 +1,11 @@
 #pragma once
 // The library of a fresh document, with helpers to add basic and derived
 // colours as a user would (each in its own closed undo group), to compare
-// colours by their sRGB components, and to run the Python oracle.
+// colours by their sRGB components, and to run the Python oracle. Archive
+// round trips and hand-made archives come from the canvas tests' helpers.
 
 #include "app/AppTestSupport.h"
+#include "app/CanvasTestSupport.h"
 
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
@@ -13,8 +15,6 @@
 
 #include <QFile>
 
-#include <functional>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,21 +37,6 @@ inline ::testing::AssertionResult isNearRGBA(const platform::Color& color, const
                 << expected.green << " " << expected.blue << " " << expected.alpha;
     return ::testing::AssertionSuccess();
 }
-
-// Writes only the keys it is given: read as a library item class it stands
-// for an archive of an older or damaged writer.
-class LibraryKeyBag : public platform::Object {
-    DL_OBJECT(LibraryKeyBag, platform::Object)
-
-public:
-    using Writer = std::function<void(platform::KeyedArchiver&)>;
-    std::vector<Writer> writers;
-    void encodeWithCoder(platform::KeyedArchiver& coder) const override
-    {
-        for (const auto& w : writers)
-            w(coder);
-    }
-};
 
 class LibraryColorTest : public DocumentTest {
 protected:
@@ -93,29 +78,6 @@ protected:
         return testsupport::runProgram(python, {QStringLiteral("-c"), script}, output, input) == 0;
     }
     static bool havePython() { return QFile::exists(QStringLiteral("/usr/bin/python3")); }
-
-    template <class T>
-    static std::shared_ptr<T> roundTrip(const std::shared_ptr<T>& object)
-    {
-        QString error;
-        const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(object, &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        auto decoded = platform::KeyedUnarchiver::unarchivedObjectOfClass(T::staticClassInfo().name(), data, &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        return std::dynamic_pointer_cast<T>(decoded);
-    }
-
-    // The bag (and every bag it refers to) read as T.
-    template <class T>
-    static std::shared_ptr<T> decodeAs(const std::shared_ptr<LibraryKeyBag>& bag)
-    {
-        const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(bag);
-        platform::KeyedUnarchiver coder(data);
-        coder.setClass(T::staticClassInfo().name(), QStringLiteral("LibraryKeyBag"));
-        auto object = coder.decodeObjectOfClass<T>(QStringLiteral("root"));
-        EXPECT_FALSE(coder.hasError()) << coder.errorMessage().toStdString();
-        return object;
-    }
 
     std::shared_ptr<DLDocument> document;
     std::shared_ptr<DLLibrary> library;

@@ -204,7 +204,7 @@ TEST_F(LibraryShadowTest, ArchiveRoundTripAndMissingOpacity)
     ASSERT_TRUE(std::dynamic_pointer_cast<DLColor>(back->color()));
     EXPECT_TRUE(isNearRGBA(*back->nsShadow().shadowColor(), {0.2, 0.4, 0.6, 0.4}, 1e-12));
 
-    auto bag = std::make_shared<LibraryKeyBag>();
+    auto bag = std::make_shared<KeyBag>();
     const auto color = ink;
     bag->writers = {
         [](platform::KeyedArchiver& a) { a.encodeString(QStringLiteral("Old"), QStringLiteral("name")); },
@@ -213,7 +213,7 @@ TEST_F(LibraryShadowTest, ArchiveRoundTripAndMissingOpacity)
         [](platform::KeyedArchiver& a) { a.encodeDouble(-1, QStringLiteral("yOffset")); },
         [](platform::KeyedArchiver& a) { a.encodeDouble(400, QStringLiteral("blurRadius")); },
     };
-    const auto old = decodeAs<DLShadow>(bag);
+    const auto old = decodeAs<DLShadow>(bag->writers);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->opacity(), 1);
     EXPECT_EQ(old->offset(), (platform::Point{2, -1}));
