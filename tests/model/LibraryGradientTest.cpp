@@ -160,10 +160,10 @@ TEST_F(LibraryGradientTest, StopSettersUndoAndFollowTheirColours)
     undo().undo();
     EXPECT_EQ(gradient->locations().back(), 1);
 
-    gradient->setLocationForColor(-3, stop);
+    gradient->setLocation(-3, stop);
     EXPECT_EQ(stop->location(), 0) << "limited through the gradient";
     EXPECT_EQ(gradient->sortedMainColors().back(), stop) << "equal locations keep their stored order";
-    gradient->setLocationForColor(1, stop);
+    gradient->setLocation(1, stop);
     endEvent();
 
     const auto green = addColor(QStringLiteral("Green"), rgba(0, 1, 0));

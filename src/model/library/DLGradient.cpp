@@ -208,7 +208,7 @@ void DLGradient::setLinearitySteps(const LinearitySteps& steps)
     update();
 }
 
-void DLGradient::setLocationForColor(double location, const std::shared_ptr<DLGradientStep>& step)
+void DLGradient::setLocation(double location, const std::shared_ptr<DLGradientStep>& step)
 {
     if (!step || indexOf(m_mainColors, step) == m_mainColors.size())
         return;

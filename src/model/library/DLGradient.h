@@ -77,7 +77,7 @@ public:
     void setMainColors(const Steps& steps);
     void setLinearitySteps(const LinearitySteps& steps);
     // For a stop of this gradient: the location limited to 0…1.
-    void setLocationForColor(double location, const std::shared_ptr<DLGradientStep>& step);
+    void setLocation(double location, const std::shared_ptr<DLGradientStep>& step);
     // Adds a stop and a centred midpoint; refused (false) with 128 stops.
     bool addColor(const std::shared_ptr<DLGradientStep>& step);
     // Removes a stop and one midpoint; refused (false) with two stops or
