@@ -166,12 +166,10 @@ TEST_F(LibraryColorTest, ImportMergesTheParentChainIntoEquivalentColours)
     const auto base = addColor(QStringLiteral("Base"), rgba(0.2, 0.4, 0.6));
 
     // Made in another document: a base equal to ours and a tone derived from it.
-    auto otherDocument = newDocument();
-    const auto otherLibrary = otherDocument->library();
+    const auto otherLibrary = foreignLibrary();
     const auto foreignBase = otherLibrary->addColorWithName(QStringLiteral("Base"), rgba(0.2, 0.4, 0.6));
     const auto foreignTone = otherLibrary->addColorWithName(QStringLiteral("Tone"), rgba(0, 0, 0));
     foreignTone->setParentColor(foreignBase);
-    otherDocument->undoManager().endAutomaticGrouping();
 
     const auto imported = std::dynamic_pointer_cast<DLColor>(foreignTone->importedToLibrary(*library));
     endEvent();
@@ -187,7 +185,6 @@ TEST_F(LibraryColorTest, ImportMergesTheParentChainIntoEquivalentColours)
     // Forced, a copy is added beside it, its parent still merged.
     const auto foreignCopy = otherLibrary->addColorWithName(QStringLiteral("Tone"), rgba(0, 0, 0));
     foreignCopy->setParentColor(foreignBase);
-    otherDocument->undoManager().endAutomaticGrouping();
     const auto forced = std::dynamic_pointer_cast<DLColor>(foreignCopy->importedToLibrary(*library, true));
     endEvent();
     ASSERT_TRUE(forced);

@@ -15,6 +15,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,14 @@ protected:
         return color;
     }
 
+    // The library of a second document, for items made elsewhere; the
+    // document lives as long as the test.
+    std::shared_ptr<DLLibrary> foreignLibrary()
+    {
+        m_foreignDocuments.push_back(newDocument());
+        return m_foreignDocuments.back()->library();
+    }
+
     // Runs a Python script on /usr/bin/python3 with the input; false (with
     // the test skipped or failed) when Python is missing.
     static bool runPython(const QString& script, const QByteArray& input, QByteArray* output)
@@ -81,4 +91,7 @@ protected:
 
     std::shared_ptr<DLDocument> document;
     std::shared_ptr<DLLibrary> library;
+
+private:
+    std::vector<std::shared_ptr<DLDocument>> m_foreignDocuments;
 };

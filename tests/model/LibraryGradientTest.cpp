@@ -229,12 +229,10 @@ TEST_F(LibraryGradientTest, EquivalenceAndDistance)
 
 TEST_F(LibraryGradientTest, ImportPutsTheImportedStopColoursBack)
 {
-    auto otherDocument = newDocument();
-    const auto otherLibrary = otherDocument->library();
+    const auto otherLibrary = foreignLibrary();
     const auto foreignRed = otherLibrary->addColorWithName(QStringLiteral("Red"), rgba(1, 0, 0));
     const auto foreignGreen = otherLibrary->addColorWithName(QStringLiteral("Green"), rgba(0, 1, 0));
     const auto foreign = otherLibrary->addGradientWithName(QStringLiteral("Foreign"), foreignRed, foreignGreen);
-    otherDocument->undoManager().endAutomaticGrouping();
 
     const auto imported = std::dynamic_pointer_cast<DLGradient>(foreign->importedToLibrary(*library));
     endEvent();

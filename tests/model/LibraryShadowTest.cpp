@@ -161,11 +161,9 @@ TEST_F(LibraryShadowTest, EquivalenceDistanceAndImport)
     const double colour = DLColor::matchFitnessBetweenColor1(rgba(0, 0, 0), rgba(0.5, 0.5, 0.5));
     EXPECT_NEAR(DLShadow::matchFitnessBetweenShadow1(a, c), std::sqrt(100 * colour * colour + 144), 1e-12);
 
-    auto otherDocument = newDocument();
-    const auto otherLibrary = otherDocument->library();
+    const auto otherLibrary = foreignLibrary();
     const auto foreignInk = otherLibrary->addColorWithName(QStringLiteral("Ink"), rgba(0.2, 0.4, 0.6, 0.8));
     const auto foreign = otherLibrary->addShadowWithName(QStringLiteral("Foreign"), foreignInk, 0, 0, 1, 1);
-    otherDocument->undoManager().endAutomaticGrouping();
     const auto imported = std::dynamic_pointer_cast<DLShadow>(foreign->importedToLibrary(*library));
     endEvent();
     ASSERT_TRUE(imported);
