@@ -334,6 +334,53 @@ Color Color::orangeColor() { return colorWithSRGBRed(1, 0.5, 0); }
 Color Color::purpleColor() { return colorWithSRGBRed(0.5, 0, 0.5); }
 Color Color::brownColor() { return colorWithSRGBRed(0.6, 0.4, 0.2); }
 
+std::optional<Color> Color::systemColorNamed(const QString& name)
+{
+    struct Named {
+        const char* name;
+        Color (*make)();
+    };
+    // The plain colours keep the documented spaces of their factories; the
+    // interface colours are their light-appearance values in sRGB.
+    static const Named table[] = {
+        {"blackColor", &blackColor},
+        {"darkGrayColor", &darkGrayColor},
+        {"lightGrayColor", &lightGrayColor},
+        {"whiteColor", &whiteColor},
+        {"grayColor", &grayColor},
+        {"redColor", &redColor},
+        {"greenColor", &greenColor},
+        {"blueColor", &blueColor},
+        {"cyanColor", &cyanColor},
+        {"yellowColor", &yellowColor},
+        {"magentaColor", &magentaColor},
+        {"orangeColor", &orangeColor},
+        {"purpleColor", &purpleColor},
+        {"brownColor", &brownColor},
+        {"clearColor", &clearColor},
+        {"textColor", [] { return colorWithSRGBRed(0, 0, 0, 1); }},
+        {"textBackgroundColor", [] { return colorWithSRGBRed(1, 1, 1, 1); }},
+        {"selectedTextColor", [] { return colorWithSRGBRed(0, 0, 0, 1); }},
+        {"selectedTextBackgroundColor", [] { return colorWithSRGBRed(179 / 255.0, 215 / 255.0, 1, 1); }},
+        {"gridColor", [] { return colorWithSRGBRed(230 / 255.0, 230 / 255.0, 230 / 255.0, 1); }},
+        {"keyboardFocusIndicatorColor", [] { return colorWithSRGBRed(0, 122 / 255.0, 1, 0.5); }},
+        {"scrollBarColor", [] { return colorWithSRGBRed(229 / 255.0, 229 / 255.0, 229 / 255.0, 1); }},
+        {"knobColor", [] { return colorWithSRGBRed(153 / 255.0, 153 / 255.0, 153 / 255.0, 1); }},
+        {"selectedKnobColor", [] { return colorWithSRGBRed(102 / 255.0, 102 / 255.0, 102 / 255.0, 1); }},
+        {"windowFrameColor", [] { return colorWithSRGBRed(170 / 255.0, 170 / 255.0, 170 / 255.0, 1); }},
+        {"windowFrameTextColor", [] { return colorWithSRGBRed(0, 0, 0, 1); }},
+        {"selectedMenuItemTextColor", [] { return colorWithSRGBRed(1, 1, 1, 1); }},
+        {"highlightColor", [] { return colorWithSRGBRed(1, 1, 1, 1); }},
+        {"shadowColor", [] { return colorWithSRGBRed(0, 0, 0, 1); }},
+        {"headerColor", [] { return colorWithSRGBRed(1, 1, 1, 1); }},
+        {"headerTextColor", [] { return colorWithSRGBRed(0, 0, 0, 1); }},
+    };
+    for (const Named& named : table)
+        if (name == QLatin1String(named.name))
+            return named.make().colorUsingColorSpace(ColorSpace::SRGB);
+    return std::nullopt;
+}
+
 int Color::numberOfComponents() const { return colorSpaceComponentCount(m_space) + 1; }
 
 void Color::getComponents(double* out) const

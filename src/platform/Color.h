@@ -92,6 +92,11 @@ public:
     static Color orangeColor();    // 1, 0.5, 0
     static Color purpleColor();    // 0.5, 0, 0.5
     static Color brownColor();     // 0.6, 0.4, 0.2
+    // The desktop platform's named colours by selector name ("blackColor" …
+    // "headerTextColor", 31 names): fixed light-appearance values, converted
+    // to sRGB; never taken from the running desktop's palette. None for any
+    // other name.
+    static std::optional<Color> systemColorNamed(const QString& name);
 
     ColorSpace colorSpace() const { return m_space; }
     bool isPattern() const { return m_space == ColorSpace::Pattern; }

@@ -13,27 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 DL_DEFINE_CLASS(DLColor)
 
 namespace {
-
-struct NamedColor {
-    const char* name;
-    platform::Color (*make)();
-};
-
-// The named colours of the desktop platform this library can make here.
-const NamedColor kMacOSColors[] = {
-    {"blackColor", &platform::Color::blackColor},     {"darkGrayColor", &platform::Color::darkGrayColor},
-    {"lightGrayColor", &platform::Color::lightGrayColor}, {"whiteColor", &platform::Color::whiteColor},
-    {"grayColor", &platform::Color::grayColor},       {"redColor", &platform::Color::redColor},
-    {"greenColor", &platform::Color::greenColor},     {"blueColor", &platform::Color::blueColor},
-    {"cyanColor", &platform::Color::cyanColor},       {"yellowColor", &platform::Color::yellowColor},
-    {"magentaColor", &platform::Color::magentaColor}, {"orangeColor", &platform::Color::orangeColor},
-    {"purpleColor", &platform::Color::purpleColor},   {"brownColor", &platform::Color::brownColor},
-    {"clearColor", &platform::Color::clearColor},
-};
 
 platform::Color srgb(const platform::Color& color)
 {
@@ -41,50 +25,59 @@ platform::Color srgb(const platform::Color& color)
     return platform::Color::colorWithSRGBRed(c.red, c.green, c.blue, c.alpha);
 }
 
-platform::Color blend(const platform::Color& color, double target, double t)
+const DLColor* asColor(const std::shared_ptr<DLLibraryItem>& item)
 {
+    return dynamic_cast<const DLColor*>(item.get());
+}
+
+} // namespace
+
+platform::Color DLColor::blendedWithOpaque(const platform::Color& color, double target, double level)
+{
+    const double t = std::isnan(level) ? 0 : std::clamp(level, 0.0, 1.0);
     const auto c = color.srgbComponents();
     return platform::Color::colorWithSRGBRed(c.red * (1 - t) + target * t, c.green * (1 - t) + target * t,
                                              c.blue * (1 - t) + target * t, c.alpha * (1 - t) + t);
 }
 
-} // namespace
-
 DLColor::DLColor() : m_parentColor(DLNullItem::nullItem()) {}
 DLColor::~DLColor() = default;
 
 std::shared_ptr<DLColor> DLColor::colorWithName(const QString& name, const std::optional<platform::Color>& color,
-                                                const std::shared_ptr<DLLibrary>& library)
+                                                int system, const std::shared_ptr<DLLibrary>& library)
 {
     if (!color)
         return nullptr;
     auto made = std::make_shared<DLColor>();
     made->initWithName(name);
-    made->m_basicNSColor = srgb(*color);
-    made->m_nsColor = made->m_basicNSColor;
+    made->m_parentColor = DLNullItem::nullItem();
+    made->m_operation = Highlight;
+    made->m_operationAmount = 0.5;
+    made->setOperatingSystem(system);
+    made->setBasicNSColor(*color);
     made->setLibrary(library);
     return made;
+}
+
+std::shared_ptr<DLColor> DLColor::colorWithName(const QString& name, const std::optional<platform::Color>& color,
+                                                const std::shared_ptr<DLLibrary>& library)
+{
+    return colorWithName(name, color, SystemNone, library);
 }
 
 std::shared_ptr<DLColor> DLColor::systemColorWithName(const QString& name, int system,
                                                       const std::shared_ptr<DLLibrary>& library)
 {
-    auto made = colorWithName(name, nsColorWithName(name, system), nullptr);
-    if (!made)
-        return nullptr;
-    made->m_operatingSystem = system;
-    made->setLibrary(library);
-    return made;
+    return colorWithName(name, nsColorWithName(name, system), system, library);
 }
 
 std::optional<platform::Color> DLColor::nsColorWithName(const QString& name, int system)
 {
-    if (system & SystemMacOS) {
-        for (const NamedColor& named : kMacOSColors)
-            if (name == QLatin1String(named.name))
-                return named.make();
-        return std::nullopt;
-    }
+    if (system == SystemNone)
+        throw platform::PreconditionFailure(
+            QStringLiteral("Cannot create a named NSColor when no operating system is specified"));
+    if (system & SystemMacOS)
+        return platform::Color::systemColorNamed(name);
     if (system & SystemIOS) {
         if (name == QLatin1String("lightTextColor"))
             return platform::Color::colorWithSRGBRed(1, 1, 1, 0.6);
@@ -113,30 +106,37 @@ void DLColor::encodeWithCoder(platform::KeyedArchiver& coder) const
 void DLColor::initWithCoder(platform::KeyedUnarchiver& coder)
 {
     DLLibraryItem::initWithCoder(coder);
-    m_operatingSystem = int(coder.decodeInteger(QStringLiteral("operatingSystem")));
-    auto parent = coder.decodeObjectOfClass<DLColor>(QStringLiteral("parentColor"));
-    m_operation = int(coder.decodeInteger(QStringLiteral("operation")));
-    m_operationAmount = double(coder.decodeFloat(QStringLiteral("operationAmount")));
+    setOperatingSystem(int(coder.decodeInteger(QStringLiteral("operatingSystem"))));
+    const auto stored = coder.decodeObjectOfClass<DLColor>(QStringLiteral("parentColor"));
+    setOperation(int(coder.decodeInteger(QStringLiteral("operation"))));
+    setOperationAmount(double(coder.decodeFloat(QStringLiteral("operationAmount"))));
     // A system colour is never a parent: such a reference reads as none.
-    m_parentColor = parent && !parent->isSystem() ? std::shared_ptr<DLLibraryItem>(parent)
-                                                  : std::shared_ptr<DLLibraryItem>(DLNullItem::nullItem());
+    std::shared_ptr<DLLibraryItem> parent = DLNullItem::nullItem();
+    if (stored && !stored->isSystem())
+        parent = stored;
+    if (!isValidParentColor(parent)) {
+        // A damaged file whose parents run in a circle: this colour, which
+        // closes the circle, stands alone with its stored value.
+        platform::logLine(QStringLiteral("The color \"%1\" closes a cycle of parent colors; it is read as a basic color")
+                              .arg(name()));
+        parent = DLNullItem::nullItem();
+    }
+    setParentColor(parent);
     std::optional<platform::Color> basic;
     if (isSystem())
         basic = nsColorWithName(identifier(), m_operatingSystem);
     if (!basic) {
-        if (auto stored = platform::decodeColor(coder, QStringLiteral("basicNSColor"))) {
+        if (auto value = platform::decodeColor(coder, QStringLiteral("basicNSColor"))) {
             // The components are taken as stored, tagged sRGB.
             double c[4] = {0, 0, 0, 1};
-            const auto rgb = stored->colorUsingColorSpace(platform::ColorSpace::SRGB);
-            if (stored->numberOfComponents() >= 4 && !stored->isPattern())
-                stored->getComponents(c);
-            else if (rgb)
+            if (value->numberOfComponents() >= 4 && !value->isPattern())
+                value->getComponents(c);
+            else if (const auto rgb = value->colorUsingColorSpace(platform::ColorSpace::SRGB))
                 rgb->getComponents(c);
             basic = platform::Color::colorWithSRGBRed(c[0], c[1], c[2], c[3]);
         }
     }
-    m_basicNSColor = basic.value_or(platform::Color::blackColor());
-    m_nsColor = m_basicNSColor;
+    m_basicNSColor = basic ? srgb(*basic) : platform::Color::colorWithSRGBRed(0, 0, 0, 1);
     update();
 }
 
@@ -148,8 +148,23 @@ bool DLColor::isDerived() const
 quint64 DLColor::valueKey() const
 {
     const auto c = m_nsColor.srgbComponents();
-    auto byte = [](double v) { return quint64(std::clamp(v, 0.0, 1.0) * 255); };
+    // Out-of-range components are limited, so one never spills into the next byte.
+    auto byte = [](double v) { return quint64(std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0) * 255); };
     return byte(c.red) + 256 * byte(c.green) + 65536 * byte(c.blue) + 16777216 * byte(c.alpha);
+}
+
+double DLColor::contrastLuminance() const
+{
+    const auto c = m_nsColor.srgbComponents();
+    return 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue;
+}
+
+double DLColor::physicalLuminance() const
+{
+    const auto linear = m_nsColor.colorUsingColorSpace(platform::ColorSpace::LinearSRGB);
+    if (!linear)
+        return 0;
+    return 0.299 * linear->redComponent() + 0.587 * linear->greenComponent() + 0.114 * linear->blueComponent();
 }
 
 void DLColor::setNsColor(const platform::Color& color)
@@ -163,30 +178,63 @@ void DLColor::setNsColor(const platform::Color& color)
     didChangeValueForKey(QStringLiteral("thumbnail"));
 }
 
+platform::Color DLColor::nsColorWithHighlight(double level) const
+{
+    return blendedWithOpaque(m_nsColor, 1, level);
+}
+
+platform::Color DLColor::nsColorWithShadow(double level) const
+{
+    return blendedWithOpaque(m_nsColor, 0, level);
+}
+
+platform::Color DLColor::nsColorWithAlphaComponent(double alpha) const
+{
+    return srgb(m_nsColor).colorWithAlphaComponent(alpha);
+}
+
+platform::Color DLColor::nsColorWithSaturation(double saturation) const
+{
+    return foundation::colorWithSaturationComponent(m_nsColor, saturation);
+}
+
+platform::Color DLColor::nsColorWithHue(double hue) const
+{
+    return foundation::colorWithHueComponent(m_nsColor, hue);
+}
+
+platform::Color DLColor::nsColorWithBrightness(double brightness) const
+{
+    return foundation::colorWithBrightnessComponent(m_nsColor, brightness);
+}
+
+void DLColor::set() const
+{
+    if (platform::Context* context = platform::Context::current()) {
+        context->setFillColor(m_nsColor);
+        context->setStrokeColor(m_nsColor);
+    }
+}
+
 void DLColor::update()
 {
     if (!isDerived()) {
         setNsColor(m_basicNSColor);
         return;
     }
-    const auto* parent = dynamic_cast<const DLColor*>(m_parentColor.get());
+    const DLColor* parent = asColor(m_parentColor);
     if (!parent)
         return;
-    const platform::Color& p = parent->nsColor();
     const double t = m_operationAmount;
     switch (m_operation) {
-    case Highlight: setNsColor(blend(p, 1, t)); break;
-    case Shadow: setNsColor(blend(p, 0, t)); break;
-    case Opacity: {
-        const auto c = p.srgbComponents();
-        setNsColor(platform::Color::colorWithSRGBRed(c.red, c.green, c.blue, t));
-        break;
-    }
-    case Saturation: setNsColor(foundation::colorWithSaturationComponent(p, t)); break;
-    case Hue: setNsColor(foundation::colorWithHueComponent(p, t)); break;
-    case Brightness: setNsColor(foundation::colorWithBrightnessComponent(p, t)); break;
-    case Copy: setNsColor(p); break;
-    default: break;
+    case Highlight: setNsColor(parent->nsColorWithHighlight(t)); break;
+    case Shadow: setNsColor(parent->nsColorWithShadow(t)); break;
+    case Opacity: setNsColor(parent->nsColorWithAlphaComponent(t)); break;
+    case Saturation: setNsColor(parent->nsColorWithSaturation(t)); break;
+    case Hue: setNsColor(parent->nsColorWithHue(t)); break;
+    case Brightness: setNsColor(parent->nsColorWithBrightness(t)); break;
+    case Copy: setNsColor(parent->nsColor()); break;
+    default: break;  // an unknown operation keeps the colour as it is
     }
 }
 
@@ -199,11 +247,44 @@ void DLColor::setBasicNSColor(const platform::Color& color)
     update();
 }
 
+void DLColor::setOperation(int operation)
+{
+    auto item = std::static_pointer_cast<DLColor>(self());
+    registerUndo(QStringLiteral("Change Derived Color Operation"),
+                 [item, old = m_operation] { item->setOperation(old); });
+    m_operation = operation;
+    update();
+}
+
+void DLColor::setOperationAmount(double amount)
+{
+    auto item = std::static_pointer_cast<DLColor>(self());
+    registerCoalescedUndo(QStringLiteral("DLColorOperationAmount"), QStringLiteral("Change Derived Color Operation Amount"),
+                          [item, old = m_operationAmount] { item->setOperationAmount(old); });
+    m_operationAmount = amount;
+    update();
+}
+
 bool DLColor::isValidParentColor(const std::shared_ptr<DLLibraryItem>& parent) const
 {
     if (!parent || parent->isNull())
         return true;
-    return !allTransitivelyDerivedItems().contains(parent.get()) && parent.get() != this;
+    const DLColor* color = asColor(parent);
+    return !color || !color->isTransitivelyDerivedFromColor(*this);
+}
+
+bool DLColor::isTransitivelyDerivedFromColor(const DLLibraryItem& color) const
+{
+    // Along the parents; the visited set ends a circle a damaged file may hold.
+    std::unordered_set<const DLColor*> visited;
+    for (const DLColor* current = this; current && visited.insert(current).second;
+         current = asColor(current->m_parentColor)) {
+        if (current == &color)
+            return true;
+        if (!current->isDerived())
+            return false;
+    }
+    return false;
 }
 
 void DLColor::setParentColor(const std::shared_ptr<DLLibraryItem>& proposed)
@@ -254,15 +335,6 @@ void DLColor::replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
     // Removed: the colour keeps its look as a basic colour.
     setBasicNSColor(m_nsColor);
     setParentColor(DLNullItem::nullItem());
-}
-
-bool DLColor::isEquivalentTo(const DLLibraryItem& other) const
-{
-    if (!DLLibraryItem::isEquivalentTo(other))
-        return false;
-    const auto& o = static_cast<const DLColor&>(other);
-    return foundation::isEqualRGBColor(m_nsColor, o.m_nsColor)
-        && std::abs(m_nsColor.alphaComponent() - o.m_nsColor.alphaComponent()) < 0.001;
 }
 
 void DLColor::migrateComponentsFromGenericRGBtoSRGB()
