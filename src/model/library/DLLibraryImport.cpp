@@ -69,6 +69,17 @@ void appendReversedPrefix(const std::shared_ptr<DLLibraryItem>& item, const Item
     reversed.push_back(item);
 }
 
+// The candidates, in order, whose uses (direct or transitive) share a member with the set.
+template <class Uses>
+ItemList itemsUsingSomeOf(const ItemList& candidates, const DLLibraryItemSet& items, Uses uses)
+{
+    ItemList found;
+    for (const auto& item : candidates)
+        if (sharesMember(uses(*item), items))
+            found.push_back(item);
+    return found;
+}
+
 void appendHierarchy(const std::shared_ptr<DLColor>& color, const DLLibrary::List<DLColor>& colors,
                      std::unordered_set<platform::ObjectKey>& visited, DLLibrary::List<DLColor>& hierarchy)
 {
@@ -111,20 +122,13 @@ ItemList DLLibrary::validReplacementItemsForItem(const DLLibraryItem& item) cons
 
 ItemList DLLibrary::allItemsTransitivelyUsingSomeOfLibraryItems(const DLLibraryItemSet& items) const
 {
-    ItemList using_;
-    for (const auto& item : allItems())
-        if (sharesMember(item->transitivelyUsedLibraryItems(), items))
-            using_.push_back(item);
-    return using_;
+    return itemsUsingSomeOf(allItems(), items,
+                            [](const DLLibraryItem& item) { return item.transitivelyUsedLibraryItems(); });
 }
 
 ItemList DLLibrary::allItemsUsingSomeOfLibraryItems(const DLLibraryItemSet& items) const
 {
-    ItemList using_;
-    for (const auto& item : allItems())
-        if (sharesMember(item->usedLibraryItems(), items))
-            using_.push_back(item);
-    return using_;
+    return itemsUsingSomeOf(allItems(), items, [](const DLLibraryItem& item) { return item.usedLibraryItems(); });
 }
 
 // ---------------------------------------------------------------- colours
