@@ -25,13 +25,15 @@ namespace {
 // shape whatever the priorities.
 class ExpressionMaker {
 public:
-    explicit ExpressionMaker(unsigned seed) : m_random(seed) {}
+    // `function` names a function variable of two numbers.
+    ExpressionMaker(unsigned seed, QString function) : m_random(seed), m_function(std::move(function)) {}
 
     QString number(int depth)
     {
         if (depth == 0 || chance(0.2))
             return numberLeaf();
-        switch (pick(10)) {
+        switch (pick(11)) {
+        case 10: return QStringLiteral("%1(%2, %3)").arg(m_function, number(depth - 1), number(depth - 1));
         case 0: return binary(depth, {"+", "-"});
         case 1: return binary(depth, {"*", "/"});
         case 2: return binary(depth, {"%", "*"});
@@ -109,6 +111,7 @@ private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
 
     std::mt19937 m_random;
+    QString m_function;
 };
 
 bool sameNumber(double expected, double actual)
@@ -138,6 +141,12 @@ TEST_F(ExpressionProbe, RandomTreesComputeInCWhatTheEvaluatorComputes)
     library->addVariableWithName(QStringLiteral("s"), DLVariable::KindSize)->setSizeValue({12, 0.25});
     library->addVariableWithName(QStringLiteral("r"), DLVariable::KindRectangle)->setRectValue({-2, 3, 40, 0.5});
     library->addVariableWithName(QStringLiteral("t"), DLVariable::KindText)->setStringValue(QStringLiteral("Seven"));
+    // A user function, written as a C function ahead of the method.
+    auto blend = library->addVariableWithName(QStringLiteral("Blend"), DLVariable::KindFunction);
+    KXError functionError;
+    ASSERT_TRUE(dynamic_cast<DLValueProviderExpression&>(*blend->valueProvider())
+                    .setExpression(QStringLiteral("arg1 * 2 - frac(arg2) / 4"), {}, &functionError))
+        << functionError.message().toStdString();
     auto subject = library->addVariableWithName(QStringLiteral("subject"), DLVariable::KindExpression);
     auto* provider = dynamic_cast<DLValueProviderExpression*>(subject->valueProvider().get());
     ASSERT_TRUE(provider);
@@ -148,9 +157,13 @@ TEST_F(ExpressionProbe, RandomTreesComputeInCWhatTheEvaluatorComputes)
     DLCodeProcedural_Variable visitor;
     QString body;
     // Every variable the expressions read, declared as the generator declares locals.
-    for (const auto& variable : library->variables())
-        if (variable != subject)
+    QString functions;
+    for (const auto& variable : library->variables()) {
+        if (variable == blend)
+            functions += visitor.declarationOfVariable(*variable, code);
+        else if (variable != subject)
             body += visitor.localDeclarationOfVariable(*variable, code);
+    }
 
     struct Expected {
         QString label;
@@ -161,7 +174,7 @@ TEST_F(ExpressionProbe, RandomTreesComputeInCWhatTheEvaluatorComputes)
         bool truth = false;
     };
     std::vector<Expected> expected;
-    ExpressionMaker maker(20261214);
+    ExpressionMaker maker(20261214, blend->identifier());
     int refused = 0;
     for (int i = 0; i < 300; ++i) {
         const bool isNumber = i % 3 != 0;
@@ -187,7 +200,7 @@ TEST_F(ExpressionProbe, RandomTreesComputeInCWhatTheEvaluatorComputes)
     EXPECT_LT(refused, 15) << "the maker writes well-typed expressions";
 
     const probe::Run run = probe::compileAndRunProgram(
-        QStringLiteral("static void drawProbe(void)\n{\n") + body + QStringLiteral("}\n"),
+        functions + QStringLiteral("static void drawProbe(void)\n{\n") + body + QStringLiteral("}\n"),
         QStringLiteral("expression_trees"));
     ASSERT_TRUE(run.compiled) << run.diagnostics.toStdString();
     ASSERT_TRUE(run.ran) << run.diagnostics.toStdString();
