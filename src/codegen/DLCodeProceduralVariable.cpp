@@ -8,6 +8,8 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 
+#include <QStringBuilder>
+
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Variable)
 
 namespace {
@@ -21,9 +23,10 @@ bool isComparison(int tag)
     return tag >= KXTagEqual && tag <= KXTagGreaterOrEqual;
 }
 
+// Built with QStringBuilder (%): one allocation per result, not one per '+'.
 QString wrapped(const QString& code, bool parenthesise)
 {
-    return parenthesise ? QLatin1Char('(') + code + QLatin1Char(')') : code;
+    return parenthesise ? QString(QLatin1Char('(') % code % QLatin1Char(')')) : code;
 }
 
 // The binary operators written with the same format in every target.
@@ -50,8 +53,24 @@ DLCodeProcedural_Variable& targetVisitor(DLCodeProcedural_Variable& running, con
 {
     if (!variable)
         return running;
+    // Asked at every node of a tree: the last answer per thread is kept,
+    // keyed by the generator's and the variable's serial numbers (visitors
+    // live for the run).
+    struct Last {
+        platform::ObjectKey code = 0;
+        platform::ObjectKey variable = 0;
+        DLCodeProcedural_Variable* visitor = nullptr;
+    };
+    thread_local Last last;
+    const platform::ObjectKey codeKey = code.objectKey();
+    const platform::ObjectKey variableKey = variable->objectKey();
+    if (last.visitor && last.code == codeKey && last.variable == variableKey)
+        return *last.visitor;
     auto* visitor = dynamic_cast<DLCodeProcedural_Variable*>(code.codeGenClassOfObject(*variable));
-    return visitor ? *visitor : running;
+    if (!visitor)
+        return running;
+    last = {codeKey, variableKey, visitor};
+    return *visitor;
 }
 
 } // namespace
@@ -258,23 +277,31 @@ QString DLCodeProcedural_Variable::nodeExpressionOfNode(const KXNode& node, cons
         }
         return target.functionExpressionForFunctionIdentifier(function, arguments, priorities, variable, code);
     }
-    case KXTagConditional:
-        return operand(0, Side::Right) + QStringLiteral(" ? ") + operand(1, Side::Right) + QStringLiteral(" : ")
-            + operand(2, Side::Right);
+    case KXTagConditional: {
+        // Operands in order: translating one may record requests.
+        const QString condition = operand(0, Side::Right);
+        const QString then = operand(1, Side::Right);
+        const QString otherwise = operand(2, Side::Right);
+        return condition % QLatin1String(" ? ") % then % QLatin1String(" : ") % otherwise;
+    }
     case KXTagConstant: return target.expressionOfNodeConstant(node.name(), variable, code);
     case KXTagReal: return target.expressionOfRealNode(node, parentNode, variable, code);
     case KXTagString: return code.sanitizedStringExpressionForString(node.value().toString());
     case KXTagPlus: {
-        if (subnodeType(0) != KXTypeString)
-            return operand(0, Side::Left) + QStringLiteral(" + ") + operand(1, Side::Right);
+        const QString left = operand(0, Side::Left);
+        if (subnodeType(0) != KXTypeString) {
+            const QString right = operand(1, Side::Right);
+            return left % QLatin1String(" + ") % right;
+        }
         const KXNode* right = subnodes.size() > 1 ? subnodes[1].get() : nullptr;
         if (right && right->nodeTag() == KXTagFunctionCall && right->subnodes().size() > 1
             && right->subnodes()[0] && right->subnodes()[0]->name() == QLatin1String("stringFromNumber")
             && right->subnodes()[1]) {
             const QString number = nodeExpressionOfNode(*right->subnodes()[1], right, variable, code);
-            return target.expressionOfConcatenationOfString(operand(0, Side::Left), number, variable);
+            return target.expressionOfConcatenationOfString(left, number, variable);
         }
-        return target.expressionOfConcatenationOfString1(operand(0, Side::Left), operand(1, Side::Right), variable);
+        const QString second = operand(1, Side::Right);
+        return target.expressionOfConcatenationOfString1(left, second, variable);
     }
     case KXTagMinus:
     case KXTagMultiply:
@@ -284,12 +311,22 @@ QString DLCodeProcedural_Variable::nodeExpressionOfNode(const KXNode& node, cons
     case KXTagGreater:
     case KXTagGreaterOrEqual:
     case KXTagAnd:
-    case KXTagOr: return operand(0, Side::Left) + QLatin1String(infixOperator(tag)) + operand(1, Side::Right);
-    case KXTagRemainder: return target.moduloExpressionForLeft(operand(0, Side::Left), operand(1, Side::Right), variable);
+    case KXTagOr: {
+        const QString left = operand(0, Side::Left);
+        const QString right = operand(1, Side::Right);
+        return left % QLatin1String(infixOperator(tag)) % right;
+    }
+    case KXTagRemainder: {
+        const QString left = operand(0, Side::Left);
+        const QString right = operand(1, Side::Right);
+        return target.moduloExpressionForLeft(left, right, variable);
+    }
     case KXTagEqual:
-    case KXTagNotEqual:
-        return target.equalityExpressionForLeft(operand(0, Side::Left), operand(1, Side::Right), subnodeType(0),
-                                                tag == KXTagNotEqual, variable, code);
+    case KXTagNotEqual: {
+        const QString left = operand(0, Side::Left);
+        const QString right = operand(1, Side::Right);
+        return target.equalityExpressionForLeft(left, right, subnodeType(0), tag == KXTagNotEqual, variable, code);
+    }
     case KXTagNegation: {
         const QString inner = QLatin1Char('-') + operand(0, Side::Unary);
         // Two minus signs never stand side by side.
