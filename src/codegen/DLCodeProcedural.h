@@ -12,7 +12,9 @@
 // "Override in subclass.".
 //
 // Files: DLCodeProcedural.cpp (creation, visitor lookup, requests,
-// declarations), DLCodeProceduralHooks.cpp (hooks and their markers).
+// declarations), DLCodeProceduralHooks.cpp (hooks and their markers),
+// DLCodeProceduralNumbers.cpp (number formats), DLCodeProceduralMainResource.cpp
+// (the drawing method's assembly).
 
 #include "codegen/DLCode.h"
 #include "codegen/DLCodeVisitor.h"
@@ -56,6 +58,52 @@ public:
     // kept per object for the generator's life; a miss is not, so asking
     // again looks the name up again. No superclass's visitor stands in.
     DLCodeVisitor* codeGenClassOfObject(const platform::Object& object);
+
+    // ---- number formats (never the C locale; a value equal to zero is
+    // written unsigned by the printf-style ones)
+    // "%1.1f", a trailing ".0" dropped: 3.0 -> "3".
+    virtual QString prettyFloat1(double value) const;
+    // "%1.2f", ".00" dropped, else one trailing "0": 3.10 -> "3.1".
+    virtual QString prettyFloat2(double value) const;
+    // "%1.3f", ".000", else "00", else "0" dropped.
+    virtual QString prettyFloat3(double value) const;
+    // "%1.2f" with ".00" shortened to ".0": 3 -> "3.0", 3.1 -> "3.10".
+    virtual QString prettyFloatWithAtLeastOneZeroAfterDot(double value) const;
+    virtual QString float5(double value) const;
+    // "%1.2ff": 3 -> "3.00f".
+    virtual QString alwaysFloat2(double value) const;
+    virtual QString alwaysFloat3(double value) const;
+    // At most 12 significant digits (half to even on the shortest decimal
+    // form), no exponent, no grouping; within 0.001 of zero at most three
+    // fraction digits. Never "-0".
+    virtual QString fullPrettyFloat(double value) const;
+    // fullPrettyFloat with ".0" when it has no point: 2 -> "2.0".
+    virtual QString fullFloat(double value) const;
+
+    // ---- the drawing method
+    // Runs generateMainResource.
+    void generate() override;
+    // Function variables, the method's opening, declarations, frames,
+    // drawing, clean-up and closing, stored under mainResource.
+    virtual void generateMainResource();
+    // The declaration block; produced after the drawing, whose requests it
+    // declares. Nothing to declare gives one line break.
+    virtual QString declarations();
+    virtual QString declarationsOfFrames();
+    virtual QString cleanupCode();
+    // registeredIdentifiers and registeredHelperIdentifiers.
+    QStringList allIdentifiers() const override;
+    QString mainResource() const override;
+    QString resourceForCopy() const override;
+    virtual QString drawingMethodHeaderWithPrefix(const QString& prefix, const QString& type,
+                                                  const QString& className, const QString& suffix, bool forImage);
+    // A line break, the indentation and "{".
+    virtual QString curlyLeft() const;
+    // One statement line in message syntax: "[target prefixWithFirst: e1 second: e2];"
+    // ("[target prefix];" without parameters); registers the parts as identifiers.
+    virtual QString codeForCallingMethodOnTarget(const QString& target, const QString& prefix,
+                                                 const QStringList& parameterNames,
+                                                 const QStringList& parameterExpressions);
 
     // ---- hooks with a value here
     virtual bool alwaysShouldGenerateMethod() const { return m_isPartOfLooksmith; }

@@ -10,10 +10,7 @@
 namespace {
 
 // What a hook answers when a target has not given its own syntax.
-QString marker(const char* name)
-{
-    return QLatin1Char('!') + QLatin1String(name) + QLatin1Char('!');
-}
+using codegen::marker;
 
 [[noreturn]] void overrideInSubclass()
 {

@@ -1,16 +1,81 @@
 #include "codegen/DLCodeProceduralVisitors.h"
 
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLVariable.h"
+
+using codegen::marker;
+
+DL_DEFINE_CODE_VISITOR(DLCodeProcedural_LibraryItem)
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Color)
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Gradient)
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Shadow)
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Image)
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Font)
-DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Variable)
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Library)
+
+QString DLCodeProcedural_LibraryItem::usageExpressionOfLibraryItem(const std::shared_ptr<DLLibraryItem>&,
+                                                                   DLCodeProcedural&)
+{
+    return marker("UsageExpressionOfLibraryItemCodeGenError");
+}
+
+QString DLCodeProcedural_Color::declarationOfColor(const std::shared_ptr<DLColor>&, DLCodeProcedural&, qint64)
+{
+    return marker("DeclarationOfColorCodeGenError");
+}
+
+QString DLCodeProcedural_Gradient::declarationsOfGradient(const std::shared_ptr<DLGradient>&, DLCodeProcedural&)
+{
+    return marker("DeclarationsOfGradientCodeGenError");
+}
+
+QString DLCodeProcedural_Gradient::cleanUpOfGradient(const std::shared_ptr<DLGradient>&, DLCodeProcedural&)
+{
+    return QString();
+}
+
+QString DLCodeProcedural_Shadow::declarationsOfShadow(const std::shared_ptr<DLShadow>&, DLCodeProcedural&)
+{
+    return marker("DeclarationsOfShadowCodeGenError");
+}
+
+QString DLCodeProcedural_Shadow::cleanUpOfShadow(const std::shared_ptr<DLShadow>&, DLCodeProcedural&)
+{
+    return QString();
+}
+
+QString DLCodeProcedural_Image::declarationOfImage(const std::shared_ptr<DLImage>&, DLCodeProcedural&)
+{
+    return marker("DeclarationOfImageCodeGenError");
+}
+
+std::vector<std::shared_ptr<DLColor>>
+DLCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(const DLLibrary& library)
+{
+    std::vector<std::shared_ptr<DLColor>> ordered = library.systemColors();
+    const std::vector<std::shared_ptr<DLLibraryItem>> colors(library.colors().begin(), library.colors().end());
+    for (const auto& item : DLLibrary::itemsOptimallyOrderedForDeclarations(colors))
+        ordered.push_back(std::static_pointer_cast<DLColor>(item));
+    return ordered;
+}
+
+std::vector<std::shared_ptr<DLVariable>>
+DLCodeProcedural_Library::variablesOptimallyOrderedForDeclarationsFromLibrary(const DLLibrary& library)
+{
+    const std::vector<std::shared_ptr<DLLibraryItem>> variables(library.variables().begin(),
+                                                                library.variables().end());
+    std::vector<std::shared_ptr<DLVariable>> ordered;
+    ordered.reserve(variables.size());
+    for (const auto& item : DLLibrary::itemsOptimallyOrderedForDeclarations(variables))
+        ordered.push_back(std::static_pointer_cast<DLVariable>(item));
+    return ordered;
+}
 
 // Called by registerProceduralCodeVisitors.
 void registerProceduralLibraryVisitors()
 {
+    DLCodeProcedural_LibraryItem::staticClassInfo();
     DLCodeProcedural_Color::staticClassInfo();
     DLCodeProcedural_Gradient::staticClassInfo();
     DLCodeProcedural_Shadow::staticClassInfo();

@@ -6,8 +6,26 @@
 
 #include "codegen/DLCodeVisitor.h"
 
-// Graphics.
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Graphic, DLCodeVisitor)
+#include "codegen/DLCodeProceduralLibraryVisitors.h"
+#include "codegen/DLCodeProceduralVariable.h"
+
+#include <memory>
+
+class DLCodeProcedural;
+class DLGraphic;
+
+// Graphics. What the main-resource assembly asks of them: the drawing
+// statements of a graphic (the root group's are the method's body) and the
+// declaration of a frame or group that places other graphics.
+class DLCodeProcedural_Graphic : public DLCodeVisitor {
+    DL_OBJECT(DLCodeProcedural_Graphic, DLCodeVisitor)
+
+public:
+    // Nothing here; the graphic visitors write their statements.
+    virtual QString drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+    // Nothing here; the frame and group visitors declare their rectangles.
+    virtual QString declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code);
+};
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_RectangularGraphic, DLCodeProcedural_Graphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_PathGraphic, DLCodeProcedural_RectangularGraphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Rectangle, DLCodeProcedural_PathGraphic)
@@ -20,14 +38,8 @@ DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Group, DLCodeProcedural_RectangularGrap
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Frame, DLCodeProcedural_RectangularGraphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Symbol, DLCodeProcedural_RectangularGraphic)
 
-// Library items, fonts and the library.
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Color, DLCodeVisitor)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Gradient, DLCodeVisitor)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Shadow, DLCodeVisitor)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Image, DLCodeVisitor)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Font, DLCodeVisitor)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Variable, DLCodeVisitor)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Library, DLCodeVisitor)
+// Library items, fonts and the library: DLCodeProceduralLibraryVisitors.h
+// and DLCodeProceduralVariable.h.
 
 // Registers every procedural visitor class by name. The generator calls it,
 // which also keeps the visitors' files linked into programs that never name

@@ -12,7 +12,20 @@
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 
+#include <QString>
+
 #include <memory>
+
+namespace codegen {
+
+// What generated code holds where a target gave no code of its own:
+// "!<name>!", visible in the code panel.
+inline QString marker(const char* name)
+{
+    return QLatin1Char('!') + QLatin1String(name) + QLatin1Char('!');
+}
+
+} // namespace codegen
 
 class DLCodeVisitor : public platform::Object {
     DL_OBJECT(DLCodeVisitor, platform::Object)

@@ -140,7 +140,8 @@ TEST_F(ProbeSnippet, UnbalancedGraphicsStatesAndBrokenCodeAreCaught)
 
     // A hook the probe leaves to the base writes its marker, which does not compile.
     const probe::Run marked = probe::compileAndRun(
-        code.declarationOfVariableWithIdentifier(QStringLiteral("r"), code.rectType(), code.resizingPrefix()),
+        code.declarationOfVariableWithIdentifier(QStringLiteral("r"), code.rectType(),
+                                                 code.drawingMethodHeaderWithPrefix({}, {}, {}, {}, false)),
         QStringLiteral("marker"));
     EXPECT_FALSE(marked.compiled);
     // An unused declaration is an error under -Werror.

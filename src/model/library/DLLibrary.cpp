@@ -108,6 +108,12 @@ platform::UndoManager* DLLibrary::undoManager()
     return m_observer ? m_observer->libraryUndoManager(*this) : nullptr;
 }
 
+void DLLibrary::setSystemColors(const List<DLColor>& list)
+{
+    m_systemColors = list;
+    prepareCompatibleSystemColors();
+}
+
 std::shared_ptr<DLColor> DLLibrary::systemColorWithName(const QString& name) const
 {
     for (const auto& color : m_systemColors)

@@ -113,7 +113,8 @@ public:
     void setShadows(const List<DLShadow>& list);
     void setImages(const List<DLImage>& list);
     void setVariables(const List<DLVariable>& list);
-    void setSystemColors(const List<DLColor>& list) { m_systemColors = list; }
+    // Regroups the system colours by value (compatibleSystemColors).
+    void setSystemColors(const List<DLColor>& list);
     const std::shared_ptr<DLColor>& alertColor() const { return m_alertColor; }
     const std::shared_ptr<DLColor>& blackColor() const { return m_blackColor; }
     const std::shared_ptr<DLColor>& grayColor() const { return m_grayColor; }
@@ -150,6 +151,13 @@ public:
     // An equivalent item already in the library (the exact name wins), else
     // the item added.
     std::shared_ptr<DLLibraryItem> equivalentItemOrAddedItem(const std::shared_ptr<DLLibraryItem>& item);
+    // Imports a whole set (every non-variable ahead of the variables) and
+    // answers old identifier -> new identifier for the items that came in
+    // under another name; the imported variables' expressions follow. Opens
+    // no bracket of its own.
+    void importLibraryItems(const std::vector<std::shared_ptr<DLLibraryItem>>& items,
+                            QHash<QString, QString>* nameChanges);
+
     // Every use of the item inside the library switches to the replacement
     // (none: is dropped), the canvases are told first, then the item leaves
     // its list. Undoable.
@@ -168,6 +176,43 @@ public:
     // the items it is built on; nested value changes inside the run are
     // covered by it.
     void updateItemsDerivedFromItem(const DLLibraryItem& item);
+
+    // ---- pickers and use queries ----
+    // The colours (list order, no system colours) the colour may be built on:
+    // valid parents by usage, never the colour itself or anything built on it.
+    List<DLColor> validParentColorsForColor(const DLColor& color) const;
+    List<DLColor> validStepColorsForGradient(const DLGradient& gradient) const;
+    List<DLColor> validColorsForShadow(const DLShadow& shadow) const;
+    // The items of allItems of the item's type, without the item and
+    // everything built on it.
+    std::vector<std::shared_ptr<DLLibraryItem>> validReplacementItemsForItem(const DLLibraryItem& item) const;
+    // Items of allItems (in order) that use some of the set, through other
+    // items or directly.
+    std::vector<std::shared_ptr<DLLibraryItem>> allItemsTransitivelyUsingSomeOfLibraryItems(
+        const DLLibraryItemSet& items) const;
+    std::vector<std::shared_ptr<DLLibraryItem>> allItemsUsingSomeOfLibraryItems(const DLLibraryItemSet& items) const;
+    // The system colour standing for a system colour on the other operating
+    // systems: same value, the same name preferred. Not a system colour: a
+    // broken precondition ("Color must be a system color").
+    std::shared_ptr<DLColor> systemColorMostCompatibleWithSystemColor(const DLColor& color,
+                                                                      int operatingSystems) const;
+    // The first basic user colour whose platform colour equals the colour in sRGB.
+    std::shared_ptr<DLColor> basicUserColorEqualToNSColor(const platform::Color& color) const;
+
+    // ---- declaration order (read only the arguments and their use relations) ----
+    // Every item once, each after the items of its own class it is derived from.
+    static std::vector<std::shared_ptr<DLLibraryItem>> itemsOptimallyOrderedForDeclarations(
+        const std::vector<std::shared_ptr<DLLibraryItem>>& items);
+    // The item, then its same-class dependents among the items, depth first;
+    // an item reached on several paths stands once, at its last place.
+    static std::vector<std::shared_ptr<DLLibraryItem>> prefixItemsStartingInItem(
+        const std::shared_ptr<DLLibraryItem>& item, const std::vector<std::shared_ptr<DLLibraryItem>>& items);
+    // The colour, then the colours derived from it, depth first, in the
+    // colour's library's order.
+    static List<DLColor> hierarchyForColor(const std::shared_ptr<DLColor>& color);
+    // The colours with every colour after its parent, each family together;
+    // a derived colour whose root is missing from the argument is left out.
+    static List<DLColor> colorsInPreorder(const List<DLColor>& colors);
 
     // ---- notices (from items and the document) ----
     void beginChanges();

@@ -251,17 +251,17 @@ QString DLCodeProbe::declarationOfUserSpaceOffset() const
 
 QString DLCodeProbe::cleanUpOfMissingGradient() const
 {
-    return QStringLiteral("DLGradientRelease(missingGradient);");
+    return indentString() + QStringLiteral("DLGradientRelease(missingGradient);\n");
 }
 
 QString DLCodeProbe::cleanUpOfMissingShadow() const
 {
-    return QStringLiteral("DLShadowRelease(missingShadow);");
+    return indentString() + QStringLiteral("DLShadowRelease(missingShadow);\n");
 }
 
 QString DLCodeProbe::CGColorSpaceCleanup() const
 {
-    return QStringLiteral("DLColorSpaceRelease(colorSpace);");
+    return indentString() + QStringLiteral("DLColorSpaceRelease(colorSpace);\n");
 }
 
 QString DLCodeProbe::commentWithContent(const QString& content) const
@@ -277,4 +277,21 @@ QString DLCodeProbe::warningWithMessage(const QString& message) const
 QString DLCodeProbe::usageExpressionForResizingBehaviorStretch() const
 {
     return QStringLiteral("DLResizingBehaviorStretch");
+}
+
+void DLCodeProbe::generate()
+{
+    indent();
+    DLCodeProcedural::generate();
+    dedent();
+}
+
+QString DLCodeProbe::resizingPrefix() const
+{
+    return needsResizingInfrastructure() ? QStringLiteral("// resizing begins") : QString();
+}
+
+QString DLCodeProbe::resizingSuffix() const
+{
+    return needsResizingInfrastructure() ? QStringLiteral("// resizing ends") : QString();
 }

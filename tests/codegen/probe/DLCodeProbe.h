@@ -69,12 +69,24 @@ public:
     QString declarationOfCGContext() const override;
     QString declarationOfCGAffineTransform() const override;
     QString declarationOfUserSpaceOffset() const override;
+    // Clean-up statements are whole lines at the current indentation.
     QString cleanUpOfMissingGradient() const override;
     QString cleanUpOfMissingShadow() const override;
     QString CGColorSpaceCleanup() const override;
     QString commentWithContent(const QString& content) const override;
     QString warningWithMessage(const QString& message) const override;
     QString usageExpressionForResizingBehaviorStretch() const override;
+
+    // The drawing method is "static void drawProbe(void)" in "DrawProbe.c";
+    // its body is indented one level.
+    void generate() override;
+    QString mainResource() const override { return QStringLiteral("DrawProbe.c"); }
+    QString resourceForCopy() const override { return mainResource(); }
+    QString areaPrefix() const override { return QStringLiteral("static void drawProbe(void)\n{\n"); }
+    QString areaSuffix() const override { return QStringLiteral("}\n"); }
+    // Comments, written when resizing code was asked for.
+    QString resizingPrefix() const override;
+    QString resizingSuffix() const override;
 };
 
 // Registers the probe's visitor classes (and keeps their file linked).

@@ -1,6 +1,13 @@
 #include "DLCodeProbe.h"
 #include "DLCodeProbeVisitors.h"
 
+#include "expressions/KXNode.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLVariable.h"
+
+#include <QHash>
+
 DL_DEFINE_CODE_VISITOR(DLCodeProbe_Graphic)
 DL_DEFINE_CODE_VISITOR(DLCodeProbe_RectangularGraphic)
 DL_DEFINE_CODE_VISITOR(DLCodeProbe_PathGraphic)
@@ -42,4 +49,106 @@ void registerProbeCodeVisitors()
     DLCodeProbe_Font::staticClassInfo();
     DLCodeProbe_Variable::staticClassInfo();
     DLCodeProbe_Library::staticClassInfo();
+}
+
+// ---------------------------------------------------------------- colours
+
+QString DLCodeProbe_Color::usageExpressionOfLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
+                                                        DLCodeProcedural& code)
+{
+    if (const auto color = std::dynamic_pointer_cast<DLColor>(item))
+        code.setColorNeedsDeclaration(*color);
+    return item->identifier();
+}
+
+QString DLCodeProbe_Color::declarationOfColor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code,
+                                              qint64 alsoDeclareComponents)
+{
+    QString text = code.indentString()
+        + code.declarationOfVariableWithIdentifier(color->identifier(), code.colorType(),
+                                                   QStringLiteral("DLColorNamed(%1)")
+                                                       .arg(code.sanitizedStringExpressionForString(color->name())))
+        + QLatin1Char('\n');
+    if (alsoDeclareComponents != 0)
+        text += code.indentString() + QStringLiteral("// components %1 of %2\n").arg(alsoDeclareComponents).arg(color->identifier());
+    return text;
+}
+
+// ---------------------------------------------------------------- variables
+
+QString DLCodeProbe_Variable::expressionOfNodeConstant(const QString& constant, const DLVariable*, DLCodeProcedural&)
+{
+    static const QHash<QString, QString> constants = {
+        {QStringLiteral("PI"), QStringLiteral("DL_PI")},
+        {QStringLiteral("YES"), QStringLiteral("true")},
+        {QStringLiteral("true"), QStringLiteral("true")},
+        {QStringLiteral("yes"), QStringLiteral("true")},
+        {QStringLiteral("NO"), QStringLiteral("false")},
+        {QStringLiteral("false"), QStringLiteral("false")},
+        {QStringLiteral("no"), QStringLiteral("false")},
+        {QStringLiteral("MISSING_COLOR"), QStringLiteral("DLMissingColor()")},
+        {QStringLiteral("MISSING_GRADIENT"), QStringLiteral("DLMissingGradient()")},
+        {QStringLiteral("MISSING_IMAGE"), QStringLiteral("DLMissingImage()")},
+        {QStringLiteral("MISSING_SHADOW"), QStringLiteral("DLMissingShadow()")},
+    };
+    return constants.value(constant, QStringLiteral("!UnknownConstant!"));
+}
+
+QString DLCodeProbe_Variable::equalityExpressionForLeft(const QString& left, const QString& right, int type,
+                                                        bool negate, const DLVariable*, DLCodeProcedural&)
+{
+    const QString op = negate ? QStringLiteral(" != ") : QStringLiteral(" == ");
+    if (type == KXTypeString)
+        return QStringLiteral("strcmp(%1, %2)").arg(left, right) + op + QLatin1Char('0');
+    return left + op + right;
+}
+
+QString DLCodeProbe_Variable::moduloExpressionForLeft(const QString& left, const QString& right, const DLVariable*)
+{
+    return QStringLiteral("fmod(%1, %2)").arg(left, right);
+}
+
+QString DLCodeProbe_Variable::expressionOfConcatenationOfString1(const QString& string1, const QString& string2,
+                                                                 const DLVariable*)
+{
+    return QStringLiteral("DLProbeConcat(%1, %2)").arg(string1, string2);
+}
+
+QString DLCodeProbe_Variable::expressionOfConcatenationOfString(const QString& string, const QString& number,
+                                                                const DLVariable*)
+{
+    return QStringLiteral("DLProbeConcat(%1, DLProbe_stringFromNumber(%2))").arg(string, number);
+}
+
+QString DLCodeProbe_Variable::functionExpressionForFunctionIdentifier(const QString& function,
+                                                                      const QStringList& arguments,
+                                                                      const std::vector<int>&, const DLVariable*,
+                                                                      DLCodeProcedural& code)
+{
+    const bool builtIn = KXNode::isNativeFunction(function) && !(code.library() && code.library()->hasFunction(function));
+    static const QHash<QString, QString> makers = {
+        {QStringLiteral("makePoint"), QStringLiteral("DLPointMake")},
+        {QStringLiteral("makeSize"), QStringLiteral("DLSizeMake")},
+        {QStringLiteral("makeRect"), QStringLiteral("DLRectMake")},
+    };
+    const QString name = !builtIn ? function : makers.value(function, QStringLiteral("DLProbe_") + function);
+    return name + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString DLCodeProbe_Variable::globalFunctionDeclarationOfVariable(const DLVariable& variable, DLCodeProcedural& code)
+{
+    const QStringList names = variable.additionalIdentifiers();
+    const std::vector<int> types = variable.argumentTypes();
+    QStringList arguments;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const int type = size_t(i) < types.size() ? types[size_t(i)] : KXTypeNumber;
+        QString typeName = typeExpressionOfType(type, code);
+        if (!typeName.endsWith(QLatin1Char('*')) && !typeName.endsWith(QLatin1Char(' ')))
+            typeName += QLatin1Char(' ');
+        arguments << typeName + names[i];
+    }
+    return QStringLiteral("static %1 %2(%3)\n{\n    return %4;\n}\n\n")
+        .arg(typeExpressionOfType(variable.type(), code), usageExpressionOfVariable(variable, code),
+             arguments.isEmpty() ? QStringLiteral("void") : arguments.join(QStringLiteral(", ")),
+             valueExpressionOfVariable(variable, code));
 }

@@ -11,6 +11,7 @@
 #include <math.h>
 #include <stdbool.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 typedef struct { double x, y; } DLPoint;
@@ -167,6 +168,53 @@ static inline void DLPathAddClip(const DLPath* path)
     const double v[] = {path->bounds.origin.x, path->bounds.origin.y, path->bounds.size.width,
                         path->bounds.size.height};
     DLProbeLogDoubles("DLPathAddClip", 4, v);
+}
+
+/* ---- library colours by name */
+static inline DLColor* DLColorNamed(const char* name)
+{
+    DLColor* color = (DLColor*)malloc(sizeof(DLColor));
+    color->name = name;
+    DLProbeLogName("DLColorNamed", name);
+    return color;
+}
+
+/* ---- the expression language's constant and built-in functions, computed
+ * exactly as its evaluator does (angles in degrees; min and max pick as the
+ * evaluator does when a value is NaN). Strings are never freed: a probe
+ * program is short-lived. */
+#define DL_PI 3.1415926535
+#define DL_PI_EXACT 3.14159265358979323846
+static inline double DLProbe_abs(double a) { return fabs(a); }
+static inline double DLProbe_acos(double a) { return acos(a) * 180 / DL_PI_EXACT; }
+static inline double DLProbe_asin(double a) { return asin(a) * 180 / DL_PI_EXACT; }
+static inline double DLProbe_atan2(double a, double b) { return atan2(a, b) * 180 / DL_PI_EXACT; }
+static inline double DLProbe_ceil(double a) { return ceil(a); }
+static inline double DLProbe_cos(double a) { return cos(a / 180 * DL_PI_EXACT); }
+static inline double DLProbe_floor(double a) { return floor(a); }
+static inline double DLProbe_frac(double a) { return fmod(a, 1.0); }
+static inline double DLProbe_log(double a) { return log(a); }
+static inline double DLProbe_log10(double a) { return log10(a); }
+static inline double DLProbe_log2(double a) { return log2(a); }
+static inline double DLProbe_max(double a, double b) { return b > a ? b : a; }
+static inline double DLProbe_min(double a, double b) { return a < b ? a : b; }
+static inline double DLProbe_pow(double a, double b) { return pow(a, b); }
+static inline double DLProbe_round(double a) { return round(a); }
+static inline double DLProbe_sin(double a) { return sin(a / 180 * DL_PI_EXACT); }
+static inline double DLProbe_sqrt(double a) { return sqrt(a); }
+static inline double DLProbe_tan(double a) { return tan(a / 180 * DL_PI_EXACT); }
+static inline const char* DLProbe_stringFromNumber(double a)
+{
+    char* text = (char*)malloc(400);
+    snprintf(text, 400, "%.0f", round(a));
+    return text;
+}
+static inline const char* DLProbeConcat(const char* a, const char* b)
+{
+    const size_t length = strlen(a) + strlen(b) + 1;
+    char* text = (char*)malloc(length);
+    snprintf(text, length, "%s%s", a, b);
+    return text;
 }
 
 /* ---- what a snippet reports of its values */

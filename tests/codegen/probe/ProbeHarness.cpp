@@ -75,11 +75,15 @@ bool haveCompiler()
     return !path.isEmpty() && QFileInfo(path).isExecutable();
 }
 
-Run compileAndRun(const QString& body, const QString& name)
+namespace {
+
+// Snippets must use what they declare; whole generated files may declare
+// what their drawing does not use.
+Run compileAndRunSource(const QString& program, const QString& name, bool allowUnused)
 {
     Run run;
-    run.source = QStringLiteral("#include \"DLProbeStubs.h\"\n\nstatic void drawProbe(void)\n{\n") + body
-        + QStringLiteral("\n}\n\nint main(void)\n{\n    drawProbe();\n    DLProbeFinish();\n    return 0;\n}\n");
+    run.source = QStringLiteral("#include \"DLProbeStubs.h\"\n\n") + program
+        + QStringLiteral("\nint main(void)\n{\n    drawProbe();\n    DLProbeFinish();\n    return 0;\n}\n");
     const QString directory = testsupport::outputPath(QStringLiteral("probe"));
     QDir().mkpath(directory);
     const QString sourcePath = directory + QLatin1Char('/') + name + QStringLiteral(".c");
@@ -96,6 +100,12 @@ Run compileAndRun(const QString& body, const QString& name)
     QByteArray output;
     run.compiled = runProcess(compilerPath(),
                               {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+                               // Generated code writes the fewest parentheses that keep the
+                               // meaning ("a && b || c", "!a == b") and may divide by an
+                               // expression that is zero.
+                               QStringLiteral("-Wno-parentheses"), QStringLiteral("-Wno-logical-not-parentheses"),
+                               QStringLiteral("-Wno-div-by-zero"),
+                               allowUnused ? QStringLiteral("-Wno-unused-variable") : QStringLiteral("-Wunused-variable"),
                                QStringLiteral("-I") + QString::fromUtf8(kInclude), sourcePath, QStringLiteral("-o"),
                                programPath, QStringLiteral("-lm")},
                               &output);
@@ -124,6 +134,19 @@ Run compileAndRun(const QString& body, const QString& name)
         run.calls << c;
     }
     return run;
+}
+
+} // namespace
+
+Run compileAndRun(const QString& body, const QString& name)
+{
+    return compileAndRunSource(QStringLiteral("static void drawProbe(void)\n{\n") + body + QStringLiteral("\n}\n"),
+                               name, false);
+}
+
+Run compileAndRunProgram(const QString& program, const QString& name)
+{
+    return compileAndRunSource(program, name, true);
 }
 
 } // namespace probe

@@ -40,7 +40,12 @@ QString compilerPath();
 bool haveCompiler();
 
 // Wraps the body in a function, calls it from main and finishes the log,
-// compiles with -std=c11 -Wall -Werror -lm and runs the program.
+// compiles with -std=c11 -Wall -Werror -lm (the parentheses hints off) and
+// runs the program.
 Run compileAndRun(const QString& body, const QString& name);
+// Compiles a whole generated file that defines "static void drawProbe(void)"
+// (the probe's main resource), with a main that calls it, and runs it;
+// unused variables are allowed there.
+Run compileAndRunProgram(const QString& program, const QString& name);
 
 } // namespace probe

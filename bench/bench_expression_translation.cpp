@@ -1,0 +1,53 @@
+// Translating an expression tree of about 200 nodes into target code, as the
+// generator does for every expression variable and bound attribute it
+// writes (goal: under 50 µs).
+#include "codegen/DLCodeProcedural.h"
+#include "codegen/DLCodeProceduralVisitors.h"
+#include "expressions/DLValueProvider.h"
+#include "expressions/KXNode.h"
+#include "app/DLDocument.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLVariable.h"
+#include "support/BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+int countNodes(const KXNode& node)
+{
+    int count = 1;
+    for (const auto& sub : node.subnodes())
+        count += sub ? countNodes(*sub) : 0;
+    return count;
+}
+
+void BM_TranslateExpressionTree(benchmark::State& state)
+{
+    const auto document = benchsupport::newDocument();
+    const auto library = document->library();
+    for (const char* name : {"a", "b", "n", "w"})
+        library->addVariableWithName(QLatin1String(name), DLVariable::KindNumber);
+    library->addVariableWithName(QStringLiteral("r"), DLVariable::KindRectangle);
+    library->addVariableWithName(QStringLiteral("c"), DLVariable::KindCondition);
+    auto subject = library->addVariableWithName(QStringLiteral("subject"), DLVariable::KindExpression);
+    QString text;
+    for (int i = 0; i < 7; ++i)
+        text += QStringLiteral("(a + b * 2) / max(n, round(w)) - -sin(r.size.width * 30) + (c ? r.origin.x : 1) + ");
+    text += QStringLiteral("(n > 2 && !c ? PI : a % 3)");
+    KXError error;
+    auto* provider = dynamic_cast<DLValueProviderExpression*>(subject->valueProvider().get());
+    if (!provider || !provider->setExpression(text, {}, &error) || !provider->expressionNode()) {
+        state.SkipWithError("expression does not compile");
+        return;
+    }
+    DLCodeProcedural code;
+    code.initWithCanvas(document->allCanvases().front(), {}, library);
+    DLCodeProcedural_Variable visitor;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(visitor.nodeExpressionOfVariable(*subject, code));
+    state.counters["nodes"] = countNodes(*provider->expressionNode());
+}
+BENCHMARK(BM_TranslateExpressionTree)->Unit(benchmark::kMicrosecond);
+
+} // namespace

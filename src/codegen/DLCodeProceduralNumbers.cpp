@@ -1,0 +1,152 @@
+// How the drawing-API targets write numbers. Every text comes from the
+// locale-free formatters: "3,10" must never reach generated code.
+
+#include "codegen/DLCodeProcedural.h"
+
+#include "expressions/KXNode.h"
+#include "platform/NumberFormat.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// The printf-style fixed format; a value equal to zero (also minus zero) is
+// written unsigned.
+QString fixed(double value, int decimals)
+{
+    return platform::formatFixed(value == 0 ? 0.0 : value, decimals);
+}
+
+QString withoutSuffix(QString text, qsizetype count)
+{
+    text.chop(count);
+    return text;
+}
+
+// The shortest decimal form of a finite, non-zero magnitude: its digits and
+// how many of them stand before the decimal point (1 for 1.5, 0 for 0.5, -2
+// for 0.005).
+struct Decimal {
+    QString digits;
+    int integerDigits = 0;
+};
+
+Decimal shortestDecimal(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    const std::string text(buffer, result.ptr);
+    const size_t e = text.find('e');
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    Decimal decimal;
+    decimal.digits = QString::fromLatin1(text.substr(0, e)).remove(QLatin1Char('.'));
+    decimal.integerDigits = exponent + 1;
+    return decimal;
+}
+
+// Digits rounded half to even to `keep` significant digits, the dropped
+// ones written as zeros ("1234567890123456", 12 -> "1234567890120000"); a
+// carry out of the first digit makes the text one digit longer.
+QString roundDigits(const QString& digits, qsizetype keep)
+{
+    if (digits.size() <= keep)
+        return digits;
+    QByteArray kept = digits.left(keep).toLatin1();
+    const QChar first = digits.at(keep);
+    bool restNonZero = false;
+    for (qsizetype i = keep + 1; i < digits.size(); ++i)
+        restNonZero = restNonZero || digits.at(i) != QLatin1Char('0');
+    const bool previousOdd = ((kept.back() - '0') % 2) == 1;
+    if (first > QLatin1Char('5') || (first == QLatin1Char('5') && (restNonZero || previousOdd))) {
+        qsizetype i = kept.size() - 1;
+        while (i >= 0 && kept[i] == '9')
+            kept[i--] = '0';
+        if (i < 0)
+            kept.prepend('1');
+        else
+            ++kept[i];
+    }
+    return QString::fromLatin1(kept) + QString(digits.size() - keep, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString DLCodeProcedural::prettyFloat1(double value) const
+{
+    const QString text = fixed(value, 1);
+    return text.endsWith(QLatin1Char('0')) ? withoutSuffix(text, 2) : text;
+}
+
+QString DLCodeProcedural::prettyFloat2(double value) const
+{
+    const QString text = fixed(value, 2);
+    if (text.endsWith(QLatin1String(".00")))
+        return withoutSuffix(text, 3);
+    return text.endsWith(QLatin1Char('0')) ? withoutSuffix(text, 1) : text;
+}
+
+QString DLCodeProcedural::prettyFloat3(double value) const
+{
+    const QString text = fixed(value, 3);
+    if (text.endsWith(QLatin1String(".000")))
+        return withoutSuffix(text, 4);
+    if (text.endsWith(QLatin1String("00")))
+        return withoutSuffix(text, 2);
+    return text.endsWith(QLatin1Char('0')) ? withoutSuffix(text, 1) : text;
+}
+
+QString DLCodeProcedural::prettyFloatWithAtLeastOneZeroAfterDot(double value) const
+{
+    const QString text = fixed(value, 2);
+    return text.endsWith(QLatin1String(".00")) ? withoutSuffix(text, 1) : text;
+}
+
+QString DLCodeProcedural::float5(double value) const
+{
+    return fixed(value, 5);
+}
+
+QString DLCodeProcedural::alwaysFloat2(double value) const
+{
+    return fixed(value, 2) + QLatin1Char('f');
+}
+
+QString DLCodeProcedural::alwaysFloat3(double value) const
+{
+    return fixed(value, 3) + QLatin1Char('f');
+}
+
+QString DLCodeProcedural::fullPrettyFloat(double value) const
+{
+    constexpr int kSignificantDigits = 12;
+    if (!std::isfinite(value))
+        return platform::formatRoundTrip(value);
+    QString text;
+    if (std::fabs(value) < 0.001) {
+        text = KXNode::stringFromFloat(value, 3);
+    } else {
+        const Decimal decimal = shortestDecimal(value);
+        if (decimal.integerDigits <= kSignificantDigits) {
+            text = KXNode::stringFromFloat(value, kSignificantDigits - decimal.integerDigits);
+        } else {
+            // Only integer digits are kept: round the shortest digits once,
+            // then drop what stood after the point (zeros by then).
+            QString all = decimal.digits;
+            if (all.size() < decimal.integerDigits)
+                all += QString(decimal.integerDigits - all.size(), QLatin1Char('0'));
+            const QString rounded = roundDigits(all, kSignificantDigits);
+            text = rounded.left(decimal.integerDigits + (rounded.size() > all.size() ? 1 : 0));
+            if (value < 0)
+                text.prepend(QLatin1Char('-'));
+        }
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString DLCodeProcedural::fullFloat(double value) const
+{
+    const QString text = fullPrettyFloat(value);
+    return text.contains(QLatin1Char('.')) ? text : text + QStringLiteral(".0");
+}
