@@ -12,8 +12,9 @@ DL_DEFINE_CLASS(QBItem)
 
 namespace {
 
-// Item values: numbers, strings and portable objects; anything else read
-// from a damaged file is none.
+// Item values: numbers, strings and the portable value classes; anything
+// else read from a damaged file is none (a document or canvas there could
+// even hold the item itself).
 Value itemValue(const Value& v)
 {
     switch (v.type()) {
@@ -21,7 +22,11 @@ Value itemValue(const Value& v)
     case Value::Type::Integer:
     case Value::Type::Real:
     case Value::Type::String: return v;
-    case Value::Type::Object: return v.objectAs<QBObject>() ? v : Value();
+    case Value::Type::Object: {
+        const platform::ObjectPtr o = v.toObject();
+        return QBItem::itemTypeForQBClass(o->className()) != 0 || o->isMemberOf(QStringLiteral("QBEdgeInsets")) ? v
+                                                                                                              : Value();
+    }
     default: return {};
     }
 }

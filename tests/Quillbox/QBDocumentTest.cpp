@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QUuid>
 
 using platform::Value;
@@ -299,6 +300,23 @@ TEST(QBDocument, MissingKeysAndValuesOfTheWrongKind)
     EXPECT_EQ(wrong->arguments()[0]->name(), QStringLiteral("Kept"));
     EXPECT_TRUE(wrong->symbols().empty());
 
+    // An item's value is a number, a text or a value class: a structure there
+    // (which could even hold the item itself) reads as none.
+    QBCanvasPtr structural = canvasFrom([](platform::KeyedArchiver& coder) {
+        auto item = std::make_shared<RawObject>();
+        item->info = &QBItem::staticClassInfo();
+        item->write = [](platform::KeyedArchiver& c) {
+            c.encodeObject(Value(QStringLiteral("Loop")), QStringLiteral("name"));
+            c.encodeObject(QBObject::create<QBDesk>(), QStringLiteral("value"));
+            c.encodeObject(QBColor::white(), QStringLiteral("min"));
+        };
+        coder.encodeArray({Value(platform::ObjectPtr(item))}, QStringLiteral("arguments"));
+    });
+    ASSERT_TRUE(structural);
+    ASSERT_EQ(structural->arguments().size(), 1u);
+    EXPECT_TRUE(structural->arguments()[0]->value().isNull());
+    EXPECT_TRUE(structural->arguments()[0]->min().objectAs<QBColor>());
+
     // Any number 1 is YES; other numbers are read as numbers.
     QBCanvasPtr numbers = canvasFrom([](platform::KeyedArchiver& coder) {
         coder.encodeObject(Value(qint64(1)), QStringLiteral("isVerticalAxisDownwards"));
@@ -394,4 +412,34 @@ print('brand items', sum(1 for o in objs if isinstance(o, dict) and o.get('name'
         "brand items 1",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// Damaged archives (flipped bytes, cuts, splices) read as none or as a
+// document, never past their data; their descriptions walk what was read.
+TEST(QBDocument, DamagedArchivesReadSafely)
+{
+    Sample s;
+    const QByteArray archive = archiveUnderQuillbox(s.document);
+    QRandomGenerator random(0xD0C);
+    int read = 0;
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray damaged = archive;
+        switch (i % 3) {
+        case 0:
+            for (quint32 n = 1 + random.bounded(4); n > 0; --n)
+                damaged[random.bounded(int(damaged.size()))] = char(random.bounded(256));
+            break;
+        case 1: damaged.truncate(random.bounded(int(damaged.size()))); break;
+        default: {
+            const int at = random.bounded(int(damaged.size()));
+            damaged.insert(at, archive.mid(random.bounded(int(archive.size())), 1 + random.bounded(16)));
+            break;
+        }
+        }
+        if (QBDocumentPtr document = unarchiveQuillboxFromData(damaged)) {
+            ++read;
+            EXPECT_FALSE(document->description().isEmpty());
+        }
+    }
+    EXPECT_GT(read, 0);
 }
