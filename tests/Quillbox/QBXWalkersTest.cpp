@@ -333,10 +333,26 @@ TEST(QBXPrettyPrint, LeftoversAndUnknownBytesAreLogged)
     EXPECT_EQ(QBXPrettyPrint(unknown.bytes(), nullptr), QStringLiteral("ContextSave()\n"));
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("unknown instruction: 254")});
 
-    // Operators with nothing on the stack and a truncated operand read no further.
-    Program damaged;
-    damaged.op(QBXInstructionAdd).count(QBXInstructionSymbolDraw, 4).id(QBXInstructionSet, 0).raw(QByteArray("\x06\x01", 2));
-    EXPECT_EQ(QBXPrettyPrint(damaged.bytes(), nullptr), QStringLiteral("SymbolDraw(, ( + ), , : , : , : , : )\nvar0 = \n"));
+    // Operators with nothing on the stack read empty texts; a count beyond the
+    // stack and a truncated operand end the walk.
+    struct Case {
+        const char* what;
+        std::function<void(Program&)> tail;
+    };
+    const Case cases[] = {
+        {"symbol count", [](Program& p) { p.count(QBXInstructionSymbolDraw, 0xFFFFFFFF); }},
+        {"gradient count", [](Program& p) { p.count(QBXInstructionMakeGradient, 1); }},
+        {"cut operand", [](Program& p) { p.raw(QByteArray("\x06\x01", 2)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.lines.clear();
+        Program damaged;
+        damaged.op(QBXInstructionAdd).id(QBXInstructionSet, 0);
+        c.tail(damaged);
+        EXPECT_EQ(QBXPrettyPrint(damaged.bytes(), nullptr), QStringLiteral("var0 = ( + )\n"));
+        EXPECT_FALSE(log.lines.isEmpty());
+    }
 }
 
 TEST(QBXDisassembleInstruction, OneLinePerInstruction)

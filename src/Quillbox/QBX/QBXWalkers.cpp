@@ -277,7 +277,7 @@ public:
                 return m_text;
             }
             if (!step(op)) {
-                platform::logLine(QStringLiteral("QBXPrettyPrint: operand past the end of the program"));
+                platform::logLine(QStringLiteral("QBXPrettyPrint: malformed program"));
                 return m_text;
             }
         }
@@ -304,6 +304,15 @@ private:
         out.append(m_expressions.mid(from));
         m_expressions.resize(from);
         return out;
+    }
+    // A count operand beyond the texts on the stack (a damaged program) ends
+    // the walk instead of making up billions of empty operands.
+    bool countFits(quint64 n) const
+    {
+        if (n <= quint64(m_expressions.size()))
+            return true;
+        platform::logLine(QStringLiteral("QBXPrettyPrint: count beyond the stack"));
+        return false;
     }
     void push(const QString& text) { m_expressions.append(text); }
     void statement(const QString& text)
@@ -441,7 +450,7 @@ private:
         }
         case QBXInstructionMakeGradient: {
             const quint32 n = QBXReadUInt32(m_bytes, m_cursor);
-            if (QBXReadFailed(m_cursor))
+            if (QBXReadFailed(m_cursor) || !countFits(2 * quint64(n)))
                 return false;
             const QStringList locations = popMany(n);
             const QStringList colors = popMany(n);
@@ -451,7 +460,7 @@ private:
         }
         case QBXInstructionSymbolDraw: {
             const quint32 n = QBXReadUInt32(m_bytes, m_cursor);
-            if (QBXReadFailed(m_cursor))
+            if (QBXReadFailed(m_cursor) || !countFits(3 + 2 * quint64(n)))
                 return false;
             const QStringList three = popMany(3);  // flipped, scale, identifier
             const QStringList pairs = popMany(2 * quint64(n));
