@@ -5,6 +5,8 @@
 
 #include "QBXTestSupport.h"
 
+#include "Quillbox/QBX/QBXWalkers.h"
+
 #include "platform/ArchivedObjects.h"
 #include "platform/Gradient.h"
 #include "support/TestSupport.h"
@@ -305,5 +307,31 @@ TEST(QBXFuzz, MutatedProgramsFinish)
         QBXMachine m(noise, arguments(*context, &values, &host));
         m.run();
         ASSERT_TRUE(m.isFinished());
+    }
+}
+
+// The walkers read the same corpus and its mutations: the parameter block of
+// the first program, and nothing outside any program's bytes (the suite runs
+// under AddressSanitizer).
+TEST(QBXFuzz, WalkersReadDamagedPrograms)
+{
+    testsupport::LogCapture log;
+    const std::vector<QByteArray> programs = corpus();
+    const auto params = QBXParameters(programs.front(), platform::ColorSpace::SRGB);
+    ASSERT_EQ(params.size(), 4u);
+    EXPECT_EQ(params[1]->identifier(), QStringLiteral("frame"));
+    EXPECT_EQ(QBXCanvasName(programs.front()), QStringLiteral("Canvas"));
+    for (const QByteArray& program : programs)
+        EXPECT_FALSE(QBXPrettyPrint(program, nullptr).isEmpty());
+
+    const QStringList names{QStringLiteral("a"), QStringLiteral("b")};
+    QRandomGenerator random(0x3A1);
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray program = mutate(programs[size_t(i) % programs.size()], programs, random);
+        QBXParameters(program, platform::ColorSpace::DisplayP3);
+        QBXExternalResourceIdentifiers(program);
+        QBXCanvasName(program);
+        QBXPrettyPrint(program, i % 2 ? &names : nullptr);
+        QBXDisassembleInstruction(program, &names);
     }
 }

@@ -10,6 +10,7 @@
 // archived.
 
 #include "Quillbox/QBX/QBXBinaryData.h"
+#include "Quillbox/QBX/QBXWalkers.h"
 
 #include "platform/Color.h"
 #include "platform/Value.h"
@@ -58,6 +59,16 @@ public:
     quint64 runInContext(platform::Context& context, platform::ColorSpace colorSpace,
                          const platform::ValueDictionary& parameterValues, double displayScale, bool flipped,
                          QBXInterpreterContext* interpreterContext, bool isIOS7) const;
+
+    // What the walkers read out of the program (QBXWalkers.h).
+    QBXParameterList parametersForColorSpace(platform::ColorSpace colorSpace) const
+    {
+        return QBXParameters(m_data, colorSpace);
+    }
+    platform::OrderedSet<QString> externalResourceIdentifiers() const { return QBXExternalResourceIdentifiers(m_data); }
+    QString canvasName() const { return QBXCanvasName(m_data); }
+    // The readable listing, with the identifier names when the program has them.
+    QString description() const { return QBXPrettyPrint(m_data, m_identifiers.isEmpty() ? nullptr : &m_identifiers); }
 
 private:
     QStringList m_identifiers;
