@@ -10,9 +10,54 @@
 
 #include <QStringBuilder>
 
+#include <cmath>
+#include <vector>
+
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Variable)
 
 namespace {
+
+// Whether C-family targets would compute the subtree in integer arithmetic:
+// whole-number literals joined only by arithmetic and conditionals. There
+// "(1 + 2) / (1 + 1)" gives 1 and "100000 * 100000" overflows, so such
+// literals are written with a fraction part. Iterative: chains can be long.
+bool computesInIntegers(const KXNode& node)
+{
+    std::vector<const KXNode*> pending{&node};
+    while (!pending.empty()) {
+        const KXNode* current = pending.back();
+        pending.pop_back();
+        const auto& subnodes = current->subnodes();
+        switch (current->nodeTag()) {
+        case KXTagReal: {
+            const double value = current->value().toDouble();
+            if (!std::isfinite(value) || value != std::trunc(value))
+                return false;
+            break;
+        }
+        case KXTagPlus:
+        case KXTagMinus:
+        case KXTagMultiply:
+        case KXTagDivide:
+        case KXTagNegation:
+            for (const auto& subnode : subnodes) {
+                if (!subnode)
+                    return false;
+                pending.push_back(subnode.get());
+            }
+            break;
+        case KXTagConditional:
+            // The condition does not decide the branches' arithmetic.
+            if (subnodes.size() < 3 || !subnodes[1] || !subnodes[2])
+                return false;
+            pending.push_back(subnodes[1].get());
+            pending.push_back(subnodes[2].get());
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
 
 using codegen::marker;
 
@@ -385,8 +430,9 @@ QString DLCodeProcedural_Variable::expressionOfRealNode(const KXNode& node, cons
 {
     const double value = node.value().toDouble();
     // The two-decimal format would change the divisor (x / 0.125 written as
-    // x / 0.13); the full format with a fraction part keeps the value.
-    if (parentNode && parentNode->nodeTag() == KXTagDivide)
+    // x / 0.13); the full format with a fraction part keeps the value. It
+    // also keeps literal-only arithmetic out of C's integer arithmetic.
+    if (parentNode && (parentNode->nodeTag() == KXTagDivide || computesInIntegers(*parentNode)))
         return code.fullFloat(value);
     return code.fullPrettyFloat(value);
 }

@@ -95,10 +95,9 @@ private:
                                              "r.size.height", "s.width", "s.height", "t.length"};
         if (chance(0.5))
             return QLatin1String(names[pick(std::size(names))]);
-        // Odd quarters: written exactly in any format, and never integers,
-        // which C would compute in integer arithmetic (a literal gets a
-        // fraction part only as an operand of a division itself).
-        const int quarters = 2 * (int(pick(24)) - 12) + 1;
+        // Quarters, whole numbers among them: written exactly in any format,
+        // and whole-number arithmetic must not turn into C's integer one.
+        const int quarters = int(pick(49)) - 24;
         const QString text = platform::formatNumber(quarters / 4.0);
         return quarters < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
     }
@@ -176,11 +175,21 @@ TEST_F(ExpressionProbe, RandomTreesComputeInCWhatTheEvaluatorComputes)
     std::vector<Expected> expected;
     ExpressionMaker maker(20261214, blend->identifier());
     int refused = 0;
-    for (int i = 0; i < 300; ++i) {
-        const bool isNumber = i % 3 != 0;
-        const QString source = isNumber ? maker.number(4) : maker.condition(4);
+    // Whole-number arithmetic that C would compute in integers (truncating
+    // the quotient, overflowing the product) unless written with fractions,
+    // then random trees.
+    const char* const fixedSources[] = {"(1 + 2) / (1 + 1)", "(c1 ? 3 : 1) / (c1 ? 2 : 1)",
+                                        "100000 * 100000 / 7", "-(5 - 2) / (4 - 2)", "(7 - 7) / (2 * 2)"};
+    const int fixedCount = int(std::size(fixedSources));
+    for (int i = 0; i < fixedCount + 300; ++i) {
+        const bool isNumber = i < fixedCount || i % 3 != 0;
+        const QString source = i < fixedCount ? QString::fromUtf8(fixedSources[i])
+                               : isNumber     ? maker.number(4)
+                                              : maker.condition(4);
         KXError error;
         if (!provider->setExpression(source, {}, &error)) {
+            if (i < fixedCount)
+                ADD_FAILURE() << "refused " << source.toStdString() << ": " << error.message().toStdString();
             ++refused;
             continue;
         }

@@ -144,9 +144,15 @@ TEST_F(VariableVisitor, OperatorsGetTheFewestParenthesesThatKeepTheTree)
         {"a < b && b <= n", "a < b && b <= n"},
         {"a % b * n", "fmod(a, b) * n"},
         {"a * (b % n)", "a * (fmod(b, n))"},
-        // Literals: a division writes both with a fraction part.
+        // Literals: a division writes both with a fraction part, and so does
+        // arithmetic of whole-number literals alone, which C would compute in
+        // integers ((1 + 2) / (1 + 1) is 1 there; large products overflow).
         {"1 / 2", "1.0 / 2.0"},
-        {"1 * 2", "1 * 2"},
+        {"1 * 2", "1.0 * 2.0"},
+        {"(1 + 2) / (1 + 1)", "(1.0 + 2.0) / (1.0 + 1.0)"},
+        {"(c ? 3 : 1) / (c ? 2 : 1)", "(c ? 3.0 : 1.0) / (c ? 2.0 : 1.0)"},
+        {"a * 2 + 1", "a * 2 + 1"},
+        {"(a + 1) / 2", "(a + 1) / 2.0"},
         {"a / 0.125", "a / 0.125"},
         {"a + 2.5", "a + 2.5"},
         {"min(a + b, 2) * PI", "DLProbe_min(a + b, 2) * DL_PI"},

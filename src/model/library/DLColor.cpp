@@ -369,9 +369,7 @@ void DLColor::drawPreviewInRect(const platform::Rect& rect) const
 
 std::shared_ptr<platform::Image> DLColor::thumbnail() const
 {
-    if (cachedThumbnail())
-        return cachedThumbnail();
-    setCachedThumbnail(drawThumbnail(2, [this](platform::Context& context) {
+    return cachedThumbnailDrawnBy([this](platform::Context& context) {
         const platform::Size size = thumbnailSize();
         const platform::Rect bounds(0, 0, size.width, size.height);
         const auto oval = platform::BezierPath::bezierPathWithOvalInRect(bounds.insetBy(1.5, 1.5));
@@ -382,6 +380,5 @@ std::shared_ptr<platform::Image> DLColor::thumbnail() const
         context.setStrokeColor(foundation::colorOverColor(DLStyle::thumbnailFrame(), srgb(m_nsColor)));
         context.setLineWidth(1);
         context.strokePath(oval);
-    }));
-    return cachedThumbnail();
+    });
 }

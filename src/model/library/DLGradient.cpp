@@ -362,17 +362,14 @@ void DLGradient::drawPreviewInRect(const platform::Rect& rect) const
 
 std::shared_ptr<platform::Image> DLGradient::thumbnail() const
 {
-    if (cachedThumbnail())
-        return cachedThumbnail();
-    setCachedThumbnail(drawThumbnail(2, [this](platform::Context& context) {
+    return cachedThumbnailDrawnBy([this](platform::Context& context) {
         const platform::Size size = thumbnailSize();
         const platform::Rect bounds(0, 0, size.width, size.height);
         drawPreviewInRect(bounds.insetBy(1, 1));
         context.setStrokeColor(DLStyle::thumbnailFrame());
         context.setLineWidth(1);
         context.strokeRect(bounds.insetBy(1.5, 1.5));
-    }));
-    return cachedThumbnail();
+    });
 }
 
 // ---------------------------------------------------------------- archive

@@ -310,11 +310,5 @@ void DLImage::drawPreviewInRect(const platform::Rect& rect) const
 
 std::shared_ptr<platform::Image> DLImage::thumbnail() const
 {
-    if (cachedThumbnail())
-        return cachedThumbnail();
-    setCachedThumbnail(drawThumbnail(2, [this](platform::Context&) {
-        const platform::Size size = thumbnailSize();
-        drawPreviewInRect(platform::Rect(0, 0, size.width, size.height));
-    }));
-    return cachedThumbnail();
+    return previewThumbnail();
 }

@@ -208,6 +208,22 @@ std::shared_ptr<platform::Image> DLLibraryItem::thumbnail() const
     throw platform::PreconditionFailure(QStringLiteral("The thumbnail method should be overriden"));
 }
 
+std::shared_ptr<platform::Image>
+DLLibraryItem::cachedThumbnailDrawnBy(const std::function<void(platform::Context&)>& draw) const
+{
+    if (!m_cachedThumbnail)
+        m_cachedThumbnail = drawThumbnail(2, draw);
+    return m_cachedThumbnail;
+}
+
+std::shared_ptr<platform::Image> DLLibraryItem::previewThumbnail() const
+{
+    return cachedThumbnailDrawnBy([this](platform::Context&) {
+        const platform::Size size = thumbnailSize();
+        drawPreviewInRect(platform::Rect(0, 0, size.width, size.height));
+    });
+}
+
 int DLLibraryItem::compare(const DLLibraryItem& other) const
 {
     return QString::compare(m_name, other.m_name);

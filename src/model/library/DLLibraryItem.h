@@ -150,6 +150,11 @@ protected:
     // (points, y up) into a bitmap of `factor` pixels per point.
     static std::shared_ptr<platform::Image> drawThumbnail(double factor,
                                                           const std::function<void(platform::Context&)>& draw);
+    // The cached thumbnail, drawn at 2 pixels per point by `draw` when there
+    // is none; every kind's thumbnail is made this way.
+    std::shared_ptr<platform::Image> cachedThumbnailDrawnBy(const std::function<void(platform::Context&)>& draw) const;
+    // The cached thumbnail showing the item's preview over the whole square.
+    std::shared_ptr<platform::Image> previewThumbnail() const;
 
     // Registers the inverse of a continuous edit once per undo group
     // (coalesced under the identifier) with the library's undo manager.

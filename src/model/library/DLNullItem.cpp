@@ -25,9 +25,7 @@ std::shared_ptr<platform::Object> DLNullItem::awakeAfterUsingCoder(platform::Key
 
 std::shared_ptr<platform::Image> DLNullItem::thumbnail() const
 {
-    if (cachedThumbnail())
-        return cachedThumbnail();
-    setCachedThumbnail(drawThumbnail(2, [](platform::Context& context) {
+    return cachedThumbnailDrawnBy([](platform::Context& context) {
         const platform::Size size = thumbnailSize();
         const platform::Rect bounds(0, 0, size.width, size.height);
         const auto oval = platform::BezierPath::bezierPathWithOvalInRect(bounds.insetBy(1.5, 1.5));
@@ -45,8 +43,7 @@ std::shared_ptr<platform::Image> DLNullItem::thumbnail() const
         context.setStrokeColor(foundation::colorOverColor(DLStyle::thumbnailFrame(), platform::Color::whiteColor()));
         context.setLineWidth(1);
         context.strokePath(oval);
-    }));
-    return cachedThumbnail();
+    });
 }
 
 void DLNullItem::drawPreviewInRect(const platform::Rect& rect) const

@@ -228,11 +228,5 @@ void DLShadow::drawPreviewInRect(const platform::Rect& rect) const
 
 std::shared_ptr<platform::Image> DLShadow::thumbnail() const
 {
-    if (cachedThumbnail())
-        return cachedThumbnail();
-    setCachedThumbnail(drawThumbnail(2, [this](platform::Context&) {
-        const platform::Size size = thumbnailSize();
-        drawPreviewInRect(platform::Rect(0, 0, size.width, size.height));
-    }));
-    return cachedThumbnail();
+    return previewThumbnail();
 }
