@@ -58,9 +58,14 @@ void BM_DragStepMovingSelectedGraphicsThroughTheFrameSetter(benchmark::State& st
     for (const auto& g : graphics)
         contexts.push_back(modificationContext(*g));
     double offset = 0;
+    // Arg 1: the step also holds the enclosing group's dimension change open,
+    // so the group's bounds are refreshed once per step instead of once per
+    // moved graphic (each refresh is a union over every child).
+    const bool groupBracket = state.range(1) != 0;
     for (auto _ : state) {
         offset = offset >= 50 ? 0 : offset + 1;
         DLChangeBracket step(document);
+        DLGroup::DimensionsChange dimensions(groupBracket ? canvas->rootGroup() : nullptr);
         for (std::size_t i = 0; i < graphics.size(); ++i) {
             const platform::Rect r = contexts[i].value(platform::Value(DLContextKey::rectInShapeSpace)).toRect();
             graphics[i]->setX(r.origin.x + offset, r.origin.y + offset / 2, r.size.width, r.size.height,
@@ -71,6 +76,9 @@ void BM_DragStepMovingSelectedGraphicsThroughTheFrameSetter(benchmark::State& st
     canvas->unlockAutoresizing();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_DragStepMovingSelectedGraphicsThroughTheFrameSetter)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepMovingSelectedGraphicsThroughTheFrameSetter)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
