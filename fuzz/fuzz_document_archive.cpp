@@ -5,9 +5,12 @@
 #include "app/DLDocument.h"
 #include "app/DLFileTypes.h"
 #include "model/graphics/DLBezier.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
+#include "model/graphics/DLPolygon.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLStar.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "platform/BezierPath.h"
@@ -21,7 +24,8 @@ namespace {
 
 // A document whose first canvas holds every graphic kind the reader decodes:
 // a clipped group, an oval arc, a rounded rectangle with text and a library
-// fill colour, and a Bézier with curves, so mutations reach their keys.
+// fill colour, a Bézier with curves, a polygon, a star and a strict resizing
+// frame, so mutations reach their keys.
 QByteArray documentWithGraphics()
 {
     auto document = DLDocument::document();
@@ -53,6 +57,20 @@ QByteArray documentWithGraphics()
     path.closePath();
     if (auto bezier = DLBezier::bezierWithBezierPath(path, canvas))
         root->addGraphic(bezier);
+
+    auto polygon = DLGraphic::graphicWithCanvas<DLPolygon>(canvas);
+    polygon->setFrame(platform::Rect(50, 0, 30, 30));
+    polygon->setNumberOfSides(7);
+    polygon->setIsFlippedByVerticalAxis(true);
+    root->addGraphic(polygon);
+    auto star = DLGraphic::graphicWithCanvas<DLStar>(canvas);
+    star->setFrame(platform::Rect(90, 0, 30, 30));
+    star->setInnerRadiusPercentage(40);
+    root->addGraphic(star);
+    auto frame = DLGraphic::graphicWithCanvas<DLFrame>(canvas);
+    frame->setFrame(platform::Rect(0, 40, 120, 60));
+    frame->setIsStrict(true);
+    root->addGraphic(frame);
 
     platform::Error error;
     return document->dataOfType(kDLDocumentFlatType, &error);

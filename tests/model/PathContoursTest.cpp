@@ -231,7 +231,7 @@ TEST(PathContoursTest, Merging)
     };
     struct Case {
         const char* name;
-        std::vector<ContourSpec> contours;
+        std::vector<ContourShape> contours;
         std::vector<std::pair<qint64, qint64>> handles;
         bool valid;
         std::string shape;

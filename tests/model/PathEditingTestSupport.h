@@ -17,20 +17,20 @@ constexpr qint64 kCentral = DLControlPointTypeCentral;
 constexpr qint64 kEntering = DLControlPointTypeEntering;
 constexpr qint64 kExiting = DLControlPointTypeExiting;
 
-struct ContourSpec {
+struct ContourShape {
     std::vector<DLPathPoint> points;
     bool closed = false;
 };
 
 // A path of the given contours; the counter one past the largest identifier.
-inline DLPathPtr pathOf(const std::vector<ContourSpec>& contours)
+inline DLPathPtr pathOf(const std::vector<ContourShape>& contours)
 {
     auto path = DLPath::path();
     qint64 next = 0;
-    for (const ContourSpec& spec : contours) {
-        path->addNewContour() = spec.points;
-        path->setContourIsClosed(path->numberOfContours() - 1, spec.closed);
-        for (const DLPathPoint& p : spec.points)
+    for (const ContourShape& contour : contours) {
+        path->addNewContour() = contour.points;
+        path->setContourIsClosed(path->numberOfContours() - 1, contour.closed);
+        for (const DLPathPoint& p : contour.points)
             next = std::max(next, p.identifier() + 1);
     }
     path->setAvailablePathPointIdentifier(next);
