@@ -7,6 +7,7 @@
 #include "foundation/StringAdditions.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
+#include "platform/StackSpace.h"
 
 #include <QStringBuilder>
 
@@ -277,6 +278,13 @@ QString DLCodeProcedural_Variable::nodeExpressionOfVariable(const DLVariable& va
 QString DLCodeProcedural_Variable::nodeExpressionOfNode(const KXNode& node, const KXNode* parentNode,
                                                         const DLVariable* variable, DLCodeProcedural& code)
 {
+    // Chains of any length are valid expressions, but every operand is
+    // translated one call deeper: a tree too deep for the stack is written as
+    // an error marker, with a warning, instead of overflowing it.
+    if (!platform::stackHasRoom()) {
+        code.addWarningWithMessage(QStringLiteral("An expression is too long to be written as code."), {}, true);
+        return marker("NodeExpressionOfNodeCodeGenError");
+    }
     DLCodeProcedural_Variable& target = targetVisitor(*this, variable, code);
     const auto& subnodes = node.subnodes();
     const int tag = node.nodeTag();

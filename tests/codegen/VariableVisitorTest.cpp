@@ -324,3 +324,26 @@ TEST_F(VariableVisitor, PrioritiesAndUnknownTags)
 }
 
 } // namespace
+
+namespace {
+
+// A chain too deep for the stack is an error marker in the code and one
+// warning, never a stack overflow; a chain that fits translates whole.
+TEST_F(VariableVisitor, ChainsTooDeepForTheStackGiveAMarkerAndAWarning)
+{
+    const auto chain = [](int count) {
+        QStringList terms;
+        for (int i = 0; i < count; ++i)
+            terms << (i % 2 ? QStringLiteral("a") : QStringLiteral("1"));
+        return terms.join(QStringLiteral(" + "));
+    };
+    EXPECT_EQ(translate(chain(200), probe), chain(200));
+    EXPECT_TRUE(probe.warnings().empty());
+
+    const QString code = translate(chain(100000), probe);
+    EXPECT_TRUE(code.contains(QStringLiteral("!NodeExpressionOfNodeCodeGenError!")));
+    ASSERT_EQ(probe.warnings().size(), 1u);
+    EXPECT_EQ(probe.warnings().front()->message(), QStringLiteral("An expression is too long to be written as code."));
+}
+
+} // namespace
