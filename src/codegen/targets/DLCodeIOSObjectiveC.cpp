@@ -32,73 +32,9 @@ QSet<QString> DLCodeIOSObjectiveC::allIdentifierSuffixes()
     return suffixes.unite(identifierSuffixesOfFamily(staticClassInfo().name()));
 }
 
-QString DLCodeIOSObjectiveC::pointFromExpressionX(const QString& x, const QString& y) const
-{
-    return QStringLiteral("CGPointMake(%1, %2)").arg(x, y);
-}
-
-QString DLCodeIOSObjectiveC::sizeFromExpressionX(const QString& x, const QString& y) const
-{
-    return QStringLiteral("CGSizeMake(%1, %2)").arg(x, y);
-}
-
-QString DLCodeIOSObjectiveC::rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
-                                                  const QString& height) const
-{
-    return QStringLiteral("CGRectMake(%1, %2, %3, %4)").arg(x, y, width, height);
-}
-
-QString DLCodeIOSObjectiveC::boundsFromExpression(const QString& expression) const
-{
-    return QStringLiteral("CGPathGetPathBoundingBox(%1.CGPath)").arg(expression);
-}
-
-QString DLCodeIOSObjectiveC::minXFromExpression(const QString& expression) const
-{
-    return QStringLiteral("CGRectGetMinX(%1)").arg(expression);
-}
-
-QString DLCodeIOSObjectiveC::minYFromExpression(const QString& expression) const
-{
-    return QStringLiteral("CGRectGetMinY(%1)").arg(expression);
-}
-
-QString DLCodeIOSObjectiveC::maxXFromExpression(const QString& expression) const
-{
-    return QStringLiteral("CGRectGetMaxX(%1)").arg(expression);
-}
-
-QString DLCodeIOSObjectiveC::maxYFromExpression(const QString& expression) const
-{
-    return QStringLiteral("CGRectGetMaxY(%1)").arg(expression);
-}
-
-QString DLCodeIOSObjectiveC::midXFromExpression(const QString& expression) const
-{
-    return QStringLiteral("CGRectGetMidX(%1)").arg(expression);
-}
-
-QString DLCodeIOSObjectiveC::midYFromExpression(const QString& expression) const
-{
-    return QStringLiteral("CGRectGetMidY(%1)").arg(expression);
-}
-
 QString DLCodeIOSObjectiveC::declarationOfCGContext() const
 {
     return declare(QStringLiteral("context"), QStringLiteral("CGContextRef"), QStringLiteral("UIGraphicsGetCurrentContext()"));
-}
-
-QString DLCodeIOSObjectiveC::declarationOfUserSpaceOffset() const
-{
-    const QString declaration = declare(QStringLiteral("userSpaceOffset"), QStringLiteral("CGPoint"),
-                                        QStringLiteral("CGContextConvertPointToUserSpace(context, CGPointZero)"));
-    requestContext();
-    return declaration;
-}
-
-QString DLCodeIOSObjectiveC::declarationOfMissingColor() const
-{
-    return declare(QStringLiteral("missingColor"), colorType(), QStringLiteral("UIColor.redColor"));
 }
 
 QString DLCodeIOSObjectiveC::declarationOfMissingGradient() const
@@ -118,17 +54,6 @@ QString DLCodeIOSObjectiveC::declarationOfMissingShadow() const
                        .arg(sizeFromExpressionX(QStringLiteral("5"), QStringLiteral("5"))));
 }
 
-QString DLCodeIOSObjectiveC::declarationOfMissingImage() const
-{
-    return declare(QStringLiteral("missingImage"), imageType(),
-                   QStringLiteral("[UIImage imageNamed: @\"missingImage\"]"));
-}
-
-QString DLCodeIOSObjectiveC::declarationOfIsRetinaConstant() const
-{
-    return declare(QStringLiteral("isRetina"), boolType(), QStringLiteral("UIScreen.mainScreen.scale > 1"));
-}
-
 QString DLCodeIOSObjectiveC::cleanUpOfMissingGradient() const
 {
     return QStringLiteral("CGGradientRelease(missingGradient);\n");
@@ -145,20 +70,16 @@ QString DLCodeIOSObjectiveC::CGColorSpaceCleanup() const
     return indentString() + QStringLiteral("CGColorSpaceRelease(colorSpace);\n");
 }
 
-QString DLCodeIOSObjectiveC::saveGraphicsState() const
+const DLCodeObjectiveC::PlatformSyntax& DLCodeIOSObjectiveC::platformSyntax() const
 {
-    requestContext();
-    return QStringLiteral("CGContextSaveGState(context);");
-}
-
-QString DLCodeIOSObjectiveC::restoreGraphicsState() const
-{
-    requestContext();
-    return QStringLiteral("CGContextRestoreGState(context);");
-}
-
-QString DLCodeIOSObjectiveC::codeForDrawingImage(const QString& image, const QString& rect) const
-{
-    requestContext();
-    return QStringLiteral("CGContextDrawImage(context, %1, %2.CGImage);").arg(rect, image);
+    static const PlatformSyntax syntax = {
+        "CGPointMake(%1, %2)", "CGSizeMake(%1, %2)", "CGRectMake(%1, %2, %3, %4)", "CGPathGetPathBoundingBox(%1.CGPath)",
+        "CGRectGetMinX(%1)", "CGRectGetMinY(%1)", "CGRectGetMaxX(%1)", "CGRectGetMaxY(%1)", "CGRectGetMidX(%1)",
+        "CGRectGetMidY(%1)", "CGRect", "CGPoint", "CGSize", "UIFont", "UIColor", "UIImage", "CGPointZero",
+        "UIScreen.mainScreen.scale > 1", "CGContextDrawImage(context, %1, %2.CGImage);",
+        "CGContextSaveGState(context);", "CGContextRestoreGState(context);",
+        // The Core Graphics calls use the context variable.
+        true,
+    };
+    return syntax;
 }

@@ -32,75 +32,12 @@ QSet<QString> DLCodeOSXObjectiveC::allIdentifierSuffixes()
     return identifierSuffixesOfFamily(staticClassInfo().name());
 }
 
-QString DLCodeOSXObjectiveC::pointFromExpressionX(const QString& x, const QString& y) const
-{
-    return QStringLiteral("NSMakePoint(%1, %2)").arg(x, y);
-}
-
-QString DLCodeOSXObjectiveC::sizeFromExpressionX(const QString& x, const QString& y) const
-{
-    return QStringLiteral("NSMakeSize(%1, %2)").arg(x, y);
-}
-
-QString DLCodeOSXObjectiveC::rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
-                                                  const QString& height) const
-{
-    return QStringLiteral("NSMakeRect(%1, %2, %3, %4)").arg(x, y, width, height);
-}
-
-QString DLCodeOSXObjectiveC::boundsFromExpression(const QString& expression) const
-{
-    return expression + QStringLiteral(".bounds");
-}
-
-QString DLCodeOSXObjectiveC::minXFromExpression(const QString& expression) const
-{
-    return QStringLiteral("NSMinX(%1)").arg(expression);
-}
-
-QString DLCodeOSXObjectiveC::minYFromExpression(const QString& expression) const
-{
-    return QStringLiteral("NSMinY(%1)").arg(expression);
-}
-
-QString DLCodeOSXObjectiveC::maxXFromExpression(const QString& expression) const
-{
-    return QStringLiteral("NSMaxX(%1)").arg(expression);
-}
-
-QString DLCodeOSXObjectiveC::maxYFromExpression(const QString& expression) const
-{
-    return QStringLiteral("NSMaxY(%1)").arg(expression);
-}
-
-QString DLCodeOSXObjectiveC::midXFromExpression(const QString& expression) const
-{
-    return QStringLiteral("NSMidX(%1)").arg(expression);
-}
-
-QString DLCodeOSXObjectiveC::midYFromExpression(const QString& expression) const
-{
-    return QStringLiteral("NSMidY(%1)").arg(expression);
-}
-
 QString DLCodeOSXObjectiveC::declarationOfCGContext() const
 {
     // The graphics port gave way to the CGContext property in 10.10.
     return declare(QStringLiteral("context"), QStringLiteral("CGContextRef"),
                    m_osxVersion >= 100 ? QStringLiteral("NSGraphicsContext.currentContext.CGContext")
                                        : QStringLiteral("(CGContextRef)NSGraphicsContext.currentContext.graphicsPort"));
-}
-
-QString DLCodeOSXObjectiveC::declarationOfUserSpaceOffset() const
-{
-    requestContext();
-    return declare(QStringLiteral("userSpaceOffset"), QStringLiteral("NSPoint"),
-                   QStringLiteral("CGContextConvertPointToUserSpace(context, NSZeroPoint)"));
-}
-
-QString DLCodeOSXObjectiveC::declarationOfMissingColor() const
-{
-    return declare(QStringLiteral("missingColor"), colorType(), QStringLiteral("NSColor.redColor"));
 }
 
 QString DLCodeOSXObjectiveC::declarationOfMissingGradient() const
@@ -121,18 +58,6 @@ QString DLCodeOSXObjectiveC::declarationOfMissingShadow() const
     });
 }
 
-QString DLCodeOSXObjectiveC::declarationOfMissingImage() const
-{
-    return declare(QStringLiteral("missingImage"), imageType(),
-                   QStringLiteral("[NSImage imageNamed: @\"missingImage\"]"));
-}
-
-QString DLCodeOSXObjectiveC::declarationOfIsRetinaConstant() const
-{
-    return declare(QStringLiteral("isRetina"), boolType(),
-                   QStringLiteral("NSScreen.mainScreen.backingScaleFactor > 1"));
-}
-
 QString DLCodeOSXObjectiveC::cleanUpOfMissingGradient() const
 {
     return usesAutomaticReferenceCounting() ? QString()
@@ -145,21 +70,18 @@ QString DLCodeOSXObjectiveC::cleanUpOfMissingShadow() const
                                             : indentString() + QStringLiteral("[missingShadow release];\n");
 }
 
-QString DLCodeOSXObjectiveC::saveGraphicsState() const
+const DLCodeObjectiveC::PlatformSyntax& DLCodeOSXObjectiveC::platformSyntax() const
 {
-    return QStringLiteral("[NSGraphicsContext saveGraphicsState];");
-}
-
-QString DLCodeOSXObjectiveC::restoreGraphicsState() const
-{
-    return QStringLiteral("[NSGraphicsContext restoreGraphicsState];");
-}
-
-QString DLCodeOSXObjectiveC::codeForDrawingImage(const QString& image, const QString& rect) const
-{
-    requestContext();
-    return QStringLiteral("CGContextDrawImage(context, %1, [%2 CGImageForProposedRect: nil context: nil hints: nil]);")
-        .arg(rect, image);
+    static const PlatformSyntax syntax = {
+        "NSMakePoint(%1, %2)", "NSMakeSize(%1, %2)", "NSMakeRect(%1, %2, %3, %4)", "%1.bounds", "NSMinX(%1)",
+        "NSMinY(%1)", "NSMaxX(%1)", "NSMaxY(%1)", "NSMidX(%1)", "NSMidY(%1)", "NSRect", "NSPoint", "NSSize", "NSFont",
+        "NSColor", "NSImage", "NSZeroPoint", "NSScreen.mainScreen.backingScaleFactor > 1",
+        "CGContextDrawImage(context, %1, [%2 CGImageForProposedRect: nil context: nil hints: nil]);",
+        "[NSGraphicsContext saveGraphicsState];", "[NSGraphicsContext restoreGraphicsState];",
+        // AppKit keeps the graphics state without the context variable.
+        false,
+    };
+    return syntax;
 }
 
 void installObjectiveCTargetFactories(DLCodeTargetFactories& factories)

@@ -26,41 +26,16 @@ public:
     // The union of the family's suffixes.
     static QSet<QString> allIdentifierSuffixes();
 
-    QString pointFromExpressionX(const QString& x, const QString& y) const override;
-    QString sizeFromExpressionX(const QString& x, const QString& y) const override;
-    QString rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
-                                 const QString& height) const override;
-    QString boundsFromExpression(const QString& expression) const override;
-    QString minXFromExpression(const QString& expression) const override;
-    QString minYFromExpression(const QString& expression) const override;
-    QString maxXFromExpression(const QString& expression) const override;
-    QString maxYFromExpression(const QString& expression) const override;
-    QString midXFromExpression(const QString& expression) const override;
-    QString midYFromExpression(const QString& expression) const override;
-    QString rectType() const override { return QStringLiteral("NSRect"); }
-    QString fontType() const override { return pointerTypeFromType(QStringLiteral("NSFont")); }
-    QString pointType() const override { return QStringLiteral("NSPoint"); }
-    QString sizeType() const override { return QStringLiteral("NSSize"); }
-    QString colorType() const override { return pointerTypeFromType(QStringLiteral("NSColor")); }
     QString gradientType() const override { return pointerTypeFromType(QStringLiteral("NSGradient")); }
-    QString imageType() const override { return pointerTypeFromType(QStringLiteral("NSImage")); }
     QString declarationOfCGContext() const override;
-    QString declarationOfUserSpaceOffset() const override;
-    QString declarationOfMissingColor() const override;
     QString declarationOfMissingGradient() const override;
     QString declarationOfMissingShadow() const override;
-    QString declarationOfMissingImage() const override;
-    QString declarationOfIsRetinaConstant() const override;
     // Without automatic reference counting, the substitutes are released.
     QString cleanUpOfMissingGradient() const override;
     QString cleanUpOfMissingShadow() const override;
-    QString saveGraphicsState() const override;
-    QString restoreGraphicsState() const override;
-    QString codeForDrawingImage(const QString& image, const QString& rect) const override;
 
 protected:
-    QString headerRectType() const override { return QStringLiteral("NSRect"); }
-    QString headerSizeType() const override { return QStringLiteral("NSSize"); }
+    const PlatformSyntax& platformSyntax() const override;
 
 private:
     qint64 m_osxVersion = 0;

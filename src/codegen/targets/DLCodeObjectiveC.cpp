@@ -47,6 +47,66 @@ QString DLCodeObjectiveC::joinStatements(const QStringList& statements) const
 
 // ---------------------------------------------------------------- expressions
 
+namespace {
+
+QString fill(const char* pattern, const QString& a)
+{
+    return QString::fromLatin1(pattern).arg(a);
+}
+
+} // namespace
+
+QString DLCodeObjectiveC::pointFromExpressionX(const QString& x, const QString& y) const
+{
+    return QString::fromLatin1(platformSyntax().point).arg(x, y);
+}
+
+QString DLCodeObjectiveC::sizeFromExpressionX(const QString& x, const QString& y) const
+{
+    return QString::fromLatin1(platformSyntax().size).arg(x, y);
+}
+
+QString DLCodeObjectiveC::rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
+                                               const QString& height) const
+{
+    return QString::fromLatin1(platformSyntax().rect).arg(x, y, width, height);
+}
+
+QString DLCodeObjectiveC::boundsFromExpression(const QString& expression) const
+{
+    return fill(platformSyntax().bounds, expression);
+}
+
+QString DLCodeObjectiveC::minXFromExpression(const QString& expression) const
+{
+    return fill(platformSyntax().minX, expression);
+}
+
+QString DLCodeObjectiveC::minYFromExpression(const QString& expression) const
+{
+    return fill(platformSyntax().minY, expression);
+}
+
+QString DLCodeObjectiveC::maxXFromExpression(const QString& expression) const
+{
+    return fill(platformSyntax().maxX, expression);
+}
+
+QString DLCodeObjectiveC::maxYFromExpression(const QString& expression) const
+{
+    return fill(platformSyntax().maxY, expression);
+}
+
+QString DLCodeObjectiveC::midXFromExpression(const QString& expression) const
+{
+    return fill(platformSyntax().midX, expression);
+}
+
+QString DLCodeObjectiveC::midYFromExpression(const QString& expression) const
+{
+    return fill(platformSyntax().midY, expression);
+}
+
 QString DLCodeObjectiveC::widthFromExpression(const QString& expression) const
 {
     return expression + QStringLiteral(".width");
@@ -161,6 +221,49 @@ QString DLCodeObjectiveC::declarationOfCGAffineTransform() const
                    QStringLiteral("CGContextGetCTM(context)"));
 }
 
+QString DLCodeObjectiveC::declarationOfUserSpaceOffset() const
+{
+    requestContext();
+    return declare(QStringLiteral("userSpaceOffset"), pointType(),
+                   fill("CGContextConvertPointToUserSpace(context, %1)", QLatin1String(platformSyntax().zeroPoint)));
+}
+
+QString DLCodeObjectiveC::declarationOfMissingColor() const
+{
+    return declare(QStringLiteral("missingColor"), colorType(), fill("%1.redColor", QLatin1String(platformSyntax().colorClass)));
+}
+
+QString DLCodeObjectiveC::declarationOfMissingImage() const
+{
+    return declare(QStringLiteral("missingImage"), imageType(),
+                   fill("[%1 imageNamed: @\"missingImage\"]", QLatin1String(platformSyntax().imageClass)));
+}
+
+QString DLCodeObjectiveC::declarationOfIsRetinaConstant() const
+{
+    return declare(QStringLiteral("isRetina"), boolType(), QLatin1String(platformSyntax().isRetina));
+}
+
+QString DLCodeObjectiveC::saveGraphicsState() const
+{
+    if (platformSyntax().graphicsStateUsesContext)
+        requestContext();
+    return QLatin1String(platformSyntax().saveState);
+}
+
+QString DLCodeObjectiveC::restoreGraphicsState() const
+{
+    if (platformSyntax().graphicsStateUsesContext)
+        requestContext();
+    return QLatin1String(platformSyntax().restoreState);
+}
+
+QString DLCodeObjectiveC::codeForDrawingImage(const QString& image, const QString& rect) const
+{
+    requestContext();
+    return QString::fromLatin1(platformSyntax().drawImage).arg(rect, image);
+}
+
 QString DLCodeObjectiveC::scaleContextByX(const QString& x, const QString& y) const
 {
     requestContext();
@@ -253,7 +356,7 @@ QString DLCodeObjectiveC::drawingMethodHeaderWithPrefix(const QString& prefix, c
         // The resizing type is the style class's enumeration, named with the
         // style-class identifier as written.
         text += QStringLiteral("%1: (%2)%3 resizing: (%4ResizingBehavior)%5")
-                    .arg(selectorPart, headerRectType(), resizingFrameIdentifier(), looksmithIdentifier(),
+                    .arg(selectorPart, rectType(), resizingFrameIdentifier(), looksmithIdentifier(),
                          resizingIdentifier());
         first = false;
     }
@@ -264,7 +367,7 @@ QString DLCodeObjectiveC::drawingMethodHeaderWithPrefix(const QString& prefix, c
         QString parameterType;
         if (const auto frame = std::dynamic_pointer_cast<DLFrame>(parameter)) {
             identifier = frame->identifier();
-            parameterType = headerRectType();
+            parameterType = rectType();
         } else if (const auto variable = std::dynamic_pointer_cast<DLVariable>(parameter)) {
             identifier = variable->identifier();
             auto* visitor = dynamic_cast<DLCodeProcedural_Variable*>(codeGenClassOfObject(*variable));
@@ -278,7 +381,7 @@ QString DLCodeObjectiveC::drawingMethodHeaderWithPrefix(const QString& prefix, c
         if (forImage && !symbolFrame.isEmpty() && identifier == symbolFrame) {
             label = QStringLiteral("size");
             name = QStringLiteral("imageSize");
-            parameterType = headerSizeType();
+            parameterType = sizeType();
         }
         registerIdentifier(name);
         if (first) {

@@ -29,7 +29,18 @@ public:
     bool needsNSShadowCategory() const { return m_needsNSShadowCategory; }
     void requestNSShadowCategory() { m_needsNSShadowCategory = true; }
 
-    // ---- hooks the two platforms write alike
+    // ---- hooks: the platform's names come from its syntax table
+    QString pointFromExpressionX(const QString& x, const QString& y) const override;
+    QString sizeFromExpressionX(const QString& x, const QString& y) const override;
+    QString rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
+                                 const QString& height) const override;
+    QString boundsFromExpression(const QString& expression) const override;
+    QString minXFromExpression(const QString& expression) const override;
+    QString minYFromExpression(const QString& expression) const override;
+    QString maxXFromExpression(const QString& expression) const override;
+    QString maxYFromExpression(const QString& expression) const override;
+    QString midXFromExpression(const QString& expression) const override;
+    QString midYFromExpression(const QString& expression) const override;
     QString widthFromExpression(const QString& expression) const override;
     QString heightFromExpression(const QString& expression) const override;
     QString maxFromExpression1(const QString& expression1, const QString& expression2) const override;
@@ -59,6 +70,19 @@ public:
     QString stringType() const override { return pointerTypeFromType(QStringLiteral("NSString")); }
     QString boolType() const override { return QStringLiteral("BOOL"); }
     QString shadowType() const override { return pointerTypeFromType(QStringLiteral("NSShadow")); }
+    QString rectType() const override { return QLatin1String(platformSyntax().rectType); }
+    QString pointType() const override { return QLatin1String(platformSyntax().pointType); }
+    QString sizeType() const override { return QLatin1String(platformSyntax().sizeType); }
+    QString fontType() const override { return pointerTypeFromType(QLatin1String(platformSyntax().fontClass)); }
+    QString colorType() const override { return pointerTypeFromType(QLatin1String(platformSyntax().colorClass)); }
+    QString imageType() const override { return pointerTypeFromType(QLatin1String(platformSyntax().imageClass)); }
+    QString declarationOfUserSpaceOffset() const override;
+    QString declarationOfMissingColor() const override;
+    QString declarationOfMissingImage() const override;
+    QString declarationOfIsRetinaConstant() const override;
+    QString saveGraphicsState() const override;
+    QString restoreGraphicsState() const override;
+    QString codeForDrawingImage(const QString& image, const QString& rect) const override;
     QString declarationOfCGAffineTransform() const override;
     QString scaleContextByX(const QString& x, const QString& y) const override;
     QString translateContextByX(const QString& x, const QString& y) const override;
@@ -93,9 +117,33 @@ public:
     static QSet<QString> identifierSuffixesOfFamily(const QString& generatorClass);
 
 protected:
-    // The platform's rectangle and size type names in method headers.
-    virtual QString headerRectType() const = 0;
-    virtual QString headerSizeType() const = 0;
+    // What the platforms write differently in the shared hooks: templates
+    // ("%1" the first argument) and names.
+    struct PlatformSyntax {
+        const char* point;  // x, y
+        const char* size;   // width, height
+        const char* rect;   // x, y, width, height
+        const char* bounds; // a path
+        const char* minX;
+        const char* minY;
+        const char* maxX;
+        const char* maxY;
+        const char* midX;
+        const char* midY;
+        const char* rectType; // also in method headers
+        const char* pointType;
+        const char* sizeType; // also in method headers
+        const char* fontClass;
+        const char* colorClass;
+        const char* imageClass;
+        const char* zeroPoint;
+        const char* isRetina;         // the constant's value
+        const char* drawImage;        // rect, image
+        const char* saveState;
+        const char* restoreState;
+        bool graphicsStateUsesContext;
+    };
+    virtual const PlatformSyntax& platformSyntax() const = 0;
     // Hooks are const, but a few record a request or register a name while
     // they write; generators are never const objects.
     DLCodeObjectiveC& mutableSelf() const { return const_cast<DLCodeObjectiveC&>(*this); }
