@@ -2,6 +2,7 @@
 
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
+#include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
@@ -32,7 +33,12 @@ const QString kIndentLevel = QStringLiteral("    ");
 
 DLCodeTargetFactories& DLCode::targetFactories()
 {
-    static DLCodeTargetFactories factories;
+    // The generators built into the program install themselves here first.
+    static DLCodeTargetFactories factories = [] {
+        DLCodeTargetFactories installed;
+        installObjectiveCTargetFactories(installed);
+        return installed;
+    }();
     return factories;
 }
 

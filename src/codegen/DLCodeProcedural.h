@@ -95,8 +95,10 @@ public:
     QStringList allIdentifiers() const override;
     QString mainResource() const override;
     QString resourceForCopy() const override;
-    virtual QString drawingMethodHeaderWithPrefix(const QString& prefix, const QString& type,
-                                                  const QString& className, const QString& suffix, bool forImage);
+    // The header line of a drawing method named prefix, returning type, a
+    // class method when asked; forImage marks a style-class image method.
+    virtual QString drawingMethodHeaderWithPrefix(const QString& prefix, const QString& type, bool classMethod,
+                                                  const QString& suffix, bool forImage);
     // A line break, the indentation and "{".
     virtual QString curlyLeft() const;
     // One statement line in message syntax: "[target prefixWithFirst: e1 second: e2];"

@@ -33,6 +33,7 @@ class DLCodeProcedural_Color : public DLCodeProcedural_LibraryItem {
     DL_OBJECT(DLCodeProcedural_Color, DLCodeProcedural_LibraryItem)
 
 public:
+    QSet<QString> allIdentifierSuffixes() const override;
     // The colour's declaration, with the requested components (bits) too.
     virtual QString declarationOfColor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code,
                                        qint64 alsoDeclareComponents);
@@ -42,6 +43,7 @@ class DLCodeProcedural_Gradient : public DLCodeProcedural_LibraryItem {
     DL_OBJECT(DLCodeProcedural_Gradient, DLCodeProcedural_LibraryItem)
 
 public:
+    QSet<QString> allIdentifierSuffixes() const override;
     virtual QString declarationsOfGradient(const std::shared_ptr<DLGradient>& gradient, DLCodeProcedural& code);
     virtual QString cleanUpOfGradient(const std::shared_ptr<DLGradient>& gradient, DLCodeProcedural& code);
 };
@@ -50,6 +52,7 @@ class DLCodeProcedural_Shadow : public DLCodeProcedural_LibraryItem {
     DL_OBJECT(DLCodeProcedural_Shadow, DLCodeProcedural_LibraryItem)
 
 public:
+    QSet<QString> allIdentifierSuffixes() const override;
     virtual QString declarationsOfShadow(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code);
     virtual QString cleanUpOfShadow(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code);
 };

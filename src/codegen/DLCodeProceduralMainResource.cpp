@@ -122,6 +122,9 @@ QString DLCodeProcedural::declarations()
         if (!statement.isEmpty())
             text += indentString() + statement + QLatin1Char('\n');
     };
+    // The resizing preamble is written first: what it asks for (the
+    // context) decides whether the block appears at all.
+    const QString resizing = resizingPrefix();
     const QString custom = customDeclarations();
     if (m_needsCGContext || m_needsCGColorSpace || m_needsCGAffineTransform || m_needsUserSpaceOffset
         || m_needsIsRetinaConstant || !custom.isEmpty()) {
@@ -131,7 +134,7 @@ QString DLCodeProcedural::declarations()
         if (m_needsCGContext)
             line(declarationOfCGContext());
         // The resizing prefix belongs to this block only.
-        line(resizingPrefix());
+        line(resizing);
         if (m_needsCGAffineTransform)
             line(declarationOfCGAffineTransform());
         if (m_needsUserSpaceOffset)
@@ -256,8 +259,8 @@ QString DLCodeProcedural::resourceForCopy() const
     return marker("resourceForCopyCodeGenError");
 }
 
-QString DLCodeProcedural::drawingMethodHeaderWithPrefix(const QString&, const QString&, const QString&,
-                                                        const QString&, bool)
+QString DLCodeProcedural::drawingMethodHeaderWithPrefix(const QString&, const QString&, bool, const QString&,
+                                                        bool)
 {
     return marker("drawingMethodHeaderWithPrefixCodeGenError");
 }

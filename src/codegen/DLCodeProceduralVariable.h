@@ -27,7 +27,7 @@ class DLCodeProcedural_Variable : public DLCodeProcedural_LibraryItem {
 
 public:
     // A variable reserves no derived identifiers.
-    virtual QSet<QString> allIdentifierSuffixes() const { return {}; }
+    QSet<QString> allIdentifierSuffixes() const override { return {}; }
 
     // ---- types, values, declarations
     // The generator's type name for a value type (2 to 11), else

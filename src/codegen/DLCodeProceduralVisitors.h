@@ -26,11 +26,11 @@ public:
     // Nothing here; the frame and group visitors declare their rectangles.
     virtual QString declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code);
 };
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_RectangularGraphic, DLCodeProcedural_Graphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_PathGraphic, DLCodeProcedural_RectangularGraphic)
+DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_RectangularGraphic, DLCodeProcedural_Graphic)
+DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_PathGraphic, DLCodeProcedural_RectangularGraphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Rectangle, DLCodeProcedural_PathGraphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_RoundedRectangle, DLCodeProcedural_PathGraphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Oval, DLCodeProcedural_PathGraphic)
+DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_RoundedRectangle, DLCodeProcedural_PathGraphic)
+DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_Oval, DLCodeProcedural_PathGraphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Polygon, DLCodeProcedural_PathGraphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Star, DLCodeProcedural_PathGraphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Bezier, DLCodeProcedural_PathGraphic)

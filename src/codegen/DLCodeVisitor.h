@@ -12,6 +12,7 @@
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -29,6 +30,12 @@ inline QString marker(const char* name)
 
 class DLCodeVisitor : public platform::Object {
     DL_OBJECT(DLCodeVisitor, platform::Object)
+
+public:
+    // The words the visitor's code appends to a user identifier to name its
+    // own variables ("Rect" of "button" gives "buttonRect"); the generators
+    // unite them so that no user name can take one of those names. None here.
+    virtual QSet<QString> allIdentifierSuffixes() const { return {}; }
 };
 
 // The one instance of a visitor class, made on first use and kept for the run.
@@ -42,6 +49,15 @@ platform::ObjectPtr dlSharedCodeVisitor()
 // Registers a visitor class under its own name; creating it by name answers
 // its shared instance.
 #define DL_DEFINE_CODE_VISITOR(Class) DL_DEFINE_CLASS(Class, [](auto& c) { c.factory(&dlSharedCodeVisitor<Class>); })
+
+// Declares a visitor class that adds only its own identifier suffixes.
+#define DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(Class, Super)    \
+    class Class : public Super {                               \
+        DL_OBJECT(Class, Super)                                \
+                                                               \
+    public:                                                    \
+        QSet<QString> allIdentifierSuffixes() const override; \
+    };
 
 // Declares a visitor class that adds nothing to its superclass yet.
 #define DL_DECLARE_CODE_VISITOR(Class, Super) \

@@ -77,6 +77,12 @@ const QStringList& DLIdentifiers::allIdentifierSuffixes()
         QStringLiteral("FontAttributes"), QStringLiteral("Path"),       QStringLiteral("Pattern"),
         QStringLiteral("InnerRect"),   QStringLiteral("CanvasLayer"),   QStringLiteral("RectInset"),
         QStringLiteral("TotalHeight"), QStringLiteral("Targets"),
+        // Words the Apple targets' visitors append besides their sets.
+        QStringLiteral("TextHeight"),  QStringLiteral("TextRect"),      QStringLiteral("TextContent"),
+        QStringLiteral("CornerRadius"), QStringLiteral("ShadowFontAttributes"),
+        QStringLiteral("InnerShadowFontAttributes"), QStringLiteral("RedComponent"),
+        QStringLiteral("GreenComponent"), QStringLiteral("BlueComponent"), QStringLiteral("HueComponent"),
+        QStringLiteral("SaturationComponent"), QStringLiteral("BrightnessComponent"),
     };
     return suffixes;
 }

@@ -34,10 +34,11 @@ TEST(ReservedIdentifiers, AnIdentifierTakesItselfWithEverySuffix)
 {
     const QStringList suffixes = DLIdentifiers::allIdentifierSuffixes();
     // The union over the generators: each suffix once.
-    EXPECT_EQ(suffixes.size(), 26);
+    EXPECT_EQ(suffixes.size(), 38);
     EXPECT_EQ(QSet<QString>(suffixes.begin(), suffixes.end()).size(), suffixes.size());
     for (const char* suffix : {"RGBA", "HSBA", "Colors", "Locations", "WithOffset", "InnerRect", "CanvasLayer",
-                               "RectInset", "TotalHeight", "Targets", "FontAttributes", "Pattern"})
+                               "RectInset", "TotalHeight", "Targets", "FontAttributes", "Pattern", "TextHeight",
+                               "InnerShadowFontAttributes", "RedComponent", "BrightnessComponent"})
         EXPECT_TRUE(suffixes.contains(QString::fromLatin1(suffix))) << suffix;
 
     const QStringList taken = DLIdentifiers::allIdentifiersReservedByIdentifier(QStringLiteral("brand"));

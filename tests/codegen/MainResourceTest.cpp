@@ -274,7 +274,7 @@ TEST_F(MainResource, MethodCallLinesAndBaseMarkers)
     DLCodeProcedural base;
     EXPECT_EQ(base.mainResource(), QStringLiteral("!MainResourceCodeGenError!"));
     EXPECT_EQ(base.resourceForCopy(), QStringLiteral("!resourceForCopyCodeGenError!"));
-    EXPECT_EQ(base.drawingMethodHeaderWithPrefix(QString(), QString(), QString(), QString(), false),
+    EXPECT_EQ(base.drawingMethodHeaderWithPrefix(QString(), QString(), false, QString(), false),
               QStringLiteral("!drawingMethodHeaderWithPrefixCodeGenError!"));
 }
 

@@ -1,0 +1,4 @@
+#include "codegen/targets/DLCodeObjectiveCVisitors.h"
+
+DL_DEFINE_CODE_TARGET_VISITORS(DLCodeOSXObjectiveC)
+DL_DEFINE_CODE_TARGET_VISITORS(DLCodeIOSObjectiveC)

@@ -1,0 +1,10 @@
+#pragma once
+// The visitor families of the macOS and iOS Objective-C targets
+// (DLCodeOSXObjectiveC_Oval, DLCodeIOSObjectiveC_Color, ...). A target's
+// specialisations of a kind are partial specialisations of the kind's layer
+// (DLCodeTargetVisitorFamily.h), included above the families they shape.
+
+#include "codegen/targets/DLCodeTargetVisitorFamily.h"
+
+DL_DECLARE_CODE_TARGET_VISITORS(DLCodeOSXObjectiveC)
+DL_DECLARE_CODE_TARGET_VISITORS(DLCodeIOSObjectiveC)

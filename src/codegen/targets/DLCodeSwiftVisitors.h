@@ -1,0 +1,11 @@
+#pragma once
+// The visitor families of the macOS and iOS Swift targets
+// (DLCodeOSXSwift_Oval, DLCodeIOSSwift_Color, ...). Until a Swift target
+// specialises a kind, its visitors answer as the procedural ones. A target's
+// specialisations of a kind are partial specialisations of the kind's layer
+// (DLCodeTargetVisitorFamily.h), included above the families they shape.
+
+#include "codegen/targets/DLCodeTargetVisitorFamily.h"
+
+DL_DECLARE_CODE_TARGET_VISITORS(DLCodeOSXSwift)
+DL_DECLARE_CODE_TARGET_VISITORS(DLCodeIOSSwift)
