@@ -42,10 +42,14 @@ class DLGroup;
 class DLStaticMagnet;
 class DLLibraryItem;
 class DLMoveCapInsetGizmo;
+class DLOval;
+class DLRoundedRectangle;
+class DLBezier;
 class DLStaticMagnetLineCustom;
 class DLUndoManager;
 
 namespace platform {
+class BezierPath;
 class Image;
 }
 
@@ -386,6 +390,29 @@ public:
     virtual void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& provider);
     // Forwards the document's archive version to the root group.
     void migrateFromVersion(qint64 version);
+
+    // ---- control templates (DLCanvasTemplates.cpp): each builder adds the
+    // new graphic to the active group and answers it.
+    using TemplateItem = std::shared_ptr<DLLibraryItem>;
+    // A graphic of class T (a path graphic) placed on the bounds; unless the
+    // text colour is the null item it shows "Title" in the iOS system font,
+    // centred vertically.
+    template <class T>
+    std::shared_ptr<T> addGraphic(const platform::Rect& bounds, const TemplateItem& fill, const TemplateItem& stroke,
+                                  double strokeWidth, const TemplateItem& textColor, double fontSize,
+                                  const TemplateItem& shadow);
+    std::shared_ptr<DLRoundedRectangle> addRectangleWithBounds(const platform::Rect& bounds, double radius,
+                                                               const TemplateItem& fill, const TemplateItem& stroke,
+                                                               double strokeWidth, const TemplateItem& textColor,
+                                                               double fontSize);
+    std::shared_ptr<DLOval> addOvalWithBounds(const platform::Rect& bounds, const TemplateItem& fill,
+                                              const TemplateItem& stroke, double width, const TemplateItem& shadow);
+    // The path is drawn in y-down canvas coordinates: a mirrored copy becomes
+    // the graphic, the caller's path stays as it was.
+    std::shared_ptr<DLBezier> addBezierPath(const platform::BezierPath& path, const TemplateItem& fill,
+                                            const TemplateItem& stroke, double strokeWidth,
+                                            const TemplateItem& shadow);
+    // ---- end of control templates
 
     // ---- archive
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;

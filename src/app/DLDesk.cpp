@@ -54,11 +54,7 @@ std::shared_ptr<DLDesk> DLDesk::deskWithDocument(const std::shared_ptr<DLDocumen
     auto desk = deskWithDocument(document);
     desk->m_control = control;
     desk->setName(desk->nextAvailableName());
-    // The template canvases of each kind come with the control templates of
-    // the library; an unknown kind gets none.
-    if (control < 1 || control > 13)
-        platform::softAssertionFailed(QStringLiteral("Unknown Control - cannot setup canvases in desk."));
-    desk->syncNamesOfSpecialCanvasesWithDeskName();
+    desk->setupCanvases();
     return desk;
 }
 

@@ -19,7 +19,10 @@
 #include <vector>
 
 class DLCanvas;
+class DLColor;
 class DLDocument;
+class DLGradient;
+class DLShadow;
 class DLGraphic;
 class DLMenuItemCanvasAlignment;
 class DLUndoManager;
@@ -167,6 +170,49 @@ public:
     // and selects them there: one change of the document.
     void moveGraphics(const std::vector<std::shared_ptr<DLGraphic>>& graphics, const std::shared_ptr<DLCanvas>& source,
                       const std::shared_ptr<DLCanvas>& target);
+
+    // ---- control templates (DLDeskTemplates.cpp)
+    // Fills a new control desk with the template canvases of its kind, then
+    // names them after the desk. An unknown kind logs and builds nothing.
+    void setupCanvases();
+    void setupCanvasesForUIButton();
+    void setupCanvasesForUIStepper();
+    void setupCanvasesForUIProgressView();
+    void setupCanvasesForUISwitch();
+    void setupCanvasesForUISlider();
+    void setupCanvasesForUISegmentedControl();
+    void setupCanvasesForUITextField();
+    void setupCanvasesForUIToolbar();
+    void setupCanvasesForUITabBar();
+    void setupCanvasesForUINavigationBar();
+    void setupCanvasesForUISearchBar();
+    void setupCanvasesForUIBarButtonItem();
+    void setupCanvasesForUIBarButtonItemBack();
+    // A template canvas: flipped, usage 2, origin (15, height - 15), caps on
+    // all sides at their defaults, appended to the desk.
+    std::shared_ptr<DLCanvas> addCanvasWithSize(platform::Size size, platform::Point position);
+    // The same with the cap insets given as top, left, bottom, right.
+    std::shared_ptr<DLCanvas> addCanvasWithSize(platform::Size size, platform::Point position, double top,
+                                                double left, double bottom, double right);
+    // The library items the templates share: the item with the template's
+    // identifier when it is of the right class, else a new one.
+    std::shared_ptr<DLColor> iosBaseColor();
+    std::shared_ptr<DLColor> iosHighlightedColor();
+    std::shared_ptr<DLColor> iosSelectedColor();
+    std::shared_ptr<DLColor> iosTrackColor();
+    std::shared_ptr<DLShadow> iosKnobShadow();
+    std::shared_ptr<DLColor> iosSwitchColor();
+    std::shared_ptr<DLColor> iosSwitchStrokeColor();
+    std::shared_ptr<DLShadow> iosSwitchKnobShadow();
+    std::shared_ptr<DLColor> iosTextFieldBorderColor();
+    std::shared_ptr<DLColor> iosTextFieldDisabledFillColor();
+    std::shared_ptr<DLColor> iosToolbarFillColor();
+    std::shared_ptr<DLColor> iosSearchFieldDisabledFillColor();
+    std::shared_ptr<DLColor> iosToolbarShadowGradientTopColor();
+    std::shared_ptr<DLColor> iosToolbarShadowGradientBottomColor();
+    std::shared_ptr<DLGradient> iosToolbarShadowGradient();
+    std::shared_ptr<DLColor> iosTabBarSelectionColor();
+    // ---- end of control templates
 
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;

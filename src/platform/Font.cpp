@@ -2,6 +2,7 @@
 
 #include "platform/TextPango.h"
 
+#include <cairo-ft.h>
 #include <hb-ot.h>
 
 #include <QHash>
@@ -73,6 +74,21 @@ void readMetrics(hb_face_t* face, FontFace& out)
     hb_font_destroy(font);
 }
 
+// The file the face was opened from: cairo opens installed faces by path, and
+// FreeType keeps that path with the face's stream.
+QString readFilePath(PangoFont* font)
+{
+    cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+    if (!scaled || cairo_font_face_get_type(cairo_scaled_font_get_font_face(scaled)) != CAIRO_FONT_TYPE_FT)
+        return {};
+    FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+    QString path;
+    if (face && face->stream && face->stream->pathname.pointer)
+        path = QString::fromLocal8Bit(static_cast<const char*>(face->stream->pathname.pointer));
+    cairo_ft_scaled_font_unlock_face(scaled);
+    return path;
+}
+
 Catalogue buildCatalogue()
 {
     Catalogue cat;
@@ -124,6 +140,7 @@ Catalogue buildCatalogue()
                     face->description = QString::fromUtf8(s);
                     g_free(s);
                     readMetrics(hbFace, *face);
+                    face->filePath = readFilePath(font);
                     cat.byPostScriptName.insert(face->postScriptName, face);
                     cat.faces.push_back(face);
                     familyNames.insert(face->familyName);

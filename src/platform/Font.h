@@ -44,6 +44,7 @@ struct FontFace {
     double ascender = 0.8, descender = -0.2, lineGap = 0;
     double capHeight = 0.7, xHeight = 0.5;
     double underlinePosition = -0.1, underlineThickness = 0.05;
+    QString filePath;     // the font file, empty when the font system names none
 };
 
 // Roles of the fixed system-font table. Size 0 asks for the role's default size.
@@ -104,6 +105,9 @@ public:
     FontTraits traits() const;
     bool isFixedPitch() const { return traits() & FontTraitFixedPitch; }
     const FontFace* face() const { return m_face.get(); }
+    // The file of the face that draws; empty for the null font or when the
+    // font system names no file.
+    QString filePath() const { return m_face ? m_face->filePath : QString(); }
 
     // Same face and name at another size (same size rules as fontWithName).
     Font withSize(double size) const;

@@ -118,9 +118,13 @@ platform::Font DLFont::resolvedNSFont() const
 
 std::shared_ptr<DLFont> DLFont::defaultFont()
 {
-    static const std::shared_ptr<DLFont> font =
-        fontWithFamily(QStringLiteral("Helvetica Neue"), QStringLiteral("Regular"), QStringLiteral("HelveticaNeue"),
-                       MacOS);
+    static const std::shared_ptr<DLFont> font = [] {
+        const QString name = QStringLiteral("HelveticaNeue");
+        for (const auto& candidate : osxFonts())
+            if (candidate->fontName() == name)
+                return candidate;
+        return fontWithFamily(QStringLiteral("Helvetica Neue"), QStringLiteral("Regular"), name, MacOS);
+    }();
     return font;
 }
 
@@ -158,12 +162,13 @@ std::shared_ptr<DLFont> DLFont::fontEquivalentWithFont(const DLFont& font)
         return other.m_isSystemFont == font.m_isSystemFont && other.m_operatingSystem == font.m_operatingSystem &&
                other.m_fontName == font.m_fontName && other.m_systemName == font.m_systemName;
     };
-    if (matches(*defaultFont()))
-        return defaultFont();
-    for (const List* list : {&osxSystemFonts(), &iosSystemFonts()})
+    for (const List* list : {&osxFonts(), &osxSystemFonts(), &iosFonts(), &iosSystemFonts()})
         for (const auto& candidate : *list)
             if (matches(*candidate))
                 return candidate;
+    // The stand-in default font is in no catalogue where its face is missing.
+    if (matches(*defaultFont()))
+        return defaultFont();
     std::lock_guard lock(nonInstalledMutex());
     for (const auto& candidate : nonInstalledList())
         if (matches(*candidate))
@@ -259,6 +264,34 @@ bool DLFont::isEqualTo(const DLFont& other) const
     return m_isSystemFont == other.m_isSystemFont && m_operatingSystem == other.m_operatingSystem &&
            m_familyName == other.m_familyName && m_faceName == other.m_faceName && m_fontName == other.m_fontName &&
            m_systemName == other.m_systemName;
+}
+
+QUrl DLFont::url() const
+{
+    const QString path = m_nsFont.filePath();
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+QString DLFont::filename() const
+{
+    return url().fileName();
+}
+
+platform::Value DLFont::valueForKey(const QString& key) const
+{
+    if (key == kFamilyName)
+        return platform::Value(m_familyName);
+    if (key == kFaceName)
+        return platform::Value(m_faceName);
+    if (key == kFontName)
+        return platform::Value(m_fontName);
+    if (key == kSystemName)
+        return platform::Value(m_systemName);
+    if (key == QLatin1String("sortingCoefficient"))
+        return platform::Value(m_sortingCoefficient);
+    if (key == QLatin1String("weightCoefficient"))
+        return platform::Value(m_weightCoefficient);
+    return platform::Object::valueForKey(key);
 }
 
 std::shared_ptr<DLFont> DLFont::iosBoldSystemFontMigrationReplacement()

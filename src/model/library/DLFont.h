@@ -7,15 +7,23 @@
 // joins the process-wide list of fonts not installed here, so equal fonts
 // read from documents are one object.
 //
-// The catalogues held so far are the default font and the system fonts of
-// both operating systems; the installed-font and iOS font catalogues join
-// them with the font pickers.
+// Five catalogues, each made once per process: the installed macOS fonts
+// (served here by the font system: families and members in its order), the
+// macOS system fonts, a fixed list of iOS fonts, the iOS system fonts and the
+// fonts read from documents that match none of these.
+//
+// DLFont.cpp holds the fonts, coefficients, equivalence and archive;
+// DLFontCatalogues.cpp the catalogues and lookups by name; DLFontStacks.cpp
+// the web font stacks and the lookup by family, weight and style words.
 
+#include "platform/ArrayController.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Font.h"
 #include "platform/Object.h"
 
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -26,6 +34,10 @@ class DLFont : public platform::Object {
 public:
     enum OperatingSystem : quint64 { MacOS = 1, IOS = 2 };
     using List = std::vector<std::shared_ptr<DLFont>>;
+    // Family name → that family's fonts, families in order of first appearance.
+    using Dictionary = std::vector<std::pair<QString, List>>;
+    // Family → the fall-back families written after it, in table order.
+    using WebFontStacks = std::vector<std::pair<QString, QStringList>>;
 
     DLFont();
     ~DLFont() override;
@@ -37,9 +49,38 @@ public:
     // A named system font; the same precondition.
     static std::shared_ptr<DLFont> systemFontWithName(const QString& systemName, quint64 operatingSystem);
 
-    // The macOS font "HelveticaNeue", made once. Where that face is not
-    // installed its metric-compatible stand-in draws it under that name.
+    // The macOS catalogue font "HelveticaNeue". Where that face is not
+    // installed a font of that name made once stands in (its metric-
+    // compatible stand-in face draws it), so text always has a font.
     static std::shared_ptr<DLFont> defaultFont();
+    // The installed macOS fonts and the fixed iOS catalogue, each made once.
+    static const List& osxFonts();
+    static const List& iosFonts();
+    // osxFonts, osxSystemFonts, iosFonts, iosSystemFonts, as one new list.
+    static List allFonts();
+    static Dictionary fontDictionaryForFonts(const List& fonts);
+    static const Dictionary& osxFontsDictionary();
+    static const Dictionary& iosFontsDictionary();
+    // Made anew on each call (the list only grows).
+    static Dictionary nonInstalledFontsDictionary();
+    // The fonts of one family in a dictionary; empty when it has none.
+    static List fontsOfFamily(const Dictionary& dictionary, const QString& family);
+    // PostScript name of an installed face of the family, or the empty string.
+    static QString postScriptFontNameForFamily(const QString& family, const QString& face);
+    // Family name, then sorting coefficient, then face name, all ascending.
+    static std::vector<platform::SortDescriptor> sortDescriptors();
+    // Sorts fonts by sortDescriptors.
+    static void sortFonts(List& fonts);
+    // The face of one family that best replaces the font's face (a null font
+    // asks for a plain regular face); null for no faces.
+    static std::shared_ptr<DLFont> bestFaceFromFonts(const List& faces, const DLFont* font);
+    // iOS catalogue builders: an empty face is "Regular"; the PostScript name
+    // is made from family, face and suffix (or given), without spaces.
+    static std::shared_ptr<DLFont> iOSFontOfFamily(const QString& family, const QString& face, const QString& name);
+    static List iOSFontsOfFamily(const QString& family, const QStringList& faces, const QString& suffix = {});
+    // The macOS catalogue font whose platform font has that PostScript name;
+    // null (and a log line) when there is none.
+    static std::shared_ptr<DLFont> fontForNSFont(const platform::Font& font);
     // The seventeen macOS and ten iOS system fonts, each list made once.
     static const List& osxSystemFonts();
     static const List& iosSystemFonts();
@@ -69,6 +110,23 @@ public:
 
     // Field by field: system flag, operating system and the four names.
     bool isEqualTo(const DLFont& other) const;
+    // The file of the platform font; empty when the platform knows none.
+    QUrl url() const;
+    QString filename() const;
+    platform::Value valueForKey(const QString& key) const override;
+
+    // ---- web targets (DLFontStacks.cpp)
+    static const WebFontStacks& webFontStacks();
+    // "monospace", "serif" or "sans-serif", judged from the platform font.
+    QString genericWebFontFamily() const;
+    // The CSS font-family stack, font style and font weight (each empty when
+    // it does not apply). A concrete font without a family name (a damaged
+    // file) stands under its PostScript name.
+    void getWebFontStack(QString* stack, QString* style, QString* weight) const;
+    // The catalogue font for a family or PostScript name and optional weight
+    // and style words (null or empty for none); the default font's variants,
+    // or the macOS system font, when the name is found nowhere.
+    static std::shared_ptr<DLFont> fontByName(const QString& name, const QString& weight, const QString& style);
     // iOS "boldSystemFont" becomes the iOS "semiboldSystemFont"; every other
     // font answers itself.
     std::shared_ptr<DLFont> iosBoldSystemFontMigrationReplacement();
