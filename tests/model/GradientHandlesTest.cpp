@@ -7,6 +7,8 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
 
 using platform::Point;
 using platform::Rect;
@@ -56,6 +58,41 @@ TEST_F(GradientHandles, OfferedOnlyWithTheFillBoxAndByGradientType)
         // On the end circle, away from both centres.
         EXPECT_EQ(DLPathGraphic::isEndRadiusGizmo(hit({30, 80}).get()), c.radii) << c.type << c.fillBox;
     }
+}
+
+// Painted pixels of the graphic's special interface in a 300 × 300 view.
+int inkOfSpecialInterface(DLPathGraphic& graphic, const DLModelViewTransformer& transformer)
+{
+    platform::Bitmap bitmap(300, 300);
+    {
+        auto context = platform::Context::bitmapContext(bitmap);
+        platform::Context::Scope current(context.get());
+        graphic.drawSpecialInterfaceWithTransformer(transformer);
+    }
+    int ink = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            ink += bitmap.pixelRGBA8(x, y).a > 0;
+    return ink;
+}
+
+TEST_F(GradientHandles, DrawnForASelectedGraphicWithTheFillBoxAndWhileItsHandleIsDragged)
+{
+    transformer.scroll = {-50, -50};
+    EXPECT_GT(inkOfSpecialInterface(*graphic, transformer), 0);
+    // While something else of the graphic is dragged, nothing.
+    transformer.modifying = true;
+    graphic->setDraggedGizmo(graphic->resizeGizmos().front());
+    EXPECT_EQ(inkOfSpecialInterface(*graphic, transformer), 0);
+    graphic->setDraggedGizmo(hit({55, 55}));
+    EXPECT_GT(inkOfSpecialInterface(*graphic, transformer), 0);
+    graphic->setDraggedGizmo(nullptr);
+    transformer.modifying = false;
+    document->setVisibleInspectorBoxes({});
+    EXPECT_EQ(inkOfSpecialInterface(*graphic, transformer), 0);
+    document->setVisibleInspectorBoxes({QStringLiteral("fill")});
+    canvas->setSelection({});
+    EXPECT_EQ(inkOfSpecialInterface(*graphic, transformer), 0);
 }
 
 TEST_F(GradientHandles, RadiusCircleBeforeCentreUnlessAModifierIsHeld)

@@ -188,6 +188,43 @@ TEST_F(GroupHitTesting, GroupAnchorWhileAChildIsSelectedNeverForTheRoot)
     EXPECT_FALSE(root->includeAnchorPositionInHitTesting());
 }
 
+TEST_F(GroupHitTesting, EditedGroupShowsItsClipAndWhatTheClipHides)
+{
+    auto group = newGroup();
+    auto content = rectAt(Rect(0, 0, 100, 60), group);
+    auto clip = rectAt(Rect(0, 0, 50, 50), group);
+    group->setClip(clip);
+    step();
+    transformer.scroll = {-20, -20};
+    constexpr int kSize = 160;
+    auto draw = [&] {
+        platform::Bitmap bitmap(kSize, kSize);
+        {
+            auto context = platform::Context::bitmapContext(bitmap);
+            platform::Context::Scope current(context.get());
+            group->drawContentInterfaceWithTransformer(transformer);
+        }
+        return bitmap;
+    };
+    auto inked = [&](const platform::Bitmap& bitmap, Point shapePoint) {
+        const Point v = viewPoint(*content, shapePoint);
+        int alpha = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                alpha = std::max<int>(alpha, bitmap.pixelRGBA8(int(v.x) + dx, kSize - 1 - int(v.y) + dy).a);
+        return alpha > 0;
+    };
+    // Not being edited: no interface of its own.
+    platform::Bitmap plain = draw();
+    EXPECT_FALSE(inked(plain, {50, 25}));
+    canvas->setActiveGroup(group);
+    platform::Bitmap edited = draw();
+    // The clip's dashed outline, and the content's outline beyond the clip.
+    EXPECT_TRUE(inked(edited, {50, 25}));
+    EXPECT_TRUE(inked(edited, {100, 30}));
+    EXPECT_TRUE(inked(edited, {75, 60}));
+}
+
 TEST_F(GroupHitTesting, GroupHasNoOutlineOfItsOwn)
 {
     auto group = newGroup();
