@@ -35,6 +35,15 @@ public:
     virtual platform::Cursor dragCursorForPoint(platform::Point viewPoint,
                                                 const DLModelViewTransformer& transformer) const;
 
+    // ---- handle drawing into the current context, in view space
+    // A square resize handle on the pixel grid, filled in the selection
+    // colour when hovered.
+    static void drawSquareGizmoAtPoint(platform::Point viewPoint, bool hovered);
+    // A round handle of control-point radius: filled in the selection colour
+    // when selected, outlined thicker when hovered, faded as a ghost.
+    static void drawCircularGizmoAtPoint(platform::Point viewPoint, bool selected, bool hovered, bool ghost = false);
+    // ---- end of handle drawing
+
 protected:
     // The position mapped into view space through the graphic's canvas transform.
     bool viewPosition(const DLModelViewTransformer& transformer, platform::Point* result) const;

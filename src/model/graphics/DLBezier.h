@@ -109,7 +109,7 @@ public:
     void updateDirtyAnchors() override;
     // Snaps the points (all, or only the selected ones) onto the pixel grid
     // of the alignment stroke width.
-    void sharpen();
+    void sharpen() override;
 
     // ---- per-point data
     const DLPathPointDataDictionary& pathPointData() const { return m_pathPointData; }
@@ -126,6 +126,11 @@ public:
 
     // ---- editing state
     bool isBeingEdited() const { return m_isBeingEdited; }
+    // Gradient handles are not offered while points are edited.
+    bool includeGradientGizmosInHitTesting() const override
+    {
+        return !m_isBeingEdited && DLPathGraphic::includeGradientGizmosInHitTesting();
+    }
     // Leaving point editing turns extension off.
     void setIsBeingEdited(bool editing);
     bool wantsExtension() const { return m_wantsExtension; }

@@ -28,8 +28,8 @@ public:
     void setIsBeingCreated(bool value) { m_isBeingCreated = value; }
     void createFromPoint(const platform::Point& start, const platform::Point& end, bool square,
                          const DLModelViewTransformer& transformer, const platform::ValueDictionary& context) override;
-    bool includeAnchorPositionInHitTesting() const { return false; }
-    bool includeAnchorRotationInHitTesting() const { return false; }
+    bool includeAnchorPositionInHitTesting() const override { return false; }
+    bool includeAnchorRotationInHitTesting() const override { return false; }
     // The rectangular graphic's, without the position, rotation, scale,
     // visibility and opacity: none of them can be bound on a frame.
     DLGraphicAttributeList attributes() const override;
@@ -51,7 +51,7 @@ public:
     // dashed outline of a frame of the active group (red when invalid).
     void drawOutlineWithTransformer(const DLModelViewTransformer& transformer) override;
     void drawInterfaceWithTransformer(const DLModelViewTransformer& transformer) override;
-    void drawSelectionPathInterfaceWithTransformer(const DLModelViewTransformer& transformer);
+    void drawSelectionPathInterfaceWithTransformer(const DLModelViewTransformer& transformer) override;
 
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;

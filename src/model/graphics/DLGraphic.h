@@ -193,7 +193,7 @@ public:
     void setBoundaryInCanvasSpace(const platform::BezierPath& path) { m_boundaryInCanvasSpace = path; }
     // Recomputes the outline (nothing here).
     virtual void calculateBoundaries() {}
-    bool boundaryContainsPoint(const platform::Point& point, const DLModelViewTransformer& transformer);
+    virtual bool boundaryContainsPoint(const platform::Point& point, const DLModelViewTransformer& transformer);
     // A handle of a selected graphic, else the outline.
     virtual bool containsPoint(const platform::Point& point, const DLModelViewTransformer& transformer);
     // For rubber-band selection: the view-space path crosses the outline.

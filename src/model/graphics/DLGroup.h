@@ -226,6 +226,46 @@ public:
 
     void setCanvas(const std::shared_ptr<DLCanvas>& canvas) override;
 
+    // ---- hit testing and the editing interface: answers for the children
+    // and for the group itself; points are view points of the transformer.
+    // (DLGroupHitTesting.cpp)
+    // Selected children by a handle (any point with favour), frame outlines
+    // within 5 view points, content front to back, the group's own anchor,
+    // selected frames by a handle, and finally the smallest frame containing
+    // the point. Hidden children are never answered.
+    std::shared_ptr<DLGraphic> graphicAtPoint(const platform::Point& point, bool favorSelection,
+                                              const DLModelViewTransformer& transformer);
+    // Click-through: the next graphic under the point after the only
+    // selected one, wrapping around to the frontmost frame.
+    std::shared_ptr<DLGraphic> nextGraphicAtPoint(const platform::Point& point,
+                                                  const DLModelViewTransformer& transformer);
+    // A handle of the selected group, else any child, hidden ones included;
+    // outside its clip a group that is not being edited is not hit.
+    bool containsPoint(const platform::Point& point, const DLModelViewTransformer& transformer) override;
+    // The rectangular handles while the group is the only selection (no
+    // resize handles when empty); the anchor handle while a child is selected.
+    std::shared_ptr<DLGizmo> gizmoAtPoint(const platform::Point& point,
+                                          const DLModelViewTransformer& transformer) override;
+    bool intersectsWithBezierPath(const platform::BezierPath& path, const DLModelViewTransformer& transformer) override;
+    // The visible children and frames the path touches (the clip is not asked).
+    std::vector<DLGraphicPtr> graphicsIntersectingWithBezierPath(const platform::BezierPath& path,
+                                                                 const DLModelViewTransformer& transformer);
+    // Shown while the content of the nearest transformed group of the
+    // selection is edited.
+    bool includeAnchorPositionInHitTesting() const override;
+    bool includeAnchorRotationInHitTesting() const override { return showTransformsInterface(); }
+    // A group has no outline of its own: hit tests go through its children.
+    void calculateBoundaries() override;
+    void drawOutlineWithTransformer(const DLModelViewTransformer& transformer) override;
+    void drawInterfaceWithTransformer(const DLModelViewTransformer& transformer) override;
+    void drawContentInterfaceWithTransformer(const DLModelViewTransformer& transformer);
+    void drawResizeInterfaceWithTransformer(const DLModelViewTransformer& transformer) override;
+    // The rectangular graphic's anchor targets plus the centre of every
+    // non-hidden descendant.
+    std::vector<std::shared_ptr<DLStaticMagnet>> staticMagnetsForAnchorPositionWithContext(
+        const platform::ValueDictionary& context) override;
+    // ---- end of hit testing
+
     // ---- library items, symbols and settings over the whole subtree
     // The items of the group (its shadow, or the shadow's binding) and of
     // every descendant; cached until something below changes.

@@ -171,7 +171,7 @@ public:
     virtual bool supportsText() const { return true; }
     // A non-empty text, or a text bound to a variable.
     virtual bool hasTextContent() const;
-    bool showBoundsWhenIsBeingModified() const { return hasTextContent() && !hasStroke() && !hasFill(); }
+    bool showBoundsWhenIsBeingModified() const override { return hasTextContent() && !hasStroke() && !hasFill(); }
     // The shape rect inset by the text insets; never narrower or lower than 0.
     platform::Rect textRect() const;
     // The text with its font, colour and paragraph style over its whole length.
@@ -183,6 +183,70 @@ public:
     double verticalAlignmentOffset() const;
     // The glyph outlines in group space; none for an empty text.
     std::optional<platform::BezierPath> textBezierPathForConversion() const;
+
+    // ---- gradient handles: centre handles for radial and two-point
+    // gradients, radius circles for radial ones, offered while the fill box
+    // of the inspector is shown. (DLPathGraphicHandles.cpp)
+    virtual bool includeGradientGizmosInHitTesting() const;
+    // Exact handle classes, by start or end.
+    static bool isStartCenterGizmo(const DLGizmo* gizmo);
+    static bool isEndCenterGizmo(const DLGizmo* gizmo);
+    static bool isStartRadiusGizmo(const DLGizmo* gizmo);
+    static bool isEndRadiusGizmo(const DLGizmo* gizmo);
+    static bool isGradientGizmo(const DLGizmo* gizmo);
+    // Radius circles first (unless a modifier key is held), then the
+    // centres, then the rectangular graphic's handles.
+    std::shared_ptr<DLGizmo> gizmoAtPoint(const platform::Point& point,
+                                          const DLModelViewTransformer& transformer) override;
+    void drawSpecialInterfaceWithTransformer(const DLModelViewTransformer& transformer) override;
+    void drawGradientInterfaceWithRadii(bool radii, const DLModelViewTransformer& transformer);
+    platform::Point modificationStartViewPointForGizmo(const std::shared_ptr<DLGizmo>& gizmo,
+                                                       const platform::Point& point,
+                                                       const DLModelViewTransformer& transformer) override;
+    // The rectangular graphic's context plus the gradient snapshot.
+    platform::ValueDictionary beginModificationAtPoint(const platform::Point& point, bool onlyAllowMoving,
+                                                       const DLModelViewTransformer& transformer) override;
+    void moveSpecialGizmo(const std::shared_ptr<DLGizmo>& gizmo, const platform::Point& point,
+                          const platform::ValueDictionary& context,
+                          const DLModelViewTransformer& transformer) override;
+    // A centre snaps to the canvas rect's corners, side middles and centre
+    // and to the guides; a radius becomes the distance to its centre.
+    void moveGradientGizmo(const std::shared_ptr<DLGizmo>& gizmo, const platform::Point& point,
+                           const platform::ValueDictionary& context, const DLModelViewTransformer& transformer);
+    // "startCenter", "endCenter", "startRadius", "endRadius" as stored.
+    platform::ValueDictionary radialGradientInfo() const;
+    // Also the gradient snapshot and the transforms.
+    platform::ValueDictionary autoresizingContext() const override;
+    // The gradient geometry follows a size change given a context that
+    // recorded the start rect.
+    using DLRectangularGraphic::setX;
+    void setX(double x, double y, double width, double height, qint64 anchor,
+              const platform::ValueDictionary& context) override;
+    // Two-point gradients scale their centres per axis; the others scale
+    // centres and radii by the ratio of the diagonals. An axis (or diagonal)
+    // of no extent in the old rect leaves its values unscaled.
+    void resizeRadialGradientWithOldRect(const platform::Rect& oldRect, const platform::Rect& newRect,
+                                         const platform::ValueDictionary& context);
+
+    // ---- outlines, drawing rect, hit tests and conversion paths
+    // (DLPathGraphicBoundary.cpp)
+    // The outline and the area its stroke covers (1 point wider than the
+    // stroke, dash ignored), both in canvas space and rebuilt together.
+    void calculateBoundaries() override;
+    const platform::BezierPath& boundaryOfStrokeInCanvasSpace();
+    // The drawing rect grown by half the stroke width, and by the miter for
+    // miter joins (with or without a stroke).
+    platform::Rect calculateDrawingRectForStrokeInCanvasSpace() const;
+    // With the stroke and the outer shadows of fill, text and stroke.
+    platform::Rect calculateDrawingRectInCanvasSpace() const override;
+    // The outline, else the stroke area (not in outlines-only drawing).
+    bool boundaryContainsPoint(const platform::Point& point, const DLModelViewTransformer& transformer) override;
+    bool intersectsWithBezierPath(const platform::BezierPath& path, const DLModelViewTransformer& transformer) override;
+    // The outline in group space with line width strokeWidth.
+    std::optional<platform::BezierPath> bezierPathForConversion() const;
+    // The area of the stroke in group space, dashed when the stroke is.
+    std::optional<platform::BezierPath> strokeBezierPathForConversion() const;
+    // ---- end of handles and outlines
 
     // ---- style transfer, mirroring, library usage, attributes
     DLGraphicAttributeList attributes() const override;
@@ -266,6 +330,7 @@ private:
     platform::Point m_fillPatternOffset{0, 0};
     double m_textInsetVertical = 0;
     double m_textInsetHorizontal = 0;
+    platform::BezierPath m_boundaryOfStrokeInCanvasSpace;
 };
 
 using DLPathGraphicPtr = std::shared_ptr<DLPathGraphic>;

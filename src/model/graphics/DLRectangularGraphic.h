@@ -19,6 +19,7 @@
 #include <vector>
 
 class DLDynamicMagnet;
+class DLGizmo;
 class DLStaticMagnet;
 
 class DLRectangularGraphic : public DLGraphic {
@@ -149,6 +150,73 @@ public:
     virtual std::vector<std::shared_ptr<DLStaticMagnet>> staticMagnets();
     // What snaps while the graphic moves or resizes: the canvas rect.
     virtual std::shared_ptr<DLDynamicMagnet> dynamicMagnetForModificationWithRect(const platform::Rect& rect);
+
+    // ---- direct manipulation: handles, one drag (begin, make per mouse
+    // event, end), creation by two points, nudges. Points are view points of
+    // the transformer unless named model points; handle positions are in
+    // shape space. (Definitions in DLRectangularGraphicEditing.cpp.)
+    // The anchor and rotation handles are offered with the transforms interface.
+    virtual bool includeAnchorPositionInHitTesting() const { return showTransformsInterface(); }
+    virtual bool includeAnchorRotationInHitTesting() const { return includeAnchorPositionInHitTesting(); }
+    virtual bool includeResizeGizmosInHitTesting() const { return true; }
+    virtual bool showBoundsWhenIsBeingModified() const { return false; }
+    // Exact classes, not subclasses.
+    static bool isRotationGizmo(const DLGizmo* gizmo);
+    static bool isResizeGizmo(const DLGizmo* gizmo);
+    static bool isAnchorPositionGizmo(const DLGizmo* gizmo);
+    // The eight resize handles in their fixed order (corners and side
+    // middles, minimum y first), each at centre + offset × half size.
+    std::vector<std::shared_ptr<DLGizmo>> resizeGizmos();
+    // Anchor handle, then the rotation ring, then the resize handles (those
+    // within 10 view points of a shown anchor left out); a resize handle
+    // clicked with Command starts a rotation instead.
+    std::shared_ptr<DLGizmo> gizmoAtPoint(const platform::Point& point,
+                                          const DLModelViewTransformer& transformer) override;
+    platform::Point modificationStartViewPointForGizmo(const std::shared_ptr<DLGizmo>& gizmo,
+                                                       const platform::Point& point,
+                                                       const DLModelViewTransformer& transformer) override;
+    // The context of the drag: start view point, start rect, rotation,
+    // active handle (null when moving), the four transforms and the anchor.
+    platform::ValueDictionary beginModificationAtPoint(const platform::Point& point, bool onlyAllowMoving,
+                                                       const DLModelViewTransformer& transformer) override;
+    bool isContextForMoving(const platform::ValueDictionary& context) const override;
+    // Move, resize, anchor drag or rotation from the recorded start state,
+    // inside one change bracket of the canvas.
+    void makeModificationAtPoint(const platform::Point& point, const platform::ValueDictionary& context,
+                                 const DLModelViewTransformer& transformer) override;
+    void endModificationAtPoint(const platform::Point& point, const DLModelViewTransformer& transformer) override;
+    // Handles of subclasses (gradient handles); nothing here. The point is a
+    // model point in the start shape space.
+    virtual void moveSpecialGizmo(const std::shared_ptr<DLGizmo>& gizmo, const platform::Point& point,
+                                  const platform::ValueDictionary& context, const DLModelViewTransformer& transformer);
+    void setAnchorPositionWithModelPoint(const platform::Point& point, const platform::ValueDictionary& context,
+                                         const DLModelViewTransformer& transformer);
+    // The stored rotation lies in -180…180.
+    void setRotationWithModelPoint(const platform::Point& point, const platform::ValueDictionary& context,
+                                   const DLModelViewTransformer& transformer);
+    // Both points snapped to the pixel grid of the border width; a square
+    // keeps the sign of the width and takes the magnitude of the height.
+    void createFromPoint(const platform::Point& start, const platform::Point& end, bool square,
+                         const DLModelViewTransformer& transformer, const platform::ValueDictionary& context) override;
+    // A canvas-space offset added to the rect recorded at the autoresizing lock.
+    void fineMoveByOffset(const platform::Point& offset) override;
+    // The rect's corners aligned to the pixel grid of the border width.
+    virtual void sharpen();
+    // Targets for the anchor: the start rect's corners and centre, the
+    // guides, the canvas origin, every other shape's anchor, corners and
+    // centre, and the whole-point grid.
+    virtual std::vector<std::shared_ptr<DLStaticMagnet>> staticMagnetsForAnchorPositionWithContext(
+        const platform::ValueDictionary& context);
+    // Interface drawing into the current context, in view space.
+    void drawInterfaceWithTransformer(const DLModelViewTransformer& transformer) override;
+    virtual void drawSpecialInterfaceWithTransformer(const DLModelViewTransformer&) {}
+    virtual void drawSelectionPathInterfaceWithTransformer(const DLModelViewTransformer& transformer);
+    virtual void drawResizeInterfaceWithTransformer(const DLModelViewTransformer& transformer);
+    // The anchor marker turned with the graphic: with the rotation ring, or
+    // as the two axis arrows.
+    void drawAnchorForRotation(bool rotation, const DLModelViewTransformer& transformer);
+    void drawDrawingRectWithTransformer(const DLModelViewTransformer& transformer);
+    // ---- end of direct manipulation
 
     // ---- the frame setter: every interactive and automatic frame change
     // goes through it. x, y, width and height are proposed in the shape space

@@ -1,0 +1,109 @@
+// Hit testing and dragging in a group of 1,000 stroked rectangles: what lies
+// under the mouse, with the outlines already built (the target is at most
+// 0.2 ms per question), and one drag step of a child through the
+// modification protocol (the step holds the group's dimension change open,
+// so the group's bounds are refreshed once per step, not once per setter).
+#include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "app/DLUndoManager.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLLibrary.h"
+#include "render/DLModelViewTransformer.h"
+
+#include <benchmark/benchmark.h>
+
+#include "support/BenchSupport.h"
+
+namespace {
+
+// The identity between canvas and view.
+class IdentityTransformer : public DLModelViewTransformer {
+public:
+    platform::Point viewPointForModelPoint(platform::Point p) const override { return p; }
+    platform::Point modelPointForViewPoint(platform::Point p) const override { return p; }
+    platform::Rect viewRectForModelRect(const platform::Rect& r) const override { return r; }
+    platform::BezierPath viewBezierPathForModelBezierPath(const platform::BezierPath& p) const override { return p; }
+    platform::BezierPath modelBezierPathForViewBezierPath(const platform::BezierPath& p) const override { return p; }
+    double viewLengthForModelLength(double length) const override { return length; }
+    double modelLengthForViewLength(double length) const override { return length; }
+    platform::Point viewPointForMouse() const override { return {}; }
+    platform::Rect viewBounds() const override { return platform::Rect(0, 0, 2000, 2000); }
+    platform::Rect visibleViewRect() const override { return viewBounds(); }
+    std::shared_ptr<DLGraphic> hoveredGraphic() const override { return nullptr; }
+    bool isModifyingGraphics() const override { return modifying; }
+    bool isCreatingGraphics() const override { return false; }
+    bool modifying = false;
+};
+
+// 1,000 stroked 15 × 15 rectangles on a 40-column grid, 20 apart, inside one
+// group; their outlines are built once.
+std::shared_ptr<DLGroup> thousandRectangles(DLDocument& document, const DLModelViewTransformer& transformer)
+{
+    auto canvas = document.allCanvases().front();
+    auto group = DLGroup::groupWithCanvas(canvas);
+    canvas->rootGroup()->addGraphic(group);
+    std::vector<DLGraphicPtr> children;
+    for (int i = 0; i < 1000; ++i) {
+        auto child = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        child->setFrame(platform::Rect(0, 0, 15, 15));
+        child->setAnchor(platform::Point{double(i % 40) * 20, double(i / 40) * 20});
+        child->setStrokeColor(document.library()->blackColor());
+        children.push_back(child);
+    }
+    group->setShapesAndGroups(children);
+    document.undoManager().endAutomaticGrouping();
+    for (const auto& child : children)
+        child->containsPoint({-1000, -1000}, transformer);
+    return group;
+}
+
+void BM_GraphicAtPointOverAThousandChildren(benchmark::State& state)
+{
+    auto document = benchsupport::newDocument();
+    IdentityTransformer transformer;
+    auto group = thousandRectangles(*document, transformer);
+    auto canvas = group->canvas();
+    canvas->setActiveGroup(group);
+    // Argument 0: a point between the children (every child is asked);
+    // 1: a point on the backmost child (the last one asked).
+    const auto backmost = std::static_pointer_cast<DLRectangularGraphic>(group->shapesAndGroups().front());
+    const platform::Point point = state.range(0) == 0
+                                      ? group->canvasFromShapeTransform().transformPoint({797.5, 497.5})
+                                      : backmost->canvasFromShapeTransform().transformPoint({7.5, 7.5});
+    for (auto _ : state) {
+        auto found = group->graphicAtPoint(point, false, transformer);
+        if ((found != nullptr) != (state.range(0) == 1)) {
+            state.SkipWithError("unexpected answer");
+            break;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_GraphicAtPointOverAThousandChildren)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_OneDragStepOfAChildAmongAThousand(benchmark::State& state)
+{
+    auto document = benchsupport::newDocument();
+    IdentityTransformer transformer;
+    auto group = thousandRectangles(*document, transformer);
+    auto canvas = group->canvas();
+    auto child = std::static_pointer_cast<DLRectangularGraphic>(group->shapesAndGroups().back());
+    const platform::Point press = child->canvasFromShapeTransform().transformPoint({7.5, 7.5});
+    document->undoManager().beginUndoGrouping();
+    canvas->lockAutoresizing();
+    transformer.modifying = true;
+    const platform::ValueDictionary context = child->beginModificationAtPoint(press, true, transformer);
+    double dx = 3;
+    for (auto _ : state) {
+        child->makeModificationAtPoint({press.x + dx, press.y}, context, transformer);
+        dx = dx == 3 ? 5 : 3;
+    }
+    child->endModificationAtPoint(press, transformer);
+    canvas->unlockAutoresizing();
+    document->undoManager().endUndoGrouping();
+}
+BENCHMARK(BM_OneDragStepOfAChildAmongAThousand)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,568 @@
+// Direct manipulation of a rectangular graphic on the canvas: its handles
+// (resize squares, anchor, rotation ring) and how a click finds them, one
+// drag as the canvas view runs it (begin, make per mouse event, end), the
+// move / resize / anchor / rotation gestures with their snapping targets,
+// creation from two points, nudges, pixel sharpening, and the interface
+// drawing of a selected graphic.
+//
+// Every step of a drag measures from the state recorded in the context at
+// begin, so the steps never accumulate rounding.
+
+#include "model/graphics/DLRectangularGraphic.h"
+
+#include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "foundation/BezierPathAdditions.h"
+#include "foundation/DLGeometry.h"
+#include "model/graphics/DLGroup.h"
+#include "platform/Context.h"
+#include "platform/Services.h"
+#include "render/DLGizmo.h"
+#include "render/DLMagnet.h"
+#include "render/DLMagnetController.h"
+#include "render/DLModelViewTransformer.h"
+#include "render/DLStaticMagnetLineCustom.h"
+#include "ui/artwork/DLStyle.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::Point;
+using platform::Rect;
+using platform::Value;
+
+namespace {
+
+namespace key {
+const QString startViewPoint = QStringLiteral("startViewPoint");
+const QString rotation = QStringLiteral("rotation");
+const QString activeGizmo = QStringLiteral("activeGizmo");
+} // namespace key
+
+// Resize handles: offsets in their fixed order (minimum y first).
+constexpr int kResizeOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+// A resize handle this close to a shown anchor (view points) gives way to it.
+constexpr double kAnchorClearance = 10;
+
+constexpr double kPi = 3.141592653589793;
+
+double distance(Point a, Point b)
+{
+    return DLVectorLength(Point{a.x - b.x, a.y - b.y});
+}
+
+Point minus(Point a, Point b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+
+struct Settings {
+    bool usePixelGrid = true;
+    bool useGuides = true;
+};
+
+Settings documentSettings(const DLGraphic& graphic)
+{
+    auto document = graphic.document();
+    return document ? Settings{document->usePixelGrid(), document->useGuides()} : Settings{};
+}
+
+std::vector<DLStaticMagnetPtr> canvasStaticMagnets(const DLGraphic& graphic)
+{
+    auto canvas = graphic.canvas();
+    return canvas ? canvas->staticMagnets() : std::vector<DLStaticMagnetPtr>();
+}
+
+DLDynamicMagnetPtr align(const DLDynamicMagnetPtr& magnet, const std::vector<DLStaticMagnetPtr>& magnets,
+                         bool usePixelGrid, bool useGuides, const DLModelViewTransformer& transformer)
+{
+    auto aligned =
+        DLMagnetController::shared().alignedDynamicMagnet(magnet, magnets, usePixelGrid, useGuides, &transformer);
+    return aligned ? aligned : magnet;
+}
+
+} // namespace
+
+// ---- handles ---------------------------------------------------------------------------
+
+bool DLRectangularGraphic::isRotationGizmo(const DLGizmo* gizmo)
+{
+    return gizmo && gizmo->isMemberOf(DLRotationGizmo::staticClassInfo().name());
+}
+
+bool DLRectangularGraphic::isResizeGizmo(const DLGizmo* gizmo)
+{
+    return gizmo && gizmo->isMemberOf(DLResizeGizmo::staticClassInfo().name());
+}
+
+bool DLRectangularGraphic::isAnchorPositionGizmo(const DLGizmo* gizmo)
+{
+    return gizmo && gizmo->isMemberOf(DLAnchorPositionGizmo::staticClassInfo().name());
+}
+
+std::vector<std::shared_ptr<DLGizmo>> DLRectangularGraphic::resizeGizmos()
+{
+    const Rect r = rectInShapeSpace();
+    auto self = selfGraphic();
+    std::vector<std::shared_ptr<DLGizmo>> gizmos;
+    gizmos.reserve(8);
+    for (const auto& o : kResizeOffsets) {
+        const Point p{r.midX() + o[0] * r.size.width / 2, r.midY() + o[1] * r.size.height / 2};
+        gizmos.push_back(DLResizeGizmo::gizmoAtPosition(p, o[0], o[1], self));
+    }
+    return gizmos;
+}
+
+std::shared_ptr<DLGizmo> DLRectangularGraphic::gizmoAtPoint(const Point& point,
+                                                            const DLModelViewTransformer& transformer)
+{
+    auto self = selfGraphic();
+    const bool anchorOffered = includeAnchorPositionInHitTesting() || includeAnchorRotationInHitTesting();
+    if (anchorOffered) {
+        auto anchorGizmo = DLAnchorPositionGizmo::gizmoAtPosition({0, 0}, self);
+        if (anchorGizmo->containsPoint(point, transformer))
+            return anchorGizmo;
+    }
+    if (includeAnchorRotationInHitTesting()) {
+        auto rotationGizmo = DLRotationGizmo::gizmoAtPosition({0, 0}, self);
+        if (rotationGizmo->containsPoint(point, transformer))
+            return rotationGizmo;
+    }
+    if (includeResizeGizmosInHitTesting()) {
+        const platform::AffineTransform toCanvas = canvasFromShapeTransform();
+        const Point anchorView = transformer.viewPointForModelPoint(toCanvas.transformPoint({0, 0}));
+        for (const auto& gizmo : resizeGizmos()) {
+            if (anchorOffered &&
+                distance(transformer.viewPointForModelPoint(toCanvas.transformPoint(gizmo->position())), anchorView) <
+                    kAnchorClearance)
+                continue;
+            if (!gizmo->containsPoint(point, transformer))
+                continue;
+            if (platform::currentModifierState().isCommandDown() && supportsRotation()) {
+                const Rect r = rectInShapeSpace();
+                return DLRotationGizmo::gizmoAtPosition(showTransformsInterface() ? Point{0, 0}
+                                                                                  : Point{r.midX(), r.midY()},
+                                                        self);
+            }
+            return gizmo;
+        }
+    }
+    return DLGraphic::gizmoAtPoint(point, transformer);
+}
+
+Point DLRectangularGraphic::modificationStartViewPointForGizmo(const std::shared_ptr<DLGizmo>& gizmo,
+                                                               const Point& point,
+                                                               const DLModelViewTransformer& transformer)
+{
+    if (!gizmo || isRotationGizmo(gizmo.get()) || isAnchorPositionGizmo(gizmo.get()))
+        return point;
+    return transformer.viewPointForModelPoint(canvasFromShapeTransform().transformPoint(gizmo->position()));
+}
+
+// ---- one drag --------------------------------------------------------------------------
+
+platform::ValueDictionary DLRectangularGraphic::beginModificationAtPoint(const Point& point, bool onlyAllowMoving,
+                                                                         const DLModelViewTransformer& transformer)
+{
+    std::shared_ptr<DLGizmo> gizmo = onlyAllowMoving ? nullptr : gizmoAtPoint(point, transformer);
+    // The canvas's static magnets are the targets prepared for this drag by
+    // the canvas view; they are read as they stand at each step.
+    const Point start = gizmo ? modificationStartViewPointForGizmo(gizmo, point, transformer) : point;
+    setDraggedGizmo(gizmo);
+    if (gizmo)
+        platform::currentCursorSink().setCursor(gizmo->dragCursorForPoint(point, transformer));
+    if (isRotationGizmo(gizmo.get()) && !showTransformsInterface()) {
+        // A Command-click rotation turns about the centre, and the anchor
+        // with its ring stays there afterwards.
+        setIsKeepingAnchorAtDefaultPosition(false);
+        const Rect r = rectInShapeSpace();
+        setAnchorWithoutMovingCanvasShapeTo(groupFromShapeTransform().transformPoint({r.midX(), r.midY()}));
+        gizmo->setPosition({0, 0});
+        setShowTransformsInterface(true);
+    }
+    platform::ValueDictionary context;
+    context.insert(Value(key::startViewPoint), Value(start));
+    context.insert(Value(DLContextKey::rectInShapeSpace), Value(rectInShapeSpace()));
+    context.insert(Value(key::rotation), Value(double(float(rotation()))));
+    context.insert(Value(key::activeGizmo), gizmo ? Value(gizmo) : Value());
+    for (const auto& [name, transform] : transformations())
+        context.insert(Value(name), DLValueWithTransform(transform));
+    context.insert(Value(DLContextKey::anchor), Value(anchor()));
+    return context;
+}
+
+bool DLRectangularGraphic::isContextForMoving(const platform::ValueDictionary& context) const
+{
+    return !context.value(Value(key::activeGizmo)).objectAs<DLGizmo>();
+}
+
+void DLRectangularGraphic::makeModificationAtPoint(const Point& point, const platform::ValueDictionary& context,
+                                                   const DLModelViewTransformer& transformer)
+{
+    auto canvas = this->canvas();
+    if (canvas) {
+        for (const auto& magnet : canvas->staticMagnets())
+            magnet->setIsUsed(false);
+        canvas->beginChanges();
+        canvas->setInvalidGraphics({});
+    }
+    {
+        // Every setter of the step reports to the enclosing group; one open
+        // dimension change makes that one bounds refresh per step.
+        DLGroup::DimensionsChange dimensions(group());
+        if (const auto& dragged = draggedGizmo())
+            platform::currentCursorSink().setCursor(dragged->dragCursorForPoint(point, transformer));
+
+        const RecordedState recorded = recordedStateOfContext(context);
+        const platform::AffineTransform& toShape = recorded.shapeFromCanvasTransform;
+        const Point S = toShape.transformPoint(
+            transformer.modelPointForViewPoint(context.value(Value(key::startViewPoint)).toPoint()));
+        const Point C = toShape.transformPoint(transformer.modelPointForViewPoint(point));
+        const Rect start = recorded.rectInShapeSpace;
+        const auto active = context.value(Value(key::activeGizmo)).objectAs<DLGizmo>();
+        const Settings settings = documentSettings(*this);
+
+        if (!active) {
+            Point proposed{start.origin.x + C.x - S.x, start.origin.y + C.y - S.y};
+            const Rect moved =
+                recorded.canvasFromShapeTransform.transformRect(Rect(proposed, start.size));
+            auto magnet = dynamicMagnetForModificationWithRect(moved);
+            const Point before = magnet->origin();
+            auto aligned = align(magnet, canvasStaticMagnets(*this), settings.usePixelGrid, settings.useGuides,
+                                 transformer);
+            const platform::Size d = toShape.transformSize(
+                platform::Size{aligned->origin().x - before.x, aligned->origin().y - before.y});
+            proposed.x += d.width;
+            proposed.y += d.height;
+            setX(proposed.x, proposed.y, start.size.width, start.size.height, DLAnchorModeMoveWithShape, context);
+            if (DLUndoManager* um = undoManager())
+                um->setActionName(QStringLiteral("Move Graphic"));
+        } else if (isAnchorPositionGizmo(active.get())) {
+            setIsKeepingAnchorAtDefaultPosition(false);
+            setAnchorPositionWithModelPoint(C, context, transformer);
+            setIsKeepingAnchorAtDefaultPosition(hasDefaultOrigin());
+        } else if (isRotationGizmo(active.get())) {
+            setRotationWithModelPoint(C, context, transformer);
+        } else if (isResizeGizmo(active.get())) {
+            const auto& handle = static_cast<const DLResizeGizmo&>(*active);
+            const qint64 xo = handle.xOffset(), yo = handle.yOffset();
+            std::vector<DLStaticMagnetPtr> magnets;
+            if (xo != 0 && yo != 0) {
+                // Keeps the proportions while Shift is held.
+                const Point c{start.midX(), start.midY()};
+                const Point h{start.size.width * xo / 2, start.size.height * yo / 2};
+                const DLLine diagonal{recorded.canvasFromShapeTransform.transformPoint({c.x + h.x, c.y + h.y}),
+                                      recorded.canvasFromShapeTransform.transformPoint({c.x - h.x, c.y - h.y})};
+                magnets.push_back(
+                    DLStaticMagnetLineProportional::staticMagnetLineWithLine(diagonal, true, nullptr, Value()));
+            }
+            const auto others = canvasStaticMagnets(*this);
+            magnets.insert(magnets.end(), others.begin(), others.end());
+            auto magnet = DLDynamicMagnetPointSide::dynamicMagnetPointWithPosition(
+                recorded.canvasFromShapeTransform.transformPoint(C), DLMagnetPointTypeCorner, selfGraphic(), Value());
+            auto aligned = align(magnet, magnets, settings.usePixelGrid, settings.useGuides, transformer);
+            const Point B = toShape.transformPoint(aligned->origin());
+            const Point D = minus(B, S);
+            // The minimum side of an axis moves the origin; the maximum side
+            // only the size.
+            auto q = [](qint64 o) { return double((o - 1) / 2); };
+            const double width = start.size.width + xo * D.x;
+            const double x = start.origin.x - q(xo) * D.x;
+            const double height = start.size.height + yo * D.y;
+            const double y = start.origin.y - q(yo) * D.y;
+            setX(x, y, width, height,
+                 shouldIgnoreAnchorBecauseOfConnectedVariables() ? DLAnchorModeKeep : DLAnchorModeProportional,
+                 context);
+        } else {
+            moveSpecialGizmo(active, C, context, transformer);
+        }
+    }
+    if (canvas)
+        canvas->endChanges();
+}
+
+void DLRectangularGraphic::endModificationAtPoint(const Point&, const DLModelViewTransformer&)
+{
+    setDraggedGizmo(nullptr);
+    if (auto canvas = this->canvas())
+        canvas->clearStaticMagnets();
+}
+
+void DLRectangularGraphic::moveSpecialGizmo(const std::shared_ptr<DLGizmo>&, const Point&,
+                                            const platform::ValueDictionary&, const DLModelViewTransformer&)
+{
+}
+
+void DLRectangularGraphic::setAnchorPositionWithModelPoint(const Point& point, const platform::ValueDictionary& context,
+                                                           const DLModelViewTransformer& transformer)
+{
+    const RecordedState recorded = recordedStateOfContext(context);
+    const Point e = recorded.shapeFromCanvasTransform.transformPoint(
+        transformer.modelPointForViewPoint(context.value(Value(key::startViewPoint)).toPoint()));
+    // The anchor was at (0, 0) of the start shape space.
+    const Point candidate = recorded.canvasFromShapeTransform.transformPoint(minus(point, e));
+    auto magnet = DLDynamicMagnetPointSide::dynamicMagnetPointWithPosition(candidate, DLMagnetPointTypeCorner,
+                                                                           selfGraphic(), Value());
+    auto aligned = align(magnet, staticMagnetsForAnchorPositionWithContext(context), false,
+                         documentSettings(*this).useGuides, transformer);
+    setAnchorWithoutMovingCanvasShapeTo(recorded.shapeFromCanvasTransform.transformPoint(aligned->origin()), context);
+}
+
+void DLRectangularGraphic::setRotationWithModelPoint(const Point& point, const platform::ValueDictionary& context,
+                                                     const DLModelViewTransformer& transformer)
+{
+    const RecordedState recorded = recordedStateOfContext(context);
+    const platform::AffineTransform& toGroup = recorded.groupFromCanvasTransform;
+    const Point a = toGroup.transformPoint(recorded.canvasFromShapeTransform.transformPoint({0, 0}));
+    const Point s0 = toGroup.transformPoint(
+        transformer.modelPointForViewPoint(context.value(Value(key::startViewPoint)).toPoint()));
+    const Point m = toGroup.transformPoint(recorded.canvasFromShapeTransform.transformPoint(point));
+    const double startAngle = std::atan2(a.y - s0.y, a.x - s0.x) * 180 / kPi;
+    const double currentAngle = std::atan2(a.y - m.y, a.x - m.x) * 180 / kPi;
+    const double theta = (currentAngle + context.value(Value(key::rotation)).toDouble() - startAngle) * kPi / 180;
+    const Settings settings = documentSettings(*this);
+    auto magnet =
+        DLDynamicMagnetPoint::dynamicMagnetPointWithPosition({std::cos(theta), std::sin(theta)}, selfGraphic(), Value());
+    auto aligned = align(magnet, {DLStaticMagnetCross::staticMagnetCrossWithCenter({0, 0}, nullptr, Value())},
+                         settings.usePixelGrid, settings.useGuides, transformer);
+    const Point p = aligned->origin();
+    setRotation(std::atan2(p.y, p.x) * 180 / kPi);
+}
+
+// ---- creation, nudges, sharpening --------------------------------------------------------
+
+void DLRectangularGraphic::createFromPoint(const Point& start, const Point& end, bool square,
+                                           const DLModelViewTransformer& transformer,
+                                           const platform::ValueDictionary& context)
+{
+    const platform::AffineTransform toShape = recordedStateOfContext(context).shapeFromCanvasTransform;
+    const double border = alignmentBorderWidth();
+    auto place = [&](Point view) {
+        return toShape.transformPoint(DLPointAlignedForLineWidth(transformer.modelPointForViewPoint(view), border));
+    };
+    const Point s = place(start), e = place(end);
+    double w = e.x - s.x;
+    const double h = e.y - s.y;
+    if (square && w != h)
+        w = std::copysign(std::abs(h), w);
+    setX(s.x, s.y, w, h, DLAnchorModeDefaultCorner, context);
+}
+
+void DLRectangularGraphic::fineMoveByOffset(const Point& offset)
+{
+    const platform::ValueDictionary& context = lockedAutoresizingContext();
+    const RecordedState recorded = recordedStateOfContext(context);
+    const platform::Size d = recorded.shapeFromCanvasTransform.transformSize(platform::Size{offset.x, offset.y});
+    const Point origin = recorded.rectInShapeSpace.origin;
+    setX(origin.x + d.width, origin.y + d.height, width(), height(), DLAnchorModeMoveWithShape, context);
+}
+
+void DLRectangularGraphic::sharpen()
+{
+    const Rect r = rectInShapeSpace();
+    const double border = alignmentBorderWidth();
+    const platform::AffineTransform toCanvas = canvasFromShapeTransform();
+    const platform::AffineTransform toShape = shapeFromCanvasTransform();
+    auto aligned = [&](Point p) {
+        return toShape.transformPoint(DLPointAlignedForLineWidth(toCanvas.transformPoint(p), border));
+    };
+    const Point q1 = aligned({r.minX(), r.minY()});
+    const Point q2 = aligned({r.maxX(), r.maxY()});
+    auto canvas = this->canvas();
+    if (!canvas)
+        return;
+    canvas->beginChanges();
+    canvas->lockAutoresizing();
+    setX(q1.x, q1.y, q2.x - q1.x, q2.y - q1.y, DLAnchorModeMoveWithShape, lockedAutoresizingContext());
+    canvas->unlockAutoresizing();
+    canvas->endChanges();
+}
+
+// ---- snapping targets of the anchor ------------------------------------------------------
+
+std::vector<DLStaticMagnetPtr>
+DLRectangularGraphic::staticMagnetsForAnchorPositionWithContext(const platform::ValueDictionary& context)
+{
+    std::vector<DLStaticMagnetPtr> magnets;
+    magnets.reserve(5);
+    auto point = [&](Point p) {
+        magnets.push_back(DLStaticMagnetPoint::staticMagnetPointWithPosition(p, nullptr, Value()));
+    };
+    auto rectPoints = [&](const Rect& r, const platform::AffineTransform& t) {
+        for (Point p : {Point{r.minX(), r.minY()}, Point{r.maxX(), r.maxY()}, Point{r.minX(), r.maxY()},
+                        Point{r.maxX(), r.minY()}, Point{r.midX(), r.midY()}})
+            point(t.transformPoint(p));
+    };
+    const RecordedState recorded = recordedStateOfContext(context);
+    rectPoints(recorded.rectInShapeSpace, recorded.canvasFromShapeTransform);
+    auto canvas = this->canvas();
+    if (!canvas)
+        return magnets;
+    for (const auto& guide : canvas->customLineMagnets())
+        magnets.push_back(guide);
+    if (const auto& root = canvas->rootGroup())
+        point(root->anchor());
+    for (const auto& shape : canvas->allShapes()) {
+        auto other = std::dynamic_pointer_cast<DLRectangularGraphic>(shape);
+        if (!other || other.get() == this)
+            continue;
+        point(other->canvasFromGroupTransform().transformPoint(other->anchor()));
+        const Rect r = other->rectInShapeSpace();
+        const platform::AffineTransform t = other->canvasFromShapeTransform();
+        for (Point p : {Point{r.minX(), r.minY()}, Point{r.minX(), r.maxY()}, Point{r.maxX(), r.minY()},
+                        Point{r.maxX(), r.maxY()}, Point{r.midX(), r.midY()}})
+            point(t.transformPoint(p));
+    }
+    magnets.push_back(DLStaticMagnetSharpeningGrid::staticMagnetSharpeningGridWithBorderWidth(0, {0, 0}, nullptr,
+                                                                                              Value()));
+    return magnets;
+}
+
+// ---- interface drawing -------------------------------------------------------------------
+
+namespace {
+
+// The outline of the graphic in view space, on pixel centres.
+std::optional<platform::BezierPath> viewOutline(const DLRectangularGraphic& graphic,
+                                                const DLModelViewTransformer& transformer)
+{
+    auto outline = graphic.drawingPathInShape();
+    if (!outline)
+        return std::nullopt;
+    outline->transformUsingAffineTransform(graphic.canvasFromShapeTransform());
+    platform::BezierPath path = transformer.viewBezierPathForModelBezierPath(*outline);
+    foundation::sharpen(path);
+    return path;
+}
+
+} // namespace
+
+void DLRectangularGraphic::drawInterfaceWithTransformer(const DLModelViewTransformer& transformer)
+{
+    platform::Context* context = platform::Context::current();
+    if (!context)
+        return;
+    if (isInvalid()) {
+        if (auto outline = viewOutline(*this, transformer)) {
+            context->saveGState();
+            context->setStrokeColor(platform::Color::redColor());
+            context->setLineWidth(1);
+            context->strokePath(*outline);
+            context->restoreGState();
+        }
+    }
+    drawSpecialInterfaceWithTransformer(transformer);
+    if (!isSelected())
+        return;
+    if (!transformer.isModifyingGraphics() || transformer.isCreatingGraphics() || showBoundsWhenIsBeingModified() ||
+        isAnchorPositionGizmo(draggedGizmo().get())) {
+        drawSelectionPathInterfaceWithTransformer(transformer);
+        drawResizeInterfaceWithTransformer(transformer);
+    }
+    if (includeAnchorRotationInHitTesting())
+        drawAnchorForRotation(true, transformer);
+}
+
+void DLRectangularGraphic::drawSelectionPathInterfaceWithTransformer(const DLModelViewTransformer& transformer)
+{
+    platform::Context* context = platform::Context::current();
+    if (!context)
+        return;
+    context->setStrokeColor(DLStyle::selectedGraphicOutlineColor());
+    if (auto g = group(); g && g->clip().get() == this)
+        return;
+    if (auto outline = viewOutline(*this, transformer)) {
+        context->setLineWidth(1);
+        context->strokePath(*outline);
+    }
+}
+
+void DLRectangularGraphic::drawResizeInterfaceWithTransformer(const DLModelViewTransformer& transformer)
+{
+    const bool anchorOffered = includeAnchorPositionInHitTesting() || includeAnchorRotationInHitTesting();
+    const platform::AffineTransform toCanvas = canvasFromShapeTransform();
+    const Point anchorView = transformer.viewPointForModelPoint(toCanvas.transformPoint({0, 0}));
+    const auto hovered = std::dynamic_pointer_cast<DLResizeGizmo>(hoveredGizmo());
+    const bool hoveredIsResize = hovered && isResizeGizmo(hovered.get());
+    for (const auto& gizmo : resizeGizmos()) {
+        const auto& handle = static_cast<const DLResizeGizmo&>(*gizmo);
+        const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(gizmo->position()));
+        if (anchorOffered && distance(view, anchorView) <= kAnchorClearance)
+            continue;
+        DLGizmo::drawSquareGizmoAtPoint(view, hoveredIsResize && hovered->xOffset() == handle.xOffset() &&
+                                                  hovered->yOffset() == handle.yOffset());
+    }
+}
+
+void DLRectangularGraphic::drawAnchorForRotation(bool withRotation, const DLModelViewTransformer& transformer)
+{
+    platform::Context* context = platform::Context::current();
+    if (!context)
+        return;
+    const Point anchorView =
+        DLPointOnHalfPixel(transformer.viewPointForModelPoint(canvasFromShapeTransform().transformPoint({0, 0})));
+    auto canvas = this->canvas();
+    const auto hovered = hoveredGizmo();
+    context->saveGState();
+    context->translateCTM(anchorView.x, anchorView.y);
+    context->rotateCTM(globalRotation() * kPi / 180);
+    if (withRotation) {
+        const platform::Color& colour = DLStyle::rotationStrokeColor();
+        context->setStrokeColor(colour);
+        context->setLineWidth(isAnchorPositionGizmo(hovered.get()) ? 2 : 1);
+        context->strokePath(foundation::bezierPathWithCircleAtCenter({0, 0}, 5));
+        platform::BezierPath plus;
+        plus.moveToPoint({-7, 0});
+        plus.lineToPoint({7, 0});
+        plus.moveToPoint({0, -7});
+        plus.lineToPoint({0, 7});
+        context->setLineWidth(1);
+        context->strokePath(plus);
+        double alpha = 1;
+        if (!isRotationGizmo(draggedGizmo().get())) {
+            const bool several = canvas && canvas->selection().count() >= 2;
+            const double d = distance(transformer.viewPointForMouse(), anchorView);
+            alpha = several ? 0 : std::clamp(1 - (d - 18) / 16, 0.0, 1.0);
+        }
+        context->setStrokeColor(colour.colorWithAlphaComponent(colour.alphaComponent() * alpha));
+        context->setLineWidth(isRotationGizmo(hovered.get()) ? 2 : 1);
+        context->strokePath(foundation::bezierPathWithCircleAtCenter({0, 0}, DLRotationGizmo::rotationRadius()));
+    } else {
+        const double ySign = isOnFlippedCanvas() ? -1 : 1;
+        platform::BezierPath arrows;
+        arrows.moveToPoint({0, -5 * ySign});
+        arrows.lineToPoint({0, 15 * ySign});
+        arrows.moveToPoint({0, 15 * ySign});
+        arrows.lineToPoint({2, 10 * ySign});
+        arrows.lineToPoint({-2, 10 * ySign});
+        arrows.closePath();
+        arrows.moveToPoint({-5, 0});
+        arrows.lineToPoint({15, 0});
+        arrows.moveToPoint({15, 0});
+        arrows.lineToPoint({10, 2});
+        arrows.lineToPoint({10, -2});
+        arrows.closePath();
+        context->setStrokeColor(DLStyle::originStrokeColor());
+        context->setFillColor(DLStyle::originStrokeColor());
+        context->setLineWidth(1);
+        context->strokePath(arrows);
+        context->fillPath(arrows);
+        context->setFillColor(isAnchorPositionGizmo(hovered.get()) ? DLStyle::originStrokeColor()
+                                                                   : DLStyle::originFillColor());
+        context->fillPath(foundation::bezierPathWithCircleAtCenter({0, 0}, 2));
+    }
+    context->restoreGState();
+}
+
+void DLRectangularGraphic::drawDrawingRectWithTransformer(const DLModelViewTransformer& transformer)
+{
+    platform::Context* context = platform::Context::current();
+    if (!context)
+        return;
+    context->saveGState();
+    context->setStrokeColor(platform::Color::cyanColor());
+    context->setLineWidth(0);
+    context->strokeRect(transformer.viewRectForModelRect(drawingRectInCanvasSpace()));
+    context->restoreGState();
+}
