@@ -99,6 +99,12 @@ TEST(ExpressionEditor, AFaultyEditIsMarkedAndLeavesTheProviderAloneUntilItIsUndo
     EXPECT_TRUE(markedAt(*e.field, e.field->markedRange().location));
     EXPECT_EQ(e.field->string(), QStringLiteral("1 + 2 +"));
 
+    // The label acts on the press, not on the release.
+    int labelActions = 0;
+    e.label->setAction([&](DLExpressionErrorLabel&) { ++labelActions; });
+    uitest::press(e.label, QPointF(2, 2));
+    EXPECT_EQ(labelActions, 1);
+
     e.clickOnError();
     EXPECT_TRUE(e.bubble.isShown());
 
