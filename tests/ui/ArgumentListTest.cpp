@@ -71,9 +71,12 @@ struct Strip {
         controller.setValueProviderExpression(provider);
         controller.compiles = 0;
         host.show();
+        settle();
     }
     ~Strip() { controller.setValueProviderExpression(nullptr); }
 
+    // Runs the pending ticks: fades and slides end.
+    void settle() { executor->runPending(); }
     DLArgumentView* token(int index) const { return list->argumentViews().at(index); }
     QString shown() const { return describe(list->arguments()); }
     // Presses a token and drags it a little: the drag session starts.
@@ -87,7 +90,14 @@ struct Strip {
         return drags->lastSession();
     }
     QPointF listPoint(double x) const { return list->widgetPointForPoint(Point{x, 10}); }
-    double gapAfter(int index) const { return token(index)->frame().maxX() + DLArgumentList::kTokenGap; }
+    // Where the gap after a token lies once the tokens are in place.
+    double gapAfter(int index) const
+    {
+        double x = 0;
+        for (int i = 0; i <= index; ++i)
+            x += token(i)->tokenWidth() + DLArgumentList::kTokenGap;
+        return x;
+    }
     double scrollX() const { return list->clipView()->bounds().origin.x; }
 };
 
@@ -97,6 +107,7 @@ TEST(ArgumentList, TheNearestGapIsTheInsertionIndexAndTiesGoToTheEarlierGap)
     ASSERT_EQ(s.shown(), QStringLiteral("a:2 b:2 c:2"));
     const double g1 = s.gapAfter(0), g2 = s.gapAfter(1), g3 = s.gapAfter(2);
     EXPECT_EQ(s.token(1)->frame().origin.x, g1);
+    EXPECT_EQ(s.token(2)->frame().maxX() + DLArgumentList::kTokenGap, g3);
     EXPECT_EQ(s.token(0)->frame(), Rect(0, 3, s.token(0)->tokenWidth(), 20));
     const struct {
         double x;
@@ -125,6 +136,10 @@ TEST(ArgumentList, ADragReordersTheTokensAndIsReportedOnceWhenItEnds)
     EXPECT_LE(s.token(0)->alphaValue(), 0.5);
     EXPECT_EQ(session->moveTo(s.list, s.listPoint(s.gapAfter(1))), DragOperationFlag::Move);
     EXPECT_EQ(s.shown(), QStringLiteral("b:2 a:2"));
+    // The user's moves slide (the dragged token jumps).
+    EXPECT_GT(s.token(0)->frame().origin.x, 0);
+    s.executor->runPending(DLArgumentList::kScrollTick);
+    EXPECT_EQ(s.token(0)->frame().origin.x, 0);
     // Back and forth: the tokens move, the editor hears nothing yet.
     session->moveTo(s.list, s.listPoint(0));
     session->moveTo(s.list, s.listPoint(s.gapAfter(1)));
@@ -267,6 +282,10 @@ TEST(ArgumentList, TheEdgeButtonsFollowWhatIsVisible)
     EXPECT_EQ(wide.scrollX(), 0);
     wide.list->scrollByOffset(-10000);
     EXPECT_EQ(wide.scrollX(), wide.list->frame().size.width - 50);
+    // The buttons fade over a few ticks.
+    EXPECT_EQ(wide.list->leftScroller()->alphaValue(), 0);
+    EXPECT_EQ(wide.list->rightScroller()->alphaValue(), 1);
+    wide.settle();
     EXPECT_EQ(wide.list->leftScroller()->alphaValue(), 1);
     EXPECT_EQ(wide.list->rightScroller()->alphaValue(), 0);
 }
@@ -287,6 +306,31 @@ TEST(ArgumentList, DraggingNearAnEdgeSpeedsTheStripUp)
     session->cancel();
     EXPECT_FALSE(s.list->isDraggingInProgress());
     EXPECT_EQ(s.controller.compiles, 1);
+}
+
+TEST(ArgumentList, TheHostsNoticesShowTheProvidersArguments)
+{
+    Strip s(QStringLiteral("a - b"), {QStringLiteral("a"), QStringLiteral("b")});
+    // A change of the arguments that is no change of the text.
+    s.provider->setArguments({s.provider->arguments()[1], s.provider->arguments()[0]});
+    EXPECT_EQ(s.shown(), QStringLiteral("a:2 b:2"));
+    s.controller.derivedVariablesDidChange();
+    EXPECT_EQ(s.shown(), QStringLiteral("b:2 a:2"));
+    // Provider-driven changes jump.
+    EXPECT_EQ(s.token(0)->frame().origin.x, 0);
+
+    // A faulty body keeps the inferred arguments on show; the host may not close.
+    s.field->moveCursor(QTextCursor::End);
+    s.field->insertPlainText(QStringLiteral(" + c +"));
+    EXPECT_TRUE(s.controller.hasError());
+    EXPECT_EQ(s.provider->expression(), QStringLiteral("a - b"));
+    // Before the popover shows again, the field takes the provider's text.
+    s.controller.interfaceWillShow();
+    EXPECT_EQ(s.field->string(), QStringLiteral("a - b"));
+    // Detaching resets the errors.
+    s.controller.setValueProviderExpression(nullptr);
+    EXPECT_FALSE(s.controller.hasError());
+    EXPECT_TRUE(s.controller.preferredArgumentsInfo().isEmpty());
 }
 
 TEST(PeriodicEvents, ATrackerReceivesThemBetweenStartAndStop)

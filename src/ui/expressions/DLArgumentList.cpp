@@ -99,6 +99,20 @@ void DLRepeatingTask::stop()
     m_state.reset();
 }
 
+// MARK: - DLViewAnimation
+
+void DLViewAnimation::run(double duration, std::function<void(double fraction)> step)
+{
+    const int steps = std::max(1, int(std::lround(duration / DLArgumentList::kScrollTick)));
+    auto done = std::make_shared<int>(0);
+    m_ticks.start(DLArgumentList::kScrollTick, [this, steps, done, step = std::move(step)] {
+        ++*done;
+        if (*done >= steps)
+            m_ticks.stop();
+        step(std::min(1.0, double(*done) / steps));
+    });
+}
+
 // MARK: - DLArgumentView
 
 DLArgumentView::DLArgumentView(const Rect& frame, QWidget* parent) : View(frame, parent)
@@ -161,6 +175,21 @@ void DLArgumentView::setTypes(const std::vector<int>& types)
 }
 
 DLArgumentList* DLArgumentView::list() const { return dynamic_cast<DLArgumentList*>(superview()); }
+
+void DLArgumentView::moveToFrame(const Rect& target, bool animated)
+{
+    if (!animated || target == frame()) {
+        m_move.stop();
+        setFrame(target);
+        return;
+    }
+    const Rect start = frame();
+    m_move.run(DLArgumentList::kAnimationDuration, [this, start, target](double t) {
+        const auto mix = [t](double a, double b) { return t >= 1 ? b : a + (b - a) * t; };
+        setFrame(Rect(mix(start.origin.x, target.origin.x), mix(start.origin.y, target.origin.y),
+                      mix(start.size.width, target.size.width), mix(start.size.height, target.size.height)));
+    });
+}
 
 void DLArgumentView::drawRect(const Rect&)
 {
@@ -299,6 +328,19 @@ DLShadowCutScroller::DLShadowCutScroller(const Rect& frame, QWidget* parent) : C
     setMouseTracking(true);
 }
 
+void DLShadowCutScroller::fadeTo(bool visible)
+{
+    // Judged by where a running fade goes, else by the opacity now.
+    if (m_fade.isRunning() ? *m_fadingIn == visible : (alphaValue() > 0) == visible)
+        return;
+    m_fadingIn = visible;
+    const double start = alphaValue();
+    const double target = visible ? 1 : 0;
+    m_fade.run(DLArgumentList::kAnimationDuration, [this, start, target](double t) {
+        setAlphaValue(t >= 1 ? target : start + (target - start) * t);
+    });
+}
+
 Rect DLShadowCutScroller::activeRect() const
 {
     const Rect b = bounds();
@@ -435,10 +477,9 @@ void DLArgumentList::updateScrollers()
     const Rect visible = visibleArea();
     const bool wantLeft = visible.minX() > 0.001;
     const bool wantRight = frame().size.width > visible.maxX() + 0.001;
-    // The buttons fade in and out; here the change is immediate.
     for (auto [button, wanted] : {std::pair{m_leftScroller.data(), wantLeft}, std::pair{m_rightScroller.data(), wantRight}}) {
-        if (button && (button->alphaValue() > 0) != wanted)
-            button->setAlphaValue(wanted ? 1 : 0);
+        if (button)
+            button->fadeTo(wanted);
     }
 }
 
@@ -511,16 +552,16 @@ void DLArgumentList::updateViews()
 {
     if (m_arguments.empty())
         return;
-    // Token moves would animate over kAnimationDuration; here they jump.
     double offset = 0;
     for (std::size_t i = 0; i < m_arguments.size() && i < m_argumentViews.size(); ++i) {
         DLArgumentView* view = m_argumentViews[i];
         view->setArgumentIdentifier(m_arguments[i]->identifier());
         view->setTypes(m_arguments[i]->types());
         const double width = view->tokenWidth();
-        view->setFrame(Rect(offset, kTokenY, width, kTokenHeight));
         if (view->superview() != this)
             addSubview(view);
+        // A dragged (transparent) token jumps to its place.
+        view->moveToFrame(Rect(offset, kTokenY, width, kTokenHeight), m_isAnimated && view->alphaValue() > 0.5);
         view->show();
         offset += width + kTokenGap;
     }

@@ -48,6 +48,19 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Moves a property of a view (frame, opacity) to its target over a short
+// time in 1/60 s steps on the installed executor; `step` gets the fraction
+// done, 1 at the last step. A new run replaces the running one.
+class DLViewAnimation {
+public:
+    void run(double duration, std::function<void(double fraction)> step);
+    void stop() { m_ticks.stop(); }
+    bool isRunning() const { return m_ticks.isRunning(); }
+
+private:
+    DLRepeatingTask m_ticks;
+};
+
 // One argument's token.
 class DLArgumentView : public platform::ui::View, public platform::ui::DraggingSource {
 public:
@@ -89,10 +102,13 @@ public:
     const std::vector<int>& types() const { return m_types; }
     void setTypes(const std::vector<int>& types);
     DLArgumentList* list() const;
+    // Moves to `frame`, sliding there when `animated`.
+    void moveToFrame(const platform::Rect& frame, bool animated);
 
 private:
     QString m_identifier;
     std::vector<int> m_types;
+    DLViewAnimation m_move;
 };
 
 // An edge button: a shadow cut towards the strip with an arrow; held down in
@@ -111,9 +127,13 @@ public:
     void mouseMoved(platform::ui::Event& event) override { setNeedsDisplay(true); }
     void mouseEntered(platform::ui::Event& event) override { setNeedsDisplay(true); }
     void mouseExited(platform::ui::Event& event) override { setNeedsDisplay(true); }
+    // Fades in (visible) or out over the strip's animation time.
+    void fadeTo(bool visible);
 
 private:
     bool m_isRight = false;
+    std::optional<bool> m_fadingIn;
+    DLViewAnimation m_fade;
 };
 
 class DLArgumentList : public platform::ui::View, public platform::ui::DraggingDestination {
