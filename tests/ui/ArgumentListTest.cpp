@@ -5,6 +5,7 @@
 
 #include "ui/expressions/DLFunctionExpressionController.h"
 
+#include "expressions/ArgumentDescription.h"
 #include "expressions/FakeDelegate.h"
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/MenuAdapter.h"
@@ -17,6 +18,7 @@ namespace {
 using platform::Point;
 using platform::Rect;
 using namespace platform::ui;
+using kxtest::describe;
 
 class CountingController : public DLFunctionExpressionController {
 public:
@@ -27,19 +29,6 @@ public:
     }
     int compiles = 0;
 };
-
-// "a:2 b:2,3": each argument with its types.
-QString describe(const DLFunctionArgumentList& arguments)
-{
-    QStringList parts;
-    for (const auto& a : arguments) {
-        QStringList types;
-        for (int t : a->types())
-            types << QString::number(t);
-        parts << a->identifier() + QLatin1Char(':') + types.join(QLatin1Char(','));
-    }
-    return parts.join(QLatin1Char(' '));
-}
 
 // A function editor hosted in a plain view; every timer runs on a manual
 // executor and drags on a scripted driver.

@@ -276,23 +276,30 @@ void DLArgumentView::changeType(int type)
 
 void DLArgumentView::mouseDown(Event& event)
 {
-    EventTracker tracker(window(), EventMask::LeftMouseUp | EventMask::LeftMouseDragged);
-    for (;;) {
-        const Event e = tracker.next();
-        setNeedsDisplay(true);
-        if (e.type == EventType::LeftMouseUp) {
-            if (m_types.size() > 1)
-                showTypeMenu();
-            return;
-        }
-        if (e.type == EventType::LeftMouseDragged) {
-            platform::Pasteboard pasteboard;
-            pasteboard.declareTypes({platform::PasteboardType::string});
-            pasteboard.setString(m_identifier);
-            beginDraggingSession(this, this, pasteboard, widgetPointForPoint(convertPointFromView(e.locationInWindow, nullptr)));
-            return;
+    std::optional<Point> dragStart;
+    {
+        EventTracker tracker(window(), EventMask::LeftMouseUp | EventMask::LeftMouseDragged);
+        for (;;) {
+            const Event e = tracker.next();
+            setNeedsDisplay(true);
+            if (e.type == EventType::LeftMouseDragged) {
+                dragStart = convertPointFromView(e.locationInWindow, nullptr);
+                break;
+            }
+            if (e.type == EventType::LeftMouseUp)
+                break;
         }
     }
+    if (!dragStart) {
+        if (m_types.size() > 1)
+            showTypeMenu();
+        return;
+    }
+    // The tracking loop has ended: the drag runs its own.
+    platform::Pasteboard pasteboard;
+    pasteboard.declareTypes({platform::PasteboardType::string});
+    pasteboard.setString(m_identifier);
+    beginDraggingSession(this, this, pasteboard, widgetPointForPoint(*dragStart));
 }
 
 DragOperation DLArgumentView::sourceOperationMaskForDraggingContext(DraggingSession&, DraggingContext context)
@@ -448,8 +455,16 @@ void DLArgumentList::awakeFromNib()
     right->setAutoresizingMask(vertical | ((mask & Autoresizing::MaxXMargin) ? 0 : Autoresizing::MinXMargin));
     superview->addSubview(left);
     superview->addSubview(right);
-    left->setAction([this](Control&) { scrollToLeft(); });
-    right->setAction([this](Control&) { scrollToRight(); });
+    // The buttons are the superview's: they may outlive the list.
+    QPointer<DLArgumentList> self(this);
+    left->setAction([self](Control&) {
+        if (self)
+            self->scrollToLeft();
+    });
+    right->setAction([self](Control&) {
+        if (self)
+            self->scrollToRight();
+    });
     m_leftScroller = left;
     m_rightScroller = right;
     QObject::connect(clip, &ClipView::boundsDidChange, this, [this] { updateScrollers(); });

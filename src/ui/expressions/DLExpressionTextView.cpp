@@ -103,6 +103,10 @@ void DLExpressionTextView::setString(const QString& string)
     m_settingString = true;
     setPlainText(string);
     m_settingString = false;
+    // New text carries no mark of the old one (the error itself stays
+    // until the next compile or provider).
+    m_errorSpans.clear();
+    m_markedRange = Range{0, 0};
     highlightSyntax();
 }
 

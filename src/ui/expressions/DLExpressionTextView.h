@@ -53,7 +53,8 @@ public:
     static QFont qtFontForFont(const platform::Font& font);
 
     QString string() const { return toPlainText(); }
-    // Replaces the text (no textDidChange) and colours it again.
+    // Replaces the text (no textDidChange), drops the old text's error
+    // mark and colours it again.
     void setString(const QString& string);
     void highlightSyntax();
 
