@@ -15,7 +15,10 @@ using platform::Value;
 
 DL_DEFINE_CLASS(DLValueProvider)
 DL_DEFINE_CLASS(DLValueProviderConstant)
-DL_DEFINE_CLASS(DLValueProviderExpression)
+DL_DEFINE_CLASS(DLValueProviderExpression, [](auto& c) {
+    // Observable: setExpression announces it.
+    c.property("expression", &DLValueProviderExpression::expression);
+})
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "expressions/KXScanner.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"
+#include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/UndoManager.h"
 
@@ -172,6 +173,8 @@ void DLValueProviderExpression::setExpression(const QString& expression)
     registerUndo(QStringLiteral("Change Expression"), [old = m_expression](DLValueProvider& p) {
         static_cast<DLValueProviderExpression&>(p).setExpression(old);
     });
+    // Editors observe the text, so an undo or a rename shows in their field.
+    platform::KeyValueChangeScope notice(this, QStringLiteral("expression"));
     m_expression = expression;
 }
 

@@ -207,6 +207,16 @@ int ManualExecutor::runPending(double maxDelaySeconds)
     }
 }
 
+// MARK: URL opener
+
+bool UrlOpener::openUrl(const QUrl& url)
+{
+    if (url.isEmpty() || !url.isValid())
+        return false;
+    m_opened.push_back(url);
+    return true;
+}
+
 // MARK: Access
 
 namespace {
@@ -215,7 +225,7 @@ Services& installed()
 {
     static Services s{std::make_shared<ModifierState>(), std::make_shared<RecordingCursorSink>(),
                       std::make_shared<Clock>(), std::make_shared<MainThreadExecutor>(),
-                      std::make_shared<Beeper>()};
+                      std::make_shared<Beeper>(), std::make_shared<UrlOpener>()};
     return s;
 }
 
@@ -240,6 +250,8 @@ Services installServices(const Services& replacement)
         s.executor = replacement.executor;
     if (replacement.beeper)
         s.beeper = replacement.beeper;
+    if (replacement.urlOpener)
+        s.urlOpener = replacement.urlOpener;
     return previous;
 }
 

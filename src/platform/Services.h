@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 
 #include <atomic>
 #include <deque>
@@ -240,6 +241,21 @@ private:
     int m_count = 0;
 };
 
+// MARK: URL opener
+// Opens an address in the user's default browser. This base class only
+// records what it was asked to open (the headless default, and what tests
+// read); the UI's subclass also hands the address to the desktop.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    // Whether the address was handed on (an empty or invalid one is not).
+    virtual bool openUrl(const QUrl& url);
+    const std::vector<QUrl>& openedUrls() const { return m_opened; }
+
+private:
+    std::vector<QUrl> m_opened;
+};
+
 // MARK: Access
 
 struct Services {
@@ -248,11 +264,12 @@ struct Services {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Executor> executor;
     std::shared_ptr<Beeper> beeper;
+    std::shared_ptr<UrlOpener> urlOpener;
 };
 
 // The installed services (headless defaults: a settable modifier state, a
 // recording cursor sink, the system clock, the main-thread executor, a
-// counting beeper).
+// counting beeper, a recording URL opener).
 const Services& services();
 // Installs services; empty slots keep what is installed. Returns the
 // previous set.
@@ -263,6 +280,7 @@ inline CursorSink& currentCursorSink() { return *services().cursorSink; }
 inline Clock& currentClock() { return *services().clock; }
 inline Executor& currentExecutor() { return *services().executor; }
 inline Beeper& currentBeeper() { return *services().beeper; }
+inline UrlOpener& currentUrlOpener() { return *services().urlOpener; }
 // Sounds the system beep through the installed service.
 inline void beep() { currentBeeper().beep(); }
 

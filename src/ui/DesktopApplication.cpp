@@ -28,6 +28,7 @@ int runDesktopApplication(int& argc, char** argv)
     platform::installServices(cursors);
     QApplication::setApplicationName(QStringLiteral("Drawlume"));
     platform::ui::installWindowSystemBeeper();
+    platform::ui::installDesktopUrlOpener();
     // Views show their context menus through the menu adapter, and popovers
     // take anchors in the views' own coordinates.
     platform::ui::installContextMenuPresenter();

@@ -1,26 +1,15 @@
+#include "ArgumentDescription.h"
 #include "FakeDelegate.h"
 #include "expressions/DLValueProviderFunction.h"
 
 #include <gtest/gtest.h>
 
+using kxtest::describe;
 using kxtest::FakeDelegate;
 using kxtest::LogCapture;
 using platform::Value;
 
 namespace {
-
-// "x:2,3 y:4": each argument with its types.
-QString describe(const DLFunctionArgumentList& arguments)
-{
-    QStringList parts;
-    for (const auto& a : arguments) {
-        QStringList types;
-        for (int t : a->types())
-            types << QString::number(t);
-        parts << a->identifier() + QLatin1Char(':') + types.join(QLatin1Char(','));
-    }
-    return parts.join(QLatin1Char(' '));
-}
 
 std::shared_ptr<DLValueProviderFunction> function(const QString& body, FakeDelegate& owner)
 {

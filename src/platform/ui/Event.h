@@ -40,6 +40,9 @@ enum class EventType : int {
     KeyUp = 11,
     FlagsChanged = 12,
     ApplicationDefined = 15,
+    // ---- periodic events (EventTracker::startPeriodicEvents) ----
+    Periodic = 16,
+    // ----
     ScrollWheel = 22,
     OtherMouseDown = 25,
     OtherMouseUp = 26,
@@ -62,6 +65,7 @@ constexpr quint64 KeyDown = of(EventType::KeyDown);
 constexpr quint64 KeyUp = of(EventType::KeyUp);
 constexpr quint64 FlagsChanged = of(EventType::FlagsChanged);
 constexpr quint64 ApplicationDefined = of(EventType::ApplicationDefined);
+constexpr quint64 Periodic = of(EventType::Periodic);
 constexpr quint64 ScrollWheel = of(EventType::ScrollWheel);
 constexpr quint64 OtherMouseDown = of(EventType::OtherMouseDown);
 constexpr quint64 OtherMouseUp = of(EventType::OtherMouseUp);

@@ -6,13 +6,32 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace platform::ui {
 
 namespace {
 EventScript* g_script = nullptr;
 int g_trackers = 0;
+} // namespace
+
+namespace {
+// The innermost live filter (an EventTracker::Filter): periodic events go
+// to its tracker.
+QObject* g_innermostFilter = nullptr;
+
+struct PeriodicEvents {
+    bool running = false;
+    QTimer* timer = nullptr; // real (unscripted) runs only
+};
+PeriodicEvents& periodicEvents()
+{
+    static PeriodicEvents p;
+    return p;
+}
 } // namespace
 
 EventScriptExhausted::EventScriptExhausted()
@@ -33,13 +52,16 @@ EventScript* EventScript::current() { return g_script; }
 // the tracker, everything else is kept for later.
 class EventTracker::Filter : public QObject {
 public:
-    Filter(QWidget* window, quint64 mask) : m_window(window), m_mask(mask)
+    Filter(QWidget* window, quint64 mask) : m_window(window), m_mask(mask), m_outer(g_innermostFilter)
     {
         QCoreApplication::instance()->installEventFilter(this);
+        g_innermostFilter = this;
     }
 
     ~Filter() override
     {
+        if (g_innermostFilter == this)
+            g_innermostFilter = m_outer;
         QCoreApplication::instance()->removeEventFilter(this);
         for (auto& k : m_kept) {
             if (k.receiver)
@@ -71,8 +93,22 @@ public:
         return true;
     }
 
+    // A periodic event for the tracker, when it takes them.
+    void deliverPeriodic()
+    {
+        if (!(m_mask & EventMask::Periodic))
+            return;
+        Event e;
+        e.type = EventType::Periodic;
+        e.window = m_window;
+        m_received.push_back(e);
+        if (m_loop)
+            m_loop->quit();
+    }
+
     QWidget* m_window;
     quint64 m_mask;
+    QObject* m_outer;
     QEventLoop* m_loop = nullptr;
     std::deque<Event> m_received;
     struct Kept {
@@ -98,6 +134,34 @@ EventTracker::~EventTracker()
 }
 
 bool EventTracker::isTracking() { return g_trackers > 0; }
+
+void EventTracker::startPeriodicEvents(double delay, double period)
+{
+    stopPeriodicEvents();
+    PeriodicEvents& p = periodicEvents();
+    p.running = true;
+    if (EventScript::current() || !QCoreApplication::instance())
+        return;
+    p.timer = new QTimer();
+    const int periodMs = std::max(1, int(period * 1000 + 0.5));
+    QObject::connect(p.timer, &QTimer::timeout, p.timer, [timer = p.timer, periodMs] {
+        if (timer->interval() != periodMs)
+            timer->setInterval(periodMs);
+        if (g_innermostFilter)
+            static_cast<Filter*>(g_innermostFilter)->deliverPeriodic();
+    });
+    p.timer->start(std::max(0, int(delay * 1000 + 0.5)));
+}
+
+void EventTracker::stopPeriodicEvents()
+{
+    PeriodicEvents& p = periodicEvents();
+    p.running = false;
+    delete p.timer;
+    p.timer = nullptr;
+}
+
+bool EventTracker::arePeriodicEventsRunning() { return periodicEvents().running; }
 
 Event EventTracker::nextScripted(EventScript& script)
 {

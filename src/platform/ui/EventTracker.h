@@ -22,6 +22,12 @@
 // of the script afterwards) and lets pending timers and painting run between
 // them. A tracker that waits on an empty script throws EventScriptExhausted,
 // so a test with a short script fails instead of hanging.
+//
+// Periodic events: between startPeriodicEvents and stopPeriodicEvents a
+// tracker whose mask takes EventMask::Periodic receives an event of type
+// Periodic after the delay and then once per period (auto-repeating
+// buttons). Under a script they are scripted like any other event; the
+// start and stop are still recorded so tests can check them.
 
 #include "platform/ui/Event.h"
 
@@ -72,6 +78,13 @@ public:
     quint64 mask() const { return m_mask; }
     // Whether a tracker is waiting or handling events now.
     static bool isTracking();
+
+    // ---- periodic events ----------------------------------------------------
+    // Starts (or restarts) the periodic events; seconds.
+    static void startPeriodicEvents(double delay, double period);
+    static void stopPeriodicEvents();
+    static bool arePeriodicEventsRunning();
+    // ----
 
 private:
     class Filter;

@@ -7,6 +7,7 @@
 #include "platform/ui/Sheets.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QObject>
 #include <QToolTip>
 #include <QVariant>
@@ -77,6 +78,23 @@ void installWindowSystemBeeper()
 {
     Services s;
     s.beeper = std::make_shared<SystemBeeper>();
+    installServices(s);
+}
+
+namespace {
+class DesktopUrlOpener : public UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        return UrlOpener::openUrl(url) && QDesktopServices::openUrl(url);
+    }
+};
+} // namespace
+
+void installDesktopUrlOpener()
+{
+    Services s;
+    s.urlOpener = std::make_shared<DesktopUrlOpener>();
     installServices(s);
 }
 

@@ -71,6 +71,9 @@ private:
 // The beeper of the application: counts like the headless one and sounds
 // the window system's beep.
 void installWindowSystemBeeper();
+// The URL opener of the application: records like the headless one and
+// opens the address in the user's default browser.
+void installDesktopUrlOpener();
 
 // Context help: a text registered for an object (a control) and shown on
 // request at a screen point, as a help tag.
