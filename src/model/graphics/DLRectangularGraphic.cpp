@@ -361,19 +361,26 @@ platform::Rect DLRectangularGraphic::rectForFrameInFirstTransformedGroup_ShapeSp
     }
 }
 
+Point DLRectangularGraphic::originAwareOriginInFirstTransformedGraphic(const platform::Rect& rect)
+{
+    // A group answers in its own space (the root group has no group to ask).
+    auto first = firstTransformedGraphicInHierarchy();
+    if (auto group = std::dynamic_pointer_cast<DLGroup>(first))
+        return group->originAwareOriginOfRect(rect);
+    return first ? first->originAwareOriginOfRect(rect) : Point{0, 0};
+}
+
 platform::Rect DLRectangularGraphic::originAwareRectInOutermostUntransformedShapeSpace()
 {
     platform::Rect r = rectInOutermostUntransformedGraphic_ShapeSpace();
-    auto first = firstTransformedGraphicInHierarchy();
-    r.origin = first ? first->originAwareOriginOfRect(r) : Point{0, 0};
+    r.origin = originAwareOriginInFirstTransformedGraphic(r);
     return r;
 }
 
 platform::Rect DLRectangularGraphic::originAwareRectForFrameInFirstTransformedGroup_ShapeSpace()
 {
     platform::Rect r = rectForFrameInFirstTransformedGroup_ShapeSpace();
-    auto first = firstTransformedGraphicInHierarchy();
-    r.origin = first ? first->originAwareOriginOfRect(r) : Point{0, 0};
+    r.origin = originAwareOriginInFirstTransformedGraphic(r);
     return r;
 }
 
