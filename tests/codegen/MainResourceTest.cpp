@@ -215,7 +215,7 @@ TEST_F(MainResource, FunctionVariablesPrecedeTheMethodOthersAreDeclaredInside)
                                           "    double area = %1(3, StyleKit.styled) + 1;\n"
                                           "\n"
                                           "    //// Path Graphic Drawing\n"
-                                          "    DLFillRect(context, \"pathGraphic\", DLRectMake(0, 0, area, 100));\n"
+                                          "    DLFillRect(context, \"pathGraphic\", DLRectMake(0, -100, area, 100));\n"
                                           "}\n")
                                .arg(call)) << method.toStdString();
 }
