@@ -191,24 +191,34 @@ QString DLCodeProcedural_Frame::declarationOfFrame(const std::shared_ptr<DLGraph
 
 // ---------------------------------------------------------------- points in a frame
 
+namespace {
+
+// One coordinate following a frame: the old frame's minimum and extent on
+// the axis, the new frame's minimum, maximum and extent expressions.
+QString autoresizingExpression(double value, double oldMin, double oldExtent, const QString& newMin,
+                               const QString& newMax, const QString& newExtent, qint64 alignment,
+                               const DLCodeProcedural& code)
+{
+    const double d = value - oldMin;
+    if (alignment == 0)
+        return code.expressionMinusConstant(newMax, oldMin + oldExtent - value);
+    // An old frame without extent gives no proportion: the point keeps its
+    // offset from the minimum edge, as the model's resizing does.
+    if (alignment == 1 || nearlyZero(oldExtent))
+        return code.expressionPlusConstant(newMin, d);
+    return QStringLiteral("%1 + %2 * %3").arg(newMin, code.float5(d / oldExtent), newExtent);
+}
+
+} // namespace
+
 QString DLCodeProcedural_PathGraphic::autoresizingXExpressionForPoint(platform::Point point,
                                                                       const platform::Rect& oldFrameRect,
                                                                       const QString& newFrameRect,
                                                                       qint64 xAlignment, DLCodeProcedural& code)
 {
-    if (xAlignment == 1)
-        return code.expressionPlusConstant(code.minXFromExpression(newFrameRect), point.x - oldFrameRect.origin.x);
-    if (xAlignment == 0)
-        return code.expressionMinusConstant(code.maxXFromExpression(newFrameRect),
-                                            oldFrameRect.origin.x + oldFrameRect.size.width - point.x);
-    const double d = point.x - oldFrameRect.origin.x;
-    // An old frame without extent gives no proportion: the point keeps its
-    // offset from the minimum edge, as the model's resizing does.
-    if (nearlyZero(oldFrameRect.size.width))
-        return code.expressionPlusConstant(code.minXFromExpression(newFrameRect), d);
-    return QStringLiteral("%1 + %2 * %3")
-        .arg(code.minXFromExpression(newFrameRect), code.float5(d / oldFrameRect.size.width),
-             code.widthRectAccessorFromExpression(newFrameRect));
+    return autoresizingExpression(point.x, oldFrameRect.origin.x, oldFrameRect.size.width,
+                                  code.minXFromExpression(newFrameRect), code.maxXFromExpression(newFrameRect),
+                                  code.widthRectAccessorFromExpression(newFrameRect), xAlignment, code);
 }
 
 QString DLCodeProcedural_PathGraphic::autoresizingYExpressionForPoint(platform::Point point,
@@ -216,17 +226,7 @@ QString DLCodeProcedural_PathGraphic::autoresizingYExpressionForPoint(platform::
                                                                       const QString& newFrameRect,
                                                                       qint64 yAlignment, DLCodeProcedural& code)
 {
-    if (yAlignment == 1)
-        return code.expressionPlusConstant(code.minYFromExpression(newFrameRect), point.y - oldFrameRect.origin.y);
-    if (yAlignment == 0)
-        return code.expressionMinusConstant(code.maxYFromExpression(newFrameRect),
-                                            oldFrameRect.origin.y + oldFrameRect.size.height - point.y);
-    const double d = point.y - oldFrameRect.origin.y;
-    // An old frame without extent gives no proportion: the point keeps its
-    // offset from the minimum edge, as the model's resizing does.
-    if (nearlyZero(oldFrameRect.size.height))
-        return code.expressionPlusConstant(code.minYFromExpression(newFrameRect), d);
-    return QStringLiteral("%1 + %2 * %3")
-        .arg(code.minYFromExpression(newFrameRect), code.float5(d / oldFrameRect.size.height),
-             code.heightRectAccessorFromExpression(newFrameRect));
+    return autoresizingExpression(point.y, oldFrameRect.origin.y, oldFrameRect.size.height,
+                                  code.minYFromExpression(newFrameRect), code.maxYFromExpression(newFrameRect),
+                                  code.heightRectAccessorFromExpression(newFrameRect), yAlignment, code);
 }

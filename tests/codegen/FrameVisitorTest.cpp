@@ -152,3 +152,40 @@ TEST_F(FrameVisitor, APlainGroupOfFixedWidthKeepsItsChildrensLeftMargin)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameVisitor, PointsFollowTheFrameByAlignment)
+{
+    struct Case {
+        const char* what;
+        double x;
+        qint64 alignment;
+        const char* expected;
+    };
+    // The old frame spans x 100 to 300.
+    const Case cases[] = {
+        {"alignment 1: the distance to the minimum edge", 130, 1, "DLRectGetMinX(f) + 30"},
+        {"alignment 1, left of the frame", 90, 1, "DLRectGetMinX(f) - 10"},
+        {"alignment 1, on the minimum edge", 100, 1, "DLRectGetMinX(f)"},
+        {"alignment 0, on the maximum edge", 300, 0, "DLRectGetMaxX(f)"},
+        {"alignment 0: the distance to the maximum edge", 280, 0, "DLRectGetMaxX(f) - 20"},
+        {"alignment 2: the relative position", 150, 2, "DLRectGetMinX(f) + 0.25000 * f.size.width"},
+    };
+    auto code = make({});
+    auto& points = proceduralVisitor<DLCodeProcedural_PathGraphic>();
+    for (const Case& c : cases)
+        EXPECT_TEXT(points.autoresizingXExpressionForPoint({c.x, 0}, platform::Rect(100, 0, 200, 50),
+                                                           QStringLiteral("f"), c.alignment, *code),
+                    QLatin1String(c.expected))
+            << c.what;
+    EXPECT_TEXT(points.autoresizingYExpressionForPoint({0, 25}, platform::Rect(100, 0, 200, 50), QStringLiteral("f"),
+                                                       2, *code),
+                QStringLiteral("DLRectGetMinY(f) + 0.50000 * f.size.height"));
+    // An old frame without height keeps the offset from the minimum edge.
+    EXPECT_TEXT(points.autoresizingYExpressionForPoint({0, 25}, platform::Rect(100, 0, 200, 0), QStringLiteral("f"),
+                                                       2, *code),
+                QStringLiteral("DLRectGetMinY(f) + 25"));
+}
+
+} // namespace
