@@ -247,8 +247,6 @@ public:
     platform::Rect rectForFrameInFirstTransformedGroup_ShapeSpace() const;
     platform::Rect originAwareRectInOutermostUntransformedShapeSpace();
     platform::Rect originAwareRectForFrameInFirstTransformedGroup_ShapeSpace();
-    // The rect's origin in the user's view of the first transformed graphic's space.
-    platform::Point originAwareOriginInFirstTransformedGraphic(const platform::Rect& rect);
 
     // ---- transformation predicates
     // Scale, rotation or the rect's place differ from the defaults (the anchor does not count).
