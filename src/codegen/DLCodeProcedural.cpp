@@ -103,18 +103,35 @@ DLCodeVisitor* DLCodeProcedural::codeGenClassOfObject(const platform::Object& ob
     const platform::ObjectKey key = object.objectKey();
     if (const auto it = m_codeGenClassDict.constFind(key); it != m_codeGenClassDict.constEnd())
         return it.value();
-    const QString modelClass = object.className();
+    DLCodeVisitor* visitor = codeGenClassOfModelClassNamed(object.className());
+    if (!visitor)
+        return nullptr;
+    m_codeGenClassDict.insert(key, visitor);
+    return visitor;
+}
+
+DLCodeVisitor* DLCodeProcedural::codeGenClassOfModelClassNamed(const QString& modelClass) const
+{
     const QString name = className() + QLatin1Char('_') + modelClass.mid(2);
     const platform::ClassInfo* info = platform::ClassRegistry::shared().classNamed(name);
     if (!info || !info->isSubclassOf(DLCodeVisitor::staticClassInfo()))
         return nullptr;
     // The registry hands out each visitor class's one shared instance, which
-    // lives for the run, so the cache keeps a plain pointer.
+    // lives for the run, so callers keep a plain pointer.
     const auto visitor = std::dynamic_pointer_cast<DLCodeVisitor>(info->createInstance());
-    if (!visitor)
-        return nullptr;
-    m_codeGenClassDict.insert(key, visitor.get());
     return visitor.get();
+}
+
+QString DLCodeProcedural::singleLineCommentText(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    return result;
 }
 
 // ---- requests

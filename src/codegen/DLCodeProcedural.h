@@ -58,6 +58,14 @@ public:
     // kept per object for the generator's life; a miss is not, so asking
     // again looks the name up again. No superclass's visitor stands in.
     DLCodeVisitor* codeGenClassOfObject(const platform::Object& object);
+    // The family's visitor of a model class given by name ("DLVariable"),
+    // for an operation that has no object to look it up by; not cached.
+    DLCodeVisitor* codeGenClassOfModelClassNamed(const QString& modelClass) const;
+
+    // Text that stays inside a one-line comment: control characters and line
+    // or paragraph separators become spaces, so a name cannot end the
+    // comment and put code into the output.
+    static QString singleLineCommentText(const QString& text);
 
     // ---- number formats (never the C locale; a value equal to zero is
     // written unsigned by the printf-style ones)
@@ -70,6 +78,10 @@ public:
     // "%1.2f" with ".00" shortened to ".0": 3 -> "3.0", 3.1 -> "3.10".
     virtual QString prettyFloatWithAtLeastOneZeroAfterDot(double value) const;
     virtual QString float5(double value) const;
+    // E alone when c is within 0.001 of zero, else "E + c" or "E - |c|"
+    // (prettyFloat2); minus the other way round.
+    QString expressionPlusConstant(const QString& expression, double constant) const;
+    QString expressionMinusConstant(const QString& expression, double constant) const;
     // "%1.2ff": 3 -> "3.00f".
     virtual QString alwaysFloat2(double value) const;
     virtual QString alwaysFloat3(double value) const;

@@ -15,16 +15,6 @@ DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Group)
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Frame)
 DL_DEFINE_CODE_VISITOR(DLCodeProcedural_Symbol)
 
-QString DLCodeProcedural_Graphic::drawingOfGraphic(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
-{
-    return QString();
-}
-
-QString DLCodeProcedural_Graphic::declarationOfFrame(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
-{
-    return QString();
-}
-
 namespace {
 
 void registerProceduralGraphicVisitors()

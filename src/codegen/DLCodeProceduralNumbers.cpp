@@ -150,3 +150,17 @@ QString DLCodeProcedural::fullFloat(double value) const
     const QString text = fullPrettyFloat(value);
     return text.contains(QLatin1Char('.')) ? text : text + QStringLiteral(".0");
 }
+
+QString DLCodeProcedural::expressionPlusConstant(const QString& expression, double constant) const
+{
+    if (std::abs(constant) < 0.001)
+        return expression;
+    if (constant < 0)
+        return expression + QStringLiteral(" - ") + prettyFloat2(-constant);
+    return expression + QStringLiteral(" + ") + prettyFloat2(constant);
+}
+
+QString DLCodeProcedural::expressionMinusConstant(const QString& expression, double constant) const
+{
+    return expressionPlusConstant(expression, -constant);
+}

@@ -9,34 +9,203 @@
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
 #include "codegen/DLCodeProceduralVariable.h"
 
+#include "platform/Geometry.h"
+
+#include <QSet>
+#include <QString>
+
 #include <memory>
 
 class DLCodeProcedural;
 class DLGraphic;
+class DLValueProvider;
 
-// Graphics. What the main-resource assembly asks of them: the drawing
-// statements of a graphic (the root group's are the method's body) and the
-// declaration of a frame or group that places other graphics.
+// Graphics. Every operation takes the graphic and the generator; what is
+// target syntax comes from the generator's builders or from the target's
+// visitor of the object (the generator's codeGenClassOfObject), so a call
+// made on a procedural class directly still reaches the target's syntax.
+// Drawing statements are whole lines at the generator's indentation.
 class DLCodeProcedural_Graphic : public DLCodeVisitor {
     DL_OBJECT(DLCodeProcedural_Graphic, DLCodeVisitor)
 
 public:
-    // Nothing here; the graphic visitors write their statements.
+    // The suffixes the visitor derives identifiers with (none here).
+    QSet<QString> allIdentifierSuffixes() const override { return {}; }
+    // "!Drawing code for graphic not yet implemented!" here: a target draws.
     virtual QString drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
     // Nothing here; the frame and group visitors declare their rectangles.
     virtual QString declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code);
+    // "!DrawingDeclarationsCodeGenError!" here: a target declares.
+    virtual QString declarationsOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+
+    // ---- bound values
+    // The provider's expression translated for one of its free variables
+    // (a binding that names none goes through the family's variable
+    // visitor). A sum or difference is parenthesised unless it adds or
+    // subtracts a number below 1e-7, which is then dropped.
+    virtual QString usageExpressionForValueProvider(const DLValueProvider& provider, const DLGraphic& graphic,
+                                                    DLCodeProcedural& code);
+    // The above for the provider bound to the property.
+    QString usageExpressionForVariableProperty(const QString& property, const DLGraphic& graphic,
+                                               DLCodeProcedural& code);
+    static bool isPropertyBound(const DLGraphic& graphic, const QString& property);
+
+    // ---- what the group walk asks of every child (markers here)
+    virtual QString beginTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+    virtual QString endTransformInCode(DLCodeProcedural& code);
+    virtual QString beginTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                    DLCodeProcedural& code);
+    virtual QString endTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                  DLCodeProcedural& code);
+    // The statements clipping to the graphic's outline (a group's clip);
+    // "!ClipCodeGenError!" here, the path visitors give the outline.
+    virtual QString clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+
+    // "%@%@\n" of the indentation and the line; nothing for an empty line.
+    static QString line(const QString& text, const DLCodeProcedural& code);
 };
-DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_RectangularGraphic, DLCodeProcedural_Graphic)
-DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_PathGraphic, DLCodeProcedural_RectangularGraphic)
+
+// Graphics with a shape rectangle, anchor, rotation, scale, alpha and blend
+// mode: their frame rectangle (resized when a frame governs them), its named
+// declaration, the transform into their own space and their layer.
+class DLCodeProcedural_RectangularGraphic : public DLCodeProcedural_Graphic {
+    DL_OBJECT(DLCodeProcedural_RectangularGraphic, DLCodeProcedural_Graphic)
+
+public:
+    // {"Rect"}.
+    QSet<QString> allIdentifierSuffixes() const override;
+    // The rectangle of the graphic's frame in the outermost untransformed
+    // space: bound position, anchor and size where bound, resized in its frame
+    // at full compatibility (a group also at anchor-only compatibility).
+    virtual QString frameRectOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+    // "<identifier>Rect" declared with the target's frame rectangle.
+    virtual QString rectDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+    virtual bool hasGraphicFrameRectDeclared(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+    // Size and anchor bound without offset to one rectangle variable, and the
+    // default origin.
+    virtual bool rectOfGraphicIsConnectedToSingleVariableWithoutOffset(const std::shared_ptr<DLGraphic>& graphic,
+                                                                       DLCodeProcedural& code);
+    // The declared rectangle, the rectangle variable, else the frame rectangle.
+    virtual QString usageExpressionForFrameRectOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                         DLCodeProcedural& code);
+    // Degrees, negated on a flipped generator.
+    virtual QString usageExpressionForRotationOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                        DLCodeProcedural& code);
+    virtual QString usageExpressionForScaleXOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                      DLCodeProcedural& code);
+    virtual QString usageExpressionForScaleYOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                      DLCodeProcedural& code);
+    // The anchor; an anchor-only graphic in a frame follows the frame by
+    // its springs (a plain group of fixed size keeps its distance to the
+    // minimum edge).
+    virtual QString usageExpressionForAnchorXOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                       DLCodeProcedural& code);
+    virtual QString usageExpressionForAnchorYOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                       DLCodeProcedural& code);
+    virtual QString usageExpressionForAlphaOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                     DLCodeProcedural& code);
+    // One of the 28 blend-mode constant names, by the graphic's blend mode
+    // ("!BlendModeCodeGenError!" outside 0 to 27).
+    virtual QString usageExpressionForBlendModeOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                         DLCodeProcedural& code);
+    static QString blendModeName(qint64 blendMode);
+    // The rectangle's declaration line when the drawing asked for it, else "".
+    QString declarationsOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    // "CODEGEN ERROR" here.
+    virtual QString declareAffineTransformForGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                     DLCodeProcedural& code);
+    // The save line, then translation, rotation and scale where they are not
+    // the identity (or bound), then an empty line.
+    QString beginTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    // An empty line, then the restore line.
+    QString endTransformInCode(DLCodeProcedural& code) override;
+    // "!CODEGEN ERROR!" lines: targets that draw into layers replace both.
+    QString beginTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                            DLCodeProcedural& code) override;
+    QString endTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+
+protected:
+    // The frame or group's rectangle variable, named by its identifier.
+    static QString declarationOfFrameRect(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code);
+    // The target's rectangular visitor of the graphic, else this one.
+    DLCodeProcedural_RectangularGraphic& targetVisitor(const DLGraphic& graphic, DLCodeProcedural& code);
+};
+
+// Coordinates of points inside a resizing frame (used for anchors and outlines).
+class DLCodeProcedural_PathGraphic : public DLCodeProcedural_RectangularGraphic {
+    DL_OBJECT(DLCodeProcedural_PathGraphic, DLCodeProcedural_RectangularGraphic)
+
+public:
+    QSet<QString> allIdentifierSuffixes() const override;
+    // Alignment 1 keeps the distance to the new frame's minimum edge, 0 to
+    // its maximum edge, anything else the relative position. The old frame
+    // is a number rectangle, the new one an expression.
+    virtual QString autoresizingXExpressionForPoint(platform::Point point, const platform::Rect& oldFrameRect,
+                                                    const QString& newFrameRect, qint64 xAlignment,
+                                                    DLCodeProcedural& code);
+    virtual QString autoresizingYExpressionForPoint(platform::Point point, const platform::Rect& oldFrameRect,
+                                                    const QString& newFrameRect, qint64 yAlignment,
+                                                    DLCodeProcedural& code);
+};
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Rectangle, DLCodeProcedural_PathGraphic)
 DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_RoundedRectangle, DLCodeProcedural_PathGraphic)
 DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_Oval, DLCodeProcedural_PathGraphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Polygon, DLCodeProcedural_PathGraphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Star, DLCodeProcedural_PathGraphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Bezier, DLCodeProcedural_PathGraphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Group, DLCodeProcedural_RectangularGraphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Frame, DLCodeProcedural_RectangularGraphic)
+
+// A group: its header and braces, the target's prefix and suffix around the
+// clip and the content, and the children in order, each in its own
+// transform and layer, with consecutive children of the same visibility
+// sharing one conditional block.
+class DLCodeProcedural_Group : public DLCodeProcedural_RectangularGraphic {
+    DL_OBJECT(DLCodeProcedural_Group, DLCodeProcedural_RectangularGraphic)
+
+public:
+    QSet<QString> allIdentifierSuffixes() const override { return {}; }
+    QString drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    virtual QString drawingOfContentOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code);
+    // Whether two consecutive children can share one visibility block.
+    virtual bool hasGraphicSameVisibilityAsGraphic(const DLGraphic* graphic, const DLGraphic* other,
+                                                   DLCodeProcedural& code);
+    QString declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code) override;
+    // Markers here: the target saves the state, transforms and clips.
+    virtual QString prefixOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code);
+    virtual QString suffixOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code);
+};
+
+// A resizing frame: the springs of the graphics it governs as expressions
+// over its rectangle variable, and that variable's declaration.
+class DLCodeProcedural_Frame : public DLCodeProcedural_RectangularGraphic {
+    DL_OBJECT(DLCodeProcedural_Frame, DLCodeProcedural_RectangularGraphic)
+
+public:
+    // One axis: the new minimum margin and inner size from the old margins
+    // (minMargin, maxMargin), the inner size and the fractions its edges
+    // keep, over the new outer size's expression. Answers false when a
+    // proportional rule met a zero size to divide by (its share is then 0).
+    virtual bool getExpressionsNewMinMargin(QString* newMinMargin, QString* newInnerDimension, double minMargin,
+                                            double maxMargin, double innerSize, const QString& newOuterDimension,
+                                            bool flexibleMin, bool flexibleMax, bool flexibleInner,
+                                            double minPointFraction, double maxPointFraction, DLCodeProcedural& code);
+    // Replaces the graphic's four expressions by those of its place in its
+    // resized frame, x and y made absolute.
+    virtual void getAutoresizingExpressionsX(QString* x, QString* y, QString* width, QString* height,
+                                             const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+    QString declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code) override;
+};
 DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Symbol, DLCodeProcedural_RectangularGraphic)
+
+// The procedural family's own visitor of a kind, for the operations that
+// no target changes.
+template <class Visitor>
+Visitor& proceduralVisitor()
+{
+    return static_cast<Visitor&>(*dlSharedCodeVisitor<Visitor>());
+}
+
+// Alignment 0 and 1 swapped, as a flipped y axis needs; 2 stays.
+qint64 DLFlippedAlignment(qint64 alignment);
 
 // Library items, fonts and the library: DLCodeProceduralLibraryVisitors.h
 // and DLCodeProceduralVariable.h.

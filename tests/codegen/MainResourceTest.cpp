@@ -199,18 +199,25 @@ TEST_F(MainResource, FunctionVariablesPrecedeTheMethodOthersAreDeclaredInside)
     auto code = make(selection);
     ASSERT_EQ(code->globalVariableFunctions().size(), 1u);
     const QString call = foundation::stringWithCapitalizedFirstChar(scale->identifier());
-    EXPECT_EQ(text(*code), QStringLiteral("static double %1(double arg1, double arg2)\n"
+    const QString method = text(*code);
+    EXPECT_EQ(method, QStringLiteral("static double %1(double arg1, double arg2)\n"
                                           "{\n"
                                           "    return arg1 * arg2;\n"
                                           "}\n"
                                           "\n"
                                           "static void drawProbe(void)\n"
                                           "{\n"
+                                          "    //// General Declarations\n"
+                                          "    DLContext* context = DLCurrentContext();\n"
+                                          "\n"
                                           "\n"
                                           "    //// Variable Declarations\n"
                                           "    double area = %1(3, StyleKit.styled) + 1;\n"
+                                          "\n"
+                                          "    //// Path Graphic Drawing\n"
+                                          "    DLFillRect(context, \"pathGraphic\", DLRectMake(0, -100, area, 100));\n"
                                           "}\n")
-                               .arg(call));
+                               .arg(call)) << method.toStdString();
 }
 
 TEST_F(MainResource, FramesThenSubframesInCanvasOrder)

@@ -361,19 +361,31 @@ platform::Rect DLRectangularGraphic::rectForFrameInFirstTransformedGroup_ShapeSp
     }
 }
 
+namespace {
+
+// The rect's origin in the user's view of the first transformed graphic's
+// space; a group answers in its own space (the root group has no group to ask).
+Point originAwareOriginInFirstTransformedGraphic(DLRectangularGraphic& graphic, const platform::Rect& rect)
+{
+    auto first = graphic.firstTransformedGraphicInHierarchy();
+    if (auto group = std::dynamic_pointer_cast<DLGroup>(first))
+        return group->originAwareOriginOfRect(rect);
+    return first ? first->originAwareOriginOfRect(rect) : Point{0, 0};
+}
+
+} // namespace
+
 platform::Rect DLRectangularGraphic::originAwareRectInOutermostUntransformedShapeSpace()
 {
     platform::Rect r = rectInOutermostUntransformedGraphic_ShapeSpace();
-    auto first = firstTransformedGraphicInHierarchy();
-    r.origin = first ? first->originAwareOriginOfRect(r) : Point{0, 0};
+    r.origin = originAwareOriginInFirstTransformedGraphic(*this, r);
     return r;
 }
 
 platform::Rect DLRectangularGraphic::originAwareRectForFrameInFirstTransformedGroup_ShapeSpace()
 {
     platform::Rect r = rectForFrameInFirstTransformedGroup_ShapeSpace();
-    auto first = firstTransformedGraphicInHierarchy();
-    r.origin = first ? first->originAwareOriginOfRect(r) : Point{0, 0};
+    r.origin = originAwareOriginInFirstTransformedGraphic(*this, r);
     return r;
 }
 

@@ -2,11 +2,16 @@
 #include "DLCodeProbeVisitors.h"
 
 #include "expressions/KXNode.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <cmath>
 
 DL_DEFINE_CODE_VISITOR(DLCodeProbe_Graphic)
 DL_DEFINE_CODE_VISITOR(DLCodeProbe_RectangularGraphic)
@@ -49,6 +54,90 @@ void registerProbeCodeVisitors()
     DLCodeProbe_Font::staticClassInfo();
     DLCodeProbe_Variable::staticClassInfo();
     DLCodeProbe_Library::staticClassInfo();
+}
+
+// ---------------------------------------------------------------- graphics
+
+namespace {
+
+bool drawsIntoLayer(const DLGraphic& graphic)
+{
+    const auto* r = dynamic_cast<const DLRectangularGraphic*>(&graphic);
+    return r
+        && (std::abs(r->alpha() - 1) >= 0.001 || r->valueProviderForProperty(QStringLiteral("alpha"))
+            || r->blendMode() != 0);
+}
+
+} // namespace
+
+template <class Base>
+QString DLProbeRectangularVisitor<Base>::beginTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                         DLCodeProcedural& code)
+{
+    code.requestCGContext();
+    return this->line(QStringLiteral("DLBeginTransparencyLayer(context, %1, %2);")
+                          .arg(this->usageExpressionForAlphaOfGraphic(graphic, code),
+                               this->usageExpressionForBlendModeOfGraphic(graphic, code)),
+                      code)
+        + QLatin1Char('\n');
+}
+
+template <class Base>
+QString DLProbeRectangularVisitor<Base>::endTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>&,
+                                                                       DLCodeProcedural& code)
+{
+    return QLatin1Char('\n') + this->line(QStringLiteral("DLEndTransparencyLayer(context);"), code);
+}
+
+template <class Base>
+QString DLProbeShapeVisitor<Base>::drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    code.requestCGContext();
+    return this->line(QStringLiteral("DLFillRect(context, %1, %2);")
+                          .arg(code.sanitizedStringExpressionForString(graphic->identifier()),
+                               this->usageExpressionForFrameRectOfGraphic(graphic, code)),
+                      code);
+}
+
+template <class Base>
+QString DLProbeShapeVisitor<Base>::clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    code.requestCGContext();
+    return this->line(QStringLiteral("DLClipToRect(context, %1, %2);")
+                          .arg(code.sanitizedStringExpressionForString(graphic->identifier()),
+                               this->usageExpressionForFrameRectOfGraphic(graphic, code)),
+                      code);
+}
+
+QString DLCodeProbe_Group::prefixOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code)
+{
+    code.requestCGContext();
+    const auto* g = dynamic_cast<const DLGroup*>(group.get());
+    QString text = g && g->needsTransformation() ? beginTransformOfGraphic(group, code)
+                                                 : line(code.saveGraphicsState(), code);
+    if (g && drawsIntoLayer(*g))
+        text += beginTransparencyLayerOfGraphic(group, code);
+    return text;
+}
+
+QString DLCodeProbe_Group::suffixOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code)
+{
+    const auto* g = dynamic_cast<const DLGroup*>(group.get());
+    QString text;
+    if (g && drawsIntoLayer(*g))
+        text += endTransparencyLayerOfGraphic(group, code);
+    return text + (g && g->needsTransformation() ? endTransformInCode(code) : line(code.restoreGraphicsState(), code));
+}
+
+QString DLCodeProbe_Frame::declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code)
+{
+    const auto& roots = code.rootFrames();
+    if (!frame || std::find(roots.begin(), roots.end(), frame) == roots.end())
+        return DLCodeProcedural_Frame::declarationOfFrame(frame, code);
+    return line(code.declarationOfVariableWithIdentifier(
+                    frame->identifier(), code.rectType(),
+                    QStringLiteral("DLProbeScaledFrame(%1)").arg(frameRectOfGraphic(frame, code))),
+                code);
 }
 
 // ---------------------------------------------------------------- colours

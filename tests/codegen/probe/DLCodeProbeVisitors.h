@@ -4,18 +4,53 @@
 
 #include "codegen/DLCodeProceduralVisitors.h"
 
+// What the probe draws of every graphic with a rectangle: its transparency
+// layer (alpha and blend mode logged).
+template <class Base>
+class DLProbeRectangularVisitor : public Base {
+public:
+    QString beginTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                            DLCodeProcedural& code) override;
+    QString endTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+};
+
+// Until shapes have outlines here, each is drawn and clips as its frame
+// rectangle, logged with its identifier and where it lands on the device.
+template <class Base>
+class DLProbeShapeVisitor : public DLProbeRectangularVisitor<Base> {
+public:
+    QString drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    QString clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+};
+
 DL_DECLARE_CODE_VISITOR(DLCodeProbe_Graphic, DLCodeProcedural_Graphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_RectangularGraphic, DLCodeProcedural_RectangularGraphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_PathGraphic, DLCodeProcedural_PathGraphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Rectangle, DLCodeProcedural_Rectangle)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_RoundedRectangle, DLCodeProcedural_RoundedRectangle)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Oval, DLCodeProcedural_Oval)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Polygon, DLCodeProcedural_Polygon)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Star, DLCodeProcedural_Star)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Bezier, DLCodeProcedural_Bezier)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Group, DLCodeProcedural_Group)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Frame, DLCodeProcedural_Frame)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Symbol, DLCodeProcedural_Symbol)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_RectangularGraphic, DLProbeShapeVisitor<DLCodeProcedural_RectangularGraphic>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_PathGraphic, DLProbeShapeVisitor<DLCodeProcedural_PathGraphic>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Rectangle, DLProbeShapeVisitor<DLCodeProcedural_Rectangle>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_RoundedRectangle, DLProbeShapeVisitor<DLCodeProcedural_RoundedRectangle>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Oval, DLProbeShapeVisitor<DLCodeProcedural_Oval>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Polygon, DLProbeShapeVisitor<DLCodeProcedural_Polygon>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Star, DLProbeShapeVisitor<DLCodeProcedural_Star>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Bezier, DLProbeShapeVisitor<DLCodeProcedural_Bezier>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Symbol, DLProbeShapeVisitor<DLCodeProcedural_Symbol>)
+
+// Groups: the prefix saves the state, moves into the group's space when it
+// has one and opens its layer; the suffix undoes both.
+class DLCodeProbe_Group : public DLProbeRectangularVisitor<DLCodeProcedural_Group> {
+    DL_OBJECT(DLCodeProbe_Group, DLProbeRectangularVisitor<DLCodeProcedural_Group>)
+
+public:
+    QString prefixOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code) override;
+    QString suffixOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code) override;
+};
+
+// Frames: one declared at the top level takes the program's frame scale.
+class DLCodeProbe_Frame : public DLCodeProcedural_Frame {
+    DL_OBJECT(DLCodeProbe_Frame, DLCodeProcedural_Frame)
+
+public:
+    QString declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code) override;
+};
 
 // Colours: declared by name through a stand-in; a request for components
 // adds a comment naming the bits.

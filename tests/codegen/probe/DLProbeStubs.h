@@ -18,7 +18,19 @@ typedef struct { double x, y; } DLPoint;
 typedef struct { double width, height; } DLSize;
 typedef struct { DLPoint origin; DLSize size; } DLRect;
 typedef struct { double a, b, c, d, tx, ty; } DLAffineTransform;
-typedef struct { int depth; int maxDepth; int errors; } DLContext;
+typedef struct { double a, b, c, d, tx, ty; } DLProbeMatrix;
+#define DL_PROBE_MAX_DEPTH 64
+/* The current transformation (user space to device space) is saved and
+ * restored with the graphics state, so drawn rectangles can be logged where
+ * they land. */
+typedef struct {
+    int depth;
+    int maxDepth;
+    int errors;
+    int layers;
+    DLProbeMatrix ctm;
+    DLProbeMatrix saved[DL_PROBE_MAX_DEPTH];
+} DLContext;
 typedef struct { const char* name; } DLColor;
 typedef struct { const char* name; } DLGradient;
 typedef struct { const char* name; } DLShadow;
@@ -79,11 +91,13 @@ static inline DLAffineTransform DLAffineTransformIdentity(void)
 /* ---- graphics state */
 static inline DLContext* DLCurrentContext(void)
 {
-    static DLContext context;
+    static DLContext context = {0, 0, 0, 0, {1, 0, 0, 1, 0, 0}, {{0, 0, 0, 0, 0, 0}}};
     return &context;
 }
 static inline void DLSaveGState(DLContext* context)
 {
+    if (context->depth < DL_PROBE_MAX_DEPTH)
+        context->saved[context->depth] = context->ctm;
     context->depth++;
     if (context->depth > context->maxDepth)
         context->maxDepth = context->depth;
@@ -97,19 +111,112 @@ static inline void DLRestoreGState(DLContext* context)
         return;
     }
     context->depth--;
+    if (context->depth < DL_PROBE_MAX_DEPTH)
+        context->ctm = context->saved[context->depth];
     printf("DLRestoreGState %d\n", context->depth);
+}
+/* The transform applied first, then the current one (as the drawing API concatenates). */
+static inline void DLProbeConcatCTM(DLContext* context, DLProbeMatrix m)
+{
+    const DLProbeMatrix t = context->ctm;
+    DLProbeMatrix r;
+    r.a = m.a * t.a + m.b * t.c;
+    r.b = m.a * t.b + m.b * t.d;
+    r.c = m.c * t.a + m.d * t.c;
+    r.d = m.c * t.b + m.d * t.d;
+    r.tx = m.tx * t.a + m.ty * t.c + t.tx;
+    r.ty = m.tx * t.b + m.ty * t.d + t.ty;
+    context->ctm = r;
 }
 static inline void DLScaleCTM(DLContext* context, double x, double y)
 {
-    (void)context;
     const double v[] = {x, y};
     DLProbeLogDoubles("DLScaleCTM", 2, v);
+    const DLProbeMatrix m = {x, 0, 0, y, 0, 0};
+    DLProbeConcatCTM(context, m);
 }
 static inline void DLTranslateCTM(DLContext* context, double x, double y)
 {
-    (void)context;
     const double v[] = {x, y};
     DLProbeLogDoubles("DLTranslateCTM", 2, v);
+    const DLProbeMatrix m = {1, 0, 0, 1, x, y};
+    DLProbeConcatCTM(context, m);
+}
+static inline void DLRotateCTM(DLContext* context, double radians)
+{
+    DLProbeLogDoubles("DLRotateCTM", 1, &radians);
+    const DLProbeMatrix m = {cos(radians), sin(radians), -sin(radians), cos(radians), 0, 0};
+    DLProbeConcatCTM(context, m);
+}
+/* The transform statements the procedural visitors write in the drawing
+ * API's own names. */
+#define CGContextTranslateCTM DLTranslateCTM
+#define CGContextRotateCTM DLRotateCTM
+#define CGContextScaleCTM DLScaleCTM
+#ifndef M_PI
+#define M_PI 3.14159265358979323846
+#endif
+typedef enum {
+    kCGBlendModeNormal, kCGBlendModeMultiply, kCGBlendModeScreen, kCGBlendModeOverlay, kCGBlendModeDarken,
+    kCGBlendModeLighten, kCGBlendModeColorDodge, kCGBlendModeColorBurn, kCGBlendModeSoftLight,
+    kCGBlendModeHardLight, kCGBlendModeDifference, kCGBlendModeExclusion, kCGBlendModeHue,
+    kCGBlendModeSaturation, kCGBlendModeColor, kCGBlendModeLuminosity, kCGBlendModeClear, kCGBlendModeCopy,
+    kCGBlendModeSourceIn, kCGBlendModeSourceOut, kCGBlendModeSourceAtop, kCGBlendModeDestinationOver,
+    kCGBlendModeDestinationIn, kCGBlendModeDestinationOut, kCGBlendModeDestinationAtop, kCGBlendModeXOR,
+    kCGBlendModePlusDarker, kCGBlendModePlusLighter
+} DLBlendMode;
+/* A transparency layer with its alpha and blend mode; an end without a
+ * begin is logged as an error line. */
+static inline void DLBeginTransparencyLayer(DLContext* context, double alpha, DLBlendMode mode)
+{
+    context->layers++;
+    printf("DLBeginTransparencyLayer %.17g %d %d\n", alpha, (int)mode, context->layers);
+}
+static inline void DLEndTransparencyLayer(DLContext* context)
+{
+    if (context->layers == 0) {
+        context->errors++;
+        printf("error DLEndTransparencyLayer without DLBeginTransparencyLayer\n");
+        return;
+    }
+    context->layers--;
+    printf("DLEndTransparencyLayer %d\n", context->layers);
+}
+/* The rectangle as given and the bounds of its corners in device space. */
+static inline void DLProbeLogRectInDevice(const char* call, DLContext* context, const char* name, DLRect r)
+{
+    const DLProbeMatrix m = context->ctm;
+    const double xs[] = {r.origin.x, r.origin.x + r.size.width};
+    const double ys[] = {r.origin.y, r.origin.y + r.size.height};
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (int i = 0; i < 2; i++)
+        for (int j = 0; j < 2; j++) {
+            const double x = m.a * xs[i] + m.c * ys[j] + m.tx;
+            const double y = m.b * xs[i] + m.d * ys[j] + m.ty;
+            minX = x < minX ? x : minX;
+            minY = y < minY ? y : minY;
+            maxX = x > maxX ? x : maxX;
+            maxY = y > maxY ? y : maxY;
+        }
+    printf("%s %s %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", call, name, r.origin.x, r.origin.y,
+           r.size.width, r.size.height, minX, minY, maxX - minX, maxY - minY);
+}
+static inline void DLFillRect(DLContext* context, const char* name, DLRect r)
+{
+    DLProbeLogRectInDevice("DLFillRect", context, name, r);
+}
+static inline void DLClipToRect(DLContext* context, const char* name, DLRect r)
+{
+    DLProbeLogRectInDevice("DLClipToRect", context, name, r);
+}
+/* The size factor of the frames a drawing method declares at the top
+ * level: the program's first argument, 1 without one. */
+static double DLProbeFrameScale = 1;
+static inline DLRect DLProbeScaledFrame(DLRect r)
+{
+    r.size.width *= DLProbeFrameScale;
+    r.size.height *= DLProbeFrameScale;
+    return r;
 }
 static inline DLSize DLUserSpaceOffset(DLContext* context)
 {
@@ -251,7 +358,7 @@ static inline void DLProbeLogString(const char* label, const char* s)
 static inline void DLProbeFinish(void)
 {
     DLContext* context = DLCurrentContext();
-    printf("end %d %d %d\n", context->depth, context->maxDepth, context->errors);
+    printf("end %d %d %d\n", context->depth, context->maxDepth, context->errors + context->layers);
 }
 
 #endif

@@ -77,45 +77,9 @@ bool haveCompiler()
 
 namespace {
 
-// Snippets must use what they declare; whole generated files may declare
-// what their drawing does not use.
-Run compileAndRunSource(const QString& program, const QString& name, bool allowUnused)
+// Reads a program's log into the run.
+void readLog(Run& run, const QByteArray& output)
 {
-    Run run;
-    run.source = QStringLiteral("#include \"DLProbeStubs.h\"\n\n") + program
-        + QStringLiteral("\nint main(void)\n{\n    drawProbe();\n    DLProbeFinish();\n    return 0;\n}\n");
-    const QString directory = testsupport::outputPath(QStringLiteral("probe"));
-    QDir().mkpath(directory);
-    const QString sourcePath = directory + QLatin1Char('/') + name + QStringLiteral(".c");
-    const QString programPath = directory + QLatin1Char('/') + name;
-    QFile file(sourcePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        run.diagnostics = QStringLiteral("cannot write ") + sourcePath;
-        return run;
-    }
-    file.write(run.source.toUtf8());
-    file.close();
-    QFile::remove(programPath);
-
-    QByteArray output;
-    run.compiled = runProcess(compilerPath(),
-                              {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
-                               // Generated code writes the fewest parentheses that keep the
-                               // meaning ("a && b || c", "!a == b") and may divide by an
-                               // expression that is zero.
-                               QStringLiteral("-Wno-parentheses"), QStringLiteral("-Wno-logical-not-parentheses"),
-                               QStringLiteral("-Wno-div-by-zero"),
-                               allowUnused ? QStringLiteral("-Wno-unused-variable") : QStringLiteral("-Wunused-variable"),
-                               QStringLiteral("-I") + QString::fromUtf8(kInclude), sourcePath, QStringLiteral("-o"),
-                               programPath, QStringLiteral("-lm")},
-                              &output);
-    if (!run.compiled) {
-        run.diagnostics = QString::fromUtf8(output);
-        return run;
-    }
-    run.ran = runProcess(programPath, {}, &output);
-    if (!run.ran)
-        run.diagnostics = QString::fromUtf8(output);
     QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (!lines.isEmpty() && lines.last().startsWith(QLatin1String("end "))) {
         const QStringList end = lines.takeLast().split(QLatin1Char(' '));
@@ -133,7 +97,61 @@ Run compileAndRunSource(const QString& program, const QString& name, bool allowU
         c.arguments = parts;
         run.calls << c;
     }
-    return run;
+}
+
+// Snippets must use what they declare; whole generated files may declare
+// what their drawing does not use. The program is compiled once and run
+// once per argument (the frame scale; none: one run without).
+QList<Run> compileAndRunSource(const QString& program, const QString& name, bool allowUnused,
+                               const QStringList& arguments)
+{
+    Run compiled;
+    compiled.source = QStringLiteral("#include \"DLProbeStubs.h\"\n\n") + program
+        + QStringLiteral("\nint main(int argc, char** argv)\n{\n"
+                         "    if (argc > 1)\n"
+                         "        DLProbeFrameScale = strtod(argv[1], NULL);\n"
+                         "    drawProbe();\n    DLProbeFinish();\n    return 0;\n}\n");
+    const QString directory = testsupport::outputPath(QStringLiteral("probe"));
+    QDir().mkpath(directory);
+    const QString sourcePath = directory + QLatin1Char('/') + name + QStringLiteral(".c");
+    const QString programPath = directory + QLatin1Char('/') + name;
+    QFile file(sourcePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        compiled.diagnostics = QStringLiteral("cannot write ") + sourcePath;
+        return {compiled};
+    }
+    file.write(compiled.source.toUtf8());
+    file.close();
+    QFile::remove(programPath);
+
+    QByteArray output;
+    compiled.compiled = runProcess(compilerPath(),
+                              {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+                               // Generated code writes the fewest parentheses that keep the
+                               // meaning ("a && b || c", "!a == b") and may divide by an
+                               // expression that is zero.
+                               QStringLiteral("-Wno-parentheses"), QStringLiteral("-Wno-logical-not-parentheses"),
+                               QStringLiteral("-Wno-div-by-zero"),
+                               allowUnused ? QStringLiteral("-Wno-unused-variable") : QStringLiteral("-Wunused-variable"),
+                               QStringLiteral("-I") + QString::fromUtf8(kInclude), sourcePath, QStringLiteral("-o"),
+                               programPath, QStringLiteral("-lm")},
+                              &output);
+    if (!compiled.compiled) {
+        compiled.diagnostics = QString::fromUtf8(output);
+        return {compiled};
+    }
+    QList<Run> runs;
+    const QStringList argumentLists = arguments.isEmpty() ? QStringList{QString()} : arguments;
+    for (const QString& argument : argumentLists) {
+        Run run = compiled;
+        output.clear();
+        run.ran = runProcess(programPath, argument.isEmpty() ? QStringList() : QStringList{argument}, &output);
+        if (!run.ran)
+            run.diagnostics = QString::fromUtf8(output);
+        readLog(run, output);
+        runs << run;
+    }
+    return runs;
 }
 
 } // namespace
@@ -141,12 +159,22 @@ Run compileAndRunSource(const QString& program, const QString& name, bool allowU
 Run compileAndRun(const QString& body, const QString& name)
 {
     return compileAndRunSource(QStringLiteral("static void drawProbe(void)\n{\n") + body + QStringLiteral("\n}\n"),
-                               name, false);
+                               name, false, {})
+        .front();
 }
 
 Run compileAndRunProgram(const QString& program, const QString& name)
 {
-    return compileAndRunSource(program, name, true);
+    return compileAndRunSource(program, name, true, {}).front();
+}
+
+QList<Run> compileAndRunProgramAtFrameScales(const QString& program, const QString& name,
+                                             const QList<double>& frameScales)
+{
+    QStringList arguments;
+    for (const double scale : frameScales)
+        arguments << QString::number(scale, 'g', 17);
+    return compileAndRunSource(program, name, true, arguments);
 }
 
 } // namespace probe

@@ -47,5 +47,10 @@ Run compileAndRun(const QString& body, const QString& name);
 // (the probe's main resource), with a main that calls it, and runs it;
 // unused variables are allowed there.
 Run compileAndRunProgram(const QString& program, const QString& name);
+// The same compiled once and run once per scale, which multiplies the size
+// of the frames the method declares at the top level (DLProbeScaledFrame).
+// A program that does not compile gives one run.
+QList<Run> compileAndRunProgramAtFrameScales(const QString& program, const QString& name,
+                                             const QList<double>& frameScales);
 
 } // namespace probe

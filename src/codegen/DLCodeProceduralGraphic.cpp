@@ -1,0 +1,464 @@
+// The graphic and rectangular-graphic visitors of the procedural family:
+// bound values as expressions, the frame rectangle and its declaration, the
+// transform into a graphic's own space, its alpha and blend mode.
+
+#include "codegen/DLCodeProceduralVisitors.h"
+
+#include "app/DLCanvas.h"
+#include "codegen/DLCodeProcedural.h"
+#include "expressions/DLValueProvider.h"
+#include "expressions/KXNode.h"
+#include "model/graphics/DLGraphic.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRectangularGraphic.h"
+#include "model/library/DLVariable.h"
+
+#include <array>
+#include <cmath>
+
+using codegen::marker;
+
+namespace {
+
+const QString kDisplayX = QStringLiteral("displayX");
+const QString kDisplayY = QStringLiteral("displayY");
+const QString kDisplayWidth = QStringLiteral("displayWidth");
+const QString kDisplayHeight = QStringLiteral("displayHeight");
+const QString kDisplayAnchorX = QStringLiteral("displayAnchorX");
+const QString kDisplayAnchorY = QStringLiteral("displayAnchorY");
+const QString kDisplayRotation = QStringLiteral("displayRotation");
+const QString kDisplayScaleX = QStringLiteral("displayScaleX");
+const QString kDisplayScaleY = QStringLiteral("displayScaleY");
+const QString kAlpha = QStringLiteral("alpha");
+
+// Value type of a rectangle variable.
+constexpr int kRectType = 10;
+
+bool differs(double value, double reference)
+{
+    return std::abs(value - reference) >= 0.001;
+}
+
+DLRectangularGraphic* rectangular(const std::shared_ptr<DLGraphic>& graphic)
+{
+    return dynamic_cast<DLRectangularGraphic*>(graphic.get());
+}
+
+} // namespace
+
+qint64 DLFlippedAlignment(qint64 alignment)
+{
+    if (alignment == 0)
+        return 1;
+    if (alignment == 1)
+        return 0;
+    return alignment;
+}
+
+// ---------------------------------------------------------------- graphic
+
+QString DLCodeProcedural_Graphic::line(const QString& text, const DLCodeProcedural& code)
+{
+    if (text.isEmpty())
+        return QString();
+    return code.indentString() + text + QLatin1Char('\n');
+}
+
+QString DLCodeProcedural_Graphic::drawingOfGraphic(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
+{
+    return marker("Drawing code for graphic not yet implemented");
+}
+
+QString DLCodeProcedural_Graphic::declarationOfFrame(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
+{
+    return QString();
+}
+
+QString DLCodeProcedural_Graphic::declarationsOfGraphic(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
+{
+    return marker("DrawingDeclarationsCodeGenError");
+}
+
+bool DLCodeProcedural_Graphic::isPropertyBound(const DLGraphic& graphic, const QString& property)
+{
+    return graphic.valueProviderForProperty(property) != nullptr;
+}
+
+QString DLCodeProcedural_Graphic::usageExpressionForValueProvider(const DLValueProvider& provider, const DLGraphic&,
+                                                                  DLCodeProcedural& code)
+{
+    const auto* expression = dynamic_cast<const DLValueProviderExpression*>(&provider);
+    if (!expression || !expression->expressionNode())
+        return marker("UsageExpressionForValueProviderCodeGenError");
+    const KXNode* node = expression->expressionNode().get();
+    bool parenthesized = false;
+    if (node->nodeTag() == KXTagPlus || node->nodeTag() == KXTagMinus) {
+        const auto& subnodes = node->subnodes();
+        const KXNode* second = subnodes.size() > 1 ? subnodes[1].get() : nullptr;
+        if (second && second->nodeTag() == KXTagReal && std::abs(second->value().toDouble()) < 1e-7 && subnodes[0])
+            node = subnodes[0].get();
+        else
+            parenthesized = true;
+    }
+
+    // The expression is translated for any one of its free variables; one
+    // that names none ("2 + 3") has no variable to find the visitor by, and
+    // goes through the family's variable visitor instead.
+    const DLVariable* variable = nullptr;
+    DLCodeProcedural_Variable* visitor = nullptr;
+    for (const auto& item : expression->allFreeVariables()) {
+        variable = dynamic_cast<const DLVariable*>(item.get());
+        if (variable) {
+            visitor = dynamic_cast<DLCodeProcedural_Variable*>(code.codeGenClassOfObject(*variable));
+            break;
+        }
+    }
+    if (!visitor)
+        visitor = dynamic_cast<DLCodeProcedural_Variable*>(
+            code.codeGenClassOfModelClassNamed(DLVariable::staticClassInfo().name()));
+    if (!visitor)
+        return marker("UsageExpressionForValueProviderCodeGenError");
+    const QString text = visitor->nodeExpressionOfNode(*node, nullptr, variable, code);
+    return parenthesized ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+}
+
+QString DLCodeProcedural_Graphic::usageExpressionForVariableProperty(const QString& property,
+                                                                     const DLGraphic& graphic, DLCodeProcedural& code)
+{
+    const auto provider = graphic.valueProviderForProperty(property);
+    if (!provider)
+        return marker("UsageExpressionForValueProviderCodeGenError");
+    return usageExpressionForValueProvider(*provider, graphic, code);
+}
+
+QString DLCodeProcedural_Graphic::beginTransformOfGraphic(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
+{
+    return marker("BeginTransformCodeGenError");
+}
+
+QString DLCodeProcedural_Graphic::endTransformInCode(DLCodeProcedural&)
+{
+    return marker("EndTransformCodeGenError");
+}
+
+QString DLCodeProcedural_Graphic::beginTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>&,
+                                                                  DLCodeProcedural&)
+{
+    return marker("BeginTransparencyLayerCodeGenError");
+}
+
+QString DLCodeProcedural_Graphic::endTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>&,
+                                                                DLCodeProcedural&)
+{
+    return marker("EndTransparencyLayerCodeGenError");
+}
+
+QString DLCodeProcedural_Graphic::clipOfGraphic(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
+{
+    return marker("ClipCodeGenError");
+}
+
+// ---------------------------------------------------------------- rectangular graphic
+
+DLCodeProcedural_RectangularGraphic& DLCodeProcedural_RectangularGraphic::targetVisitor(const DLGraphic& graphic,
+                                                                                        DLCodeProcedural& code)
+{
+    if (auto* visitor = dynamic_cast<DLCodeProcedural_RectangularGraphic*>(code.codeGenClassOfObject(graphic)))
+        return *visitor;
+    return *this;
+}
+
+QString DLCodeProcedural_RectangularGraphic::frameRectOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                DLCodeProcedural& code)
+{
+    DLRectangularGraphic* r = rectangular(graphic);
+    const platform::Rect rect = r ? r->originAwareRectInOutermostUntransformedShapeSpace() : platform::Rect();
+    QString x = code.prettyFloat2(rect.origin.x);
+    QString y = code.prettyFloat2(rect.origin.y);
+    QString width = code.prettyFloat2(r ? r->width() : 0);
+    QString height = code.prettyFloat2(r ? r->height() : 0);
+    if (r) {
+        auto& target = targetVisitor(*r, code);
+        if (r->needsTransformation()) {
+            if (isPropertyBound(*r, kDisplayX))
+                x = usageExpressionForVariableProperty(kDisplayX, *r, code);
+            if (isPropertyBound(*r, kDisplayY))
+                y = usageExpressionForVariableProperty(kDisplayY, *r, code);
+        } else {
+            if (isPropertyBound(*r, kDisplayAnchorX))
+                x = target.usageExpressionForAnchorXOfGraphic(graphic, code);
+            if (isPropertyBound(*r, kDisplayAnchorY))
+                y = target.usageExpressionForAnchorYOfGraphic(graphic, code);
+        }
+        if (isPropertyBound(*r, kDisplayWidth))
+            width = usageExpressionForVariableProperty(kDisplayWidth, *r, code);
+        if (isPropertyBound(*r, kDisplayHeight))
+            height = usageExpressionForVariableProperty(kDisplayHeight, *r, code);
+
+        const qint64 compatibility = r->frameCompatibility();
+        const bool resizes = compatibility == 2
+            || (compatibility == 1 && r->isMemberOf(DLGroup::staticClassInfo().name()));
+        if (resizes && code.frameOfGraphic(*r)) {
+            proceduralVisitor<DLCodeProcedural_Frame>().getAutoresizingExpressionsX(&x, &y, &width, &height,
+                                                                                    graphic, code);
+        }
+    }
+    return code.rectFromExpressionsX(x, y, width, height);
+}
+
+QString DLCodeProcedural_RectangularGraphic::rectDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                      DLCodeProcedural& code)
+{
+    const QString identifier = graphic ? graphic->identifier() : QString();
+    const QString value = graphic ? targetVisitor(*graphic, code).frameRectOfGraphic(graphic, code)
+                                  : frameRectOfGraphic(graphic, code);
+    return code.declarationOfVariableWithIdentifier(identifier + QStringLiteral("Rect"), code.rectType(), value);
+}
+
+bool DLCodeProcedural_RectangularGraphic::hasGraphicFrameRectDeclared(const std::shared_ptr<DLGraphic>&,
+                                                                      DLCodeProcedural&)
+{
+    return false;
+}
+
+bool DLCodeProcedural_RectangularGraphic::rectOfGraphicIsConnectedToSingleVariableWithoutOffset(
+    const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural&)
+{
+    DLRectangularGraphic* r = rectangular(graphic);
+    if (!r)
+        return false;
+    const auto variable = std::dynamic_pointer_cast<DLVariable>(r->variableForProperty(kDisplayWidth));
+    if (!variable || variable->type() != kRectType || !r->hasDefaultOrigin())
+        return false;
+    for (const QString& key : {kDisplayWidth, kDisplayHeight, kDisplayAnchorX, kDisplayAnchorY}) {
+        if (r->variableForProperty(key) != variable)
+            return false;
+        if (std::abs(r->offsetOfVariableProperty(key)) > 0.001)
+            return false;
+    }
+    return true;
+}
+
+QString DLCodeProcedural_RectangularGraphic::usageExpressionForFrameRectOfGraphic(
+    const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    if (graphic && code.didGraphicRequestRect(*graphic))
+        return code.usageExpressionForRectWithIdentifier(graphic->identifier() + QStringLiteral("Rect"));
+    if (rectOfGraphicIsConnectedToSingleVariableWithoutOffset(graphic, code))
+        return code.usageExpressionForRectWithIdentifier(graphic->variableForProperty(kDisplayWidth)->identifier());
+    if (!graphic)
+        return frameRectOfGraphic(graphic, code);
+    return targetVisitor(*graphic, code).frameRectOfGraphic(graphic, code);
+}
+
+QString DLCodeProcedural_RectangularGraphic::usageExpressionForRotationOfGraphic(
+    const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    DLRectangularGraphic* r = rectangular(graphic);
+    if (r && isPropertyBound(*r, kDisplayRotation)) {
+        const QString expression = usageExpressionForVariableProperty(kDisplayRotation, *r, code);
+        return code.isFlipped() ? QLatin1Char('-') + expression : expression;
+    }
+    return code.prettyFloat2((r ? r->rotation() : 0) * (code.isFlipped() ? -1.0 : 1.0));
+}
+
+QString DLCodeProcedural_RectangularGraphic::usageExpressionForScaleXOfGraphic(
+    const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    DLRectangularGraphic* r = rectangular(graphic);
+    if (r && isPropertyBound(*r, kDisplayScaleX))
+        return usageExpressionForVariableProperty(kDisplayScaleX, *r, code);
+    return code.prettyFloat2(r ? r->scaleX() : 1);
+}
+
+QString DLCodeProcedural_RectangularGraphic::usageExpressionForScaleYOfGraphic(
+    const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    DLRectangularGraphic* r = rectangular(graphic);
+    if (r && isPropertyBound(*r, kDisplayScaleY))
+        return usageExpressionForVariableProperty(kDisplayScaleY, *r, code);
+    return code.prettyFloat2(r ? r->scaleY() : 1);
+}
+
+namespace {
+
+// How an anchor-only graphic's anchor follows its frame on one axis, or -1
+// when it does not follow one. The flags give 0 (fixed maximum margin), 2
+// (both margins flexible) or 1; a flipped y axis swaps 0 and 1; a plain
+// group of fixed size keeps the distance to its minimum edge.
+struct AnchorResizing {
+    qint64 alignment = -1;
+    std::shared_ptr<DLGraphic> frame;
+};
+
+AnchorResizing anchorResizing(DLRectangularGraphic& graphic, bool horizontal, DLCodeProcedural& code)
+{
+    AnchorResizing result;
+    const auto frame = code.frameOfGraphic(graphic);
+    const auto canvas = graphic.canvas();
+    if (!frame || (canvas && frame == canvas->rootGroup()) || graphic.frameCompatibility() != 1)
+        return result;
+    const bool flexibleMax = horizontal ? graphic.flexibleMaxX() : graphic.flexibleMaxY();
+    const bool flexibleMin = horizontal ? graphic.flexibleMinX() : graphic.flexibleMinY();
+    qint64 alignment = !flexibleMax ? 0 : flexibleMin ? 2 : 1;
+    if (!horizontal && code.isFlipped())
+        alignment = DLFlippedAlignment(alignment);
+    if (frame->isMemberOf(DLGroup::staticClassInfo().name())) {
+        const auto* group = static_cast<const DLGroup*>(frame.get());
+        if (!(horizontal ? group->flexibleWidth() : group->flexibleHeight()))
+            alignment = 1;
+    }
+    result.alignment = alignment;
+    result.frame = frame;
+    return result;
+}
+
+QString anchorExpression(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                         bool horizontal, DLCodeProcedural& code)
+{
+    DLRectangularGraphic* r = rectangular(graphic);
+    if (!r)
+        return code.prettyFloat2(0);
+    const QString& key = horizontal ? kDisplayAnchorX : kDisplayAnchorY;
+    if (DLCodeProcedural_Graphic::isPropertyBound(*r, key))
+        return visitor.usageExpressionForVariableProperty(key, *r, code);
+    const platform::Point anchor = r->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
+    const AnchorResizing resizing = anchorResizing(*r, horizontal, code);
+    if (resizing.frame) {
+        auto& points = proceduralVisitor<DLCodeProcedural_PathGraphic>();
+        platform::Rect oldFrame;
+        if (auto* frame = dynamic_cast<DLRectangularGraphic*>(resizing.frame.get()))
+            oldFrame = frame->originAwareRectInOutermostUntransformedShapeSpace();
+        const QString newFrame = resizing.frame->identifier();
+        return horizontal ? points.autoresizingXExpressionForPoint(anchor, oldFrame, newFrame, resizing.alignment, code)
+                          : points.autoresizingYExpressionForPoint(anchor, oldFrame, newFrame, resizing.alignment, code);
+    }
+    return code.prettyFloat2(horizontal ? anchor.x : anchor.y);
+}
+
+} // namespace
+
+QString DLCodeProcedural_RectangularGraphic::usageExpressionForAnchorXOfGraphic(
+    const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    return anchorExpression(*this, graphic, true, code);
+}
+
+QString DLCodeProcedural_RectangularGraphic::usageExpressionForAnchorYOfGraphic(
+    const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    return anchorExpression(*this, graphic, false, code);
+}
+
+QString DLCodeProcedural_RectangularGraphic::usageExpressionForAlphaOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                              DLCodeProcedural& code)
+{
+    DLRectangularGraphic* r = rectangular(graphic);
+    if (r && isPropertyBound(*r, kAlpha))
+        return usageExpressionForVariableProperty(kAlpha, *r, code);
+    return code.prettyFloat2(r ? r->alpha() : 1);
+}
+
+QString DLCodeProcedural_RectangularGraphic::blendModeName(qint64 blendMode)
+{
+    // The numbering of the drawing API's blend modes.
+    static const std::array<const char*, 28> names = {
+        "kCGBlendModeNormal",          "kCGBlendModeMultiply",        "kCGBlendModeScreen",
+        "kCGBlendModeOverlay",         "kCGBlendModeDarken",          "kCGBlendModeLighten",
+        "kCGBlendModeColorDodge",      "kCGBlendModeColorBurn",       "kCGBlendModeSoftLight",
+        "kCGBlendModeHardLight",       "kCGBlendModeDifference",      "kCGBlendModeExclusion",
+        "kCGBlendModeHue",             "kCGBlendModeSaturation",      "kCGBlendModeColor",
+        "kCGBlendModeLuminosity",      "kCGBlendModeClear",           "kCGBlendModeCopy",
+        "kCGBlendModeSourceIn",        "kCGBlendModeSourceOut",       "kCGBlendModeSourceAtop",
+        "kCGBlendModeDestinationOver", "kCGBlendModeDestinationIn",   "kCGBlendModeDestinationOut",
+        "kCGBlendModeDestinationAtop", "kCGBlendModeXOR",             "kCGBlendModePlusDarker",
+        "kCGBlendModePlusLighter",
+    };
+    // A damaged document may hold any number; it must not read past the list.
+    if (blendMode < 0 || blendMode >= qint64(names.size()))
+        return marker("BlendModeCodeGenError");
+    return QLatin1String(names[size_t(blendMode)]);
+}
+
+QString DLCodeProcedural_RectangularGraphic::usageExpressionForBlendModeOfGraphic(
+    const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural&)
+{
+    DLRectangularGraphic* r = rectangular(graphic);
+    return blendModeName(r ? r->blendMode() : 0);
+}
+
+QString DLCodeProcedural_RectangularGraphic::declarationsOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                   DLCodeProcedural& code)
+{
+    if (!graphic || !code.didGraphicRequestRect(*graphic))
+        return QString();
+    return line(targetVisitor(*graphic, code).rectDeclarationOfGraphic(graphic, code), code);
+}
+
+QString DLCodeProcedural_RectangularGraphic::declareAffineTransformForGraphic(const std::shared_ptr<DLGraphic>&,
+                                                                              DLCodeProcedural&)
+{
+    return QStringLiteral("CODEGEN ERROR");
+}
+
+QString DLCodeProcedural_RectangularGraphic::beginTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                     DLCodeProcedural& code)
+{
+    QString text = line(code.saveGraphicsState(), code);
+    DLRectangularGraphic* r = rectangular(graphic);
+    if (r) {
+        auto& target = targetVisitor(*r, code);
+        const platform::Point anchor = r->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
+        if (differs(anchor.x, 0) || differs(anchor.y, 0) || isPropertyBound(*r, kDisplayAnchorX)
+            || isPropertyBound(*r, kDisplayAnchorY) || r->hasFrame()) {
+            code.requestCGContext();
+            text += line(QStringLiteral("CGContextTranslateCTM(context, %1, %2);")
+                             .arg(target.usageExpressionForAnchorXOfGraphic(graphic, code),
+                                  target.usageExpressionForAnchorYOfGraphic(graphic, code)),
+                         code);
+        }
+        if (differs(r->rotation(), 0) || isPropertyBound(*r, kDisplayRotation)) {
+            code.requestCGContext();
+            text += line(QStringLiteral("CGContextRotateCTM(context, %1 * M_PI/180);")
+                             .arg(target.usageExpressionForRotationOfGraphic(graphic, code)),
+                         code);
+        }
+        if (differs(r->scaleX(), 1) || differs(r->scaleY(), 1) || isPropertyBound(*r, kDisplayScaleX)
+            || isPropertyBound(*r, kDisplayScaleY)) {
+            code.requestCGContext();
+            text += line(QStringLiteral("CGContextScaleCTM(context, %1, %2);")
+                             .arg(target.usageExpressionForScaleXOfGraphic(graphic, code),
+                                  target.usageExpressionForScaleYOfGraphic(graphic, code)),
+                         code);
+        }
+    }
+    return text + QLatin1Char('\n');
+}
+
+QString DLCodeProcedural_RectangularGraphic::endTransformInCode(DLCodeProcedural& code)
+{
+    return QLatin1Char('\n') + line(code.restoreGraphicsState(), code);
+}
+
+QString DLCodeProcedural_RectangularGraphic::beginTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>&,
+                                                                             DLCodeProcedural& code)
+{
+    return line(QStringLiteral("!CODEGEN ERROR!"), code) + QLatin1Char('\n');
+}
+
+QString DLCodeProcedural_RectangularGraphic::endTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>&,
+                                                                           DLCodeProcedural& code)
+{
+    return QLatin1Char('\n') + line(QStringLiteral("!CODEGEN ERROR!"), code);
+}
+
+QString DLCodeProcedural_RectangularGraphic::declarationOfFrameRect(const std::shared_ptr<DLGraphic>& frame,
+                                                                    DLCodeProcedural& code)
+{
+    if (!frame)
+        return QString();
+    auto* visitor = dynamic_cast<DLCodeProcedural_RectangularGraphic*>(code.codeGenClassOfObject(*frame));
+    auto& target = visitor ? *visitor : proceduralVisitor<DLCodeProcedural_RectangularGraphic>();
+    const QString value = target.frameRectOfGraphic(frame, code);
+    return line(code.declarationOfVariableWithIdentifier(frame->identifier(), code.rectType(), value), code);
+}

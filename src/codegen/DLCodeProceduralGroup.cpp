@@ -1,0 +1,229 @@
+// The group walk of the procedural family: a group's header, braces, prefix,
+// clip and suffix, and its children in drawing order, each in its own
+// transform and layer, grouped into conditional blocks by visibility.
+
+#include "codegen/DLCodeProceduralVisitors.h"
+
+#include "codegen/DLCodeProcedural.h"
+#include "model/graphics/DLGraphic.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRectangularGraphic.h"
+
+#include <cmath>
+
+using codegen::marker;
+
+namespace {
+
+const QString kVisibilityMode = QStringLiteral("visibilityMode");
+const QString kAlpha = QStringLiteral("alpha");
+
+// The text's character two before its end (the first of its two final line
+// feeds) becomes the replacement.
+void replaceTwoBeforeEnd(QString& text, const QString& replacement)
+{
+    if (text.size() < 2) {
+        text += replacement;
+        return;
+    }
+    text.replace(text.size() - 2, 1, replacement);
+}
+
+DLCodeProcedural_Graphic& graphicVisitor(const DLGraphic& graphic, DLCodeProcedural& code)
+{
+    if (auto* visitor = dynamic_cast<DLCodeProcedural_Graphic*>(code.codeGenClassOfObject(graphic)))
+        return *visitor;
+    return proceduralVisitor<DLCodeProcedural_Graphic>();
+}
+
+DLCodeProcedural_Group& groupVisitor(const DLGraphic& group, DLCodeProcedural& code)
+{
+    if (auto* visitor = dynamic_cast<DLCodeProcedural_Group*>(code.codeGenClassOfObject(group)))
+        return *visitor;
+    return proceduralVisitor<DLCodeProcedural_Group>();
+}
+
+bool isPlainGroup(const DLGraphic& graphic)
+{
+    return graphic.isMemberOf(DLGroup::staticClassInfo().name());
+}
+
+} // namespace
+
+QString DLCodeProcedural_Group::drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    const auto* group = dynamic_cast<const DLGroup*>(graphic.get());
+    if (!group)
+        return QString();
+    auto& target = groupVisitor(*group, code);
+    const DLGraphicPtr& clip = group->clip();
+    const bool selected = code.selection().contains(graphic.get());
+    const bool enclosed = clip || !group->isRootGroup();
+    const bool wrapped = clip || !group->isSimpleGroup() || group->needsTransformation();
+    const bool braces = enclosed && code.wantsCurlyBracesIndentationForGroups();
+
+    QString text;
+    if (selected) {
+        if (enclosed) {
+            text += line(QStringLiteral("//// ") + DLCodeProcedural::singleLineCommentText(group->name()), code);
+            if (braces) {
+                text += line(QStringLiteral("{"), code);
+                code.indent();
+            }
+        }
+        if (wrapped) {
+            text += target.prefixOfGroup(graphic, code);
+            if (clip) {
+                text += QLatin1Char('\n');
+                text += line(QStringLiteral("//// Clip ") + DLCodeProcedural::singleLineCommentText(clip->name()), code);
+                text += graphicVisitor(*clip, code).clipOfGraphic(clip, code);
+            }
+            text += QStringLiteral("\n\n");
+        }
+    }
+    // Selected graphics inside an unselected group are still drawn.
+    text += target.drawingOfContentOfGroup(graphic, code);
+    if (!selected)
+        return text;
+    if (wrapped)
+        text += target.suffixOfGroup(graphic, code);
+    if (braces) {
+        code.dedent();
+        if (text.size() >= 2 && text.at(text.size() - 2) == QLatin1Char('\n'))
+            replaceTwoBeforeEnd(text, code.indentString() + QLatin1Char('}'));
+        else
+            text += line(QStringLiteral("}"), code);
+    }
+    return text;
+}
+
+QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DLGraphic>& graphic,
+                                                        DLCodeProcedural& code)
+{
+    const auto* group = dynamic_cast<const DLGroup*>(graphic.get());
+    if (!group)
+        return QString();
+    QString text;
+    DLGraphicPtr previous;
+    bool blockOpen = false;
+    bool blockIsElse = false;
+    const auto closeBlock = [&] {
+        code.dedent();
+        replaceTwoBeforeEnd(text, code.indentString() + QStringLiteral("}\n\n"));
+        blockOpen = false;
+    };
+
+    for (const DLGraphicPtr& child : group->shapesAndGroups()) {
+        if (!child || child == group->clip())
+            continue;
+        const bool bound = isPropertyBound(*child, kVisibilityMode);
+        const qint64 mode = child->visibilityMode();
+        // A mode outside 1 to 3 without a binding has no condition to test:
+        // the model never shows such a graphic, so the code draws nothing.
+        if (!bound && (mode < 1 || mode > 3))
+            continue;
+        const bool selected = code.selection().contains(child.get());
+        const bool plainGroup = isPlainGroup(*child);
+
+        if (selected) {
+            bool justClosed = false;
+            if (blockOpen && !hasGraphicSameVisibilityAsGraphic(child.get(), previous.get(), code)) {
+                closeBlock();
+                justClosed = true;
+            }
+            if (!blockOpen && (bound || (code.wantsConditionalRetinaBlocks() && mode != 1))) {
+                const bool previousBound = previous && isPropertyBound(*previous, kVisibilityMode);
+                const qint64 previousMode = previous ? previous->visibilityMode() : 1;
+                const bool retinaPair = (previousMode == 2 && mode == 3) || (previousMode == 3 && mode == 2);
+                // Only a block closed right here can take an else branch.
+                if (justClosed && !blockIsElse && previous && !previousBound && !bound && retinaPair) {
+                    replaceTwoBeforeEnd(text, code.indentString() + QStringLiteral("else") + code.curlyLeft());
+                    blockIsElse = true;
+                } else {
+                    const QString indentation = code.indentString();
+                    QString condition;
+                    if (!bound && mode == 2) {
+                        code.requestIsRetinaConstant();
+                        condition = QStringLiteral("if (isRetina)");
+                    } else if (!bound && mode == 3) {
+                        code.requestIsRetinaConstant();
+                        condition = QStringLiteral("if (!isRetina)");
+                    } else {
+                        condition = QStringLiteral("if (%1)").arg(
+                            usageExpressionForVariableProperty(kVisibilityMode, *child, code));
+                    }
+                    text += indentation + condition + code.curlyLeft() + QLatin1Char('\n');
+                    blockIsElse = false;
+                }
+                code.indent();
+                blockOpen = true;
+            }
+        }
+
+        if (plainGroup) {
+            // The drawing first: it records the declarations it needs.
+            auto& visitor = groupVisitor(*child, code);
+            const QString drawing = visitor.drawingOfGraphic(child, code);
+            text += visitor.declarationsOfGraphic(child, code) + drawing;
+        } else if (selected) {
+            auto& visitor = graphicVisitor(*child, code);
+            text += line(QStringLiteral("//// ") + DLCodeProcedural::singleLineCommentText(child->name())
+                             + QStringLiteral(" Drawing"),
+                         code);
+            const auto* r = dynamic_cast<const DLRectangularGraphic*>(child.get());
+            const bool transform = r && r->needsTransformation() && !code.groupsOptimizedAway().contains(child->key());
+            const bool layer = r
+                && (std::abs(r->alpha() - 1) >= 0.001 || isPropertyBound(*r, kAlpha) || r->blendMode() != 0);
+            if (transform)
+                text += visitor.beginTransformOfGraphic(child, code);
+            if (layer)
+                text += visitor.beginTransparencyLayerOfGraphic(child, code);
+            const QString drawing = visitor.drawingOfGraphic(child, code);
+            text += visitor.declarationsOfGraphic(child, code) + drawing;
+            if (layer)
+                text += visitor.endTransparencyLayerOfGraphic(child, code);
+            if (transform)
+                text += visitor.endTransformInCode(code);
+        }
+        if (selected)
+            text += QStringLiteral("\n\n");
+        if (selected || plainGroup)
+            previous = child;
+    }
+    if (blockOpen)
+        closeBlock();
+    return text;
+}
+
+bool DLCodeProcedural_Group::hasGraphicSameVisibilityAsGraphic(const DLGraphic* graphic, const DLGraphic* other,
+                                                               DLCodeProcedural& code)
+{
+    if (!graphic || !other)
+        return !graphic && !other;
+    if (graphic->visibilityMode() != other->visibilityMode() && code.wantsConditionalRetinaBlocks())
+        return false;
+    if (graphic->isHidden() != other->isHidden())
+        return false;
+    const bool bound = isPropertyBound(*graphic, kVisibilityMode);
+    if (bound != isPropertyBound(*other, kVisibilityMode))
+        return false;
+    if (!bound)
+        return true;
+    return usageExpressionForVariableProperty(kVisibilityMode, *graphic, code)
+        == usageExpressionForVariableProperty(kVisibilityMode, *other, code);
+}
+
+QString DLCodeProcedural_Group::declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code)
+{
+    return declarationOfFrameRect(frame, code);
+}
+
+QString DLCodeProcedural_Group::prefixOfGroup(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
+{
+    return marker("GroupPrefixCodeGenError");
+}
+
+QString DLCodeProcedural_Group::suffixOfGroup(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
+{
+    return marker("GroupSuffixCodeGenError");
+}
