@@ -455,18 +455,12 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const BezierPath b2 = bezierPathByGPCFlatteningPath(bezierPathFromSegments(segmentsB));
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
 
-    std::optional<BezierPath> clipped;
-    switch (operation) {
-    case DLBooleanOperationUnion:
-        clipped = pathFromUnionWithPath(a2, b2);
-        break;
-    case DLBooleanOperationIntersection:
-        clipped = pathFromIntersectionWithPath(a2, b2);
-        break;
-    default:
-        clipped = pathFromDifferenceWithPath(a2, b2);
-        break;
-    }
+    // The trivial cases are behind us (the inputs overlap): clipped straight
+    // away, without testing again for an overlap (a clip of its own).
+    const GPCOperation clipOperation = operation == DLBooleanOperationUnion ? GPCOperation::Union
+        : operation == DLBooleanOperationIntersection                     ? GPCOperation::Intersection
+                                                                          : GPCOperation::Difference;
+    const std::optional<BezierPath> clipped = pathFromPath(a2, b2, clipOperation);
     if (!clipped)
         return std::nullopt;
     BezierPath result = bezierPathByUnflatteningPathUsingPointsOfInterest(clipped->bezierPathByFlatteningPath(),
