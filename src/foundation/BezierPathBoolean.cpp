@@ -7,6 +7,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -374,6 +375,37 @@ bool boundsOverlap(const BezierPath& path, const BezierPath& other)
     return path.bounds().intersects(other.bounds());
 }
 
+// True when both paths are made of the same curve and line segments, each
+// taken either way round, in any order and grouping: read even-odd, as every
+// input is, they then cover the same area with coincident edges (the same
+// outline run the other way or from another start point, for example).
+// Coordinates are compared on a fine grid, so what a transform left a few
+// units in the last place apart still counts as the same.
+bool sameOutlines(const BezierPath& path, const BezierPath& other)
+{
+    using Key = std::array<double, 8>;
+    const auto keys = [](const BezierPath& p) {
+        std::vector<Key> out;
+        const std::vector<Point> none;
+        for (const DLCurveSegment& s : cutPath(p, PointIndex(none))) {
+            if (DLPointNearlyEqual(s.start, s.end) && DLPointNearlyEqual(s.start, s.control1) &&
+                DLPointNearlyEqual(s.start, s.control2))
+                continue;  // a close onto the start point adds nothing
+            const auto snap = [](double v) { return std::round(v * 1e6) / 1e6; };
+            const Key forward{snap(s.start.x), snap(s.start.y), snap(s.control1.x), snap(s.control1.y),
+                              snap(s.control2.x), snap(s.control2.y), snap(s.end.x), snap(s.end.y)};
+            const Key backward{forward[6], forward[7], forward[4], forward[5],
+                               forward[2], forward[3], forward[0], forward[1]};
+            out.push_back(std::min(forward, backward));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    if (path.elementCount() > 4 * other.elementCount() + 8 || other.elementCount() > 4 * path.elementCount() + 8)
+        return false;
+    return keys(path) == keys(other);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the operation
@@ -421,10 +453,10 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     std::optional<BezierPath> trivial;
     if (isTrivialCaseOfBooleanOperation(path, operation, other, &trivial))
         return trivial;
-    // Identical inputs coincide edge for edge: union and intersection are the
+    // Inputs that coincide edge for edge: union and intersection are the
     // input itself, read even-odd as every input is, with its curves; the
     // difference is empty.
-    if (path == other) {
+    if (path == other || sameOutlines(path, other)) {
         BezierPath same = operation == DLBooleanOperationDifference ? BezierPath() : path;
         same.setWindingRule(platform::WindingRule::EvenOdd);
         return same;
