@@ -483,19 +483,21 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const std::vector<Point> cutsB = concatenated({&pointsB, &crossings});
     std::vector<DLCurveSegment> segments = cutPath(a, PointIndex(cutsA));
     const std::vector<DLCurveSegment> segmentsB = cutPath(b, PointIndex(cutsB));
-    const BezierPath a2 = bezierPathByGPCFlatteningPath(bezierPathFromSegments(segments));
-    const BezierPath b2 = bezierPathByGPCFlatteningPath(bezierPathFromSegments(segmentsB));
+    // The cut outlines as the clipper's polygons, clipped straight away: the
+    // trivial cases are behind us (the inputs overlap), so no test for an
+    // overlap (a clip of its own) comes first.
+    const std::optional<GPCPolygon> polygonA = gpcPolygon(bezierPathFromSegments(segments));
+    const std::optional<GPCPolygon> polygonB = gpcPolygon(bezierPathFromSegments(segmentsB));
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
-
-    // The trivial cases are behind us (the inputs overlap): clipped straight
-    // away, without testing again for an overlap (a clip of its own).
+    if (!polygonA || !polygonB)
+        return std::nullopt;
     const GPCOperation clipOperation = operation == DLBooleanOperationUnion ? GPCOperation::Union
         : operation == DLBooleanOperationIntersection                     ? GPCOperation::Intersection
                                                                           : GPCOperation::Difference;
-    const std::optional<BezierPath> clipped = pathFromPath(a2, b2, clipOperation);
+    const std::optional<GPCPolygon> clipped = clipPolygons(*polygonA, *polygonB, clipOperation);
     if (!clipped)
         return std::nullopt;
-    BezierPath result = bezierPathByUnflatteningPathUsingPointsOfInterest(clipped->bezierPathByFlatteningPath(),
+    BezierPath result = bezierPathByUnflatteningPathUsingPointsOfInterest(bezierPathWithGPCPolygon(*clipped),
                                                                          pointsOfInterest, segments);
     result.transformUsingAffineTransform(scale.inverted());
     return result;
