@@ -391,6 +391,14 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
     }
 }
 
+// sums[i] += the alpha of pixels[i], for n premultiplied ARGB pixels (a
+// function of its own, so that the loop vectorises).
+void addAlphas(uint32_t* __restrict sums, const uint32_t* __restrict pixels, int n)
+{
+    for (int i = 0; i < n; ++i)
+        sums[i] += pixels[i] >> 24;
+}
+
 // Bilinear resampling of a w × h mask whose pixel (i, j) covers the device
 // square from (originX + i / density, originY + j / density), at the centres
 // of the device pixels of `o`, into out (rows outStride apart); outside the
@@ -1033,9 +1041,7 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
                     const int sy = u.y + y * n + k - layer->y;
                     if (sy < 0 || sy >= layer->height)
                         continue;
-                    const uint32_t* __restrict in = layerRow(sy);
-                    for (int x = from; x < to; ++x)
-                        sums[x] += in[x] >> 24;
+                    addAlphas(sums + from, layerRow(sy) + from, to - from);
                 }
                 for (int x = 0; x < pw; ++x) {
                     uint32_t sum = 0;
