@@ -6,6 +6,8 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -620,11 +622,13 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
         if (!strays++)
             firstStray = &s;
     }
+    // What went astray, said in one line once the operation is done.
+    QStringList report;
     if (strays)
-        platform::logLine(QStringLiteral("Segment not in points of interest! %1 of %2 segments; the first: %3     %4")
-                              .arg(strays)
-                              .arg(segments.size())
-                              .arg(pointText(firstStray->start), pointText(firstStray->end)));
+        report << QStringLiteral("Segment not in points of interest! %1 of %2 segments; the first: %3     %4")
+                      .arg(strays)
+                      .arg(segments.size())
+                      .arg(pointText(firstStray->start), pointText(firstStray->end));
 
     // The vertices: the result's points that stand for a point of interest.
     const std::vector<Point> onCurve = allPathPoints(flatPath);
@@ -670,9 +674,11 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
         result.closePath();
     }
     if (unmatched)
-        platform::logLine(QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: %1   end: %2 (%3 runs kept straight)")
-                              .arg(pointText(firstUnmatched.first), pointText(firstUnmatched.second))
-                              .arg(unmatched));
+        report << QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: %1   end: %2 (%3 runs kept straight)")
+                      .arg(pointText(firstUnmatched.first), pointText(firstUnmatched.second))
+                      .arg(unmatched);
+    if (!report.isEmpty())
+        platform::logLine(report.join(QStringLiteral("; ")));
     return result;
 }
 

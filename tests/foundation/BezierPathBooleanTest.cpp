@@ -582,7 +582,7 @@ TEST(BezierPathBoolean, CoincidentOutlinesKeepTheirCurves)
 
 // An operation writes at most one line per kind of trouble, however many
 // segments are involved.
-TEST(BezierPathBoolean, AnOperationLogsAtMostALineOfEachKind)
+TEST(BezierPathBoolean, AnOperationLogsAtMostOneLine)
 {
     BezierPath many;
     BezierPath others;
@@ -593,5 +593,5 @@ TEST(BezierPathBoolean, AnOperationLogsAtMostALineOfEachKind)
     testsupport::LogCapture log;
     for (int op = 0; op < 3; ++op)
         ASSERT_TRUE(bezierPathByApplyingOperation(many, op, others).has_value());
-    EXPECT_LE(log.lines.size(), 6) << log.lines.join(QLatin1Char('\n')).left(2000).toStdString();
+    EXPECT_LE(log.lines.size(), 3) << log.lines.join(QLatin1Char('\n')).left(2000).toStdString();
 }
