@@ -1,9 +1,19 @@
 #include "foundation/BezierPathBoolean.h"
 
+#include "platform/NumberFormat.h"
+
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <optional>
+#include <random>
 #include <vector>
 
 using platform::BezierPath;
@@ -11,30 +21,171 @@ using platform::Point;
 
 namespace {
 
-// A closed wavy ring of `segments` curve segments (Catmull-Rom through points
-// on r(θ) = radius + 6·sin(9θ)), centred on `centre`.
-BezierPath wavyPath(Point centre, double radius, int segments)
+// A closed Catmull-Rom path through the points, one curve segment each.
+void appendSmoothContour(BezierPath& p, const std::vector<Point>& points)
 {
-    std::vector<Point> points;
-    points.reserve(size_t(segments));
-    for (int i = 0; i < segments; ++i) {
-        const double a = 2 * M_PI * i / segments;
-        const double r = radius + 6 * std::sin(9 * a);
-        points.push_back(Point{centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
-    }
-    auto at = [&](int i) { return points[size_t((i + segments) % segments)]; };
-    BezierPath p;
+    const int n = int(points.size());
+    auto at = [&](int i) { return points[size_t((i % n + n) % n)]; };
     p.moveToPoint(at(0));
-    for (int i = 0; i < segments; ++i) {
+    for (int i = 0; i < n; ++i) {
         const Point p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
         p.curveToPoint(p2, Point{p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6},
                        Point{p2.x - (p3.x - p1.x) / 6, p2.y - (p3.y - p1.y) / 6});
     }
     p.closePath();
+}
+
+// `segments` points on r(θ) around the centre, θ running over `turns` turns.
+std::vector<Point> polarPoints(Point centre, int segments, double turns, const std::function<double(double)>& r)
+{
+    std::vector<Point> points;
+    points.reserve(size_t(segments));
+    for (int i = 0; i < segments; ++i) {
+        const double a = 2 * M_PI * turns * i / segments, radius = r(a);
+        points.push_back(Point{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+    }
+    return points;
+}
+
+// A closed wavy ring of `segments` curves: r(θ) = radius + 6·sin(9θ).
+BezierPath wavyPath(Point centre, double radius, int segments)
+{
+    BezierPath p;
+    appendSmoothContour(p, polarPoints(centre, segments, 1, [&](double a) { return radius + 6 * std::sin(9 * a); }));
     return p;
 }
 
+// The inputs each operation is measured on, `curves` curve segments each.
+enum class Inputs { Random, SelfCrossing, Nested, Identical };
+
+std::pair<BezierPath, BezierPath> inputsFor(Inputs kind, int curves)
+{
+    switch (kind) {
+    case Inputs::Random: {
+        // Star-shaped outlines whose radius wanders at random from point to
+        // point (a random walk between 60 and 100).
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> step(-4, 4);
+        auto make = [&](Point centre) {
+            std::vector<double> radii(static_cast<size_t>(curves));
+            double r = 80;
+            for (double& each : radii)
+                each = r = std::clamp(r + step(random), 60.0, 100.0);
+            BezierPath p;
+            int i = 0;
+            appendSmoothContour(p, polarPoints(centre, curves, 1, [&](double) { return radii[size_t(i++)]; }));
+            return p;
+        };
+        BezierPath a = make({0, 0});
+        return {a, make({50, 20})};
+    }
+    case Inputs::SelfCrossing: {
+        // Each path winds twice round its centre with a radius that differs
+        // between the turns, so it crosses itself.
+        auto make = [&](Point centre) {
+            BezierPath p;
+            appendSmoothContour(p, polarPoints(centre, curves, 2, [](double a) {
+                return 80 + 25 * std::sin(1.5 * a) + 4 * std::sin(17 * a);
+            }));
+            return p;
+        };
+        return {make({0, 0}), make({45, 15})};
+    }
+    case Inputs::Nested: {
+        // Ten wavy rings inside one another (holes and islands by parity).
+        auto make = [&](Point centre) {
+            BezierPath p;
+            const int rings = 10;
+            for (int k = 0; k < rings; ++k)
+                appendSmoothContour(p, polarPoints(centre, curves / rings, 1, [&](double a) {
+                    return 12.0 * (k + 1) + 3 * std::sin(7 * a + k);
+                }));
+            return p;
+        };
+        return {make({0, 0}), make({17, 9})};
+    }
+    case Inputs::Identical:
+        break;
+    }
+    const BezierPath a = wavyPath({0, 0}, 100, curves);
+    return {a, wavyPath({0, 0}, 100, curves)};
+}
+
+// The flatness the operation flattens its inputs at, in their own units.
+constexpr double kPolygonFlatness = 0.001;
+
+// The curves and lines of a result, as counters.
+void countElements(benchmark::State& state, const std::optional<BezierPath>& result)
+{
+    int curves = 0, lines = 0;
+    if (result)
+        for (const platform::PathElement& e : result->elements()) {
+            curves += e.type == platform::PathElementType::CurveTo;
+            lines += e.type == platform::PathElementType::LineTo;
+        }
+    state.counters["curves"] = curves;
+    state.counters["lines"] = lines;
+}
+
+const char* const kInputNames[] = {"random", "self-crossing", "nested", "identical"};
+const char* const kOperationNames[] = {"union", "intersection", "difference"};
+
+// With DRAWLUME_BOOLEAN_POLYGONS set to a folder, the inputs are also written
+// there as the polygons the clipper is given (one contour a line, "x y"
+// pairs), for comparing with another polygon library on the same vertices.
+void writePolygons(Inputs kind, int curves, const BezierPath& a, const BezierPath& b)
+{
+    const char* folder = std::getenv("DRAWLUME_BOOLEAN_POLYGONS");
+    if (!folder || !*folder)
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    const BezierPath* paths[] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<foundation::GPCPolygon> polygon =
+            foundation::gpcPolygonWithFlatness(*paths[i], kPolygonFlatness);
+        QFile file(QStringLiteral("%1/%2-%3-%4.txt")
+                       .arg(QString::fromLocal8Bit(folder), QString::fromLatin1(kInputNames[int(kind)]))
+                       .arg(curves)
+                       .arg(i == 0 ? QLatin1Char('a') : QLatin1Char('b')));
+        if (!polygon || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            continue;
+        for (const std::vector<Point>& contour : polygon->contours) {
+            QString line;
+            for (const Point& p : contour)
+                line += platform::formatRoundTrip(p.x) + QLatin1Char(' ') + platform::formatRoundTrip(p.y) + QLatin1Char(' ');
+            file.write(line.trimmed().toUtf8() + '\n');
+        }
+    }
+}
+
 } // namespace
+
+// Union, intersection and difference of two paths of 100 or 1,000 curves:
+// random star shapes, paths that cross themselves, nested rings, and two
+// identical paths. Counters: the curves and lines that came back.
+static void BM_BooleanOperation(benchmark::State& state)
+{
+    const Inputs kind = Inputs(state.range(0));
+    const int curves = int(state.range(1));
+    const int operation = int(state.range(2));
+    const auto [a, b] = inputsFor(kind, curves);
+    if (operation == 0)
+        writePolygons(kind, curves, a, b);
+    std::optional<BezierPath> result;
+    for (auto _ : state) {
+        result = foundation::bezierPathByApplyingOperation(a, operation, b);
+        benchmark::DoNotOptimize(result);
+    }
+    countElements(state, result);
+    state.SetLabel(std::string(kInputNames[int(kind)]) + " " + kOperationNames[operation]);
+}
+BENCHMARK(BM_BooleanOperation)
+    ->ArgsProduct({{int(Inputs::Random), int(Inputs::SelfCrossing), int(Inputs::Nested), int(Inputs::Identical)},
+                   {100, 1000},
+                   {foundation::DLBooleanOperationUnion, foundation::DLBooleanOperationIntersection,
+                    foundation::DLBooleanOperationDifference}})
+    ->ArgNames({"inputs", "curves", "operation"})
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_UnionOfTwo1000SegmentPaths(benchmark::State& state)
 {
@@ -46,13 +197,6 @@ static void BM_UnionOfTwo1000SegmentPaths(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     }
     // What came back: the curves restored and the lines left.
-    int curves = 0, lines = 0;
-    if (result)
-        for (const platform::PathElement& e : result->elements()) {
-            curves += e.type == platform::PathElementType::CurveTo;
-            lines += e.type == platform::PathElementType::LineTo;
-        }
-    state.counters["curves"] = curves;
-    state.counters["lines"] = lines;
+    countElements(state, result);
 }
 BENCHMARK(BM_UnionOfTwo1000SegmentPaths)->Unit(benchmark::kMillisecond);

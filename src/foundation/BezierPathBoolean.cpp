@@ -6,7 +6,10 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <QStringList>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -374,6 +377,37 @@ bool boundsOverlap(const BezierPath& path, const BezierPath& other)
     return path.bounds().intersects(other.bounds());
 }
 
+// True when both paths are made of the same curve and line segments, each
+// taken either way round, in any order and grouping: read even-odd, as every
+// input is, they then cover the same area with coincident edges (the same
+// outline run the other way or from another start point, for example).
+// Coordinates are compared on a fine grid, so what a transform left a few
+// units in the last place apart still counts as the same.
+bool sameOutlines(const BezierPath& path, const BezierPath& other)
+{
+    using Key = std::array<double, 8>;
+    const auto keys = [](const BezierPath& p) {
+        std::vector<Key> out;
+        const std::vector<Point> none;
+        for (const DLCurveSegment& s : cutPath(p, PointIndex(none))) {
+            if (DLPointNearlyEqual(s.start, s.end) && DLPointNearlyEqual(s.start, s.control1) &&
+                DLPointNearlyEqual(s.start, s.control2))
+                continue;  // a close onto the start point adds nothing
+            const auto snap = [](double v) { return std::round(v * 1e6) / 1e6; };
+            const Key forward{snap(s.start.x), snap(s.start.y), snap(s.control1.x), snap(s.control1.y),
+                              snap(s.control2.x), snap(s.control2.y), snap(s.end.x), snap(s.end.y)};
+            const Key backward{forward[6], forward[7], forward[4], forward[5],
+                               forward[2], forward[3], forward[0], forward[1]};
+            out.push_back(std::min(forward, backward));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    if (path.elementCount() > 4 * other.elementCount() + 8 || other.elementCount() > 4 * path.elementCount() + 8)
+        return false;
+    return keys(path) == keys(other);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the operation
@@ -421,10 +455,10 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     std::optional<BezierPath> trivial;
     if (isTrivialCaseOfBooleanOperation(path, operation, other, &trivial))
         return trivial;
-    // Identical inputs coincide edge for edge: union and intersection are the
+    // Inputs that coincide edge for edge: union and intersection are the
     // input itself, read even-odd as every input is, with its curves; the
     // difference is empty.
-    if (path == other) {
+    if (path == other || sameOutlines(path, other)) {
         BezierPath same = operation == DLBooleanOperationDifference ? BezierPath() : path;
         same.setWindingRule(platform::WindingRule::EvenOdd);
         return same;
@@ -451,25 +485,21 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const std::vector<Point> cutsB = concatenated({&pointsB, &crossings});
     std::vector<DLCurveSegment> segments = cutPath(a, PointIndex(cutsA));
     const std::vector<DLCurveSegment> segmentsB = cutPath(b, PointIndex(cutsB));
-    const BezierPath a2 = bezierPathByGPCFlatteningPath(bezierPathFromSegments(segments));
-    const BezierPath b2 = bezierPathByGPCFlatteningPath(bezierPathFromSegments(segmentsB));
+    // The cut outlines as the clipper's polygons, clipped straight away: the
+    // trivial cases are behind us (the inputs overlap), so no test for an
+    // overlap (a clip of its own) comes first.
+    const std::optional<GPCPolygon> polygonA = gpcPolygon(bezierPathFromSegments(segments));
+    const std::optional<GPCPolygon> polygonB = gpcPolygon(bezierPathFromSegments(segmentsB));
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
-
-    std::optional<BezierPath> clipped;
-    switch (operation) {
-    case DLBooleanOperationUnion:
-        clipped = pathFromUnionWithPath(a2, b2);
-        break;
-    case DLBooleanOperationIntersection:
-        clipped = pathFromIntersectionWithPath(a2, b2);
-        break;
-    default:
-        clipped = pathFromDifferenceWithPath(a2, b2);
-        break;
-    }
+    if (!polygonA || !polygonB)
+        return std::nullopt;
+    const GPCOperation clipOperation = operation == DLBooleanOperationUnion ? GPCOperation::Union
+        : operation == DLBooleanOperationIntersection                     ? GPCOperation::Intersection
+                                                                          : GPCOperation::Difference;
+    const std::optional<GPCPolygon> clipped = clipPolygons(*polygonA, *polygonB, clipOperation);
     if (!clipped)
         return std::nullopt;
-    BezierPath result = bezierPathByUnflatteningPathUsingPointsOfInterest(clipped->bezierPathByFlatteningPath(),
+    BezierPath result = bezierPathByUnflatteningPathUsingPointsOfInterest(bezierPathWithGPCPolygon(*clipped),
                                                                          pointsOfInterest, segments);
     result.transformUsingAffineTransform(scale.inverted());
     return result;
@@ -592,11 +622,13 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
         if (!strays++)
             firstStray = &s;
     }
+    // What went astray, said in one line once the operation is done.
+    QStringList report;
     if (strays)
-        platform::logLine(QStringLiteral("Segment not in points of interest! %1 of %2 segments; the first: %3     %4")
-                              .arg(strays)
-                              .arg(segments.size())
-                              .arg(pointText(firstStray->start), pointText(firstStray->end)));
+        report << QStringLiteral("Segment not in points of interest! %1 of %2 segments; the first: %3     %4")
+                      .arg(strays)
+                      .arg(segments.size())
+                      .arg(pointText(firstStray->start), pointText(firstStray->end));
 
     // The vertices: the result's points that stand for a point of interest.
     const std::vector<Point> onCurve = allPathPoints(flatPath);
@@ -642,9 +674,11 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
         result.closePath();
     }
     if (unmatched)
-        platform::logLine(QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: %1   end: %2 (%3 runs kept straight)")
-                              .arg(pointText(firstUnmatched.first), pointText(firstUnmatched.second))
-                              .arg(unmatched));
+        report << QStringLiteral("DID NOT FIND ANY MATCHING SEGMENTS! start: %1   end: %2 (%3 runs kept straight)")
+                      .arg(pointText(firstUnmatched.first), pointText(firstUnmatched.second))
+                      .arg(unmatched);
+    if (!report.isEmpty())
+        platform::logLine(report.join(QStringLiteral("; ")));
     return result;
 }
 

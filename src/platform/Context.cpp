@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 BlendMode blendModeFromInt(qint64 value)
@@ -202,26 +206,40 @@ void boxesForGauss(double sigma, int boxes[3])
         boxes[i] = i < m ? wl : wu;
 }
 
-// One box pass of radius r along a row; outside the row counts as
-// transparent. O(n) whatever the radius.
-void boxBlurRow(const float* in, float* out, int n, int r)
+// One box pass of radius r along each of `Rows` rows of width w (stored one
+// after the other); outside a row counts as transparent. O(w) per row
+// whatever the radius; the rows run side by side, so their running sums do
+// not wait on one another.
+template <int Rows>
+void boxBlurRows(const float* in, float* out, int w, int r)
 {
-    if (r <= 0) {
-        std::copy(in, in + n, out);
-        return;
-    }
     const float scale = 1.0f / float(2 * r + 1);
-    double acc = 0;
-    for (int i = 0; i <= std::min(r, n - 1); ++i)
-        acc += in[i];
-    for (int i = 0; i < n; ++i) {
-        out[i] = float(acc * scale);
-        const int add = i + r + 1, sub = i - r;
-        if (add < n)
-            acc += in[add];
-        if (sub >= 0)
-            acc -= in[sub];
+    float acc[Rows];
+    for (int k = 0; k < Rows; ++k) {
+        acc[k] = 0;
+        for (int i = 0; i <= std::min(r, w - 1); ++i)
+            acc[k] += in[size_t(k) * w + i];
     }
+    // Where the window only enters the row, where it moves along, and where
+    // it only leaves.
+    const int a = std::min(r, w), b = std::max(a, w - r - 1);
+    for (int i = 0; i < a; ++i)
+        for (int k = 0; k < Rows; ++k) {
+            out[size_t(k) * w + i] = acc[k] * scale;
+            if (i + r + 1 < w)
+                acc[k] += in[size_t(k) * w + i + r + 1];
+        }
+    for (int i = a; i < b; ++i)
+        for (int k = 0; k < Rows; ++k) {
+            const float* row = in + size_t(k) * w;
+            out[size_t(k) * w + i] = acc[k] * scale;
+            acc[k] += row[i + r + 1] - row[i - r];
+        }
+    for (int i = b; i < w; ++i)
+        for (int k = 0; k < Rows; ++k) {
+            out[size_t(k) * w + i] = acc[k] * scale;
+            acc[k] -= in[size_t(k) * w + i - r];
+        }
 }
 
 // One box pass of radius r down every column at once: a running sum per
@@ -237,26 +255,37 @@ void boxBlurColumns(const float* in, int w, int h, int r, float* acc, RowSink&& 
         for (int x = 0; x < w; ++x)
             acc[x] += row[x];
     }
+    float* __restrict sums = acc;
     for (int y = 0; y < h; ++y) {
         sink(y, acc, scale);
-        if (y + r + 1 < h) {
-            const float* row = in + size_t(y + r + 1) * w;
+        const bool adds = y + r + 1 < h, subtracts = y - r >= 0;
+        const float* __restrict added = adds ? in + size_t(y + r + 1) * w : nullptr;
+        const float* __restrict removed = subtracts ? in + size_t(y - r) * w : nullptr;
+        if (adds && subtracts) {
             for (int x = 0; x < w; ++x)
-                acc[x] += row[x];
-        }
-        if (y - r >= 0) {
-            const float* row = in + size_t(y - r) * w;
+                sums[x] += added[x] - removed[x];
+        } else if (adds) {
             for (int x = 0; x < w; ++x)
-                acc[x] -= row[x];
+                sums[x] += added[x];
+        } else if (subtracts) {
+            for (int x = 0; x < w; ++x)
+                sums[x] -= removed[x];
         }
     }
 }
 
 // Planes reused by every shadow drawn on this thread, so a shadowed draw
 // allocates nothing once the planes are large enough.
+constexpr int kRowBlock = 8;
+
 struct BlurScratch {
-    std::vector<float> plane, other, row, row2;
+    std::vector<float> plane, other, row;
     std::vector<unsigned char> content, mask;  // surface memory on image targets
+    std::vector<unsigned char> placed;         // the mask resampled to device pixels
+    std::vector<uint16_t> resampledRows, zeroRow;
+    std::vector<int> columns;
+    std::vector<uint16_t> columnWeights;
+    std::vector<uint32_t> columnSums;
 };
 
 BlurScratch& blurScratch()
@@ -265,22 +294,27 @@ BlurScratch& blurScratch()
     return scratch;
 }
 
-// Gaussian blur of the alpha of ARGB32 pixels (w × h, rows `stride` bytes
-// apart) by three box passes each way, into 8-bit values scaled by `gain`
-// (rows `outStride` apart); the cost does not depend on the radius.
-void blurAlpha(const unsigned char* data, int stride, unsigned char* out, int outStride, int w, int h, double sigma,
-               float gain)
+// Gaussian blur of a w × h coverage plane by three box passes each way,
+// into 8-bit values scaled by `gain` (rows `outStride` apart); the cost does
+// not depend on the radius. loadRow(y, line) writes row y's coverage (0 to 1)
+// into line.
+template <class LoadRow>
+void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int h, double sigma, float gain)
 {
     if (w <= 0 || h <= 0)
         return;
-    const auto toByte = [gain](float v) { return (unsigned char)(std::clamp(v, 0.0f, 1.0f) * gain + 0.5f); };
-    const auto alphaRow = [&](int y) { return reinterpret_cast<const uint32_t*>(data + size_t(y) * stride); };
+    // min/max rather than clamp, so that the conversions vectorise.
+    const auto toByte = [gain](float v) {
+        return (unsigned char)(int(std::min(std::max(v, 0.0f), 1.0f) * gain + 0.5f));
+    };
+    BlurScratch& s = blurScratch();
     if (sigma < 0.2) {
+        s.row.resize(size_t(w));
         for (int y = 0; y < h; ++y) {
-            const uint32_t* in = alphaRow(y);
+            loadRow(y, s.row.data());
             unsigned char* o = out + size_t(y) * outStride;
             for (int x = 0; x < w; ++x)
-                o[x] = toByte(float(in[x] >> 24) * (1.0f / 255.0f));
+                o[x] = toByte(s.row[size_t(x)]);
         }
         return;
     }
@@ -289,20 +323,30 @@ void blurAlpha(const unsigned char* data, int stride, unsigned char* out, int ou
     int r[3];
     for (int i = 0; i < 3; ++i)
         r[i] = (boxes[i] - 1) / 2;
-    BlurScratch& s = blurScratch();
     s.plane.resize(size_t(w) * h);
     s.other.resize(size_t(w) * h);
-    s.row.resize(size_t(w));
-    s.row2.resize(size_t(w));
-    // The three passes along each row while the row is in cache.
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* in = alphaRow(y);
-        float* line = s.plane.data() + size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            line[x] = float(in[x] >> 24) * (1.0f / 255.0f);
-        boxBlurRow(line, s.row.data(), w, r[0]);
-        boxBlurRow(s.row.data(), s.row2.data(), w, r[1]);
-        boxBlurRow(s.row2.data(), line, w, r[2]);
+    s.row.resize(size_t(w) * kRowBlock);
+    // The passes along the rows, a block of rows at a time while the block
+    // is in cache; passes of radius 0 change nothing and are left out.
+    for (int y0 = 0; y0 < h; y0 += kRowBlock) {
+        const int rows = std::min(kRowBlock, h - y0);
+        float* block = s.plane.data() + size_t(y0) * w;
+        for (int k = 0; k < rows; ++k)
+            loadRow(y0 + k, block + size_t(k) * w);
+        float* from = block;
+        float* to = s.row.data();
+        for (int i = 0; i < 3; ++i) {
+            if (r[i] <= 0)
+                continue;
+            if (rows == kRowBlock)
+                boxBlurRows<kRowBlock>(from, to, w, r[i]);
+            else
+                for (int k = 0; k < rows; ++k)
+                    boxBlurRows<1>(from + size_t(k) * w, to + size_t(k) * w, w, r[i]);
+            std::swap(from, to);
+        }
+        if (from != block)
+            std::copy(from, from + size_t(rows) * w, block);
     }
     // Down the columns: passes of radius 0 change nothing and are left out;
     // the last one writes the bytes.
@@ -313,16 +357,30 @@ void blurAlpha(const unsigned char* data, int stride, unsigned char* out, int ou
     float* current = s.plane.data();
     float* spare = s.other.data();
     for (size_t i = 0; i + 1 < radii.size(); ++i) {
-        boxBlurColumns(current, w, h, radii[i], s.row.data(), [&](int y, const float* sums, float scale) {
-            float* o = spare + size_t(y) * w;
+        boxBlurColumns(current, w, h, radii[i], s.row.data(), [&](int y, const float* __restrict sums, float scale) {
+            float* __restrict o = spare + size_t(y) * w;
             for (int x = 0; x < w; ++x)
                 o[x] = sums[x] * scale;
         });
         std::swap(current, spare);
     }
-    const auto writeBytes = [&](int y, const float* values, float scale) {
-        unsigned char* o = out + size_t(y) * outStride;
-        for (int x = 0; x < w; ++x)
+    const auto writeBytes = [&](int y, const float* __restrict values, float scale) {
+        unsigned char* __restrict o = out + size_t(y) * outStride;
+        int x = 0;
+#ifdef __SSE2__
+        // Sixteen at a time (compilers leave the narrowing to bytes scalar).
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), f = _mm_set1_ps(scale);
+        const __m128 g = _mm_set1_ps(gain), half = _mm_set1_ps(0.5f);
+        const auto quad = [&](int at) {
+            const __m128 v = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(values + at), f), zero), one);
+            return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, g), half));
+        };
+        for (; x + 16 <= w; x += 16) {
+            const __m128i lo = _mm_packs_epi32(quad(x), quad(x + 4)), hi = _mm_packs_epi32(quad(x + 8), quad(x + 12));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < w; ++x)
             o[x] = toByte(values[x] * scale);
     };
     if (radii.empty()) {
@@ -330,6 +388,68 @@ void blurAlpha(const unsigned char* data, int stride, unsigned char* out, int ou
             writeBytes(y, current + size_t(y) * w, 1.0f);
     } else {
         boxBlurColumns(current, w, h, radii.back(), s.row.data(), writeBytes);
+    }
+}
+
+// sums[i] += the alpha of pixels[i], for n premultiplied ARGB pixels (a
+// function of its own, so that the loop vectorises).
+void addAlphas(uint32_t* __restrict sums, const uint32_t* __restrict pixels, int n)
+{
+    for (int i = 0; i < n; ++i)
+        sums[i] += pixels[i] >> 24;
+}
+
+// Bilinear resampling of a w × h mask whose pixel (i, j) covers the device
+// square from (originX + i / density, originY + j / density), at the centres
+// of the device pixels of `o`, into out (rows outStride apart); outside the
+// mask counts as clear. Rows first, then columns, on 8-bit weights: the cost
+// is the output area, vectorisable, whatever the scale.
+void resampleMask(const unsigned char* in, int inStride, int w, int h, double density, double originX,
+                  double originY, const IRect& o, unsigned char* out, int outStride, BlurScratch& s)
+{
+    const auto sampleAt = [&](double device, double origin, int& first) {
+        const double p = (device + 0.5 - origin) * density - 0.5;
+        const double f = std::floor(p);
+        int weight = int(std::lround((p - f) * 256));
+        first = int(std::clamp(f, -2.0, double(std::max(w, h)) + 1));
+        if (weight == 256)
+            ++first, weight = 0;
+        return uint16_t(weight);
+    };
+    s.columns.resize(size_t(o.w));
+    s.columnWeights.resize(size_t(o.w));
+    for (int x = 0; x < o.w; ++x)
+        s.columnWeights[size_t(x)] = sampleAt(o.x + x, originX, s.columns[size_t(x)]);
+    // The source rows the output reaches, resampled along x.
+    int firstRow = 0, lastRow = 0;
+    sampleAt(o.y, originY, firstRow);
+    sampleAt(o.y + o.h - 1, originY, lastRow);
+    firstRow = std::clamp(firstRow, 0, h - 1);
+    lastRow = std::clamp(lastRow + 1, 0, h - 1);
+    const int rows = lastRow - firstRow + 1;
+    s.resampledRows.resize(size_t(rows) * size_t(o.w));
+    s.zeroRow.assign(size_t(o.w), 0);
+    for (int j = 0; j < rows; ++j) {
+        const unsigned char* src = in + size_t(firstRow + j) * inStride;
+        uint16_t* dst = s.resampledRows.data() + size_t(j) * o.w;
+        for (int x = 0; x < o.w; ++x) {
+            const int i = s.columns[size_t(x)];
+            const int a = i >= 0 && i < w ? src[i] : 0, b = i + 1 >= 0 && i + 1 < w ? src[i + 1] : 0;
+            const int f = s.columnWeights[size_t(x)];
+            dst[x] = uint16_t(a * (256 - f) + b * f);
+        }
+    }
+    const auto rowAt = [&](int j) {
+        return j >= firstRow && j <= lastRow ? s.resampledRows.data() + size_t(j - firstRow) * o.w : s.zeroRow.data();
+    };
+    for (int y = 0; y < o.h; ++y) {
+        int j = 0;
+        const uint32_t g = sampleAt(o.y + y, originY, j);
+        const uint16_t* r0 = rowAt(j);
+        const uint16_t* r1 = rowAt(j + 1);
+        unsigned char* dst = out + size_t(y) * outStride;
+        for (int x = 0; x < o.w; ++x)
+            dst[x] = (unsigned char)((uint32_t(r0[x]) * (256 - g) + uint32_t(r1[x]) * g + 32768) >> 16);
     }
 }
 
@@ -667,12 +787,12 @@ void Context::applyStrokeSource(cairo_t* cr) const { setSource(cr, m_state->stro
 // Every drawing call goes through here. draw(cr, alpha) draws the object onto
 // cr under cr's current transform with cr's current operator, its coverage
 // scaled by alpha; run() applies the blend mode, global alpha, shadow and clip.
-void Context::run(const DrawFn& draw)
+void Context::run(const DrawFn& draw, const LayerPixels* layer)
 {
     if (!alive())
         return;
     if (m_state->shadow)
-        runWithShadow(draw);
+        runWithShadow(draw, layer);
     else
         composite(draw);
 }
@@ -772,7 +892,7 @@ void Context::runPlusDarker(const DrawFn& draw)
 //
 // Only the part of the object that can cast into the clip is rendered and
 // blurred, so the cost follows the area the shadow covers.
-void Context::runWithShadow(const DrawFn& draw)
+void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
 {
     const Shadow shadow = *m_state->shadow;
     const IRect clip = deviceClipExtents(m_cr);
@@ -791,17 +911,21 @@ void Context::runWithShadow(const DrawFn& draw)
     cairo_matrix_t ctm;
     cairo_get_matrix(m_cr, &ctm);
     const cairo_antialias_t antialias = m_state->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
-    // The object recorded once in device space, to learn where its ink is.
-    SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
-    {
+    // Where the object's ink is: given, or learnt from a recording of it in
+    // device space.
+    double ix = 0, iy = 0, iw = 0, ih = 0;
+    if (layer) {
+        ix = layer->ink.origin.x, iy = layer->ink.origin.y;
+        iw = layer->ink.size.width, ih = layer->ink.size.height;
+    } else {
+        SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
         cairo_t* rc = cairo_create(recording.get());
         cairo_set_matrix(rc, &ctm);
         cairo_set_antialias(rc, antialias);
         draw(rc, 1.0);
         cairo_destroy(rc);
+        cairo_recording_surface_ink_extents(recording.get(), &ix, &iy, &iw, &ih);
     }
-    double ix = 0, iy = 0, iw = 0, ih = 0;
-    cairo_recording_surface_ink_extents(recording.get(), &ix, &iy, &iw, &ih);
     // Where the shadow can reach the clip (moved back by the offset), and
     // where the blurred content spreads.
     const double x0 = std::max(ix - reach, clip.x - dx - reach), y0 = std::max(iy - reach, clip.y - dy - reach);
@@ -847,40 +971,140 @@ void Context::runWithShadow(const DrawFn& draw)
             std::memset(memory.data(), 0, bytes);
         return SurfacePtr(cairo_image_surface_create_for_data(memory.data(), format, pw, ph, stride));
     };
-    // The object's coverage times its own alpha, rendered in the target's
-    // format (no conversion), its alpha blurred into an 8-bit mask.
-    SurfacePtr content = makeSurface(CAIRO_FORMAT_ARGB32, scratch.content, true);
+    // The object's coverage times its own alpha, its alpha blurred into an
+    // 8-bit mask: read from the layer's own pixels when they are at hand,
+    // otherwise drawn again in the target's format (no conversion).
+    const bool fromLayer = layer && scratchSurfaces && density <= 1;
+    SurfacePtr content = fromLayer ? nullptr : makeSurface(CAIRO_FORMAT_ARGB32, scratch.content, true);
     SurfacePtr mask = makeSurface(CAIRO_FORMAT_A8, scratch.mask, false);
-    if (cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS ||
+    if ((content && cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS) ||
         cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
         return;
-    cairo_surface_set_device_scale(content.get(), density, density);
-    cairo_surface_set_device_offset(content.get(), -u.x * density, -u.y * density);
-    {
+    if (content) {
+        cairo_surface_set_device_scale(content.get(), density, density);
+        cairo_surface_set_device_offset(content.get(), -u.x * density, -u.y * density);
+        // Drawn again rather than replayed: a recording as a source would be
+        // rendered into a fresh image of its own first.
         cairo_t* kc = cairo_create(content.get());
-        cairo_set_source_surface(kc, recording.get(), 0, 0);
-        cairo_paint(kc);
+        cairo_set_matrix(kc, &ctm);
+        cairo_set_antialias(kc, antialias);
+        draw(kc, 1.0);
         cairo_destroy(kc);
+        cairo_surface_flush(content.get());
     }
-    cairo_surface_flush(content.get());
     cairo_surface_flush(mask.get());
     // The mask: blurred coverage, times the global alpha when the shadow is
     // composited on its own (like an object's coverage).
     const bool once = compositesOnce(m_state->blend);
     unsigned char* maskData = cairo_image_surface_get_data(mask.get());
-    const int maskStride = cairo_image_surface_get_stride(mask.get());
-    blurAlpha(cairo_image_surface_get_data(content.get()), cairo_image_surface_get_stride(content.get()), maskData,
-              maskStride, pw, ph, sigma * density, float(once ? 1.0 : m_state->alpha) * 255.0f);
+    int maskStride = cairo_image_surface_get_stride(mask.get());
+    const double sigmaHere = sigma * density;
+    const float gain = float(once ? 1.0 : m_state->alpha) * 255.0f;
+    if (content) {
+        const unsigned char* data = cairo_image_surface_get_data(content.get());
+        const int stride = cairo_image_surface_get_stride(content.get());
+        blurAlpha(
+            [&](int y, float* __restrict line) {
+                const uint32_t* __restrict in = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+                for (int x = 0; x < pw; ++x)
+                    line[x] = float(in[x] >> 24) * (1.0f / 255.0f);
+            },
+            maskData, maskStride, pw, ph, sigmaHere, gain);
+    } else {
+        // Each mask pixel is the mean of n × n device pixels of the layer
+        // (n = 1 at full density); outside the layer is clear.
+        const int n = std::max(1, int(std::lround(1 / density)));
+        const int deviceWidth = pw * n;
+        scratch.columnSums.resize(size_t(deviceWidth));
+        const int from = std::clamp(layer->x - u.x, 0, deviceWidth);
+        const int to = std::clamp(layer->x + layer->width - u.x, 0, deviceWidth);
+        const float scale = 1.0f / (255.0f * float(n) * float(n));
+        blurAlpha(
+            [&](int y, float* __restrict line) {
+                const auto layerRow = [&](int sy) {
+                    return reinterpret_cast<const uint32_t*>(layer->data + size_t(sy) * layer->stride) +
+                        (u.x - layer->x);
+                };
+                if (n == 1) {
+                    const int sy = u.y + y - layer->y;
+                    std::fill(line, line + pw, 0.0f);
+                    if (sy >= 0 && sy < layer->height) {
+                        const uint32_t* __restrict in = layerRow(sy);
+                        for (int x = from; x < to; ++x)
+                            line[x] = float(in[x] >> 24) * scale;
+                    }
+                    return;
+                }
+                uint32_t* __restrict sums = scratch.columnSums.data();
+                std::fill(sums, sums + deviceWidth, 0u);
+                for (int k = 0; k < n; ++k) {
+                    const int sy = u.y + y * n + k - layer->y;
+                    if (sy < 0 || sy >= layer->height)
+                        continue;
+                    addAlphas(sums + from, layerRow(sy) + from, to - from);
+                }
+                for (int x = 0; x < pw; ++x) {
+                    uint32_t sum = 0;
+                    for (int k = 0; k < n; ++k)
+                        sum += sums[size_t(x) * n + k];
+                    line[x] = float(sum) * scale;
+                }
+            },
+            maskData, maskStride, pw, ph, sigmaHere, gain);
+    }
     cairo_surface_mark_dirty(mask.get());
     cairo_surface_set_device_scale(mask.get(), density, density);
     const RGBA sc = shadow.shadowColor()->isPattern() ? RGBA{0, 0, 0, 1} : shadow.shadowColor()->srgbComponents();
-    // Clear and copy change the destination under the mask only: they take
-    // the shadow colour through the mask. Every other mode takes the shadow
-    // as a premultiplied image, written over the content's pixels (cairo's
-    // masked path for the hue, saturation, colour and luminosity modes
-    // strays from their formulas; its image path does not).
+    // Where the mask's first pixel goes in device space.
+    double placeX = u.x + dx, placeY = u.y + dy;
+    // Whole-pixel placement needs no filtering.
+    bool wholePixels = density == 1 && dx == std::floor(dx) && dy == std::floor(dy);
+    if (scratchSurfaces && !wholePixels) {
+        // Resampled here onto the device pixels it can reach within the
+        // clip (cairo's filtered mask and image paths cost several times
+        // the resampling).
+        IRect o;
+        o.x = std::max(clip.x, int(std::floor(placeX)));
+        o.y = std::max(clip.y, int(std::floor(placeY)));
+        o.w = std::min(clip.x + clip.w, int(std::ceil(placeX + u.w))) - o.x;
+        o.h = std::min(clip.y + clip.h, int(std::ceil(placeY + u.h))) - o.y;
+        if (o.empty()) {
+            composite(draw);  // the shadow falls outside the clip
+            return;
+        }
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, o.w);
+        const size_t bytes = size_t(stride) * size_t(o.h);
+        if (scratch.placed.size() < bytes)
+            scratch.placed.resize(bytes);
+        resampleMask(maskData, maskStride, pw, ph, density, placeX, placeY, o, scratch.placed.data(), stride,
+                     scratch);
+        mask = SurfacePtr(
+            cairo_image_surface_create_for_data(scratch.placed.data(), CAIRO_FORMAT_A8, o.w, o.h, stride));
+        if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+            return;
+        maskData = scratch.placed.data();
+        maskStride = stride;
+        placeX = o.x, placeY = o.y;
+        wholePixels = true;
+    }
+    const int maskWidth = cairo_image_surface_get_width(mask.get()), maskHeight = cairo_image_surface_get_height(mask.get());
+    // Placed at whole pixels, the shadow colour goes through the mask, except
+    // for the hue, saturation, colour and luminosity modes (cairo's masked
+    // path for them strays from their formulas; its image path does not).
+    // Clear and copy change the destination under the mask only, so they
+    // always take the mask. Otherwise the shadow is a premultiplied image,
+    // written over the content's pixels (a filtered mask is far slower).
     SurfacePtr shade;
-    if (m_state->blend != BlendMode::Clear && m_state->blend != BlendMode::Copy) {
+    const BlendMode blend = m_state->blend;
+    const bool hsl = blend == BlendMode::Hue || blend == BlendMode::Saturation || blend == BlendMode::Color ||
+        blend == BlendMode::Luminosity;
+    if (blend != BlendMode::Clear && blend != BlendMode::Copy && (hsl || !wholePixels)) {
+        // Over the content's pixels when the mask has their size.
+        if (!content || maskWidth != pw || maskHeight != ph)
+            content = SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, maskWidth, maskHeight));
+        if (cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS)
+            return;
+        cairo_surface_flush(content.get());
         unsigned char* data = cairo_image_surface_get_data(content.get());
         const int stride = cairo_image_surface_get_stride(content.get());
         // The premultiplied shadow pixel for each coverage value.
@@ -891,24 +1115,22 @@ void Context::runWithShadow(const DrawFn& draw)
         for (int c = 0; c < 256; ++c)
             pixelFor[c] = (uint32_t(std::lround(pa * c)) << 24) | (uint32_t(std::lround(pr * c)) << 16) |
                           (uint32_t(std::lround(pg * c)) << 8) | uint32_t(std::lround(pb * c));
-        for (int y = 0; y < ph; ++y) {
+        for (int y = 0; y < maskHeight; ++y) {
             const unsigned char* m = maskData + size_t(y) * maskStride;
             uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-            for (int x = 0; x < pw; ++x)
+            for (int x = 0; x < maskWidth; ++x)
                 row[x] = pixelFor[m[x]];
         }
         cairo_surface_mark_dirty(content.get());
         cairo_surface_set_device_offset(content.get(), 0, 0);
         shade = std::move(content);
     }
-    // Whole-pixel placement needs no filtering.
-    const bool wholePixels = density == 1 && dx == std::floor(dx) && dy == std::floor(dy);
     const auto paintShadow = [&](cairo_t* cr, double) {
         cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(shade ? shade.get() : mask.get());
         cairo_matrix_t m;
-        cairo_matrix_init_translate(&m, -(u.x + dx), -(u.y + dy));
+        cairo_matrix_init_translate(&m, -placeX, -placeY);
         cairo_pattern_set_matrix(pattern, &m);
         cairo_pattern_set_filter(pattern, wholePixels ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
         if (shade) {
@@ -1318,6 +1540,84 @@ void Context::drawText(const TextLayout& layout, Point origin, bool flipped)
     });
 }
 
+// A transparency layer's pixels as its shadow reads them, when the content
+// is an image placed at whole device pixels; the box of its pixels that are
+// not clear is found here. Read from the pixels themselves: a recording of a
+// paint of the layer would hold a snapshot of it, copied in full once the
+// layer is released. The scan costs the clear area plus a few pixels a row.
+std::optional<Context::LayerPixels> Context::layerPixels(cairo_t* cr, cairo_pattern_t* content)
+{
+    cairo_surface_t* surface = nullptr;
+    if (cairo_pattern_get_surface(content, &surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return std::nullopt;
+    double sx = 1, sy = 1, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(surface, &sx, &sy);
+    if (sx != 1 || sy != 1)
+        return std::nullopt;
+    cairo_surface_get_device_offset(surface, &ox, &oy);
+    // Pixels to pattern space (the surface's device offset), to user space
+    // (the pattern's matrix), to device space (the current transform): a
+    // whole-pixel move or nothing.
+    cairo_matrix_t toUser;
+    cairo_pattern_get_matrix(content, &toUser);
+    if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS)
+        return std::nullopt;
+    const auto toDevice = [&](double x, double y) {
+        x -= ox, y -= oy;
+        cairo_matrix_transform_point(&toUser, &x, &y);
+        cairo_user_to_device(cr, &x, &y);
+        return Point{x, y};
+    };
+    const Point origin = toDevice(0, 0), right = toDevice(1, 0), down = toDevice(0, 1);
+    constexpr double kLimit = 1 << 24;
+    if (!(std::fabs(origin.x) < kLimit && std::fabs(origin.y) < kLimit) || origin.x != std::round(origin.x) ||
+        origin.y != std::round(origin.y) || right.x != origin.x + 1 || right.y != origin.y ||
+        down.x != origin.x || down.y != origin.y + 1)
+        return std::nullopt;
+    cairo_surface_flush(surface);
+    Context::LayerPixels layer;
+    layer.data = cairo_image_surface_get_data(surface);
+    layer.stride = cairo_image_surface_get_stride(surface);
+    layer.width = cairo_image_surface_get_width(surface);
+    layer.height = cairo_image_surface_get_height(surface);
+    layer.x = int(origin.x);
+    layer.y = int(origin.y);
+    if (!layer.data)
+        return std::nullopt;
+    const int w = layer.width, h = layer.height;
+    // Premultiplied: a clear pixel is all zero.
+    const auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(layer.data + size_t(y) * layer.stride); };
+    const auto rowIsClear = [&](int y) {
+        const uint32_t* r = row(y);
+        return std::all_of(r, r + w, [](uint32_t p) { return p == 0; });
+    };
+    int top = 0, bottom = h - 1;
+    while (top < h && rowIsClear(top))
+        ++top;
+    if (top == h)
+        return layer;  // nothing drawn: an empty ink box
+    while (rowIsClear(bottom))
+        --bottom;
+    int left = w, rightX = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const uint32_t* r = row(y);
+        for (int x = 0; x < left; ++x)
+            if (r[x]) {
+                left = x;
+                break;
+            }
+        for (int x = w - 1; x > rightX; --x)
+            if (r[x]) {
+                rightX = x;
+                break;
+            }
+    }
+    layer.ink = Rect(layer.x + left, layer.y + top, rightX + 1 - left, bottom + 1 - top);
+    return layer;
+}
+
 // ---- transparency layers ---------------------------------------------------------
 
 void Context::beginTransparencyLayer()
@@ -1373,10 +1673,13 @@ void Context::endLayerEntry()
     m_stack.pop_back();
     // Composited with the alpha, blend mode, shadow and clip of the moment
     // the layer began.
-    run([&](cairo_t* cr, double alpha) {
-        cairo_set_source(cr, content);
-        cairo_paint_with_alpha(cr, alpha);
-    });
+    const std::optional<LayerPixels> pixels = m_state->shadow ? layerPixels(m_cr, content) : std::nullopt;
+    run(
+        [&](cairo_t* cr, double alpha) {
+            cairo_set_source(cr, content);
+            cairo_paint_with_alpha(cr, alpha);
+        },
+        pixels ? &*pixels : nullptr);
     cairo_pattern_destroy(content);
 }
 

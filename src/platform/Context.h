@@ -47,6 +47,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace platform {
 
@@ -218,9 +219,18 @@ private:
     using DrawFn = std::function<void(cairo_t* cr, double alpha)>;
     void applyFillSource(cairo_t* cr) const;
     void applyStrokeSource(cairo_t* cr) const;
-    void run(const DrawFn& draw);
+    // The premultiplied ARGB pixels of a transparency layer being composited,
+    // pixel (0, 0) at device pixel (x, y), and the device box of those that
+    // are not clear: its shadow reads them rather than drawing the layer again.
+    struct LayerPixels {
+        const unsigned char* data = nullptr;
+        int stride = 0, width = 0, height = 0, x = 0, y = 0;
+        Rect ink;
+    };
+    static std::optional<LayerPixels> layerPixels(cairo_t* cr, cairo_pattern_t* content);
+    void run(const DrawFn& draw, const LayerPixels* layer = nullptr);
     void composite(const DrawFn& draw);
-    void runWithShadow(const DrawFn& draw);
+    void runWithShadow(const DrawFn& draw, const LayerPixels* layer);
     void runPlusDarker(const DrawFn& draw);
     void endLayerEntry();
     void setSource(cairo_t* cr, const Color& color) const;

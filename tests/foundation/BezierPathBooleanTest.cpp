@@ -102,6 +102,42 @@ BezierPath ring(Point centre, double outer, double inner)
     return p;
 }
 
+// A smooth closed path through points at angle a and radius r(a).
+BezierPath smoothPolar(Point centre, int points, double turns, const std::function<double(double)>& r)
+{
+    std::vector<Point> p;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * turns * i / points, radius = r(a);
+        p.push_back(Point{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+    }
+    const auto at = [&](int i) { return p[size_t((i % points + points) % points)]; };
+    BezierPath path;
+    path.moveToPoint(at(0));
+    for (int i = 0; i < points; ++i) {
+        const Point p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+        path.curveToPoint(p2, Point{p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6},
+                          Point{p2.x - (p3.x - p1.x) / 6, p2.y - (p3.y - p1.y) / 6});
+    }
+    path.closePath();
+    return path;
+}
+
+// Twice round the centre with a radius that differs between the turns: the
+// path crosses itself.
+BezierPath twiceRound(Point centre)
+{
+    return smoothPolar(centre, 48, 2, [](double a) { return 60 + 20 * std::sin(1.5 * a); });
+}
+
+// Four wavy rings inside one another: holes and islands by parity.
+BezierPath nestedRings(Point centre)
+{
+    BezierPath path;
+    for (int k = 0; k < 4; ++k)
+        path.appendBezierPath(smoothPolar(centre, 12, 1, [k](double a) { return 15.0 * (k + 1) + 2 * std::sin(5 * a); }));
+    return path;
+}
+
 BezierPath triangle(Point a, Point b, Point c)
 {
     return pathtest::chain({a, b, c}, true);
@@ -134,6 +170,8 @@ TEST(BezierPathBoolean, AreasMatchAnIndependentComputation)
          bezierPathWithCircleAtCenter({10, 0}, 50)},
         {"far from the origin", bezierPathWithCircleAtCenter({1e5, 1e5}, 50),
          bezierPathWithCircleAtCenter({1e5 + 30, 1e5 + 20}, 40)},
+        {"paths that cross themselves", twiceRound({0, 0}), twiceRound({30, 10})},
+        {"nested rings", nestedRings({0, 0}), nestedRings({11, 6})},
     };
     for (const Case& c : cases) {
         for (int op = 0; op < 3; ++op) {
@@ -507,9 +545,44 @@ TEST(BezierPathBoolean, IdenticalInputsGiveTheInputBackWithItsCurves)
     }
 }
 
+// Edges that coincide without the paths being equal (the same outline run
+// the other way, or starting elsewhere) are handled as coincident: the curves
+// come back, and the areas are those of the operation.
+TEST(BezierPathBoolean, CoincidentOutlinesKeepTheirCurves)
+{
+    const BezierPath circle = bezierPathWithCircleAtCenter({10, 20}, 40);
+    BezierPath rotated = circle;
+    // A quarter turn about the centre: the same circle, its points moved on.
+    rotated.transformUsingAffineTransform(AffineTransform::concat(
+        AffineTransform::concat(AffineTransform::translation(-10, -20), AffineTransform::rotationByRadians(M_PI / 2)),
+        AffineTransform::translation(10, 20)));
+    const struct {
+        const char* what;
+        BezierPath other;
+    } cases[] = {
+        {"run the other way", circle.bezierPathByReversingPath()},
+        {"starting a quarter turn on", rotated},
+    };
+    for (const auto& c : cases) {
+        for (int op = 0; op < 3; ++op) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << kOperationNames[op]);
+            const std::optional<BezierPath> result = bezierPathByApplyingOperation(circle, op, c.other);
+            const double expected = areaOfOperation(circle, &c.other, kOperations[op]);
+            if (op == DLBooleanOperationDifference) {
+                EXPECT_TRUE(!result || areaOf(*result) < 0.005 * areaOf(circle));
+                continue;
+            }
+            ASSERT_TRUE(result.has_value());
+            EXPECT_NEAR(areaOf(*result), expected, 0.005 * expected);
+            EXPECT_GE(countOf(*result, PathElementType::CurveTo), 4);
+            EXPECT_EQ(countOf(*result, PathElementType::LineTo), 0);
+        }
+    }
+}
+
 // An operation writes at most one line per kind of trouble, however many
 // segments are involved.
-TEST(BezierPathBoolean, AnOperationLogsAtMostALineOfEachKind)
+TEST(BezierPathBoolean, AnOperationLogsAtMostOneLine)
 {
     BezierPath many;
     BezierPath others;
@@ -520,5 +593,5 @@ TEST(BezierPathBoolean, AnOperationLogsAtMostALineOfEachKind)
     testsupport::LogCapture log;
     for (int op = 0; op < 3; ++op)
         ASSERT_TRUE(bezierPathByApplyingOperation(many, op, others).has_value());
-    EXPECT_LE(log.lines.size(), 6) << log.lines.join(QLatin1Char('\n')).left(2000).toStdString();
+    EXPECT_LE(log.lines.size(), 3) << log.lines.join(QLatin1Char('\n')).left(2000).toStdString();
 }

@@ -570,6 +570,63 @@ TEST(ContextLayers, UnboundedAndBoundedWithShadow)
     EXPECT_LT(b.pixelRGBA8(113, 30).r, 250);
 }
 
+// A layer's shadow is made from the layer's own pixels (averaged down for
+// wide blurs); it must match the shadow of the same content drawn directly,
+// for small and wide blurs, whole and fractional offsets, and under a
+// transform that does not keep the layer on whole pixels (drawn again then).
+TEST(ContextLayers, ShadowMatchesTheSameContentDrawnDirectly)
+{
+    struct Case {
+        double blur;
+        Size offset;
+        double scale;  // of the transform the layer is drawn under
+    };
+    const Case cases[] = {
+        {2, {6, -6}, 1},       {5, {6, -6}, 1},    {20, {2.5, -3.25}, 1}, {100, {6, -6}, 1},
+        {100, {-7.5, 4.5}, 1}, {300, {0, 0}, 1},   {8, {3, -3}, 1.3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "blur " << k.blur << " offset " << k.offset.width << ", "
+                                        << k.offset.height << " scale " << k.scale);
+        const auto scene = [&](bool inLayer) {
+            return render(160, 120, [&](Context& c) {
+                c.setFillColor(rgb(1, 1, 1));
+                c.fillRect(Rect(0, 0, 160, 120));
+                c.scaleCTM(k.scale, k.scale);
+                c.setShadow(k.offset, k.blur, rgb(0.1, 0, 0.3, 0.8));
+                if (inLayer)
+                    c.beginTransparencyLayer();
+                c.setFillColor(rgb(0.2, 0.6, 0.9));
+                c.fillRect(Rect(40, 30, 60, 40));
+                if (inLayer)
+                    c.endTransparencyLayer();
+            });
+        };
+        const Bitmap direct = scene(false), layered = scene(true);
+        int worst = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const auto p = direct.pixelRGBA8(x, y), q = layered.pixelRGBA8(x, y);
+                worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            }
+        EXPECT_LE(worst, 3);
+    }
+
+    // A layer with nothing in it, or only outside the bitmap, casts nothing.
+    for (const Rect& where : {Rect(0, 0, 0, 0), Rect(500, 500, 20, 20)}) {
+        const Bitmap b = render(40, 40, [&](Context& c) {
+            c.setShadow(Size{3, -3}, 4, rgb(0, 0, 0, 1));
+            c.beginTransparencyLayer();
+            c.setFillColor(rgb(0, 0, 0));
+            c.fillRect(where);
+            c.endTransparencyLayer();
+        });
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(b.pixelRGBA8(x, y).a, 0) << x << ", " << y;
+    }
+}
+
 // Pattern colours are anchored in the base space: two tile renders that
 // shift the drawing by the tile origin and set the pattern phase to match
 // join without a seam.
