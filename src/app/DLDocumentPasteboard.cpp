@@ -130,6 +130,18 @@ NameChanges importLibraryItemsInto(DLDocument& document, const ItemList& items)
     return list;
 }
 
+// The decoded objects that pass `keep`, each once, in archive order.
+template <class T, class Keep>
+std::vector<std::shared_ptr<T>> uniqueDecoded(const std::vector<std::shared_ptr<T>>& decoded, Keep&& keep)
+{
+    std::vector<std::shared_ptr<T>> result;
+    DLObjectSet<T> seen;
+    for (const auto& object : decoded)
+        if (object && keep(*object) && seen.insert(object))
+            result.push_back(object);
+    return result;
+}
+
 platform::Rect outsetBounds(const platform::Rect& rect, const platform::AffineTransform& transform)
 {
     return transform.transformRect(rect).insetBy(-1, -1);
@@ -268,11 +280,7 @@ GraphicList DLDocument::addGraphicsWithPasteboardData(const QByteArray& data, bo
     });
     // A graphic that already sits in a group came inside another pasted
     // graphic (or twice): it joins with its group.
-    GraphicList graphics;
-    DLObjectSet<DLGraphic> seen;
-    for (const auto& graphic : decoded)
-        if (graphic && !graphic->group() && seen.insert(graphic))
-            graphics.push_back(graphic);
+    const GraphicList graphics = uniqueDecoded(decoded, [](const DLGraphic& g) { return !g.group(); });
     if (!ok || graphics.empty() || !std::isfinite(archivedSize.height)) {
         platform::beep();
         return {};
@@ -353,11 +361,7 @@ CanvasList DLDocument::addCanvasesWithPasteboardData(const QByteArray& data, boo
         decoded = coder.decodeArrayOfObjectsOfClass<DLCanvas>(kCanvases);
         items = coder.decodeSetOfObjectsOfClass<DLLibraryItem>(kLibraryItems);
     });
-    CanvasList canvases;
-    DLObjectSet<DLCanvas> seen;
-    for (const auto& canvas : decoded)
-        if (canvas && !canvas->desk() && seen.insert(canvas))
-            canvases.push_back(canvas);
+    const CanvasList canvases = uniqueDecoded(decoded, [](const DLCanvas& c) { return !c.desk(); });
     if (!ok || canvases.empty() || !desk) {
         platform::beep();
         return {};
@@ -419,11 +423,7 @@ ItemList DLDocument::addLibraryItemsWithPasteboardData(const QByteArray& data)
         selectedList = coder.decodeSetOfObjectsOfClass<DLLibraryItem>(kSelectedLibraryItems);
         source = coder.decodeString(kLibraryPointer);
     });
-    ItemList items;
-    DLObjectSet<DLLibraryItem> seen;
-    for (const auto& item : decoded)
-        if (item && !item->isNull() && seen.insert(item))
-            items.push_back(item);
+    ItemList items = uniqueDecoded(decoded, [](const DLLibraryItem& item) { return !item.isNull(); });
     if (!ok || items.empty()) {
         platform::beep();
         return {};

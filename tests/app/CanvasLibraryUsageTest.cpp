@@ -33,6 +33,14 @@ protected:
         (parent ? parent : canvas->rootGroup())->addGraphic(shape);
         return shape;
     }
+    std::shared_ptr<DLGroup> addGroup(const QString& name)
+    {
+        auto group = std::make_shared<DLGroup>();
+        group->setCanvas(canvas);
+        group->setName(name);
+        canvas->rootGroup()->addGraphic(group);
+        return group;
+    }
     std::shared_ptr<DLVariable> numberVariable(const QString& name, qint64 usage)
     {
         auto variable = library->addVariableWithName(name, DLVariable::KindNumber);
@@ -66,10 +74,7 @@ public:
 TEST_F(CanvasLibraryUsage, CountsShapesFramesAndGroupsButNotExporters)
 {
     auto c = library->addColorWithName(QStringLiteral("C"), Color::redColor());
-    auto group = std::make_shared<DLGroup>();
-    group->setCanvas(canvas);
-    group->setName(QStringLiteral("G"));
-    canvas->rootGroup()->addGraphic(group);
+    auto group = addGroup(QStringLiteral("G"));
     addFilled(c, QStringLiteral("A"), group);
     addFilled(c, QStringLiteral("B"), group);
     auto n = numberVariable(QStringLiteral("n"), DLLibraryItem::UsageParameter);
@@ -125,10 +130,7 @@ TEST_F(CanvasLibraryUsage, FramesComeFirstOrLastAndOnlyFreeRootFramesCount)
     addFilled(c, QStringLiteral("S"))->useVariable(v, QStringLiteral("alpha"));
     addFrame(canvas, QStringLiteral("F"));
     // Never parameters: a frame nested in a group, a root frame bound to a variable.
-    auto group = std::make_shared<DLGroup>();
-    group->setCanvas(canvas);
-    group->setName(QStringLiteral("G"));
-    canvas->rootGroup()->addGraphic(group);
+    auto group = addGroup(QStringLiteral("G"));
     addFilled(c, QStringLiteral("T"), group);
     addFrame(canvas, QStringLiteral("Nested"), group);
     auto bound = addFrame(canvas, QStringLiteral("Bound"));

@@ -9,6 +9,7 @@
 #include "codegen/DLCode.h"
 #include "expressions/DLValueProvider.h"
 #include "foundation/ColorAdditions.h"
+#include "import/DLImporter.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
@@ -333,6 +334,53 @@ TEST_F(DocumentPasteboard, SymbolsAmongPastedCanvasesFollowTheCopies)
         EXPECT_EQ(c->displayScale(), document->scaleAccordingToDisplayMode());
         EXPECT_TRUE(c->selection().isEmpty());
     }
+}
+
+TEST_F(DocumentPasteboard, PastedCanvasesLandOnFreeSpaceNearWhereTheyWere)
+{
+    auto desk = document->selectedDesk();
+    auto source = makeDocument();
+    auto copied = source->allCanvases().front();
+    struct Case {
+        const char* what;
+        platform::Point position;
+        bool nearCentre;
+    };
+    for (const Case& test : {Case{"centre inside the desk", {40, 30}, true},
+                             Case{"centre outside the desk", {5000, 5000}, false}}) {
+        SCOPED_TRACE(test.what);
+        copied->setPosition(test.position);
+        const Rect u = copied->bounds();
+        const platform::Point expected =
+            test.nearCentre ? desk->bestPositionForNewCanvasOfSize(u.size, {u.midX(), u.midY()})
+                            : desk->bestPositionForNewCanvasOfSize(u.size);
+        const auto pasted = document->addCanvasesWithPasteboardData(
+            DLDocument::pasteboardDataWithCanvases({copied}, source->library()), true);
+        ASSERT_EQ(pasted.size(), 1u);
+        EXPECT_EQ(pasted.front()->position(), expected);
+        EXPECT_EQ(pasted.front()->desk(), desk);
+    }
+}
+
+TEST_F(DocumentPasteboard, OtherContentGoesToTheImportersWithTheSelectedCanvas)
+{
+    std::shared_ptr<DLCanvas> received;
+    DLImporter::registerImporterKind(
+        {QStringLiteral("pasteboard test"), QStringLiteral("public.png"),
+         [](const QString& type) { return type == platform::PasteboardType::png; },
+         [&](const QByteArray& data, const QString&, const QString&, const std::shared_ptr<DLDocument>& doc,
+             const std::shared_ptr<DLCanvas>& preferred, platform::Point, DLImporterDelegate*) {
+             received = preferred;
+             auto shape = addShape(preferred, QString::fromLatin1(data), 10, -10);
+             return doc != nullptr;
+         }});
+    pasteboard.declareTypes({platform::PasteboardType::png});
+    pasteboard.setData("Imported", platform::PasteboardType::png);
+    command([&] { document->paste(pasteboard); });
+    DLImporter::unregisterImporterKind(QStringLiteral("pasteboard test"));
+    EXPECT_EQ(received, canvas);
+    EXPECT_EQ(namesOf(canvas->allGraphics()), QStringList({"Imported"}));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Paste"));
 }
 
 TEST_F(DocumentPasteboard, CutNeverEmptiesADeskAndLibraryCutOnlyBeeps)
