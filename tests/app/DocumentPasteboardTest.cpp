@@ -14,6 +14,7 @@
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
 #include "platform/Error.h"
+#include "platform/Menu.h"
 #include "platform/Pasteboard.h"
 #include "platform/Services.h"
 #include "support/TestSupport.h"
@@ -161,12 +162,17 @@ TEST_F(DocumentPasteboard, CopyTakesGraphicsWithTheirCodeOrWholeCanvases)
     };
     const QStringList graphicsTypes{DLDocument::graphicsPasteboardType(), platform::PasteboardType::string};
     const QStringList canvasTypes{DLDocument::canvasesPasteboardType()};
+    auto duplicateInPlace = platform::MenuItem::create(QStringLiteral("Duplicate in Place"),
+                                                       QStringLiteral("duplicateInPlace:"));
+    auto copyItem = platform::MenuItem::create(QStringLiteral("Copy"), QStringLiteral("copy:"));
     for (const Case& test : {Case{"selected graphics", {canvas}, {b, a}, graphicsTypes, "A\nB"},
                              Case{"one canvas without selection", {canvas}, {}, canvasTypes, ""},
                              Case{"two canvases", {canvas, second}, {a}, canvasTypes, ""}}) {
         SCOPED_TRACE(test.what);
         canvas->setSelection(test.graphics);
         desk->setSelectedCanvases(DLObjectSet<DLCanvas>(test.canvases.begin(), test.canvases.end()));
+        EXPECT_TRUE(document->validateMenuItem(*copyItem));
+        EXPECT_EQ(document->validateMenuItem(*duplicateInPlace), test.types == graphicsTypes);
         pasteboard.clearContents();
         document->copy(pasteboard);
         EXPECT_EQ(pasteboard.types(), test.types);
