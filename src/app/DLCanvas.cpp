@@ -786,16 +786,6 @@ void DLCanvas::documentDidChangeCodeGenSetting()
         m_rootGroup->documentDidChangeCodeGenSetting();
 }
 
-void DLCanvas::libraryItemDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier)
-{
-    if (m_rootGroup)
-        m_rootGroup->libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
-}
-void DLCanvas::willReplaceItem(const std::shared_ptr<DLLibraryItem>&, const std::shared_ptr<DLLibraryItem>&) {}
-DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
-{
-    return {};
-}
 void DLCanvas::didChangeSymbolProviderOldID(const QString& oldID, const QString& newID)
 {
     if (m_rootGroup)

@@ -40,6 +40,7 @@ class DLGizmo;
 class DLGraphic;
 class DLGroup;
 class DLStaticMagnet;
+class DLLibrary;
 class DLLibraryItem;
 class DLMoveCapInsetGizmo;
 class DLOval;
@@ -381,8 +382,8 @@ public:
     virtual void libraryItemDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
     virtual void willReplaceItem(const std::shared_ptr<DLLibraryItem>& item,
                                  const std::shared_ptr<DLLibraryItem>& replacement);
-    // One count per reference to a library item from a graphic or canvas
-    // attribute. None yet: graphics do not report their bound items here.
+    // Per item, the number of shapes, frames and groups using it (a group
+    // counts what its subtree uses); exporters are not counted.
     virtual DLCountedObjectSet<DLLibraryItem> countedSetOfUsedLibraryItems() const;
     virtual void didChangeSymbolProviderOldID(const QString& oldID, const QString& newID);
     // A canvas of the document became available / unavailable as a symbol.
@@ -413,6 +414,34 @@ public:
                                             const TemplateItem& stroke, double strokeWidth,
                                             const TemplateItem& shadow);
     // ---- end of control templates
+
+    // ---- library usage, drawing-method parameters and moving between desks
+    using LibraryItemSet = DLObjectSet<DLLibraryItem>;
+    // The items used directly: every shape, group and frame, then every exporter.
+    LibraryItemSet usedLibraryItems() const;
+    // usedLibraryItems with everything those items use in turn.
+    LibraryItemSet allTransitivelyUsedLibraryItems() const;
+    // Shapes, then frames, whose own items meet the set.
+    GraphicList allShapesOrFramesUsingSomeOfLibraryItems(const LibraryItemSet& items) const;
+    // Groups whose own attributes (not their children) use one of the items.
+    GraphicList allGroupsUsingSomeOfLibraryItems(const LibraryItemSet& items) const;
+    // The drawing method's parameters: root-level frames free of variables and
+    // of governing frames, the library's parameter colours, gradients,
+    // shadows and images this canvas uses, and the parameter variables the
+    // graphics use; frames first unless framesShouldBeLast. Empty for a
+    // control-state canvas.
+    std::vector<platform::ObjectPtr> parametersForGraphics(const GraphicList& graphics, bool framesShouldBeLast) const;
+    // Every item exactly of the class that the graphics use, directly or
+    // through other items; each item is walked once, so shared chains cost
+    // linear time and a cycle in a damaged file ends.
+    static LibraryItemSet allLibraryItemsOfClass(const QString& className, const GraphicList& graphics);
+    static LibraryItemSet allVariablesTransitivelyUsedByGraphics(const GraphicList& graphics);
+    // Moves this canvas (decoded from a pasteboard or taken from another
+    // document) onto the desk: a free canvas name, the graphics renamed within
+    // the canvas and their library items merged into the library, the
+    // exporters following, then appended to the desk (undoable).
+    void importToDesk(const std::shared_ptr<DLDesk>& desk, const std::shared_ptr<DLLibrary>& library,
+                      const std::vector<std::pair<QString, QString>>& libraryItemNameChanges);
 
     // ---- archive
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;

@@ -48,6 +48,7 @@ struct NRVNotification;
 
 namespace platform {
 class FileWrapper;
+class Pasteboard;
 class MenuItem;
 class UserDefaults;
 struct Error;
@@ -438,6 +439,57 @@ public:
     QString undoActionName() const { return m_undoActionName; }
     // Empties the redo stack and leaves the undo stack as it was.
     void purgeRedo();
+
+    // ---- copy and paste through private pasteboard types ------------------------------
+    // Each archive carries the library items its objects use, so a paste into
+    // another document brings them along and merges them with equivalent
+    // items there. Every paste is one change bracket; the commands name the
+    // undo step. A paste that finds nothing usable (no target canvas, an
+    // archive of the wrong shape or damaged data) sounds the beep and changes
+    // nothing: no bracket, no undo step.
+    static const QString& graphicsPasteboardType();
+    static const QString& canvasesPasteboardType();
+    static const QString& libraryPasteboardType();
+    // Graphics of one canvas, with the first one's group-to-canvas transform
+    // and its canvas's size.
+    static QByteArray pasteboardDataWithGraphics(const std::vector<std::shared_ptr<DLGraphic>>& graphics,
+                                                 const std::shared_ptr<DLLibrary>& library);
+    static QByteArray pasteboardDataWithCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases,
+                                                 const std::shared_ptr<DLLibrary>& library);
+    // The items and everything they use, in declaration order per kind, with
+    // an identity of the source library that never repeats across processes.
+    static QByteArray pasteboardDataWithLibraryItems(const std::vector<std::shared_ptr<DLLibraryItem>>& items,
+                                                     const std::shared_ptr<DLLibrary>& library);
+    // Pastes into the single selected canvas (else the canvas view's preview
+    // canvas, which becomes the selection); with move, next to the current
+    // selection (offset right and down), in place, or centred in the visible
+    // part. Answers the pasted graphics, selected.
+    std::vector<std::shared_ptr<DLGraphic>> addGraphicsWithPasteboardData(const QByteArray& data,
+                                                                         bool moveToBestPosition, double offset,
+                                                                         bool centerIfOutsideOfCanvas);
+    // Appends the canvases to the selected desk (on free space when asked) and selects them.
+    std::vector<std::shared_ptr<DLCanvas>> addCanvasesWithPasteboardData(const QByteArray& data,
+                                                                        bool placeOnFreeSpace);
+    // Answers the decoded items, variables first.
+    std::vector<std::shared_ptr<DLLibraryItem>> addLibraryItemsWithPasteboardData(const QByteArray& data);
+    // The union of the graphics' canvas rectangles, each outset by 1.
+    static platform::Rect frameOfGraphics(const std::vector<std::shared_ptr<DLGraphic>>& graphics);
+    // Commands (the general pasteboard unless another is given).
+    void copy(platform::Pasteboard& pasteboard);
+    void copy();
+    void cut(platform::Pasteboard& pasteboard);
+    void cut();
+    void paste(platform::Pasteboard& pasteboard);
+    void paste();
+    void duplicate();
+    void duplicateInPlace();
+    void copyLibraryItems(const std::vector<std::shared_ptr<DLLibraryItem>>& items, platform::Pasteboard& pasteboard);
+    // Library items are never cut: only the beep.
+    void cutLibraryItems(const std::vector<std::shared_ptr<DLLibraryItem>>& items);
+    std::vector<std::shared_ptr<DLLibraryItem>> duplicateLibraryItems(
+        const std::vector<std::shared_ptr<DLLibraryItem>>& items);
+    // Symbols elsewhere rename the parameter value they pass for the identifier.
+    void didChangeSymbolProviderOldParameterIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
 
 protected:
     DLDocument();

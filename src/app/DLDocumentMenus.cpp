@@ -19,5 +19,13 @@ bool DLDocument::validateMenuItem(platform::MenuItem& item)
             size->setTitle(DLMenuItemCanvasSize::titleWithSize(200, 200, QStringLiteral("Default")));
         }
     }
+    // The clipboard commands act on selected canvases, in place on selected graphics.
+    const QString& action = item.actionName();
+    if (action == QStringLiteral("copy:") || action == QStringLiteral("cut:") || action == QStringLiteral("duplicate:"))
+        return !selectedCanvases().isEmpty();
+    if (action == QStringLiteral("duplicateInPlace:")) {
+        auto canvas = singleSelectedCanvas();
+        return canvas && !canvas->selection().isEmpty();
+    }
     return true;
 }

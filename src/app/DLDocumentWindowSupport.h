@@ -5,6 +5,7 @@
 // registers a factory; the document creates its window support lazily on
 // first use. Tests install fakes through the same factory.
 
+#include "platform/Geometry.h"
 #include "platform/Value.h"
 
 #include <QString>
@@ -63,6 +64,13 @@ public:
     // The document's progress window: shown with a text and a fraction, hidden.
     virtual void showProgress(const QString& text, double fraction) {}
     virtual void hideProgress() {}
+
+    // ---- paste placement ----
+    // The canvas the canvas view shows as the preview canvas; null without one.
+    virtual std::shared_ptr<DLCanvas> canvasForPreview() { return nullptr; }
+    // The canvas view's visible rect in the canvas's model coordinates; the
+    // zero rect without a view.
+    virtual platform::Rect visibleRectInCanvas(const std::shared_ptr<DLCanvas>& canvas) { return {}; }
 
     using Factory = std::function<std::unique_ptr<DLDocumentWindowSupport>(DLDocument& document)>;
     // Installs the factory the documents use (the UI does so at start-up);

@@ -239,39 +239,18 @@ QString DLCodeProcedural::declarationOfOpenArrayVariableWithIdentifier(const QSt
 DLObjectSet<DLVariable> DLCodeProcedural::variablesTransitivelyUsedByGraphics(const GraphicList& graphics) const
 {
     DLObjectSet<DLVariable> variables;
-    auto add = [&variables](const std::shared_ptr<DLLibraryItem>& item) {
-        if (auto variable = std::dynamic_pointer_cast<DLVariable>(item))
-            variables.insert(variable);
-    };
-    for (const auto& graphic : graphics) {
-        for (const auto& item : graphic->usedLibraryItems()) {
-            add(item);
-            if (item)
-                for (const auto& used : item->transitivelyUsedLibraryItems())
-                    add(used);
-        }
-    }
+    for (const auto& item : DLCanvas::allVariablesTransitivelyUsedByGraphics(graphics))
+        variables.insert(std::static_pointer_cast<DLVariable>(item));
     return variables;
 }
 
 DLObjectSet<DLLibraryItem> DLCodeProcedural::libraryItemsTransitivelyUsedByCanvas() const
 {
-    DLObjectSet<DLLibraryItem> items;
-    if (!m_canvas)
-        return items;
-    for (const auto& graphic : m_canvas->allGraphics()) {
-        for (const auto& item : graphic->usedLibraryItems()) {
-            if (!item)
-                continue;
-            items.insert(item);
-            for (const auto& used : item->transitivelyUsedLibraryItems())
-                items.insert(used);
-        }
-    }
-    return items;
+    return m_canvas ? m_canvas->allTransitivelyUsedLibraryItems() : DLObjectSet<DLLibraryItem>();
 }
 
-DLCodeProcedural::Parameters DLCodeProcedural::parametersForGraphics(const GraphicList&, bool) const
+DLCodeProcedural::Parameters DLCodeProcedural::parametersForGraphics(const GraphicList& graphics,
+                                                                     bool framesShouldBeLast) const
 {
-    return {};
+    return m_canvas ? m_canvas->parametersForGraphics(graphics, framesShouldBeLast) : Parameters();
 }

@@ -4,6 +4,7 @@
 #include "foundation/AffineTransformAdditions.h"
 #include "import/DLPDFImportLog.h"
 #include "platform/Assert.h"
+#include "platform/Pasteboard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +97,46 @@ bool DLImporter::importURL(const QUrl& url, const std::shared_ptr<DLDocument>& d
                            DLImporterDelegate* delegate)
 {
     return importURLs({url}, document, preferredCanvas, preferredPosition, delegate);
+}
+
+bool DLImporter::importPasteboard(const platform::Pasteboard& pasteboard, const std::shared_ptr<DLDocument>& document,
+                                  const std::shared_ptr<DLCanvas>& preferredCanvas, platform::Point preferredPosition,
+                                  DLImporterDelegate* delegate)
+{
+    struct Item {
+        QByteArray data;
+        QString type;
+        QString title;
+    };
+    std::vector<Item> items;
+    for (const QString& path : pasteboard.filePaths()) {
+        const QString type = DLFileTypeForPath(path);
+        if (!isUTISupported(type))
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            items.push_back({file.readAll(), type, QFileInfo(path).fileName()});
+    }
+    for (const QString& type : pasteboard.types()) {
+        if (type == platform::PasteboardType::fileURL || !isUTISupported(type))
+            continue;
+        const QByteArray data = pasteboard.dataForType(type);
+        if (!data.isEmpty())
+            items.push_back({data, type, QString()});
+    }
+    if (items.empty()) {
+        if (delegate)
+            delegate->importFailedWithIssue(QStringLiteral("Nothing on the pasteboard can be imported"));
+        return false;
+    }
+    if (delegate)
+        delegate->importWillStartSequence(qsizetype(items.size()));
+    bool ok = true;
+    for (const Item& item : items)
+        ok = runOne(item.data, item.type, item.title, document, preferredCanvas, preferredPosition, delegate) && ok;
+    if (delegate)
+        delegate->importDidEndSequence();
+    return ok;
 }
 
 bool DLImporter::importURLs(const std::vector<QUrl>& urls, const std::shared_ptr<DLDocument>& document,

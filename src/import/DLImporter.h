@@ -17,6 +17,9 @@
 class DLCanvas;
 class DLDocument;
 class DLGraphic;
+namespace platform {
+class Pasteboard;
+}
 
 // What an import reports to its caller; every message has a default that does nothing.
 class DLImporterDelegate {
@@ -73,6 +76,13 @@ public:
     static bool importData(const QByteArray& data, const QString& type, const std::shared_ptr<DLDocument>& document,
                            const std::shared_ptr<DLCanvas>& preferredCanvas, platform::Point preferredPosition,
                            DLImporterDelegate* delegate);
+
+    // Imports what the pasteboard offers as one sequence: its files of
+    // accepted types, then the data of every type some importer accepts.
+    // Nothing importable: reported to the delegate, answers false.
+    static bool importPasteboard(const platform::Pasteboard& pasteboard, const std::shared_ptr<DLDocument>& document,
+                                 const std::shared_ptr<DLCanvas>& preferredCanvas, platform::Point preferredPosition,
+                                 DLImporterDelegate* delegate);
 
 private:
     static bool runOne(const QByteArray& data, const QString& type, const QString& title,

@@ -237,6 +237,9 @@ TEST_F(MainResource, FramesThenSubframesInCanvasOrder)
     DLFrameProbe code;
     code.initWithCanvas(canvas, selection, library, QString());
     code.indent();
+    // The canvas passes its free root frames in as parameters; without any,
+    // every frame is declared.
+    code.setParameters({});
     EXPECT_EQ(code.declarationsOfFrames(), QStringLiteral("    //// Frames\n"
                                                           "// frame outer\n"
                                                           "// frame c\n"

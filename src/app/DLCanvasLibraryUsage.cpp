@@ -1,0 +1,274 @@
+// What a canvas uses of the document's library, the parameter list of its
+// drawing method, and its move onto another desk.
+
+#include "app/DLCanvas.h"
+#include "app/DLDesk.h"
+#include "app/DLDocument.h"
+#include "export/DLCanvasExporter.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
+#include "platform/Assert.h"
+
+#include <QSet>
+
+namespace {
+
+bool meets(const DLCanvas::LibraryItemSet& used, const DLCanvas::LibraryItemSet& items)
+{
+    for (const auto& item : items)
+        if (used.contains(item.get()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+DLCanvas::LibraryItemSet DLCanvas::usedLibraryItems() const
+{
+    LibraryItemSet items;
+    auto addAll = [&items](const GraphicList& graphics) {
+        for (const auto& graphic : graphics)
+            for (const auto& item : graphic->usedLibraryItems())
+                items.insert(item);
+    };
+    addAll(allShapes());
+    addAll(allGroups());
+    addAll(allFrames());
+    for (const auto& exporter : m_exporters)
+        for (const auto& item : exporter->usedLibraryItems())
+            items.insert(item);
+    return items;
+}
+
+DLCanvas::LibraryItemSet DLCanvas::allTransitivelyUsedLibraryItems() const
+{
+    LibraryItemSet items;
+    for (const auto& item : usedLibraryItems()) {
+        items.insert(item);
+        for (const auto& used : item->transitivelyUsedLibraryItems())
+            items.insert(used);
+    }
+    return items;
+}
+
+DLCanvas::GraphicList DLCanvas::allShapesOrFramesUsingSomeOfLibraryItems(const LibraryItemSet& items) const
+{
+    GraphicList result;
+    auto collect = [&](const GraphicList& graphics) {
+        for (const auto& graphic : graphics)
+            if (meets(graphic->usedLibraryItems(), items))
+                result.push_back(graphic);
+    };
+    collect(allShapes());
+    collect(allFrames());
+    return result;
+}
+
+DLCanvas::GraphicList DLCanvas::allGroupsUsingSomeOfLibraryItems(const LibraryItemSet& items) const
+{
+    GraphicList result;
+    for (const auto& graphic : allGroups()) {
+        auto group = std::static_pointer_cast<DLGroup>(graphic);
+        for (const auto& item : items)
+            if (group->usesLibraryItemNonRecursive(item)) {
+                result.push_back(graphic);
+                break;
+            }
+    }
+    return result;
+}
+
+DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
+{
+    DLCountedObjectSet<DLLibraryItem> counts;
+    auto count = [&counts](const GraphicList& graphics) {
+        for (const auto& graphic : graphics)
+            for (const auto& item : graphic->usedLibraryItems())
+                counts.add(item);
+    };
+    GraphicList shapesAndFrames = allShapes();
+    const GraphicList frames = allFrames();
+    shapesAndFrames.insert(shapesAndFrames.end(), frames.begin(), frames.end());
+    count(shapesAndFrames);
+    count(allGroups());
+    return counts;
+}
+
+DLCanvas::LibraryItemSet DLCanvas::allLibraryItemsOfClass(const QString& className, const GraphicList& graphics)
+{
+    std::vector<std::shared_ptr<DLLibraryItem>> work;
+    for (const auto& graphic : graphics)
+        for (const auto& item : graphic->usedLibraryItems())
+            work.push_back(item);
+    LibraryItemSet result;
+    LibraryItemSet visited;
+    while (!work.empty()) {
+        auto item = std::move(work.back());
+        work.pop_back();
+        if (!item || !visited.insert(item))
+            continue;
+        if (item->className() == className)
+            result.insert(item);
+        for (const auto& used : item->usedLibraryItems())
+            if (!visited.contains(used.get()))
+                work.push_back(used);
+    }
+    return result;
+}
+
+DLCanvas::LibraryItemSet DLCanvas::allVariablesTransitivelyUsedByGraphics(const GraphicList& graphics)
+{
+    return allLibraryItemsOfClass(DLVariable::staticClassInfo().name(), graphics);
+}
+
+std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(const GraphicList& graphics,
+                                                                 bool framesShouldBeLast) const
+{
+    const LibraryItemSet variablesUsed = allVariablesTransitivelyUsedByGraphics(graphics);
+    if (isControlStateCanvas())
+        return {};
+
+    std::vector<platform::ObjectPtr> frames;
+    for (const auto& graphic : allFrames()) {
+        auto group = graphic->group();
+        if (graphic->hasFrame() || group != m_rootGroup || graphic->usesVariable() || !group ||
+            group->hasTransitiveFrame())
+            continue;
+        frames.push_back(graphic);
+    }
+
+    // A parameter stops the walk: what it is computed from stays outside the method.
+    LibraryItemSet used;
+    for (const auto& item : usedLibraryItems()) {
+        used.insert(item);
+        if (item->usage() != DLLibraryItem::UsageParameter)
+            for (const auto& inner : item->transitivelyUsedLibraryItems())
+                used.insert(inner);
+    }
+    QSet<QString> identifiers;
+    for (const auto& item : used) {
+        DL_SOFT_ASSERT(!identifiers.contains(item->identifier()),
+                       QStringLiteral("Duplicate identifier among drawing-method items: %1").arg(item->identifier()));
+        identifiers.insert(item->identifier());
+    }
+
+    std::vector<platform::ObjectPtr> items;
+    auto addParameters = [&](const auto& list) {
+        for (const auto& item : list)
+            if (item && used.contains(item.get()) && item->usage() == DLLibraryItem::UsageParameter)
+                items.push_back(item);
+    };
+    std::vector<platform::ObjectPtr> variables;
+    if (auto doc = document()) {
+        const auto& library = *doc->library();
+        addParameters(library.colors());
+        addParameters(library.gradients());
+        addParameters(library.shadows());
+        addParameters(library.images());
+        for (const auto& variable : library.variables())
+            if (variable && variablesUsed.contains(variable.get()) &&
+                variable->usage() == DLLibraryItem::UsageParameter)
+                variables.push_back(variable);
+    }
+
+    std::vector<platform::ObjectPtr> parameters;
+    auto append = [&parameters](const std::vector<platform::ObjectPtr>& part) {
+        parameters.insert(parameters.end(), part.begin(), part.end());
+    };
+    if (!framesShouldBeLast)
+        append(frames);
+    append(items);
+    append(variables);
+    if (framesShouldBeLast)
+        append(frames);
+    return parameters;
+}
+
+void DLCanvas::willReplaceItem(const std::shared_ptr<DLLibraryItem>& item,
+                               const std::shared_ptr<DLLibraryItem>& replacement)
+{
+    if (m_rootGroup)
+        m_rootGroup->replaceLibraryItem(item, replacement);
+    auto oldVariable = std::dynamic_pointer_cast<DLVariable>(item);
+    auto newVariable = std::dynamic_pointer_cast<DLVariable>(replacement);
+    if (!oldVariable || (replacement && !newVariable))
+        return;
+    const ExporterSet exporters = m_exporters;
+    for (const auto& exporter : exporters) {
+        auto sequence = std::dynamic_pointer_cast<DLCanvasExporterSequence>(exporter);
+        if (!sequence || sequence->variable() != oldVariable)
+            continue;
+        auto changed = sequence->exporterByChangingVariable(
+            DLCanvasExporterSequence::isCompatibleWithVariable(newVariable) ? newVariable : nullptr);
+        ExporterSet next = m_exporters;
+        next.remove(exporter.get());
+        next.insert(changed);
+        setExporters(next);
+    }
+}
+
+void DLCanvas::libraryItemDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier)
+{
+    if (m_rootGroup)
+        m_rootGroup->libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
+    if (auto doc = document()) {
+        for (const auto& parameter : parametersForGraphics(allGraphics(), false)) {
+            auto item = std::dynamic_pointer_cast<DLLibraryItem>(parameter);
+            if (item && item->identifier() == oldIdentifier) {
+                doc->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
+                break;
+            }
+        }
+    }
+    invalidateSymbolCache();
+}
+
+void DLCanvas::importToDesk(const std::shared_ptr<DLDesk>& desk, const std::shared_ptr<DLLibrary>& library,
+                            const std::vector<std::pair<QString, QString>>& libraryItemNameChanges)
+{
+    DL_PRECONDITION(desk);
+    auto target = desk->document();
+    // Renamed while the old desk is still in place, so its undo and notices
+    // go to the document the canvas comes from (nowhere for a decoded one).
+    if (target)
+        setName(target->firstAvailableNameForProposedName(m_name, defaultName(), nullptr));
+    setDesk(desk);
+    auto canvas = self();
+    if (target) {
+        std::vector<platform::ObjectPtr> current;
+        for (const auto& graphic : allGraphics())
+            current.push_back(graphic);
+        target->beginMultipleNamesAdditionToNamespace(this, current);
+    }
+    {
+        platform::ScopeGuard endNames([&target] {
+            if (target)
+                target->endMultipleNamesAddition();
+        });
+        if (m_rootGroup) {
+            // The root group stays; its content joins the canvas again, each
+            // graphic with a free name and the target library's items.
+            auto root = m_rootGroup;
+            if (library && root->shadow())
+                root->setShadow(root->shadow()->importedToLibrary(*library));
+            const GraphicList children = root->shapesAndGroupsAndFrames();
+            const auto clip = root->clip();
+            root->setShapesAndGroups({});
+            root->setFrames({});
+            for (const auto& child : children)
+                child->importToCanvas(canvas, library, root, libraryItemNameChanges);
+            if (clip)
+                root->setClip(clip);
+        }
+        const ExporterSet exporters = m_exporters;
+        for (const auto& exporter : exporters)
+            exporter->importToCanvas(canvas, library, libraryItemNameChanges);
+    }
+    desk->addCanvas(canvas);
+}

@@ -1,0 +1,243 @@
+// A canvas's library usage: counted uses, the drawing method's parameters,
+// the transitive walk over shared and cyclic item chains, the move onto
+// another document's desk, and sequence exporters following a replaced variable.
+
+#include "CanvasTestSupport.h"
+
+#include "export/DLCanvasExporter.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLVariable.h"
+
+namespace {
+
+using platform::Color;
+
+class CanvasLibraryUsage : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        document = newDocument();
+        canvas = document->allCanvases().front();
+        library = document->library();
+    }
+
+    std::shared_ptr<DLRectangle> addFilled(const std::shared_ptr<DLLibraryItem>& fill, const QString& name,
+                                           const std::shared_ptr<DLGroup>& parent = nullptr)
+    {
+        auto shape = std::make_shared<DLRectangle>();
+        shape->setCanvas(canvas);
+        shape->setName(name);
+        shape->setFill(fill);
+        (parent ? parent : canvas->rootGroup())->addGraphic(shape);
+        return shape;
+    }
+    std::shared_ptr<DLGroup> addGroup(const QString& name)
+    {
+        auto group = std::make_shared<DLGroup>();
+        group->setCanvas(canvas);
+        group->setName(name);
+        canvas->rootGroup()->addGraphic(group);
+        return group;
+    }
+    std::shared_ptr<DLVariable> numberVariable(const QString& name, qint64 usage)
+    {
+        auto variable = library->addVariableWithName(name, DLVariable::KindNumber);
+        variable->setUsage(usage);
+        return variable;
+    }
+    static QStringList namesOfParameters(const std::vector<platform::ObjectPtr>& parameters)
+    {
+        QStringList names;
+        for (const auto& parameter : parameters) {
+            if (auto item = std::dynamic_pointer_cast<DLLibraryItem>(parameter))
+                names.append(item->name());
+            else if (auto graphic = std::dynamic_pointer_cast<DLGraphic>(parameter))
+                names.append(graphic->name());
+        }
+        return names;
+    }
+
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLCanvas> canvas;
+    std::shared_ptr<DLLibrary> library;
+};
+
+// A colour whose uses a test sets directly, as a damaged or hand-made file can.
+class ChainColor : public DLColor {
+public:
+    DLLibraryItemSet uses;
+    DLLibraryItemSet usedLibraryItems() const override { return uses; }
+};
+
+TEST_F(CanvasLibraryUsage, CountsShapesFramesAndGroupsButNotExporters)
+{
+    auto c = library->addColorWithName(QStringLiteral("C"), Color::redColor());
+    auto group = addGroup(QStringLiteral("G"));
+    addFilled(c, QStringLiteral("A"), group);
+    addFilled(c, QStringLiteral("B"), group);
+    auto n = numberVariable(QStringLiteral("n"), DLLibraryItem::UsageParameter);
+    DLCanvas::ExporterSet exporters = canvas->exporters();
+    exporters.insert(DLCanvasExporterSequence::exporterWithSuffix(QString(), 1, 0, n, 0, 1, 3, 0));
+    canvas->setExporters(exporters);
+
+    const auto counts = canvas->countedSetOfUsedLibraryItems();
+    struct Case {
+        std::shared_ptr<DLLibraryItem> item;
+        qint64 count;
+        bool used;
+    };
+    // The group counts what its subtree uses: two shapes and the group.
+    for (const Case& test : {Case{c, 3, true}, Case{n, 0, true}}) {
+        SCOPED_TRACE(test.item->name().toStdString());
+        EXPECT_EQ(counts.countForObject(*test.item), test.count);
+        EXPECT_EQ(canvas->usedLibraryItems().contains(test.item.get()), test.used);
+    }
+    EXPECT_EQ(namesOf(canvas->allShapesOrFramesUsingSomeOfLibraryItems({c})), QStringList({"A", "B"}));
+    EXPECT_TRUE(canvas->allGroupsUsingSomeOfLibraryItems({c}).empty());  // only through children
+}
+
+TEST_F(CanvasLibraryUsage, AParameterColourKeepsWhatItIsDerivedFromOutOfTheMethod)
+{
+    struct Case {
+        qint64 derivedUsage;
+        qint64 parentUsage;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"D"}},
+        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageParameter, {"P"}},
+        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
+    };
+    auto p = library->addColorWithName(QStringLiteral("P"), Color::redColor());
+    auto d = library->addColorWithName(QStringLiteral("D"), Color::blueColor());
+    d->setParentColor(p);
+    addFilled(d, QStringLiteral("S"));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.expected.join(',').toStdString());
+        p->setUsage(test.parentUsage);
+        d->setUsage(test.derivedUsage);
+        EXPECT_EQ(namesOfParameters(canvas->parametersForGraphics(canvas->allGraphics(), false)), test.expected);
+    }
+}
+
+TEST_F(CanvasLibraryUsage, FramesComeFirstOrLastAndOnlyFreeRootFramesCount)
+{
+    auto c = library->addColorWithName(QStringLiteral("C"), Color::redColor());
+    c->setUsage(DLLibraryItem::UsageParameter);
+    auto v = numberVariable(QStringLiteral("V"), DLLibraryItem::UsageParameter);
+    addFilled(c, QStringLiteral("S"))->useVariable(v, QStringLiteral("alpha"));
+    addFrame(canvas, QStringLiteral("F"));
+    // Never parameters: a frame nested in a group, a root frame bound to a variable.
+    auto group = addGroup(QStringLiteral("G"));
+    addFilled(c, QStringLiteral("T"), group);
+    addFrame(canvas, QStringLiteral("Nested"), group);
+    auto bound = addFrame(canvas, QStringLiteral("Bound"));
+    bound->setAnchorX(1000);  // away from F, which it would otherwise govern
+    bound->useVariable(v, QStringLiteral("displayWidth"));
+
+    const auto graphics = canvas->allGraphics();
+    EXPECT_EQ(namesOfParameters(canvas->parametersForGraphics(graphics, true)), QStringList({"C", "V", "F"}));
+    EXPECT_EQ(namesOfParameters(canvas->parametersForGraphics(graphics, false)), QStringList({"F", "C", "V"}));
+
+    canvas->desk()->setControl(1);  // a control-state canvas draws without parameters
+    EXPECT_TRUE(canvas->parametersForGraphics(graphics, false).empty());
+    canvas->desk()->setControl(0);
+}
+
+TEST_F(CanvasLibraryUsage, SharedChainsAreWalkedOnceAndCyclesEnd)
+{
+    // Each colour uses the two before it: a walk per path would take about
+    // 10^8 steps for 40 colours.
+    std::vector<std::shared_ptr<ChainColor>> chain;
+    for (int i = 0; i < 40; ++i) {
+        auto color = std::make_shared<ChainColor>();
+        color->initWithName(QStringLiteral("C%1").arg(i));
+        for (int back = 1; back <= 2 && i - back >= 0; ++back)
+            color->uses.insert(chain[size_t(i - back)]);
+        chain.push_back(color);
+    }
+    auto variable = DLVariable::variableWithName(QStringLiteral("v"), DLVariable::KindNumber);
+    chain.front()->uses.insert(variable);
+    auto shape = addFilled(chain.back(), QStringLiteral("S"));
+    EXPECT_EQ(DLCanvas::allLibraryItemsOfClass(QStringLiteral("DLColor"), {shape}).count(), 40);
+    const auto variables = DLCanvas::allVariablesTransitivelyUsedByGraphics({shape});
+    ASSERT_EQ(variables.count(), 1);
+    EXPECT_EQ(variables.anyObject(), variable);
+
+    chain.front()->uses.insert(chain.back());  // a cycle, as only a damaged file holds
+    EXPECT_EQ(DLCanvas::allVariablesTransitivelyUsedByGraphics({shape}).count(), 1);
+}
+
+TEST_F(CanvasLibraryUsage, ImportIntoAnotherDocumentRenamesTheCanvasAndMergesItsItems)
+{
+    auto red = library->addColorWithName(QStringLiteral("Red"), Color::redColor());
+    addFilled(red, QStringLiteral("S"));
+    auto target = newDocument();
+    auto targetRed = target->library()->addColorWithName(QStringLiteral("Red"), Color::redColor());
+    auto desk = target->selectedDesk();
+    const auto taken = desk->canvases().front()->name();
+    auto moving = roundTrip(canvas);
+    moving->setName(taken);
+    const QString expected = target->firstAvailableNameForProposedName(taken, DLCanvas::defaultName(), nullptr);
+    ASSERT_NE(expected, taken);
+
+    {
+        DLChangeBracket bracket(target);
+        const auto before = desk->canvases().size();
+        moving->importToDesk(desk, target->library(), {});
+        EXPECT_EQ(desk->canvases().size(), before + 1);
+    }
+    EXPECT_EQ(desk->canvases().back(), moving);
+    EXPECT_EQ(moving->name(), expected);
+    EXPECT_EQ(moving->document(), target);
+    auto pasted = std::dynamic_pointer_cast<DLRectangle>(moving->allShapes().front());
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->fill(), targetRed) << "the equivalent item of the target library is reused";
+}
+
+TEST_F(CanvasLibraryUsage, SequenceExportersFollowAReplacedVariable)
+{
+    auto n = numberVariable(QStringLiteral("n"), DLLibraryItem::UsageParameter);
+    auto m = numberVariable(QStringLiteral("m"), DLLibraryItem::UsageParameter);
+    auto local = numberVariable(QStringLiteral("local"), DLLibraryItem::UsageLocal);
+    struct Case {
+        const char* what;
+        std::shared_ptr<DLVariable> replacement;
+        std::shared_ptr<DLVariable> animated;
+    };
+    for (const Case& test : {Case{"compatible", m, m}, Case{"not a parameter", local, nullptr},
+                             Case{"removed", nullptr, nullptr}}) {
+        SCOPED_TRACE(test.what);
+        canvas->setExporters({DLCanvasExporterSequence::exporterWithSuffix(QStringLiteral("@2x"), 2, 0, n, 0, 1, 4, 1)});
+        canvas->willReplaceItem(n, test.replacement);
+        ASSERT_EQ(canvas->exporters().count(), 1);
+        auto sequence = std::dynamic_pointer_cast<DLCanvasExporterSequence>(canvas->exporters().anyObject());
+        ASSERT_TRUE(sequence);
+        EXPECT_EQ(sequence->variable(), test.animated);
+        EXPECT_EQ(sequence->isValid(), test.animated != nullptr);
+        EXPECT_EQ(sequence->suffix(), QStringLiteral("@2x"));
+        EXPECT_EQ(sequence->numberOfFrames(), 4);
+    }
+}
+
+TEST_F(CanvasLibraryUsage, SequenceArchivesItsVariableAndListsOneFilePerFrame)
+{
+    auto n = numberVariable(QStringLiteral("n"), DLLibraryItem::UsageParameter);
+    auto sequence = DLCanvasExporterSequence::exporterWithSuffix(QStringLiteral("@2x"), 2, 0, n, 0, 10, 3, 2);
+    auto back = roundTrip(sequence);
+    ASSERT_TRUE(back && back->variable());
+    EXPECT_EQ(back->variable()->name(), QStringLiteral("n"));
+    EXPECT_EQ(back->maximalValue(), 10);
+    EXPECT_EQ(back->sequenceEasing(), 2);
+    EXPECT_EQ(back->size(), 2);
+    canvas->setName(QStringLiteral("Spinner"));
+    QStringList files;
+    for (const auto& url : back->urlsForCanvas(*canvas))
+        files.append(url.fileName());
+    EXPECT_EQ(files, QStringList({"Spinner0@2x.png", "Spinner1@2x.png", "Spinner2@2x.png"}));
+    EXPECT_TRUE(back->exporterByChangingVariable(nullptr)->urlsForCanvas(*canvas).empty());
+}
+
+} // namespace
