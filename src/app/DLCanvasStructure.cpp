@@ -296,8 +296,10 @@ DL_STACKING_COMMAND(sendBackward, "Send Backward")
 
 #undef DL_STACKING_COMMAND
 
-void DLCanvas::deleteGraphics(const GraphicSet& graphics)
+void DLCanvas::deleteGraphics(const GraphicSet& graphicsToDelete)
 {
+    // A copy: the caller may pass the live selection, which the first step empties.
+    const GraphicSet graphics = graphicsToDelete;
     {
         DLChangeBracket changes(document());
         GraphicSet selection = m_selection;

@@ -156,6 +156,16 @@ TEST_F(CanvasStructureTest, DeletingNamesTheUndoStep)
     EXPECT_TRUE(canvas->selection().isEmpty());
 }
 
+TEST_F(CanvasStructureTest, DeletingTheLiveSelectionDeletesItsGraphics)
+{
+    auto made = shapes(QStringLiteral("ABC"));
+    canvas->setSelection({made[0], made[2]});
+    canvas->deleteGraphics(canvas->selection());  // the set empties while it is deleted
+    endStep();
+    EXPECT_EQ(rootNames(), (QStringList{"B"}));
+    EXPECT_TRUE(canvas->selection().isEmpty());
+}
+
 TEST_F(CanvasStructureTest, StackingCommandsMoveTheGivenGraphics)
 {
     struct Case {

@@ -386,11 +386,12 @@ TEST_F(ObjectiveCTargets, MethodHeaders)
 
     // The style-class identifier stays as written in the resizing type.
     auto lower = make<IOS>(1, 90, QStringLiteral("myStyle"));
+    lower->setParameters({});  // the canvas's root frame would otherwise be a parameter
     lower->setShouldGenerateResizingMethod(true);
     EXPECT_EQ(lower->drawingMethodHeaderWithPrefix(QStringLiteral("drawCanvas1"), QStringLiteral("void"), false,
-                                                   QStringLiteral(";"), false),
-              QStringLiteral("- (void)drawCanvas1WithFrame: (CGRect)targetFrame resizing: "
-                             "(myStyleResizingBehavior)resizing;\n"));
+                                                   QStringLiteral(";"), false)
+                  .toStdString(),
+              "- (void)drawCanvas1WithFrame: (CGRect)targetFrame resizing: (myStyleResizingBehavior)resizing;\n");
     EXPECT_EQ(lower->usageExpressionForResizingBehaviorStretch(), QStringLiteral("myStyleResizingBehaviorStretch"));
 }
 

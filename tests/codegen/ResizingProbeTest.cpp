@@ -114,6 +114,9 @@ protected:
             selection.insert(g);
         auto code = std::make_shared<DLCodeProbe>();
         code->initWithCanvas(canvas, selection, library);
+        // The probe's method takes no arguments: its top-level frames are
+        // declared in the method, where the harness scales them.
+        code->setParameters({});
         const QString program = mainResourceText(*code);
         EXPECT_EQ(program.count(QLatin1Char('{')), program.count(QLatin1Char('}'))) << program.toStdString();
 

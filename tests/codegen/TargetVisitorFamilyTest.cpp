@@ -106,7 +106,7 @@ TEST(TargetVisitorFamily, ASpecialisationReachesTheKindsBelowIt)
         {"Oval", "Rect Transform"},
         // Above and beside the path graphics nothing changes.
         {"RectangularGraphic", "Rect"},
-        {"Group", "Rect"},
+        {"Group", ""},  // the procedural group declares none
         {"Color", "HSBA RGBA"},
     };
     for (const auto& c : cases)

@@ -96,7 +96,7 @@ protected:
     {
         RectangularTest::SetUp();
         services = std::make_unique<platform::ServicesScope>(
-            platform::Services{modifiers, cursors, nullptr, nullptr, nullptr});
+            platform::Services{modifiers, cursors, nullptr, nullptr, nullptr, nullptr});
     }
     void TearDown() override
     {

@@ -195,7 +195,10 @@ TEST_F(GroupHitTesting, EditedGroupShowsItsClipAndWhatTheClipHides)
     auto clip = rectAt(Rect(0, 0, 50, 50), group);
     group->setClip(clip);
     step();
-    transformer.scroll = {-20, -20};
+    // The content's top-left corner 20 view points inside the bitmap, wherever
+    // the canvas places the group.
+    const Point corner = content->canvasFromShapeTransform().transformPoint({0, 0});
+    transformer.scroll = {corner.x - 20, corner.y - 20};
     constexpr int kSize = 160;
     auto draw = [&] {
         platform::Bitmap bitmap(kSize, kSize);

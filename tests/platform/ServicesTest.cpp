@@ -17,7 +17,7 @@ using namespace platform;
 TEST(Services, ModifierStateUsesThePlatformMasks)
 {
     auto modifiers = std::make_shared<ModifierState>();
-    ServicesScope scope(Services{modifiers, nullptr, nullptr, nullptr, nullptr});
+    ServicesScope scope(Services{modifiers, nullptr, nullptr, nullptr, nullptr, nullptr});
     EXPECT_EQ(&currentModifierState(), modifiers.get());
 
     struct Case {
@@ -47,7 +47,7 @@ TEST(Services, ScopeRestoresThePreviousServices)
     const Services before = services();
     {
         ServicesScope scope(Services{nullptr, std::make_shared<RecordingCursorSink>(), std::make_shared<ManualClock>(),
-                                     std::make_shared<ImmediateExecutor>(), std::make_shared<Beeper>()});
+                                     std::make_shared<ImmediateExecutor>(), std::make_shared<Beeper>(), nullptr});
         EXPECT_EQ(services().modifierState, before.modifierState) << "empty slots keep what is installed";
         EXPECT_NE(services().clock, before.clock);
         EXPECT_NE(services().beeper, before.beeper);
@@ -60,7 +60,7 @@ TEST(Services, ScopeRestoresThePreviousServices)
 TEST(Services, CursorSinkRecordsRequestsAndTheStack)
 {
     auto sink = std::make_shared<RecordingCursorSink>();
-    ServicesScope scope(Services{nullptr, sink, nullptr, nullptr, nullptr});
+    ServicesScope scope(Services{nullptr, sink, nullptr, nullptr, nullptr, nullptr});
     auto image = std::make_shared<Object>();
 
     currentCursorSink().setCursor(Cursor::standard(Cursor::Shape::Crosshair));
@@ -87,7 +87,7 @@ TEST(Services, CursorSinkRecordsRequestsAndTheStack)
 TEST(Services, ManualClockIsSettable)
 {
     auto clock = std::make_shared<ManualClock>();
-    ServicesScope scope(Services{nullptr, nullptr, clock, nullptr, nullptr});
+    ServicesScope scope(Services{nullptr, nullptr, clock, nullptr, nullptr, nullptr});
     EXPECT_EQ(currentClock().timeIntervalSinceReferenceDate(), 0.0);
     clock->advance(90.5);
     EXPECT_EQ(currentClock().timeIntervalSinceReferenceDate(), 90.5);
@@ -233,7 +233,7 @@ TEST(Menu, PerformActionRunsEnabledClosures)
 TEST(Services, BeepGoesThroughTheInstalledBeeper)
 {
     auto beeper = std::make_shared<Beeper>();
-    ServicesScope scope(Services{nullptr, nullptr, nullptr, nullptr, beeper});
+    ServicesScope scope(Services{nullptr, nullptr, nullptr, nullptr, beeper, nullptr});
     platform::beep();
     platform::beep();
     EXPECT_EQ(beeper->beepCount(), 2);

@@ -89,7 +89,7 @@ protected:
     std::shared_ptr<ScriptedDragDriver> driver = std::make_shared<ScriptedDragDriver>();
     UiServicesScope scope{UiServices{nullptr, nullptr, driver}};
     std::shared_ptr<ModifierState> modifiers = std::make_shared<ModifierState>();
-    ServicesScope services{Services{modifiers, nullptr, nullptr, nullptr, nullptr}};
+    ServicesScope services{Services{modifiers, nullptr, nullptr, nullptr, nullptr, nullptr}};
     QWidget window;
     QWidget* sourceWidget = nullptr;
     QWidget* target = nullptr;

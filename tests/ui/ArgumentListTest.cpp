@@ -35,7 +35,7 @@ public:
 struct Strip {
     std::shared_ptr<platform::ManualExecutor> executor = std::make_shared<platform::ManualExecutor>();
     std::shared_ptr<ScriptedDragDriver> drags = std::make_shared<ScriptedDragDriver>();
-    platform::ServicesScope services{platform::Services{nullptr, nullptr, nullptr, executor, nullptr}};
+    platform::ServicesScope services{platform::Services{nullptr, nullptr, nullptr, executor, nullptr, nullptr}};
     UiServicesScope uiServices{UiServices{nullptr, nullptr, drags}};
     kxtest::FakeDelegate owner;
     std::shared_ptr<DLValueProviderFunction> provider;

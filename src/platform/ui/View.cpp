@@ -738,6 +738,7 @@ void View::dispatchEvent(Event& e)
     case EventType::FlagsChanged:
         flagsChanged(e);
         break;
+    case EventType::Periodic:  // only tracking loops ask for these; a view has no handler
     case EventType::ApplicationDefined:
         break;
     }
