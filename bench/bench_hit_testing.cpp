@@ -8,6 +8,7 @@
 #include "app/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "render/DLModelViewTransformer.h"
 

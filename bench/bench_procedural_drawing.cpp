@@ -32,7 +32,7 @@ std::shared_ptr<DLPathGraphic> addShape(const std::shared_ptr<DLCanvas>& canvas,
     return shape;
 }
 
-void bind(const std::shared_ptr<DLGraphic>& graphic, const QString& property, const QString& expression)
+void bindProperty(const std::shared_ptr<DLGraphic>& graphic, const QString& property, const QString& expression)
 {
     KXError error;
     auto provider = DLValueProviderExpression::providerWithExpression(expression, graphic.get(), &error);
@@ -82,9 +82,9 @@ void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<
             shape->setFlexibleWidth(i % 2 == 0);
             shape->setFlexibleMinX(i % 3 == 0);
             if (i % 5 == 0)
-                bind(shape, QStringLiteral("displayHeight"), QStringLiteral("size + 1"));
+                bindProperty(shape, QStringLiteral("displayHeight"), QStringLiteral("size + 1"));
             if (i % 7 == 0)
-                bind(shape, QStringLiteral("displayRotation"), QStringLiteral("angle * 2"));
+                bindProperty(shape, QStringLiteral("displayRotation"), QStringLiteral("angle * 2"));
             if (i % 4 == 1)
                 shape->setVisibilityMode(2 + i % 2);
             if (i % 6 == 0)
