@@ -92,11 +92,21 @@ DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
             for (const auto& item : graphic->usedLibraryItems())
                 counts.add(item);
     };
-    GraphicList shapesAndFrames = allShapes();
-    const GraphicList frames = allFrames();
-    shapesAndFrames.insert(shapesAndFrames.end(), frames.begin(), frames.end());
-    count(shapesAndFrames);
-    count(allGroups());
+    // One walk of the tree, split by kind; counted shapes, frames, groups.
+    GraphicList shapes;
+    GraphicList frames;
+    GraphicList groups;
+    for (auto& graphic : allGraphics()) {
+        if (dynamic_cast<const DLGroup*>(graphic.get()))
+            groups.push_back(std::move(graphic));
+        else if (dynamic_cast<const DLFrame*>(graphic.get()))
+            frames.push_back(std::move(graphic));
+        else
+            shapes.push_back(std::move(graphic));
+    }
+    count(shapes);
+    count(frames);
+    count(groups);
     return counts;
 }
 

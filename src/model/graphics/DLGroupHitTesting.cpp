@@ -56,13 +56,21 @@ bool isActiveGroup(const DLGroup& group)
 std::shared_ptr<DLGraphic> DLGroup::graphicAtPoint(const Point& point, bool favorSelection,
                                                    const DLModelViewTransformer& transformer)
 {
-    const std::vector<DLGraphicPtr> visible = visibleShapesAndGroupsAndFrames();
+    // A child is transitively visible exactly when it is visible itself and
+    // this group is: asked once here instead of walking up per child.
+    const bool shown = isTransitivelyVisible();
     // 1. Selected children: frames first, then shapes from front to back.
-    for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
-        const auto& child = *it;
-        if (child->isSelected() && child->containsPoint(point, transformer) &&
-            (favorSelection || child->gizmoAtPoint(point, transformer)))
-            return child;
+    if (shown) {
+        const auto selectedHit = [&](const DLGraphicPtr& child) {
+            return child->isVisible() && child->isSelected() && child->containsPoint(point, transformer) &&
+                   (favorSelection || child->gizmoAtPoint(point, transformer));
+        };
+        for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it)
+            if (selectedHit(*it))
+                return *it;
+        for (auto it = m_shapesAndGroups.rbegin(); it != m_shapesAndGroups.rend(); ++it)
+            if (selectedHit(*it))
+                return *it;
     }
     // 2. Frame outlines, grabbed within 5 view points.
     for (const auto& frame : m_frames) {
@@ -74,10 +82,10 @@ std::shared_ptr<DLGraphic> DLGroup::graphicAtPoint(const Point& point, bool favo
             return frame;
     }
     // 3. Content from front to back.
-    const std::vector<DLGraphicPtr> content = visibleShapesAndGroups();
-    for (auto it = content.rbegin(); it != content.rend(); ++it)
-        if ((*it)->containsPoint(point, transformer))
-            return *it;
+    if (shown)
+        for (auto it = m_shapesAndGroups.rbegin(); it != m_shapesAndGroups.rend(); ++it)
+            if ((*it)->isVisible() && (*it)->containsPoint(point, transformer))
+                return *it;
     // 4. The group's own anchor.
     if (isAnchorPositionGizmo(gizmoAtPoint(point, transformer).get()))
         return selfGraphic();
