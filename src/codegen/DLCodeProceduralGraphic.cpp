@@ -3,6 +3,7 @@
 // transform into a graphic's own space, its alpha and blend mode.
 
 #include "codegen/DLCodeProceduralVisitors.h"
+#include "model/graphics/DLDisplayKeys.h"
 
 #include "app/DLCanvas.h"
 #include "codegen/DLCodeProcedural.h"
@@ -20,16 +21,7 @@ using codegen::marker;
 
 namespace {
 
-const QString kDisplayX = QStringLiteral("displayX");
-const QString kDisplayY = QStringLiteral("displayY");
-const QString kDisplayWidth = QStringLiteral("displayWidth");
-const QString kDisplayHeight = QStringLiteral("displayHeight");
-const QString kDisplayAnchorX = QStringLiteral("displayAnchorX");
-const QString kDisplayAnchorY = QStringLiteral("displayAnchorY");
-const QString kDisplayRotation = QStringLiteral("displayRotation");
-const QString kDisplayScaleX = QStringLiteral("displayScaleX");
-const QString kDisplayScaleY = QStringLiteral("displayScaleY");
-const QString kAlpha = QStringLiteral("alpha");
+using namespace DLDisplayKeys;
 
 // Value type of a rectangle variable.
 constexpr int kRectType = 10;

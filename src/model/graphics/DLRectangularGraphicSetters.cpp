@@ -4,6 +4,7 @@
 // move the graphic or only its anchor.
 
 #include "model/graphics/DLRectangularGraphic.h"
+#include "model/graphics/DLDisplayKeys.h"
 
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
@@ -26,15 +27,7 @@ namespace {
 
 enum class Inverse { Position, Frame, Anchor, Rotation, ScaleX, ScaleY };
 
-const QString kDisplayX = QStringLiteral("displayX");
-const QString kDisplayY = QStringLiteral("displayY");
-const QString kDisplayWidth = QStringLiteral("displayWidth");
-const QString kDisplayHeight = QStringLiteral("displayHeight");
-const QString kDisplayAnchorX = QStringLiteral("displayAnchorX");
-const QString kDisplayAnchorY = QStringLiteral("displayAnchorY");
-const QString kDisplayRotation = QStringLiteral("displayRotation");
-const QString kDisplayScaleX = QStringLiteral("displayScaleX");
-const QString kDisplayScaleY = QStringLiteral("displayScaleY");
+using namespace DLDisplayKeys;
 
 // Locks the canvas's autoresizing for one inspector change (the graphic's own
 // context without a canvas) and unlocks it however the change ends.
