@@ -300,7 +300,7 @@ private:
             });                                                                                   \
         return info;                                                                              \
     }                                                                                             \
-    [[maybe_unused]] static const bool DL_CLASS_CONCAT(dl_class_registered_, __LINE__) = (Class::staticClassInfo(), true);
+    [[maybe_unused]] static const bool DL_CLASS_CONCAT(dl_class_registered_, __COUNTER__) = (Class::staticClassInfo(), true);
 
 #define DL_CLASS_CONCAT_(a, b) a##b
 #define DL_CLASS_CONCAT(a, b) DL_CLASS_CONCAT_(a, b)

@@ -1,3 +1,4 @@
+#include "support/GeometryTestSupport.h"
 #include "foundation/BezierPathAdditions.h"
 
 #include "PathTestSupport.h"
@@ -19,11 +20,7 @@ using namespace foundation;
 
 namespace {
 
-void expectPointNear(Point p, Point q, double tol = 1e-9)
-{
-    EXPECT_NEAR(p.x, q.x, tol) << "y " << p.y << " vs " << q.y;
-    EXPECT_NEAR(p.y, q.y, tol) << "x " << p.x << " vs " << q.x;
-}
+using testsupport::expectPointNear;
 
 BezierPath polygon(std::initializer_list<Point> points, bool closed = true)
 {

@@ -1,3 +1,4 @@
+#include "support/GeometryTestSupport.h"
 #include "foundation/IosRoundedRect.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,7 @@ BezierPath variantPath(const Variant& v, const Rect& rect, double radius, bool t
     return p;
 }
 
-void expectPointNear(Point p, Point q, double tol = 1e-9)
-{
-    EXPECT_NEAR(p.x, q.x, tol);
-    EXPECT_NEAR(p.y, q.y, tol);
-}
+using testsupport::expectPointNear;
 
 // Shoelace area of an outline made only of lines.
 double polygonArea(const BezierPath& p)

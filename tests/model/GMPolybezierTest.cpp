@@ -14,7 +14,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 std::vector<Point> positions(const GMPolybezier& polybezier)
 {
@@ -38,7 +37,7 @@ TEST(GMPolybezierTest, RectangleGivesItsCornersInPathOrder)
         EXPECT_TRUE(v.isSucceededByLine());
         EXPECT_FALSE(v.isCurved());
         EXPECT_TRUE(v.isSharp());
-        EXPECT_NEAR(v.angle(), 3 * kPi / 2, 1e-12);
+        EXPECT_NEAR(v.angle(), 3 * std::numbers::pi / 2, 1e-12);
     }
     EXPECT_FALSE(ccw->containsCurvedVertices());
     EXPECT_EQ(ccw->bounds(), Rect(0, 0, 100, 50));
@@ -46,7 +45,7 @@ TEST(GMPolybezierTest, RectangleGivesItsCornersInPathOrder)
     auto cw = GMPolybezier::polybezierFromNSBezierPath(polyline({{0, 0}, {0, 50}, {100, 50}, {100, 0}}));
     ASSERT_TRUE(cw);
     for (const GMVertex& v : cw->vertices())
-        EXPECT_NEAR(v.angle(), kPi / 2, 1e-12);
+        EXPECT_NEAR(v.angle(), std::numbers::pi / 2, 1e-12);
 
     // Drawn back to the start and then closed: the zero-length closing segment goes.
     auto again = GMPolybezier::polybezierFromNSBezierPath(polyline({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}));
@@ -73,7 +72,7 @@ TEST(GMPolybezierTest, CircleOfFourCurvesIsSmoothAndCurved)
     ASSERT_TRUE(p);
     ASSERT_EQ(p->vertexCount(), 4u);
     for (const GMVertex& v : p->vertices()) {
-        EXPECT_NEAR(v.angle(), kPi, 1e-9);
+        EXPECT_NEAR(v.angle(), std::numbers::pi, 1e-9);
         EXPECT_FALSE(v.isSharp());
         EXPECT_TRUE(v.isCurved());
     }

@@ -1,6 +1,7 @@
 // Control points of a path through handles: the handles a path shows, the
 // single selection, selection from handles, stepping, and handles that name
 // points which are gone.
+#include "PathEditingTestSupport.h"
 #include "model/paths/DLPath.h"
 
 #include "render/DLGizmo.h"
@@ -40,14 +41,10 @@ std::vector<HandleKey> keys(const std::vector<DLBezierControlPointGizmoPtr>& han
     return out;
 }
 
-DLBezierControlPointGizmoPtr handle(qint64 index, qint64 contour, qint64 type)
-{
-    return DLBezierControlPointGizmo::gizmoAtPosition({}, index, contour, type, nullptr);
-}
-
-constexpr qint64 kCentral = DLControlPointTypeCentral;
-constexpr qint64 kEntering = DLControlPointTypeEntering;
-constexpr qint64 kExiting = DLControlPointTypeExiting;
+using pathediting::handle;
+using pathediting::kCentral;
+using pathediting::kEntering;
+using pathediting::kExiting;
 
 } // namespace
 

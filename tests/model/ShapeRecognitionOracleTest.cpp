@@ -17,7 +17,6 @@ using namespace numpyoracle;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 const char* kMatrixScript = R"(
 import sys, numpy as np
 for line in sys.stdin:
@@ -75,7 +74,7 @@ std::vector<FitCase> fittedPointSets()
         const double rx = uniform(10, 200);
         const double ry = i % 4 == 0 ? rx : uniform(10, 200);
         auto ring = GMPolybezier::polybezierFromNSBezierPath(
-            shapetest::ellipsePath(center, rx, ry, uniform(0, 2 * kPi), 4 + i % 5, uniform(0, 2 * kPi)));
+            shapetest::ellipsePath(center, rx, ry, uniform(0, 2 * std::numbers::pi), 4 + i % 5, uniform(0, 2 * std::numbers::pi)));
         if (!ring)
             continue;
         const auto& v = ring->vertices();
@@ -85,7 +84,7 @@ std::vector<FitCase> fittedPointSets()
     }
     // The first point of the recognisers' fit on the y axis of a circle about
     // the origin: a zero in the leading pivot.
-    auto origin = GMPolybezier::polybezierFromNSBezierPath(shapetest::ellipsePath({}, 50, 50, 0, 4, kPi / 2));
+    auto origin = GMPolybezier::polybezierFromNSBezierPath(shapetest::ellipsePath({}, 50, 50, 0, 4, std::numbers::pi / 2));
     const auto& o = origin->vertices();
     sets.push_back({{o[0].position(), o[1].position(), GMEllipse::midpointBetweenVertex(o[0], o[1]),
                      GMEllipse::midpointBetweenVertex(o[1], o[2]), GMEllipse::midpointBetweenVertex(o[2], o[3])},
@@ -93,7 +92,7 @@ std::vector<FitCase> fittedPointSets()
     for (int i = 0; i < 10; ++i) {
         const double r = uniform(2, 30);
         auto ring = GMPolybezier::polybezierFromNSBezierPath(shapetest::roundedRectPath(
-            uniform(70, 200), uniform(70, 200), {r, r, r, r}, uniform(0, 2 * kPi), {uniform(-400, 400), uniform(-400, 400)}));
+            uniform(70, 200), uniform(70, 200), {r, r, r, r}, uniform(0, 2 * std::numbers::pi), {uniform(-400, 400), uniform(-400, 400)}));
         for (const GMVertex& v : ring->vertices()) {
             if (v.isSucceededByLine())
                 continue;
@@ -180,10 +179,10 @@ TEST(ShapeRecognitionOracleTest, FittedConicsAgreeWithNumpy)
         EXPECT_NEAR(major, x[2], scale) << "set " << i;
         EXPECT_NEAR(minor, x[3], scale) << "set " << i;
         if (x[2] / x[3] > 1.001) {
-            double direction = e->rotation() + (e->radius().width >= e->radius().height ? 0 : kPi / 2);
-            direction = std::fmod(direction + 2 * kPi, kPi);
+            double direction = e->rotation() + (e->radius().width >= e->radius().height ? 0 : std::numbers::pi / 2);
+            direction = std::fmod(direction + 2 * std::numbers::pi, std::numbers::pi);
             const double d = std::fabs(direction - x[4]);
-            EXPECT_LT(std::min(d, kPi - d), 10 * sets[i].relativeTolerance) << "set " << i;
+            EXPECT_LT(std::min(d, std::numbers::pi - d), 10 * sets[i].relativeTolerance) << "set " << i;
         }
     }
 }

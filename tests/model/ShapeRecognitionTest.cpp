@@ -25,7 +25,6 @@ using shapetest::roundedRectPath;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 double degrees(double d) { return GMRadiansFromDegrees(d); }
 
@@ -67,8 +66,8 @@ TEST(ShapeRecognitionTest, Rectangles)
     };
     const Case cases[] = {
         {0, 0, {100, 50}},
-        {degrees(30), kPi / 6, {100, 50}},
-        {degrees(60), -kPi / 6, {50, 100}},
+        {degrees(30), std::numbers::pi / 6, {100, 50}},
+        {degrees(60), -std::numbers::pi / 6, {50, 100}},
         {degrees(50), degrees(-40), {50, 100}},
         {degrees(130), degrees(40), {50, 100}},
         {degrees(180), 0, {100, 50}},
@@ -198,7 +197,7 @@ TEST(ShapeRecognitionTest, PolygonsAndStars)
 TEST(ShapeRecognitionTest, Ellipses)
 {
     // A circle of four standard quarter arcs starting at its top.
-    auto circle = GMEllipse::createFromPolybezier(*parse(ellipsePath({100, 100}, 50, 50, 0, 4, kPi / 2)));
+    auto circle = GMEllipse::createFromPolybezier(*parse(ellipsePath({100, 100}, 50, 50, 0, 4, std::numbers::pi / 2)));
     ASSERT_TRUE(circle);
     auto rounded = std::dynamic_pointer_cast<GMEllipse>(circle->roundedTo(0.05));
     EXPECT_EQ(rounded->center(), (Point{100, 100}));
@@ -212,8 +211,8 @@ TEST(ShapeRecognitionTest, Ellipses)
         double rotation;
     };
     const Case cases[] = {
-        {degrees(20), {50, 20}, kPi / 9},
-        {degrees(70), {20, 50}, -kPi / 9},
+        {degrees(20), {50, 20}, std::numbers::pi / 9},
+        {degrees(70), {20, 50}, -std::numbers::pi / 9},
         {degrees(-10), {50, 20}, degrees(-10)},
     };
     for (const Case& c : cases) {
@@ -226,7 +225,7 @@ TEST(ShapeRecognitionTest, Ellipses)
 
     // Centred at the origin and starting on the y axis: the leading pivot of
     // the fit's first minor is 0; with row exchanges it is still a circle.
-    auto origin = GMEllipse::createFromPolybezier(*parse(ellipsePath({0, 0}, 50, 50, 0, 4, kPi / 2)));
+    auto origin = GMEllipse::createFromPolybezier(*parse(ellipsePath({0, 0}, 50, 50, 0, 4, std::numbers::pi / 2)));
     ASSERT_TRUE(origin);
     EXPECT_TRUE(GMSizeNearlyEqual(origin->radius(), {50, 50}));
     EXPECT_TRUE(GMPointNearlyEqual(origin->center(), {0, 0}));
@@ -255,7 +254,7 @@ TEST(ShapeRecognitionTest, EllipseGeometry)
     const Point twiceOut = GMPointAdd(e.center(), GMPointScale(GMVectorFromTo(e.center(), onOutline), 2));
     EXPECT_NEAR(e.relativeDistanceToPoint(twiceOut), 2, 1e-12);
     EXPECT_NEAR(e.distanceToPoint(twiceOut), GMPointDistance(e.center(), onOutline), 1e-9);
-    const Point p = e.pointAtParametricAngle(kPi / 2);
+    const Point p = e.pointAtParametricAngle(std::numbers::pi / 2);
     EXPECT_TRUE(GMPointNearlyEqualWithTolerance(p, GMPointAdd({10, 20}, GMPointUnrotate({0, 10}, -degrees(30))), 1e-9));
     const Point inside = e.convertPointInside({3, 4});
     EXPECT_TRUE(GMPointNearlyEqualWithTolerance(e.convertPointOutside(inside), {3, 4}, 1e-12));
@@ -290,7 +289,7 @@ TEST(ShapeRecognitionTest, EqualityAndTexts)
 
     // Numbers show as multiples of 0.015.
     EXPECT_EQ(GMRectangle({50, 1.5}, {3, 1.5}, 0).description(), QStringLiteral("Rectangle: {49.995, 1.5} 0° 3×1.5"));
-    EXPECT_EQ(GMEllipse({0, 0}, {3, 1.5}, kPi / 2).description(), QStringLiteral("Ellipse: {0, 0} 90° 3×1.5"));
+    EXPECT_EQ(GMEllipse({0, 0}, {3, 1.5}, std::numbers::pi / 2).description(), QStringLiteral("Ellipse: {0, 0} 90° 3×1.5"));
     EXPECT_EQ(GMPolygon({0, 0}, 3, 0, 5).description(), QStringLiteral("Polygon: {0, 0} 0° 3r /5"));
     EXPECT_EQ(GMStar({0, 0}, 3, 1.5, 0, 5).description(), QStringLiteral("Star: {0, 0} 0° 3/1.5r ^5"));
     EXPECT_EQ(GMRoundrect({0, 0}, {3, 3}, 0, 1.5).description(), QStringLiteral("Roundrect: {0, 0} 0° 3×3 ^1.5"));

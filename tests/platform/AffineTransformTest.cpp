@@ -1,3 +1,4 @@
+#include "support/GeometryTestSupport.h"
 #include "platform/AffineTransform.h"
 #include "platform/CairoPath.h"
 
@@ -11,11 +12,7 @@ using namespace platform;
 
 namespace {
 
-void expectPointNear(Point p, Point q, double tol = 1e-9)
-{
-    EXPECT_NEAR(p.x, q.x, tol);
-    EXPECT_NEAR(p.y, q.y, tol);
-}
+using testsupport::expectPointNear;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "support/GeometryTestSupport.h"
 #include "platform/AffineTransform.h"
 #include "platform/Assert.h"
 #include "platform/BezierPath.h"
@@ -20,11 +21,7 @@ namespace {
 
 using Type = PathElementType;
 
-void expectPointNear(Point p, Point q, double tol = 1e-9)
-{
-    EXPECT_NEAR(p.x, q.x, tol);
-    EXPECT_NEAR(p.y, q.y, tol);
-}
+using testsupport::expectPointNear;
 
 std::vector<Type> types(const BezierPath& p)
 {

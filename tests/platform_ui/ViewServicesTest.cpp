@@ -50,16 +50,16 @@ public:
     }
 };
 
-struct Node : Object {
-    std::vector<std::shared_ptr<Node>> children;
+struct TreeNode : Object {
+    std::vector<std::shared_ptr<TreeNode>> children;
 };
 
 class DropTree : public OutlineViewDataSource {
 public:
-    std::shared_ptr<Node> root = std::make_shared<Node>();
+    std::shared_ptr<TreeNode> root = std::make_shared<TreeNode>();
     std::optional<std::pair<ObjectPtr, qsizetype>> validated;
     std::optional<std::pair<ObjectPtr, qsizetype>> accepted;
-    Node& nodeOf(const ObjectPtr& item) { return item ? static_cast<Node&>(*item) : *root; }
+    TreeNode& nodeOf(const ObjectPtr& item) { return item ? static_cast<TreeNode&>(*item) : *root; }
     qsizetype numberOfChildrenOfItem(OutlineView&, const ObjectPtr& item) override
     {
         return qsizetype(nodeOf(item).children.size());
@@ -161,7 +161,7 @@ TEST_F(TableDrops, ARefusedProposalIsNotDroppedAndOtherTypesAreNotOffered)
 TEST_F(TableDrops, ADropBelowAnOutlinesRowsProposesTheRootAtItsCount)
 {
     DropTree tree;
-    tree.root->children = {std::make_shared<Node>(), std::make_shared<Node>(), std::make_shared<Node>()};
+    tree.root->children = {std::make_shared<TreeNode>(), std::make_shared<TreeNode>(), std::make_shared<TreeNode>()};
     OutlineView outline(Rect(0, 0, 200, 300));
     outline.addTableColumn(std::make_unique<TableColumn>(QStringLiteral("name")));
     outline.setOutlineDataSource(&tree);
