@@ -1,0 +1,138 @@
+#include "CheckFixtures.h"
+
+#include "codegen/DLCodeProcedural.h"
+#include "expressions/DLValueProvider.h"
+#include "expressions/KXError.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLVariable.h"
+
+namespace {
+
+bool isIOS(quint64 target) { return target == DLDocument::TargetIOSObjectiveC || target == DLDocument::TargetIOSSwift; }
+
+std::shared_ptr<DLVariable> variableNamed(CheckDocument& d, const QString& name)
+{
+    for (const auto& item : d.library->allItems())
+        if (auto variable = std::dynamic_pointer_cast<DLVariable>(item); variable && variable->name() == name)
+            return variable;
+    return nullptr;
+}
+
+// Every kind of variable a drawing method can take, and a frame, as
+// parameters in the order the canvas would list them.
+void addParameterKinds(CheckDocument& d)
+{
+    const struct {
+        const char* name;
+        int kind;
+    } kinds[] = {
+        {"count", DLVariable::KindNumber},    {"share", DLVariable::KindPercent},
+        {"part", DLVariable::KindFraction},   {"angle", DLVariable::KindAngle},
+        {"label", DLVariable::KindText},      {"pressed", DLVariable::KindCondition},
+        {"spot", DLVariable::KindPoint},      {"extent", DLVariable::KindSize},
+        {"area", DLVariable::KindRectangle},
+    };
+    for (const auto& k : kinds)
+        d.library->addVariableWithName(QString::fromLatin1(k.name), k.kind);
+    // An expression naming a library colour is a colour parameter.
+    d.library->addColorWithName(QStringLiteral("accent"), platform::Color::colorWithRed(1, 0, 0));
+    auto tint = d.library->addVariableWithName(QStringLiteral("tint"), DLVariable::KindExpression);
+    if (auto* provider = dynamic_cast<DLValueProviderExpression*>(tint->valueProvider().get())) {
+        KXError error;
+        provider->setExpression(QStringLiteral("accent"), {}, &error);
+    }
+    auto frame = std::make_shared<DLFrame>();
+    frame->setCanvas(d.canvas);
+    frame->setName(QStringLiteral("symbolFrame"));
+    frame->setWidth(80);
+    frame->setHeight(40);
+    d.canvas->rootGroup()->addGraphic(frame);
+}
+
+void setParameterKinds(DLCodeProcedural& code, CheckDocument& d)
+{
+    DLCodeProcedural::Parameters parameters;
+    for (const char* name : {"count", "share", "part", "angle", "label", "pressed", "spot", "extent", "area", "tint"})
+        if (auto variable = variableNamed(d, QString::fromLatin1(name)))
+            parameters.push_back(variable);
+    for (const auto& frame : d.canvas->rootGroup()->frames())
+        parameters.push_back(frame);
+    code.setParameters(parameters);
+}
+
+} // namespace
+
+const std::vector<CheckFixture>& checkFixtures()
+{
+    static const std::vector<CheckFixture> fixtures = {
+        // Nothing drawn: the method or bare statements with no declarations.
+        {"emptyCanvas", {}, {}, {}},
+        // A drawing method taking every kind of parameter.
+        {"parameterKinds", addParameterKinds,
+         [](DLCodeProcedural& code, quint64, CheckDocument& d) { setParameterKinds(code, d); }, {}},
+        // The method that resizes its drawing into a target frame, with the
+        // shadow scale. Only a style class asks for it: a drawing outside
+        // one is written as bare statements, which take no frame.
+        {"resizingForm", {},
+         [](DLCodeProcedural& code, quint64, CheckDocument&) {
+             if (!code.isPartOfLooksmith())
+                 return;
+             code.setShouldGenerateResizingMethod(true);
+             code.setNeedsResizingScale(true);
+         },
+         {}},
+        // Resizing together with parameters, which make a method of their own
+        // outside the style class too.
+        {"resizingWithParameters", addParameterKinds,
+         [](DLCodeProcedural& code, quint64, CheckDocument& d) {
+             setParameterKinds(code, d);
+             code.setShouldGenerateResizingMethod(true);
+         },
+         {}},
+        // Parameters named like what the generator declares itself: the
+        // library names them apart, so no name is declared twice.
+        {"generatorNamesAsParameters",
+         [](CheckDocument& d) {
+             for (const char* name : {"context", "targetFrame", "resizing", "resizedFrame", "resizedShadowScale",
+                                      "isRetina", "colorSpace", "affineTransform", "userSpaceOffset"})
+                 d.library->addVariableWithName(QString::fromLatin1(name), DLVariable::KindNumber);
+         },
+         [](DLCodeProcedural& code, quint64 target, CheckDocument& d) {
+             DLCodeProcedural::Parameters parameters;
+             for (const auto& item : d.library->allItems())
+                 if (auto variable = std::dynamic_pointer_cast<DLVariable>(item))
+                     parameters.push_back(variable);
+             code.setParameters(parameters);
+             code.setShouldGenerateResizingMethod(true);
+             code.setNeedsResizingScale(true);
+             code.requestMissingColor();
+             code.requestMissingShadow();
+             code.requestIsRetinaConstant();
+             code.requestCGAffineTransform();
+             code.requestUserSpaceOffset();
+             if (isIOS(target))
+                 code.requestCGColorSpace();
+         },
+         {}},
+        // The stand-ins for missing library items and every declaration the
+        // drawing code can request of the generator. Only the iOS generators
+        // use a colour space.
+        {"missingItemsAndRequests", {},
+         [](DLCodeProcedural& code, quint64 target, CheckDocument&) {
+             code.requestMissingColor();
+             code.requestMissingGradient();
+             code.requestMissingShadow();
+             code.requestMissingImage();
+             code.requestIsRetinaConstant();
+             code.requestCGContext();
+             code.requestCGAffineTransform();
+             code.requestUserSpaceOffset();
+             if (isIOS(target))
+                 code.requestCGColorSpace();
+         },
+         {}},
+    };
+    return fixtures;
+}
