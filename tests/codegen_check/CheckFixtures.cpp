@@ -6,7 +6,12 @@
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,6 +23,15 @@ std::shared_ptr<DLVariable> variableNamed(CheckDocument& d, const QString& name)
         if (auto variable = std::dynamic_pointer_cast<DLVariable>(item); variable && variable->name() == name)
             return variable;
     return nullptr;
+}
+
+void addExpressionVariable(CheckDocument& d, const QString& name, const QString& expression)
+{
+    auto variable = d.library->addVariableWithName(name, DLVariable::KindExpression);
+    auto* provider = dynamic_cast<DLValueProviderExpression*>(variable->valueProvider().get());
+    KXError error;
+    if (!provider || !provider->setExpression(expression, {}, &error))
+        ADD_FAILURE() << "expression " << expression.toStdString() << ": " << error.message().toStdString();
 }
 
 // Every kind of variable a drawing method can take, and a frame, as
@@ -38,11 +52,7 @@ void addParameterKinds(CheckDocument& d)
         d.library->addVariableWithName(QString::fromLatin1(k.name), k.kind);
     // An expression naming a library colour is a colour parameter.
     d.library->addColorWithName(QStringLiteral("accent"), platform::Color::colorWithRed(1, 0, 0));
-    auto tint = d.library->addVariableWithName(QStringLiteral("tint"), DLVariable::KindExpression);
-    if (auto* provider = dynamic_cast<DLValueProviderExpression*>(tint->valueProvider().get())) {
-        KXError error;
-        provider->setExpression(QStringLiteral("accent"), {}, &error);
-    }
+    addExpressionVariable(d, QStringLiteral("tint"), QStringLiteral("accent"));
     auto frame = std::make_shared<DLFrame>();
     frame->setCanvas(d.canvas);
     frame->setName(QStringLiteral("symbolFrame"));
@@ -89,6 +99,25 @@ const std::vector<CheckFixture>& checkFixtures()
          [](DLCodeProcedural& code, quint64, CheckDocument& d) {
              setParameterKinds(code, d);
              code.setShouldGenerateResizingMethod(true);
+         },
+         {}},
+        // Items of the style class (usage 4) beside local ones, and a colour
+        // parameter naming a shared colour: the style class declares their
+        // getters, and the drawing method reaches them through it.
+        {"sharedItems",
+         [](CheckDocument& d) {
+             auto accent = d.library->addColorWithName(QStringLiteral("accent"), platform::Color::colorWithRed(1, 0, 0));
+             auto local = d.library->addColorWithName(QStringLiteral("plain"), platform::Color::colorWithRed(0, 0, 1));
+             auto glow = d.library->addGradientWithName(QStringLiteral("glow"), accent, local);
+             auto drop = d.library->addShadowWithName(QStringLiteral("drop"), accent, 1, 2, 3, 0.5);
+             auto badge = d.library->addImageWithName(QStringLiteral("badge"));
+             for (const std::shared_ptr<DLLibraryItem>& item :
+                  std::initializer_list<std::shared_ptr<DLLibraryItem>>{accent, glow, drop, badge})
+                 item->setUsage(DLLibraryItem::UsageStyleClass);
+             addExpressionVariable(d, QStringLiteral("tint"), QStringLiteral("accent"));
+         },
+         [](DLCodeProcedural& code, quint64, CheckDocument& d) {
+             code.setParameters({variableNamed(d, QStringLiteral("tint"))});
          },
          {}},
         // Parameters named like what the generator declares itself: the
