@@ -1,10 +1,12 @@
 #include "CheckFixtures.h"
 
+#include "app/DLDesk.h"
 #include "codegen/DLCodeProcedural.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
@@ -120,6 +122,23 @@ const std::vector<CheckFixture>& checkFixtures()
              code.setParameters({variableNamed(d, QStringLiteral("tint"))});
          },
          {}},
+        // A symbol drawing another canvas of the desk; in the style class it
+        // calls that canvas's drawing method.
+        {"symbol",
+         [](CheckDocument& d) {
+             auto button = d.canvas->desk()->addCanvasWithSize({60, 30}, {300, 0});
+             button->setIdentifier(QStringLiteral("button"));
+             auto symbol = std::make_shared<DLSymbol>();
+             symbol->setCanvas(d.canvas);
+             symbol->setName(QStringLiteral("okButton"));
+             symbol->setAnchorX(10);
+             symbol->setAnchorY(20);
+             symbol->setWidth(60);
+             symbol->setHeight(30);
+             symbol->setSymbolProvider(button);
+             d.canvas->rootGroup()->addGraphic(symbol);
+         },
+         {}, {}},
         // Parameters named like what the generator declares itself: the
         // library names them apart, so no name is declared twice.
         {"generatorNamesAsParameters",

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace codecheck {
@@ -213,12 +214,11 @@ Diagnostics parseClangOutput(const QString& output, const QString& batch, const 
     return result;
 }
 
-Job clangJob(Platform platform, const QString& pch, const QString& source)
+Job clangJob(const QString& pch, const QString& source)
 {
     QStringList arguments = clangArguments();
     arguments += {QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), QStringLiteral("objective-c"),
                   QStringLiteral("-include-pch"), pch, QStringLiteral("-")};
-    Q_UNUSED(platform);
     return {QStringLiteral("clang"), arguments, source.toUtf8()};
 }
 
@@ -250,11 +250,12 @@ QString objectiveCToolsMissing()
     for (const char* program : {"clang", "gnustep-config"})
         if (!testsupport::haveProgram(QString::fromLatin1(program)))
             missing << QString::fromLatin1(program);
-    if (!QFileInfo::exists(gccIncludeDir + QStringLiteral("/objc/objc.h")) &&
-        !QFileInfo::exists(QStringLiteral("/usr/include/GNUstep/Foundation/Foundation.h")))
+    // The gcc Objective-C runtime's headers, and GNUstep's AppKit headers
+    // (which bring Foundation's).
+    if (!QFileInfo::exists(gccIncludeDir + QStringLiteral("/objc/objc.h")))
+        missing << gccIncludeDir + QStringLiteral("/objc (libobjc headers of gcc 12)");
+    if (!QFileInfo::exists(QStringLiteral("/usr/include/GNUstep/AppKit/AppKit.h")))
         missing << QStringLiteral("the GNUstep headers (libgnustep-gui-dev)");
-    else if (!QFileInfo::exists(QStringLiteral("/usr/include/GNUstep/AppKit/AppKit.h")))
-        missing << QStringLiteral("the GNUstep GUI headers (libgnustep-gui-dev)");
     return missing.join(QStringLiteral(", "));
 }
 
@@ -282,7 +283,7 @@ Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches
         int index = 0;
         for (const Unit& unit : batch.units)
             source += objectiveCWrapped(unit, index++);
-        jobs.push_back(clangJob(platform, made.pch, source));
+        jobs.push_back(clangJob(made.pch, source));
     }
     const std::vector<JobResult> results = runJobs(jobs);
 
@@ -299,7 +300,7 @@ Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches
             continue;
         for (const Unit& unit : batches[i].units) {
             rechecks.push_back({&batches[i], &unit});
-            unitJobs.push_back(clangJob(platform, made.pch, objectiveCWrapped(unit, 0)));
+            unitJobs.push_back(clangJob(made.pch, objectiveCWrapped(unit, 0)));
         }
     }
     const std::vector<JobResult> unitResults = runJobs(unitJobs);
@@ -371,38 +372,44 @@ Diagnostics checkSwift(const std::vector<Batch>& batches)
     return diagnostics;
 }
 
-Diagnostics markerDiagnostics(const Batch& batch)
+namespace {
+
+// A diagnostic for each match of the pattern on a line of a unit, with the
+// message made from its first capture; an empty message passes the match.
+Diagnostics lineMatches(const Batch& batch, const QRegularExpression& pattern,
+                        const std::function<QString(const Unit&, const QString&)>& message)
 {
-    static const QRegularExpression marker(QStringLiteral("!([A-Za-z_][A-Za-z0-9_]*)!"));
     Diagnostics diagnostics;
     for (const Unit& unit : batch.units) {
         const QStringList all = lines(unit.text);
         for (int i = 0; i < all.size(); ++i) {
-            for (auto it = marker.globalMatch(all[i]); it.hasNext();) {
-                const QString name = it.next().captured(1);
-                if (!unit.allowedMarkers.contains(name))
-                    diagnostics.push_back({batch.label, unit.name, i + 1,
-                                           QStringLiteral("marker !%1! in the generated code").arg(name), all[i]});
+            for (auto it = pattern.globalMatch(all[i]); it.hasNext();) {
+                const QString text = message(unit, it.next().captured(1));
+                if (!text.isEmpty())
+                    diagnostics.push_back({batch.label, unit.name, i + 1, text, all[i]});
             }
         }
     }
     return diagnostics;
 }
 
+} // namespace
+
+Diagnostics markerDiagnostics(const Batch& batch)
+{
+    static const QRegularExpression marker(QStringLiteral("!([A-Za-z_][A-Za-z0-9_]*)!"));
+    return lineMatches(batch, marker, [](const Unit& unit, const QString& name) {
+        return unit.allowedMarkers.contains(name) ? QString()
+                                                  : QStringLiteral("marker !%1! in the generated code").arg(name);
+    });
+}
+
 Diagnostics referenceCountingDiagnostics(const Batch& batch)
 {
     static const QRegularExpression send(QStringLiteral("\\s(retain|release|autorelease)\\s*\\]"));
-    Diagnostics diagnostics;
-    for (const Unit& unit : batch.units) {
-        const QStringList all = lines(unit.text);
-        for (int i = 0; i < all.size(); ++i)
-            if (const auto match = send.match(all[i]); match.hasMatch())
-                diagnostics.push_back({batch.label, unit.name, i + 1,
-                                       QStringLiteral("sends %1 under automatic reference counting")
-                                           .arg(match.captured(1)),
-                                       all[i]});
-    }
-    return diagnostics;
+    return lineMatches(batch, send, [](const Unit&, const QString& selector) {
+        return QStringLiteral("sends %1 under automatic reference counting").arg(selector);
+    });
 }
 
 } // namespace codecheck

@@ -9,6 +9,7 @@
 
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProcedural.h"
+#include "foundation/StringAdditions.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
@@ -98,6 +99,41 @@ QStringList styleClassItemDeclarations(const DLCodeProcedural& code, const DLLib
     return declarations;
 }
 
+// The generator of a canvas, set up as the style class sets up the
+// generator of each of its drawing methods when a style class is named.
+std::shared_ptr<DLCodeProcedural> generatorFor(const std::shared_ptr<DLCanvas>& canvas,
+                                               const std::shared_ptr<DLLibrary>& library, quint64 target,
+                                               const Setting& s, const QString& styleClass)
+{
+    const auto code = std::dynamic_pointer_cast<DLCodeProcedural>(
+        DLCode::codeForCanvas(canvas, {}, library, target, s.memoryManagement, s.iosVersion, s.osxVersion,
+                              s.swiftVersion, 0, styleClass.isEmpty() ? QStringLiteral("Looksmith") : styleClass));
+    if (code && !styleClass.isEmpty()) {
+        code->setIsPartOfLooksmith(true);
+        // No canvas here takes a symbol frame parameter.
+        code->setShouldGenerateResizingMethod(canvas->scaling() == 1);
+    }
+    return code;
+}
+
+// The declarations of the drawing methods of the canvases the canvas draws
+// as symbols, as the style class's header has them.
+QStringList symbolMethodDeclarations(const DLCanvas& canvas, const std::shared_ptr<DLLibrary>& library,
+                                     quint64 target, const Setting& s, const QString& styleClass)
+{
+    QStringList declarations;
+    for (const auto& provider : canvas.usedSymbolProviders()) {
+        const auto code = generatorFor(provider, library, target, s, styleClass);
+        if (!code)
+            continue;
+        declarations << code->drawingMethodHeaderWithPrefix(
+                            QStringLiteral("draw") + foundation::stringWithCapitalizedFirstChar(provider->identifier()),
+                            QStringLiteral("void"), true, QStringLiteral(";"), false)
+                            .trimmed();
+    }
+    return declarations;
+}
+
 class GeneratedCodeCheck : public DocumentTest {
 protected:
     CheckDocument newCheckDocument(const CheckFixture& fixture, bool flipped)
@@ -132,17 +168,9 @@ protected:
                 for (const QString& styleClass : styleForms) {
                     for (size_t i = 0; i < settings.size(); ++i) {
                         const Setting& s = settings[i];
-                        const auto code = std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(
-                            d.canvas, {}, d.library, target, s.memoryManagement, s.iosVersion, s.osxVersion,
-                            s.swiftVersion, 0, styleClass.isEmpty() ? QStringLiteral("Looksmith") : styleClass));
+                        const auto code = generatorFor(d.canvas, d.library, target, s, styleClass);
                         if (!code)
                             return false;
-                        if (!styleClass.isEmpty()) {
-                            // As the style class sets up the generator of each
-                            // of its drawing methods.
-                            code->setIsPartOfLooksmith(true);
-                            code->setShouldGenerateResizingMethod(d.canvas->scaling() == 1);
-                        }
                         if (fixture.prepare)
                             fixture.prepare(*code, target, d);
                         code->generate();
@@ -153,7 +181,9 @@ protected:
                         unit.text = code->resources().value(platform::Value(code->mainResource())).toString();
                         unit.styleClass = styleClass;
                         if (!styleClass.isEmpty())
-                            unit.styleClassDeclarations = styleClassItemDeclarations(*code, *d.library);
+                            unit.styleClassDeclarations =
+                                styleClassItemDeclarations(*code, *d.library) +
+                                symbolMethodDeclarations(*d.canvas, d.library, target, s, styleClass);
                         unit.allowedMarkers = fixture.markers;
                         batches[i].units.push_back(unit);
                     }
