@@ -14,8 +14,17 @@ PACKAGES=(
   xvfb xauth ghostscript poppler-utils librsvg2-bin
   python3 python3-shapely python3-numpy python3-fonttools file pngcheck libxml2-utils locales zlib1g-dev
   clang-16 libclang-rt-16-dev lld
+  # The generated-code check: Objective-C output is compiled against GNUstep's
+  # headers with clang (the gcc Objective-C runtime's flags).
+  clang gnustep-make libgnustep-base-dev libgnustep-gui-dev
   qt6-image-formats-plugins libqt6gui6 libxcb-cursor0
 )
+
+# The Swift half of the generated-code check parses with Node.js; the machine
+# image brings node and npm of its own, Debian's come only where they are absent.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -39,4 +48,14 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   $SUDO locale-gen >/dev/null
+fi
+
+# The Swift parser for the generated-code check, pinned by package-lock.json.
+# Install scripts stay off: one downloads a prebuilt binary, and the packages'
+# own linux-x64 prebuilds are enough.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if ! (cd "$root" && npm ci --ignore-scripts --no-audit --no-fund); then
+  # Without the packages the Swift check skips, except under CI=true.
+  if [ "${CI:-}" = "true" ]; then exit 1; fi
+  echo "install-deps: npm ci failed; the generated Swift check will skip" >&2
 fi

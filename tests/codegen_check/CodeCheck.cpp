@@ -1,0 +1,415 @@
+#include "CodeCheck.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace codecheck {
+
+namespace {
+
+// The folder of this program's sources, found from the fixtures folder the
+// build names; the repository root is two levels up.
+QString checkSourceDir()
+{
+    return QDir(QStringLiteral(DRAWLUME_FIXTURES)).absoluteFilePath(QStringLiteral("../codegen_check"));
+}
+
+QString repositoryRoot()
+{
+    return QDir(QStringLiteral(DRAWLUME_FIXTURES)).absoluteFilePath(QStringLiteral("../.."));
+}
+
+// GCC's own headers hold the Objective-C runtime headers GNUstep includes.
+const QString gccIncludeDir = QStringLiteral("/usr/lib/gcc/x86_64-linux-gnu/12/include");
+
+QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
+
+QString lineOf(const QString& text, int line)
+{
+    const QStringList all = lines(text);
+    return line >= 1 && line <= all.size() ? all.at(line - 1) : QString();
+}
+
+struct Job {
+    QString program;
+    QStringList arguments;
+    QByteArray input;
+};
+struct JobResult {
+    int exitCode = -1;
+    QByteArray output; // standard output and error together
+};
+
+// Runs the jobs as separate processes, a few at a time.
+std::vector<JobResult> runJobs(const std::vector<Job>& jobs)
+{
+    const int width = std::clamp(QThread::idealThreadCount(), 2, 4);
+    std::vector<JobResult> results(jobs.size());
+    std::vector<std::pair<size_t, std::unique_ptr<QProcess>>> running;
+    size_t next = 0;
+    const auto finishOldest = [&] {
+        auto& [index, process] = running.front();
+        process->waitForFinished(-1);
+        results[index].output = process->readAll();
+        results[index].exitCode =
+            process->exitStatus() == QProcess::NormalExit && process->error() != QProcess::FailedToStart
+                ? process->exitCode()
+                : -1;
+        running.erase(running.begin());
+    };
+    while (next < jobs.size() || !running.empty()) {
+        while (next < jobs.size() && int(running.size()) < width) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::MergedChannels);
+            process->start(jobs[next].program, jobs[next].arguments);
+            if (process->waitForStarted(-1)) {
+                process->write(jobs[next].input);
+                process->closeWriteChannel();
+            }
+            running.emplace_back(next, std::move(process));
+            ++next;
+        }
+        finishOldest();
+    }
+    return results;
+}
+
+QStringList gnustepObjectiveCFlags()
+{
+    QByteArray out;
+    if (testsupport::runProgram(QStringLiteral("gnustep-config"), {QStringLiteral("--objc-flags")}, &out) != 0)
+        return {};
+    QStringList flags = QString::fromLocal8Bit(out).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Dependency files and debug information are of no use to a syntax check.
+    flags.removeIf([](const QString& flag) {
+        return flag == QLatin1String("-MMD") || flag == QLatin1String("-MP") || flag == QLatin1String("-g");
+    });
+    return flags;
+}
+
+QStringList clangArguments()
+{
+    static const QStringList arguments = [] {
+        QStringList list = {QStringLiteral("-fobjc-runtime=gcc"), QStringLiteral("-I") + gccIncludeDir};
+        list += gnustepObjectiveCFlags();
+        list += {QStringLiteral("-Werror=implicit-function-declaration"), QStringLiteral("-Werror=objc-method-access"),
+                 QStringLiteral("-fno-color-diagnostics"), QStringLiteral("-fno-caret-diagnostics")};
+        return list;
+    }();
+    return arguments;
+}
+
+QString platformName(Platform platform) { return platform == Platform::MacOS ? QStringLiteral("macOS") : QStringLiteral("iOS"); }
+
+// The precompiled prelude of the platform, made once per process; on failure
+// the compiler's message.
+struct Prelude {
+    QString pch;
+    QString error;
+};
+const Prelude& prelude(Platform platform)
+{
+    static QMutex mutex;
+    static QHash<int, Prelude> made;
+    QMutexLocker lock(&mutex);
+    const auto it = made.constFind(int(platform));
+    if (it != made.constEnd())
+        return it.value();
+    Prelude result;
+    const QString header = checkSourceDir() + QStringLiteral("/prelude/") + platformName(platform) + QStringLiteral(".h");
+    result.pch = testsupport::outputPath(QStringLiteral("codegen_check/")) + platformName(platform) +
+                 QStringLiteral(".pch");
+    QStringList arguments = clangArguments();
+    arguments += {QStringLiteral("-x"), QStringLiteral("objective-c-header"), header, QStringLiteral("-o"), result.pch};
+    const JobResult job = runJobs({{QStringLiteral("clang"), arguments, {}}}).front();
+    if (job.exitCode != 0)
+        result.error = QStringLiteral("the %1 prelude does not compile:\n%2")
+                           .arg(platformName(platform), QString::fromLocal8Bit(job.output));
+    return made.insert(int(platform), result).value();
+}
+
+QString identifierOf(const QString& name)
+{
+    QString out;
+    for (QChar c : name)
+        out += c.isLetterOrNumber() ? c : QLatin1Char('_');
+    return out;
+}
+
+const QRegularExpression methodLine(QStringLiteral("^[-+] ?\\("), QRegularExpression::MultilineOption);
+
+// One unit wrapped for the compiler: statements in a function, methods in a
+// class of their own (the style class's category for its drawing methods).
+QString objectiveCWrapped(const Unit& unit, int index)
+{
+    const QString tag = QStringLiteral("DLCheck%1_%2").arg(index).arg(identifierOf(unit.name));
+    QString out = QStringLiteral("#line 1 \"wrapper of %1\"\n").arg(unit.name);
+    QString close;
+    if (methodLine.match(unit.text).hasMatch()) {
+        if (unit.styleClass.isEmpty()) {
+            out += QStringLiteral("@interface %1 : NSObject\n@end\n@implementation %1\n").arg(tag);
+        } else {
+            out += QStringLiteral("@interface %1 (%2)\n%3\n@end\n@implementation %1 (%2)\n")
+                       .arg(unit.styleClass, tag, unit.styleClassDeclarations.join(QLatin1Char('\n')));
+        }
+        close = QStringLiteral("\n@end\n");
+    } else {
+        if (!unit.styleClass.isEmpty())
+            out += QStringLiteral("@interface %1 (%2)\n%3\n@end\n")
+                       .arg(unit.styleClass, tag, unit.styleClassDeclarations.join(QLatin1Char('\n')));
+        out += QStringLiteral("static void %1(void)\n{\n").arg(tag);
+        close = QStringLiteral("\n}\n");
+    }
+    out += QStringLiteral("#line 1 \"%1.m\"\n").arg(unit.name);
+    out += unit.text;
+    out += close;
+    return out;
+}
+
+// "unit.m:12:5: error: message" lines of clang's output.
+Diagnostics parseClangOutput(const QString& output, const QString& batch, const std::vector<const Unit*>& units)
+{
+    static const QRegularExpression diagnostic(
+        QStringLiteral("^(.*):(\\d+):\\d+: (?:fatal )?error: (.*)$"), QRegularExpression::MultilineOption);
+    Diagnostics result;
+    for (auto it = diagnostic.globalMatch(output); it.hasNext();) {
+        const auto match = it.next();
+        Diagnostic d;
+        d.batch = batch;
+        d.message = match.captured(3);
+        const QString file = match.captured(1);
+        const int line = match.captured(2).toInt();
+        for (const Unit* unit : units) {
+            if (file == unit->name + QStringLiteral(".m")) {
+                d.unit = unit->name;
+                d.line = line;
+                d.sourceLine = lineOf(unit->text, line);
+            } else if (file == QStringLiteral("wrapper of ") + unit->name) {
+                d.unit = unit->name;
+            }
+        }
+        if (d.unit.isEmpty())
+            d.unit = file;
+        result.push_back(d);
+    }
+    // A failure without a parsed error (the compiler could not run, a crash).
+    if (result.empty())
+        result.push_back({batch, QString(), 0, QStringLiteral("clang failed:\n") + output, QString()});
+    return result;
+}
+
+Job clangJob(const QString& pch, const QString& source)
+{
+    QStringList arguments = clangArguments();
+    arguments += {QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), QStringLiteral("objective-c"),
+                  QStringLiteral("-include-pch"), pch, QStringLiteral("-")};
+    return {QStringLiteral("clang"), arguments, source.toUtf8()};
+}
+
+} // namespace
+
+QString Diagnostic::toString() const
+{
+    QString out = batch.isEmpty() ? QString() : batch + QStringLiteral(": ");
+    out += unit;
+    if (line > 0)
+        out += QStringLiteral(":%1").arg(line);
+    out += QStringLiteral(": ") + message;
+    if (!sourceLine.isEmpty())
+        out += QStringLiteral("\n        | ") + sourceLine.trimmed();
+    return out;
+}
+
+QString describe(const Diagnostics& diagnostics)
+{
+    QStringList out;
+    for (const Diagnostic& d : diagnostics)
+        out << d.toString();
+    return out.join(QLatin1Char('\n'));
+}
+
+QString objectiveCToolsMissing()
+{
+    QStringList missing;
+    for (const char* program : {"clang", "gnustep-config"})
+        if (!testsupport::haveProgram(QString::fromLatin1(program)))
+            missing << QString::fromLatin1(program);
+    // The gcc Objective-C runtime's headers, and GNUstep's AppKit headers
+    // (which bring Foundation's).
+    if (!QFileInfo::exists(gccIncludeDir + QStringLiteral("/objc/objc.h")))
+        missing << gccIncludeDir + QStringLiteral("/objc (libobjc headers of gcc 12)");
+    if (!QFileInfo::exists(QStringLiteral("/usr/include/GNUstep/AppKit/AppKit.h")))
+        missing << QStringLiteral("the GNUstep headers (libgnustep-gui-dev)");
+    return missing.join(QStringLiteral(", "));
+}
+
+QString swiftToolsMissing()
+{
+    QStringList missing;
+    if (!testsupport::haveProgram(QStringLiteral("node")))
+        missing << QStringLiteral("node");
+    for (const char* package : {"tree-sitter", "tree-sitter-swift"})
+        if (!QFileInfo::exists(repositoryRoot() + QStringLiteral("/node_modules/") + QString::fromLatin1(package) +
+                               QStringLiteral("/package.json")))
+            missing << QStringLiteral("the npm package %1 (npm ci --ignore-scripts)").arg(QString::fromLatin1(package));
+    return missing.join(QStringLiteral(", "));
+}
+
+Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches)
+{
+    const Prelude& made = prelude(platform);
+    if (!made.error.isEmpty())
+        return {{platformName(platform), QString(), 0, made.error, QString()}};
+
+    std::vector<Job> jobs;
+    for (const Batch& batch : batches) {
+        QString source;
+        int index = 0;
+        for (const Unit& unit : batch.units)
+            source += objectiveCWrapped(unit, index++);
+        jobs.push_back(clangJob(made.pch, source));
+    }
+    const std::vector<JobResult> results = runJobs(jobs);
+
+    // Failing batches again, one unit per translation unit.
+    struct Recheck {
+        const Batch* batch;
+        const Unit* unit;
+    };
+    std::vector<Recheck> rechecks;
+    std::vector<Job> unitJobs;
+    Diagnostics diagnostics;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (results[i].exitCode == 0)
+            continue;
+        for (const Unit& unit : batches[i].units) {
+            rechecks.push_back({&batches[i], &unit});
+            unitJobs.push_back(clangJob(made.pch, objectiveCWrapped(unit, 0)));
+        }
+    }
+    const std::vector<JobResult> unitResults = runJobs(unitJobs);
+    QHash<const Batch*, bool> blamed;
+    for (size_t i = 0; i < rechecks.size(); ++i) {
+        if (unitResults[i].exitCode == 0)
+            continue;
+        blamed[rechecks[i].batch] = true;
+        const Diagnostics found = parseClangOutput(QString::fromLocal8Bit(unitResults[i].output),
+                                                   rechecks[i].batch->label, {rechecks[i].unit});
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    }
+    // The failing translation units stay in the test output folder, to be
+    // compiled again by hand.
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (results[i].exitCode == 0)
+            continue;
+        QFile file(testsupport::outputPath(QStringLiteral("codegen_check/")) + identifierOf(batches[i].label) +
+                   QStringLiteral(".m"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(jobs[i].input);
+    }
+    // A batch that fails while each of its units passes alone: its units clash.
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (results[i].exitCode == 0 || blamed.value(&batches[i]))
+            continue;
+        std::vector<const Unit*> units;
+        for (const Unit& unit : batches[i].units)
+            units.push_back(&unit);
+        const Diagnostics found =
+            parseClangOutput(QString::fromLocal8Bit(results[i].output), batches[i].label, units);
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    }
+    return diagnostics;
+}
+
+Diagnostics checkSwift(const std::vector<Batch>& batches)
+{
+    QJsonArray units;
+    std::vector<std::pair<const Batch*, const Unit*>> order;
+    for (const Batch& batch : batches) {
+        for (const Unit& unit : batch.units) {
+            units.append(QJsonObject{{QStringLiteral("name"), unit.name}, {QStringLiteral("text"), unit.text}});
+            order.emplace_back(&batch, &unit);
+        }
+    }
+    const Job job{QStringLiteral("node"),
+                  {checkSourceDir() + QStringLiteral("/swift_syntax.js"), repositoryRoot() + QStringLiteral("/node_modules")},
+                  QJsonDocument(units).toJson(QJsonDocument::Compact)};
+    const JobResult result = runJobs({job}).front();
+    const QString output = QString::fromUtf8(result.output);
+    if (result.exitCode != 0)
+        return {{QStringLiteral("swift"), QString(), 0, QStringLiteral("the Swift parser failed:\n") + output,
+                 QString()}};
+    // One JSON line per problem: {"unit": index, "line": n, "message": text}.
+    Diagnostics diagnostics;
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        const int index = o.value(QStringLiteral("unit")).toInt(-1);
+        if (index < 0 || size_t(index) >= order.size()) {
+            diagnostics.push_back({QStringLiteral("swift"), QString(), 0, line, QString()});
+            continue;
+        }
+        const auto& [batch, unit] = order[size_t(index)];
+        const int at = o.value(QStringLiteral("line")).toInt();
+        diagnostics.push_back(
+            {batch->label, unit->name, at, o.value(QStringLiteral("message")).toString(), lineOf(unit->text, at)});
+    }
+    return diagnostics;
+}
+
+namespace {
+
+// A diagnostic for each match of the pattern on a line of a unit, with the
+// message made from its first capture; an empty message passes the match.
+Diagnostics lineMatches(const Batch& batch, const QRegularExpression& pattern,
+                        const std::function<QString(const Unit&, const QString&)>& message)
+{
+    Diagnostics diagnostics;
+    for (const Unit& unit : batch.units) {
+        const QStringList all = lines(unit.text);
+        for (int i = 0; i < all.size(); ++i) {
+            for (auto it = pattern.globalMatch(all[i]); it.hasNext();) {
+                const QString text = message(unit, it.next().captured(1));
+                if (!text.isEmpty())
+                    diagnostics.push_back({batch.label, unit.name, i + 1, text, all[i]});
+            }
+        }
+    }
+    return diagnostics;
+}
+
+} // namespace
+
+Diagnostics markerDiagnostics(const Batch& batch)
+{
+    static const QRegularExpression marker(QStringLiteral("!([A-Za-z_][A-Za-z0-9_]*)!"));
+    return lineMatches(batch, marker, [](const Unit& unit, const QString& name) {
+        return unit.allowedMarkers.contains(name) ? QString()
+                                                  : QStringLiteral("marker !%1! in the generated code").arg(name);
+    });
+}
+
+Diagnostics referenceCountingDiagnostics(const Batch& batch)
+{
+    static const QRegularExpression send(QStringLiteral("\\s(retain|release|autorelease)\\s*\\]"));
+    return lineMatches(batch, send, [](const Unit&, const QString& selector) {
+        return QStringLiteral("sends %1 under automatic reference counting").arg(selector);
+    });
+}
+
+} // namespace codecheck

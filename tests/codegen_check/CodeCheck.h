@@ -1,0 +1,71 @@
+#pragma once
+// Checks generated source text with real tools, without comparing it with
+// stored output: Objective-C is compiled (syntax and declarations only) by
+// clang against GNUstep's headers and a prelude of stand-ins for what GNUstep
+// lacks; Swift is parsed by tree-sitter in one Node.js run. Besides, markers
+// ("!Name!") the fixture did not ask for and retain/release sends in code for
+// automatic reference counting are reported by line.
+//
+// Texts are checked in batches: one translation unit per batch (a target and
+// its setting), each text behind `#line 1 "<unit>.m"` so a diagnostic names
+// the unit and its line; a batch that fails is checked again unit by unit so
+// one unit's error cannot be blamed on the next.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace codecheck {
+
+// One generated text.
+struct Unit {
+    QString name;   // the fixture and its variant ("emptyCanvas-flipped")
+    QString text;
+    // The style class the text belongs to; empty for a stand-alone drawing.
+    QString styleClass;
+    // Getter declarations the style class would have for the fixture's
+    // shared items ("+ (NSColor*)fill;").
+    QStringList styleClassDeclarations;
+    // Marker names the fixture asks for ("MissingColor" for "!MissingColor!").
+    QStringList allowedMarkers;
+};
+
+// The units generated for one target and setting.
+struct Batch {
+    QString label;  // "target 1, memory management 0, macOS 100"
+    std::vector<Unit> units;
+};
+
+struct Diagnostic {
+    QString batch;
+    QString unit;
+    int line = 0;  // in the unit's text, from 1; 0 for a fault outside any unit
+    QString message;
+    QString sourceLine;  // the unit's text at that line
+    QString toString() const;
+};
+using Diagnostics = std::vector<Diagnostic>;
+QString describe(const Diagnostics& diagnostics);
+
+enum class Platform { MacOS, IOS };
+
+// What is missing to run each check ("clang", "gnustep-config", "the
+// tree-sitter packages (npm ci --ignore-scripts)"); empty when nothing is.
+QString objectiveCToolsMissing();
+QString swiftToolsMissing();
+
+// Compiles every batch of the platform; the prelude is precompiled once per
+// platform and process. Errors only: warnings pass.
+Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches);
+
+// Parses every unit of every batch in one Node.js run; reports ERROR and
+// MISSING nodes.
+Diagnostics checkSwift(const std::vector<Batch>& batches);
+
+// Markers ("!Name!") other than those the unit allows.
+Diagnostics markerDiagnostics(const Batch& batch);
+// Messages retain, release or autorelease sent in Objective-C text.
+Diagnostics referenceCountingDiagnostics(const Batch& batch);
+
+} // namespace codecheck

@@ -1,0 +1,217 @@
+// What generated iOS Objective-C is compiled against: Foundation as GNUstep
+// has it, Core Graphics and the UIKit members generated code uses, declared
+// from the public API reference, and the style classes the fixtures are
+// generated for. The AppKit names GNUstep's Foundation brings along are
+// poisoned: iOS has none of them.
+#import <Foundation/Foundation.h>
+#include "CoreGraphics.h"
+
+typedef NSInteger NSTextAlignment;
+enum { NSTextAlignmentLeft = 0, NSTextAlignmentCenter = 1, NSTextAlignmentRight = 2, NSTextAlignmentJustified = 3,
+       NSTextAlignmentNatural = 4 };
+typedef NSInteger NSLineBreakMode;
+enum { NSLineBreakByWordWrapping = 0, NSLineBreakByCharWrapping, NSLineBreakByClipping,
+       NSLineBreakByTruncatingHead, NSLineBreakByTruncatingTail, NSLineBreakByTruncatingMiddle };
+typedef NSInteger NSStringDrawingOptions;
+enum { NSStringDrawingTruncatesLastVisibleLine = 1 << 5, NSStringDrawingUsesLineFragmentOrigin = 1 << 0,
+       NSStringDrawingUsesFontLeading = 1 << 1, NSStringDrawingUsesDeviceMetrics = 1 << 3 };
+typedef NSString* NSAttributedStringKey;
+extern NSAttributedStringKey const NSFontAttributeName;
+extern NSAttributedStringKey const NSForegroundColorAttributeName;
+extern NSAttributedStringKey const NSParagraphStyleAttributeName;
+typedef CGFloat UIFontWeight;
+extern const UIFontWeight UIFontWeightUltraLight, UIFontWeightThin, UIFontWeightLight, UIFontWeightRegular,
+    UIFontWeightMedium, UIFontWeightSemibold, UIFontWeightBold, UIFontWeightHeavy, UIFontWeightBlack;
+typedef NSUInteger UIRectCorner;
+enum { UIRectCornerTopLeft = 1 << 0, UIRectCornerTopRight = 1 << 1, UIRectCornerBottomLeft = 1 << 2,
+       UIRectCornerBottomRight = 1 << 3, UIRectCornerAllCorners = ~0UL };
+typedef struct UIEdgeInsets {
+    CGFloat top, left, bottom, right;
+} UIEdgeInsets;
+UIEdgeInsets UIEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, CGFloat right);
+typedef NSInteger UIImageResizingMode;
+enum { UIImageResizingModeTile, UIImageResizingModeStretch };
+
+@interface UIColor : NSObject <NSCopying>
++ (UIColor*)colorWithRed: (CGFloat)red green: (CGFloat)green blue: (CGFloat)blue alpha: (CGFloat)alpha;
++ (UIColor*)colorWithHue: (CGFloat)hue saturation: (CGFloat)saturation brightness: (CGFloat)brightness alpha: (CGFloat)alpha;
++ (UIColor*)colorWithWhite: (CGFloat)white alpha: (CGFloat)alpha;
++ (UIColor*)colorWithCGColor: (CGColorRef)cgColor;
++ (UIColor*)colorWithPatternImage: (id)image;
++ (UIColor*)colorWithDisplayP3Red: (CGFloat)displayP3Red green: (CGFloat)green blue: (CGFloat)blue alpha: (CGFloat)alpha;
+@property (class, nonatomic, readonly) UIColor* blackColor;
+@property (class, nonatomic, readonly) UIColor* darkGrayColor;
+@property (class, nonatomic, readonly) UIColor* lightGrayColor;
+@property (class, nonatomic, readonly) UIColor* whiteColor;
+@property (class, nonatomic, readonly) UIColor* grayColor;
+@property (class, nonatomic, readonly) UIColor* redColor;
+@property (class, nonatomic, readonly) UIColor* greenColor;
+@property (class, nonatomic, readonly) UIColor* blueColor;
+@property (class, nonatomic, readonly) UIColor* cyanColor;
+@property (class, nonatomic, readonly) UIColor* yellowColor;
+@property (class, nonatomic, readonly) UIColor* magentaColor;
+@property (class, nonatomic, readonly) UIColor* orangeColor;
+@property (class, nonatomic, readonly) UIColor* purpleColor;
+@property (class, nonatomic, readonly) UIColor* brownColor;
+@property (class, nonatomic, readonly) UIColor* clearColor;
+@property (nonatomic, readonly) CGColorRef CGColor;
+- (UIColor*)colorWithAlphaComponent: (CGFloat)alpha;
+- (BOOL)getRed: (CGFloat*)red green: (CGFloat*)green blue: (CGFloat*)blue alpha: (CGFloat*)alpha;
+- (BOOL)getHue: (CGFloat*)hue saturation: (CGFloat*)saturation brightness: (CGFloat*)brightness alpha: (CGFloat*)alpha;
+- (BOOL)getWhite: (CGFloat*)white alpha: (CGFloat*)alpha;
+- (void)set;
+- (void)setFill;
+- (void)setStroke;
+@end
+
+@interface UIFont : NSObject <NSCopying>
++ (UIFont*)fontWithName: (NSString*)fontName size: (CGFloat)fontSize;
++ (UIFont*)systemFontOfSize: (CGFloat)fontSize;
++ (UIFont*)boldSystemFontOfSize: (CGFloat)fontSize;
++ (UIFont*)italicSystemFontOfSize: (CGFloat)fontSize;
++ (UIFont*)systemFontOfSize: (CGFloat)fontSize weight: (UIFontWeight)weight;
++ (UIFont*)monospacedDigitSystemFontOfSize: (CGFloat)fontSize weight: (UIFontWeight)weight;
+@property (class, nonatomic, readonly) CGFloat systemFontSize;
+@property (class, nonatomic, readonly) CGFloat smallSystemFontSize;
+@property (class, nonatomic, readonly) CGFloat labelFontSize;
+@property (nonatomic, readonly) CGFloat pointSize;
+@property (nonatomic, readonly) CGFloat ascender;
+@property (nonatomic, readonly) CGFloat descender;
+@property (nonatomic, readonly) CGFloat lineHeight;
+@property (nonatomic, readonly) CGFloat capHeight;
+@property (nonatomic, readonly) CGFloat xHeight;
+- (UIFont*)fontWithSize: (CGFloat)fontSize;
+@end
+
+@interface UIImage : NSObject
++ (UIImage*)imageNamed: (NSString*)name;
++ (UIImage*)imageWithCGImage: (CGImageRef)cgImage;
++ (UIImage*)imageWithCGImage: (CGImageRef)cgImage scale: (CGFloat)scale orientation: (NSInteger)orientation;
+@property (nonatomic, readonly) CGSize size;
+@property (nonatomic, readonly) CGFloat scale;
+@property (nonatomic, readonly) CGImageRef CGImage;
+@property (nonatomic, readonly) UIEdgeInsets capInsets;
+- (void)drawAtPoint: (CGPoint)point;
+- (void)drawAtPoint: (CGPoint)point blendMode: (CGBlendMode)blendMode alpha: (CGFloat)alpha;
+- (void)drawInRect: (CGRect)rect;
+- (void)drawInRect: (CGRect)rect blendMode: (CGBlendMode)blendMode alpha: (CGFloat)alpha;
+- (void)drawAsPatternInRect: (CGRect)rect;
+- (UIImage*)resizableImageWithCapInsets: (UIEdgeInsets)capInsets;
+- (UIImage*)resizableImageWithCapInsets: (UIEdgeInsets)capInsets resizingMode: (UIImageResizingMode)resizingMode;
+@end
+
+@interface UIBezierPath : NSObject <NSCopying>
++ (instancetype)bezierPath;
++ (instancetype)bezierPathWithRect: (CGRect)rect;
++ (instancetype)bezierPathWithOvalInRect: (CGRect)rect;
++ (instancetype)bezierPathWithRoundedRect: (CGRect)rect cornerRadius: (CGFloat)cornerRadius;
++ (instancetype)bezierPathWithRoundedRect: (CGRect)rect byRoundingCorners: (UIRectCorner)corners
+                              cornerRadii: (CGSize)cornerRadii;
++ (instancetype)bezierPathWithArcCenter: (CGPoint)center radius: (CGFloat)radius startAngle: (CGFloat)startAngle
+                               endAngle: (CGFloat)endAngle clockwise: (BOOL)clockwise;
++ (instancetype)bezierPathWithCGPath: (CGPathRef)CGPath;
+@property (nonatomic) CGPathRef CGPath;
+@property (nonatomic, readonly) CGPoint currentPoint;
+@property (nonatomic) CGFloat lineWidth;
+@property (nonatomic) CGLineCap lineCapStyle;
+@property (nonatomic) CGLineJoin lineJoinStyle;
+@property (nonatomic) CGFloat miterLimit;
+@property (nonatomic) CGFloat flatness;
+@property (nonatomic) BOOL usesEvenOddFillRule;
+@property (nonatomic, readonly, getter=isEmpty) BOOL empty;
+@property (nonatomic, readonly) CGRect bounds;
+- (void)moveToPoint: (CGPoint)point;
+- (void)addLineToPoint: (CGPoint)point;
+- (void)addCurveToPoint: (CGPoint)endPoint controlPoint1: (CGPoint)controlPoint1 controlPoint2: (CGPoint)controlPoint2;
+- (void)addQuadCurveToPoint: (CGPoint)endPoint controlPoint: (CGPoint)controlPoint;
+- (void)addArcWithCenter: (CGPoint)center radius: (CGFloat)radius startAngle: (CGFloat)startAngle
+                endAngle: (CGFloat)endAngle clockwise: (BOOL)clockwise;
+- (void)closePath;
+- (void)removeAllPoints;
+- (void)appendPath: (UIBezierPath*)bezierPath;
+- (UIBezierPath*)bezierPathByReversingPath;
+- (void)applyTransform: (CGAffineTransform)transform;
+- (void)setLineDash: (const CGFloat*)pattern count: (NSInteger)count phase: (CGFloat)phase;
+- (void)getLineDash: (CGFloat*)pattern count: (NSInteger*)count phase: (CGFloat*)phase;
+- (BOOL)containsPoint: (CGPoint)point;
+- (void)fill;
+- (void)stroke;
+- (void)fillWithBlendMode: (CGBlendMode)blendMode alpha: (CGFloat)alpha;
+- (void)strokeWithBlendMode: (CGBlendMode)blendMode alpha: (CGFloat)alpha;
+- (void)addClip;
+@end
+
+@interface UIScreen : NSObject
+@property (class, nonatomic, readonly) UIScreen* mainScreen;
+@property (nonatomic, readonly) CGRect bounds;
+@property (nonatomic, readonly) CGFloat scale;
+@end
+
+@interface NSShadow : NSObject <NSCopying>
+@property (nonatomic) CGSize shadowOffset;
+@property (nonatomic) CGFloat shadowBlurRadius;
+@property (nonatomic, strong) id shadowColor;
+@end
+
+@interface NSParagraphStyle : NSObject <NSCopying, NSMutableCopying>
+@property (class, nonatomic, readonly) NSParagraphStyle* defaultParagraphStyle;
+@property (readonly) NSTextAlignment alignment;
+@property (readonly) NSLineBreakMode lineBreakMode;
+@property (readonly) CGFloat lineSpacing;
+@end
+
+@interface NSMutableParagraphStyle : NSParagraphStyle
+@property NSTextAlignment alignment;
+@property NSLineBreakMode lineBreakMode;
+@property CGFloat lineSpacing;
+@property CGFloat paragraphSpacing;
+@property CGFloat firstLineHeadIndent;
+@property CGFloat headIndent;
+@property CGFloat tailIndent;
+@property CGFloat minimumLineHeight;
+@property CGFloat maximumLineHeight;
+@property CGFloat lineHeightMultiple;
+@end
+
+@interface NSStringDrawingContext : NSObject
+@end
+
+@interface NSString (DLCheckUIKitDrawing)
+- (CGSize)sizeWithAttributes: (NSDictionary*)attrs;
+- (void)drawAtPoint: (CGPoint)point withAttributes: (NSDictionary*)attrs;
+- (void)drawInRect: (CGRect)rect withAttributes: (NSDictionary*)attrs;
+- (void)drawWithRect: (CGRect)rect options: (NSStringDrawingOptions)options attributes: (NSDictionary*)attributes
+             context: (NSStringDrawingContext*)context;
+- (CGRect)boundingRectWithSize: (CGSize)size options: (NSStringDrawingOptions)options attributes: (NSDictionary*)attributes
+                       context: (NSStringDrawingContext*)context;
+@end
+
+@interface NSAttributedString (DLCheckUIKitDrawing)
+- (CGSize)size;
+- (void)drawAtPoint: (CGPoint)point;
+- (void)drawInRect: (CGRect)rect;
+- (void)drawWithRect: (CGRect)rect options: (NSStringDrawingOptions)options context: (NSStringDrawingContext*)context;
+- (CGRect)boundingRectWithSize: (CGSize)size options: (NSStringDrawingOptions)options
+                       context: (NSStringDrawingContext*)context;
+@end
+
+CGContextRef UIGraphicsGetCurrentContext(void);
+void UIGraphicsPushContext(CGContextRef context);
+void UIGraphicsPopContext(void);
+void UIGraphicsBeginImageContextWithOptions(CGSize size, BOOL opaque, CGFloat scale);
+UIImage* UIGraphicsGetImageFromCurrentImageContext(void);
+void UIGraphicsEndImageContext(void);
+void UIRectFill(CGRect rect);
+void UIRectFillUsingBlendMode(CGRect rect, CGBlendMode blendMode);
+void UIRectFrame(CGRect rect);
+void UIRectClip(CGRect rect);
+
+#define DL_CHECK_RECT CGRect
+#define DL_CHECK_SIZE CGSize
+#define DL_CHECK_COLOR UIColor
+#include "StyleClass.h"
+
+// AppKit's names: GNUstep's Foundation declares them, iOS does not.
+#pragma GCC poison NSRect NSPoint NSSize NSMakeRect NSMakePoint NSMakeSize NSZeroRect NSZeroPoint NSZeroSize
+#pragma GCC poison NSMinX NSMinY NSMaxX NSMaxY NSMidX NSMidY NSWidth NSHeight NSInsetRect NSOffsetRect
+#pragma GCC poison NSEqualRects NSEqualPoints NSEqualSizes NSAffineTransform NSRectFill NSRectClip
