@@ -340,3 +340,54 @@ TEST_F(GroupSymbolRendererTest, NestedSymbolsDrawOnceAndASelfDrawingOneStops)
     // The caller's map is the caller's.
     EXPECT_EQ(half.count(), 1);
 }
+
+// A provider with a symbol frame is not scaled: its frame parameter gets the
+// instance's frame value moved by minus the provider's origin (the zero rect
+// when the instance has none), and the snapshot's own values stay as taken.
+TEST_F(GroupSymbolRendererTest, ASymbolFrameParameterGetsTheFrameMovedByTheOrigin)
+{
+    auto provider = newProvider(QStringLiteral("Card"), {100, 100});
+    provider->setOrigin({10, 20});
+    step();
+    Program p;
+    p.string(QStringLiteral("Display")).string(QStringLiteral("frame")).id(QBXInstructionIdentifier, 0)
+        .rect(-1000, -1000, 0, 0).rect(1000, 1000, 1000, 1000).rect(0, 0, 5, 5).op(QBXInstructionParameterRect)
+        .id(QBXInstructionId, 0).op(QBXInstructionMakePathRect).color(0, 0, 0, 1).op(QBXInstructionPathDrawFill)
+        .halt();
+    const QByteArray program = p.bytes();
+    std::optional<Value> frameValue = Value(Rect(30, 40, 20, 10));
+    HookScope hook([&](const DLCanvas&, const DLSymbol* symbol) -> std::optional<DLSymbolProviderDrawing> {
+        DLSymbolProviderDrawing drawing;
+        drawing.bytecode = program;
+        drawing.hasSymbolFrame = true;
+        drawing.symbolFrameParameterIdentifier = QStringLiteral("frame");
+        if (symbol && frameValue)
+            drawing.parameterValues = {{QStringLiteral("frame"), *frameValue}};
+        return drawing;
+    });
+    const Rect instance(5, 5, 200, 100);
+    struct Case {
+        const char* name;
+        std::optional<Value> value;
+        Rect expected;  // in the instance's shape space
+    };
+    const Case cases[] = {
+        {"given", Value(Rect(30, 40, 20, 10)), Rect(30, 40, 20, 10)},
+        {"missing: the zero rect moved by minus the origin", std::nullopt, Rect(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frameValue = c.value;
+        auto symbol = newSymbol(provider, instance);
+        auto renderer = std::dynamic_pointer_cast<const DLSymbolRenderer>(symbol->renderer());
+        ASSERT_TRUE(renderer && renderer->symbolProviderHasSymbolFrame());
+        const platform::ValueDictionary before = renderer->parameterValues();
+        const Bitmap direct = drawn(220, 120, 1, [&](Context& ctx) {
+            ctx.concatCTM(renderer->groupFromShapeTransform());
+            ctx.setFillColor(Color::colorWithSRGBRed(0, 0, 0));
+            ctx.fillRect(c.expected);
+        });
+        EXPECT_LE(rendertest::maxChannelDifference(rendered(*renderer, 220, 120), direct), 1);
+        EXPECT_EQ(renderer->parameterValues(), before);
+    }
+}
