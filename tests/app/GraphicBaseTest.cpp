@@ -264,7 +264,7 @@ TEST_F(DocumentTest, ChangeDeepInsideReplacesEveryEnclosingSnapshot)
     EXPECT_EQ(sibling->renderer(), siblingBefore);
     auto level1 = std::dynamic_pointer_cast<const DLGroupRenderer>(groups[1]->renderer());
     ASSERT_TRUE(level1);
-    EXPECT_EQ(level1->childRenderers().back(), siblingBefore);
+    EXPECT_EQ(level1->shapesAndGroupsRenderers().back(), siblingBefore);
 }
 
 TEST_F(DocumentTest, RendererClassesFollowTheGraphicClass)

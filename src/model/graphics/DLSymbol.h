@@ -8,6 +8,7 @@ class DLSymbol : public DLRectangularGraphic {
 
 public:
     QString defaultName() const override { return QStringLiteral("Symbol"); }
+    const platform::ClassInfo& rendererClass() const override;
     // The canvas drawn; not owned.
     std::shared_ptr<DLCanvas> symbolProvider() const { return m_symbolProvider.lock(); }
     void setSymbolProvider(const std::shared_ptr<DLCanvas>& canvas) { m_symbolProvider = canvas; }

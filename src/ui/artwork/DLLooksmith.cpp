@@ -3,6 +3,7 @@
 #include "platform/BezierPath.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
+#include "platform/Gradient.h"
 
 #include <QHash>
 
@@ -56,8 +57,9 @@ private:
     Context& m_context;
 };
 
-// A drawing made into an image of `size` points at 1× and 2×.
-std::shared_ptr<Image> imageDrawnBy(Size size, const std::function<void()>& draw)
+} // namespace
+
+std::shared_ptr<Image> DLLooksmith::imageDrawnBy(Size size, const std::function<void()>& draw)
 {
     auto image = std::make_shared<Image>(size);
     for (const double scale : {1.0, 2.0}) {
@@ -73,6 +75,8 @@ std::shared_ptr<Image> imageDrawnBy(Size size, const std::function<void()>& draw
     }
     return image;
 }
+
+namespace {
 
 const Color& arrangementBlue()
 {
@@ -104,6 +108,51 @@ const Color& DLLooksmith::invalidColor()
 {
     static const Color color = Color::colorWithRed(0.845, 0.409, 0.392, 1);
     return color;
+}
+
+const Color& DLLooksmith::connectionColor()
+{
+    static const Color color = Color::colorWithRed(0.96, 0.55, 0.13, 1);
+    return color;
+}
+
+const Color& DLLooksmith::tableTextColor()
+{
+    static const Color color = Color::colorWithRed(0.3, 0.3, 0.3, 1);
+    return color;
+}
+
+const platform::Gradient& DLLooksmith::backgroundGradient()
+{
+    static const platform::Gradient gradient(Color::colorWithRed(0.93, 0.93, 0.93, 1),
+                                             Color::colorWithRed(0.82, 0.82, 0.82, 1));
+    return gradient;
+}
+
+void DLLooksmith::drawIconScissorsWithCenter(const Point& center, double angle)
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    GStateScope state(*context);
+    context->translateCTM(center.x, center.y);
+    context->rotateCTM(angle * M_PI / 180.0);
+    context->translateCTM(-8, -8);
+    // Two blades crossing at the pivot, each ending in a ring.
+    BezierPath blades;
+    blades.moveToPoint({3.5, 14});
+    blades.lineToPoint({10.5, 5});
+    blades.moveToPoint({12.5, 14});
+    blades.lineToPoint({5.5, 5});
+    const BezierPath ringLeft = BezierPath::bezierPathWithOvalInRect(Rect(2, 0.5, 5, 5));
+    const BezierPath ringRight = BezierPath::bezierPathWithOvalInRect(Rect(9, 0.5, 5, 5));
+    context->setStrokeColor(Color::blackColor());
+    context->setLineWidth(1.5);
+    context->setLineCap(platform::LineCapStyle::Round);
+    context->strokePath(blades);
+    context->setLineWidth(1);
+    context->strokePath(ringLeft);
+    context->strokePath(ringRight);
 }
 
 void DLLooksmith::drawIconArrangeInColumn()

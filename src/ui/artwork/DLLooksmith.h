@@ -11,11 +11,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
+class Gradient;
 class Image;
-}
+} // namespace platform
 
 // How a drawing's design rectangle fits a caller's frame: 0 aspect fit,
 // 1 aspect fill, 2 stretch, 3 centre; any other value stretches.
@@ -33,6 +35,21 @@ public:
     // ---- palette
     // Marks invalid values, conflicts and errors.
     static const platform::Color& invalidColor();
+    // Connections between graphics and variables, and variable handles.
+    static const platform::Color& connectionColor();
+    // Text of table and outline rows; also the ink of the mini thumbnails.
+    static const platform::Color& tableTextColor();
+    // The interface background, drawn at angle -90 (top to bottom).
+    static const platform::Gradient& backgroundGradient();
+
+    // ---- marks
+    // The scissors mark (16 × 16 design) centred at the point, turned by
+    // `angle` degrees counter-clockwise.
+    static void drawIconScissorsWithCenter(const platform::Point& center, double angle);
+
+    // A drawing made into an image of `size` points with 1× and 2× bitmaps:
+    // `draw` paints into the current Context, in points, y up.
+    static std::shared_ptr<platform::Image> imageDrawnBy(platform::Size size, const std::function<void()>& draw);
 
     // ---- canvas-arrangement glyphs, 15 × 15, in arrangement blue
     static void drawIconArrangeInColumn();

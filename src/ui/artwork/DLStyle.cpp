@@ -33,3 +33,21 @@ const platform::Color& DLStyle::originFillColor()
     static const platform::Color color = platform::Color::colorWithWhite(1);
     return color;
 }
+
+const platform::Color& DLStyle::controlPointFillColor()
+{
+    static const platform::Color color = platform::Color::whiteColor();
+    return color;
+}
+
+const platform::Color& DLStyle::controlPointStrokeColor()
+{
+    static const platform::Color color = platform::Color::grayColor();
+    return color;
+}
+
+const platform::Color& DLStyle::ghostControlPointStrokeColor()
+{
+    static const platform::Color color = platform::Color::magentaColor();
+    return color;
+}

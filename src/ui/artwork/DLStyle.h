@@ -23,4 +23,9 @@ public:
     static const platform::Color& originFillColor();
     // Radius of control-point handles, in view points.
     static double controlPointRadius() { return 3; }
+    // Control-point handles: filled white, stroked grey; handles of points
+    // that are not there yet (ghosts) are stroked magenta.
+    static const platform::Color& controlPointFillColor();
+    static const platform::Color& controlPointStrokeColor();
+    static const platform::Color& ghostControlPointStrokeColor();
 };

@@ -1,0 +1,409 @@
+// Path-graphic snapshots: fills with their shadows, gradients, image fills,
+// strokes and dashes, text, mini thumbnails, and the base class's shadow
+// scaling and inner shadow; each drawing compared with the same drawing made
+// by direct Context calls.
+
+#include "RenderTestSupport.h"
+
+#include "model/graphics/DLBezier.h"
+#include "render/DLBezierRenderer.h"
+
+#include <thread>
+
+using platform::BezierPath;
+using platform::Bitmap;
+using platform::Color;
+using platform::Context;
+using platform::Point;
+using platform::Rect;
+using platform::Shadow;
+using rendertest::drawn;
+using rendertest::rendered;
+
+namespace {
+
+std::shared_ptr<const DLPathGraphicRenderer> snapshotOf(DLGraphic& graphic)
+{
+    auto renderer = std::dynamic_pointer_cast<const DLPathGraphicRenderer>(graphic.renderer());
+    EXPECT_TRUE(renderer);
+    return renderer;
+}
+
+// Draws in the snapshot's shape space, as the snapshot does.
+std::function<void(Context&)> inShape(const DLGraphicRenderer& renderer, std::function<void(Context&)> draw)
+{
+    return [&renderer, draw](Context& c) {
+        c.saveGState();
+        c.concatCTM(renderer.groupFromShapeTransform());
+        draw(c);
+        c.restoreGState();
+    };
+}
+
+Shadow scaledBy(const Shadow& shadow, double scale)
+{
+    return Shadow(shadow.shadowColor(),
+                  {shadow.shadowOffset().width * scale, shadow.shadowOffset().height * scale},
+                  shadow.shadowBlurRadius() * scale);
+}
+
+} // namespace
+
+TEST(GraphicRendererShadow, ScaledForTheDisplayAndDroppedBeyondTheLimit)
+{
+    const Shadow base(Color::redColor(), {3, -4}, 50);
+    struct Case {
+        const char* name;
+        double blur, scale;
+        bool drawn;
+        double expectedBlur, expectedDx;
+    };
+    const Case cases[] = {
+        {"blur 60 at 2 passes the limit", 60, 2, false, 0, 0},
+        {"blur 50 at 2 is doubled with its offset", 50, 2, true, 100, 6},
+        {"scale 1.0005 counts as 1", 50, 1.0005, true, 50, 3},
+        {"blur 100 at 1 equals the limit", 100, 1, true, 100, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shadow shadow = base;
+        shadow.setShadowBlurRadius(c.blur);
+        const auto result = DLGraphicRenderer::shadow(shadow, c.scale, DLGraphicRenderer::kShadowBlurRadiusLimit);
+        ASSERT_EQ(bool(result), c.drawn);
+        if (!result)
+            continue;
+        EXPECT_DOUBLE_EQ(result->shadowBlurRadius(), c.expectedBlur);
+        EXPECT_DOUBLE_EQ(result->shadowOffset().width, c.expectedDx);
+        EXPECT_EQ(result->shadowColor(), base.shadowColor());
+    }
+}
+
+TEST(GraphicRendererInnerShadow, FallsInsideThePathOnly)
+{
+    const BezierPath square = BezierPath::bezierPathWithRect(Rect(10, 10, 20, 20));
+    // The outside, moved 4 down, covers the top band of the square.
+    const Shadow shadow(Color::redColor(), {0, -4}, 0);
+    for (const auto rule : {platform::WindingRule::NonZero, platform::WindingRule::EvenOdd}) {
+        const Bitmap bitmap = drawn(40, 40, 1, [&](Context& c) {
+            DLGraphicRenderer::drawInnerShadow(shadow, square, rule, c);
+        });
+        EXPECT_EQ(bitmap.pixelRGBA8(20, 11), (platform::RGBA8{255, 0, 0, 255}));
+        EXPECT_EQ(bitmap.pixelPremultiplied(20, 20), 0u);   // the middle
+        EXPECT_EQ(bitmap.pixelPremultiplied(20, 28), 0u);   // the bottom band
+        EXPECT_EQ(bitmap.pixelPremultiplied(20, 6), 0u);    // outside
+    }
+    const Bitmap none = drawn(40, 40, 1, [&](Context& c) {
+        const int depth = c.gStateDepth();
+        DLGraphicRenderer::drawInnerShadow(std::nullopt, square, platform::WindingRule::NonZero, c);
+        EXPECT_EQ(c.gStateDepth(), depth);
+    });
+    EXPECT_TRUE(rendertest::isClear(none));
+}
+
+class PathRendererTest : public RenderTest {};
+
+TEST_F(PathRendererTest, ColourFillCastsItsShadowDirectly)
+{
+    auto shape = rectangle(Rect(20, 20, 40, 30));
+    shape->setFill(color(QStringLiteral("Fill"), Color::colorWithSRGBRed(0.9, 0.2, 0.1)));
+    auto dark = color(QStringLiteral("Dark"), Color::colorWithSRGBRed(0, 0, 0.3, 0.8));
+    shape->setFillOuterShadow(shadow(QStringLiteral("Drop"), dark, 5, -6, 4));
+    step();
+    auto renderer = snapshotOf(*shape);
+    const Shadow unscaled = std::dynamic_pointer_cast<DLShadow>(shape->fillOuterShadow())->nsShadow();
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const Bitmap direct = drawn(90, 80, scale, inShape(*renderer, [&](Context& c) {
+            c.setShadow(scaledBy(unscaled, scale));
+            c.setFillColor(Color::colorWithSRGBRed(0.9, 0.2, 0.1));
+            c.fillPath(*renderer->drawingPathInShape());
+        }));
+        EXPECT_TRUE(rendered(*renderer, 90, 80, scale).hasSamePixels(direct));
+    }
+}
+
+TEST_F(PathRendererTest, GradientFillsDrawInALayerBoundedToTheShadowsReach)
+{
+    auto from = color(QStringLiteral("From"), Color::colorWithSRGBRed(1, 0.8, 0));
+    auto to = color(QStringLiteral("To"), Color::colorWithSRGBRed(0, 0.2, 1));
+    auto shape = rectangle(Rect(20, 20, 50, 40));
+    shape->setFill(gradient(QStringLiteral("Ramp"), from, to));
+    shape->setFillOuterShadow(shadow(QStringLiteral("Drop"), color(QStringLiteral("Ink"), Color::blackColor()), 6, -6, 3));
+    step();
+    const Shadow unscaled = std::dynamic_pointer_cast<DLShadow>(shape->fillOuterShadow())->nsShadow();
+    const platform::Gradient ramp = std::dynamic_pointer_cast<DLGradient>(shape->fill())->nsGradient();
+    struct Case {
+        const char* name;
+        qint64 type;
+    };
+    for (const Case& c : {Case{"radial", 1}, Case{"two-point", 2}, Case{"angle", 0}}) {
+        SCOPED_TRACE(c.name);
+        shape->setFillGradientType(c.type);
+        shape->setFillGradientAngle(30);
+        step();
+        auto renderer = snapshotOf(*shape);
+        const BezierPath path = *renderer->drawingPathInShape();
+        const Rect box = renderer->rectInShapeSpace();
+        const Point centre{box.midX(), box.midY()};
+        const Point start{centre.x + shape->fillGradientStartCenter().x, centre.y + shape->fillGradientStartCenter().y};
+        const Point end{centre.x + shape->fillGradientEndCenter().x, centre.y + shape->fillGradientEndCenter().y};
+        const Bitmap direct = drawn(100, 90, 1, inShape(*renderer, [&](Context& ctx) {
+            ctx.setShadow(unscaled);
+            const Rect reach = ctx.clipBoundingBox().offsetBy(-6, 6).insetBy(-3, -3);
+            ctx.beginTransparencyLayerWithRect(reach.intersected(path.bounds()));
+            ctx.saveGState();
+            ctx.clipToPath(path);
+            const unsigned extended = platform::GradientDrawsBeforeStart | platform::GradientDrawsAfterEnd;
+            if (c.type == 1) {
+                ctx.drawRadialGradient(ramp, start, shape->fillGradientStartRadius(), end,
+                                       shape->fillGradientEndRadius(), extended);
+            } else if (c.type == 2) {
+                ctx.drawLinearGradient(ramp, start, end, extended);
+            } else {
+                // 30° across a 50 × 40 box about its centre.
+                const double half = (50 * std::cos(M_PI / 6) + 40 * std::sin(M_PI / 6)) / 2;
+                const Point along{std::cos(M_PI / 6) * half, std::sin(M_PI / 6) * half};
+                ctx.drawLinearGradient(ramp, {centre.x - along.x, centre.y - along.y},
+                                       {centre.x + along.x, centre.y + along.y}, extended);
+            }
+            ctx.restoreGState();
+            ctx.endTransparencyLayer();
+        }));
+        EXPECT_LE(rendertest::maxChannelDifference(rendered(*renderer, 100, 90), direct), 1);
+    }
+}
+
+// An angle gradient spans the path's control-point box, as drawing programs
+// measure it, not its tight box: the shape looks the same inside a symbol.
+TEST_F(PathRendererTest, AngleGradientSpansTheControlPointBox)
+{
+    BezierPath dome;
+    dome.moveToPoint({0, 0});
+    dome.lineToPoint({40, 0});
+    dome.curveToPoint({0, 0}, {40, 40}, {0, 40});  // reaches y 30; control points at 40
+    dome.closePath();
+    auto shape = DLBezier::bezierWithBezierPath(dome, canvas);
+    canvas->rootGroup()->addGraphic(shape);
+    auto black = color(QStringLiteral("Black"), Color::colorWithSRGBRed(0, 0, 0));
+    auto white = color(QStringLiteral("White"), Color::colorWithSRGBRed(1, 1, 1));
+    shape->setFill(gradient(QStringLiteral("Ramp"), black, white));
+    shape->setStrokeColor(document->library()->nullItem());
+    shape->setFillGradientType(0);
+    shape->setFillGradientAngle(90);
+    step();
+    auto renderer = snapshotOf(*shape);
+    const BezierPath path = *renderer->drawingPathInShape();
+    const Rect controlBox = path.controlPointBounds();
+    const platform::Gradient ramp = std::dynamic_pointer_cast<DLGradient>(shape->fill())->nsGradient();
+    const Bitmap direct = drawn(60, 60, 1, inShape(*renderer, [&](Context& c) {
+        c.clipToPath(path);
+        c.drawLinearGradient(ramp, {controlBox.midX(), controlBox.minY()}, {controlBox.midX(), controlBox.maxY()}, 3);
+    }));
+    EXPECT_LE(rendertest::maxChannelDifference(rendered(*renderer, 60, 60), direct), 1);
+}
+
+TEST_F(PathRendererTest, StrokeTakesJoinCapMiterAndDash)
+{
+    auto shape = rectangle(Rect(15, 15, 40, 30));
+    shape->setStrokeColor(color(QStringLiteral("Line"), Color::colorWithSRGBRed(0.1, 0.5, 0.2)));
+    shape->setStrokeWidth(6);
+    struct Case {
+        const char* name;
+        quint64 join;
+        bool dashed;
+        platform::LineJoinStyle expectedJoin;
+    };
+    const Case cases[] = {
+        {"an unknown join is a miter", 5, false, platform::LineJoinStyle::Miter},
+        {"bevel", 2, false, platform::LineJoinStyle::Bevel},
+        {"dash 4, gap 2, phase 1", 1, true, platform::LineJoinStyle::Round},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shape->setLineJoinStyle(c.join);
+        shape->setHasStrokePattern(c.dashed);
+        shape->setStrokePatternDash(4);
+        shape->setStrokePatternGap(2);
+        shape->setStrokePatternPhase(1);
+        step();
+        auto renderer = snapshotOf(*shape);
+        const Bitmap direct = drawn(70, 60, 1, inShape(*renderer, [&](Context& ctx) {
+            ctx.setStrokeColor(Color::colorWithSRGBRed(0.1, 0.5, 0.2));
+            ctx.setLineJoin(c.expectedJoin);
+            ctx.setLineWidth(6);
+            if (c.dashed)
+                ctx.setLineDash(1, {4, 2});
+            ctx.strokePath(*renderer->drawingPathInShape());
+        }));
+        EXPECT_TRUE(rendered(*renderer, 70, 60).hasSamePixels(direct));
+    }
+}
+
+TEST_F(PathRendererTest, OuterFillShadowStaysOffTheStroke)
+{
+    auto shape = rectangle(Rect(15, 15, 40, 30));
+    shape->setStrokeColor(color(QStringLiteral("Line"), Color::colorWithSRGBRed(0.1, 0.5, 0.2)));
+    shape->setStrokeWidth(4);
+    auto ink = color(QStringLiteral("Ink"), Color::blackColor());
+    shape->setFillOuterShadow(shadow(QStringLiteral("Drop"), ink, 8, -8, 0));
+    // Without a fill, the inner fill shadow is not drawn either.
+    shape->setFillInnerShadow(shadow(QStringLiteral("Inner"), ink, 0, -5, 0));
+    step();
+    auto renderer = snapshotOf(*shape);
+    const Bitmap direct = drawn(70, 60, 1, inShape(*renderer, [&](Context& ctx) {
+        ctx.setStrokeColor(Color::colorWithSRGBRed(0.1, 0.5, 0.2));
+        ctx.setLineWidth(4);
+        ctx.strokePath(*renderer->drawingPathInShape());
+    }));
+    EXPECT_TRUE(rendered(*renderer, 70, 60).hasSamePixels(direct));
+}
+
+TEST_F(PathRendererTest, NothingIsDrawnOutsideTheRequestedRect)
+{
+    auto shape = rectangle(Rect(10, 10, 20, 20));
+    shape->setFill(document->library()->blackColor());
+    step();
+    auto renderer = snapshotOf(*shape);
+    const Bitmap far = drawn(40, 40, 1, [&](Context& c) {
+        const int depth = c.gStateDepth();
+        renderer->renderInRect(Rect(100, 100, 40, 40), 1);
+        EXPECT_EQ(c.gStateDepth(), depth);
+    });
+    EXPECT_TRUE(rendertest::isClear(far));
+    EXPECT_FALSE(rendertest::isClear(rendered(*renderer, 40, 40)));
+}
+
+TEST_F(PathRendererTest, TextOfAShapeBeingEditedIsNotDrawn)
+{
+    auto shape = rectangle(Rect(0, 0, 80, 40));
+    shape->setText(QStringLiteral("Hello"));
+    shape->setFontColor(document->library()->blackColor());
+    step();
+    const Bitmap shown = rendered(*snapshotOf(*shape), 80, 40);
+    EXPECT_FALSE(rendertest::isClear(shown));
+    shape->setIsTextBeingEdited(true);
+    step();
+    EXPECT_TRUE(rendertest::isClear(rendered(*snapshotOf(*shape), 80, 40)));
+}
+
+TEST_F(PathRendererTest, ImageFillsRunOnAcrossTiles)
+{
+    auto image = checkerImage(QStringLiteral("Checker"), 10);
+    auto shape = rectangle(Rect(0, 0, 64, 32));
+    shape->setFill(image);
+    for (qint64 type : {1, 2}) {
+        for (double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " scale " << scale);
+            shape->setFillPatternType(type);
+            shape->setFillPatternOffset({3, 0});
+            step();
+            auto renderer = snapshotOf(*shape);
+            const Bitmap whole = rendered(*renderer, 64, 32, scale);
+            const int tile = int(32 * scale);
+            for (int t = 0; t < 2; ++t) {
+                const Bitmap part = rendered(*renderer, 32, 32, scale, {32.0 * t, 0});
+                int differing = 0;
+                for (int y = 0; y < tile; ++y)
+                    for (int x = 0; x < tile; ++x)
+                        differing += part.pixelPremultiplied(x, y) != whole.pixelPremultiplied(x + t * tile, y);
+                EXPECT_EQ(differing, 0) << "tile " << t;
+            }
+            if (type == 2) {
+                // The first whole tile starts where the canvas origin plus
+                // the offset falls in device pixels: 3 points × scale.
+                const int start = int(3 * scale);
+                const int y = tile - 1;
+                EXPECT_NE(whole.pixelRGBA8(start, y), whole.pixelRGBA8(start - 1, y));
+                EXPECT_EQ(whole.pixelRGBA8(start, y), whole.pixelRGBA8(start + 4, y));
+            }
+        }
+    }
+}
+
+TEST_F(PathRendererTest, OneSnapshotDrawnByEightThreadsGivesOneBitmap)
+{
+    auto from = color(QStringLiteral("From"), Color::colorWithSRGBRed(1, 0.8, 0));
+    auto to = color(QStringLiteral("To"), Color::colorWithSRGBRed(0, 0.2, 1));
+    auto ink = color(QStringLiteral("Ink"), Color::colorWithSRGBRed(0, 0, 0, 0.6));
+    auto a = rectangle(Rect(10, 10, 60, 40));
+    a->setFill(gradient(QStringLiteral("Ramp"), from, to));
+    a->setFillOuterShadow(shadow(QStringLiteral("Drop"), ink, 4, -4, 6));
+    a->setFillInnerShadow(shadow(QStringLiteral("Inner"), ink, 0, -3, 2));
+    a->setStrokeColor(ink);
+    a->setText(QStringLiteral("Threads"));
+    auto b = rectangle(Rect(40, 30, 50, 50));
+    b->setFill(checkerImage(QStringLiteral("Checker"), 8));
+    b->setAlpha(0.5);
+    b->setStrokeColor(from);
+    b->setHasStrokePattern(true);
+    step();
+    auto root = canvas->rootGroup()->renderer();
+    const Bitmap reference = rendered(*root, 100, 100, 2);
+    std::vector<Bitmap> results(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = rendered(*root, 100, 100, 2); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const Bitmap& result : results)
+        EXPECT_TRUE(result.hasSamePixels(reference));
+}
+
+// ---- mini thumbnails ------------------------------------------------------------------------
+
+TEST_F(PathRendererTest, ThumbnailCentresTheShapeOnWholePoints)
+{
+    auto shape = rectangle(Rect(0, 0, 100, 40));
+    shape->setFill(color(QStringLiteral("Red"), Color::colorWithSRGBRed(1, 0, 0)));
+    step();
+    auto bitmapOf = [](const std::shared_ptr<platform::Image>& image) {
+        EXPECT_TRUE(image && image->bestRepresentationForScale(1));
+        return image->bestRepresentationForScale(1)->bitmap;
+    };
+    // Without a stroke: 14 × 6 points at (1, 5).
+    const Bitmap plain = bitmapOf(shape->miniThumbnail());
+    EXPECT_EQ(rendertest::inkBox(plain), Rect(1, 5, 14, 6));
+    EXPECT_EQ(plain.pixelRGBA8(1, 7), (platform::RGBA8{255, 0, 0, 255}));
+
+    // With one: 13 × 5 at (1.5, 5.5), stroked 1 wide over the fill.
+    shape->setStrokeColor(color(QStringLiteral("Blue"), Color::colorWithSRGBRed(0, 0, 1)));
+    step();
+    const Bitmap stroked = bitmapOf(shape->miniThumbnail());
+    EXPECT_EQ(rendertest::inkBox(stroked), Rect(1, 5, 14, 6));
+    EXPECT_EQ(stroked.pixelRGBA8(1, 8), (platform::RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(stroked.pixelRGBA8(2, 8), (platform::RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(stroked.pixelRGBA8(14, 8), (platform::RGBA8{0, 0, 255, 255}));
+}
+
+TEST_F(PathRendererTest, ThumbnailShowsTextOnlyWhenItIsDrawn)
+{
+    auto shape = rectangle(Rect(0, 0, 100, 100));
+    shape->setFill(color(QStringLiteral("Pale"), Color::colorWithSRGBRed(0.9, 0.9, 0.9)));
+    step();
+    const Bitmap empty = shape->miniThumbnail()->bestRepresentationForScale(1)->bitmap;
+    shape->setText(QStringLiteral("Label"));
+    shape->setFontColor(document->library()->blackColor());
+    step();
+    EXPECT_FALSE(shape->miniThumbnail()->bestRepresentationForScale(1)->bitmap.hasSamePixels(empty));
+    shape->setIsTextBeingEdited(true);
+    step();
+    EXPECT_TRUE(shape->miniThumbnail()->bestRepresentationForScale(1)->bitmap.hasSamePixels(empty));
+}
+
+TEST_F(PathRendererTest, TheClipOfAGroupShowsTheClipGlyph)
+{
+    auto group = newGroup();
+    auto clip = rectangle(Rect(0, 0, 20, 20), group);
+    auto other = rectangle(Rect(0, 0, 20, 20), group);
+    group->setClip(clip);
+    step();
+    auto glyphOf = [](DLGraphic& g) { return g.miniThumbnail()->bestRepresentationForScale(1)->bitmap; };
+    EXPECT_TRUE(snapshotOf(*clip)->isClip());
+    EXPECT_FALSE(snapshotOf(*other)->isClip());
+    const Bitmap glyph = glyphOf(*clip);
+    EXPECT_FALSE(rendertest::isClear(glyph));
+    // Whatever the style.
+    clip->setFill(color(QStringLiteral("Red"), Color::redColor()));
+    step();
+    EXPECT_TRUE(glyphOf(*clip).hasSamePixels(glyph));
+}
