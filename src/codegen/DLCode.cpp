@@ -3,6 +3,7 @@
 #include "app/DLCanvas.h"
 #include "app/DLDocument.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
+#include "codegen/targets/DLCodeOSXSwift.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
@@ -37,6 +38,7 @@ DLCodeTargetFactories& DLCode::targetFactories()
     static DLCodeTargetFactories factories = [] {
         DLCodeTargetFactories installed;
         installObjectiveCTargetFactories(installed);
+        installSwiftTargetFactories(installed);
         return installed;
     }();
     return factories;

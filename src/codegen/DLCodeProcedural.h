@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,10 @@ public:
     virtual QString CGColorSpaceCleanup() const { return QString(); }
     // The type, starPrefix, "*" and starSuffix ("NSColor" gives "NSColor* ").
     QString pointerTypeFromType(const QString& type) const;
+    // The default a drawing-method header gives a colour parameter: the
+    // literal of the colour's current value in the target's syntax, which
+    // the colour visitors write. The marker until they answer it.
+    virtual QString defaultValueOfColorParameter(const DLColor& color);
 
     // ---- hooks every target overrides (error markers here)
     virtual QString pointFromExpressionX(const QString& x, const QString& y) const;
@@ -305,7 +310,27 @@ public:
     const GraphicPtr& templateTextGraphicForControl() const { return m_templateTextGraphicForControl; }
     void setTemplateTextGraphicForControl(const GraphicPtr& graphic) { m_templateTextGraphicForControl = graphic; }
 
+    // What the visitor classes of a target family ("<generator class>_<kind>")
+    // append to identifiers, plus the words the drawing-API visitors append
+    // besides the procedural sets.
+    static QSet<QString> identifierSuffixesOfFamily(const QString& generatorClass);
+
 protected:
+    // Statements joined into one bare text (line feed and indentation between).
+    QString joinStatements(const QStringList& statements) const;
+    // The expression minus the constant, rounded to a whole number with
+    // halves up, through the named floor function: c = 0.5 gives "f(e)",
+    // c = 0 "f(e + 0.5)", c = 2 "f(e - 1.5)". A constant that is not a
+    // number is subtracted as written.
+    QString roundedWithFloorFunction(const QString& expression, const QString& constant,
+                                     const QString& floorFunction) const;
+    // The resizing preamble every drawing-API target writes through its own
+    // hooks (nothing unless shouldGenerateResizingMethod): a comment, the
+    // saved state, the resized frame, whose value the target's call makes
+    // of the canvas rectangle, the translation and scale to it, and with
+    // needsResizingScale the smaller of the two scales.
+    QString resizingPreambleWithResizedFrame(const std::function<QString(const QString& canvasRect)>& resizedFrameValue);
+
     // What creation reads of the canvas: the variables the graphics use,
     // directly or through other items; every item the canvas's graphics use,
     // also through other items; the drawing method's parameters (none yet).

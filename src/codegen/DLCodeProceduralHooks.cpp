@@ -6,6 +6,10 @@
 
 #include "app/DLCanvas.h"
 #include "platform/Assert.h"
+#include "platform/ClassRegistry.h"
+#include "platform/NumberFormat.h"
+
+#include <cmath>
 
 namespace {
 
@@ -27,6 +31,80 @@ bool DLCodeProcedural::isFlipped() const
 QString DLCodeProcedural::pointerTypeFromType(const QString& type) const
 {
     return type + starPrefix() + QLatin1Char('*') + starSuffix();
+}
+
+QString DLCodeProcedural::defaultValueOfColorParameter(const DLColor&)
+{
+    return marker("ColorExpressionOfColorCodeGenError");
+}
+
+QString DLCodeProcedural::joinStatements(const QStringList& statements) const
+{
+    return statements.join(QLatin1Char('\n') + indentString());
+}
+
+QString DLCodeProcedural::roundedWithFloorFunction(const QString& expression, const QString& constant,
+                                                   const QString& floorFunction) const
+{
+    const auto floorOf = [&floorFunction](const QString& argument) {
+        return floorFunction + QLatin1Char('(') + argument + QLatin1Char(')');
+    };
+    bool isNumber = false;
+    const double c = platform::parseDouble(constant, &isNumber);
+    if (!isNumber || !std::isfinite(c))
+        return floorOf(QStringLiteral("%1 - (%2) + 0.5").arg(expression, constant));
+    // floor(e - c + 0.5) with the two constants folded into one.
+    const double k = c - 0.5;
+    if (std::fabs(k) < 0.001)
+        return floorOf(expression);
+    if (k < 0)
+        return floorOf(QStringLiteral("%1 + %2").arg(expression, prettyFloat2(-k)));
+    return floorOf(QStringLiteral("%1 - %2").arg(expression, prettyFloat2(k)));
+}
+
+QString DLCodeProcedural::resizingPreambleWithResizedFrame(
+    const std::function<QString(const QString& canvasRect)>& resizedFrameValue)
+{
+    if (!shouldGenerateResizingMethod())
+        return QString();
+    const double canvasWidth = canvas() ? canvas()->width() : 0;
+    const double canvasHeight = canvas() ? canvas()->height() : 0;
+    const QString resized = resizedFrameIdentifier();
+    const QString canvasRect = rectFromExpressionsX(QStringLiteral("0"), QStringLiteral("0"),
+                                                    prettyFloat2(canvasWidth), prettyFloat2(canvasHeight));
+    const QString scaleX = QStringLiteral("%1 / %2").arg(widthRectAccessorFromExpression(resized),
+                                                          prettyFloat2(canvasWidth));
+    const QString scaleY = QStringLiteral("%1 / %2").arg(heightRectAccessorFromExpression(resized),
+                                                          prettyFloat2(canvasHeight));
+    QStringList statements = {
+        QStringLiteral("//// Resize to Target Frame"),
+        saveGraphicsState(),
+        declarationOfVariableWithIdentifier(resized, rectType(), resizedFrameValue(canvasRect)),
+        translateContextByX(xRectAccessorFromExpression(resized), yRectAccessorFromExpression(resized)),
+        scaleContextByX(scaleX, scaleY),
+    };
+    if (needsResizingScale())
+        statements.append(
+            declarationOfVariableWithIdentifier(resizedScaleIdentifier(), floatType(), minFromExpression1(scaleX, scaleY)));
+    return joinStatements(statements);
+}
+
+QSet<QString> DLCodeProcedural::identifierSuffixesOfFamily(const QString& generatorClass)
+{
+    QSet<QString> suffixes;
+    for (const char* kind : {"Color", "Gradient", "Shadow", "Image", "Variable", "PathGraphic", "RectangularGraphic",
+                             "Graphic", "Rectangle", "Bezier", "Oval", "RoundedRectangle", "Frame", "Group"}) {
+        const auto visitor = std::dynamic_pointer_cast<DLCodeVisitor>(platform::ClassRegistry::shared().createInstance(
+            generatorClass + QLatin1Char('_') + QLatin1String(kind)));
+        if (visitor)
+            suffixes.unite(visitor->allIdentifierSuffixes());
+    }
+    // Words the visitors append besides the procedural sets: the text and
+    // corner variables of path graphics and the fonts of their shadows.
+    for (const char* word : {"TextHeight", "TextRect", "TextContent", "CornerRadius", "ShadowFontAttributes",
+                             "InnerShadowFontAttributes"})
+        suffixes.insert(QLatin1String(word));
+    return suffixes;
 }
 
 QString DLCodeProcedural::rectWithZeroOriginFromRectExpression(const QString& expression) const

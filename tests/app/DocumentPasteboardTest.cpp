@@ -85,6 +85,8 @@ protected:
             view->visible = &visible;
             return view;
         });
+        // The program's own generator comes back after the test.
+        savedIOSSwift = DLCode::targetFactories().iosSwift;
         DLCode::targetFactories().iosSwift = [](const auto& canvas, const auto& selection, const auto& library,
                                                 const QString&, qint64, qint64) -> DLCodePtr {
             auto code = std::make_shared<CopyCode>();
@@ -97,7 +99,7 @@ protected:
     void TearDown() override
     {
         DLDocumentWindowSupport::setFactory({});
-        DLCode::targetFactories().iosSwift = {};
+        DLCode::targetFactories().iosSwift = savedIOSSwift;
         DocumentTest::TearDown();
     }
 
@@ -143,6 +145,7 @@ protected:
     Rect visible{0, 0, 1000, 1000};
     std::shared_ptr<DLDocument> document;
     std::shared_ptr<DLCanvas> canvas;
+    decltype(DLCodeTargetFactories::iosSwift) savedIOSSwift;
     platform::Pasteboard pasteboard{QStringLiteral("test")};
 };
 

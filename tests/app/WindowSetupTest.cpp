@@ -80,6 +80,8 @@ protected:
             windows.push_back(window.get());
             return window;
         });
+        // The program's own generator comes back after the test.
+        savedIOSSwift = DLCode::targetFactories().iosSwift;
         DLCode::targetFactories().iosSwift = [this](const auto& canvas, const auto& selection, const auto&,
                                                     const QString&, qint64, qint64) -> DLCodePtr {
             lastSelectionSize = selection.count();
@@ -92,7 +94,7 @@ protected:
     void TearDown() override
     {
         DLDocumentWindowSupport::setFactory({});
-        DLCode::targetFactories().iosSwift = {};
+        DLCode::targetFactories().iosSwift = savedIOSSwift;
         DLCodeLooksmith::registerGeneratorForTarget(8, {});
         DocumentTest::TearDown();
     }
@@ -104,6 +106,7 @@ protected:
     int canvasRuns = 0;
     int looksmithRuns = 0;
     qsizetype lastSelectionSize = -1;
+    decltype(DLCodeTargetFactories::iosSwift) savedIOSSwift;
 };
 
 } // namespace

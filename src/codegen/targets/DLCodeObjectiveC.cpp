@@ -5,10 +5,6 @@
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
 #include "model/library/DLVariable.h"
-#include "platform/ClassRegistry.h"
-#include "platform/NumberFormat.h"
-
-#include <cmath>
 
 DL_DEFINE_CLASS(DLCodeObjectiveC)
 
@@ -38,11 +34,6 @@ QString withoutTrailingBlanksAndLineFeeds(QString text)
 QString DLCodeObjectiveC::declare(const QString& identifier, const QString& type, const QString& value) const
 {
     return mutableSelf().declarationOfVariableWithIdentifier(identifier, type, value);
-}
-
-QString DLCodeObjectiveC::joinStatements(const QStringList& statements) const
-{
-    return statements.join(QLatin1Char('\n') + indentString());
 }
 
 // ---------------------------------------------------------------- expressions
@@ -174,17 +165,7 @@ QString DLCodeObjectiveC::lengthStringAccessorFromExpression(const QString& expr
 
 QString DLCodeObjectiveC::rounded(const QString& expression, const QString& constant) const
 {
-    bool isNumber = false;
-    const double c = platform::parseDouble(constant, &isNumber);
-    if (!isNumber || !std::isfinite(c))
-        return floorFromExpression(QStringLiteral("%1 - (%2) + 0.5").arg(expression, constant));
-    // floor(e - c + 0.5) with the two constants folded into one.
-    const double k = c - 0.5;
-    if (std::fabs(k) < 0.001)
-        return floorFromExpression(expression);
-    if (k < 0)
-        return floorFromExpression(QStringLiteral("%1 + %2").arg(expression, prettyFloat2(-k)));
-    return floorFromExpression(QStringLiteral("%1 - %2").arg(expression, prettyFloat2(k)));
+    return roundedWithFloorFunction(expression, constant, QStringLiteral("floor"));
 }
 
 QString DLCodeObjectiveC::sanitizedStringExpressionForString(const QString& string) const
@@ -293,31 +274,12 @@ QString DLCodeObjectiveC::codeForPathAddClip(const QString& path) const
 
 QString DLCodeObjectiveC::resizingPrefix() const
 {
-    if (!shouldGenerateResizingMethod())
-        return QString();
-    const double canvasWidth = canvas() ? canvas()->width() : 0;
-    const double canvasHeight = canvas() ? canvas()->height() : 0;
-    const QString resized = resizedFrameIdentifier();
-    const QString canvasRect = rectFromExpressionsX(QStringLiteral("0"), QStringLiteral("0"),
-                                                    prettyFloat2(canvasWidth), prettyFloat2(canvasHeight));
-    const QString scaleX = QStringLiteral("%1 / %2").arg(widthRectAccessorFromExpression(resized),
-                                                          prettyFloat2(canvasWidth));
-    const QString scaleY = QStringLiteral("%1 / %2").arg(heightRectAccessorFromExpression(resized),
-                                                          prettyFloat2(canvasHeight));
-    QStringList statements = {
-        QStringLiteral("//// Resize to Target Frame"),
-        saveGraphicsState(),
-        // The behaviour's functions take the style-class name as written,
-        // like its enumeration.
-        declare(resized, rectType(),
-                QStringLiteral("%1ResizingBehaviorApply(%2, %3, %4)")
-                    .arg(looksmithIdentifier(), resizingIdentifier(), canvasRect, resizingFrameIdentifier())),
-        translateContextByX(xRectAccessorFromExpression(resized), yRectAccessorFromExpression(resized)),
-        scaleContextByX(scaleX, scaleY),
-    };
-    if (needsResizingScale())
-        statements.append(declare(resizedScaleIdentifier(), floatType(), minFromExpression1(scaleX, scaleY)));
-    return joinStatements(statements);
+    // The behaviour's functions take the style-class name as written, like
+    // its enumeration.
+    return mutableSelf().resizingPreambleWithResizedFrame([this](const QString& canvasRect) {
+        return QStringLiteral("%1ResizingBehaviorApply(%2, %3, %4)")
+            .arg(looksmithIdentifier(), resizingIdentifier(), canvasRect, resizingFrameIdentifier());
+    });
 }
 
 QString DLCodeObjectiveC::resizingSuffix() const
@@ -417,24 +379,4 @@ QString DLCodeObjectiveC::areaSuffix() const
         return QString();
     mutableSelf().dedent();
     return indentString() + QStringLiteral("}\n");
-}
-
-// ---------------------------------------------------------------- identifiers
-
-QSet<QString> DLCodeObjectiveC::identifierSuffixesOfFamily(const QString& generatorClass)
-{
-    QSet<QString> suffixes;
-    for (const char* kind : {"Color", "Gradient", "Shadow", "Image", "Variable", "PathGraphic", "RectangularGraphic",
-                             "Graphic", "Rectangle", "Bezier", "Oval", "RoundedRectangle", "Frame", "Group"}) {
-        const auto visitor = std::dynamic_pointer_cast<DLCodeVisitor>(platform::ClassRegistry::shared().createInstance(
-            generatorClass + QLatin1Char('_') + QLatin1String(kind)));
-        if (visitor)
-            suffixes.unite(visitor->allIdentifierSuffixes());
-    }
-    // Words the visitors append besides the procedural sets: the text and
-    // corner variables of path graphics and the fonts of their shadows.
-    for (const char* word : {"TextHeight", "TextRect", "TextContent", "CornerRadius", "ShadowFontAttributes",
-                             "InnerShadowFontAttributes"})
-        suffixes.insert(QLatin1String(word));
-    return suffixes;
 }

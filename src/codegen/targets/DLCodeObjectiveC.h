@@ -112,10 +112,6 @@ public:
     // canvases keep no symbol parameters.
     virtual QString symbolFrameParameterIdentifier() const { return QString(); }
 
-    // What the family's visitor classes append to identifiers, plus the words
-    // the Objective-C visitors add of their own.
-    static QSet<QString> identifierSuffixesOfFamily(const QString& generatorClass);
-
 protected:
     // What the platforms write differently in the shared hooks: templates
     // ("%1" the first argument) and names.
@@ -150,8 +146,6 @@ protected:
     void requestContext() const { mutableSelf().requestCGContext(); }
     // A declaration statement, registering the identifier.
     QString declare(const QString& identifier, const QString& type, const QString& value) const;
-    // Statements joined into one bare text (line feed and indentation between).
-    QString joinStatements(const QStringList& statements) const;
 
 private:
     qint64 m_memoryManagement = 0;
