@@ -345,3 +345,19 @@ TEST_F(PathGraphicVisitor, OvalAnglesAndCornerRadius)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PathGraphicVisitor, AVariableBoundOnlyToAPointIsDeclared)
+{
+    auto bezier = addBezier(QStringLiteral("Hook"), {{0, 0}, {10, 0}}, false);
+    auto pin = numberVariable(QStringLiteral("pin"), QStringLiteral("4"));
+    bezier->setPathPointData({{bezier->path()->identifierOfPointAtIndex(0, 0),
+                               DLBezierPathPointData::bezierPathPointData()->dataWithProviderCentralX(
+                                   provider(bezier, QStringLiteral("pin")), nullptr)}});
+    EXPECT_TRUE(bezier->usedLibraryItems().contains(pin.get()));
+    auto code = make({bezier});
+    EXPECT_TRUE(code->variableDeclarationRequests().contains(pin.get()));
+}
+
+} // namespace

@@ -379,6 +379,16 @@ void DLBezier::setPathPointData(const DLPathPointDataDictionary& data)
         canvas->didChangeVariableUsage();
 }
 
+DLLibraryItemSet DLBezier::usedLibraryItems()
+{
+    DLLibraryItemSet items = DLPathGraphic::usedLibraryItems();
+    for (const auto& [identifier, data] : m_pathPointData)
+        if (data)
+            for (const auto& item : data->usedLibraryItems())
+                items.insert(item);
+    return items;
+}
+
 DLBezierPathPointDataPtr DLBezier::pathPointDataForPointAtIndex(qint64 index, qint64 contour) const
 {
     if (!m_path || contour < 0 || contour >= m_path->numberOfContours()

@@ -126,6 +126,10 @@ public:
     // plain group, else the point's own alignment (x 1, y 0 by default).
     qint64 effectiveAlignmentOfPointAtIndex(qint64 index, qint64 contour, const DLPath& path, bool horizontal,
                                             const DLGraphic& frame) const;
+    // The style's items and the variables the point bindings use (those
+    // are read afresh each time: the bindings change without a notice to
+    // the style's cache).
+    DLLibraryItemSet usedLibraryItems() override;
     // Some entry binds a coordinate.
     bool hasVariableValueForSomeControlPoint() const;
     // The bound providers follow the installed path.
