@@ -14,6 +14,7 @@
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLPolygon.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/paths/DLBezierPathPointData.h"
 #include "model/library/DLVariable.h"
 #include "platform/AffineTransform.h"
 
@@ -263,9 +264,15 @@ qint64 bezierAlignment(qint64 index, qint64 contour, const std::shared_ptr<DLGra
 {
     const auto* bezier = dynamic_cast<const DLBezier*>(graphic.get());
     const auto frame = graphic ? code.frameOfGraphic(*graphic) : nullptr;
-    if (!bezier || !bezier->path() || !frame)
+    if (!bezier || !bezier->path())
         return horizontal ? 1 : 0;
-    qint64 alignment = bezier->effectiveAlignmentOfPointAtIndex(index, contour, *bezier->path(), horizontal, *frame);
+    qint64 alignment = horizontal ? 1 : 0;
+    if (frame) {
+        alignment = bezier->effectiveAlignmentOfPointAtIndex(index, contour, *bezier->path(), horizontal, *frame);
+    } else if (const auto data = bezier->pathPointDataForPointAtIndex(index, contour)) {
+        // No frame of its own: the point's own alignment.
+        alignment = horizontal ? data->xAlignment() : data->yAlignment();
+    }
     if (!horizontal && code.isFlipped())
         alignment = DLFlippedAlignment(alignment);
     if (const auto* group = dynamic_cast<const DLGroup*>(frame.get()))
