@@ -20,36 +20,6 @@ QString DLCodeProcedural_LibraryItem::usageExpressionOfLibraryItem(const std::sh
     return marker("UsageExpressionOfLibraryItemCodeGenError");
 }
 
-QString DLCodeProcedural_Color::declarationOfColor(const std::shared_ptr<DLColor>&, DLCodeProcedural&, qint64)
-{
-    return marker("DeclarationOfColorCodeGenError");
-}
-
-QString DLCodeProcedural_Gradient::declarationsOfGradient(const std::shared_ptr<DLGradient>&, DLCodeProcedural&)
-{
-    return marker("DeclarationsOfGradientCodeGenError");
-}
-
-QString DLCodeProcedural_Gradient::cleanUpOfGradient(const std::shared_ptr<DLGradient>&, DLCodeProcedural&)
-{
-    return QString();
-}
-
-QString DLCodeProcedural_Shadow::declarationsOfShadow(const std::shared_ptr<DLShadow>&, DLCodeProcedural&)
-{
-    return marker("DeclarationsOfShadowCodeGenError");
-}
-
-QString DLCodeProcedural_Shadow::cleanUpOfShadow(const std::shared_ptr<DLShadow>&, DLCodeProcedural&)
-{
-    return QString();
-}
-
-QString DLCodeProcedural_Image::declarationOfImage(const std::shared_ptr<DLImage>&, DLCodeProcedural&)
-{
-    return marker("DeclarationOfImageCodeGenError");
-}
-
 std::vector<std::shared_ptr<DLColor>>
 DLCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(const DLLibrary& library)
 {

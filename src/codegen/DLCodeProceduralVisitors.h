@@ -9,6 +9,7 @@
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
 #include "codegen/DLCodeProceduralVariable.h"
 
+#include "platform/BezierPath.h"
 #include "platform/Geometry.h"
 
 #include <QSet>
@@ -131,12 +132,93 @@ protected:
     DLCodeProcedural_RectangularGraphic& targetVisitor(const DLGraphic& graphic, DLCodeProcedural& code);
 };
 
-// Coordinates of points inside a resizing frame (used for anchors and outlines).
+// Every graphic with an outline and a style (shapes, Bézier graphics,
+// text): its style values as expressions, the fills whose geometry depends
+// on the graphic (two-point and radial gradients, a single image), its
+// declarations, and its outline written as a path variable point by point,
+// each point following its bound values or its resizing frame. What is
+// target syntax (the statements of a fill, the path calls) is asked of the
+// graphic's own visitor (error markers here).
 class DLCodeProcedural_PathGraphic : public DLCodeProcedural_RectangularGraphic {
     DL_OBJECT(DLCodeProcedural_PathGraphic, DLCodeProcedural_RectangularGraphic)
 
 public:
     QSet<QString> allIdentifierSuffixes() const override;
+
+    // ---- style values: the bound expression, else the number (prettyFloat2)
+    virtual QString usageExpressionForStrokeWidthOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                           DLCodeProcedural& code);
+    virtual QString usageExpressionForFontSizeOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                        DLCodeProcedural& code);
+    virtual QString usageExpressionForStrokePatternPhaseOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                  DLCodeProcedural& code);
+    virtual QString usageExpressionForStrokePatternDashOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                 DLCodeProcedural& code);
+    virtual QString usageExpressionForStrokePatternGapOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                DLCodeProcedural& code);
+    // The bound text; "textContent" (a variable the target declares) for
+    // text not aligned to the top; else the target's literal of the text.
+    virtual QString usageExpressionForTextOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                    DLCodeProcedural& code);
+    // The font's visitor's expression at the graphic's font-size expression.
+    virtual QString usageExpressionForFontOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                    DLCodeProcedural& code);
+    // The rectangle's declaration, then the outline's unless the graphic
+    // has neither fill nor stroke.
+    QString declarationsOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+
+    // ---- fills whose geometry depends on the graphic: numbers when nothing
+    // moves the graphic, else expressions over its rectangle (or its
+    // outline's bounds, declared as "<identifier>Bounds").
+    virtual QString drawingCodeForTwoPointGradientOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                            DLCodeProcedural& code);
+    // Radii scale by "<identifier>ResizeRatio", the smaller of the width
+    // and height ratios, so circles stay circles.
+    virtual QString drawingCodeForRadialGradientOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                          DLCodeProcedural& code);
+    // The image drawn once, clipped to the outline, at its pattern offset
+    // snapped to whole points.
+    virtual QString drawingCodeForSingleImageOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                       DLCodeProcedural& code);
+
+    // ---- target statements (markers here)
+    virtual QString drawingCodeForTwoPointGradientStartCenter(const QString& startCenter, const QString& endCenter,
+                                                              const QString& fill,
+                                                              const std::shared_ptr<DLGraphic>& graphic,
+                                                              DLCodeProcedural& code);
+    virtual QString drawingCodeForRadialGradientStartCenter(const QString& startCenter, const QString& startRadius,
+                                                            const QString& endCenter, const QString& endRadius,
+                                                            const QString& fill,
+                                                            const std::shared_ptr<DLGraphic>& graphic,
+                                                            DLCodeProcedural& code);
+    virtual QString drawingCodeForAngleGradientOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                         DLCodeProcedural& code);
+    QString drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    QString clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    virtual QString bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+    virtual QString sanitizedStringOfText(const QString& text, DLCodeProcedural& code);
+
+    // ---- the outline
+    // Lines declaring "<identifier>Path" and building it element by element
+    // from the path (in the graphic's shape space): a final move writes
+    // nothing; points take the bindings of the Bézier point they stand for.
+    virtual QString declarationOfBezierPathForBezierPath(const platform::BezierPath& path,
+                                                         const std::shared_ptr<DLGraphic>& graphic,
+                                                         DLCodeProcedural& code);
+    virtual QString declarationOfBezierPathVariableWithIdentifier(const QString& identifier, DLCodeProcedural& code);
+    virtual QString expressionMoveToPoint(const QString& point, const QString& identifier, DLCodeProcedural& code);
+    virtual QString expressionLineToPoint(const QString& point, const QString& identifier, DLCodeProcedural& code);
+    virtual QString expressionCurveToPoint(const QString& point, const QString& controlPoint1,
+                                           const QString& controlPoint2, const QString& identifier,
+                                           DLCodeProcedural& code);
+    virtual QString expressionClosePathIdentifier(const QString& identifier, DLCodeProcedural& code);
+    // One point of the outline: resized in its frame at full frame
+    // compatibility; else the number, or the bound expression plus the
+    // point's offset from it; a point bound whole to one point variable is
+    // that variable.
+    virtual QString pointExpressionForPoint(platform::Point point, const DLValueProvider* providerX,
+                                            const DLValueProvider* providerY, qint64 index, qint64 contourIndex,
+                                            const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
     // Alignment 1 keeps the distance to the new frame's minimum edge, 0 to
     // its maximum edge, anything else the relative position. The old frame
     // is a number rectangle, the new one an expression.
@@ -146,13 +228,88 @@ public:
     virtual QString autoresizingYExpressionForPoint(platform::Point point, const platform::Rect& oldFrameRect,
                                                     const QString& newFrameRect, qint64 yAlignment,
                                                     DLCodeProcedural& code);
+    QString autoresizingPointExpressionForPoint(platform::Point point, const platform::Rect& oldFrameRect,
+                                                const QString& newFrameRect, qint64 xAlignment, qint64 yAlignment,
+                                                DLCodeProcedural& code);
+    // How a point of the outline follows a frame, and which frame: here the
+    // generator's frame of the graphic, relative position on both axes; the
+    // Bézier and polygon visitors answer their own.
+    virtual qint64 xOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                        const std::shared_ptr<DLGraphic>& graphic,
+                                                        DLCodeProcedural& code);
+    virtual qint64 yOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                        const std::shared_ptr<DLGraphic>& graphic,
+                                                        DLCodeProcedural& code);
+    virtual std::shared_ptr<DLGraphic> frameForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                            const std::shared_ptr<DLGraphic>& graphic,
+                                                            DLCodeProcedural& code);
+
+protected:
+    // The target's path-graphic visitor of the graphic, else this one.
+    DLCodeProcedural_PathGraphic& pathVisitor(const DLGraphic& graphic, DLCodeProcedural& code);
 };
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Rectangle, DLCodeProcedural_PathGraphic)
-DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_RoundedRectangle, DLCodeProcedural_PathGraphic)
-DL_DECLARE_CODE_VISITOR_WITH_SUFFIXES(DLCodeProcedural_Oval, DLCodeProcedural_PathGraphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Polygon, DLCodeProcedural_PathGraphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Star, DLCodeProcedural_PathGraphic)
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Bezier, DLCodeProcedural_PathGraphic)
+
+// Rounded rectangles (and plain rectangles): the corner radius.
+class DLCodeProcedural_RoundedRectangle : public DLCodeProcedural_PathGraphic {
+    DL_OBJECT(DLCodeProcedural_RoundedRectangle, DLCodeProcedural_PathGraphic)
+
+public:
+    // {"Rect", "InnerRect"}.
+    QSet<QString> allIdentifierSuffixes() const override;
+    QString bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    // The bound "cornerRadius", else the clamped radius.
+    virtual QString usageExpressionForCornerRadiusOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                            DLCodeProcedural& code);
+};
+DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Rectangle, DLCodeProcedural_RoundedRectangle)
+
+// Ovals: their start and end angles in degrees, negated on a flipped generator.
+class DLCodeProcedural_Oval : public DLCodeProcedural_PathGraphic {
+    DL_OBJECT(DLCodeProcedural_Oval, DLCodeProcedural_PathGraphic)
+
+public:
+    // {"Rect", "Transform"}.
+    QSet<QString> allIdentifierSuffixes() const override;
+    QString bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    virtual QString usageExpressionForStartAngleOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                          DLCodeProcedural& code);
+    virtual QString usageExpressionForEndAngleOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                        DLCodeProcedural& code);
+};
+
+// Polygons (and stars): every point follows the polygon's own alignment in
+// the generator's frame of the polygon.
+class DLCodeProcedural_Polygon : public DLCodeProcedural_PathGraphic {
+    DL_OBJECT(DLCodeProcedural_Polygon, DLCodeProcedural_PathGraphic)
+
+public:
+    QString bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    qint64 xOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                const std::shared_ptr<DLGraphic>& graphic,
+                                                DLCodeProcedural& code) override;
+    qint64 yOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                const std::shared_ptr<DLGraphic>& graphic,
+                                                DLCodeProcedural& code) override;
+};
+DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Star, DLCodeProcedural_Polygon)
+
+// Bézier graphics: each point follows its own alignment and the first of
+// its group's frames (those the generator kept) that contains it.
+class DLCodeProcedural_Bezier : public DLCodeProcedural_PathGraphic {
+    DL_OBJECT(DLCodeProcedural_Bezier, DLCodeProcedural_PathGraphic)
+
+public:
+    QString bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    qint64 xOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                const std::shared_ptr<DLGraphic>& graphic,
+                                                DLCodeProcedural& code) override;
+    qint64 yOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                const std::shared_ptr<DLGraphic>& graphic,
+                                                DLCodeProcedural& code) override;
+    std::shared_ptr<DLGraphic> frameForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                    const std::shared_ptr<DLGraphic>& graphic,
+                                                    DLCodeProcedural& code) override;
+};
 
 // A group: its header and braces, the target's prefix and suffix around the
 // clip and the content, and the children in order, each in its own

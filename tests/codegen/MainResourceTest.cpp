@@ -16,6 +16,8 @@
 #include "probe/ProbeHarness.h"
 #include "support/TestSupport.h"
 
+#include "model/library/DLNullItem.h"
+
 #include <gtest/gtest.h>
 
 // A probe whose frame visitor names each frame it declares.
@@ -193,6 +195,10 @@ TEST_F(MainResource, FunctionVariablesPrecedeTheMethodOthersAreDeclaredInside)
     auto shape = DLGraphic::graphicWithCanvas<DLPathGraphic>(canvas);
     canvas->rootGroup()->addGraphic(shape);
     shape->useVariable(area, QStringLiteral("displayWidth"));
+    // Neither fill nor stroke: the shape declares no outline, so the method
+    // holds only its rectangle.
+    shape->setFill(DLNullItem::nullItem());
+    shape->setStrokeColor(DLNullItem::nullItem());
 
     DLObjectSet<DLGraphic> selection;
     selection.insert(shape);

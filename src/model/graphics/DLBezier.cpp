@@ -379,6 +379,43 @@ void DLBezier::setPathPointData(const DLPathPointDataDictionary& data)
         canvas->didChangeVariableUsage();
 }
 
+DLLibraryItemSet DLBezier::usedLibraryItems()
+{
+    DLLibraryItemSet items = DLPathGraphic::usedLibraryItems();
+    for (const auto& [identifier, data] : m_pathPointData)
+        if (data)
+            for (const auto& item : data->usedLibraryItems())
+                items.insert(item);
+    return items;
+}
+
+DLBezierPathPointDataPtr DLBezier::pathPointDataForPointAtIndex(qint64 index, qint64 contour) const
+{
+    if (!m_path || contour < 0 || contour >= m_path->numberOfContours()
+        || m_path->numberOfPointsInContour(contour) == 0)
+        return nullptr;
+    const qint64 count = m_path->numberOfPointsInContour(contour);
+    const auto it = m_pathPointData.find(m_path->identifierOfPointAtIndex(((index % count) + count) % count, contour));
+    return it == m_pathPointData.end() ? nullptr : it->second;
+}
+
+qint64 DLBezier::effectiveAlignmentOfPointAtIndex(qint64 index, qint64 contour, const DLPath& path, bool horizontal,
+                                                  const DLGraphic& frame) const
+{
+    if (frame.isMemberOf(DLGroup::staticClassInfo().name()))
+        return 2;
+    DLBezierPathPointDataPtr data;
+    if (contour >= 0 && contour < path.numberOfContours() && path.numberOfPointsInContour(contour) > 0) {
+        const qint64 count = path.numberOfPointsInContour(contour);
+        const auto it = m_pathPointData.find(path.identifierOfPointAtIndex(((index % count) + count) % count, contour));
+        if (it != m_pathPointData.end())
+            data = it->second;
+    }
+    if (!data)
+        return horizontal ? 1 : 0;
+    return horizontal ? data->xAlignment() : data->yAlignment();
+}
+
 DLPathPointDataDictionary DLBezier::migratedPathPointDataFromPathContoursAlignment(const ValueArray& table) const
 {
     DLPathPointDataDictionary result;

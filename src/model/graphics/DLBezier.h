@@ -119,6 +119,17 @@ public:
     // Entries for the points of the old alignment table that differ from the
     // defaults (x 1, y 0); the alignments are truncated toward zero.
     DLPathPointDataDictionary migratedPathPointDataFromPathContoursAlignment(const platform::ValueArray& table) const;
+    // The data of the point (by its identifier; the index is cyclic), or
+    // null when the point keeps the defaults or does not exist.
+    DLBezierPathPointDataPtr pathPointDataForPointAtIndex(qint64 index, qint64 contour) const;
+    // How the point follows the frame along one axis: 2 (relative) in a
+    // plain group, else the point's own alignment (x 1, y 0 by default).
+    qint64 effectiveAlignmentOfPointAtIndex(qint64 index, qint64 contour, const DLPath& path, bool horizontal,
+                                            const DLGraphic& frame) const;
+    // The style's items and the variables the point bindings use (those
+    // are read afresh each time: the bindings change without a notice to
+    // the style's cache).
+    DLLibraryItemSet usedLibraryItems() override;
     // Some entry binds a coordinate.
     bool hasVariableValueForSomeControlPoint() const;
     // The bound providers follow the installed path.

@@ -3,8 +3,12 @@
 
 #include "expressions/KXNode.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLFont.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 
@@ -12,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 DL_DEFINE_CODE_VISITOR(DLCodeProbe_Graphic)
 DL_DEFINE_CODE_VISITOR(DLCodeProbe_RectangularGraphic)
@@ -109,6 +114,145 @@ QString DLProbeShapeVisitor<Base>::clipOfGraphic(const std::shared_ptr<DLGraphic
                       code);
 }
 
+template <class Base>
+QString DLProbePathVisitor<Base>::drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    QString text = DLProbeShapeVisitor<Base>::drawingOfGraphic(graphic, code);
+    const auto* p = dynamic_cast<const DLPathGraphic*>(graphic.get());
+    if (!p || (p->fill()->isNull() && p->strokeColor()->isNull()))
+        return text;
+    const QString path = graphic->identifier() + QStringLiteral("Path");
+    const auto colorUsage = [&code](const std::shared_ptr<DLLibraryItem>& item) {
+        auto* visitor = dynamic_cast<DLCodeProcedural_Color*>(code.codeGenClassOfObject(*item));
+        return visitor->usageExpressionOfColor(std::static_pointer_cast<DLColor>(item), nullptr, code);
+    };
+    if (p->isFillColor())
+        text += this->line(QStringLiteral("DLFillPath(context, %1, %2);").arg(path, colorUsage(p->fill())), code);
+    else if (p->hasTwoPointGradientAsFill())
+        text += this->drawingCodeForTwoPointGradientOfGraphic(graphic, code);
+    else if (p->hasRadialGradientAsFill())
+        text += this->drawingCodeForRadialGradientOfGraphic(graphic, code);
+    else if (p->isFillGradient())
+        text += this->drawingCodeForAngleGradientOfGraphic(graphic, code);
+    else if (p->isFillImage())
+        text += this->drawingCodeForSingleImageOfGraphic(graphic, code);
+    if (!p->strokeColor()->isNull() && std::dynamic_pointer_cast<DLColor>(p->strokeColor()))
+        text += this->line(QStringLiteral("DLStrokePath(context, %1, %2, %3);")
+                               .arg(path, colorUsage(p->strokeColor()),
+                                    this->usageExpressionForStrokeWidthOfGraphic(graphic, code)),
+                           code);
+    return text;
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                 DLCodeProcedural& code)
+{
+    code.requestCGContext();
+    const QString path = graphic->identifier() + QStringLiteral("Path");
+    if constexpr (std::is_base_of_v<DLCodeProcedural_Bezier, Base> || std::is_base_of_v<DLCodeProcedural_Polygon, Base>) {
+        const auto outline = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*graphic);
+        return this->declarationOfBezierPathForBezierPath(outline.value_or(platform::BezierPath()), graphic, code);
+    } else {
+        QString text = this->line(declarationOfBezierPathVariableWithIdentifier(path, code), code);
+        const QString rect = this->usageExpressionForFrameRectOfGraphic(graphic, code);
+        if constexpr (std::is_base_of_v<DLCodeProcedural_Oval, Base>)
+            text += this->line(QStringLiteral("DLPathAddOval(%1, %2, %3, %4);")
+                                   .arg(path, rect, this->usageExpressionForStartAngleOfGraphic(graphic, code),
+                                        this->usageExpressionForEndAngleOfGraphic(graphic, code)),
+                               code);
+        else if constexpr (std::is_base_of_v<DLCodeProcedural_RoundedRectangle, Base>)
+            text += this->line(QStringLiteral("DLPathAddRoundedRect(%1, %2, %3);")
+                                   .arg(path, rect, this->usageExpressionForCornerRadiusOfGraphic(graphic, code)),
+                               code);
+        else
+            text += this->line(QStringLiteral("DLPathAddRect(%1, %2);").arg(path, rect), code);
+        return text;
+    }
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::declarationOfBezierPathVariableWithIdentifier(const QString& identifier,
+                                                                                DLCodeProcedural& code)
+{
+    return code.declarationOfVariableWithIdentifier(
+        identifier, code.pointerTypeFromType(QStringLiteral("DLPath")),
+        QStringLiteral("DLPathCreate(%1)").arg(code.sanitizedStringExpressionForString(identifier)));
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::expressionMoveToPoint(const QString& point, const QString& identifier,
+                                                        DLCodeProcedural&)
+{
+    return QStringLiteral("DLMoveTo(%1, %2);").arg(identifier, point);
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::expressionLineToPoint(const QString& point, const QString& identifier,
+                                                        DLCodeProcedural&)
+{
+    return QStringLiteral("DLLineTo(%1, %2);").arg(identifier, point);
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::expressionCurveToPoint(const QString& point, const QString& controlPoint1,
+                                                         const QString& controlPoint2, const QString& identifier,
+                                                         DLCodeProcedural&)
+{
+    return QStringLiteral("DLCurveTo(%1, %2, %3, %4);").arg(identifier, point, controlPoint1, controlPoint2);
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::expressionClosePathIdentifier(const QString& identifier, DLCodeProcedural&)
+{
+    return QStringLiteral("DLClosePath(%1);").arg(identifier);
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::drawingCodeForTwoPointGradientStartCenter(const QString& startCenter,
+                                                                            const QString& endCenter,
+                                                                            const QString& fill,
+                                                                            const std::shared_ptr<DLGraphic>&,
+                                                                            DLCodeProcedural& code)
+{
+    code.requestCGContext();
+    return this->line(QStringLiteral("DLDrawLinearGradient(context, %1, %2, %3);").arg(fill, startCenter, endCenter),
+                      code);
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::drawingCodeForRadialGradientStartCenter(const QString& startCenter,
+                                                                          const QString& startRadius,
+                                                                          const QString& endCenter,
+                                                                          const QString& endRadius,
+                                                                          const QString& fill,
+                                                                          const std::shared_ptr<DLGraphic>&,
+                                                                          DLCodeProcedural& code)
+{
+    code.requestCGContext();
+    return this->line(QStringLiteral("DLDrawRadialGradient(context, %1, %2, %3, %4, %5);")
+                          .arg(fill, startCenter, startRadius, endCenter, endRadius),
+                      code);
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::drawingCodeForAngleGradientOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                       DLCodeProcedural& code)
+{
+    const auto* p = dynamic_cast<const DLPathGraphic*>(graphic.get());
+    const auto gradient = std::dynamic_pointer_cast<DLGradient>(p->fill());
+    const QString fill = proceduralVisitor<DLCodeProcedural_Gradient>().usageExpressionOfGradient(
+        gradient, dynamic_cast<const DLVariable*>(p->variableForProperty(QStringLiteral("fill")).get()), code);
+    return this->line(QStringLiteral("DLDrawAngleGradient(context, %1, %2Path);").arg(fill, graphic->identifier()),
+                      code);
+}
+
+template <class Base>
+QString DLProbePathVisitor<Base>::sanitizedStringOfText(const QString& text, DLCodeProcedural& code)
+{
+    return code.sanitizedStringExpressionForString(text);
+}
+
 QString DLCodeProbe_Group::prefixOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code)
 {
     code.requestCGContext();
@@ -142,12 +286,23 @@ QString DLCodeProbe_Frame::declarationOfFrame(const std::shared_ptr<DLGraphic>& 
 
 // ---------------------------------------------------------------- colours
 
-QString DLCodeProbe_Color::usageExpressionOfLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
-                                                        DLCodeProcedural& code)
+QString DLCodeProbe_Color::usageExpressionOfColor(const std::shared_ptr<DLColor>& color, const DLVariable* variable,
+                                                  DLCodeProcedural& code)
 {
-    if (const auto color = std::dynamic_pointer_cast<DLColor>(item))
-        code.setColorNeedsDeclaration(*color);
-    return item->identifier();
+    if (variable)
+        return DLCodeProcedural_Variable().usageExpressionOfVariable(*variable, code);
+    code.setColorNeedsDeclaration(*color);
+    return color->identifier();
+}
+
+QString DLCodeProbe_Color::usageExpressionOfColorBlendedWithFraction(const std::shared_ptr<DLColor>& color,
+                                                                     double fraction,
+                                                                     const std::shared_ptr<DLColor>& other,
+                                                                     DLCodeProcedural& code)
+{
+    return QStringLiteral("DLColorBlend(%1, %2, %3)")
+        .arg(usageExpressionOfColor(color, nullptr, code), code.prettyFloat2(fraction),
+             usageExpressionOfColor(other, nullptr, code));
 }
 
 QString DLCodeProbe_Color::declarationOfColor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code,
@@ -161,6 +316,59 @@ QString DLCodeProbe_Color::declarationOfColor(const std::shared_ptr<DLColor>& co
     if (alsoDeclareComponents != 0)
         text += code.indentString() + QStringLiteral("// components %1 of %2\n").arg(alsoDeclareComponents).arg(color->identifier());
     return text;
+}
+
+// ---------------------------------------------------------------- gradients, images, fonts
+
+QString DLCodeProbe_Gradient::declarationsOfGradient(const std::shared_ptr<DLGradient>& gradient,
+                                                     DLCodeProcedural& code)
+{
+    QStringList colors;
+    std::vector<double> locations;
+    getGradientColors(&colors, &locations, gradient, code);
+    QStringList numbers;
+    for (const double location : locations)
+        numbers << code.fullFloat(location);
+    const QString id = gradient->identifier();
+    if (colors.isEmpty())
+        return DLCodeProcedural_Graphic::line(code.declarationOfVariableWithIdentifier(id, code.gradientType(), QStringLiteral("DLMissingGradient()")),
+                    code);
+    return DLCodeProcedural_Graphic::line(code.declarationOfArrayVariableWithIdentifier(id + QStringLiteral("Colors"), code.colorType(),
+                                                              colors.size(),
+                                                              QLatin1Char('{') + colors.join(QStringLiteral(", "))
+                                                                  + QLatin1Char('}')),
+                code)
+        + DLCodeProcedural_Graphic::line(code.declarationOfArrayVariableWithIdentifier(id + QStringLiteral("Locations"), QStringLiteral("double"),
+                                                             qint64(numbers.size()),
+                                                             QLatin1Char('{') + numbers.join(QStringLiteral(", "))
+                                                                 + QLatin1Char('}')),
+               code)
+        + DLCodeProcedural_Graphic::line(code.declarationOfVariableWithIdentifier(
+                   id, code.gradientType(),
+                   QStringLiteral("DLGradientCreate(%1, %2Colors, %2Locations, %3)")
+                       .arg(code.sanitizedStringExpressionForString(id), id)
+                       .arg(colors.size())),
+               code);
+}
+
+QString DLCodeProbe_Gradient::cleanUpOfGradient(const std::shared_ptr<DLGradient>& gradient, DLCodeProcedural& code)
+{
+    return DLCodeProcedural_Graphic::line(QStringLiteral("DLGradientRelease(%1);").arg(gradient->identifier()), code);
+}
+
+QString DLCodeProbe_Image::declarationOfImage(const std::shared_ptr<DLImage>& image, DLCodeProcedural& code)
+{
+    return DLCodeProcedural_Graphic::line(code.declarationOfVariableWithIdentifier(
+                    image->identifier(), code.imageType(),
+                    QStringLiteral("DLImageNamed(%1)").arg(code.sanitizedStringExpressionForString(image->identifier()))),
+                code);
+}
+
+QString DLCodeProbe_Font::usageExpressionForSizeExpression(const QString& sizeExpression, const DLFont& font,
+                                                           DLCodeProcedural& code)
+{
+    const QString name = font.isSystemFont() ? font.systemName() : font.fontName();
+    return QStringLiteral("DLFontNamed(%1, %2)").arg(code.sanitizedStringExpressionForString(name), sizeExpression);
 }
 
 // ---------------------------------------------------------------- variables

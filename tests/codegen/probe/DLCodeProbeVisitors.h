@@ -25,13 +25,40 @@ public:
 
 DL_DECLARE_CODE_VISITOR(DLCodeProbe_Graphic, DLCodeProcedural_Graphic)
 DL_DECLARE_CODE_VISITOR(DLCodeProbe_RectangularGraphic, DLProbeShapeVisitor<DLCodeProcedural_RectangularGraphic>)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_PathGraphic, DLProbeShapeVisitor<DLCodeProcedural_PathGraphic>)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Rectangle, DLProbeShapeVisitor<DLCodeProcedural_Rectangle>)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_RoundedRectangle, DLProbeShapeVisitor<DLCodeProcedural_RoundedRectangle>)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Oval, DLProbeShapeVisitor<DLCodeProcedural_Oval>)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Polygon, DLProbeShapeVisitor<DLCodeProcedural_Polygon>)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Star, DLProbeShapeVisitor<DLCodeProcedural_Star>)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Bezier, DLProbeShapeVisitor<DLCodeProcedural_Bezier>)
+// Graphics with an outline besides: the outline is declared as a logged
+// path ("<identifier>Path", built point by point for Bézier graphics,
+// polygons and stars, from the rectangle for the other shapes), then
+// filled (colour, gradient or image) and stroked by logged calls.
+template <class Base>
+class DLProbePathVisitor : public DLProbeShapeVisitor<Base> {
+public:
+    QString drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    QString bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    QString declarationOfBezierPathVariableWithIdentifier(const QString& identifier, DLCodeProcedural& code) override;
+    QString expressionMoveToPoint(const QString& point, const QString& identifier, DLCodeProcedural& code) override;
+    QString expressionLineToPoint(const QString& point, const QString& identifier, DLCodeProcedural& code) override;
+    QString expressionCurveToPoint(const QString& point, const QString& controlPoint1, const QString& controlPoint2,
+                                   const QString& identifier, DLCodeProcedural& code) override;
+    QString expressionClosePathIdentifier(const QString& identifier, DLCodeProcedural& code) override;
+    QString drawingCodeForTwoPointGradientStartCenter(const QString& startCenter, const QString& endCenter,
+                                                      const QString& fill, const std::shared_ptr<DLGraphic>& graphic,
+                                                      DLCodeProcedural& code) override;
+    QString drawingCodeForRadialGradientStartCenter(const QString& startCenter, const QString& startRadius,
+                                                    const QString& endCenter, const QString& endRadius,
+                                                    const QString& fill, const std::shared_ptr<DLGraphic>& graphic,
+                                                    DLCodeProcedural& code) override;
+    QString drawingCodeForAngleGradientOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                 DLCodeProcedural& code) override;
+    QString sanitizedStringOfText(const QString& text, DLCodeProcedural& code) override;
+};
+
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_PathGraphic, DLProbePathVisitor<DLCodeProcedural_PathGraphic>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Rectangle, DLProbePathVisitor<DLCodeProcedural_Rectangle>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_RoundedRectangle, DLProbePathVisitor<DLCodeProcedural_RoundedRectangle>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Oval, DLProbePathVisitor<DLCodeProcedural_Oval>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Polygon, DLProbePathVisitor<DLCodeProcedural_Polygon>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Star, DLProbePathVisitor<DLCodeProcedural_Star>)
+DL_DECLARE_CODE_VISITOR(DLCodeProbe_Bezier, DLProbePathVisitor<DLCodeProcedural_Bezier>)
 DL_DECLARE_CODE_VISITOR(DLCodeProbe_Symbol, DLProbeShapeVisitor<DLCodeProcedural_Symbol>)
 
 // Groups: the prefix saves the state, moves into the group's space when it
@@ -58,14 +85,40 @@ class DLCodeProbe_Color : public DLCodeProcedural_Color {
     DL_OBJECT(DLCodeProbe_Color, DLCodeProcedural_Color)
 
 public:
-    QString usageExpressionOfLibraryItem(const std::shared_ptr<DLLibraryItem>& item, DLCodeProcedural& code) override;
+    QString usageExpressionOfColor(const std::shared_ptr<DLColor>& color, const DLVariable* variable,
+                                   DLCodeProcedural& code) override;
+    QString usageExpressionOfColorBlendedWithFraction(const std::shared_ptr<DLColor>& color, double fraction,
+                                                      const std::shared_ptr<DLColor>& other,
+                                                      DLCodeProcedural& code) override;
     QString declarationOfColor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code,
                                qint64 alsoDeclareComponents) override;
 };
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Gradient, DLCodeProcedural_Gradient)
+
+// Gradients: arrays of stop colours and locations handed to a stand-in.
+class DLCodeProbe_Gradient : public DLCodeProcedural_Gradient {
+    DL_OBJECT(DLCodeProbe_Gradient, DLCodeProcedural_Gradient)
+
+public:
+    QString declarationsOfGradient(const std::shared_ptr<DLGradient>& gradient, DLCodeProcedural& code) override;
+    QString cleanUpOfGradient(const std::shared_ptr<DLGradient>& gradient, DLCodeProcedural& code) override;
+};
 DL_DECLARE_CODE_VISITOR(DLCodeProbe_Shadow, DLCodeProcedural_Shadow)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Image, DLCodeProcedural_Image)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Font, DLCodeProcedural_Font)
+
+// Images by name from a stand-in (20 by 10 points).
+class DLCodeProbe_Image : public DLCodeProcedural_Image {
+    DL_OBJECT(DLCodeProbe_Image, DLCodeProcedural_Image)
+
+public:
+    QString declarationOfImage(const std::shared_ptr<DLImage>& image, DLCodeProcedural& code) override;
+};
+
+class DLCodeProbe_Font : public DLCodeProcedural_Font {
+    DL_OBJECT(DLCodeProbe_Font, DLCodeProcedural_Font)
+
+public:
+    QString usageExpressionForSizeExpression(const QString& sizeExpression, const DLFont& font,
+                                             DLCodeProcedural& code) override;
+};
 
 // Variables in C: the language's built-ins through DLProbeStubs.h
 // stand-ins that compute exactly what the expression evaluator does, strings

@@ -37,7 +37,8 @@ typedef struct { const char* name; } DLShadow;
 typedef struct { const char* name; } DLColorSpace;
 typedef struct { const char* name; double width, height; } DLImage;
 typedef struct { const char* name; } DLFont;
-typedef struct { DLRect bounds; } DLPath;
+/* A path keeps its name and the bounds of its points in user space. */
+typedef struct { const char* name; DLRect bounds; int points; } DLPath;
 
 static inline void DLProbeLogDoubles(const char* name, int count, const double* values)
 {
@@ -275,6 +276,137 @@ static inline void DLPathAddClip(const DLPath* path)
     const double v[] = {path->bounds.origin.x, path->bounds.origin.y, path->bounds.size.width,
                         path->bounds.size.height};
     DLProbeLogDoubles("DLPathAddClip", 4, v);
+}
+
+/* ---- outlines: every element logged with its points where they land on
+ * the device ("DLLineTo name x y"), control points after the end point. */
+static inline DLPath* DLPathCreate(const char* name)
+{
+    DLPath* path = (DLPath*)calloc(1, sizeof(DLPath));
+    path->name = name;
+    printf("DLPathCreate %s\n", name);
+    return path;
+}
+static inline void DLProbePathInclude(DLPath* path, DLPoint p)
+{
+    if (path->points == 0) {
+        path->bounds.origin = p;
+        path->bounds.size.width = path->bounds.size.height = 0;
+    } else {
+        const double minX = fmin(path->bounds.origin.x, p.x), minY = fmin(path->bounds.origin.y, p.y);
+        const double maxX = fmax(path->bounds.origin.x + path->bounds.size.width, p.x);
+        const double maxY = fmax(path->bounds.origin.y + path->bounds.size.height, p.y);
+        path->bounds.origin.x = minX;
+        path->bounds.origin.y = minY;
+        path->bounds.size.width = maxX - minX;
+        path->bounds.size.height = maxY - minY;
+    }
+    path->points++;
+}
+static inline void DLProbeLogPathElement(const char* call, DLPath* path, int count, const DLPoint* points)
+{
+    const DLProbeMatrix m = DLCurrentContext()->ctm;
+    printf("%s %s", call, path->name);
+    for (int i = 0; i < count; i++) {
+        printf(" %.17g %.17g", m.a * points[i].x + m.c * points[i].y + m.tx, m.b * points[i].x + m.d * points[i].y + m.ty);
+        DLProbePathInclude(path, points[i]);
+    }
+    printf("\n");
+}
+static inline void DLMoveTo(DLPath* path, DLPoint p) { DLProbeLogPathElement("DLMoveTo", path, 1, &p); }
+static inline void DLLineTo(DLPath* path, DLPoint p) { DLProbeLogPathElement("DLLineTo", path, 1, &p); }
+static inline void DLCurveTo(DLPath* path, DLPoint end, DLPoint control1, DLPoint control2)
+{
+    const DLPoint points[] = {end, control1, control2};
+    DLProbeLogPathElement("DLCurveTo", path, 3, points);
+}
+static inline void DLClosePath(DLPath* path) { DLProbeLogPathElement("DLClosePath", path, 0, NULL); }
+/* Rectangles, ovals and rounded rectangles are logged by their rectangle
+ * (its corners in device space, as DLFillRect logs them). */
+static inline void DLPathAddRect(DLPath* path, DLRect r)
+{
+    const DLPoint points[] = {r.origin, {r.origin.x + r.size.width, r.origin.y + r.size.height}};
+    DLProbeLogPathElement("DLPathAddRect", path, 2, points);
+}
+static inline void DLPathAddOval(DLPath* path, DLRect r, double startAngle, double endAngle)
+{
+    const DLPoint points[] = {r.origin, {r.origin.x + r.size.width, r.origin.y + r.size.height}};
+    DLProbeLogPathElement("DLPathAddOval", path, 2, points);
+    const double v[] = {startAngle, endAngle};
+    DLProbeLogDoubles("DLOvalAngles", 2, v);
+}
+static inline void DLPathAddRoundedRect(DLPath* path, DLRect r, double radius)
+{
+    const DLPoint points[] = {r.origin, {r.origin.x + r.size.width, r.origin.y + r.size.height}};
+    DLProbeLogPathElement("DLPathAddRoundedRect", path, 2, points);
+    DLProbeLogDoubles("DLCornerRadius", 1, &radius);
+}
+static inline void DLFillPath(DLContext* context, DLPath* path, const DLColor* color)
+{
+    (void)context;
+    printf("DLFillPath %s %s\n", path->name, color->name);
+}
+static inline void DLStrokePath(DLContext* context, DLPath* path, const DLColor* color, double width)
+{
+    (void)context;
+    printf("DLStrokePath %s %s %.17g\n", path->name, color->name, width);
+}
+static inline void DLDrawLinearGradient(DLContext* context, const DLGradient* gradient, DLPoint start, DLPoint end)
+{
+    const DLProbeMatrix m = context->ctm;
+    printf("DLDrawLinearGradient %s %.17g %.17g %.17g %.17g\n", gradient->name, m.a * start.x + m.c * start.y + m.tx,
+           m.b * start.x + m.d * start.y + m.ty, m.a * end.x + m.c * end.y + m.tx, m.b * end.x + m.d * end.y + m.ty);
+}
+static inline void DLDrawRadialGradient(DLContext* context, const DLGradient* gradient, DLPoint start,
+                                        double startRadius, DLPoint end, double endRadius)
+{
+    const DLProbeMatrix m = context->ctm;
+    printf("DLDrawRadialGradient %s %.17g %.17g %.17g %.17g %.17g %.17g\n", gradient->name,
+           m.a * start.x + m.c * start.y + m.tx, m.b * start.x + m.d * start.y + m.ty, startRadius,
+           m.a * end.x + m.c * end.y + m.tx, m.b * end.x + m.d * end.y + m.ty, endRadius);
+}
+static inline void DLDrawAngleGradient(DLContext* context, const DLGradient* gradient, DLPath* path)
+{
+    (void)context;
+    printf("DLDrawAngleGradient %s %s\n", gradient->name, path->name);
+}
+static inline DLGradient* DLGradientCreate(const char* name, DLColor* const* colors, const double* locations, int count)
+{
+    DLGradient* gradient = (DLGradient*)malloc(sizeof(DLGradient));
+    gradient->name = name;
+    printf("DLGradientCreate %s", name);
+    for (int i = 0; i < count; i++)
+        printf(" %s %.17g", colors[i]->name, locations[i]);
+    printf("\n");
+    return gradient;
+}
+static inline DLColor* DLColorBlend(const DLColor* color, double fraction, const DLColor* other)
+{
+    DLColor* blend = (DLColor*)malloc(sizeof(DLColor));
+    const size_t length = strlen(color->name) + strlen(other->name) + 2;
+    char* name = (char*)malloc(length);
+    snprintf(name, length, "%s+%s", color->name, other->name);
+    blend->name = name;
+    (void)fraction;
+    return blend;
+}
+static inline DLImage* DLImageNamed(const char* name)
+{
+    DLImage* image = (DLImage*)malloc(sizeof(DLImage));
+    image->name = name;
+    image->width = 20;
+    image->height = 10;
+    DLProbeLogName("DLImageNamed", name);
+    return image;
+}
+static inline DLFont* DLFontNamed(const char* name, double size)
+{
+    DLFont* font = (DLFont*)malloc(sizeof(DLFont));
+    font->name = name;
+    const double v[] = {size};
+    printf("DLFontNamed %s", name);
+    DLProbeLogDoubles("", 1, v);
+    return font;
 }
 
 /* ---- library colours by name */
