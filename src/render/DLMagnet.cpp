@@ -312,8 +312,9 @@ DLDynamicMagnetPtr DLStaticMagnet::alignedDynamicMagnet(const DLDynamicMagnetPtr
 double DLStaticMagnet::distanceFromRectangle(const DLDynamicMagnetRectangle& rectangle) const
 {
     double best = kInfinity;
+    // Through the cache: within one snap it answers what a fresh evaluation would.
     for (const auto& point : rectangle.pointMagnets())
-        if (isCurrentlyCompatibleWith(*point))
+        if (isCompatibleWith(*point))
             best = std::min(best, distanceFromDynamicMagnet(*point));
     return best;
 }
@@ -341,12 +342,12 @@ DLDynamicMagnetPtr DLStaticMagnet::alignedRectangle(const std::shared_ptr<DLDyna
 
 bool DLStaticMagnet::isCompatibleWith(const DLDynamicMagnet& magnet) const
 {
-    const platform::ObjectKey key = magnet.objectKey();
-    const auto found = m_compatibleMagnets.find(key);
-    if (found != m_compatibleMagnets.end())
-        return found->second;
+    const quint64 key = magnet.serialNumber();
+    for (const auto& [cached, compatible] : m_compatibleMagnets)
+        if (cached == key)
+            return compatible;
     const bool compatible = isCurrentlyCompatibleWith(magnet);
-    m_compatibleMagnets.emplace(key, compatible);
+    m_compatibleMagnets.emplace_back(key, compatible);
     return compatible;
 }
 

@@ -25,7 +25,6 @@
 #include <QString>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class DLGraphic;
@@ -62,10 +61,15 @@ public:
     virtual platform::Point origin() const { return {}; }
     // A debugging description.
     virtual QString description() const;
+    // The identity the compatibility caches use: a serial number, never an
+    // address (a freed magnet's memory may be reused within one snap), and
+    // cheaper than the published object key.
+    quint64 serialNumber() const { return m_serialNumber; }
 
 private:
     std::weak_ptr<DLGraphic> m_graphic;
     platform::Value m_userInfo;
+    const quint64 m_serialNumber = platform::nextObjectKey();
 };
 
 using DLDynamicMagnetPtr = std::shared_ptr<DLDynamicMagnet>;
@@ -216,7 +220,7 @@ public:
     virtual DLDynamicMagnetPtr alignedDynamicMagnet(const DLDynamicMagnetPtr& magnet) const;
 
     // Compatibility through the per-snap cache, keyed by the dynamic
-    // magnet's serial key (an address could be reused within one snap).
+    // magnet's serial number (an address could be reused within one snap).
     bool isCompatibleWith(const DLDynamicMagnet& magnet) const;
     // The kind's rule, evaluated now.
     virtual bool isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) const;
@@ -257,7 +261,9 @@ private:
     bool m_isUsed = false;
     std::vector<DLStaticMagnetPtr> m_parents;
     DLDynamicMagnetPtr m_alignedDynamicMagnetForDrawing;
-    mutable std::unordered_map<platform::ObjectKey, bool> m_compatibleMagnets;
+    // A snap asks about a handful of dynamic magnets (the dragged one, its
+    // points, the result), so a short list beats a hash table.
+    mutable std::vector<std::pair<quint64, bool>> m_compatibleMagnets;
 };
 
 class DLStaticMagnetPoint : public DLStaticMagnet {
@@ -270,6 +276,10 @@ public:
     void setPosition(platform::Point position) { m_position = position; }
     double distanceFromDynamicMagnet(const DLDynamicMagnet& magnet) const override;
     DLDynamicMagnetPtr alignedDynamicMagnet(const DLDynamicMagnetPtr& magnet) const override;
+    // The base test, after a purely geometric check: the nearest of the
+    // dragged point(s) bounds the distance from below, so a far magnet is
+    // turned down without evaluating compatibility (the answer is the same).
+    bool attracts(const DLDynamicMagnet& magnet, const DLModelViewTransformer* transformer) const override;
     // A red plus sign, only for a used point without parents; clears the flag.
     void drawWithTransformer(const DLModelViewTransformer* transformer, bool usePixelGrid, bool useGuides) override;
     // The base tolerance × √2, so a point catches as far as a diagonal.

@@ -78,6 +78,23 @@ DLDynamicMagnetPtr DLStaticMagnetPoint::alignedDynamicMagnet(const DLDynamicMagn
     return DLStaticMagnet::alignedDynamicMagnet(magnet);
 }
 
+bool DLStaticMagnetPoint::attracts(const DLDynamicMagnet& magnet, const DLModelViewTransformer* transformer) const
+{
+    double nearest = kInfinity;
+    if (auto point = dynamic_cast<const DLDynamicMagnetPoint*>(&magnet)) {
+        nearest = distanceBetween(point->position(), m_position);
+    } else if (auto rectangle = dynamic_cast<const DLDynamicMagnetRectangle*>(&magnet)) {
+        for (const auto& p : rectangle->pointMagnets())
+            nearest = std::min(nearest, distanceBetween(p->position(), m_position));
+    } else {
+        return DLStaticMagnet::attracts(magnet, transformer);
+    }
+    const double viewNearest = transformer ? transformer->viewLengthForModelLength(nearest) : nearest;
+    if (!(snapTolerance() > viewNearest))
+        return false;
+    return DLStaticMagnet::attracts(magnet, transformer);
+}
+
 void DLStaticMagnetPoint::drawWithTransformer(const DLModelViewTransformer* transformer, bool, bool)
 {
     // Derived points do not draw; their parents do.
@@ -438,8 +455,7 @@ double DLStaticMagnetLineGridIntersection::distanceFromDynamicMagnet(const DLDyn
         return DLStaticMagnet::distanceFromDynamicMagnet(magnet);
     if (!isCompatibleWith(magnet))
         return kInfinity;
-    const auto self = std::const_pointer_cast<platform::Object>(magnet.shared_from_this());
-    const DLDynamicMagnetPtr aligned = alignedDynamicMagnet(std::static_pointer_cast<DLDynamicMagnet>(self));
+    const DLDynamicMagnetPtr aligned = alignedDynamicMagnet(pointLike(magnet, point->position()));
     return aligned ? distanceBetween(point->position(), aligned->origin()) : kInfinity;
 }
 
