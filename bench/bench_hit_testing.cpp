@@ -15,27 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchSupport.h"
+#include "support/IdentityTransformer.h"
 
 namespace {
-
-// The identity between canvas and view.
-class IdentityTransformer : public DLModelViewTransformer {
-public:
-    platform::Point viewPointForModelPoint(platform::Point p) const override { return p; }
-    platform::Point modelPointForViewPoint(platform::Point p) const override { return p; }
-    platform::Rect viewRectForModelRect(const platform::Rect& r) const override { return r; }
-    platform::BezierPath viewBezierPathForModelBezierPath(const platform::BezierPath& p) const override { return p; }
-    platform::BezierPath modelBezierPathForViewBezierPath(const platform::BezierPath& p) const override { return p; }
-    double viewLengthForModelLength(double length) const override { return length; }
-    double modelLengthForViewLength(double length) const override { return length; }
-    platform::Point viewPointForMouse() const override { return {}; }
-    platform::Rect viewBounds() const override { return platform::Rect(0, 0, 2000, 2000); }
-    platform::Rect visibleViewRect() const override { return viewBounds(); }
-    std::shared_ptr<DLGraphic> hoveredGraphic() const override { return nullptr; }
-    bool isModifyingGraphics() const override { return modifying; }
-    bool isCreatingGraphics() const override { return false; }
-    bool modifying = false;
-};
 
 // 1,000 stroked 15 × 15 rectangles on a 40-column grid, 20 apart, inside one
 // group; their outlines are built once.

@@ -4,6 +4,7 @@
 // preview implement it; hit tests and interface drawing of graphics take one,
 // so distances given in view points are measured at the current zoom.
 
+#include "foundation/DLGeometry.h"
 #include "platform/BezierPath.h"
 #include "platform/Geometry.h"
 
@@ -18,6 +19,19 @@ public:
     virtual platform::Point viewPointForModelPoint(platform::Point point) const = 0;
     virtual platform::Point modelPointForViewPoint(platform::Point point) const = 0;
     virtual platform::Rect viewRectForModelRect(const platform::Rect& rect) const = 0;
+    // The inverse of viewRectForModelRect; by default through the two corners.
+    virtual platform::Rect modelRectForViewRect(const platform::Rect& rect) const
+    {
+        const platform::Point a = modelPointForViewPoint(rect.origin);
+        const platform::Point b =
+            modelPointForViewPoint({rect.origin.x + rect.size.width, rect.origin.y + rect.size.height});
+        return platform::Rect(a, platform::Size{b.x - a.x, b.y - a.y}).standardized();
+    }
+    // Both ends of the line in view space.
+    virtual DLLine viewLineForModelLine(const DLLine& line) const
+    {
+        return DLLine{viewPointForModelPoint(line.start), viewPointForModelPoint(line.end)};
+    }
     virtual platform::BezierPath viewBezierPathForModelBezierPath(const platform::BezierPath& path) const = 0;
     virtual platform::BezierPath modelBezierPathForViewBezierPath(const platform::BezierPath& path) const = 0;
     virtual double viewLengthForModelLength(double length) const = 0;

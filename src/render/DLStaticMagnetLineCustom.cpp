@@ -1,7 +1,7 @@
 #include "render/DLStaticMagnetLineCustom.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/Value.h"
+#include "render/DLMagnetDrawing.h"
+#include "render/DLModelViewTransformer.h"
 
 DL_DEFINE_CLASS(DLStaticMagnetLineCustom)
 
@@ -13,16 +13,15 @@ std::shared_ptr<DLStaticMagnetLineCustom> DLStaticMagnetLineCustom::staticMagnet
     return magnet;
 }
 
-void DLStaticMagnetLineCustom::encodeWithCoder(platform::KeyedArchiver& coder) const
+void DLStaticMagnetLineCustom::drawWithTransformer(const DLModelViewTransformer* transformer, bool usePixelGrid,
+                                                   bool useGuides)
 {
-    coder.encodePoint(m_line.start, QStringLiteral("start"));
-    coder.encodePoint(m_line.end, QStringLiteral("end"));
-    coder.encodeBool(m_infinite, QStringLiteral("infinite"));
-}
-
-void DLStaticMagnetLineCustom::initWithCoder(platform::KeyedUnarchiver& coder)
-{
-    m_line.start = coder.decodePoint(QStringLiteral("start"));
-    m_line.end = coder.decodePoint(QStringLiteral("end"));
-    m_infinite = !coder.containsValueForKey(QStringLiteral("infinite")) || coder.decodeBool(QStringLiteral("infinite"));
+    platform::Context* context = platform::Context::current();
+    if (!context || !transformer || !shouldDrawLineGuide(usePixelGrid, useGuides))
+        return;
+    const DLLine stretch = viewLineForDrawingWithTransformer(transformer);
+    DLPoint a, b;
+    if (DLLineIsZero(stretch) || !DLLineClippedToRect(stretch, transformer->viewBounds(), &a, &b))
+        return;
+    dlmagnet::strokeGuidePath(*context, dlmagnet::sharpSegment(a, b), dlmagnet::guideColor(1.0));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A guide line the user placed on a canvas: a snap target through two points,
-// infinite unless said otherwise.
+// kept and archived by the canvas ("customLineMagnets"), drawn across the
+// whole view in opaque magenta while something snaps to it.
 
 #include "render/DLMagnet.h"
 
@@ -11,6 +12,5 @@ public:
     static std::shared_ptr<DLStaticMagnetLineCustom> staticMagnetLineWithLine(const DLLine& line, bool infinite,
                                                                               const std::shared_ptr<DLGraphic>& graphic,
                                                                               const platform::Value& userInfo);
-    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
-    void initWithCoder(platform::KeyedUnarchiver& coder) override;
+    void drawWithTransformer(const DLModelViewTransformer* transformer, bool usePixelGrid, bool useGuides) override;
 };
