@@ -49,7 +49,7 @@ platform::UserDefaults& defaults()
 class WindowSupport : public DLDocumentWindowSupport {
 public:
     WindowSupport(DLDocument& document, DLDocumentController& controller)
-        : m_document(document), m_controller(controller)
+        : m_document(document), m_controller(&controller)
     {
     }
 
@@ -93,33 +93,33 @@ public:
     }
     bool isCodePartCollapsed() const override
     {
-        auto* w = m_controller.windowForDocument(m_document);
+        auto* w = window();
         return w && w->splitView()->isCodePartCollapsed();
     }
     void setCodeResources(const platform::ValueDictionary& resources, const QString& mainResource,
                           const QStringList&) override
     {
-        if (auto* w = m_controller.windowForDocument(m_document))
+        if (auto* w = window())
             w->splitView()->setCode(resources.value(platform::Value(mainResource)).toString());
     }
     void setWarnings(const std::vector<std::shared_ptr<DLCodeWarning>>& warnings) override
     {
-        if (auto* w = m_controller.windowForDocument(m_document))
+        if (auto* w = window())
             w->splitView()->setWarnings(warnings);
     }
     void setWindowFrameAutosaveName(const QString& name) override
     {
-        if (auto* w = m_controller.windowForDocument(m_document))
+        if (auto* w = window())
             w->setFrameAutosaveName(name);
     }
     void showProgress(const QString& text, double fraction) override
     {
-        if (auto* w = m_controller.windowForDocument(m_document))
+        if (auto* w = window())
             w->statusBar()->showMessage(QStringLiteral("%1 (%2 %)").arg(text).arg(qRound(fraction * 100)));
     }
     void hideProgress() override
     {
-        if (auto* w = m_controller.windowForDocument(m_document))
+        if (auto* w = window())
             w->statusBar()->clearMessage();
     }
     std::shared_ptr<DLCanvas> canvasForPreview() override
@@ -136,12 +136,18 @@ public:
 private:
     DLCanvasView* canvasView() const
     {
-        auto* w = m_controller.windowForDocument(m_document);
+        auto* w = window();
         return w ? w->canvasView() : nullptr;
+    }
+    // The document may outlive the controller that made its support.
+    DLDocumentWindow* window() const
+    {
+        auto* controller = DLDocumentController::sharedDocumentController();
+        return controller == m_controller ? controller->windowForDocument(m_document) : nullptr;
     }
 
     DLDocument& m_document;
-    DLDocumentController& m_controller;
+    DLDocumentController* m_controller;
 };
 
 std::vector<platform::ui::FilePanelType> documentTypes()
@@ -223,6 +229,8 @@ DLDocumentController::~DLDocumentController()
         forget(m_documents.back());
     for (auto& view : m_touchBarViews)
         delete view.data();
+    for (auto& button : m_recentButtons)
+        delete button.data();
     if (g_shared == this) {
         g_shared = nullptr;
         DLDocumentWindowSupport::setFactory({});

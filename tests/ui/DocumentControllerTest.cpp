@@ -276,6 +276,41 @@ TEST_F(DocumentControllerTest, ClosingAnEditedDocumentAsksSaveDontSaveOrCancel)
     EXPECT_TRUE(controller->documents().empty());
 }
 
+TEST_F(DocumentControllerTest, ClosingAllStopsAtTheFirstDocumentThatStays)
+{
+    auto plain = controller->openUntitledDocument();
+    auto edited = controller->openUntitledDocument();
+    rename(edited, QStringLiteral("Changed"));
+    std::optional<bool> allClosed;
+    sheets->scriptResponses({AlertSecondButton});
+    controller->closeAllDocuments([&](bool all) { allClosed = all; });
+    ASSERT_TRUE(allClosed.has_value());
+    EXPECT_FALSE(*allClosed);
+    EXPECT_EQ(controller->documents().size(), 2u) << "cancelled at the edited one; nothing closed";
+    sheets->scriptResponses({AlertThirdButton});
+    controller->closeAllDocuments([&](bool all) { allClosed = all; });
+    EXPECT_TRUE(*allClosed);
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_EQ(sheets->requests().size(), 2u) << "only the edited document asked";
+}
+
+TEST_F(DocumentControllerTest, UndoThatCannotBeRedone)
+{
+    auto document = controller->openUntitledDocument();
+    auto& undo = document->undoManager();
+    document->performUndoAndPurgeRedo();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(undo.canRedo());
+    rename(document, QStringLiteral("First"));
+    rename(document, QStringLiteral("Second"));
+    document->performUndoAndPurgeRedo();
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("First"));
+    EXPECT_FALSE(undo.canRedo());
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("Canvas 1"));
+}
+
 TEST_F(DocumentControllerTest, UndoingBackToTheSavedPointIsNotEdited)
 {
     auto document = controller->openUntitledDocument();
