@@ -1,5 +1,6 @@
-// Drawlume: with a display, the desktop application; without one, the program
-// launches headlessly, creates its untitled document and exits cleanly.
+// Drawlume: with a display, the desktop application (`drawlume <file>…` opens
+// the files); without one, the program launches headlessly, opens the files
+// named (or creates its untitled document) and exits.
 #include "app/DLAppDelegate.h"
 #include "ui/DesktopApplication.h"
 
@@ -16,8 +17,18 @@ int main(int argc, char** argv)
     DLHeadlessDocumentHost host;
     DLAppDelegate delegate({&host, nullptr, {}});
     delegate.launch();
-    if (delegate.applicationShouldOpenUntitledFile())
+    int failed = 0;
+    const QStringList paths = ui::documentPathsFromArguments(QCoreApplication::arguments());
+    for (const QString& path : paths)
+        if (!delegate.openFile(path))
+            ++failed;
+    if (paths.isEmpty() && delegate.applicationShouldOpenUntitledFile()) {
         delegate.openUntitledDocument();
-    QTextStream(stdout) << "Drawlume: no display; created an untitled document and exited.\n";
-    return 0;
+        QTextStream(stdout) << "Drawlume: no display; created an untitled document and exited.\n";
+        return 0;
+    }
+    QTextStream(stdout) << QStringLiteral("Drawlume: no display; opened %1 of %2 files and exited.\n")
+                               .arg(paths.size() - failed)
+                               .arg(paths.size());
+    return failed == 0 ? 0 : 1;
 }

@@ -708,6 +708,12 @@ void DLDocument::setUsageEventSender(UsageEventSender sender)
     usageEventSenderSlot() = std::move(sender);
 }
 
+void DLDocument::sendUsageEvent(const QString& name, const platform::ValueDictionary& data)
+{
+    if (const auto& send = usageEventSenderSlot())
+        send(name, data);
+}
+
 void DLDocument::addNewDesk()
 {
     if (const auto& send = usageEventSenderSlot())

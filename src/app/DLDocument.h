@@ -30,6 +30,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -253,6 +254,8 @@ public:
     // Where the document's usage events go (none: dropped).
     using UsageEventSender = std::function<void(const QString& name, const platform::ValueDictionary& data)>;
     static void setUsageEventSender(UsageEventSender sender);
+    // Sends a usage event through the installed sender (none: dropped).
+    static void sendUsageEvent(const QString& name, const platform::ValueDictionary& data = {});
     // Every canvas learns that a canvas became available / unavailable as a symbol.
     void didAddSymbolProvider(const std::shared_ptr<DLCanvas>& canvas);
     void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& canvas);
@@ -439,6 +442,25 @@ public:
     QString undoActionName() const { return m_undoActionName; }
     // Empties the redo stack and leaves the undo stack as it was.
     void purgeRedo();
+    // Undoes once when there is something to undo, then empties the redo
+    // stack: a rolled-back import cannot be redone.
+    void performUndoAndPurgeRedo();
+
+    // ---- export and library removal ---------------------------------------------------
+    // Writes the images of every canvas with valid exporters into the folder
+    // (each file atomically) and remembers the folder as the last export.
+    // False with *error set when the folder is missing or a file fails.
+    bool exportImagesWithDestinationURL(const QUrl& folder, platform::Error* error);
+    // Writes the generated style-class files into the folder, likewise.
+    bool exportLooksmithWithDestinationURL(const QUrl& folder, platform::Error* error);
+    // Writes file name → contents into the folder, each file atomically. A
+    // name that is not a plain file name (a path separator, "." or "..",
+    // empty) is refused before anything is written: names come from the
+    // document and must never reach outside the folder.
+    static bool writeExportedFiles(const std::map<QString, QByteArray>& files, const QUrl& folder,
+                                   platform::Error* error);
+    // Inside one change bracket, removes each item from the library in the order given.
+    void removeItemsFromLibrary(const std::vector<std::shared_ptr<DLLibraryItem>>& items);
 
     // ---- copy and paste through private pasteboard types ------------------------------
     // Each archive carries the library items its objects use, so a paste into

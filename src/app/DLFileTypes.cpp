@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QHash>
 
-QString DLFileTypeForPath(const QString& path)
+namespace {
+
+const QHash<QString, QString>& typesByExtension()
 {
     static const QHash<QString, QString> byExtension = {
         {QStringLiteral("drawlume"), kDLDocumentPackageType},
@@ -24,7 +26,24 @@ QString DLFileTypeForPath(const QString& path)
         {QStringLiteral("ase"), QStringLiteral("dyn.ah62d4rv4ge80c65f")},
         {QStringLiteral("clr"), QStringLiteral("dyn.ah62d4rv4ge80g5dw")},
     };
-    return byExtension.value(QFileInfo(path).suffix().toLower());
+    return byExtension;
+}
+
+} // namespace
+
+QString DLFileTypeForPath(const QString& path)
+{
+    return typesByExtension().value(QFileInfo(path).suffix().toLower());
+}
+
+QStringList DLExtensionsForFileType(const QString& type)
+{
+    QStringList extensions;
+    for (auto it = typesByExtension().cbegin(); it != typesByExtension().cend(); ++it)
+        if (it.value() == type)
+            extensions << it.key();
+    extensions.sort();
+    return extensions;
 }
 
 bool DLIsDocumentType(const QString& type)

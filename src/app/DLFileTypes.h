@@ -3,6 +3,7 @@
 // extension, and for a directory package from its extension as well.
 
 #include <QString>
+#include <QStringList>
 
 // "com.norvane.drawlume" (document package), "com.norvane.dlvd" (flat document).
 inline const QString kDLDocumentPackageType = QStringLiteral("com.norvane.drawlume");
@@ -10,5 +11,7 @@ inline const QString kDLDocumentFlatType = QStringLiteral("com.norvane.dlvd");
 
 // The uniform type of the file at the path; an empty string when unknown.
 QString DLFileTypeForPath(const QString& path);
+// The file-name extensions of the type (sorted; empty when unknown).
+QStringList DLExtensionsForFileType(const QString& type);
 // Whether documents of that type are opened as documents (not imported).
 bool DLIsDocumentType(const QString& type);

@@ -5,10 +5,11 @@
 #include "platform/ui/MenuAdapter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/View.h"
+#include "ui/DLDocumentController.h"
 #include "ui/InterfaceAdditions.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
 
 namespace ui {
 
@@ -16,6 +17,24 @@ bool hasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+QStringList documentPathsFromArguments(const QStringList& arguments)
+{
+    QStringList paths;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        // Qt's own options (-platform, -style …) are taken out before this.
+        if (!optionsEnded && argument.startsWith(QLatin1Char('-')))
+            continue;
+        paths << argument;
+    }
+    return paths;
 }
 
 int runDesktopApplication(int& argc, char** argv)
@@ -35,16 +54,18 @@ int runDesktopApplication(int& argc, char** argv)
     platform::ui::installViewRectConverter();
     // Menus and toolbars name their icons after the artwork's image getters.
     platform::ui::setIconProvider(iconForArtworkName);
-    // Documents are kept by the headless host until the document window exists.
-    DLHeadlessDocumentHost host;
-    DLAppDelegate delegate({&host, nullptr, {}});
+    // The document controller hosts the documents, one window each.
+    DLDocumentController controller;
+    DLAppDelegate delegate({&controller, nullptr, {}});
+    controller.setFileOpener([&delegate](const QString& path) { return delegate.openFile(path); });
     delegate.launch();
-    if (delegate.applicationShouldOpenUntitledFile())
+    // Files named on the command line open (or are imported); without any,
+    // one untitled document.
+    bool opened = false;
+    for (const QString& path : documentPathsFromArguments(QCoreApplication::arguments()))
+        opened = controller.openFile(path) || opened;
+    if (!opened && controller.documents().empty() && delegate.applicationShouldOpenUntitledFile())
         delegate.openUntitledDocument();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Untitled"));
-    window.resize(1200, 800);
-    window.show();
     return app.exec();
 }
 

@@ -1,7 +1,13 @@
 #pragma once
 // Entry into the desktop (windowed) application.
 
+#include <QStringList>
+
 namespace ui {
+
+// The files named on a command line (its first argument is the program):
+// every argument that is not an option, and everything after "--".
+QStringList documentPathsFromArguments(const QStringList& arguments);
 
 // Runs the application's event loop with its window; returns the exit code.
 int runDesktopApplication(int& argc, char** argv);

@@ -1,0 +1,130 @@
+#include "platform/ui/FilePanels.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace platform::ui {
+
+namespace {
+
+std::shared_ptr<FilePanels>& installed()
+{
+    static std::shared_ptr<FilePanels> panels = std::make_shared<DialogFilePanels>();
+    return panels;
+}
+
+} // namespace
+
+QStringList nameFiltersForTypes(const std::vector<FilePanelType>& types)
+{
+    QStringList filters;
+    for (const FilePanelType& type : types) {
+        QStringList patterns;
+        for (const QString& extension : type.extensions)
+            patterns << QStringLiteral("*.") + extension;
+        filters << QStringLiteral("%1 (%2)").arg(type.label, patterns.join(QLatin1Char(' ')));
+    }
+    return filters;
+}
+
+QString extensionForType(const std::vector<FilePanelType>& types, const QString& type)
+{
+    for (const FilePanelType& candidate : types)
+        if (candidate.type == type && !candidate.extensions.isEmpty())
+            return candidate.extensions.first();
+    return {};
+}
+
+OpenPanelResult DialogFilePanels::runOpenPanel(const OpenPanelOptions& options, QWidget* window)
+{
+    QFileDialog dialog(window, options.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (options.canChooseDirectories && !options.canChooseFiles)
+        dialog.setFileMode(QFileDialog::Directory);
+    else
+        dialog.setFileMode(options.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!options.allowedTypes.empty()) {
+        QStringList filters = nameFiltersForTypes(options.allowedTypes);
+        QStringList all;
+        for (const FilePanelType& type : options.allowedTypes)
+            for (const QString& extension : type.extensions)
+                all << QStringLiteral("*.") + extension;
+        filters.prepend(QStringLiteral("All readable files (%1)").arg(all.join(QLatin1Char(' '))));
+        dialog.setNameFilters(filters);
+    }
+    OpenPanelResult result;
+    if (dialog.exec() != QDialog::Accepted)
+        return result;
+    result.response = ModalResponseCode::OK;
+    for (const QString& path : dialog.selectedFiles())
+        result.urls.push_back(QUrl::fromLocalFile(path));
+    return result;
+}
+
+SavePanelResult DialogFilePanels::runSavePanel(const SavePanelOptions& options, QWidget* window)
+{
+    QFileDialog dialog(window, options.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (options.directory.isLocalFile())
+        dialog.setDirectory(options.directory.toLocalFile());
+    dialog.selectFile(options.nameFieldStringValue);
+    const QStringList filters = nameFiltersForTypes(options.allowedTypes);
+    dialog.setNameFilters(filters);
+    for (size_t i = 0; i < options.allowedTypes.size(); ++i)
+        if (options.allowedTypes[i].type == options.selectedType)
+            dialog.selectNameFilter(filters[qsizetype(i)]);
+    SavePanelResult result;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return result;
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0)
+        result.type = options.allowedTypes[size_t(chosen)].type;
+    else if (!options.allowedTypes.empty())
+        result.type = options.allowedTypes.front().type;
+    QString path = dialog.selectedFiles().first();
+    const QString extension = extensionForType(options.allowedTypes, result.type);
+    if (!extension.isEmpty() && QFileInfo(path).suffix() != extension)
+        path += QLatin1Char('.') + extension;
+    result.response = ModalResponseCode::OK;
+    result.url = QUrl::fromLocalFile(path);
+    return result;
+}
+
+OpenPanelResult ScriptedFilePanels::runOpenPanel(const OpenPanelOptions& options, QWidget*)
+{
+    m_openRequests.push_back(options);
+    if (m_open.empty()) {
+        ++m_unanswered;
+        return {};
+    }
+    OpenPanelResult result = std::move(m_open.front());
+    m_open.pop_front();
+    return result;
+}
+
+SavePanelResult ScriptedFilePanels::runSavePanel(const SavePanelOptions& options, QWidget*)
+{
+    m_saveRequests.push_back(options);
+    if (m_save.empty()) {
+        ++m_unanswered;
+        return {};
+    }
+    SavePanelResult result = std::move(m_save.front());
+    m_save.pop_front();
+    return result;
+}
+
+FilePanels& currentFilePanels()
+{
+    return *installed();
+}
+
+std::shared_ptr<FilePanels> installFilePanels(std::shared_ptr<FilePanels> panels)
+{
+    std::shared_ptr<FilePanels> previous = installed();
+    installed() = panels ? std::move(panels) : std::make_shared<DialogFilePanels>();
+    return previous;
+}
+
+} // namespace platform::ui

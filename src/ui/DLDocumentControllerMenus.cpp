@@ -1,0 +1,182 @@
+// The application's menus: File, Edit, View and Help of a document window,
+// and their validation before they show.
+
+#include "app/DLDocument.h"
+#include "app/DLUndoManager.h"
+#include "canvas/DLCanvasView.h"
+#include "platform/Menu.h"
+#include "ui/DLCanvasCodeSplitView.h"
+#include "ui/DLDocumentController.h"
+#include "ui/DLDocumentWindow.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+using platform::Menu;
+using platform::MenuItem;
+
+const QString kOpenRecentMenuTitle = QStringLiteral("Open Recent");
+
+} // namespace
+
+std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocumentWindow& window)
+{
+    QPointer<DLDocumentWindow> w(&window);
+    // An item whose closure acts on the window's document.
+    auto command = [this, w](Menu& menu, const QString& title, const QString& action, const QString& key,
+                             std::function<void(DLDocumentController&, const std::shared_ptr<DLDocument>&)> run,
+                             quint64 modifiers = platform::ModifierFlag::Command) {
+        auto item = menu.addItem(title, action, key);
+        item->setKeyEquivalentModifierMask(modifiers);
+        item->setAction([this, w, run](MenuItem&) {
+            if (auto document = w ? w->document() : nullptr)
+                run(*this, document);
+        });
+        return item;
+    };
+    using C = DLDocumentController;
+    using D = std::shared_ptr<DLDocument>;
+    const quint64 shifted = platform::ModifierFlag::Command | platform::ModifierFlag::Shift;
+
+    auto file = std::make_shared<Menu>(QStringLiteral("File"));
+    file->addItem(QStringLiteral("New"), QStringLiteral("newDocument:"), QStringLiteral("n"))
+        ->setAction([this](MenuItem&) { openUntitledDocument(); });
+    file->addItem(QStringLiteral("Open\u2026"), QStringLiteral("openDocument:"), QStringLiteral("o"))
+        ->setAction([this](MenuItem&) { openDocumentFromPanel(); });
+    auto recent = file->addItem(kOpenRecentMenuTitle);
+    recent->setSubmenu(std::make_shared<Menu>(kOpenRecentMenuTitle));
+    file->addSeparator();
+    command(*file, QStringLiteral("Close"), QStringLiteral("performClose:"), QStringLiteral("w"),
+            [](C& c, const D& d) { c.closeDocument(d); });
+    command(*file, QStringLiteral("Save"), QStringLiteral("saveDocument:"), QStringLiteral("s"),
+            [](C& c, const D& d) { c.saveDocument(d); });
+    command(*file, QStringLiteral("Save As\u2026"), QStringLiteral("saveDocumentAs:"), QStringLiteral("s"),
+            [](C& c, const D& d) { c.saveDocumentAs(d); }, shifted);
+    command(*file, QStringLiteral("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"), QString(),
+            [](C& c, const D& d) { c.revertDocumentToSaved(d); });
+    file->addSeparator();
+    command(*file, QStringLiteral("Import\u2026"), QStringLiteral("import:"), QStringLiteral("i"),
+            [](C& c, const D& d) { c.importFiles(d); }, shifted);
+    command(*file, QStringLiteral("Export\u2026"), QStringLiteral("openExportSheet:"), QStringLiteral("e"),
+            [](C& c, const D& d) { c.openExportSheet(d); });
+    command(*file, QStringLiteral("Export Again"), QStringLiteral("exportAgain:"), QStringLiteral("e"),
+            [](C& c, const D& d) { c.exportAgain(d); }, shifted);
+    file->addSeparator();
+    file->addItem(QStringLiteral("Quit Drawlume"), QStringLiteral("terminate:"), QStringLiteral("q"))
+        ->setAction([this](MenuItem&) { quit(); });
+
+    auto edit = std::make_shared<Menu>(QStringLiteral("Edit"));
+    command(*edit, QStringLiteral("Undo"), QStringLiteral("undo:"), QStringLiteral("z"), [](C&, const D& d) {
+        auto& undo = d->undoManager();
+        if (undo.isAutomaticGroupOpen())
+            undo.endAutomaticGrouping();
+        if (undo.canUndo())
+            undo.undo();
+    });
+    command(*edit, QStringLiteral("Redo"), QStringLiteral("redo:"), QStringLiteral("z"), [](C&, const D& d) {
+        auto& undo = d->undoManager();
+        if (undo.isAutomaticGroupOpen())
+            undo.endAutomaticGrouping();
+        if (undo.canRedo())
+            undo.redo();
+    }, shifted);
+    edit->addSeparator();
+    command(*edit, QStringLiteral("Cut"), QStringLiteral("cut:"), QStringLiteral("x"), [](C&, const D& d) { d->cut(); });
+    command(*edit, QStringLiteral("Copy"), QStringLiteral("copy:"), QStringLiteral("c"), [](C&, const D& d) { d->copy(); });
+    command(*edit, QStringLiteral("Paste"), QStringLiteral("paste:"), QStringLiteral("v"),
+            [](C&, const D& d) { d->paste(); });
+    command(*edit, QStringLiteral("Duplicate"), QStringLiteral("duplicate:"), QStringLiteral("d"),
+            [](C&, const D& d) { d->duplicate(); });
+    command(*edit, QStringLiteral("Duplicate in Place"), QStringLiteral("duplicateInPlace:"), QStringLiteral("d"),
+            [](C&, const D& d) { d->duplicateInPlace(); }, shifted);
+
+    auto view = std::make_shared<Menu>(QStringLiteral("View"));
+    auto canvasCommand = [w](Menu& menu, const QString& title, const QString& action, const QString& key,
+                             void (DLCanvasView::*run)()) {
+        menu.addItem(title, action, key)->setAction([w, run](MenuItem&) {
+            if (w && w->canvasView()) {
+                w->stopFittingOnResize();
+                (w->canvasView()->*run)();
+            }
+        });
+    };
+    canvasCommand(*view, QStringLiteral("Zoom In"), QStringLiteral("zoomIn:"), QStringLiteral("="), &DLCanvasView::zoomIn);
+    canvasCommand(*view, QStringLiteral("Zoom Out"), QStringLiteral("zoomOut:"), QStringLiteral("-"),
+                  &DLCanvasView::zoomOut);
+    canvasCommand(*view, QStringLiteral("Actual Size"), QStringLiteral("zoomActual:"), QStringLiteral("0"),
+                  &DLCanvasView::zoomActual);
+    canvasCommand(*view, QStringLiteral("Zoom to Fit"), QStringLiteral("zoomToFitDesk:"), QStringLiteral("9"),
+                  &DLCanvasView::zoomToFitDesk);
+    view->addSeparator();
+    view->addItem(QStringLiteral("Show Code"), QStringLiteral("toggleCodePart:"))->setAction([w](MenuItem&) {
+        if (w)
+            w->splitView()->setCodePartCollapsed(!w->splitView()->isCodePartCollapsed());
+    });
+    view->addItem(QStringLiteral("Default Size"), QStringLiteral("changeToDefaultSize:"))->setAction([w](MenuItem&) {
+        if (w)
+            w->changeToDefaultSize();
+    });
+
+    auto help = std::make_shared<Menu>(QStringLiteral("Help"));
+    help->addItem(QStringLiteral("Documentation"), QStringLiteral("showDocumentation:"))
+        ->setAction([this](MenuItem&) { showDocumentation(); });
+    help->addItem(QStringLiteral("Examples"), QStringLiteral("showExamples:"))
+        ->setAction([this](MenuItem&) { showExamples(); });
+    help->addItem(QStringLiteral("Videos"), QStringLiteral("showVideos:"))
+        ->setAction([this](MenuItem&) { showVideos(); });
+
+    return {file, edit, view, help};
+}
+
+void DLDocumentController::validateMainMenu(DLDocumentWindow& window, const std::vector<std::shared_ptr<Menu>>& menus)
+{
+    auto document = window.document();
+    for (const auto& menu : menus) {
+        for (const auto& item : menu->items()) {
+            const QString& action = item->actionName();
+            if (item->title() == kOpenRecentMenuTitle && item->submenu()) {
+                Menu& recent = *item->submenu();
+                recent.removeAllItems();
+                const std::vector<QUrl> urls = recentDocumentURLs();
+                for (const QUrl& url : urls)
+                    recent.addItem(QFileInfo(url.toLocalFile()).fileName(), QStringLiteral("openRecentDocument:"))
+                        ->setAction([this, url](MenuItem&) { openDocument(url); });
+                recent.addSeparator();
+                auto clear = recent.addItem(QStringLiteral("Clear Menu"), QStringLiteral("clearRecentDocuments:"));
+                clear->setAction([this](MenuItem&) { clearRecentDocuments(); });
+                clear->setEnabled(!urls.empty());
+                continue;
+            }
+            if (!document) {
+                item->setEnabled(false);
+                continue;
+            }
+            auto& undo = document->undoManager();
+            if (action == QStringLiteral("undo:")) {
+                item->setTitle(undo.undoMenuItemTitle());
+                item->setEnabled(undo.canUndo());
+            } else if (action == QStringLiteral("redo:")) {
+                item->setTitle(undo.redoMenuItemTitle());
+                item->setEnabled(undo.canRedo());
+            } else if (action == QStringLiteral("revertDocumentToSaved:")) {
+                item->setEnabled(document->fileURL().isLocalFile() && !document->wasReadByImport()
+                                 && isDocumentEdited(*document));
+            } else if (action == QStringLiteral("showDocumentation:")) {
+                item->setEnabled(helpURL(kDocumentationURLKey).isValid());
+            } else if (action == QStringLiteral("showExamples:")) {
+                item->setEnabled(helpURL(kExamplesURLKey).isValid());
+            } else if (action == QStringLiteral("showVideos:")) {
+                item->setEnabled(helpURL(kVideosURLKey).isValid());
+            } else if (action == QStringLiteral("toggleCodePart:")) {
+                item->setTitle(window.splitView()->isCodePartCollapsed() ? QStringLiteral("Show Code")
+                                                                         : QStringLiteral("Hide Code"));
+            } else if (action == QStringLiteral("changeToDefaultSize:")) {
+                window.validateMenuItem(*item);
+            } else {
+                item->setEnabled(document->validateMenuItem(*item));
+            }
+        }
+    }
+}

@@ -1,0 +1,336 @@
+#include "ui/DLDocumentWindow.h"
+
+#include "app/DLDesk.h"
+#include "app/DLDocument.h"
+#include "app/DLDocumentChanges.h"
+#include "app/DLUndoManager.h"
+#include "canvas/DLCanvasView.h"
+#include "foundation/NRVNotificationCenter.h"
+#include "platform/Menu.h"
+#include "platform/Services.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/MenuAdapter.h"
+#include "platform/ui/TouchBar.h"
+#include "ui/DLCanvasCodeSplitView.h"
+#include "ui/DLDeskTabStrip.h"
+#include "ui/DLDocumentController.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using platform::Rect;
+
+const QString DLDocumentWindow::kExportedWithoutPromptNotification = QStringLiteral("DLDocumentExportedWithoutPrompt");
+const QString DLDocumentWindow::kEditedSuffix = QStringLiteral(" \u2014 Edited");
+
+namespace {
+
+const QString kDocumentDidChange = QStringLiteral("DLDocumentDidChangeNotification");
+
+// Brings the menus up to date before one opens.
+class MainMenuValidator : public platform::MenuDelegate {
+public:
+    explicit MainMenuValidator(DLDocumentWindow* window) : m_window(window) {}
+    void menuNeedsUpdate(platform::Menu&) override
+    {
+        if (m_window)
+            m_window->validateMainMenu();
+    }
+
+private:
+    QPointer<DLDocumentWindow> m_window;
+};
+
+} // namespace
+
+DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, DLDocumentController* controller)
+    : m_document(document), m_controller(controller), m_observer(std::make_unique<NRVObserver>())
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tabStrip = new DLDeskTabStrip(central);
+    m_splitView = new DLCanvasCodeSplitView(Rect(0, 0, 1200, 720));
+    m_touchBarStrip = new platform::ui::TouchBarStrip(central);
+    layout->addWidget(m_tabStrip);
+    layout->addWidget(m_splitView, 1);
+    layout->addWidget(m_touchBarStrip);
+    setCentralWidget(central);
+    m_canvasView = m_splitView->canvasView();
+    m_canvasView->installEventFilter(this);
+
+    m_tabStrip->setDocument(document);
+    m_splitView->setDocument(document);
+    m_canvasView->setDocument(document);
+    m_canvasView->setDesk(document->selectedDesk());
+    m_canvasView->setDisplayMode(document->displayMode());
+    m_lastShowCanvas = document->showCanvas();
+    platform::ui::setUndoManagerForWindow(this, &document->undoManager());
+
+    if (m_controller) {
+        m_mainMenu = m_controller->makeMainMenu(*this);
+        for (const auto& menu : m_mainMenu) {
+            // Deleted with the window's menus (destructor).
+            menu->setDelegate(new MainMenuValidator(this));
+            auto* shown = new platform::ui::ModelMenu(menu, this);
+            shown->setTitle(menu->title());
+            shown->setShortcutsEnabled(true);
+            shown->rebuild();
+            menuBar()->addMenu(shown);
+        }
+    }
+    buildTouchBars();
+    m_touchBarStrip->setTouchBar(m_controller ? m_controller->touchBar() : nullptr);
+
+    NRVNotificationCenter::addObserver(*m_observer, kExportedWithoutPromptNotification, document,
+                                       [this](const NRVNotification&) { documentExportedWithoutPrompt(); });
+    NRVNotificationCenter::addObserver(*m_observer, kDocumentDidChange, document, [this](const NRVNotification& n) {
+        const auto record = n.userInfo.value(QStringLiteral("changes")).objectAs<DLDocumentChanges>();
+        if (record && record->looksmithModeDidChange())
+            updateTouchBar();
+        m_tabStrip->reload();
+        updateTitle();
+    });
+    resize(1200, 800);
+    updateTitle();
+}
+
+DLDocumentWindow::~DLDocumentWindow()
+{
+    // Nothing of the document reaches the window from here on.
+    m_observer.reset();
+    for (const auto& menu : m_mainMenu) {
+        auto* validator = menu->delegate();
+        menu->setDelegate(nullptr);
+        delete validator;
+    }
+    m_mainMenu.clear();
+    if (auto document = m_document.lock()) {
+        platform::ui::setUndoManagerForWindow(this, nullptr);
+        m_canvasView->setDocument(nullptr);
+    }
+}
+
+void DLDocumentWindow::validateMainMenu()
+{
+    if (m_controller)
+        m_controller->validateMainMenu(*this, m_mainMenu);
+}
+
+void DLDocumentWindow::updateTitle()
+{
+    auto document = m_document.lock();
+    if (!document || !m_controller)
+        return;
+    setWindowTitle(m_controller->displayName(*document) + QStringLiteral("[*]"));
+    setWindowModified(m_controller->isDocumentEdited(*document));
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+bool DLDocumentWindow::sendEvent(platform::ui::Event& event)
+{
+    if (event.type != platform::ui::EventType::LeftMouseDown || !m_canvasView)
+        return false;
+    if ((platform::currentModifierState().modifierFlags() & platform::ModifierFlag::Control) == 0)
+        return false;
+    if (!m_canvasView->visibleRect().containsPoint(m_canvasView->mousePosition()))
+        return false;
+    m_canvasView->mouseDown(event);
+    return true;
+}
+
+bool DLDocumentWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_canvasView
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
+        m_fitsOnResize = false;
+    if (watched == m_canvasView && event->type() == QEvent::MouseButtonPress) {
+        if (auto translated = platform::ui::Event::fromQt(*event, this); translated && sendEvent(*translated))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void DLDocumentWindow::closeEvent(QCloseEvent* event)
+{
+    // The controller decides (an edited document asks first) and closes the window itself.
+    event->ignore();
+    if (m_controller)
+        m_controller->windowShouldClose(*this);
+}
+
+// ---- touch bar ----------------------------------------------------------------------------------
+
+void DLDocumentWindow::buildTouchBars()
+{
+    m_emptyTouchBar = std::make_shared<platform::ui::TouchBar>();
+    m_exportTouchBar = std::make_shared<platform::ui::TouchBar>();
+    m_exportButton = new QPushButton(QStringLiteral("Export\u2026"), this);
+    m_exportAgainButton = new QPushButton(QStringLiteral("Export Again"), this);
+    m_confirmationLabel = new QLabel(this);
+    m_exportButton->hide();
+    m_exportAgainButton->hide();
+    m_confirmationLabel->hide();
+    connect(m_exportButton, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->openExportSheet(document());
+    });
+    connect(m_exportAgainButton, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->exportAgain(document());
+    });
+    auto add = [this](const QString& identifier, QWidget* view) {
+        auto item = std::make_shared<platform::ui::TouchBarItem>(identifier);
+        item->setView(view);
+        m_exportTouchBar->addTemplateItem(item);
+    };
+    add(QStringLiteral("export"), m_exportButton);
+    add(QStringLiteral("exportAgain"), m_exportAgainButton);
+    add(QStringLiteral("exportConfirmation"), m_confirmationLabel);
+    m_exportTouchBar->setDefaultItemIdentifiers(
+        {QStringLiteral("export"), QStringLiteral("exportAgain"), QStringLiteral("exportConfirmation")});
+}
+
+void DLDocumentWindow::updateTouchBar()
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    m_touchBar = document->showCanvas() ? m_emptyTouchBar : m_exportTouchBar;
+    m_touchBarStrip->setTouchBar(m_touchBar);
+    if (m_touchBar == m_exportTouchBar)
+        resetTouchBarExportButton();
+}
+
+void DLDocumentWindow::documentExportedWithoutPrompt()
+{
+    auto document = m_document.lock();
+    if (!document || !m_confirmationLabel || !m_exportAgainButton)
+        return;
+    m_confirmationLabel->setText(document->lastExportWasLooksmith() ? QStringLiteral("Looksmith exported.")
+                                                                    : QStringLiteral("Images exported."));
+    m_exportAgainButton->setVisible(false);
+    m_confirmationLabel->setVisible(true);
+    QPointer<DLDocumentWindow> self(this);
+    platform::currentExecutor().postAfter(kConfirmationSeconds, [self] {
+        if (self)
+            self->resetTouchBarExportButton();
+    });
+}
+
+void DLDocumentWindow::resetTouchBarExportButton()
+{
+    if (m_exportAgainButton)
+        m_exportAgainButton->setVisible(true);
+    if (m_confirmationLabel)
+        m_confirmationLabel->setVisible(false);
+}
+
+// ---- frame ---------------------------------------------------------------------------------------
+
+void DLDocumentWindow::setFrame(const QRect& frame, bool display)
+{
+    m_settingFrame = true;
+    setGeometry(frame);
+    m_settingFrame = false;
+    saveFrame();
+    if (display) {
+        ++m_displayCount;
+        repaint();
+    }
+}
+
+bool DLDocumentWindow::validateMenuItem(platform::MenuItem& item) const
+{
+    if (item.actionName() == QStringLiteral("changeToDefaultSize:")) {
+        item.setHidden(true);
+        item.setEnabled(false);
+        return false;
+    }
+    return true;
+}
+
+QString DLDocumentWindow::frameDefaultsKey(const QString& name)
+{
+    return QStringLiteral("DLWindowFrame ") + name;
+}
+
+void DLDocumentWindow::setFrameAutosaveName(const QString& name)
+{
+    m_frameAutosaveName = name;
+    const platform::ValueArray kept =
+        platform::UserDefaults::standardUserDefaults().arrayForKey(frameDefaultsKey(name));
+    if (kept.size() == 4) {
+        const QRect frame(int(kept[0].toInteger()), int(kept[1].toInteger()), int(kept[2].toInteger()),
+                          int(kept[3].toInteger()));
+        // A damaged or foreign value never makes the window vanish.
+        if (frame.width() >= 200 && frame.height() >= 150 && frame.width() <= 20000 && frame.height() <= 20000)
+            setGeometry(frame);
+    }
+    m_canvasView->zoomToFitDesk();
+}
+
+void DLDocumentWindow::saveFrame() const
+{
+    if (m_frameAutosaveName.isEmpty() || !isVisible())
+        return;
+    const QRect frame = geometry();
+    platform::UserDefaults::standardUserDefaults().setObject(
+        platform::Value(platform::ValueArray{platform::Value(qint64(frame.x())), platform::Value(qint64(frame.y())),
+                                             platform::Value(qint64(frame.width())),
+                                             platform::Value(qint64(frame.height()))}),
+        frameDefaultsKey(m_frameAutosaveName));
+}
+
+void DLDocumentWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!m_settingFrame)
+        saveFrame();
+}
+
+void DLDocumentWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_fitsOnResize && m_canvasView)
+        m_canvasView->zoomToFitDesk();
+    if (!m_settingFrame)
+        saveFrame();
+}
+
+// ---- overlay frames --------------------------------------------------------------------------------
+
+Rect DLDocumentWindow::overlayTitleFrame(const Rect& theme, double textWidth, bool hasRepresentedFile)
+{
+    const double icon = hasRepresentedFile ? 19 : 0;
+    const double x = std::max(icon + 68, std::floor(theme.midX() - (textWidth + icon) * 0.5 + icon));
+    // A window narrower than the buttons leaves no room: the width stops at 0.
+    const double width = std::max(0.0, std::min(textWidth + 2, theme.width() - (icon + 103)));
+    return Rect(x, theme.maxY() - 20, width, 18);
+}
+
+Rect DLDocumentWindow::overlayFullscreenFrame(const Rect& theme)
+{
+    return Rect(theme.maxX() - 25, theme.maxY() - 25, 25, 25);
+}
+
+Rect DLDocumentWindow::underlayTitlebarBackgroundFrame(const Rect& theme)
+{
+    return Rect(0, theme.maxY() - 25, theme.width(), 25);
+}
+
+QString DLDocumentWindow::overlayTitleText(const QString& title, bool edited)
+{
+    return edited ? title + kEditedSuffix : title;
+}

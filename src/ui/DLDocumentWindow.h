@@ -1,0 +1,147 @@
+#pragma once
+// The window of one document: the desk tab strip, the canvas view over the
+// collapsible code area, and the touch-bar strip, under the application's
+// menus. Tabbing, the version browser and the frame's look are the window
+// manager's.
+//
+// It hands a Control-click inside the canvas view's visible rect straight to
+// the canvas view, shows the export touch bar while the style class fills the
+// window (an empty one while the canvas does) and confirms a repeated export
+// on it for 1.5 seconds (on the installed executor), keeps its frame per
+// document, and redraws once per setFrame with display.
+
+#include "platform/Geometry.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class DLCanvasCodeSplitView;
+class DLCanvasView;
+class DLDeskTabStrip;
+class DLDocument;
+class DLDocumentController;
+class NRVObserver;
+
+namespace platform {
+class Menu;
+class MenuItem;
+}
+namespace platform::ui {
+class Event;
+class TouchBar;
+class TouchBarStrip;
+}
+
+class DLDocumentWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static const QString kExportedWithoutPromptNotification;  // "DLDocumentExportedWithoutPrompt"
+    static const QString kEditedSuffix;                         // " — Edited"
+    static constexpr double kConfirmationSeconds = 1.5;
+
+    DLDocumentWindow(const std::shared_ptr<DLDocument>& document, DLDocumentController* controller);
+    ~DLDocumentWindow() override;
+
+    std::shared_ptr<DLDocument> document() const { return m_document.lock(); }
+    DLCanvasView* canvasView() const { return m_canvasView; }
+    DLCanvasCodeSplitView* splitView() const { return m_splitView; }
+    DLDeskTabStrip* tabStrip() const { return m_tabStrip; }
+    platform::ui::TouchBarStrip* touchBarStrip() const { return m_touchBarStrip; }
+
+    // The menus of the menu bar (the model the menu bar mirrors).
+    const std::vector<std::shared_ptr<platform::Menu>>& mainMenu() const { return m_mainMenu; }
+    // Brings the menus' titles and states up to date, as before they show.
+    void validateMainMenu();
+
+    // ---- events ----
+    // A left press with Control held while the pointer is inside the canvas
+    // view's visible rect goes to the canvas view's mouseDown and nowhere
+    // else (answers true). Every other event is the window's as usual.
+    bool sendEvent(platform::ui::Event& event);
+
+    // ---- touch bar ----
+    // The window's own bar: none until the document first switches between
+    // canvas and style class; then the empty or the export bar.
+    const std::shared_ptr<platform::ui::TouchBar>& touchBar() const { return m_touchBar; }
+    const std::shared_ptr<platform::ui::TouchBar>& emptyTouchBar() const { return m_emptyTouchBar; }
+    const std::shared_ptr<platform::ui::TouchBar>& exportTouchBar() const { return m_exportTouchBar; }
+    QPushButton* touchBarExportAgainButton() const { return m_exportAgainButton; }
+    QLabel* touchBarExportConfirmationLabel() const { return m_confirmationLabel; }
+    void updateTouchBar();
+    // Shows "Looksmith exported." or "Images exported." in place of the
+    // export-again button; the button comes back 1.5 seconds later.
+    void documentExportedWithoutPrompt();
+    void resetTouchBarExportButton();
+
+    // ---- frame ----
+    // With display, the window draws once, after the new frame is set;
+    // without, it does not draw itself. Qt geometry (screen pixels, y down).
+    void setFrame(const QRect& frame, bool display);
+    int displayCount() const { return m_displayCount; }
+    QRect defaultFrame() const { return m_defaultFrame; }
+    void setDefaultFrame(const QRect& frame) { m_defaultFrame = frame; }
+    void changeToDefaultSize() { setFrame(m_defaultFrame, true); }
+    // Hides and disables "changeToDefaultSize:"; answers whether an item is enabled.
+    bool validateMenuItem(platform::MenuItem& item) const;
+    // The frame is kept in the user defaults under this name (the
+    // document's UUID); a kept frame comes back. Then the desk is zoomed to fit.
+    void setFrameAutosaveName(const QString& name);
+    const QString& frameAutosaveName() const { return m_frameAutosaveName; }
+    static QString frameDefaultsKey(const QString& name);
+    bool isInFullscreenMode() const { return isFullScreen(); }
+
+    // ---- overlay frames of a custom title bar, in the frame view's space (y up) ----
+    // The title centred over the theme frame, clear of the window buttons;
+    // never of negative width.
+    static platform::Rect overlayTitleFrame(const platform::Rect& themeFrame, double textWidth,
+                                            bool hasRepresentedFile);
+    static platform::Rect overlayFullscreenFrame(const platform::Rect& themeFrame);
+    static platform::Rect underlayTitlebarBackgroundFrame(const platform::Rect& themeFrame);
+    static QString overlayTitleText(const QString& title, bool edited);
+
+    // The title and edited mark from the document.
+    void updateTitle();
+    // Until the user zooms or clicks, every resize fits the desk anew (the
+    // window system may size a new window after it is shown).
+    void stopFittingOnResize() { m_fitsOnResize = false; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildTouchBars();
+    void saveFrame() const;
+
+    std::weak_ptr<DLDocument> m_document;
+    DLDocumentController* m_controller;
+    DLCanvasView* m_canvasView = nullptr;
+    DLCanvasCodeSplitView* m_splitView = nullptr;
+    DLDeskTabStrip* m_tabStrip = nullptr;
+    platform::ui::TouchBarStrip* m_touchBarStrip = nullptr;
+    std::vector<std::shared_ptr<platform::Menu>> m_mainMenu;
+
+    std::shared_ptr<platform::ui::TouchBar> m_touchBar;
+    std::shared_ptr<platform::ui::TouchBar> m_emptyTouchBar;
+    std::shared_ptr<platform::ui::TouchBar> m_exportTouchBar;
+    QPointer<QPushButton> m_exportButton;
+    QPointer<QPushButton> m_exportAgainButton;
+    QPointer<QLabel> m_confirmationLabel;
+
+    QRect m_defaultFrame;
+    QString m_frameAutosaveName;
+    int m_displayCount = 0;
+    bool m_settingFrame = false;
+    bool m_lastShowCanvas = true;
+    bool m_fitsOnResize = true;
+    // Last member: no notification reaches a window being torn down.
+    std::unique_ptr<NRVObserver> m_observer;
+};

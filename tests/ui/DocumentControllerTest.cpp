@@ -1,0 +1,680 @@
+// The document controller and the document window, with scripted sheets and
+// file panels: new, save (package and flat file), edit, revert, open recent,
+// closing an edited document, the repeated export and its confirmation, the
+// help pages, imports, removal of library items, the menus, Control-click
+// forwarding, touch bars, frames and the overlay title geometry.
+
+#include "app/DLAppDelegate.h"
+#include "app/DLCanvas.h"
+#include "app/DLDesk.h"
+#include "app/DLDocument.h"
+#include "app/DLDocumentWindowSupport.h"
+#include "app/DLFileTypes.h"
+#include "app/DLUndoManager.h"
+#include "canvas/DLCanvasView.h"
+#include "export/DLCanvasExporter.h"
+#include "foundation/NRVNotificationCenter.h"
+#include "import/DLImporter.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "platform/Menu.h"
+#include "platform/Services.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/FilePanels.h"
+#include "platform/ui/Sheets.h"
+#include "platform/ui/TouchBar.h"
+#include "platform/ui/UiServices.h"
+#include "ui/DLCanvasCodeSplitView.h"
+#include "ui/DLCanvasExportWindowController.h"
+#include "ui/DLDeskTabStrip.h"
+#include "ui/DLDocumentController.h"
+#include "ui/DLDocumentWindow.h"
+#include "ui/DesktopApplication.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Rect;
+using platform::ui::ModalResponseCode::AlertFirstButton;
+using platform::ui::ModalResponseCode::AlertSecondButton;
+using platform::ui::ModalResponseCode::AlertThirdButton;
+using platform::ui::ScriptedSheetPresenter;
+
+class DocumentControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_defaults = std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.cbor")));
+        platform::UserDefaults::setStandardUserDefaults(m_defaults);
+        DLAppDelegate::registerDefaults(*m_defaults);
+        sheets = std::make_shared<ScriptedSheetPresenter>();
+        panels = std::make_shared<platform::ui::ScriptedFilePanels>();
+        m_sheetScope = std::make_unique<platform::ui::UiServicesScope>(platform::ui::UiServices{sheets, nullptr, nullptr});
+        m_panelScope = std::make_unique<platform::ui::FilePanelsScope>(panels);
+        executor = std::make_shared<platform::ManualExecutor>();
+        urls = std::make_shared<platform::UrlOpener>();
+        modifiers = std::make_shared<platform::ModifierState>();
+        m_services = std::make_unique<platform::ServicesScope>(
+            platform::Services{modifiers, nullptr, nullptr, executor, nullptr, urls});
+        controller = std::make_unique<DLDocumentController>();
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        m_services.reset();
+        m_panelScope.reset();
+        m_sheetScope.reset();
+        platform::UserDefaults::setStandardUserDefaults(
+            std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
+    }
+
+    QUrl fileURL(const QString& name) const { return QUrl::fromLocalFile(m_dir.filePath(name)); }
+    // One undoable edit, closed as one step (as an input event would).
+    static void rename(const std::shared_ptr<DLDocument>& document, const QString& name)
+    {
+        document->allCanvases().front()->setName(name);
+        document->undoManager().endAutomaticGrouping();
+    }
+    static QString firstCanvasName(const DLDocument& document) { return document.allCanvases().front()->name(); }
+    void scriptSaveAs(const QString& name, const QString& type)
+    {
+        panels->scriptSave({platform::ui::ModalResponseCode::OK, fileURL(name), type});
+    }
+    std::shared_ptr<platform::MenuItem> menuItem(DLDocumentWindow& window, const QString& action)
+    {
+        window.validateMainMenu();
+        for (const auto& menu : window.mainMenu())
+            if (auto item = menu->findItem([&](const platform::MenuItem& i) { return i.actionName() == action; }))
+                return item;
+        return nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<platform::UserDefaults> m_defaults;
+    std::shared_ptr<ScriptedSheetPresenter> sheets;
+    std::shared_ptr<platform::ui::ScriptedFilePanels> panels;
+    std::shared_ptr<platform::ManualExecutor> executor;
+    std::shared_ptr<platform::UrlOpener> urls;
+    std::shared_ptr<platform::ModifierState> modifiers;
+    std::unique_ptr<platform::ui::UiServicesScope> m_sheetScope;
+    std::unique_ptr<platform::ui::FilePanelsScope> m_panelScope;
+    std::unique_ptr<platform::ServicesScope> m_services;
+    std::unique_ptr<DLDocumentController> controller;
+};
+
+TEST_F(DocumentControllerTest, NewDocumentsAreUntitledInTurnWithTheirOwnWindow)
+{
+    auto first = controller->openUntitledDocument();
+    auto second = controller->openUntitledDocument();
+    EXPECT_EQ(controller->displayName(*first), QStringLiteral("Untitled"));
+    EXPECT_EQ(controller->displayName(*second), QStringLiteral("Untitled 2"));
+    DLDocumentWindow* window = controller->windowForDocument(*first);
+    ASSERT_TRUE(window);
+    EXPECT_NE(window, controller->windowForDocument(*second));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
+    EXPECT_FALSE(controller->isDocumentEdited(*first));
+    EXPECT_EQ(window->tabStrip()->tabTitles(), QStringList{QStringLiteral("Tab")});
+    EXPECT_EQ(window->canvasView()->desk(), first->selectedDesk());
+    EXPECT_EQ(firstCanvasName(*first), QStringLiteral("Canvas 1"));
+    // The "+" of the tab strip adds a desk and its tab.
+    window->tabStrip()->addButton()->click();
+    EXPECT_EQ(first->desks().size(), 2u);
+    EXPECT_EQ(window->tabStrip()->tabTitles().size(), 2);
+    EXPECT_EQ(window->canvasView()->desk(), first->selectedDesk());
+}
+
+TEST_F(DocumentControllerTest, RevertAfterAnEditGivesTheSavedStateWithNothingToUndo)
+{
+    auto document = controller->openUntitledDocument();
+    scriptSaveAs(QStringLiteral("Saved.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(document));
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("Saved.drawlume"))).isDir()) << "a package";
+    EXPECT_EQ(controller->displayName(*document), QStringLiteral("Saved"));
+    EXPECT_FALSE(controller->isDocumentEdited(*document));
+
+    rename(document, QStringLiteral("Edited"));
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(menuItem(*window, QStringLiteral("revertDocumentToSaved:"))->isEnabled());
+
+    // Cancel keeps the edit; Revert reads the file again.
+    sheets->scriptResponses({AlertSecondButton});
+    controller->revertDocumentToSaved(document);
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("Edited"));
+    sheets->scriptResponses({AlertFirstButton});
+    controller->revertDocumentToSaved(document);
+    EXPECT_EQ(sheets->requests().back().buttonTitles, (QStringList{QStringLiteral("Revert"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("Canvas 1"));
+    EXPECT_FALSE(document->undoManager().canUndo());
+    EXPECT_FALSE(controller->isDocumentEdited(*document));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("undo:"))->isEnabled());
+    EXPECT_EQ(window->canvasView()->desk(), document->selectedDesk()) << "the view follows the read desks";
+}
+
+TEST_F(DocumentControllerTest, AFlatFileRoundTripsAndOpensOnce)
+{
+    auto document = controller->openUntitledDocument();
+    rename(document, QStringLiteral("Flat"));
+    scriptSaveAs(QStringLiteral("Flat.dlvd"), kDLDocumentFlatType);
+    ASSERT_TRUE(controller->saveDocumentAs(document));
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("Flat.dlvd"))).isFile()) << "a flat file";
+    // Open again while open: the same document comes forward.
+    platform::Error error;
+    EXPECT_EQ(controller->openDocumentWithContentsOfURL(fileURL(QStringLiteral("Flat.dlvd")), &error), document);
+    bool closed = false;
+    controller->closeDocument(document, [&](bool c) { closed = c; });
+    ASSERT_TRUE(closed) << "saved: closes without asking";
+    EXPECT_TRUE(sheets->requests().empty());
+
+    auto reopened = controller->openDocumentWithContentsOfURL(fileURL(QStringLiteral("Flat.dlvd")), &error);
+    ASSERT_TRUE(reopened) << error.localizedFailureReason.toStdString();
+    EXPECT_NE(reopened, document);
+    EXPECT_EQ(firstCanvasName(*reopened), QStringLiteral("Flat"));
+    EXPECT_EQ(reopened->fileType(), kDLDocumentFlatType);
+    EXPECT_FALSE(controller->isDocumentEdited(*reopened));
+    // Saving writes the same format again.
+    rename(reopened, QStringLiteral("Again"));
+    ASSERT_TRUE(controller->saveDocument(reopened));
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("Flat.dlvd"))).isFile());
+    EXPECT_EQ(panels->saveRequests().size(), 1u) << "no panel for a document with a file";
+}
+
+TEST_F(DocumentControllerTest, AFileThatCannotBeReadIsPresented)
+{
+    QFile damaged(m_dir.filePath(QStringLiteral("Damaged.dlvd")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not an archive");
+    damaged.close();
+    controller->openDocument(QUrl::fromLocalFile(damaged.fileName()));
+    EXPECT_TRUE(controller->documents().empty());
+    ASSERT_EQ(sheets->requests().size(), 1u);
+    EXPECT_FALSE(sheets->requests().front().messageText.isEmpty());
+}
+
+TEST_F(DocumentControllerTest, OpenRecentListsTheSavedDocumentsNewestFirst)
+{
+    auto a = controller->openUntitledDocument();
+    scriptSaveAs(QStringLiteral("A.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(a));
+    auto b = controller->openUntitledDocument();
+    scriptSaveAs(QStringLiteral("B.dlvd"), kDLDocumentFlatType);
+    ASSERT_TRUE(controller->saveDocument(b));
+    // Saving A again moves it to the front.
+    ASSERT_TRUE(controller->saveDocument(b));
+    EXPECT_EQ(controller->recentDocumentURLs(),
+              (std::vector<QUrl>{fileURL(QStringLiteral("B.dlvd")), fileURL(QStringLiteral("A.drawlume"))}));
+    EXPECT_EQ(controller->touchBarRecentButtonTitles(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+
+    DLDocumentWindow* window = controller->windowForDocument(*b);
+    window->validateMainMenu();
+    const auto recent = window->mainMenu().front()->itemWithTitle(QStringLiteral("Open Recent"));
+    ASSERT_TRUE(recent && recent->submenu());
+    QStringList titles;
+    for (const auto& item : recent->submenu()->items())
+        if (!item->isSeparatorItem())
+            titles << item->title();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("B.dlvd"), QStringLiteral("A.drawlume"), QStringLiteral("Clear Menu")}));
+
+    // A touch-bar button whose index is no longer in the list does nothing.
+    const size_t open = controller->documents().size();
+    controller->openRecentFromTouchBar(2);
+    controller->openRecentFromTouchBar(-1);
+    EXPECT_EQ(controller->documents().size(), open);
+
+    recent->submenu()->itemWithTitle(QStringLiteral("Clear Menu"))->performAction();
+    EXPECT_TRUE(controller->recentDocumentURLs().empty());
+    EXPECT_TRUE(controller->touchBarRecentButtonTitles().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, ClosingAnEditedDocumentAsksSaveDontSaveOrCancel)
+{
+    struct Case {
+        const char* name;
+        platform::ui::ModalResponse answer;
+        bool closed;
+        bool saved;
+    };
+    for (const Case& c : {Case{"Save", AlertFirstButton, true, true}, Case{"Cancel", AlertSecondButton, false, false},
+                          Case{"Don't Save", AlertThirdButton, true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto document = controller->openUntitledDocument();
+        rename(document, QStringLiteral("Changed"));
+        const QString file = QStringLiteral("%1.drawlume").arg(QString::fromLatin1(c.name).remove(QLatin1Char('\'')));
+        scriptSaveAs(file, kDLDocumentPackageType);
+        sheets->scriptResponses({c.answer});
+        std::optional<bool> closed;
+        controller->closeDocument(document, [&](bool result) { closed = result; });
+        ASSERT_TRUE(closed.has_value());
+        EXPECT_EQ(*closed, c.closed);
+        EXPECT_EQ(controller->windowForDocument(*document) == nullptr, c.closed);
+        EXPECT_EQ(QFileInfo::exists(m_dir.filePath(file)), c.saved);
+        EXPECT_EQ(sheets->requests().back().buttonTitles,
+                  (QStringList{QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Don't Save")}));
+        if (!c.saved)
+            panels->scriptSave({});  // the scripted panel was not used; keep the script in step
+        if (!c.closed) {
+            sheets->scriptResponses({AlertThirdButton});
+            controller->closeDocument(document);
+        }
+    }
+    EXPECT_TRUE(controller->documents().empty());
+}
+
+TEST_F(DocumentControllerTest, ClosingAllStopsAtTheFirstDocumentThatStays)
+{
+    auto plain = controller->openUntitledDocument();
+    auto edited = controller->openUntitledDocument();
+    rename(edited, QStringLiteral("Changed"));
+    std::optional<bool> allClosed;
+    sheets->scriptResponses({AlertSecondButton});
+    controller->closeAllDocuments([&](bool all) { allClosed = all; });
+    ASSERT_TRUE(allClosed.has_value());
+    EXPECT_FALSE(*allClosed);
+    EXPECT_EQ(controller->documents().size(), 2u) << "cancelled at the edited one; nothing closed";
+    sheets->scriptResponses({AlertThirdButton});
+    controller->closeAllDocuments([&](bool all) { allClosed = all; });
+    EXPECT_TRUE(*allClosed);
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_EQ(sheets->requests().size(), 2u) << "only the edited document asked";
+}
+
+TEST_F(DocumentControllerTest, UndoThatCannotBeRedone)
+{
+    auto document = controller->openUntitledDocument();
+    auto& undo = document->undoManager();
+    document->performUndoAndPurgeRedo();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(undo.canRedo());
+    rename(document, QStringLiteral("First"));
+    rename(document, QStringLiteral("Second"));
+    document->performUndoAndPurgeRedo();
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("First"));
+    EXPECT_FALSE(undo.canRedo());
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("Canvas 1"));
+}
+
+TEST_F(DocumentControllerTest, UndoingBackToTheSavedPointIsNotEdited)
+{
+    auto document = controller->openUntitledDocument();
+    rename(document, QStringLiteral("One"));
+    scriptSaveAs(QStringLiteral("U.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(document));
+    rename(document, QStringLiteral("Two"));
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    document->undoManager().undo();
+    EXPECT_FALSE(controller->isDocumentEdited(*document));
+    document->undoManager().undo();
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    // A new edit replaces the undone step that led to the saved point: it is out of reach.
+    rename(document, QStringLiteral("Three"));
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    document->undoManager().undo();
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+}
+
+TEST_F(DocumentControllerTest, TheEditMenuNamesTheUndoStepAndFollowsTheSelection)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    rename(document, QStringLiteral("Renamed"));
+    auto undo = menuItem(*window, QStringLiteral("undo:"));
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->title(), document->undoManager().undoMenuItemTitle());
+    EXPECT_NE(undo->title(), QStringLiteral("Undo"));
+    undo->performAction();
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("Canvas 1"));
+    auto redo = menuItem(*window, QStringLiteral("redo:"));
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->title(), document->undoManager().redoMenuItemTitle());
+
+    // The clipboard commands act on selected canvases.
+    EXPECT_TRUE(menuItem(*window, QStringLiteral("copy:"))->isEnabled());
+    document->selectedDesk()->setSelectedCanvases({});
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("copy:"))->isEnabled());
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("duplicateInPlace:"))->isEnabled());
+}
+
+TEST_F(DocumentControllerTest, HelpCommandsOpenOnlyConfiguredWebAddresses)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("showDocumentation:"))->isEnabled()) << "empty by default";
+    controller->showDocumentation();
+    EXPECT_TRUE(urls->openedUrls().empty());
+
+    m_defaults->setString(QStringLiteral("file:///etc/passwd"), DLDocumentController::kExamplesURLKey);
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("showExamples:"))->isEnabled());
+    m_defaults->setString(QStringLiteral("https://example.org/videos"), DLDocumentController::kVideosURLKey);
+    EXPECT_TRUE(menuItem(*window, QStringLiteral("showVideos:"))->isEnabled());
+    controller->showExamples();
+    controller->showVideos();
+    EXPECT_EQ(urls->openedUrls(), (std::vector<QUrl>{QUrl(QStringLiteral("https://example.org/videos"))}));
+}
+
+TEST_F(DocumentControllerTest, PresentErrorWithoutAnErrorShowsNothing)
+{
+    EXPECT_TRUE(controller->presentError(nullptr));
+    platform::Error none;
+    EXPECT_TRUE(controller->presentError(&none));
+    EXPECT_TRUE(sheets->requests().empty());
+    platform::Error real{QStringLiteral("Test"), 7, QStringLiteral("It failed."), QStringLiteral("Why."), QString()};
+    EXPECT_FALSE(controller->presentError(&real));
+    ASSERT_EQ(sheets->requests().size(), 1u);
+    EXPECT_EQ(sheets->requests().front().messageText, QStringLiteral("It failed."));
+}
+
+class ExportAgainTest : public DocumentControllerTest {
+protected:
+    void SetUp() override
+    {
+        DocumentControllerTest::SetUp();
+        document = controller->openUntitledDocument();
+        window = controller->windowForDocument(*document);
+        NRVNotificationCenter::addObserver(m_observer, DLDocumentWindow::kExportedWithoutPromptNotification, document,
+                                           [this](const NRVNotification&) { ++posted; });
+    }
+    void TearDown() override
+    {
+        NRVNotificationCenter::removeObserver(m_observer);
+        DocumentControllerTest::TearDown();
+    }
+    std::shared_ptr<DLDocument> document;
+    DLDocumentWindow* window = nullptr;
+    int posted = 0;
+    NRVObserver m_observer;
+};
+
+TEST_F(ExportAgainTest, WithoutAnEarlierExportItOpensTheSheetAndPostsNothing)
+{
+    controller->exportAgain(document);
+    EXPECT_EQ(posted, 0);
+    ASSERT_EQ(sheets->requests().size(), 1u);
+    EXPECT_EQ(sheets->requests().front().kind, ScriptedSheetPresenter::Request::Kind::Sheet);
+    // The sheet keeps its controller: a second export sheet reuses it.
+    DLCanvasExportWindowController* first = controller->canvasExportWindowController(*document);
+    ASSERT_TRUE(first);
+    sheets->respond(platform::ui::ModalResponseCode::Cancel);
+    controller->openExportSheet(document);
+    EXPECT_EQ(controller->canvasExportWindowController(*document), first);
+    EXPECT_EQ(first->sheetCount(), 2);
+    EXPECT_EQ(panels->openRequests().size(), 0u) << "cancelled: no folder asked";
+}
+
+TEST_F(ExportAgainTest, TheSheetAsksForAFolderAndRemembersIt)
+{
+    sheets->scriptResponses({platform::ui::ModalResponseCode::OK});
+    panels->scriptOpen({platform::ui::ModalResponseCode::OK, {QUrl::fromLocalFile(m_dir.path())}});
+    controller->openExportSheet(document);
+    ASSERT_EQ(panels->openRequests().size(), 1u);
+    EXPECT_TRUE(panels->openRequests().front().canChooseDirectories);
+    EXPECT_EQ(document->lastExportURL(), QUrl::fromLocalFile(m_dir.path()));
+    EXPECT_FALSE(document->lastExportWasLooksmith());
+}
+
+TEST_F(ExportAgainTest, AFailedExportIsPresentedAndNotAnnounced)
+{
+    document->setLastExportURL(fileURL(QStringLiteral("missing-folder")));
+    controller->exportAgain(document);
+    EXPECT_EQ(posted, 0);
+    ASSERT_EQ(sheets->requests().size(), 1u);
+    EXPECT_EQ(sheets->requests().front().kind, ScriptedSheetPresenter::Request::Kind::AlertSheet);
+    EXPECT_EQ(sheets->requests().front().messageText, QStringLiteral("The export could not be completed."));
+}
+
+TEST_F(ExportAgainTest, ASuccessfulExportIsConfirmedOnTheTouchBarFor1Point5Seconds)
+{
+    document->setShowCanvas(false);
+    ASSERT_EQ(window->touchBar(), window->exportTouchBar());
+    document->setLastExportURL(QUrl::fromLocalFile(m_dir.path()));
+    executor->runPending();
+    controller->exportAgain(document);
+    EXPECT_EQ(posted, 1);
+    QLabel* label = window->touchBarExportConfirmationLabel();
+    QPushButton* button = window->touchBarExportAgainButton();
+    EXPECT_EQ(label->text(), QStringLiteral("Images exported."));
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_FALSE(label->isHidden());
+    // A second export within the 1.5 seconds: the first reset brings the button back early.
+    document->setLastExportWasLooksmith(false);
+    controller->exportAgain(document);
+    EXPECT_EQ(executor->pendingCount(), 2);
+    EXPECT_EQ(executor->runPending(1.4), 0);
+    EXPECT_EQ(executor->runPending(1.5), 2);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_TRUE(label->isHidden());
+}
+
+TEST_F(ExportAgainTest, TheExportWriterRefusesNamesThatLeaveTheFolder)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("out"));
+    const QUrl folder = fileURL(QStringLiteral("out"));
+    platform::Error error;
+    for (const QString& bad : {QStringLiteral("../escape.png"), QStringLiteral(".."), QString(),
+                               QStringLiteral("sub/file.png")}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(DLDocument::writeExportedFiles({{QStringLiteral("good.png"), "x"}, {bad, "y"}}, folder, &error));
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("out/good.png")))) << "nothing is written";
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("escape.png"))));
+    ASSERT_TRUE(DLDocument::writeExportedFiles({{QStringLiteral("good.png"), "x"}}, folder, &error));
+    QFile written(m_dir.filePath(QStringLiteral("out/good.png")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("x"));
+}
+
+TEST_F(DocumentControllerTest, TheImportPanelImportsOnlyWhenConfirmed)
+{
+    QList<QString> imported;
+    DLImporter::registerImporterKind({QStringLiteral("TestKind"), QStringLiteral("public.svg-image"),
+                                      [](const QString& type) { return type == QStringLiteral("public.svg-image"); },
+                                      [&](const QByteArray&, const QString&, const QString& title,
+                                          const std::shared_ptr<DLDocument>&, const std::shared_ptr<DLCanvas>&,
+                                          platform::Point, DLImporterDelegate*) {
+                                          imported << title;
+                                          return true;
+                                      }});
+    auto document = controller->openUntitledDocument();
+    QFile svg(m_dir.filePath(QStringLiteral("one.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg/>");
+    svg.close();
+
+    controller->importFiles(document);  // unscripted: cancelled
+    EXPECT_TRUE(imported.isEmpty());
+    panels->scriptOpen({platform::ui::ModalResponseCode::OK, {QUrl::fromLocalFile(svg.fileName())}});
+    controller->importFiles(document);
+    EXPECT_EQ(imported.size(), 1);
+    ASSERT_EQ(panels->openRequests().size(), 2u);
+    EXPECT_TRUE(panels->openRequests().back().allowsMultipleSelection);
+    DLImporter::unregisterImporterKind(QStringLiteral("TestKind"));
+}
+
+TEST_F(DocumentControllerTest, LibraryItemsInUseAreRemovedOnlyAfterAsking)
+{
+    auto document = controller->openUntitledDocument();
+    const auto library = document->library();
+    auto unused = library->addColorWithName(QStringLiteral("Unused"), platform::Color::colorWithSRGBRed(0, 0, 1));
+    auto used = library->addColorWithName(QStringLiteral("Used"), platform::Color::colorWithSRGBRed(1, 0, 0));
+    auto first = document->allCanvases().front();
+    auto second = DLCanvas::canvasWithDesk(document->selectedDesk());
+    document->selectedDesk()->addCanvas(second);
+    // Three graphics on two canvases fill with the colour.
+    for (const auto& canvas : {first, first, second}) {
+        auto shape = std::make_shared<DLRectangle>();
+        shape->setCanvas(canvas);
+        shape->setFill(used);
+        canvas->rootGroup()->addGraphic(shape);
+    }
+    document->undoManager().endAutomaticGrouping();
+    EXPECT_EQ(document->libraryCountedSetOfUsedLibraryItems(*library).countForObject(*used), 3);
+
+    controller->tryRemoveItems(document, {unused});
+    EXPECT_TRUE(sheets->requests().empty()) << "unused: removed at once";
+    EXPECT_EQ(library->numberOfUsesOfLibraryItem(*used), 3);
+
+    sheets->scriptResponses({AlertSecondButton});
+    controller->tryRemoveItems(document, {used});
+    ASSERT_EQ(sheets->requests().size(), 1u);
+    EXPECT_TRUE(sheets->requests().back().informativeText.contains(QStringLiteral("is used 3 times")));
+    sheets->scriptResponses({AlertFirstButton});
+    controller->tryRemoveItems(document, {used});
+    EXPECT_EQ(library->numberOfUsesOfLibraryItem(*used), 0);
+}
+
+// ---- the window ----------------------------------------------------------------------------------
+
+TEST_F(DocumentControllerTest, ControlClickGoesToTheCanvasViewOnlyInsideItsVisibleRect)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    DLCanvasView* view = window->canvasView();
+    const Rect visible = view->visibleRect();
+    ASSERT_GT(visible.width(), 0);
+    const QPointF inside = view->mapToGlobal(view->widgetPointForPoint({visible.midX(), visible.midY()}));
+    const QPointF outside = view->mapToGlobal(QPointF(-10, -10));
+    using platform::ui::EventType;
+    struct Case {
+        const char* name;
+        EventType type;
+        quint64 flags;
+        QPointF pointer;
+        bool forwarded;
+    };
+    const quint64 control = platform::ModifierFlag::Control;
+    for (const Case& c : {Case{"control-click inside", EventType::LeftMouseDown, control, inside, true},
+                          Case{"plain click", EventType::LeftMouseDown, 0, inside, false},
+                          Case{"command is not control", EventType::LeftMouseDown, platform::ModifierFlag::Command,
+                               inside, false},
+                          Case{"right click", EventType::RightMouseDown, control, inside, false},
+                          Case{"outside the view", EventType::LeftMouseDown, control, outside, false}}) {
+        SCOPED_TRACE(c.name);
+        modifiers->setModifierFlags(c.flags);
+        platform::ui::setPointerGlobalPosition({c.pointer.x(), c.pointer.y()});
+        const int before = view->mouseDownCount();
+        auto event = platform::ui::Event::mouse(c.type, {10, 10}, c.flags, 1, window);
+        EXPECT_EQ(window->sendEvent(event), c.forwarded);
+        EXPECT_EQ(view->mouseDownCount() - before, c.forwarded ? 1 : 0);
+    }
+    platform::ui::resetPointerGlobalPosition();
+    modifiers->setModifierFlags(0);
+}
+
+TEST_F(DocumentControllerTest, TheTouchBarFollowsTheSwitchBetweenCanvasAndStyleClass)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    EXPECT_FALSE(window->touchBar()) << "none of its own before the first switch";
+    EXPECT_EQ(window->touchBarStrip()->touchBar(), controller->touchBar());
+    document->setShowCanvas(false);
+    EXPECT_EQ(window->touchBar(), window->exportTouchBar());
+    document->setShowCanvas(true);
+    EXPECT_EQ(window->touchBar(), window->emptyTouchBar());
+    EXPECT_EQ(window->touchBarStrip()->touchBar(), window->emptyTouchBar());
+}
+
+TEST_F(DocumentControllerTest, SetFrameDrawsOnlyWhenAskedAndTheDefaultSizeItemIsHidden)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    const int before = window->displayCount();
+    window->setFrame(QRect(40, 50, 900, 700), false);
+    EXPECT_EQ(window->displayCount(), before);
+    EXPECT_EQ(window->geometry().size(), QSize(900, 700));
+    window->setFrame(QRect(40, 50, 1000, 700), true);
+    EXPECT_EQ(window->displayCount(), before + 1);
+
+    auto item = menuItem(*window, QStringLiteral("changeToDefaultSize:"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isHidden());
+    EXPECT_FALSE(item->isEnabled());
+}
+
+TEST_F(DocumentControllerTest, TheFrameIsKeptPerDocument)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    const QString name = document->UUID().toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_EQ(window->frameAutosaveName(), name);
+    window->setFrame(QRect(30, 40, 800, 640), true);
+    EXPECT_EQ(m_defaults->arrayForKey(DLDocumentWindow::frameDefaultsKey(name)).size(), 4u);
+
+    auto other = controller->openUntitledDocument();
+    DLDocumentWindow* second = controller->windowForDocument(*other);
+    second->setFrameAutosaveName(name);
+    EXPECT_EQ(second->geometry().size(), QSize(800, 640));
+    // A damaged kept frame is ignored.
+    m_defaults->setObject(platform::Value(platform::ValueArray{platform::Value(qint64(0)), platform::Value(qint64(0)),
+                                                               platform::Value(qint64(3)), platform::Value(qint64(-4))}),
+                          DLDocumentWindow::frameDefaultsKey(QStringLiteral("X")));
+    second->setFrameAutosaveName(QStringLiteral("X"));
+    EXPECT_EQ(second->geometry().size(), QSize(800, 640));
+}
+
+TEST(DocumentWindowGeometry, OverlayFramesOfTheCustomTitleBar)
+{
+    const Rect theme(0, 0, 800, 600);
+    struct Case {
+        const char* name;
+        Rect theme;
+        double textWidth;
+        bool representedFile;
+        Rect expected;
+    };
+    for (const Case& c : {Case{"with a file", theme, 100, true, Rect(359, 580, 102, 18)},
+                          Case{"without a file", theme, 100, false, Rect(350, 580, 102, 18)},
+                          Case{"narrow window: no negative width", Rect(0, 0, 100, 300), 100, true,
+                               Rect(87, 280, 0, 18)}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DLDocumentWindow::overlayTitleFrame(c.theme, c.textWidth, c.representedFile), c.expected);
+    }
+    EXPECT_EQ(DLDocumentWindow::overlayFullscreenFrame(theme), Rect(775, 575, 25, 25));
+    EXPECT_EQ(DLDocumentWindow::underlayTitlebarBackgroundFrame(theme), Rect(0, 575, 800, 25));
+    EXPECT_EQ(DLDocumentWindow::overlayTitleText(QStringLiteral("A"), true), QStringLiteral("A \u2014 Edited"));
+    EXPECT_EQ(DLDocumentWindow::overlayTitleText(QStringLiteral("A"), false), QStringLiteral("A"));
+}
+
+TEST_F(DocumentControllerTest, TheCodeAreaShowsTheMainResourceAndCollapses)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    DLCanvasCodeSplitView* split = window->splitView();
+    EXPECT_TRUE(split->codeText()->isReadOnly());
+    document->windowSupport().setCodeResources(
+        platform::ValueDictionary{{platform::Value(QStringLiteral("Main.swift")), platform::Value(QStringLiteral("code"))}},
+        QStringLiteral("Main.swift"), {});
+    EXPECT_EQ(split->codeText()->toPlainText(), QStringLiteral("code"));
+    EXPECT_FALSE(document->windowSupport().isCodePartCollapsed());
+    split->setCodePartCollapsed(true);
+    EXPECT_TRUE(document->windowSupport().isCodePartCollapsed());
+    split->setCodePartCollapsed(false);
+    EXPECT_FALSE(split->isCodePartCollapsed());
+}
+
+TEST(CommandLine, FileArgumentsSkipOptionsUntilTheDoubleDash)
+{
+    EXPECT_EQ(ui::documentPathsFromArguments({QStringLiteral("drawlume"), QStringLiteral("a.drawlume"),
+                                              QStringLiteral("-x"), QStringLiteral("--"), QStringLiteral("-b.dlvd")}),
+              (QStringList{QStringLiteral("a.drawlume"), QStringLiteral("-b.dlvd")}));
+    EXPECT_TRUE(ui::documentPathsFromArguments({QStringLiteral("drawlume")}).isEmpty());
+}
+
+} // namespace
