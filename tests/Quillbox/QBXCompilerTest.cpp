@@ -184,6 +184,53 @@ TEST_F(QBXCompilerTest, IdentifiersAreNumberedInTheOrderFirstAsked)
     EXPECT_EQ(code->allIdentifiers(), QStringList({"b", "a"}));
 }
 
+TEST_F(QBXCompilerTest, NumberMessagesRoundToTheirPlacesAndRoundedSubtractsAConstant)
+{
+    struct Case {
+        const char* what;
+        QBXBytecodePtr fragment;
+        double value;
+        double tolerance;  // the encoding keeps two more places
+    };
+    const double x = 1.234567891234567;
+    const Case numbers[] = {
+        {"1 place", QBXCompiler::prettyFloat1(x), 1.2, 1e-3},
+        {"2 places", QBXCompiler::prettyFloat2(x), 1.23, 1e-4},
+        {"2 places, always", QBXCompiler::alwaysFloat2(x), 1.23, 1e-4},
+        {"3 places", QBXCompiler::prettyFloat3(x), 1.235, 1e-5},
+        {"5 places", QBXCompiler::float5(x), 1.23457, 1e-7},
+        {"12 places", QBXCompiler::fullPrettyFloat(x), 1.234567891235, 1e-14},
+    };
+    auto context = qbxtest::scratchContext();
+    const auto run = [&context](const QBXBytecodePtr& fragment) {
+        QBXMachine machine(fragment->data(), qbxtest::arguments(*context));
+        qbxtest::stepTo(machine, fragment->length());
+        return machine.isFinished() ? std::nan("") : machine.stackItem(machine.top()).num();
+    };
+    for (const Case& c : numbers) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(run(c.fragment), c.value, c.tolerance);
+    }
+    // floor(e − c + 0.5), for e = 2.7.
+    struct Rounding {
+        double constant;
+        QByteArray tail;  // after e
+        double value;
+    };
+    const Rounding roundings[] = {
+        {0.5, QByteArray::fromHex("21"), 2},                    // Floor
+        {0, QByteArray::fromHex("163200 19 21"), 3},            // Floor(Add(e, 0.5))
+        {1.25, QByteArray::fromHex("164b00 1a 21"), 1},         // Floor(Sub(e, 0.75))
+    };
+    const auto e = QBXBytecodeWithNumber(2.7);
+    for (const Rounding& r : roundings) {
+        SCOPED_TRACE(r.constant);
+        const auto fragment = QBXCompiler::rounded(e, r.constant);
+        EXPECT_EQ(fragment->data(), e->data() + r.tail);
+        EXPECT_EQ(run(fragment), r.value);
+    }
+}
+
 // ---------------------------------------------------------------- parameters
 
 TEST_F(QBXCompilerTest, ParametersDeclareTheirKindRangeAndDefault)

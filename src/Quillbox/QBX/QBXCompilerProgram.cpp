@@ -15,6 +15,7 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -64,6 +65,35 @@ QBXCompiler_Library& libraryVisitor(QBXCompiler& code, const DLLibrary& library)
     static QBXCompiler_Library plain;
     auto* visitor = visitorOf<QBXCompiler_Library>(code, library);
     return visitor ? *visitor : plain;
+}
+
+// The declarations of the requested items of a list, in its order, by
+// usage: local items compute their value, style-class items are asked of
+// the host by name, other usages (parameters) declare nothing here.
+template <class Visitor, class Item, class Requests>
+std::vector<QBXBytecodePtr> declarationsByUsage(QBXCompiler& code, const std::vector<std::shared_ptr<Item>>& items,
+                                                const Requests& requests,
+                                                QBXBytecodePtr (Visitor::*local)(const std::shared_ptr<Item>&,
+                                                                                 QBXCompiler&),
+                                                QBXBytecodePtr (Visitor::*global)(const std::shared_ptr<Item>&,
+                                                                                  QBXCompiler&))
+{
+    std::vector<QBXBytecodePtr> declarations;
+    for (const auto& item : items) {
+        if (!item || !requests.contains(item.get()))
+            continue;
+        auto* visitor = visitorOf<Visitor>(code, *item);
+        if (!visitor)
+            continue;
+        QBXBytecodePtr declaration;
+        if (item->usage() == DLLibraryItem::UsageLocal)
+            declaration = (visitor->*local)(item, code);
+        else if (item->usage() == DLLibraryItem::UsageStyleClass)
+            declaration = (visitor->*global)(item, code);
+        if (declaration)
+            declarations.push_back(declaration);
+    }
+    return declarations;
 }
 
 } // namespace
@@ -239,56 +269,23 @@ QBXBytecodePtr QBXCompiler::declarations()
                 if (auto* visitor = visitorOf<QBXCompiler_Variable>(*this, *variable))
                     variables.push_back(visitor->declarationOfVariable(*variable, *this));
         }
-        for (const auto& shadow : m_library->shadows()) {
-            if (!shadow || !m_shadowDeclarationRequests.contains(shadow.get()))
-                continue;
-            auto* visitor = visitorOf<QBXCompiler_Shadow>(*this, *shadow);
-            if (!visitor)
-                continue;
-            if (shadow->usage() == DLLibraryItem::UsageLocal)
-                shadows.push_back(visitor->declarationsOfShadow(shadow, *this));
-            else if (shadow->usage() == DLLibraryItem::UsageStyleClass)
-                shadows.push_back(visitor->globalDeclarationsOfShadow(shadow, *this));
-        }
-        for (const auto& gradient : m_library->gradients()) {
-            if (!gradient || !m_gradientDeclarationRequests.contains(gradient.get()))
-                continue;
-            auto* visitor = visitorOf<QBXCompiler_Gradient>(*this, *gradient);
-            if (!visitor)
-                continue;
-            if (gradient->usage() == DLLibraryItem::UsageLocal)
-                gradients.push_back(visitor->declarationsOfGradient(gradient, *this));
-            else if (gradient->usage() == DLLibraryItem::UsageStyleClass)
-                gradients.push_back(visitor->globalDeclarationsOfGradient(gradient, *this));
-        }
+        shadows = declarationsByUsage<QBXCompiler_Shadow>(*this, m_library->shadows(), m_shadowDeclarationRequests,
+                                                          &QBXCompiler_Shadow::declarationsOfShadow,
+                                                          &QBXCompiler_Shadow::globalDeclarationsOfShadow);
+        // Shadows and gradients request the colours they use.
+        gradients = declarationsByUsage<QBXCompiler_Gradient>(
+            *this, m_library->gradients(), m_gradientDeclarationRequests,
+            &QBXCompiler_Gradient::declarationsOfGradient, &QBXCompiler_Gradient::globalDeclarationsOfGradient);
         // Walked from the last colour back: a derived colour requests its
         // parent in time for the parent, which comes earlier, to be declared.
-        for (auto it = colorOrder.rbegin(); it != colorOrder.rend(); ++it) {
-            const auto& color = *it;
-            if (!color || !m_colorDeclarationRequests.contains(color.get()))
-                continue;
-            auto* visitor = visitorOf<QBXCompiler_Color>(*this, *color);
-            if (!visitor)
-                continue;
-            QBXBytecodePtr declaration;
-            if (color->usage() == DLLibraryItem::UsageLocal)
-                declaration = visitor->declarationOfColor(color, *this);
-            else if (color->usage() == DLLibraryItem::UsageStyleClass)
-                declaration = visitor->globalDeclarationOfColor(color, *this);
-            if (declaration)
-                colors.insert(colors.begin(), declaration);
-        }
-        for (const auto& image : m_library->images()) {
-            if (!image || !m_imageDeclarationRequests.contains(image.get()))
-                continue;
-            auto* visitor = visitorOf<QBXCompiler_Image>(*this, *image);
-            if (!visitor)
-                continue;
-            if (image->usage() == DLLibraryItem::UsageLocal)
-                images.push_back(visitor->declarationOfImage(image, *this));
-            else if (image->usage() == DLLibraryItem::UsageStyleClass)
-                images.push_back(visitor->globalDeclarationOfImage(image, *this));
-        }
+        const std::vector<std::shared_ptr<DLColor>> reversed(colorOrder.rbegin(), colorOrder.rend());
+        colors = declarationsByUsage<QBXCompiler_Color>(*this, reversed, m_colorDeclarationRequests,
+                                                        &QBXCompiler_Color::declarationOfColor,
+                                                        &QBXCompiler_Color::globalDeclarationOfColor);
+        std::reverse(colors.begin(), colors.end());
+        images = declarationsByUsage<QBXCompiler_Image>(*this, m_library->images(), m_imageDeclarationRequests,
+                                                        &QBXCompiler_Image::declarationOfImage,
+                                                        &QBXCompiler_Image::globalDeclarationOfImage);
     }
 
     auto result = QBXBytecode::bytecode();

@@ -174,6 +174,14 @@ QBXBytecodePtr QBXCompiler_Variable::nodeExpressionOfNode(const KXNode* node, co
         return result;
     }
 
+    if (KXNode::isBinaryOperatorTag(tag)) {
+        // An operator missing an operand (only a damaged tree has one).
+        const QBXBytecodePtr left = compile(0);
+        const QBXBytecodePtr right = compile(1);
+        const int leftType = sub(0) ? sub(0)->typeInContext(context) : 0;
+        return binaryExpression(tag, leftType, left, right, variable, code);
+    }
+
     switch (tag) {
     case KXTagVariable: {
         const QString name = node->name();
@@ -207,25 +215,6 @@ QBXBytecodePtr QBXCompiler_Variable::nodeExpressionOfNode(const KXNode* node, co
     case KXTagConstant: return expressionOfNodeConstant(node->name(), variable, code);
     case KXTagReal: return QBXCompiler::fullPrettyFloat(node->value().toDouble());
     case KXTagString: return QBXBytecodeWithString(QBXInstructionMakeString, node->value().toString());
-    case KXTagPlus:
-    case KXTagMinus:
-    case KXTagMultiply:
-    case KXTagDivide:
-    case KXTagRemainder:
-    case KXTagEqual:
-    case KXTagNotEqual:
-    case KXTagLess:
-    case KXTagLessOrEqual:
-    case KXTagGreater:
-    case KXTagGreaterOrEqual:
-    case KXTagAnd:
-    case KXTagOr: {
-        // An operator missing an operand (only a damaged tree has one).
-        const QBXBytecodePtr left = compile(0);
-        const QBXBytecodePtr right = compile(1);
-        const int leftType = sub(0) ? sub(0)->typeInContext(context) : 0;
-        return binaryExpression(tag, leftType, left, right, variable, code);
-    }
     case KXTagNegation: return operation(QBXInstructionUnaryMinus, {compile(0)});
     case KXTagNot: return operation(QBXInstructionNot, {compile(0)});
     case KXTagOrigin: return operation(QBXInstructionRectAccessOrigin, {compile(0)});
