@@ -21,7 +21,7 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
-DL_DEFINE_CLASS(QBXCompilerVisitor)
+DL_DEFINE_CODE_VISITOR(QBXCompilerVisitor)
 DL_DEFINE_CODE_VISITOR(QBXCompiler_Color)
 DL_DEFINE_CODE_VISITOR(QBXCompiler_Gradient)
 DL_DEFINE_CODE_VISITOR(QBXCompiler_Shadow)

@@ -96,6 +96,18 @@ std::vector<QBXBytecodePtr> declarationsByUsage(QBXCompiler& code, const std::ve
     return declarations;
 }
 
+// The library item a parameter stands for: the item itself, or the item an
+// expression variable of that type evaluates to.
+template <class Item>
+std::shared_ptr<Item> itemValue(const std::shared_ptr<DLLibraryItem>& parameter)
+{
+    if (auto item = std::dynamic_pointer_cast<Item>(parameter))
+        return item;
+    if (const auto* variable = dynamic_cast<const DLVariable*>(parameter.get()))
+        return variable->value().objectAs<Item>();
+    return nullptr;
+}
+
 } // namespace
 
 void QBXCompiler::generateMainResource()
@@ -178,14 +190,14 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
             break;
         case 5: {
             op = QBXInstructionParameterColor;
-            const auto* color = dynamic_cast<const DLColor*>(item.get());
+            const auto color = itemValue<DLColor>(item);
             const platform::Color c = color ? color->nsColor() : platform::Color::blackColor();
             values = {exactColor(c.redComponent(), c.greenComponent(), c.blueComponent(), c.alphaComponent())};
             break;
         }
         case 6: {
             op = QBXInstructionParameterGradient;
-            const auto* gradient = dynamic_cast<const DLGradient*>(item.get());
+            const auto gradient = itemValue<DLGradient>(item);
             auto* visitor = codeGenClassOfModelClassNamed(QStringLiteral("DLGradient"));
             auto* gradients = dynamic_cast<QBXCompiler_Gradient*>(visitor);
             if (gradient && gradients)
@@ -194,7 +206,7 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
         }
         case 7: {
             op = QBXInstructionParameterShadow;
-            const auto* shadow = dynamic_cast<const DLShadow*>(item.get());
+            const auto shadow = itemValue<DLShadow>(item);
             const auto* color = shadow ? dynamic_cast<const DLColor*>(shadow->color().get()) : nullptr;
             // A shadow without a colour item casts black.
             const platform::Color c = color ? color->nsColor() : platform::Color::blackColor();
