@@ -47,7 +47,7 @@ bool contains(const QByteArray& haystack, const QByteArray& needle)
     return haystack.contains(needle);
 }
 
-QByteArray bytesOf(const QBXBytecodePtr& b)
+QByteArray programBytes(const QBXBytecodePtr& b)
 {
     return b ? b->data() : QByteArray();
 }
@@ -276,7 +276,7 @@ TEST_F(QBXCompilerTest, ParametersDeclareTheirKindRangeAndDefault)
         const QByteArray program = compile()->data();
         EXPECT_TRUE(contains(program, expected.bytes()));
         // A parameter is declared by its Parameter instruction alone.
-        EXPECT_FALSE(contains(program, bytesOf(QBXBytecodeWithIdentifierIndex(QBXInstructionSet, 0))));
+        EXPECT_FALSE(contains(program, programBytes(QBXBytecodeWithIdentifierIndex(QBXInstructionSet, 0))));
         TearDown();
     }
 }
@@ -330,7 +330,7 @@ TEST_F(QBXCompilerTest, LibraryItemParametersCarryTheirValues)
     imageParameter.string(image->identifier()).op(QBXInstructionMakeImage).op(QBXInstructionParameterImage);
     EXPECT_TRUE(contains(program, imageParameter.bytes()));
     // No Set declares a parameter colour again.
-    EXPECT_FALSE(contains(program, bytesOf(code->setOf(color->identifier(), nullptr))));
+    EXPECT_FALSE(contains(program, programBytes(code->setOf(color->identifier(), nullptr))));
 }
 
 // ---------------------------------------------------------------- declarations
@@ -410,7 +410,7 @@ TEST_F(QBXCompilerTest, ABasicColourIsDeclaredWithThreePlaceComponents)
     auto same = library->addColorWithName(QStringLiteral("Same"), platform::Color::redColor());
     same->setParentColor(color);
     same->setOperation(6);
-    EXPECT_EQ(colors->expressionOfColor(same, *code)->data(), bytesOf(code->idOf(color->identifier())));
+    EXPECT_EQ(colors->expressionOfColor(same, *code)->data(), programBytes(code->idOf(color->identifier())));
 }
 
 TEST_F(QBXCompilerTest, MissingItemsAreDeclaredOnlyWhenNamedAndFirstInTheirBlock)
@@ -792,7 +792,7 @@ TEST_F(QBXExpressionTest, VariablesAreDeclaredByKind)
         auto variable = library->addVariableWithName(QStringLiteral("v"), c.kind);
         c.set(*variable);
         QByteArray expected = c.value;
-        expected += bytesOf(code->setOf(variable->identifier(), nullptr));
+        expected += programBytes(code->setOf(variable->identifier(), nullptr));
         EXPECT_EQ(variables().localDeclarationOfVariable(*variable, *code)->data().toHex(' '), expected.toHex(' '));
         library->removeLibraryItem(variable);
     }

@@ -46,7 +46,7 @@ void settle(const QWidget* window)
     }
 }
 
-bool near(QRgb pixel, const QColor& color, int tolerance = 6)
+bool pixelNear(QRgb pixel, const QColor& color, int tolerance = 6)
 {
     return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance
         && std::abs(qBlue(pixel) - color.blue()) <= tolerance;
@@ -100,9 +100,9 @@ TEST(Screenshots, ANewDocumentWindowShowsItsWhiteCanvasFitted)
         for (const platform::Point p : {platform::Point{shown.midX(), shown.midY()},
                                         platform::Point{shown.minX() + 3, shown.minY() + 3},
                                         platform::Point{shown.maxX() - 3, shown.maxY() - 3}})
-            EXPECT_TRUE(near(pixel(p), Qt::white)) << p.x << ", " << p.y;
-        EXPECT_TRUE(near(pixel({visible.minX() + 3, visible.minY() + 3}), desk, 12)) << "the desk around it";
-        EXPECT_FALSE(near(pixel({shown.minX() - 6, shown.midY()}), Qt::white)) << "left of the canvas";
+            EXPECT_TRUE(pixelNear(pixel(p), Qt::white)) << p.x << ", " << p.y;
+        EXPECT_TRUE(pixelNear(pixel({visible.minX() + 3, visible.minY() + 3}), desk, 12)) << "the desk around it";
+        EXPECT_FALSE(pixelNear(pixel({shown.minX() - 6, shown.midY()}), Qt::white)) << "left of the canvas";
     }
     platform::ui::setViewRectConverter(nullptr);
     platform::UserDefaults::setStandardUserDefaults(

@@ -18,7 +18,7 @@ using platform::Value;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 class Snapping : public ::testing::Test {
 protected:
@@ -64,7 +64,7 @@ TEST_F(Snapping, NothingAttractingAnswersTheInputItself)
     auto far = line({0, 0}, {100, 0});
     const Snap s = snap(dragged, {far});
     EXPECT_EQ(s.result, dragged);
-    EXPECT_EQ(s.score, -kInf);
+    EXPECT_EQ(s.score, -kInfinity);
     EXPECT_FALSE(s.chosen);
     EXPECT_FALSE(far->isUsed());
     EXPECT_EQ(DLMagnetController::shared().alignedDynamicMagnet(dragged, {}, true, true, &transformer), dragged);
@@ -118,7 +118,7 @@ TEST_F(Snapping, PixelGridFollowsControlExceptForFramesAndTaggedGrids)
         EXPECT_EQ(s.chosen == grid, c.gridReportedChosen) << c.name;
         // Rounding by the frame rule is not a win of the walk: the score stays −∞.
         if (c.frameDrag && c.keys)
-            EXPECT_EQ(s.score, -kInf) << c.name;
+            EXPECT_EQ(s.score, -kInfinity) << c.name;
     }
 }
 
