@@ -137,10 +137,6 @@ public:
     virtual QString CGColorSpaceCleanup() const { return QString(); }
     // The type, starPrefix, "*" and starSuffix ("NSColor" gives "NSColor* ").
     QString pointerTypeFromType(const QString& type) const;
-    // The default a drawing-method header gives a colour parameter: the
-    // literal of the colour's current value in the target's syntax, which
-    // the colour visitors write. The marker until they answer it.
-    virtual QString defaultValueOfColorParameter(const DLColor& color);
 
     // ---- hooks every target overrides (error markers here)
     virtual QString pointFromExpressionX(const QString& x, const QString& y) const;

@@ -33,11 +33,6 @@ QString DLCodeProcedural::pointerTypeFromType(const QString& type) const
     return type + starPrefix() + QLatin1Char('*') + starSuffix();
 }
 
-QString DLCodeProcedural::defaultValueOfColorParameter(const DLColor&)
-{
-    return marker("ColorExpressionOfColorCodeGenError");
-}
-
 QString DLCodeProcedural::joinStatements(const QStringList& statements) const
 {
     return statements.join(QLatin1Char('\n') + indentString());

@@ -60,7 +60,11 @@ QStringList DLIdentifiers::allKeywordIdentifiers()
             QStringLiteral("pixelRatio"),     QStringLiteral("textContent"),
             QStringLiteral("imageSize"),      QStringLiteral("fastFloor"),
             QStringLiteral("resizing"),       QStringLiteral("resizedFrame"),
-            QStringLiteral("targetFrame"),    QStringLiteral("resizedShadowScale")};
+            QStringLiteral("targetFrame"),    QStringLiteral("resizedShadowScale"),
+            // The stand-ins for missing items are declared under fixed names,
+            // so an item of the document must never take one of them.
+            QStringLiteral("missingColor"),   QStringLiteral("missingGradient"),
+            QStringLiteral("missingShadow"),  QStringLiteral("missingImage")};
 }
 
 const QStringList& DLIdentifiers::allIdentifierSuffixes()

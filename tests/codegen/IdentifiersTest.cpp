@@ -25,8 +25,11 @@ TEST(ReservedIdentifiers, KeywordsOfEveryTargetLanguage)
         EXPECT_FALSE(DLIdentifiers::allKeywords().contains(QString::fromLatin1(word))) << word;
 
     const QStringList declared = DLIdentifiers::allKeywordIdentifiers();
-    EXPECT_EQ(declared.size(), 16);
+    EXPECT_EQ(declared.size(), 20);
     EXPECT_TRUE(declared.contains(QStringLiteral("resizedShadowScale")));
+    // The missing-item stand-ins are declared under these names.
+    for (const char* name : {"missingColor", "missingGradient", "missingShadow", "missingImage"})
+        EXPECT_TRUE(declared.contains(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(declared.contains(QStringLiteral("backingStorePixelRatio")));
 }
 

@@ -82,8 +82,12 @@ const std::vector<CheckFixture>& checkFixtures()
         // Nothing drawn: the method or bare statements with no declarations.
         {"emptyCanvas", {}, {}, {}},
         // A drawing method taking every kind of parameter.
+        // The Swift headers give the colour parameter a default naming the
+        // local colour "accent", which the body must declare; the targets'
+        // colour declarations are not written yet and answer their marker.
         {"parameterKinds", addParameterKinds,
-         [](DLCodeProcedural& code, quint64, CheckDocument& d) { setParameterKinds(code, d); }, {}},
+         [](DLCodeProcedural& code, quint64, CheckDocument& d) { setParameterKinds(code, d); },
+         {QStringLiteral("ColorDeclarationCodeGenError")}},
         // The method that resizes its drawing into a target frame, with the
         // shadow scale. Only a style class asks for it: a drawing outside
         // one is written as bare statements, which take no frame.
@@ -102,7 +106,8 @@ const std::vector<CheckFixture>& checkFixtures()
              setParameterKinds(code, d);
              code.setShouldGenerateResizingMethod(true);
          },
-         {}},
+         // As above: the local colour's declaration is still a marker.
+         {QStringLiteral("ColorDeclarationCodeGenError")}},
         // Items of the style class (usage 4) beside local ones, and a colour
         // parameter naming a shared colour: the style class declares their
         // getters, and the drawing method reaches them through it.
@@ -144,7 +149,8 @@ const std::vector<CheckFixture>& checkFixtures()
         {"generatorNamesAsParameters",
          [](CheckDocument& d) {
              for (const char* name : {"context", "targetFrame", "resizing", "resizedFrame", "resizedShadowScale",
-                                      "isRetina", "colorSpace", "affineTransform", "userSpaceOffset"})
+                                      "isRetina", "colorSpace", "affineTransform", "userSpaceOffset",
+                                      "missingColor", "missingShadow"})
                  d.library->addVariableWithName(QString::fromLatin1(name), DLVariable::KindNumber);
          },
          [](DLCodeProcedural& code, quint64 target, CheckDocument& d) {

@@ -4,6 +4,7 @@
 // specialisations of a kind are partial specialisations of the kind's layer
 // (DLCodeTargetVisitorFamily.h), included above the families they shape.
 
+#include "codegen/targets/DLCodeTargetColors.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 
 DL_DECLARE_CODE_TARGET_VISITORS(DLCodeOSXObjectiveC)

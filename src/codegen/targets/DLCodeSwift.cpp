@@ -1,6 +1,7 @@
 #include "codegen/targets/DLCodeSwift.h"
 
 #include "app/DLCanvas.h"
+#include "codegen/DLCodeProceduralLibraryVisitors.h"
 #include "codegen/DLCodeProceduralVariable.h"
 #include "codegen/targets/DLCodeSwiftVisitors.h"
 #include "foundation/StringAdditions.h"
@@ -360,7 +361,10 @@ QString DLCodeSwift::drawingMethodHeaderWithPrefix(const QString& prefix, const 
             name = item->identifier();
             parameterType = typeExpressionForVariableType(item->type());
             if (const auto color = std::dynamic_pointer_cast<DLColor>(item)) {
-                defaultValue = defaultValueOfColorParameter(*color);
+                // The family's colour visitor writes the literal of the colour's value.
+                auto* visitor = dynamic_cast<DLCodeProcedural_Color*>(codeGenClassOfObject(*color));
+                defaultValue = visitor ? visitor->colorExpressionOfColor(color, *this)
+                                       : DLCodeProcedural_Color().colorExpressionOfColor(color, *this);
             } else if (const auto variable = std::dynamic_pointer_cast<DLVariable>(item)) {
                 auto* visitor = dynamic_cast<DLCodeProcedural_Variable*>(codeGenClassOfObject(*variable));
                 defaultValue = visitor ? visitor->valueExpressionOfVariable(*variable, *this)

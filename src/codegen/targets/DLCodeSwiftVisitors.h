@@ -5,6 +5,7 @@
 // specialisations of a kind are partial specialisations of the kind's layer
 // (DLCodeTargetVisitorFamily.h), included above the families they shape.
 
+#include "codegen/targets/DLCodeTargetColors.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 
 class DLCodeOSXSwift;
