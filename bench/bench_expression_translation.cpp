@@ -26,18 +26,8 @@ void BM_TranslateExpressionTree(benchmark::State& state)
 {
     const auto document = benchsupport::newDocument();
     const auto library = document->library();
-    for (const char* name : {"a", "b", "n", "w"})
-        library->addVariableWithName(QLatin1String(name), DLVariable::KindNumber);
-    library->addVariableWithName(QStringLiteral("r"), DLVariable::KindRectangle);
-    library->addVariableWithName(QStringLiteral("c"), DLVariable::KindCondition);
-    auto subject = library->addVariableWithName(QStringLiteral("subject"), DLVariable::KindExpression);
-    QString text;
-    for (int i = 0; i < 7; ++i)
-        text += QStringLiteral("(a + b * 2) / max(n, round(w)) - -sin(r.size.width * 30) + (c ? r.origin.x : 1) + ");
-    text += QStringLiteral("(n > 2 && !c ? PI : a % 3)");
-    KXError error;
-    auto* provider = dynamic_cast<DLValueProviderExpression*>(subject->valueProvider().get());
-    if (!provider || !provider->setExpression(text, {}, &error) || !provider->expressionNode()) {
+    const auto subject = benchsupport::addExpressionTreeVariable(*library);
+    if (!subject) {
         state.SkipWithError("expression does not compile");
         return;
     }
@@ -46,7 +36,8 @@ void BM_TranslateExpressionTree(benchmark::State& state)
     DLCodeProcedural_Variable visitor;
     for (auto _ : state)
         benchmark::DoNotOptimize(visitor.nodeExpressionOfVariable(*subject, code));
-    state.counters["nodes"] = countNodes(*provider->expressionNode());
+    if (auto* provider = dynamic_cast<DLValueProviderExpression*>(subject->valueProvider().get()))
+        state.counters["nodes"] = countNodes(*provider->expressionNode());
 }
 BENCHMARK(BM_TranslateExpressionTree)->Unit(benchmark::kMicrosecond);
 

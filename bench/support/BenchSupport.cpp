@@ -2,6 +2,10 @@
 
 #include "app/DLAppDelegate.h"
 #include "app/DLDocument.h"
+#include "expressions/DLValueProvider.h"
+#include "expressions/KXError.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLVariable.h"
 #include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -29,3 +33,21 @@ std::shared_ptr<DLDocument> newDocument()
 }
 
 } // namespace benchsupport
+
+std::shared_ptr<DLVariable> benchsupport::addExpressionTreeVariable(DLLibrary& library)
+{
+    for (const char* name : {"a", "b", "n", "w"})
+        library.addVariableWithName(QLatin1String(name), DLVariable::KindNumber);
+    library.addVariableWithName(QStringLiteral("r"), DLVariable::KindRectangle);
+    library.addVariableWithName(QStringLiteral("c"), DLVariable::KindCondition);
+    auto subject = library.addVariableWithName(QStringLiteral("subject"), DLVariable::KindExpression);
+    QString text;
+    for (int i = 0; i < 7; ++i)
+        text += QStringLiteral("(a + b * 2) / max(n, round(w)) - -sin(r.size.width * 30) + (c ? r.origin.x : 1) + ");
+    text += QStringLiteral("(n > 2 && !c ? PI : a % 3)");
+    KXError error;
+    auto* provider = dynamic_cast<DLValueProviderExpression*>(subject->valueProvider().get());
+    if (!provider || !provider->setExpression(text, {}, &error) || !provider->expressionNode())
+        return nullptr;
+    return subject;
+}
