@@ -98,6 +98,11 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
             m_templateTextGraphicForControl = canvas->topmostGraphicWithTextContent();
 }
 
+DLCodeVisitor* codeGenVisitorOfObject(const platform::Object& object, DLCodeProcedural& code)
+{
+    return code.codeGenClassOfObject(object);
+}
+
 DLCodeVisitor* DLCodeProcedural::codeGenClassOfObject(const platform::Object& object)
 {
     const platform::ObjectKey key = object.objectKey();

@@ -24,19 +24,10 @@ namespace {
 // The identifier of the stand-in colour the targets declare on request.
 const QString kMissingColor = QStringLiteral("missingColor");
 
-template <class Visitor>
-Visitor& visitorOf(const platform::Object& object, DLCodeProcedural& code, Visitor& fallback)
-{
-    if (auto* visitor = dynamic_cast<Visitor*>(code.codeGenClassOfObject(object)))
-        return *visitor;
-    return fallback;
-}
-
 // A variable's expression from its own visitor.
 QString usageOfVariable(const DLVariable& variable, DLCodeProcedural& code)
 {
-    return visitorOf(variable, code, proceduralVisitor<DLCodeProcedural_Variable>())
-        .usageExpressionOfVariable(variable, code);
+    return visitorOf<DLCodeProcedural_Variable>(variable, code).usageExpressionOfVariable(variable, code);
 }
 
 // "<style class>.<identifier>" for a style-class member, else the identifier.

@@ -361,6 +361,25 @@ Visitor& proceduralVisitor()
     return static_cast<Visitor&>(*dlSharedCodeVisitor<Visitor>());
 }
 
+// The generator's visitor of the object (codeGenClassOfObject), declared
+// here so the templates below need no generator header.
+DLCodeVisitor* codeGenVisitorOfObject(const platform::Object& object, DLCodeProcedural& code);
+
+// The object's visitor in the generator's family when it is of kind
+// Visitor, else the fallback (by default the procedural visitor of that kind).
+template <class Visitor>
+Visitor& visitorOf(const platform::Object& object, DLCodeProcedural& code, Visitor& fallback)
+{
+    if (auto* visitor = dynamic_cast<Visitor*>(codeGenVisitorOfObject(object, code)))
+        return *visitor;
+    return fallback;
+}
+template <class Visitor>
+Visitor& visitorOf(const platform::Object& object, DLCodeProcedural& code)
+{
+    return visitorOf(object, code, proceduralVisitor<Visitor>());
+}
+
 // Alignment 0 and 1 swapped, as a flipped y axis needs; 2 stays.
 qint64 DLFlippedAlignment(qint64 alignment);
 

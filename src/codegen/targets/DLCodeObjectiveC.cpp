@@ -332,9 +332,8 @@ QString DLCodeObjectiveC::drawingMethodHeaderWithPrefix(const QString& prefix, c
             parameterType = rectType();
         } else if (const auto variable = std::dynamic_pointer_cast<DLVariable>(parameter)) {
             identifier = variable->identifier();
-            auto* visitor = dynamic_cast<DLCodeProcedural_Variable*>(codeGenClassOfObject(*variable));
-            parameterType = visitor ? visitor->typeExpressionOfType(variable->type(), *this)
-                                    : DLCodeProcedural_Variable().typeExpressionOfType(variable->type(), *this);
+            parameterType =
+                visitorOf<DLCodeProcedural_Variable>(*variable, *this).typeExpressionOfType(variable->type(), *this);
         } else {
             continue;
         }

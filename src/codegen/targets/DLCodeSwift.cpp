@@ -362,13 +362,10 @@ QString DLCodeSwift::drawingMethodHeaderWithPrefix(const QString& prefix, const 
             parameterType = typeExpressionForVariableType(item->type());
             if (const auto color = std::dynamic_pointer_cast<DLColor>(item)) {
                 // The family's colour visitor writes the literal of the colour's value.
-                auto* visitor = dynamic_cast<DLCodeProcedural_Color*>(codeGenClassOfObject(*color));
-                defaultValue = visitor ? visitor->colorExpressionOfColor(color, *this)
-                                       : DLCodeProcedural_Color().colorExpressionOfColor(color, *this);
+                defaultValue = visitorOf<DLCodeProcedural_Color>(*color, *this).colorExpressionOfColor(color, *this);
             } else if (const auto variable = std::dynamic_pointer_cast<DLVariable>(item)) {
-                auto* visitor = dynamic_cast<DLCodeProcedural_Variable*>(codeGenClassOfObject(*variable));
-                defaultValue = visitor ? visitor->valueExpressionOfVariable(*variable, *this)
-                                       : DLCodeProcedural_Variable().valueExpressionOfVariable(*variable, *this);
+                defaultValue =
+                    visitorOf<DLCodeProcedural_Variable>(*variable, *this).valueExpressionOfVariable(*variable, *this);
             }
         } else {
             continue;

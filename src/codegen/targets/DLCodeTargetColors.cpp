@@ -2,7 +2,7 @@
 
 #include "codegen/DLCodeProcedural.h"
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
-#include "codegen/DLCodeProceduralVariable.h"
+#include "codegen/DLCodeProceduralVisitors.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
 
@@ -12,9 +12,7 @@ QString colorUsageExpression(DLCodeProcedural_Color& visitor, const std::shared_
                              const DLVariable* variable, DLCodeProcedural& code, const ColorSyntax& syntax)
 {
     if (variable) {
-        if (auto* variables = dynamic_cast<DLCodeProcedural_Variable*>(code.codeGenClassOfObject(*variable)))
-            return variables->usageExpressionOfVariable(*variable, code);
-        return DLCodeProcedural_Variable().usageExpressionOfVariable(*variable, code);
+        return visitorOf<DLCodeProcedural_Variable>(*variable, code).usageExpressionOfVariable(*variable, code);
     }
     if (!color) {
         code.requestMissingColor();
