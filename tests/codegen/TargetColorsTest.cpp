@@ -78,3 +78,22 @@ TEST_F(TargetColors, LiteralsAndUsageExpressionsPerTarget)
         EXPECT_EQ(visitor.usageExpressionOfColor(nullptr, nullptr, *code), QStringLiteral("missingColor"));
     }
 }
+
+// A library colour passed into the drawing method is one of its parameters,
+// typed as a colour variable would be.
+TEST_F(TargetColors, ObjectiveCHeadersTypeColourParameters)
+{
+    auto fill = library->addColorWithName(QStringLiteral("fill"), platform::Color::colorWithRed(1, 0, 0));
+    auto ink = library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.25));
+    for (const auto& [name, code] : std::vector<std::pair<const char*, std::shared_ptr<DLCodeProcedural>>>{
+             {"macOS", make<DLCodeOSXObjectiveC>()}, {"iOS", make<DLCodeIOSObjectiveC>()}}) {
+        SCOPED_TRACE(name);
+        code->setParameters({fill, ink});
+        const QString header =
+            code->drawingMethodHeaderWithPrefix(QStringLiteral("drawCanvas1"), QStringLiteral("void"), true, QString(),
+                                                false);
+        const QString type = QLatin1String(std::string_view(name) == "macOS" ? "NSColor*" : "UIColor*");
+        EXPECT_EQ(header.toStdString(),
+                  QStringLiteral("+ (void)drawCanvas1WithFill: (%1)fill ink: (%1)ink\n").arg(type).toStdString());
+    }
+}

@@ -99,6 +99,21 @@ const std::vector<CheckFixture>& checkFixtures()
              code.setNeedsResizingScale(true);
          },
          {}},
+        // Library colours passed as parameters: the Swift headers write each
+        // one's literal as its default (an RGB colour and a grey one).
+        {"colorParameters",
+         [](CheckDocument& d) {
+             d.library->addColorWithName(QStringLiteral("fill"), platform::Color::colorWithRed(0.2, 0.4, 0.6, 0.5));
+             d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.25));
+         },
+         [](DLCodeProcedural& code, quint64, CheckDocument& d) {
+             DLCodeProcedural::Parameters parameters;
+             for (const auto& item : d.library->allItems())
+                 if (auto color = std::dynamic_pointer_cast<DLColor>(item))
+                     parameters.push_back(color);
+             code.setParameters(parameters);
+         },
+         {}},
         // Resizing together with parameters, which make a method of their own
         // outside the style class too.
         {"resizingWithParameters", addParameterKinds,

@@ -334,6 +334,15 @@ QString DLCodeObjectiveC::drawingMethodHeaderWithPrefix(const QString& prefix, c
             identifier = variable->identifier();
             parameterType =
                 visitorOf<DLCodeProcedural_Variable>(*variable, *this).typeExpressionOfType(variable->type(), *this);
+        } else if (const auto item = std::dynamic_pointer_cast<DLLibraryItem>(parameter)) {
+            // Colours, gradients, shadows and images passed in are typed as a
+            // variable of their kind; leaving them out wrote a header without
+            // its selector, and a body naming undeclared parameters.
+            identifier = item->identifier();
+            auto* variables =
+                dynamic_cast<DLCodeProcedural_Variable*>(codeGenClassOfModelClassNamed(QStringLiteral("DLVariable")));
+            parameterType = (variables ? *variables : proceduralVisitor<DLCodeProcedural_Variable>())
+                                .typeExpressionOfType(item->type(), *this);
         } else {
             continue;
         }
