@@ -2,6 +2,7 @@
 // white first canvas shows where the canvas view puts it, on the desk's
 // colour, under the tab of its desk. Runs only on a real display.
 
+#include "support/PixelTestSupport.h"
 #include "app/DLAppDelegate.h"
 #include "app/DLCanvas.h"
 #include "app/DLDesk.h"
@@ -46,11 +47,7 @@ void settle(const QWidget* window)
     }
 }
 
-bool pixelNear(QRgb pixel, const QColor& color, int tolerance = 6)
-{
-    return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance
-        && std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
+using testsupport::pixelNear;
 
 } // namespace
 

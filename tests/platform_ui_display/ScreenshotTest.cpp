@@ -3,6 +3,7 @@
 // rather than what the views render into an image. Runs only on a real
 // display; offscreen it skips.
 
+#include "support/PixelTestSupport.h"
 #include "platform/Color.h"
 #include "platform/Context.h"
 #include "platform/ui/Popover.h"
@@ -61,11 +62,7 @@ void settle(const std::vector<const QWidget*>& windows)
     }
 }
 
-bool near(QRgb pixel, const QColor& color, int tolerance = 6)
-{
-    return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance
-        && std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
+using testsupport::pixelNear;
 
 } // namespace
 
@@ -111,21 +108,21 @@ TEST(Screenshots, AWindowWithATableASplitViewAndAPopover)
     const auto rowPoint = [&](qsizetype row) {
         return table->widgetPointForPoint(Point{60, table->rectOfRow(row).midY()});
     };
-    EXPECT_TRUE(near(pixel(table, rowPoint(3)), Qt::white)) << "an unselected row";
-    EXPECT_FALSE(near(pixel(table, rowPoint(1)), Qt::white)) << "the selected row";
+    EXPECT_TRUE(pixelNear(pixel(table, rowPoint(3)), Qt::white)) << "an unselected row";
+    EXPECT_FALSE(pixelNear(pixel(table, rowPoint(1)), Qt::white)) << "the selected row";
     // The split view's divider between the table and the pane.
-    EXPECT_FALSE(near(pixel(&window, QPointF(120, 100)), kPaneColor));
-    EXPECT_TRUE(near(pixel(pane, QPointF(200, 180)), kPaneColor));
+    EXPECT_FALSE(pixelNear(pixel(&window, QPointF(120, 100)), kPaneColor));
+    EXPECT_TRUE(pixelNear(pixel(pane, QPointF(200, 180)), kPaneColor));
 
     // The popover's frame: its colour fills it and stops at its edges, above
     // the anchor, which lies 120…140 down the window.
     const QRect frame = popover.window()->geometry();
     const QPoint origin = area.topLeft();
-    EXPECT_TRUE(near(shot.pixel(frame.center() - origin), kPopoverColor));
-    EXPECT_TRUE(near(shot.pixel(frame.topLeft() + QPoint(1, 1) - origin), kPopoverColor));
-    EXPECT_TRUE(near(shot.pixel(frame.bottomRight() - QPoint(1, 1) - origin), kPopoverColor));
-    EXPECT_TRUE(near(shot.pixel(frame.topLeft() - QPoint(3, 0) - origin), kPaneColor));
-    EXPECT_TRUE(near(shot.pixel(frame.bottomLeft() + QPoint(0, 3) - origin), kPaneColor));
+    EXPECT_TRUE(pixelNear(shot.pixel(frame.center() - origin), kPopoverColor));
+    EXPECT_TRUE(pixelNear(shot.pixel(frame.topLeft() + QPoint(1, 1) - origin), kPopoverColor));
+    EXPECT_TRUE(pixelNear(shot.pixel(frame.bottomRight() - QPoint(1, 1) - origin), kPopoverColor));
+    EXPECT_TRUE(pixelNear(shot.pixel(frame.topLeft() - QPoint(3, 0) - origin), kPaneColor));
+    EXPECT_TRUE(pixelNear(shot.pixel(frame.bottomLeft() + QPoint(0, 3) - origin), kPaneColor));
     EXPECT_EQ(frame.bottom() + 1 - area.top(), 120 - 4) << "above the anchor";
     popover.close();
     setViewRectConverter(nullptr);
