@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 #ifdef DRAWLUME_GUI_TESTS
 #include "platform/ui/Application.h"
@@ -35,5 +37,12 @@ int main(int argc, char** argv)
             ADD_FAILURE() << "unexpected soft assertion: " << line.toStdString();
         qWarning().noquote() << line;
     });
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // CTest runs a whole suite per process; it reports the suite as skipped
+    // only on this line, which never appears when a case passed or failed.
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (unit.skipped_test_count() > 0 && unit.successful_test_count() == 0
+        && unit.failed_test_count() == 0)
+        std::printf("DRAWLUME: every test skipped\n");
+    return status;
 }
