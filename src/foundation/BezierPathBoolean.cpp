@@ -28,6 +28,10 @@ namespace {
 // 0.01 amounts to 0.001 in the units of the input.
 constexpr double kWorkingScale = 10;
 constexpr double kPolygonFlatness = 0.01;
+// The operation itself flattens ten times coarser (0.01 in input units): the
+// curves come back from the restoration, so the polygons only have to meet
+// where the curves meet, and the clipper's cost grows with their vertices.
+constexpr double kOperationFlatness = 0.1;
 constexpr double kCutTolerance = 2.0;
 constexpr double kFitnessTolerance = 1.0;
 constexpr double kInteriorParameter = 0.001;
@@ -275,11 +279,16 @@ DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point 
 {
     int winner = -1;
     double best = 0;
-    for (int i : segments.candidates(start, end)) {
-        const double fitness = segmentFitness(segments.segment(i), points);
-        if (winner < 0 || fitness < best)
-            winner = i, best = fitness;
-    }
+    const std::vector<int> candidates = segments.candidates(start, end);
+    // A sole candidate wins whatever its fitness.
+    if (candidates.size() == 1)
+        winner = candidates.front();
+    else
+        for (int i : candidates) {
+            const double fitness = segmentFitness(segments.segment(i), points);
+            if (winner < 0 || fitness < best)
+                winner = i, best = fitness;
+        }
     if (winner < 0) {
         if (missed)
             *missed = true;
@@ -377,6 +386,16 @@ bool boundsOverlap(const BezierPath& path, const BezierPath& other)
     return path.bounds().intersects(other.bounds());
 }
 
+// Some contour of the flat path has its first point inside the other flat
+// path (read even-odd).
+bool someContourInside(const BezierPath& flat, const BezierPath& otherFlat)
+{
+    for (const BezierPath::Subpath& s : flat.subpaths())
+        if (s.elementCount > 0 && otherFlat.containsPoint(flat.element(s.firstElement).endPoint()))
+            return true;
+    return false;
+}
+
 // True when both paths are made of the same curve and line segments, each
 // taken either way round, in any order and grouping: read even-odd, as every
 // input is, they then cover the same area with coincident edges (the same
@@ -452,8 +471,13 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     if (operation != DLBooleanOperationUnion && operation != DLBooleanOperationIntersection
         && operation != DLBooleanOperationDifference)
         return std::nullopt;
+    // A union of overlapping bounds learns below, from the crossings it
+    // needs anyway, whether the paths touch at all: the trivial-case test
+    // would clip them once more just to find that out.
+    const bool unionToTest = operation == DLBooleanOperationUnion && !path.isEmpty() && !other.isEmpty()
+        && boundsOverlap(path, other);
     std::optional<BezierPath> trivial;
-    if (isTrivialCaseOfBooleanOperation(path, operation, other, &trivial))
+    if (!unionToTest && isTrivialCaseOfBooleanOperation(path, operation, other, &trivial))
         return trivial;
     // Inputs that coincide edge for edge: union and intersection are the
     // input itself, read even-odd as every input is, with its curves; the
@@ -467,12 +491,21 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const AffineTransform scale = AffineTransform::scaling(kWorkingScale, kWorkingScale);
     const BezierPath a = path.transformedBy(scale);
     const BezierPath b = other.transformedBy(scale);
-    const BezierPath flatA = bezierPathByGPCFlatteningPath(a);
-    const BezierPath flatB = bezierPathByGPCFlatteningPath(b);
+    const auto flattened = [](const BezierPath& p) {
+        const std::optional<GPCPolygon> polygon = gpcPolygonWithFlatness(p, kOperationFlatness);
+        return polygon ? bezierPathWithGPCPolygon(*polygon) : BezierPath();
+    };
+    const BezierPath flatA = flattened(a);
+    const BezierPath flatB = flattened(b);
     const std::vector<Point> pointsA = allPathPoints(a);
     const std::vector<Point> pointsB = allPathPoints(b);
 
     std::vector<Point> crossings = allIntersectionsWithPath(flatA, flatB);
+    // Outlines that do not cross have each contour wholly inside or outside
+    // the other path: without crossings and without a contour inside the
+    // other, the union is both paths side by side.
+    if (unionToTest && crossings.empty() && !someContourInside(flatA, flatB) && !someContourInside(flatB, flatA))
+        return appended(path, other);
     const std::vector<Point> selfA = selfIntersections(flatA);
     const std::vector<Point> selfB = selfIntersections(flatB);
     crossings.insert(crossings.end(), selfA.begin(), selfA.end());
@@ -488,8 +521,10 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     // The cut outlines as the clipper's polygons, clipped straight away: the
     // trivial cases are behind us (the inputs overlap), so no test for an
     // overlap (a clip of its own) comes first.
-    const std::optional<GPCPolygon> polygonA = gpcPolygon(bezierPathFromSegments(segments));
-    const std::optional<GPCPolygon> polygonB = gpcPolygon(bezierPathFromSegments(segmentsB));
+    const std::optional<GPCPolygon> polygonA =
+        gpcPolygonWithFlatness(bezierPathFromSegments(segments), kOperationFlatness);
+    const std::optional<GPCPolygon> polygonB =
+        gpcPolygonWithFlatness(bezierPathFromSegments(segmentsB), kOperationFlatness);
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
     if (!polygonA || !polygonB)
         return std::nullopt;
@@ -663,7 +698,16 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
                     firstUnmatched = {previous, p};
                 result.curveToPoint(s.end, s.control1, s.control2);
             } else if (distance(p, previous) > kPointOfInterestRadius) {
-                result.lineToPoint(p);
+                // A piece short or flat enough to become one polygon edge:
+                // the segment whose curve passes by the edge's middle, if any.
+                const std::vector<Point> middle{Point{(previous.x + p.x) / 2, (previous.y + p.y) / 2}};
+                bool missed = false;
+                const DLCurveSegment s = bestSegment(middle, previous, p, segmentIndex, &missed);
+                const bool straight = s.control1 == s.start && s.control2 == s.end;
+                if (!missed && !straight && segmentFitness(s, middle) < kMissPenalty)
+                    result.curveToPoint(s.end, s.control1, s.control2);
+                else
+                    result.lineToPoint(p);
             }
             pending.clear();
             previous = p;
