@@ -781,6 +781,10 @@ BezierPath bezierPathWithGPCPolygon(const GPCPolygon& polygon)
 {
     BezierPath path;
     path.setWindingRule(platform::WindingRule::EvenOdd);
+    size_t elements = 0;
+    for (const std::vector<Point>& contour : polygon.contours)
+        elements += contour.size() + 1;
+    path.reserve(int(std::min(elements, size_t(std::numeric_limits<int>::max()))));
     for (const std::vector<Point>& contour : polygon.contours) {
         if (contour.empty())
             continue;
