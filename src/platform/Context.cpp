@@ -940,6 +940,27 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     u.y = int(std::floor(y0));
     u.w = int(std::ceil(x1)) - u.x;
     u.h = int(std::ceil(y1)) - u.y;
+    // A layer that covers every pixel its shadow can reach within the clip
+    // with full opacity hides the shadow, when it is composited over it
+    // unchanged: the shadow needs no blur at all then.
+    if (layer && m_state->blend == BlendMode::Normal && m_state->alpha >= 1 && !isVector()) {
+        const int sx0 = std::max(clip.x, int(std::floor(u.x + dx))), sy0 = std::max(clip.y, int(std::floor(u.y + dy)));
+        const int sx1 = std::min(clip.x + clip.w, int(std::ceil(u.x + u.w + dx)));
+        const int sy1 = std::min(clip.y + clip.h, int(std::ceil(u.y + u.h + dy)));
+        bool hidden = sx0 >= layer->x && sy0 >= layer->y && sx1 <= layer->x + layer->width &&
+            sy1 <= layer->y + layer->height;
+        for (int y = sy0; hidden && y < sy1; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(layer->data + size_t(y - layer->y) * layer->stride);
+            uint32_t all = 0xff000000u;
+            for (int x = sx0 - layer->x; x < sx1 - layer->x; ++x)
+                all &= row[x];
+            hidden = (all >> 24) == 0xff;
+        }
+        if (hidden) {
+            composite(draw);
+            return;
+        }
+    }
     // Vector surfaces get the shadow as an image at twice their unit density.
     // Wide blurs are computed at a lower density (the result is smooth
     // anyway), so the cost stays about the same for any radius.
