@@ -202,6 +202,10 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
     std::vector<double> parameters;
     pointsOfInterest.forEachInBox(minX - kCutTolerance, maxX + kCutTolerance, minY - kCutTolerance,
                                   maxY + kCutTolerance, [&](int i) {
+                                      // The segment's own ends lie at t = 0 and 1.
+                                      const Point& p = pointsOfInterest.point(i);
+                                      if (p == curve[0] || p == curve[3])
+                                          return;
                                       const auto hit =
                                           platform::hitTestCubic(curve, pointsOfInterest.point(i), kCutTolerance, false);
                                       if (hit && hit->t > kInteriorParameter && 1 - hit->t > kInteriorParameter)
