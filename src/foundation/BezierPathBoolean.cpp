@@ -123,12 +123,15 @@ public:
     // Some point at a distance of `radius` or less.
     bool anyWithin(Point p, double radius) const
     {
-        bool found = false;
-        forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](int i) {
-            if (!found && distance(point(i), p) <= radius)
-                found = true;
-        });
-        return found;
+        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), p.x - radius,
+                                   [](const Entry& e, double x) { return e.x < x; });
+        for (; it != m_sorted.end() && it->x <= p.x + radius; ++it) {
+            const Point& q = m_points[size_t(it->index)];
+            const double dx = q.x - p.x, dy = q.y - p.y;
+            if (std::fabs(dy) <= radius && dx * dx + dy * dy <= radius * radius)
+                return true;
+        }
+        return false;
     }
 
 private:
