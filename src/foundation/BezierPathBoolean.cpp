@@ -120,6 +120,20 @@ public:
         }
     }
 
+    // The index of the nearest point at a distance of `radius` or less, the
+    // earliest on a tie; -1 for none. Only the points near p are looked at.
+    int nearestWithin(Point p, double radius) const
+    {
+        double best = std::numeric_limits<double>::infinity();
+        int bestIndex = -1;
+        forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](int i) {
+            const double d = distance(point(i), p);
+            if (d <= radius && (d < best || (d == best && i < bestIndex)))
+                best = d, bestIndex = i;
+        });
+        return bestIndex;
+    }
+
     // Some point at a distance of `radius` or less.
     bool anyWithin(Point p, double radius) const
     {
@@ -677,8 +691,8 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
     const PointIndex onCurveIndex(onCurve);
     std::vector<Point> vertices;
     for (const Point& p : pointsOfInterest) {
-        const int nearest = onCurveIndex.nearest(p);
-        if (nearest >= 0 && distance(onCurve[size_t(nearest)], p) <= kPointOfInterestRadius)
+        const int nearest = onCurveIndex.nearestWithin(p, kPointOfInterestRadius);
+        if (nearest >= 0)
             vertices.push_back(onCurve[size_t(nearest)]);
     }
     const PointIndex vertexIndex(vertices);
