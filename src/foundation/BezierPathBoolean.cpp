@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 using platform::AffineTransform;
 using platform::BezierPath;
@@ -598,19 +599,35 @@ BezierPath bezierPathFromSegments(const std::vector<DLCurveSegment>& segments)
 std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<Point>& points)
 {
     std::vector<Point> kept;
-    // The kept points by x, for finding one within the tolerance quickly.
-    std::vector<std::pair<double, size_t>> byX;
+    // The kept points by cells of the tolerance's size: a point within the
+    // tolerance of a kept one lies in its cell or a neighbouring one.
+    struct CellHash {
+        size_t operator()(const std::pair<double, double>& c) const
+        {
+            return std::hash<double>()(c.first) * 31 + std::hash<double>()(c.second);
+        }
+    };
+    std::unordered_map<std::pair<double, double>, std::vector<size_t>, CellHash> cells;
+    cells.reserve(points.size());
     for (const Point& p : points) {
         bool duplicate = false;
         if (finitePoint(p)) {
-            auto it = std::lower_bound(byX.begin(), byX.end(), std::make_pair(p.x - kDuplicateDistance, size_t(0)));
-            for (; it != byX.end() && it->first <= p.x + kDuplicateDistance && !duplicate; ++it) {
-                const Point& q = kept[it->second];
-                duplicate = std::fabs(q.x - p.x) < kDuplicateDistance && std::fabs(q.y - p.y) < kDuplicateDistance;
-            }
+            const double cx = std::floor(p.x / kDuplicateDistance), cy = std::floor(p.y / kDuplicateDistance);
+            for (double i = -1; i <= 1 && !duplicate; ++i)
+                for (double j = -1; j <= 1 && !duplicate; ++j) {
+                    const auto found = cells.find({cx + i, cy + j});
+                    if (found == cells.end())
+                        continue;
+                    for (size_t k : found->second) {
+                        const Point& q = kept[k];
+                        if (std::fabs(q.x - p.x) < kDuplicateDistance && std::fabs(q.y - p.y) < kDuplicateDistance) {
+                            duplicate = true;
+                            break;
+                        }
+                    }
+                }
             if (!duplicate)
-                byX.insert(std::upper_bound(byX.begin(), byX.end(), std::make_pair(p.x, kept.size())),
-                           std::make_pair(p.x, kept.size()));
+                cells[{cx, cy}].push_back(kept.size());
         }
         if (!duplicate)
             kept.push_back(p);
