@@ -25,13 +25,14 @@ namespace foundation {
 
 namespace {
 
-// Paths are clipped ten times their size, so that the polygon flatness of
-// 0.01 amounts to 0.001 in the units of the input.
+// The operation works on its paths at ten times their size; the tolerances
+// below are in those units. gpcPolygon flattens at kPolygonFlatness.
 constexpr double kWorkingScale = 10;
 constexpr double kPolygonFlatness = 0.01;
-// The operation itself flattens ten times coarser (0.01 in input units): the
-// curves come back from the restoration, so the polygons only have to meet
-// where the curves meet, and the clipper's cost grows with their vertices.
+// The operation flattens ten times coarser than gpcPolygon, 0.01 in input
+// units: the curves come back from the restoration, so the polygons only
+// have to meet where the curves meet, and the clipper's cost grows with
+// their vertices.
 constexpr double kOperationFlatness = 0.1;
 constexpr double kCutTolerance = 2.0;
 constexpr double kFitnessTolerance = 1.0;
