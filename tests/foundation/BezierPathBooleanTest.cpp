@@ -281,6 +281,23 @@ TEST(BezierPathBoolean, TrivialCases)
     EXPECT_EQ(bezierPathByApplyingOperation(square, DLBooleanOperationUnion, apart), both);
     EXPECT_EQ(bezierPathByApplyingOperation(empty, DLBooleanOperationUnion, square), square);
     EXPECT_EQ(bezierPathByApplyingOperation(square, DLBooleanOperationUnion, empty), square);
+    // Bounds that overlap while the shapes do not touch (a circle off a
+    // triangle's long side, a disc in a ring's hole): still both side by side.
+    // A disc inside a square is no such case: the union is the square's area.
+    const std::pair<BezierPath, BezierPath> untouched[] = {
+        {triangle({0, 0}, {100, 0}, {0, 100}), bezierPathWithCircleAtCenter({80, 80}, 10)},
+        {ring({0, 0}, 50, 25), bezierPathWithCircleAtCenter({0, 0}, 10)},
+    };
+    for (const auto& [a, b] : untouched) {
+        BezierPath sideBySide = a;
+        sideBySide.appendBezierPath(b);
+        EXPECT_EQ(bezierPathByApplyingOperation(a, DLBooleanOperationUnion, b), sideBySide);
+    }
+    const std::optional<BezierPath> covering = bezierPathByApplyingOperation(
+        BezierPath::bezierPathWithRect(Rect(-20, -20, 40, 40)), DLBooleanOperationUnion,
+        bezierPathWithCircleAtCenter({0, 0}, 10));
+    ASSERT_TRUE(covering.has_value());
+    EXPECT_NEAR(areaOf(*covering), 1600, 8);
 
     EXPECT_FALSE(bezierPathByApplyingOperation(square, DLBooleanOperationIntersection, apart).has_value());
     EXPECT_FALSE(bezierPathByApplyingOperation(square, DLBooleanOperationIntersection, empty).has_value());
