@@ -112,7 +112,7 @@ std::pair<BezierPath, BezierPath> inputsFor(Inputs kind, int curves)
 }
 
 // The flatness the operation flattens its inputs at, in their own units.
-constexpr double kPolygonFlatness = 0.001;
+constexpr double kPolygonFlatness = 0.01;
 
 // The curves and lines of a result, as counters.
 void countElements(benchmark::State& state, const std::optional<BezierPath>& result)

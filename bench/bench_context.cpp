@@ -44,14 +44,17 @@ BENCHMARK(BM_FillStroke10000SmallPaths)->Unit(benchmark::kMillisecond);
 // of blur 2 … 300. Every radius should cost about the same (the blur is
 // three box passes whatever the radius, on scratch planes reused between
 // draws), and a small blur no more than a few plain composites.
-static void drawLayer(Bitmap& bitmap, std::optional<double> blur)
+// The layer covers the whole bitmap, so its shadow is hidden; the
+// "visible" variant draws the layer 32 pixels in from every side, so the
+// whole shadow is blurred and shows round it (argument 0: no shadow).
+static void drawLayer(Bitmap& bitmap, std::optional<double> blur, double inset = 0)
 {
     auto c = Context::bitmapContext(bitmap, 1, true);
     if (blur)
         c->setShadow(Size{6, -6}, *blur, Color::colorWithSRGBRed(0, 0, 0, 0.6));
     c->beginTransparencyLayer();
     c->setFillColor(Color::colorWithSRGBRed(0.9, 0.3, 0.1));
-    c->fillRect(Rect(0, 0, 512, 512));
+    c->fillRect(Rect(inset, inset, 512 - 2 * inset, 512 - 2 * inset));
     c->endTransparencyLayer();
     c->finish();
 }
@@ -71,6 +74,14 @@ static void BM_LayerShadow(benchmark::State& state)
         drawLayer(bitmap, double(state.range(0)));
 }
 BENCHMARK(BM_LayerShadow)->Arg(2)->Arg(5)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+static void BM_LayerShadowVisible(benchmark::State& state)
+{
+    Bitmap bitmap(512, 512);
+    for (auto _ : state)
+        drawLayer(bitmap, state.range(0) ? std::optional<double>(double(state.range(0))) : std::nullopt, 32);
+}
+BENCHMARK(BM_LayerShadowVisible)->Arg(0)->Arg(2)->Arg(5)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // Glyph outlines of 1,000 words laid out in a column.
 static void BM_GlyphOutlines1000Words(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 using platform::AffineTransform;
 using platform::BezierPath;
@@ -24,10 +25,15 @@ namespace foundation {
 
 namespace {
 
-// Paths are clipped ten times their size, so that the polygon flatness of
-// 0.01 amounts to 0.001 in the units of the input.
+// The operation works on its paths at ten times their size; the tolerances
+// below are in those units. gpcPolygon flattens at kPolygonFlatness.
 constexpr double kWorkingScale = 10;
 constexpr double kPolygonFlatness = 0.01;
+// The operation flattens ten times coarser than gpcPolygon, 0.01 in input
+// units: the curves come back from the restoration, so the polygons only
+// have to meet where the curves meet, and the clipper's cost grows with
+// their vertices.
+constexpr double kOperationFlatness = 0.1;
 constexpr double kCutTolerance = 2.0;
 constexpr double kFitnessTolerance = 1.0;
 constexpr double kInteriorParameter = 0.001;
@@ -116,15 +122,32 @@ public:
         }
     }
 
+    // The index of the nearest point at a distance of `radius` or less, the
+    // earliest on a tie; -1 for none. Only the points near p are looked at.
+    int nearestWithin(Point p, double radius) const
+    {
+        double best = std::numeric_limits<double>::infinity();
+        int bestIndex = -1;
+        forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](int i) {
+            const double d = distance(point(i), p);
+            if (d <= radius && (d < best || (d == best && i < bestIndex)))
+                best = d, bestIndex = i;
+        });
+        return bestIndex;
+    }
+
     // Some point at a distance of `radius` or less.
     bool anyWithin(Point p, double radius) const
     {
-        bool found = false;
-        forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](int i) {
-            if (!found && distance(point(i), p) <= radius)
-                found = true;
-        });
-        return found;
+        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), p.x - radius,
+                                   [](const Entry& e, double x) { return e.x < x; });
+        for (; it != m_sorted.end() && it->x <= p.x + radius; ++it) {
+            const Point& q = m_points[size_t(it->index)];
+            const double dx = q.x - p.x, dy = q.y - p.y;
+            if (std::fabs(dy) <= radius && dx * dx + dy * dy <= radius * radius)
+                return true;
+        }
+        return false;
     }
 
 private:
@@ -198,6 +221,10 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
     std::vector<double> parameters;
     pointsOfInterest.forEachInBox(minX - kCutTolerance, maxX + kCutTolerance, minY - kCutTolerance,
                                   maxY + kCutTolerance, [&](int i) {
+                                      // The segment's own ends lie at t = 0 and 1.
+                                      const Point& p = pointsOfInterest.point(i);
+                                      if (p == curve[0] || p == curve[3])
+                                          return;
                                       const auto hit =
                                           platform::hitTestCubic(curve, pointsOfInterest.point(i), kCutTolerance, false);
                                       if (hit && hit->t > kInteriorParameter && 1 - hit->t > kInteriorParameter)
@@ -275,11 +302,16 @@ DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point 
 {
     int winner = -1;
     double best = 0;
-    for (int i : segments.candidates(start, end)) {
-        const double fitness = segmentFitness(segments.segment(i), points);
-        if (winner < 0 || fitness < best)
-            winner = i, best = fitness;
-    }
+    const std::vector<int> candidates = segments.candidates(start, end);
+    // A sole candidate wins whatever its fitness.
+    if (candidates.size() == 1)
+        winner = candidates.front();
+    else
+        for (int i : candidates) {
+            const double fitness = segmentFitness(segments.segment(i), points);
+            if (winner < 0 || fitness < best)
+                winner = i, best = fitness;
+        }
     if (winner < 0) {
         if (missed)
             *missed = true;
@@ -377,6 +409,16 @@ bool boundsOverlap(const BezierPath& path, const BezierPath& other)
     return path.bounds().intersects(other.bounds());
 }
 
+// Some contour of the flat path has its first point inside the other flat
+// path (read even-odd).
+bool someContourInside(const BezierPath& flat, const BezierPath& otherFlat)
+{
+    for (const BezierPath::Subpath& s : flat.subpaths())
+        if (s.elementCount > 0 && otherFlat.containsPoint(flat.element(s.firstElement).endPoint()))
+            return true;
+    return false;
+}
+
 // True when both paths are made of the same curve and line segments, each
 // taken either way round, in any order and grouping: read even-odd, as every
 // input is, they then cover the same area with coincident edges (the same
@@ -452,8 +494,13 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     if (operation != DLBooleanOperationUnion && operation != DLBooleanOperationIntersection
         && operation != DLBooleanOperationDifference)
         return std::nullopt;
+    // A union of overlapping bounds learns below, from the crossings it
+    // needs anyway, whether the paths touch at all: the trivial-case test
+    // would clip them once more just to find that out.
+    const bool unionToTest = operation == DLBooleanOperationUnion && !path.isEmpty() && !other.isEmpty()
+        && boundsOverlap(path, other);
     std::optional<BezierPath> trivial;
-    if (isTrivialCaseOfBooleanOperation(path, operation, other, &trivial))
+    if (!unionToTest && isTrivialCaseOfBooleanOperation(path, operation, other, &trivial))
         return trivial;
     // Inputs that coincide edge for edge: union and intersection are the
     // input itself, read even-odd as every input is, with its curves; the
@@ -467,12 +514,21 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const AffineTransform scale = AffineTransform::scaling(kWorkingScale, kWorkingScale);
     const BezierPath a = path.transformedBy(scale);
     const BezierPath b = other.transformedBy(scale);
-    const BezierPath flatA = bezierPathByGPCFlatteningPath(a);
-    const BezierPath flatB = bezierPathByGPCFlatteningPath(b);
+    const auto flattened = [](const BezierPath& p) {
+        const std::optional<GPCPolygon> polygon = gpcPolygonWithFlatness(p, kOperationFlatness);
+        return polygon ? bezierPathWithGPCPolygon(*polygon) : BezierPath();
+    };
+    const BezierPath flatA = flattened(a);
+    const BezierPath flatB = flattened(b);
     const std::vector<Point> pointsA = allPathPoints(a);
     const std::vector<Point> pointsB = allPathPoints(b);
 
     std::vector<Point> crossings = allIntersectionsWithPath(flatA, flatB);
+    // Outlines that do not cross have each contour wholly inside or outside
+    // the other path: without crossings and without a contour inside the
+    // other, the union is both paths side by side.
+    if (unionToTest && crossings.empty() && !someContourInside(flatA, flatB) && !someContourInside(flatB, flatA))
+        return appended(path, other);
     const std::vector<Point> selfA = selfIntersections(flatA);
     const std::vector<Point> selfB = selfIntersections(flatB);
     crossings.insert(crossings.end(), selfA.begin(), selfA.end());
@@ -488,8 +544,10 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     // The cut outlines as the clipper's polygons, clipped straight away: the
     // trivial cases are behind us (the inputs overlap), so no test for an
     // overlap (a clip of its own) comes first.
-    const std::optional<GPCPolygon> polygonA = gpcPolygon(bezierPathFromSegments(segments));
-    const std::optional<GPCPolygon> polygonB = gpcPolygon(bezierPathFromSegments(segmentsB));
+    const std::optional<GPCPolygon> polygonA =
+        gpcPolygonWithFlatness(bezierPathFromSegments(segments), kOperationFlatness);
+    const std::optional<GPCPolygon> polygonB =
+        gpcPolygonWithFlatness(bezierPathFromSegments(segmentsB), kOperationFlatness);
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
     if (!polygonA || !polygonB)
         return std::nullopt;
@@ -542,19 +600,35 @@ BezierPath bezierPathFromSegments(const std::vector<DLCurveSegment>& segments)
 std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<Point>& points)
 {
     std::vector<Point> kept;
-    // The kept points by x, for finding one within the tolerance quickly.
-    std::vector<std::pair<double, size_t>> byX;
+    // The kept points by cells of the tolerance's size: a point within the
+    // tolerance of a kept one lies in its cell or a neighbouring one.
+    struct CellHash {
+        size_t operator()(const std::pair<double, double>& c) const
+        {
+            return std::hash<double>()(c.first) * 31 + std::hash<double>()(c.second);
+        }
+    };
+    std::unordered_map<std::pair<double, double>, std::vector<size_t>, CellHash> cells;
+    cells.reserve(points.size());
     for (const Point& p : points) {
         bool duplicate = false;
         if (finitePoint(p)) {
-            auto it = std::lower_bound(byX.begin(), byX.end(), std::make_pair(p.x - kDuplicateDistance, size_t(0)));
-            for (; it != byX.end() && it->first <= p.x + kDuplicateDistance && !duplicate; ++it) {
-                const Point& q = kept[it->second];
-                duplicate = std::fabs(q.x - p.x) < kDuplicateDistance && std::fabs(q.y - p.y) < kDuplicateDistance;
-            }
+            const double cx = std::floor(p.x / kDuplicateDistance), cy = std::floor(p.y / kDuplicateDistance);
+            for (double i = -1; i <= 1 && !duplicate; ++i)
+                for (double j = -1; j <= 1 && !duplicate; ++j) {
+                    const auto found = cells.find({cx + i, cy + j});
+                    if (found == cells.end())
+                        continue;
+                    for (size_t k : found->second) {
+                        const Point& q = kept[k];
+                        if (std::fabs(q.x - p.x) < kDuplicateDistance && std::fabs(q.y - p.y) < kDuplicateDistance) {
+                            duplicate = true;
+                            break;
+                        }
+                    }
+                }
             if (!duplicate)
-                byX.insert(std::upper_bound(byX.begin(), byX.end(), std::make_pair(p.x, kept.size())),
-                           std::make_pair(p.x, kept.size()));
+                cells[{cx, cy}].push_back(kept.size());
         }
         if (!duplicate)
             kept.push_back(p);
@@ -635,8 +709,8 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
     const PointIndex onCurveIndex(onCurve);
     std::vector<Point> vertices;
     for (const Point& p : pointsOfInterest) {
-        const int nearest = onCurveIndex.nearest(p);
-        if (nearest >= 0 && distance(onCurve[size_t(nearest)], p) <= kPointOfInterestRadius)
+        const int nearest = onCurveIndex.nearestWithin(p, kPointOfInterestRadius);
+        if (nearest >= 0)
             vertices.push_back(onCurve[size_t(nearest)]);
     }
     const PointIndex vertexIndex(vertices);
@@ -663,7 +737,16 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
                     firstUnmatched = {previous, p};
                 result.curveToPoint(s.end, s.control1, s.control2);
             } else if (distance(p, previous) > kPointOfInterestRadius) {
-                result.lineToPoint(p);
+                // A piece short or flat enough to become one polygon edge:
+                // the segment whose curve passes by the edge's middle, if any.
+                const std::vector<Point> middle{Point{(previous.x + p.x) / 2, (previous.y + p.y) / 2}};
+                bool missed = false;
+                const DLCurveSegment s = bestSegment(middle, previous, p, segmentIndex, &missed);
+                const bool straight = s.control1 == s.start && s.control2 == s.end;
+                if (!missed && !straight && segmentFitness(s, middle) < kMissPenalty)
+                    result.curveToPoint(s.end, s.control1, s.control2);
+                else
+                    result.lineToPoint(p);
             }
             pending.clear();
             previous = p;
@@ -737,6 +820,10 @@ BezierPath bezierPathWithGPCPolygon(const GPCPolygon& polygon)
 {
     BezierPath path;
     path.setWindingRule(platform::WindingRule::EvenOdd);
+    size_t elements = 0;
+    for (const std::vector<Point>& contour : polygon.contours)
+        elements += contour.size() + 1;
+    path.reserve(int(std::min(elements, size_t(std::numeric_limits<int>::max()))));
     for (const std::vector<Point>& contour : polygon.contours) {
         if (contour.empty())
             continue;

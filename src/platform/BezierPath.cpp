@@ -652,8 +652,20 @@ BezierPath BezierPath::flattened(double flatness) const
 {
     BezierPath out;
     out.copySettingsFrom(*this);
-    out.m_elements.reserve(m_elements.size());
+    // Room for every line at once: a flattened path is many times its input.
+    size_t lines = 0;
     Point cur{};
+    for (const PathElement& e : m_elements) {
+        if (e.type == PathElementType::CurveTo) {
+            const Point c[4] = {cur, e.points[0], e.points[1], e.points[2]};
+            lines += size_t(flatteningSteps(c, flatness));
+        } else {
+            ++lines;
+        }
+        cur = e.endPoint();
+    }
+    out.m_elements.reserve(lines);
+    cur = Point{};
     for (const PathElement& e : m_elements) {
         if (e.type != PathElementType::CurveTo) {
             if (e.type == PathElementType::MoveTo)

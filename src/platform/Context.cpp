@@ -940,6 +940,27 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     u.y = int(std::floor(y0));
     u.w = int(std::ceil(x1)) - u.x;
     u.h = int(std::ceil(y1)) - u.y;
+    // A layer that covers every pixel its shadow can reach within the clip
+    // with full opacity hides the shadow, when it is composited over it
+    // unchanged: the shadow needs no blur at all then.
+    if (layer && m_state->blend == BlendMode::Normal && m_state->alpha >= 1 && !isVector()) {
+        const int sx0 = std::max(clip.x, int(std::floor(u.x + dx))), sy0 = std::max(clip.y, int(std::floor(u.y + dy)));
+        const int sx1 = std::min(clip.x + clip.w, int(std::ceil(u.x + u.w + dx)));
+        const int sy1 = std::min(clip.y + clip.h, int(std::ceil(u.y + u.h + dy)));
+        bool hidden = sx0 >= layer->x && sy0 >= layer->y && sx1 <= layer->x + layer->width &&
+            sy1 <= layer->y + layer->height;
+        for (int y = sy0; hidden && y < sy1; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(layer->data + size_t(y - layer->y) * layer->stride);
+            uint32_t all = 0xff000000u;
+            for (int x = sx0 - layer->x; x < sx1 - layer->x; ++x)
+                all &= row[x];
+            hidden = (all >> 24) == 0xff;
+        }
+        if (hidden) {
+            composite(draw);
+            return;
+        }
+    }
     // Vector surfaces get the shadow as an image at twice their unit density.
     // Wide blurs are computed at a lower density (the result is smooth
     // anyway), so the cost stays about the same for any radius.
@@ -1063,11 +1084,33 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         // Resampled here onto the device pixels it can reach within the
         // clip (cairo's filtered mask and image paths cost several times
         // the resampling).
+        // Only where the mask is not clear (a wide blur's far tail rounds to
+        // nothing): the mask's pixels beyond that, one more on each side for
+        // the filter, leave a normal composite unchanged.
+        int mx0 = 0, my0 = 0, mx1 = pw, my1 = ph;
+        if (m_state->blend == BlendMode::Normal) {
+            mx0 = pw, my0 = ph, mx1 = 0, my1 = 0;
+            for (int y = 0; y < ph; ++y) {
+                const unsigned char* row = maskData + size_t(y) * maskStride;
+                int first = 0;
+                while (first < pw && !row[first])
+                    ++first;
+                if (first == pw)
+                    continue;
+                int last = pw - 1;
+                while (!row[last])
+                    --last;
+                mx0 = std::min(mx0, first), mx1 = std::max(mx1, last + 1);
+                my0 = std::min(my0, y), my1 = y + 1;
+            }
+            mx0 = std::max(0, mx0 - 1), my0 = std::max(0, my0 - 1);
+            mx1 = std::min(pw, mx1 + 1), my1 = std::min(ph, my1 + 1);
+        }
         IRect o;
-        o.x = std::max(clip.x, int(std::floor(placeX)));
-        o.y = std::max(clip.y, int(std::floor(placeY)));
-        o.w = std::min(clip.x + clip.w, int(std::ceil(placeX + u.w))) - o.x;
-        o.h = std::min(clip.y + clip.h, int(std::ceil(placeY + u.h))) - o.y;
+        o.x = std::max(clip.x, int(std::floor(placeX + mx0 / density)));
+        o.y = std::max(clip.y, int(std::floor(placeY + my0 / density)));
+        o.w = std::min({clip.x + clip.w, int(std::ceil(placeX + u.w)), int(std::ceil(placeX + mx1 / density))}) - o.x;
+        o.h = std::min({clip.y + clip.h, int(std::ceil(placeY + u.h)), int(std::ceil(placeY + my1 / density))}) - o.y;
         if (o.empty()) {
             composite(draw);  // the shadow falls outside the clip
             return;

@@ -225,6 +225,38 @@ TEST(BezierPathBoolean, IntersectionKeepsTheInnerCurves)
     EXPECT_NEAR(result->bounds().maxX(), 50, 1e-3);
 }
 
+// Pieces so short or flat that the clipper sees each as a single edge still
+// come back as the curves they were cut from: here the half-unit arc of a
+// circle between its top point and the crossing with a bar's left edge.
+TEST(BezierPathBoolean, OneEdgePiecesKeepTheirCurves)
+{
+    const BezierPath circle = bezierPathWithCircleAtCenter({0, 0}, 50);
+    const BezierPath bar = BezierPath::bezierPathWithRect(Rect(0.5, 40, 20, 20));
+    const std::optional<BezierPath> result = bezierPathByApplyingOperation(circle, DLBooleanOperationUnion, bar);
+    ASSERT_TRUE(result.has_value());
+    int shortArcs = 0;
+    Point current{};
+    for (const PathElement& e : result->elements()) {
+        const Point end = e.endPoint();
+        const bool fromBarToTop =
+            std::hypot(current.x - 0.5, current.y - 50) < 0.05 && std::hypot(end.x, end.y - 50) < 1e-6;
+        const bool fromTopToBar =
+            std::hypot(current.x, current.y - 50) < 1e-6 && std::hypot(end.x - 0.5, end.y - 50) < 0.05;
+        if (fromBarToTop || fromTopToBar) {
+            ++shortArcs;
+            ASSERT_EQ(e.type, PathElementType::CurveTo);
+            const Point curve[4] = {current, e.points[0], e.points[1], e.points[2]};
+            // Bulging out like the arc, not along the chord.
+            const Point middle = cubicPointAt(curve, 0.5);
+            const double chordMiddle = std::hypot((current.x + end.x) / 2, (current.y + end.y) / 2);
+            EXPECT_GT(std::hypot(middle.x, middle.y), chordMiddle + 2e-4);
+            EXPECT_NEAR(std::hypot(middle.x, middle.y), 50, 0.01);
+        }
+        current = end;
+    }
+    EXPECT_EQ(shortArcs, 1);
+}
+
 TEST(BezierPathBoolean, DifferenceWithAHoleKeepsBothCircles)
 {
     const BezierPath outer = bezierPathWithCircleAtCenter({0, 0}, 50);
@@ -249,6 +281,23 @@ TEST(BezierPathBoolean, TrivialCases)
     EXPECT_EQ(bezierPathByApplyingOperation(square, DLBooleanOperationUnion, apart), both);
     EXPECT_EQ(bezierPathByApplyingOperation(empty, DLBooleanOperationUnion, square), square);
     EXPECT_EQ(bezierPathByApplyingOperation(square, DLBooleanOperationUnion, empty), square);
+    // Bounds that overlap while the shapes do not touch (a circle off a
+    // triangle's long side, a disc in a ring's hole): still both side by side.
+    // A disc inside a square is no such case: the union is the square's area.
+    const std::pair<BezierPath, BezierPath> untouched[] = {
+        {triangle({0, 0}, {100, 0}, {0, 100}), bezierPathWithCircleAtCenter({80, 80}, 10)},
+        {ring({0, 0}, 50, 25), bezierPathWithCircleAtCenter({0, 0}, 10)},
+    };
+    for (const auto& [a, b] : untouched) {
+        BezierPath sideBySide = a;
+        sideBySide.appendBezierPath(b);
+        EXPECT_EQ(bezierPathByApplyingOperation(a, DLBooleanOperationUnion, b), sideBySide);
+    }
+    const std::optional<BezierPath> covering = bezierPathByApplyingOperation(
+        BezierPath::bezierPathWithRect(Rect(-20, -20, 40, 40)), DLBooleanOperationUnion,
+        bezierPathWithCircleAtCenter({0, 0}, 10));
+    ASSERT_TRUE(covering.has_value());
+    EXPECT_NEAR(areaOf(*covering), 1600, 8);
 
     EXPECT_FALSE(bezierPathByApplyingOperation(square, DLBooleanOperationIntersection, apart).has_value());
     EXPECT_FALSE(bezierPathByApplyingOperation(square, DLBooleanOperationIntersection, empty).has_value());

@@ -627,6 +627,45 @@ TEST(ContextLayers, ShadowMatchesTheSameContentDrawnDirectly)
     }
 }
 
+// A layer opaque over every pixel its shadow reaches hides the shadow
+// entirely; a hole of two pixels in it lets the shadow through there, as
+// when the same content is drawn directly.
+TEST(ContextLayers, OpaqueLayerHidesItsShadowExceptThroughAHole)
+{
+    for (const bool hole : {false, true}) {
+        SCOPED_TRACE(hole ? "with a hole" : "without a hole");
+        BezierPath content = BezierPath::bezierPathWithRect(Rect(-20, -20, 104, 104));
+        if (hole)
+            content.appendBezierPath(BezierPath::bezierPathWithRect(Rect(30, 40, 2, 2)));
+        content.setWindingRule(WindingRule::EvenOdd);
+        const auto scene = [&](bool inLayer, bool shadow) {
+            return render(64, 64, [&](Context& c) {
+                c.setFillColor(rgb(1, 1, 1));
+                c.fillRect(Rect(0, 0, 64, 64));
+                if (shadow)
+                    c.setShadow(Size{3, -3}, 4, rgb(0, 0, 0, 1));
+                if (inLayer)
+                    c.beginTransparencyLayer();
+                c.setFillColor(rgb(0.2, 0.6, 0.9));
+                c.fillPath(content);
+                if (inLayer)
+                    c.endTransparencyLayer();
+            });
+        };
+        const Bitmap layered = scene(true, true), direct = scene(false, true), plain = scene(true, false);
+        int worst = 0, shaded = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const auto p = direct.pixelRGBA8(x, y), q = layered.pixelRGBA8(x, y), r = plain.pixelRGBA8(x, y);
+                worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+                shaded += q.r != r.r || q.g != r.g || q.b != r.b;
+            }
+        EXPECT_LE(worst, 3);
+        // The shadow shows in the hole's four pixels only.
+        EXPECT_EQ(shaded, hole ? 4 : 0);
+    }
+}
+
 // Pattern colours are anchored in the base space: two tile renders that
 // shift the drawing by the tile origin and set the pattern phase to match
 // join without a seam.
