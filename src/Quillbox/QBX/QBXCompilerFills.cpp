@@ -107,12 +107,13 @@ Reference referenceRect(QBXCompiler_PathGraphic& visitor, const std::shared_ptr<
 }
 
 // The rectangle's extent on one axis over the design extent. A design
-// extent within 0.001 of 0 has no ratio (the division would write NaN or
-// infinity into the program); as the model's resizing leaves such an axis
-// alone, its ratio is 1.
+// extent within 0.001 of 0 (the model keeps a flat graphic at 0.001) has no
+// ratio: the division would write NaN or infinity into the program, or a
+// thousandfold scale. As the model's resizing leaves such an axis alone,
+// its ratio is 1.
 QBXBytecodePtr axisRatio(const QBXBytecodePtr& rect, unsigned getExtent, double designExtent)
 {
-    if (DLNearlyEqual(designExtent, 0))
+    if (QBXIsNegligibleExtent(designExtent))
         return number2(1);
     return op2(QBXInstructionDiv, op1(getExtent, rect), number2(designExtent));
 }

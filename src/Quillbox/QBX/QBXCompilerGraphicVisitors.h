@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -297,6 +298,13 @@ public:
     qint64 yOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
                                                 const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code) override;
 };
+
+// An extent within 0.001 of 0, the edge included (the model stores a flat
+// graphic's zero size as 0.001): no proportion or ratio is taken over it.
+inline bool QBXIsNegligibleExtent(double extent)
+{
+    return std::abs(extent) <= 0.001;
+}
 
 // The compiler's visitor of the graphic when it is of kind Visitor, else the
 // shared instance of Visitor itself.

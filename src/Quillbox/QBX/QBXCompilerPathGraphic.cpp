@@ -61,7 +61,7 @@ QBXBytecodePtr resizedCoordinate(double value, double oldMin, double oldExtent, 
     // (dividing by the extent would write NaN or infinity into the
     // program); like the model's own resizing it keeps the distance to the
     // minimum edge.
-    if (alignment != 0 && alignment != 1 && DLNearlyEqual(oldExtent, 0))
+    if (alignment != 0 && alignment != 1 && QBXIsNegligibleExtent(oldExtent))
         alignment = 1;
     if (alignment == 1)
         return QBXCompiler_Graphic::expressionPlusConstant(QBXBytecodeWithOperand(getMin, newFrameRect),
