@@ -17,6 +17,7 @@
 #include "model/library/DLGradientLinearityStep.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
@@ -165,8 +166,10 @@ TEST_F(QBXCompilerTest, TheGeneratorInterfaceNamesTheMainResourceAndRejectsUnkno
     EXPECT_EQ(code->resources().value(platform::Value(QStringLiteral("main.m"))).objectAs<QBXBytecode>(),
               code->program());
     // A model class without a visitor gives none, and the miss is not kept.
+    EXPECT_EQ(code->codeGenClassOfObject(*library->nullItem()), nullptr);
     auto shape = addShape(QStringLiteral("S"));
-    EXPECT_EQ(code->codeGenClassOfObject(*shape), nullptr);
+    EXPECT_EQ(code->codeGenClassOfObject(*shape), compilerVisitor<QBXCompilerVisitor>("DLRectangle"));
+    EXPECT_NE(code->codeGenClassOfObject(*shape), nullptr);
     auto color = library->addColorWithName(QStringLiteral("Tint"), platform::Color::redColor());
     EXPECT_EQ(code->codeGenClassOfObject(*color), compilerVisitor<QBXCompilerVisitor>("DLColor"));
     const QSet<QString> suffixes = QBXCompiler::allIdentifierSuffixes();

@@ -5,6 +5,7 @@
 
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXCompilerVisitors.h"
+#include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
 #include "Quillbox/QBX/QBXInstruction.h"
 
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
@@ -39,6 +40,7 @@ void QBXRegisterCompilerVisitors()
     QBXCompiler_Image::staticClassInfo();
     QBXCompiler_Font::staticClassInfo();
     QBXCompiler_Library::staticClassInfo();
+    QBXRegisterGraphicCompilerVisitors();
 }
 
 namespace {

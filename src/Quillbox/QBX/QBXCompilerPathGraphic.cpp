@@ -1,0 +1,422 @@
+// Outlines rebuilt point by point: the outline declaration that every shape
+// visitor shares, the expressions of one point (constant, bound per
+// coordinate, or moved by a resizing frame), the resizing of one coordinate
+// (which the anchors of rectangular graphics use too), and the frames and
+// alignments that Bézier points and polygon corners follow.
+
+#include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
+
+#include "Quillbox/QBX/QBXInstruction.h"
+#include "expressions/DLValueProvider.h"
+#include "foundation/DLGeometry.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLPathGraphic.h"
+#include "model/graphics/DLPolygon.h"
+#include "model/library/DLLibraryItem.h"
+#include "model/library/DLVariable.h"
+#include "model/paths/DLBezierPathPointData.h"
+#include "model/paths/DLPath.h"
+#include "platform/AffineTransform.h"
+
+#include <algorithm>
+
+namespace {
+
+// Value type of a point variable.
+constexpr int kPointType = 9;
+
+QBXBytecodePtr warning(const char* text)
+{
+    return QBXBytecodeWithString(QBXInstructionWarning, QLatin1String(text));
+}
+
+// The point variable that both providers use and nothing else, or none.
+const DLVariable* singlePointVariable(const DLValueProvider& x, const DLValueProvider& y)
+{
+    const DLLibraryItemSet xItems = x.usedLibraryItems();
+    const DLLibraryItemSet yItems = y.usedLibraryItems();
+    if (xItems.size() != yItems.size())
+        return nullptr;
+    for (const auto& item : xItems)
+        if (!yItems.contains(item.get()))
+            return nullptr;
+    for (const auto& item : xItems)
+        if (const auto* variable = dynamic_cast<const DLVariable*>(item.get()); variable && variable->type() == kPointType)
+            return variable;
+    return nullptr;
+}
+
+qint64 swappedForFlip(qint64 alignment)
+{
+    return alignment == 0 ? 1 : alignment == 1 ? 0 : alignment;
+}
+
+// One resized coordinate over the new rectangle's minimum, maximum and
+// extent instructions of the axis.
+QBXBytecodePtr resizedCoordinate(double value, double oldMin, double oldExtent, const QBXBytecodePtr& newFrameRect,
+                                 qint64 alignment, unsigned getMin, unsigned getMax, unsigned getExtent)
+{
+    // A relative position in a frame without extent has no share to keep
+    // (dividing by the extent would write NaN or infinity into the
+    // program); like the model's own resizing it keeps the distance to the
+    // minimum edge.
+    if (alignment != 0 && alignment != 1 && QBXIsNegligibleExtent(oldExtent))
+        alignment = 1;
+    if (alignment == 1)
+        return QBXCompiler_Graphic::expressionPlusConstant(QBXBytecodeWithOperand(getMin, newFrameRect),
+                                                          value - oldMin);
+    if (alignment == 0)
+        return QBXCompiler_Graphic::expressionPlusConstant(QBXBytecodeWithOperand(getMax, newFrameRect),
+                                                          value - (oldMin + oldExtent));
+    const double share = (value - oldMin) / oldExtent;
+    return QBXBytecodeWithTwoOperands(
+        QBXInstructionAdd, QBXBytecodeWithOperand(getMin, newFrameRect),
+        QBXBytecodeWithTwoOperands(QBXInstructionMul, QBXCompiler::float5(share),
+                                   QBXBytecodeWithOperand(getExtent, newFrameRect)));
+}
+
+} // namespace
+
+QSet<QString> QBXCompiler_PathGraphic::allIdentifierSuffixes() const
+{
+    return {QStringLiteral("Style"),    QStringLiteral("FontAttributes"), QStringLiteral("Path"),
+            QStringLiteral("Pattern"),  QStringLiteral("Bounds"),         QStringLiteral("ResizeRatio"),
+            QStringLiteral("Transform"), QStringLiteral("Transformation"), QStringLiteral("RotatedPath"),
+            QStringLiteral("Inset"),    QStringLiteral("Font"),           QStringLiteral("OpaqueShadow"),
+            QStringLiteral("OpaqueTextShadow")};
+}
+
+QBXBytecodePtr QBXCompiler_PathGraphic::declarationsOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                              QBXCompiler& code)
+{
+    auto result = QBXCompiler_RectangularGraphic::declarationsOfGraphic(graphic, code);
+    const auto* p = dynamic_cast<const DLPathGraphic*>(graphic.get());
+    const bool nothingToDraw = !p || ((!p->fill() || p->fill()->isNull()) && (!p->strokeColor() || p->strokeColor()->isNull()));
+    if (!nothingToDraw)
+        result->appendData(
+            *QBXGraphicVisitorOf<QBXCompiler_PathGraphic>(*graphic, code).bezierPathDeclarationOfGraphic(graphic, code));
+    return result;
+}
+
+QBXBytecodePtr QBXCompiler_PathGraphic::bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>&, QBXCompiler&)
+{
+    return warning("BezierPathDeclarationCodeGenError");
+}
+
+// ---------------------------------------------------------------- the outline
+
+QBXBytecodePtr QBXCompiler_PathGraphic::declarationOfBezierPathVariableWithIdentifier(const QString& identifier,
+                                                                                      QBXCompiler& code)
+{
+    return code.setOf(identifier, QBXBytecodeWithInstruction(QBXInstructionMakePath));
+}
+
+QBXBytecodePtr QBXCompiler_PathGraphic::declarationOfBezierPathForBezierPath(const platform::BezierPath& path,
+                                                                             const std::shared_ptr<DLGraphic>& graphic,
+                                                                             QBXCompiler& code)
+{
+    if (!graphic)
+        return QBXBytecode::bytecode();
+    auto& visitor = QBXGraphicVisitorOf<QBXCompiler_PathGraphic>(*graphic, code);
+    const QString identifier = graphic->identifier() + QStringLiteral("Path");
+    auto result = visitor.declarationOfBezierPathVariableWithIdentifier(identifier, code);
+    result->appendData(*code.idOf(identifier));
+
+    const auto* bezier = dynamic_cast<const DLBezier*>(graphic.get());
+    const bool flipped = code.isFlipped();
+    const auto dataOf = [bezier](qint64 index, qint64 contour) -> DLBezierPathPointDataPtr {
+        return bezier ? bezier->pathPointDataForPointAtIndex(index, contour) : nullptr;
+    };
+    const auto central = [](const DLBezierPathPointDataPtr& data, bool horizontal) -> const DLValueProvider* {
+        if (!data)
+            return nullptr;
+        return horizontal ? data->providerCentralX().get() : data->providerCentralY().get();
+    };
+    // A handle without a binding of its own follows its point's binding.
+    const auto handle = [&central](const DLBezierPathPointDataPtr& data, bool exiting,
+                                   bool horizontal) -> const DLValueProvider* {
+        if (!data)
+            return nullptr;
+        const auto& provider = exiting ? (horizontal ? data->providerExitingX() : data->providerExitingY())
+                                       : (horizontal ? data->providerEnteringX() : data->providerEnteringY());
+        return provider ? provider.get() : central(data, horizontal);
+    };
+    struct Coordinates {
+        QBXBytecodePtr x;
+        QBXBytecodePtr y;
+    };
+    const auto pointExpressions = [&](platform::Point position, const DLValueProvider* x, const DLValueProvider* y,
+                                      qint64 index, qint64 contour) {
+        Coordinates c;
+        visitor.getPointExpressionsForPoint(DLCode::originAwarePointForPoint(position, flipped), x, y, index, contour,
+                                            graphic, code, &c.x, &c.y);
+        return c;
+    };
+    const auto append = [&result](const Coordinates& c) {
+        result->appendData(*c.x);
+        result->appendData(*c.y);
+    };
+
+    qint64 i = -1;
+    qint64 k = -1;
+    const int count = path.elementCount();
+    for (int e = 0; e < count; ++e) {
+        platform::Point points[3];
+        switch (path.elementAtIndex(e, points)) {
+        case platform::PathElementType::MoveTo: {
+            // A final move adds nothing to draw.
+            if (e == count - 1)
+                return result;
+            ++k;
+            i = 0;
+            const auto data = dataOf(0, k);
+            append(pointExpressions(points[0], central(data, true), central(data, false), 0, k));
+            result->appendInstruction(QBXInstructionPathMoveTo);
+            break;
+        }
+        case platform::PathElementType::LineTo: {
+            ++i;
+            const auto data = dataOf(i, k);
+            append(pointExpressions(points[0], central(data, true), central(data, false), i, k));
+            result->appendInstruction(QBXInstructionPathAddLineTo);
+            break;
+        }
+        case platform::PathElementType::CurveTo: {
+            // The curve that closes a contour ends on the point after the
+            // last, which the cyclic lookup finds as the contour's first.
+            const auto start = dataOf(i, k);
+            const auto end = dataOf(i + 1, k);
+            // Compiled end point first, so a name first met there gets its
+            // index before the handles' names.
+            const Coordinates endPoint =
+                pointExpressions(points[2], central(end, true), central(end, false), i + 1, k);
+            const Coordinates control1 =
+                pointExpressions(points[0], handle(start, true, true), handle(start, true, false), i, k);
+            const Coordinates control2 =
+                pointExpressions(points[1], handle(end, false, true), handle(end, false, false), i + 1, k);
+            append(control1);
+            append(control2);
+            append(endPoint);
+            result->appendInstruction(QBXInstructionPathAddCurveTo);
+            ++i;
+            break;
+        }
+        case platform::PathElementType::ClosePath: result->appendInstruction(QBXInstructionPathClose); break;
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- one point
+
+void QBXCompiler_PathGraphic::getPointExpressionsForPoint(platform::Point point, const DLValueProvider* providerX,
+                                                          const DLValueProvider* providerY, qint64 index,
+                                                          qint64 contourIndex, const std::shared_ptr<DLGraphic>& graphic,
+                                                          QBXCompiler& code, QBXBytecodePtr* resultX,
+                                                          QBXBytecodePtr* resultY)
+{
+    auto& visitor = graphic ? QBXGraphicVisitorOf<QBXCompiler_PathGraphic>(*graphic, code) : *this;
+    if (graphic && graphic->frameCompatibility() == 2) {
+        if (const auto frame = visitor.frameForPointAtIndex(index, contourIndex, graphic, code)) {
+            if (const auto optimized = code.optimizedFrameForFrame().value(frame->key())) {
+                const qint64 xAlignment = visitor.xOriginAwareAlignmentForPointAtIndex(index, contourIndex, graphic, code);
+                const qint64 yAlignment = visitor.yOriginAwareAlignmentForPointAtIndex(index, contourIndex, graphic, code);
+                visitor.getAutoresizingPointExpressionsForPoint(point, optimized->originAwareRectForFrameInGroupSpace(),
+                                                                code.idOf(optimized->identifier()), xAlignment,
+                                                                yAlignment, code, resultX, resultY);
+                return;
+            }
+        }
+    }
+
+    const double dx = providerX ? point.x - providerX->doubleValue() : 0;
+    const double dy = providerY ? point.y - providerY->doubleValue() : 0;
+    if (providerX && providerY && DLNearlyEqual(dx, 0) && DLNearlyEqual(dy, 0)
+        && DLNearlyEqual(DLGraphic::offsetOfValueProviderExpression(providerX), 0)
+        && DLNearlyEqual(DLGraphic::offsetOfValueProviderExpression(providerY), 0)) {
+        if (const DLVariable* variable = singlePointVariable(*providerX, *providerY)) {
+            auto* variables = dynamic_cast<QBXCompiler_Variable*>(code.codeGenClassOfObject(*variable));
+            if (variables) {
+                const auto usage = variables->usageExpressionOfVariable(*variable, code);
+                *resultX = QBXBytecodeWithOperand(QBXInstructionPointAccessX, usage);
+                *resultY = QBXBytecodeWithOperand(QBXInstructionPointAccessY, usage);
+                return;
+            }
+        }
+    }
+
+    const auto coordinate = [&](double value, const DLValueProvider* provider, double offset) {
+        if (!provider || !graphic)
+            return QBXCompiler::prettyFloat2(value);
+        return expressionPlusConstant(visitor.usageExpressionForValueProvider(*provider, *graphic, code), offset);
+    };
+    *resultX = coordinate(point.x, providerX, dx);
+    *resultY = coordinate(point.y, providerY, dy);
+}
+
+QBXBytecodePtr QBXCompiler_PathGraphic::autoresizingXExpressionForPoint(platform::Point point,
+                                                                        const platform::Rect& oldFrameRect,
+                                                                        const QBXBytecodePtr& newFrameRect,
+                                                                        qint64 xAlignment, QBXCompiler&)
+{
+    return resizedCoordinate(point.x, oldFrameRect.origin.x, oldFrameRect.size.width, newFrameRect, xAlignment,
+                             QBXInstructionRectGetMinX, QBXInstructionRectGetMaxX, QBXInstructionRectGetWidth);
+}
+
+QBXBytecodePtr QBXCompiler_PathGraphic::autoresizingYExpressionForPoint(platform::Point point,
+                                                                        const platform::Rect& oldFrameRect,
+                                                                        const QBXBytecodePtr& newFrameRect,
+                                                                        qint64 yAlignment, QBXCompiler&)
+{
+    return resizedCoordinate(point.y, oldFrameRect.origin.y, oldFrameRect.size.height, newFrameRect, yAlignment,
+                             QBXInstructionRectGetMinY, QBXInstructionRectGetMaxY, QBXInstructionRectGetHeight);
+}
+
+void QBXCompiler_PathGraphic::getAutoresizingPointExpressionsForPoint(platform::Point point,
+                                                                      const platform::Rect& oldFrameRect,
+                                                                      const QBXBytecodePtr& newFrameRect,
+                                                                      qint64 xAlignment, qint64 yAlignment,
+                                                                      QBXCompiler& code, QBXBytecodePtr* resultX,
+                                                                      QBXBytecodePtr* resultY)
+{
+    *resultX = autoresizingXExpressionForPoint(point, oldFrameRect, newFrameRect, xAlignment, code);
+    *resultY = autoresizingYExpressionForPoint(point, oldFrameRect, newFrameRect, yAlignment, code);
+}
+
+std::shared_ptr<DLGraphic> QBXCompiler_PathGraphic::frameForPointAtIndex(qint64, qint64,
+                                                                         const std::shared_ptr<DLGraphic>& graphic,
+                                                                         QBXCompiler& code)
+{
+    return graphic ? code.frameOfGraphic(*graphic) : nullptr;
+}
+
+qint64 QBXCompiler_PathGraphic::xOriginAwareAlignmentForPointAtIndex(qint64, qint64, const std::shared_ptr<DLGraphic>&,
+                                                                     QBXCompiler&)
+{
+    return 2;
+}
+
+qint64 QBXCompiler_PathGraphic::yOriginAwareAlignmentForPointAtIndex(qint64, qint64, const std::shared_ptr<DLGraphic>&,
+                                                                     QBXCompiler&)
+{
+    return 2;
+}
+
+// ---------------------------------------------------------------- Bézier graphics
+
+namespace {
+
+QBXBytecodePtr outlineDeclaration(QBXCompiler_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                                  QBXCompiler& code)
+{
+    if (!graphic)
+        return QBXBytecode::bytecode();
+    // A graphic without an outline declares an empty one, so the drawing
+    // still finds a path on the stack.
+    const platform::BezierPath path =
+        code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*graphic).value_or(platform::BezierPath());
+    return visitor.declarationOfBezierPathForBezierPath(path, graphic, code);
+}
+
+qint64 bezierAlignment(qint64 index, qint64 contour, const std::shared_ptr<DLGraphic>& graphic, bool horizontal,
+                       QBXCompiler& code)
+{
+    const auto* bezier = dynamic_cast<const DLBezier*>(graphic.get());
+    const auto frame = bezier ? code.frameOfGraphic(*bezier) : nullptr;
+    qint64 alignment = horizontal ? 1 : 0;
+    if (frame && bezier->path()) {
+        alignment = bezier->effectiveAlignmentOfPointAtIndex(index, contour, *bezier->path(), horizontal, *frame);
+    } else if (const auto data = bezier ? bezier->pathPointDataForPointAtIndex(index, contour) : nullptr) {
+        // No frame to ask: the point's own alignment.
+        alignment = horizontal ? data->xAlignment() : data->yAlignment();
+    }
+    if (!horizontal && code.isFlipped())
+        alignment = swappedForFlip(alignment);
+    if (const auto* group = dynamic_cast<const DLGroup*>(frame.get()))
+        if (!(horizontal ? group->flexibleWidth() : group->flexibleHeight()))
+            alignment = 1;
+    return alignment;
+}
+
+} // namespace
+
+QBXBytecodePtr QBXCompiler_Bezier::bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                  QBXCompiler& code)
+{
+    return outlineDeclaration(*this, graphic, code);
+}
+
+std::shared_ptr<DLGraphic> QBXCompiler_Bezier::frameForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                                    const std::shared_ptr<DLGraphic>& graphic,
+                                                                    QBXCompiler& code)
+{
+    const auto* bezier = dynamic_cast<const DLBezier*>(graphic.get());
+    const std::shared_ptr<DLGraphic> group = graphic ? graphic->group() : nullptr;
+    if (!bezier || !group)
+        return group;
+    const auto* g = dynamic_cast<const DLGroup*>(group.get());
+    const auto* path = bezier->path().get();
+    if (!g || !path || contourIndex < 0 || contourIndex >= path->numberOfContours()
+        || path->numberOfPointsInContour(contourIndex) == 0)
+        return group;
+    const auto frames = g->orderedFrames();
+    if (frames.empty())
+        return group;
+    const platform::Point position =
+        bezier->groupFromShapeTransform().transformPoint(path->positionOfPointAtIndex(index, contourIndex));
+    const auto& kept = code.frames();
+    for (const auto& frame : frames) {
+        if (std::find(kept.begin(), kept.end(), frame) == kept.end())
+            continue;
+        if (DLPointInRectInclusive(position, frame->rectInGroupSpace()))
+            return frame;
+    }
+    return group;
+}
+
+qint64 QBXCompiler_Bezier::xOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                                const std::shared_ptr<DLGraphic>& graphic,
+                                                                QBXCompiler& code)
+{
+    return bezierAlignment(index, contourIndex, graphic, true, code);
+}
+
+qint64 QBXCompiler_Bezier::yOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
+                                                                const std::shared_ptr<DLGraphic>& graphic,
+                                                                QBXCompiler& code)
+{
+    return bezierAlignment(index, contourIndex, graphic, false, code);
+}
+
+// ---------------------------------------------------------------- polygons and stars
+
+QBXBytecodePtr QBXCompiler_Polygon::bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                   QBXCompiler& code)
+{
+    return outlineDeclaration(*this, graphic, code);
+}
+
+qint64 QBXCompiler_Polygon::xOriginAwareAlignmentForPointAtIndex(qint64, qint64,
+                                                                 const std::shared_ptr<DLGraphic>& graphic,
+                                                                 QBXCompiler& code)
+{
+    const auto* polygon = dynamic_cast<const DLPolygon*>(graphic.get());
+    if (!polygon)
+        return 2;
+    const auto frame = code.frameOfGraphic(*polygon);
+    return frame ? DLPolygon::effectiveXAlignmentOfPolygon(*polygon, *frame) : polygon->xAlignment();
+}
+
+qint64 QBXCompiler_Polygon::yOriginAwareAlignmentForPointAtIndex(qint64, qint64,
+                                                                 const std::shared_ptr<DLGraphic>& graphic,
+                                                                 QBXCompiler& code)
+{
+    const auto* polygon = dynamic_cast<const DLPolygon*>(graphic.get());
+    if (!polygon)
+        return 2;
+    const auto frame = code.frameOfGraphic(*polygon);
+    const qint64 alignment =
+        frame ? DLPolygon::effectiveYAlignmentOfPolygon(*polygon, *frame) : polygon->yAlignment();
+    return code.isFlipped() ? swappedForFlip(alignment) : alignment;
+}
