@@ -13,13 +13,14 @@
 
 class BezierDragTest : public DragTest {
 protected:
-    // A Bézier made from the platform path (group coordinates) in the root
+    // A Bézier made from the platform path (canvas coordinates) in the
     // group, stroked 1 wide so that points align to pixel centres.
     std::shared_ptr<DLBezier> newBezier(const platform::BezierPath& path, const std::shared_ptr<DLGroup>& parent = nullptr)
     {
-        auto bezier = DLBezier::bezierWithBezierPath(path, canvas);
+        const auto group = parent ? parent : canvas->rootGroup();
+        auto bezier = DLBezier::bezierWithBezierPath(path.transformedBy(group->shapeFromCanvasTransform()), canvas);
         bezier->setStrokeWidth(1);
-        (parent ? parent : canvas->rootGroup())->addGraphic(bezier);
+        group->addGraphic(bezier);
         step();
         return bezier;
     }

@@ -8,6 +8,7 @@
 
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
+#include "render/DLStaticMagnetLineCustom.h"
 #include "ui/artwork/DLIcons.h"
 
 #include <algorithm>
@@ -330,7 +331,7 @@ TEST_F(BezierEditingTest, ThePenMakesAOnePointPathWhoseHandleFollowsTheDrag)
     create(*pen, transformer.viewPointForModelPoint(press), {}, false, {});
     EXPECT_TRUE(pen->wantsExtension());
     ASSERT_EQ(pen->path()->numberOfPathPointsInAllContours(), 1);
-    expectPoint(pen->anchor(), aligned, 1e-9);
+    expectPoint(pen->canvasFromGroupTransform().transformPoint(pen->anchor()), aligned, 1e-9);
     expectPoint(pen->path()->positionOfPathPointAtIndex(0, 0), {0, 0});
     expectPoint(pen->path()->pathPointAtIndex(0, 0).exitingControlPoint(), {0, 0});
 

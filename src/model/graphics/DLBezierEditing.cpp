@@ -308,15 +308,18 @@ void DLBezier::makeEditAtPoint(const Point& point, const platform::ValueDictiona
                     targets.push_back(DLStaticMagnetSharpeningGrid::staticMagnetSharpeningGridWithBorderWidth(
                         lineWidth, r0, nullptr, Value(QStringLiteral("rect"))));
                     const Point delta = minus(m, md);
-                    Rect R;
-                    bool first = true;
+                    // The bounds of the moved positions (a single point is an
+                    // empty rectangle, which a union would drop).
+                    Point low{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+                    Point high{-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
                     platform::ValueArray userInfo;
                     for (const auto& h : selected) {
                         const Point p = plus(C.transformPoint(h->position()), delta);
-                        R = first ? Rect(p.x, p.y, 0, 0) : R.united(Rect(p.x, p.y, 0, 0));
-                        first = false;
+                        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+                        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
                         userInfo.push_back(Value(h));
                     }
+                    const Rect R(low.x, low.y, high.x - low.x, high.y - low.y);
                     const Point snapped = snap(
                         *this, DLDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(R, nullptr, Value(userInfo)),
                         targets, transformer);
