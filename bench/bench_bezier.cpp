@@ -160,9 +160,11 @@ static void BM_HoverWhileEditingAThousandPointPath(benchmark::State& state)
     auto bezier = thousandPointBezier(*document);
     // Argument 0: over the middle of a segment (an insertion point is
     // found); 1: inside, far from the outline.
-    const Point mid{(13000 + 7000 + 6000 * std::cos(2 * M_PI / 1000)) / 2,
-                    (7000 + 7000 + 6000 * std::sin(2 * M_PI / 1000)) / 2};
-    const Point point = state.range(0) == 0 ? mid : Point{7000, 7000};
+    const auto toCanvas = bezier->canvasFromShapeTransform();
+    const Point a = toCanvas.transformPoint(bezier->path()->positionOfPathPointAtIndex(0, 0));
+    const Point b = toCanvas.transformPoint(bezier->path()->positionOfPathPointAtIndex(1, 0));
+    const Point c = toCanvas.transformPoint(bezier->path()->positionOfPathPointAtIndex(500, 0));
+    const Point point = state.range(0) == 0 ? Point{(a.x + b.x) / 2, (a.y + b.y) / 2} : Point{(a.x + c.x) / 2, (a.y + c.y) / 2};
     for (auto _ : state) {
         auto cursor = bezier->hoverAtPointWhileEditing(point, transformer);
         if (bezier->insertionIsPossible() != (state.range(0) == 0)) {
