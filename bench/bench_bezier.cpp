@@ -109,3 +109,88 @@ static void BM_Contains10000SmallPaths(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Contains10000SmallPaths)->Unit(benchmark::kMillisecond);
+
+// ---- point editing of a Bézier graphic: the hover over a 1,000-point path
+// (the target is at most 1 ms) and one step of an edit drag of a point on
+// it (at most 2 ms; each step copies the path and installs the copy).
+
+#include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "app/DLUndoManager.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLGroup.h"
+
+#include "support/BenchSupport.h"
+#include "support/IdentityTransformer.h"
+
+namespace {
+
+// A closed 1,000-corner polygon of radius 6000 around (7000, 7000), being
+// edited: its sides are long enough that their middles are away from the
+// points by more than the insertion margin.
+std::shared_ptr<DLBezier> thousandPointBezier(DLDocument& document)
+{
+    auto canvas = document.allCanvases().front();
+    BezierPath polygon;
+    for (int i = 0; i < 1000; ++i) {
+        const double a = 2 * M_PI * i / 1000;
+        const Point p{7000 + 6000 * std::cos(a), 7000 + 6000 * std::sin(a)};
+        if (i == 0)
+            polygon.moveToPoint(p);
+        else
+            polygon.lineToPoint(p);
+    }
+    polygon.closePath();
+    auto bezier = DLBezier::bezierWithBezierPath(polygon, canvas);
+    canvas->rootGroup()->addGraphic(bezier);
+    {
+        DLChangeBracket changes(document);
+        bezier->setIsBeingEdited(true);
+    }
+    document.undoManager().endAutomaticGrouping();
+    return bezier;
+}
+
+} // namespace
+
+static void BM_HoverWhileEditingAThousandPointPath(benchmark::State& state)
+{
+    auto document = benchsupport::newDocument();
+    IdentityTransformer transformer;
+    auto bezier = thousandPointBezier(*document);
+    // Argument 0: over the middle of a segment (an insertion point is
+    // found); 1: inside, far from the outline.
+    const auto toCanvas = bezier->canvasFromShapeTransform();
+    const Point a = toCanvas.transformPoint(bezier->path()->positionOfPathPointAtIndex(0, 0));
+    const Point b = toCanvas.transformPoint(bezier->path()->positionOfPathPointAtIndex(1, 0));
+    const Point c = toCanvas.transformPoint(bezier->path()->positionOfPathPointAtIndex(500, 0));
+    const Point point = state.range(0) == 0 ? Point{(a.x + b.x) / 2, (a.y + b.y) / 2} : Point{(a.x + c.x) / 2, (a.y + c.y) / 2};
+    for (auto _ : state) {
+        auto cursor = bezier->hoverAtPointWhileEditing(point, transformer);
+        if (bezier->insertionIsPossible() != (state.range(0) == 0)) {
+            state.SkipWithError("unexpected hover");
+            break;
+        }
+        benchmark::DoNotOptimize(cursor);
+    }
+}
+BENCHMARK(BM_HoverWhileEditingAThousandPointPath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+static void BM_EditDragStepOnAThousandPointPath(benchmark::State& state)
+{
+    auto document = benchsupport::newDocument();
+    IdentityTransformer transformer;
+    auto bezier = thousandPointBezier(*document);
+    const Point press = bezier->canvasFromShapeTransform().transformPoint(bezier->path()->positionOfPathPointAtIndex(0, 0));
+    document->undoManager().beginUndoGrouping();
+    transformer.modifying = true;
+    const platform::ValueDictionary context = bezier->beginEditingAtPoint(press, transformer);
+    double dx = 3;
+    for (auto _ : state) {
+        bezier->makeEditAtPoint({press.x + dx, press.y}, context, transformer);
+        dx = dx == 3 ? 5 : 3;
+    }
+    bezier->endEditingAtPoint(press, context, transformer);
+    document->undoManager().endUndoGrouping();
+}
+BENCHMARK(BM_EditDragStepOnAThousandPointPath)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "render/DLGizmo.h"
 
 #include "foundation/BezierPathAdditions.h"
+#include "ui/artwork/DLIcons.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "render/DLModelViewTransformer.h"
@@ -132,6 +133,16 @@ DLBezierControlPointGizmo::gizmoAtPosition(Point position, qint64 index, qint64 
 bool DLBezierControlPointGizmo::representsSameControlPointAsGizmo(const DLBezierControlPointGizmo& other) const
 {
     return m_index == other.m_index && m_contourIndex == other.m_contourIndex && m_type == other.m_type;
+}
+
+platform::Cursor DLBezierControlPointGizmo::hoverCursorForPoint(Point, const DLModelViewTransformer&) const
+{
+    return DLIcons::cursorPen();
+}
+
+platform::Cursor DLBezierControlPointGizmo::dragCursorForPoint(Point, const DLModelViewTransformer&) const
+{
+    return DLIcons::cursorPen();
 }
 
 double DLBezierControlPointGizmo::radiusWithTransformer(const DLModelViewTransformer& transformer)

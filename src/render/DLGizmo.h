@@ -137,6 +137,11 @@ public:
     bool representsSameControlPointAsGizmo(const DLBezierControlPointGizmo& other) const;
 
     static double radius() { return 5; }
+    // The pen, hovered and dragged alike.
+    platform::Cursor hoverCursorForPoint(platform::Point viewPoint,
+                                         const DLModelViewTransformer& transformer) const override;
+    platform::Cursor dragCursorForPoint(platform::Point viewPoint,
+                                        const DLModelViewTransformer& transformer) const override;
     // The larger of the point magnets' snap tolerance (10·√2 view points) and
     // the view length of half a model unit.
     static double radiusWithTransformer(const DLModelViewTransformer& transformer);

@@ -240,9 +240,8 @@ std::optional<BezierPath> DLBezier::proposedPath() const
     // Over a segment a click inserts a point instead of extending.
     if (!hoveredBezierControlPointGizmo() && m_insertionIsPossible)
         return std::nullopt;
-    // The preview segment itself is built by the contour operations of the
-    // path (closing, connecting, extending), which the editor brings.
-    return std::nullopt;
+    const auto hovered = hoveredBezierControlPointGizmo();
+    return m_path ? m_path->proposedBezierPathExtensionForPoint(m_modelMousePoint, hovered.get()) : std::nullopt;
 }
 
 platform::Rect DLBezier::drawingRectInShapeSpace() const
@@ -469,7 +468,9 @@ void DLBezier::setIsBeingEdited(bool editing)
 {
     willChange();
     m_isBeingEdited = editing;
-    if (!editing)
+    if (editing)
+        updateStaticMagnetsForEditing();
+    else
         m_wantsExtension = false;
     didChange();
 }
@@ -508,20 +509,6 @@ std::vector<DLBezierControlPointGizmoPtr> DLBezier::selection() const
     if (!m_isBeingEdited || !m_path)
         return {};
     return m_path->selectedControlPointsForGraphic(selfOrNull());
-}
-
-void DLBezier::willChangeSelection()
-{
-    willChangeInterface();
-    m_selectionWasEmptyBeforeChange = selection().empty();
-}
-
-void DLBezier::didChangeSelection()
-{
-    if (selection().empty() != m_selectionWasEmptyBeforeChange)
-        if (auto c = canvas())
-            c->forceSelectionChange();
-    didChangeInterface();
 }
 
 // ---- archive -----------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "model/graphics/DLPathGraphic.h"
 #include "model/paths/DLBezierPathPointData.h"
 #include "model/paths/DLPath.h"
+#include "platform/Services.h"
 
 #include <map>
 #include <memory>
@@ -26,6 +27,8 @@
 #include <vector>
 
 class DLBezierControlPointGizmo;
+class DLGizmo;
+class DLModelViewTransformer;
 class DLStaticMagnet;
 
 using DLPathPointDataDictionary = std::map<qint64, DLBezierPathPointDataPtr>;
@@ -178,6 +181,106 @@ public:
     // having points selected are rebuilt when emptiness changes.
     void willChangeSelection();
     void didChangeSelection();
+
+    // ---- handles, interface and dragging the whole graphic (DLBezierHandles.cpp)
+    // Exactly the control-point handle class, not a subclass.
+    static bool isPathControlPointGizmo(const DLGizmo* gizmo);
+    // Frame handles are not offered while editing points or on a straight
+    // two-point line (its two end points are the handles instead).
+    bool includeResizeGizmosInHitTesting() const override;
+    // While editing points, the anchor only when the graphic needs a transformation.
+    bool includeAnchorPositionInHitTesting() const override;
+    // With the transforms interface; while editing, only without the anchor handle.
+    bool includeAnchorRotationInHitTesting() const override;
+    // While editing points or on a straight two-point line, the first point
+    // handle (in handle order) under the view point; otherwise, and when
+    // none is hit, the path graphic's handles.
+    std::shared_ptr<DLGizmo> gizmoAtPoint(const platform::Point& point,
+                                          const DLModelViewTransformer& transformer) override;
+    // The central point handles inside a rubber band given in view space.
+    std::vector<DLBezierControlPointGizmoPtr> selectionInBezierPath(const platform::BezierPath& viewPath,
+                                                                    const DLModelViewTransformer& transformer) const;
+    // The segment under the mouse while editing, in shape space.
+    std::optional<platform::BezierPath> hoveredSegmentPathWithTransformer(const DLModelViewTransformer& transformer) const;
+    // One contour-orientation arrow with its tip on the canvas point.
+    void drawArrowAtPoint(platform::Point canvasPoint, double degrees, const DLModelViewTransformer& transformer);
+    void drawInterfaceWithTransformer(const DLModelViewTransformer& transformer) override;
+    // The drag context also keeps the path at the press; the start view
+    // point is the press itself (a resize handle keeps its grab offset).
+    platform::ValueDictionary beginModificationAtPoint(const platform::Point& point, bool onlyAllowMoving,
+                                                       const DLModelViewTransformer& transformer) override;
+    // Move, an end point of a straight line, anchor, rotation, gradient
+    // handles, or a frame handle that scales (and mirrors) the points.
+    void makeModificationAtPoint(const platform::Point& point, const platform::ValueDictionary& context,
+                                 const DLModelViewTransformer& transformer) override;
+
+    // ---- point editing (DLBezierEditing.cpp). Points are view points.
+    // An edit drag (YES) or a rubber-band selection of points (NO).
+    bool wantsEditAtPoint(const platform::Point& point, const DLModelViewTransformer& transformer);
+    bool canExtendToPoint(const platform::Point& point, const DLModelViewTransformer& transformer);
+    platform::ValueDictionary beginEditingAtPoint(const platform::Point& point,
+                                                  const DLModelViewTransformer& transformer);
+    // One step, always from the path recorded at the press.
+    void makeEditAtPoint(const platform::Point& point, const platform::ValueDictionary& context,
+                         const DLModelViewTransformer& transformer);
+    void endEditingAtPoint(const platform::Point& point, const platform::ValueDictionary& context,
+                           const DLModelViewTransformer& transformer);
+    // Records where a click would insert or extend; answers the cursor to
+    // show, or none for the view's default.
+    std::optional<platform::Cursor> hoverAtPointWhileEditing(const platform::Point& point,
+                                                             const DLModelViewTransformer& transformer);
+    // The pen tool: a one-point path at the press whose exiting handle
+    // follows the drag (a multiple of 45° with Shift).
+    void createFromPoint(const platform::Point& start, const platform::Point& end, bool square,
+                         const DLModelViewTransformer& transformer, const platform::ValueDictionary& context) override;
+    void updateStaticMagnetsForEditing();
+    void clearStaticMagnetsForEditing();
+    void unuseStaticMagnetsForEditing();
+    void deleteWhileEditing();
+    // While editing the selected points move; otherwise the whole graphic.
+    void fineMoveByOffset(const platform::Point& offset) override;
+    void selectPreviousPathPoint();
+    void selectSubsequentPathPoint();
+    // Installs the path moved so that its points stay where they were on the
+    // canvas at the press, even when the anchor followed the bounds since.
+    void setPathConsideringChangedAnchorWithContext(const DLPathPtr& path, const platform::ValueDictionary& context);
+    platform::Point changedTransformationCorrectionOffsetWithContext(const platform::ValueDictionary& context) const;
+
+    // ---- point commands, selection, alignment and the context menu
+    // (DLBezierCommands.cpp). The single-point commands act on the hovered
+    // handle, the segment commands on the segment of the last hover.
+    void makePointSharp();
+    void makePointRound();
+    void makePointsSharp();
+    void makePointsRound();
+    void removePointAndOpenPath();
+    void duplicatePointAndOpenPath();
+    // An outline that was closed and filled and stroked loses its fill.
+    void duplicatePointAndOpenPathForGizmo(const DLBezierControlPointGizmoPtr& handle);
+    void mergePoints();
+    void removeSegment();
+    void addTwoPointsAndOpenPathBetweenThem();
+    // The hovered handle's contour, else the contour numbered by the tag.
+    void reversePath(qint64 tag);
+    // Every contour but the first becomes a new Bézier after this one in its group.
+    void breakIntoMultipleBeziers();
+    void setSelection(const std::vector<DLBezierControlPointGizmoPtr>& handles);
+    // Handles compared by the control point they stand for, not by identity.
+    static std::vector<DLBezierControlPointGizmoPtr>
+    symmetricDifferenceBetweenControlPointSet(const std::vector<DLBezierControlPointGizmoPtr>& a,
+                                              const std::vector<DLBezierControlPointGizmoPtr>& b);
+    void toggleSelectionOfControlPointGizmo(const DLBezierControlPointGizmoPtr& handle);
+    // Alignment in resizing frames: 0 keeps the distance to the maximum
+    // edge, 1 to the minimum edge, 2 scales (1 across and 0 up by default).
+    qint64 alignmentOfPointAtIndex(qint64 index, qint64 contour, bool horizontal) const;
+    qint64 alignmentOfControlPoint(const DLBezierControlPointGizmo& handle, bool horizontal) const;
+    // Whether that side's margin is flexible for all the points: a boxed
+    // bool, or the no-selection or multiple-values marker.
+    platform::Value alignmentOfControlPoints(const std::vector<DLBezierControlPointGizmoPtr>& handles,
+                                             bool horizontal, bool min) const;
+    void setFlexible(bool flexible, bool min, bool horizontal,
+                     const std::vector<DLBezierControlPointGizmoPtr>& handles);
+    platform::Menu& populatePopUpMenu(platform::Menu& menu) override;
 
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;

@@ -245,6 +245,13 @@ std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
         {QStringLiteral("imageOfIconArrangeInRow"), &DLLooksmith::imageOfIconArrangeInRow},
         {QStringLiteral("imageOfIconArrangeInGrid"), &DLLooksmith::imageOfIconArrangeInGrid},
         {QStringLiteral("imageOfTouchBarNewDocument"), &DLLooksmith::imageOfTouchBarNewDocument},
+        {QStringLiteral("imageOfBezierIconSharpPoint"), &DLLooksmith::imageOfBezierIconSharpPoint},
+        {QStringLiteral("imageOfBezierIconRoundPoint"), &DLLooksmith::imageOfBezierIconRoundPoint},
+        {QStringLiteral("imageOfBezierIconRemovePoint"), &DLLooksmith::imageOfBezierIconRemovePoint},
+        {QStringLiteral("imageOfBezierIconDuplicatePoint"), &DLLooksmith::imageOfBezierIconDuplicatePoint},
+        {QStringLiteral("imageOfBezierIconMergePoints"), &DLLooksmith::imageOfBezierIconMergePoints},
+        {QStringLiteral("imageOfBezierIconRemoveSegment"), &DLLooksmith::imageOfBezierIconRemoveSegment},
+        {QStringLiteral("imageOfBezierIconSplitSegment"), &DLLooksmith::imageOfBezierIconSplitSegment},
     };
     const Getter getter = getters.value(getterName);
     return getter ? getter() : nullptr;

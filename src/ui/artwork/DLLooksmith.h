@@ -64,6 +64,23 @@ public:
     static void drawTouchBarNewDocument();
     static std::shared_ptr<platform::Image> imageOfTouchBarNewDocument();
 
+    // ---- point-command menu icons, 16 × 16, in the table text colour
+    // (DLLooksmithBezierIcons.cpp)
+    static void drawBezierIconSharpPoint();
+    static void drawBezierIconRoundPoint();
+    static void drawBezierIconRemovePoint();
+    static void drawBezierIconDuplicatePoint();
+    static void drawBezierIconMergePoints();
+    static void drawBezierIconRemoveSegment();
+    static void drawBezierIconSplitSegment();
+    static std::shared_ptr<platform::Image> imageOfBezierIconSharpPoint();
+    static std::shared_ptr<platform::Image> imageOfBezierIconRoundPoint();
+    static std::shared_ptr<platform::Image> imageOfBezierIconRemovePoint();
+    static std::shared_ptr<platform::Image> imageOfBezierIconDuplicatePoint();
+    static std::shared_ptr<platform::Image> imageOfBezierIconMergePoints();
+    static std::shared_ptr<platform::Image> imageOfBezierIconRemoveSegment();
+    static std::shared_ptr<platform::Image> imageOfBezierIconSplitSegment();
+
     // The argument-less image whose getter has this name ("imageOfIconArrangeInRow"),
     // or none: how menu items and toolbars name their icons for the UI.
     static std::shared_ptr<platform::Image> imageNamed(const QString& getterName);

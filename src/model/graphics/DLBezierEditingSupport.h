@@ -1,0 +1,62 @@
+#pragma once
+// Small helpers shared by the Bézier's handle, editing and command units:
+// the document's snapping switches, one snap through the magnet controller,
+// the modifier keys of the moment and the keys of the drag contexts.
+
+#include "app/DLDocument.h"
+#include "model/graphics/DLGraphic.h"
+#include "platform/Services.h"
+#include "render/DLMagnet.h"
+#include "render/DLGizmo.h"
+#include "render/DLMagnetController.h"
+#include "render/DLModelViewTransformer.h"
+#include "ui/artwork/DLStyle.h"
+
+#include <vector>
+
+namespace bezierediting {
+
+namespace key {
+inline const QString startViewPoint = QStringLiteral("startViewPoint");
+inline const QString alignedStartViewPoint = QStringLiteral("alignedStartViewPoint");
+inline const QString path = QStringLiteral("path");
+inline const QString activeGizmo = QStringLiteral("activeGizmo");
+} // namespace key
+
+// Snaps the moving magnet against the targets with the document's pixel
+// grid and guide switches; answers the aligned magnet's origin (the point
+// itself for a point, the rectangle's origin for a rectangle).
+inline platform::Point snap(const DLGraphic& graphic, const DLDynamicMagnetPtr& magnet,
+                            const std::vector<DLStaticMagnetPtr>& targets, const DLModelViewTransformer& transformer)
+{
+    auto document = graphic.document();
+    const bool usePixelGrid = document ? document->usePixelGrid() : true;
+    const bool useGuides = document ? document->useGuides() : true;
+    auto aligned =
+        DLMagnetController::shared().alignedDynamicMagnet(magnet, targets, usePixelGrid, useGuides, &transformer);
+    return (aligned ? aligned : magnet)->origin();
+}
+
+// How far from a segment (model units) the mouse may be for an insertion.
+inline double insertionTolerance(const DLModelViewTransformer& transformer)
+{
+    return transformer.modelLengthForViewLength(DLStyle::controlPointRadius());
+}
+
+// How close to an existing point (model units) no insertion is offered.
+inline double handleMargin(const DLModelViewTransformer& transformer)
+{
+    return transformer.modelLengthForViewLength(DLBezierControlPointGizmo::radiusWithTransformer(transformer));
+}
+
+inline bool optionHeld()
+{
+    return platform::currentModifierState().isOptionDown();
+}
+
+inline bool commandHeld()
+{
+    return platform::currentModifierState().isCommandDown();
+}
+
+} // namespace bezierediting
