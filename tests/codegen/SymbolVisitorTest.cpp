@@ -41,7 +41,7 @@ TEST_F(SymbolVisitor, WithoutSymbolFrameFrameAndResizingComeFirst)
     auto v = library->addVariableWithName(QStringLiteral("level"), DLVariable::KindAngle);
     v->setUsage(DLLibraryItem::UsageParameter);
     auto shape = addRect(provider, QStringLiteral("r"), 0, 0);
-    shape->useVariable(v, QStringLiteral("rotation"));
+    shape->useVariable(v, QStringLiteral("displayRotation"));
     auto symbol = addSymbolOf(provider);
     symbol->setValueForKey(platform::Value(12.345), QStringLiteral("VIRTUAL__level"));
     auto code = make({symbol});
@@ -60,7 +60,7 @@ TEST_F(SymbolVisitor, FlippedProviderTranslatesAndScalesOriginOnlyWhenItMatters)
         bool expectsOrigin;
     };
     const Case cases[] = {
-        {true, {0, 0}, true, false},
+        {true, {0, 0}, true, true},  // the origin seen flipped is (0, height)
         {false, {0.0005, 0}, false, false},
         {false, {10, 5}, false, true},
     };

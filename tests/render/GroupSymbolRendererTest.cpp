@@ -157,6 +157,10 @@ TEST_F(GroupSymbolRendererTest, GroupAndFrameThumbnails)
 
 TEST_F(GroupSymbolRendererTest, ASymbolWithoutAProgramIsAnOrangePlaceholder)
 {
+    // A provider whose program cannot be had: the hook answers none.
+    HookScope none([](const DLCanvas&, const DLSymbol*) -> std::optional<DLSymbolProviderDrawing> {
+        return std::nullopt;
+    });
     auto provider = newProvider(QStringLiteral("Badge"), {100, 100});
     auto orphan = newSymbol(nullptr, Rect(10, 10, 40, 30));
     auto unprogrammed = newSymbol(provider, Rect(10, 10, 40, 30));
