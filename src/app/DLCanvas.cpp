@@ -269,13 +269,13 @@ void DLCanvas::setName(const QString& name)
     canvasWillChangeInterface();
     {
         platform::ScopeGuard interfaceDone([&] { canvasDidChangeInterface(); });
-        const QString oldID = symbolProviderID();
+        const auto oldID = symbolProviderID();
         changeWithHooks({{&DLCanvas::canvasWillChangeName, &DLCanvas::canvasDidChangeName}}, [&] {
             m_name = name;
             m_identifier = foundation::identifierString(name);
         });
-        const QString newID = symbolProviderID();
-        if (auto doc = document(); doc && !oldID.isEmpty() && oldID != newID)
+        const auto newID = symbolProviderID();
+        if (auto doc = document(); doc && oldID && !DLSymbolProviderID::equal(oldID.get(), newID.get()))
             doc->symbolProviderDidChangeOldID(oldID, newID);
     }
     invalidateSymbolCache();
@@ -596,13 +596,11 @@ void DLCanvas::graphicHasPendingKeyChange(const std::shared_ptr<DLGraphic>& grap
 
 DL_CANVAS_HOOK(canvasWillChange, canvasWillChange)
 DL_CANVAS_HOOK(canvasWillChangeEntireContent, canvasWillChangeEntireContent)
-DL_CANVAS_HOOK(canvasDidChangeEntireContent, canvasDidChangeEntireContent)
 DL_CANVAS_HOOK(canvasWillChangeBackgroundImage, canvasWillChangeBackgroundImage)
 DL_CANVAS_HOOK(canvasDidChangeBackgroundImage, canvasDidChangeBackgroundImage)
 DL_CANVAS_HOOK(canvasWillChangeInterface, canvasWillChangeInterface)
 DL_CANVAS_HOOK(canvasDidChangeInterface, canvasDidChangeInterface)
 DL_CANVAS_HOOK(canvasWillChangeStructure, canvasWillChangeStructure)
-DL_CANVAS_HOOK(canvasDidChangeStructure, canvasDidChangeStructure)
 DL_CANVAS_HOOK(canvasWillChangeName, canvasWillChangeName)
 DL_CANVAS_HOOK(canvasDidChangeName, canvasDidChangeName)
 DL_CANVAS_HOOK(canvasWillChangeOtherSymbolProviderAttribute, canvasWillChangeOtherSymbolProviderAttribute)
@@ -612,8 +610,24 @@ DL_CANVAS_HOOK(didChangeVariableUsage, canvasDidChangeVariableUsage)
 
 #undef DL_CANVAS_HOOK
 
+// Content changes also drop the thumbnail and the providers drawn directly.
+void DLCanvas::canvasDidChangeEntireContent()
+{
+    dropSymbolContentCaches();
+    if (auto doc = document())
+        doc->canvasDidChangeEntireContent(self());
+}
+
+void DLCanvas::canvasDidChangeStructure()
+{
+    dropSymbolContentCaches();
+    if (auto doc = document())
+        doc->canvasDidChangeStructure(self());
+}
+
 void DLCanvas::canvasDidChange()
 {
+    dropSymbolContentCaches();
     // The thumbnail and symbol caches are dropped by the document's recorder.
     if (auto doc = document())
         doc->canvasDidChange(self());
@@ -736,26 +750,6 @@ void DLCanvas::libraryDidChangeUsageOfItems(const DLObjectSet<DLLibraryItem>&) {
 void DLCanvas::libraryDidChangeKindOfVariables(const DLObjectSet<DLLibraryItem>&) {}
 void DLCanvas::libraryDidChangeStructureOfClasses(const QStringList&) {}
 
-DLObjectSet<DLCanvas> DLCanvas::usedSymbolProviders() const
-{
-    // Breadth first through the providers' own symbols; a visited set ends
-    // cycles that damaged or hand-made files may contain.
-    DLObjectSet<DLCanvas> found;
-    std::vector<const DLCanvas*> queue{this};
-    DLObjectSet<DLCanvas> visited;
-    for (size_t i = 0; i < queue.size(); ++i) {
-        for (const auto& graphic : queue[i]->allGraphics()) {
-            auto symbol = std::dynamic_pointer_cast<DLSymbol>(graphic);
-            auto provider = symbol ? symbol->symbolProvider() : nullptr;
-            if (!provider || provider.get() == this || !visited.insert(provider))
-                continue;
-            found.insert(provider);
-            queue.push_back(provider.get());
-        }
-    }
-    return found;
-}
-
 void DLCanvas::symbolProvidersDidChange(const DLObjectSet<DLCanvas>& providers)
 {
     if (m_rootGroup)
@@ -786,7 +780,7 @@ void DLCanvas::documentDidChangeCodeGenSetting()
         m_rootGroup->documentDidChangeCodeGenSetting();
 }
 
-void DLCanvas::didChangeSymbolProviderOldID(const QString& oldID, const QString& newID)
+void DLCanvas::didChangeSymbolProviderOldID(const DLSymbolProviderIDPtr& oldID, const DLSymbolProviderIDPtr& newID)
 {
     if (m_rootGroup)
         m_rootGroup->didChangeSymbolProviderOldID(oldID, newID);
@@ -800,14 +794,6 @@ void DLCanvas::didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& provider
 {
     if (m_rootGroup)
         m_rootGroup->didRemoveSymbolProvider(provider);
-}
-
-void DLCanvas::invalidateSymbolCache()
-{
-    if (auto doc = document()) {
-        doc->canvasWillInvalidateSymbolCache(self());
-        doc->canvasDidInvalidateSymbolCache(self());
-    }
 }
 
 void DLCanvas::migrateFromVersion(qint64 version)

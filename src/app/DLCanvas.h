@@ -17,6 +17,7 @@
 #include "foundation/DLGeometry.h"
 #include "model/CountedObjectSet.h"
 #include "model/ObjectSet.h"
+#include "model/library/DLSymbolProvider.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DLCanvasExporter;
@@ -54,7 +56,9 @@ class BezierPath;
 class Image;
 }
 
-class DLCanvas : public platform::Object {
+class QBXBytecode;
+
+class DLCanvas : public platform::Object, public DLSymbolProvider {
     DL_OBJECT(DLCanvas, platform::Object)
 
 public:
@@ -95,13 +99,13 @@ public:
     bool isBeingChanged() const;
 
     // ---- plain properties (setters with undo further below)
-    QString name() const { return m_name; }
+    QString name() const override { return m_name; }
     QString identifier() const { return m_identifier; }
     void setIdentifier(const QString& identifier) { m_identifier = identifier; }
-    // The identity symbols refer to this canvas by (empty without an identifier).
-    QString symbolProviderID() const { return m_identifier; }
+    // The identity symbols refer to this canvas by (none without an identifier).
+    DLSymbolProviderIDPtr symbolProviderID() const override;
     bool isAvailableAsSymbol() const { return m_isAvailableAsSymbol; }
-    bool isFlipped() const { return m_isFlipped; }
+    bool isFlipped() const override { return m_isFlipped; }
     bool isFlippingInProgress() const { return m_isFlippingInProgress; }
     void setIsFlippingInProgress(bool value) { m_isFlippingInProgress = value; }
     bool useBackgroundImage() const { return m_useBackgroundImage; }
@@ -369,13 +373,30 @@ public:
     virtual void libraryDidChangeStructureOfClasses(const QStringList& itemClasses);
     // The canvases drawn by symbols on this canvas, directly or through the
     // canvases those draw in turn (itself excluded; cycles end the walk).
-    virtual DLObjectSet<DLCanvas> usedSymbolProviders() const;
+    DLObjectSet<DLCanvas> usedSymbolProviders() const override;
     virtual void symbolProvidersDidChange(const DLObjectSet<DLCanvas>& providers);
     virtual void updateDirtyAnchors();
     virtual void documentFinishedAllModelChanges();
     virtual void updateRenderer();
-    // Drops the cached symbol data, announced to the document.
-    virtual void invalidateSymbolCache();
+    // Drops the cached program and parameters, announced to the document.
+    void invalidateSymbolCache() override;
+
+    // ---- as a symbol provider (DLCanvasSymbolProvider.cpp)
+    const ParameterList& symbolParameters() override;
+    // The only frame among the parameter objects, or none.
+    static std::shared_ptr<DLGraphic> symbolFrameForParameters(const std::vector<platform::ObjectPtr>& objects);
+    std::shared_ptr<DLSymbolParameter> symbolFrameParameter() override;
+    bool hasSymbolFrame() override { return symbolFrameParameter() != nullptr; }
+    platform::Size symbolSize() override;
+    platform::Point originConsideringFlipness() const override;
+    // Compiled once per invalidation.
+    std::shared_ptr<QBXBytecode> symbolBytecode();
+    quint64 drawSymbolWithParameterValues(const platform::ValueDictionary& values, platform::Context& context,
+                                          double displayScale, bool flipped) override;
+    // 40 × 25 points, never enlarged.
+    std::shared_ptr<platform::Image> symbolThumbnail() override;
+    // Drops the thumbnail and the providers drawn directly (every content change).
+    void dropSymbolContentCaches();
     // The document's pass after a target change of the code-generation settings.
     virtual void documentDidChangeCodeGenSetting();
     // Passed on from the library and the symbol registry.
@@ -385,7 +406,9 @@ public:
     // Per item, the number of shapes, frames and groups using it (a group
     // counts what its subtree uses); exporters are not counted.
     virtual DLCountedObjectSet<DLLibraryItem> countedSetOfUsedLibraryItems() const;
-    virtual void didChangeSymbolProviderOldID(const QString& oldID, const QString& newID);
+    virtual void didChangeSymbolProviderOldID(const DLSymbolProviderIDPtr& oldID, const DLSymbolProviderIDPtr& newID);
+    virtual void didChangeSymbolProviderOldParameterIdentifier(const QString& oldIdentifier,
+                                                               const QString& newIdentifier);
     // A canvas of the document became available / unavailable as a symbol.
     virtual void didAddSymbolProvider(const std::shared_ptr<DLCanvas>& provider);
     virtual void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& provider);
@@ -526,6 +549,13 @@ private:
     std::shared_ptr<DLGizmo> m_hoveredGizmo;
     std::vector<std::shared_ptr<DLStaticMagnet>> m_staticMagnets;
     platform::Rect m_bounds{0, 0, 240, 120};
+    // Symbol-provider caches (none until asked for).
+    std::shared_ptr<QBXBytecode> m_cachedSymbolBytecode;
+    std::optional<ParameterList> m_cachedSymbolParameters;
+    std::shared_ptr<platform::Image> m_cachedSymbolThumbnail;
+    mutable std::optional<DLObjectSet<DLCanvas>> m_cachedDirectSymbolProviders;
+    // The providers the symbols on this canvas draw directly.
+    const DLObjectSet<DLCanvas>& directSymbolProviders() const;
 
 public:
     // For subclasses that stand in for canvases (tests): makes and initialises one.

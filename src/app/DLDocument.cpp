@@ -65,7 +65,7 @@ void DLDocument::init()
 
     m_uuid = QUuid::createUuid();
     m_shouldGenerateCode = false;
-    m_symbolProviderCache = platform::Value();
+    m_symbolProviderCache.reset();
 
     m_looksmithName = QStringLiteral("LooksmithName");
     m_projectName = QStringLiteral("ProjectName");

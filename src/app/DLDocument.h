@@ -23,6 +23,7 @@
 #include "platform/Object.h"
 #include "platform/Value.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DLCanvas;
@@ -43,6 +45,7 @@ class DLDocumentRenderer;
 class DLDocumentWindowSupport;
 class DLGraphic;
 class DLImportProgressController;
+class DLSymbolProviderID;
 class DLUndoManager;
 class NRVObserver;
 struct NRVNotification;
@@ -50,6 +53,7 @@ struct NRVNotification;
 namespace platform {
 class FileWrapper;
 class Pasteboard;
+class Menu;
 class MenuItem;
 class UserDefaults;
 struct Error;
@@ -207,8 +211,26 @@ public:
     void setLastExportURL(const QUrl& url);
     QByteArray lastExportURLBookmark() const { return m_lastExportURLBookmark; }
     void setLastExportURLBookmark(const QByteArray& bookmark) { m_lastExportURLBookmark = bookmark; }
-    const platform::Value& symbolProviderCache() const { return m_symbolProviderCache; }
-    void setSymbolProviderCache(const platform::Value& cache) { m_symbolProviderCache = cache; }
+    // ---- symbol providers (DLDocumentSymbolProviders.cpp), main thread
+    // Provider key → canvas; none until the first look-up after a change of
+    // availability, names or desk and canvas lists.
+    using SymbolProviderCache = QHash<QString, std::weak_ptr<DLCanvas>>;
+    bool hasSymbolProviderCache() const { return m_symbolProviderCache.has_value(); }
+    void invalidateSymbolProviderCache() { m_symbolProviderCache.reset(); }
+    // Every canvas available as a symbol, in document order.
+    std::vector<std::shared_ptr<DLCanvas>> allSymbolProviders() const;
+    // A later canvas with the same key wins; an unavailable canvas is never found.
+    std::shared_ptr<DLCanvas> symbolProviderWithIDKey(const QString& key);
+    std::shared_ptr<DLCanvas> symbolProviderWithID(const std::shared_ptr<const DLSymbolProviderID>& providerID);
+    // The providers the canvas may draw without a cycle: not itself, none
+    // that draws it (directly or through others).
+    DLObjectSet<DLCanvas> validSymbolProvidersForCanvas(const std::shared_ptr<DLCanvas>& canvas) const;
+    // By canvas key; a canvas for which nothing is valid has no entry.
+    QHash<platform::ObjectKey, DLObjectSet<DLCanvas>> validSymbolProvidersForCanvases(
+        const std::vector<std::shared_ptr<DLCanvas>>& canvases) const;
+    // Providers grouped by desk ("Symbol Providers Menu"); one desk gives its
+    // "Desk Submenu" itself. Null set: every canvas.
+    std::shared_ptr<platform::Menu> menuWithSymbolProviders(const DLObjectSet<DLCanvas>* providers) const;
     // Regenerates the shown code (the shown canvas's, or the style class) and
     // hands it and the warnings to the code panel and the warnings list.
     void updateCode();
@@ -321,7 +343,7 @@ public:
     void beginInspectorRefresh();
     void endInspectorRefresh();
     // Passed on to every canvas; no bracket, nothing recorded.
-    void symbolProviderDidChangeOldID(const QString& oldID, const QString& newID);
+    void symbolProviderDidChangeOldID(const std::shared_ptr<const DLSymbolProviderID>& oldID, const std::shared_ptr<const DLSymbolProviderID>& newID);
 
     // ---- library observer ------------------------------------------------------------
     void libraryBeginChanges(DLLibrary& library) override;
@@ -571,7 +593,7 @@ private:
     bool m_lastExportWasLooksmith = false;
     QUrl m_lastExportURL;
     QByteArray m_lastExportURLBookmark;
-    platform::Value m_symbolProviderCache;
+    std::optional<SymbolProviderCache> m_symbolProviderCache;
     std::shared_ptr<DLDocumentRenderer> m_cachedRenderer;
     QString m_undoActionName;
 

@@ -219,7 +219,7 @@ void DLDocument::canvasWillChangeAvailabilityAsSymbol(const std::shared_ptr<DLCa
 
 void DLDocument::canvasDidChangeAvailabilityAsSymbol(const std::shared_ptr<DLCanvas>&)
 {
-    m_symbolProviderCache = platform::Value();
+    m_symbolProviderCache.reset();
     record([](DLDocumentChanges&) {});
     endChanges();
 }
@@ -231,7 +231,7 @@ void DLDocument::canvasWillChangeName(const std::shared_ptr<DLCanvas>&)
 
 void DLDocument::canvasDidChangeName(const std::shared_ptr<DLCanvas>& canvas)
 {
-    m_symbolProviderCache = platform::Value();
+    m_symbolProviderCache.reset();
     record([&](DLDocumentChanges& c) { c.mutableCanvasesWithChangedName().insert(canvas); });
     endChanges();
 }
@@ -306,7 +306,7 @@ void DLDocument::deskWillChangeStructure(const std::shared_ptr<DLDesk>&)
 
 void DLDocument::deskDidChangeStructure(const std::shared_ptr<DLDesk>& desk)
 {
-    m_symbolProviderCache = platform::Value();
+    m_symbolProviderCache.reset();
     record([&](DLDocumentChanges& c) { c.mutableDesksWithChangedStructure().insert(desk); });
     m_library->externalObjectDidChangeLibraryItemUsage();
     endChanges();
@@ -330,7 +330,7 @@ void DLDocument::desksWillChange()
 
 void DLDocument::desksDidChange()
 {
-    m_symbolProviderCache = platform::Value();
+    m_symbolProviderCache.reset();
     record([](DLDocumentChanges& c) { c.setDesksStructureDidChange(true); });
     endChanges();
 }
@@ -352,7 +352,7 @@ DL_FLAG_RECORDER(beginInspectorRefresh, endInspectorRefresh, setInspectorDidChan
 
 #undef DL_FLAG_RECORDER
 
-void DLDocument::symbolProviderDidChangeOldID(const QString& oldID, const QString& newID)
+void DLDocument::symbolProviderDidChangeOldID(const std::shared_ptr<const DLSymbolProviderID>& oldID, const std::shared_ptr<const DLSymbolProviderID>& newID)
 {
     for (const auto& canvas : allCanvases())
         canvas->didChangeSymbolProviderOldID(oldID, newID);

@@ -382,20 +382,23 @@ CanvasList DLDocument::addCanvasesWithPasteboardData(const QByteArray& data, boo
         d = {position.x - u.origin.x, position.y - u.origin.y};
     }
 
-    std::vector<std::pair<QString, QString>> renamed;
+    std::vector<std::pair<DLSymbolProviderIDPtr, DLSymbolProviderIDPtr>> renamed;
     for (const auto& canvas : canvases) {
-        const QString oldID = canvas->symbolProviderID();
+        const auto oldID = canvas->symbolProviderID();
         canvas->importToDesk(desk, m_library, changes);
         canvas->setSelection({});
         canvas->setPosition({canvas->position().x + d.x, canvas->position().y + d.y});
         canvas->setDisplayScale(scaleAccordingToDisplayMode());
-        if (!oldID.isEmpty() && canvas->symbolProviderID() != oldID)
-            renamed.emplace_back(oldID, canvas->symbolProviderID());
+        const auto newID = canvas->symbolProviderID();
+        if (oldID && !DLSymbolProviderID::equal(oldID.get(), newID.get()))
+            renamed.emplace_back(oldID, newID);
     }
     // Symbols among the pasted canvases follow their providers' new IDs. The
     // renames go through placeholders that no canvas can carry, so a chain
     // (A became B while B became C) never moves a reference twice.
-    auto placeholder = [](size_t i) { return QStringLiteral("\n%1\n").arg(i); };
+    auto placeholder = [](size_t i) {
+        return DLSymbolProviderID::symbolProviderIDWithIdentifier(QStringLiteral("\n%1\n").arg(i), QString());
+    };
     for (const auto& canvas : canvases) {
         for (size_t i = 0; i < renamed.size(); ++i)
             canvas->didChangeSymbolProviderOldID(renamed[i].first, placeholder(i));

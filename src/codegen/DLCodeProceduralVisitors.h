@@ -351,7 +351,25 @@ public:
                                              const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
     QString declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code) override;
 };
-DL_DECLARE_CODE_VISITOR(DLCodeProcedural_Symbol, DLCodeProcedural_RectangularGraphic)
+// A symbol: a call of its provider's drawing method (declared by the style
+// class with one argument per parameter) in the symbol's rectangle, moved
+// by the provider's origin and flipped when the provider's y axis points
+// the other way than the canvas's.
+class DLCodeProcedural_Symbol : public DLCodeProcedural_RectangularGraphic {
+    DL_OBJECT(DLCodeProcedural_Symbol, DLCodeProcedural_RectangularGraphic)
+
+public:
+    // A warning comment when the provider is missing.
+    QString drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
+    virtual QString symbolTransformationCodeForSymbol(const std::shared_ptr<DLGraphic>& symbol,
+                                                      DLCodeProcedural& code);
+    virtual QString codeForCallingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code);
+    // The argument of the parameter standing for the object.
+    virtual QString expressionForParameter(const platform::ObjectPtr& object, const std::shared_ptr<DLGraphic>& symbol,
+                                           DLCodeProcedural& code);
+    // "!SymbolClipCodeGenError!": a target clips.
+    virtual QString codeForClippingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code);
+};
 
 // The procedural family's own visitor of a kind, for the operations that
 // no target changes.

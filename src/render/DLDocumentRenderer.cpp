@@ -54,7 +54,10 @@ QHash<QString, QByteArray> DLDocumentRenderer::canvasBytecodesForDocument(const 
             used.insert(provider);
     QHash<QString, QByteArray> programs;
     const auto add = [&programs](const DLCanvas& canvas) {
-        const QString key = canvas.symbolProviderID();
+        const auto id = canvas.symbolProviderID();
+        if (!id)
+            return;
+        const QString key = id->key();
         if (programs.contains(key))
             return;
         if (auto drawing = DLSymbolRenderer::providerDrawing(canvas, nullptr))

@@ -74,7 +74,7 @@ void DLSymbolRenderer::initWithGraphic(DLGraphic& graphic)
     if (!drawing)
         return;
     m_hasSymbolProvider = true;
-    m_symbolProviderKey = provider->symbolProviderID();
+    m_symbolProviderKey = provider->symbolProviderID() ? provider->symbolProviderID()->key() : QString();
     m_symbolProviderIsFlipped = provider->isFlipped();
     m_symbolProviderHasSymbolFrame = drawing->hasSymbolFrame;
     m_symbolProviderSize = drawing->symbolSize.value_or(provider->size());

@@ -363,12 +363,12 @@ TEST_F(DocumentTest, SymbolUsageQueriesEndOnCycles)
     desk->addCanvas(second);
     // Each canvas draws the other: a cycle a file can hold.
     auto s1 = std::make_shared<DLSymbol>();
-    s1->setSymbolProvider(second);
     s1->setCanvas(first);
+    s1->setSymbolProviderID(second->symbolProviderID());
     first->rootGroup()->addGraphic(s1);
     auto s2 = std::make_shared<DLSymbol>();
-    s2->setSymbolProvider(first);
     s2->setCanvas(second);
+    s2->setSymbolProviderID(first->symbolProviderID());
     second->rootGroup()->addGraphic(s2);
     first->setUsage(0);
     second->setUsage(0);

@@ -193,9 +193,10 @@ TEST_F(DocumentTest, RenamingACanvasTellsEveryCanvasItsNewSymbolID)
 {
     struct Watcher : DLCanvas {
         QStringList renames;
-        void didChangeSymbolProviderOldID(const QString& oldID, const QString& newID) override
+        void didChangeSymbolProviderOldID(const DLSymbolProviderIDPtr& oldID,
+                                          const DLSymbolProviderIDPtr& newID) override
         {
-            renames.append(oldID + QStringLiteral("->") + newID);
+            renames.append(oldID->key() + QStringLiteral("->") + newID->key());
         }
     };
     auto document = newDocument();
@@ -203,10 +204,10 @@ TEST_F(DocumentTest, RenamingACanvasTellsEveryCanvasItsNewSymbolID)
     auto watcher = DLCanvas::make<Watcher>(desk);
     desk->addCanvas(watcher);
     auto canvas = desk->canvases().front();
-    const QString oldID = canvas->symbolProviderID();
+    const QString oldKey = canvas->symbolProviderID()->key();
     canvas->setName(QStringLiteral("Big Icon"));
-    EXPECT_EQ(watcher->renames, (QStringList{oldID + QStringLiteral("->") + canvas->identifier()}));
-    EXPECT_NE(oldID, canvas->identifier());
+    EXPECT_EQ(watcher->renames, (QStringList{oldKey + QStringLiteral("->.") + canvas->identifier()}));
+    EXPECT_NE(oldKey, QStringLiteral(".") + canvas->identifier());
 }
 
 class CountingDelegate : public DLCanvasExporterDelegate {

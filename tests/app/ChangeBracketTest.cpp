@@ -183,13 +183,14 @@ TEST_F(DocumentTest, AvailabilityPairRecordsNothingButStillPosts)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    document->setSymbolProviderCache(platform::Value(1));
+    document->symbolProviderWithIDKey(QStringLiteral(".Any"));  // builds the cache
+    ASSERT_TRUE(document->hasSymbolProviderCache());
     ChangeRecorder recorder(document);
     document->canvasWillChangeAvailabilityAsSymbol(canvas);
     document->canvasDidChangeAvailabilityAsSymbol(canvas);
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_TRUE(recorder.last()->isEmpty());
-    EXPECT_TRUE(document->symbolProviderCache().isNull());
+    EXPECT_FALSE(document->hasSymbolProviderCache());
 }
 
 TEST_F(DocumentTest, ExceptionInsideABracketLeavesDepthZero)

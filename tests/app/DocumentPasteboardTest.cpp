@@ -30,10 +30,10 @@ class SymbolStandIn : public DLRectangularGraphic {
 
 public:
     QString providerID;
-    void didChangeSymbolProviderOldID(const QString& oldID, const QString& newID) override
+    void didChangeSymbolProviderOldID(const DLSymbolProviderIDPtr& oldID, const DLSymbolProviderIDPtr& newID) override
     {
-        if (providerID == oldID)
-            providerID = newID;
+        if (oldID && providerID == oldID->key())
+            providerID = newID ? newID->key() : QString();
     }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override
     {
@@ -327,7 +327,7 @@ TEST_F(DocumentPasteboard, SymbolsAmongPastedCanvasesFollowTheCopies)
     auto symbol = std::make_shared<SymbolStandIn>();
     symbol->setCanvas(drawing);
     symbol->setName(QStringLiteral("S"));
-    symbol->providerID = first->symbolProviderID();
+    symbol->providerID = first->symbolProviderID()->key();
     drawing->rootGroup()->addGraphic(symbol);
     canvas->setName(QStringLiteral("Canvas 1"));
 
@@ -337,7 +337,7 @@ TEST_F(DocumentPasteboard, SymbolsAmongPastedCanvasesFollowTheCopies)
     EXPECT_NE(pasted[0]->name(), QStringLiteral("Canvas 1"));
     auto copy = std::dynamic_pointer_cast<SymbolStandIn>(pasted[1]->allGraphics().front());
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->providerID, pasted[0]->symbolProviderID());
+    EXPECT_EQ(copy->providerID, pasted[0]->symbolProviderID()->key());
     EXPECT_EQ(document->selectedDesk()->selectedCanvases(), DLObjectSet<DLCanvas>(pasted.begin(), pasted.end()));
     for (const auto& c : pasted) {
         EXPECT_EQ(c->displayScale(), document->scaleAccordingToDisplayMode());

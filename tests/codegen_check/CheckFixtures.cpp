@@ -155,7 +155,7 @@ const std::vector<CheckFixture>& checkFixtures()
              symbol->setAnchorY(20);
              symbol->setWidth(60);
              symbol->setHeight(30);
-             symbol->setSymbolProvider(button);
+             symbol->setSymbolProviderID(button->symbolProviderID());
              d.canvas->rootGroup()->addGraphic(symbol);
          },
          {}, {}},

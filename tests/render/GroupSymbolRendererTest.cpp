@@ -77,7 +77,7 @@ protected:
     {
         auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
         canvas->rootGroup()->addGraphic(symbol);
-        symbol->setSymbolProvider(provider);
+        symbol->setSymbolProviderID(provider ? provider->symbolProviderID() : nullptr);
         place(*symbol, frame);
         step();
         return symbol;
@@ -157,6 +157,10 @@ TEST_F(GroupSymbolRendererTest, GroupAndFrameThumbnails)
 
 TEST_F(GroupSymbolRendererTest, ASymbolWithoutAProgramIsAnOrangePlaceholder)
 {
+    // A provider whose program cannot be had: the hook answers none.
+    HookScope none([](const DLCanvas&, const DLSymbol*) -> std::optional<DLSymbolProviderDrawing> {
+        return std::nullopt;
+    });
     auto provider = newProvider(QStringLiteral("Badge"), {100, 100});
     auto orphan = newSymbol(nullptr, Rect(10, 10, 40, 30));
     auto unprogrammed = newSymbol(provider, Rect(10, 10, 40, 30));
@@ -291,18 +295,18 @@ TEST_F(GroupSymbolRendererTest, ProgramsOfUsedProvidersAndOfTheCanvasesGiven)
     newSymbol(used, Rect(0, 0, 50, 50));
     HookScope hook([&](const DLCanvas& canvas, const DLSymbol*) -> std::optional<DLSymbolProviderDrawing> {
         DLSymbolProviderDrawing drawing;
-        drawing.bytecode = canvas.symbolProviderID().toUtf8();
+        drawing.bytecode = canvas.identifier().toUtf8();
         return drawing;
     });
     const auto plain = DLDocumentRenderer::rendererWithDocument(document)->canvasBytecodes();
-    EXPECT_EQ(plain.keys(), QStringList{QStringLiteral("Used")});
+    EXPECT_EQ(plain.keys(), QStringList{QStringLiteral(".Used")});
     DLObjectSet<DLCanvas> given;
     given.insert(exported);
     given.insert(used);
     const auto withGiven = DLDocumentRenderer::rendererWithDocument(document, &given)->canvasBytecodes();
     EXPECT_EQ(withGiven.size(), 2);
-    EXPECT_EQ(withGiven.value(QStringLiteral("Exported")), QByteArray("Exported"));
-    EXPECT_EQ(withGiven.value(QStringLiteral("Used")), QByteArray("Used"));
+    EXPECT_EQ(withGiven.value(QStringLiteral(".Exported")), QByteArray("Exported"));
+    EXPECT_EQ(withGiven.value(QStringLiteral(".Used")), QByteArray("Used"));
 }
 
 TEST_F(GroupSymbolRendererTest, NestedSymbolsDrawOnceAndASelfDrawingOneStops)
@@ -314,7 +318,7 @@ TEST_F(GroupSymbolRendererTest, NestedSymbolsDrawOnceAndASelfDrawingOneStops)
     HookScope hook([&](const DLCanvas& canvas, const DLSymbol*) -> std::optional<DLSymbolProviderDrawing> {
         DLSymbolProviderDrawing drawing;
         drawing.bytecode = fillProgram(Rect(0, 0, 10, 10), 0,
-                                       canvas.symbolProviderID() == QStringLiteral("Self") ? QStringLiteral("Self")
+                                       canvas.identifier() == QStringLiteral("Self") ? QStringLiteral(".Self")
                                                                                            : QString());
         return drawing;
     });
@@ -324,7 +328,7 @@ TEST_F(GroupSymbolRendererTest, NestedSymbolsDrawOnceAndASelfDrawingOneStops)
     auto renderer = DLDocumentRenderer::rendererWithDocument(document, &given);
     const platform::ValueDictionary half{
         {Value(QStringLiteral("c")), colorValue(Color::colorWithSRGBRed(0, 0, 1, 0.5))}};
-    for (const char* key : {"Inner", "Self"}) {
+    for (const char* key : {".Inner", ".Self"}) {
         SCOPED_TRACE(key);
         const Bitmap bitmap = drawn(10, 10, 1, [&](Context& c) {
             renderer->drawSymbolWithIdentifier(QString::fromLatin1(key), c, platform::ColorSpace::SRGB, half, 1,

@@ -39,6 +39,7 @@
 #include <utility>
 
 class DLCanvas;
+class DLSymbolProviderID;
 class DLDocument;
 class DLGizmo;
 class DLGraphicRenderer;
@@ -395,7 +396,7 @@ public:
     virtual void didAddSymbolProvider(const std::shared_ptr<DLCanvas>&) {}
     virtual void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>&) {}
     virtual void didChangeSymbolProviderOldParameterIdentifier(const QString&, const QString&) {}
-    virtual void didChangeSymbolProviderOldID(const QString&, const QString&) {}
+    virtual void didChangeSymbolProviderOldID(const std::shared_ptr<const DLSymbolProviderID>&, const std::shared_ptr<const DLSymbolProviderID>&) {}
     // The shadow to draw at a display scale: none when the scaled blur passes
     // the limit, itself at scale 1, else offset and blur scaled.
     static std::optional<platform::Shadow> shadow(const platform::Shadow& shadow, double displayScale,

@@ -283,7 +283,7 @@ public:
     void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& provider) override;
     void didChangeSymbolProviderOldParameterIdentifier(const QString& oldIdentifier,
                                                        const QString& newIdentifier) override;
-    void didChangeSymbolProviderOldID(const QString& oldID, const QString& newID) override;
+    void didChangeSymbolProviderOldID(const std::shared_ptr<const DLSymbolProviderID>& oldID, const std::shared_ptr<const DLSymbolProviderID>& newID) override;
     // No position or size (they follow from the children); a shadow.
     DLGraphicAttributeList attributes() const override;
     // The whole subtree joins the canvas: the children stay in this group and

@@ -91,7 +91,7 @@ void DLGroup::didChangeSymbolProviderOldParameterIdentifier(const QString& oldId
     });
 }
 
-void DLGroup::didChangeSymbolProviderOldID(const QString& oldID, const QString& newID)
+void DLGroup::didChangeSymbolProviderOldID(const std::shared_ptr<const DLSymbolProviderID>& oldID, const std::shared_ptr<const DLSymbolProviderID>& newID)
 {
     forEachChild([&](DLGraphic& child) { child.didChangeSymbolProviderOldID(oldID, newID); });
 }
