@@ -1,4 +1,5 @@
-// A crash through DLCrasher in one run is reported at the next start-up.
+// A run that ends unexpectedly (a crash through DLCrasher) is reported at
+// the next start-up.
 
 #include "AppTestSupport.h"
 
