@@ -2,6 +2,8 @@
 // the files); without one, the program launches headlessly, opens the files
 // named (or creates its untitled document) and exits.
 #include "app/DLAppDelegate.h"
+#include "app/DLDocument.h"
+#include "foundation/NRVAnalytics.h"
 #include "ui/DesktopApplication.h"
 
 #include <QCoreApplication>
@@ -15,7 +17,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Drawlume"));
     DLHeadlessDocumentHost host;
-    DLAppDelegate delegate({&host, nullptr, {}});
+    DLDocument::setUsageEventSender(&NRVAnalytics::sendEventWithName);
+    DLSignalCrashReporter crashReporter;
+    DLAppDelegate delegate({&host, &crashReporter, &NRVAnalytics::sendEventWithName});
     delegate.launch();
     int failed = 0;
     const QStringList paths = ui::documentPathsFromArguments(QCoreApplication::arguments());

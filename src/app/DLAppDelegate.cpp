@@ -4,10 +4,12 @@
 #include "app/DLApplication.h"
 #include "app/DLDocument.h"
 #include "app/DLFileTypes.h"
+#include "foundation/ApplicationInfo.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
 #include "platform/Assert.h"
+#include "platform/CrashReporter.h"
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
 
@@ -91,6 +93,37 @@ void DLAppDelegate::sendUsageEvent(const QString& name, const platform::ValueDic
     if (m_services.sendUsageEvent)
         m_services.sendUsageEvent(name, data);
 }
+
+DLSignalCrashReporter::DLSignalCrashReporter(const QString& reportPath)
+    : m_reporter(std::make_unique<platform::CrashReporter>(
+          reportPath.isEmpty() ? platform::CrashReporter::defaultReportPath() : reportPath,
+          QStringLiteral("%1 (%2)").arg(DLBundleShortVersionString(), DLBundleVersionString()),
+          DLOperatingSystemVersionString()))
+{
+}
+
+DLSignalCrashReporter::~DLSignalCrashReporter() = default;
+
+bool DLSignalCrashReporter::hasPendingCrashReport() { return m_reporter->hasPendingReport(); }
+
+std::optional<QByteArray> DLSignalCrashReporter::loadPendingCrashReportData() { return m_reporter->loadPendingReport(); }
+
+std::optional<DLCrashReporter::Report> DLSignalCrashReporter::parseCrashReport(const QByteArray& data)
+{
+    const std::optional<platform::CrashReporter::Report> parsed = platform::CrashReporter::parseReport(data);
+    if (!parsed)
+        return std::nullopt;
+    Report report;
+    report.signalName = parsed->signalName;
+    report.applicationVersion = parsed->applicationVersion;
+    report.systemVersion = parsed->systemVersion;
+    report.text = parsed->text;
+    return report;
+}
+
+void DLSignalCrashReporter::purgePendingCrashReport() { m_reporter->purgePendingReport(); }
+
+bool DLSignalCrashReporter::enableCrashReporter() { return m_reporter->enable(); }
 
 bool DLAppDelegate::initializeCrashReporting()
 {

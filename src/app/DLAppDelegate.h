@@ -23,6 +23,7 @@
 class DLDocument;
 
 namespace platform {
+class CrashReporter;
 class UserDefaults;
 }
 
@@ -51,6 +52,22 @@ public:
     virtual std::optional<Report> parseCrashReport(const QByteArray& data) = 0;
     virtual void purgePendingCrashReport() = 0;
     virtual bool enableCrashReporter() = 0;
+};
+
+// The crash reporter over the platform's signal handlers: reports are kept
+// at `reportPath` and carry this application's and system's versions.
+class DLSignalCrashReporter : public DLCrashReporter {
+public:
+    explicit DLSignalCrashReporter(const QString& reportPath = {});
+    ~DLSignalCrashReporter() override;
+    bool hasPendingCrashReport() override;
+    std::optional<QByteArray> loadPendingCrashReportData() override;
+    std::optional<Report> parseCrashReport(const QByteArray& data) override;
+    void purgePendingCrashReport() override;
+    bool enableCrashReporter() override;
+
+private:
+    std::unique_ptr<platform::CrashReporter> m_reporter;
 };
 
 // The platform's document controller as the delegate uses it.

@@ -50,3 +50,19 @@ bool DLIsDocumentType(const QString& type)
 {
     return type == kDLDocumentPackageType || type == kDLDocumentFlatType;
 }
+
+bool DLFileTypeConformsTo(const QString& type, const QString& supertype)
+{
+    if (type.isEmpty())
+        return false;
+    if (type == supertype)
+        return true;
+    if (supertype == QLatin1String("public.image")) {
+        static const QStringList images = {QStringLiteral("public.png"),         QStringLiteral("public.jpeg"),
+                                           QStringLiteral("com.compuserve.gif"), QStringLiteral("public.tiff"),
+                                           QStringLiteral("com.microsoft.bmp"),  QStringLiteral("public.svg-image"),
+                                           QStringLiteral("com.adobe.photoshop-image")};
+        return images.contains(type);
+    }
+    return false;
+}

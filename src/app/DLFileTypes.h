@@ -15,3 +15,6 @@ QString DLFileTypeForPath(const QString& path);
 QStringList DLExtensionsForFileType(const QString& type);
 // Whether documents of that type are opened as documents (not imported).
 bool DLIsDocumentType(const QString& type);
+// Whether files of `type` are of `supertype` too: equal types, and the image
+// types (PNG, JPEG, GIF, TIFF, BMP, SVG, Photoshop) for "public.image".
+bool DLFileTypeConformsTo(const QString& type, const QString& supertype);

@@ -48,6 +48,17 @@ qint64 DLBundleVersionNumber()
     return DLIntegerValue(DLBundleVersionString());
 }
 
+QString DLBundleIdentifier()
+{
+    return QStringLiteral("com.norvane.drawlume3");
+}
+
+QString DLOperatingSystemVersionString()
+{
+    return QStringLiteral("%1 (%2 %3)")
+        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
+}
+
 qint64 DLIntegerValue(QStringView text)
 {
     qsizetype i = 0;

@@ -15,6 +15,11 @@ QString DLBundleShortVersionString();
 QString DLBundleVersionString();
 // The integer value of the build number (see DLIntegerValue).
 qint64 DLBundleVersionNumber();
+// The application's reverse-domain identifier ("com.norvane.drawlume3").
+QString DLBundleIdentifier();
+// The operating system's version for humans: product name and kernel in one
+// line ("Debian GNU/Linux 12 (bookworm) (Linux 6.1.0)").
+QString DLOperatingSystemVersionString();
 
 // Reads an integer from text the way the platform does: leading white space,
 // an optional sign, then the leading digits; 0 when there are none. Saturates

@@ -8,6 +8,7 @@
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
+#include "ui/foundation/DLUpdateController.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -126,6 +127,8 @@ std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocument
         ->setAction([this](MenuItem&) { showExamples(); });
     help->addItem(QStringLiteral("Videos"), QStringLiteral("showVideos:"))
         ->setAction([this](MenuItem&) { showVideos(); });
+    help->addItem(QStringLiteral("Check for Updates\u2026"), QStringLiteral("checkForUpdates:"))
+        ->setAction([w](MenuItem&) { DLUpdateController::shared().checkForUpdates(w); });
 
     return {file, edit, view, help};
 }

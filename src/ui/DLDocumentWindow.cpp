@@ -16,11 +16,14 @@
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLDeskTabStrip.h"
 #include "ui/DLDocumentController.h"
+#include "ui/foundation/DLFeedbackViewController.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -89,6 +92,16 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
             menuBar()->addMenu(shown);
         }
     }
+    auto* toolbar = addToolBar(QStringLiteral("Toolbar"));
+    toolbar->setObjectName(QStringLiteral("DLDocumentToolbar"));
+    toolbar->setMovable(false);
+    m_feedbackButton = new QToolButton(toolbar);
+    m_feedbackButton->setText(QStringLiteral("Feedback"));
+    m_feedbackButton->setToolTip(QStringLiteral("Send Feedback"));
+    m_feedbackButton->setCheckable(true);
+    toolbar->addWidget(m_feedbackButton);
+    connect(m_feedbackButton, &QToolButton::clicked, this,
+            [this] { feedbackViewController().showFeedbackForm(m_feedbackButton); });
     buildTouchBars();
     m_touchBarStrip->setTouchBar(m_controller ? m_controller->touchBar() : nullptr);
 
@@ -105,8 +118,16 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     updateTitle();
 }
 
+DLFeedbackViewController& DLDocumentWindow::feedbackViewController()
+{
+    if (!m_feedbackController)
+        m_feedbackController = std::make_unique<DLFeedbackViewController>(document());
+    return *m_feedbackController;
+}
+
 DLDocumentWindow::~DLDocumentWindow()
 {
+    m_feedbackController.reset();
     // Nothing of the document reaches the window from here on.
     m_observer.reset();
     for (const auto& menu : m_mainMenu) {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QToolButton>
 #include <QPointer>
 
 #include <memory>
@@ -25,6 +26,7 @@ class DLCanvasView;
 class DLDeskTabStrip;
 class DLDocument;
 class DLDocumentController;
+class DLFeedbackViewController;
 class NRVObserver;
 
 namespace platform {
@@ -105,6 +107,12 @@ public:
     static platform::Rect underlayTitlebarBackgroundFrame(const platform::Rect& themeFrame);
     static QString overlayTitleText(const QString& title, bool edited);
 
+    // ---- feedback ----
+    // The toolbar button that opens the feedback form, and the form (made on
+    // first use).
+    QToolButton* feedbackButton() const { return m_feedbackButton; }
+    DLFeedbackViewController& feedbackViewController();
+
     // The title and edited mark from the document.
     void updateTitle();
     // Until the user zooms or clicks, every resize fits the desk anew (the
@@ -135,6 +143,9 @@ private:
     QPointer<QPushButton> m_exportButton;
     QPointer<QPushButton> m_exportAgainButton;
     QPointer<QLabel> m_confirmationLabel;
+
+    QPointer<QToolButton> m_feedbackButton;
+    std::unique_ptr<DLFeedbackViewController> m_feedbackController;
 
     QRect m_defaultFrame;
     QString m_frameAutosaveName;

@@ -1,6 +1,8 @@
 #include "ui/DesktopApplication.h"
 
 #include "app/DLAppDelegate.h"
+#include "app/DLDocument.h"
+#include "foundation/NRVAnalytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MenuAdapter.h"
 #include "platform/ui/UiServices.h"
@@ -56,7 +58,23 @@ int runDesktopApplication(int& argc, char** argv)
     platform::ui::setIconProvider(iconForArtworkName);
     // The document controller hosts the documents, one window each.
     DLDocumentController controller;
-    DLAppDelegate delegate({&controller, nullptr, {}});
+    // Usage events go to the queue of NRVAnalytics, which uploads them while
+    // an address is set; crashes are recorded for the next start-up.
+    NRVAnalytics::initialize();
+    DLDocument::setUsageEventSender(&NRVAnalytics::sendEventWithName);
+    DLSignalCrashReporter crashReporter;
+    DLAppDelegate delegate({&controller, &crashReporter, &NRVAnalytics::sendEventWithName});
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged,
+                     [&delegate, active = false](Qt::ApplicationState state) mutable {
+                         const bool nowActive = state == Qt::ApplicationActive;
+                         if (nowActive == active)
+                             return;
+                         active = nowActive;
+                         if (active)
+                             delegate.applicationDidBecomeActive();
+                         else
+                             delegate.applicationWillResignActive();
+                     });
     controller.setFileOpener([&delegate](const QString& path) { return delegate.openFile(path); });
     delegate.launch();
     // Files named on the command line open (or are imported); without any,

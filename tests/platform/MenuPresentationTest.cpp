@@ -7,47 +7,47 @@
 using namespace platform;
 
 namespace {
-QString s(const char* text)
+QString menuText(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
 struct RecordingDelegate : MenuDelegate {
     QStringList events;
-    void menuNeedsUpdate(Menu& m) override { events.append(s("update ") + m.title()); }
-    void menuWillOpen(Menu& m) override { events.append(s("open ") + m.title()); }
+    void menuNeedsUpdate(Menu& m) override { events.append(menuText("update ") + m.title()); }
+    void menuWillOpen(Menu& m) override { events.append(menuText("open ") + m.title()); }
     void willHighlightItem(Menu&, MenuItem* item) override
     {
-        events.append(s("highlight ") + (item ? item->title() : s("none")));
+        events.append(menuText("highlight ") + (item ? item->title() : menuText("none")));
     }
     void menuDidClose(Menu& m) override
     {
-        events.append(s("close ") + (m.highlightedItem() ? m.highlightedItem()->title() : s("none")));
+        events.append(menuText("close ") + (m.highlightedItem() ? m.highlightedItem()->title() : menuText("none")));
     }
 };
 } // namespace
 
 TEST(MenuPresentationTest, AttributedTitlesStateImagesAndViews)
 {
-    auto item = MenuItem::create(s("Plain"));
-    item->setAttributedTitle({{s("Red"), s("invalidColor"), QString(), 0},
-                              {s(" (identical)"), s("lightGray"), s("Helvetica"), 11}});
+    auto item = MenuItem::create(menuText("Plain"));
+    item->setAttributedTitle({{menuText("Red"), menuText("invalidColor"), QString(), 0},
+                              {menuText(" (identical)"), menuText("lightGray"), menuText("Helvetica"), 11}});
     EXPECT_TRUE(item->hasAttributedTitle());
-    EXPECT_EQ(item->title(), s("Red (identical)")) << "the title reads the runs' text";
+    EXPECT_EQ(item->title(), menuText("Red (identical)")) << "the title reads the runs' text";
     EXPECT_EQ(item->attributedTitle()[1].fontSize, 11);
-    item->setTitle(s("Plain again"));
+    item->setTitle(menuText("Plain again"));
     EXPECT_FALSE(item->hasAttributedTitle()) << "a plain title replaces the attributed one";
 
-    item->setOnStateImageName(s("dot"));
-    item->setMixedStateImageName(s("dash"));
-    EXPECT_EQ(item->stateImageName(), s("")) << "off: no image by default";
+    item->setOnStateImageName(menuText("dot"));
+    item->setMixedStateImageName(menuText("dash"));
+    EXPECT_EQ(item->stateImageName(), menuText("")) << "off: no image by default";
     item->setState(MenuItem::State::On);
-    EXPECT_EQ(item->stateImageName(), s("dot"));
+    EXPECT_EQ(item->stateImageName(), menuText("dot"));
     item->setState(MenuItem::State::Mixed);
-    EXPECT_EQ(item->stateImageName(), s("dash"));
+    EXPECT_EQ(item->stateImageName(), menuText("dash"));
 
     item->setIndentationLevel(2);
-    item->setIconName(s("capRound"));
+    item->setIconName(menuText("capRound"));
     EXPECT_EQ(item->indentationLevel(), 2);
     {
         QObject view;
@@ -56,22 +56,22 @@ TEST(MenuPresentationTest, AttributedTitlesStateImagesAndViews)
     }
     EXPECT_EQ(item->view(), nullptr) << "a view that is gone reads as none";
 
-    Menu menu(s("Cap Menu"));
+    Menu menu(menuText("Cap Menu"));
     EXPECT_TRUE(menu.showsStateColumn());
     menu.setShowsStateColumn(false);
-    menu.setFont(s("Helvetica"), 11);
+    menu.setFont(menuText("Helvetica"), 11);
     EXPECT_FALSE(menu.showsStateColumn());
-    EXPECT_EQ(menu.fontName(), s("Helvetica"));
+    EXPECT_EQ(menu.fontName(), menuText("Helvetica"));
     EXPECT_EQ(menu.fontSize(), 11);
 }
 
 TEST(MenuPresentationTest, DelegateHearsOpenHighlightAndClose)
 {
-    Menu menu(s("Fonts"));
-    auto a = menu.addItem(s("Avenir"));
-    auto b = menu.addItem(s("Baskerville"));
-    Menu other(s("Other"));
-    auto foreign = other.addItem(s("Foreign"));
+    Menu menu(menuText("Fonts"));
+    auto a = menu.addItem(menuText("Avenir"));
+    auto b = menu.addItem(menuText("Baskerville"));
+    Menu other(menuText("Other"));
+    auto foreign = other.addItem(menuText("Foreign"));
     RecordingDelegate delegate;
     menu.setDelegate(&delegate);
 
@@ -89,9 +89,9 @@ TEST(MenuPresentationTest, DelegateHearsOpenHighlightAndClose)
     EXPECT_FALSE(menu.isOpen());
     EXPECT_EQ(menu.highlightedItem(), nullptr);
 
-    EXPECT_EQ(delegate.events, QStringList({s("update Fonts"), s("open Fonts"), s("highlight Avenir"),
-                                            s("highlight Baskerville"), s("highlight none"),
-                                            s("highlight Baskerville"), s("close Baskerville")}));
+    EXPECT_EQ(delegate.events, QStringList({menuText("update Fonts"), menuText("open Fonts"), menuText("highlight Avenir"),
+                                            menuText("highlight Baskerville"), menuText("highlight none"),
+                                            menuText("highlight Baskerville"), menuText("close Baskerville")}));
 
     // A highlighted item that is removed is no longer highlighted.
     menu.willOpen();
