@@ -405,6 +405,20 @@ TEST_F(SymbolsTest, MigrationRewritesOnlyFilesOfOneVersion)
     }
 }
 
+TEST_F(SymbolsTest, ArchiveKeepsBoundParameterValues)
+{
+    auto provider = addCanvas(QStringLiteral("P"));
+    useVariable(provider, parameterVariable(QStringLiteral("n"), DLVariable::KindNumber));
+    auto symbol = addSymbol(canvas, provider);
+    auto driver = library->addVariableWithName(QStringLiteral("driver"), DLVariable::KindNumber);
+    const QString key = QStringLiteral("VIRTUAL__n");
+    symbol->useVariable(driver, key);
+    ASSERT_TRUE(symbol->hasVariableValueForAttribute(key));
+    auto back = roundTrip(symbol);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasVariableValueForAttribute(key));
+}
+
 TEST_F(SymbolsTest, ArchiveKeepsProviderValuesAndFlag)
 {
     auto provider = addCanvas(QStringLiteral("P"));

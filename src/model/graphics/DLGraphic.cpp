@@ -387,6 +387,12 @@ void DLGraphic::encodeWithCoder(platform::KeyedArchiver& coder) const
     coder.encodeDictionary(providers, QStringLiteral("propertyValueProviders"));
 }
 
+bool DLGraphic::acceptsBindingOfKey(const QString& key) const
+{
+    const platform::PropertyInfo* info = classInfo().property(key);
+    return info && info->setter;
+}
+
 void DLGraphic::initWithCoder(platform::KeyedUnarchiver& coder)
 {
     const QString nameKey = QStringLiteral("name");
@@ -414,8 +420,7 @@ void DLGraphic::initWithCoder(platform::KeyedUnarchiver& coder)
         for (const auto& [key, value] : decoded.entries()) {
             const QString property = key.toString();
             auto provider = value.objectAs<DLValueProvider>();
-            const platform::PropertyInfo* info = classInfo().property(property);
-            if (!provider || !info || !info->setter) {
+            if (!provider || !acceptsBindingOfKey(property)) {
                 platform::logLine(QStringLiteral("Dropped the binding of \"%1\" of graphic '%2': %3")
                                       .arg(property, m_name,
                                            provider ? QStringLiteral("the graphic has no such settable property")

@@ -124,6 +124,9 @@ public:
     bool wantsInspectorForProtocol(const QString& protocol) const { return inspectorProtocols().contains(protocol); }
     virtual QStringList inspectorProtocols() const { return {}; }
     virtual QStringList virtualAttributes() const { return {}; }
+    // Whether a stored binding of this key can be kept when a file is read:
+    // a settable property, or a key the subclass answers itself.
+    virtual bool acceptsBindingOfKey(const QString& key) const;
 
     // ---- visibility
     bool isHidden() const { return m_isHidden; }

@@ -447,6 +447,11 @@ void DLSymbol::encodeWithCoder(platform::KeyedArchiver& coder) const
     coder.encodeBool(m_showSymbolInterface, QStringLiteral("showSymbolInterface"));
 }
 
+bool DLSymbol::acceptsBindingOfKey(const QString& key) const
+{
+    return isVirtualKey(key) || DLRectangularGraphic::acceptsBindingOfKey(key);
+}
+
 void DLSymbol::initWithCoder(platform::KeyedUnarchiver& coder)
 {
     DLRectangularGraphic::initWithCoder(coder);

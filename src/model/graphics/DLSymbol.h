@@ -50,6 +50,9 @@ public:
     void setVirtualProperties(const VirtualProperties& properties) { m_virtualProperties = properties; }
     // Virtual: begins with "VIRTUAL__" and is no binding companion.
     static bool isVirtualKey(const QString& key);
+    // Parameter values are bound like properties, so their bindings are kept
+    // when a file is read, whatever the provider offers by then.
+    bool acceptsBindingOfKey(const QString& key) const override;
     platform::Value valueForUndefinedKey(const QString& key) const override;
     // Undoable ("Change Symbol Attribute"); numbers are limited or move
     // their binding.
