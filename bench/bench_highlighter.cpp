@@ -33,7 +33,8 @@ QString benchGeneratedSource(const QString& extension, int lines)
     }
     QString text;
     for (int i = 0; i < lines; ++i) {
-        text += templates[i % templates.size()].arg(i);
+        const QString& line = templates[i % templates.size()];
+        text += line.contains(QLatin1String("%1")) ? line.arg(i) : line;
         text += u'\n';
     }
     return text;

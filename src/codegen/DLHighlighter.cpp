@@ -16,7 +16,7 @@ Color DLHighlightedText::colorAt(qint64 position) const
     if (it == runs.begin())
         return Color::blackColor();
     --it;
-    return position < it->location + it->length ? it->color : Color::blackColor();
+    return position < it->location + it->length ? colorOf(*it) : Color::blackColor();
 }
 
 bool DLHighlightedText::hasColor(qint64 location, qint64 length, const Color& color) const
@@ -155,14 +155,21 @@ DLHighlightedText DLHighlighter::coloredSource() const
     result.text = m_source;
     if (m_palette.empty()) {
         // Nothing coloured yet: the text without attributes reads as black.
-        if (m_count > 0)
-            result.runs.push_back({0, m_count, Color::blackColor()});
+        if (m_count > 0) {
+            result.palette.push_back(Color::blackColor());
+            result.runs.push_back({0, m_count, 0});
+        }
         return result;
     }
+    result.palette = m_palette;
+    size_t runCount = m_count > 0 ? 1 : 0;
+    for (qint64 p = 1; p < m_count; ++p)
+        runCount += m_slots[size_t(p)] != m_slots[size_t(p - 1)];
+    result.runs.reserve(runCount);
     qint64 start = 0;
     for (qint64 p = 1; p <= m_count; ++p) {
         if (p == m_count || m_slots[size_t(p)] != m_slots[size_t(start)]) {
-            result.runs.push_back({start, p - start, m_palette[m_slots[size_t(start)]]});
+            result.runs.push_back({start, p - start, int(m_slots[size_t(start)])});
             start = p;
         }
     }

@@ -24,11 +24,12 @@
 #include <utility>
 #include <vector>
 
-// A stretch of text in one foreground colour.
+// A stretch of text in one foreground colour (an index into the palette
+// of its text: a large file has many runs and few colours).
 struct DLColorRun {
     qint64 location = 0;
     qint64 length = 0;
-    platform::Color color;
+    int colorIndex = 0;
 };
 
 // The coloured text: adjacent runs that cover the whole text in order (none
@@ -37,6 +38,9 @@ class DLHighlightedText {
 public:
     QString text;
     std::vector<DLColorRun> runs;
+    std::vector<platform::Color> palette;
+
+    const platform::Color& colorOf(const DLColorRun& run) const { return palette[size_t(run.colorIndex)]; }
 
     // The colour at a position; black outside the text.
     platform::Color colorAt(qint64 position) const;
@@ -188,6 +192,12 @@ public:
 
 private:
     int m_tag, m_attribute, m_value, m_doctype, m_item;
+    // The spans of the tag being scanned: attribute names, values, value items.
+    struct Span {
+        qint64 start;
+        qint64 end;
+    };
+    std::vector<Span> m_names, m_values, m_items;
 };
 
 // Style sheets: property names (a selector starting with a letter runs with

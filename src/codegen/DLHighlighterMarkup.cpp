@@ -17,11 +17,6 @@ bool dlXmlNameCharacter(char16_t c)
         || c == u'-';
 }
 
-struct DLXmlSpan {
-    qint64 start;
-    qint64 end;
-};
-
 } // namespace
 
 DLHighlighter_XML::DLHighlighter_XML(const QString& source, const QSet<QString>& identifiers)
@@ -71,7 +66,13 @@ void DLHighlighter_XML::colorNextTokenWithColors(const ColorTable&)
         return;
     }
 
-    std::vector<DLXmlSpan> names, values, items;
+    // Kept across tags so that a long file does not allocate per tag.
+    std::vector<Span>& names = m_names;
+    std::vector<Span>& values = m_values;
+    std::vector<Span>& items = m_items;
+    names.clear();
+    values.clear();
+    items.clear();
     // The tag name; the "/" of a closing tag is passed over.
     while (!dlXmlNameCharacter(at(m_index))) {
         if (m_index >= last)

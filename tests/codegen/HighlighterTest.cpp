@@ -242,7 +242,7 @@ TEST(HighlighterTest, RunsCoverTheTextInOrder)
     EXPECT_EQ(next, text.size());
     // Neighbouring runs differ, so runs are as long as they can be.
     for (size_t i = 1; i < result.runs.size(); ++i)
-        EXPECT_FALSE(result.runs[i].color == result.runs[i - 1].color);
+        EXPECT_FALSE(result.colorOf(result.runs[i]) == result.colorOf(result.runs[i - 1]));
 }
 
 TEST(HighlighterTest, PositionsCountUtf16Units)
