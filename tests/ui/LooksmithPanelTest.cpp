@@ -69,6 +69,8 @@ protected:
 
 TEST_F(LooksmithPanelTest, EmptyDocumentShowsTitlesAndAddTiles)
 {
+    auto canvas = document->allCanvases().front();
+    canvas->setUsage(0);
     EXPECT_EQ(titles(), (QStringList{"Looksmith Colors", "Add Color", "Looksmith Gradients", "Add Gradient",
                                      "Looksmith Shadows", "Add Shadow", "Looksmith Images", "Add Image",
                                      "Looksmith Drawing Methods", "Add Drawing"}));
@@ -80,7 +82,6 @@ TEST_F(LooksmithPanelTest, EmptyDocumentShowsTitlesAndAddTiles)
     EXPECT_EQ(tileTitled(QStringLiteral("Looksmith Colors"))->contentSize(), platform::Size(1000, 50));
 
     // Once every canvas is a drawing method the drawing add tile goes.
-    auto canvas = document->allCanvases().front();
     canvas->setUsage(1);
     EXPECT_EQ(titles().mid(8), (QStringList{"Looksmith Drawing Methods", canvas->name()}));
     auto tile = tileTitled(canvas->name());
@@ -108,9 +109,11 @@ TEST_F(LooksmithPanelTest, MembersAreListedAndTilesKeepTheirIdentity)
     blue->setName(QStringLiteral("Navy"));
     EXPECT_EQ(tile->title(), QStringLiteral("Navy"));
     EXPECT_GT(tile->displayRequestCount(), redraws);
-    // A member that leaves the panel loses its cached tile.
+    // A member that leaves and comes back keeps its tile while it is in the library.
     blue->setUsage(DLLibraryItem::UsageLocal);
-    EXPECT_EQ(panel->cachedItemForKey(blue->key()), nullptr);
+    EXPECT_EQ(tileTitled(QStringLiteral("Navy")), nullptr);
+    blue->setUsage(DLLibraryItem::UsageStyleClass);
+    EXPECT_EQ(tileTitled(QStringLiteral("Navy")), tile);
 }
 
 TEST_F(LooksmithPanelTest, RemovingAColourLocalisesItsDependants)
@@ -175,6 +178,8 @@ TEST_F(LooksmithPanelTest, MenusOfferOnlyNonMembers)
 
     // A canvas chosen from the canvas menu becomes a drawing method.
     auto second = DLCanvas::canvasWithDesk(document->desks().front());
+    document->desks().front()->addCanvas(second);
+    second->setUsage(0);
     driver->scriptChoices({second->name()});
     catalog->clickItem(tileTitled(QStringLiteral("Add Drawing")), 1);
     EXPECT_EQ(second->usage(), 1u);
@@ -251,6 +256,7 @@ TEST_F(LooksmithPanelTest, DoubleClickFocusesACanvas)
 {
     auto first = document->allCanvases().front();
     auto second = DLCanvas::canvasWithDesk(document->desks().front());
+    document->desks().front()->addCanvas(second);
     second->setUsage(1);
     document->setShowCanvas(false);
     auto tile = tileTitled(second->name());

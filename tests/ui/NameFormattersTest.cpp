@@ -54,8 +54,9 @@ protected:
     std::shared_ptr<DLDocument> document;
     platform::ObjectController documentController;
     platform::ObjectController namedController;
-    QWidget field;
-    QWidget mark;
+    QWidget window;
+    QWidget field{&window};
+    QWidget mark{&window};
     DLNameFormatter formatter;
 };
 
@@ -97,6 +98,7 @@ TEST_F(NameFormatterTest, ReservedNamesDependOnTheNamespace)
 {
     auto canvas = document->allCanvases().front();
     auto other = DLCanvas::canvasWithDesk(document->desks().front());
+    document->desks().front()->addCanvas(other);
     auto graphic = nameFormatterGraphic(canvas, QStringLiteral("Oval"));
     nameFormatterGraphic(other, QStringLiteral("Star"));
     auto color = DLColor::colorWithName(QStringLiteral("Fill Color"), platform::Color::redColor());
@@ -137,7 +139,8 @@ TEST_F(DocumentTest, JavaPackageComponents)
     document->setPackageName(QStringLiteral("com.example"));
     platform::ObjectController controller;
     controller.setContent(Value(std::static_pointer_cast<platform::Object>(document)));
-    QWidget field, mark;
+    QWidget window;
+    QWidget field(&window), mark(&window);
     field.setGeometry(0, 0, 200, 22);
     mark.setGeometry(210, 3, 16, 16);
     DLJavaPackageFormatter formatter;
