@@ -41,6 +41,8 @@ public:
     virtual std::shared_ptr<DLCanvas> updateCanvasForPreview() { return nullptr; }
     virtual void makeCanvasViewFirstResponder() {}
     virtual void canvasViewDocumentDidChange(const NRVNotification& notification) {}
+    // The canvas view brings the canvas into view, animated over `duration` seconds.
+    virtual void focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas, double duration) {}
 
     // ---- preview ----
     virtual void refreshCanvasPreview() {}

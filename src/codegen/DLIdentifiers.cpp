@@ -9,6 +9,26 @@
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLVariable.h"
 
+namespace {
+// The 53 keywords and literals of Java.
+const char* const dlJavaKeywordList =
+    "abstract continue for new switch assert default goto package synchronized boolean do if private "
+    "this break double implements protected throw byte else import public throws case enum instanceof "
+    "return transient catch extends int short try char final interface static void class finally long "
+    "strictfp volatile const float native super while false true null";
+} // namespace
+
+const QSet<QString>& DLIdentifiers::javaKeywords()
+{
+    static const QSet<QString> keywords = [] {
+        QSet<QString> set;
+        for (const QString& word : QString::fromLatin1(dlJavaKeywordList).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            set.insert(word);
+        return set;
+    }();
+    return keywords;
+}
+
 const QSet<QString>& DLIdentifiers::allKeywords()
 {
     static const QSet<QString> keywords = [] {
@@ -36,11 +56,7 @@ const QSet<QString>& DLIdentifiers::allKeywords()
             "implicit ref ushort continue in return using decimal int sbyte virtual default interface sealed "
             "volatile delegate internal short void do is sizeof while double lock stackalloc else long static "
             "enum namespace string nfloat",
-            // Java
-            "abstract continue for new switch assert default goto package synchronized boolean do if private "
-            "this break double implements protected throw byte else import public throws case enum instanceof "
-            "return transient catch extends int short try char final interface static void class finally long "
-            "strictfp volatile const float native super while false true null",
+            dlJavaKeywordList,
         };
         QSet<QString> set;
         for (const char* list : lists)

@@ -21,6 +21,8 @@ public:
 
     // The keywords of every target language.
     static const QSet<QString>& allKeywords();
+    // The keywords and literals of Java (package names must avoid them).
+    static const QSet<QString>& javaKeywords();
     // The identifiers generated code declares for itself.
     static QStringList allKeywordIdentifiers();
     // The suffixes generators append to identifiers, in a fixed order.

@@ -126,6 +126,11 @@ QString DLPlatformUUID()
     return uuid;
 }
 
+QString DLMemoryManagementName(qint64 memoryManagement)
+{
+    return memoryManagement == 1 ? QStringLiteral("ARC") : QStringLiteral("RetainRelease");
+}
+
 QString DLTargetName(qint64 targetCode)
 {
     switch (targetCode) {

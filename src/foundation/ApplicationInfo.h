@@ -41,6 +41,8 @@ QString DLInstallationUUIDStoredAt(const QString& filePath);
 // The name of a code-generation target: 1 "OSX_ObjectiveC" ... 512
 // "Android_Drawables"; any other code (several targets at once, 0) "Target<code>".
 QString DLTargetName(qint64 targetCode);
+// The name of a memory-management setting: "ARC" for 1, else "RetainRelease".
+QString DLMemoryManagementName(qint64 memoryManagement);
 
 // angle / pi * 180 (divided first, then multiplied).
 double DLDegreesFromRadians(double radians);

@@ -256,3 +256,9 @@ std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
     const Getter getter = getters.value(getterName);
     return getter ? getter() : nullptr;
 }
+
+const platform::Color& DLLooksmith::separatorColor()
+{
+    static const platform::Color color = platform::Color::colorWithCalibratedWhite(0.675, 1);
+    return color;
+}

@@ -39,6 +39,8 @@ public:
     static const platform::Color& connectionColor();
     // Text of table and outline rows; also the ink of the mini thumbnails.
     static const platform::Color& tableTextColor();
+    // Separator lines and split-view dividers: grey 0.675.
+    static const platform::Color& separatorColor();
     // The interface background, drawn at angle -90 (top to bottom).
     static const platform::Gradient& backgroundGradient();
 

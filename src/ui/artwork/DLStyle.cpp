@@ -1,5 +1,8 @@
 #include "ui/artwork/DLStyle.h"
 
+#include "platform/Gradient.h"
+#include "platform/Shadow.h"
+
 const platform::Color& DLStyle::thumbnailFrame()
 {
     static const platform::Color color = platform::Color::colorWithCalibratedRed(0, 0, 0, 0.525);
@@ -49,5 +52,67 @@ const platform::Color& DLStyle::controlPointStrokeColor()
 const platform::Color& DLStyle::ghostControlPointStrokeColor()
 {
     static const platform::Color color = platform::Color::magentaColor();
+    return color;
+}
+
+const platform::Color& DLStyle::controlTextShadowColor()
+{
+    static const platform::Color color = platform::Color::colorWithCalibratedRed(0.26, 0.27, 0.31);
+    return color;
+}
+
+const platform::Color& DLStyle::innerShadowColorLight()
+{
+    static const platform::Color color = platform::Color::colorWithCalibratedRed(1, 1, 1);
+    return color;
+}
+
+const platform::Color& DLStyle::inspectorControlBaseColor()
+{
+    static const platform::Color color = platform::Color::colorWithCalibratedRed(0.73, 0.73, 0.75);
+    return color;
+}
+
+const platform::Color& DLStyle::buttonTopColor()
+{
+    static const platform::Color color =
+        inspectorControlBaseColor().highlightWithLevel(0.2).value_or(inspectorControlBaseColor());
+    return color;
+}
+
+const platform::Color& DLStyle::buttonBottomColor()
+{
+    static const platform::Color color =
+        inspectorControlBaseColor().shadowWithLevel(0.2).value_or(inspectorControlBaseColor());
+    return color;
+}
+
+const platform::Shadow& DLStyle::controlButtonShadow()
+{
+    static const platform::Shadow shadow(controlTextShadowColor(), platform::Size(0, -1), 1);
+    return shadow;
+}
+
+const platform::Gradient& DLStyle::buttonGradient()
+{
+    static const platform::Gradient gradient(buttonTopColor(), buttonBottomColor());
+    return gradient;
+}
+
+const platform::Shadow& DLStyle::highlightInnerShadow()
+{
+    static const platform::Shadow shadow(innerShadowColorLight(), platform::Size(0, -1), 2);
+    return shadow;
+}
+
+const platform::Color& DLStyle::controlBorder()
+{
+    static const platform::Color color = platform::Color::colorWithCalibratedWhite(0.15, 0.75);
+    return color;
+}
+
+const platform::Color& DLStyle::symbolColor()
+{
+    static const platform::Color color = platform::Color::colorWithCalibratedRed(0, 0, 0, 0.7);
     return color;
 }

@@ -5,6 +5,11 @@
 
 #include "platform/Color.h"
 
+namespace platform {
+class Gradient;
+class Shadow;
+} // namespace platform
+
 class DLStyle {
 public:
     // The ring drawn around library item thumbnails: black at alpha 0.525
@@ -28,4 +33,25 @@ public:
     static const platform::Color& controlPointFillColor();
     static const platform::Color& controlPointStrokeColor();
     static const platform::Color& ghostControlPointStrokeColor();
+
+    // ---- control faces
+    // Shadow of control text: RGB (0.26, 0.27, 0.31).
+    static const platform::Color& controlTextShadowColor();
+    // The light inner shadow of highlighted faces: RGB (1, 1, 1).
+    static const platform::Color& innerShadowColorLight();
+    // The base of inspector controls, RGB (0.73, 0.73, 0.75), and the top and
+    // bottom of button faces made from it (highlighted and shadowed by 0.2).
+    static const platform::Color& inspectorControlBaseColor();
+    static const platform::Color& buttonTopColor();
+    static const platform::Color& buttonBottomColor();
+    // The drop shadow under small buttons: controlTextShadowColor, (0, -1), blur 1.
+    static const platform::Shadow& controlButtonShadow();
+    // buttonTopColor → buttonBottomColor.
+    static const platform::Gradient& buttonGradient();
+    // innerShadowColorLight, (0, -1), blur 2.
+    static const platform::Shadow& highlightInnerShadow();
+    // Outlines of control faces: calibrated grey 0.15 at alpha 0.75.
+    static const platform::Color& controlBorder();
+    // Symbols drawn on control faces: black at alpha 0.7.
+    static const platform::Color& symbolColor();
 };

@@ -1,0 +1,71 @@
+#pragma once
+// The formatters of name fields. They never refuse an edit: a name that
+// generated code could not use is replaced by the value the field had, and
+// an error mark beside the field carries the reason in its tooltip, so the
+// bound property keeps what it had.
+//
+// DLNameFormatter sits on the name fields of graphics (named within their
+// canvas), canvases, desks, library items and the document's style-class
+// name. DLJavaPackageFormatter sits on the document's Java package field and
+// checks each dot-separated component.
+//
+// Geometry: showing the mark makes the field end where the mark begins;
+// hiding it widens the field to 3 points short of the mark's right edge.
+// The field's height never changes.
+
+#include "platform/NumberFormatter.h"
+
+#include <QString>
+
+class DLDocument;
+class QWidget;
+
+namespace platform {
+class ObjectController;
+}
+
+class DLNameFormatter : public platform::Formatter {
+    DL_OBJECT(DLNameFormatter, platform::Formatter)
+public:
+    // Outlets (not owned).
+    platform::ObjectController* documentController = nullptr;    // content: the document
+    platform::ObjectController* namedObjectController = nullptr; // content: the object named
+    QWidget* errorLabel = nullptr;                                // the error mark; tooltip = message
+    QWidget* textField = nullptr;                                 // the name field
+
+    static QString reservedMessage();
+    static QString invalidMessage();
+    static QString emptyMessage();
+
+    // Hides the error mark, widens the field, returns the value's text.
+    QString stringForObjectValue(const platform::Value& value) const override;
+    // Always succeeds without an error description: the value is the typed
+    // name without surrounding spaces, or the object's current name.
+    bool getObjectValue(platform::Value* value, const QString& string, QString* errorDescription) const override;
+
+private:
+    void showError(const QString& message) const;
+    void hideError() const;
+};
+
+class DLJavaPackageFormatter : public platform::Formatter {
+    DL_OBJECT(DLJavaPackageFormatter, platform::Formatter)
+public:
+    // Outlets (not owned).
+    QWidget* textField = nullptr;
+    QWidget* errorView = nullptr;
+    platform::ObjectController* documentController = nullptr;
+
+    // hideErrorView, then the value's text.
+    QString stringForObjectValue(const platform::Value& value) const override;
+    // Always succeeds: the trimmed package name, or the document's current one.
+    bool getObjectValue(platform::Value* value, const QString& string, QString* errorDescription) const override;
+
+    // The content of documentController when it is a document.
+    std::shared_ptr<DLDocument> document() const;
+    // One component: true, or false with the message.
+    static bool isValidJavaIdentifier(const QString& component, QString* error);
+    // Both do nothing without an error view.
+    void showErrorViewWithMessage(const QString& message) const;
+    void hideErrorView() const;
+};

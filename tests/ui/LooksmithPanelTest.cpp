@@ -1,0 +1,272 @@
+// The style-class panel: its tiles section by section, tile identity across
+// reloads, removal, the add menus, the hovering drag preview, focusing a
+// canvas and the reactions to document changes.
+
+#include "app/AppTestSupport.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
+#include "platform/Menu.h"
+#include "platform/ui/MenuAdapter.h"
+#include "ui/DLLooksmithController.h"
+
+#include <gtest/gtest.h>
+
+using platform::Value;
+
+namespace {
+
+class LooksmithPanelTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        document = newDocument();
+        catalog = std::make_unique<DLCatalogView>(platform::Rect(0, 0, 800, 600));
+        panel = std::make_unique<DLLooksmithController>();
+        panel->setDocument(document);
+        panel->setColorCatalog(catalog.get());
+        panel->awakeFromNib();
+        panel->loadView();
+        previousDriver = platform::ui::installMenuPopUpDriver(driver);
+    }
+    void TearDown() override
+    {
+        platform::ui::installMenuPopUpDriver(previousDriver);
+        panel.reset();
+        catalog.reset();
+        DocumentTest::TearDown();
+    }
+    // The titles of the tiles shown, in order.
+    QStringList titles() const
+    {
+        QStringList list;
+        for (const auto& item : catalog->items())
+            list << item->title();
+        return list;
+    }
+    DLCatalogItemPtr tileTitled(const QString& title) const
+    {
+        for (const auto& item : catalog->items())
+            if (item->title() == title)
+                return item;
+        return nullptr;
+    }
+    std::shared_ptr<DLColor> localColor(const QString& name)
+    {
+        return document->library()->addColorWithName(name, platform::Color::redColor());
+    }
+
+    std::shared_ptr<DLDocument> document;
+    std::unique_ptr<DLCatalogView> catalog;
+    std::unique_ptr<DLLooksmithController> panel;
+    std::shared_ptr<platform::ui::ScriptedMenuPopUpDriver> driver =
+        std::make_shared<platform::ui::ScriptedMenuPopUpDriver>();
+    std::shared_ptr<platform::ui::MenuPopUpDriver> previousDriver;
+};
+
+TEST_F(LooksmithPanelTest, EmptyDocumentShowsTitlesAndAddTiles)
+{
+    auto canvas = document->allCanvases().front();
+    canvas->setUsage(0);
+    EXPECT_EQ(titles(), (QStringList{"Looksmith Colors", "Add Color", "Looksmith Gradients", "Add Gradient",
+                                     "Looksmith Shadows", "Add Shadow", "Looksmith Images", "Add Image",
+                                     "Looksmith Drawing Methods", "Add Drawing"}));
+    auto addColor = std::dynamic_pointer_cast<DLAddCatalogItem>(tileTitled(QStringLiteral("Add Color")));
+    ASSERT_TRUE(addColor);
+    EXPECT_TRUE(addColor->isCircular());
+    EXPECT_EQ(addColor->itemClass(), &DLColor::staticClassInfo());
+    EXPECT_FALSE(std::dynamic_pointer_cast<DLAddCatalogItem>(tileTitled(QStringLiteral("Add Gradient")))->isCircular());
+    EXPECT_EQ(tileTitled(QStringLiteral("Looksmith Colors"))->contentSize(), platform::Size(1000, 50));
+
+    // Once every canvas is a drawing method the drawing add tile goes.
+    canvas->setUsage(1);
+    EXPECT_EQ(titles().mid(8), (QStringList{"Looksmith Drawing Methods", canvas->name()}));
+    auto tile = tileTitled(canvas->name());
+    ASSERT_TRUE(std::dynamic_pointer_cast<DLCanvasCatalogItem>(tile));
+    EXPECT_EQ(tile->contentSize(), canvas->size());
+}
+
+TEST_F(LooksmithPanelTest, MembersAreListedAndTilesKeepTheirIdentity)
+{
+    auto red = localColor(QStringLiteral("Red"));
+    auto blue = localColor(QStringLiteral("Blue"));
+    blue->setUsage(DLLibraryItem::UsageStyleClass);
+    EXPECT_EQ(titles().mid(0, 3), (QStringList{"Looksmith Colors", "Blue", "Add Color"}));
+    auto tile = tileTitled(QStringLiteral("Blue"));
+    ASSERT_TRUE(std::dynamic_pointer_cast<DLLibraryCatalogItem>(tile));
+    EXPECT_EQ(tile->object(), blue);
+    catalog->clickItem(tile, 1);
+    EXPECT_TRUE(tile->isSelected());
+    red->setUsage(DLLibraryItem::UsageStyleClass);
+    EXPECT_EQ(titles().mid(0, 4), (QStringList{"Looksmith Colors", "Red", "Blue", "Add Color"}));
+    EXPECT_EQ(tileTitled(QStringLiteral("Blue")), tile); // the same tile, still selected
+    EXPECT_TRUE(tile->isSelected());
+    // Renaming retitles and redraws the tile.
+    const int redraws = tile->displayRequestCount();
+    blue->setName(QStringLiteral("Navy"));
+    EXPECT_EQ(tile->title(), QStringLiteral("Navy"));
+    EXPECT_GT(tile->displayRequestCount(), redraws);
+    // A member that leaves and comes back keeps its tile while it is in the library.
+    blue->setUsage(DLLibraryItem::UsageLocal);
+    EXPECT_EQ(tileTitled(QStringLiteral("Navy")), nullptr);
+    blue->setUsage(DLLibraryItem::UsageStyleClass);
+    EXPECT_EQ(tileTitled(QStringLiteral("Navy")), tile);
+}
+
+TEST_F(LooksmithPanelTest, RemovingAColourLocalisesItsDependants)
+{
+    auto a = localColor(QStringLiteral("A"));
+    auto b = localColor(QStringLiteral("B"));
+    auto gradient = document->library()->addGradientWithName(QStringLiteral("Fade"), a, b);
+    gradient->setUsage(DLLibraryItem::UsageStyleClass);
+    EXPECT_EQ(a->usage(), DLLibraryItem::UsageStyleClass); // a member uses only members
+    catalog->reloadData();
+    catalog->clickItem(tileTitled(QStringLiteral("A")), 1);
+    catalog->deleteSelectedItems();
+    EXPECT_EQ(a->usage(), DLLibraryItem::UsageLocal);
+    EXPECT_EQ(gradient->usage(), DLLibraryItem::UsageLocal);
+    EXPECT_EQ(tileTitled(QStringLiteral("Fade")), nullptr);
+    EXPECT_NE(tileTitled(QStringLiteral("B")), nullptr);
+}
+
+TEST_F(LooksmithPanelTest, AddNewShadowMakesAMemberAndAsksForItsEditor)
+{
+    NRVObserver observer;
+    platform::ObjectPtr edited;
+    NRVNotificationCenter::addObserver(observer, QStringLiteral("DLEditLibraryItemNotification"), document,
+                                       [&](const NRVNotification& n) {
+                                           edited = n.userInfo.value(QStringLiteral("item")).toObject();
+                                       });
+    document->library()->addShadowWithName(QStringLiteral("Shadow"), document->library()->blackColor(), 1, 1, 1, 1);
+    driver->scriptChoices({QStringLiteral("Add New Shadow...")});
+    catalog->clickItem(tileTitled(QStringLiteral("Add Shadow")), 1);
+    ASSERT_EQ(driver->popUps().size(), 1u);
+    EXPECT_EQ(driver->popUps()[0].titles.last(), QStringLiteral("Add New Shadow..."));
+    EXPECT_TRUE(driver->popUps()[0].titles.contains(QStringLiteral("Shadow")));
+    const auto& shadows = document->library()->shadows();
+    ASSERT_EQ(shadows.size(), 2u);
+    auto shadow = shadows.back();
+    EXPECT_EQ(shadow->name(), QStringLiteral("Shadow 2"));
+    EXPECT_EQ(shadow->color(), document->library()->blackColor());
+    EXPECT_EQ(shadow->xOffset(), 3);
+    EXPECT_EQ(shadow->yOffset(), -3);
+    EXPECT_EQ(shadow->blurRadius(), 5);
+    EXPECT_EQ(shadow->opacity(), 1);
+    EXPECT_EQ(shadow->usage(), DLLibraryItem::UsageStyleClass);
+    EXPECT_EQ(edited, shadow);
+    auto tile = tileTitled(QStringLiteral("Shadow 2"));
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->isSelected());
+}
+
+TEST_F(LooksmithPanelTest, MenusOfferOnlyNonMembers)
+{
+    auto a = localColor(QStringLiteral("A"));
+    auto b = localColor(QStringLiteral("B"));
+    b->setUsage(DLLibraryItem::UsageStyleClass);
+    auto menu = panel->addMenuForLibraryItems({a, b}, DLColor::staticClassInfo());
+    EXPECT_EQ(menu->title(), QStringLiteral("Library Item Add Menu"));
+    QStringList names;
+    for (const auto& item : menu->items())
+        names << (item->isSeparatorItem() ? QStringLiteral("-") : item->title());
+    EXPECT_EQ(names, (QStringList{"A", "-", "Add New Color..."}));
+    // An empty list gets no separator.
+    EXPECT_EQ(panel->addMenuForLibraryItems({b}, DLColor::staticClassInfo())->items().size(), 1u);
+
+    // A canvas chosen from the canvas menu becomes a drawing method.
+    auto second = DLCanvas::canvasWithDesk(document->desks().front());
+    document->desks().front()->addCanvas(second);
+    second->setUsage(0);
+    driver->scriptChoices({second->name()});
+    catalog->clickItem(tileTitled(QStringLiteral("Add Drawing")), 1);
+    EXPECT_EQ(second->usage(), 1u);
+    auto tile = tileTitled(second->name());
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->isSelected());
+}
+
+TEST_F(LooksmithPanelTest, HoveringGradientShowsItsColoursUntilLeftOrDropped)
+{
+    auto a = localColor(QStringLiteral("A"));
+    auto b = localColor(QStringLiteral("B"));
+    auto gradient = document->library()->addGradientWithName(QStringLiteral("Fade"), a, b);
+    const QStringList types{QStringLiteral("Norvane Drawlume Gradients Local Drag Pasteboard Type")};
+    const QStringList ids{gradient->identifier(), QStringLiteral("noSuchItem")};
+
+    for (bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dropped" : "left");
+        ASSERT_TRUE(catalog->dragEntered(types, ids));
+        for (const auto& item : {std::shared_ptr<DLLibraryItem>(a), std::shared_ptr<DLLibraryItem>(b),
+                                 std::shared_ptr<DLLibraryItem>(gradient)}) {
+            EXPECT_EQ(item->usage(), DLLibraryItem::UsageStyleClass);
+            auto tile = tileTitled(item->name());
+            ASSERT_TRUE(tile);
+            EXPECT_TRUE(tile->isTemporary());
+        }
+        EXPECT_EQ(panel->temporaryItems().size(), 3);
+        if (drop)
+            catalog->dragDropped();
+        else
+            catalog->dragExited();
+        EXPECT_TRUE(panel->temporaryItems().isEmpty());
+        const qint64 expected = drop ? DLLibraryItem::UsageStyleClass : DLLibraryItem::UsageLocal;
+        EXPECT_EQ(a->usage(), expected);
+        EXPECT_EQ(b->usage(), expected);
+        EXPECT_EQ(gradient->usage(), expected);
+        if (drop)
+            EXPECT_FALSE(tileTitled(QStringLiteral("Fade"))->isTemporary());
+    }
+    // Every dragged item is a member now: the drag is refused.
+    EXPECT_FALSE(catalog->dragEntered(types, ids));
+    EXPECT_FALSE(panel->canAddSomeOfItems({}, *catalog));
+    // A type the panel does not take is refused as well.
+    gradient->setUsage(DLLibraryItem::UsageLocal);
+    EXPECT_FALSE(catalog->dragEntered({QStringLiteral("public.text")}, ids));
+}
+
+TEST_F(LooksmithPanelTest, ParametersStayMembersWhenTheDragLeaves)
+{
+    auto a = localColor(QStringLiteral("A"));
+    a->setUsage(DLLibraryItem::UsageParameter);
+    const QStringList types{QStringLiteral("Norvane Drawlume Colors Local Drag Pasteboard Type")};
+    ASSERT_TRUE(catalog->dragEntered(types, {a->identifier()}));
+    EXPECT_FALSE(tileTitled(QStringLiteral("A"))->isTemporary());
+    catalog->dragExited();
+    EXPECT_EQ(a->usage(), DLLibraryItem::UsageStyleClass);
+}
+
+TEST_F(LooksmithPanelTest, ControlDeskCanvasesAreNeverListed)
+{
+    document->addNewDeskForControl(1);
+    for (const auto& desk : document->desks())
+        if (desk->control() != 0)
+            for (const auto& canvas : desk->canvases())
+                canvas->setUsage(1);
+    for (const auto& canvas : panel->drawingCanvases())
+        EXPECT_EQ(canvas->desk()->control(), 0);
+    for (const auto& item : catalog->items())
+        if (auto canvas = std::dynamic_pointer_cast<DLCanvas>(item->object()))
+            EXPECT_EQ(canvas->desk()->control(), 0);
+}
+
+TEST_F(LooksmithPanelTest, DoubleClickFocusesACanvas)
+{
+    auto first = document->allCanvases().front();
+    auto second = DLCanvas::canvasWithDesk(document->desks().front());
+    document->desks().front()->addCanvas(second);
+    second->setUsage(1);
+    document->setShowCanvas(false);
+    auto tile = tileTitled(second->name());
+    ASSERT_TRUE(tile);
+    catalog->clickItem(tile, 2);
+    EXPECT_TRUE(document->showCanvas());
+    EXPECT_EQ(document->selectedDesk(), second->desk());
+    EXPECT_EQ(second->desk()->selectedCanvases().size(), 1);
+    EXPECT_TRUE(second->desk()->selectedCanvases().contains(second.get()));
+    EXPECT_FALSE(second->desk()->selectedCanvases().contains(first.get()));
+}
+
+} // namespace
