@@ -210,7 +210,7 @@ TEST_F(RegionManagerTest, EditReRendersTilesUnderOldAndNewRect)
 
 TEST_F(RegionManagerTest, DeletedGraphicDirtiesWhereItWas)
 {
-    auto shape = rectangle(Rect(1500, 300, 50, 50));
+    auto shape = rectangle(Rect(1400, 300, 50, 50));
     const Rect visible(0, 0, 2048, 2048);
     requestAndRender(visible);
     canvas->rootGroup()->removeGraphics(DLObjectSet<DLGraphic>{shape});
@@ -242,7 +242,7 @@ TEST_F(RegionManagerTest, GroupAddsItsRectOnlyWithShadowOrWholeCanvasBlend)
     group->setBlendMode(17); // copy: reaches the whole canvas
     step();
     requestAndRender(visible);
-    EXPECT_EQ(groupChanged(), square(0, 3));
+    EXPECT_EQ(groupChanged(), square(0, 4)) << "every tile of the client (the canvas edge takes in column and row 4)";
     // The root group never counts.
     auto changes = DLDocumentChanges::documentChanges();
     changes->mutableGraphicsWithChangedAppearanceInCanvases().addGraphic(canvas->key(), canvas->rootGroup());

@@ -1,7 +1,8 @@
-// The preview window on Qt's offscreen platform, its tiles kept by a raster
-// store: the zoom menu, locking to a canvas, showing only while the document
-// window is main, the click that focuses the canvas view, the view's zoom and
-// display mode handed to its tile cache, and the centring of a small preview.
+// The preview window on Qt's offscreen platform, never shown (its OpenGL
+// view needs a real context: tests that show it are in the display folder),
+// its tiles kept by a raster store: the zoom menu, locking to a canvas, the
+// click that focuses the canvas view, and the view's zoom and display mode
+// handed to its tile cache.
 
 #include "app/DLAppDelegate.h"
 #include "app/DLCanvas.h"
@@ -129,29 +130,6 @@ TEST_F(PreviewWindowTest, ZoomPopUpShowsAndSetsTheZoom)
     EXPECT_EQ(popUp->currentText(), percent(400));
 }
 
-TEST_F(PreviewWindowTest, WindowShowsOnlyWhileTheDocumentWindowIsMain)
-{
-    controller->setDefaultCanvas(first);
-    QWidget* window = controller->window();
-    EXPECT_FALSE(controller->isVisible()) << "hidden until asked for";
-    EXPECT_TRUE(window->windowFlags() & Qt::Tool);
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    controller->setHasMainWindow(false);
-    controller->togglePreviewWindow();
-    EXPECT_TRUE(controller->isVisible());
-    EXPECT_FALSE(window->isVisible());
-    controller->setHasMainWindow(true);
-    EXPECT_TRUE(window->isVisible());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(controller->previewView()->regions().empty()) << "shown: its tiles are rendered";
-    controller->setHasMainWindow(false);
-    EXPECT_FALSE(window->isVisible());
-    controller->setHasMainWindow(true);
-    window->close();  // closing only hides
-    EXPECT_FALSE(controller->isVisible());
-    EXPECT_FALSE(window->isVisible());
-}
-
 TEST_F(PreviewWindowTest, LockedPreviewKeepsItsCanvas)
 {
     auto second = secondCanvas();
@@ -214,53 +192,6 @@ TEST_F(PreviewWindowTest, ViewHandsZoomAndModeToItsTileCache)
     }
     EXPECT_DOUBLE_EQ(view->modelPointForViewPoint({60, 40}).x, 30);
     EXPECT_EQ(view->viewRectForModelRect(platform::Rect(1, 2, 3, 4)), platform::Rect(2, 4, 6, 8));
-}
-
-TEST_F(PreviewWindowTest, SmallPreviewSitsCentredInTheVisibleArea)
-{
-    controller->setDefaultCanvas(first);
-    controller->setZoom(0.25);  // 75 × 50
-    controller->togglePreviewWindow();
-    QWidget* window = controller->window();
-    window->resize(400, 300);
-    QCoreApplication::processEvents();
-    DLPreviewView* view = controller->previewView();
-    auto* center = dynamic_cast<DLPreviewCenterView*>(view->parentWidget());
-    ASSERT_TRUE(center);
-    center->setFrameSize();
-    const QSize visible = center->scrollView()->viewport()->size();
-    EXPECT_EQ(center->size(), visible);
-    EXPECT_EQ(view->size(), QSize(75, 50));
-    EXPECT_NEAR(view->x(), (visible.width() - 75) / 2.0, 0.51);
-    EXPECT_NEAR(view->y(), (visible.height() - 50) / 2.0, 0.51);
-    // Larger than the visible area: the content takes the preview's size.
-    controller->setZoom(4);
-    EXPECT_EQ(center->size(), QSize(1200, 800));
-    EXPECT_EQ(view->pos(), QPoint(0, 0));
-}
-
-TEST_F(PreviewWindowTest, DocumentChangesReachTheTileCache)
-{
-    controller->setDefaultCanvas(first);
-    controller->togglePreviewWindow();
-    QCoreApplication::processEvents();
-    DLPreviewView* view = controller->previewView();
-    ASSERT_FALSE(view->regions().empty());
-    ASSERT_FALSE(stores.empty());
-    const quint32 texture = view->regions().front()->texture();
-    const platform::Bitmap before = stores.back()->bitmapOfTexture(texture);
-    ASSERT_FALSE(before.isNull());
-    first->setBackgroundColor(platform::Color::colorWithSRGBRed(0, 0.5, 0));
-    document->undoManager().endAutomaticGrouping();
-    // The document forwards its change (as its window support does).
-    auto changes = DLDocumentChanges::documentChanges();
-    changes->mutableCanvasesWithChangedEntireContent().insert(first);
-    NRVNotification notification;
-    notification.userInfo.insert(QStringLiteral("changes"), platform::Value(changes));
-    controller->documentDidChange(notification);
-    const platform::Bitmap after = stores.back()->bitmapOfTexture(view->regions().front()->texture());
-    EXPECT_FALSE(after.hasSamePixels(before));
-    EXPECT_EQ(after.pixelRGBA8(1, 510).g, 128) << "the canvas's lower-left corner";
 }
 
 } // namespace

@@ -253,7 +253,8 @@ void DLPreviewView::focusOnViewPoint(Point viewPoint)
 {
     auto fraction = [](double value, double extent) {
         const double f = value / extent;
-        return f > 0 ? std::min(f, 1.0) : 0.0;  // NaN and negatives count as 0
+        // Undefined quotients (an empty view) and negatives count as 0.
+        return f > 0 && std::isfinite(f) ? std::min(f, 1.0) : 0.0;
     };
     if (m_previewController)
         m_previewController->focusOnNormalizedPoint(fraction(viewPoint.x, width()), fraction(viewPoint.y, height()));
@@ -368,7 +369,8 @@ std::vector<DLPreviewController::ZoomItem> DLPreviewController::zoomItems(double
         items.push_back(itemWithZoom(b));
         if (DLNearlyEqual(z, b)) {
             chosen = int(items.size()) - 1;
-        } else if (b < z && z < 2 * b && !DLNearlyEqual(z, 2 * b)) {
+        } else if (b < z && z < 2 * b && !DLNearlyEqual(z, 2 * b) && z < 32) {
+            // (a zoom beyond the last step gets no item)
             items.push_back(itemWithZoom(z));
             chosen = int(items.size()) - 1;
         }
