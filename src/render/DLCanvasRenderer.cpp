@@ -43,7 +43,10 @@ std::shared_ptr<const DLCanvasRenderer> DLCanvasRenderer::rendererOfCanvas(DLCan
 
 void DLCanvasRenderer::updateRendererOfCanvas(DLCanvas& canvas)
 {
-    canvasRenderers()[canvas.key()] = rendererWithCanvas(canvas);
+    // Dropped now, made again when first asked for: a change end does not
+    // snapshot canvases nobody draws (and the graphics' own snapshots are
+    // made when drawing needs them, not inside the change).
+    canvasRenderers().erase(canvas.key());
 }
 
 void DLCanvasRenderer::forgetCanvas(platform::ObjectKey canvasKey) { canvasRenderers().erase(canvasKey); }

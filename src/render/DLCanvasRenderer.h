@@ -32,8 +32,9 @@ public:
 
     static std::shared_ptr<const DLCanvasRenderer> rendererWithCanvas(DLCanvas& canvas);
     // The canvas's current snapshot (main thread): made on first use and
-    // replaced by updateRendererOfCanvas, which the canvas's updateRenderer
-    // calls after every outermost change; dropped when the canvas goes.
+    // dropped by updateRendererOfCanvas, which the canvas's updateRenderer
+    // calls after every outermost change (the next use makes a new one), and
+    // when the canvas goes.
     static std::shared_ptr<const DLCanvasRenderer> rendererOfCanvas(DLCanvas& canvas);
     static void updateRendererOfCanvas(DLCanvas& canvas);
     static void forgetCanvas(platform::ObjectKey canvasKey);
