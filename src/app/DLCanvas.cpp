@@ -11,6 +11,7 @@
 #include "platform/Assert.h"
 #include "platform/Bitmap.h"
 #include "render/DLStaticMagnetLineCustom.h"
+#include "render/DLCanvasRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ using platform::Rect;
 using platform::Size;
 
 DLCanvas::DLCanvas() = default;
-DLCanvas::~DLCanvas() = default;
+DLCanvas::~DLCanvas() { DLCanvasRenderer::forgetCanvas(objectKey()); }
 
 std::shared_ptr<DLCanvas> DLCanvas::canvasWithDesk(const std::shared_ptr<DLDesk>& desk)
 {
@@ -772,7 +773,7 @@ void DLCanvas::documentFinishedAllModelChanges()
         graphic->checkVariableConsistency();
 }
 
-void DLCanvas::updateRenderer() {}
+void DLCanvas::updateRenderer() { DLCanvasRenderer::updateRendererOfCanvas(*this); }
 
 void DLCanvas::documentDidChangeCodeGenSetting()
 {

@@ -187,7 +187,13 @@ std::shared_ptr<DLCanvas> DLCanvasView::updateCanvasForPreview()
         if (!preview && !desk->canvases().empty())
             preview = desk->canvases().front();
     }
+    // Who shows the preview canvas learns of a different one.
+    const bool changed = preview != m_canvasForPreview.lock();
     m_canvasForPreview = preview;
+    if (changed)
+        if (auto document = this->document())
+            NRVNotificationCenter::postNotificationName(QStringLiteral("DLCanvasForPreviewDidChangeNotification"),
+                                                        document);
     return preview;
 }
 

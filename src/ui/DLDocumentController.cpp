@@ -21,6 +21,7 @@
 #include "ui/DLDocumentWindow.h"
 #include "ui/DLLibraryItemDeleteWindowController.h"
 #include "ui/InterfaceAdditions.h"
+#include "ui/render/DLPreviewController.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -121,6 +122,16 @@ public:
     {
         if (auto* w = window())
             w->statusBar()->clearMessage();
+    }
+    void refreshCanvasPreview() override
+    {
+        if (auto* w = window())
+            w->previewController()->refreshCanvasPreview();
+    }
+    void previewDocumentDidChange(const NRVNotification& notification) override
+    {
+        if (auto* w = window())
+            w->previewController()->documentDidChange(notification);
     }
     std::shared_ptr<DLCanvas> canvasForPreview() override
     {

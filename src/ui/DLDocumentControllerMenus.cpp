@@ -9,6 +9,7 @@
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
 #include "ui/foundation/DLUpdateController.h"
+#include "ui/render/DLPreviewController.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -119,6 +120,22 @@ std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocument
         if (w)
             w->changeToDefaultSize();
     });
+    view->addSeparator();
+    view->addItem(QStringLiteral("Show Preview"), QStringLiteral("togglePreviewWindow:"))->setAction([w](MenuItem&) {
+        if (w)
+            w->previewController()->togglePreviewWindow();
+    });
+    view->addItem(QStringLiteral("Lock Preview"), QStringLiteral("toggleLock:"))->setAction([w](MenuItem&) {
+        if (w)
+            w->previewController()->toggleLock();
+    });
+    view->addItem(QStringLiteral("Preview as Application Icon"), QStringLiteral("togglePreviewAsDockTile:"))
+        ->setAction([w](MenuItem& sender) {
+            if (w)
+                sender.setState(w->previewController()->togglePreviewAsDockTile(sender.state() == MenuItem::State::On)
+                                    ? MenuItem::State::On
+                                    : MenuItem::State::Off);
+        });
 
     auto help = std::make_shared<Menu>(QStringLiteral("Help"));
     help->addItem(QStringLiteral("Documentation"), QStringLiteral("showDocumentation:"))
@@ -177,6 +194,15 @@ void DLDocumentController::validateMainMenu(DLDocumentWindow& window, const std:
                                                                          : QStringLiteral("Hide Code"));
             } else if (action == QStringLiteral("changeToDefaultSize:")) {
                 window.validateMenuItem(*item);
+            } else if (action == QStringLiteral("togglePreviewWindow:")) {
+                item->setTitle(window.previewController()->isVisible() ? QStringLiteral("Hide Preview")
+                                                                       : QStringLiteral("Show Preview"));
+            } else if (action == QStringLiteral("toggleLock:")) {
+                item->setTitle(window.previewController()->isLocked() ? QStringLiteral("Unlock Preview")
+                                                                      : QStringLiteral("Lock Preview"));
+            } else if (action == QStringLiteral("togglePreviewAsDockTile:")) {
+                item->setState(window.previewController()->shouldShowDockTilePreview() ? MenuItem::State::On
+                                                                                       : MenuItem::State::Off);
             } else {
                 item->setEnabled(document->validateMenuItem(*item));
             }

@@ -4,6 +4,7 @@
 #include "app/DLDocument.h"
 #include "app/DLDocumentChanges.h"
 #include "app/DLUndoManager.h"
+#include "app/DLCanvas.h"
 #include "canvas/DLCanvasView.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Menu.h"
@@ -17,6 +18,7 @@
 #include "ui/DLDeskTabStrip.h"
 #include "ui/DLDocumentController.h"
 #include "ui/foundation/DLFeedbackViewController.h"
+#include "ui/render/DLPreviewController.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +117,11 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
         m_tabStrip->reload();
         updateTitle();
     });
+    m_previewController = std::make_unique<DLPreviewController>(document);
+    // A click in the preview brings that spot of its canvas to the centre.
+    m_previewController->setFocusHandler([this](double x, double y, const std::shared_ptr<DLCanvas>& canvas, double) {
+        m_canvasView->setOffset({canvas->position().x + x * canvas->width(), canvas->position().y + y * canvas->height()});
+    });
     resize(1200, 800);
     updateTitle();
 }
@@ -130,6 +138,7 @@ DLDocumentWindow::~DLDocumentWindow()
     m_feedbackController.reset();
     // Nothing of the document reaches the window from here on.
     m_observer.reset();
+    m_previewController.reset();
     for (const auto& menu : m_mainMenu) {
         auto* validator = menu->delegate();
         menu->setDelegate(nullptr);
@@ -189,6 +198,16 @@ void DLDocumentWindow::closeEvent(QCloseEvent* event)
     event->ignore();
     if (m_controller)
         m_controller->windowShouldClose(*this);
+}
+
+void DLDocumentWindow::changeEvent(QEvent* event)
+{
+    // The preview's own tool window taking the focus keeps this window main.
+    if (event->type() == QEvent::ActivationChange && m_previewController) {
+        QWidget* active = QApplication::activeWindow();
+        m_previewController->setHasMainWindow(isActiveWindow() || (active && active == m_previewController->window()));
+    }
+    QMainWindow::changeEvent(event);
 }
 
 // ---- touch bar ----------------------------------------------------------------------------------

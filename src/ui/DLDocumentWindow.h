@@ -27,6 +27,7 @@ class DLDeskTabStrip;
 class DLDocument;
 class DLDocumentController;
 class DLFeedbackViewController;
+class DLPreviewController;
 class NRVObserver;
 
 namespace platform {
@@ -54,6 +55,8 @@ public:
     DLCanvasView* canvasView() const { return m_canvasView; }
     DLCanvasCodeSplitView* splitView() const { return m_splitView; }
     DLDeskTabStrip* tabStrip() const { return m_tabStrip; }
+    // The document's preview window; it shows only while this window is active.
+    DLPreviewController* previewController() const { return m_previewController.get(); }
     platform::ui::TouchBarStrip* touchBarStrip() const { return m_touchBarStrip; }
 
     // The menus of the menu bar (the model the menu bar mirrors).
@@ -122,6 +125,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -153,6 +157,7 @@ private:
     bool m_settingFrame = false;
     bool m_lastShowCanvas = true;
     bool m_fitsOnResize = true;
+    std::unique_ptr<DLPreviewController> m_previewController;
     // Last member: no notification reaches a window being torn down.
     std::unique_ptr<NRVObserver> m_observer;
 };

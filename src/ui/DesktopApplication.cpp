@@ -41,6 +41,9 @@ QStringList documentPathsFromArguments(const QStringList& arguments)
 
 int runDesktopApplication(int& argc, char** argv)
 {
+    // The tile caches' contexts share their textures with the OpenGL views
+    // that draw them (set before the application object exists).
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Our application object groups undo by input event.
     platform::ui::Application app(argc, argv);
     // Cursor requests of model code show on screen.

@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
     if (qpa.isEmpty() || (qpa == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As in the program: OpenGL views and the tile caches' contexts share textures.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::ui::Application app(argc, argv);
 #else
     QCoreApplication app(argc, argv);

@@ -1,0 +1,18 @@
+#pragma once
+// The canvas view's transformer: what the overlay of a canvas needs beyond
+// the conversions of DLModelViewTransformer (the canvas view implements it;
+// tests script it through a fake).
+
+#include "render/DLModelViewTransformer.h"
+
+#include <memory>
+
+class DLStaticMagnet;
+
+class DLCanvasTransformer : public DLModelViewTransformer {
+public:
+    // The edit or the pen tool is active.
+    virtual bool isEditingGraphicsOrCreatingBezier() const = 0;
+    // The snap target under the mouse (user guides highlight), or null.
+    virtual std::shared_ptr<DLStaticMagnet> hoveredMagnet() const = 0;
+};

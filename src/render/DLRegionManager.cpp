@@ -1,0 +1,336 @@
+#include "render/DLRegionManager.h"
+
+#include "app/DLCanvas.h"
+#include "app/DLDesk.h"
+#include "app/DLDocument.h"
+#include "app/DLDocumentChanges.h"
+#include "foundation/NRVNotificationCenter.h"
+#include "model/graphics/DLGroup.h"
+#include "model/library/DLLibraryItem.h"
+#include "render/DLCanvasRenderer.h"
+#include "render/DLTextureStore.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+using platform::Rect;
+
+namespace {
+
+// Whether two rects share area; an infinite extent (a graphic whose blend
+// mode reaches the whole canvas, or a dirty canvas) meets everything along
+// its axis, where origin + size would give NaN.
+bool spanMeets(double origin, double length, double otherOrigin, double otherLength)
+{
+    if (std::isinf(length) || std::isinf(otherLength))
+        return true;
+    return origin < otherOrigin + otherLength && otherOrigin < origin + length;
+}
+
+bool rectsMeet(const Rect& a, const Rect& b)
+{
+    const Rect r = a.standardized(), s = b.standardized();
+    if (!(r.size.width > 0 && r.size.height > 0 && s.size.width > 0 && s.size.height > 0))
+        return false;
+    return spanMeets(r.origin.x, r.size.width, s.origin.x, s.size.width)
+        && spanMeets(r.origin.y, r.size.height, s.origin.y, s.size.height);
+}
+
+Rect everywhere()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    return Rect(-inf, -inf, inf, inf);
+}
+
+// The most tiles one client's rect may cover: a damaged rect or a zoom far
+// beyond the limits must not create millions of textures.
+constexpr double kMaximumTilesPerClient = 4096;
+
+} // namespace
+
+// ---- DLRegion -------------------------------------------------------------------------------
+
+DLRegion::DLRegion(DLRegionManager& manager, int column, int row)
+    : m_column(column), m_row(row), m_manager(&manager), m_store(manager.textureStore())
+{
+    createTexture();
+}
+
+DLRegion::~DLRegion() { destroyTexture(); }
+
+Rect DLRegion::pointDrawingRect() const
+{
+    if (!m_manager)
+        return Rect();
+    const double side = pixelSize() / m_manager->scale();
+    return Rect(m_column * side, m_row * side, side, side);
+}
+
+void DLRegion::createTexture()
+{
+    if (m_store)
+        m_texture = m_store->createTileTexture();
+}
+
+void DLRegion::destroyTexture()
+{
+    if (m_store && m_texture)
+        m_store->destroyTexture(m_texture);
+    m_texture = 0;
+}
+
+void DLRegion::updateRegionBitmap()
+{
+    if (!m_manager)
+        return;
+    m_bitmap.store(std::make_shared<const platform::Bitmap>(m_manager->bitmapForRegion(*this)));
+}
+
+void DLRegion::updateTextureWithCurrentBitmap()
+{
+    const auto bitmap = m_bitmap.load();
+    if (m_store && m_texture && bitmap && !bitmap->isNull())
+        m_store->uploadTileTexture(m_texture, *bitmap);
+    m_isEmpty = false;
+}
+
+// ---- DLRegionManager ------------------------------------------------------------------------
+
+DLRegionManager::ClientKey DLRegionManager::newClientKey()
+{
+    static std::atomic<ClientKey> next{1};
+    return next++;
+}
+
+DLRegionManager::DLRegionManager(std::shared_ptr<DLTextureStore> store) : m_store(std::move(store))
+{
+    // A new cache shows the screen's own density and renders everything.
+    setDisplayMode(2);
+}
+
+DLRegionManager::~DLRegionManager()
+{
+    // Tiles a client still holds outlive the cache: they must not reach back.
+    for (auto& [key, region] : m_regions)
+        region->m_manager = nullptr;
+    m_regions.clear();
+}
+
+void DLRegionManager::setCanvas(const std::shared_ptr<DLCanvas>& canvas)
+{
+    m_canvas = canvas;
+    m_clientRects.clear();
+    m_regions.clear();
+    m_dirtyGraphics.clear();
+    m_oldCleanedGraphicDrawingRects.clear();
+    m_regionsWaitingForUpdate.clear();
+}
+
+void DLRegionManager::setWindowColorSpace(std::optional<platform::ColorSpace> colorSpace)
+{
+    m_windowColorSpace = colorSpace.value_or(platform::ColorSpace::SRGB);
+}
+
+void DLRegionManager::setDisplayMode(qint64 displayMode)
+{
+    if (displayMode == m_displayMode)
+        return;
+    m_displayMode = displayMode;
+    m_isCanvasDirty = true;
+}
+
+void DLRegionManager::setZoom(double zoom)
+{
+    if (zoom == m_zoom)
+        return;
+    const double old = m_zoom;
+    m_zoom = zoom;
+    if (m_displayMode == 2 || zoom < 1 || (old < 1) != (zoom < 1))
+        m_isCanvasDirty = true;
+}
+
+double DLRegionManager::scale() const
+{
+    if (m_displayMode == 2 || m_zoom < 1)
+        return m_zoom;
+    switch (m_displayMode) {
+    case 1:
+        return 2;
+    case 3:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+Rect DLRegionManager::rectOfInterest() const
+{
+    const auto canvas = m_canvas.lock();
+    return canvas ? Rect(0, 0, canvas->width(), canvas->height()) : Rect();
+}
+
+void DLRegionManager::documentDidChange(const NRVNotification& notification)
+{
+    const auto canvas = m_canvas.lock();
+    const auto changes = notification.userInfo.value(QStringLiteral("changes")).objectAs<DLDocumentChanges>();
+    if (!canvas || !changes)
+        return;
+    for (const auto& graphic : changes->graphicsWithChangedAppearanceInCanvases().value(canvas->key()))
+        if (graphic && std::find(m_dirtyGraphics.begin(), m_dirtyGraphics.end(), graphic) == m_dirtyGraphics.end())
+            m_dirtyGraphics.push_back(graphic);
+    if (changes->canvasesWithChangedEntireContent().contains(canvas.get()))
+        m_isCanvasDirty = true;
+}
+
+std::vector<Rect> DLRegionManager::dirtyDrawingRects() const
+{
+    std::vector<Rect> rects;
+    for (const auto& graphic : m_dirtyGraphics) {
+        auto* shape = dynamic_cast<DLRectangularGraphic*>(graphic.get());
+        if (!shape)
+            continue;
+        if (auto* group = dynamic_cast<DLGroup*>(shape)) {
+            // A group's own rect matters only when it draws something beyond
+            // its children: a shadow, or a blend mode reaching the whole
+            // canvas. Its children report their own changes.
+            if (group->isRootGroup())
+                continue;
+            const bool hasShadow = group->shadow() && !group->shadow()->isNull();
+            if (!group->isAffectingEntireCanvasWithBlendMode() && !hasShadow)
+                continue;
+        }
+        rects.push_back(shape->drawingRectInCanvasSpace());
+        const auto old = m_oldCleanedGraphicDrawingRects.find(graphic->key());
+        if (old != m_oldCleanedGraphicDrawingRects.end())
+            rects.push_back(old->second);
+    }
+    if (m_isCanvasDirty)
+        rects.push_back(everywhere());
+    // Removed graphics dirty the place where they were.
+    std::set<platform::ObjectKey> live;
+    if (const auto canvas = m_canvas.lock())
+        for (const auto& graphic : canvas->allGraphics())
+            live.insert(graphic->key());
+    for (const auto& [key, rect] : m_oldCleanedGraphicDrawingRects)
+        if (!live.count(key))
+            rects.push_back(rect);
+    return rects;
+}
+
+void DLRegionManager::cleanDirtyDrawingRects()
+{
+    m_dirtyGraphics.clear();
+    m_oldCleanedGraphicDrawingRects.clear();
+    if (const auto canvas = m_canvas.lock())
+        for (const auto& graphic : canvas->allGraphics())
+            if (auto* shape = dynamic_cast<DLRectangularGraphic*>(graphic.get()))
+                m_oldCleanedGraphicDrawingRects[graphic->key()] = shape->drawingRectInCanvasSpace();
+    m_isCanvasDirty = false;
+}
+
+quint64 DLRegionManager::keyForRegionAtColumn(int column, int row)
+{
+    return (quint64(quint32(column)) << 32) | quint64(quint32(row));
+}
+
+DLRegionPtr DLRegionManager::regionAtColumn(int column, int row)
+{
+    DLRegionPtr& region = m_regions[keyForRegionAtColumn(column, row)];
+    if (!region)
+        region = std::make_shared<DLRegion>(*this, column, row);
+    return region;
+}
+
+std::vector<DLRegionPtr> DLRegionManager::regionsInRect(const Rect& rect, ClientKey client)
+{
+    m_clientRects[client] = rect;
+    for (auto& [key, region] : m_regions)
+        region->m_isVisited = false;
+
+    const double side = DLRegion::pixelSize() / scale();
+    const Rect interest = rectOfInterest();
+    std::vector<DLRegionPtr> result;
+    std::vector<DLRegionPtr> waiting;
+    std::set<DLRegion*> waitingSet;
+    auto wait = [&](const DLRegionPtr& region) {
+        if (waitingSet.insert(region.get()).second)
+            waiting.push_back(region);
+    };
+    for (const auto& [key, clientRect] : m_clientRects) {
+        const Rect visible = clientRect.standardized().intersected(interest);
+        if (visible.isNull() || !(side > 0) || !std::isfinite(side))
+            continue;
+        const double minColumn = std::floor(visible.minX() / side), maxColumn = std::floor(visible.maxX() / side);
+        const double minRow = std::floor(visible.minY() / side), maxRow = std::floor(visible.maxY() / side);
+        if (!std::isfinite(minColumn + maxColumn + minRow + maxRow)
+            || (maxColumn - minColumn + 1) * (maxRow - minRow + 1) > kMaximumTilesPerClient) {
+            qWarning("DLRegionManager: a client rect covering too many tiles is ignored");
+            continue;
+        }
+        for (int column = int(minColumn); column <= int(maxColumn); ++column)
+            for (int row = int(minRow); row <= int(maxRow); ++row) {
+                DLRegionPtr region = regionAtColumn(column, row);
+                region->m_isVisited = true;
+                if (region->isEmpty())
+                    wait(region);
+                if (key == client)
+                    result.push_back(region);
+            }
+    }
+    for (auto it = m_regions.begin(); it != m_regions.end();)
+        it = it->second->isVisited() ? std::next(it) : m_regions.erase(it);
+
+    const std::vector<Rect> dirty = dirtyDrawingRects();
+    if (!dirty.empty())
+        for (const DLRegionPtr& region : result) {
+            const Rect tile = region->pointDrawingRect();
+            if (std::any_of(dirty.begin(), dirty.end(), [&](const Rect& r) { return rectsMeet(tile, r); }))
+                wait(region);
+        }
+    m_regionsWaitingForUpdate = std::move(waiting);
+    cleanDirtyDrawingRects();
+    return result;
+}
+
+void DLRegionManager::renderRegionsOfManagers(const std::vector<DLRegionManager*>& managers, QThreadPool* pool)
+{
+    if (managers.empty())
+        return;
+    std::vector<DLRegionPtr> all;
+    for (DLRegionManager* manager : managers) {
+        const auto canvas = manager->m_canvas.lock();
+        manager->m_canvasRenderer = canvas ? DLCanvasRenderer::rendererOfCanvas(*canvas) : nullptr;
+        const auto document = canvas ? canvas->document() : nullptr;
+        manager->m_drawOutlinesOnly = document && document->drawOutlinesOnly();
+        all.insert(all.end(), manager->m_regionsWaitingForUpdate.begin(), manager->m_regionsWaitingForUpdate.end());
+        manager->m_regionsWaitingForUpdate.clear();
+    }
+    if (all.empty())
+        return;
+    // The workers only read each cache's snapshot, scale, mode and colour
+    // space, set above, and each writes its own tile's bitmap.
+    auto render = [](DLRegionPtr& region) { region->updateRegionBitmap(); };
+    if (pool)
+        QtConcurrent::blockingMap(pool, all, render);
+    else
+        QtConcurrent::blockingMap(all, render);
+    for (const DLRegionPtr& region : all)
+        region->updateTextureWithCurrentBitmap();
+    for (DLRegionManager* manager : managers)
+        if (manager->m_store)
+            manager->m_store->finish();
+}
+
+platform::Bitmap DLRegionManager::bitmapForRegion(const DLRegion& region) const
+{
+    if (!m_canvasRenderer)
+        return {};
+    const unsigned mode = m_drawOutlinesOnly ? DLCanvasRenderModeBackground
+                                             : DLCanvasRenderModeBackground | DLCanvasRenderModeContent;
+    return m_canvasRenderer->bitmapForRect(region.pointDrawingRect(), scale(), mode, m_windowColorSpace);
+}

@@ -1,0 +1,354 @@
+// The tile cache on a recording texture store: the render scale per display
+// mode and zoom, which zoom changes re-render, tile order, the tiles an edit,
+// a deletion or a group change touches, tiles dropped when scrolled out, the
+// rendering pass (bitmaps equal to the canvas snapshot's, uploads in order,
+// no store call when nothing waits) and a canvas change.
+
+#include "RecordingTextureStore.h"
+#include "RenderTestSupport.h"
+
+#include "app/DLDocumentChanges.h"
+#include "foundation/NRVNotificationCenter.h"
+#include "render/DLCanvasRenderer.h"
+#include "render/DLRegionManager.h"
+
+#include <QThreadPool>
+
+using platform::Color;
+using platform::Rect;
+
+namespace {
+
+using TileList = std::vector<std::pair<int, int>>;
+
+TileList tilesOf(const std::vector<DLRegionPtr>& regions)
+{
+    TileList tiles;
+    for (const auto& region : regions)
+        tiles.emplace_back(region->column(), region->row());
+    return tiles;
+}
+
+class RegionManagerTest : public RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        canvas->setBounds(Rect(0, 0, 2048, 2048));
+        canvas->setBackgroundColor(Color::colorWithSRGBRed(1, 1, 1));
+        step();
+        store = std::make_shared<RecordingTextureStore>();
+        manager = std::make_unique<DLRegionManager>(store);
+        manager->setCanvas(canvas);
+        manager->setDisplayMode(0);
+        // Views forward every document change to their caches.
+        NRVNotificationCenter::addObserver(observer, QStringLiteral("DLDocumentDidChangeNotification"), document,
+                                           [this](const NRVNotification& n) { manager->documentDidChange(n); });
+    }
+
+    // One request of the client, then one pass; answers the tiles the pass rendered.
+    TileList requestAndRender(const Rect& rect, DLRegionManager::ClientKey key = 1)
+    {
+        lastRegions = manager->regionsInRect(rect, key);
+        TileList rendered = waiting();
+        DLRegionManager::renderRegionsOfManagers({manager.get()});
+        return rendered;
+    }
+    TileList waiting() const
+    {
+        TileList tiles = tilesOf(manager->regionsWaitingForUpdate());
+        std::sort(tiles.begin(), tiles.end());
+        return tiles;
+    }
+    static TileList square(int from, int to)
+    {
+        TileList tiles;
+        for (int c = from; c <= to; ++c)
+            for (int r = from; r <= to; ++r)
+                tiles.emplace_back(c, r);
+        return tiles;
+    }
+
+    std::shared_ptr<RecordingTextureStore> store;
+    std::unique_ptr<DLRegionManager> manager;
+    NRVObserver observer;
+    std::vector<DLRegionPtr> lastRegions;
+};
+
+TEST_F(RegionManagerTest, ScaleFollowsDisplayModeAndZoom)
+{
+    struct Case {
+        qint64 mode;
+        double zoom, scale;
+    } const cases[] = {
+        {0, 4, 1}, {1, 4, 2}, {3, 4, 3}, {2, 4, 4}, {0, 1, 1}, {1, 1, 2},
+        {0, 0.5, 0.5}, {1, 0.5, 0.5}, {3, 0.25, 0.25}, {2, 0.5, 0.5}, {2, 1.5, 1.5},
+    };
+    for (const Case& c : cases) {
+        manager->setDisplayMode(c.mode);
+        manager->setZoom(c.zoom);
+        EXPECT_DOUBLE_EQ(manager->scale(), c.scale) << c.mode << " " << c.zoom;
+    }
+}
+
+TEST_F(RegionManagerTest, NewCacheShowsScreenDensityAndIsDirty)
+{
+    DLRegionManager fresh(store);
+    EXPECT_EQ(fresh.displayMode(), 2);
+    EXPECT_DOUBLE_EQ(fresh.zoom(), 1);
+    EXPECT_TRUE(fresh.isCanvasDirty());
+    EXPECT_EQ(fresh.windowColorSpace(), platform::ColorSpace::SRGB);
+    fresh.setWindowColorSpace(platform::ColorSpace::DisplayP3);
+    EXPECT_EQ(fresh.windowColorSpace(), platform::ColorSpace::DisplayP3);
+    fresh.setWindowColorSpace(std::nullopt);
+    EXPECT_EQ(fresh.windowColorSpace(), platform::ColorSpace::SRGB);
+}
+
+TEST_F(RegionManagerTest, ZoomChangesReRenderOnlyAcrossOnePixelPerPoint)
+{
+    struct Case {
+        qint64 mode;
+        double from, to;
+        bool rerenders;
+    } const cases[] = {
+        {0, 2.0, 4.0, false}, {0, 0.5, 0.6, true}, {0, 0.8, 1.2, true}, {0, 1.2, 0.8, true},
+        {1, 1.0, 3.0, false}, {3, 2.0, 1.0, false}, {2, 2.0, 4.0, true}, {2, 1.0, 1.5, true},
+        {2, 2.0, 2.0, false}, {0, 0.5, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << ": " << c.from << " → " << c.to);
+        manager->setDisplayMode(c.mode);
+        manager->setZoom(c.from);
+        const Rect visible(0, 0, 600, 600);
+        requestAndRender(visible);
+        ASSERT_TRUE(requestAndRender(visible).empty()) << "a repeated request renders nothing";
+        const auto before = lastRegions;
+        manager->setZoom(c.to);
+        const TileList rendered = requestAndRender(visible);
+        if (c.rerenders) {
+            TileList all = tilesOf(lastRegions);
+            std::sort(all.begin(), all.end());
+            EXPECT_EQ(rendered, all);
+        } else {
+            EXPECT_TRUE(rendered.empty());
+            EXPECT_EQ(tilesOf(lastRegions), tilesOf(before));
+            for (size_t i = 0; i < before.size(); ++i)
+                EXPECT_EQ(lastRegions[i], before[i]) << "the same tile objects stay";
+        }
+    }
+}
+
+TEST_F(RegionManagerTest, TilesComeColumnByColumnFromTheLowest)
+{
+    manager->setZoom(1);
+    const auto regions = manager->regionsInRect(Rect(0, 0, 512, 512), 1);
+    EXPECT_EQ(tilesOf(regions), (TileList{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    for (const auto& region : regions) {
+        EXPECT_TRUE(region->isEmpty());
+        EXPECT_TRUE(region->isVisited());
+        EXPECT_NE(region->texture(), 0u);
+    }
+    EXPECT_EQ(regions[3]->pointDrawingRect(), Rect(512, 512, 512, 512));
+    manager->setDisplayMode(1);
+    EXPECT_EQ(regions[3]->pointDrawingRect(), Rect(256, 256, 256, 256)) << "the same tile covers less at 2x";
+    // A rect beyond the canvas is cut to it; a maximum edge on a tile
+    // boundary (the canvas's 2048) takes in the next column.
+    manager->setDisplayMode(0);
+    EXPECT_EQ(tilesOf(manager->regionsInRect(Rect(1800, -300, 900, 400), 1)), (TileList{{3, 0}, {4, 0}}));
+    EXPECT_EQ(tilesOf(manager->regionsInRect(Rect(1800, 10, 100, 90), 1)), (TileList{{3, 0}}));
+}
+
+TEST_F(RegionManagerTest, PassRendersTheSnapshotIntoEveryWaitingTile)
+{
+    auto shape = rectangle(Rect(500, 500, 30, 30));
+    shape->setFill(color(QStringLiteral("Ink"), Color::colorWithSRGBRed(0.1, 0.2, 0.3)));
+    step();
+    manager->setWindowColorSpace(platform::ColorSpace::DisplayP3);
+    store->forget();
+    const auto regions = manager->regionsInRect(Rect(0, 0, 600, 600), 1);
+    DLRegionManager::renderRegionsOfManagers({manager.get()});
+    ASSERT_EQ(store->uploads.size(), 4u);
+    EXPECT_EQ(store->calls.back(), QStringLiteral("finish"));
+    EXPECT_EQ(store->calls.count(QStringLiteral("finish")), 1);
+    const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
+    for (const auto& region : regions) {
+        EXPECT_FALSE(region->isEmpty());
+        const platform::Bitmap expected =
+            renderer->bitmapForRect(region->pointDrawingRect(), 1, 3, platform::ColorSpace::DisplayP3);
+        ASSERT_TRUE(store->images.count(region->texture()));
+        const platform::Bitmap& uploaded = store->images[region->texture()];
+        EXPECT_EQ(uploaded.width(), 512);
+        EXPECT_EQ(uploaded.colorSpace(), platform::ColorSpace::DisplayP3);
+        EXPECT_TRUE(uploaded.hasSamePixels(expected)) << region->column() << "," << region->row();
+    }
+    // Outline mode renders the background alone.
+    document->setDrawOutlinesOnly(true);
+    step();
+    manager->setZoom(0.5);
+    requestAndRender(Rect(0, 0, 600, 600));
+    EXPECT_TRUE(manager->drawOutlinesOnly());
+    const auto tile = lastRegions.front();
+    EXPECT_TRUE(store->images[tile->texture()].hasSamePixels(
+        DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(tile->pointDrawingRect(), 0.5, 1, platform::ColorSpace::DisplayP3)));
+}
+
+TEST_F(RegionManagerTest, EditReRendersTilesUnderOldAndNewRect)
+{
+    auto shape = rectangle(Rect(100, 100, 50, 50));
+    const Rect visible(0, 0, 2048, 2048);
+    requestAndRender(visible);
+    ASSERT_TRUE(requestAndRender(visible).empty());
+    shape->setAnchorX(1100);
+    shape->setAnchorY(1600);
+    step();
+    EXPECT_EQ(requestAndRender(visible), (TileList{{0, 0}, {2, 3}}));
+    // Across a tile boundary: both tiles under the new rect, and the old one.
+    shape->setAnchorX(1000);
+    step();
+    EXPECT_EQ(requestAndRender(visible), (TileList{{1, 3}, {2, 3}}));
+}
+
+TEST_F(RegionManagerTest, DeletedGraphicDirtiesWhereItWas)
+{
+    auto shape = rectangle(Rect(1400, 300, 50, 50));
+    const Rect visible(0, 0, 2048, 2048);
+    requestAndRender(visible);
+    canvas->rootGroup()->removeGraphics(DLObjectSet<DLGraphic>{shape});
+    step();
+    EXPECT_EQ(requestAndRender(visible), (TileList{{2, 0}}));
+}
+
+TEST_F(RegionManagerTest, GroupAddsItsRectOnlyWithShadowOrWholeCanvasBlend)
+{
+    auto group = newGroup();
+    auto child = rectangle(Rect(1100, 1100, 50, 50), group);
+    const Rect visible(0, 0, 2048, 2048);
+    requestAndRender(visible);
+    auto groupChanged = [&] {
+        auto changes = DLDocumentChanges::documentChanges();
+        changes->mutableGraphicsWithChangedAppearanceInCanvases().addGraphic(canvas->key(), group);
+        NRVNotification notification;
+        notification.userInfo.insert(QStringLiteral("changes"), platform::Value(changes));
+        manager->documentDidChange(notification);
+        return requestAndRender(visible);
+    };
+    EXPECT_TRUE(groupChanged().empty()) << "a plain group leaves it to its children";
+    group->setShadow(shadow(QStringLiteral("Drop"), color(QStringLiteral("Shade"), Color::colorWithSRGBRed(0, 0, 0)),
+                            0, 0, 4));
+    step();
+    requestAndRender(visible);
+    EXPECT_EQ(groupChanged(), (TileList{{2, 2}}));
+    group->setShadow(document->library()->nullItem());
+    group->setBlendMode(17); // copy: reaches the whole canvas
+    step();
+    requestAndRender(visible);
+    EXPECT_EQ(groupChanged(), square(0, 4)) << "every tile of the client (the canvas edge takes in column and row 4)";
+    // The root group never counts.
+    auto changes = DLDocumentChanges::documentChanges();
+    changes->mutableGraphicsWithChangedAppearanceInCanvases().addGraphic(canvas->key(), canvas->rootGroup());
+    NRVNotification notification;
+    notification.userInfo.insert(QStringLiteral("changes"), platform::Value(changes));
+    manager->documentDidChange(notification);
+    EXPECT_TRUE(requestAndRender(visible).empty());
+    (void)child;
+}
+
+TEST_F(RegionManagerTest, WholeContentChangeReRendersEveryTileOfTheClient)
+{
+    requestAndRender(Rect(0, 0, 700, 700), 2);
+    requestAndRender(Rect(0, 0, 600, 600), 1);
+    auto changes = DLDocumentChanges::documentChanges();
+    changes->mutableCanvasesWithChangedEntireContent().insert(canvas);
+    NRVNotification notification;
+    notification.userInfo.insert(QStringLiteral("changes"), platform::Value(changes));
+    manager->documentDidChange(notification);
+    EXPECT_TRUE(manager->isCanvasDirty());
+    EXPECT_EQ(requestAndRender(Rect(0, 0, 600, 600), 1), square(0, 1)) << "only the requesting client's tiles";
+    EXPECT_FALSE(manager->isCanvasDirty());
+}
+
+TEST_F(RegionManagerTest, ScrolledOutTilesAreDroppedAndComeBackEmpty)
+{
+    requestAndRender(Rect(0, 0, 100, 100));
+    const quint32 first = lastRegions.front()->texture();
+    requestAndRender(Rect(1100, 1100, 100, 100));
+    EXPECT_EQ(tilesOf(lastRegions), (TileList{{2, 2}}));
+    EXPECT_EQ(manager->regions().size(), 1u);
+    EXPECT_FALSE(store->live.count(first)) << "the dropped tile deleted its texture";
+    EXPECT_TRUE(store->calls.contains(QStringLiteral("destroy %1").arg(first)));
+    // Another client keeps its tiles alive.
+    requestAndRender(Rect(0, 0, 100, 100), 2);
+    EXPECT_EQ(manager->regions().size(), 2u);
+    EXPECT_EQ(requestAndRender(Rect(1100, 1100, 100, 100)), TileList{});
+    // Back in view after every client left: a new, empty tile.
+    requestAndRender(Rect(1100, 1100, 100, 100), 2);
+    EXPECT_EQ(requestAndRender(Rect(0, 0, 100, 100), 1), (TileList{{0, 0}}));
+    EXPECT_NE(lastRegions.front()->texture(), first) << "with a new texture";
+}
+
+TEST_F(RegionManagerTest, PassWithNothingWaitingCallsNoStore)
+{
+    requestAndRender(Rect(0, 0, 600, 600));
+    store->forget();
+    DLRegionManager other(store);
+    other.setCanvas(canvas);
+    DLRegionManager::renderRegionsOfManagers({});
+    manager->regionsInRect(Rect(0, 0, 600, 600), 1);
+    DLRegionManager::renderRegionsOfManagers({manager.get(), &other});
+    EXPECT_TRUE(store->calls.isEmpty()) << store->calls.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(RegionManagerTest, PassUploadsInListOrderAcrossCaches)
+{
+    auto secondStore = std::make_shared<RecordingTextureStore>();
+    secondStore->nextName = 100;
+    DLRegionManager other(secondStore);
+    other.setCanvas(canvas);
+    other.setDisplayMode(0);
+    const auto mine = manager->regionsInRect(Rect(0, 0, 600, 100), 1);
+    const auto theirs = other.regionsInRect(Rect(0, 0, 100, 600), 1);
+    store->forget();
+    secondStore->forget();
+    QThreadPool pool;
+    pool.setMaxThreadCount(3);
+    DLRegionManager::renderRegionsOfManagers({manager.get(), &other}, &pool);
+    EXPECT_EQ(store->calls.size() + secondStore->calls.size(), 6);
+    EXPECT_EQ(store->calls.back(), QStringLiteral("finish"));
+    EXPECT_EQ(secondStore->calls.back(), QStringLiteral("finish"));
+    EXPECT_EQ(store->uploads.size(), 2u);
+    EXPECT_EQ(secondStore->uploads.size(), 2u);
+}
+
+TEST_F(RegionManagerTest, SetCanvasStartsAfresh)
+{
+    requestAndRender(Rect(0, 0, 600, 600));
+    const auto before = lastRegions;
+    std::set<quint32> oldNames;
+    for (const auto& r : before)
+        oldNames.insert(r->texture());
+    manager->setCanvas(canvas);
+    EXPECT_TRUE(manager->regions().empty());
+    EXPECT_TRUE(manager->clientRects().empty());
+    EXPECT_TRUE(manager->oldCleanedGraphicDrawingRects().empty());
+    const TileList rendered = requestAndRender(Rect(0, 0, 600, 600));
+    EXPECT_EQ(rendered, square(0, 1));
+    for (const auto& r : lastRegions)
+        EXPECT_FALSE(oldNames.count(r->texture())) << "a new texture for every tile";
+}
+
+TEST_F(RegionManagerTest, DamagedClientRectsCreateNoTiles)
+{
+    const double nan = std::nan("");
+    manager->setZoom(1);
+    for (const Rect& rect : {Rect(nan, 0, 100, 100), Rect(0, 0, nan, nan)})
+        EXPECT_TRUE(manager->regionsInRect(rect, 1).empty());
+    // A tiny zoom on a huge canvas stays within reach; a scale far beyond the limits is refused.
+    canvas->setBounds(Rect(0, 0, 1e7, 1e7));
+    step();
+    manager->setDisplayMode(2);
+    manager->setZoom(64);
+    EXPECT_TRUE(manager->regionsInRect(Rect(0, 0, 1e7, 1e7), 1).empty());
+    EXPECT_TRUE(manager->regions().empty());
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// No OpenGL context: the critical alert with its two buttons (Support opens
+// the support mail address), then a Save / Don't Save question for each
+// edited document, and the process ends with a non-zero status.
+
+#include "app/DLAppDelegate.h"
+#include "app/DLCanvas.h"
+#include "app/DLDocument.h"
+#include "app/DLUndoManager.h"
+#include "platform/Services.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/FilePanels.h"
+#include "platform/ui/Sheets.h"
+#include "platform/ui/UiServices.h"
+#include "ui/DLDocumentController.h"
+#include "ui/render/DLOpenGL.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using platform::ui::ModalResponseCode::AlertFirstButton;
+using platform::ui::ModalResponseCode::AlertSecondButton;
+
+class OpenGLFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_defaults = std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.cbor")));
+        platform::UserDefaults::setStandardUserDefaults(m_defaults);
+        DLAppDelegate::registerDefaults(*m_defaults);
+        sheets = std::make_shared<platform::ui::ScriptedSheetPresenter>();
+        m_sheetScope = std::make_unique<platform::ui::UiServicesScope>(platform::ui::UiServices{sheets, nullptr, nullptr});
+        m_panelScope = std::make_unique<platform::ui::FilePanelsScope>(std::make_shared<platform::ui::ScriptedFilePanels>());
+        urls = std::make_shared<platform::UrlOpener>();
+        m_services = std::make_unique<platform::ServicesScope>(
+            platform::Services{std::make_shared<platform::ModifierState>(), nullptr, nullptr,
+                               std::make_shared<platform::ManualExecutor>(), nullptr, urls});
+        controller = std::make_unique<DLDocumentController>();
+        controller->setShowsWindows(false);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        m_services.reset();
+        m_panelScope.reset();
+        m_sheetScope.reset();
+        platform::UserDefaults::setStandardUserDefaults(
+            std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
+    }
+    std::shared_ptr<DLDocument> editedDocument()
+    {
+        auto document = controller->openUntitledDocument();
+        document->allCanvases().front()->setName(QStringLiteral("Edited"));
+        document->undoManager().endAutomaticGrouping();
+        return document;
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<platform::UserDefaults> m_defaults;
+    std::shared_ptr<platform::ui::ScriptedSheetPresenter> sheets;
+    std::shared_ptr<platform::UrlOpener> urls;
+    std::unique_ptr<platform::ui::UiServicesScope> m_sheetScope;
+    std::unique_ptr<platform::ui::FilePanelsScope> m_panelScope;
+    std::unique_ptr<platform::ServicesScope> m_services;
+    std::unique_ptr<DLDocumentController> controller;
+};
+
+TEST_F(OpenGLFailureTest, AlertOffersSupportThenAsksAboutEachEditedDocument)
+{
+    struct Case {
+        platform::ui::ModalResponse button;
+        bool opensSupport;
+    } const cases[] = {{AlertFirstButton, false}, {AlertSecondButton, true}};
+    auto edited = editedDocument();
+    auto untouched = controller->openUntitledDocument();
+    ASSERT_TRUE(controller->isDocumentEdited(*edited));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opensSupport);
+        const size_t before = sheets->requests().size();
+        const size_t opened = urls->openedUrls().size();
+        sheets->scriptResponses({c.button, AlertSecondButton});
+        EXPECT_NE(DLRunOpenGLFailureAlert(), 0) << "the run failed: it must not report success";
+        ASSERT_EQ(sheets->requests().size(), before + 2) << "the alert and one question, for the edited document";
+        const auto& alert = sheets->requests()[before];
+        EXPECT_EQ(alert.messageText, QStringLiteral("Drawlume failed to create OpenGL context and needs to quit."));
+        EXPECT_TRUE(alert.informativeText.startsWith(QStringLiteral("If you are running Drawlume in a virtual machine")));
+        EXPECT_EQ(alert.buttonTitles, (QStringList{QStringLiteral("Quit"), QStringLiteral("Support")}));
+        const auto& question = sheets->requests()[before + 1];
+        EXPECT_TRUE(question.messageText.startsWith(QStringLiteral("Do you want to save the changes")));
+        EXPECT_EQ(question.buttonTitles, (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save")}));
+        EXPECT_EQ(urls->openedUrls().size(), opened + (c.opensSupport ? 1 : 0));
+        if (c.opensSupport)
+            EXPECT_EQ(urls->openedUrls().back().toString(), QStringLiteral("mailto:support@norvane.com"));
+    }
+    EXPECT_EQ(sheets->unansweredModalCount(), 0);
+}
+
+TEST_F(OpenGLFailureTest, ForcedContextFailureEndsWithNonZeroStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            editedDocument();
+            sheets->scriptResponses({AlertSecondButton, AlertSecondButton});
+            // Report what was asked before the process ends.
+            DLSetOpenGLFailureExit([this](int status) {
+                for (const auto& request : sheets->requests())
+                    std::fprintf(stderr, "asked: %s [%s]\n", qPrintable(request.messageText),
+                                 qPrintable(request.buttonTitles.join(QLatin1Char('/'))));
+                for (const QUrl& url : urls->openedUrls())
+                    std::fprintf(stderr, "opened: %s\n", qPrintable(url.toString()));
+                std::fflush(stderr);
+                std::_Exit(status);
+            });
+            DLOpenGLTextureStore::setContextCreationFails(true);
+            DLOpenGLTextureStore store(nullptr);
+            std::fprintf(stderr, "went on without a context\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(kDLOpenGLFailureExitStatus),
+        "asked: Drawlume failed to create OpenGL context and needs to quit\\. \\[Quit/Support\\].*"
+        "asked: Do you want to save the changes made to the document .*\\[Save/Don't Save\\].*"
+        "opened: mailto:support@norvane\\.com");
+}
+
+} // namespace
