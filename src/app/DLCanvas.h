@@ -37,6 +37,7 @@ class DLCanvasExporter;
 class DLCanvasExporterDelegate;
 class DLDesk;
 class DLDocument;
+class DLCanvasRenderer;
 class DLDocumentRenderer;
 class DLGizmo;
 class DLGraphic;
@@ -378,6 +379,9 @@ public:
     virtual void updateDirtyAnchors();
     virtual void documentFinishedAllModelChanges();
     virtual void updateRenderer();
+    // The canvas's current render snapshot (main thread), made on first use
+    // after a change.
+    std::shared_ptr<const DLCanvasRenderer> renderer();
     // Drops the cached program and parameters, announced to the document.
     void invalidateSymbolCache() override;
 

@@ -33,6 +33,11 @@ std::map<platform::ObjectKey, std::shared_ptr<const DLCanvasRenderer>>& canvasRe
 
 } // namespace
 
+std::shared_ptr<const DLCanvasRenderer> DLCanvas::renderer()
+{
+    return DLCanvasRenderer::rendererOfCanvas(*this);
+}
+
 std::shared_ptr<const DLCanvasRenderer> DLCanvasRenderer::rendererOfCanvas(DLCanvas& canvas)
 {
     auto& renderer = canvasRenderers()[canvas.key()];
