@@ -414,9 +414,10 @@ TEST_F(SymbolsTest, ArchiveKeepsBoundParameterValues)
     const QString key = QStringLiteral("VIRTUAL__n");
     symbol->useVariable(driver, key);
     ASSERT_TRUE(symbol->hasVariableValueForAttribute(key));
+    ASSERT_TRUE(symbol->valueProviderForProperty(key));
     auto back = roundTrip(symbol);
     ASSERT_TRUE(back);
-    EXPECT_TRUE(back->hasVariableValueForAttribute(key));
+    EXPECT_TRUE(back->valueProviderForProperty(key));
 }
 
 TEST_F(SymbolsTest, ArchiveKeepsProviderValuesAndFlag)
