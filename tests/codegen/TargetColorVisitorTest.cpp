@@ -52,7 +52,7 @@ TEST_F(TargetColorVisitor, ASystemColourIsNamedByTheTargetAndNotDeclared)
 
 TEST_F(TargetColorVisitor, DerivedColoursPerTarget)
 {
-    const auto base = rgbColor(QStringLiteral("base"), 1, 0.5, 0);
+    const auto base = rgbColor(QStringLiteral("tone"), 1, 0.5, 0);
     struct Case {
         const char* what;
         int operation;
@@ -64,37 +64,37 @@ TEST_F(TargetColorVisitor, DerivedColoursPerTarget)
     const Case cases[] = {
         // The amount of an alpha is printed with three decimals, except on
         // iOS without the colour extension, with two.
-        {"alpha", 2, 0.333, TargetKind::MacOSObjectiveC, false, "[base colorWithAlphaComponent: 0.333]"},
-        {"alpha", 2, 0.333, TargetKind::IOSObjectiveC, false, "[base colorWithAlphaComponent: 0.33]"},
-        {"alpha", 2, 0.333, TargetKind::MacOSSwift, false, "base.withAlphaComponent(0.333)"},
-        {"alpha", 2, 0.333, TargetKind::IOSSwift, false, "base.withAlphaComponent(0.33)"},
-        {"alpha", 2, 0.333, TargetKind::IOSSwift, true, "base.withAlpha(0.333)"},
-        {"alpha", 2, 0.25, TargetKind::IOSObjectiveC, false, "[base colorWithAlphaComponent: 0.25]"},
-        {"highlight", 0, 0.2, TargetKind::MacOSObjectiveC, false, "[base highlightWithLevel: 0.2]"},
-        {"highlight", 0, 0.2, TargetKind::MacOSSwift, false, "base.highlight(withLevel: 0.2)!"},
+        {"alpha", 2, 0.333, TargetKind::MacOSObjectiveC, false, "[tone colorWithAlphaComponent: 0.333]"},
+        {"alpha", 2, 0.333, TargetKind::IOSObjectiveC, false, "[tone colorWithAlphaComponent: 0.33]"},
+        {"alpha", 2, 0.333, TargetKind::MacOSSwift, false, "tone.withAlphaComponent(0.333)"},
+        {"alpha", 2, 0.333, TargetKind::IOSSwift, false, "tone.withAlphaComponent(0.33)"},
+        {"alpha", 2, 0.333, TargetKind::IOSSwift, true, "tone.withAlpha(0.333)"},
+        {"alpha", 2, 0.25, TargetKind::IOSObjectiveC, false, "[tone colorWithAlphaComponent: 0.25]"},
+        {"highlight", 0, 0.2, TargetKind::MacOSObjectiveC, false, "[tone highlightWithLevel: 0.2]"},
+        {"highlight", 0, 0.2, TargetKind::MacOSSwift, false, "tone.highlight(withLevel: 0.2)!"},
         {"highlight", 0, 0.2, TargetKind::IOSObjectiveC, false,
-         "[UIColor colorWithRed: (baseRGBA[0] * 0.8 + 0.2) green: (baseRGBA[1] * 0.8 + 0.2) "
-         "blue: (baseRGBA[2] * 0.8 + 0.2) alpha: (baseRGBA[3] * 0.8 + 0.2)]"},
+         "[UIColor colorWithRed: (toneRGBA[0] * 0.8 + 0.2) green: (toneRGBA[1] * 0.8 + 0.2) "
+         "blue: (toneRGBA[2] * 0.8 + 0.2) alpha: (toneRGBA[3] * 0.8 + 0.2)]"},
         {"highlight", 0, 0.2, TargetKind::IOSSwift, false,
-         "UIColor(red: (baseRedComponent * 0.8 + 0.2), green: (baseGreenComponent * 0.8 + 0.2), "
-         "blue: (baseBlueComponent * 0.8 + 0.2), alpha: (base.cgColor.alpha * 0.8 + 0.2))"},
-        {"highlight", 0, 0.2, TargetKind::IOSSwift, true, "base.highlight(withLevel: 0.2)"},
+         "UIColor(red: (toneRedComponent * 0.8 + 0.2), green: (toneGreenComponent * 0.8 + 0.2), "
+         "blue: (toneBlueComponent * 0.8 + 0.2), alpha: (tone.cgColor.alpha * 0.8 + 0.2))"},
+        {"highlight", 0, 0.2, TargetKind::IOSSwift, true, "tone.highlight(withLevel: 0.2)"},
         {"shadow", 1, 0.2, TargetKind::IOSObjectiveC, false,
-         "[UIColor colorWithRed: (baseRGBA[0] * 0.8) green: (baseRGBA[1] * 0.8) blue: (baseRGBA[2] * 0.8) "
-         "alpha: (baseRGBA[3] * 0.8 + 0.2)]"},
+         "[UIColor colorWithRed: (toneRGBA[0] * 0.8) green: (toneRGBA[1] * 0.8) blue: (toneRGBA[2] * 0.8) "
+         "alpha: (toneRGBA[3] * 0.8 + 0.2)]"},
         {"saturation", 3, 0.5, TargetKind::MacOSObjectiveC, false,
-         "[NSColor colorWithHue: base.hueComponent saturation: 0.5 brightness: base.brightnessComponent "
-         "alpha: base.alphaComponent]"},
+         "[NSColor colorWithHue: tone.hueComponent saturation: 0.5 brightness: tone.brightnessComponent "
+         "alpha: tone.alphaComponent]"},
         {"saturation", 3, 0.5, TargetKind::IOSObjectiveC, false,
-         "[UIColor colorWithHue: baseHSBA[0] saturation: 0.5 brightness: baseHSBA[2] alpha: baseHSBA[3]]"},
+         "[UIColor colorWithHue: toneHSBA[0] saturation: 0.5 brightness: toneHSBA[2] alpha: toneHSBA[3]]"},
         {"hue", 4, 0.5, TargetKind::IOSSwift, false,
-         "UIColor(hue: 0.5, saturation: baseSaturationComponent, brightness: baseBrightnessComponent, "
-         "alpha: base.cgColor.alpha)"},
+         "UIColor(hue: 0.5, saturation: toneSaturationComponent, brightness: toneBrightnessComponent, "
+         "alpha: tone.cgColor.alpha)"},
         {"brightness", 5, 0.5, TargetKind::MacOSSwift, false,
-         "NSColor(hue: base.hueComponent, saturation: base.saturationComponent, brightness: 0.5, "
-         "alpha: base.alphaComponent)"},
-        {"unchanged", 6, 0.5, TargetKind::IOSObjectiveC, false, "base"},
-        {"unchanged", 6, 0.5, TargetKind::MacOSSwift, false, "base"},
+         "NSColor(hue: tone.hueComponent, saturation: tone.saturationComponent, brightness: 0.5, "
+         "alpha: tone.alphaComponent)"},
+        {"unchanged", 6, 0.5, TargetKind::IOSObjectiveC, false, "tone"},
+        {"unchanged", 6, 0.5, TargetKind::MacOSSwift, false, "tone"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -108,7 +108,7 @@ TEST_F(TargetColorVisitor, DerivedColoursPerTarget)
 
 TEST_F(TargetColorVisitor, IOSParentsDeclareTheComponentsTheirChildrenRead)
 {
-    const auto base = rgbColor(QStringLiteral("base"), 1, 0.5, 0);
+    const auto base = rgbColor(QStringLiteral("tone"), 1, 0.5, 0);
     const auto light = derive(QStringLiteral("light"), base, 0, 0.2);
     const auto grey = derive(QStringLiteral("grey"), base, 3, 0);
     {
@@ -118,24 +118,24 @@ TEST_F(TargetColorVisitor, IOSParentsDeclareTheComponentsTheirChildrenRead)
         const qint64 bits = code->colorDeclarationRequests().value(base->key());
         EXPECT_EQ(bits, 1 | 2 | 4 | 8 | 16 | 64);
         EXPECT_TEXT(colorVisitorOf(*code, *base).declarationOfColor(base, *code, bits),
-                    "UIColor* base = [UIColor colorWithRed: 1 green: 0.5 blue: 0 alpha: 1];\n"
-                    "CGFloat baseRGBA[4];\n"
-                    "[base getRed: &baseRGBA[0] green: &baseRGBA[1] blue: &baseRGBA[2] alpha: &baseRGBA[3]];\n\n"
-                    "CGFloat baseHSBA[4];\n"
-                    "[base getHue: &baseHSBA[0] saturation: &baseHSBA[1] brightness: &baseHSBA[2] "
-                    "alpha: &baseHSBA[3]];\n\n");
+                    "UIColor* tone = [UIColor colorWithRed: 1 green: 0.5 blue: 0 alpha: 1];\n"
+                    "CGFloat toneRGBA[4];\n"
+                    "[tone getRed: &toneRGBA[0] green: &toneRGBA[1] blue: &toneRGBA[2] alpha: &toneRGBA[3]];\n\n"
+                    "CGFloat toneHSBA[4];\n"
+                    "[tone getHue: &toneHSBA[0] saturation: &toneHSBA[1] brightness: &toneHSBA[2] "
+                    "alpha: &toneHSBA[3]];\n\n");
         // Alpha alone declares no array.
         EXPECT_TEXT(colorVisitorOf(*code, *base).declarationOfColor(base, *code, 8),
-                    "UIColor* base = [UIColor colorWithRed: 1 green: 0.5 blue: 0 alpha: 1];\n");
+                    "UIColor* tone = [UIColor colorWithRed: 1 green: 0.5 blue: 0 alpha: 1];\n");
     }
     auto code = target(TargetKind::IOSSwift);
     creating(*code, light);
     EXPECT_TEXT(colorVisitorOf(*code, *base).declarationOfColor(base, *code, 1 | 2 | 4 | 8),
-                "let base = UIColor(red: 1.000, green: 0.500, blue: 0.000, alpha: 1.000)\n"
-                "var baseRedComponent: CGFloat = 1\nvar baseGreenComponent: CGFloat = 1\n"
-                "var baseBlueComponent: CGFloat = 1\n"
-                "base.getRed(&baseRedComponent, green: &baseGreenComponent, blue: &baseBlueComponent, alpha: nil)\n\n");
-    EXPECT_TRUE(code->registeredIdentifiers().contains(QStringLiteral("baseRedComponent")));
+                "let tone = UIColor(red: 1.000, green: 0.500, blue: 0.000, alpha: 1.000)\n"
+                "var toneRedComponent: CGFloat = 1\nvar toneGreenComponent: CGFloat = 1\n"
+                "var toneBlueComponent: CGFloat = 1\n"
+                "tone.getRed(&toneRedComponent, green: &toneGreenComponent, blue: &toneBlueComponent, alpha: nil)\n\n");
+    EXPECT_TRUE(code->registeredIdentifiers().contains(QStringLiteral("toneRedComponent")));
 }
 
 TEST_F(TargetColorVisitor, AColourDerivedFromAStyleClassColourInIOSSwiftReadsItsComponentsWhereItLives)
@@ -144,6 +144,8 @@ TEST_F(TargetColorVisitor, AColourDerivedFromAStyleClassColourInIOSSwiftReadsIts
     brand->setUsage(DLLibraryItem::UsageStyleClass);
     const auto light = derive(QStringLiteral("light"), brand, 0, 0.2);
     auto code = target(TargetKind::IOSSwift);
+    // Plain drawing code, without the colour extension.
+    code->setNeedsColorCategory(false);
     EXPECT_TEXT(creating(*code, light),
                 "UIColor(red: (brandRedComponent * 0.8 + 0.2), green: (brandGreenComponent * 0.8 + 0.2), "
                 "blue: (brandBlueComponent * 0.8 + 0.2), alpha: (Looksmith.brand.cgColor.alpha * 0.8 + 0.2))");
@@ -214,7 +216,7 @@ TEST_F(TargetColorVisitor, BlendsFillsAndStrokes)
 
 TEST_F(TargetColorVisitor, ADrawingMethodDeclaresAParentBeforeTheColourDerivedFromIt)
 {
-    const auto base = rgbColor(QStringLiteral("base"), 1, 0.5, 0);
+    const auto base = rgbColor(QStringLiteral("tone"), 1, 0.5, 0);
     const auto grey = derive(QStringLiteral("grey"), base, 3, 0);
     auto box = addShape<DLRectangle>(QStringLiteral("box"), 0, 0, 20, 10);
     box->setFill(grey);
@@ -224,12 +226,13 @@ TEST_F(TargetColorVisitor, ADrawingMethodDeclaresAParentBeforeTheColourDerivedFr
         code->generate();
         const QString text = code->resources().value(platform::Value(code->mainResource())).toString();
         const bool swift = kind == TargetKind::MacOSSwift || kind == TargetKind::IOSSwift;
-        const int parent = text.indexOf(swift ? QStringLiteral("let base = ") : QStringLiteral(" base = "));
+        const int parent = text.indexOf(swift ? QStringLiteral("let tone = ") : QStringLiteral(" tone = "));
         const int child = text.indexOf(swift ? QStringLiteral("let grey = ") : QStringLiteral(" grey = "));
         EXPECT_GE(parent, 0) << text.toStdString();
         EXPECT_GT(child, parent) << text.toStdString();
-        if (kind == TargetKind::IOSObjectiveC)
-            EXPECT_TRUE(text.contains(QStringLiteral("[base getHue: &baseHSBA[0]"))) << text.toStdString();
+        if (kind == TargetKind::IOSObjectiveC) {
+            EXPECT_TRUE(text.contains(QStringLiteral("[tone getHue: &toneHSBA[0]"))) << text.toStdString();
+        }
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("![A-Za-z_]+!")))) << text.toStdString();
     }
 }

@@ -187,8 +187,9 @@ TEST_F(TargetOutlines, ACircularArcInAFrameIsStretchedOnMacOSOnly)
         auto code = target(c.kind, {arc});
         const QString text = outline(*code, arc);
         EXPECT_EQ(text.contains(QStringLiteral("arcTransform")), c.stretched) << text.toStdString();
-        if (c.stretched)
+        if (c.stretched) {
             EXPECT_TRUE(text.endsWith(QString::fromLatin1(c.transform))) << text.toStdString();
+        }
         // Closed: a line to the centre and the close.
         EXPECT_TRUE(text.contains(QStringLiteral("close"))) << text.toStdString();
     }
@@ -202,12 +203,12 @@ TEST_F(TargetOutlines, AStretchedArcOnIOS)
     auto code = target(TargetKind::IOSObjectiveC, {arc});
     EXPECT_TEXT(outline(*code, arc),
                 "CGRect arcRect = CGRectMake(0, 0, 80, 40);\nUIBezierPath* arcPath = [UIBezierPath bezierPath];\n"
-                "[arcPath addArcWithCenter: CGPointMake(0, 0) radius: CGRectGetWidth(arcRect) / 2 startAngle: 0 * "
+                "[arcPath addArcWithCenter: CGPointMake(0, 0) radius: arcRect.size.width / 2 startAngle: 0 * "
                 "M_PI/180 endAngle: 180 * M_PI/180 clockwise: NO];\n"
                 "[arcPath addLineToPoint: CGPointMake(0, 0)];\n[arcPath closePath];\n\n"
                 "CGAffineTransform arcTransform = CGAffineTransformMakeTranslation(CGRectGetMidX(arcRect), "
                 "CGRectGetMidY(arcRect));\n"
-                "arcTransform = CGAffineTransformScale(arcTransform, 1, CGRectGetHeight(arcRect) / CGRectGetWidth(arcRect));\n"
+                "arcTransform = CGAffineTransformScale(arcTransform, 1, arcRect.size.height / arcRect.size.width);\n"
                 "[arcPath applyTransform: arcTransform];\n\n");
 }
 
