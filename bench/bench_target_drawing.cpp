@@ -100,9 +100,12 @@ void BM_TargetMainResourceOf200Graphics(benchmark::State& state)
     const auto document = benchsupport::newDocument();
     const auto canvas = document->allCanvases().front();
     buildCanvas(canvas, document->library());
+    DLCode::Selection selection;
+    for (const auto& graphic : canvas->allGraphics())
+        selection.insert(graphic);
     qsizetype length = 0;
     for (auto _ : state) {
-        const auto code = DLCode::codeForCanvas(canvas, {}, document->library(), target, 1, 90, 120, 40, 0,
+        const auto code = DLCode::codeForCanvas(canvas, selection, document->library(), target, 1, 90, 120, 40, 0,
                                                 QStringLiteral("Looksmith"));
         if (!code) {
             state.SkipWithError("no generator for the target");

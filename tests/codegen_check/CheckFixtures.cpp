@@ -347,12 +347,12 @@ const std::vector<CheckFixture>& checkFixtures()
          {}},
         // Shapes, strokes, text, transforms and colours as the path-graphic,
         // outline, rectangular-graphic and colour visitors write them.
-        {"everyShape", addEveryShape, {}, {}},
-        {"dashedStroke", addDashedStroke, {}, {}},
+        {"everyShape", addEveryShape, {}, {}, true},
+        {"dashedStroke", addDashedStroke, {}, {}, true},
         // Fonts have no target visitor yet: the font stands as its marker.
-        {"textAlignments", addTextAlignments, {}, {QStringLiteral("UsageExpressionForFontSizeCodeGenError")}},
-        {"transformedAndFaded", addTransformedAndFaded, {}, {}},
-        {"derivedColors", addDerivedColors, {}, {}},
+        {"textAlignments", addTextAlignments, {}, {QStringLiteral("UsageExpressionForFontSizeCodeGenError")}, true},
+        {"transformedAndFaded", addTransformedAndFaded, {}, {}, true},
+        {"derivedColors", addDerivedColors, {}, {}, true},
     };
     return fixtures;
 }
