@@ -160,6 +160,11 @@ QString DLCodeProcedural_Color::colorExpressionOfColor(const std::shared_ptr<DLC
     return visitorOf(*color, code, *this).colorExpressionOfNSColor(color->nsColor(), code);
 }
 
+QString DLCodeProcedural_Color::expressionOfColor(const std::shared_ptr<DLColor>&, DLCodeProcedural&)
+{
+    return marker("ExpressionOfColorCodeGenError");
+}
+
 QString DLCodeProcedural_Color::setFillOfColor(const std::shared_ptr<DLColor>&, const DLVariable*, DLCodeProcedural&)
 {
     return marker("SetFillColorCodeGenError");
@@ -289,6 +294,14 @@ QString DLCodeProcedural_Shadow::usageOfShadowAsInnerShadowForGraphic(const std:
                                                                       DLCodeProcedural&)
 {
     return marker("UsageAsInnerShadowCodeGenError");
+}
+
+QString DLCodeProcedural_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(const std::shared_ptr<DLShadow>&,
+                                                                            const DLVariable*,
+                                                                            const std::shared_ptr<DLGraphic>&,
+                                                                            DLCodeProcedural&)
+{
+    return marker("UsageAsInnerShadowForTextCodeGenError");
 }
 
 QString DLCodeProcedural_Shadow::usageExpressionOfShadow(const std::shared_ptr<DLShadow>&, const DLVariable*,

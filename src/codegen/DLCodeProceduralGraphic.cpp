@@ -393,6 +393,22 @@ QString DLCodeProcedural_RectangularGraphic::declareAffineTransformForGraphic(co
     return QStringLiteral("CODEGEN ERROR");
 }
 
+DLCodeProcedural_RectangularGraphic::TransformSteps
+DLCodeProcedural_RectangularGraphic::transformStepsOfGraphic(const DLGraphic& graphic)
+{
+    TransformSteps steps;
+    const auto* r = dynamic_cast<const DLRectangularGraphic*>(&graphic);
+    if (!r)
+        return steps;
+    const platform::Point anchor = r->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
+    steps.translate = differs(anchor.x, 0) || differs(anchor.y, 0) || isPropertyBound(*r, kDisplayAnchorX)
+        || isPropertyBound(*r, kDisplayAnchorY) || r->hasFrame();
+    steps.rotate = differs(r->rotation(), 0) || isPropertyBound(*r, kDisplayRotation);
+    steps.scale = differs(r->scaleX(), 1) || differs(r->scaleY(), 1) || isPropertyBound(*r, kDisplayScaleX)
+        || isPropertyBound(*r, kDisplayScaleY);
+    return steps;
+}
+
 QString DLCodeProcedural_RectangularGraphic::beginTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
                                                                      DLCodeProcedural& code)
 {
@@ -400,23 +416,21 @@ QString DLCodeProcedural_RectangularGraphic::beginTransformOfGraphic(const std::
     DLRectangularGraphic* r = rectangular(graphic);
     if (r) {
         auto& target = targetVisitor(*r, code);
-        const platform::Point anchor = r->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
-        if (differs(anchor.x, 0) || differs(anchor.y, 0) || isPropertyBound(*r, kDisplayAnchorX)
-            || isPropertyBound(*r, kDisplayAnchorY) || r->hasFrame()) {
+        const TransformSteps steps = transformStepsOfGraphic(*r);
+        if (steps.translate) {
             code.requestCGContext();
             text += line(QStringLiteral("CGContextTranslateCTM(context, %1, %2);")
                              .arg(target.usageExpressionForAnchorXOfGraphic(graphic, code),
                                   target.usageExpressionForAnchorYOfGraphic(graphic, code)),
                          code);
         }
-        if (differs(r->rotation(), 0) || isPropertyBound(*r, kDisplayRotation)) {
+        if (steps.rotate) {
             code.requestCGContext();
             text += line(QStringLiteral("CGContextRotateCTM(context, %1 * M_PI/180);")
                              .arg(target.usageExpressionForRotationOfGraphic(graphic, code)),
                          code);
         }
-        if (differs(r->scaleX(), 1) || differs(r->scaleY(), 1) || isPropertyBound(*r, kDisplayScaleX)
-            || isPropertyBound(*r, kDisplayScaleY)) {
+        if (steps.scale) {
             code.requestCGContext();
             text += line(QStringLiteral("CGContextScaleCTM(context, %1, %2);")
                              .arg(target.usageExpressionForScaleXOfGraphic(graphic, code),

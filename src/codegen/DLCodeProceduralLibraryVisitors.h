@@ -83,6 +83,9 @@ public:
                                                     DLCodeProcedural& code);
     // A literal of a platform colour. Marker here.
     virtual QString colorExpressionOfNSColor(const platform::Color& color, DLCodeProcedural& code);
+    // The expression that creates the colour (its literal, a system
+    // colour's name, or its derivation from its parent). Marker here.
+    virtual QString expressionOfColor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code);
     // The literal of the colour's current value.
     QString colorExpressionOfColor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code);
     // Statements making the colour the fill or stroke colour. Markers here.
@@ -134,6 +137,11 @@ public:
                                                          const DLVariable* variable,
                                                          const std::shared_ptr<DLGraphic>& graphic,
                                                          DLCodeProcedural& code);
+    // The inner shadow drawn inside the text of the graphic.
+    virtual QString usageOfShadowAsInnerShadowForTextInGraphic(const std::shared_ptr<DLShadow>& shadow,
+                                                               const DLVariable* variable,
+                                                               const std::shared_ptr<DLGraphic>& graphic,
+                                                               DLCodeProcedural& code);
     virtual QString usageExpressionOfShadow(const std::shared_ptr<DLShadow>& shadow, const DLVariable* variable,
                                             DLCodeProcedural& code);
     QString usageExpressionOfLibraryItem(const std::shared_ptr<DLLibraryItem>& item, DLCodeProcedural& code) override;

@@ -102,14 +102,19 @@ QString DLCodeProcedural::declarations()
         const auto orderedColors = libraryVisitor
             ? libraryVisitor->colorsOptimallyOrderedForDeclarationsFromLibrary(*m_library)
             : DLCodeProcedural_Library().colorsOptimallyOrderedForDeclarationsFromLibrary(*m_library);
-        for (const auto& color : orderedColors) {
+        // Backwards, each in front of the ones after it: a derived colour's
+        // declaration requests its parent and the parent's components, so
+        // the parent, earlier in the order, is declared after it with what
+        // it asked for, and stands before it in the text.
+        for (auto it = orderedColors.rbegin(); it != orderedColors.rend(); ++it) {
+            const auto& color = *it;
             const auto request = m_colorDeclarationRequests.constFind(color->key());
             if (request == m_colorDeclarationRequests.constEnd())
                 continue;
             if (color->usage() != DLLibraryItem::UsageLocal && request.value() == 0)
                 continue;
             if (auto* visitor = visitorOf<DLCodeProcedural_Color>(*this, *color))
-                colors += visitor->declarationOfColor(color, *this, request.value());
+                colors.prepend(visitor->declarationOfColor(color, *this, request.value()));
         }
         for (const auto& image : m_library->images())
             if (m_imageDeclarationRequests.contains(image.get()) && image->usage() == DLLibraryItem::UsageLocal)

@@ -348,6 +348,18 @@ QString DLCodeProcedural_PathGraphic::drawingCodeForAngleGradientOfGraphic(const
     return marker("AngleGradientDrawingCodeGenError");
 }
 
+QString DLCodeProcedural_PathGraphic::drawingCodeForImageFillOfGraphicFixedToShape(const std::shared_ptr<DLGraphic>&,
+                                                                                   DLCodeProcedural&)
+{
+    return marker("ImageFillFixedToShapeCodeGenError");
+}
+
+QString DLCodeProcedural_PathGraphic::drawingCodeForImageFillOfGraphicFixedToBackground(
+    const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
+{
+    return marker("ImageFillFixedToBackgroundCodeGenError");
+}
+
 QString DLCodeProcedural_PathGraphic::drawingOfGraphic(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
 {
     return marker("DrawingOfGraphicCodeGenError");

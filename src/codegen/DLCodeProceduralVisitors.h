@@ -115,6 +115,17 @@ public:
     // "CODEGEN ERROR" here.
     virtual QString declareAffineTransformForGraphic(const std::shared_ptr<DLGraphic>& graphic,
                                                      DLCodeProcedural& code);
+    // Which of the three steps into the graphic's own space apply: the
+    // translation when the anchor is off the origin, bound, or the graphic
+    // sits in a frame; the rotation when not nearly 0 or bound; the scale
+    // unless both factors are nearly 1 and neither is bound. The context
+    // transform and the targets' affine-transform objects ask the same.
+    struct TransformSteps {
+        bool translate = false;
+        bool rotate = false;
+        bool scale = false;
+    };
+    static TransformSteps transformStepsOfGraphic(const DLGraphic& graphic);
     // The save line, then translation, rotation and scale where they are not
     // the identity (or bound), then an empty line.
     QString beginTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
@@ -193,6 +204,12 @@ public:
                                                             DLCodeProcedural& code);
     virtual QString drawingCodeForAngleGradientOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
                                                          DLCodeProcedural& code);
+    // An image fill repeated as a pattern fixed to the shape, or to the
+    // background (markers here).
+    virtual QString drawingCodeForImageFillOfGraphicFixedToShape(const std::shared_ptr<DLGraphic>& graphic,
+                                                                 DLCodeProcedural& code);
+    virtual QString drawingCodeForImageFillOfGraphicFixedToBackground(const std::shared_ptr<DLGraphic>& graphic,
+                                                                      DLCodeProcedural& code);
     QString drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
     QString clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override;
     virtual QString bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);

@@ -4,12 +4,18 @@
 #include "codegen/DLCodeProcedural.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXError.h"
+#include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLPolygon.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLStar.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
+#include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
@@ -74,6 +80,146 @@ void setParameterKinds(DLCodeProcedural& code, CheckDocument& d)
     code.setParameters(parameters);
 }
 
+
+// A shape of the kind with its anchor at (x, y), filled and stroked with
+// the items given (the null item for none).
+template <class Shape>
+std::shared_ptr<Shape> addCheckShape(CheckDocument& d, const char* name, double x, double y, double width,
+                                     double height, std::shared_ptr<DLLibraryItem> fill,
+                                     std::shared_ptr<DLLibraryItem> stroke)
+{
+    auto shape = DLGraphic::graphicWithCanvas<Shape>(d.canvas);
+    shape->setName(QString::fromLatin1(name));
+    shape->setAnchorX(x);
+    shape->setAnchorY(y);
+    shape->setWidth(width);
+    shape->setHeight(height);
+    shape->setFill(fill ? fill : std::shared_ptr<DLLibraryItem>(d.library->nullItem()));
+    shape->setStrokeColor(stroke ? stroke : std::shared_ptr<DLLibraryItem>(d.library->nullItem()));
+    d.canvas->rootGroup()->addGraphic(shape);
+    return shape;
+}
+
+// Every shape kind, filled and stroked: rectangles plain, rounded and
+// partly rounded, a full oval, an open arc, a closed arc in a resizing
+// frame, a polygon, a star and a Bézier graphic with a curve.
+void addEveryShape(CheckDocument& d)
+{
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(1, 0.9, 0.8));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.1));
+    addCheckShape<DLRectangle>(d, "plainBox", 5, 5, 40, 20, paper, ink);
+    auto round = addCheckShape<DLRoundedRectangle>(d, "roundBox", 50, 5, 40, 20, paper, ink);
+    round->setCornerRadius(6);
+    auto partly = addCheckShape<DLRoundedRectangle>(d, "partlyRoundBox", 95, 5, 40, 20, paper, ink);
+    partly->setCornerRadius(6);
+    partly->setIsTopRightCornerRounded(false);
+    partly->setIsBottomLeftCornerRounded(false);
+    addCheckShape<DLOval>(d, "fullOval", 140, 5, 40, 20, paper, ink);
+    auto arc = addCheckShape<DLOval>(d, "openArc", 185, 5, 40, 20, nullptr, ink);
+    arc->setStartAngle(30);
+    arc->setEndAngle(200);
+    arc->setIsClosed(false);
+    auto frame = std::make_shared<DLFrame>();
+    frame->setCanvas(d.canvas);
+    frame->setName(QStringLiteral("pieFrame"));
+    frame->setAnchorX(0);
+    frame->setAnchorY(40);
+    frame->setWidth(120);
+    frame->setHeight(70);
+    d.canvas->rootGroup()->addGraphic(frame);
+    auto pie = addCheckShape<DLOval>(d, "pie", 10, 50, 30, 30, paper, ink);
+    pie->setStartAngle(0);
+    pie->setEndAngle(270);
+    auto polygon = addCheckShape<DLPolygon>(d, "hexagon", 130, 50, 30, 30, paper, ink);
+    polygon->setNumberOfSides(6);
+    addCheckShape<DLStar>(d, "star", 170, 50, 30, 30, paper, ink);
+    platform::BezierPath path;
+    path.moveToPoint({200, 50});
+    path.curveToPoint({230, 80}, {220, 50}, {230, 60});
+    path.lineToPoint({200, 80});
+    path.closePath();
+    auto bezier = DLBezier::bezierWithBezierPath(path, d.canvas);
+    bezier->setName(QStringLiteral("wave"));
+    bezier->setFill(paper);
+    bezier->setStrokeColor(ink);
+    d.canvas->rootGroup()->addGraphic(bezier);
+}
+
+// A dashed stroke with every line setting, and an even-odd fill.
+void addDashedStroke(CheckDocument& d)
+{
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0, 0, 0.5));
+    auto dashed = addCheckShape<DLRoundedRectangle>(d, "dashed", 10, 10, 100, 60, ink, ink);
+    dashed->setWindingRule(1);
+    dashed->setStrokeWidth(3);
+    dashed->setHasStrokePattern(true);
+    dashed->setStrokePatternDash(6);
+    dashed->setStrokePatternGap(2);
+    dashed->setStrokePatternPhase(1);
+    dashed->setLineCapStyle(1);
+    dashed->setLineJoinStyle(2);
+    dashed->setMiterLimit(4);
+    auto square = addCheckShape<DLRectangle>(d, "squareEnds", 120, 10, 100, 60, nullptr, ink);
+    square->setLineCapStyle(2);
+    square->setLineJoinStyle(1);
+}
+
+// Text at the top, middle and bottom, inset and not.
+void addTextAlignments(CheckDocument& d)
+{
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.2, 0.2, 0.2));
+    const char* names[] = {"topText", "middleText", "bottomText"};
+    for (int alignment = 0; alignment < 3; ++alignment) {
+        auto text = addCheckShape<DLRectangle>(d, names[alignment], 10 + 75 * alignment, 10, 70, 50, nullptr, ink);
+        text->setText(QStringLiteral("Line \"%1\"").arg(alignment));
+        text->setFontColor(ink);
+        text->setVerticalAlignment(alignment);
+        text->setHorizontalAlignment(quint64(alignment));
+        if (alignment > 0) {
+            text->setTextInsetHorizontal(4);
+            text->setTextInsetVertical(2.5);
+        }
+    }
+    auto plain = addCheckShape<DLRectangle>(d, "insetText", 10, 70, 70, 40, nullptr, nullptr);
+    plain->setText(QStringLiteral("inset"));
+    plain->setTextInsetHorizontal(3);
+}
+
+// Graphics turned, scaled, faded and blended.
+void addTransformedAndFaded(CheckDocument& d)
+{
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.9, 1));
+    auto turned = addCheckShape<DLRectangle>(d, "turned", 40, 40, 40, 20, paper, nullptr);
+    turned->setRotation(30);
+    turned->setScaleX(1.5);
+    turned->setScaleY(0.5);
+    auto faded = addCheckShape<DLOval>(d, "faded", 100, 20, 40, 40, paper, nullptr);
+    faded->setAlpha(0.5);
+    auto blended = addCheckShape<DLRectangle>(d, "blended", 150, 20, 40, 40, paper, paper);
+    blended->setBlendMode(25);
+    blended->setAlpha(0.75);
+    auto lighter = addCheckShape<DLOval>(d, "lighter", 190, 60, 40, 40, paper, nullptr);
+    lighter->setBlendMode(27);
+    lighter->setRotation(-15);
+}
+
+// A colour derived from a local one by every operation, and a system colour.
+void addDerivedColors(CheckDocument& d)
+{
+    auto base = d.library->addColorWithName(QStringLiteral("base"), platform::Color::colorWithRed(0.8, 0.4, 0.2));
+    const char* names[] = {"lighter", "darker", "faint", "duller", "turned", "brighter", "same"};
+    const double amounts[] = {0.2, 0.3, 0.333, 0.5, 0.25, 0.9, 0.5};
+    for (int operation = 0; operation < 7; ++operation) {
+        auto derived = d.library->addColorWithName(QString::fromLatin1(names[operation]), platform::Color::colorWithWhite(0));
+        derived->setParentColor(base);
+        derived->setOperation(operation);
+        derived->setOperationAmount(amounts[operation]);
+        addCheckShape<DLRectangle>(d, names[operation], 10 + 30 * operation, 10, 25, 25, derived, nullptr);
+    }
+    addCheckShape<DLRectangle>(d, "black", 10, 50, 25, 25, d.library->systemColorWithName(QStringLiteral("blackColor")),
+                               base);
+}
+
 } // namespace
 
 const std::vector<CheckFixture>& checkFixtures()
@@ -83,11 +229,9 @@ const std::vector<CheckFixture>& checkFixtures()
         {"emptyCanvas", {}, {}, {}},
         // A drawing method taking every kind of parameter.
         // The Swift headers give the colour parameter a default naming the
-        // local colour "accent", which the body must declare; the targets'
-        // colour declarations are not written yet and answer their marker.
+        // local colour "accent", which the body declares.
         {"parameterKinds", addParameterKinds,
-         [](DLCodeProcedural& code, quint64, CheckDocument& d) { setParameterKinds(code, d); },
-         {QStringLiteral("ColorDeclarationCodeGenError")}},
+         [](DLCodeProcedural& code, quint64, CheckDocument& d) { setParameterKinds(code, d); }, {}},
         // The method that resizes its drawing into a target frame, with the
         // shadow scale. Only a style class asks for it: a drawing outside
         // one is written as bare statements, which take no frame.
@@ -121,8 +265,7 @@ const std::vector<CheckFixture>& checkFixtures()
              setParameterKinds(code, d);
              code.setShouldGenerateResizingMethod(true);
          },
-         // As above: the local colour's declaration is still a marker.
-         {QStringLiteral("ColorDeclarationCodeGenError")}},
+         {}},
         // Items of the style class (usage 4) beside local ones, and a colour
         // parameter naming a shared colour: the style class declares their
         // getters, and the drawing method reaches them through it.
@@ -202,6 +345,14 @@ const std::vector<CheckFixture>& checkFixtures()
                  code.requestCGColorSpace();
          },
          {}},
+        // Shapes, strokes, text, transforms and colours as the path-graphic,
+        // outline, rectangular-graphic and colour visitors write them.
+        {"everyShape", addEveryShape, {}, {}, true},
+        {"dashedStroke", addDashedStroke, {}, {}, true},
+        // Fonts have no target visitor yet: the font stands as its marker.
+        {"textAlignments", addTextAlignments, {}, {QStringLiteral("UsageExpressionForFontSizeCodeGenError")}, true},
+        {"transformedAndFaded", addTransformedAndFaded, {}, {}, true},
+        {"derivedColors", addDerivedColors, {}, {}, true},
     };
     return fixtures;
 }

@@ -30,6 +30,9 @@ struct CheckFixture {
     std::function<void(DLCodeProcedural&, quint64 target, CheckDocument&)> prepare;
     // Markers the fixture asks for (names without the exclamation marks).
     QStringList markers;
+    // Whether the drawing covers every graphic of the canvas (the code of
+    // a selection is the code of the selected graphics only).
+    bool drawsEverything = false;
 };
 
 const std::vector<CheckFixture>& checkFixtures();

@@ -177,7 +177,12 @@ QString objectiveCWrapped(const Unit& unit, int index)
         close = QStringLiteral("\n}\n");
     }
     out += QStringLiteral("#line 1 \"%1.m\"\n").arg(unit.name);
-    out += unit.text;
+    // A marker the fixture expects stands for a value another visitor will
+    // write: compiled as an object, so the code around it is still checked.
+    QString text = unit.text;
+    for (const QString& name : unit.allowedMarkers)
+        text.replace(QLatin1Char('!') + name + QLatin1Char('!'), QStringLiteral("((id)0)"));
+    out += text;
     out += close;
     return out;
 }

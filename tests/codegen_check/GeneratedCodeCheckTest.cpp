@@ -103,10 +103,15 @@ QStringList styleClassItemDeclarations(const DLCodeProcedural& code, const DLLib
 // generator of each of its drawing methods when a style class is named.
 std::shared_ptr<DLCodeProcedural> generatorFor(const std::shared_ptr<DLCanvas>& canvas,
                                                const std::shared_ptr<DLLibrary>& library, quint64 target,
-                                               const Setting& s, const QString& styleClass)
+                                               const Setting& s, const QString& styleClass,
+                                               bool drawsEverything = false)
 {
+    DLCode::Selection selection;
+    if (drawsEverything)
+        for (const auto& graphic : canvas->allGraphics())
+            selection.insert(graphic);
     const auto code = std::dynamic_pointer_cast<DLCodeProcedural>(
-        DLCode::codeForCanvas(canvas, {}, library, target, s.memoryManagement, s.iosVersion, s.osxVersion,
+        DLCode::codeForCanvas(canvas, selection, library, target, s.memoryManagement, s.iosVersion, s.osxVersion,
                               s.swiftVersion, 0, styleClass.isEmpty() ? QStringLiteral("Looksmith") : styleClass));
     if (code && !styleClass.isEmpty()) {
         code->setIsPartOfLooksmith(true);
@@ -168,7 +173,8 @@ protected:
                 for (const QString& styleClass : styleForms) {
                     for (size_t i = 0; i < settings.size(); ++i) {
                         const Setting& s = settings[i];
-                        const auto code = generatorFor(d.canvas, d.library, target, s, styleClass);
+                        const auto code =
+                            generatorFor(d.canvas, d.library, target, s, styleClass, fixture.drawsEverything);
                         if (!code)
                             return false;
                         if (fixture.prepare)

@@ -6,6 +6,7 @@
 // (DLCodeTargetVisitorFamily.h), included above the families they shape.
 
 #include "codegen/targets/DLCodeTargetColors.h"
+#include "codegen/targets/DLCodeTargetOutlines.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 
 class DLCodeOSXSwift;

@@ -1,0 +1,591 @@
+#include "codegen/targets/DLCodeTargetPathGraphic.h"
+
+#include "codegen/DLCodeProcedural.h"
+#include "codegen/targets/DLCodeObjectiveC.h"
+#include "codegen/targets/DLCodeOSXObjectiveC.h"
+#include "codegen/targets/DLCodeSwift.h"
+#include "foundation/BezierPathAdditions.h"
+#include "model/graphics/DLPathGraphic.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
+#include "platform/TextLayout.h"
+
+#include <cmath>
+
+namespace codegen {
+
+namespace {
+
+QString lineOf(const QString& text, const DLCodeProcedural& code)
+{
+    return DLCodeProcedural_Graphic::line(text, code);
+}
+
+const DLVariable* variableOf(const DLGraphic& graphic, const QString& property)
+{
+    return dynamic_cast<const DLVariable*>(graphic.variableForProperty(property).get());
+}
+
+bool isSet(const std::shared_ptr<DLLibraryItem>& item)
+{
+    return item && !item->isNull();
+}
+
+// The shadow and its visitor, for one of the graphic's shadow properties.
+struct ShadowUse {
+    std::shared_ptr<DLShadow> shadow;
+    DLCodeProcedural_Shadow* visitor;
+    const DLVariable* variable;
+};
+
+ShadowUse shadowUse(const DLGraphic& graphic, const std::shared_ptr<DLLibraryItem>& item, const char* property,
+                    DLCodeProcedural& code)
+{
+    auto shadow = std::dynamic_pointer_cast<DLShadow>(item);
+    DLCodeProcedural_Shadow* visitor = shadow ? &visitorOf<DLCodeProcedural_Shadow>(*shadow, code)
+                                              : &proceduralVisitor<DLCodeProcedural_Shadow>();
+    return {shadow, visitor, variableOf(graphic, QLatin1String(property))};
+}
+
+DLCodeProcedural_Color& colorVisitorOf(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code)
+{
+    return color ? visitorOf<DLCodeProcedural_Color>(*color, code) : proceduralVisitor<DLCodeProcedural_Color>();
+}
+
+QString windingRuleLine(const QString& path, const TargetFlavor& flavor)
+{
+    if (flavor.swift)
+        return flavor.iOS ? QStringLiteral("%1.usesEvenOddFillRule = true").arg(path)
+                          : QStringLiteral("%1.windingRule = .evenOddWindingRule").arg(path);
+    return flavor.iOS ? QStringLiteral("%1.usesEvenOddFillRule = YES;").arg(path)
+                      : QStringLiteral("%1.windingRule = NSEvenOddWindingRule;").arg(path);
+}
+
+QString addClipLine(const QString& path, const TargetFlavor& flavor)
+{
+    return flavor.swift ? QStringLiteral("%1.addClip()").arg(path) : QStringLiteral("[%1 addClip];").arg(path);
+}
+
+// Table of the cap and join names; 0 writes no line.
+QString lineStyleName(quint64 value, bool cap, const TargetFlavor& flavor)
+{
+    if (value != 1 && value != 2)
+        return marker(cap ? "LineCapStyleCodeGenError" : "LineJoinStyleCodeGenError");
+    const bool round = value == 1;
+    if (flavor.swift && flavor.iOS)
+        return round ? QStringLiteral("round") : cap ? QStringLiteral("square") : QStringLiteral("bevel");
+    if (flavor.swift) {
+        if (cap)
+            return round ? QStringLiteral("roundLineCapStyle") : QStringLiteral("squareLineCapStyle");
+        return round ? QStringLiteral("roundLineJoinStyle") : QStringLiteral("bevelLineJoinStyle");
+    }
+    if (flavor.iOS) {
+        if (cap)
+            return round ? QStringLiteral("kCGLineCapRound") : QStringLiteral("kCGLineCapSquare");
+        return round ? QStringLiteral("kCGLineJoinRound") : QStringLiteral("kCGLineJoinBevel");
+    }
+    if (cap)
+        return round ? QStringLiteral("NSRoundLineCapStyle") : QStringLiteral("NSSquareLineCapStyle");
+    return round ? QStringLiteral("NSRoundLineJoinStyle") : QStringLiteral("NSBevelLineJoinStyle");
+}
+
+QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic, DLPathGraphic& p,
+                  DLCodeProcedural& code, const TargetFlavor& flavor)
+{
+    const QString path = p.identifier() + QStringLiteral("Path");
+    const bool outerShadow = isSet(p.fillOuterShadow());
+    const ShadowUse outer = shadowUse(p, p.fillOuterShadow(), "fillOuterShadow", code);
+    QString text;
+    if (outerShadow)
+        text += outer.visitor->usagePrefixOfShadow(outer.shadow, code)
+            + outer.visitor->setShadow(outer.shadow, outer.variable, code);
+    if (p.windingRule() != 0)
+        text += lineOf(windingRuleLine(path, flavor), code);
+
+    const auto fill = p.fill();
+    const QString layerBegin = beginTransparencyLayerStatement(flavor);
+    const QString layerEnd = endTransparencyLayerStatement(flavor);
+    if (auto color = std::dynamic_pointer_cast<DLColor>(fill)) {
+        text += colorVisitorOf(color, code).setFillOfColor(color, variableOf(p, QStringLiteral("fill")), code);
+        text += lineOf(flavor.swift ? QStringLiteral("%1.fill()").arg(path) : QStringLiteral("[%1 fill];").arg(path),
+                       code);
+    } else if (std::dynamic_pointer_cast<DLGradient>(fill)) {
+        const auto gradientCode = [&] {
+            switch (p.fillGradientType()) {
+            case 1: return visitor.drawingCodeForRadialGradientOfGraphic(graphic, code);
+            case 0: return visitor.drawingCodeForAngleGradientOfGraphic(graphic, code);
+            case 2: return visitor.drawingCodeForTwoPointGradientOfGraphic(graphic, code);
+            default: return QString();
+            }
+        };
+        if (!flavor.iOS) {
+            // The macOS gradient code clips and keeps the state itself.
+            if (outerShadow) {
+                code.requestCGContext();
+                text += lineOf(layerBegin, code);
+            }
+            text += gradientCode();
+            if (outerShadow)
+                text += lineOf(layerEnd, code);
+        } else {
+            code.requestCGContext();
+            if (outerShadow)
+                text += lineOf(layerBegin, code);
+            else
+                text += lineOf(code.saveGraphicsState(), code);
+            text += lineOf(addClipLine(path, flavor), code);
+            text += gradientCode();
+            text += lineOf(outerShadow ? layerEnd : code.restoreGraphicsState(), code);
+        }
+    } else if (std::dynamic_pointer_cast<DLImage>(fill)) {
+        // On iOS the shadow falls from the image as a whole; the macOS
+        // pattern code opens its own layer where it needs one.
+        const bool layer = flavor.iOS && outerShadow;
+        if (layer) {
+            code.requestCGContext();
+            text += lineOf(layerBegin, code);
+        }
+        switch (p.fillPatternType()) {
+        case 0: text += visitor.drawingCodeForSingleImageOfGraphic(graphic, code); break;
+        case 1: text += visitor.drawingCodeForImageFillOfGraphicFixedToShape(graphic, code); break;
+        default: text += visitor.drawingCodeForImageFillOfGraphicFixedToBackground(graphic, code); break;
+        }
+        if (layer)
+            text += lineOf(layerEnd, code);
+    }
+
+    if (isSet(p.fillInnerShadow())) {
+        const ShadowUse inner = shadowUse(p, p.fillInnerShadow(), "fillInnerShadow", code);
+        text += inner.visitor->usageOfShadowAsInnerShadowForGraphic(inner.shadow, inner.variable, graphic, code);
+    }
+    if (outerShadow)
+        text += outer.visitor->usageSuffixOfShadow(outer.shadow, code) + QLatin1Char('\n');
+    return text;
+}
+
+QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                    DLPathGraphic& p, DLCodeProcedural& code, const TargetFlavor& flavor)
+{
+    const QString path = p.identifier() + QStringLiteral("Path");
+    const QString end = flavor.swift ? QString() : QStringLiteral(";");
+    const bool shadowSet = isSet(p.strokeShadow());
+    const ShadowUse shadow = shadowUse(p, p.strokeShadow(), "strokeShadow", code);
+    QString text;
+    if (shadowSet)
+        text += shadow.visitor->usagePrefixOfShadow(shadow.shadow, code)
+            + shadow.visitor->setShadow(shadow.shadow, shadow.variable, code);
+    const auto color = std::dynamic_pointer_cast<DLColor>(p.strokeColor());
+    text += colorVisitorOf(color, code).setStrokeOfColor(color, variableOf(p, QStringLiteral("strokeColor")), code);
+    text += lineOf(QStringLiteral("%1.lineWidth = %2").arg(path, visitor.usageExpressionForStrokeWidthOfGraphic(graphic, code))
+                       + end,
+                   code);
+    // Only the default of exactly 10 is left out; not a number differs too.
+    if (!(p.miterLimit() == 10))
+        text += lineOf(QStringLiteral("%1.miterLimit = %2").arg(path, code.prettyFloat2(p.miterLimit())) + end, code);
+    const QString member = flavor.swift ? QStringLiteral(".") : QString();
+    if (p.lineCapStyle() != 0)
+        text += lineOf(QStringLiteral("%1.lineCapStyle = %2%3").arg(path, member, lineStyleName(p.lineCapStyle(), true, flavor))
+                           + end,
+                       code);
+    if (p.lineJoinStyle() != 0)
+        text += lineOf(QStringLiteral("%1.lineJoinStyle = %2%3")
+                               .arg(path, member, lineStyleName(p.lineJoinStyle(), false, flavor))
+                           + end,
+                       code);
+    const bool dashed = p.hasStrokePattern();
+    if (dashed) {
+        const QString d = visitor.usageExpressionForStrokePatternDashOfGraphic(graphic, code);
+        const QString g = visitor.usageExpressionForStrokePatternGapOfGraphic(graphic, code);
+        const QString h = visitor.usageExpressionForStrokePatternPhaseOfGraphic(graphic, code);
+        if (!flavor.swift) {
+            text += lineOf(QStringLiteral("[%1 setLineDash: (CGFloat[]){%2, %3} count: 2 phase: %4];").arg(path, d, g, h),
+                           code);
+        } else if (!flavor.iOS) {
+            text += lineOf(QStringLiteral("%1.setLineDash([%2, %3], count: 2, phase: %4)").arg(path, d, g, h), code);
+        } else {
+            // The context keeps the dash: it is undone with the state.
+            code.requestCGContext();
+            text += lineOf(code.saveGraphicsState(), code);
+            text += lineOf(QStringLiteral("context.setLineDash(phase: %1, lengths: [%2, %3])").arg(h, d, g), code);
+        }
+    }
+    text += lineOf(flavor.swift ? QStringLiteral("%1.stroke()").arg(path) : QStringLiteral("[%1 stroke];").arg(path),
+                   code);
+    if (dashed && flavor.swift && flavor.iOS)
+        text += lineOf(code.restoreGraphicsState(), code);
+    if (shadowSet)
+        text += shadow.visitor->usageSuffixOfShadow(shadow.shadow, code);
+    return text;
+}
+
+qint64 swiftVersionOf(const DLCodeProcedural& code)
+{
+    const auto* swift = dynamic_cast<const DLCodeSwift*>(&code);
+    return swift ? swift->swiftVersion() : 0;
+}
+
+QString alignmentLine(const QString& style, quint64 alignment, DLCodeProcedural& code, const TargetFlavor& flavor)
+{
+    const int index = alignment <= 2 ? int(alignment) : -1;
+    if (index < 0)
+        return QStringLiteral("%1.alignment = %2").arg(style, marker("TextAlignmentCodeGenError"));
+    static const char* const swiftNames[] = {"left", "right", "center"};
+    if (flavor.swift)
+        return QStringLiteral("%1.alignment = .%2").arg(style, QLatin1String(swiftNames[index]));
+    static const char* const modern[] = {"NSTextAlignmentLeft", "NSTextAlignmentRight", "NSTextAlignmentCenter"};
+    static const char* const classic[] = {"NSLeftTextAlignment", "NSRightTextAlignment", "NSCenterTextAlignment"};
+    const auto* osx = dynamic_cast<const DLCodeOSXObjectiveC*>(&code);
+    const bool before1012 = !flavor.iOS && osx && osx->osxVersion() < 120;
+    return QStringLiteral("%1.alignment = %2;").arg(style, QLatin1String(before1012 ? classic[index] : modern[index]));
+}
+
+// The drawing of the text in a rectangle.
+QString drawTextLine(const QString& text, const QString& rect, const QString& attributes, const TargetFlavor& flavor)
+{
+    return flavor.swift ? QStringLiteral("%1.draw(in: %2, withAttributes: %3)").arg(text, rect, attributes)
+                        : QStringLiteral("[%1 drawInRect: %2 withAttributes: %3];").arg(text, rect, attributes);
+}
+
+// The macOS typesetter correction: how far the current typesetter places
+// the text from where the compatible one does, as printed numbers.
+struct TypesetterCorrection {
+    QString dx;
+    QString dy;
+};
+
+TypesetterCorrection typesetterCorrection(const DLPathGraphic& p, DLCodeProcedural& code)
+{
+    platform::Rect used = p.rectInShapeSpace();
+    used.origin.x += p.textInsetHorizontal();
+    used.origin.y += p.textInsetVertical();
+    used.size.width -= 2 * p.textInsetHorizontal();
+    used.size.height -= 2 * p.textInsetVertical();
+    const platform::AttributedString string = p.attributedString();
+    const platform::Rect r1 = usedRectForAttributedString(string, used, 1);
+    const platform::Rect r4 = usedRectForAttributedString(string, used, 4);
+    const double s = code.isFlipped() ? -1 : 1;
+    const double f = p.verticalAlignment() == 0 ? 1 : p.verticalAlignment() == 1 ? 0.5 : 0;
+    return {code.prettyFloat2(r4.origin.x - r1.origin.x),
+            code.prettyFloat2(s * ((r4.origin.y + r4.size.height) - (r1.origin.y + r1.size.height)) * f)};
+}
+
+QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic, DLPathGraphic& p,
+                  DLCodeProcedural& code, const TargetFlavor& flavor)
+{
+    const QString identifier = p.identifier();
+    const QString attributes = identifier + QStringLiteral("FontAttributes");
+    const QString style = identifier + QStringLiteral("Style");
+    const QString x = visitor.usageExpressionForTextOfGraphic(graphic, code);
+    const bool aligned = p.verticalAlignment() != 0;
+    const bool bound = DLCodeProcedural_Graphic::isPropertyBound(p, QStringLiteral("text"));
+    const bool braces = aligned && !bound && !flavor.swift;
+    const bool innerShadow = isSet(p.textInnerShadow());
+    const bool outerShadow = isSet(p.textOuterShadow());
+    QString text;
+
+    if (aligned && !bound) {
+        const QString literal = visitor.sanitizedStringOfText(p.text(), code);
+        if (braces) {
+            text += lineOf(QStringLiteral("{"), code);
+            code.indent();
+            text += lineOf(code.declarationOfVariableWithIdentifier(
+                               QStringLiteral("textContent"), code.pointerTypeFromType(QStringLiteral("NSString")), literal),
+                           code);
+        } else {
+            text += lineOf(code.declarationOfVariableWithIdentifier(identifier + QStringLiteral("TextContent"),
+                                                                    QStringLiteral("let"), literal),
+                           code);
+        }
+    }
+    code.requestRectForGraphic(graphic);
+    const ShadowUse outer = shadowUse(p, p.textOuterShadow(), "textOuterShadow", code);
+    if (outerShadow)
+        text += outer.visitor->usagePrefixOfShadow(outer.shadow, code)
+            + outer.visitor->setShadow(outer.shadow, outer.variable, code);
+
+    // Paragraph style and attributes.
+    if (flavor.swift) {
+        text += lineOf(code.declarationOfVariableWithIdentifier(style, QStringLiteral("let"),
+                                                                QStringLiteral("NSMutableParagraphStyle()")),
+                       code);
+    } else {
+        const auto* objectiveC = dynamic_cast<const DLCodeObjectiveC*>(&code);
+        const QString made = QStringLiteral("[[NSMutableParagraphStyle alloc] init]");
+        const bool arc = objectiveC && objectiveC->usesAutomaticReferenceCounting();
+        text += lineOf(code.declarationOfVariableWithIdentifier(
+                           style, code.pointerTypeFromType(QStringLiteral("NSMutableParagraphStyle")),
+                           arc ? made : QStringLiteral("[%1 autorelease]").arg(made)),
+                       code);
+    }
+    text += lineOf(alignmentLine(style, p.horizontalAlignment(), code, flavor), code);
+    const QString font = visitor.usageExpressionForFontOfGraphic(graphic, code);
+    const auto fontColor = std::dynamic_pointer_cast<DLColor>(p.fontColor());
+    const QString color =
+        colorVisitorOf(fontColor, code).usageExpressionOfColor(fontColor, variableOf(p, QStringLiteral("fontColor")), code);
+    if (flavor.swift) {
+        const bool swift4 = swiftVersionOf(code) >= 40;
+        text += lineOf(code.declarationOfVariableWithIdentifier(attributes, QStringLiteral("let"), QStringLiteral("[")),
+                       code);
+        code.indent();
+        text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".font") : QStringLiteral("NSFontAttributeName"), font),
+                       code);
+        text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".foregroundColor")
+                                                            : QStringLiteral("NSForegroundColorAttributeName"),
+                                                     color),
+                       code);
+        text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".paragraphStyle")
+                                                            : QStringLiteral("NSParagraphStyleAttributeName"),
+                                                     style),
+                       code);
+        code.dedent();
+        text += lineOf(swift4 ? QStringLiteral("] as [NSAttributedStringKey: Any]") : QStringLiteral("]"), code);
+    } else {
+        text += lineOf(code.declarationOfVariableWithIdentifier(
+                           attributes, code.pointerTypeFromType(QStringLiteral("NSDictionary")),
+                           QStringLiteral("@{NSFontAttributeName: %1, NSForegroundColorAttributeName: %2, "
+                                          "NSParagraphStyleAttributeName: %3}")
+                               .arg(font, color, style)),
+                       code);
+    }
+    text += QLatin1Char('\n');
+
+    // The text rectangle, inset, and on macOS the typesetter correction.
+    QString t = visitor.usageExpressionForFrameRectOfGraphic(graphic, code);
+    TypesetterCorrection correction;
+    if (!flavor.iOS)
+        correction = typesetterCorrection(p, code);
+    QString clipName = identifier + QStringLiteral("Rect");
+    if (!(std::abs(p.textInsetHorizontal()) < 0.001 && std::abs(p.textInsetVertical()) < 0.001)) {
+        const QString dx = code.prettyFloat2(p.textInsetHorizontal());
+        const QString dy = code.prettyFloat2(p.textInsetVertical());
+        if (flavor.swift)
+            t = QStringLiteral("%1.insetBy(dx: %2, dy: %3)").arg(t, dx, dy);
+        else
+            t = QString::fromLatin1(flavor.iOS ? "CGRectInset(%1, %2, %3)" : "NSInsetRect(%1, %2, %3)").arg(t, dx, dy);
+        clipName = identifier + QStringLiteral("Inset");
+        if (aligned || innerShadow) {
+            text += lineOf(code.declarationOfVariableWithIdentifier(
+                               clipName, flavor.iOS ? QStringLiteral("CGRect") : QStringLiteral("NSRect"), t),
+                           code);
+            t = clipName;
+        }
+    }
+    const auto corrected = [&](const QString& rect) {
+        if (flavor.iOS)
+            return rect;
+        return flavor.swift ? QStringLiteral("%1.offsetBy(dx: %2, dy: %3)").arg(rect, correction.dx, correction.dy)
+                            : QStringLiteral("NSOffsetRect(%1, %2, %3)").arg(rect, correction.dx, correction.dy);
+    };
+
+    if (!aligned) {
+        text += lineOf(drawTextLine(x, corrected(t), attributes, flavor), code);
+    } else {
+        const QString height = identifier + QStringLiteral("TextHeight");
+        QString measure;
+        if (flavor.swift) {
+            measure = QString::fromLatin1(flavor.iOS
+                                         ? "%1.boundingRect(with: %2, options: .usesLineFragmentOrigin, attributes: %3, context: nil)"
+                                         : "%1.boundingRect(with: %2, options: .usesLineFragmentOrigin, attributes: %3)")
+                          .arg(x,
+                               code.sizeFromExpressionX(code.widthRectAccessorFromExpression(t),
+                                                        QStringLiteral("CGFloat.infinity")),
+                               attributes);
+        } else if (flavor.iOS) {
+            measure = QStringLiteral("[%1 boundingRectWithSize: %2 options: NSStringDrawingUsesLineFragmentOrigin "
+                                     "attributes: %3 context: nil]")
+                          .arg(x, code.sizeFromExpressionX(code.widthRectAccessorFromExpression(t), QStringLiteral("INFINITY")),
+                               attributes);
+        } else {
+            measure = QStringLiteral("[%1 boundingRectWithSize: %2.size options: NSStringDrawingUsesLineFragmentOrigin "
+                                     "attributes: %3]")
+                          .arg(x, t, attributes);
+        }
+        text += lineOf(code.declarationOfVariableWithIdentifier(height, QStringLiteral("CGFloat"),
+                                                                code.heightRectAccessorFromExpression(measure)),
+                       code);
+
+        const QString frameHeight = code.heightRectAccessorFromExpression(t);
+        const QString two = code.prettyFloat2(2);
+        const qint64 alignment = p.verticalAlignment();
+        QString offset;
+        if (!flavor.iOS) {
+            const QString difference = QStringLiteral("%1 - %2").arg(frameHeight, height);
+            if (alignment == 1)
+                offset = QStringLiteral("(%1) / %2").arg(difference, two);
+            else if (alignment == 2 && code.isFlipped())
+                offset = difference;
+        } else {
+            const QString difference = code.isFlipped() ? QStringLiteral("%1 - %2").arg(frameHeight, height)
+                                                        : QStringLiteral("%1 - %2").arg(height, frameHeight);
+            if (alignment == 1)
+                offset = QStringLiteral("(%1) / %2").arg(difference, two);
+            else if (alignment == 2)
+                offset = difference;
+        }
+        const QString minY = code.minYFromExpression(t);
+        const QString y = offset.isEmpty() ? minY : QStringLiteral("%1 + %2").arg(minY, offset);
+        QString textRect = code.rectFromExpressionsX(code.minXFromExpression(t), y,
+                                                     code.widthRectAccessorFromExpression(t), height);
+        if (!flavor.iOS || innerShadow) {
+            const QString name = identifier + QStringLiteral("TextRect");
+            text += lineOf(code.declarationOfVariableWithIdentifier(
+                               name, flavor.iOS ? QStringLiteral("CGRect") : QStringLiteral("NSRect"), textRect),
+                           code);
+            textRect = name;
+        }
+        text += lineOf(code.saveGraphicsState(), code);
+        if (flavor.swift && flavor.iOS) {
+            code.requestCGContext();
+            text += lineOf(QStringLiteral("context.clip(to: %1)").arg(clipName), code);
+        } else if (flavor.swift) {
+            text += lineOf(swiftVersionOf(code) < 40 ? QStringLiteral("NSRectClip(%1)").arg(clipName)
+                                                     : QStringLiteral("%1.clip()").arg(clipName),
+                           code);
+        } else if (flavor.iOS) {
+            code.requestCGContext();
+            text += lineOf(QStringLiteral("CGContextClipToRect(context, %1);").arg(clipName), code);
+        } else {
+            text += lineOf(QStringLiteral("NSRectClip(%1);").arg(clipName), code);
+        }
+        text += lineOf(drawTextLine(x, corrected(textRect), attributes, flavor), code);
+        text += lineOf(code.restoreGraphicsState(), code);
+    }
+
+    if (innerShadow) {
+        const ShadowUse inner = shadowUse(p, p.textInnerShadow(), "textInnerShadow", code);
+        text += lineOf(inner.visitor->usageOfShadowAsInnerShadowForTextInGraphic(inner.shadow, inner.variable, graphic,
+                                                                                 code),
+                       code);
+    }
+    if (outerShadow)
+        text += outer.visitor->usageSuffixOfShadow(outer.shadow, code) + QLatin1Char('\n');
+    if (braces) {
+        code.dedent();
+        text += lineOf(QStringLiteral("}"), code);
+    }
+    return text;
+}
+
+} // namespace
+
+QString pathGraphicDrawing(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                           DLCodeProcedural& code, const TargetFlavor& flavor)
+{
+    auto* p = dynamic_cast<DLPathGraphic*>(graphic.get());
+    if (!p)
+        return QString();
+    QString text;
+    if (isSet(p->fill()))
+        text += fillBlock(visitor, graphic, *p, code, flavor);
+    if (isSet(p->strokeColor()))
+        text += strokeBlock(visitor, graphic, *p, code, flavor);
+    const bool hasText = p->supportsText()
+        && (p->hasTextContent() || DLCodeProcedural_Graphic::isPropertyBound(*p, QStringLiteral("text")));
+    // The title of an iOS control stands in for the control's own text.
+    const bool template_ = flavor.iOS && code.templateTextGraphicForControl() == graphic;
+    if (hasText && !template_)
+        text += textBlock(visitor, graphic, *p, code, flavor);
+    return text;
+}
+
+QString pathGraphicClip(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                        DLCodeProcedural& code, const TargetFlavor& flavor)
+{
+    auto* p = dynamic_cast<DLPathGraphic*>(graphic.get());
+    if (!p)
+        return QString();
+    auto& own = visitorOf<DLCodeProcedural_PathGraphic>(*graphic, code, visitor);
+    const QString path = p->identifier() + QStringLiteral("Path");
+    QString text = own.bezierPathDeclarationOfGraphic(graphic, code);
+    if (p->windingRule() != 0)
+        text += lineOf(windingRuleLine(path, flavor), code);
+    if (p->needsTransformation() && !code.groupsOptimizedAway().contains(p->key())) {
+        text += own.declareAffineTransformForGraphic(graphic, code);
+        const QString transform = p->identifier() + QStringLiteral("Transformation");
+        QString apply;
+        if (flavor.swift)
+            apply = flavor.iOS ? QStringLiteral("%1.apply(%2)") : QStringLiteral("%1.transform(using: %2)");
+        else
+            apply = flavor.iOS ? QStringLiteral("[%1 applyTransform: %2];")
+                               : QStringLiteral("[%1 transformUsingAffineTransform: %2];");
+        text += lineOf(apply.arg(path, transform), code);
+    }
+    return text + lineOf(addClipLine(path, flavor), code);
+}
+
+QString swiftTextExpression(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                            DLCodeProcedural& code)
+{
+    const QString property = QStringLiteral("text");
+    if (graphic && DLCodeProcedural_Graphic::isPropertyBound(*graphic, property))
+        return visitor.usageExpressionForVariableProperty(property, *graphic, code);
+    const QString common = visitor.DLCodeProcedural_PathGraphic::usageExpressionForTextOfGraphic(graphic, code);
+    // Swift has no braces to keep one "textContent" per text apart.
+    if (graphic && common == QLatin1String("textContent"))
+        return graphic->identifier() + QStringLiteral("TextContent");
+    return common;
+}
+
+QString sanitizedTextLiteral(const QString& text, DLCodeProcedural& code)
+{
+    // The generator's literal is the language's.
+    return code.sanitizedStringExpressionForString(text);
+}
+
+QString bezierPathVariableDeclaration(const QString& identifier, DLCodeProcedural& code, const TargetFlavor& flavor)
+{
+    if (flavor.swift)
+        return code.declarationOfVariableWithIdentifier(
+            identifier, QStringLiteral("let"), flavor.iOS ? QStringLiteral("UIBezierPath()") : QStringLiteral("NSBezierPath()"));
+    const QString className = flavor.iOS ? QStringLiteral("UIBezierPath") : QStringLiteral("NSBezierPath");
+    return code.declarationOfVariableWithIdentifier(identifier, code.pointerTypeFromType(className),
+                                                    QStringLiteral("[%1 bezierPath]").arg(className));
+}
+
+QString moveToStatement(const QString& point, const QString& identifier, const TargetFlavor& flavor)
+{
+    return (flavor.swift ? QStringLiteral("%1.move(to: %2)") : QStringLiteral("[%1 moveToPoint: %2];"))
+        .arg(identifier, point);
+}
+
+QString lineToStatement(const QString& point, const QString& identifier, const TargetFlavor& flavor)
+{
+    if (flavor.swift)
+        return (flavor.iOS ? QStringLiteral("%1.addLine(to: %2)") : QStringLiteral("%1.line(to: %2)")).arg(identifier, point);
+    return (flavor.iOS ? QStringLiteral("[%1 addLineToPoint: %2];") : QStringLiteral("[%1 lineToPoint: %2];"))
+        .arg(identifier, point);
+}
+
+QString curveToStatement(const QString& point, const QString& control1, const QString& control2,
+                         const QString& identifier, const TargetFlavor& flavor)
+{
+    QString format;
+    if (flavor.swift)
+        format = flavor.iOS ? QStringLiteral("%1.addCurve(to: %2, controlPoint1: %3, controlPoint2: %4)")
+                            : QStringLiteral("%1.curve(to: %2, controlPoint1: %3, controlPoint2: %4)");
+    else
+        format = flavor.iOS ? QStringLiteral("[%1 addCurveToPoint: %2 controlPoint1: %3 controlPoint2: %4];")
+                            : QStringLiteral("[%1 curveToPoint: %2 controlPoint1: %3 controlPoint2: %4];");
+    return format.arg(identifier, point, control1, control2);
+}
+
+QString closePathStatement(const QString& identifier, const TargetFlavor& flavor)
+{
+    return (flavor.swift ? QStringLiteral("%1.close()") : QStringLiteral("[%1 closePath];")).arg(identifier);
+}
+
+platform::Rect usedRectForAttributedString(const platform::AttributedString& text, const platform::Rect& rect,
+                                           int typesetterBehavior)
+{
+    const auto outline = foundation::bezierPathWithAttributedString(text, rect, typesetterBehavior);
+    if (!outline)
+        return platform::Rect();
+    if (outline->isEmpty())
+        return platform::Rect(rect.origin, platform::Size{0, 0});
+    return outline->bounds();
+}
+
+} // namespace codegen
