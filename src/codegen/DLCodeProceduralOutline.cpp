@@ -25,28 +25,9 @@ using codegen::marker;
 
 namespace {
 
-// Value type of a point variable.
-constexpr int kPointType = 9;
-
 bool nearlyZero(double value)
 {
     return std::abs(value) < 0.001;
-}
-
-// The single point variable both providers stand for, or none.
-const DLVariable* singlePointVariable(const DLValueProvider& x, const DLValueProvider& y)
-{
-    const DLLibraryItemSet xItems = x.usedLibraryItems();
-    const DLLibraryItemSet yItems = y.usedLibraryItems();
-    if (xItems.size() != yItems.size())
-        return nullptr;
-    for (const auto& item : xItems)
-        if (!yItems.contains(item.get()))
-            return nullptr;
-    for (const auto& item : xItems)
-        if (const auto* variable = dynamic_cast<const DLVariable*>(item.get()); variable && variable->type() == kPointType)
-            return variable;
-    return nullptr;
 }
 
 } // namespace
@@ -204,7 +185,7 @@ QString DLCodeProcedural_PathGraphic::pointExpressionForPoint(platform::Point po
     if (code.wantsVariablePointInBezierAsSingleVariableReference() && providerX && providerY && nearlyZero(dx)
         && nearlyZero(dy) && nearlyZero(DLGraphic::offsetOfValueProviderExpression(providerX))
         && nearlyZero(DLGraphic::offsetOfValueProviderExpression(providerY))) {
-        if (const DLVariable* variable = singlePointVariable(*providerX, *providerY)) {
+        if (const DLVariable* variable = DLVariable::singlePointVariableOfProviders(*providerX, *providerY)) {
             auto* variableVisitor = dynamic_cast<DLCodeProcedural_Variable*>(code.codeGenClassOfObject(*variable));
             return (variableVisitor ? *variableVisitor : proceduralVisitor<DLCodeProcedural_Variable>())
                 .usageExpressionOfVariable(*variable, code);

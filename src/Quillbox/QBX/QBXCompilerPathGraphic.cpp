@@ -23,28 +23,9 @@
 
 namespace {
 
-// Value type of a point variable.
-constexpr int kPointType = 9;
-
 QBXBytecodePtr warning(const char* text)
 {
     return QBXBytecodeWithString(QBXInstructionWarning, QLatin1String(text));
-}
-
-// The point variable that both providers use and nothing else, or none.
-const DLVariable* singlePointVariable(const DLValueProvider& x, const DLValueProvider& y)
-{
-    const DLLibraryItemSet xItems = x.usedLibraryItems();
-    const DLLibraryItemSet yItems = y.usedLibraryItems();
-    if (xItems.size() != yItems.size())
-        return nullptr;
-    for (const auto& item : xItems)
-        if (!yItems.contains(item.get()))
-            return nullptr;
-    for (const auto& item : xItems)
-        if (const auto* variable = dynamic_cast<const DLVariable*>(item.get()); variable && variable->type() == kPointType)
-            return variable;
-    return nullptr;
 }
 
 qint64 swappedForFlip(qint64 alignment)
@@ -235,7 +216,7 @@ void QBXCompiler_PathGraphic::getPointExpressionsForPoint(platform::Point point,
     if (providerX && providerY && DLNearlyEqual(dx, 0) && DLNearlyEqual(dy, 0)
         && DLNearlyEqual(DLGraphic::offsetOfValueProviderExpression(providerX), 0)
         && DLNearlyEqual(DLGraphic::offsetOfValueProviderExpression(providerY), 0)) {
-        if (const DLVariable* variable = singlePointVariable(*providerX, *providerY)) {
+        if (const DLVariable* variable = DLVariable::singlePointVariableOfProviders(*providerX, *providerY)) {
             auto* variables = dynamic_cast<QBXCompiler_Variable*>(code.codeGenClassOfObject(*variable));
             if (variables) {
                 const auto usage = variables->usageExpressionOfVariable(*variable, code);

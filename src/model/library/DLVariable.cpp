@@ -88,6 +88,21 @@ std::shared_ptr<DLValueProvider> DLVariable::defaultValueProviderOfKind(int kind
     }
 }
 
+const DLVariable* DLVariable::singlePointVariableOfProviders(const DLValueProvider& x, const DLValueProvider& y)
+{
+    const DLLibraryItemSet xItems = x.usedLibraryItems();
+    const DLLibraryItemSet yItems = y.usedLibraryItems();
+    if (xItems.size() != yItems.size())
+        return nullptr;
+    for (const auto& item : xItems)
+        if (!yItems.contains(item.get()))
+            return nullptr;
+    for (const auto& item : xItems)
+        if (const auto* variable = dynamic_cast<const DLVariable*>(item.get()); variable && variable->type() == KXTypePoint)
+            return variable;
+    return nullptr;
+}
+
 int DLVariable::typeFromKind(int kind)
 {
     switch (kind) {

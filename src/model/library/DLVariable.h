@@ -53,6 +53,9 @@ public:
     static QString defaultNameFromKind(int kind);
     // The kind holding values of a type (number for unknown types).
     static int kindFromType(int type);
+    // The point variable that both providers use and nothing else (the two
+    // coordinates of one bound point), or none.
+    static const DLVariable* singlePointVariableOfProviders(const DLValueProvider& x, const DLValueProvider& y);
 
     QString defaultName() const override { return QStringLiteral("var"); }
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
