@@ -12,6 +12,7 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "app/DLUndoManager.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/Appearance.h"
 #include "render/DLTextureStore.h"
 #include "support/PreviewTestSupport.h"
 #include "ui/render/DLPreviewView.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -62,6 +64,22 @@ TEST(PreviewZoomMenu, StepsWithTheZoomInsertedBetween)
         EXPECT_EQ(tags, c.tags);
         EXPECT_EQ(selected, c.selected);
     }
+}
+
+TEST_F(PreviewWindowTest, WindowIsADarkFloatingPanelOverTheBackgroundGradient)
+{
+    QWidget* window = controller->previewWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(platform::ui::isDarkAppearance(window));
+    EXPECT_TRUE(window->autoFillBackground());
+    const QImage tile = window->palette().brush(QPalette::Window).textureImage();
+    ASSERT_EQ(tile.size(), QSize(80, 102));
+    // 0.93 grey at the top, 0.82 at the bottom, the same along each row.
+    EXPECT_NEAR(qRed(tile.pixel(40, 0)), 0.93 * 255, 3);
+    EXPECT_NEAR(qRed(tile.pixel(40, 101)), 0.82 * 255, 3);
+    EXPECT_EQ(tile.pixel(0, 50), tile.pixel(79, 50));
 }
 
 TEST_F(PreviewWindowTest, ZoomPopUpShowsAndSetsTheZoom)

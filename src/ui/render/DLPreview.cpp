@@ -7,7 +7,10 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/AffineTransform.h"
 #include "platform/QImageBitmap.h"
+#include "platform/Context.h"
+#include "platform/ui/Appearance.h"
 #include "render/DLCanvasRenderer.h"
+#include "ui/artwork/DLLooksmith.h"
 #include "ui/render/DLOpenGL.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPalette>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -31,6 +35,18 @@ using platform::Rect;
 using platform::Size;
 
 namespace {
+
+// The preview window's background tile: the interface background gradient
+// from top to bottom over 80 x 102 points, repeated behind the window.
+QPixmap previewBackgroundTile()
+{
+    platform::Bitmap bitmap(80, 102);
+    if (auto context = platform::Context::bitmapContext(bitmap))
+        context->drawLinearGradient(DLLooksmith::backgroundGradient(), platform::Point{40, 102},
+                                    platform::Point{40, 0},
+                                    platform::GradientDrawsBeforeStart | platform::GradientDrawsAfterEnd);
+    return QPixmap::fromImage(platform::qimageOverBitmap(bitmap).copy());
+}
 
 const QString kCanvasForPreviewDidChange = QStringLiteral("DLCanvasForPreviewDidChangeNotification");
 const QChar kThinSpace(0x2009);
@@ -387,6 +403,12 @@ DLPreviewController::DLPreviewController(const std::shared_ptr<DLDocument>& docu
     m_window = window;
     window->setWindowTitle(QStringLiteral("Preview"));
     window->installEventFilter(new PreviewWindowFilter(*this, window));
+    // A dark floating panel over the interface's background gradient.
+    platform::ui::setAppearance(window, platform::ui::Appearance::Dark);
+    QPalette palette = window->palette();
+    palette.setBrush(QPalette::Window, QBrush(previewBackgroundTile()));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
