@@ -91,6 +91,15 @@ void DLCanvasView::setOffset(Point offset)
     setNeedsDisplay();
 }
 
+void DLCanvasView::focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas)
+{
+    if (!canvas)
+        return;
+    if (auto desk = canvas->desk(); desk && desk != this->desk())
+        setDesk(desk);
+    setOffset(Point{canvas->bounds().midX(), canvas->bounds().midY()});
+}
+
 void DLCanvasView::zoomIn()
 {
     setZoom(zoom() * kZoomStep);

@@ -52,6 +52,9 @@ public:
     // Fits the desk's bounds into the visible rect (less the margin) and
     // centres them; nothing for a desk whose bounds have no width or height.
     void zoomToFitDesk();
+    // Brings the canvas to the centre of the visible rect at the present zoom,
+    // showing its desk first when another one is shown.
+    void focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas);
 
     // ---- conversions ----
     platform::Point viewPointForDeskPoint(platform::Point point) const;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace platform {
 
@@ -181,8 +182,20 @@ void ImmediateExecutor::schedule(double, Task task)
     task();
 }
 
+namespace {
+// Posting is thread-safe for every executor: background work hands its
+// results to a manual main executor from worker threads while the test's
+// thread runs the queue.
+std::mutex& manualExecutorMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+} // namespace
+
 void ManualExecutor::schedule(double delaySeconds, Task task)
 {
+    const std::lock_guard lock(manualExecutorMutex());
     m_queue.push_back(Entry{delaySeconds, m_sequence++, std::move(task)});
 }
 
@@ -190,6 +203,7 @@ int ManualExecutor::runPending(double maxDelaySeconds)
 {
     int ran = 0;
     for (;;) {
+        std::unique_lock lock(manualExecutorMutex());
         auto next = m_queue.end();
         for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
             if (it->delay > maxDelaySeconds)
@@ -202,6 +216,7 @@ int ManualExecutor::runPending(double maxDelaySeconds)
             return ran;
         Task task = std::move(next->task);
         m_queue.erase(next);
+        lock.unlock();
         ++ran;
         task();
     }

@@ -3,30 +3,54 @@
 #include "app/DLDocument.h"
 #include "canvas/DLCanvasView.h"
 #include "codegen/DLCodeWarning.h"
+#include "platform/Services.h"
+#include "platform/Value.h"
+#include "ui/DLCodeSplitView.h"
+#include "ui/DLCodeView.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPlainTextEdit>
 
 using platform::Rect;
+
+namespace {
+
+// A pane of the code split view: the code view filling it (the view scrolls
+// itself).
+platform::ui::View* codePane(DLCodeView* codeView, const Rect& frame)
+{
+    auto* pane = new platform::ui::View(frame);
+    auto* layout = new QHBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(codeView);
+    pane->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable | platform::ui::Autoresizing::HeightSizable);
+    return pane;
+}
+
+} // namespace
 
 DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
     : SplitView(frame, parent),
       m_canvasView(new DLCanvasView(Rect(0, 0, frame.width(), frame.height() * 0.7))),
       m_codeArea(new platform::ui::View(Rect(0, 0, frame.width(), frame.height() * 0.3))),
-      m_codeText(new QPlainTextEdit(m_codeArea)),
-      m_warnings(new QListWidget(m_codeArea))
+      m_codeSplitView(new DLCodeSplitView(Rect(0, 0, frame.width() * 0.75, frame.height() * 0.3), m_codeArea)),
+      m_primaryCodeView(new DLCodeView),
+      m_secondaryCodeView(new DLCodeView),
+      m_warnings(new QListWidget(m_codeArea)),
+      m_codeViewController(std::make_unique<DLCodeViewController>())
 {
     setVertical(false);
     setDelegate(this);
-    m_codeText->setReadOnly(true);
-    m_codeText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont fixed(QStringLiteral("monospace"));
-    fixed.setStyleHint(QFont::TypeWriter);
-    m_codeText->setFont(fixed);
+    const Rect half(0, 0, frame.width() * 0.375, frame.height() * 0.3);
+    m_codeSplitView->addSubviewToSplit(codePane(m_primaryCodeView, half));
+    m_codeSplitView->addSubviewToSplit(codePane(m_secondaryCodeView, half));
+    m_codeSplitView->adjustSubviews();
+    m_codeViewController->primaryCodeView = m_primaryCodeView;
+    m_codeViewController->secondaryCodeView = m_secondaryCodeView;
+    m_codeViewController->splitView = m_codeSplitView;
     auto* layout = new QHBoxLayout(m_codeArea);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_codeText, 3);
+    layout->addWidget(m_codeSplitView, 3);
     layout->addWidget(m_warnings, 1);
     m_canvasView->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable
                                       | platform::ui::Autoresizing::HeightSizable);
@@ -38,6 +62,19 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
 DLCanvasCodeSplitView::~DLCanvasCodeSplitView()
 {
     setDelegate(nullptr);
+}
+
+void DLCanvasCodeSplitView::setDocument(const std::shared_ptr<DLDocument>& document)
+{
+    m_document = document;
+    m_primaryCodeView->setDocument(document);
+    m_secondaryCodeView->setDocument(document);
+}
+
+void DLCanvasCodeSplitView::setCodeBackgroundExecutor(const std::shared_ptr<platform::Executor>& executor)
+{
+    m_primaryCodeView->setBackgroundExecutor(executor);
+    m_secondaryCodeView->setBackgroundExecutor(executor);
 }
 
 bool DLCanvasCodeSplitView::isCodePartCollapsed() const
@@ -58,10 +95,10 @@ void DLCanvasCodeSplitView::setCodePartCollapsed(bool collapsed)
     }
 }
 
-void DLCanvasCodeSplitView::setCode(const QString& text)
+void DLCanvasCodeSplitView::setCodeResources(const platform::ValueDictionary& resources, const QString& mainResource,
+                                             const QSet<QString>& identifiers)
 {
-    if (m_codeText->toPlainText() != text)
-        m_codeText->setPlainText(text);
+    m_codeViewController->setResources(resources, mainResource, identifiers);
 }
 
 void DLCanvasCodeSplitView::setWarnings(const std::vector<std::shared_ptr<DLCodeWarning>>& warnings)

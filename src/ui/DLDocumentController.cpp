@@ -92,16 +92,26 @@ public:
         if (auto* v = canvasView())
             v->documentDidChange(notification);
     }
+    void focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas, double) override
+    {
+        // Shown at once: the view has no animated scrolling. A later resize
+        // of a fresh window must not fit the whole desk over it again.
+        if (auto* w = window(); w && canvas) {
+            w->stopFittingOnResize();
+            w->canvasView()->focusOnCanvas(canvas);
+        }
+    }
     bool isCodePartCollapsed() const override
     {
         auto* w = window();
         return w && w->splitView()->isCodePartCollapsed();
     }
     void setCodeResources(const platform::ValueDictionary& resources, const QString& mainResource,
-                          const QStringList&) override
+                          const QStringList& identifiers) override
     {
         if (auto* w = window())
-            w->splitView()->setCode(resources.value(platform::Value(mainResource)).toString());
+            w->splitView()->setCodeResources(resources, mainResource,
+                                             QSet<QString>(identifiers.begin(), identifiers.end()));
     }
     void setWarnings(const std::vector<std::shared_ptr<DLCodeWarning>>& warnings) override
     {

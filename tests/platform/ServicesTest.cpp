@@ -10,7 +10,10 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -125,6 +128,32 @@ TEST(Services, ManualExecutorRunsInOrderOfDelayThenPosting)
     int calls = 0;
     now.postAfter(100, [&] { ++calls; });
     EXPECT_EQ(calls, 1);
+}
+
+TEST(Services, ManualExecutorTakesPostsFromWorkerThreadsWhileRunning)
+{
+    // Background work hands its results over from worker threads while the
+    // test's thread runs the queue: no post may be lost or run twice.
+    ManualExecutor executor;
+    constexpr int kThreads = 4;
+    constexpr int kPostsPerThread = 500;
+    std::atomic<int> done{0};
+    std::vector<int> runs(kThreads * kPostsPerThread, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < kPostsPerThread; ++i)
+                executor.post([&runs, index = t * kPostsPerThread + i] { ++runs[size_t(index)]; });
+            ++done;
+        });
+    int ran = 0;
+    while (done < kThreads)
+        ran += executor.runPending();
+    for (auto& worker : workers)
+        worker.join();
+    ran += executor.runPending();
+    EXPECT_EQ(ran, kThreads * kPostsPerThread);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), qsizetype(runs.size()));
 }
 
 TEST(Services, MainThreadExecutorRunsOnTheEventLoop)

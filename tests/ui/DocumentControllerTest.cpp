@@ -30,18 +30,23 @@
 #include "platform/ui/UiServices.h"
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLCanvasExportWindowController.h"
+#include "ui/DLCodeSplitView.h"
+#include "ui/DLCodeView.h"
 #include "ui/DLDeskTabStrip.h"
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
 #include "ui/DesktopApplication.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,27 @@ protected:
             if (auto item = menu->findItem([&](const platform::MenuItem& i) { return i.actionName() == action; }))
                 return item;
         return nullptr;
+    }
+
+    // Runs the code views' highlighting jobs and their hand-overs until the
+    // primary view shows the text. A job started before the test's executor
+    // was handed in runs on a worker thread: its hand-over is waited for,
+    // within a bound, so a lost hand-over fails instead of hanging.
+    void waitForCode(DLCanvasCodeSplitView& split, platform::ManualExecutor& background, const QString& primary,
+                     const QString& secondary = QString())
+    {
+        auto shown = [&] {
+            return split.primaryCodeView()->toPlainText() == primary
+                && (secondary.isNull() || split.secondaryCodeView()->toPlainText() == secondary);
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while (!shown() && timer.elapsed() < 10000) {
+            background.runPending();
+            executor->runPending(0);
+            if (!shown())
+                QThread::msleep(1);
+        }
     }
 
     QTemporaryDir m_dir;
@@ -657,16 +683,97 @@ TEST_F(DocumentControllerTest, TheCodeAreaShowsTheMainResourceAndCollapses)
     auto document = controller->openUntitledDocument();
     DLDocumentWindow* window = controller->windowForDocument(*document);
     DLCanvasCodeSplitView* split = window->splitView();
-    EXPECT_TRUE(split->codeText()->isReadOnly());
+    EXPECT_TRUE(split->primaryCodeView()->isReadOnly());
+    auto background = std::make_shared<platform::ManualExecutor>();
+    split->setCodeBackgroundExecutor(background);
     document->windowSupport().setCodeResources(
         platform::ValueDictionary{{platform::Value(QStringLiteral("Main.swift")), platform::Value(QStringLiteral("code"))}},
         QStringLiteral("Main.swift"), {});
-    EXPECT_EQ(split->codeText()->toPlainText(), QStringLiteral("code"));
+    waitForCode(*split, *background, QStringLiteral("code"));
+    EXPECT_EQ(split->primaryCodeView()->toPlainText(), QStringLiteral("code"));
+    EXPECT_FALSE(split->primaryCodeView()->isHighlighting());
+    // A header beside the implementation opens the second view; the
+    // identifiers reach the highlighter (a known name is coloured unlike
+    // an unknown one).
+    document->windowSupport().setCodeResources(
+        platform::ValueDictionary{
+            {platform::Value(QStringLiteral("View.m")), platform::Value(QStringLiteral("shape = other;\n"))},
+            {platform::Value(QStringLiteral("View.h")), platform::Value(QStringLiteral("@interface View\n"))}},
+        QStringLiteral("View.m"), {QStringLiteral("shape")});
+    waitForCode(*split, *background, QStringLiteral("shape = other;\n"), QStringLiteral("@interface View\n"));
+    EXPECT_EQ(split->primaryCodeView()->toPlainText(), QStringLiteral("shape = other;\n"));
+    EXPECT_EQ(split->secondaryCodeView()->toPlainText(), QStringLiteral("@interface View\n"));
+    EXPECT_FALSE(split->codeSplitView()->hasSingleView());
+    auto colorAt = [&](int position) {
+        QTextCursor cursor(split->primaryCodeView()->document());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().foreground().color();
+    };
+    EXPECT_NE(colorAt(0), colorAt(8)) << "identifier 'shape' against plain 'other'";
+    // A single text file goes back to one view.
+    document->windowSupport().setCodeResources(
+        platform::ValueDictionary{{platform::Value(QStringLiteral("Drawing.js")), platform::Value(QStringLiteral("x;\n"))}},
+        QStringLiteral("Drawing.js"), {});
+    waitForCode(*split, *background, QStringLiteral("x;\n"));
+    EXPECT_EQ(split->primaryCodeView()->toPlainText(), QStringLiteral("x;\n"));
+    EXPECT_TRUE(split->codeSplitView()->hasSingleView());
     EXPECT_FALSE(document->windowSupport().isCodePartCollapsed());
     split->setCodePartCollapsed(true);
     EXPECT_TRUE(document->windowSupport().isCodePartCollapsed());
     split->setCodePartCollapsed(false);
     EXPECT_FALSE(split->isCodePartCollapsed());
+}
+
+TEST_F(DocumentControllerTest, FocusingOnACanvasCentresItInTheCanvasView)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->resize(1000, 800);
+    window->show();
+    QCoreApplication::processEvents();
+    DLCanvasView* view = window->canvasView();
+    auto first = document->allCanvases().front();
+    auto far = DLCanvas::canvasWithDesk(document->selectedDesk());
+    far->setBounds(Rect(2000, -1500, 300, 100));
+    document->selectedDesk()->addCanvas(far);
+    auto otherDesk = DLDesk::deskWithDocument(document);
+    auto onOtherDesk = DLCanvas::canvasWithDesk(otherDesk);
+    onOtherDesk->setBounds(Rect(-400, 600, 80, 40));
+    otherDesk->addCanvas(onOtherDesk);
+    document->setDesks({document->selectedDesk(), otherDesk});
+    view->setZoom(0.5);
+    view->setOffset({0, 0});
+    const platform::Point firstCentre{first->bounds().midX(), first->bounds().midY()};
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<DLCanvas> canvas;
+        std::shared_ptr<DLDesk> desk;
+        platform::Point centre;
+    };
+    for (const Case& c : {Case{"a canvas far off the visible rect", far, far->desk(), {2150, -1450}},
+                          Case{"a canvas of another desk", onOtherDesk, otherDesk, {-360, 620}},
+                          Case{"back to the first canvas", first, first->desk(), firstCentre}}) {
+        SCOPED_TRACE(c.name);
+        const double deskZoom = document->viewSettingsForDesk(c.desk)->zoom();
+        document->windowSupport().focusOnCanvas(c.canvas, 0.1);
+        EXPECT_EQ(view->desk(), c.desk);
+        EXPECT_EQ(view->offset(), c.centre);
+        EXPECT_DOUBLE_EQ(document->viewSettingsForDesk(c.desk)->zoom(), deskZoom) << "focusing keeps the zoom";
+        const platform::Point shown = view->viewPointForDeskPoint(c.centre);
+        EXPECT_NEAR(shown.x, view->visibleRect().midX(), 0.5);
+        EXPECT_NEAR(shown.y, view->visibleRect().midY(), 0.5);
+    }
+    // A later resize of the window keeps the focused canvas instead of
+    // fitting the whole desk again.
+    window->resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->offset(), firstCentre);
+    EXPECT_DOUBLE_EQ(view->zoom(), 0.5);
+    // No canvas: nothing moves.
+    document->windowSupport().focusOnCanvas(nullptr, 0.1);
+    EXPECT_EQ(view->offset(), firstCentre);
+    window->hide();
 }
 
 TEST(CommandLine, FileArgumentsSkipOptionsUntilTheDoubleDash)
