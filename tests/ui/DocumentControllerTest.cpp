@@ -415,6 +415,21 @@ protected:
         DocumentControllerTest::SetUp();
         document = controller->openUntitledDocument();
         window = controller->windowForDocument(*document);
+        // These tests count the main queue's tasks: the code panel's
+        // highlighting jobs go to a queue of their own, which is run here
+        // until the first code is shown and never again, so no job hands a
+        // result to the main queue while a test counts.
+        DLCanvasCodeSplitView* split = window->splitView();
+        auto codeJobs = std::make_shared<platform::ManualExecutor>();
+        split->setCodeBackgroundExecutor(codeJobs);
+        QElapsedTimer timer;
+        timer.start();
+        while ((split->primaryCodeView()->isHighlighting() || split->secondaryCodeView()->isHighlighting())
+               && timer.elapsed() < 10000) {
+            codeJobs->runPending();
+            executor->runPending(0);
+            QThread::msleep(1);
+        }
         NRVNotificationCenter::addObserver(m_observer, DLDocumentWindow::kExportedWithoutPromptNotification, document,
                                            [this](const NRVNotification&) { ++posted; });
     }
