@@ -69,26 +69,33 @@ QString DLCodeProcedural_Symbol::symbolTransformationCodeForSymbol(const std::sh
 QString DLCodeProcedural_Symbol::codeForCallingSymbol(const std::shared_ptr<DLGraphic>& graphic,
                                                       DLCodeProcedural& code)
 {
+    QString method;
+    QStringList names;
+    QStringList expressions;
+    if (!callOfSymbol(graphic, code, &method, &names, &expressions))
+        return QString();
+    return code.codeForCallingMethodOnTarget(code.looksmithIdentifier(), method, names, expressions);
+}
+
+bool DLCodeProcedural_Symbol::callOfSymbol(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code,
+                                           QString* method, QStringList* names, QStringList* expressions)
+{
     const auto symbol = asSymbol(graphic);
     const auto provider = symbol ? symbol->symbolProvider() : nullptr;
     if (!provider)
-        return QString();
-    QStringList names;
-    QStringList expressions;
+        return false;
     if (!provider->hasSymbolFrame()) {
-        names << QStringLiteral("frame");
-        expressions << code.rectWithZeroOriginFromRectExpression(graphic->identifier() + QStringLiteral("Rect"));
-        names << QStringLiteral("resizing");
-        expressions << code.usageExpressionForResizingBehaviorStretch();
+        *names << QStringLiteral("frame");
+        *expressions << code.rectWithZeroOriginFromRectExpression(graphic->identifier() + QStringLiteral("Rect"));
+        *names << QStringLiteral("resizing");
+        *expressions << code.usageExpressionForResizingBehaviorStretch();
     }
     for (const auto& parameter : provider->symbolParameters()) {
-        names << parameter->identifier();
-        expressions << expressionForParameter(parameter->object(), graphic, code);
+        *names << parameter->identifier();
+        *expressions << expressionForParameter(parameter->object(), graphic, code);
     }
-    return code.codeForCallingMethodOnTarget(code.looksmithIdentifier(),
-                                             QStringLiteral("draw") +
-                                                 foundation::stringWithCapitalizedFirstChar(provider->identifier()),
-                                             names, expressions);
+    *method = QStringLiteral("draw") + foundation::stringWithCapitalizedFirstChar(provider->identifier());
+    return true;
 }
 
 QString DLCodeProcedural_Symbol::expressionForParameter(const platform::ObjectPtr& object,

@@ -381,6 +381,12 @@ public:
     virtual QString symbolTransformationCodeForSymbol(const std::shared_ptr<DLGraphic>& symbol,
                                                       DLCodeProcedural& code);
     virtual QString codeForCallingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code);
+    // The name of the provider's drawing method ("draw" and its identifier
+    // capitalised) and the parameter names and argument expressions of the
+    // call, in order; false without a provider. Targets that write the call
+    // in another syntax build it from these.
+    bool callOfSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code, QString* method,
+                      QStringList* names, QStringList* expressions);
     // The argument of the parameter standing for the object.
     virtual QString expressionForParameter(const platform::ObjectPtr& object, const std::shared_ptr<DLGraphic>& symbol,
                                            DLCodeProcedural& code);

@@ -1,5 +1,20 @@
 #include "DLCodeProbe.h"
 
+#include "app/DLCanvas.h"
+#include "codegen/DLCodeProceduralVariable.h"
+#include "codegen/DLCodeProceduralVisitors.h"
+#include "foundation/StringAdditions.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLSymbol.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLSymbolParameter.h"
+#include "model/library/DLVariable.h"
+
+#include <QSet>
+
 DL_DEFINE_CLASS(DLCodeProbe)
 
 namespace {
@@ -279,11 +294,129 @@ QString DLCodeProbe::usageExpressionForResizingBehaviorStretch() const
     return QStringLiteral("DLResizingBehaviorStretch");
 }
 
+namespace {
+
+// The provider canvases the canvas's symbols draw, each after the ones its
+// own symbols draw; a provider that (through others) draws itself is left
+// out where it would recurse.
+void collectProviders(const std::shared_ptr<DLCanvas>& canvas, QSet<const DLCanvas*>& entered,
+                      QSet<const DLCanvas*>& done, std::vector<std::shared_ptr<DLCanvas>>& ordered)
+{
+    entered.insert(canvas.get());
+    for (const auto& graphic : canvas->allNonHiddenGraphics()) {
+        const auto symbol = std::dynamic_pointer_cast<DLSymbol>(graphic);
+        const auto provider = symbol ? symbol->symbolProvider() : nullptr;
+        if (!provider || entered.contains(provider.get()) || done.contains(provider.get()))
+            continue;
+        collectProviders(provider, entered, done, ordered);
+    }
+    entered.remove(canvas.get());
+    if (!done.contains(canvas.get())) {
+        done.insert(canvas.get());
+        ordered.push_back(canvas);
+    }
+}
+
+QString typeWithSpace(QString type)
+{
+    if (!type.endsWith(QLatin1Char('*')) && !type.endsWith(QLatin1Char(' ')))
+        type += QLatin1Char(' ');
+    return type;
+}
+
+} // namespace
+
+QString DLCodeProbe::areaPrefix() const
+{
+    return m_isProviderFunction ? m_functionPrefix : QStringLiteral("static void drawProbe(void)\n{\n");
+}
+
+QString DLCodeProbe::areaSuffix() const
+{
+    return m_isProviderFunction ? m_functionSuffix : QStringLiteral("}\n");
+}
+
+bool DLCodeProbe::takesFrameAsArgument(const DLGraphic& frame) const
+{
+    return std::find(m_argumentFrames.begin(), m_argumentFrames.end(), &frame) != m_argumentFrames.end();
+}
+
+QString DLCodeProbe::providerFunction(const std::shared_ptr<DLCanvas>& provider)
+{
+    DLCodeProbe function;
+    function.m_isProviderFunction = true;
+    QStringList arguments;
+    QString resize;
+    if (!provider->hasSymbolFrame()) {
+        arguments << QStringLiteral("DLRect frame") << QStringLiteral("DLResizingBehavior resizing");
+        // The canvas resized into the frame, in a block of its own so that
+        // its names stay out of the drawing's way.
+        const QString w = prettyFloat2(provider->width());
+        const QString h = prettyFloat2(provider->height());
+        resize = QStringLiteral("    {\n"
+                                "        const DLRect resizedFrame = DLProbeResizingRect(resizing, "
+                                "(DLRect){{0, 0}, {%1, %2}}, frame);\n"
+                                "        DLTranslateCTM(DLCurrentContext(), resizedFrame.origin.x, "
+                                "resizedFrame.origin.y);\n"
+                                "        DLScaleCTM(DLCurrentContext(), resizedFrame.size.width / %1, "
+                                "resizedFrame.size.height / %2);\n"
+                                "    }\n")
+                     .arg(w, h);
+    }
+    for (const auto& parameter : provider->symbolParameters()) {
+        const auto& object = parameter->object();
+        QString type;
+        if (std::dynamic_pointer_cast<DLFrame>(object)) {
+            type = rectType();
+            function.m_argumentFrames.push_back(object.get());
+        } else if (auto variable = std::dynamic_pointer_cast<DLVariable>(object)) {
+            auto* visitor = dynamic_cast<DLCodeProcedural_Variable*>(codeGenClassOfObject(*variable));
+            type = visitor ? visitor->typeExpressionOfType(variable->type(), *this) : floatType();
+        } else if (std::dynamic_pointer_cast<DLColor>(object)) {
+            type = colorType();
+        } else if (std::dynamic_pointer_cast<DLGradient>(object)) {
+            type = gradientType();
+        } else if (std::dynamic_pointer_cast<DLShadow>(object)) {
+            type = shadowType();
+        } else if (std::dynamic_pointer_cast<DLImage>(object)) {
+            type = imageType();
+        } else {
+            continue;
+        }
+        arguments << typeWithSpace(type) + parameter->identifier();
+    }
+    const QString name = QStringLiteral("draw") + foundation::stringWithCapitalizedFirstChar(provider->identifier());
+    function.m_functionPrefix = QStringLiteral("static void %1(%2)\n{\n    DLSaveGState(DLCurrentContext());\n%3")
+                                    .arg(name, arguments.isEmpty() ? QStringLiteral("void") : arguments.join(QStringLiteral(", ")), resize);
+    function.m_functionSuffix = QStringLiteral("    DLRestoreGState(DLCurrentContext());\n}\n\n");
+    // A provider draws all of its canvas.
+    Selection everything;
+    for (const auto& graphic : provider->allGraphics())
+        everything.insert(graphic);
+    function.initWithCanvas(provider, everything, library(), looksmithIdentifier());
+    function.generate();
+    return function.resources().value(platform::Value(function.mainResource())).toString();
+}
+
 void DLCodeProbe::generate()
 {
     indent();
     DLCodeProcedural::generate();
     dedent();
+    if (m_isProviderFunction || !canvas())
+        return;
+    QSet<const DLCanvas*> entered;
+    QSet<const DLCanvas*> done;
+    std::vector<std::shared_ptr<DLCanvas>> providers;
+    collectProviders(canvas(), entered, done, providers);
+    providers.pop_back(); // the canvas itself, drawn by drawProbe
+    if (providers.empty())
+        return;
+    QString functions;
+    for (const auto& provider : providers)
+        functions += providerFunction(provider);
+    const platform::Value key(mainResource());
+    m_resources.insert(key, platform::Value(functions + m_resources.value(key).toString()));
 }
 
 QString DLCodeProbe::resizingPrefix() const

@@ -78,15 +78,33 @@ public:
     QString usageExpressionForResizingBehaviorStretch() const override;
 
     // The drawing method is "static void drawProbe(void)" in "DrawProbe.c";
-    // its body is indented one level.
+    // its body is indented one level. Ahead of it stands one C function per
+    // canvas a symbol draws, also through other symbols, each before the
+    // functions that call it: "static void draw<Identifier>(DLRect frame,
+    // DLResizingBehavior resizing, <parameters>)" ("frame" and "resizing"
+    // only without a symbol frame), which resizes the canvas into the frame
+    // and draws it.
     void generate() override;
     QString mainResource() const override { return QStringLiteral("DrawProbe.c"); }
     QString resourceForCopy() const override { return mainResource(); }
-    QString areaPrefix() const override { return QStringLiteral("static void drawProbe(void)\n{\n"); }
-    QString areaSuffix() const override { return QStringLiteral("}\n"); }
+    QString areaPrefix() const override;
+    QString areaSuffix() const override;
+    // Generating the drawing function of a symbol provider canvas.
+    bool isProviderFunction() const { return m_isProviderFunction; }
+    // The frame arrives as an argument of the provider's drawing function.
+    bool takesFrameAsArgument(const DLGraphic& frame) const;
     // Comments, written when resizing code was asked for.
     QString resizingPrefix() const override;
     QString resizingSuffix() const override;
+
+private:
+    // The drawing function of the provider canvas, drawn by a generator of its own.
+    QString providerFunction(const std::shared_ptr<DLCanvas>& provider);
+
+    bool m_isProviderFunction = false;
+    QString m_functionPrefix;
+    QString m_functionSuffix;
+    std::vector<const platform::Object*> m_argumentFrames;
 };
 
 // Registers the probe's visitor classes (and keeps their file linked).

@@ -273,8 +273,34 @@ QString DLCodeProbe_Group::suffixOfGroup(const std::shared_ptr<DLGraphic>& group
     return text + (g && g->needsTransformation() ? endTransformInCode(code) : line(code.restoreGraphicsState(), code));
 }
 
+QString DLCodeProbe_Symbol::codeForClippingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code)
+{
+    code.requestCGContext();
+    code.requestRectForGraphic(symbol);
+    return line(QStringLiteral("DLClipToRect(context, %1, %2Rect);")
+                    .arg(code.sanitizedStringExpressionForString(symbol->identifier()), symbol->identifier()),
+                code);
+}
+
+QString DLCodeProbe_Symbol::codeForCallingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code)
+{
+    QString method;
+    QStringList names;
+    QStringList expressions;
+    if (!callOfSymbol(symbol, code, &method, &names, &expressions))
+        return QString();
+    return line(method + QLatin1Char('(') + expressions.join(QStringLiteral(", ")) + QStringLiteral(");"), code);
+}
+
 QString DLCodeProbe_Frame::declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code)
 {
+    // In a provider's drawing function a parameter frame is an argument,
+    // and the canvas is resized by the caller's frame, not the program's scale.
+    if (auto* probe = dynamic_cast<DLCodeProbe*>(&code); probe && probe->isProviderFunction()) {
+        if (frame && probe->takesFrameAsArgument(*frame))
+            return QString();
+        return DLCodeProcedural_Frame::declarationOfFrame(frame, code);
+    }
     const auto& roots = code.rootFrames();
     if (!frame || std::find(roots.begin(), roots.end(), frame) == roots.end())
         return DLCodeProcedural_Frame::declarationOfFrame(frame, code);

@@ -59,7 +59,16 @@ DL_DECLARE_CODE_VISITOR(DLCodeProbe_Oval, DLProbePathVisitor<DLCodeProcedural_Ov
 DL_DECLARE_CODE_VISITOR(DLCodeProbe_Polygon, DLProbePathVisitor<DLCodeProcedural_Polygon>)
 DL_DECLARE_CODE_VISITOR(DLCodeProbe_Star, DLProbePathVisitor<DLCodeProcedural_Star>)
 DL_DECLARE_CODE_VISITOR(DLCodeProbe_Bezier, DLProbePathVisitor<DLCodeProcedural_Bezier>)
-DL_DECLARE_CODE_VISITOR(DLCodeProbe_Symbol, DLProbeShapeVisitor<DLCodeProcedural_Symbol>)
+
+// Symbols: clipped to their rectangle (logged), then a C call of the
+// provider's drawing function with the procedural arguments in order.
+class DLCodeProbe_Symbol : public DLProbeRectangularVisitor<DLCodeProcedural_Symbol> {
+    DL_OBJECT(DLCodeProbe_Symbol, DLProbeRectangularVisitor<DLCodeProcedural_Symbol>)
+
+public:
+    QString codeForClippingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code) override;
+    QString codeForCallingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code) override;
+};
 
 // Groups: the prefix saves the state, moves into the group's space when it
 // has one and opens its layer; the suffix undoes both.

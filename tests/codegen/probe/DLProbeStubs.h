@@ -219,6 +219,31 @@ static inline DLRect DLProbeScaledFrame(DLRect r)
     r.size.height *= DLProbeFrameScale;
     return r;
 }
+/* How a drawing function fits its canvas into the frame it is given. */
+typedef enum {
+    DLResizingBehaviorAspectFit,
+    DLResizingBehaviorAspectFill,
+    DLResizingBehaviorStretch,
+    DLResizingBehaviorCenter
+} DLResizingBehavior;
+static inline DLRect DLProbeResizingRect(DLResizingBehavior behavior, DLRect rect, DLRect target)
+{
+    if (behavior == DLResizingBehaviorStretch || rect.size.width == 0 || rect.size.height == 0)
+        return target;
+    double sx = fabs(target.size.width / rect.size.width);
+    double sy = fabs(target.size.height / rect.size.height);
+    double s = 1;
+    if (behavior == DLResizingBehaviorAspectFit)
+        s = sx < sy ? sx : sy;
+    else if (behavior == DLResizingBehaviorAspectFill)
+        s = sx > sy ? sx : sy;
+    DLRect r;
+    r.size.width = rect.size.width * s;
+    r.size.height = rect.size.height * s;
+    r.origin.x = target.origin.x + (target.size.width - r.size.width) / 2;
+    r.origin.y = target.origin.y + (target.size.height - r.size.height) / 2;
+    return r;
+}
 static inline DLSize DLUserSpaceOffset(DLContext* context)
 {
     (void)context;
