@@ -7,6 +7,7 @@
 #include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
 
 #include "Quillbox/QBX/QBXInstruction.h"
+#include "codegen/DLCodeProceduralVisitors.h"
 #include "expressions/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLBezier.h"
@@ -26,11 +27,6 @@ namespace {
 QBXBytecodePtr warning(const char* text)
 {
     return QBXBytecodeWithString(QBXInstructionWarning, QLatin1String(text));
-}
-
-qint64 swappedForFlip(qint64 alignment)
-{
-    return alignment == 0 ? 1 : alignment == 1 ? 0 : alignment;
 }
 
 // One resized coordinate over the new rectangle's minimum, maximum and
@@ -313,7 +309,7 @@ qint64 bezierAlignment(qint64 index, qint64 contour, const std::shared_ptr<DLGra
         alignment = horizontal ? data->xAlignment() : data->yAlignment();
     }
     if (!horizontal && code.isFlipped())
-        alignment = swappedForFlip(alignment);
+        alignment = DLFlippedAlignment(alignment);
     if (const auto* group = dynamic_cast<const DLGroup*>(frame.get()))
         if (!(horizontal ? group->flexibleWidth() : group->flexibleHeight()))
             alignment = 1;
@@ -399,5 +395,5 @@ qint64 QBXCompiler_Polygon::yOriginAwareAlignmentForPointAtIndex(qint64, qint64,
     const auto frame = code.frameOfGraphic(*polygon);
     const qint64 alignment =
         frame ? DLPolygon::effectiveYAlignmentOfPolygon(*polygon, *frame) : polygon->yAlignment();
-    return code.isFlipped() ? swappedForFlip(alignment) : alignment;
+    return code.isFlipped() ? DLFlippedAlignment(alignment) : alignment;
 }
