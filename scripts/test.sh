@@ -8,10 +8,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# Line tables only (-g1): sanitizer reports still name file and line, and the
-# full debug information would cost about a quarter of the build's time.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DDRAWLUME_SANITIZE=ON -DDRAWLUME_BUILD_TESTS=ON
+# One clang build serves the tests and the fuzz targets: clang compiles this
+# code about a third faster than GCC, and the libraries, instrumented once for
+# the fuzzer, are not built a second time for it. Line tables only: sanitizer
+# reports still name file and line, and full debug information would cost
+# about a quarter of the build's time. The address ranges section lets
+# addr2line find a crashing address's file without reading every unit's lines
+# (ten times faster on a test program; the crash report tests wait for it).
+cmake -S . -B build/test -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -gdwarf-aranges -O1" \
+  -DDRAWLUME_SANITIZE=ON -DDRAWLUME_BUILD_TESTS=ON -DDRAWLUME_BUILD_FUZZ=ON
 cmake --build build/test
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -21,5 +27,5 @@ if command -v xvfb-run >/dev/null; then
 else
   ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
 fi
-# A short fixed run of every fuzz target (1,000 inputs each).
-bash scripts/fuzz.sh 1000
+# A short fixed run of every fuzz target (1,000 inputs each), built above.
+DRAWLUME_FUZZ_BUILD=build/test bash scripts/fuzz.sh 1000

@@ -73,8 +73,11 @@ std::vector<FitCase> fittedPointSets()
         const Point center{uniform(-400, 400), uniform(-400, 400)};
         const double rx = uniform(10, 200);
         const double ry = i % 4 == 0 ? rx : uniform(10, 200);
-        auto ring = GMPolybezier::polybezierFromNSBezierPath(
-            shapetest::ellipsePath(center, rx, ry, uniform(0, 2 * std::numbers::pi), 4 + i % 5, uniform(0, 2 * std::numbers::pi)));
+        // Drawn one by one: the order of a call's arguments is the compiler's
+        // choice, and the sets must not depend on it.
+        const double start = uniform(0, 2 * std::numbers::pi);
+        const double rotation = uniform(0, 2 * std::numbers::pi);
+        auto ring = GMPolybezier::polybezierFromNSBezierPath(shapetest::ellipsePath(center, rx, ry, rotation, 4 + i % 5, start));
         if (!ring)
             continue;
         const auto& v = ring->vertices();
@@ -91,8 +94,12 @@ std::vector<FitCase> fittedPointSets()
                     1e-7});
     for (int i = 0; i < 10; ++i) {
         const double r = uniform(2, 30);
-        auto ring = GMPolybezier::polybezierFromNSBezierPath(shapetest::roundedRectPath(
-            uniform(70, 200), uniform(70, 200), {r, r, r, r}, uniform(0, 2 * std::numbers::pi), {uniform(-400, 400), uniform(-400, 400)}));
+        const Point origin{uniform(-400, 400), uniform(-400, 400)};
+        const double rotation = uniform(0, 2 * std::numbers::pi);
+        const double height = uniform(70, 200);
+        const double width = uniform(70, 200);
+        auto ring = GMPolybezier::polybezierFromNSBezierPath(
+            shapetest::roundedRectPath(width, height, {r, r, r, r}, rotation, origin));
         for (const GMVertex& v : ring->vertices()) {
             if (v.isSucceededByLine())
                 continue;

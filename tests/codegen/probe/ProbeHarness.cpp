@@ -129,9 +129,9 @@ QList<Run> compileAndRunSource(const QString& program, const QString& name, bool
                               {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
                                // Generated code writes the fewest parentheses that keep the
                                // meaning ("a && b || c", "!a == b") and may divide by an
-                               // expression that is zero.
+                               // expression that is zero; random trees compare a value with itself.
                                QStringLiteral("-Wno-parentheses"), QStringLiteral("-Wno-logical-not-parentheses"),
-                               QStringLiteral("-Wno-div-by-zero"),
+                               QStringLiteral("-Wno-div-by-zero"), QStringLiteral("-Wno-tautological-compare"),
                                allowUnused ? QStringLiteral("-Wno-unused-variable") : QStringLiteral("-Wunused-variable"),
                                QStringLiteral("-I") + QString::fromUtf8(kInclude), sourcePath, QStringLiteral("-o"),
                                programPath, QStringLiteral("-lm")},
