@@ -191,6 +191,7 @@ protected:
                                 styleClassItemDeclarations(*code, *d.library) +
                                 symbolMethodDeclarations(*d.canvas, d.library, target, s, styleClass);
                         unit.allowedMarkers = fixture.markers;
+                        unit.ownTranslationUnit = fixture.definesGlobalFunctions;
                         batches[i].units.push_back(unit);
                     }
                 }
