@@ -362,3 +362,28 @@ TEST_F(TargetVariableVisitor, DeclaredTypesAndSwiftTypeNames)
     ASSERT_TRUE(iosTypes);
     EXPECT_TEXT(iosTypes->typeExpressionForVariableType(1), "!typeExpressionSwiftIOSCodeGenError!");
 }
+
+TEST_F(TargetVariableVisitor, AFunctionStandsAfterTheFunctionsItCalls)
+{
+    // The caller exists first and is changed to call the other later, so
+    // neither the order of creation nor of names puts the callee first.
+    for (TargetKind kind : kEveryTarget) {
+        SCOPED_TRACE(targetKindName(kind));
+        startOver();
+        auto second = library->addVariableWithName(QStringLiteral("outer"), DLVariable::KindFunction);
+        ASSERT_TRUE(write(second, QStringLiteral("v + 1")));
+        auto first = library->addVariableWithName(QStringLiteral("inner"), DLVariable::KindFunction);
+        ASSERT_TRUE(write(first, QStringLiteral("v * 2")));
+        ASSERT_TRUE(write(second, first->identifier() + QStringLiteral("(v) + 1")));
+        auto shape = addShape<DLRectangle>(QStringLiteral("box"), 0, 0, 10, 10);
+        bind(shape, QStringLiteral("width"), second->identifier() + QStringLiteral("(3)"));
+        auto code = target(kind, {shape});
+        code->generate();
+        const QString text = code->resources().value(platform::Value(code->mainResource())).toString();
+        const qsizetype callee = text.indexOf(QLatin1Char(' ') + first->identifier() + QLatin1Char('('));
+        const qsizetype caller = text.indexOf(QLatin1Char(' ') + second->identifier() + QLatin1Char('('));
+        ASSERT_GE(callee, 0) << text.toStdString();
+        ASSERT_GE(caller, 0) << text.toStdString();
+        EXPECT_LT(callee, caller) << text.toStdString();
+    }
+}
