@@ -237,16 +237,22 @@ void addExpressionsAndFunctions(CheckDocument& d)
              {"extent", DLVariable::KindSize}, {"flag", DLVariable::KindCondition}})
         d.library->addVariableWithName(QLatin1String(name), kind)->setUsage(DLLibraryItem::UsageLocal);
     caption->setUsage(DLLibraryItem::UsageLocal);
-    const auto function = [&](const char* name, const char* body) {
-        auto variable = d.library->addVariableWithName(QLatin1String(name), DLVariable::KindFunction);
+    const auto setBody = [&](const std::shared_ptr<DLVariable>& variable, const QString& body) {
         auto* provider = dynamic_cast<DLValueProviderExpression*>(variable->valueProvider().get());
         KXError error;
-        if (!provider || !provider->setExpression(QLatin1String(body), {}, &error))
-            ADD_FAILURE() << body << ": " << error.message().toStdString();
-        return variable->identifier();
+        if (!provider || !provider->setExpression(body, {}, &error))
+            ADD_FAILURE() << body.toStdString() << ": " << error.message().toStdString();
     };
-    const QString area = function("Area", "w * h");
-    const QString half = function("half", "v / 2");
+    const auto function = [&](const char* name, const char* body) {
+        auto variable = d.library->addVariableWithName(QLatin1String(name), DLVariable::KindFunction);
+        setBody(variable, QLatin1String(body));
+        return variable;
+    };
+    // "quarter" comes first and calls "half", made after it.
+    const auto quarter = function("quarter", "v / 4");
+    const QString area = function("Area", "w * h")->identifier();
+    const QString half = function("half", "v / 2")->identifier();
+    setBody(quarter, QStringLiteral("%1(%1(v))").arg(half));
     const struct {
         const char* name;
         QString expression;
@@ -255,7 +261,7 @@ void addExpressionsAndFunctions(CheckDocument& d)
         {"angles", QStringLiteral("level / asin(0.5) + acos(0.25) / 3 + atan2(level, 2)")},
         {"mixed", QStringLiteral("min(level, 3) + max(level, 4) + abs(-level) + floor(level / 3) + ceil(0.5) + round(2.6)"
                                  " + frac(level) + sqrt(level) + pow(level, 2) / 100 + log(level) + log2(level) + log10(level) + PI")},
-        {"calls", QStringLiteral("%1(level, 2) + %2(level)").arg(area, half)},
+        {"calls", QStringLiteral("%1(level, 2) + %2(level) + %3(level)").arg(area, half, quarter->identifier())},
         {"named", QStringLiteral("caption + ' #' + stringFromNumber(level)")},
         {"number", QStringLiteral("stringFromNumber(2.6)")},
         {"tone", QStringLiteral("makeColor(0.5, 0.2, level / 100, 1)")},
