@@ -87,10 +87,14 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
 
     m_parameters = parametersForGraphics(m_graphics, framesShouldBeLastParameters());
 
+    // Each function after the functions it calls: C needs a function
+    // declared before its first call.
     m_globalVariableFunctions.clear();
-    for (const auto& variable : m_variableDeclarationRequests)
-        if (variable->kind() == DLVariable::KindFunction)
-            m_globalVariableFunctions.push_back(variable);
+    if (m_library)
+        for (const auto& variable :
+             DLCodeProcedural_Library::variablesOptimallyOrderedForDeclarationsFromLibrary(*m_library))
+            if (variable->kind() == DLVariable::KindFunction && m_variableDeclarationRequests.contains(variable.get()))
+                m_globalVariableFunctions.push_back(variable);
 
     m_templateTextGraphicForControl = nullptr;
     if (canvas)

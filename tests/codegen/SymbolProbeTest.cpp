@@ -178,4 +178,55 @@ TEST_F(SymbolProbe, NestedProvidersDrawInsideTheirSymbolsWithTheirArguments)
     }
 }
 
+TEST_F(SymbolProbe, AFunctionUsedByTwoProvidersIsWrittenOnce)
+{
+    DL_REQUIRE_TOOL(probe::haveCompiler(), "the C compiler of the build");
+    auto twice = library->addVariableWithName(QStringLiteral("twice"), DLVariable::KindFunction);
+    KXError error;
+    auto* body = dynamic_cast<DLValueProviderExpression*>(twice->valueProvider().get());
+    ASSERT_TRUE(body && body->setExpression(QStringLiteral("v * 2"), {}, &error)) << error.message().toStdString();
+    const QString call = twice->identifier() + QStringLiteral("(%1)");
+    // Two provider canvases and the drawn canvas each call the function.
+    auto dotCanvas = addProviderCanvas(QStringLiteral("Dot"), 20, 10);
+    addLine(dotCanvas, QStringLiteral("dot"), {6, 2}, {18, 8}, call.arg(3));
+    auto ringCanvas = addProviderCanvas(QStringLiteral("Ring"), 20, 10);
+    addLine(ringCanvas, QStringLiteral("ring"), {8, 2}, {18, 8}, call.arg(4));
+    addLine(canvas, QStringLiteral("own"), {2, 2}, {18, 8}, call.arg(1));
+    addSymbol(canvas, dotCanvas, QStringLiteral("dotSymbol"), Rect{{10, 20}, {40, 20}});
+    addSymbol(canvas, ringCanvas, QStringLiteral("ringSymbol"), Rect{{60, 20}, {40, 20}});
+
+    auto code = std::make_shared<DLCodeProbe>();
+    DLCode::Selection selection;
+    for (const auto& g : canvas->allGraphics())
+        selection.insert(g);
+    code->initWithCanvas(canvas, selection, library);
+    const QString program = mainResourceText(*code);
+    const QString definition = QStringLiteral(" %1(").arg(twice->identifier());
+    qsizetype definitions = 0;
+    for (const QString& line : program.split(QLatin1Char('\n')))
+        definitions += line.startsWith(QLatin1String("static ")) && line.contains(definition) ? 1 : 0;
+    EXPECT_EQ(definitions, 1) << program.toStdString();
+    // Ahead of every function that calls it.
+    EXPECT_LT(program.indexOf(definition), program.indexOf(QStringLiteral("static void drawDot("))) << program.toStdString();
+
+    const probe::Run run = probe::compileAndRunProgram(program, QStringLiteral("shared_function"));
+    ASSERT_TRUE(run.compiled) << run.diagnostics.toStdString() << "\n" << run.source.toStdString();
+    ASSERT_TRUE(run.ran) << run.diagnostics.toStdString();
+    EXPECT_EQ(run.errors, 0);
+    // Each line starts where its call of the function puts it.
+    const struct {
+        const char* name;
+        double x;
+    } starts[] = {{"ownPath", 2}, {"dotPath", 10 + 6 * 2}, {"ringPath", 60 + 8 * 2}};
+    for (const auto& start : starts) {
+        bool found = false;
+        for (const auto& moveTo : run.callsNamed(QStringLiteral("DLMoveTo")))
+            if (moveTo.arguments.value(0) == QLatin1String(start.name)) {
+                found = true;
+                EXPECT_NEAR(loggedDeviceRect(moveTo).origin.x, start.x, 1e-6) << start.name;
+            }
+        EXPECT_TRUE(found) << start.name;
+    }
+}
+
 } // namespace

@@ -35,6 +35,7 @@ struct TargetSettings {
     qint64 memoryManagement = 1;
     qint64 osxVersion = 120;
     qint64 swiftVersion = 40;
+    qint64 iosVersion = 90;
 };
 
 class TargetVisitorTest : public VisitorTest {
@@ -59,18 +60,21 @@ protected:
         case TargetKind::IOSObjectiveC: {
             auto c = std::make_shared<DLCodeIOSObjectiveC>();
             c->setMemoryManagement(settings.memoryManagement);
+            c->setIosVersion(settings.iosVersion);
             code = c;
             break;
         }
         case TargetKind::MacOSSwift: {
             auto c = std::make_shared<DLCodeOSXSwift>();
             c->setSwiftVersion(settings.swiftVersion);
+            c->setOsxVersion(settings.osxVersion);
             code = c;
             break;
         }
         case TargetKind::IOSSwift: {
             auto c = std::make_shared<DLCodeIOSSwift>();
             c->setSwiftVersion(settings.swiftVersion);
+            c->setIosVersion(settings.iosVersion);
             code = c;
             break;
         }

@@ -13,6 +13,7 @@
 #include "model/graphics/DLStar.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLFont.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLNullItem.h"
@@ -220,6 +221,135 @@ void addDerivedColors(CheckDocument& d)
                                base);
 }
 
+// Expressions over every kind of variable: the built-in functions with their
+// degree conversions, text concatenation, equality by type, the constants,
+// colours, shadows and gradients made in expressions, and user functions
+// (one with a capitalised name) declared as global functions.
+void addExpressionsAndFunctions(CheckDocument& d)
+{
+    auto level = d.library->addVariableWithName(QStringLiteral("level"), DLVariable::KindNumber);
+    level->setDoubleValue(12);
+    level->setUsage(DLLibraryItem::UsageLocal);
+    auto caption = d.library->addVariableWithName(QStringLiteral("caption"), DLVariable::KindText);
+    caption->setStringValue(QStringLiteral("Say \"hi\""));
+    for (const auto& [name, kind] : std::initializer_list<std::pair<const char*, int>>{
+             {"spot", DLVariable::KindPoint}, {"box", DLVariable::KindRectangle},
+             {"extent", DLVariable::KindSize}, {"flag", DLVariable::KindCondition}})
+        d.library->addVariableWithName(QLatin1String(name), kind)->setUsage(DLLibraryItem::UsageLocal);
+    caption->setUsage(DLLibraryItem::UsageLocal);
+    const auto setBody = [&](const std::shared_ptr<DLVariable>& variable, const QString& body) {
+        auto* provider = dynamic_cast<DLValueProviderExpression*>(variable->valueProvider().get());
+        KXError error;
+        if (!provider || !provider->setExpression(body, {}, &error))
+            ADD_FAILURE() << body.toStdString() << ": " << error.message().toStdString();
+    };
+    const auto function = [&](const char* name, const char* body) {
+        auto variable = d.library->addVariableWithName(QLatin1String(name), DLVariable::KindFunction);
+        setBody(variable, QLatin1String(body));
+        return variable;
+    };
+    // "quarter" comes first and calls "half", made after it.
+    const auto quarter = function("quarter", "v / 4");
+    const QString area = function("Area", "w * h")->identifier();
+    const QString half = function("half", "v / 2")->identifier();
+    setBody(quarter, QStringLiteral("%1(%1(v))").arg(half));
+    const struct {
+        const char* name;
+        QString expression;
+    } expressions[] = {
+        {"waves", QStringLiteral("20 + 10 * sin(level + 1) - 5 * cos(2 * level) + 3 * tan(level % 7)")},
+        {"angles", QStringLiteral("level / asin(0.5) + acos(0.25) / 3 + atan2(level, 2)")},
+        {"mixed", QStringLiteral("min(level, 3) + max(level, 4) + abs(-level) + floor(level / 3) + ceil(0.5) + round(2.6)"
+                                 " + frac(level) + sqrt(level) + pow(level, 2) / 100 + log(level) + log2(level) + log10(level) + PI")},
+        {"calls", QStringLiteral("%1(level, 2) + %2(level) + %3(level)").arg(area, half, quarter->identifier())},
+        {"named", QStringLiteral("caption + ' #' + stringFromNumber(level)")},
+        {"number", QStringLiteral("stringFromNumber(2.6)")},
+        {"tone", QStringLiteral("makeColor(0.5, 0.2, level / 100, 1)")},
+        {"drop", QStringLiteral("makeShadow(tone, 2, level - 10, 3)")},
+        {"fade", QStringLiteral("makeGradient(tone, MISSING_COLOR)")},
+        {"same", QStringLiteral("caption == 'Hi' || named != number || spot == makePoint(1, 2) || box != makeRect(0, 0, 1, 1)"
+                                " || extent == makeSize(3, 4) || (IS_RETINA && flag) || drop == drop && fade != fade"
+                                " || tone == MISSING_COLOR || MISSING_IMAGE == MISSING_IMAGE || MISSING_SHADOW == drop"
+                                " || MISSING_GRADIENT != fade")},
+    };
+    for (const auto& e : expressions) {
+        addExpressionVariable(d, QLatin1String(e.name), e.expression);
+        if (auto variable = variableNamed(d, QLatin1String(e.name)))
+            variable->setUsage(DLLibraryItem::UsageLocal);
+        else
+            ADD_FAILURE() << "no variable " << e.name;
+    }
+    auto shape = addCheckShape<DLRectangle>(d, "measured", 10, 10, 40, 20, d.library->nullItem(), nullptr);
+    const auto bind = [&](const char* property, const QString& expression) {
+        KXError error;
+        auto provider = DLValueProviderExpression::providerWithExpression(expression, shape.get(), &error);
+        if (!provider) {
+            ADD_FAILURE() << expression.toStdString() << ": " << error.message().toStdString();
+            return;
+        }
+        DLPropertyValueProviders providers = shape->propertyValueProviders();
+        providers.set(QLatin1String(property), provider);
+        shape->setPropertyValueProviders(providers);
+    };
+    bind("width", QStringLiteral("waves + angles"));
+    bind("height", QStringLiteral("mixed + calls"));
+    bind("alpha", QStringLiteral("same ? 1 : 0.5"));
+}
+
+// Gradients as the drawing declares them: the two-colour form, a midpoint
+// off the centre, stops stacked at 0; and images loaded by file name.
+void addGradientsAndImages(CheckDocument& d)
+{
+    auto sky = d.library->addColorWithName(QStringLiteral("sky"), platform::Color::colorWithRed(0.2, 0.4, 0.9));
+    auto sea = d.library->addColorWithName(QStringLiteral("sea"), platform::Color::colorWithRed(0, 0.3, 0.5));
+    auto sand = d.library->addColorWithName(QStringLiteral("sand"), platform::Color::colorWithRed(0.9, 0.8, 0.6));
+    d.library->addGradientWithName(QStringLiteral("plain"), sky, sea);
+    auto offCentre = d.library->addGradientWithName(QStringLiteral("offCentre"), sky, sea);
+    DLGradient::LinearitySteps steps;
+    steps.push_back(DLGradientLinearityStep::linearityStepWithLocation(0.3, offCentre));
+    offCentre->setLinearitySteps(steps);
+    auto stacked = d.library->addGradientWithName(
+        QStringLiteral("stacked"), std::vector<std::shared_ptr<DLLibraryItem>>{sky, sea, sand}, {0, 0, 1});
+    (void)stacked;
+    d.library->addImageWithName(QStringLiteral("logo"));
+}
+
+void requestGradientsAndImages(DLCodeProcedural& code, quint64, CheckDocument& d)
+{
+    for (const auto& gradient : d.library->gradients())
+        code.setGradientNeedsDeclaration(gradient);
+    for (const auto& image : d.library->images())
+        code.setImageNeedsDeclaration(image);
+}
+
+// Text in the system fonts of both platforms, weighted, italic and special.
+void addSystemFonts(CheckDocument& d)
+{
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.1, 0.1));
+    const struct {
+        const char* name;
+        quint64 system;
+        double size;
+    } fonts[] = {
+        {"thinSystemFont", DLFont::MacOS, 13},     {"semiboldSystemFont", DLFont::MacOS, 11},
+        {"boldSystemFont", DLFont::IOS, 14},       {"italicSystemFont", DLFont::IOS, 17},
+        {"italicSystemFont", DLFont::MacOS, 10},   {"menuFont", DLFont::MacOS, 9},
+        {"ultraLightSystemFont", DLFont::IOS, 12}, {"blackSystemFont", DLFont::MacOS, 20},
+        {"systemFont", DLFont::IOS, 18},
+    };
+    int i = 0;
+    for (const auto& f : fonts) {
+        const QString name = QStringLiteral("text%1").arg(i);
+        auto text = addCheckShape<DLRectangle>(d, name.toLatin1().constData(), 10 + 25 * (i % 8), 10 + 40 * (i / 8), 24,
+                                               30, nullptr, nullptr);
+        text->setText(QStringLiteral("Aa"));
+        text->setFontColor(ink);
+        text->setFont(DLFont::systemFontWithName(QLatin1String(f.name), f.system));
+        text->setFontSize(f.size);
+        ++i;
+    }
+}
+
 } // namespace
 
 const std::vector<CheckFixture>& checkFixtures()
@@ -349,10 +479,14 @@ const std::vector<CheckFixture>& checkFixtures()
         // outline, rectangular-graphic and colour visitors write them.
         {"everyShape", addEveryShape, {}, {}, true},
         {"dashedStroke", addDashedStroke, {}, {}, true},
-        // Fonts have no target visitor yet: the font stands as its marker.
-        {"textAlignments", addTextAlignments, {}, {QStringLiteral("UsageExpressionForFontSizeCodeGenError")}, true},
+        {"textAlignments", addTextAlignments, {}, {}, true},
         {"transformedAndFaded", addTransformedAndFaded, {}, {}, true},
         {"derivedColors", addDerivedColors, {}, {}, true},
+        // Expressions, user functions, gradients, images and fonts as the
+        // variable, gradient, image and font visitors write them.
+        {"expressionsAndFunctions", addExpressionsAndFunctions, {}, {}, true, true},
+        {"gradientsAndImages", addGradientsAndImages, requestGradientsAndImages, {}, true},
+        {"systemFonts", addSystemFonts, {}, {}, true},
     };
     return fixtures;
 }

@@ -33,6 +33,9 @@ struct CheckFixture {
     // Whether the drawing covers every graphic of the canvas (the code of
     // a selection is the code of the selected graphics only).
     bool drawsEverything = false;
+    // Whether the code defines global functions (function variables): each
+    // variant of the fixture is then compiled on its own.
+    bool definesGlobalFunctions = false;
 };
 
 const std::vector<CheckFixture>& checkFixtures();

@@ -287,9 +287,20 @@ Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches
         QString source;
         int index = 0;
         for (const Unit& unit : batch.units)
-            source += objectiveCWrapped(unit, index++);
+            if (!unit.ownTranslationUnit)
+                source += objectiveCWrapped(unit, index++);
         jobs.push_back(clangJob(made.pch, source));
     }
+    // Units that stand alone, each compiled by itself.
+    std::vector<std::pair<const Batch*, const Unit*>> alone;
+    std::vector<Job> aloneJobs;
+    for (const Batch& batch : batches)
+        for (const Unit& unit : batch.units)
+            if (unit.ownTranslationUnit) {
+                alone.emplace_back(&batch, &unit);
+                aloneJobs.push_back(clangJob(made.pch, objectiveCWrapped(unit, 0)));
+            }
+    const std::vector<JobResult> aloneResults = runJobs(aloneJobs);
     const std::vector<JobResult> results = runJobs(jobs);
 
     // Failing batches again, one unit per translation unit.
@@ -300,10 +311,19 @@ Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches
     std::vector<Recheck> rechecks;
     std::vector<Job> unitJobs;
     Diagnostics diagnostics;
+    for (size_t i = 0; i < alone.size(); ++i) {
+        if (aloneResults[i].exitCode == 0)
+            continue;
+        const Diagnostics found = parseClangOutput(QString::fromLocal8Bit(aloneResults[i].output),
+                                                   alone[i].first->label, {alone[i].second});
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    }
     for (size_t i = 0; i < batches.size(); ++i) {
         if (results[i].exitCode == 0)
             continue;
         for (const Unit& unit : batches[i].units) {
+            if (unit.ownTranslationUnit)
+                continue;
             rechecks.push_back({&batches[i], &unit});
             unitJobs.push_back(clangJob(made.pch, objectiveCWrapped(unit, 0)));
         }
@@ -334,7 +354,8 @@ Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches
             continue;
         std::vector<const Unit*> units;
         for (const Unit& unit : batches[i].units)
-            units.push_back(&unit);
+            if (!unit.ownTranslationUnit)
+                units.push_back(&unit);
         const Diagnostics found =
             parseClangOutput(QString::fromLocal8Bit(results[i].output), batches[i].label, units);
         diagnostics.insert(diagnostics.end(), found.begin(), found.end());

@@ -29,6 +29,9 @@ struct Unit {
     QStringList styleClassDeclarations;
     // Marker names the fixture asks for ("MissingColor" for "!MissingColor!").
     QStringList allowedMarkers;
+    // Compiled in a translation unit of its own: its text defines global
+    // functions, which the other variants of its fixture define again.
+    bool ownTranslationUnit = false;
 };
 
 // The units generated for one target and setting.

@@ -191,6 +191,7 @@ protected:
                                 styleClassItemDeclarations(*code, *d.library) +
                                 symbolMethodDeclarations(*d.canvas, d.library, target, s, styleClass);
                         unit.allowedMarkers = fixture.markers;
+                        unit.ownTranslationUnit = fixture.definesGlobalFunctions;
                         batches[i].units.push_back(unit);
                     }
                 }
@@ -330,6 +331,34 @@ TEST(CodeCheckReports, ObjectiveCFaultsByFixtureAndLine)
     // Every report names its unit and line.
     for (const Diagnostic& d : found)
         EXPECT_GT(d.line, 0) << d.toString().toStdString();
+}
+
+TEST(CodeCheckReports, UnitsWithGlobalFunctionsStandAlone)
+{
+    REQUIRE_CHECK_TOOLS(objectiveCToolsMissing());
+    // Two variants of one fixture, each defining the same global function.
+    const char* text = "CGFloat twice(CGFloat v)\n{\n    return v * 2;\n}\n\n- (void)drawCanvas1\n{\n"
+                       "    CGFloat w = twice(3);\n    (void)w;\n}\n";
+    for (bool alone : {false, true}) {
+        Batch batch{QStringLiteral("functions"), {}};
+        for (const char* name : {"functions", "functions-flipped"}) {
+            Unit unit;
+            unit.name = QLatin1String(name);
+            unit.text = QLatin1String(text);
+            unit.ownTranslationUnit = alone;
+            batch.units.push_back(unit);
+        }
+        const Diagnostics found = checkObjectiveC(Platform::MacOS, {batch});
+        if (alone) {
+            EXPECT_TRUE(found.empty()) << describe(found).toStdString();
+        } else {
+            // Together they clash.
+            const auto clash = std::find_if(found.begin(), found.end(), [](const Diagnostic& d) {
+                return d.message.contains(QStringLiteral("redefinition of 'twice'"));
+            });
+            EXPECT_NE(clash, found.end()) << describe(found).toStdString();
+        }
+    }
 }
 
 TEST(CodeCheckReports, SwiftFaultsByFixtureAndLine)

@@ -345,6 +345,7 @@ QString DLCodeProbe::providerFunction(const std::shared_ptr<DLCanvas>& provider)
 {
     DLCodeProbe function;
     function.m_isProviderFunction = true;
+    function.m_globalFunctions = m_globalFunctions;
     QStringList arguments;
     QString resize;
     if (!provider->hasSymbolFrame()) {
@@ -398,25 +399,43 @@ QString DLCodeProbe::providerFunction(const std::shared_ptr<DLCanvas>& provider)
     return function.resources().value(platform::Value(function.mainResource())).toString();
 }
 
+bool DLCodeProbe::collectGlobalFunction(const QString& name, const QString& declaration)
+{
+    if (!m_globalFunctions)
+        return false;
+    for (const auto& [known, text] : *m_globalFunctions)
+        if (known == name)
+            return true;
+    m_globalFunctions->emplace_back(name, declaration);
+    return true;
+}
+
 void DLCodeProbe::generate()
 {
+    const bool outermost = !m_isProviderFunction;
+    if (outermost)
+        m_globalFunctions = std::make_shared<GlobalFunctions>();
     indent();
     DLCodeProcedural::generate();
     dedent();
-    if (m_isProviderFunction || !canvas())
-        return;
-    QSet<const DLCanvas*> entered;
-    QSet<const DLCanvas*> done;
-    std::vector<std::shared_ptr<DLCanvas>> providers;
-    collectProviders(canvas(), entered, done, providers);
-    providers.pop_back(); // the canvas itself, drawn by drawProbe
-    if (providers.empty())
+    if (!outermost)
         return;
     QString functions;
-    for (const auto& provider : providers)
-        functions += providerFunction(provider);
+    if (canvas()) {
+        QSet<const DLCanvas*> entered;
+        QSet<const DLCanvas*> done;
+        std::vector<std::shared_ptr<DLCanvas>> providers;
+        collectProviders(canvas(), entered, done, providers);
+        providers.pop_back(); // the canvas itself, drawn by drawProbe
+        for (const auto& provider : providers)
+            functions += providerFunction(provider);
+    }
+    QString globals;
+    for (const auto& [name, text] : *m_globalFunctions)
+        globals += text;
+    m_globalFunctions.reset();
     const platform::Value key(mainResource());
-    m_resources.insert(key, platform::Value(functions + m_resources.value(key).toString()));
+    m_resources.insert(key, platform::Value(globals + functions + m_resources.value(key).toString()));
 }
 
 QString DLCodeProbe::resizingPrefix() const

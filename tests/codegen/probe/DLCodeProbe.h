@@ -83,7 +83,8 @@ public:
     // functions that call it: "static void draw<Identifier>(DLRect frame,
     // DLResizingBehavior resizing, <parameters>)" ("frame" and "resizing"
     // only without a symbol frame), which resizes the canvas into the frame
-    // and draws it.
+    // and draws it. The global functions of function variables stand first,
+    // each once, however many of these functions call it.
     void generate() override;
     QString mainResource() const override { return QStringLiteral("DrawProbe.c"); }
     QString resourceForCopy() const override { return mainResource(); }
@@ -96,6 +97,10 @@ public:
     // Comments, written when resizing code was asked for.
     QString resizingPrefix() const override;
     QString resizingSuffix() const override;
+    // While generate() writes the output: keeps the function's declaration
+    // for the head of the output, once per name, and answers true (the
+    // caller then writes nothing in place). False outside generate().
+    bool collectGlobalFunction(const QString& name, const QString& declaration);
 
 private:
     // The drawing function of the provider canvas, drawn by a generator of its own.
@@ -105,6 +110,10 @@ private:
     QString m_functionPrefix;
     QString m_functionSuffix;
     std::vector<const platform::Object*> m_argumentFrames;
+    // Name and declaration of each global function, in the order first met;
+    // shared with the generators of the provider functions.
+    using GlobalFunctions = std::vector<std::pair<QString, QString>>;
+    std::shared_ptr<GlobalFunctions> m_globalFunctions;
 };
 
 // Registers the probe's visitor classes (and keeps their file linked).

@@ -470,8 +470,13 @@ QString DLCodeProbe_Variable::globalFunctionDeclarationOfVariable(const DLVariab
             typeName += QLatin1Char(' ');
         arguments << typeName + names[i];
     }
-    return QStringLiteral("static %1 %2(%3)\n{\n    return %4;\n}\n\n")
-        .arg(typeExpressionOfType(variable.type(), code), usageExpressionOfVariable(variable, code),
-             arguments.isEmpty() ? QStringLiteral("void") : arguments.join(QStringLiteral(", ")),
-             valueExpressionOfVariable(variable, code));
+    const QString name = usageExpressionOfVariable(variable, code);
+    const QString text = QStringLiteral("static %1 %2(%3)\n{\n    return %4;\n}\n\n")
+                             .arg(typeExpressionOfType(variable.type(), code), name,
+                                  arguments.isEmpty() ? QStringLiteral("void") : arguments.join(QStringLiteral(", ")),
+                                  valueExpressionOfVariable(variable, code));
+    // One definition per output: the output's head keeps it.
+    if (auto* probe = dynamic_cast<DLCodeProbe*>(&code); probe && probe->collectGlobalFunction(name, text))
+        return QString();
+    return text;
 }

@@ -16,6 +16,7 @@ typedef const struct __CFDictionary* CFDictionaryRef;
 typedef const struct __CFString* CFStringRef;
 void CFRelease(CFTypeRef object);
 CFTypeRef CFRetain(CFTypeRef object);
+CFTypeRef CFAutorelease(CFTypeRef object);
 
 typedef struct CGContext* CGContextRef;
 typedef struct CGColor* CGColorRef;

@@ -74,6 +74,7 @@ enum { UIImageResizingModeTile, UIImageResizingModeStretch };
 @property (class, nonatomic, readonly) CGFloat systemFontSize;
 @property (class, nonatomic, readonly) CGFloat smallSystemFontSize;
 @property (class, nonatomic, readonly) CGFloat labelFontSize;
+@property (class, nonatomic, readonly) CGFloat buttonFontSize;
 @property (nonatomic, readonly) CGFloat pointSize;
 @property (nonatomic, readonly) CGFloat ascender;
 @property (nonatomic, readonly) CGFloat descender;
