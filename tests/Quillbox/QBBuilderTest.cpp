@@ -340,7 +340,7 @@ TEST_F(QBBuilderTest, SymbolsOfADamagedDocumentThatDrawEachOtherEndTheBuild)
 TEST_F(QBBuilderTest, AnObjectWithoutAPortableFormGivesNone)
 {
     auto builder = DLQuillboxBuilder::builderForFullDocument();
-    ExpectSoftAssertions expected;
+    testsupport::ExpectSoftAssertions expected;
     EXPECT_FALSE(builder->quillboxFromObject(nullptr));
     EXPECT_FALSE(builder->quillboxFromObject(DLDocumentChanges::documentChanges()));
     EXPECT_TRUE(builder->quillboxsFromArray({DLDocumentChanges::documentChanges(), desk}).size() == 1);
