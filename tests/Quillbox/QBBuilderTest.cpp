@@ -354,6 +354,12 @@ TEST_F(QBBuilderTest, TheSavedArchiveEndsWithThePortableDocument)
     const QByteArray data = document->dataOfType(kDLDocumentFlatType, &error);
     ASSERT_FALSE(data.isEmpty());
 
+    // The editor reads its own archive as before.
+    auto reread = DLDocument::document();
+    platform::Error readError;
+    ASSERT_TRUE(reread->readFromData(data, kDLDocumentFlatType, &readError)) << readError.localizedDescription.toStdString();
+    EXPECT_EQ(reread->UUID(), document->UUID());
+
     // Read back through the portable reader.
     const auto read = unarchiveQuillboxFromData(data);
     ASSERT_TRUE(read);
