@@ -271,6 +271,7 @@ TEST(QBCanvasDrawingTest, SymbolsThatDrawThemselvesStopAtTheFirstRepeat)
     ASSERT_FALSE(drawn.isNull());
     // Both halves: A's own and B's, then B's call back into A draws nothing.
     EXPECT_EQ(qbcInk(drawn), (std::array<int, 4>{0, 0, 19, 19}));
+    a->setSymbols({});  // the test's own cycle of shared objects
 }
 
 // ---- against the editor ------------------------------------------------------------------
