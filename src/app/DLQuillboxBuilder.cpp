@@ -353,6 +353,10 @@ std::shared_ptr<QBObject> DLQuillbox_Canvas::quillboxWithBuilder(const platform:
     for (const auto& used : canvas->allTransitivelyUsedLibraryItems()) {
         const qint64 usage = used->usage();
         const bool isImage = std::dynamic_pointer_cast<DLImage>(used) != nullptr;
+        // Kinds without a portable form (fonts) have nothing a program asks
+        // its host for: they are passed over rather than reported.
+        if (!DLQuillboxBuilder::conversionForClass(used->classInfo()))
+            continue;
         if (usage == DLLibraryItem::UsageStyleClass || (usage == DLLibraryItem::UsageLocal && isImage))
             if (auto q = builder.quillboxFromObjectAs<QBItem>(used))
                 external.push_back(std::move(q));
