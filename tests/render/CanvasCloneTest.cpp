@@ -271,3 +271,47 @@ TEST_F(CanvasCloneTest, UnpackedContentDrawsWhatTheSymbolDrew)
         }
     EXPECT_LE(worst, 40);
 }
+
+TEST_F(CanvasCloneTest, UnpackedContentLooksLikeTheProviderAtTheSymbolsSize)
+{
+    struct Case {
+        Rect content;
+        Rect symbol;
+    };
+    // Inside the provider (no clip), and sticking out of it (clipped).
+    for (const Case& test : {Case{Rect(10, 10, 60, 20), Rect(30, 20, 150, 75)},
+                             Case{Rect(-20, 20, 80, 40), Rect(40, 10, 50, 25)}}) {
+        SCOPED_TRACE(test.symbol.size.width);
+        // Each case starts from empty canvases.
+        for (const auto& c : {provider, canvas}) {
+            DLObjectSet<DLGraphic> all;
+            for (const auto& g : c->rootGroup()->shapesAndGroups())
+                all.insert(g);
+            c->rootGroup()->removeGraphics(all);
+        }
+        step();
+        addRect(provider, test.content, ink);
+        addRect(provider, Rect(50, 20, 40, 25), addColor(QStringLiteral("Warm"), Color::colorWithSRGBRed(0.9, 0.4, 0.1)));
+        auto symbol = addSymbol(canvas, provider, test.symbol);
+        const double scale = test.symbol.size.width / 100;
+        const auto expected = provider->renderer()->bitmapForRect(Rect(0, 0, 100, 50), scale, DLCanvasRenderModeContent,
+                                                                  platform::ColorSpace::SRGB);
+        symbol->replaceSymbolWithContent();
+        step();
+        const auto actual =
+            canvas->renderer()->bitmapForRect(test.symbol, 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_EQ(expected.width(), actual.width());
+        ASSERT_EQ(expected.height(), actual.height());
+        int worst = 0, inked = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x) {
+                const uint32_t p = expected.pixelPremultiplied(x, y), q = actual.pixelPremultiplied(x, y);
+                inked += (q >> 24) != 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+            }
+        EXPECT_LE(worst, 40);
+        EXPECT_GT(inked, 0);
+    }
+}
