@@ -315,3 +315,42 @@ TEST_F(CanvasCloneTest, UnpackedContentLooksLikeTheProviderAtTheSymbolsSize)
         EXPECT_GT(inked, 0);
     }
 }
+
+TEST_F(CanvasCloneTest, FlippedCanvasesUnpackInPlaceToo)
+{
+    struct Case {
+        bool providerFlipped;
+        bool hostFlipped;
+    };
+    for (const Case& test : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << test.providerFlipped << test.hostFlipped);
+        for (const auto& c : {provider, canvas}) {
+            DLObjectSet<DLGraphic> all;
+            for (const auto& g : c->rootGroup()->shapesAndGroups())
+                all.insert(g);
+            c->rootGroup()->removeGraphics(all);
+        }
+        provider->setIsFlipped(test.providerFlipped);
+        canvas->setIsFlipped(test.hostFlipped);
+        step();
+        addRect(provider, Rect(10, 5, 60, 20), ink);
+        auto symbol = addSymbol(canvas, provider, Rect(30, 20, 100, 50));
+        const Rect placed = symbol->rectInCanvasSpace();
+        const auto expected = provider->renderer()->bitmapForRect(Rect(0, 0, 100, 50), 1, DLCanvasRenderModeContent,
+                                                                  platform::ColorSpace::SRGB);
+        symbol->replaceSymbolWithContent();
+        step();
+        const auto actual =
+            canvas->renderer()->bitmapForRect(placed, 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+        ASSERT_EQ(expected.width(), actual.width());
+        ASSERT_EQ(expected.height(), actual.height());
+        int worst = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x) {
+                const uint32_t p = expected.pixelPremultiplied(x, y), q = actual.pixelPremultiplied(x, y);
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+            }
+        EXPECT_LE(worst, 40);
+    }
+}
