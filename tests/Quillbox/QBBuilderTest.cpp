@@ -398,3 +398,42 @@ print(last, cls['$classname'])
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("quillbox QBDocument"));
 }
+
+TEST_F(QBBuilderTest, GradientsAndShadowsShareTheirColoursItems)
+{
+    auto red = addColor(QStringLiteral("Red"), Color::colorWithSRGBRed(1, 0, 0), DLLibraryItem::UsageStyleClass);
+    auto blue = addColor(QStringLiteral("Blue"), Color::colorWithSRGBRed(0, 0, 1), DLLibraryItem::UsageStyleClass);
+    auto ramp = DLGradient::gradientWithName(QStringLiteral("Ramp"), {red, blue}, {0, 1});
+    library->addLibraryItem(ramp);
+    auto drop = DLShadow::shadowWithName(QStringLiteral("Drop"), blue, 3, -2, 5, 0.5);
+    library->addLibraryItem(drop);
+    step();
+
+    auto builder = DLQuillboxBuilder::builderForFullDocument();
+    const auto rampItem = builder->quillboxFromObjectAs<QBItem>(ramp);
+    ASSERT_TRUE(rampItem);
+    EXPECT_EQ(rampItem->type(), 229);
+    const auto gradient = rampItem->value().objectAs<QBGradient>();
+    ASSERT_TRUE(gradient);
+    ASSERT_GE(gradient->colors().size(), 2u);
+    EXPECT_EQ(gradient->locations().front(), 0);
+    EXPECT_EQ(gradient->locations().back(), 1);
+    EXPECT_NEAR(gradient->colors().front()->red(), 1, 1e-6);
+    EXPECT_NEAR(gradient->colors().back()->blue(), 1, 1e-6);
+
+    const auto dropItem = builder->quillboxFromObjectAs<QBItem>(drop);
+    ASSERT_TRUE(dropItem);
+    EXPECT_EQ(dropItem->type(), 230);
+    const auto shadow = dropItem->value().objectAs<QBShadow>();
+    ASSERT_TRUE(shadow);
+    // The shadow's base colour is the colour item's own value.
+    EXPECT_EQ(shadow->baseColor(), builder->quillboxFromObjectAs<QBItem>(blue)->value().objectAs<QBColor>());
+    EXPECT_EQ(shadow->offset()->x(), 3);
+    EXPECT_EQ(shadow->offset()->y(), -2);
+    EXPECT_EQ(shadow->radius(), 5);
+    EXPECT_EQ(shadow->alpha(), 0.5);
+
+    // A record that touches nothing the portable document holds.
+    auto idle = DLQuillboxBuilder::builderWithChanges(DLDocumentChanges::documentChanges(), 0);
+    EXPECT_FALSE(idle->shouldBuildIncrementalQuillbox());
+}
