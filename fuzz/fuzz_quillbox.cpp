@@ -1,6 +1,7 @@
 // The portable document reader: keyed archives holding the portable classes
 // under "quillbox", read field by field with values of the wrong kind read
-// as missing; the description of whatever was read walks the whole tree.
+// as missing; the description of whatever was read walks the whole tree,
+// and every canvas read is drawn.
 #include "FuzzSupport.h"
 
 #include "Quillbox/QBDocument.h"
@@ -8,6 +9,8 @@
 #include "Quillbox/QBShadow.h"
 #include "Quillbox/QBX/QBXInstruction.h"
 
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
 #include "platform/KeyedArchiver.h"
 
 using platform::Value;
@@ -76,8 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)document->itemForName(QStringLiteral("Brand"));
         if (document->desks())
             for (const QBDeskPtr& desk : *document->desks())
-                for (const QBCanvasPtr& canvas : desk->canvases())
+                for (const QBCanvasPtr& canvas : desk->canvases()) {
                     (void)canvas->description();
+                    // Drawing runs the canvas's program with the canvas as
+                    // host, nested symbols included, into a small bitmap.
+                    platform::Bitmap bitmap(16, 16, true);
+                    auto context = platform::Context::bitmapContext(bitmap);
+                    canvas->drawBackgroundInContext(context.get());
+                    (void)canvas->drawContentsInContext(context.get(), {}, 1);
+                }
     }
     return 0;
 }

@@ -2,23 +2,99 @@
 // A canvas of the portable document: its compiled drawing program with its
 // size, origin, arguments, the library items and symbol canvases the
 // program asks for by name, its background and its image settings.
+//
+// It draws itself without the editor: it runs its program through the
+// interpreter and is the program's host, answering named colours,
+// gradients, shadows and images from its external items and drawing nested
+// symbols from its symbol canvases. Every drawing call answers whether the
+// drawing holds something a PDF context cannot reproduce faithfully.
+// Programs run with classic rounded-rectangle corners, in sRGB.
 
 #include "Quillbox/QBColor.h"
 #include "Quillbox/QBGeometry.h"
 #include "Quillbox/QBImage.h"
 #include "Quillbox/QBItem.h"
 #include "Quillbox/QBX/QBXBytecode.h"
+#include "Quillbox/QBX/QBXInterpreterContext.h"
 
 class QBCanvas;
 using QBCanvasPtr = std::shared_ptr<QBCanvas>;
 using QBCanvasArray = std::vector<QBCanvasPtr>;
 
-class QBCanvas : public QBObject {
+class QBCanvas : public QBObject, public QBXInterpreterContext {
     DL_OBJECT(QBCanvas, QBObject)
 
 public:
     QBCanvas() = default;
     void init() override;
+
+    // ---- drawing (QBCanvasDrawing.cpp)
+    // The transforms below are those of a y-up drawing environment.
+    static bool isEnvironmentDownwards() { return false; }
+    static bool shouldDrawVelmoraCornerRadius() { return false; }
+    // Bitmaps larger than this many pixels are never made (a damaged file
+    // can ask for any size and scale).
+    static constexpr double kMaximumPixelCount = 16384.0 * 16384.0;
+
+    // Into the current context at its default scale; NO without one.
+    bool drawContents() { return drawContentsWithArguments({}); }
+    bool drawContentsWithArguments(const platform::ValueDictionary& overrides);
+    // Overrides: argument identifier → portable value, number or string. A
+    // scale that is not a positive finite number selects the context's
+    // default scale. Without a context, the current one.
+    bool drawContentsInContext(platform::Context* context, const platform::ValueDictionary& overrides,
+                               double scale);
+    // Runs the program with the arguments in interpreter form (NO without
+    // a program). A canvas met again while it draws (symbols of a damaged
+    // file drawing each other) draws nothing there.
+    bool drawQBXInContext(platform::Context& context, double scale, const platform::ValueDictionary& arguments);
+    void drawBackground() { drawBackgroundInContext(nullptr); }
+    // The background colour over the canvas size, then the background
+    // image when it is to be drawn.
+    void drawBackgroundInContext(platform::Context* context);
+    // A bitmap of (size × scale) pixels, truncated, in sRGB with the
+    // drawing at the scale (the main screen's when the scale is not a
+    // positive finite number); null when it cannot be made or would exceed
+    // kMaximumPixelCount.
+    platform::Bitmap drawImageWithArguments(const platform::ValueDictionary& overrides, double scale,
+                                            bool includeBackground);
+    static platform::Context* currentContext();
+    // |height of (1, 1) in device space| ÷ the screen scale, else 1.
+    static double defaultScaleForContext(platform::Context& context);
+    // The main screen's backing scale factor; 0 without a screen.
+    static double defaultScreenScale();
+    void transformContextBeforeDrawingContent(platform::Context& context) const;
+    void transformContextBeforeDrawingBackgroundImage(platform::Context& context) const;
+    // Argument identifier → interpreter value: an override of the argument
+    // value's own class, else an image argument's stored image at its best
+    // scale for the image scale; nothing otherwise (the program's default).
+    platform::ValueDictionary QBXArgumentsWithOverrides(const platform::ValueDictionary& overrides,
+                                                        double imageScale) const;
+    bool areExternalItemsCompatibleWithPDF() const;
+    bool areArgumentsCompatibleWithPDF(const platform::ValueDictionary& overrides) const;
+    // NO only for a gradient that is not a portable gradient of opaque colours.
+    static bool isValueCompatibleWithPDF(const platform::Value& value);
+    // The interpreter form of a number, a string or a portable value; none
+    // for anything else.
+    static std::optional<platform::Value> QBXValueOf(const platform::Value& value);
+
+    // ---- the program's host: items looked up by identifier among the
+    // external items; a missing one answers the clear colour, gradient,
+    // shadow or the transparent pixel.
+    std::shared_ptr<const platform::Color> colorWithName(const QString& name) override;
+    std::shared_ptr<const platform::Gradient> gradientWithName(const QString& name) override;
+    platform::Value shadowWithName(const QString& name) override;
+    QBImagePtr imageWithName(const QString& name) const;
+    double pixelDensityOfImageWithName(const QString& name, double displayScale) override;
+    platform::Bitmap imageWithName(const QString& name, platform::Context& context, bool flipped,
+                                   double displayScale, platform::ColorSpace colorSpace) override;
+    // The symbol canvas with the identifier, or none.
+    std::shared_ptr<QBCanvas> symbolWithName(const QString& name) const;
+    // Draws the symbol canvas named by the part after the identifier's last
+    // "." with the parameters as given; NO when there is none.
+    quint64 drawSymbolWithIdentifier(const QString& identifier, platform::Context& context,
+                                     platform::ColorSpace colorSpace, const platform::ValueDictionary& parameters,
+                                     double displayScale, bool flipped) override;
 
     const QString& name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }

@@ -7,6 +7,7 @@
 #include "app/DLDesk.h"
 #include "app/DLDocument.h"
 #include "app/DLFileTypes.h"
+#include "app/DLQuillboxBuilder.h"
 #include "app/DLUndoManager.h"
 #include "foundation/ApplicationInfo.h"
 #include "import/DLImportProgressController.h"
@@ -14,6 +15,7 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibraryItem.h"
+#include "Quillbox/QBObject.h"
 #include "platform/Assert.h"
 #include "platform/FileWrapper.h"
 
@@ -56,6 +58,7 @@ const QString showCustomGuides = QStringLiteral("showCustomGuides");
 const QString showContourOrientation = QStringLiteral("showContourOrientation");
 const QString ignoredWarnings = QStringLiteral("ignoredWarnings");
 const QString visibleInspectorBoxes = QStringLiteral("visibleInspectorBoxes");
+const QString quillbox = QStringLiteral("quillbox");
 // Legacy forms, read only.
 const QString canvas = QStringLiteral("canvas");
 const QString canvases = QStringLiteral("canvases");
@@ -221,8 +224,12 @@ QByteArray DLDocument::dataOfType(const QString& type, platform::Error* error)
     a.encodeBool(m_showContourOrientation, key::showContourOrientation);
     a.encodeSet(sortedStrings(m_ignoredWarnings), key::ignoredWarnings, true);
     a.encodeSet(sortedStrings(m_visibleInspectorBoxes), key::visibleInspectorBoxes);
-    // The portable document with every canvas's drawing program ("quillbox")
-    // joins the archive with the bytecode compiler; readers never need it.
+    // The portable document with every canvas's drawing program, for readers
+    // without the editing model; the last object of the archive.
+    {
+        auto builder = DLQuillboxBuilder::builderForFullDocument();
+        a.encodeObject(builder->quillboxFromObject(shared_from_this()), key::quillbox);
+    }
 
     QByteArray data = a.finishEncoding();
     if (a.hasError()) {

@@ -141,6 +141,7 @@ print(json.dumps(out))
         "swiftVersion",     "colorPickerColorModel", "resolutionBehavior", "displayMode",   "lastExportURLBookmark",
         "lastExportWasLooksmith", "drawGrid", "drawOutlinesOnly",   "usePixelGrid",         "useGuides",
         "variableShowMode", "showCustomGuides", "showContourOrientation", "ignoredWarnings", "visibleInspectorBoxes",
+        "quillbox",
     };
     QStringList keys;
     for (const auto& k : json[QStringLiteral("keys")].toArray())
@@ -148,6 +149,9 @@ print(json.dumps(out))
     EXPECT_EQ(keys, expectedKeys);
 
     const QJsonObject values = json[QStringLiteral("values")].toObject();
+    // The portable document closes the archive.
+    EXPECT_EQ(values[QStringLiteral("quillbox")].toObject()[QStringLiteral("class")].toString(),
+              QStringLiteral("QBDocument"));
     EXPECT_EQ(values[QStringLiteral("appVersion")].toInteger(), DLBundleVersionNumber());
     EXPECT_EQ(values[QStringLiteral("documentVersion")].toInt(), 32000);
     EXPECT_EQ(values[QStringLiteral("looksmithName")].toString(), QStringLiteral("Kit"));

@@ -94,6 +94,13 @@ public:
                                                    bool ignoreContent) override;
     void drawInterfaceWithTransformer(const DLModelViewTransformer& transformer) override;
     platform::Menu& populatePopUpMenu(platform::Menu& menu) override;
+    // Menu action: replaces the symbol by its content, nested symbols
+    // included, as one undo step ("Replace Symbol with its Content").
+    void replaceSymbolWithContent();
+    // Replaces the symbol in its group by a copy of its provider's content
+    // with this symbol's values (nested symbols unpacked when `transitively`);
+    // nothing without a provider.
+    void replaceSymbolWithContentTransitively(bool transitively);
 
     // ---- archive
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;

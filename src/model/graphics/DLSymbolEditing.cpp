@@ -11,6 +11,9 @@
 #include "platform/BezierPath.h"
 #include "platform/Context.h"
 #include "platform/Menu.h"
+#include "app/DLDocument.h"
+#include "app/DLUndoManager.h"
+#include "render/DLCanvasClone.h"
 #include "render/DLModelViewTransformer.h"
 #include "ui/artwork/DLStyle.h"
 
@@ -111,8 +114,37 @@ platform::Menu& DLSymbol::populatePopUpMenu(platform::Menu& menu)
     auto replace = menu.addItem(QStringLiteral("Replace Symbol With Its Content"),
                                 QStringLiteral("replaceSymbolWithContent"));
     replace->setEnabled(hasProvider);
+    std::weak_ptr<DLSymbol> target = std::static_pointer_cast<DLSymbol>(selfGraphic());
+    replace->setAction([target](platform::MenuItem&) {
+        if (const auto symbol = target.lock())
+            symbol->replaceSymbolWithContent();
+    });
     auto jump = menu.addItem(QStringLiteral("Jump to Symbol Canvas"), QStringLiteral("focusOnSymbol:"));
     jump->setRepresentedObject(platform::Value(selfGraphic()));
     jump->setEnabled(hasProvider);
     return menu;
+}
+
+void DLSymbol::replaceSymbolWithContent()
+{
+    // The symbol leaves its canvas: ask for the undo manager first.
+    DLUndoManager* undo = undoManager();
+    replaceSymbolWithContentTransitively(true);
+    if (undo)
+        undo->setActionName(QStringLiteral("Replace Symbol with its Content"));
+}
+
+void DLSymbol::replaceSymbolWithContentTransitively(bool transitively)
+{
+    const auto provider = symbolProvider();
+    const auto canvas = this->canvas();
+    if (!provider || !canvas)
+        return;
+    const auto self = std::static_pointer_cast<DLSymbol>(selfGraphic());
+    const auto clone = DLCanvasClone::cloneOfCanvas(provider, self, DLCanvasClone::parameterValuesOfSymbol(*this, provider),
+                                                    transitively, canvas->document());
+    const auto imported = clone->importToCanvas(canvas);
+    // A paste that found nothing to add leaves the symbol where it is.
+    if (!imported.empty())
+        canvas->replaceShape(self, imported);
 }
