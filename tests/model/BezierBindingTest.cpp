@@ -199,7 +199,8 @@ TEST_F(BezierBindingTest, BindingOneAxisCentresTheSelectionOnTheVariable)
     EXPECT_TRUE(bezier->pathPointData().empty());
     document->undoManager().redo();
     expectPoint(bindingDisplay(*bezier, 0), 90, 0);
-    EXPECT_EQ(bindingText(*bezier, 1, true), QStringLiteral("w + 10.000"));
+    expectPoint(bindingDisplay(*bezier, 1), 110, 10);
+    EXPECT_NEAR(DLGraphic::offsetOfValueProviderExpression(bindingProvider(*bezier, 1, true).get()), 10, 1e-9);
 }
 
 TEST_F(BezierBindingTest, BindingThePositionUsesThePointVariablesMembers)
