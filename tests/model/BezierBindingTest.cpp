@@ -101,36 +101,47 @@ protected:
 
 TEST_F(BezierBindingTest, DisplaySpaceFollowsTheCanvasOrientationAndTheAnchor)
 {
+    // The path keeps its bounds on the anchor (an untransformed Bézier),
+    // unless it is rotated; the anchor is shown at (100, 50).
     struct Case {
         const char* what;
         bool flipped;
         bool rotated;
-        Point display;         // of shape point (10, 20) with the anchor shown at (100, 50)
-        double shapeYForDisplay40;
+        Point display;             // of the shape point (10, 20)
+        double shapeYForDisplay40; // the shape y that display y 40 stands for
+        Point displayOfSecond;     // of the second point, (30, ±40)
     };
     const Case cases[] = {
-        {"y up", false, false, {110, 70}, -10},
-        {"y down", true, false, {110, 30}, 10},
-        {"y down, rotated: no anchor", true, true, {10, -20}, -40},
-        {"y up, rotated: no anchor", false, true, {10, 20}, 40},
+        {"y up", false, false, {110, 70}, -10, {130, 90}},
+        {"y down", true, false, {110, 30}, 10, {130, 90}},
+        {"y down, rotated: no anchor", true, true, {10, -20}, -40, {30, 40}},
+        {"y up, rotated: no anchor", false, true, {10, 20}, 40, {30, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         canvas->setIsFlipped(c.flipped);
         step();
-        auto bezier = placed({{10, 20}, {60, 20}}, {100, 50});
+        const double s = c.flipped ? -1 : 1;
+        auto bezier = placed({{0, 0}, {30, s * 40}}, {100, 50});
         if (c.rotated) {
             DLChangeBracket changes(*document);
             bezier->setRotation(30);
         }
         step();
-        select(*bezier, {0});
-        EXPECT_NEAR(bezier->valueForKey(QStringLiteral("displayControlPointX")).toDouble(), c.display.x, 1e-9);
-        EXPECT_NEAR(bezier->valueForKey(QStringLiteral("displayControlPointY")).toDouble(), c.display.y, 1e-9);
+        EXPECT_EQ(bezier->needsTransformation(), c.rotated);
+        expectPoint(bezier->displayPositionForControlPointPosition({10, 20}), c.display.x, c.display.y);
         expectPoint(bezier->controlPointPositionForDisplayPosition(c.display), 10, 20);
+        EXPECT_NEAR(bezier->controlPointPositionForDisplayPosition({c.display.x, 40}).y, c.shapeYForDisplay40, 1e-9);
+        expectPoint(bezier->displayVectorForControlPointVector({3, 4}), 3, s * 4);
+
+        // The inspector's keys on the selected second point.
+        select(*bezier, {1});
+        EXPECT_NEAR(bezier->valueForKey(QStringLiteral("displayControlPointX")).toDouble(), c.displayOfSecond.x, 1e-9);
+        EXPECT_NEAR(bezier->valueForKey(QStringLiteral("displayControlPointY")).toDouble(), c.displayOfSecond.y, 1e-9);
+        const Point expected = bezier->controlPointPositionForDisplayPosition({c.displayOfSecond.x, 40});
         write(*bezier, Value(40.0), QStringLiteral("displayControlPointY"));
-        expectPoint(bezier->path()->positionOfPathPointAtIndex(0, 0), 10, c.shapeYForDisplay40);
-        expectPoint(bezier->path()->positionOfPathPointAtIndex(1, 0), 60, 20);
+        expectPoint(bezier->path()->positionOfPathPointAtIndex(1, 0), 30, expected.y);
+        expectPoint(bezier->path()->positionOfPathPointAtIndex(0, 0), 0, 0);
     }
 }
 
@@ -406,20 +417,24 @@ TEST_F(BezierBindingTest, FlippingTheCanvasKeepsBoundPointsAtTheirDisplayCoordin
 
 TEST_F(BezierBindingTest, MovingTheAnchorRederivesTheOffsets)
 {
-    auto w = variable(QStringLiteral("w"), 100);
+    // Bound where it is, the point keeps the path's bounds on the anchor:
+    // its display coordinates depend on the anchor.
+    auto w = variable(QStringLiteral("w"), 20);
     auto bezier = placed({{0, 0}, {20, 10}});
-    select(*bezier, {0});
+    select(*bezier, {1});
     write(*bezier, Value(w), QStringLiteral("displayControlPointX__VAR"));
-    const Point shape = bezier->path()->positionOfPathPointAtIndex(0, 0);
+    ASSERT_FALSE(bezier->needsTransformation());
+    const Point shape = bezier->path()->positionOfPathPointAtIndex(1, 0);
     {
         DLChangeBracket changes(*document);
         bezier->setAnchorX(bezier->anchorX() + 30);
         bezier->updateAnchorVariableOffsets();
     }
     step();
-    expectPoint(bezier->path()->positionOfPathPointAtIndex(0, 0), shape.x, shape.y);
-    EXPECT_NEAR(bindingProvider(*bezier, 0, true)->doubleValue(), bindingDisplay(*bezier, 0).x, 1e-9);
-    EXPECT_NEAR(bindingDisplay(*bezier, 0).x, 130, 1e-9);
+    expectPoint(bezier->path()->positionOfPathPointAtIndex(1, 0), shape.x, shape.y);
+    EXPECT_NEAR(bindingDisplay(*bezier, 1).x, 50, 1e-9);
+    EXPECT_NEAR(bindingProvider(*bezier, 1, true)->doubleValue(), 50, 1e-9);
+    EXPECT_NEAR(DLGraphic::offsetOfValueProviderExpression(bindingProvider(*bezier, 1, true).get()), 30, 1e-9);
 }
 
 TEST_F(BezierBindingTest, LibraryChangesReachThePointExpressions)

@@ -64,6 +64,31 @@ protected:
         step();
     }
 
+    // A Bézier through the points (group space) that keeps its anchor on
+    // its bounds' corner, so that it follows frames point by point.
+    std::shared_ptr<DLBezier> framedBezier(std::initializer_list<Point> points,
+                                           const std::shared_ptr<DLGroup>& parent = nullptr)
+    {
+        const auto group = parent ? parent : canvas->rootGroup();
+        auto bezier = newBezier(polyline(points, false).transformedBy(group->canvasFromShapeTransform()), group);
+        EXPECT_EQ(bezier->frameCompatibility(), 2);
+        return bezier;
+    }
+
+    // Gives the point these handles (offsets from it).
+    void giveHandles(DLBezier& bezier, qint64 index, Point entering, Point exiting)
+    {
+        auto copy = bezier.path()->copy();
+        Point position;
+        copy->getPosition(&position, nullptr, nullptr, index, 0);
+        copy->setPathPointAtIndex(index, 0, position, entering, exiting);
+        {
+            DLChangeBracket changes(*document);
+            bezier.setPath(copy);
+        }
+        step();
+    }
+
     Point groupPosition(const DLBezier& bezier, qint64 index) const
     {
         return bezier.groupFromShapeTransform().transformPoint(bezier.path()->positionOfPathPointAtIndex(index, 0));
@@ -74,7 +99,7 @@ TEST_F(BezierFramesTest, PointsFollowTheSmallestFrameThatHoldsThem)
 {
     auto big = newFrame(Rect(0, 0, 200, 200));
     auto small = newFrame(Rect(50, 50, 50, 50));
-    auto bezier = placedBezier({{10, 10}, {60, 60}, {100.0005, 70}, {300, 300}, {100.01, 70}});
+    auto bezier = framedBezier({{10, 10}, {60, 60}, {100.0005, 70}, {300, 300}, {100.01, 70}});
 
     const auto assignment = bezier->frameToControlPointDictionary();
     ASSERT_EQ(assignment.size(), 3u);
@@ -90,7 +115,7 @@ TEST_F(BezierFramesTest, PointsFollowTheSmallestFrameThatHoldsThem)
     EXPECT_TRUE(bezier->dependsOnFrameIgnoringAutoresizingInProgress(*big));
 
     // No point in any frame: the group's entry is still there.
-    auto outside = placedBezier({{400, 400}, {500, 420}});
+    auto outside = framedBezier({{400, 400}, {500, 420}});
     const auto alone = outside->frameToControlPointDictionary();
     ASSERT_EQ(alone.size(), 1u);
     EXPECT_EQ(framesIndexes(alone.at(canvas->rootGroup()->key())), (std::vector<qint64>{0, 1}));
@@ -116,8 +141,7 @@ TEST_F(BezierFramesTest, ABezierWithoutGroupFollowsNothing)
 TEST_F(BezierFramesTest, HasFrameLooksAtTheSelectionOrAtEveryPoint)
 {
     newFrame(Rect(0, 0, 100, 100));
-    auto bezier = placedBezier({{10, 10}, {300, 300}, {320, 300}});
-    ASSERT_EQ(bezier->frameCompatibility(), 2);
+    auto bezier = framedBezier({{10, 10}, {300, 300}, {320, 300}});
     EXPECT_TRUE(bezier->calculatedHasFrame()) << "nothing selected: any point in a frame";
     EXPECT_TRUE(bezier->hasFrameAndIsFullyCompatible());
     startEditing(*bezier);
@@ -139,14 +163,8 @@ TEST_F(BezierFramesTest, ResizingAFrameMovesEachPointByItsAlignment)
     auto frame = newFrame(Rect(0, 0, 100, 100));
     // Points 10 from the left, 10 from the right, 10 from the left again
     // (with handles), and one outside the frame.
-    auto bezier = placedBezier({{10, 50}, {90, 50}, {10, 20}, {150, 20}});
-    {
-        auto copy = bezier->path()->copy();
-        copy->setPathPointAtIndex(2, 0, {10, 20}, {-4, 3}, {6, -2});
-        DLChangeBracket changes(*document);
-        bezier->setPath(copy);
-    }
-    step();
+    auto bezier = framedBezier({{10, 50}, {90, 50}, {10, 20}, {150, 20}});
+    giveHandles(*bezier, 2, {-4, 3}, {6, -2});
     align(*bezier, {{0, 1, 0}, {1, 0, 0}, {2, 2, 2}});
 
     resize(*frame, Rect(0, 0, 200, 100));
@@ -171,14 +189,8 @@ TEST_F(BezierFramesTest, ResizingAFrameMovesEachPointByItsAlignment)
 TEST_F(BezierFramesTest, AFrameWithoutExtentOnAnAxisLeavesThatAxisUnscaled)
 {
     auto frame = newFrame(Rect(0, 0, 100, 100));
-    auto bezier = placedBezier({{0, 20}, {0, 80}});
-    {
-        auto copy = bezier->path()->copy();
-        copy->setPathPointAtIndex(0, 0, {0, 20}, {-4, 3}, {6, -2});
-        DLChangeBracket changes(*document);
-        bezier->setPath(copy);
-    }
-    step();
+    auto bezier = framedBezier({{0, 20}, {0, 80}});
+    giveHandles(*bezier, 0, {-4, 3}, {6, -2});
     align(*bezier, {{0, 2, 2}, {1, 2, 2}});
     {
         DLChangeBracket changes(*document);
@@ -198,7 +210,7 @@ TEST_F(BezierFramesTest, AFrameWithoutExtentOnAnAxisLeavesThatAxisUnscaled)
 TEST_F(BezierFramesTest, APlainGroupScalesEveryPointWhateverItsAlignment)
 {
     auto group = newGroup();
-    auto bezier = placedBezier({{0, 0}, {100, 50}, {40, 10}}, {0, 0}, group);
+    auto bezier = framedBezier({{0, 0}, {100, 50}, {40, 10}}, group);
     align(*bezier, {{0, 0, 1}, {1, 1, 0}, {2, 0, 0}});
     const Rect before(group->x(), group->y(), group->width(), group->height());
     std::vector<Point> old;
@@ -216,7 +228,7 @@ TEST_F(BezierFramesTest, APlainGroupScalesEveryPointWhateverItsAlignment)
 TEST_F(BezierFramesTest, PointSpringKeysReadAndWriteAlignments)
 {
     newFrame(Rect(0, 0, 500, 500));
-    auto bezier = placedBezier({{0, 0}, {100, 50}, {40, 10}});
+    auto bezier = framedBezier({{0, 0}, {100, 50}, {40, 10}});
     struct Case {
         qint64 xAlignment;
         const char* key;
@@ -301,7 +313,8 @@ TEST_F(BezierFramesTest, BoundPointsDependOnTheGroupOnlyAndThereAreNoSizeSprings
 TEST_F(BezierFramesTest, TheAutoresizingContextKeepsThePathAndTheAssignment)
 {
     auto frame = newFrame(Rect(0, 0, 100, 100));
-    auto bezier = placedBezier({{10, 10}, {160, 60}});
+    auto bezier = framedBezier({{10, 10}, {160, 60}});
+    const Point shape = bezier->path()->positionOfPathPointAtIndex(0, 0);
     canvas->lockAutoresizing();
     {
         auto copy = bezier->path()->copy();
@@ -310,7 +323,7 @@ TEST_F(BezierFramesTest, TheAutoresizingContextKeepsThePathAndTheAssignment)
         bezier->setPath(copy);
     }
     // Still what it was at the lock.
-    expectPoint(bezier->lockedAutoresizingPath()->positionOfPathPointAtIndex(0, 0), 10, 10);
+    expectPoint(bezier->lockedAutoresizingPath()->positionOfPathPointAtIndex(0, 0), shape.x, shape.y);
     const auto locked = bezier->lockedFrameToControlPointDictionary();
     EXPECT_EQ(framesIndexes(locked.at(frame->key())), std::vector<qint64>{0});
     EXPECT_TRUE(bezier->dependsOnFrame(*frame)) << "the locked assignment counts while resizing";
