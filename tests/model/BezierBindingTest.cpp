@@ -12,6 +12,7 @@
 
 #include <QLocale>
 
+#include <limits>
 #include <random>
 
 using platform::Point;
@@ -355,6 +356,28 @@ TEST_F(BezierBindingTest, WritingTheVariableKeyWithAnythingButAVariableChangesNo
         EXPECT_TRUE(bezier->pathPointData().empty()) << what;
         expectPoint(bindingDisplay(*bezier, 1), 20, 10);
     }
+}
+
+TEST_F(BezierBindingTest, CoordinatesThatAreNoFiniteNumbersAreRefused)
+{
+    const std::pair<const char*, Value> cases[] = {
+        {"text", Value(QStringLiteral("12"))},
+        {"infinity", Value(std::numeric_limits<double>::infinity())},
+        {"not a number", Value(std::numeric_limits<double>::quiet_NaN())},
+        {"nothing", Value()},
+    };
+    auto w = variable(QStringLiteral("w"), 100);
+    auto bezier = placed({{0, 0}, {20, 10}});
+    select(*bezier, {0});
+    write(*bezier, Value(w), QStringLiteral("displayControlPointY__VAR"));
+    for (const auto& [what, value] : cases)
+        for (const char* key : {"displayControlPointX", "displayControlPointY__VAROFFSET"}) {
+            testsupport::LogCapture log;
+            write(*bezier, value, QString::fromLatin1(key));
+            EXPECT_EQ(log.lines.size(), 1) << what << " " << key;
+            expectPoint(bindingDisplay(*bezier, 0), 0, 100);
+            EXPECT_EQ(bindingText(*bezier, 0, false), QStringLiteral("w + 0")) << what << " " << key;
+        }
 }
 
 TEST_F(BezierBindingTest, DraggingABoundPointShiftsItsOffsetOnly)
