@@ -25,6 +25,28 @@ protected:
         return bezier;
     }
 
+    // A Bézier whose open path runs through the points (shape space), its
+    // anchor placed where the display shows the given point and kept there,
+    // so that the points keep these coordinates.
+    std::shared_ptr<DLBezier> placedBezier(std::initializer_list<platform::Point> shapePoints,
+                                           platform::Point displayAnchor = {0, 0},
+                                           const std::shared_ptr<DLGroup>& parent = nullptr)
+    {
+        const auto group = parent ? parent : canvas->rootGroup();
+        auto bezier = DLGraphic::graphicWithCanvas<DLBezier>(canvas);
+        group->addGraphic(bezier);
+        {
+            DLChangeBracket changes(*document);
+            bezier->setIsKeepingAnchorAtDefaultPosition(false);
+            const platform::Point a = canvas->rootGroup()->originAwarePointForPoint(displayAnchor);
+            bezier->setAnchorX(a.x);
+            bezier->setAnchorY(a.y);
+            bezier->setPath(DLPath::pathFromBezierPath(polyline(shapePoints, false)));
+        }
+        step();
+        return bezier;
+    }
+
     // The view point of a point given in the Bézier's shape space.
     platform::Point at(const DLBezier& bezier, platform::Point shapePoint) const
     {

@@ -456,12 +456,6 @@ bool DLBezier::hasVariableValueForSomeControlPoint() const
     return false;
 }
 
-void DLBezier::updatePathPointDataForCurrentPath()
-{
-    // Bound point coordinates follow the path once display-space point
-    // bindings exist; entries without providers have nothing to follow.
-}
-
 // ---- editing state -----------------------------------------------------------------------
 
 void DLBezier::setIsBeingEdited(bool editing)

@@ -135,8 +135,82 @@ public:
     DLLibraryItemSet usedLibraryItems() override;
     // Some entry binds a coordinate.
     bool hasVariableValueForSomeControlPoint() const;
+
+    // ---- bound point coordinates (DLBezierBinding.cpp)
+    // Display space is what the inspector shows and what point providers
+    // yield: y negated on a flipped canvas and, unless the Bézier needs a
+    // transformation, the anchor's place in the outermost untransformed
+    // group added.
+    platform::Point displayPositionForControlPointPosition(platform::Point position) const;
+    platform::Point controlPointPositionForDisplayPosition(platform::Point display) const;
+    // A handle offset keeps x and takes y negated on a flipped canvas.
+    platform::Point displayVectorForControlPointVector(platform::Point vector) const;
+    // "e + 0", "e + c" or "e - |c|" with three decimals, locale-free.
+    static QString offsetExpression(const QString& operand, double offset);
+    // The inherited list without the rect and text entries, then the
+    // control-point coordinate and position attributes.
+    DLGraphicAttributeList attributes() const override;
+    std::vector<std::pair<QString, DLLimitPtr>> propertyLimits() const override;
+    // The selected control points' coordinates, their bindings and the point
+    // springs; everything else is inherited.
+    platform::Value valueForUndefinedKey(const QString& key) const override;
+    void setValueForUndefinedKey(const platform::Value& value, const QString& key) override;
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+    // The control-point attributes bind (or unbind) the selected
+    // coordinates to a variable, with offsets from the selection's mean;
+    // the other attributes are inherited.
+    void useLibraryItem(const std::shared_ptr<DLLibraryItem>& item, const QString& attributeName) override;
+    void stopUsingVariableForAttribute(const QString& name) override;
+
+    // ---- path and point providers in step (DLBezierProviders.cpp)
+    // The path follows the providers (installed with setPath).
+    void updatePathForCurrentPathPointData();
     // The bound providers follow the installed path.
     void updatePathPointDataForCurrentPath();
+    // Logs "ASSERT FAILED: NON EQUAL" for every point whose providers do not
+    // give its geometry; changes nothing.
+    void checkConsistency() const;
+    void endFlipnessChange() override;
+    // Display coordinates depend on the anchor: the offsets are re-derived
+    // so that bound points stay where they are.
+    void updateAnchorVariableOffsets() override;
+    // The items the point providers use (entries of points that are gone included).
+    DLLibraryItemSet usedVariables() const;
+    bool usesVariable() const override;
+    void replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
+                            const std::shared_ptr<DLLibraryItem>& replacement) override;
+    // A variable's new value moves the points bound to it without an undo step.
+    void updateValueProvidersForChangedLibraryItems(const DLLibraryItemSet& items) override;
+    void updateValueProvidersWithOldVariableIdentifier(const QString& oldIdentifier,
+                                                       const QString& newIdentifier) override;
+
+    // ---- resizing frames, point by point (DLBezierFrames.cpp)
+    // Frame (or group) key → the central handles that follow it: each point
+    // belongs to the smallest frame whose rect holds it (edges within
+    // 0.001), else to the group, whose entry is always present. Empty
+    // without a group.
+    using FrameAssignment = std::map<platform::ObjectKey, std::vector<DLBezierControlPointGizmoPtr>>;
+    FrameAssignment frameToControlPointDictionary() const;
+    // The first frame by area holding the point, else the group (null without one).
+    std::shared_ptr<DLGraphic> frameForPointAtIndex(qint64 index, qint64 contour) const;
+    // 0 as soon as a point coordinate is bound to a variable, else the
+    // rectangular graphic's answer.
+    qint64 calculatedFrameCompatibility() const override;
+    bool calculatedHasFrame() const override;
+    bool hasFrameAndIsFullyCompatible() const { return hasFrame() && frameCompatibility() == 2; }
+    bool dependsOnFrame(const DLGraphic& frame) const override;
+    bool dependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const override;
+    // Also the path and the frame assignment of the moment.
+    platform::ValueDictionary autoresizingContext() const override;
+    DLPathPtr lockedAutoresizingPath() const;
+    FrameAssignment lockedFrameToControlPointDictionary() const;
+    // Point by point from the locked context (the whole graphic at
+    // compatibility 1); the radial gradient follows the bounds.
+    void resizeWithFrame(const std::shared_ptr<DLGraphic>& frame, const platform::Rect& oldFrameRect,
+                         const platform::Rect& newFrameRect) override;
+    // A Bézier has no size springs of its own.
+    bool flexibleWidth() const override { return false; }
+    bool flexibleHeight() const override { return false; }
 
     // ---- editing state
     bool isBeingEdited() const { return m_isBeingEdited; }
@@ -292,6 +366,22 @@ private:
     // This graphic as its handles' owner; null while no shared pointer holds it.
     std::shared_ptr<DLGraphic> selfOrNull() const;
     void clearProviderDelegates();
+    // The provider of the handle's type on one axis, or null.
+    static DLBezierPathPointData::Provider providerOfControlPoint(const DLBezierPathPointData* data,
+                                                                 const DLBezierControlPointGizmo& handle,
+                                                                 bool horizontal);
+    DLBezierPathPointDataPtr dataOfControlPoint(const DLBezierControlPointGizmo& handle) const;
+    // Binds (a null variable: unbinds) the selected coordinates of one axis
+    // or of both.
+    void bindSelection(const std::shared_ptr<DLLibraryItem>& variable, bool x, bool y);
+    void unbindSelection(bool x, bool y);
+    platform::Value readControlPointKey(const QString& key, bool horizontal, const QString& suffix) const;
+    void writeControlPointKey(const platform::Value& value, const QString& key, bool horizontal,
+                              const QString& suffix);
+    platform::Value readSpringKey(bool horizontal, bool min) const;
+    void writeSpringKey(const platform::Value& value, bool horizontal, bool min);
+    static platform::Value valueOfFrameAssignment(const FrameAssignment& assignment);
+    static FrameAssignment frameAssignmentOfValue(const platform::Value& value);
 
     double m_currentInsertionTolerance = 0;
     double m_currentInsertionSafeMargin = 0;

@@ -266,9 +266,9 @@ public:
     platform::Rect autoresizingRectInGroup() const;
     platform::Rect autoresizingRectInShape() const;
     qint64 lockedFrameCompatibility() const;
-    bool dependsOnFrame(const DLGraphic& frame) const;
+    virtual bool dependsOnFrame(const DLGraphic& frame) const;
     bool transitivelyDependsOnFrame(const DLGraphic& frame) const;
-    bool dependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const;
+    virtual bool dependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const;
     bool transitivelyDependsOnFrameIgnoringAutoresizingInProgress(const DLGraphic& frame) const;
     // Drawn as invalid: a frame is squeezed below what the graphic allows.
     bool isInvalid() const;
@@ -320,7 +320,7 @@ public:
     platform::Value valueForAttribute(const QString& name) const;
 
     // ---- binding queries
-    bool usesVariable() const { return !m_propertyValueProviders.isEmpty(); }
+    virtual bool usesVariable() const { return !m_propertyValueProviders.isEmpty(); }
     bool hasVariableValueForProperty(const QString& key) const { return m_propertyValueProviders.contains(key); }
     bool hasVariableValueForAttribute(const QString& name) const;
     std::shared_ptr<DLValueProvider> valueProviderForProperty(const QString& key) const
@@ -349,9 +349,9 @@ public:
     // A variable binds; another item is assigned to the attribute's first
     // property, unbinding it first (the null item only unbinds an attribute
     // that takes no colour, gradient, shadow or image).
-    void useLibraryItem(const std::shared_ptr<DLLibraryItem>& item, const QString& attributeName);
+    virtual void useLibraryItem(const std::shared_ptr<DLLibraryItem>& item, const QString& attributeName);
     void stopUsingVariableForProperty(const QString& key);
-    void stopUsingVariableForAttribute(const QString& name);
+    virtual void stopUsingVariableForAttribute(const QString& name);
     // Rewrites e ± c with the new constant (three decimals); any other
     // expression is left alone.
     void setOffset(double offset, const std::shared_ptr<DLValueProvider>& provider);
@@ -360,8 +360,9 @@ public:
     // after the edit shifted its constant.
     double adjustedValueOfVariableProperty(const QString& key, double oldValue, double newValue);
     void adjustValueOfVariableProperty(const QString& key, double delta);
-    void updateValueProvidersForChangedLibraryItems(const DLLibraryItemSet& items);
-    void updateValueProvidersWithOldVariableIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
+    virtual void updateValueProvidersForChangedLibraryItems(const DLLibraryItemSet& items);
+    virtual void updateValueProvidersWithOldVariableIdentifier(const QString& oldIdentifier,
+                                                               const QString& newIdentifier);
     const DLValueProvider* valueProviderBeingAdjusted() const { return m_valueProviderBeingAdjusted; }
 
     // ---- limits

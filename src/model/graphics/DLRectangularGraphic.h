@@ -136,7 +136,7 @@ public:
     // Any of the position, size, scale or rotation display keys is bound.
     bool shouldIgnoreAnchorBecauseOfConnectedVariables() const;
     // Bound anchor expressions follow a moved anchor.
-    void updateAnchorVariableOffsets();
+    virtual void updateAnchorVariableOffsets();
     // Unscaled, unrotated, neither bound, kept at the default corner, and
     // the canvas is not turning its y axis around.
     virtual bool shouldMoveAnchorToDefaultPosition() const;
