@@ -213,6 +213,7 @@ constexpr int kLanes = 8;
 // Deviations from which three box passes approximate the Gaussian closely
 // enough; below, its own weights are applied (at most 13 taps).
 constexpr double kBoxBlurFrom = 2.0;
+constexpr int kMaxGaussianReach = 6;
 
 // Planes reused by every shadow drawn on this thread, so a shadowed draw
 // allocates nothing once the planes are large enough.
@@ -503,19 +504,33 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
         // Down the columns: a ring of the 2 × reach + 1 rows the kernel
         // spans; row j in slot j mod (2 × reach + 1).
         const int span = 2 * reach + 1;
-        s.rings.resize(size_t(span) * size_t(w) + size_t(w));
+        s.rings.resize(size_t(span + 2) * size_t(w));
         float* const sum = s.rings.data() + size_t(span) * size_t(w);
+        float* const zero = sum + w;
+        std::fill(zero, zero + w, 0.0f);
         int added = 0;
         for (int y = 0; y < h; ++y) {
             for (; added <= std::min(y + reach, h - 1); ++added)
                 rowAcross(added, s.rings.data() + size_t(added % span) * size_t(w));
-            std::fill(sum, sum + w, 0.0f);
-            for (int j = std::max(-reach, -y); j <= reach && y + j < h; ++j) {
-                const float f = weights[size_t(j + reach)];
-                const float* __restrict row = s.rings.data() + size_t((y + j) % span) * size_t(w);
-                float* __restrict acc = sum;
-                for (int x = 0; x < w; ++x)
-                    acc[x] += f * row[x];
+            // The rows the kernel spans (clear beyond the plane), weighted
+            // and summed in one sweep.
+            const float* taps[2 * kMaxGaussianReach + 1];
+            for (int j = -reach; j <= reach; ++j)
+                taps[j + reach] = y + j >= 0 && y + j < h ? s.rings.data() + size_t((y + j) % span) * size_t(w) : zero;
+            int x = 0;
+#ifdef __SSE2__
+            for (; x + 4 <= w; x += 4) {
+                __m128 acc = _mm_setzero_ps();
+                for (int j = 0; j < span; ++j)
+                    acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(weights[size_t(j)]), _mm_loadu_ps(taps[j] + x)));
+                _mm_storeu_ps(sum + x, acc);
+            }
+#endif
+            for (; x < w; ++x) {
+                float acc = 0;
+                for (int j = 0; j < span; ++j)
+                    acc += weights[size_t(j)] * taps[j][x];
+                sum[x] = acc;
             }
             writeBytes(y, sum, 1.0f);
         }
