@@ -279,13 +279,18 @@ void kernelLanes(const Lanes* __restrict in, Lanes* __restrict out, int w, const
 #ifdef __SSE2__
     const float* __restrict i0 = reinterpret_cast<const float*>(in);
     float* __restrict o0 = reinterpret_cast<float*>(out);
+    // The kernel is symmetric: pixels at ±j share one product.
+    __m128 f[kMaxGaussianReach + 1];
+    for (int j = 0; j <= r; ++j)
+        f[j] = _mm_set1_ps(weights[j]);
     for (int x = 0; x < w; ++x) {
-        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-        for (int j = -r; j <= r; ++j) {
-            const __m128 f = _mm_set1_ps(weights[j]);
-            const float* at = i0 + ptrdiff_t(x + j) * kLanes;
-            lo = _mm_add_ps(lo, _mm_mul_ps(f, _mm_loadu_ps(at)));
-            hi = _mm_add_ps(hi, _mm_mul_ps(f, _mm_loadu_ps(at + 4)));
+        const float* at = i0 + ptrdiff_t(x) * kLanes;
+        __m128 lo = _mm_mul_ps(f[0], _mm_loadu_ps(at)), hi = _mm_mul_ps(f[0], _mm_loadu_ps(at + 4));
+        for (int j = 1; j <= r; ++j) {
+            const float* before = at - ptrdiff_t(j) * kLanes;
+            const float* after = at + ptrdiff_t(j) * kLanes;
+            lo = _mm_add_ps(lo, _mm_mul_ps(f[j], _mm_add_ps(_mm_loadu_ps(before), _mm_loadu_ps(after))));
+            hi = _mm_add_ps(hi, _mm_mul_ps(f[j], _mm_add_ps(_mm_loadu_ps(before + 4), _mm_loadu_ps(after + 4))));
         }
         _mm_storeu_ps(o0 + ptrdiff_t(x) * kLanes, lo);
         _mm_storeu_ps(o0 + ptrdiff_t(x) * kLanes + 4, hi);
@@ -519,11 +524,19 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
                 taps[j + reach] = y + j >= 0 && y + j < h ? s.rings.data() + size_t((y + j) % span) * size_t(w) : zero;
             int x = 0;
 #ifdef __SSE2__
-            for (; x + 4 <= w; x += 4) {
-                __m128 acc = _mm_setzero_ps();
-                for (int j = 0; j < span; ++j)
-                    acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(weights[size_t(j)]), _mm_loadu_ps(taps[j] + x)));
-                _mm_storeu_ps(sum + x, acc);
+            for (; x + 8 <= w; x += 8) {
+                const float* centre = taps[reach] + x;
+                const __m128 f0 = _mm_set1_ps(weights[size_t(reach)]);
+                __m128 a = _mm_mul_ps(f0, _mm_loadu_ps(centre)), b = _mm_mul_ps(f0, _mm_loadu_ps(centre + 4));
+                for (int j = 1; j <= reach; ++j) {
+                    const __m128 f = _mm_set1_ps(weights[size_t(reach + j)]);
+                    const float* up = taps[reach - j] + x;
+                    const float* down = taps[reach + j] + x;
+                    a = _mm_add_ps(a, _mm_mul_ps(f, _mm_add_ps(_mm_loadu_ps(up), _mm_loadu_ps(down))));
+                    b = _mm_add_ps(b, _mm_mul_ps(f, _mm_add_ps(_mm_loadu_ps(up + 4), _mm_loadu_ps(down + 4))));
+                }
+                _mm_storeu_ps(sum + x, a);
+                _mm_storeu_ps(sum + x + 4, b);
             }
 #endif
             for (; x < w; ++x) {
