@@ -214,6 +214,8 @@ constexpr int kLanes = 8;
 // enough; below, its own weights are applied (at most 13 taps).
 constexpr double kBoxBlurFrom = 2.0;
 constexpr int kMaxGaussianReach = 6;
+// Deviations up to which a shadow is blurred at full density.
+constexpr double kFullDensityDeviation = 4.0;
 
 // Planes reused by every shadow drawn on this thread, so a shadowed draw
 // allocates nothing once the planes are large enough.
@@ -1235,11 +1237,13 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         }
     }
     // Vector surfaces get the shadow as an image at twice their unit density.
-    // Wide blurs are computed at a lower density (the result is smooth
-    // anyway), so the cost stays about the same for any radius.
+    // Wide blurs are computed at a lower density, about two mask pixels
+    // per σ (a Gaussian that wide is smooth enough for the bilinear
+    // resampling to lose nothing visible), so the cost stays about the same
+    // for any radius.
     double density = isVector() ? 2 : 1;
-    if (sigma * density > 8)
-        density /= std::floor(sigma * density / 4);
+    if (sigma * density > kFullDensityDeviation)
+        density /= std::floor(sigma * density / (kFullDensityDeviation / 2));
     const double pwd = std::ceil(u.w * density), phd = std::ceil(u.h * density);
     if (pwd * phd > 2.0e8) {
         composite(draw);  // more than a raster can hold: the object alone
