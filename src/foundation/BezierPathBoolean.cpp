@@ -33,7 +33,7 @@ constexpr double kPolygonFlatness = 0.01;
 // units: the curves come back from the restoration, so the polygons only
 // have to meet where the curves meet, and the clipper's cost grows with
 // their vertices.
-constexpr double kOperationFlatness = 0.3;
+constexpr double kOperationFlatness = 0.1;
 constexpr double kCutTolerance = 2.0;
 constexpr double kFitnessTolerance = 1.0;
 constexpr double kInteriorParameter = 0.001;
