@@ -683,21 +683,29 @@ void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict m
                      const uint32_t* __restrict cover = nullptr)
 {
     int x = 0;
+#ifdef __SSE2__
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    // The four cover pixels from `at` are all opaque.
+    const auto covered = [&](int at) {
+        const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + at)), opaque);
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(c, opaque)) == 0xffff;
+    };
+#endif
     while (x < n) {
 #ifdef __SSE2__
+        if (cover && x + 16 <= n && covered(x) && covered(x + 4) && covered(x + 8) && covered(x + 12)) {
+            x += 16;
+            continue;
+        }
         if (x + 16 <= n &&
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x)),
                                              _mm_setzero_si128())) == 0xffff) {
             x += 16;
             continue;
         }
-        if (cover && x + 4 <= n) {
-            const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
-            const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + x)), opaque);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(c, opaque)) == 0xffff) {
-                x += 4;
-                continue;
-            }
+        if (cover && x + 4 <= n && covered(x)) {
+            x += 4;
+            continue;
         }
         if (x + 4 <= n) {
             const uint32_t s[4] = {shade[mask[x]], shade[mask[x + 1]], shade[mask[x + 2]], shade[mask[x + 3]]};
