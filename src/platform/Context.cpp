@@ -463,28 +463,43 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
     // and the scale that makes them means.
     const auto sumsOf = [&](auto&& self, int i, int y) -> const float* {
         Pass& p = down[i];
-        // The window of row y reaches row y + r; its rows come in in order.
+        float* __restrict acc = p.sums;
+        // The window of row y no longer covers row y − r − 1, and reaches
+        // row y + r; rows come in in order. Taking a row in and letting one
+        // go is one sweep.
+        const float* __restrict gone =
+            y - p.r - 1 >= 0 ? p.ring + size_t((y - p.r - 1) % p.ringRows) * size_t(w) : nullptr;
         for (const int last = std::min(y + p.r, h - 1); p.added <= last; ++p.added) {
             float* __restrict slot = p.ring + size_t(p.added % p.ringRows) * size_t(w);
             if (i == 0) {
                 rowAcross(p.added, slot);
+                if (gone)
+                    for (int x = 0; x < w; ++x)
+                        acc[x] += slot[x] - gone[x];
+                else
+                    for (int x = 0; x < w; ++x)
+                        acc[x] += slot[x];
             } else {
                 const float* __restrict sums = self(self, i - 1, p.added);
                 const float scale = 1.0f / float(2 * down[i - 1].r + 1);
-                for (int x = 0; x < w; ++x)
-                    slot[x] = sums[x] * scale;
+                if (gone)
+                    for (int x = 0; x < w; ++x) {
+                        const float v = sums[x] * scale;
+                        slot[x] = v;
+                        acc[x] += v - gone[x];
+                    }
+                else
+                    for (int x = 0; x < w; ++x) {
+                        const float v = sums[x] * scale;
+                        slot[x] = v;
+                        acc[x] += v;
+                    }
             }
-            float* __restrict acc = p.sums;
-            for (int x = 0; x < w; ++x)
-                acc[x] += slot[x];
+            gone = nullptr;
         }
-        // and no longer covers row y − r − 1.
-        if (y - p.r - 1 >= 0) {
-            float* __restrict acc = p.sums;
-            const float* __restrict gone = p.ring + size_t((y - p.r - 1) % p.ringRows) * size_t(w);
+        if (gone)
             for (int x = 0; x < w; ++x)
                 acc[x] -= gone[x];
-        }
         return p.sums;
     };
 
