@@ -206,83 +206,25 @@ void boxesForGauss(double sigma, int boxes[3])
         boxes[i] = i < m ? wl : wu;
 }
 
-// One box pass of radius r along each of `Rows` rows of width w (stored one
-// after the other); outside a row counts as transparent. O(w) per row
-// whatever the radius; the rows run side by side, so their running sums do
-// not wait on one another.
-template <int Rows>
-void boxBlurRows(const float* in, float* out, int w, int r)
-{
-    const float scale = 1.0f / float(2 * r + 1);
-    float acc[Rows];
-    for (int k = 0; k < Rows; ++k) {
-        acc[k] = 0;
-        for (int i = 0; i <= std::min(r, w - 1); ++i)
-            acc[k] += in[size_t(k) * w + i];
-    }
-    // Where the window only enters the row, where it moves along, and where
-    // it only leaves.
-    const int a = std::min(r, w), b = std::max(a, w - r - 1);
-    for (int i = 0; i < a; ++i)
-        for (int k = 0; k < Rows; ++k) {
-            out[size_t(k) * w + i] = acc[k] * scale;
-            if (i + r + 1 < w)
-                acc[k] += in[size_t(k) * w + i + r + 1];
-        }
-    for (int i = a; i < b; ++i)
-        for (int k = 0; k < Rows; ++k) {
-            const float* row = in + size_t(k) * w;
-            out[size_t(k) * w + i] = acc[k] * scale;
-            acc[k] += row[i + r + 1] - row[i - r];
-        }
-    for (int i = b; i < w; ++i)
-        for (int k = 0; k < Rows; ++k) {
-            out[size_t(k) * w + i] = acc[k] * scale;
-            acc[k] -= in[size_t(k) * w + i - r];
-        }
-}
-
-// One box pass of radius r down every column at once: a running sum per
-// column, so the plane is read row after row (cache-friendly, vectorisable).
-// sink(y, sums, scale) receives each output row as column sums.
-template <typename RowSink>
-void boxBlurColumns(const float* in, int w, int h, int r, float* acc, RowSink&& sink)
-{
-    const float scale = 1.0f / float(2 * r + 1);
-    std::fill(acc, acc + w, 0.0f);
-    for (int y = 0; y <= std::min(r, h - 1); ++y) {
-        const float* row = in + size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            acc[x] += row[x];
-    }
-    float* __restrict sums = acc;
-    for (int y = 0; y < h; ++y) {
-        sink(y, acc, scale);
-        const bool adds = y + r + 1 < h, subtracts = y - r >= 0;
-        const float* __restrict added = adds ? in + size_t(y + r + 1) * w : nullptr;
-        const float* __restrict removed = subtracts ? in + size_t(y - r) * w : nullptr;
-        if (adds && subtracts) {
-            for (int x = 0; x < w; ++x)
-                sums[x] += added[x] - removed[x];
-        } else if (adds) {
-            for (int x = 0; x < w; ++x)
-                sums[x] += added[x];
-        } else if (subtracts) {
-            for (int x = 0; x < w; ++x)
-                sums[x] -= removed[x];
-        }
-    }
-}
+// Float vectors of eight lanes (two SSE registers where nothing wider is
+// enabled), for eight rows blurred side by side.
+typedef float Lanes __attribute__((vector_size(32), aligned(4)));
+constexpr int kLanes = 8;
+// Deviations from which three box passes approximate the Gaussian closely
+// enough; below, its own weights are applied (at most 13 taps).
+constexpr double kBoxBlurFrom = 2.0;
+constexpr int kMaxGaussianReach = 6;
+// Deviations up to which a shadow is blurred at full density.
+constexpr double kFullDensityDeviation = 4.0;
 
 // Planes reused by every shadow drawn on this thread, so a shadowed draw
 // allocates nothing once the planes are large enough.
-constexpr int kRowBlock = 8;
-
 struct BlurScratch {
-    std::vector<float> plane, other, row;
+    std::vector<float> across, spare, line, rings, sums, weights;
     std::vector<unsigned char> content, mask;  // surface memory on image targets
     std::vector<unsigned char> placed;         // the mask resampled to device pixels
     std::vector<uint16_t> resampledRows, zeroRow;
+    std::vector<unsigned char> paddedRow;
     std::vector<int> columns;
     std::vector<uint16_t> columnWeights;
     std::vector<uint32_t> columnSums;
@@ -294,10 +236,87 @@ BlurScratch& blurScratch()
     return scratch;
 }
 
+// One box pass of radius r along eight rows stored side by side (lane k of
+// element x is row k's pixel x), `pad` clear elements before and after the
+// w pixels. O(w) whatever the radius; the eight running sums are one vector.
+void boxBlurLanes(const Lanes* __restrict in, Lanes* __restrict out, int w, int r)
+{
+    const float scale = 1.0f / float(2 * r + 1);
+#ifdef __SSE2__
+    // Spelt out: the generic vector code keeps the sums in memory.
+    const float* __restrict i0 = reinterpret_cast<const float*>(in);
+    float* __restrict o0 = reinterpret_cast<float*>(out);
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+    const __m128 f = _mm_set1_ps(scale);
+    for (int i = -r; i < r; ++i) {
+        lo = _mm_add_ps(lo, _mm_loadu_ps(i0 + ptrdiff_t(i) * kLanes));
+        hi = _mm_add_ps(hi, _mm_loadu_ps(i0 + ptrdiff_t(i) * kLanes + 4));
+    }
+    for (int x = 0; x < w; ++x) {
+        const float* enter = i0 + ptrdiff_t(x + r) * kLanes;
+        const float* leave = i0 + ptrdiff_t(x - r) * kLanes;
+        lo = _mm_add_ps(lo, _mm_loadu_ps(enter));
+        hi = _mm_add_ps(hi, _mm_loadu_ps(enter + 4));
+        _mm_storeu_ps(o0 + ptrdiff_t(x) * kLanes, _mm_mul_ps(lo, f));
+        _mm_storeu_ps(o0 + ptrdiff_t(x) * kLanes + 4, _mm_mul_ps(hi, f));
+        lo = _mm_sub_ps(lo, _mm_loadu_ps(leave));
+        hi = _mm_sub_ps(hi, _mm_loadu_ps(leave + 4));
+    }
+#else
+    Lanes acc = {};
+    for (int i = -r; i < r; ++i)
+        acc += in[i];
+    for (int x = 0; x < w; ++x) {
+        acc += in[x + r];
+        out[x] = acc * scale;
+        acc -= in[x - r];
+    }
+#endif
+}
+
+// The Gaussian's weights w[−r … r] along eight rows stored side by side
+// (as for boxBlurLanes).
+void kernelLanes(const Lanes* __restrict in, Lanes* __restrict out, int w, const float* weights, int r)
+{
+#ifdef __SSE2__
+    const float* __restrict i0 = reinterpret_cast<const float*>(in);
+    float* __restrict o0 = reinterpret_cast<float*>(out);
+    // The kernel is symmetric: pixels at ±j share one product.
+    __m128 f[kMaxGaussianReach + 1];
+    for (int j = 0; j <= r; ++j)
+        f[j] = _mm_set1_ps(weights[j]);
+    for (int x = 0; x < w; ++x) {
+        const float* at = i0 + ptrdiff_t(x) * kLanes;
+        __m128 lo = _mm_mul_ps(f[0], _mm_loadu_ps(at)), hi = _mm_mul_ps(f[0], _mm_loadu_ps(at + 4));
+        for (int j = 1; j <= r; ++j) {
+            const float* before = at - ptrdiff_t(j) * kLanes;
+            const float* after = at + ptrdiff_t(j) * kLanes;
+            lo = _mm_add_ps(lo, _mm_mul_ps(f[j], _mm_add_ps(_mm_loadu_ps(before), _mm_loadu_ps(after))));
+            hi = _mm_add_ps(hi, _mm_mul_ps(f[j], _mm_add_ps(_mm_loadu_ps(before + 4), _mm_loadu_ps(after + 4))));
+        }
+        _mm_storeu_ps(o0 + ptrdiff_t(x) * kLanes, lo);
+        _mm_storeu_ps(o0 + ptrdiff_t(x) * kLanes + 4, hi);
+    }
+#else
+    for (int x = 0; x < w; ++x) {
+        Lanes acc = {};
+        for (int j = -r; j <= r; ++j)
+            acc += in[x + j] * weights[j];
+        out[x] = acc;
+    }
+#endif
+}
+
 // Gaussian blur of a w × h coverage plane by three box passes each way,
 // into 8-bit values scaled by `gain` (rows `outStride` apart); the cost does
 // not depend on the radius. loadRow(y, line) writes row y's coverage (0 to 1)
 // into line.
+//
+// The whole blur streams through the rows once, on buffers that stay in
+// cache: eight rows at a time are loaded and blurred along x side by side;
+// down the columns each box pass keeps a running sum per column and a ring
+// of the rows its window covers, pulling rows from the pass before it as it
+// needs them.
 template <class LoadRow>
 void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int h, double sigma, float gain)
 {
@@ -309,61 +328,181 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
     };
     BlurScratch& s = blurScratch();
     if (sigma < 0.2) {
-        s.row.resize(size_t(w));
+        s.line.resize(size_t(w));
         for (int y = 0; y < h; ++y) {
-            loadRow(y, s.row.data());
+            loadRow(y, s.line.data());
             unsigned char* o = out + size_t(y) * outStride;
             for (int x = 0; x < w; ++x)
-                o[x] = toByte(s.row[size_t(x)]);
+                o[x] = toByte(s.line[size_t(x)]);
         }
         return;
     }
-    int boxes[3];
-    boxesForGauss(sigma, boxes);
-    int r[3];
-    for (int i = 0; i < 3; ++i)
-        r[i] = (boxes[i] - 1) / 2;
-    s.plane.resize(size_t(w) * h);
-    s.other.resize(size_t(w) * h);
-    s.row.resize(size_t(w) * kRowBlock);
-    // The passes along the rows, a block of rows at a time while the block
-    // is in cache; passes of radius 0 change nothing and are left out.
-    for (int y0 = 0; y0 < h; y0 += kRowBlock) {
-        const int rows = std::min(kRowBlock, h - y0);
-        float* block = s.plane.data() + size_t(y0) * w;
-        for (int k = 0; k < rows; ++k)
-            loadRow(y0 + k, block + size_t(k) * w);
-        float* from = block;
-        float* to = s.row.data();
-        for (int i = 0; i < 3; ++i) {
-            if (r[i] <= 0)
-                continue;
-            if (rows == kRowBlock)
-                boxBlurRows<kRowBlock>(from, to, w, r[i]);
-            else
-                for (int k = 0; k < rows; ++k)
-                    boxBlurRows<1>(from + size_t(k) * w, to + size_t(k) * w, w, r[i]);
-            std::swap(from, to);
+    // Narrow blurs (boxes of one or three pixels are far from a Gaussian
+    // of the same deviation, their tails are cut off) take the Gaussian's
+    // own weights out to 3σ, each way once; wider ones three box passes.
+    const bool gaussian = sigma < kBoxBlurFrom;
+    const int reach = gaussian ? int(std::ceil(3 * sigma)) : 0;
+    std::vector<float>& weights = s.weights;
+    weights.assign(size_t(2 * reach + 1), 0.0f);
+    if (gaussian) {
+        double sum = 0;
+        for (int j = -reach; j <= reach; ++j)
+            sum += std::exp(-j * j / (2 * sigma * sigma));
+        for (int j = -reach; j <= reach; ++j)
+            weights[size_t(j + reach)] = float(std::exp(-j * j / (2 * sigma * sigma)) / sum);
+    }
+    int boxes[3] = {1, 1, 1};
+    if (!gaussian)
+        boxesForGauss(sigma, boxes);
+    // Passes of radius 0 change nothing and are left out.
+    int radii[3], passes = 0, pad = reach;
+    for (int b : boxes)
+        if ((b - 1) / 2 > 0) {
+            radii[passes++] = (b - 1) / 2;
+            pad = std::max(pad, (b - 1) / 2);
         }
-        if (from != block)
-            std::copy(from, from + size_t(rows) * w, block);
+    // Along the rows: a block of eight rows side by side, clear margins of
+    // `pad` elements on both sides.
+    const size_t laneCount = size_t(w + 2 * pad);
+    s.across.assign(laneCount * kLanes, 0.0f);
+    s.spare.assign(laneCount * kLanes, 0.0f);
+    Lanes* const across = reinterpret_cast<Lanes*>(s.across.data()) + pad;
+    Lanes* const spare = reinterpret_cast<Lanes*>(s.spare.data()) + pad;
+    // The block's rows one after the other, as loaded and once blurred.
+    s.line.resize(size_t(w) * kLanes);
+    float* const rows = s.line.data();
+    int blockStart = -kLanes;
+    // Eight rows of w floats (`stride` apart) to and from the side-by-side
+    // layout, four by four.
+    const auto interleave = [w](const float* __restrict from, float* __restrict to) {
+        int x = 0;
+#ifdef __SSE2__
+        for (; x + 4 <= w; x += 4)
+            for (int k = 0; k < kLanes; k += 4) {
+                __m128 r0 = _mm_loadu_ps(from + size_t(k) * w + x), r1 = _mm_loadu_ps(from + size_t(k + 1) * w + x);
+                __m128 r2 = _mm_loadu_ps(from + size_t(k + 2) * w + x), r3 = _mm_loadu_ps(from + size_t(k + 3) * w + x);
+                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                _mm_storeu_ps(to + size_t(x) * kLanes + k, r0);
+                _mm_storeu_ps(to + size_t(x + 1) * kLanes + k, r1);
+                _mm_storeu_ps(to + size_t(x + 2) * kLanes + k, r2);
+                _mm_storeu_ps(to + size_t(x + 3) * kLanes + k, r3);
+            }
+#endif
+        for (; x < w; ++x)
+            for (int k = 0; k < kLanes; ++k)
+                to[size_t(x) * kLanes + k] = from[size_t(k) * w + x];
+    };
+    const auto deinterleave = [w](const float* __restrict from, float* __restrict to) {
+        int x = 0;
+#ifdef __SSE2__
+        for (; x + 4 <= w; x += 4)
+            for (int k = 0; k < kLanes; k += 4) {
+                __m128 r0 = _mm_loadu_ps(from + size_t(x) * kLanes + k), r1 = _mm_loadu_ps(from + size_t(x + 1) * kLanes + k);
+                __m128 r2 = _mm_loadu_ps(from + size_t(x + 2) * kLanes + k), r3 = _mm_loadu_ps(from + size_t(x + 3) * kLanes + k);
+                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                _mm_storeu_ps(to + size_t(k) * w + x, r0);
+                _mm_storeu_ps(to + size_t(k + 1) * w + x, r1);
+                _mm_storeu_ps(to + size_t(k + 2) * w + x, r2);
+                _mm_storeu_ps(to + size_t(k + 3) * w + x, r3);
+            }
+#endif
+        for (; x < w; ++x)
+            for (int k = 0; k < kLanes; ++k)
+                to[size_t(k) * w + x] = from[size_t(x) * kLanes + k];
+    };
+    const auto rowAcross = [&](int y, float* __restrict to) {
+        if (y >= blockStart + kLanes) {
+            blockStart = y;
+            for (int k = 0; k < kLanes; ++k) {
+                if (y + k < h)
+                    loadRow(y + k, rows + size_t(k) * w);
+                else
+                    std::fill(rows + size_t(k) * w, rows + size_t(k + 1) * w, 0.0f);
+            }
+            interleave(rows, reinterpret_cast<float*>(across));
+            Lanes* from = across;
+            Lanes* into = spare;
+            for (int i = 0; i < passes; ++i) {
+                boxBlurLanes(from, into, w, radii[i]);
+                std::swap(from, into);
+            }
+            if (gaussian) {
+                kernelLanes(from, into, w, weights.data() + reach, reach);
+                std::swap(from, into);
+            }
+            deinterleave(reinterpret_cast<const float*>(from), rows);
+        }
+        std::copy_n(rows + size_t(y - blockStart) * w, w, to);
+    };
+
+    // Down the columns. Pass i's running sums, and its ring of the 2r + 2
+    // input rows its window spans: row j of its input sits in slot j mod
+    // (2r + 2).
+    struct Pass {
+        int r = 0, ringRows = 0, added = 0;
+        float* ring = nullptr;
+        float* sums = nullptr;
+    };
+    Pass down[3];
+    size_t ringRows = 0;
+    for (int i = 0; i < passes; ++i)
+        ringRows += size_t(2 * radii[i] + 2);
+    s.rings.resize(ringRows * size_t(w));
+    s.sums.assign(size_t(passes) * size_t(w), 0.0f);
+    {
+        float* ring = s.rings.data();
+        for (int i = 0; i < passes; ++i) {
+            down[i].r = radii[i];
+            down[i].ringRows = 2 * radii[i] + 2;
+            down[i].ring = ring;
+            down[i].sums = s.sums.data() + size_t(i) * size_t(w);
+            ring += size_t(down[i].ringRows) * size_t(w);
+        }
     }
-    // Down the columns: passes of radius 0 change nothing and are left out;
-    // the last one writes the bytes.
-    std::vector<int> radii;
-    for (int i = 0; i < 3; ++i)
-        if (r[i] > 0)
-            radii.push_back(r[i]);
-    float* current = s.plane.data();
-    float* spare = s.other.data();
-    for (size_t i = 0; i + 1 < radii.size(); ++i) {
-        boxBlurColumns(current, w, h, radii[i], s.row.data(), [&](int y, const float* __restrict sums, float scale) {
-            float* __restrict o = spare + size_t(y) * w;
+    // Output row y of pass i (rows asked for in order), as its column sums
+    // and the scale that makes them means.
+    const auto sumsOf = [&](auto&& self, int i, int y) -> const float* {
+        Pass& p = down[i];
+        float* __restrict acc = p.sums;
+        // The window of row y no longer covers row y − r − 1, and reaches
+        // row y + r; rows come in in order. Taking a row in and letting one
+        // go is one sweep.
+        const float* __restrict gone =
+            y - p.r - 1 >= 0 ? p.ring + size_t((y - p.r - 1) % p.ringRows) * size_t(w) : nullptr;
+        for (const int last = std::min(y + p.r, h - 1); p.added <= last; ++p.added) {
+            float* __restrict slot = p.ring + size_t(p.added % p.ringRows) * size_t(w);
+            if (i == 0) {
+                rowAcross(p.added, slot);
+                if (gone)
+                    for (int x = 0; x < w; ++x)
+                        acc[x] += slot[x] - gone[x];
+                else
+                    for (int x = 0; x < w; ++x)
+                        acc[x] += slot[x];
+            } else {
+                const float* __restrict sums = self(self, i - 1, p.added);
+                const float scale = 1.0f / float(2 * down[i - 1].r + 1);
+                if (gone)
+                    for (int x = 0; x < w; ++x) {
+                        const float v = sums[x] * scale;
+                        slot[x] = v;
+                        acc[x] += v - gone[x];
+                    }
+                else
+                    for (int x = 0; x < w; ++x) {
+                        const float v = sums[x] * scale;
+                        slot[x] = v;
+                        acc[x] += v;
+                    }
+            }
+            gone = nullptr;
+        }
+        if (gone)
             for (int x = 0; x < w; ++x)
-                o[x] = sums[x] * scale;
-        });
-        std::swap(current, spare);
-    }
+                acc[x] -= gone[x];
+        return p.sums;
+    };
+
     const auto writeBytes = [&](int y, const float* __restrict values, float scale) {
         unsigned char* __restrict o = out + size_t(y) * outStride;
         int x = 0;
@@ -383,12 +522,60 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
         for (; x < w; ++x)
             o[x] = toByte(values[x] * scale);
     };
-    if (radii.empty()) {
-        for (int y = 0; y < h; ++y)
-            writeBytes(y, current + size_t(y) * w, 1.0f);
-    } else {
-        boxBlurColumns(current, w, h, radii.back(), s.row.data(), writeBytes);
+    if (gaussian) {
+        // Down the columns: a ring of the 2 × reach + 1 rows the kernel
+        // spans; row j in slot j mod (2 × reach + 1).
+        const int span = 2 * reach + 1;
+        s.rings.resize(size_t(span + 2) * size_t(w));
+        float* const sum = s.rings.data() + size_t(span) * size_t(w);
+        float* const zero = sum + w;
+        std::fill(zero, zero + w, 0.0f);
+        int added = 0;
+        for (int y = 0; y < h; ++y) {
+            for (; added <= std::min(y + reach, h - 1); ++added)
+                rowAcross(added, s.rings.data() + size_t(added % span) * size_t(w));
+            // The rows the kernel spans (clear beyond the plane), weighted
+            // and summed in one sweep.
+            const float* taps[2 * kMaxGaussianReach + 1];
+            for (int j = -reach; j <= reach; ++j)
+                taps[j + reach] = y + j >= 0 && y + j < h ? s.rings.data() + size_t((y + j) % span) * size_t(w) : zero;
+            int x = 0;
+#ifdef __SSE2__
+            for (; x + 8 <= w; x += 8) {
+                const float* centre = taps[reach] + x;
+                const __m128 f0 = _mm_set1_ps(weights[size_t(reach)]);
+                __m128 a = _mm_mul_ps(f0, _mm_loadu_ps(centre)), b = _mm_mul_ps(f0, _mm_loadu_ps(centre + 4));
+                for (int j = 1; j <= reach; ++j) {
+                    const __m128 f = _mm_set1_ps(weights[size_t(reach + j)]);
+                    const float* up = taps[reach - j] + x;
+                    const float* down = taps[reach + j] + x;
+                    a = _mm_add_ps(a, _mm_mul_ps(f, _mm_add_ps(_mm_loadu_ps(up), _mm_loadu_ps(down))));
+                    b = _mm_add_ps(b, _mm_mul_ps(f, _mm_add_ps(_mm_loadu_ps(up + 4), _mm_loadu_ps(down + 4))));
+                }
+                _mm_storeu_ps(sum + x, a);
+                _mm_storeu_ps(sum + x + 4, b);
+            }
+#endif
+            for (; x < w; ++x) {
+                float acc = 0;
+                for (int j = 0; j < span; ++j)
+                    acc += weights[size_t(j)] * taps[j][x];
+                sum[x] = acc;
+            }
+            writeBytes(y, sum, 1.0f);
+        }
+        return;
     }
+    if (passes == 0) {
+        for (int y = 0; y < h; ++y) {
+            loadRow(y, rows);
+            writeBytes(y, rows, 1.0f);
+        }
+        return;
+    }
+    const float lastScale = 1.0f / float(2 * radii[passes - 1] + 1);
+    for (int y = 0; y < h; ++y)
+        writeBytes(y, sumsOf(sumsOf, passes - 1, y), lastScale);
 }
 
 // sums[i] += the alpha of pixels[i], for n premultiplied ARGB pixels (a
@@ -429,14 +616,21 @@ void resampleMask(const unsigned char* in, int inStride, int w, int h, double de
     const int rows = lastRow - firstRow + 1;
     s.resampledRows.resize(size_t(rows) * size_t(o.w));
     s.zeroRow.assign(size_t(o.w), 0);
+    // Each source row with two clear pixels before and after it, so that
+    // the taps need no bounds checks: column i of the row sits at i + 2.
+    s.paddedRow.assign(size_t(w) + 4, 0);
+    for (int x = 0; x < o.w; ++x)
+        s.columns[size_t(x)] = std::clamp(s.columns[size_t(x)], -2, w) + 2;
     for (int j = 0; j < rows; ++j) {
         const unsigned char* src = in + size_t(firstRow + j) * inStride;
-        uint16_t* dst = s.resampledRows.data() + size_t(j) * o.w;
+        unsigned char* __restrict padded = s.paddedRow.data();
+        std::memcpy(padded + 2, src, size_t(w));
+        uint16_t* __restrict dst = s.resampledRows.data() + size_t(j) * o.w;
+        const int* __restrict columns = s.columns.data();
+        const uint16_t* __restrict weights = s.columnWeights.data();
         for (int x = 0; x < o.w; ++x) {
-            const int i = s.columns[size_t(x)];
-            const int a = i >= 0 && i < w ? src[i] : 0, b = i + 1 >= 0 && i + 1 < w ? src[i + 1] : 0;
-            const int f = s.columnWeights[size_t(x)];
-            dst[x] = uint16_t(a * (256 - f) + b * f);
+            const int i = columns[x], f = weights[x];
+            dst[x] = uint16_t(padded[i] * (256 - f) + padded[i + 1] * f);
         }
     }
     const auto rowAt = [&](int j) {
@@ -445,10 +639,27 @@ void resampleMask(const unsigned char* in, int inStride, int w, int h, double de
     for (int y = 0; y < o.h; ++y) {
         int j = 0;
         const uint32_t g = sampleAt(o.y + y, originY, j);
-        const uint16_t* r0 = rowAt(j);
-        const uint16_t* r1 = rowAt(j + 1);
-        unsigned char* dst = out + size_t(y) * outStride;
-        for (int x = 0; x < o.w; ++x)
+        const uint16_t* __restrict r0 = rowAt(j);
+        const uint16_t* __restrict r1 = rowAt(j + 1);
+        unsigned char* __restrict dst = out + size_t(y) * outStride;
+        int x = 0;
+#ifdef __SSE2__
+        // On 16-bit lanes: the high halves of the products by the weights
+        // times 256 (a weight of 256 alone would not fit: that row is copied).
+        const __m128i w0 = _mm_set1_epi16(short(uint16_t((256 - g) << 8))), w1 = _mm_set1_epi16(short(uint16_t(g << 8)));
+        const __m128i round = _mm_set1_epi16(128);
+        const auto eight = [&](int at) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + at));
+            if (g == 0)
+                return _mm_srli_epi16(_mm_adds_epu16(a, round), 8);
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + at));
+            const __m128i sum = _mm_add_epi16(_mm_mulhi_epu16(a, w0), _mm_mulhi_epu16(b, w1));
+            return _mm_srli_epi16(_mm_adds_epu16(sum, round), 8);
+        };
+        for (; x + 16 <= o.w; x += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(eight(x), eight(x + 8)));
+#endif
+        for (; x < o.w; ++x)
             dst[x] = (unsigned char)((uint32_t(r0[x]) * (256 - g) + uint32_t(r1[x]) * g + 32768) >> 16);
     }
 }
@@ -457,6 +668,93 @@ struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// The clip of cr as one rectangle of whole device pixels, when it is one.
+std::optional<IRect> pixelClipRectangle(cairo_t* cr)
+{
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    std::optional<IRect> result;
+    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
+        const cairo_rectangle_t& r = list->rectangles[0];
+        constexpr double kLimit = 1 << 20;
+        if (r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+            r.height == std::floor(r.height) && std::fabs(r.x) < kLimit && std::fabs(r.y) < kLimit &&
+            r.width < kLimit && r.height < kLimit)
+            result = IRect{int(r.x), int(r.y), int(r.width), int(r.height)};
+    }
+    cairo_rectangle_list_destroy(list);
+    return result;
+}
+
+// Premultiplied pixels `shade[m]` laid over ARGB32 pixels through an 8-bit
+// mask: d = s + d × (1 − s.alpha), rounded as 8-bit compositing rounds.
+// Clear mask pixels leave the destination alone (sixteen at a time), and so
+// do those under opaque pixels of `cover` (when given): the object drawn
+// over the shadow next replaces them whatever the shadow left there.
+void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict mask, const uint32_t shade[256], int n,
+                     const uint32_t* __restrict cover = nullptr)
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    // The four cover pixels from `at` are all opaque.
+    const auto covered = [&](int at) {
+        const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + at)), opaque);
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(c, opaque)) == 0xffff;
+    };
+#endif
+    while (x < n) {
+#ifdef __SSE2__
+        if (cover && x + 16 <= n && covered(x) && covered(x + 4) && covered(x + 8) && covered(x + 12)) {
+            x += 16;
+            continue;
+        }
+        if (x + 16 <= n &&
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x)),
+                                             _mm_setzero_si128())) == 0xffff) {
+            x += 16;
+            continue;
+        }
+        if (cover && x + 4 <= n && covered(x)) {
+            x += 4;
+            continue;
+        }
+        if (x + 4 <= n) {
+            const uint32_t s[4] = {shade[mask[x]], shade[mask[x + 1]], shade[mask[x + 2]], shade[mask[x + 3]]};
+            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+            // 255 − source alpha, spread over each pixel's four channels.
+            __m128i inverse = _mm_srli_epi32(_mm_andnot_si128(src, _mm_set1_epi32(int(0xff000000u))), 24);
+            inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+            inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 8));
+            const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+            const auto times = [&](__m128i dd, __m128i ii) {
+                const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dd, ii), bias);
+                return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+            };
+            const __m128i lo = times(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(inverse, zero));
+            const __m128i hi = times(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(inverse, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_adds_epu8(_mm_packus_epi16(lo, hi), src));
+            x += 4;
+            continue;
+        }
+#endif
+        const uint32_t s = shade[mask[x]];
+        if (s) {
+            const uint32_t inverse = 255 - (s >> 24), d = dst[x];
+            uint32_t r = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t t = ((d >> shift) & 0xff) * inverse + 128;
+                r |= std::min<uint32_t>(255, ((t + (t >> 8)) >> 8) + ((s >> shift) & 0xff)) << shift;
+            }
+            dst[x] = r;
+        }
+        ++x;
+    }
+}
 
 } // namespace
 
@@ -962,11 +1260,13 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         }
     }
     // Vector surfaces get the shadow as an image at twice their unit density.
-    // Wide blurs are computed at a lower density (the result is smooth
-    // anyway), so the cost stays about the same for any radius.
+    // Wide blurs are computed at a lower density, about two mask pixels
+    // per σ (a Gaussian that wide is smooth enough for the bilinear
+    // resampling to lose nothing visible), so the cost stays about the same
+    // for any radius.
     double density = isVector() ? 2 : 1;
-    if (sigma * density > 8)
-        density /= std::floor(sigma * density / 4);
+    if (sigma * density > kFullDensityDeviation)
+        density /= std::floor(sigma * density / (kFullDensityDeviation / 2));
     const double pwd = std::ceil(u.w * density), phd = std::ceil(u.h * density);
     if (pwd * phd > 2.0e8) {
         composite(draw);  // more than a raster can hold: the object alone
@@ -1131,6 +1431,60 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         wholePixels = true;
     }
     const int maskWidth = cairo_image_surface_get_width(mask.get()), maskHeight = cairo_image_surface_get_height(mask.get());
+    // The premultiplied shadow pixel for each coverage value.
+    const double pa = std::clamp(sc.alpha, 0.0, 1.0);
+    const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
+                 pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
+    uint32_t pixelFor[256];
+    for (int c = 0; c < 256; ++c)
+        pixelFor[c] = (uint32_t(std::lround(pa * c)) << 24) | (uint32_t(std::lround(pr * c)) << 16) |
+                      (uint32_t(std::lround(pg * c)) << 8) | uint32_t(std::lround(pb * c));
+    // A normal composite onto an image through a clip of whole pixels is
+    // done here on the pixels, a row of the mask at a time (cairo's masked
+    // path costs several times as much per pixel).
+    if (m_state->blend == BlendMode::Normal && scratchSurfaces && wholePixels) {
+        cairo_surface_t* target = cairo_get_group_target(m_cr);
+        const std::optional<IRect> clipRect =
+            cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ? pixelClipRectangle(m_cr) : std::nullopt;
+        if (clipRect) {
+            double ox = 0, oy = 0;
+            cairo_surface_get_device_offset(target, &ox, &oy);
+            const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+            const int px = int(placeX), py = int(placeY);
+            // Device pixels to the target's pixels: plus its device offset.
+            const int tx = int(ox), ty = int(oy);
+            const int x0 = std::max({clipRect->x, px, -tx}), y0 = std::max({clipRect->y, py, -ty});
+            const int x1 = std::min({clipRect->x + clipRect->w, px + maskWidth, tw - tx});
+            const int y1 = std::min({clipRect->y + clipRect->h, py + maskHeight, th - ty});
+            cairo_surface_flush(target);
+            unsigned char* data = cairo_image_surface_get_data(target);
+            const int stride = cairo_image_surface_get_stride(target);
+            // Where the layer drawn next is opaque, at full alpha, it hides
+            // the shadow.
+            const bool covers = layer && m_state->alpha >= 1;
+            if (data) {
+                for (int y = y0; y < y1; ++y) {
+                    uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y + ty) * stride);
+                    const unsigned char* maskRow = maskData + size_t(y - py) * maskStride;
+                    int cx0 = x1, cx1 = x1;
+                    if (covers && y >= layer->y && y < layer->y + layer->height) {
+                        cx0 = std::clamp(layer->x, x0, x1);
+                        cx1 = std::clamp(layer->x + layer->width, cx0, x1);
+                    }
+                    overThroughMask(row + x0 + tx, maskRow + (x0 - px), pixelFor, cx0 - x0);
+                    if (cx1 > cx0)
+                        overThroughMask(row + cx0 + tx, maskRow + (cx0 - px), pixelFor, cx1 - cx0,
+                                        reinterpret_cast<const uint32_t*>(layer->data +
+                                                                          size_t(y - layer->y) * layer->stride) +
+                                            (cx0 - layer->x));
+                    overThroughMask(row + cx1 + tx, maskRow + (cx1 - px), pixelFor, x1 - cx1);
+                }
+                cairo_surface_mark_dirty(target);
+                composite(draw);
+                return;
+            }
+        }
+    }
     // Placed at whole pixels, the shadow colour goes through the mask, except
     // for the hue, saturation, colour and luminosity modes (cairo's masked
     // path for them strays from their formulas; its image path does not).
@@ -1150,14 +1504,6 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         cairo_surface_flush(content.get());
         unsigned char* data = cairo_image_surface_get_data(content.get());
         const int stride = cairo_image_surface_get_stride(content.get());
-        // The premultiplied shadow pixel for each coverage value.
-        const double pa = std::clamp(sc.alpha, 0.0, 1.0);
-        const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
-                     pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
-        uint32_t pixelFor[256];
-        for (int c = 0; c < 256; ++c)
-            pixelFor[c] = (uint32_t(std::lround(pa * c)) << 24) | (uint32_t(std::lround(pr * c)) << 16) |
-                          (uint32_t(std::lround(pg * c)) << 8) | uint32_t(std::lround(pb * c));
         for (int y = 0; y < maskHeight; ++y) {
             const unsigned char* m = maskData + size_t(y) * maskStride;
             uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);

@@ -627,6 +627,63 @@ TEST(ContextLayers, ShadowMatchesTheSameContentDrawnDirectly)
     }
 }
 
+// The shadow of a rectangle at small and wide blurs (wide ones are blurred
+// at a lower density and resampled), drawn directly and as a layer, at whole
+// and fractional offsets, with and without a clip: every pixel against the
+// exact Gaussian blur of the rectangle, a product of two differences of the
+// normal distribution function.
+TEST(ContextShadow, RectangleShadowMatchesTheGaussianAtEveryRadius)
+{
+    struct Case {
+        double blur;
+        double dx, dy;  // the offset, y up
+        bool layer;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {2, 6, -6, false, false},   {2, 6, -6, true, false},     {5, 6, -6, true, false},
+        {5, 2.5, -3.25, false, true}, {20, 6, -6, true, false},  {20, 2.5, -3.25, true, true},
+        {40, -7, 5, false, false},  {100, 6, -6, true, false},   {100, -7.5, 4.5, false, true},
+        {300, 6, -6, true, false},  {300, 0, 0, false, false},
+    };
+    const Rect object(60, 50, 80, 50);
+    const Rect clip(30, 20, 130, 110);
+    const double shadowAlpha = 0.8;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "blur " << k.blur << " offset " << k.dx << ", " << k.dy
+                                        << (k.layer ? " layer" : " direct") << (k.clipped ? " clipped" : ""));
+        const Bitmap b = render(200, 160, [&](Context& c) {
+            c.setFillColor(rgb(1, 1, 1));
+            c.fillRect(Rect(0, 0, 200, 160));
+            if (k.clipped)
+                c.clipToRect(clip);
+            c.setShadow(Size{k.dx, k.dy}, k.blur, rgb(0.1, 0, 0.3, shadowAlpha));
+            if (k.layer)
+                c.beginTransparencyLayer();
+            c.setFillColor(rgb(0.9, 0.6, 0.1));
+            c.fillRect(object);
+            if (k.layer)
+                c.endTransparencyLayer();
+        }, true);
+        const double sigma = k.blur / 2;
+        const auto phi = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+        const auto spread = [&](double centre, double from, double to) {
+            return phi((to - centre) / sigma) - phi((from - centre) / sigma);
+        };
+        expectMatchesComputation(b, [&](int x, int y) -> std::array<double, 4> {
+            const double cx = x + 0.5, cy = y + 0.5;
+            if (k.clipped && !clip.containsPoint(Point{cx, cy}))
+                return {255, 255, 255, 255};
+            if (object.containsPoint(Point{cx, cy}))
+                return {0.9 * 255, 0.6 * 255, 0.1 * 255, 255};
+            // Device y is down: the shadow moves by (dx, −dy).
+            const double a = shadowAlpha * spread(cx - k.dx, object.minX(), object.maxX()) *
+                spread(cy + k.dy, object.minY(), object.maxY());
+            return {255 * (1 - a) + 0.1 * 255 * a, 255 * (1 - a), 255 * (1 - a) + 0.3 * 255 * a, 255};
+        }, 8, "rectangle_shadow");
+    }
+}
+
 // A layer opaque over every pixel its shadow reaches hides the shadow
 // entirely; a hole of two pixels in it lets the shadow through there, as
 // when the same content is drawn directly.
