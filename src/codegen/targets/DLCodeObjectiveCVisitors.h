@@ -5,7 +5,9 @@
 // (DLCodeTargetVisitorFamily.h), included above the families they shape.
 
 #include "codegen/targets/DLCodeTargetColors.h"
+#include "codegen/targets/DLCodeTargetContainers.h"
 #include "codegen/targets/DLCodeTargetOutlines.h"
+#include "codegen/targets/DLCodeTargetShadow.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 
 DL_DECLARE_CODE_TARGET_VISITORS(DLCodeOSXObjectiveC)

@@ -6,6 +6,7 @@
 // that build the outline element by element. One layer serves all four,
 // shaped by the target's flavour.
 
+#include "codegen/targets/DLCodeTargetFills.h"
 #include "codegen/targets/DLCodeTargetRectangularGraphic.h"
 #include "platform/Geometry.h"
 
@@ -89,17 +90,17 @@ public:
 
 template <class Base>
 class DLCodePathGraphicLayer<DLCodeOSXObjectiveC, Base>
-    : public DLCodeTargetPathGraphicLayer<DLCodeRectangularGraphicLayer<DLCodeOSXObjectiveC, Base>,
-                                          codegen::kOSXObjectiveCFlavor> {};
+    : public DLCodeTargetPathGraphicLayer<
+          DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeOSXObjectiveC, Base>, codegen::kOSXObjectiveCFlavor>, codegen::kOSXObjectiveCFlavor> {};
 template <class Base>
 class DLCodePathGraphicLayer<DLCodeIOSObjectiveC, Base>
-    : public DLCodeTargetPathGraphicLayer<DLCodeRectangularGraphicLayer<DLCodeIOSObjectiveC, Base>,
-                                          codegen::kIOSObjectiveCFlavor> {};
+    : public DLCodeTargetPathGraphicLayer<
+          DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeIOSObjectiveC, Base>, codegen::kIOSObjectiveCFlavor>, codegen::kIOSObjectiveCFlavor> {};
 template <class Base>
 class DLCodePathGraphicLayer<DLCodeOSXSwift, Base>
-    : public DLCodeTargetPathGraphicLayer<DLCodeRectangularGraphicLayer<DLCodeOSXSwift, Base>,
-                                          codegen::kOSXSwiftFlavor> {};
+    : public DLCodeTargetPathGraphicLayer<
+          DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeOSXSwift, Base>, codegen::kOSXSwiftFlavor>, codegen::kOSXSwiftFlavor> {};
 template <class Base>
 class DLCodePathGraphicLayer<DLCodeIOSSwift, Base>
-    : public DLCodeTargetPathGraphicLayer<DLCodeRectangularGraphicLayer<DLCodeIOSSwift, Base>,
-                                          codegen::kIOSSwiftFlavor> {};
+    : public DLCodeTargetPathGraphicLayer<
+          DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeIOSSwift, Base>, codegen::kIOSSwiftFlavor>, codegen::kIOSSwiftFlavor> {};
