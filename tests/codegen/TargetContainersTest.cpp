@@ -108,7 +108,7 @@ TEST_F(TargetContainers, AnIsolatedGroupSavesSetsShadowAlphaBlendAndOpensALayer)
         EXPECT_TEXT(visitor.prefixOfGroup(group, *code), c.prefix);
         EXPECT_TEXT(visitor.suffixOfGroup(group, *code), c.suffix);
         EXPECT_TRUE(code->needsCGContext());
-        EXPECT_TRUE(code->shadowDeclarationRequests().contains(group->shadow().get()));
+        EXPECT_TRUE(code->shadowDeclarationRequests().contains(dynamic_cast<const DLShadow*>(group->shadow().get())));
     }
 }
 

@@ -340,7 +340,7 @@ TEST_F(TargetFills, ImageFixedToBackgroundPhase)
         EXPECT_TEXT(lines[4], code->restoreGraphicsState());
         EXPECT_EQ(code->needsUserSpaceOffset(), c.userSpaceOffset);
         EXPECT_EQ(code->needsCGAffineTransform(), c.affineTransform);
-        EXPECT_TRUE(code->imageDeclarationRequests().contains(box->fill().get()));
+        EXPECT_TRUE(code->imageDeclarationRequests().contains(dynamic_cast<const DLImage*>(box->fill().get())));
     }
 }
 
