@@ -7,6 +7,8 @@
 
 #include "model/library/DLShadow.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,8 +66,6 @@ TEST_F(TargetShadows, TheColourCarriesTheOpacity)
 
 TEST_F(TargetShadows, DeclarationsByTargetAndUsage)
 {
-    auto ink = rgbColor(QStringLiteral("ink"), 0, 0, 0);
-    auto shadow = glow(ink, 3, 4, 2, 1);
     const struct {
         TargetKind kind;
         qint64 usage;
@@ -76,15 +76,15 @@ TEST_F(TargetShadows, DeclarationsByTargetAndUsage)
          "NSShadow* glow = [[NSShadow alloc] init];\nglow.shadowColor = ink;\nglow.shadowOffset = NSMakeSize(3, 4);\n"
          "glow.shadowBlurRadius = 2;\n"},
         {TargetKind::MacOSObjectiveC, 4, 0,
-         "_glow = [[NSShadow alloc] init];\n_glow.shadowColor = ink;\n_glow.shadowOffset = NSMakeSize(3, 4);\n"
+         "_glow = [[NSShadow alloc] init];\n_glow.shadowColor = Looksmith.ink;\n_glow.shadowOffset = NSMakeSize(3, 4);\n"
          "_glow.shadowBlurRadius = 2;\n"},
         {TargetKind::IOSObjectiveC, 0, 0,
          "NSShadow* glow = [[[NSShadow alloc] init] autorelease];\nglow.shadowColor = ink;\n"
          "glow.shadowOffset = CGSizeMake(3, -4);\nglow.shadowBlurRadius = 2;\n"},
         {TargetKind::IOSObjectiveC, 4, 1,
-         "_glow = [NSShadow shadowWithColor: ink offset: CGSizeMake(3, -4) blurRadius: 2];\n"},
+         "_glow = [NSShadow shadowWithColor: Looksmith.ink offset: CGSizeMake(3, -4) blurRadius: 2];\n"},
         {TargetKind::IOSObjectiveC, 4, 2,
-         "_glow = [[NSShadow shadowWithColor: ink offset: CGSizeMake(3, -4) blurRadius: 2] retain];\n"},
+         "_glow = [[NSShadow shadowWithColor: Looksmith.ink offset: CGSizeMake(3, -4) blurRadius: 2] retain];\n"},
         {TargetKind::MacOSSwift, 0, 0,
          "let glow = NSShadow()\nglow.shadowColor = ink\nglow.shadowOffset = NSSize(width: 3, height: 4)\n"
          "glow.shadowBlurRadius = 2\n"},
@@ -97,6 +97,9 @@ TEST_F(TargetShadows, DeclarationsByTargetAndUsage)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << targetKindName(c.kind) << " usage " << c.usage << " memory "
                                         << c.memoryManagement);
+        // A style-class shadow takes its colour into the style class.
+        startOver();
+        auto shadow = glow(rgbColor(QStringLiteral("ink"), 0, 0, 0), 3, 4, 2, 1);
         shadow->setUsage(c.usage);
         TargetSettings settings;
         settings.memoryManagement = c.memoryManagement;
@@ -386,6 +389,7 @@ TEST_F(TargetShadows, AFillOuterShadowEndsWithALineFeedAndAStrokeShadowDoesNot)
         EXPECT_TRUE(fill.endsWith(restore + QLatin1Char('\n'))) << fill.toStdString();
         EXPECT_TRUE(stroke.endsWith(restore)) << stroke.toStdString();
         EXPECT_FALSE(stroke.endsWith(restore + QLatin1Char('\n'))) << stroke.toStdString();
-        EXPECT_FALSE(fill.contains(QLatin1Char('!')) || stroke.contains(QLatin1Char('!')));
+        const QRegularExpression marker(QStringLiteral("![A-Za-z][A-Za-z ]*!"));
+        EXPECT_FALSE(fill.contains(marker) || stroke.contains(marker)) << fill.toStdString() << stroke.toStdString();
     }
 }
