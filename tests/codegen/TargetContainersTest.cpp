@@ -218,7 +218,9 @@ TEST_F(TargetContainers, AClippedPlainGroupGetsABareLayer)
 
 TEST_F(TargetContainers, FrameAndSymbolClips)
 {
+    // The frame resizes the box, so the drawing declares it.
     auto frame = addFrameAt(canvas, QStringLiteral("frame1"), 0, 0, 50, 50);
+    auto inside = addShape<DLRectangle>(QStringLiteral("inside"), 10, 10, 20, 20);
     auto provider = addProvider(QStringLiteral("canvas2"));
     auto symbol = addSymbolOf(provider, QStringLiteral("symbol1"));
     const struct {
@@ -240,7 +242,8 @@ TEST_F(TargetContainers, FrameAndSymbolClips)
         TargetSettings settings;
         settings.swiftVersion = c.swiftVersion;
         {
-            auto code = target(c.kind, {frame}, settings);
+            auto code = target(c.kind, {frame, inside}, settings);
+            ASSERT_TRUE(code->optimizedUsedFrames().contains(frame.get()));
             auto* visitor = dynamic_cast<DLCodeProcedural_Graphic*>(code->codeGenClassOfObject(*frame));
             ASSERT_TRUE(visitor);
             EXPECT_TEXT(visitor->clipOfGraphic(frame, *code), c.frameClip);
@@ -252,6 +255,31 @@ TEST_F(TargetContainers, FrameAndSymbolClips)
             EXPECT_EQ(code->needsCGContext(), c.requestsContext);
             EXPECT_TRUE(code->didGraphicRequestRect(*symbol));
         }
+    }
+}
+
+TEST_F(TargetContainers, AFrameThatResizesNothingClipsToItsRectangleInPlace)
+{
+    // Such a frame is never declared: its name would not compile.
+    auto frame = addFrameAt(canvas, QStringLiteral("loose"), 0, 0, 50, 40);
+    const struct {
+        TargetKind kind;
+        const char* start;
+    } cases[] = {
+        {TargetKind::MacOSObjectiveC, "NSRectClip(NSMakeRect("},
+        {TargetKind::IOSSwift, "context.clip(to: CGRect(x: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(targetKindName(c.kind));
+        auto code = target(c.kind, {frame});
+        // Not a parameter of the method either.
+        code->setParameters({});
+        ASSERT_FALSE(code->optimizedUsedFrames().contains(frame.get()));
+        auto* visitor = dynamic_cast<DLCodeProcedural_Graphic*>(code->codeGenClassOfObject(*frame));
+        ASSERT_TRUE(visitor);
+        const QString text = visitor->clipOfGraphic(frame, *code);
+        EXPECT_TRUE(text.startsWith(QLatin1String(c.start))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("loose"))) << text.toStdString();
     }
 }
 

@@ -347,10 +347,15 @@ void addGroups(CheckDocument& d)
 {
     auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.8, 0.7));
     auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0, 0, 0));
-    const auto group = [&](const char* name, double x) {
+    // A frame put in first governs the box drawn over it.
+    const auto group = [&](const char* name, double x, const std::shared_ptr<DLFrame>& frame = nullptr) {
         auto g = DLGroup::groupWithCanvas(d.canvas);
         g->setName(QString::fromLatin1(name));
         d.canvas->rootGroup()->addGraphic(g);
+        if (frame) {
+            frame->setCanvas(d.canvas);
+            g->addGraphic(frame);
+        }
         auto box = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
         box->setName(QString::fromLatin1(name) + QStringLiteral("Box"));
         box->setAnchorX(x);
@@ -380,15 +385,13 @@ void addGroups(CheckDocument& d)
     auto turned = group("turned", 85);
     turned->setRotation(20);
     turned->setAlpha(0.8);
-    auto framed = group("framed", 125);
     auto frame = std::make_shared<DLFrame>();
-    frame->setCanvas(d.canvas);
     frame->setName(QStringLiteral("window"));
     frame->setAnchorX(120);
     frame->setAnchorY(5);
     frame->setWidth(40);
     frame->setHeight(40);
-    framed->addGraphic(frame);
+    auto framed = group("framed", 125, frame);
     framed->setClip(frame);
 }
 

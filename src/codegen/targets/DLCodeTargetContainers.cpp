@@ -6,6 +6,7 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace codegen {
@@ -89,6 +90,18 @@ QString clipToRectVariable(const QString& rect, DLCodeProcedural& code, const Ta
         return swiftVersionOfCode(code) < 40 ? QStringLiteral("NSRectClip(%1)").arg(rect)
                                              : QStringLiteral("%1.clip()").arg(rect);
     return QStringLiteral("NSRectClip(%1);").arg(rect);
+}
+
+QString frameClip(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& frame,
+                  DLCodeProcedural& code, const TargetFlavor& flavor)
+{
+    if (!frame)
+        return QString();
+    const auto& parameters = code.parameters();
+    const bool declared = code.optimizedUsedFrames().contains(frame.get())
+        || std::find(parameters.begin(), parameters.end(), frame) != parameters.end();
+    const QString rect = declared ? frame->identifier() : visitor.frameRectOfGraphic(frame, code);
+    return lineOf(clipToRectVariable(rect, code, flavor), code);
 }
 
 QString swiftFrameDeclaration(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& frame,

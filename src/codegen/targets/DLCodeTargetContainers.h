@@ -18,6 +18,10 @@ QString groupSuffix(DLCodeProcedural_RectangularGraphic& visitor, const std::sha
 // The one line clipping to a rectangle variable (the iOS targets request
 // the graphics context).
 QString clipToRectVariable(const QString& rect, DLCodeProcedural& code, const TargetFlavor& flavor);
+// The clip to the frame's rectangle variable; a frame that resizes nothing
+// is never declared, so it clips to its rectangle as written in place.
+QString frameClip(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& frame,
+                  DLCodeProcedural& code, const TargetFlavor& flavor);
 // "let <identifier> = <frame rectangle>".
 QString swiftFrameDeclaration(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& frame,
                               DLCodeProcedural& code);
@@ -43,9 +47,7 @@ class DLCodeTargetFrameLayer : public Base {
 public:
     QString clipOfGraphic(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code) override
     {
-        if (!frame)
-            return QString();
-        return DLCodeProcedural_Graphic::line(codegen::clipToRectVariable(frame->identifier(), code, Flavor), code);
+        return codegen::frameClip(*this, frame, code, Flavor);
     }
     QString declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code) override
     {
