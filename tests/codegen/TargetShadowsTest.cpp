@@ -393,3 +393,38 @@ TEST_F(TargetShadows, AFillOuterShadowEndsWithALineFeedAndAStrokeShadowDoesNot)
         EXPECT_FALSE(fill.contains(marker) || stroke.contains(marker)) << fill.toStdString() << stroke.toStdString();
     }
 }
+
+TEST_F(TargetShadows, TheOpaqueCopyIsScaledInAResizingMethod)
+{
+    auto shadow = glow(rgbColor(QStringLiteral("ink"), 0, 0, 0), 3, 4, 2, 1);
+    auto box = addShape<DLRectangle>(QStringLiteral("box"), 0, 0, 20, 10);
+    const struct {
+        TargetKind kind;
+        const char* lines;
+    } cases[] = {
+        {TargetKind::MacOSObjectiveC,
+         "    opaqueShadow.shadowOffset = NSMakeSize(glow.shadowOffset.width * resizedShadowScale, "
+         "glow.shadowOffset.height * resizedShadowScale);\n"
+         "    opaqueShadow.shadowBlurRadius = glow.shadowBlurRadius * resizedShadowScale;\n"},
+        {TargetKind::IOSObjectiveC,
+         "    CGContextSetShadowWithColor(context, CGSizeMake(glow.shadowOffset.width * resizedShadowScale, "
+         "glow.shadowOffset.height * resizedShadowScale), glow.shadowBlurRadius * resizedShadowScale, "
+         "[opaqueShadow CGColor]);\n"},
+        {TargetKind::MacOSSwift,
+         "boxOpaqueShadow.shadowOffset = NSSize(width: glow.shadowOffset.width * resizedShadowScale, "
+         "height: glow.shadowOffset.height * resizedShadowScale)\n"
+         "boxOpaqueShadow.shadowBlurRadius = glow.shadowBlurRadius * resizedShadowScale\n"},
+        {TargetKind::IOSSwift,
+         "context.setShadow(offset: CGSize(width: glow.shadowOffset.width * resizedShadowScale, "
+         "height: glow.shadowOffset.height * resizedShadowScale), blur: glow.shadowBlurRadius * resizedShadowScale, "
+         "color: boxOpaqueShadow.cgColor)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(targetKindName(c.kind));
+        auto code = target(c.kind, {box});
+        code->setShouldGenerateResizingMethod(true);
+        const QString text =
+            shadowVisitorOf(*code, *shadow).usageOfShadowAsInnerShadowForGraphic(shadow, nullptr, box, *code);
+        EXPECT_TRUE(text.contains(QLatin1String(c.lines))) << text.toStdString();
+    }
+}
