@@ -4,7 +4,8 @@
 // line settings and dash, the text with its paragraph style, attributes,
 // insets and vertical alignment, the clip to the outline, and the calls
 // that build the outline element by element. One layer serves all four,
-// shaped by the target's flavour.
+// shaped by the target's flavour; the gradient and image statements come
+// from the fill layer beneath it (DLCodeTargetFills.h).
 
 #include "codegen/targets/DLCodeTargetFills.h"
 #include "codegen/targets/DLCodeTargetRectangularGraphic.h"
