@@ -58,6 +58,12 @@ bool hasDynamicGeometry(const DLPathGraphic& graphic, bool placeOnly, DLCodeProc
 
 } // namespace
 
+bool DLCodeProcedural_PathGraphic::hasDynamicFillGeometry(const DLPathGraphic& graphic, bool placeOnly,
+                                                          DLCodeProcedural& code)
+{
+    return hasDynamicGeometry(graphic, placeOnly, code);
+}
+
 DLCodeProcedural_PathGraphic& DLCodeProcedural_PathGraphic::pathVisitor(const DLGraphic& graphic,
                                                                         DLCodeProcedural& code)
 {

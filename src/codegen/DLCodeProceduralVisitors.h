@@ -19,6 +19,7 @@
 
 class DLCodeProcedural;
 class DLGraphic;
+class DLPathGraphic;
 class DLValueProvider;
 
 // Graphics. Every operation takes the graphic and the generator; what is
@@ -191,6 +192,9 @@ public:
     // snapped to whole points.
     virtual QString drawingCodeForSingleImageOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
                                                        DLCodeProcedural& code);
+    // Whether something moves the fill's geometry at drawing time: a frame
+    // around the graphic, or its bound place or (unless placeOnly) size.
+    static bool hasDynamicFillGeometry(const DLPathGraphic& graphic, bool placeOnly, DLCodeProcedural& code);
 
     // ---- target statements (markers here)
     virtual QString drawingCodeForTwoPointGradientStartCenter(const QString& startCenter, const QString& endCenter,

@@ -350,6 +350,224 @@ void addSystemFonts(CheckDocument& d)
     }
 }
 
+
+// A shadow of every use: outer and inner shadows of a fill, a stroke shadow,
+// outer and inner shadows of text (top-aligned and inset, and middle), and
+// a shadow at half opacity of a system colour beside one of a plain colour.
+void addShadows(CheckDocument& d)
+{
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.2, 0.3, 0.8));
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(1, 0.9, 0.8));
+    auto drop = d.library->addShadowWithName(QStringLiteral("drop"), ink, 3, 4, 5, 0.5);
+    auto dark = d.library->addShadowWithName(QStringLiteral("dark"),
+                                             d.library->systemColorWithName(QStringLiteral("blackColor")), -2, 1, 3, 0.5);
+    auto full = d.library->addShadowWithName(QStringLiteral("full"), ink, 0, -2, 2, 1);
+    auto filled = addCheckShape<DLRoundedRectangle>(d, "filled", 10, 10, 60, 30, paper, nullptr);
+    filled->setFillOuterShadow(drop);
+    filled->setFillInnerShadow(dark);
+    auto stroked = addCheckShape<DLOval>(d, "stroked", 80, 10, 40, 30, nullptr, ink);
+    stroked->setStrokeShadow(full);
+    auto both = addCheckShape<DLRectangle>(d, "both", 130, 10, 50, 30, paper, ink);
+    both->setFillInnerShadow(full);
+    both->setStrokeShadow(dark);
+    const char* names[] = {"topText", "middleText"};
+    for (int alignment = 0; alignment < 2; ++alignment) {
+        auto text = addCheckShape<DLRectangle>(d, names[alignment], 10 + 90 * alignment, 60, 80, 40, nullptr, nullptr);
+        text->setText(QStringLiteral("Shade"));
+        text->setFontColor(ink);
+        text->setVerticalAlignment(alignment);
+        text->setTextOuterShadow(full);
+        text->setTextInnerShadow(drop);
+        if (alignment == 0) {
+            text->setTextInsetHorizontal(4);
+            text->setTextInsetVertical(2);
+        }
+    }
+}
+
+// The three gradient kinds on shapes whose geometry is fixed, and again
+// in a resizing frame (angle gradients straight, turned and at 90 degrees,
+// on a Bézier graphic too, which measures its outline's bounds).
+void addGradients(CheckDocument& d)
+{
+    auto a = d.library->addColorWithName(QStringLiteral("start"), platform::Color::colorWithRed(1, 0, 0));
+    auto b = d.library->addColorWithName(QStringLiteral("end"), platform::Color::colorWithRed(0, 0, 1));
+    auto shine = d.library->addGradientWithName(QStringLiteral("shine"), a, b);
+    auto frame = std::make_shared<DLFrame>();
+    frame->setCanvas(d.canvas);
+    frame->setName(QStringLiteral("gradientFrame"));
+    frame->setAnchorX(0);
+    frame->setAnchorY(60);
+    frame->setWidth(240);
+    frame->setHeight(60);
+    d.canvas->rootGroup()->addGraphic(frame);
+    const struct {
+        const char* name;
+        qint64 type;
+        double angle;
+        double x;
+        double y;
+    } cases[] = {
+        {"angleStatic", 0, 30, 5, 5},    {"radialStatic", 1, 0, 50, 5},  {"twoPointStatic", 2, 0, 95, 5},
+        {"angleStraight", 0, 0, 5, 65},  {"angleTurned", 0, 45, 50, 65}, {"angleUp", 0, 90, 95, 65},
+        {"radialFramed", 1, 0, 140, 65}, {"twoPointFramed", 2, 0, 185, 65},
+    };
+    for (const auto& c : cases) {
+        auto shape = addCheckShape<DLRectangle>(d, c.name, c.x, c.y, 40, 30, shine, nullptr);
+        shape->setFillGradientType(c.type);
+        shape->setFillGradientAngle(c.angle);
+        shape->setFillGradientStartCenter({-10, 0});
+        shape->setFillGradientEndCenter({10, 5});
+        shape->setFillGradientEndRadius(20);
+        if (c.type == 1)
+            shape->setFillOuterShadow(d.library->addShadowWithName(QStringLiteral("glow"), a, 1, 1, 4, 1));
+    }
+    platform::BezierPath path;
+    path.moveToPoint({140, 5});
+    path.lineToPoint({180, 5});
+    path.lineToPoint({160, 35});
+    path.closePath();
+    auto bezier = DLBezier::bezierWithBezierPath(path, d.canvas);
+    bezier->setName(QStringLiteral("wedge"));
+    bezier->setFill(shine);
+    bezier->setStrokeColor(d.library->nullItem());
+    bezier->setFillGradientType(0);
+    bezier->setFillGradientAngle(120);
+    d.canvas->rootGroup()->addGraphic(bezier);
+}
+
+// An image drawn once, and as patterns fixed to the shape (with and
+// without an outer shadow, in a frame) and to the background.
+void addImageFills(CheckDocument& d)
+{
+    auto tile = d.library->addImageWithName(QStringLiteral("tile"));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0, 0, 0));
+    auto drop = d.library->addShadowWithName(QStringLiteral("drop"), ink, 2, 2, 3, 1);
+    const struct {
+        const char* name;
+        qint64 pattern;
+        double x;
+        bool shadow;
+    } cases[] = {
+        {"single", 0, 5, false}, {"toShape", 1, 50, false}, {"toShapeShadowed", 1, 95, true}, {"toBackground", 2, 140, false},
+    };
+    for (const auto& c : cases) {
+        auto shape = addCheckShape<DLOval>(d, c.name, c.x, 10, 40, 30, tile, nullptr);
+        shape->setFillPatternType(c.pattern);
+        shape->setDisplayFillPatternOffsetX(-3);
+        shape->setDisplayFillPatternOffsetY(2);
+        if (c.shadow)
+            shape->setFillOuterShadow(drop);
+    }
+    auto frame = std::make_shared<DLFrame>();
+    frame->setCanvas(d.canvas);
+    frame->setName(QStringLiteral("imageFrame"));
+    frame->setAnchorX(0);
+    frame->setAnchorY(60);
+    frame->setWidth(120);
+    frame->setHeight(60);
+    d.canvas->rootGroup()->addGraphic(frame);
+    auto framed = addCheckShape<DLRectangle>(d, "framedTile", 10, 70, 40, 30, tile, nullptr);
+    framed->setFillPatternType(1);
+}
+
+// Groups: isolated by opacity, blend mode and a shadow; clipped by a shape
+// and by a frame; turned.
+void addGroups(CheckDocument& d)
+{
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.8, 0.7));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0, 0, 0));
+    // A frame put in first governs the box drawn over it.
+    const auto group = [&](const char* name, double x, const std::shared_ptr<DLFrame>& frame = nullptr) {
+        auto g = DLGroup::groupWithCanvas(d.canvas);
+        g->setName(QString::fromLatin1(name));
+        d.canvas->rootGroup()->addGraphic(g);
+        if (frame) {
+            frame->setCanvas(d.canvas);
+            g->addGraphic(frame);
+        }
+        auto box = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+        box->setName(QString::fromLatin1(name) + QStringLiteral("Box"));
+        box->setAnchorX(x);
+        box->setAnchorY(10);
+        box->setWidth(30);
+        box->setHeight(30);
+        box->setFill(paper);
+        box->setStrokeColor(d.library->nullItem());
+        g->addGraphic(box);
+        return g;
+    };
+    auto isolated = group("isolated", 5);
+    isolated->setAlpha(0.5);
+    isolated->setBlendMode(3);
+    isolated->setShadow(d.library->addShadowWithName(QStringLiteral("drop"), ink, 2, 2, 3, 0.75));
+    auto clipped = group("clipped", 45);
+    auto mask = DLGraphic::graphicWithCanvas<DLOval>(d.canvas);
+    mask->setName(QStringLiteral("mask"));
+    mask->setAnchorX(45);
+    mask->setAnchorY(10);
+    mask->setWidth(20);
+    mask->setHeight(20);
+    mask->setFill(d.library->nullItem());
+    mask->setStrokeColor(d.library->nullItem());
+    clipped->addGraphic(mask);
+    clipped->setClip(mask);
+    auto turned = group("turned", 85);
+    turned->setRotation(20);
+    turned->setAlpha(0.8);
+    auto frame = std::make_shared<DLFrame>();
+    frame->setName(QStringLiteral("window"));
+    frame->setAnchorX(120);
+    frame->setAnchorY(5);
+    frame->setWidth(40);
+    frame->setHeight(40);
+    auto framed = group("framed", 125, frame);
+    framed->setClip(frame);
+}
+
+// Symbols of a canvas without a frame and of one whose single frame is its
+// symbol frame, and a symbol whose canvas is gone.
+void addSymbols(CheckDocument& d)
+{
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0, 0, 0));
+    const auto provider = [&](const char* identifier, double x, bool withFrame) {
+        auto canvas = d.canvas->desk()->addCanvasWithSize({60, 30}, {300, x});
+        canvas->setIdentifier(QString::fromLatin1(identifier));
+        auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        box->setName(QStringLiteral("face"));
+        box->setWidth(60);
+        box->setHeight(30);
+        box->setFill(ink);
+        box->setStrokeColor(d.library->nullItem());
+        canvas->rootGroup()->addGraphic(box);
+        if (withFrame) {
+            auto frame = std::make_shared<DLFrame>();
+            frame->setCanvas(canvas);
+            frame->setName(QStringLiteral("bounds"));
+            frame->setWidth(60);
+            frame->setHeight(30);
+            canvas->rootGroup()->addGraphic(frame);
+        }
+        return canvas;
+    };
+    const auto place = [&](const std::shared_ptr<DLCanvas>& canvas, const char* name, double x) {
+        auto symbol = std::make_shared<DLSymbol>();
+        symbol->setCanvas(d.canvas);
+        symbol->setName(QString::fromLatin1(name));
+        symbol->setAnchorX(x);
+        symbol->setAnchorY(20);
+        symbol->setWidth(60);
+        symbol->setHeight(30);
+        symbol->setSymbolProviderID(canvas->symbolProviderID());
+        d.canvas->rootGroup()->addGraphic(symbol);
+    };
+    place(provider("plainButton", 0, false), "plainSymbol", 10);
+    place(provider("framedButton", 100, true), "framedSymbol", 80);
+    auto gone = provider("goneButton", 200, false);
+    place(gone, "goneSymbol", 150);
+    gone->setIsAvailableAsSymbol(false);
+}
+
 } // namespace
 
 const std::vector<CheckFixture>& checkFixtures()
@@ -487,6 +705,12 @@ const std::vector<CheckFixture>& checkFixtures()
         {"expressionsAndFunctions", addExpressionsAndFunctions, {}, {}, true, true},
         {"gradientsAndImages", addGradientsAndImages, requestGradientsAndImages, {}, true},
         {"systemFonts", addSystemFonts, {}, {}, true},
+        // Shadows, gradient and image fills, groups, frames and symbols.
+        {"shadows", addShadows, {}, {QStringLiteral("UsageExpressionForFontSizeCodeGenError")}, true},
+        {"gradients", addGradients, {}, {}, true},
+        {"imageFills", addImageFills, {}, {}, true},
+        {"groups", addGroups, {}, {}, true},
+        {"symbols", addSymbols, {}, {}, true},
     };
     return fixtures;
 }

@@ -161,6 +161,11 @@ QString objectiveCWrapped(const Unit& unit, int index)
     const QString tag = QStringLiteral("DLCheck%1_%2").arg(index).arg(identifierOf(unit.name));
     QString out = QStringLiteral("#line 1 \"wrapper of %1\"\n").arg(unit.name);
     QString close;
+    // Drawing code outside a style class calls the default style class's
+    // symbol methods.
+    if (unit.styleClass.isEmpty() && !unit.styleClassDeclarations.isEmpty())
+        out += QStringLiteral("@interface Looksmith (%1Symbols)\n%2\n@end\n")
+                   .arg(tag, unit.styleClassDeclarations.join(QLatin1Char('\n')));
     if (methodLine.match(unit.text).hasMatch()) {
         if (unit.styleClass.isEmpty()) {
             out += QStringLiteral("@interface %1 : NSObject\n@end\n@implementation %1\n").arg(tag);

@@ -115,8 +115,8 @@ std::shared_ptr<DLCodeProcedural> generatorFor(const std::shared_ptr<DLCanvas>& 
                               s.swiftVersion, 0, styleClass.isEmpty() ? QStringLiteral("Looksmith") : styleClass));
     if (code && !styleClass.isEmpty()) {
         code->setIsPartOfLooksmith(true);
-        // No canvas here takes a symbol frame parameter.
-        code->setShouldGenerateResizingMethod(canvas->scaling() == 1);
+        // A canvas with a symbol frame is drawn into that frame instead.
+        code->setShouldGenerateResizingMethod(canvas->scaling() == 1 && !canvas->hasSymbolFrame());
     }
     return code;
 }
@@ -190,6 +190,9 @@ protected:
                             unit.styleClassDeclarations =
                                 styleClassItemDeclarations(*code, *d.library) +
                                 symbolMethodDeclarations(*d.canvas, d.library, target, s, styleClass);
+                        else
+                            unit.styleClassDeclarations = symbolMethodDeclarations(
+                                *d.canvas, d.library, target, s, QStringLiteral("Looksmith"));
                         unit.allowedMarkers = fixture.markers;
                         unit.ownTranslationUnit = fixture.definesGlobalFunctions;
                         batches[i].units.push_back(unit);

@@ -5,10 +5,12 @@
 // (DLCodeTargetVisitorFamily.h), included above the families they shape.
 
 #include "codegen/targets/DLCodeTargetColors.h"
+#include "codegen/targets/DLCodeTargetContainers.h"
 #include "codegen/targets/DLCodeTargetFont.h"
 #include "codegen/targets/DLCodeTargetGradient.h"
 #include "codegen/targets/DLCodeTargetImage.h"
 #include "codegen/targets/DLCodeTargetOutlines.h"
+#include "codegen/targets/DLCodeTargetShadow.h"
 #include "codegen/targets/DLCodeTargetVariable.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 

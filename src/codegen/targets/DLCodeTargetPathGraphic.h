@@ -4,8 +4,10 @@
 // line settings and dash, the text with its paragraph style, attributes,
 // insets and vertical alignment, the clip to the outline, and the calls
 // that build the outline element by element. One layer serves all four,
-// shaped by the target's flavour.
+// shaped by the target's flavour; the gradient and image statements come
+// from the fill layer beneath it (DLCodeTargetFills.h).
 
+#include "codegen/targets/DLCodeTargetFills.h"
 #include "codegen/targets/DLCodeTargetRectangularGraphic.h"
 #include "platform/Geometry.h"
 
@@ -89,17 +91,17 @@ public:
 
 template <class Base>
 class DLCodePathGraphicLayer<DLCodeOSXObjectiveC, Base>
-    : public DLCodeTargetPathGraphicLayer<DLCodeRectangularGraphicLayer<DLCodeOSXObjectiveC, Base>,
-                                          codegen::kOSXObjectiveCFlavor> {};
+    : public DLCodeTargetPathGraphicLayer<
+          DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeOSXObjectiveC, Base>, codegen::kOSXObjectiveCFlavor>, codegen::kOSXObjectiveCFlavor> {};
 template <class Base>
 class DLCodePathGraphicLayer<DLCodeIOSObjectiveC, Base>
-    : public DLCodeTargetPathGraphicLayer<DLCodeRectangularGraphicLayer<DLCodeIOSObjectiveC, Base>,
-                                          codegen::kIOSObjectiveCFlavor> {};
+    : public DLCodeTargetPathGraphicLayer<
+          DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeIOSObjectiveC, Base>, codegen::kIOSObjectiveCFlavor>, codegen::kIOSObjectiveCFlavor> {};
 template <class Base>
 class DLCodePathGraphicLayer<DLCodeOSXSwift, Base>
-    : public DLCodeTargetPathGraphicLayer<DLCodeRectangularGraphicLayer<DLCodeOSXSwift, Base>,
-                                          codegen::kOSXSwiftFlavor> {};
+    : public DLCodeTargetPathGraphicLayer<
+          DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeOSXSwift, Base>, codegen::kOSXSwiftFlavor>, codegen::kOSXSwiftFlavor> {};
 template <class Base>
 class DLCodePathGraphicLayer<DLCodeIOSSwift, Base>
-    : public DLCodeTargetPathGraphicLayer<DLCodeRectangularGraphicLayer<DLCodeIOSSwift, Base>,
-                                          codegen::kIOSSwiftFlavor> {};
+    : public DLCodeTargetPathGraphicLayer<
+          DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeIOSSwift, Base>, codegen::kIOSSwiftFlavor>, codegen::kIOSSwiftFlavor> {};

@@ -31,6 +31,8 @@ typedef struct UIEdgeInsets {
 UIEdgeInsets UIEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, CGFloat right);
 typedef NSInteger UIImageResizingMode;
 enum { UIImageResizingModeTile, UIImageResizingModeStretch };
+// Core Foundation's empty option set (MacTypes.h).
+enum { kNilOptions = 0 };
 
 @interface UIColor : NSObject <NSCopying>
 + (UIColor*)colorWithRed: (CGFloat)red green: (CGFloat)green blue: (CGFloat)blue alpha: (CGFloat)alpha;
