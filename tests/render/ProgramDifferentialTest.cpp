@@ -302,6 +302,10 @@ TEST_F(ProgramDifferentialTest, GradientsImagesAndShadows)
         o->setStrokeWidth(3);
         o->setStrokeShadow(drop);
     });
+    bothOrientations("gradient without the outer shadow", [&] {
+        auto o = shape<DLOval>(Rect(20, 15, 60, 45));
+        o->setFill(fade);
+    });
     bothOrientations("gradient under an outer shadow", [&] {
         auto o = shape<DLOval>(Rect(20, 15, 60, 45));
         o->setFill(fade);
