@@ -35,6 +35,9 @@ namespace {
 
 constexpr int kDiffWidth = 120;
 constexpr int kDiffHeight = 80;
+// Levels (of 255) a premultiplied channel may lie outside the range of the
+// other drawing's neighbourhood: rounding in blending and blurring.
+constexpr int kDiffTolerance = 3;
 
 // Whether each channel of the pixel (x, y) of `a` lies within `tolerance`
 // of the range that channel spans in the 3 × 3 pixels around (x, y) in `b`:
@@ -153,7 +156,7 @@ protected:
 
     // Both drawings at scales 1 and 2 agree; on a mismatch both bitmaps
     // are written to the temporary folder for a look.
-    void expectSameDrawing(const char* name, int tolerance = 2, int allowedMismatches = 0)
+    void expectSameDrawing(const char* name, int tolerance = kDiffTolerance, int allowedMismatches = 0)
     {
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(testing::Message() << name << " at scale " << scale << (canvas->isFlipped() ? " flipped" : ""));
@@ -187,7 +190,7 @@ protected:
     // The fixture built on an unflipped canvas, compared, then compared
     // again with the canvas flipped (its graphics keep their place on the
     // canvas), and removed.
-    void bothOrientations(const char* name, const std::function<void()>& build, int tolerance = 2,
+    void bothOrientations(const char* name, const std::function<void()>& build, int tolerance = kDiffTolerance,
                           int allowedMismatches = 0)
     {
         canvas->setIsFlipped(false);
@@ -336,7 +339,7 @@ TEST_F(ProgramDifferentialTest, TextByAlignment)
                 r->setTextInsetHorizontal(4);
                 r->setTextInsetVertical(3);
             },
-            48, 40);
+            kDiffTolerance, 0);
     }
 }
 
@@ -486,7 +489,7 @@ void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped)
                 QBXInterpret(program->data(), c, platform::ColorSpace::SRGB, values, scale, flipped, host.get(), false);
             });
             expectSameBitmaps(QStringLiteral("frame-%1%2").arg(scale).arg(flipped ? QStringLiteral("-flipped") : QString()),
-                              actual, snapshotBitmap(scale), 2, 0);
+                              actual, snapshotBitmap(scale), kDiffTolerance, 0);
         }
     }
 }
