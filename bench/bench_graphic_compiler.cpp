@@ -46,6 +46,9 @@ MixedCanvas mixedCanvas(int count)
     auto size = library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
     size->setDoubleValue(30);
 
+    // One change for the whole set-up: the document refreshes its code and
+    // snapshots once, not after every graphic.
+    DLChangeBracket changes(m.document);
     std::shared_ptr<DLGroup> group;
     for (int i = 0; i < count; ++i) {
         if (i % 10 == 0) {
@@ -89,14 +92,14 @@ MixedCanvas mixedCanvas(int count)
             }
         }
     }
-    for (const auto& graphic : m.canvas->allNonHiddenGraphics())
-        m.selection.insert(graphic);
     return m;
 }
 
 void BM_CompileCanvasGraphics(benchmark::State& state)
 {
-    const MixedCanvas m = mixedCanvas(int(state.range(0)));
+    MixedCanvas m = mixedCanvas(int(state.range(0)));
+    for (const auto& graphic : m.canvas->allNonHiddenGraphics())
+        m.selection.insert(graphic);
     const auto library = m.document->library();
     for (auto _ : state)
         benchmark::DoNotOptimize(QBXCompiler::bytecodeWithCanvas(m.canvas, m.selection, library, QString()));
