@@ -1,8 +1,7 @@
 #pragma once
 // The compiler's graphic visitors: what every graphic, every rectangular
-// graphic and every graphic with an outline compiles to, up to (not
-// including) the painting of a path graphic and the drawing of groups,
-// frames and symbols, which their own visitors add.
+// graphic and every graphic with an outline compiles to, how a path graphic
+// is painted, and the drawing of groups, frames and symbol instances.
 //
 // A visitor method named here is always sent to the visitor of the graphic
 // at hand (QBXCompiler::codeGenClassOfObject), so a subclass's override
@@ -13,7 +12,9 @@
 // (frame rectangle, anchors, transform), QBXCompilerPathGraphic.cpp (outline
 // declaration, point expressions, resizing of one coordinate, Bézier and
 // polygon points), QBXCompilerShapes.cpp (ovals and rounded rectangles),
-// QBXCompilerFills.cpp (gradient and image fills).
+// QBXCompilerFills.cpp (gradient and image fills), QBXCompilerPathPainting.cpp
+// (fill, stroke, text, clip), QBXCompilerGroup.cpp, QBXCompilerFrame.cpp,
+// QBXCompilerSymbol.cpp.
 //
 // Notation as in QBXCompilerVisitors.h; {id}Rect is the graphic's identifier
 // followed by "Rect".
