@@ -89,11 +89,13 @@ cairo_operator_t cairoOperator(BlendMode mode)
 // Modes whose second composite would wipe out the first: a shadow and its
 // object are combined first and composited once. (Clear and copy change
 // only what is under each shape, so the object simply covers its shadow.)
+// Source-out is not among them: there the object wiping out its own shadow
+// is the point, since the inner shadow is drawn that way (the object keeps
+// what its shadow leaves uncovered).
 bool compositesOnce(BlendMode m)
 {
     switch (m) {
     case BlendMode::SourceIn:
-    case BlendMode::SourceOut:
     case BlendMode::DestinationIn:
     case BlendMode::DestinationAtop:
     case BlendMode::XOR:

@@ -187,6 +187,11 @@ private:
     double m_strokeWidth = 0;
     qint64 m_fillGradientType = 0;
     double m_fillGradientAngle = 0;
+    // What an angle gradient spans when it is not the drawn outline: a full
+    // oval's gradient spans the oval that programs and generated code build
+    // (the model's own oval starts elsewhere, and its control points, which
+    // the span is measured by, lie outside the rectangle).
+    std::optional<platform::BezierPath> m_angleGradientOutline;
     platform::Point m_fillGradientStartCenter;
     double m_fillGradientStartRadius = 0;
     platform::Point m_fillGradientEndCenter;

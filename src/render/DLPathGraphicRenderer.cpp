@@ -8,6 +8,7 @@
 #include "app/DLCanvas.h"
 #include "foundation/BezierPathAdditions.h"
 #include "foundation/DLGeometry.h"
+#include "model/graphics/DLOval.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
@@ -89,6 +90,8 @@ void DLPathGraphicRenderer::initWithGraphic(DLGraphic& graphic)
     if (!shape)
         return;
     m_rectInShapeSpace = shape->rectInShapeSpace();
+    if (const auto* oval = dynamic_cast<const DLOval*>(shape); oval && oval->isFullOval())
+        m_angleGradientOutline = BezierPath::bezierPathWithOvalInRect(m_rectInShapeSpace);
     m_fillOuterShadow = platformShadow(shape->fillOuterShadow());
     m_fillInnerShadow = platformShadow(shape->fillInnerShadow());
     const auto fillItem = shape->fill();
@@ -225,7 +228,8 @@ void DLPathGraphicRenderer::drawGradient(Context& context, const platform::Gradi
         context.drawLinearGradient(gradient, start, end, kExtendedGradient);
     } else if (m_fillGradientType == 0) {
         Point from, to;
-        QBXAngleGradientPoints(path, m_fillGradientAngle, &from, &to);
+        QBXAngleGradientPoints(m_angleGradientOutline ? *m_angleGradientOutline : path, m_fillGradientAngle, &from,
+                               &to);
         context.drawLinearGradient(gradient, from, to, kExtendedGradient);
     }
 }

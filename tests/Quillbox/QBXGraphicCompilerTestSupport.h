@@ -9,6 +9,8 @@
 
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
+#include "Quillbox/QBX/QBXInstruction.h"
+#include "Quillbox/QBX/QBXWalkers.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLPropertyValueProviders.h"
@@ -121,6 +123,24 @@ protected:
             << "actual:\n"
             << listing(code, actual).toStdString() << "expected:\n"
             << listing(code, expected).toStdString();
+    }
+
+    // The names of the fragment's instructions, one blank after each
+    // ("ContextSave PathDrawFill "); "?" ends a list that cannot be decoded.
+    static QString instructionNames(const QBXBytecodePtr& fragment)
+    {
+        QString names;
+        if (!fragment)
+            return names;
+        const QBXBytes bytes(fragment->data());
+        quint64 cursor = 0;
+        while (cursor < bytes.length) {
+            const unsigned op = bytes.bytes[cursor++];
+            if (!QBXSkipInlineOperands(op, bytes, cursor) || QBXReadFailed(cursor))
+                return names + QStringLiteral("?");
+            names += QBXInstructionName(op).name + QLatin1Char(' ');
+        }
+        return names;
     }
 
     static bool fragmentContains(const QBXBytecodePtr& fragment, const QBXBytecodePtr& part)

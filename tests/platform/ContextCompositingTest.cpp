@@ -181,7 +181,9 @@ bool bounded(BlendMode m)
            m != BlendMode::DestinationAtop;
 }
 
-bool compositedTogether(BlendMode m) { return !bounded(m) || m == BlendMode::XOR; }
+// Source-out composites the shadow, then the object against it, as any
+// other mode: the object keeps what its shadow leaves uncovered.
+bool compositedTogether(BlendMode m) { return (!bounded(m) && m != BlendMode::SourceOut) || m == BlendMode::XOR; }
 
 enum class Scenario { NoShadow, ShadowAway, ShadowUnder, LayerWithShadow };
 
@@ -295,8 +297,11 @@ TEST(ContextCompositing, EveryBlendCodeMatchesTheFormulasWithAndWithoutShadow)
                                      full.b * m + d.b * (1 - m), full.a * m + d.a * (1 - m)};
                         } else if (p.inShadow) {
                             under = composite(mode, sh, d);
+                        } else if (!bounded(mode)) {
+                            under = composite(mode, Px{}, d);  // the shadow's composite clears the clip
                         }
-                        expected = p.inObject ? composite(mode, s, under) : under;
+                        expected = p.inObject ? composite(mode, s, under)
+                                              : bounded(mode) ? under : composite(mode, Px{}, under);
                     }
                     const Px actual = readPixel(b, p.x, p.y);
                     const double err = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),

@@ -60,26 +60,29 @@ bool hasVariableGeometry(const DLPathGraphic& graphic, bool placeOnly, QBXCompil
         || QBXCompiler_Graphic::isPropertyBound(graphic, kDisplayHeight);
 }
 
+// The fill item's usage (or the variable bound to "fill") through the
+// visitor of its kind; a Warning with the text given when there is none.
+template <class Item, class Visitor, class Usage>
+QBXBytecodePtr fillUsage(const DLPathGraphic& graphic, QBXCompiler& code, Usage usage, const char* error)
+{
+    const auto item = std::dynamic_pointer_cast<Item>(graphic.fill());
+    auto* visitor = dynamic_cast<Visitor*>(item ? code.codeGenClassOfObject(*item)
+                                                : QBXCompiler::codeGenClassOfModelClassNamed(Item::staticClassInfo().name()));
+    if (!visitor)
+        return QBXBytecodeWithString(QBXInstructionWarning, QLatin1String(error));
+    return (visitor->*usage)(item, fillVariable(graphic), code);
+}
+
 QBXBytecodePtr gradientUsage(const DLPathGraphic& graphic, QBXCompiler& code)
 {
-    const auto gradient = std::dynamic_pointer_cast<DLGradient>(graphic.fill());
-    auto* visitor = dynamic_cast<QBXCompiler_Gradient*>(
-        gradient ? code.codeGenClassOfObject(*gradient)
-                 : QBXCompiler::codeGenClassOfModelClassNamed(DLGradient::staticClassInfo().name()));
-    if (!visitor)
-        return QBXBytecodeWithString(QBXInstructionWarning, QStringLiteral("GradientUsageCodeGenError"));
-    return visitor->usageExpressionOfGradient(gradient, fillVariable(graphic), code);
+    return fillUsage<DLGradient, QBXCompiler_Gradient>(graphic, code, &QBXCompiler_Gradient::usageExpressionOfGradient,
+                                                       "GradientUsageCodeGenError");
 }
 
 QBXBytecodePtr imageUsage(const DLPathGraphic& graphic, QBXCompiler& code)
 {
-    const auto image = std::dynamic_pointer_cast<DLImage>(graphic.fill());
-    auto* visitor = dynamic_cast<QBXCompiler_Image*>(
-        image ? code.codeGenClassOfObject(*image)
-              : QBXCompiler::codeGenClassOfModelClassNamed(DLImage::staticClassInfo().name()));
-    if (!visitor)
-        return QBXBytecodeWithString(QBXInstructionWarning, QStringLiteral("ImageUsageCodeGenError"));
-    return visitor->usageExpressionOfImage(image, fillVariable(graphic), code);
+    return fillUsage<DLImage, QBXCompiler_Image>(graphic, code, &QBXCompiler_Image::usageExpressionOfImage,
+                                                 "ImageUsageCodeGenError");
 }
 
 // What both variable gradients start from: the reference rectangle R and

@@ -20,6 +20,9 @@ DL_DEFINE_CODE_VISITOR(QBXCompiler_Rectangle)
 DL_DEFINE_CODE_VISITOR(QBXCompiler_Polygon)
 DL_DEFINE_CODE_VISITOR(QBXCompiler_Star)
 DL_DEFINE_CODE_VISITOR(QBXCompiler_Bezier)
+DL_DEFINE_CODE_VISITOR(QBXCompiler_Group)
+DL_DEFINE_CODE_VISITOR(QBXCompiler_Frame)
+DL_DEFINE_CODE_VISITOR(QBXCompiler_Symbol)
 
 void QBXRegisterGraphicCompilerVisitors()
 {
@@ -32,6 +35,9 @@ void QBXRegisterGraphicCompilerVisitors()
     QBXCompiler_Polygon::staticClassInfo();
     QBXCompiler_Star::staticClassInfo();
     QBXCompiler_Bezier::staticClassInfo();
+    QBXCompiler_Group::staticClassInfo();
+    QBXCompiler_Frame::staticClassInfo();
+    QBXCompiler_Symbol::staticClassInfo();
 }
 
 namespace {
@@ -55,6 +61,11 @@ QBXBytecodePtr QBXCompiler_Graphic::drawingOfGraphic(const std::shared_ptr<DLGra
 QBXBytecodePtr QBXCompiler_Graphic::declarationsOfGraphic(const std::shared_ptr<DLGraphic>&, QBXCompiler&)
 {
     return warning("DrawingDeclarationsCodeGenError");
+}
+
+QBXBytecodePtr QBXCompiler_Graphic::clipOfGraphic(const std::shared_ptr<DLGraphic>&, QBXCompiler&)
+{
+    return warning("ClipCodeGenError");
 }
 
 bool QBXCompiler_Graphic::isPropertyBound(const DLGraphic& graphic, const QString& property)

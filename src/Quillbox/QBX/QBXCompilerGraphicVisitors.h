@@ -1,8 +1,7 @@
 #pragma once
 // The compiler's graphic visitors: what every graphic, every rectangular
-// graphic and every graphic with an outline compiles to, up to (not
-// including) the painting of a path graphic and the drawing of groups,
-// frames and symbols, which their own visitors add.
+// graphic and every graphic with an outline compiles to, how a path graphic
+// is painted, and the drawing of groups, frames and symbol instances.
 //
 // A visitor method named here is always sent to the visitor of the graphic
 // at hand (QBXCompiler::codeGenClassOfObject), so a subclass's override
@@ -13,7 +12,9 @@
 // (frame rectangle, anchors, transform), QBXCompilerPathGraphic.cpp (outline
 // declaration, point expressions, resizing of one coordinate, Bézier and
 // polygon points), QBXCompilerShapes.cpp (ovals and rounded rectangles),
-// QBXCompilerFills.cpp (gradient and image fills).
+// QBXCompilerFills.cpp (gradient and image fills), QBXCompilerPathPainting.cpp
+// (fill, stroke, text, clip), QBXCompilerGroup.cpp, QBXCompilerFrame.cpp,
+// QBXCompilerSymbol.cpp.
 //
 // Notation as in QBXCompilerVisitors.h; {id}Rect is the graphic's identifier
 // followed by "Rect".
@@ -29,6 +30,7 @@
 #include <QString>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,9 @@ public:
     // What stands before the graphic's drawing; Warning
     // "DrawingDeclarationsCodeGenError" here.
     virtual QBXBytecodePtr declarationsOfGraphic(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code);
+    // What a group masked by the graphic clips to; Warning "ClipCodeGenError"
+    // here (path graphics and frames answer their own).
+    virtual QBXBytecodePtr clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code);
 
     // ---- bound attributes
     // The provider's expression compiled for one of its free variables; a
@@ -148,6 +153,38 @@ public:
     // Warning "BezierPathDeclarationCodeGenError" here: every shape answers its own.
     virtual QBXBytecodePtr bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
                                                           QBXCompiler& code);
+
+    // ---- painting (the outline on top of the stack)
+    // Isolation, fill with its shadows, stroke with its settings and shadow,
+    // text; each save, layer and scope closed again.
+    QBXBytecodePtr drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code) override;
+    // The outline declared (transformed into the group's space when the
+    // graphic has a transform of its own), then ContextClip or
+    // ContextClipEvenOdd.
+    QBXBytecodePtr clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code) override;
+    // The bound attribute, else the constant (2 places).
+    virtual QBXBytecodePtr usageExpressionForStrokeWidthOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                  QBXCompiler& code);
+    virtual QBXBytecodePtr usageExpressionForFontSizeOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                               QBXCompiler& code);
+    virtual QBXBytecodePtr usageExpressionForStrokePatternPhaseOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                         QBXCompiler& code);
+    virtual QBXBytecodePtr usageExpressionForStrokePatternDashOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                        QBXCompiler& code);
+    virtual QBXBytecodePtr usageExpressionForStrokePatternGapOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                                       QBXCompiler& code);
+    // The bound "text"; Id "textContent" for fixed text that is measured
+    // (vertical alignment not 0); else MakeString of the text.
+    virtual QBXBytecodePtr usageExpressionForTextOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                           QBXCompiler& code);
+    // MakeFont(name, the font-size expression).
+    virtual QBXBytecodePtr usageExpressionForFontOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                           QBXCompiler& code);
+    // The graphic's text laid out in its (inset) rectangle by its vertical
+    // alignment, drawn in the colour that `color` makes (called once per
+    // StringDraw). The text's own drawing and its inner shadow share it.
+    virtual QBXBytecodePtr textLayoutOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                               const std::function<QBXBytecodePtr()>& color, QBXCompiler& code);
 
     // ---- the outline, point by point
     // Set name(MakePath).
@@ -297,6 +334,83 @@ public:
                                                 const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code) override;
     qint64 yOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
                                                 const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code) override;
+};
+
+// Groups: the root group draws the canvas. Each selected child is drawn in a
+// scope of its own (Begin … End, which also drops what the child left on the
+// stack); children that are visible only at some display scales, or whose
+// visibility is bound, are skipped at run time by conditional jumps that are
+// patched once their block is complete.
+class QBXCompiler_Group : public QBXCompiler_RectangularGraphic {
+    DL_OBJECT(QBXCompiler_Group, QBXCompiler_RectangularGraphic)
+
+public:
+    QBXBytecodePtr drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code) override;
+    // The children in drawing order, the clip child left out. A child whose
+    // visibility mode is none of 1 to 3 and not bound is never visible and
+    // compiles to nothing.
+    virtual QBXBytecodePtr drawingOfContentOfGroup(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code);
+    // The transform (or a ContextSave when the group is isolated or clips),
+    // then shadow, alpha, blend mode and the transparency layer.
+    virtual QBXBytecodePtr prefixOfGroup(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code);
+    virtual QBXBytecodePtr suffixOfGroup(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code);
+    // Both or neither exist; the same mode, hidden flag and binding of
+    // "visibilityMode"; bound ones compile to the same bytes.
+    virtual bool hasGraphicSameVisibilityAsGraphic(const DLGraphic* graphic, const DLGraphic* other,
+                                                   QBXCompiler& code);
+    // Set {id}(the group's frame rectangle), for a group that resizes its
+    // content like a frame.
+    QBXBytecodePtr declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, QBXCompiler& code) override;
+};
+
+// Resizing frames: declared as a rectangle variable that follows the
+// canvas's size (or is a parameter), and the springs of the graphics they
+// govern as expressions over it.
+class QBXCompiler_Frame : public QBXCompiler_RectangularGraphic {
+    DL_OBJECT(QBXCompiler_Frame, QBXCompiler_RectangularGraphic)
+
+public:
+    // Set {id}(the frame's rectangle).
+    QBXBytecodePtr declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, QBXCompiler& code) override;
+    // ContextClipRect(Id {id}).
+    QBXBytecodePtr clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code) override;
+    // The graphic's position and size in its resized frame: x and y from
+    // the frame's minimum corner plus the new margins.
+    bool getAutoresizingExpressions(QBXBytecodePtr* x, QBXBytecodePtr* y, QBXBytecodePtr* width,
+                                    QBXBytecodePtr* height, const std::shared_ptr<DLGraphic>& graphic,
+                                    QBXCompiler& code) override;
+    // One axis: margins m (minimum side) and M (maximum side), size s, the
+    // frame's new extent O, the three springs and the fractions of the two
+    // edges, which the moving edges keep.
+    virtual void getExpressionsNewMinMargin(QBXBytecodePtr* newMinMargin, QBXBytecodePtr* newInnerDimension,
+                                            double minMargin, double maxMargin, double innerSize,
+                                            const QBXBytecodePtr& newOuterDimension, bool flexibleMin,
+                                            bool flexibleMax, bool flexibleInner, double minPointFraction,
+                                            double maxPointFraction, QBXCompiler& code);
+};
+
+// Symbol instances: the instance is placed (clip, position, flip, stretch)
+// and asks the interpreter's host to draw its provider's program with its
+// parameter values (SymbolDraw); the provider is not inlined.
+class QBXCompiler_Symbol : public QBXCompiler_RectangularGraphic {
+    DL_OBJECT(QBXCompiler_Symbol, QBXCompiler_RectangularGraphic)
+
+public:
+    QBXBytecodePtr drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code) override;
+    // The value of one provider parameter (a variable, a frame or a library
+    // item) as the symbol holds or binds it.
+    virtual QBXBytecodePtr expressionForParameter(const platform::ObjectPtr& object,
+                                                  const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code);
+    // Translate to the rectangle, flip when the provider's flip differs,
+    // stretch to the rectangle when the provider has no frame of its own.
+    virtual QBXBytecodePtr symbolTransformationCodeForSymbol(const std::shared_ptr<DLGraphic>& graphic,
+                                                             QBXCompiler& code);
+    // 1, or the smaller of the two stretch factors when the symbol is
+    // stretched.
+    virtual QBXBytecodePtr scaleExpressionForSymbol(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code);
+    // Whether the instance can be drawn at another size than its provider's.
+    virtual bool canHaveDifferentDimensionsThanProviderOfSymbol(const std::shared_ptr<DLGraphic>& graphic,
+                                                                QBXCompiler& code);
 };
 
 // An extent within 0.001 of 0, the edge included (the model stores a flat

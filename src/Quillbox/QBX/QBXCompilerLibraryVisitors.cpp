@@ -411,6 +411,32 @@ QBXBytecodePtr QBXCompiler_Shadow::usageOfShadowAsInnerShadowForGraphic(const st
         {innerShadowOpening(sh, clip), QBXBytecodeWithOperand(fill, opaqueShadowColor), innerShadowClosing()});
 }
 
+QBXBytecodePtr QBXCompiler_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(const std::shared_ptr<DLShadow>& shadow,
+                                                                              const DLVariable* variable,
+                                                                              const DLGraphic& graphic,
+                                                                              QBXCompiler& code)
+{
+    code.setShadowNeedsDeclaration(shadow);
+    const auto sh = usageExpressionOfShadow(shadow, variable, code);
+    auto* paths = dynamic_cast<QBXCompiler_PathGraphic*>(code.codeGenClassOfObject(graphic));
+    if (!sh || !paths)
+        return nullptr;
+    // The layout asks for the graphic's rectangle, so Id {id}Rect is declared.
+    const auto self = std::const_pointer_cast<DLGraphic>(
+        std::static_pointer_cast<const DLGraphic>(graphic.shared_from_this()));
+    const auto text = paths->textLayoutOfGraphic(
+        self,
+        [&sh] {
+            return QBXBytecodeWithTwoOperands(QBXInstructionColorWithAlpha,
+                                              QBXBytecodeWithOperand(QBXInstructionShadowAccessColor, sh),
+                                              QBXCompiler::prettyFloat2(1));
+        },
+        code);
+    const auto clip = QBXBytecodeWithOperand(QBXInstructionContextClipRect,
+                                             code.idOf(graphic.identifier() + QStringLiteral("Rect")));
+    return QBXBytecodeByJoining({innerShadowOpening(sh, clip), text, innerShadowClosing()});
+}
+
 // ---- images
 
 QBXBytecodePtr QBXCompiler_Image::usageExpressionOfImage(const std::shared_ptr<DLImage>& image,

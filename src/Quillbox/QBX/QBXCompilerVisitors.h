@@ -164,6 +164,12 @@ public:
     virtual QBXBytecodePtr usageOfShadowAsInnerShadowForGraphic(const std::shared_ptr<DLShadow>& shadow,
                                                                 const DLVariable* variable,
                                                                 const DLGraphic& graphic, QBXCompiler& code);
+    // The inner shadow of a graphic's text: the text laid out as the
+    // graphic draws it, in the shadow's colour made opaque, inside the
+    // layers of the inner shadow clipped to the graphic's rectangle.
+    virtual QBXBytecodePtr usageOfShadowAsInnerShadowForTextInGraphic(const std::shared_ptr<DLShadow>& shadow,
+                                                                      const DLVariable* variable,
+                                                                      const DLGraphic& graphic, QBXCompiler& code);
     // Steps 1 to 8 of an inner shadow with the given clip (the opening up to
     // the inner layer); the caller draws the shape and closes with
     // innerShadowClosing.

@@ -1,0 +1,257 @@
+// Groups: how a group wraps its content (scope, transform, isolation,
+// shadow, clip) and how each child is wrapped in a scope of its own and
+// skipped at run time when it should not be visible. Children that share a
+// visibility share one conditional block; a run visible only above scale 1
+// followed by a run visible only at scale 1 or below becomes an if/else.
+
+#include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
+
+#include "Quillbox/QBX/QBXInstruction.h"
+#include "foundation/DLGeometry.h"
+#include "model/graphics/DLDisplayKeys.h"
+#include "model/graphics/DLGroup.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
+
+using namespace DLDisplayKeys;
+
+namespace {
+
+const QString kVisibilityMode = QStringLiteral("visibilityMode");
+const QString kShadow = QStringLiteral("shadow");
+
+void append(const QBXBytecodePtr& result, const QBXBytecodePtr& part)
+{
+    if (part)
+        result->appendData(*part);
+}
+
+bool isPlainGroup(const DLGraphic& graphic)
+{
+    return graphic.isMemberOf(DLGroup::staticClassInfo().name());
+}
+
+bool needsTransformation(const DLGraphic& graphic)
+{
+    const auto* r = dynamic_cast<const DLRectangularGraphic*>(&graphic);
+    return r && r->needsTransformation();
+}
+
+// Transformed in the program: it needs a transform and the compiler did not
+// fold it into its children.
+bool isTransformed(const DLGraphic& graphic, QBXCompiler& code)
+{
+    return needsTransformation(graphic) && !code.groupsOptimizedAway().contains(graphic.key());
+}
+
+// The run-time test of a child's visibility.
+QBXBytecodePtr visibilityCondition(const DLGraphic& child, QBXCompiler& code)
+{
+    if (!QBXCompiler_Graphic::isPropertyBound(child, kVisibilityMode)) {
+        if (child.visibilityMode() == 2)
+            return QBXBytecodeWithTwoOperands(QBXInstructionMore,
+                                              QBXBytecodeWithInstruction(QBXInstructionContextAccessScaleRatio),
+                                              QBXCompiler::prettyFloat2(1));
+        if (child.visibilityMode() == 3)
+            return QBXBytecodeWithTwoOperands(QBXInstructionLessOrEq,
+                                              QBXBytecodeWithInstruction(QBXInstructionContextAccessScaleRatio),
+                                              QBXCompiler::prettyFloat2(1));
+    }
+    return QBXGraphicVisitorOf<QBXCompiler_Graphic>(child, code)
+        .usageExpressionForVariableProperty(kVisibilityMode, child, code);
+}
+
+} // namespace
+
+QBXBytecodePtr QBXCompiler_Group::drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code)
+{
+    const auto* group = dynamic_cast<const DLGroup*>(graphic.get());
+    if (!group)
+        return QBXCompiler_RectangularGraphic::drawingOfGraphic(graphic, code);
+    auto& visitor = QBXGraphicVisitorOf<QBXCompiler_Group>(*group, code);
+    const DLGraphicPtr& clip = group->clip();
+    const bool selected = code.selection().contains(graphic.get());
+    const bool scoped = selected && (clip || !group->isRootGroup());
+    const bool wrapped = selected && (clip || !group->isSimpleGroup() || group->needsTransformation());
+
+    auto result = QBXBytecode::bytecode();
+    if (scoped)
+        result->appendInstruction(QBXInstructionBegin);
+    if (wrapped) {
+        append(result, visitor.prefixOfGroup(graphic, code));
+        if (clip)
+            append(result, QBXGraphicVisitorOf<QBXCompiler_Graphic>(*clip, code).clipOfGraphic(clip, code));
+    }
+    // Selected graphics inside an unselected group are still drawn.
+    append(result, visitor.drawingOfContentOfGroup(graphic, code));
+    if (wrapped)
+        append(result, visitor.suffixOfGroup(graphic, code));
+    if (scoped)
+        result->appendInstruction(QBXInstructionEnd);
+    return result;
+}
+
+QBXBytecodePtr QBXCompiler_Group::drawingOfContentOfGroup(const std::shared_ptr<DLGraphic>& graphic,
+                                                          QBXCompiler& code)
+{
+    auto result = QBXBytecode::bytecode();
+    const auto* group = dynamic_cast<const DLGroup*>(graphic.get());
+    if (!group)
+        return result;
+    auto& visitor = QBXGraphicVisitorOf<QBXCompiler_Group>(*group, code);
+
+    DLGraphicPtr previous;
+    bool blockOpen = false;
+    bool blockIsElse = false;
+    qint32 conditionLabel = -1; // just after the open block's JumpIfNo
+    qint32 elseLabel = -1;      // just after the Jump that ends the if part
+    const auto here = [&result] { return qint32(result->length()); };
+    const auto closeBlock = [&] {
+        QBXUpdateJumpAtLabelToJumpToTheEndOfByteCode(*result, blockIsElse ? elseLabel : conditionLabel);
+        blockOpen = false;
+    };
+
+    for (const DLGraphicPtr& child : group->shapesAndGroups()) {
+        if (!child || child == group->clip())
+            continue;
+        const bool bound = isPropertyBound(*child, kVisibilityMode);
+        const qint64 mode = child->visibilityMode();
+        // A mode outside 1 to 3 without a binding is never visible on the
+        // canvas; it has no condition to test and draws nothing here.
+        if (!bound && (mode < 1 || mode > 3))
+            continue;
+        const bool selected = code.selection().contains(child.get());
+
+        if (selected) {
+            bool justClosed = false;
+            if (blockOpen && !visitor.hasGraphicSameVisibilityAsGraphic(child.get(), previous.get(), code)) {
+                closeBlock();
+                justClosed = true;
+            }
+            if (!blockOpen && (bound || mode != 1)) {
+                const bool previousBound = previous && isPropertyBound(*previous, kVisibilityMode);
+                const qint64 previousMode = previous ? previous->visibilityMode() : 1;
+                const bool scalePair = (previousMode == 2 && mode == 3) || (previousMode == 3 && mode == 2);
+                // Only the block closed right here can take an else part: its
+                // JumpIfNo is the one moved to the else part's start.
+                if (justClosed && !blockIsElse && previous && !previousBound && !bound && scalePair) {
+                    result->appendData(*QBXBytecodeWithJump(QBXInstructionJump, 0));
+                    elseLabel = here();
+                    QBXUpdateJumpAtLabelToJumpToTheEndOfByteCode(*result, conditionLabel);
+                    blockIsElse = true;
+                } else {
+                    result->appendData(*visibilityCondition(*child, code));
+                    result->appendData(*QBXBytecodeWithJump(QBXInstructionJumpIfNo, 0));
+                    conditionLabel = here();
+                    blockIsElse = false;
+                }
+                blockOpen = true;
+            }
+        }
+
+        if (isPlainGroup(*child)) {
+            auto& groups = QBXGraphicVisitorOf<QBXCompiler_Group>(*child, code);
+            // The drawing first: it requests what its declarations declare.
+            const auto drawing = groups.drawingOfGraphic(child, code);
+            result->appendInstruction(QBXInstructionBegin);
+            append(result, groups.declarationsOfGraphic(child, code));
+            append(result, drawing);
+            result->appendInstruction(QBXInstructionEnd);
+            previous = child;
+        } else if (selected) {
+            auto& graphics = QBXGraphicVisitorOf<QBXCompiler_RectangularGraphic>(*child, code);
+            const bool transformed = isTransformed(*child, code);
+            result->appendInstruction(QBXInstructionBegin);
+            if (transformed)
+                append(result, graphics.beginTransformOfGraphic(child, code));
+            const auto drawing = graphics.drawingOfGraphic(child, code);
+            append(result, graphics.declarationsOfGraphic(child, code));
+            append(result, drawing);
+            if (transformed)
+                append(result, graphics.endTransformInCode(code));
+            result->appendInstruction(QBXInstructionEnd);
+            previous = child;
+        }
+    }
+    if (blockOpen)
+        closeBlock();
+    return result;
+}
+
+bool QBXCompiler_Group::hasGraphicSameVisibilityAsGraphic(const DLGraphic* graphic, const DLGraphic* other,
+                                                          QBXCompiler& code)
+{
+    if (!graphic || !other)
+        return !graphic && !other;
+    if (graphic->visibilityMode() != other->visibilityMode() || graphic->isHidden() != other->isHidden())
+        return false;
+    const bool bound = isPropertyBound(*graphic, kVisibilityMode);
+    if (bound != isPropertyBound(*other, kVisibilityMode))
+        return false;
+    if (!bound)
+        return true;
+    return visibilityCondition(*graphic, code)->data() == visibilityCondition(*other, code)->data();
+}
+
+QBXBytecodePtr QBXCompiler_Group::prefixOfGroup(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code)
+{
+    auto result = QBXBytecode::bytecode();
+    const auto* group = dynamic_cast<const DLGroup*>(graphic.get());
+    if (!group)
+        return result;
+    auto& visitor = QBXGraphicVisitorOf<QBXCompiler_Group>(*group, code);
+    const bool simple = group->isSimpleGroup();
+    if (isTransformed(*group, code))
+        append(result, visitor.beginTransformOfGraphic(graphic, code));
+    else if (!simple)
+        result->appendInstruction(QBXInstructionContextSave);
+    if (simple)
+        return result;
+
+    const auto& item = group->shadow();
+    if (item && !item->isNull()) {
+        const auto shadow = std::dynamic_pointer_cast<DLShadow>(item);
+        const auto* variable = dynamic_cast<const DLVariable*>(group->variableForProperty(kShadow).get());
+        auto* shadows = dynamic_cast<QBXCompiler_Shadow*>(
+            shadow ? code.codeGenClassOfObject(*shadow)
+                   : QBXCompiler::codeGenClassOfModelClassNamed(DLShadow::staticClassInfo().name()));
+        QBXBytecodePtr set;
+        if (shadows && (shadow || variable))
+            set = shadows->setShadow(shadow, variable, code);
+        if (!set) {
+            code.requestMissingShadow();
+            set = QBXBytecodeWithOperand(QBXInstructionContextSetShadow, code.idOf(QStringLiteral("missingShadow")));
+        }
+        append(result, set);
+    }
+    if (!DLNearlyEqual(group->alpha(), 1) || isPropertyBound(*group, kAlpha))
+        append(result, QBXBytecodeWithOperand(QBXInstructionContextSetAlpha,
+                                              visitor.usageExpressionForAlphaOfGraphic(graphic, code)));
+    if (group->blendMode() != 0)
+        append(result, QBXBytecodeWithOperand(QBXInstructionContextSetBlendMode,
+                                              visitor.expressionForBlendModeOfGraphic(graphic, code)));
+    result->appendInstruction(QBXInstructionContextBeginTransparencyLayer);
+    return result;
+}
+
+QBXBytecodePtr QBXCompiler_Group::suffixOfGroup(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code)
+{
+    auto result = QBXBytecode::bytecode();
+    const auto* group = dynamic_cast<const DLGroup*>(graphic.get());
+    if (!group)
+        return result;
+    const bool simple = group->isSimpleGroup();
+    if (!simple)
+        result->appendInstruction(QBXInstructionContextEndTransparencyLayer);
+    if (!simple || isTransformed(*group, code))
+        result->appendInstruction(QBXInstructionContextRestore);
+    return result;
+}
+
+QBXBytecodePtr QBXCompiler_Group::declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, QBXCompiler& code)
+{
+    if (!frame)
+        return nullptr;
+    return code.setOf(frame->identifier(),
+                      QBXGraphicVisitorOf<QBXCompiler_RectangularGraphic>(*frame, code).frameRectOfGraphic(frame, code));
+}
