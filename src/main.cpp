@@ -4,6 +4,7 @@
 #include "app/DLAppDelegate.h"
 #include "app/DLDocument.h"
 #include "foundation/NRVAnalytics.h"
+#include "platform/MemoryPolicy.h"
 #include "ui/DesktopApplication.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::keepFreedMemoryForReuse();
     if (ui::hasDisplay())
         return ui::runDesktopApplication(argc, argv);
 
