@@ -1,6 +1,7 @@
 #include "platform/Services.h"
 
 #include "platform/Assert.h"
+#include "platform/MonotonicClock.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -108,7 +109,7 @@ double Clock::timeIntervalSinceReferenceDate() const
     return double(reference.msecsTo(now())) / 1000.0;
 }
 
-double Clock::monotonicSeconds() const
+double monotonicSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

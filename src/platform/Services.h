@@ -145,10 +145,6 @@ public:
     virtual QDateTime now() const;
     // Seconds since 1 January 2001 00:00:00 UTC, the platform's reference date.
     double timeIntervalSinceReferenceDate() const;
-    // Seconds on a clock that never goes back (wall time may: the user or
-    // the network sets it), from an arbitrary start; for measuring intervals
-    // such as animation steps.
-    virtual double monotonicSeconds() const;
 };
 
 // A clock that stands still until told otherwise.
@@ -158,9 +154,6 @@ public:
     ManualClock();
     explicit ManualClock(const QDateTime& start);
     QDateTime now() const override { return m_now; }
-    // The manual time as seconds since the reference date: it moves only
-    // when the test moves it (and backwards if the test sets it back).
-    double monotonicSeconds() const override { return timeIntervalSinceReferenceDate(); }
     void setNow(const QDateTime& now) { m_now = now.toUTC(); }
     void advance(double seconds);
 

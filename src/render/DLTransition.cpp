@@ -1,6 +1,6 @@
 #include "render/DLTransition.h"
 
-#include "platform/Services.h"
+#include "platform/MonotonicClock.h"
 
 #include <cmath>
 
@@ -91,7 +91,7 @@ DLTransition::~DLTransition()
 
 double DLTransition::now() const
 {
-    return m_clock ? m_clock() : platform::currentClock().monotonicSeconds();
+    return m_clock ? m_clock() : platform::monotonicSeconds();
 }
 
 double DLTransition::phaseForStartTime(double startTime, double duration, double nowTime)
