@@ -16,6 +16,7 @@
 #include "ui/artwork/DLLooksmith.h"
 
 #include <cmath>
+#include <limits>
 
 using platform::Point;
 using platform::Rect;
@@ -54,6 +55,22 @@ Rect resizeZone(Point view, qint64 xOffset, qint64 yOffset, platform::Size model
         zone.size.height += 2 * grow;
     }
     return zone;
+}
+
+// The distance of the point from the segment measured across it, where the
+// point lies beside the segment; beyond either end it is never near (the
+// line ends exactly where it is drawn to end).
+double distanceBesideSegment(Point p, const DLLine& segment)
+{
+    const double dx = segment.end.x - segment.start.x;
+    const double dy = segment.end.y - segment.start.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    if (!(lengthSquared > 0))
+        return DLVectorLength(Point{p.x - segment.start.x, p.y - segment.start.y});
+    const double t = ((p.x - segment.start.x) * dx + (p.y - segment.start.y) * dy) / lengthSquared;
+    if (t < 0 || t > 1)
+        return std::numeric_limits<double>::infinity();
+    return std::abs((p.x - segment.start.x) * dy - (p.y - segment.start.y) * dx) / std::sqrt(lengthSquared);
 }
 
 Rect canvasRect(const DLCanvas& canvas)
@@ -152,7 +169,7 @@ bool DLMoveCapInsetGizmo::containsPoint(Point viewPoint, const DLModelViewTransf
     }
     // Inside the canvas the line is part of the drawing: only its ends that
     // stick out can be grabbed.
-    return DLSegmentDistanceToPoint(viewPoint, line) < 5 &&
+    return distanceBesideSegment(viewPoint, line) < 5 &&
            !rectContains(transformer.viewRectForModelRect(canvasRect(*owner)), viewPoint);
 }
 

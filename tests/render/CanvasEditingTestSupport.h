@@ -22,6 +22,8 @@ protected:
         canvas->setBounds(platform::Rect(0, 0, 240, 120));
         canvas->setOrigin({0, 0});
         document->setVariableShowMode(2);
+        // No canvas selected on the desk: tests select what they need.
+        canvas->desk()->setSelectedCanvases({});
         step();
     }
 

@@ -3,6 +3,7 @@
 
 #include "CanvasEditingTestSupport.h"
 
+#include "platform/ArchivedObjects.h"
 #include "ui/artwork/DLIcons.h"
 
 #include <gtest/gtest.h>
@@ -176,10 +177,10 @@ TEST_F(CanvasHandles, RectangleVariableByItsLabelAndItsSidesButNotItsBody)
     EXPECT_EQ(handlesCursorName(bottom->hoverCursorForPoint({70, 30}, view)), "resize 0");
     EXPECT_EQ(corner->dragCursorForPoint({124, 84}, view).shape, platform::Cursor::Shape::ClosedHand);
 
-    // Flipped: the rectangle's y runs down from the origin.
+    // Flipped: the rectangle's y runs down from the origin (120 - 30 - 50).
     canvas->setOrigin({0, 120});
     flip();
-    EXPECT_EQ(move->originAwareRect(), Rect(20, 10, 100, 50));
+    EXPECT_EQ(move->originAwareRect(), Rect(20, 40, 100, 50));
 }
 
 TEST(CanvasHandlesCursors, TurnedCursorsHaveTheirSizeAndHotSpot)

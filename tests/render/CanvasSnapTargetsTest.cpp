@@ -24,12 +24,12 @@ std::shared_ptr<DLStaticMagnetSharpeningGrid> snapGrid(const DLCanvas& canvas, c
     return nullptr;
 }
 
-// The canvas side lines (type 1 and 2) in the list's order.
+// The canvas side lines (type 1 and 2, no graphic) in the list's order.
 std::vector<DLLine> snapSides(const std::vector<DLStaticMagnetPtr>& magnets)
 {
     std::vector<DLLine> lines;
     for (const auto& magnet : magnets)
-        if (auto side = std::dynamic_pointer_cast<DLStaticMagnetLineSide>(magnet))
+        if (auto side = std::dynamic_pointer_cast<DLStaticMagnetLineSide>(magnet); side && !side->graphic())
             if (side->lineType() == 1 || side->lineType() == 2)
                 lines.push_back(side->line());
     return lines;

@@ -139,9 +139,12 @@ TEST(GizmoTest, ResizeCursorPointsTowardTheNearestMirrorImage)
 
 TEST(GizmoTest, ZeroWidthCornerShowsTheUpDownArrow)
 {
-    auto graphic = graphicAt(0, 0);
-    graphic->setWidth(0);
-    graphic->setHeight(50);
+    // The setters keep a width of at least 1; a line collapsed to zero
+    // width (as a vertical line is) answers its rectangle directly.
+    struct GizmoZeroWidthGraphic : DLRectangularGraphic {
+        platform::Rect rectInShapeSpace() const override { return platform::Rect(0, 0, 0, 50); }
+    };
+    auto graphic = std::make_shared<GizmoZeroWidthGraphic>();
     auto corner = DLResizeGizmo::gizmoAtPosition({0, 50}, 1, 1, graphic);
     FakeTransformer view;
     EXPECT_EQ(corner->hoverCursorForPoint({0, 49}, view).name, QStringLiteral("resize 0"));
@@ -150,11 +153,12 @@ TEST(GizmoTest, ZeroWidthCornerShowsTheUpDownArrow)
 
 TEST(GizmoTest, RotationCursorTurnsTowardTheMouse)
 {
-    auto gizmo = DLRotationGizmo::gizmoAtPosition({0, 0}, graphicAt(10, 10));
+    auto owner = graphicAt(10, 10);
+    auto gizmo = DLRotationGizmo::gizmoAtPosition({0, 0}, owner);
     FakeTransformer view;
     EXPECT_EQ(gizmo->hoverCursorForPoint({20, 10}, view).name, QStringLiteral("rotate 270"));
     EXPECT_EQ(gizmo->dragCursorForPoint({10, 20}, view).name, QStringLiteral("rotate 0"));
     EXPECT_EQ(gizmo->hoverCursorForPoint({0, 10}, view).name, QStringLiteral("rotate 90"));
-    auto pen = DLBezierControlPointGizmo::gizmoAtPosition({0, 0}, 0, 0, 0, graphicAt(0, 0));
+    auto pen = DLBezierControlPointGizmo::gizmoAtPosition({0, 0}, 0, 0, 0, owner);
     EXPECT_EQ(pen->hoverCursorForPoint({}, view), DLIcons::cursorPen());
 }

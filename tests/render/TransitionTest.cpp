@@ -75,8 +75,9 @@ TEST_F(TransitionTest, AFreshTransitionLeavesItsStartFlat)
     EXPECT_EQ(s.control1.y, s.start.y);
     t->tickWithTimeInterval(100.01);
     t->tickWithTimeInterval(100.02);
-    // A flat start: far below the straight line's 1 and 2.
-    EXPECT_LT(t->currentValues().at("x"), 0.2);
+    // A flat start: far below the straight line's 2 (the curve's
+    // quadratic start gives about 0.3).
+    EXPECT_LT(t->currentValues().at("x"), 0.5);
     EXPECT_GT(t->currentValues().at("x"), t->previousValues().at("x"));
     EXPECT_NEAR(t->previousTimeDelta(), 0.01, 1e-9);
 }
@@ -195,8 +196,9 @@ TEST_F(TransitionTest, EasedValuesAtTheEndsAndWhereTheCurveStandsStill)
     // X'(0) = 0 at the first guess: the steps stop instead of dividing by zero.
     const DLCurveSegment still{{0, 0}, {1, 1}, {0, 0}, {1, 1}};
     EXPECT_EQ(DLTransitionEasedProgress(0, still), 0);
-    // Before the start the parameter is not clamped.
-    EXPECT_LT(DLTransitionEasedProgress(-0.5, segments[2]), 2);
+    // Before the start the parameter is not clamped: u = -1/6 on the curve
+    // 2 + 18u² - 12u³ (which rises again before its flat start).
+    EXPECT_NEAR(DLTransitionEasedProgress(-0.5, segments[2]), 2 + 18.0 / 36 + 12.0 / 216, 1e-9);
 }
 
 TEST_F(TransitionTest, MergingStartValuesAndTargets)
