@@ -46,7 +46,24 @@ struct TransitionRecorder : DLTransitionDelegate {
 
 class TransitionTest : public ::testing::Test {
 protected:
+    // A running transition keeps itself alive until it finishes or is
+    // stopped, as the timer holds it: stop what a test left running.
+    void TearDown() override
+    {
+        for (const auto& weak : started)
+            if (auto t = weak.lock())
+                t->stopTransition();
+    }
+
     std::shared_ptr<DLTransition> start(double duration, const DLTransitionValues& from, const DLTransitionValues& to)
+    {
+        auto t = makeTransition(duration, from, to);
+        started.push_back(t);
+        return t;
+    }
+
+    std::shared_ptr<DLTransition> makeTransition(double duration, const DLTransitionValues& from,
+                                                 const DLTransitionValues& to)
     {
         return DLTransition::transitionWithDuration(
             duration, from, to, 0.01, &recorder,
@@ -60,6 +77,7 @@ protected:
     }
 
     double now = 100;
+    std::vector<std::weak_ptr<DLTransition>> started;
     std::shared_ptr<TransitionFakeTimer> timer;
     TransitionRecorder recorder;
 };
