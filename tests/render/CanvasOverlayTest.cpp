@@ -98,7 +98,7 @@ TEST_F(CanvasOverlay, AGuideThroughTheOriginShowsTheOriginLabelOnBothSides)
 {
     document->setShowCustomGuides(true);
     auto guide = canvas->addCustomLineMagnetWithLine(DLLine{{50, 0}, {50, 1}}); // view x 80
-    view.hovered = guide;
+    view.hoveredTarget = guide;
     view.mouse = {80, 90};
     const Rect leftBelow(40, 77, 38, 12);
     const Rect rightBelow(83, 77, 38, 12);
@@ -122,13 +122,13 @@ TEST_F(CanvasOverlay, AGuideThroughTheOriginShowsTheOriginLabelOnBothSides)
     EXPECT_EQ(overlayMaxAlpha(none, rightBelow), 0);
 
     // Not hovered: a faint line and no labels.
-    view.hovered = nullptr;
+    view.hoveredTarget = nullptr;
     const Bitmap faint = draw([&] { canvas->drawCustomLineMagnetsWithTransformer(view); });
     EXPECT_NEAR(overlayAlphaAt(faint, 80, 100), 0.3 * 255, 3);
     EXPECT_EQ(overlayMaxAlpha(faint, Rect(40, 91, 38, 12)), 0);
 
     // Missing the view bounds: nothing at all, labels neither.
-    view.hovered = guide;
+    view.hoveredTarget = guide;
     view.bounds = Rect(100, 0, 200, 200);
     EXPECT_TRUE(rendertest::isClear(draw([&] { canvas->drawCustomLineMagnetsWithTransformer(view); })));
 }

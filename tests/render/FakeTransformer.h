@@ -14,7 +14,7 @@ public:
     platform::Point mouse;
     platform::Rect bounds{0, 0, 800, 600};
     bool editingOrPen = false;
-    std::shared_ptr<DLStaticMagnet> hovered;
+    std::shared_ptr<DLStaticMagnet> hoveredTarget;
 
     platform::Point viewPointForModelPoint(platform::Point p) const override
     {
@@ -47,5 +47,5 @@ public:
     bool isModifyingGraphics() const override { return false; }
     bool isCreatingGraphics() const override { return false; }
     bool isEditingGraphicsOrCreatingBezier() const override { return editingOrPen; }
-    std::shared_ptr<DLStaticMagnet> hoveredMagnet() const override { return hovered; }
+    std::shared_ptr<DLStaticMagnet> hoveredMagnet() const override { return hoveredTarget; }
 };
