@@ -14,6 +14,8 @@
 #include "render/DLGizmo.h"
 #include "render/DLStaticMagnetLineCustom.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPointVariableKind = 6;
@@ -56,8 +58,19 @@ std::shared_ptr<DLGizmo> DLCanvas::gizmoAtPoint(platform::Point point, const DLC
     // The selected graphics of the active group, topmost first.
     if (m_activeGroup && !m_selection.isEmpty()) {
         const GraphicList visible = m_activeGroup->visibleShapesAndGroupsAndFrames();
+        // A few selected graphics among many: comparing addresses beats a
+        // hash look-up per child.
+        std::vector<const DLGraphic*> selected;
+        if (m_selection.size() <= 16)
+            for (const auto& graphic : m_selection)
+                selected.push_back(graphic.get());
+        auto isSelected = [&](const DLGraphic* graphic) {
+            if (m_selection.size() > 16)
+                return m_selection.contains(graphic);
+            return std::find(selected.begin(), selected.end(), graphic) != selected.end();
+        };
         for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
-            if (!m_selection.contains(it->get()))
+            if (!isSelected(it->get()))
                 continue;
             if (auto gizmo = (*it)->gizmoAtPoint(point, transformer))
                 return gizmo;

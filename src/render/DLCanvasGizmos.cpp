@@ -15,6 +15,8 @@
 #include "ui/artwork/DLIcons.h"
 #include "ui/artwork/DLLooksmith.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <limits>
 
@@ -251,7 +253,18 @@ platform::Size DLMovePointVariableGizmo::labelSize() const
     auto owned = variable();
     if (!owned)
         return {};
-    return labelLayoutForName(owned->name()).usedRect().size;
+    // Every mouse move asks each shown variable for its label: laying the
+    // name out is the costly part, so sizes are kept by name (the font and
+    // attributes are fixed). Main thread only, like all hit testing.
+    static QHash<QString, platform::Size> sizes;
+    const QString name = owned->name();
+    if (auto found = sizes.constFind(name); found != sizes.constEnd())
+        return *found;
+    if (sizes.size() > 512)
+        sizes.clear();
+    const platform::Size size = labelLayoutForName(name).usedRect().size;
+    sizes.insert(name, size);
+    return size;
 }
 
 Point DLMovePointVariableGizmo::position() const

@@ -1,7 +1,12 @@
 #pragma once
-// Drag handles of graphics. A handle knows its graphic and its position in
-// that graphic's shape space; it is hit when a view point lies closer than its
-// radius (in view points) to the position mapped shape → canvas → view.
+// Drag handles: short-lived values made for each hit test. A graphic's
+// handle knows its graphic and its position in that graphic's shape space;
+// it is hit when a view point lies closer than its radius (in view points) to
+// the position mapped shape → canvas → view. A canvas's handles (title
+// strip, resize handles, cap lines, user guides, variables) keep their
+// canvas and work in its space. Every zone is in view space, so a handle is
+// as large on screen at every zoom; hover and drag cursors are asked with
+// the mouse point.
 
 #include "platform/ClassRegistry.h"
 #include "platform/Geometry.h"
