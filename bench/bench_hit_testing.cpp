@@ -10,6 +10,8 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLVariable.h"
+#include "render/DLGizmo.h"
 #include "render/DLModelViewTransformer.h"
 
 #include <benchmark/benchmark.h>
@@ -88,5 +90,41 @@ void BM_OneDragStepOfAChildAmongAThousand(benchmark::State& state)
     document->undoManager().endUndoGrouping();
 }
 BENCHMARK(BM_OneDragStepOfAChildAmongAThousand)->Unit(benchmark::kMicrosecond);
+
+// The handle under the mouse on a canvas holding the 1,000 rectangles, ten
+// of them selected, with shown point and rectangle variables, two user
+// guides and both pairs of cap lines: a point where no handle lies, so that
+// every candidate is built and asked (what every mouse move pays).
+void BM_GizmoAtPointOnACanvasOfAThousandGraphics(benchmark::State& state)
+{
+    auto document = benchsupport::newDocument();
+    IdentityTransformer transformer;
+    auto group = thousandRectangles(*document, transformer);
+    auto canvas = group->canvas();
+    canvas->setBounds(platform::Rect(0, 0, 1000, 1000));
+    canvas->setActiveGroup(group);
+    DLCanvas::GraphicSet selection;
+    for (int i = 0; i < 10; ++i)
+        selection.insert(group->shapesAndGroups()[size_t(i * 97)]);
+    canvas->setSelection(selection);
+    document->setVariableShowMode(2);
+    document->library()->addVariableWithName(QStringLiteral("spot"), DLVariable::KindPoint);
+    document->library()->addVariableWithName(QStringLiteral("area"), DLVariable::KindRectangle);
+    document->setShowCustomGuides(true);
+    canvas->addCustomLineMagnetWithLine(DLLine{{0, 333}, {1, 333}});
+    canvas->addCustomLineMagnetWithLine(DLLine{{333, 0}, {333, 1}});
+    canvas->setScissorsMode(3);
+    document->undoManager().endAutomaticGrouping();
+    const platform::Point point{817.5, 917.5};
+    for (auto _ : state) {
+        auto found = canvas->gizmoAtPoint(point, transformer);
+        if (found) {
+            state.SkipWithError("unexpected handle");
+            break;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_GizmoAtPointOnACanvasOfAThousandGraphics)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,9 +2,9 @@
 // The identity between canvas and view for the benchmarks: a 2000-point
 // square view, everything visible.
 
-#include "render/DLModelViewTransformer.h"
+#include "render/DLCanvasTransformer.h"
 
-class IdentityTransformer : public DLModelViewTransformer {
+class IdentityTransformer : public DLCanvasTransformer {
 public:
     platform::Point viewPointForModelPoint(platform::Point p) const override { return p; }
     platform::Point modelPointForViewPoint(platform::Point p) const override { return p; }
@@ -19,6 +19,8 @@ public:
     std::shared_ptr<DLGraphic> hoveredGraphic() const override { return nullptr; }
     bool isModifyingGraphics() const override { return modifying; }
     bool isCreatingGraphics() const override { return false; }
+    bool isEditingGraphicsOrCreatingBezier() const override { return false; }
+    std::shared_ptr<DLStaticMagnet> hoveredMagnet() const override { return nullptr; }
     // A drag is running (the canvas view's state during a drag step).
     bool modifying = false;
 };

@@ -34,6 +34,8 @@
 #include <vector>
 
 class DLCanvasExporter;
+class DLCanvasTransformer;
+class DLVariable;
 class DLCanvasExporterDelegate;
 class DLDesk;
 class DLDocument;
@@ -238,6 +240,51 @@ public:
     void setStaticMagnets(const std::vector<std::shared_ptr<DLStaticMagnet>>& magnets) { m_staticMagnets = magnets; }
     // Empties them and clears the used flag of every guide line.
     void clearStaticMagnets();
+    // (DLCanvasSnapping.cpp) Rebuilds the targets for a drag of the graphic
+    // (none: the pointer alone): pixel grids, the sides inset by the stroke,
+    // the guides, the proportional lines and the other graphics' magnets,
+    // sorted by priority.
+    void updateStaticMagnetsWithGraphic(const std::shared_ptr<DLGraphic>& graphic);
+    void updateStaticMagnetsWithGraphics(const GraphicSet& graphics);
+    // Empties the targets first; then the layout, app-icon, watch-icon
+    // guides and the user guides while they are shown.
+    std::vector<std::shared_ptr<DLStaticMagnet>> generalCanvasMagnets();
+    // Each empty while its guide is switched off.
+    std::vector<std::shared_ptr<DLStaticMagnet>> layoutMagnetMagnets() const;
+    std::vector<std::shared_ptr<DLStaticMagnet>> iconMagnetMagnets() const;
+    std::vector<std::shared_ptr<DLStaticMagnet>> watchIconMagnetMagnets() const;
+    // Every shape, group and frame breadth first from the root group (each
+    // group's shapes and groups, then its frames); hidden ones included.
+    GraphicList allShapesAndGroupsAndFramesOuterFirst() const;
+
+    // ---- hit testing (DLCanvasHitTesting.cpp); points in view space
+    // The first handle under the point: variable handles, the selected
+    // graphics' handles (topmost first), user guides, cap lines, the canvas's
+    // resize handles, its title strip.
+    std::shared_ptr<DLGizmo> gizmoAtPoint(platform::Point point, const DLCanvasTransformer& transformer);
+    // Mode 2 shows all variables, mode 1 those the canvas's graphics use
+    // directly or through the variables they use, any other mode none.
+    bool isVariableVisible(const std::shared_ptr<DLVariable>& variable) const;
+    // Answered by the active group: graphics outside it are never hit.
+    std::shared_ptr<DLGraphic> graphicAtPoint(platform::Point point, bool favorSelection,
+                                              const DLCanvasTransformer& transformer);
+    std::shared_ptr<DLGraphic> nextGraphicAtPoint(platform::Point point, const DLCanvasTransformer& transformer);
+    GraphicList graphicsIntersectingWithBezierPath(const platform::BezierPath& path,
+                                                   const DLCanvasTransformer& transformer);
+
+    // ---- the editing overlay (DLCanvasOverlay.cpp), drawn into the current
+    // context in view space; nothing is kept between calls
+    // The outlines of every graphic, clipped to the canvas unless selected.
+    void drawShapeOutlinesWithTransformer(const DLCanvasTransformer& transformer);
+    // The snap targets, the user guides (selected canvas) and the layout and
+    // icon guides.
+    void drawMagnetsWithTransformer(const DLCanvasTransformer& transformer);
+    // The graphics' editing interface, the visible variables and the cap lines.
+    void drawInterfaceWithTransformer(const DLCanvasTransformer& transformer);
+    void drawVariable(const std::shared_ptr<DLVariable>& variable, const DLCanvasTransformer& transformer);
+    void drawCapLines(const DLCanvasTransformer& transformer);
+    void drawCustomLineMagnetsWithTransformer(const DLCanvasTransformer& transformer);
+    void drawLayoutMagnetWithTransformer(const DLCanvasTransformer& transformer);
 
     // ---- guides
     bool areCustomLineMagnetsEnabled() const;

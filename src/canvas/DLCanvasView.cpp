@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "platform/TextLayout.h"
 #include "platform/ui/Sheets.h"
+#include "ui/DLEventLoopTransitionTimer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,8 @@ using platform::Rect;
 DLCanvasView::DLCanvasView(const Rect& frame, QWidget* parent) : View(frame, parent)
 {
     setFocusPolicy(Qt::ClickFocus);
+    // Zoom and scroll animations step on the event loop.
+    DLEventLoopTransitionTimer::install();
 }
 
 DLCanvasView::~DLCanvasView() = default;

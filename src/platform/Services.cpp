@@ -1,6 +1,7 @@
 #include "platform/Services.h"
 
 #include "platform/Assert.h"
+#include "platform/MonotonicClock.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -105,6 +107,11 @@ double Clock::timeIntervalSinceReferenceDate() const
 {
     static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     return double(reference.msecsTo(now())) / 1000.0;
+}
+
+double monotonicSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 ManualClock::ManualClock()

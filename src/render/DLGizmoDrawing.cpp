@@ -8,27 +8,22 @@
 #include "platform/Context.h"
 #include "ui/artwork/DLStyle.h"
 
-namespace {
-
-// Half the side of a square handle, in view points.
-constexpr double kSquareHalfSide = 3.5;
-
-} // namespace
-
 void DLGizmo::drawSquareGizmoAtPoint(platform::Point viewPoint, bool hovered)
 {
     platform::Context* context = platform::Context::current();
     if (!context)
         return;
+    const double r = DLStyle::controlPointRadius();
     const platform::Point c = DLPointOnHalfPixel(viewPoint);
-    const platform::Rect square(c.x - kSquareHalfSide, c.y - kSquareHalfSide, 2 * kSquareHalfSide,
-                                2 * kSquareHalfSide);
+    platform::BezierPath square = platform::BezierPath::bezierPathWithRect(platform::Rect(c.x - r, c.y - r, 2 * r, 2 * r));
     context->saveGState();
-    context->setFillColor(hovered ? DLStyle::selectedGraphicOutlineColor() : platform::Color::whiteColor());
-    context->fillRect(square);
-    context->setStrokeColor(DLStyle::selectedGraphicOutlineColor());
+    context->setFillColor(hovered ? DLStyle::selectedControlPointStrokeColor() : DLStyle::controlPointFillColor());
+    context->setStrokeColor(hovered ? DLStyle::selectedControlPointStrokeColor() : DLStyle::controlPointStrokeColor());
     context->setLineWidth(1);
-    context->strokeRect(square);
+    context->fillPath(square);
+    // Twice: the edge reads darker than the fill against any background.
+    context->strokePath(square);
+    context->strokePath(square);
     context->restoreGState();
 }
 
@@ -37,15 +32,20 @@ void DLGizmo::drawCircularGizmoAtPoint(platform::Point viewPoint, bool selected,
     platform::Context* context = platform::Context::current();
     if (!context)
         return;
+    const double r = DLStyle::controlPointRadius();
+    const platform::Point c = DLPointOnHalfPixel(viewPoint);
     const platform::BezierPath circle =
-        foundation::bezierPathWithCircleAtCenter(DLPointOnHalfPixel(viewPoint), DLStyle::controlPointRadius());
+        platform::BezierPath::bezierPathWithOvalInRect(platform::Rect(c.x - r, c.y - r, 2 * r, 2 * r));
+    const bool emphasised = selected || hovered;
     context->saveGState();
-    if (ghost)
-        context->setAlpha(0.5);
-    context->setFillColor(selected ? DLStyle::selectedControlPointStrokeColor() : platform::Color::whiteColor());
+    context->setFillColor(DLStyle::controlPointFillColor());
     context->fillPath(circle);
-    context->setStrokeColor(hovered ? DLStyle::selectedControlPointStrokeColor() : platform::Color::blackColor());
-    context->setLineWidth(hovered ? 2 : 1);
+    if (ghost)
+        context->setStrokeColor(DLStyle::ghostControlPointStrokeColor());
+    else
+        context->setStrokeColor(emphasised ? DLStyle::selectedControlPointStrokeColor()
+                                           : DLStyle::controlPointStrokeColor());
+    context->setLineWidth(emphasised ? 4 : 1);
     context->strokePath(circle);
     context->restoreGState();
 }

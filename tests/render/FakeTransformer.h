@@ -1,14 +1,20 @@
 #pragma once
 // A view transformer whose zoom and scroll a test sets: view = model × zoom − scroll.
+// It also stands in for the canvas view's transformer (tool state and the
+// hovered snap target are set by the test).
 
 #include "platform/AffineTransform.h"
-#include "render/DLModelViewTransformer.h"
+#include "render/DLCanvasTransformer.h"
+#include "render/DLMagnet.h"
 
-class FakeTransformer : public DLModelViewTransformer {
+class FakeTransformer : public DLCanvasTransformer {
 public:
     double zoom = 1;
     platform::Point scroll;
     platform::Point mouse;
+    platform::Rect bounds{0, 0, 800, 600};
+    bool editingOrPen = false;
+    std::shared_ptr<DLStaticMagnet> hoveredTarget;
 
     platform::Point viewPointForModelPoint(platform::Point p) const override
     {
@@ -35,9 +41,11 @@ public:
     double viewLengthForModelLength(double length) const override { return length * zoom; }
     double modelLengthForViewLength(double length) const override { return length / zoom; }
     platform::Point viewPointForMouse() const override { return mouse; }
-    platform::Rect viewBounds() const override { return platform::Rect(0, 0, 800, 600); }
+    platform::Rect viewBounds() const override { return bounds; }
     platform::Rect visibleViewRect() const override { return viewBounds(); }
     std::shared_ptr<DLGraphic> hoveredGraphic() const override { return nullptr; }
     bool isModifyingGraphics() const override { return false; }
     bool isCreatingGraphics() const override { return false; }
+    bool isEditingGraphicsOrCreatingBezier() const override { return editingOrPen; }
+    std::shared_ptr<DLStaticMagnet> hoveredMagnet() const override { return hoveredTarget; }
 };

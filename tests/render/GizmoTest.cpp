@@ -5,6 +5,7 @@
 
 #include "model/graphics/DLRectangularGraphic.h"
 #include "render/DLGizmo.h"
+#include "ui/artwork/DLIcons.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +101,64 @@ TEST(GizmoTest, BaseCursorsAreTheHands)
     FakeTransformer view;
     EXPECT_EQ(gizmo->hoverCursorForPoint({}, view).shape, platform::Cursor::Shape::OpenHand);
     EXPECT_EQ(gizmo->dragCursorForPoint({}, view).shape, platform::Cursor::Shape::ClosedHand);
+}
+
+TEST(GizmoTest, ResizeCursorPointsTowardTheNearestMirrorImage)
+{
+    // A 100 × 50 graphic at the origin; the handle at its top-right corner.
+    auto graphic = graphicAt(0, 0);
+    graphic->setWidth(100);
+    graphic->setHeight(50);
+    auto corner = DLResizeGizmo::gizmoAtPosition({100, 50}, 1, 1, graphic);
+    FakeTransformer view;
+    struct Case {
+        platform::Point mouse;
+        const char* cursor;
+    };
+    const Case cases[] = {
+        {{99, 49}, "resize 315"}, // on the handle: the up-right diagonal
+        {{1, 49}, "resize 45"},   // nearer its mirror image across the vertical centre line
+        {{1, 1}, "resize 135"},   // nearer the opposite corner: the same diagonal, drawn from there
+        {{99, 1}, "resize 225"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(corner->hoverCursorForPoint(c.mouse, view).name, QString::fromLatin1(c.cursor));
+        EXPECT_EQ(corner->dragCursorForPoint(c.mouse, view).name, QString::fromLatin1(c.cursor));
+    }
+    // A side handle shows the arrow across its side.
+    auto right = DLResizeGizmo::gizmoAtPosition({100, 25}, 1, 0, graphic);
+    EXPECT_EQ(right->hoverCursorForPoint({99, 25}, view).name, QStringLiteral("resize 270"));
+
+    // Turned by the graphic's rotation: the handle moves to (-50, 100).
+    auto turned = graphicAt(0, 0, 90);
+    turned->setWidth(100);
+    turned->setHeight(50);
+    auto turnedCorner = DLResizeGizmo::gizmoAtPosition({100, 50}, 1, 1, turned);
+    EXPECT_EQ(turnedCorner->hoverCursorForPoint({-49, 99}, view).name, QStringLiteral("resize 45"));
+}
+
+TEST(GizmoTest, ZeroWidthCornerShowsTheUpDownArrow)
+{
+    // The setters keep a width of at least 1; a line collapsed to zero
+    // width (as a vertical line is) answers its rectangle directly.
+    struct GizmoZeroWidthGraphic : DLRectangularGraphic {
+        platform::Rect rectInShapeSpace() const override { return platform::Rect(0, 0, 0, 50); }
+    };
+    auto graphic = std::make_shared<GizmoZeroWidthGraphic>();
+    auto corner = DLResizeGizmo::gizmoAtPosition({0, 50}, 1, 1, graphic);
+    FakeTransformer view;
+    EXPECT_EQ(corner->hoverCursorForPoint({0, 49}, view).name, QStringLiteral("resize 0"));
+    EXPECT_EQ(corner->hoverCursorForPoint({0, 1}, view).name, QStringLiteral("resize 180"));
+}
+
+TEST(GizmoTest, RotationCursorTurnsTowardTheMouse)
+{
+    auto owner = graphicAt(10, 10);
+    auto gizmo = DLRotationGizmo::gizmoAtPosition({0, 0}, owner);
+    FakeTransformer view;
+    EXPECT_EQ(gizmo->hoverCursorForPoint({20, 10}, view).name, QStringLiteral("rotate 270"));
+    EXPECT_EQ(gizmo->dragCursorForPoint({10, 20}, view).name, QStringLiteral("rotate 0"));
+    EXPECT_EQ(gizmo->hoverCursorForPoint({0, 10}, view).name, QStringLiteral("rotate 90"));
+    auto pen = DLBezierControlPointGizmo::gizmoAtPosition({0, 0}, 0, 0, 0, owner);
+    EXPECT_EQ(pen->hoverCursorForPoint({}, view), DLIcons::cursorPen());
 }

@@ -5,6 +5,8 @@
 #include "platform/Context.h"
 #include "ui/artwork/DLLooksmith.h"
 
+#include <cmath>
+
 using platform::BezierPath;
 using platform::Color;
 using platform::Context;
@@ -68,7 +70,95 @@ platform::Cursor makeCursor(const QString& name, int mark)
     return platform::Cursor::custom(name, std::make_shared<platform::ImageObject>(image), kHotSpot);
 }
 
+constexpr double kTurnedSide = 16;
+
+// An arrow head at `tip` pointing along the unit direction `d`.
+void addArrowHead(BezierPath& path, Point tip, Point d)
+{
+    const Point n{-d.y, d.x};
+    path.moveToPoint(tip);
+    path.lineToPoint({tip.x - 3.5 * d.x + 3 * n.x, tip.y - 3.5 * d.y + 3 * n.y});
+    path.lineToPoint({tip.x - 3.5 * d.x - 3 * n.x, tip.y - 3.5 * d.y - 3 * n.y});
+    path.closePath();
+}
+
+// The shapes of the turned cursors, drawn about (0, 0) pointing up (y up).
+BezierPath turnedShape(int kind)
+{
+    BezierPath path;
+    switch (kind) {
+    case 0: { // rotate: a three-quarter arc with a head at its end
+        const double c = std::sqrt(0.5);
+        path.appendBezierPathWithArcWithCenter({0, 0}, 5, 45, 315, false);
+        addArrowHead(path, {5 * c + 3 * c, -5 * c + 3 * c}, {c, c});
+        break;
+    }
+    case 1: // resize: a shaft with a head at each end
+        path.moveToPoint({0, -4});
+        path.lineToPoint({0, 4});
+        addArrowHead(path, {0, 7}, {0, 1});
+        addArrowHead(path, {0, -7}, {0, -1});
+        break;
+    default: // up-down: a bar with short arrows up and down off it
+        path.moveToPoint({-6, 0});
+        path.lineToPoint({6, 0});
+        path.moveToPoint({0, -3});
+        path.lineToPoint({0, 3});
+        addArrowHead(path, {0, 7}, {0, 1});
+        addArrowHead(path, {0, -7}, {0, -1});
+        break;
+    }
+    return path;
+}
+
+platform::Cursor makeTurnedCursor(const QString& kind, int shape, double angle)
+{
+    double reduced = std::fmod(angle, 360.0);
+    if (!std::isfinite(reduced))
+        reduced = 0;
+    if (reduced < 0)
+        reduced += 360;
+    reduced = std::round(reduced * 10) / 10;
+    if (reduced >= 360)
+        reduced -= 360;
+    auto image = DLLooksmith::imageDrawnBy({kTurnedSide, kTurnedSide}, [shape, reduced] {
+        Context* context = Context::current();
+        if (!context)
+            return;
+        context->saveGState();
+        // The hot spot's pixel centre, y up.
+        context->translateCTM(7.5, kTurnedSide - 7.5);
+        context->rotateCTM(reduced * M_PI / 180);
+        const BezierPath path = turnedShape(shape);
+        context->setLineWidth(3);
+        context->setStrokeColor(Color::whiteColor());
+        context->strokePath(path);
+        context->setLineWidth(1);
+        context->setStrokeColor(Color::blackColor());
+        context->setFillColor(Color::blackColor());
+        context->strokePath(path);
+        context->restoreGState();
+    });
+    return platform::Cursor::custom(kind + QLatin1Char(' ') + QString::number(reduced),
+                                    std::make_shared<platform::ImageObject>(image), DLIcons::turnedCursorHotSpot());
+}
+
 } // namespace
+
+platform::Cursor DLIcons::cursorRotateWithAngle(double angle)
+{
+    return makeTurnedCursor(QStringLiteral("rotate"), 0, angle);
+}
+
+platform::Cursor DLIcons::cursorResizeWithAngle(double angle)
+{
+    return makeTurnedCursor(QStringLiteral("resize"), 1, angle);
+}
+
+platform::Cursor DLIcons::cursorUpDownWithAngle(double angle)
+{
+    return makeTurnedCursor(QStringLiteral("up-down"), 2, angle);
+}
 
 void DLIcons::drawPen()
 {

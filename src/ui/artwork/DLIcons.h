@@ -1,6 +1,7 @@
 #pragma once
-// Cursors drawn in code. Class methods only; each cursor is drawn on its
-// first request and kept for the process (its image has 1× and 2× bitmaps).
+// Cursors drawn in code. Class methods only; the pens are drawn on their
+// first request and kept for the process, the turned arrows are drawn for
+// each angle asked (16 × 16, cheap). Images have 1× and 2× bitmaps.
 
 #include "platform/Services.h"
 
@@ -15,6 +16,20 @@ public:
     static const platform::Cursor& cursorPenAdd();
     // The pen with a small ring: a click closes the contour.
     static const platform::Cursor& cursorPenClose();
+
+    // Turned arrows, 16 × 16 with the hot spot (7, 7) from the top-left at
+    // their centre; angles in degrees, counter-clockwise (y up). Names read
+    // "<kind> <angle>" with the angle reduced to 0…360 and rounded to a
+    // tenth, so cursors of the same look compare equal.
+    // A curved arrow around the centre (rotation handles).
+    static platform::Cursor cursorRotateWithAngle(double angle);
+    // A double arrow: 0 points up and down, 90 left and right.
+    static platform::Cursor cursorResizeWithAngle(double angle);
+    // A short bar with arrows up and down off it (guides): 0 for a
+    // horizontal bar.
+    static platform::Cursor cursorUpDownWithAngle(double angle);
+    // The hot spot of the turned arrows, from the top-left.
+    static platform::Point turnedCursorHotSpot() { return {7, 7}; }
 
     // The pen drawing itself, in a 23 × 23 design, y up, tip at (7, 20).
     static void drawPen();
