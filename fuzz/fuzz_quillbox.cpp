@@ -64,6 +64,9 @@ QByteArray sampleDocument()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // A canvas's program comes from the file too, and the interpreter refuses
+    // a damaged one with a soft assertion: that is a refusal, not a fault.
+    fuzzsupport::acceptSoftAssertionsAsRefusals();
     fuzzsupport::initialize(argc, argv, [](const fuzzsupport::SeedWriter& write) {
         platform::KeyedArchiver empty;
         empty.encodeObject(QBObject::create<QBDocument>(), QStringLiteral("quillbox"));

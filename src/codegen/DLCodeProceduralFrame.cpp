@@ -124,33 +124,8 @@ void DLCodeProcedural_Frame::getAutoresizingExpressionsX(QString* x, QString* y,
     const platform::Rect g = rectOf(*graphic);
     const platform::Rect fr = rectOf(*frame);
 
-    // The springs are those of the graphic the frame governs directly: the
-    // graphic itself, or the group between them that the frame resizes.
-    std::shared_ptr<DLGraphic> decider = graphic;
-    for (auto current = graphic; current;) {
-        auto parent = current->autoresizingFrameIgnoringAutoresizingInProgress();
-        if (parent == frame) {
-            decider = current;
-            break;
-        }
-        current = parent;
-    }
-    DLRectangularGraphic::Springs s{false, true, true, false, false, false};
-    if (auto* r = dynamic_cast<DLRectangularGraphic*>(decider.get()))
-        s = DLRectangularGraphic::effectiveSprings(*r, r->frameCompatibility(), *frame);
-    if (frame->isMemberOf(DLGroup::staticClassInfo().name())) {
-        const auto* group = static_cast<const DLGroup*>(frame.get());
-        if (!group->flexibleWidth()) {
-            s.minX = false;
-            s.width = false;
-            s.maxX = true;
-        }
-        if (!group->flexibleHeight()) {
-            s.height = false;
-            s.minY = code.isFlipped();
-            s.maxY = !code.isFlipped();
-        }
-    }
+    DLRectangularGraphic::Springs s =
+        DLRectangularGraphic::springsForCodeInFrame(graphic, frame, code.isFlipped(), {false, true, true, false, false, false});
 
     const QString identifier = frame->identifier();
     bool valid = getExpressionsNewMinMargin(x, width, g.origin.x - fr.origin.x,

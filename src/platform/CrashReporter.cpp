@@ -220,7 +220,10 @@ std::map<std::uintptr_t, QString> symbolsFor(const QString& module, const std::v
         arguments << QStringLiteral("0x") + QString::number(qulonglong(address), 16);
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(10000)) {
+    // An address outside every unit's ranges (a sanitizer runtime's, say)
+    // makes addr2line read all the line tables of a debug build: seconds on
+    // a loaded machine. A release build answers at once.
+    if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished(1000);
         return result;

@@ -295,9 +295,6 @@ TEST_F(QBCanvasCrossCheckTest, ThePortableCanvasDrawsWhatTheEditorShows)
     auto builder = DLQuillboxBuilder::builderForFullDocument();
     const auto portable = builder->quillboxFromObjectAs<QBCanvas>(canvas);
     ASSERT_TRUE(portable);
-    // Programs draw a canvas's graphics through the group compiler.
-    if (!platform::ClassRegistry::shared().classNamed(QStringLiteral("QBXCompiler_Group")))
-        GTEST_SKIP() << "the program compiler has no group compilation yet: the canvas's program draws nothing";
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         const Bitmap mine = portable->drawImageWithArguments({}, scale, true);

@@ -249,8 +249,6 @@ TEST_F(CanvasCloneTest, BoundingRectsAndInvisibleGraphics)
 
 TEST_F(CanvasCloneTest, UnpackedContentDrawsWhatTheSymbolDrew)
 {
-    if (!platform::ClassRegistry::shared().classNamed(QStringLiteral("QBXCompiler_Group")))
-        GTEST_SKIP() << "the program compiler has no group compilation yet: symbols draw nothing";
     canvas->setBackgroundColor(Color::whiteColor());
     addRect(provider, Rect(10, 10, 60, 20), ink);
     addRect(provider, Rect(50, 20, 40, 25), addColor(QStringLiteral("Warm"), Color::colorWithSRGBRed(0.9, 0.4, 0.1)));

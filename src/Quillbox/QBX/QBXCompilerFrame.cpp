@@ -73,33 +73,8 @@ bool QBXCompiler_Frame::getAutoresizingExpressions(QBXBytecodePtr* x, QBXBytecod
     const platform::Rect g = frameSpaceRect(graphic);
     const platform::Rect f = frameSpaceRect(frame);
 
-    // The springs are those of the graphic the frame governs directly: the
-    // graphic itself, or the group between them that the frame resizes.
-    std::shared_ptr<DLGraphic> decider = graphic;
-    for (auto current = graphic; current;) {
-        auto parent = current->autoresizingFrameIgnoringAutoresizingInProgress();
-        if (parent == frame) {
-            decider = current;
-            break;
-        }
-        current = parent;
-    }
-    DLRectangularGraphic::Springs s{true, true, true, true, true, true};
-    if (auto* r = dynamic_cast<DLRectangularGraphic*>(decider.get()))
-        s = DLRectangularGraphic::effectiveSprings(*r, r->frameCompatibility(), *frame);
-    if (frame->isMemberOf(DLGroup::staticClassInfo().name())) {
-        const auto* group = static_cast<const DLGroup*>(frame.get());
-        if (!group->flexibleWidth()) {
-            s.minX = false;
-            s.width = false;
-            s.maxX = true;
-        }
-        if (!group->flexibleHeight()) {
-            s.minY = code.isFlipped();
-            s.height = false;
-            s.maxY = !code.isFlipped();
-        }
-    }
+    DLRectangularGraphic::Springs s =
+        DLRectangularGraphic::springsForCodeInFrame(graphic, frame, code.isFlipped(), {true, true, true, true, true, true});
 
     const QBXBytecodePtr frameRect = code.idOf(frame->identifier());
     QBXBytecodePtr marginX, marginY;

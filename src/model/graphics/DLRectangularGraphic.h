@@ -251,6 +251,13 @@ public:
     };
     static Springs effectiveSprings(const DLRectangularGraphic& graphic, qint64 frameCompatibility,
                                     const DLGraphic& frame);
+    // The springs generated code and programs resize a graphic by in a frame:
+    // those of the graphic the frame governs directly (the graphic, or the
+    // group between them that the frame resizes; `fallback` when that one has
+    // no springs); in a group frame of fixed width or height the graphic keeps
+    // its size and its left or bottom margin on that axis.
+    static Springs springsForCodeInFrame(const std::shared_ptr<DLGraphic>& graphic,
+                                         const std::shared_ptr<DLGraphic>& frame, bool flipped, Springs fallback);
     // Undoable ("Change Autoresizing Behavior"); equal values are ignored;
     // each revalidates the springs.
     virtual void setFlexibleMinX(bool value);

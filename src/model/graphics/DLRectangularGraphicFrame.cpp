@@ -204,6 +204,38 @@ DLRectangularGraphic::Springs DLRectangularGraphic::effectiveSprings(const DLRec
     return s;
 }
 
+DLRectangularGraphic::Springs DLRectangularGraphic::springsForCodeInFrame(const std::shared_ptr<DLGraphic>& graphic,
+                                                                          const std::shared_ptr<DLGraphic>& frame,
+                                                                          bool flipped, Springs fallback)
+{
+    std::shared_ptr<DLGraphic> decider = graphic;
+    for (auto current = graphic; current;) {
+        auto parent = current->autoresizingFrameIgnoringAutoresizingInProgress();
+        if (parent == frame) {
+            decider = current;
+            break;
+        }
+        current = parent;
+    }
+    Springs s = fallback;
+    if (auto* r = dynamic_cast<DLRectangularGraphic*>(decider.get()))
+        s = effectiveSprings(*r, r->frameCompatibility(), *frame);
+    if (frame->isMemberOf(DLGroup::staticClassInfo().name())) {
+        const auto* group = static_cast<const DLGroup*>(frame.get());
+        if (!group->flexibleWidth()) {
+            s.minX = false;
+            s.width = false;
+            s.maxX = true;
+        }
+        if (!group->flexibleHeight()) {
+            s.minY = flipped;
+            s.height = false;
+            s.maxY = !flipped;
+        }
+    }
+    return s;
+}
+
 void DLRectangularGraphic::resizeWithFrame(const std::shared_ptr<DLGraphic>& frame, const Rect& oldFrameRect,
                                            const Rect& newFrameRect)
 {
