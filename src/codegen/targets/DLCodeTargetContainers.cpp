@@ -1,6 +1,7 @@
 #include "codegen/targets/DLCodeTargetContainers.h"
 
 #include "codegen/DLCodeProcedural.h"
+#include "codegen/targets/DLCodeTargetPathGraphic.h"
 #include "codegen/targets/DLCodeTargetShadow.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLShadow.h"

@@ -1,6 +1,7 @@
 #include "codegen/targets/DLCodeTargetFills.h"
 
 #include "codegen/DLCodeProcedural.h"
+#include "codegen/targets/DLCodeTargetPathGraphic.h"
 #include "codegen/targets/DLCodeTargetShadow.h"
 #include "foundation/BezierPathAdditions.h"
 #include "model/graphics/DLPathGraphic.h"

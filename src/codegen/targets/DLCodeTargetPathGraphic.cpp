@@ -221,12 +221,6 @@ QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
     return text;
 }
 
-qint64 swiftVersionOf(const DLCodeProcedural& code)
-{
-    const auto* swift = dynamic_cast<const DLCodeSwift*>(&code);
-    return swift ? swift->swiftVersion() : 0;
-}
-
 QString alignmentLine(const QString& style, quint64 alignment, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
     const int index = alignment <= 2 ? int(alignment) : -1;
@@ -326,22 +320,7 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     const QString color =
         colorVisitorOf(fontColor, code).usageExpressionOfColor(fontColor, variableOf(p, QStringLiteral("fontColor")), code);
     if (flavor.swift) {
-        const bool swift4 = swiftVersionOf(code) >= 40;
-        text += lineOf(code.declarationOfVariableWithIdentifier(attributes, QStringLiteral("let"), QStringLiteral("[")),
-                       code);
-        code.indent();
-        text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".font") : QStringLiteral("NSFontAttributeName"), font),
-                       code);
-        text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".foregroundColor")
-                                                            : QStringLiteral("NSForegroundColorAttributeName"),
-                                                     color),
-                       code);
-        text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".paragraphStyle")
-                                                            : QStringLiteral("NSParagraphStyleAttributeName"),
-                                                     style),
-                       code);
-        code.dedent();
-        text += lineOf(swift4 ? QStringLiteral("] as [NSAttributedStringKey: Any]") : QStringLiteral("]"), code);
+        text += swiftTextAttributesDeclaration(attributes, font, color, style, code);
     } else {
         text += lineOf(code.declarationOfVariableWithIdentifier(
                            attributes, code.pointerTypeFromType(QStringLiteral("NSDictionary")),
@@ -441,7 +420,7 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
             code.requestCGContext();
             text += lineOf(QStringLiteral("context.clip(to: %1)").arg(clipName), code);
         } else if (flavor.swift) {
-            text += lineOf(swiftVersionOf(code) < 40 ? QStringLiteral("NSRectClip(%1)").arg(clipName)
+            text += lineOf(swiftVersionOfCode(code) < 40 ? QStringLiteral("NSRectClip(%1)").arg(clipName)
                                                      : QStringLiteral("%1.clip()").arg(clipName),
                            code);
         } else if (flavor.iOS) {
@@ -586,6 +565,33 @@ platform::Rect usedRectForAttributedString(const platform::AttributedString& tex
     if (outline->isEmpty())
         return platform::Rect(rect.origin, platform::Size{0, 0});
     return outline->bounds();
+}
+
+qint64 swiftVersionOfCode(const DLCodeProcedural& code)
+{
+    const auto* swift = dynamic_cast<const DLCodeSwift*>(&code);
+    return swift ? swift->swiftVersion() : 0;
+}
+
+QString swiftTextAttributesDeclaration(const QString& name, const QString& font, const QString& color,
+                                       const QString& style, DLCodeProcedural& code)
+{
+    const bool swift4 = swiftVersionOfCode(code) >= 40;
+    QString text = lineOf(code.declarationOfVariableWithIdentifier(name, QStringLiteral("let"), QStringLiteral("[")), code);
+    code.indent();
+    text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".font") : QStringLiteral("NSFontAttributeName"), font),
+                   code);
+    text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".foregroundColor")
+                                                        : QStringLiteral("NSForegroundColorAttributeName"),
+                                                 color),
+                   code);
+    text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".paragraphStyle")
+                                                        : QStringLiteral("NSParagraphStyleAttributeName"),
+                                                 style),
+                   code);
+    code.dedent();
+    text += lineOf(swift4 ? QStringLiteral("] as [NSAttributedStringKey: Any]") : QStringLiteral("]"), code);
+    return text;
 }
 
 } // namespace codegen

@@ -27,6 +27,12 @@ QString swiftTextExpression(DLCodeProcedural_PathGraphic& visitor, const std::sh
                             DLCodeProcedural& code);
 // The text as a string literal of the generator's language.
 QString sanitizedTextLiteral(const QString& text, DLCodeProcedural& code);
+// The Swift version of a Swift generator, else 0.
+qint64 swiftVersionOfCode(const DLCodeProcedural& code);
+// Swift's "let <name> = [...]" of a text's font, colour and paragraph style
+// attributes (keys by Swift version).
+QString swiftTextAttributesDeclaration(const QString& name, const QString& font, const QString& color,
+                                       const QString& style, DLCodeProcedural& code);
 // The path-construction statements.
 QString bezierPathVariableDeclaration(const QString& identifier, DLCodeProcedural& code, const TargetFlavor& flavor);
 QString moveToStatement(const QString& point, const QString& identifier, const TargetFlavor& flavor);

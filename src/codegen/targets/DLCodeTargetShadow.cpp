@@ -122,22 +122,7 @@ QString innerShadowTextAttributes(const QString& font, const QString& color, con
                                          "NSParagraphStyleAttributeName: %3}")
                               .arg(font, color, style)),
                       code);
-    const bool swift4 = swiftVersionOfCode(code) >= 40;
-    QString text = lineOf(code.declarationOfVariableWithIdentifier(name, QStringLiteral("let"), QStringLiteral("[")), code);
-    code.indent();
-    text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".font") : QStringLiteral("NSFontAttributeName"), font),
-                   code);
-    text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".foregroundColor")
-                                                        : QStringLiteral("NSForegroundColorAttributeName"),
-                                                 color),
-                   code);
-    text += lineOf(QStringLiteral("%1: %2,").arg(swift4 ? QStringLiteral(".paragraphStyle")
-                                                        : QStringLiteral("NSParagraphStyleAttributeName"),
-                                                 style),
-                   code);
-    code.dedent();
-    text += lineOf(swift4 ? QStringLiteral("] as [NSAttributedStringKey: Any]") : QStringLiteral("]"), code);
-    return text;
+    return swiftTextAttributesDeclaration(name, font, color, style, code);
 }
 
 } // namespace
@@ -146,12 +131,6 @@ bool releasesManually(const DLCodeProcedural& code)
 {
     const auto* objectiveC = dynamic_cast<const DLCodeObjectiveC*>(&code);
     return objectiveC && !objectiveC->usesAutomaticReferenceCounting();
-}
-
-qint64 swiftVersionOfCode(const DLCodeProcedural& code)
-{
-    const auto* swift = dynamic_cast<const DLCodeSwift*>(&code);
-    return swift ? swift->swiftVersion() : 0;
 }
 
 QString shadowUsageExpression(const std::shared_ptr<DLShadow>& shadow, const DLVariable* variable,

@@ -14,8 +14,6 @@ namespace codegen {
 // Whether the generated code retains and releases by hand: every
 // Objective-C memory-management setting but automatic reference counting.
 bool releasesManually(const DLCodeProcedural& code);
-// The Swift version of a Swift generator, else 0.
-qint64 swiftVersionOfCode(const DLCodeProcedural& code);
 
 // The shadow's name in drawing code: the bound variable's expression, else
 // the shadow (requested for declaration) by its identifier, a style-class
