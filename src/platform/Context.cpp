@@ -241,6 +241,34 @@ BlurScratch& blurScratch()
 // One box pass of radius r along eight rows stored side by side (lane k of
 // element x is row k's pixel x), `pad` clear elements before and after the
 // w pixels. O(w) whatever the radius; the eight running sums are one vector.
+// Writes the transpose of a rows × cols matrix of floats (row after row) to
+// `to` (cols × rows): the blur's eight rows to and from their side-by-side
+// layout, four by four where the SIMD unit allows.
+void transposeFloats(const float* __restrict from, int rows, int cols, float* __restrict to)
+{
+    int r = 0;
+#ifdef __SSE2__
+    for (; r + 4 <= rows; r += 4) {
+        int c = 0;
+        for (; c + 4 <= cols; c += 4) {
+            __m128 r0 = _mm_loadu_ps(from + size_t(r) * cols + c), r1 = _mm_loadu_ps(from + size_t(r + 1) * cols + c);
+            __m128 r2 = _mm_loadu_ps(from + size_t(r + 2) * cols + c), r3 = _mm_loadu_ps(from + size_t(r + 3) * cols + c);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_storeu_ps(to + size_t(c) * rows + r, r0);
+            _mm_storeu_ps(to + size_t(c + 1) * rows + r, r1);
+            _mm_storeu_ps(to + size_t(c + 2) * rows + r, r2);
+            _mm_storeu_ps(to + size_t(c + 3) * rows + r, r3);
+        }
+        for (; c < cols; ++c)
+            for (int k = r; k < r + 4; ++k)
+                to[size_t(c) * rows + k] = from[size_t(k) * cols + c];
+    }
+#endif
+    for (; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            to[size_t(c) * rows + r] = from[size_t(r) * cols + c];
+}
+
 void boxBlurLanes(const Lanes* __restrict in, Lanes* __restrict out, int w, int r)
 {
     const float scale = 1.0f / float(2 * r + 1);
@@ -374,44 +402,6 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
     s.line.resize(size_t(w) * kLanes);
     float* const rows = s.line.data();
     int blockStart = -kLanes;
-    // Eight rows of w floats (`stride` apart) to and from the side-by-side
-    // layout, four by four.
-    const auto interleave = [w](const float* __restrict from, float* __restrict to) {
-        int x = 0;
-#ifdef __SSE2__
-        for (; x + 4 <= w; x += 4)
-            for (int k = 0; k < kLanes; k += 4) {
-                __m128 r0 = _mm_loadu_ps(from + size_t(k) * w + x), r1 = _mm_loadu_ps(from + size_t(k + 1) * w + x);
-                __m128 r2 = _mm_loadu_ps(from + size_t(k + 2) * w + x), r3 = _mm_loadu_ps(from + size_t(k + 3) * w + x);
-                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-                _mm_storeu_ps(to + size_t(x) * kLanes + k, r0);
-                _mm_storeu_ps(to + size_t(x + 1) * kLanes + k, r1);
-                _mm_storeu_ps(to + size_t(x + 2) * kLanes + k, r2);
-                _mm_storeu_ps(to + size_t(x + 3) * kLanes + k, r3);
-            }
-#endif
-        for (; x < w; ++x)
-            for (int k = 0; k < kLanes; ++k)
-                to[size_t(x) * kLanes + k] = from[size_t(k) * w + x];
-    };
-    const auto deinterleave = [w](const float* __restrict from, float* __restrict to) {
-        int x = 0;
-#ifdef __SSE2__
-        for (; x + 4 <= w; x += 4)
-            for (int k = 0; k < kLanes; k += 4) {
-                __m128 r0 = _mm_loadu_ps(from + size_t(x) * kLanes + k), r1 = _mm_loadu_ps(from + size_t(x + 1) * kLanes + k);
-                __m128 r2 = _mm_loadu_ps(from + size_t(x + 2) * kLanes + k), r3 = _mm_loadu_ps(from + size_t(x + 3) * kLanes + k);
-                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-                _mm_storeu_ps(to + size_t(k) * w + x, r0);
-                _mm_storeu_ps(to + size_t(k + 1) * w + x, r1);
-                _mm_storeu_ps(to + size_t(k + 2) * w + x, r2);
-                _mm_storeu_ps(to + size_t(k + 3) * w + x, r3);
-            }
-#endif
-        for (; x < w; ++x)
-            for (int k = 0; k < kLanes; ++k)
-                to[size_t(k) * w + x] = from[size_t(x) * kLanes + k];
-    };
     const auto rowAcross = [&](int y, float* __restrict to) {
         if (y >= blockStart + kLanes) {
             blockStart = y;
@@ -421,7 +411,7 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
                 else
                     std::fill(rows + size_t(k) * w, rows + size_t(k + 1) * w, 0.0f);
             }
-            interleave(rows, reinterpret_cast<float*>(across));
+            transposeFloats(rows, kLanes, w, reinterpret_cast<float*>(across));
             Lanes* from = across;
             Lanes* into = spare;
             for (int i = 0; i < passes; ++i) {
@@ -432,7 +422,7 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
                 kernelLanes(from, into, w, weights.data() + reach, reach);
                 std::swap(from, into);
             }
-            deinterleave(reinterpret_cast<const float*>(from), rows);
+            transposeFloats(reinterpret_cast<const float*>(from), w, kLanes, rows);
         }
         std::copy_n(rows + size_t(y - blockStart) * w, w, to);
     };
