@@ -1,6 +1,7 @@
 #include "foundation/BezierPathBoolean.h"
 
 #include "foundation/BezierPathAdditions.h"
+#include "foundation/CellGrid.h"
 #include "platform/AffineTransform.h"
 #include "platform/Assert.h"
 
@@ -47,6 +48,8 @@ constexpr double kClipperScale = 1024;
 
 inline double distance(Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y); }
 
+inline double squaredDistance(Point p, Point q) { return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y); }
+
 inline bool finitePoint(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 QString pointText(Point p) { return QStringLiteral("{%1, %2}").arg(p.x).arg(p.y); }
@@ -58,19 +61,22 @@ void curveOf(const DLCurveSegment& s, Point curve[4])
 
 DLCurveSegment straightSegment(Point start, Point end) { return DLCurveSegment{start, end, start, end}; }
 
-// Points sorted by x for the neighbourhood queries of the restoration; the
-// answers are those of a plain scan in list order.
+// The points filed by cells for the neighbourhood queries of the
+// restoration; the answers are those of a plain scan in list order.
 class PointIndex {
 public:
     // Keeps a reference: the points must outlive the index.
-    explicit PointIndex(const std::vector<Point>& points) : m_points(points)
+    // Cells as wide as the largest radius asked about, so a query looks at
+    // a handful of cells; box queries want cells about the size of a box.
+    static constexpr double kIndexCellSize = 2.0;
+
+    explicit PointIndex(const std::vector<Point>& points, double cellSize = kIndexCellSize)
+        : m_points(points), m_cellSize(cellSize), m_cells(cellSize, points.size())
     {
-        m_sorted.reserve(points.size());
         for (size_t i = 0; i < points.size(); ++i)
             if (finitePoint(points[i]))
-                m_sorted.push_back(Entry{points[i].x, int(i)});
-        std::sort(m_sorted.begin(), m_sorted.end(),
-                  [](const Entry& a, const Entry& b) { return a.x < b.x || (a.x == b.x && a.index < b.index); });
+                m_cells.add(cellOf(points[i].x), cellOf(points[i].y), int(i));
+        m_cells.finish();
     }
 
     const Point& point(int index) const { return m_points[size_t(index)]; }
@@ -78,48 +84,63 @@ public:
     // The index of the nearest point, the earliest on a tie; -1 for none.
     int nearest(Point p) const
     {
-        if (m_sorted.empty() || !finitePoint(p))
+        if (m_cells.occupiedCells() == 0 || !finitePoint(p))
             return -1;
-        const auto pos = std::lower_bound(m_sorted.begin(), m_sorted.end(), p.x,
-                                          [](const Entry& e, double x) { return e.x < x; });
-        long left = long(pos - m_sorted.begin()) - 1, right = long(pos - m_sorted.begin());
-        const long n = long(m_sorted.size());
         double best = std::numeric_limits<double>::infinity();
         int bestIndex = -1;
-        auto consider = [&](const Entry& e) {
-            const Point& q = m_points[size_t(e.index)];
+        auto consider = [&](int i) {
+            const Point& q = m_points[size_t(i)];
             const double d = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
-            if (d < best || (d == best && e.index < bestIndex))
-                best = d, bestIndex = e.index;
+            if (d < best || (d == best && i < bestIndex))
+                best = d, bestIndex = i;
+            return false;
         };
-        // Walk outwards, nearer x first, until x alone is farther than the best.
-        while (left >= 0 || right < n) {
-            const double dl = left >= 0 ? p.x - m_sorted[size_t(left)].x : std::numeric_limits<double>::infinity();
-            const double dr = right < n ? m_sorted[size_t(right)].x - p.x : std::numeric_limits<double>::infinity();
-            if (dl <= dr) {
-                if (dl * dl > best)
-                    break;
-                consider(m_sorted[size_t(left--)]);
-            } else {
-                if (dr * dr > best)
-                    break;
-                consider(m_sorted[size_t(right++)]);
+        // Rings of cells round p's cell: a point beyond ring r is farther
+        // than r cells, so the search ends once the best is that near. Far
+        // from every point, a scan of them all is cheaper than the rings.
+        const int64_t cx = cellOf(p.x), cy = cellOf(p.y);
+        for (int64_t r = 0;; ++r) {
+            if ((2 * r + 1) * (2 * r + 1) > int64_t(m_cells.occupiedCells()) + 8) {
+                for (size_t i = 0; i < m_points.size(); ++i)
+                    if (finitePoint(m_points[i]))
+                        consider(int(i));
+                return bestIndex;
             }
+            for (int64_t x = cx - r; x <= cx + r; ++x) {
+                const int64_t step = (x == cx - r || x == cx + r) ? 1 : 2 * r;
+                for (int64_t y = cy - r; y <= cy + r; y += std::max<int64_t>(step, 1))
+                    m_cells.forEachInCell(x, y, consider);
+            }
+            const double reach = double(r) * m_cellSize;
+            if (bestIndex >= 0 && best <= reach * reach)
+                return bestIndex;
         }
-        return bestIndex;
     }
 
-    // Calls visit(index) for each point inside the box, borders included.
+    // Calls visit(index) for each point inside the box, borders included;
+    // stops when visit returns true, and then answers true.
     template <class Visit>
-    void forEachInBox(double minX, double maxX, double minY, double maxY, Visit visit) const
+    bool forEachInBox(double minX, double maxX, double minY, double maxY, Visit visit) const
     {
-        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), minX,
-                                   [](const Entry& e, double x) { return e.x < x; });
-        for (; it != m_sorted.end() && it->x <= maxX; ++it) {
-            const double y = m_points[size_t(it->index)].y;
-            if (y >= minY && y <= maxY)
-                visit(it->index);
+        auto inBox = [&](int i) {
+            const Point& q = m_points[size_t(i)];
+            return q.x >= minX && q.x <= maxX && q.y >= minY && q.y <= maxY && visit(i);
+        };
+        if (!(minX <= maxX && minY <= maxY))
+            return false;
+        const int64_t x0 = cellOf(minX), x1 = cellOf(maxX), y0 = cellOf(minY), y1 = cellOf(maxY);
+        // A box over more cells than hold points: every point is looked at.
+        if (double(x1 - x0 + 1) * double(y1 - y0 + 1) > double(m_cells.occupiedCells()) + 8) {
+            for (size_t i = 0; i < m_points.size(); ++i)
+                if (finitePoint(m_points[i]) && inBox(int(i)))
+                    return true;
+            return false;
         }
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                if (m_cells.forEachInCell(x, y, inBox))
+                    return true;
+        return false;
     }
 
     // The index of the nearest point at a distance of `radius` or less, the
@@ -132,6 +153,7 @@ public:
             const double d = distance(point(i), p);
             if (d <= radius && (d < best || (d == best && i < bestIndex)))
                 best = d, bestIndex = i;
+            return false;
         });
         return bestIndex;
     }
@@ -139,24 +161,18 @@ public:
     // Some point at a distance of `radius` or less.
     bool anyWithin(Point p, double radius) const
     {
-        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), p.x - radius,
-                                   [](const Entry& e, double x) { return e.x < x; });
-        for (; it != m_sorted.end() && it->x <= p.x + radius; ++it) {
-            const Point& q = m_points[size_t(it->index)];
-            const double dx = q.x - p.x, dy = q.y - p.y;
-            if (std::fabs(dy) <= radius && dx * dx + dy * dy <= radius * radius)
-                return true;
-        }
-        return false;
+        return forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](int i) {
+            const double dx = m_points[size_t(i)].x - p.x, dy = m_points[size_t(i)].y - p.y;
+            return dx * dx + dy * dy <= radius * radius;
+        });
     }
 
 private:
-    struct Entry {
-        double x;
-        int index;
-    };
+    int64_t cellOf(double v) const { return CellMap::cellOf(v, m_cellSize); }
+
     const std::vector<Point>& m_points;
-    std::vector<Entry> m_sorted;
+    double m_cellSize;
+    CellBuckets m_cells;
 };
 
 std::vector<Point> segmentStarts(const std::vector<DLCurveSegment>& segments)
@@ -187,9 +203,10 @@ public:
             m_starts.forEachInBox(from.x - kEndMatchDistance, from.x + kEndMatchDistance,
                                   from.y - kEndMatchDistance, from.y + kEndMatchDistance, [&](int i) {
                                       const DLCurveSegment& s = m_segments[size_t(i)];
-                                      if (distance(s.start, from) < kEndMatchDistance
-                                          && distance(s.end, to) < kEndMatchDistance)
+                                      if (squaredDistance(s.start, from) < kEndMatchDistance * kEndMatchDistance
+                                          && squaredDistance(s.end, to) < kEndMatchDistance * kEndMatchDistance)
                                           found.push_back(i);
+                                      return false;
                                   });
         };
         collect(start, end);
@@ -207,6 +224,39 @@ private:
     PointIndex m_starts;
 };
 
+// Squared distance from p to the line segment from a to b.
+double squaredDistanceToSegment(Point p, Point a, Point b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return squaredDistance(p, Point{a.x + t * dx, a.y + t * dy});
+}
+
+// Whether p lies in the triangle abc, borders included.
+bool inTriangle(Point p, Point a, Point b, Point c)
+{
+    const auto side = [](Point o, Point u, Point v) { return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x); };
+    const double s1 = side(a, b, p), s2 = side(b, c, p), s3 = side(c, a, p);
+    return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
+// False only when p is farther than the tolerance from the hull of the
+// curve's control points, and so from the curve itself: the exact nearest
+// point is not worth computing then. The hull's edges are among the six
+// lines between control points, and its inside is covered by four
+// triangles of them.
+bool mayBeWithin(const Point curve[4], Point p, double tolerance)
+{
+    const double reach = tolerance * tolerance * (1 + 1e-9);
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (squaredDistanceToSegment(p, curve[i], curve[j]) <= reach)
+                return true;
+    return inTriangle(p, curve[0], curve[1], curve[2]) || inTriangle(p, curve[0], curve[1], curve[3])
+        || inTriangle(p, curve[0], curve[2], curve[3]) || inTriangle(p, curve[1], curve[2], curve[3]);
+}
+
 void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segment, std::vector<DLCurveSegment>& out)
 {
     Point curve[4];
@@ -223,12 +273,13 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
                                   maxY + kCutTolerance, [&](int i) {
                                       // The segment's own ends lie at t = 0 and 1.
                                       const Point& p = pointsOfInterest.point(i);
-                                      if (p == curve[0] || p == curve[3])
-                                          return;
+                                      if (p == curve[0] || p == curve[3] || !mayBeWithin(curve, p, kCutTolerance))
+                                          return false;
                                       const auto hit =
                                           platform::hitTestCubic(curve, pointsOfInterest.point(i), kCutTolerance, false);
                                       if (hit && hit->t > kInteriorParameter && 1 - hit->t > kInteriorParameter)
                                           parameters.push_back(hit->t);
+                                      return false;
                                   });
     std::sort(parameters.begin(), parameters.end());
     DLCurveSegment remainder = segment;
@@ -249,8 +300,24 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
     out.push_back(remainder);
 }
 
-std::vector<DLCurveSegment> cutPath(const BezierPath& path, const PointIndex& pointsOfInterest)
+std::vector<DLCurveSegment> cutPath(const BezierPath& path, const std::vector<Point>& points)
 {
+    // Each segment asks for the points in its box grown by the tolerance:
+    // cells of the mean box's size keep that to a few cells.
+    double extent = 0;
+    Point previous{};
+    for (const PathElement& e : path.elements()) {
+        double minX = previous.x, maxX = previous.x, minY = previous.y, maxY = previous.y;
+        for (int k = 0; k < (e.type == PathElementType::CurveTo ? 3 : 1); ++k) {
+            minX = std::min(minX, e.points[k].x), maxX = std::max(maxX, e.points[k].x);
+            minY = std::min(minY, e.points[k].y), maxY = std::max(maxY, e.points[k].y);
+        }
+        if (e.type != PathElementType::MoveTo && std::isfinite(maxX - minX) && std::isfinite(maxY - minY))
+            extent += std::max(maxX - minX, maxY - minY);
+        previous = e.endPoint();
+    }
+    const double meanBox = path.elementCount() > 0 ? extent / path.elementCount() : 0;
+    const PointIndex pointsOfInterest(points, std::max(PointIndex::kIndexCellSize, meanBox + 2 * kCutTolerance));
     std::vector<DLCurveSegment> out;
     Point current{};
     for (const PathElement& e : path.elements()) {
@@ -431,7 +498,7 @@ bool sameOutlines(const BezierPath& path, const BezierPath& other)
     const auto keys = [](const BezierPath& p) {
         std::vector<Key> out;
         const std::vector<Point> none;
-        for (const DLCurveSegment& s : cutPath(p, PointIndex(none))) {
+        for (const DLCurveSegment& s : cutPath(p, none)) {
             if (DLPointNearlyEqual(s.start, s.end) && DLPointNearlyEqual(s.start, s.control1) &&
                 DLPointNearlyEqual(s.start, s.control2))
                 continue;  // a close onto the start point adds nothing
@@ -539,8 +606,8 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
         arrayOfPointsByRemovingDuplicatesFromArray(concatenated({&pointsA, &pointsB, &crossings}));
     const std::vector<Point> cutsA = concatenated({&pointsA, &crossings});
     const std::vector<Point> cutsB = concatenated({&pointsB, &crossings});
-    std::vector<DLCurveSegment> segments = cutPath(a, PointIndex(cutsA));
-    const std::vector<DLCurveSegment> segmentsB = cutPath(b, PointIndex(cutsB));
+    std::vector<DLCurveSegment> segments = cutPath(a, cutsA);
+    const std::vector<DLCurveSegment> segmentsB = cutPath(b, cutsB);
     // The cut outlines as the clipper's polygons, clipped straight away: the
     // trivial cases are behind us (the inputs overlap), so no test for an
     // overlap (a clip of its own) comes first.
@@ -572,7 +639,7 @@ BezierPath bezierPathByGPCFlatteningPath(const BezierPath& path)
 std::vector<DLCurveSegment> segmentsForPointsOfInterest(const BezierPath& path,
                                                         const std::vector<Point>& pointsOfInterest)
 {
-    return cutPath(path, PointIndex(pointsOfInterest));
+    return cutPath(path, pointsOfInterest);
 }
 
 std::vector<DLCurveSegment> segmentsForPointsOfInterest(const std::vector<Point>& pointsOfInterest,
@@ -600,38 +667,39 @@ BezierPath bezierPathFromSegments(const std::vector<DLCurveSegment>& segments)
 std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<Point>& points)
 {
     std::vector<Point> kept;
+    kept.reserve(points.size());
     // The kept points by cells of the tolerance's size: a point within the
-    // tolerance of a kept one lies in its cell or a neighbouring one.
-    struct CellHash {
-        size_t operator()(const std::pair<double, double>& c) const
-        {
-            return std::hash<double>()(c.first) * 31 + std::hash<double>()(c.second);
-        }
-    };
-    std::unordered_map<std::pair<double, double>, std::vector<size_t>, CellHash> cells;
-    cells.reserve(points.size());
+    // tolerance of a kept one lies in its cell or a neighbouring one. Each
+    // cell's kept points are chained through `next`, newest first.
+    CellMap cells(points.size());
+    std::vector<int> head, next;
     for (const Point& p : points) {
+        if (!finitePoint(p)) {
+            kept.push_back(p);
+            next.push_back(-1);
+            continue;
+        }
+        const int64_t cx = CellMap::cellOf(p.x, kDuplicateDistance), cy = CellMap::cellOf(p.y, kDuplicateDistance);
         bool duplicate = false;
-        if (finitePoint(p)) {
-            const double cx = std::floor(p.x / kDuplicateDistance), cy = std::floor(p.y / kDuplicateDistance);
-            for (double i = -1; i <= 1 && !duplicate; ++i)
-                for (double j = -1; j <= 1 && !duplicate; ++j) {
-                    const auto found = cells.find({cx + i, cy + j});
-                    if (found == cells.end())
-                        continue;
-                    for (size_t k : found->second) {
-                        const Point& q = kept[k];
-                        if (std::fabs(q.x - p.x) < kDuplicateDistance && std::fabs(q.y - p.y) < kDuplicateDistance) {
-                            duplicate = true;
-                            break;
-                        }
+        for (int64_t i = -1; i <= 1 && !duplicate; ++i)
+            for (int64_t j = -1; j <= 1 && !duplicate; ++j) {
+                const int cell = cells.find(cx + i, cy + j);
+                for (int k = cell < 0 ? -1 : head[size_t(cell)]; k >= 0; k = next[size_t(k)]) {
+                    const Point& q = kept[size_t(k)];
+                    if (std::fabs(q.x - p.x) < kDuplicateDistance && std::fabs(q.y - p.y) < kDuplicateDistance) {
+                        duplicate = true;
+                        break;
                     }
                 }
-            if (!duplicate)
-                cells[{cx, cy}].push_back(kept.size());
-        }
-        if (!duplicate)
-            kept.push_back(p);
+            }
+        if (duplicate)
+            continue;
+        const int cell = cells.insert(cx, cy);
+        if (size_t(cell) == head.size())
+            head.push_back(-1);
+        next.push_back(head[size_t(cell)]);
+        head[size_t(cell)] = int(kept.size());
+        kept.push_back(p);
     }
     return kept;
 }
@@ -647,8 +715,8 @@ std::vector<DLCurveSegment> segmentsForUnificationWithBezierPath(const BezierPat
     crossings.insert(crossings.end(), selfB.begin(), selfB.end());
     const std::vector<Point> pointsA = allPathPoints(path);
     const std::vector<Point> pointsB = allPathPoints(other);
-    std::vector<DLCurveSegment> segments = cutPath(path, PointIndex(concatenated({&pointsA, &crossings})));
-    const std::vector<DLCurveSegment> segmentsB = cutPath(other, PointIndex(concatenated({&pointsB, &crossings})));
+    std::vector<DLCurveSegment> segments = cutPath(path, concatenated({&pointsA, &crossings}));
+    const std::vector<DLCurveSegment> segmentsB = cutPath(other, concatenated({&pointsB, &crossings}));
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
     return segments;
 }

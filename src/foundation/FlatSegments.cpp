@@ -34,36 +34,108 @@ namespace {
 
 struct Box {
     double minX, maxX, minY, maxY;
-    int index; // position in its list
 };
 
-std::vector<Box> boxesSortedByMinX(const std::vector<LineSegment>& segments)
+// Boxes that touch (equal coordinates) count as meeting.
+inline bool overlap(const Box& p, const Box& q)
 {
-    std::vector<Box> boxes;
-    boxes.reserve(segments.size());
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const LineSegment& s = segments[i];
-        // A segment with a non-finite coordinate crosses nothing (and would
-        // break the ordering of the sweep).
-        if (!std::isfinite(s.a.x) || !std::isfinite(s.a.y) || !std::isfinite(s.b.x) || !std::isfinite(s.b.y))
-            continue;
-        boxes.push_back(Box{std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
-                            std::max(s.a.y, s.b.y), int(i)});
+    return p.minX <= q.maxX && q.minX <= p.maxX && p.minY <= q.maxY && q.minY <= p.maxY;
+}
+
+// Segments are taken in runs of this many neighbours along the list: a
+// path's consecutive segments lie close together, so the runs' boxes are
+// small and few of them meet.
+constexpr size_t kRun = 8;
+
+// The boxes of a list's segments and of its runs. A segment with a
+// non-finite coordinate crosses nothing (and would break the sweep's
+// ordering): it has no box, and a run of such segments none either.
+struct RunBoxes {
+    std::vector<Box> segments;
+    std::vector<char> finite;
+    std::vector<Box> runs;
+    std::vector<char> runFinite;
+
+    explicit RunBoxes(const std::vector<LineSegment>& list)
+        : segments(list.size()), finite(list.size()), runs((list.size() + kRun - 1) / kRun),
+          runFinite(runs.size(), 0)
+    {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const LineSegment& s = list[i];
+            finite[i] = std::isfinite(s.a.x) && std::isfinite(s.a.y) && std::isfinite(s.b.x) && std::isfinite(s.b.y);
+            if (!finite[i])
+                continue;
+            const Box b{std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y)};
+            segments[i] = b;
+            Box& r = runs[i / kRun];
+            if (!runFinite[i / kRun]) {
+                r = b;
+                runFinite[i / kRun] = 1;
+            } else {
+                r.minX = std::min(r.minX, b.minX), r.maxX = std::max(r.maxX, b.maxX);
+                r.minY = std::min(r.minY, b.minY), r.maxY = std::max(r.maxY, b.maxY);
+            }
+        }
     }
-    std::sort(boxes.begin(), boxes.end(), [](const Box& x, const Box& y) {
-        return x.minX < y.minX || (x.minX == y.minX && x.index < y.index);
-    });
-    return boxes;
-}
 
-// Boxes still open at x: drops those that end before it.
-void dropClosed(std::vector<Box>& active, double x)
+    // The runs with a box, by min x.
+    std::vector<int> runsByMinX() const
+    {
+        std::vector<int> order;
+        order.reserve(runs.size());
+        for (size_t i = 0; i < runs.size(); ++i)
+            if (runFinite[i])
+                order.push_back(int(i));
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return runs[size_t(a)].minX < runs[size_t(b)].minX || (runs[size_t(a)].minX == runs[size_t(b)].minX && a < b);
+        });
+        return order;
+    }
+};
+
+// Calls meet(p, q) for every run p of `first` and q of `second` whose boxes
+// meet, by a sweep over their min x; with the same lists, each pair once as
+// p ≤ q, a run with itself included.
+template <class Meet>
+void forEachMeetingRuns(const RunBoxes& first, const RunBoxes& second, bool same, Meet meet)
 {
-    active.erase(std::remove_if(active.begin(), active.end(), [x](const Box& b) { return b.maxX < x; }),
-                 active.end());
+    struct Open {
+        int run;
+        bool fromFirst;
+    };
+    std::vector<Open> open;
+    const std::vector<int> a = first.runsByMinX();
+    const std::vector<int> b = same ? std::vector<int>() : second.runsByMinX();
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        const bool takeFirst =
+            j == b.size() || (i < a.size() && first.runs[size_t(a[i])].minX <= second.runs[size_t(b[j])].minX);
+        const int run = takeFirst ? a[i++] : b[j++];
+        const Box& box = (takeFirst ? first : second).runs[size_t(run)];
+        if (same)
+            meet(run, run);
+        // The runs still open at this x (closed ones are dropped on the way),
+        // met when they come from the other list (or the same one).
+        size_t kept = 0;
+        for (size_t k = 0; k < open.size(); ++k) {
+            const Open o = open[k];
+            const Box& other = (o.fromFirst ? first : second).runs[size_t(o.run)];
+            if (other.maxX < box.minX)
+                continue;
+            open[kept++] = o;
+            if ((same || o.fromFirst != takeFirst) && other.minY <= box.maxY && box.minY <= other.maxY) {
+                if (same)
+                    meet(std::min(o.run, run), std::max(o.run, run));
+                else if (takeFirst)
+                    meet(run, o.run);
+                else
+                    meet(o.run, run);
+            }
+        }
+        open.resize(kept);
+        open.push_back(Open{run, takeFirst});
+    }
 }
-
-inline bool yOverlap(const Box& p, const Box& q) { return p.minY <= q.maxY && q.minY <= p.maxY; }
 
 } // namespace
 
@@ -71,48 +143,26 @@ void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vect
                           bool selfPairs,
                           const std::function<void(const LineSegment& o, const LineSegment& i)>& visit)
 {
+    // Runs of neighbouring segments whose boxes meet are found first; only
+    // their segments are then compared one by one.
+    const RunBoxes outerBoxes(outer);
+    const RunBoxes innerBoxes = selfPairs ? RunBoxes(std::vector<LineSegment>()) : RunBoxes(inner);
+    const RunBoxes& second = selfPairs ? outerBoxes : innerBoxes;
     std::vector<std::pair<int, int>> pairs;
-    // A sweep from left to right over the boxes' min x: each box meets the
-    // boxes of the other list that are still open there. Boxes that touch
-    // (equal coordinates) count as meeting.
-    const std::vector<Box> outerBoxes = boxesSortedByMinX(outer);
-    if (selfPairs) {
-        std::vector<Box> active;
-        for (const Box& b : outerBoxes) {
-            dropClosed(active, b.minX);
-            for (const Box& a : active) {
-                if (!yOverlap(a, b))
-                    continue;
-                const int first = std::min(a.index, b.index), second = std::max(a.index, b.index);
-                if (outer[size_t(second)].element >= outer[size_t(first)].element + 2)
-                    pairs.emplace_back(first, second);
-            }
-            active.push_back(b);
+    forEachMeetingRuns(outerBoxes, second, selfPairs, [&](int p, int q) {
+        const size_t pEnd = std::min(outer.size(), size_t(p + 1) * kRun);
+        const size_t qEnd = std::min((selfPairs ? outer : inner).size(), size_t(q + 1) * kRun);
+        for (size_t o = size_t(p) * kRun; o < pEnd; ++o) {
+            if (!outerBoxes.finite[o])
+                continue;
+            // With one list: each pair once, as (earlier, later), and only
+            // segments at least two elements apart.
+            for (size_t i = selfPairs && p == q ? o + 1 : size_t(q) * kRun; i < qEnd; ++i)
+                if (second.finite[i] && overlap(outerBoxes.segments[o], second.segments[i])
+                    && (!selfPairs || outer[i].element >= outer[o].element + 2))
+                    pairs.emplace_back(int(o), int(i));
         }
-    } else {
-        const std::vector<Box> innerBoxes = boxesSortedByMinX(inner);
-        std::vector<Box> activeOuter, activeInner;
-        size_t i = 0, j = 0;
-        while (i < outerBoxes.size() || j < innerBoxes.size()) {
-            const bool takeOuter = j == innerBoxes.size()
-                || (i < outerBoxes.size() && outerBoxes[i].minX <= innerBoxes[j].minX);
-            if (takeOuter) {
-                const Box& b = outerBoxes[i++];
-                dropClosed(activeInner, b.minX);
-                for (const Box& a : activeInner)
-                    if (yOverlap(a, b))
-                        pairs.emplace_back(b.index, a.index);
-                activeOuter.push_back(b);
-            } else {
-                const Box& b = innerBoxes[j++];
-                dropClosed(activeOuter, b.minX);
-                for (const Box& a : activeOuter)
-                    if (yOverlap(a, b))
-                        pairs.emplace_back(a.index, b.index);
-                activeInner.push_back(b);
-            }
-        }
-    }
+    });
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [o, i] : pairs)
         visit(outer[size_t(o)], inner[size_t(i)]);
