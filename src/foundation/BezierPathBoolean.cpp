@@ -65,17 +65,19 @@ DLCurveSegment straightSegment(Point start, Point end) { return DLCurveSegment{s
 // restoration; the answers are those of a plain scan in list order.
 class PointIndex {
 public:
-    // Keeps a reference: the points must outlive the index.
-    // Cells as wide as the largest radius asked about, so a query looks at
-    // a handful of cells; box queries want cells about the size of a box.
-    static constexpr double kIndexCellSize = 2.0;
+    // Cells eight times the radius of the point queries (0.5): a query then
+    // mostly looks at one or two cells, and a few more points in a cell cost
+    // less than more cells to look up. Box queries want cells about the size
+    // of a box.
+    static constexpr double kIndexCellSize = 4.0;
 
+    // Keeps a reference: the points must outlive the index.
     explicit PointIndex(const std::vector<Point>& points, double cellSize = kIndexCellSize)
-        : m_points(points), m_cellSize(cellSize), m_cells(cellSize, points.size())
+        : m_points(points), m_cellSize(cellSize), m_cells(points.size())
     {
         for (size_t i = 0; i < points.size(); ++i)
             if (finitePoint(points[i]))
-                m_cells.add(cellOf(points[i].x), cellOf(points[i].y), int(i));
+                m_cells.add(cellOf(points[i].x), cellOf(points[i].y), Entry{points[i], int(i)});
         m_cells.finish();
     }
 
@@ -88,9 +90,8 @@ public:
             return -1;
         double best = std::numeric_limits<double>::infinity();
         int bestIndex = -1;
-        auto consider = [&](int i) {
-            const Point& q = m_points[size_t(i)];
-            const double d = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+        auto consider = [&](const Point& q, int i) {
+            const double d = squaredDistance(q, p);
             if (d < best || (d == best && i < bestIndex))
                 best = d, bestIndex = i;
             return false;
@@ -103,13 +104,13 @@ public:
             if ((2 * r + 1) * (2 * r + 1) > int64_t(m_cells.occupiedCells()) + 8) {
                 for (size_t i = 0; i < m_points.size(); ++i)
                     if (finitePoint(m_points[i]))
-                        consider(int(i));
+                        consider(m_points[i], int(i));
                 return bestIndex;
             }
             for (int64_t x = cx - r; x <= cx + r; ++x) {
                 const int64_t step = (x == cx - r || x == cx + r) ? 1 : 2 * r;
                 for (int64_t y = cy - r; y <= cy + r; y += std::max<int64_t>(step, 1))
-                    m_cells.forEachInCell(x, y, consider);
+                    m_cells.forEachInCell(x, y, [&](const Entry& e) { return consider(e.point, e.index); });
             }
             const double reach = double(r) * m_cellSize;
             if (bestIndex >= 0 && best <= reach * reach)
@@ -117,14 +118,13 @@ public:
         }
     }
 
-    // Calls visit(index) for each point inside the box, borders included;
-    // stops when visit returns true, and then answers true.
+    // Calls visit(point, index) for each point inside the box, borders
+    // included; stops when visit returns true, and then answers true.
     template <class Visit>
     bool forEachInBox(double minX, double maxX, double minY, double maxY, Visit visit) const
     {
-        auto inBox = [&](int i) {
-            const Point& q = m_points[size_t(i)];
-            return q.x >= minX && q.x <= maxX && q.y >= minY && q.y <= maxY && visit(i);
+        const auto inBox = [&](const Point& q, int i) {
+            return q.x >= minX && q.x <= maxX && q.y >= minY && q.y <= maxY && visit(q, i);
         };
         if (!(minX <= maxX && minY <= maxY))
             return false;
@@ -132,13 +132,13 @@ public:
         // A box over more cells than hold points: every point is looked at.
         if (double(x1 - x0 + 1) * double(y1 - y0 + 1) > double(m_cells.occupiedCells()) + 8) {
             for (size_t i = 0; i < m_points.size(); ++i)
-                if (finitePoint(m_points[i]) && inBox(int(i)))
+                if (finitePoint(m_points[i]) && inBox(m_points[i], int(i)))
                     return true;
             return false;
         }
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y)
-                if (m_cells.forEachInCell(x, y, inBox))
+                if (m_cells.forEachInCell(x, y, [&](const Entry& e) { return inBox(e.point, e.index); }))
                     return true;
         return false;
     }
@@ -149,8 +149,8 @@ public:
     {
         double best = std::numeric_limits<double>::infinity();
         int bestIndex = -1;
-        forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](int i) {
-            const double d = distance(point(i), p);
+        forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](const Point& q, int i) {
+            const double d = distance(q, p);
             if (d <= radius && (d < best || (d == best && i < bestIndex)))
                 best = d, bestIndex = i;
             return false;
@@ -161,18 +161,20 @@ public:
     // Some point at a distance of `radius` or less.
     bool anyWithin(Point p, double radius) const
     {
-        return forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](int i) {
-            const double dx = m_points[size_t(i)].x - p.x, dy = m_points[size_t(i)].y - p.y;
-            return dx * dx + dy * dy <= radius * radius;
-        });
+        return forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius,
+                            [&](const Point& q, int) { return squaredDistance(q, p) <= radius * radius; });
     }
 
 private:
+    struct Entry {
+        Point point;
+        int index;
+    };
     int64_t cellOf(double v) const { return CellMap::cellOf(v, m_cellSize); }
 
     const std::vector<Point>& m_points;
     double m_cellSize;
-    CellBuckets m_cells;
+    CellBuckets<Entry> m_cells;
 };
 
 std::vector<Point> segmentStarts(const std::vector<DLCurveSegment>& segments)
@@ -188,7 +190,7 @@ std::vector<Point> segmentStarts(const std::vector<DLCurveSegment>& segments)
 class SegmentIndex {
 public:
     explicit SegmentIndex(const std::vector<DLCurveSegment>& segments)
-        : m_segments(segments), m_startPoints(segmentStarts(segments)), m_starts(m_startPoints)
+        : m_segments(segments), m_startPoints(segmentStarts(segments)), m_starts(m_startPoints, 4 * kEndMatchDistance)
     {
     }
     SegmentIndex(const SegmentIndex&) = delete;
@@ -201,7 +203,7 @@ public:
         std::vector<int> found;
         auto collect = [&](Point from, Point to) {
             m_starts.forEachInBox(from.x - kEndMatchDistance, from.x + kEndMatchDistance,
-                                  from.y - kEndMatchDistance, from.y + kEndMatchDistance, [&](int i) {
+                                  from.y - kEndMatchDistance, from.y + kEndMatchDistance, [&](const Point&, int i) {
                                       const DLCurveSegment& s = m_segments[size_t(i)];
                                       if (squaredDistance(s.start, from) < kEndMatchDistance * kEndMatchDistance
                                           && squaredDistance(s.end, to) < kEndMatchDistance * kEndMatchDistance)
@@ -270,13 +272,12 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
     }
     std::vector<double> parameters;
     pointsOfInterest.forEachInBox(minX - kCutTolerance, maxX + kCutTolerance, minY - kCutTolerance,
-                                  maxY + kCutTolerance, [&](int i) {
+                                  maxY + kCutTolerance, [&](const Point& p, int) {
                                       // The segment's own ends lie at t = 0 and 1.
-                                      const Point& p = pointsOfInterest.point(i);
                                       if (p == curve[0] || p == curve[3] || !mayBeWithin(curve, p, kCutTolerance))
                                           return false;
                                       const auto hit =
-                                          platform::hitTestCubic(curve, pointsOfInterest.point(i), kCutTolerance, false);
+                                          platform::hitTestCubic(curve, p, kCutTolerance, false);
                                       if (hit && hit->t > kInteriorParameter && 1 - hit->t > kInteriorParameter)
                                           parameters.push_back(hit->t);
                                       return false;
@@ -495,8 +496,16 @@ bool someContourInside(const BezierPath& flat, const BezierPath& otherFlat)
 bool sameOutlines(const BezierPath& path, const BezierPath& other)
 {
     using Key = std::array<double, 8>;
+    struct Keys {
+        std::vector<Key> list;
+        // The snapped coordinates' extremes, which equal lists share.
+        std::array<double, 4> extremes{std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity(),
+                                       std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity()};
+    };
     const auto keys = [](const BezierPath& p) {
-        std::vector<Key> out;
+        Keys out;
         const std::vector<Point> none;
         for (const DLCurveSegment& s : cutPath(p, none)) {
             if (DLPointNearlyEqual(s.start, s.end) && DLPointNearlyEqual(s.start, s.control1) &&
@@ -507,14 +516,26 @@ bool sameOutlines(const BezierPath& path, const BezierPath& other)
                               snap(s.control2.x), snap(s.control2.y), snap(s.end.x), snap(s.end.y)};
             const Key backward{forward[6], forward[7], forward[4], forward[5],
                                forward[2], forward[3], forward[0], forward[1]};
-            out.push_back(std::min(forward, backward));
+            out.list.push_back(std::min(forward, backward));
+            for (int k = 0; k < 8; k += 2) {
+                out.extremes[0] = std::min(out.extremes[0], forward[size_t(k)]);
+                out.extremes[1] = std::max(out.extremes[1], forward[size_t(k)]);
+                out.extremes[2] = std::min(out.extremes[2], forward[size_t(k) + 1]);
+                out.extremes[3] = std::max(out.extremes[3], forward[size_t(k) + 1]);
+            }
         }
-        std::sort(out.begin(), out.end());
         return out;
     };
     if (path.elementCount() > 4 * other.elementCount() + 8 || other.elementCount() > 4 * path.elementCount() + 8)
         return false;
-    return keys(path) == keys(other);
+    Keys a = keys(path), b = keys(other);
+    // Most paths that differ already differ in their count or extent: no
+    // sorting for them.
+    if (a.list.size() != b.list.size() || a.extremes != b.extremes)
+        return false;
+    std::sort(a.list.begin(), a.list.end());
+    std::sort(b.list.begin(), b.list.end());
+    return a.list == b.list;
 }
 
 } // namespace
@@ -683,8 +704,8 @@ std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<
         bool duplicate = false;
         for (int64_t i = -1; i <= 1 && !duplicate; ++i)
             for (int64_t j = -1; j <= 1 && !duplicate; ++j) {
-                const int cell = cells.find(cx + i, cy + j);
-                for (int k = cell < 0 ? -1 : head[size_t(cell)]; k >= 0; k = next[size_t(k)]) {
+                const CellMap::Slot* cell = cells.find(cx + i, cy + j);
+                for (int k = cell ? head[size_t(cell->id)] : -1; k >= 0; k = next[size_t(k)]) {
                     const Point& q = kept[size_t(k)];
                     if (std::fabs(q.x - p.x) < kDuplicateDistance && std::fabs(q.y - p.y) < kDuplicateDistance) {
                         duplicate = true;
@@ -694,7 +715,7 @@ std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<
             }
         if (duplicate)
             continue;
-        const int cell = cells.insert(cx, cy);
+        const int cell = cells.insert(cx, cy).id;
         if (size_t(cell) == head.size())
             head.push_back(-1);
         next.push_back(head[size_t(cell)]);

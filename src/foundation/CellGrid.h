@@ -1,9 +1,8 @@
 #pragma once
 // Square cells of a fixed size over the plane, found by hashing, for the
-// neighbourhood queries of the crossing search and the boolean operations:
-// looking at the few cells round a point costs the same however many points
-// there are, where a list sorted along one axis grows with the points that
-// share a strip.
+// neighbourhood queries of the boolean operations: looking at the few cells
+// round a point costs the same however many points there are, where a list
+// sorted along one axis grows with the points that share a strip.
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +12,8 @@
 namespace foundation {
 
 // Cell coordinates (cx, cy) mapped to dense ids 0, 1, 2 … in the order they
-// were first added.
+// were first added, each with a range of positions [begin, end) its user
+// may set.
 class CellMap {
 public:
     explicit CellMap(size_t expectedCells = 16)
@@ -33,28 +33,43 @@ public:
         return int64_t(std::clamp(c, -kLimit, kLimit));
     }
 
-    // The id of the cell, added when new.
-    int insert(int64_t cx, int64_t cy)
+    struct Slot {
+        int64_t cx = 0, cy = 0;
+        int id = -1;
+        int begin = 0, end = 0;
+    };
+
+    // The cell's slot, added (with a new id) when new. Slots move when the
+    // map grows: keep none across an insert.
+    Slot& insert(int64_t cx, int64_t cy)
     {
         if (2 * (m_count + 1) > m_slots.size())
             grow();
         Slot& s = slotFor(cx, cy);
-        if (s.id < 0)
-            s = Slot{cx, cy, int(m_count++)};
-        return s.id;
+        if (s.id < 0) {
+            s.cx = cx, s.cy = cy, s.id = int(m_count++);
+        }
+        return s;
     }
 
-    // The id of the cell, or -1 when it was never added.
-    int find(int64_t cx, int64_t cy) const { return const_cast<CellMap*>(this)->slotFor(cx, cy).id; }
+    // The cell's slot, or null when it was never added.
+    const Slot* find(int64_t cx, int64_t cy) const
+    {
+        const Slot& s = const_cast<CellMap*>(this)->slotFor(cx, cy);
+        return s.id < 0 ? nullptr : &s;
+    }
 
     size_t size() const { return m_count; }
 
-private:
-    struct Slot {
-        int64_t cx = 0, cy = 0;
-        int id = -1;
-    };
+    template <class Visit>
+    void forEachSlot(Visit&& visit)
+    {
+        for (Slot& s : m_slots)
+            if (s.id >= 0)
+                visit(s);
+    }
 
+private:
     Slot& slotFor(int64_t cx, int64_t cy)
     {
         const size_t mask = m_slots.size() - 1;
@@ -80,33 +95,31 @@ private:
     size_t m_count = 0;
 };
 
-// Items (by index) filed under the cells they occupy, each cell's items in
-// the order they were added: build with add() for every item, then finish().
+// Items filed under cells, each cell's items side by side in the order they
+// were added: build with add() for every item, then finish().
+template <class Item>
 class CellBuckets {
 public:
-    CellBuckets(double cellSize, size_t expectedItems) : m_cellSize(cellSize), m_cells(expectedItems)
-    {
-        m_entries.reserve(expectedItems);
-    }
+    explicit CellBuckets(size_t expectedItems) : m_cells(expectedItems) { m_added.reserve(expectedItems); }
 
-    double cellSize() const { return m_cellSize; }
+    void add(int64_t cx, int64_t cy, const Item& item) { m_added.push_back({m_cells.insert(cx, cy).id, item}); }
 
-    void add(int64_t cx, int64_t cy, int item) { m_entries.push_back({m_cells.insert(cx, cy), item}); }
-
-    // Groups the entries by cell (a counting sort keeps their order).
+    // Groups the items by cell (a counting sort keeps their order).
     void finish()
     {
-        m_start.assign(m_cells.size() + 1, 0);
-        for (const Entry& e : m_entries)
-            ++m_start[size_t(e.cell) + 1];
-        for (size_t i = 1; i < m_start.size(); ++i)
-            m_start[i] += m_start[i - 1];
-        m_items.resize(m_entries.size());
-        std::vector<int> next(m_start.begin(), m_start.end() - 1);
-        for (const Entry& e : m_entries)
-            m_items[size_t(next[size_t(e.cell)]++)] = e.item;
-        m_entries.clear();
-        m_entries.shrink_to_fit();
+        std::vector<int> start(m_cells.size() + 1, 0);
+        for (const Added& a : m_added)
+            ++start[size_t(a.cell) + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        m_cells.forEachSlot([&](CellMap::Slot& s) {
+            s.begin = start[size_t(s.id)];
+            s.end = start[size_t(s.id) + 1];
+        });
+        m_items.resize(m_added.size());
+        for (const Added& a : m_added)
+            m_items[size_t(start[size_t(a.cell)]++)] = a.item;
+        m_added = {};
     }
 
     size_t occupiedCells() const { return m_cells.size(); }
@@ -116,25 +129,23 @@ public:
     template <class Visit>
     bool forEachInCell(int64_t cx, int64_t cy, Visit&& visit) const
     {
-        const int id = m_cells.find(cx, cy);
-        if (id < 0)
+        const CellMap::Slot* s = m_cells.find(cx, cy);
+        if (!s)
             return false;
-        for (int k = m_start[size_t(id)]; k < m_start[size_t(id) + 1]; ++k)
+        for (int k = s->begin; k < s->end; ++k)
             if (visit(m_items[size_t(k)]))
                 return true;
         return false;
     }
 
 private:
-    struct Entry {
+    struct Added {
         int cell;
-        int item;
+        Item item;
     };
-    double m_cellSize;
     CellMap m_cells;
-    std::vector<Entry> m_entries;
-    std::vector<int> m_start;
-    std::vector<int> m_items;
+    std::vector<Added> m_added;
+    std::vector<Item> m_items;
 };
 
 } // namespace foundation
