@@ -73,7 +73,7 @@ public:
 
     // Keeps a reference: the points must outlive the index.
     explicit PointIndex(const std::vector<Point>& points, double cellSize = kIndexCellSize)
-        : m_points(points), m_cellSize(cellSize), m_cells(points.size())
+        : m_points(points), m_cellSize(cellSize), m_cellsPerUnit(1 / cellSize), m_cells(points.size())
     {
         for (size_t i = 0; i < points.size(); ++i)
             if (finitePoint(points[i]))
@@ -170,10 +170,11 @@ private:
         Point point;
         int index;
     };
-    int64_t cellOf(double v) const { return CellMap::cellOf(v, m_cellSize); }
+    int64_t cellOf(double v) const { return CellMap::cellOf(v, m_cellsPerUnit); }
 
     const std::vector<Point>& m_points;
     double m_cellSize;
+    double m_cellsPerUnit;
     CellBuckets<Entry> m_cells;
 };
 
@@ -338,26 +339,38 @@ std::vector<DLCurveSegment> cutPath(const BezierPath& path, const std::vector<Po
     return out;
 }
 
-std::vector<std::vector<Point>> cyclesOf(const BezierPath& flatPath, const PointIndex& vertices)
+// A subpath's points from its first point near a vertex round to that point
+// again, each marked with whether it is near a vertex; subpaths of fewer than
+// three elements are left out. nearVertex(element index, point) answers for
+// each element's end point.
+struct Cycle {
+    std::vector<Point> points;
+    std::vector<char> nearVertex;
+};
+
+template <class NearVertex>
+std::vector<Cycle> cyclesOf(const BezierPath& flatPath, NearVertex&& nearVertex)
 {
-    std::vector<std::vector<Point>> cycles;
+    std::vector<Cycle> cycles;
+    std::vector<Point> list;
+    std::vector<char> near;
     for (const BezierPath::Subpath& s : flatPath.subpaths()) {
-        std::vector<Point> list;
-        list.reserve(size_t(s.elementCount));
-        for (int i = s.firstElement; i < s.firstElement + s.elementCount; ++i)
-            list.push_back(flatPath.element(i).endPoint());
-        if (list.size() < 3)
+        if (s.elementCount < 3)
             continue;
-        size_t first = 0;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (vertices.anyWithin(list[i], kPointOfInterestRadius)) {
-                first = i;
-                break;
-            }
-        std::vector<Point> cycle;
-        cycle.reserve(list.size() + 1);
-        for (size_t k = 0; k <= list.size(); ++k)
-            cycle.push_back(list[(first + k) % list.size()]);
+        list.clear();
+        near.clear();
+        for (int i = s.firstElement; i < s.firstElement + s.elementCount; ++i) {
+            list.push_back(flatPath.element(i).endPoint());
+            near.push_back(nearVertex(i, list.back()));
+        }
+        const size_t first = size_t(std::find(near.begin(), near.end(), 1) - near.begin()) % list.size();
+        Cycle cycle;
+        cycle.points.reserve(list.size() + 1);
+        cycle.nearVertex.reserve(list.size() + 1);
+        for (size_t k = 0; k <= list.size(); ++k) {
+            cycle.points.push_back(list[(first + k) % list.size()]);
+            cycle.nearVertex.push_back(near[(first + k) % list.size()]);
+        }
         cycles.push_back(std::move(cycle));
     }
     return cycles;
@@ -700,7 +713,7 @@ std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<
             next.push_back(-1);
             continue;
         }
-        const int64_t cx = CellMap::cellOf(p.x, kDuplicateDistance), cy = CellMap::cellOf(p.y, kDuplicateDistance);
+        const int64_t cx = CellMap::cellOf(p.x, 1 / kDuplicateDistance), cy = CellMap::cellOf(p.y, 1 / kDuplicateDistance);
         bool duplicate = false;
         for (int64_t i = -1; i <= 1 && !duplicate; ++i)
             for (int64_t j = -1; j <= 1 && !duplicate; ++j) {
@@ -779,8 +792,15 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
     const PointIndex interest(pointsOfInterest);
     int strays = 0;
     const DLCurveSegment* firstStray = nullptr;
+    // A segment mostly starts where the one before it ended: that answer
+    // is kept rather than asked again.
+    Point lastEnd{std::numeric_limits<double>::quiet_NaN(), 0};
+    bool lastEndNear = false;
     for (const DLCurveSegment& s : segments) {
-        if (interest.anyWithin(s.start, kPointOfInterestRadius) || interest.anyWithin(s.end, kPointOfInterestRadius))
+        const bool startNear = s.start == lastEnd ? lastEndNear : interest.anyWithin(s.start, kPointOfInterestRadius);
+        lastEnd = s.end;
+        lastEndNear = interest.anyWithin(s.end, kPointOfInterestRadius);
+        if (startNear || lastEndNear)
             continue;
         if (!strays++)
             firstStray = &s;
@@ -794,28 +814,52 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
                       .arg(pointText(firstStray->start), pointText(firstStray->end));
 
     // The vertices: the result's points that stand for a point of interest.
+    // Each result point near a vertex is marked once, from the vertex,
+    // instead of every point asking for vertices near it.
     const std::vector<Point> onCurve = allPathPoints(flatPath);
     const PointIndex onCurveIndex(onCurve);
-    std::vector<Point> vertices;
+    std::vector<char> isVertex(onCurve.size(), 0), nearVertex(onCurve.size(), 0);
     for (const Point& p : pointsOfInterest) {
         const int nearest = onCurveIndex.nearestWithin(p, kPointOfInterestRadius);
-        if (nearest >= 0)
-            vertices.push_back(onCurve[size_t(nearest)]);
+        if (nearest < 0 || isVertex[size_t(nearest)])
+            continue;
+        isVertex[size_t(nearest)] = 1;
+        const Point v = onCurve[size_t(nearest)];
+        const double r = kPointOfInterestRadius;
+        onCurveIndex.forEachInBox(v.x - r, v.x + r, v.y - r, v.y + r, [&](const Point& q, int j) {
+            if (squaredDistance(q, v) <= r * r)
+                nearVertex[size_t(j)] = 1;
+            return false;
+        });
     }
-    const PointIndex vertexIndex(vertices);
+    // The result's elements in the order of allPathPoints, which leaves out
+    // close-paths: those (back at a subpath's start) ask the index.
+    std::vector<int> onCurveOfElement(size_t(flatPath.elementCount()), -1);
+    for (int i = 0, k = 0; i < flatPath.elementCount(); ++i)
+        if (flatPath.elements()[size_t(i)].type != PathElementType::ClosePath)
+            onCurveOfElement[size_t(i)] = k++;
+    const auto elementNearVertex = [&](int element, Point p) -> char {
+        const int k = onCurveOfElement[size_t(element)];
+        if (k >= 0)
+            return nearVertex[size_t(k)];
+        const double r = kPointOfInterestRadius;
+        return onCurveIndex.forEachInBox(p.x - r, p.x + r, p.y - r, p.y + r, [&](const Point& q, int j) {
+            return isVertex[size_t(j)] && squaredDistance(q, p) <= r * r;
+        });
+    };
     const SegmentIndex segmentIndex(segments);
 
     BezierPath result;
     result.setWindingRule(platform::WindingRule::EvenOdd); // holes by parity, as the clip result
     int unmatched = 0;
     std::pair<Point, Point> firstUnmatched;
-    for (const std::vector<Point>& cycle : cyclesOf(flatPath, vertexIndex)) {
-        result.moveToPoint(cycle.front());
-        Point previous = cycle.front();
+    for (const Cycle& cycle : cyclesOf(flatPath, elementNearVertex)) {
+        result.moveToPoint(cycle.points.front());
+        Point previous = cycle.points.front();
         std::vector<Point> pending;
-        for (size_t k = 1; k < cycle.size(); ++k) {
-            const Point p = cycle[k];
-            if (!vertexIndex.anyWithin(p, kPointOfInterestRadius)) {
+        for (size_t k = 1; k < cycle.points.size(); ++k) {
+            const Point p = cycle.points[k];
+            if (!cycle.nearVertex[k]) {
                 pending.push_back(p);
                 continue;
             }
@@ -857,7 +901,11 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
 std::vector<std::vector<Point>> cycledPathArraysForPointsOfInterest(const BezierPath& flatPath,
                                                                     const std::vector<Point>& vertices)
 {
-    return cyclesOf(flatPath, PointIndex(vertices));
+    const PointIndex index(vertices);
+    std::vector<std::vector<Point>> cycles;
+    for (Cycle& c : cyclesOf(flatPath, [&](int, Point p) -> char { return index.anyWithin(p, kPointOfInterestRadius); }))
+        cycles.push_back(std::move(c.points));
+    return cycles;
 }
 
 DLCurveSegment bestSegmentForPoints(const std::vector<Point>& points, Point start, Point end,

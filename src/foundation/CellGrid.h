@@ -19,16 +19,18 @@ public:
     explicit CellMap(size_t expectedCells = 16)
     {
         size_t capacity = 16;
-        while (capacity < 2 * expectedCells)
+        while (capacity < 4 * expectedCells)
             capacity *= 2;
         m_slots.assign(capacity, Slot{});
     }
 
-    // The cell a coordinate falls in. Finite coordinates only; far-away ones
-    // share the outermost cells (still correct, only slower).
-    static int64_t cellOf(double v, double cellSize)
+    // The cell a coordinate falls in, for cells 1 / cellsPerUnit wide (a
+    // product is cheaper than a quotient, and as monotonic). Finite
+    // coordinates only; far-away ones share the outermost cells (still
+    // correct, only slower).
+    static int64_t cellOf(double v, double cellsPerUnit)
     {
-        const double c = std::floor(v / cellSize);
+        const double c = std::floor(v * cellsPerUnit);
         constexpr double kLimit = 4.0e18;
         return int64_t(std::clamp(c, -kLimit, kLimit));
     }
