@@ -198,10 +198,11 @@ public:
     SegmentIndex& operator=(const SegmentIndex&) = delete;
 
     // Segments from near start to near end, or from near end to near start,
-    // in list order.
-    std::vector<int> candidates(Point start, Point end) const
+    // in list order. The list is overwritten by the next call.
+    const std::vector<int>& candidates(Point start, Point end) const
     {
-        std::vector<int> found;
+        std::vector<int>& found = m_found;
+        found.clear();
         auto collect = [&](Point from, Point to) {
             m_starts.forEachInBox(from.x - kEndMatchDistance, from.x + kEndMatchDistance,
                                   from.y - kEndMatchDistance, from.y + kEndMatchDistance, [&](const Point&, int i) {
@@ -214,8 +215,10 @@ public:
         };
         collect(start, end);
         collect(end, start);
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
+        if (found.size() > 1) {
+            std::sort(found.begin(), found.end());
+            found.erase(std::unique(found.begin(), found.end()), found.end());
+        }
         return found;
     }
 
@@ -225,6 +228,7 @@ private:
     const std::vector<DLCurveSegment>& m_segments;
     std::vector<Point> m_startPoints;
     PointIndex m_starts;
+    mutable std::vector<int> m_found;
 };
 
 // Squared distance from p to the line segment from a to b.
@@ -383,7 +387,7 @@ DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point 
 {
     int winner = -1;
     double best = 0;
-    const std::vector<int> candidates = segments.candidates(start, end);
+    const std::vector<int>& candidates = segments.candidates(start, end);
     // A sole candidate wins whatever its fitness.
     if (candidates.size() == 1)
         winner = candidates.front();
@@ -851,6 +855,7 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
 
     BezierPath result;
     result.setWindingRule(platform::WindingRule::EvenOdd); // holes by parity, as the clip result
+    result.reserve(flatPath.elementCount());
     int unmatched = 0;
     std::pair<Point, Point> firstUnmatched;
     for (const Cycle& cycle : cyclesOf(flatPath, elementNearVertex)) {
