@@ -482,6 +482,93 @@ std::optional<GPCPolygon> clipPolygons(const GPCPolygon& subject, const GPCPolyg
     return result;
 }
 
+// What gpcPolygonWithFlatness makes of bezierPathFromSegments(segments),
+// built straight from the segments: that path starts with a move to the
+// zero point, moves wherever a segment does not start (nearly) where the
+// one before it ended, and each contour leaves out its subpath's last point.
+GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, double flatness)
+{
+    GPCPolygon polygon;
+    std::vector<Point> contour{Point{}};
+    Point pen{};
+    const auto finish = [&] {
+        contour.pop_back();
+        polygon.contours.push_back(std::move(contour));
+        contour = {};
+    };
+    for (const DLCurveSegment& s : segments) {
+        if (!DLPointNearlyEqual(s.start, pen)) {
+            finish();
+            contour.push_back(s.start);
+            pen = s.start;
+        }
+        const Point curve[4] = {pen, s.control1, s.control2, s.end};
+        platform::appendFlattenedCubic(curve, flatness, contour);
+        pen = s.end;
+    }
+    finish();
+    return polygon;
+}
+
+// The path of the polygon gpcPolygonWithFlatness makes of a path (every
+// contour closed, an open subpath without its last point), built straight
+// from the path's elements. Paths of an unusual build (not starting with a
+// move-to, or drawing on after a close-path without one) take the long way.
+BezierPath flatPolygonPath(const BezierPath& path, double flatness)
+{
+    const std::vector<PathElement>& elements = path.elements();
+    bool usual = elements.empty() || elements.front().type == PathElementType::MoveTo;
+    for (size_t i = 0; usual && i + 1 < elements.size(); ++i)
+        usual = elements[i].type != PathElementType::ClosePath || elements[i + 1].type == PathElementType::MoveTo;
+    if (!usual) {
+        const std::optional<GPCPolygon> polygon = gpcPolygonWithFlatness(path, flatness);
+        return polygon ? bezierPathWithGPCPolygon(*polygon) : BezierPath();
+    }
+    BezierPath out;
+    out.setWindingRule(platform::WindingRule::EvenOdd);
+    out.reserve(int(std::min(elements.size() * 4, size_t(std::numeric_limits<int>::max()))));
+    std::vector<Point> contour;
+    const auto finish = [&](bool closed) {
+        if (!closed && !contour.empty())
+            contour.pop_back();
+        if (!contour.empty()) {
+            out.moveToPoint(contour.front());
+            for (size_t i = 1; i < contour.size(); ++i)
+                out.lineToPoint(contour[i]);
+            out.closePath();
+        }
+        contour.clear();
+    };
+    Point current{};
+    bool open = false;
+    for (const PathElement& e : elements) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            if (open)
+                finish(false);
+            contour.push_back(e.points[0]);
+            open = true;
+            break;
+        case PathElementType::LineTo:
+            contour.push_back(e.points[0]);
+            break;
+        case PathElementType::CurveTo: {
+            const Point curve[4] = {current, e.points[0], e.points[1], e.points[2]};
+            platform::appendFlattenedCubic(curve, flatness, contour);
+            break;
+        }
+        case PathElementType::ClosePath:
+            finish(true);
+            open = false;
+            break;
+        }
+        current = e.endPoint();
+    }
+    if (open)
+        finish(false);
+    return out;
+}
+
 BezierPath appended(const BezierPath& path, const BezierPath& other)
 {
     BezierPath result = path;
@@ -619,12 +706,8 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const AffineTransform scale = AffineTransform::scaling(kWorkingScale, kWorkingScale);
     const BezierPath a = path.transformedBy(scale);
     const BezierPath b = other.transformedBy(scale);
-    const auto flattened = [](const BezierPath& p) {
-        const std::optional<GPCPolygon> polygon = gpcPolygonWithFlatness(p, kOperationFlatness);
-        return polygon ? bezierPathWithGPCPolygon(*polygon) : BezierPath();
-    };
-    const BezierPath flatA = flattened(a);
-    const BezierPath flatB = flattened(b);
+    const BezierPath flatA = flatPolygonPath(a, kOperationFlatness);
+    const BezierPath flatB = flatPolygonPath(b, kOperationFlatness);
     const std::vector<Point> pointsA = allPathPoints(a);
     const std::vector<Point> pointsB = allPathPoints(b);
 
@@ -649,10 +732,8 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     // The cut outlines as the clipper's polygons, clipped straight away: the
     // trivial cases are behind us (the inputs overlap), so no test for an
     // overlap (a clip of its own) comes first.
-    const std::optional<GPCPolygon> polygonA =
-        gpcPolygonWithFlatness(bezierPathFromSegments(segments), kOperationFlatness);
-    const std::optional<GPCPolygon> polygonB =
-        gpcPolygonWithFlatness(bezierPathFromSegments(segmentsB), kOperationFlatness);
+    const std::optional<GPCPolygon> polygonA = polygonOfSegments(segments, kOperationFlatness);
+    const std::optional<GPCPolygon> polygonB = polygonOfSegments(segmentsB, kOperationFlatness);
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
     if (!polygonA || !polygonB)
         return std::nullopt;

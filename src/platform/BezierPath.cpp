@@ -666,6 +666,7 @@ BezierPath BezierPath::flattened(double flatness) const
     }
     out.m_elements.reserve(lines);
     cur = Point{};
+    std::vector<Point> points;
     for (const PathElement& e : m_elements) {
         if (e.type != PathElementType::CurveTo) {
             if (e.type == PathElementType::MoveTo)
@@ -675,13 +676,21 @@ BezierPath BezierPath::flattened(double flatness) const
             continue;
         }
         const Point c[4] = {cur, e.points[0], e.points[1], e.points[2]};
-        const int n = flatteningSteps(c, flatness);
-        for (int i = 1; i < n; ++i)
-            out.appendElement(PathElementType::LineTo, cubicPointAt(c, double(i) / n));
-        out.appendElement(PathElementType::LineTo, c[3]); // the on-curve end point, exactly
+        points.clear();
+        appendFlattenedCubic(c, flatness, points);
+        for (const Point& p : points)
+            out.appendElement(PathElementType::LineTo, p);
         cur = c[3];
     }
     return out;
+}
+
+void appendFlattenedCubic(const Point c[4], double flatness, std::vector<Point>& out)
+{
+    const int n = flatteningSteps(c, flatness);
+    for (int i = 1; i < n; ++i)
+        out.push_back(cubicPointAt(c, double(i) / n));
+    out.push_back(c[3]); // the on-curve end point, exactly
 }
 
 BezierPath BezierPath::bezierPathByReversingPath() const

@@ -194,6 +194,10 @@ private:
 // ---- single cubic segments: {start, control1, control2, end} ----
 
 Point cubicPointAt(const Point curve[4], double t);
+// The points BezierPath::flattened() puts after the curve's start: uniform
+// steps whose chords stray no more than `flatness` from the curve, the last
+// one the curve's end point exactly.
+void appendFlattenedCubic(const Point curve[4], double flatness, std::vector<Point>& out);
 // Exact bounds through the extrema of the curve.
 Rect cubicBounds(const Point curve[4]);
 

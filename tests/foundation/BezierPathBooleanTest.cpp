@@ -644,3 +644,37 @@ TEST(BezierPathBoolean, AnOperationLogsAtMostOneLine)
         ASSERT_TRUE(bezierPathByApplyingOperation(many, op, others).has_value());
     EXPECT_LE(log.lines.size(), 3) << log.lines.join(QLatin1Char('\n')).left(2000).toStdString();
 }
+
+// Subpaths that enclose nothing (a lone move-to, a move-to closed at once)
+// add no area, and an open subpath is closed as a polygon: the operation's
+// area follows those polygons.
+TEST(BezierPathBoolean, SubpathsThatEncloseNothingChangeNoArea)
+{
+    const BezierPath circle = bezierPathWithCircleAtCenter({10, 20}, 40);
+    const BezierPath square = BezierPath::bezierPathWithRect(Rect(0, 0, 60, 60));
+    BezierPath withExtras;
+    withExtras.moveToPoint({-300, -300});
+    withExtras.appendBezierPath(circle);
+    withExtras.moveToPoint({200, 200});
+    withExtras.closePath();
+    BezierPath openSquare; // a square whose last edge is implied, its last point left out
+    openSquare.moveToPoint({0, 0});
+    openSquare.lineToPoint({60, 0});
+    openSquare.lineToPoint({60, 60});
+    openSquare.lineToPoint({0, 60});
+    openSquare.lineToPoint({0, 30});
+    const struct {
+        const char* name;
+        const BezierPath& path;
+        const BezierPath& same; // what it comes to as polygons
+    } cases[] = {{"extras", withExtras, circle}, {"open square", openSquare, square}};
+    for (const auto& c : cases)
+        for (int op = 0; op < 3; ++op) {
+            SCOPED_TRACE(std::string(c.name) + " " + kOperationNames[op]);
+            const std::optional<BezierPath> result = bezierPathByApplyingOperation(c.path, op, square);
+            const std::optional<BezierPath> expected = bezierPathByApplyingOperation(c.same, op, square);
+            ASSERT_EQ(result.has_value(), expected.has_value());
+            if (result)
+                EXPECT_NEAR(areaOf(*result), areaOf(*expected), 0.005 * areaOf(*expected) + 1e-6);
+        }
+}
