@@ -806,55 +806,54 @@ std::optional<IRect> pixelClipRectangle(cairo_t* cr)
 // mask: d = s + d × (1 − s.alpha), rounded as 8-bit compositing rounds.
 // Clear mask pixels leave the destination alone (sixteen at a time), and so
 // do those under opaque pixels of `cover` (when given): the object drawn
-// over the shadow next replaces them whatever the shadow left there.
+// over the shadow next replaces them whatever the shadow left there. (Both
+// may as well be composited: a clear mask pixel changes nothing, and what
+// lies under an opaque cover pixel is not seen.)
 void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict mask, const uint32_t shade[256], int n,
                      const uint32_t* __restrict cover = nullptr)
 {
     int x = 0;
 #ifdef __SSE2__
-    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
-    // The four cover pixels from `at` are all opaque.
-    const auto covered = [&](int at) {
-        const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + at)), opaque);
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(c, opaque)) == 0xffff;
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+    // The mask's shade over four pixels from `at`.
+    const auto four = [&](int at) {
+        // Gathered in registers (a gather through memory would stall on
+        // the store's forwarding).
+        const __m128i src = _mm_unpacklo_epi64(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(shade[mask[at]])), _mm_cvtsi32_si128(int(shade[mask[at + 1]]))),
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(shade[mask[at + 2]])),
+                               _mm_cvtsi32_si128(int(shade[mask[at + 3]]))));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at));
+        // 255 − source alpha, spread over each pixel's four channels.
+        __m128i inverse = _mm_srli_epi32(_mm_andnot_si128(src, opaque), 24);
+        inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+        inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 8));
+        const auto times = [&](__m128i dd, __m128i ii) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dd, ii), bias);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i lo = times(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(inverse, zero));
+        const __m128i hi = times(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(inverse, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_adds_epu8(_mm_packus_epi16(lo, hi), src));
     };
+    for (; x + 16 <= n; x += 16) {
+        // One bit a pixel: its mask is clear, or it is covered.
+        int skip = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x)), zero));
+        if (cover)
+            for (int q = 0; q < 4; ++q) {
+                const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + x + 4 * q)), opaque);
+                skip |= _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(c, opaque))) << (4 * q);
+            }
+        if (skip == 0xffff)
+            continue;
+        for (int q = 0; q < 4; ++q)
+            if (((skip >> (4 * q)) & 0xf) != 0xf)
+                four(x + 4 * q);
+    }
+    for (; x + 4 <= n; x += 4)
+        four(x);
 #endif
-    while (x < n) {
-#ifdef __SSE2__
-        if (cover && x + 16 <= n && covered(x) && covered(x + 4) && covered(x + 8) && covered(x + 12)) {
-            x += 16;
-            continue;
-        }
-        if (x + 16 <= n &&
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x)),
-                                             _mm_setzero_si128())) == 0xffff) {
-            x += 16;
-            continue;
-        }
-        if (cover && x + 4 <= n && covered(x)) {
-            x += 4;
-            continue;
-        }
-        if (x + 4 <= n) {
-            const uint32_t s[4] = {shade[mask[x]], shade[mask[x + 1]], shade[mask[x + 2]], shade[mask[x + 3]]};
-            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-            // 255 − source alpha, spread over each pixel's four channels.
-            __m128i inverse = _mm_srli_epi32(_mm_andnot_si128(src, _mm_set1_epi32(int(0xff000000u))), 24);
-            inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
-            inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 8));
-            const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
-            const auto times = [&](__m128i dd, __m128i ii) {
-                const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dd, ii), bias);
-                return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-            };
-            const __m128i lo = times(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(inverse, zero));
-            const __m128i hi = times(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(inverse, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_adds_epu8(_mm_packus_epi16(lo, hi), src));
-            x += 4;
-            continue;
-        }
-#endif
+    for (; x < n; ++x) {
         const uint32_t s = shade[mask[x]];
         if (s) {
             const uint32_t inverse = 255 - (s >> 24), d = dst[x];
@@ -865,7 +864,6 @@ void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict m
             }
             dst[x] = r;
         }
-        ++x;
     }
 }
 
@@ -1593,13 +1591,19 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
                 addAlphas(sums + a, layerRow(deviceY + k) + a, ha - a);
                 addAlphas(sums + hb, layerRow(deviceY + k) + hb, b - hb);
             }
-            std::fill(sums + ha, sums + hb, 255u * uint32_t(n));
-            for (int x = 0; x < count; ++x) {
-                uint32_t sum = 0;
-                for (int k = 0; k < n; ++k)
-                    sum += sums[size_t(x0 + x) * n + k];
-                line[x] = float(sum) * scale;
-            }
+            // The mask pixels of squares all hidden, and the others.
+            const int hiddenFirst = (ha + n - 1) / n - x0, hiddenEnd = std::max(hb / n - x0, hiddenFirst);
+            std::fill(line + hiddenFirst, line + hiddenEnd, float(255u * uint32_t(n) * uint32_t(n)) * scale);
+            const auto sumUp = [&](int first, int end) {
+                for (int x = first; x < end; ++x) {
+                    uint32_t sum = 0;
+                    for (int k = 0; k < n; ++k)
+                        sum += sums[size_t(x0 + x) * n + k];
+                    line[x] = float(sum) * scale;
+                }
+            };
+            sumUp(0, hiddenFirst);
+            sumUp(hiddenEnd, count);
         });
     }
     cairo_surface_mark_dirty(mask.get());
