@@ -219,6 +219,8 @@ constexpr int kMaxGaussianReach = 6;
 // Parts of a plane up to this wide are blurred down their columns eight at a
 // time rather than row by row.
 constexpr int kNarrowPart = 64;
+// (Up to this tall: the part is held whole.)
+constexpr int kNarrowPartHeight = 1 << 16;
 // Deviations up to which a shadow is blurred at full density.
 constexpr double kFullDensityDeviation = 4.0;
 
@@ -456,7 +458,7 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         std::copy_n(rows + size_t(y - blockStart) * w, w, to);
     };
 
-    if (w <= kNarrowPart) {
+    if (w <= kNarrowPart && h <= kNarrowPartHeight) {
         // A narrow part (a side of a shadow whose middle is hidden): all its
         // rows are blurred across first, then its columns down, eight side
         // by side as along the rows; row by row, the passes below would
@@ -824,17 +826,19 @@ void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict m
             _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(shade[mask[at + 2]])),
                                _mm_cvtsi32_si128(int(shade[mask[at + 3]]))));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at));
-        // 255 − source alpha, spread over each pixel's four channels.
-        __m128i inverse = _mm_srli_epi32(_mm_andnot_si128(src, opaque), 24);
+        // 255 − source alpha in both 16-bit halves of each pixel; the
+        // channels two by two (blue and red, green and alpha) in the low
+        // bytes of 16-bit lanes, so that no bytes need unpacking.
+        __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
         inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
-        inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 8));
-        const auto times = [&](__m128i dd, __m128i ii) {
-            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dd, ii), bias);
+        const __m128i low = _mm_set1_epi16(0xff);
+        const auto times = [&](__m128i dd) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dd, inverse), bias);
             return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
         };
-        const __m128i lo = times(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(inverse, zero));
-        const __m128i hi = times(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(inverse, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_adds_epu8(_mm_packus_epi16(lo, hi), src));
+        const __m128i even = times(_mm_and_si128(d, low)), odd = times(_mm_srli_epi16(d, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at),
+                         _mm_adds_epu8(_mm_or_si128(even, _mm_slli_epi16(odd, 8)), src));
     };
     for (; x + 16 <= n; x += 16) {
         // One bit a pixel: its mask is clear, or it is covered.
