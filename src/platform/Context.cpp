@@ -193,6 +193,14 @@ IRect deviceClipExtents(cairo_t* cr)
     return r;
 }
 
+// std::lround for 0 ≤ v < 2^31 (halves up), without the library call: the
+// shadow tables take a thousand of these.
+inline int roundedUp(double v)
+{
+    const int whole = int(v);
+    return whole + (v - whole >= 0.5);
+}
+
 // Box sizes whose three passes approximate a Gaussian of deviation sigma.
 void boxesForGauss(double sigma, int boxes[3])
 {
@@ -702,7 +710,7 @@ void resampleMask(const unsigned char* in, int inStride, int w, int h, double de
     const auto sampleAt = [&](double device, double origin, int& first) {
         const double p = (device + 0.5 - origin) * density - 0.5;
         const double f = std::floor(p);
-        int weight = int(std::lround((p - f) * 256));
+        int weight = roundedUp((p - f) * 256);
         first = int(std::clamp(f, -2.0, double(std::max(w, h)) + 1));
         if (weight == 256)
             ++first, weight = 0;
@@ -1674,8 +1682,8 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
                  pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
     uint32_t pixelFor[256];
     for (int c = 0; c < 256; ++c)
-        pixelFor[c] = (uint32_t(std::lround(pa * c)) << 24) | (uint32_t(std::lround(pr * c)) << 16) |
-                      (uint32_t(std::lround(pg * c)) << 8) | uint32_t(std::lround(pb * c));
+        pixelFor[c] = (uint32_t(roundedUp(pa * c)) << 24) | (uint32_t(roundedUp(pr * c)) << 16) |
+                      (uint32_t(roundedUp(pg * c)) << 8) | uint32_t(roundedUp(pb * c));
     // The normal composite onto an image, a row of the mask at a time (the
     // mask is resampled onto whole pixels by now).
     if (direct && wholePixels) {

@@ -753,15 +753,18 @@ TEST(ContextLayers, ShadowRoundOpaquePartsOfALayerMatchesTheShapeDrawnDirectly)
         double blur;
         Size offset;
         bool clipped;
+        double alpha;  // below 1 the layer hides nothing
     };
     const Case cases[] = {
-        {2, {6, -6}, false},  {2, {-3.5, 2.25}, false}, {5, {6, -6}, false},   {5, {0, 0}, true},
-        {12, {4, -4}, false}, {40, {-7, 5}, false},     {40, {2.5, -3.5}, true}, {300, {6, -6}, false},
+        {2, {6, -6}, false, 1},   {2, {-3.5, 2.25}, false, 1}, {5, {6, -6}, false, 1},    {5, {0, 0}, true, 1},
+        {5, {6, -6}, false, 0.6}, {12, {4, -4}, false, 1},     {40, {-7, 5}, false, 1},    {40, {2.5, -3.5}, true, 1},
+        {300, {6, -6}, false, 1},
     };
     for (const Shape& shape : shapes)
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << shape.name << ", blur " << k.blur << " offset " << k.offset.width
-                                            << ", " << k.offset.height << (k.clipped ? " clipped" : ""));
+                                            << ", " << k.offset.height << (k.clipped ? " clipped" : "")
+                                            << " alpha " << k.alpha);
             const auto scene = [&](bool inLayer) {
                 return render(160, 120, [&](Context& c) {
                     c.setFillColor(rgb(1, 1, 1));
@@ -769,6 +772,7 @@ TEST(ContextLayers, ShadowRoundOpaquePartsOfALayerMatchesTheShapeDrawnDirectly)
                     if (k.clipped)
                         c.clipToRect(Rect(20, 15, 115, 85));
                     c.setShadow(k.offset, k.blur, rgb(0.1, 0, 0.3, 0.8));
+                    c.setAlpha(k.alpha);
                     if (inLayer)
                         c.beginTransparencyLayer();
                     c.setFillColor(rgb(0.2, 0.6, 0.9));
