@@ -237,6 +237,7 @@ constexpr double kFullDensityDeviation = 4.0;
 struct BlurScratch {
     std::vector<float> across, spare, line, rings, sums, weights;
     std::vector<float> plane, down, downSpare;  // a narrow part of the plane
+    std::vector<float> loaded;                  // a layer's alpha averaged down
     std::vector<unsigned char> content, mask;  // surface memory on image targets
     std::vector<unsigned char> placed;         // the mask resampled to device pixels
     std::vector<uint16_t> resampledRows, zeroRow;
@@ -671,6 +672,21 @@ void addAlphas(uint32_t* __restrict sums, const uint32_t* __restrict pixels, int
         sums[i] += pixels[i] >> 24;
 }
 
+// Where the device pixel (or row) `device` samples a mask whose pixel 0
+// starts at device `origin`, `density` mask pixels a device pixel: the
+// first of the two mask pixels it mixes (clamped to −2 … limit + 1), and
+// the weight of the second (of 256).
+uint16_t maskSample(double device, double origin, double density, int limit, int& first)
+{
+    const double p = (device + 0.5 - origin) * density - 0.5;
+    const double f = std::floor(p);
+    int weight = roundedUp((p - f) * 256);
+    first = int(std::clamp(f, -2.0, double(limit) + 1));
+    if (weight == 256)
+        ++first, weight = 0;
+    return uint16_t(weight);
+}
+
 // dst[x] for x in [from, to): rows r0 and r1 (8-bit values times 256)
 // mixed by weight g (of 256) for r1, rounded to 8 bits.
 void resampleSpan(const uint16_t* __restrict r0, const uint16_t* __restrict r1, uint32_t g,
@@ -708,13 +724,7 @@ void resampleMask(const unsigned char* in, int inStride, int w, int h, double de
                   const IRect& hidden)
 {
     const auto sampleAt = [&](double device, double origin, int& first) {
-        const double p = (device + 0.5 - origin) * density - 0.5;
-        const double f = std::floor(p);
-        int weight = roundedUp((p - f) * 256);
-        first = int(std::clamp(f, -2.0, double(std::max(w, h)) + 1));
-        if (weight == 256)
-            ++first, weight = 0;
-        return uint16_t(weight);
+        return maskSample(device, origin, density, std::max(w, h), first);
     };
     s.columns.resize(size_t(o.w));
     s.columnWeights.resize(size_t(o.w));
@@ -1469,6 +1479,13 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         }
     }
     const bool covers = direct && layer && m_state->alpha >= 1;
+    // The layer's ink in device pixels (whole ones: the layer is placed at
+    // whole pixels).
+    IRect ink;
+    if (layer) {
+        ink.x = int(layer->ink.origin.x), ink.y = int(layer->ink.origin.y);
+        ink.w = int(layer->ink.size.width), ink.h = int(layer->ink.size.height);
+    }
     const IRect hidden = covers
         ? opaqueRectAround(layer->data, layer->stride, layer->x, layer->y, layer->width, layer->height,
                            int(std::floor(layer->ink.origin.x + layer->ink.size.width / 2)),
@@ -1518,12 +1535,29 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     // under the hidden rectangle are left out of the blur (and left as they
     // are): the mask around them is blurred in up to four parts.
     IRect hiddenInMask;
-    if (!hidden.empty() && density == 1 && dx == std::floor(dx) && dy == std::floor(dy)) {
-        const int mx = hidden.x - (u.x + int(dx)), my = hidden.y - (u.y + int(dy));
+    if (!hidden.empty()) {
+        // The mask pixels no device pixel outside the hidden rectangle reads:
+        // at whole pixels unscaled, those under it; resampled, those between
+        // the last pixel read left of (above) it and the first read right of
+        // (below) it, each device pixel reading two along each axis.
+        int mx = 0, my = 0, mx1 = 0, my1 = 0;
+        if (density == 1 && dx == std::floor(dx) && dy == std::floor(dy)) {
+            mx = hidden.x - (u.x + int(dx)), my = hidden.y - (u.y + int(dy));
+            mx1 = mx + hidden.w, my1 = my + hidden.h;
+        } else {
+            const int limit = std::max(pw, ph);
+            maskSample(hidden.x - 1, u.x + dx, density, limit, mx);
+            maskSample(hidden.y - 1, u.y + dy, density, limit, my);
+            maskSample(hidden.x + hidden.w, u.x + dx, density, limit, mx1);
+            maskSample(hidden.y + hidden.h, u.y + dy, density, limit, my1);
+            mx += 2, my += 2;
+        }
         hiddenInMask.x = std::clamp(mx, 0, pw);
         hiddenInMask.y = std::clamp(my, 0, ph);
-        hiddenInMask.w = std::clamp(mx + hidden.w, hiddenInMask.x, pw) - hiddenInMask.x;
-        hiddenInMask.h = std::clamp(my + hidden.h, hiddenInMask.y, ph) - hiddenInMask.y;
+        hiddenInMask.w = std::clamp(mx1, hiddenInMask.x, pw) - hiddenInMask.x;
+        hiddenInMask.h = std::clamp(my1, hiddenInMask.y, ph) - hiddenInMask.y;
+        if (hiddenInMask.empty())
+            hiddenInMask = {};
     }
     const auto blurMask = [&](auto&& loadRow) {
         const IRect& m = hiddenInMask;
@@ -1553,8 +1587,7 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         const int n = std::max(1, int(std::lround(1 / density)));
         const int deviceWidth = pw * n;
         scratch.columnSums.resize(size_t(deviceWidth));
-        const int inkX = int(layer->ink.origin.x), inkY = int(layer->ink.origin.y);
-        const int inkRight = inkX + int(layer->ink.size.width), inkBottom = inkY + int(layer->ink.size.height);
+        const int inkX = ink.x, inkY = ink.y, inkRight = ink.x + ink.w, inkBottom = ink.y + ink.h;
         const int from = std::clamp(inkX - u.x, 0, deviceWidth);
         const int to = std::clamp(inkRight - u.x, from, deviceWidth);
         const int hiddenFrom = hidden.x - u.x, hiddenTo = hidden.x + hidden.w - u.x;
@@ -1563,7 +1596,7 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
             return reinterpret_cast<const uint32_t*>(layer->data + size_t(deviceY - layer->y) * layer->stride) +
                 (u.x - layer->x);
         };
-        blurMask([&](int y, int x0, int count, float* __restrict line) {
+        const auto load = [&](int y, int x0, int count, float* __restrict line) {
             if (n == 1) {
                 std::fill(line, line + count, 0.0f);
                 const int deviceY = u.y + y;
@@ -1616,7 +1649,20 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
             };
             sumUp(0, hiddenFirst);
             sumUp(hiddenEnd, count);
-        });
+        };
+        if (n == 1) {
+            blurMask(load);
+        } else {
+            // Averaged once: the parts round a hidden middle share rows,
+            // and each of their pixels stands for n × n of the layer's.
+            scratch.loaded.resize(size_t(pw) * size_t(ph));
+            float* const loaded = scratch.loaded.data();
+            for (int y = 0; y < ph; ++y)
+                load(y, 0, pw, loaded + size_t(y) * pw);
+            blurMask([&](int y, int x0, int count, float* __restrict line) {
+                std::copy_n(loaded + size_t(y) * pw + x0, count, line);
+            });
+        }
     }
     cairo_surface_mark_dirty(mask.get());
     cairo_surface_set_device_scale(mask.get(), density, density);
@@ -1635,16 +1681,27 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         int mx0 = 0, my0 = 0, mx1 = pw, my1 = ph;
         if (m_state->blend == BlendMode::Normal) {
             mx0 = pw, my0 = ph, mx1 = 0, my1 = 0;
+            const IRect& hm = hiddenInMask;
             for (int y = 0; y < ph; ++y) {
                 const unsigned char* row = maskData + size_t(y) * maskStride;
+                // The hidden part of the mask is not blurred: passed over.
+                const bool crosses = y >= hm.y && y < hm.y + hm.h;
+                const int skipFrom = crosses ? hm.x : pw, skipTo = crosses ? hm.x + hm.w : pw;
                 int first = 0;
-                while (first < pw && !row[first])
+                while (first < pw) {
+                    if (first == skipFrom) {
+                        first = skipTo;
+                        continue;
+                    }
+                    if (row[first])
+                        break;
                     ++first;
+                }
                 if (first == pw)
                     continue;
                 int last = pw - 1;
-                while (!row[last])
-                    --last;
+                while (!row[last] || (last >= skipFrom && last < skipTo))
+                    last = crosses && last == skipTo - 1 ? skipFrom - 1 : last - 1;
                 mx0 = std::min(mx0, first), mx1 = std::max(mx1, last + 1);
                 my0 = std::min(my0, y), my1 = y + 1;
             }
@@ -1710,9 +1767,10 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
                     // The pixels from sx0 to sx1 − 1 of the row.
                     const auto span = [&](int sx0, int sx1) {
                         int cx0 = sx1, cx1 = sx1;
-                        if (covers && y >= layer->y && y < layer->y + layer->height) {
-                            cx0 = std::clamp(layer->x, sx0, sx1);
-                            cx1 = std::clamp(layer->x + layer->width, cx0, sx1);
+                        // (Beyond the layer's ink it is clear.)
+                        if (covers && y >= ink.y && y < ink.y + ink.h) {
+                            cx0 = std::clamp(ink.x, sx0, sx1);
+                            cx1 = std::clamp(ink.x + ink.w, cx0, sx1);
                         }
                         overThroughMask(row + sx0 + tx, maskRow + (sx0 - px), pixelFor, cx0 - sx0);
                         if (cx1 > cx0)
