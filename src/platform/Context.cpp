@@ -355,10 +355,11 @@ void kernelLanes(const Lanes* __restrict in, Lanes* __restrict out, int w, const
 #endif
 }
 
-// Gaussian blur of a w × h coverage plane by three box passes each way,
-// into 8-bit values scaled by `gain` (rows `outStride` apart); the cost does
-// not depend on the radius. loadRow(y, x, n, line) writes the coverage (0 to
-// 1) of row y's pixels x … x + n − 1 into line.
+// Gaussian blur of a planeWidth × planeHeight coverage plane by three box
+// passes each way, into 8-bit values scaled by `gain` (rows `outStride`
+// apart); the cost does not depend on the radius. loadPlaneRow(y, x, n,
+// line) writes the coverage (0 to 1) of row y's pixels x … x + n − 1 into
+// line.
 //
 // Only the pixels of `window` are written (at their place in out), and only
 // the plane within the blur's reach of it is read: the other pixels of out
