@@ -823,14 +823,16 @@ std::optional<IRect> pixelClipRectangle(cairo_t* cr)
     return result;
 }
 
-// Premultiplied pixels `shade[m]` laid over ARGB32 pixels through an 8-bit
-// mask: d = s + d × (1 − s.alpha), rounded as 8-bit compositing rounds.
+// Premultiplied pixels laid over ARGB32 pixels through an 8-bit mask: d = s
+// + d × (1 − s.alpha), rounded as 8-bit compositing rounds; shade[m] holds
+// the pixel s for m in its low half and 255 − its alpha, twice over in 16-bit
+// halves, in its high half.
 // Clear mask pixels leave the destination alone (sixteen at a time), and so
 // do those under opaque pixels of `cover` (when given): the object drawn
 // over the shadow next replaces them whatever the shadow left there. (Both
 // may as well be composited: a clear mask pixel changes nothing, and what
 // lies under an opaque cover pixel is not seen.)
-void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict mask, const uint32_t shade[256], int n,
+void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict mask, const uint64_t shade[256], int n,
                      const uint32_t* __restrict cover = nullptr)
 {
     int x = 0;
@@ -840,16 +842,14 @@ void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict m
     const auto four = [&](int at) {
         // Gathered in registers (a gather through memory would stall on
         // the store's forwarding).
-        const __m128i src = _mm_unpacklo_epi64(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(shade[mask[at]])), _mm_cvtsi32_si128(int(shade[mask[at + 1]]))),
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(shade[mask[at + 2]])),
-                               _mm_cvtsi32_si128(int(shade[mask[at + 3]]))));
+        const auto entry = [&](int i) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(shade + mask[at + i]));
+        };
+        const __m128i first = _mm_unpacklo_epi32(entry(0), entry(1)), second = _mm_unpacklo_epi32(entry(2), entry(3));
+        const __m128i src = _mm_unpacklo_epi64(first, second), inverse = _mm_unpackhi_epi64(first, second);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at));
-        // 255 − source alpha in both 16-bit halves of each pixel; the
-        // channels two by two (blue and red, green and alpha) in the low
+        // The channels two by two (blue and red, green and alpha) in the low
         // bytes of 16-bit lanes, so that no bytes need unpacking.
-        __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
-        inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
         const __m128i low = _mm_set1_epi16(0xff);
         const auto times = [&](__m128i dd) {
             const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dd, inverse), bias);
@@ -877,7 +877,7 @@ void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict m
         four(x);
 #endif
     for (; x < n; ++x) {
-        const uint32_t s = shade[mask[x]];
+        const uint32_t s = uint32_t(shade[mask[x]]);
         if (s) {
             const uint32_t inverse = 255 - (s >> 24), d = dst[x];
             uint32_t r = 0;
@@ -1739,9 +1739,13 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
                  pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
     uint32_t pixelFor[256];
-    for (int c = 0; c < 256; ++c)
+    uint64_t shadeFor[256];  // with 255 − its alpha, for overThroughMask
+    for (int c = 0; c < 256; ++c) {
         pixelFor[c] = (uint32_t(roundedUp(pa * c)) << 24) | (uint32_t(roundedUp(pr * c)) << 16) |
                       (uint32_t(roundedUp(pg * c)) << 8) | uint32_t(roundedUp(pb * c));
+        const uint64_t inverse = 255 - (pixelFor[c] >> 24);
+        shadeFor[c] = pixelFor[c] | (inverse << 32) | (inverse << 48);
+    }
     // The normal composite onto an image, a row of the mask at a time (the
     // mask is resampled onto whole pixels by now).
     if (direct && wholePixels) {
@@ -1773,13 +1777,13 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
                             cx0 = std::clamp(ink.x, sx0, sx1);
                             cx1 = std::clamp(ink.x + ink.w, cx0, sx1);
                         }
-                        overThroughMask(row + sx0 + tx, maskRow + (sx0 - px), pixelFor, cx0 - sx0);
+                        overThroughMask(row + sx0 + tx, maskRow + (sx0 - px), shadeFor, cx0 - sx0);
                         if (cx1 > cx0)
-                            overThroughMask(row + cx0 + tx, maskRow + (cx0 - px), pixelFor, cx1 - cx0,
+                            overThroughMask(row + cx0 + tx, maskRow + (cx0 - px), shadeFor, cx1 - cx0,
                                             reinterpret_cast<const uint32_t*>(
                                                 layer->data + size_t(y - layer->y) * layer->stride) +
                                                 (cx0 - layer->x));
-                        overThroughMask(row + cx1 + tx, maskRow + (cx1 - px), pixelFor, sx1 - cx1);
+                        overThroughMask(row + cx1 + tx, maskRow + (cx1 - px), shadeFor, sx1 - cx1);
                     };
                     if (y >= hidden.y && y < hidden.y + hidden.h && hidden.w > 0) {
                         const int hx0 = std::clamp(hidden.x, x0, x1), hx1 = std::clamp(hidden.x + hidden.w, hx0, x1);
