@@ -680,7 +680,10 @@ void addAlphas(uint32_t* __restrict sums, const uint32_t* __restrict pixels, int
 uint16_t maskSample(double device, double origin, double density, int limit, int& first)
 {
     const double p = (device + 0.5 - origin) * density - 0.5;
-    const double f = std::floor(p);
+    // std::floor without the library call (p is far within 64 bits).
+    double f = double(int64_t(p));
+    if (f > p)
+        f -= 1;
     int weight = roundedUp((p - f) * 256);
     first = int(std::clamp(f, -2.0, double(limit) + 1));
     if (weight == 256)
@@ -771,8 +774,8 @@ void resampleMask(const unsigned char* in, int inStride, int w, int h, double de
         const uint16_t* __restrict weights = s.columnWeights.data();
         const auto span = [&](int from, int to) {
             for (int x = from; x < to; ++x) {
-                const int i = columns[x], f = weights[x];
-                dst[x] = uint16_t(padded[i] * (256 - f) + padded[i + 1] * f);
+                const int i = columns[x], f = weights[x], a = padded[i];
+                dst[x] = uint16_t((a << 8) + (padded[i + 1] - a) * f);
             }
         };
         if (s.wholeRows[size_t(j)]) {
