@@ -1490,11 +1490,24 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         ink.x = int(layer->ink.origin.x), ink.y = int(layer->ink.origin.y);
         ink.w = int(layer->ink.size.width), ink.h = int(layer->ink.size.height);
     }
-    const IRect hidden = covers
-        ? opaqueRectAround(layer->data, layer->stride, layer->x, layer->y, layer->width, layer->height,
-                           int(std::floor(layer->ink.origin.x + layer->ink.size.width / 2)),
-                           int(std::floor(layer->ink.origin.y + layer->ink.size.height / 2)))
-        : IRect{};
+    // Looked for only where the shadow can be composited (within the clip,
+    // and where the mask is placed), round the middle of the ink there.
+    IRect hidden;
+    if (covers) {
+        const auto meet = [](const IRect& a, const IRect& b) {
+            IRect r;
+            r.x = std::max(a.x, b.x), r.y = std::max(a.y, b.y);
+            r.w = std::min(a.x + a.w, b.x + b.w) - r.x, r.h = std::min(a.y + a.h, b.y + b.h) - r.y;
+            return r.empty() ? IRect{} : r;
+        };
+        const IRect placed{int(std::floor(u.x + dx)), int(std::floor(u.y + dy)), u.w + 1, u.h + 1};
+        const IRect within = meet(meet(ink, clipRect), meet(placed, {layer->x, layer->y, layer->width, layer->height}));
+        if (!within.empty())
+            hidden = opaqueRectAround(layer->data + size_t(within.y - layer->y) * layer->stride +
+                                          size_t(within.x - layer->x) * 4,
+                                      layer->stride, within.x, within.y, within.w, within.h,
+                                      within.x + within.w / 2, within.y + within.h / 2);
+    }
     const auto makeSurface = [&](cairo_format_t format, std::vector<unsigned char>& memory, bool clear) {
         if (!scratchSurfaces)
             return SurfacePtr(cairo_image_surface_create(format, pw, ph));
