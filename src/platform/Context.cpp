@@ -491,8 +491,12 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
             for (int y = 0; y < h; ++y) {
                 float* __restrict to = reinterpret_cast<float*>(down + y);
                 const float* __restrict from = plane + size_t(y) * w + c0;
-                for (int j = 0; j < kLanes; ++j)
-                    to[j] = j < k ? from[j] : 0.0f;
+                if (k == kLanes) {
+                    std::memcpy(to, from, sizeof(Lanes));
+                } else {
+                    for (int j = 0; j < kLanes; ++j)
+                        to[j] = j < k ? from[j] : 0.0f;
+                }
             }
             Lanes* from = down;
             Lanes* into = downSpare;
@@ -939,6 +943,50 @@ IRect opaqueRectAround(const unsigned char* data, int stride, int x0, int y0, in
     while (bottom < height && runIsOpaque(bottom))
         ++bottom;
     return IRect{x0 + a, y0 + top, b - a, bottom - top};
+}
+
+// The first of the pixels from `from` to `to` − 1 that is not clear (not all
+// zero), or `to`; sixteen at a time where the SIMD unit allows.
+int firstNotClear(const uint32_t* __restrict r, int from, int to)
+{
+    int x = from;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const auto clear = [&](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xffff; };
+    const auto at = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i)); };
+    for (; x + 16 <= to; x += 16)
+        if (!clear(_mm_or_si128(_mm_or_si128(at(x), at(x + 4)), _mm_or_si128(at(x + 8), at(x + 12)))))
+            break;
+    for (; x + 4 <= to; x += 4)
+        if (!clear(at(x)))
+            break;
+#endif
+    for (; x < to; ++x)
+        if (r[x])
+            return x;
+    return to;
+}
+
+// The last of the pixels from `from` to `to` − 1 that is not clear, or
+// from − 1.
+int lastNotClear(const uint32_t* __restrict r, int from, int to)
+{
+    int x = to;  // pixels from x on are clear
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const auto clear = [&](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xffff; };
+    const auto at = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i)); };
+    for (; x - 16 >= from; x -= 16)
+        if (!clear(_mm_or_si128(_mm_or_si128(at(x - 16), at(x - 12)), _mm_or_si128(at(x - 8), at(x - 4)))))
+            break;
+    for (; x - 4 >= from; x -= 4)
+        if (!clear(at(x - 4)))
+            break;
+#endif
+    for (; x > from; --x)
+        if (r[x - 1])
+            return x - 1;
+    return from - 1;
 }
 
 } // namespace
@@ -2308,10 +2356,7 @@ std::optional<Context::LayerPixels> Context::layerPixels(cairo_t* cr, cairo_patt
     const int w = layer.width, h = layer.height;
     // Premultiplied: a clear pixel is all zero.
     const auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(layer.data + size_t(y) * layer.stride); };
-    const auto rowIsClear = [&](int y) {
-        const uint32_t* r = row(y);
-        return std::all_of(r, r + w, [](uint32_t p) { return p == 0; });
-    };
+    const auto rowIsClear = [&](int y) { return firstNotClear(row(y), 0, w) == w; };
     int top = 0, bottom = h - 1;
     while (top < h && rowIsClear(top))
         ++top;
@@ -2322,16 +2367,8 @@ std::optional<Context::LayerPixels> Context::layerPixels(cairo_t* cr, cairo_patt
     int left = w, rightX = -1;
     for (int y = top; y <= bottom; ++y) {
         const uint32_t* r = row(y);
-        for (int x = 0; x < left; ++x)
-            if (r[x]) {
-                left = x;
-                break;
-            }
-        for (int x = w - 1; x > rightX; --x)
-            if (r[x]) {
-                rightX = x;
-                break;
-            }
+        left = firstNotClear(r, 0, left);
+        rightX = lastNotClear(r, rightX + 1, w);
     }
     layer.ink = Rect(layer.x + left, layer.y + top, rightX + 1 - left, bottom + 1 - top);
     return layer;

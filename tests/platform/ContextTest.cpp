@@ -748,6 +748,9 @@ TEST(ContextLayers, ShadowRoundOpaquePartsOfALayerMatchesTheShapeDrawnDirectly)
         {"oval", BezierPath::bezierPathWithOvalInRect(Rect(35, 20, 90, 70))},
         // Clear in the middle: nothing of it hides its shadow.
         {"frame", withHoles(BezierPath::bezierPathWithRect(Rect(30, 25, 90, 60)), {Rect(36, 31, 78, 48)})},
+        // Single pixels far out at odd places widen the layer's ink.
+        {"rect and specks", withHoles(BezierPath::bezierPathWithRect(Rect(50, 30, 60, 50)),
+                                      {Rect(157, 9, 1, 3), Rect(1, 101, 1, 1), Rect(83, 118, 2, 1)})},
     };
     struct Case {
         double blur;
