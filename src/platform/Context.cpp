@@ -1695,11 +1695,30 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
                 ha = std::clamp(hiddenFrom <= 0 ? 0 : (hiddenFrom + n - 1) / n * n, a, b);
                 hb = std::clamp(hiddenTo <= 0 ? 0 : hiddenTo / n * n, ha, b);
             }
+            // Columns p … q − 1 less those squares.
+            const auto outsideSquares = [&](int p, int q, auto&& f) {
+                if (std::min(q, ha) > p)
+                    f(p, std::min(q, ha));
+                if (q > std::max(p, hb))
+                    f(std::max(p, hb), q);
+            };
             for (int k = 0; k < n; ++k) {
-                if (deviceY + k < inkY || deviceY + k >= inkBottom)
+                const int dy = deviceY + k;
+                if (dy < inkY || dy >= inkBottom)
                     continue;
-                addAlphas(sums + a, layerRow(deviceY + k) + a, ha - a);
-                addAlphas(sums + hb, layerRow(deviceY + k) + hb, b - hb);
+                // The row's pixels within the hidden rectangle are opaque.
+                const bool crosses = dy >= hidden.y && dy < hidden.y + hidden.h;
+                const int ra = crosses ? std::clamp(hiddenFrom, a, b) : b;
+                const int rb = crosses ? std::clamp(hiddenTo, ra, b) : b;
+                const uint32_t* in = layerRow(dy);
+                const auto read = [&](int p, int q) { addAlphas(sums + p, in + p, q - p); };
+                const auto opaque = [&](int p, int q) {
+                    for (int x = p; x < q; ++x)
+                        sums[x] += 255;
+                };
+                outsideSquares(a, ra, read);
+                outsideSquares(rb, b, read);
+                outsideSquares(ra, rb, opaque);
             }
             // The mask pixels of squares all hidden, and the others.
             const int hiddenFirst = (ha + n - 1) / n - x0, hiddenEnd = std::max(hb / n - x0, hiddenFirst);
