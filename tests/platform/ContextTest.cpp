@@ -739,6 +739,9 @@ TEST(ContextLayers, ShadowRoundOpaquePartsOfALayerMatchesTheShapeDrawnDirectly)
     struct Shape {
         const char* name;
         BezierPath path;
+        // Within the clip of the clipped cases (a layer holds only what
+        // lies within the clip, so beyond it only the direct shape casts).
+        bool withinClip = true;
     };
     const Shape shapes[] = {
         // Holes off the middle row, in a row above it and at the edge.
@@ -748,9 +751,13 @@ TEST(ContextLayers, ShadowRoundOpaquePartsOfALayerMatchesTheShapeDrawnDirectly)
         {"oval", BezierPath::bezierPathWithOvalInRect(Rect(35, 20, 90, 70))},
         // Clear in the middle: nothing of it hides its shadow.
         {"frame", withHoles(BezierPath::bezierPathWithRect(Rect(30, 25, 90, 60)), {Rect(36, 31, 78, 48)})},
+        // Up to the bitmap's corner (what lies beyond the bitmap is no part
+        // of a layer, so the shape stops there).
+        {"rect in the corner", BezierPath::bezierPathWithRect(Rect(95, 55, 65, 65)), false},
         // Single pixels far out at odd places widen the layer's ink.
         {"rect and specks", withHoles(BezierPath::bezierPathWithRect(Rect(50, 30, 60, 50)),
-                                      {Rect(157, 9, 1, 3), Rect(1, 101, 1, 1), Rect(83, 118, 2, 1)})},
+                                      {Rect(157, 9, 1, 3), Rect(1, 101, 1, 1), Rect(83, 118, 2, 1)}),
+         false},
     };
     struct Case {
         double blur;
@@ -765,6 +772,8 @@ TEST(ContextLayers, ShadowRoundOpaquePartsOfALayerMatchesTheShapeDrawnDirectly)
     };
     for (const Shape& shape : shapes)
         for (const Case& k : cases) {
+            if (k.clipped && !shape.withinClip)
+                continue;
             SCOPED_TRACE(testing::Message() << shape.name << ", blur " << k.blur << " offset " << k.offset.width
                                             << ", " << k.offset.height << (k.clipped ? " clipped" : "")
                                             << " alpha " << k.alpha);
