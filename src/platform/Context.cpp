@@ -193,6 +193,14 @@ IRect deviceClipExtents(cairo_t* cr)
     return r;
 }
 
+// std::lround for 0 ≤ v < 2^31 (halves up), without the library call: the
+// shadow tables take a thousand of these.
+inline int roundedUp(double v)
+{
+    const int whole = int(v);
+    return whole + (v - whole >= 0.5);
+}
+
 // Box sizes whose three passes approximate a Gaussian of deviation sigma.
 void boxesForGauss(double sigma, int boxes[3])
 {
@@ -216,6 +224,11 @@ constexpr int kLanes = 8;
 // enough; below, its own weights are applied (at most 13 taps).
 constexpr double kBoxBlurFrom = 2.0;
 constexpr int kMaxGaussianReach = 6;
+// Parts of a plane up to this wide are blurred down their columns eight at a
+// time rather than row by row.
+constexpr int kNarrowPart = 64;
+// (Up to this tall: the part is held whole.)
+constexpr int kNarrowPartHeight = 1 << 16;
 // Deviations up to which a shadow is blurred at full density.
 constexpr double kFullDensityDeviation = 4.0;
 
@@ -223,6 +236,8 @@ constexpr double kFullDensityDeviation = 4.0;
 // allocates nothing once the planes are large enough.
 struct BlurScratch {
     std::vector<float> across, spare, line, rings, sums, weights;
+    std::vector<float> plane, down, downSpare;  // a narrow part of the plane
+    std::vector<float> loaded;                  // a layer's alpha averaged down
     std::vector<unsigned char> content, mask;  // surface memory on image targets
     std::vector<unsigned char> placed;         // the mask resampled to device pixels
     std::vector<uint16_t> resampledRows, zeroRow;
@@ -230,6 +245,9 @@ struct BlurScratch {
     std::vector<int> columns;
     std::vector<uint16_t> columnWeights;
     std::vector<uint32_t> columnSums;
+    std::vector<int> sourceRows;
+    std::vector<uint16_t> rowWeights;
+    std::vector<unsigned char> wholeRows;
 };
 
 BlurScratch& blurScratch()
@@ -337,10 +355,15 @@ void kernelLanes(const Lanes* __restrict in, Lanes* __restrict out, int w, const
 #endif
 }
 
-// Gaussian blur of a w × h coverage plane by three box passes each way,
-// into 8-bit values scaled by `gain` (rows `outStride` apart); the cost does
-// not depend on the radius. loadRow(y, line) writes row y's coverage (0 to 1)
-// into line.
+// Gaussian blur of a planeWidth × planeHeight coverage plane by three box
+// passes each way, into 8-bit values scaled by `gain` (rows `outStride`
+// apart); the cost does not depend on the radius. loadPlaneRow(y, x, n,
+// line) writes the coverage (0 to 1) of row y's pixels x … x + n − 1 into
+// line.
+//
+// Only the pixels of `window` are written (at their place in out), and only
+// the plane within the blur's reach of it is read: the other pixels of out
+// are left as they are.
 //
 // The whole blur streams through the rows once, on buffers that stay in
 // cache: eight rows at a time are loaded and blurred along x side by side;
@@ -348,9 +371,14 @@ void kernelLanes(const Lanes* __restrict in, Lanes* __restrict out, int w, const
 // of the rows its window covers, pulling rows from the pass before it as it
 // needs them.
 template <class LoadRow>
-void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int h, double sigma, float gain)
+void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int planeWidth, int planeHeight,
+               double sigma, float gain, IRect window)
 {
-    if (w <= 0 || h <= 0)
+    window.w = std::min(window.x + window.w, planeWidth) - std::max(window.x, 0);
+    window.h = std::min(window.y + window.h, planeHeight) - std::max(window.y, 0);
+    window.x = std::max(window.x, 0);
+    window.y = std::max(window.y, 0);
+    if (window.empty())
         return;
     // min/max rather than clamp, so that the conversions vectorise.
     const auto toByte = [gain](float v) {
@@ -358,11 +386,11 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
     };
     BlurScratch& s = blurScratch();
     if (sigma < 0.2) {
-        s.line.resize(size_t(w));
-        for (int y = 0; y < h; ++y) {
-            loadRow(y, s.line.data());
-            unsigned char* o = out + size_t(y) * outStride;
-            for (int x = 0; x < w; ++x)
+        s.line.resize(size_t(window.w));
+        for (int y = window.y; y < window.y + window.h; ++y) {
+            loadPlaneRow(y, window.x, window.w, s.line.data());
+            unsigned char* o = out + size_t(y) * outStride + window.x;
+            for (int x = 0; x < window.w; ++x)
                 o[x] = toByte(s.line[size_t(x)]);
         }
         return;
@@ -391,6 +419,19 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
             radii[passes++] = (b - 1) / 2;
             pad = std::max(pad, (b - 1) / 2);
         }
+    // The part of the plane blurred: the window and the plane's pixels the
+    // passes reach from it (beyond the plane is clear). Below, w × h and
+    // rows and columns are those of that part.
+    int margin = reach;
+    for (int i = 0; i < passes; ++i)
+        margin += radii[i];
+    const int ox = std::max(0, window.x - margin), oy = std::max(0, window.y - margin);
+    const int w = std::min(planeWidth, window.x + window.w + margin) - ox;
+    const int h = std::min(planeHeight, window.y + window.h + margin) - oy;
+    const auto loadRow = [&](int y, float* line) { loadPlaneRow(oy + y, ox, w, line); };
+    // The window's rows and columns in the part.
+    const int firstRow = window.y - oy, endRow = firstRow + window.h;
+    const int firstColumn = window.x - ox;
     // Along the rows: a block of eight rows side by side, clear margins of
     // `pad` elements on both sides.
     const size_t laneCount = size_t(w + 2 * pad);
@@ -427,6 +468,55 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
         std::copy_n(rows + size_t(y - blockStart) * w, w, to);
     };
 
+    if (w <= kNarrowPart && h <= kNarrowPartHeight) {
+        // A narrow part (a side of a shadow whose middle is hidden): all its
+        // rows are blurred across first, then its columns down, eight side
+        // by side as along the rows; row by row, the passes below would
+        // spend more on each row than on its few pixels.
+        s.plane.resize(size_t(w) * size_t(h));
+        float* const plane = s.plane.data();
+        for (int y = 0; y < h; ++y)
+            rowAcross(y, plane + size_t(y) * w);
+        const size_t columnCount = size_t(h + 2 * pad);
+        s.down.assign(columnCount * kLanes, 0.0f);
+        s.downSpare.assign(columnCount * kLanes, 0.0f);
+        Lanes* const down = reinterpret_cast<Lanes*>(s.down.data()) + pad;
+        Lanes* const downSpare = reinterpret_cast<Lanes*>(s.downSpare.data()) + pad;
+        const int endColumn = firstColumn + window.w;
+        for (int c0 = 0; c0 < w; c0 += kLanes) {
+            const int k = std::min(kLanes, w - c0);
+            const int xa = std::max(c0, firstColumn), xb = std::min(c0 + k, endColumn);
+            if (xa >= xb)
+                continue;
+            for (int y = 0; y < h; ++y) {
+                float* __restrict to = reinterpret_cast<float*>(down + y);
+                const float* __restrict from = plane + size_t(y) * w + c0;
+                if (k == kLanes) {
+                    std::memcpy(to, from, sizeof(Lanes));
+                } else {
+                    for (int j = 0; j < kLanes; ++j)
+                        to[j] = j < k ? from[j] : 0.0f;
+                }
+            }
+            Lanes* from = down;
+            Lanes* into = downSpare;
+            for (int i = 0; i < passes; ++i) {
+                boxBlurLanes(from, into, h, radii[i]);
+                std::swap(from, into);
+            }
+            if (gaussian) {
+                kernelLanes(from, into, h, weights.data() + reach, reach);
+                std::swap(from, into);
+            }
+            for (int y = firstRow; y < endRow; ++y) {
+                const float* __restrict v = reinterpret_cast<const float*>(from + y) - c0;
+                unsigned char* __restrict o = out + size_t(oy + y) * outStride + ox;
+                for (int x = xa; x < xb; ++x)
+                    o[x] = toByte(v[x]);
+            }
+        }
+        return;
+    }
     // Down the columns. Pass i's running sums, and its ring of the 2r + 2
     // input rows its window spans: row j of its input sits in slot j mod
     // (2r + 2).
@@ -495,8 +585,11 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
         return p.sums;
     };
 
+    // Row y of the part, the window's columns of it.
     const auto writeBytes = [&](int y, const float* __restrict values, float scale) {
-        unsigned char* __restrict o = out + size_t(y) * outStride;
+        unsigned char* __restrict o = out + size_t(oy + y) * outStride + window.x;
+        values += firstColumn;
+        const int w = window.w;
         int x = 0;
 #ifdef __SSE2__
         // Sixteen at a time (compilers leave the narrowing to bytes scalar).
@@ -522,8 +615,8 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
         float* const sum = s.rings.data() + size_t(span) * size_t(w);
         float* const zero = sum + w;
         std::fill(zero, zero + w, 0.0f);
-        int added = 0;
-        for (int y = 0; y < h; ++y) {
+        int added = std::max(0, firstRow - reach);
+        for (int y = firstRow; y < endRow; ++y) {
             for (; added <= std::min(y + reach, h - 1); ++added)
                 rowAcross(added, s.rings.data() + size_t(added % span) * size_t(w));
             // The rows the kernel spans (clear beyond the plane), weighted
@@ -531,9 +624,11 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
             const float* taps[2 * kMaxGaussianReach + 1];
             for (int j = -reach; j <= reach; ++j)
                 taps[j + reach] = y + j >= 0 && y + j < h ? s.rings.data() + size_t((y + j) % span) * size_t(w) : zero;
-            int x = 0;
+            // Down the window's columns only.
+            int x = firstColumn;
+            const int endColumn = firstColumn + window.w;
 #ifdef __SSE2__
-            for (; x + 8 <= w; x += 8) {
+            for (; x + 8 <= endColumn; x += 8) {
                 const float* centre = taps[reach] + x;
                 const __m128 f0 = _mm_set1_ps(weights[size_t(reach)]);
                 __m128 a = _mm_mul_ps(f0, _mm_loadu_ps(centre)), b = _mm_mul_ps(f0, _mm_loadu_ps(centre + 4));
@@ -548,7 +643,7 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
                 _mm_storeu_ps(sum + x + 4, b);
             }
 #endif
-            for (; x < w; ++x) {
+            for (; x < endColumn; ++x) {
                 float acc = 0;
                 for (int j = 0; j < span; ++j)
                     acc += weights[size_t(j)] * taps[j][x];
@@ -559,15 +654,19 @@ void blurAlpha(LoadRow&& loadRow, unsigned char* out, int outStride, int w, int 
         return;
     }
     if (passes == 0) {
-        for (int y = 0; y < h; ++y) {
+        for (int y = firstRow; y < endRow; ++y) {
             loadRow(y, rows);
             writeBytes(y, rows, 1.0f);
         }
         return;
     }
+    // The running sums start at the part's first row.
     const float lastScale = 1.0f / float(2 * radii[passes - 1] + 1);
-    for (int y = 0; y < h; ++y)
-        writeBytes(y, sumsOf(sumsOf, passes - 1, y), lastScale);
+    for (int y = 0; y < endRow; ++y) {
+        const float* sums = sumsOf(sumsOf, passes - 1, y);
+        if (y >= firstRow)
+            writeBytes(y, sums, lastScale);
+    }
 }
 
 // sums[i] += the alpha of pixels[i], for n premultiplied ARGB pixels (a
@@ -578,22 +677,62 @@ void addAlphas(uint32_t* __restrict sums, const uint32_t* __restrict pixels, int
         sums[i] += pixels[i] >> 24;
 }
 
+// Where the device pixel (or row) `device` samples a mask whose pixel 0
+// starts at device `origin`, `density` mask pixels a device pixel: the
+// first of the two mask pixels it mixes (clamped to −2 … limit + 1), and
+// the weight of the second (of 256).
+uint16_t maskSample(double device, double origin, double density, int limit, int& first)
+{
+    const double p = (device + 0.5 - origin) * density - 0.5;
+    // std::floor without the library call (p is far within 64 bits).
+    double f = double(int64_t(p));
+    if (f > p)
+        f -= 1;
+    int weight = roundedUp((p - f) * 256);
+    first = int(std::clamp(f, -2.0, double(limit) + 1));
+    if (weight == 256)
+        ++first, weight = 0;
+    return uint16_t(weight);
+}
+
+// dst[x] for x in [from, to): rows r0 and r1 (8-bit values times 256)
+// mixed by weight g (of 256) for r1, rounded to 8 bits.
+void resampleSpan(const uint16_t* __restrict r0, const uint16_t* __restrict r1, uint32_t g,
+                  unsigned char* __restrict dst, int from, int to)
+{
+    int x = from;
+#ifdef __SSE2__
+    // On 16-bit lanes: the high halves of the products by the weights
+    // times 256 (a weight of 256 alone would not fit: that row is copied).
+    const __m128i w0 = _mm_set1_epi16(short(uint16_t((256 - g) << 8))), w1 = _mm_set1_epi16(short(uint16_t(g << 8)));
+    const __m128i round = _mm_set1_epi16(128);
+    const auto eight = [&](int at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + at));
+        if (g == 0)
+            return _mm_srli_epi16(_mm_adds_epu16(a, round), 8);
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + at));
+        const __m128i sum = _mm_add_epi16(_mm_mulhi_epu16(a, w0), _mm_mulhi_epu16(b, w1));
+        return _mm_srli_epi16(_mm_adds_epu16(sum, round), 8);
+    };
+    for (; x + 16 <= to; x += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(eight(x), eight(x + 8)));
+#endif
+    for (; x < to; ++x)
+        dst[x] = (unsigned char)((uint32_t(r0[x]) * (256 - g) + uint32_t(r1[x]) * g + 32768) >> 16);
+}
+
 // Bilinear resampling of a w × h mask whose pixel (i, j) covers the device
 // square from (originX + i / density, originY + j / density), at the centres
 // of the device pixels of `o`, into out (rows outStride apart); outside the
 // mask counts as clear. Rows first, then columns, on 8-bit weights: the cost
-// is the output area, vectorisable, whatever the scale.
+// is the output area, vectorisable, whatever the scale. The device pixels of
+// `hidden` (never shown) are left as they are.
 void resampleMask(const unsigned char* in, int inStride, int w, int h, double density, double originX,
-                  double originY, const IRect& o, unsigned char* out, int outStride, BlurScratch& s)
+                  double originY, const IRect& o, unsigned char* out, int outStride, BlurScratch& s,
+                  const IRect& hidden)
 {
     const auto sampleAt = [&](double device, double origin, int& first) {
-        const double p = (device + 0.5 - origin) * density - 0.5;
-        const double f = std::floor(p);
-        int weight = int(std::lround((p - f) * 256));
-        first = int(std::clamp(f, -2.0, double(std::max(w, h)) + 1));
-        if (weight == 256)
-            ++first, weight = 0;
-        return uint16_t(weight);
+        return maskSample(device, origin, density, std::max(w, h), first);
     };
     s.columns.resize(size_t(o.w));
     s.columnWeights.resize(size_t(o.w));
@@ -613,6 +752,23 @@ void resampleMask(const unsigned char* in, int inStride, int w, int h, double de
     s.paddedRow.assign(size_t(w) + 4, 0);
     for (int x = 0; x < o.w; ++x)
         s.columns[size_t(x)] = std::clamp(s.columns[size_t(x)], -2, w) + 2;
+    // The hidden pixels in o; the rows that cross them need only the columns
+    // either side, and so do the source rows that only those rows sample.
+    const int hx0 = std::clamp(hidden.x - o.x, 0, o.w), hx1 = std::clamp(hidden.x + hidden.w - o.x, hx0, o.w);
+    const int hy0 = hx0 < hx1 ? std::clamp(hidden.y - o.y, 0, o.h) : 0;
+    const int hy1 = hx0 < hx1 ? std::clamp(hidden.y + hidden.h - o.y, hy0, o.h) : 0;
+    s.sourceRows.resize(size_t(o.h));
+    s.rowWeights.resize(size_t(o.h));
+    s.wholeRows.assign(size_t(rows), 0);
+    for (int y = 0; y < o.h; ++y) {
+        int j = 0;
+        s.rowWeights[size_t(y)] = sampleAt(o.y + y, originY, j);
+        s.sourceRows[size_t(y)] = j;
+        if (y < hy0 || y >= hy1)
+            for (int k = j; k <= j + 1; ++k)
+                if (k >= firstRow && k <= lastRow)
+                    s.wholeRows[size_t(k - firstRow)] = 1;
+    }
     for (int j = 0; j < rows; ++j) {
         const unsigned char* src = in + size_t(firstRow + j) * inStride;
         unsigned char* __restrict padded = s.paddedRow.data();
@@ -620,39 +776,32 @@ void resampleMask(const unsigned char* in, int inStride, int w, int h, double de
         uint16_t* __restrict dst = s.resampledRows.data() + size_t(j) * o.w;
         const int* __restrict columns = s.columns.data();
         const uint16_t* __restrict weights = s.columnWeights.data();
-        for (int x = 0; x < o.w; ++x) {
-            const int i = columns[x], f = weights[x];
-            dst[x] = uint16_t(padded[i] * (256 - f) + padded[i + 1] * f);
+        const auto span = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const int i = columns[x], f = weights[x], a = padded[i];
+                dst[x] = uint16_t((a << 8) + (padded[i + 1] - a) * f);
+            }
+        };
+        if (s.wholeRows[size_t(j)]) {
+            span(0, o.w);
+        } else {
+            span(0, hx0);
+            span(hx1, o.w);
         }
     }
     const auto rowAt = [&](int j) {
         return j >= firstRow && j <= lastRow ? s.resampledRows.data() + size_t(j - firstRow) * o.w : s.zeroRow.data();
     };
     for (int y = 0; y < o.h; ++y) {
-        int j = 0;
-        const uint32_t g = sampleAt(o.y + y, originY, j);
+        const int j = s.sourceRows[size_t(y)];
+        const uint32_t g = s.rowWeights[size_t(y)];
         const uint16_t* __restrict r0 = rowAt(j);
         const uint16_t* __restrict r1 = rowAt(j + 1);
         unsigned char* __restrict dst = out + size_t(y) * outStride;
-        int x = 0;
-#ifdef __SSE2__
-        // On 16-bit lanes: the high halves of the products by the weights
-        // times 256 (a weight of 256 alone would not fit: that row is copied).
-        const __m128i w0 = _mm_set1_epi16(short(uint16_t((256 - g) << 8))), w1 = _mm_set1_epi16(short(uint16_t(g << 8)));
-        const __m128i round = _mm_set1_epi16(128);
-        const auto eight = [&](int at) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + at));
-            if (g == 0)
-                return _mm_srli_epi16(_mm_adds_epu16(a, round), 8);
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + at));
-            const __m128i sum = _mm_add_epi16(_mm_mulhi_epu16(a, w0), _mm_mulhi_epu16(b, w1));
-            return _mm_srli_epi16(_mm_adds_epu16(sum, round), 8);
-        };
-        for (; x + 16 <= o.w; x += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(eight(x), eight(x + 8)));
-#endif
-        for (; x < o.w; ++x)
-            dst[x] = (unsigned char)((uint32_t(r0[x]) * (256 - g) + uint32_t(r1[x]) * g + 32768) >> 16);
+        const bool crosses = y >= hy0 && y < hy1;
+        resampleSpan(r0, r1, g, dst, 0, crosses ? hx0 : o.w);
+        if (crosses)
+            resampleSpan(r0, r1, g, dst, hx1, o.w);
     }
 }
 
@@ -681,60 +830,61 @@ std::optional<IRect> pixelClipRectangle(cairo_t* cr)
     return result;
 }
 
-// Premultiplied pixels `shade[m]` laid over ARGB32 pixels through an 8-bit
-// mask: d = s + d × (1 − s.alpha), rounded as 8-bit compositing rounds.
+// Premultiplied pixels laid over ARGB32 pixels through an 8-bit mask: d = s
+// + d × (1 − s.alpha), rounded as 8-bit compositing rounds; shade[m] holds
+// the pixel s for m in its low half and 255 − its alpha, twice over in 16-bit
+// halves, in its high half.
 // Clear mask pixels leave the destination alone (sixteen at a time), and so
 // do those under opaque pixels of `cover` (when given): the object drawn
-// over the shadow next replaces them whatever the shadow left there.
-void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict mask, const uint32_t shade[256], int n,
+// over the shadow next replaces them whatever the shadow left there. (Both
+// may as well be composited: a clear mask pixel changes nothing, and what
+// lies under an opaque cover pixel is not seen.)
+void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict mask, const uint64_t shade[256], int n,
                      const uint32_t* __restrict cover = nullptr)
 {
     int x = 0;
 #ifdef __SSE2__
-    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
-    // The four cover pixels from `at` are all opaque.
-    const auto covered = [&](int at) {
-        const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + at)), opaque);
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(c, opaque)) == 0xffff;
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+    // The mask's shade over four pixels from `at`.
+    const auto four = [&](int at) {
+        // Gathered in registers (a gather through memory would stall on
+        // the store's forwarding).
+        const auto entry = [&](int i) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(shade + mask[at + i]));
+        };
+        const __m128i first = _mm_unpacklo_epi32(entry(0), entry(1)), second = _mm_unpacklo_epi32(entry(2), entry(3));
+        const __m128i src = _mm_unpacklo_epi64(first, second), inverse = _mm_unpackhi_epi64(first, second);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at));
+        // The channels two by two (blue and red, green and alpha) in the low
+        // bytes of 16-bit lanes, so that no bytes need unpacking.
+        const __m128i low = _mm_set1_epi16(0xff);
+        const auto times = [&](__m128i dd) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dd, inverse), bias);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i even = times(_mm_and_si128(d, low)), odd = times(_mm_srli_epi16(d, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at),
+                         _mm_adds_epu8(_mm_or_si128(even, _mm_slli_epi16(odd, 8)), src));
     };
+    for (; x + 16 <= n; x += 16) {
+        // One bit a pixel: its mask is clear, or it is covered.
+        int skip = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x)), zero));
+        if (cover)
+            for (int q = 0; q < 4; ++q) {
+                const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + x + 4 * q)), opaque);
+                skip |= _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(c, opaque))) << (4 * q);
+            }
+        if (skip == 0xffff)
+            continue;
+        for (int q = 0; q < 4; ++q)
+            if (((skip >> (4 * q)) & 0xf) != 0xf)
+                four(x + 4 * q);
+    }
+    for (; x + 4 <= n; x += 4)
+        four(x);
 #endif
-    while (x < n) {
-#ifdef __SSE2__
-        if (cover && x + 16 <= n && covered(x) && covered(x + 4) && covered(x + 8) && covered(x + 12)) {
-            x += 16;
-            continue;
-        }
-        if (x + 16 <= n &&
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x)),
-                                             _mm_setzero_si128())) == 0xffff) {
-            x += 16;
-            continue;
-        }
-        if (cover && x + 4 <= n && covered(x)) {
-            x += 4;
-            continue;
-        }
-        if (x + 4 <= n) {
-            const uint32_t s[4] = {shade[mask[x]], shade[mask[x + 1]], shade[mask[x + 2]], shade[mask[x + 3]]};
-            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-            // 255 − source alpha, spread over each pixel's four channels.
-            __m128i inverse = _mm_srli_epi32(_mm_andnot_si128(src, _mm_set1_epi32(int(0xff000000u))), 24);
-            inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
-            inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 8));
-            const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
-            const auto times = [&](__m128i dd, __m128i ii) {
-                const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dd, ii), bias);
-                return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-            };
-            const __m128i lo = times(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(inverse, zero));
-            const __m128i hi = times(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(inverse, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_adds_epu8(_mm_packus_epi16(lo, hi), src));
-            x += 4;
-            continue;
-        }
-#endif
-        const uint32_t s = shade[mask[x]];
+    for (; x < n; ++x) {
+        const uint32_t s = uint32_t(shade[mask[x]]);
         if (s) {
             const uint32_t inverse = 255 - (s >> 24), d = dst[x];
             uint32_t r = 0;
@@ -744,8 +894,99 @@ void overThroughMask(uint32_t* __restrict dst, const unsigned char* __restrict m
             }
             dst[x] = r;
         }
-        ++x;
     }
+}
+
+// A rectangle of opaque pixels of a premultiplied ARGB32 image (rows
+// `stride` apart, its pixel (0, 0) at device (x0, y0)), in device pixels,
+// found round the device pixel (cx, cy): that pixel's row's run of opaque
+// pixels, grown up and down while the whole run stays opaque. Empty when
+// (cx, cy) is not opaque.
+IRect opaqueRectAround(const unsigned char* data, int stride, int x0, int y0, int width, int height, int cx, int cy)
+{
+    cx -= x0, cy -= y0;
+    if (!data || cx < 0 || cy < 0 || cx >= width || cy >= height)
+        return {};
+    const auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(data + size_t(y) * stride); };
+    const auto opaque = [](uint32_t p) { return (p >> 24) == 0xff; };
+    const uint32_t* centre = row(cy);
+    if (!opaque(centre[cx]))
+        return {};
+    int a = cx, b = cx + 1;
+    while (a > 0 && opaque(centre[a - 1]))
+        --a;
+    while (b < width && opaque(centre[b]))
+        ++b;
+    const auto runIsOpaque = [&](int y) {
+        const uint32_t* __restrict p = row(y) + a;
+        const int n = b - a;
+        int i = 0;
+        uint32_t all = 0xffffffffu;
+#ifdef __SSE2__
+        __m128i v = _mm_set1_epi32(-1);
+        for (; i + 16 <= n; i += 16) {
+            const __m128i* q = reinterpret_cast<const __m128i*>(p + i);
+            v = _mm_and_si128(v, _mm_and_si128(_mm_and_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                               _mm_and_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3))));
+        }
+        const __m128i alphas = _mm_set1_epi32(int(0xff000000u));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alphas), alphas)) != 0xffff)
+            return false;
+#endif
+        for (; i < n; ++i)
+            all &= p[i];
+        return opaque(all);
+    };
+    int top = cy, bottom = cy + 1;
+    while (top > 0 && runIsOpaque(top - 1))
+        --top;
+    while (bottom < height && runIsOpaque(bottom))
+        ++bottom;
+    return IRect{x0 + a, y0 + top, b - a, bottom - top};
+}
+
+// The first of the pixels from `from` to `to` − 1 that is not clear (not all
+// zero), or `to`; sixteen at a time where the SIMD unit allows.
+int firstNotClear(const uint32_t* __restrict r, int from, int to)
+{
+    int x = from;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const auto clear = [&](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xffff; };
+    const auto at = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i)); };
+    for (; x + 16 <= to; x += 16)
+        if (!clear(_mm_or_si128(_mm_or_si128(at(x), at(x + 4)), _mm_or_si128(at(x + 8), at(x + 12)))))
+            break;
+    for (; x + 4 <= to; x += 4)
+        if (!clear(at(x)))
+            break;
+#endif
+    for (; x < to; ++x)
+        if (r[x])
+            return x;
+    return to;
+}
+
+// The last of the pixels from `from` to `to` − 1 that is not clear, or
+// from − 1.
+int lastNotClear(const uint32_t* __restrict r, int from, int to)
+{
+    int x = to;  // pixels from x on are clear
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const auto clear = [&](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xffff; };
+    const auto at = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i)); };
+    for (; x - 16 >= from; x -= 16)
+        if (!clear(_mm_or_si128(_mm_or_si128(at(x - 16), at(x - 12)), _mm_or_si128(at(x - 8), at(x - 4)))))
+            break;
+    for (; x - 4 >= from; x -= 4)
+        if (!clear(at(x - 4)))
+            break;
+#endif
+    for (; x > from; --x)
+        if (r[x - 1])
+            return x - 1;
+    return from - 1;
 }
 
 } // namespace
@@ -1273,6 +1514,48 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     const bool scratchSurfaces =
         !isVector() && cairo_surface_get_type(cairo_get_group_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
     BlurScratch& scratch = blurScratch();
+    // A normal composite onto an image through a clip of whole pixels is
+    // done here on the pixels (cairo's masked path costs several times as
+    // much per pixel). Where a layer composited over the shadow at full
+    // alpha is opaque, the shadow is never seen there: the pixels of an
+    // opaque rectangle of the layer are neither blurred, nor resampled, nor
+    // composited.
+    cairo_surface_t* target = cairo_get_group_target(m_cr);
+    IRect clipRect;
+    bool direct = false;
+    if (m_state->blend == BlendMode::Normal && scratchSurfaces &&
+        cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && cairo_image_surface_get_data(target)) {
+        if (const std::optional<IRect> r = pixelClipRectangle(m_cr)) {
+            clipRect = *r;
+            direct = true;
+        }
+    }
+    const bool covers = direct && layer && m_state->alpha >= 1;
+    // The layer's ink in device pixels (whole ones: the layer is placed at
+    // whole pixels).
+    IRect ink;
+    if (layer) {
+        ink.x = int(layer->ink.origin.x), ink.y = int(layer->ink.origin.y);
+        ink.w = int(layer->ink.size.width), ink.h = int(layer->ink.size.height);
+    }
+    // Looked for only where the shadow can be composited (within the clip,
+    // and where the mask is placed), round the middle of the ink there.
+    IRect hidden;
+    if (covers) {
+        const auto meet = [](const IRect& a, const IRect& b) {
+            IRect r;
+            r.x = std::max(a.x, b.x), r.y = std::max(a.y, b.y);
+            r.w = std::min(a.x + a.w, b.x + b.w) - r.x, r.h = std::min(a.y + a.h, b.y + b.h) - r.y;
+            return r.empty() ? IRect{} : r;
+        };
+        const IRect placed{int(std::floor(u.x + dx)), int(std::floor(u.y + dy)), u.w + 1, u.h + 1};
+        const IRect within = meet(meet(ink, clipRect), meet(placed, {layer->x, layer->y, layer->width, layer->height}));
+        if (!within.empty())
+            hidden = opaqueRectAround(layer->data + size_t(within.y - layer->y) * layer->stride +
+                                          size_t(within.x - layer->x) * 4,
+                                      layer->stride, within.x, within.y, within.w, within.h,
+                                      within.x + within.w / 2, within.y + within.h / 2);
+    }
     const auto makeSurface = [&](cairo_format_t format, std::vector<unsigned char>& memory, bool clear) {
         if (!scratchSurfaces)
             return SurfacePtr(cairo_image_surface_create(format, pw, ph));
@@ -1313,57 +1596,157 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     int maskStride = cairo_image_surface_get_stride(mask.get());
     const double sigmaHere = sigma * density;
     const float gain = float(once ? 1.0 : m_state->alpha) * 255.0f;
+    // Where the mask is placed at whole device pixels unscaled, its pixels
+    // under the hidden rectangle are left out of the blur (and left as they
+    // are): the mask around them is blurred in up to four parts.
+    IRect hiddenInMask;
+    if (!hidden.empty()) {
+        // The mask pixels no device pixel outside the hidden rectangle reads:
+        // at whole pixels unscaled, those under it; resampled, those between
+        // the last pixel read left of (above) it and the first read right of
+        // (below) it, each device pixel reading two along each axis.
+        int mx = 0, my = 0, mx1 = 0, my1 = 0;
+        if (density == 1 && dx == std::floor(dx) && dy == std::floor(dy)) {
+            mx = hidden.x - (u.x + int(dx)), my = hidden.y - (u.y + int(dy));
+            mx1 = mx + hidden.w, my1 = my + hidden.h;
+        } else {
+            const int limit = std::max(pw, ph);
+            maskSample(hidden.x - 1, u.x + dx, density, limit, mx);
+            maskSample(hidden.y - 1, u.y + dy, density, limit, my);
+            maskSample(hidden.x + hidden.w, u.x + dx, density, limit, mx1);
+            maskSample(hidden.y + hidden.h, u.y + dy, density, limit, my1);
+            mx += 2, my += 2;
+        }
+        hiddenInMask.x = std::clamp(mx, 0, pw);
+        hiddenInMask.y = std::clamp(my, 0, ph);
+        hiddenInMask.w = std::clamp(mx1, hiddenInMask.x, pw) - hiddenInMask.x;
+        hiddenInMask.h = std::clamp(my1, hiddenInMask.y, ph) - hiddenInMask.y;
+        if (hiddenInMask.empty())
+            hiddenInMask = {};
+    }
+    const auto blurMask = [&](auto&& loadRow) {
+        const IRect& m = hiddenInMask;
+        if (m.empty()) {
+            blurAlpha(loadRow, maskData, maskStride, pw, ph, sigmaHere, gain, IRect{0, 0, pw, ph});
+            return;
+        }
+        const IRect parts[] = {{0, 0, pw, m.y},
+                               {0, m.y + m.h, pw, ph - m.y - m.h},
+                               {0, m.y, m.x, m.h},
+                               {m.x + m.w, m.y, pw - m.x - m.w, m.h}};
+        for (const IRect& part : parts)
+            blurAlpha(loadRow, maskData, maskStride, pw, ph, sigmaHere, gain, part);
+    };
     if (content) {
         const unsigned char* data = cairo_image_surface_get_data(content.get());
         const int stride = cairo_image_surface_get_stride(content.get());
-        blurAlpha(
-            [&](int y, float* __restrict line) {
-                const uint32_t* __restrict in = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-                for (int x = 0; x < pw; ++x)
-                    line[x] = float(in[x] >> 24) * (1.0f / 255.0f);
-            },
-            maskData, maskStride, pw, ph, sigmaHere, gain);
+        blurMask([&](int y, int x0, int count, float* __restrict line) {
+            const uint32_t* __restrict in = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride) + x0;
+            for (int x = 0; x < count; ++x)
+                line[x] = float(in[x] >> 24) * (1.0f / 255.0f);
+        });
     } else {
         // Each mask pixel is the mean of n × n device pixels of the layer
-        // (n = 1 at full density); outside the layer is clear.
+        // (n = 1 at full density). Outside the layer's ink is clear, and the
+        // hidden rectangle is opaque: only the rest is read.
         const int n = std::max(1, int(std::lround(1 / density)));
         const int deviceWidth = pw * n;
         scratch.columnSums.resize(size_t(deviceWidth));
-        const int from = std::clamp(layer->x - u.x, 0, deviceWidth);
-        const int to = std::clamp(layer->x + layer->width - u.x, 0, deviceWidth);
+        const int inkX = ink.x, inkY = ink.y, inkRight = ink.x + ink.w, inkBottom = ink.y + ink.h;
+        const int from = std::clamp(inkX - u.x, 0, deviceWidth);
+        const int to = std::clamp(inkRight - u.x, from, deviceWidth);
+        const int hiddenFrom = hidden.x - u.x, hiddenTo = hidden.x + hidden.w - u.x;
         const float scale = 1.0f / (255.0f * float(n) * float(n));
-        blurAlpha(
-            [&](int y, float* __restrict line) {
-                const auto layerRow = [&](int sy) {
-                    return reinterpret_cast<const uint32_t*>(layer->data + size_t(sy) * layer->stride) +
-                        (u.x - layer->x);
-                };
-                if (n == 1) {
-                    const int sy = u.y + y - layer->y;
-                    std::fill(line, line + pw, 0.0f);
-                    if (sy >= 0 && sy < layer->height) {
-                        const uint32_t* __restrict in = layerRow(sy);
-                        for (int x = from; x < to; ++x)
-                            line[x] = float(in[x] >> 24) * scale;
-                    }
+        const auto layerRow = [&](int deviceY) {
+            return reinterpret_cast<const uint32_t*>(layer->data + size_t(deviceY - layer->y) * layer->stride) +
+                (u.x - layer->x);
+        };
+        const auto load = [&](int y, int x0, int count, float* __restrict line) {
+            if (n == 1) {
+                std::fill(line, line + count, 0.0f);
+                const int deviceY = u.y + y;
+                if (deviceY < inkY || deviceY >= inkBottom)
                     return;
+                const int a = std::clamp(from, x0, x0 + count), b = std::clamp(to, a, x0 + count);
+                int ha = b, hb = b;
+                if (deviceY >= hidden.y && deviceY < hidden.y + hidden.h) {
+                    ha = std::clamp(hiddenFrom, a, b);
+                    hb = std::clamp(hiddenTo, ha, b);
                 }
-                uint32_t* __restrict sums = scratch.columnSums.data();
-                std::fill(sums, sums + deviceWidth, 0u);
-                for (int k = 0; k < n; ++k) {
-                    const int sy = u.y + y * n + k - layer->y;
-                    if (sy < 0 || sy >= layer->height)
-                        continue;
-                    addAlphas(sums + from, layerRow(sy) + from, to - from);
-                }
-                for (int x = 0; x < pw; ++x) {
+                const uint32_t* __restrict in = layerRow(deviceY);
+                float* __restrict at = line - x0;
+                for (int x = a; x < ha; ++x)
+                    at[x] = float(in[x] >> 24) * scale;
+                std::fill(at + ha, at + hb, float(255u) * scale);
+                for (int x = hb; x < b; ++x)
+                    at[x] = float(in[x] >> 24) * scale;
+                return;
+            }
+            // Device columns d0 … d1 − 1, those of the ink a … b − 1.
+            const int d0 = x0 * n, d1 = (x0 + count) * n;
+            const int a = std::clamp(from, d0, d1), b = std::clamp(to, a, d1);
+            uint32_t* __restrict sums = scratch.columnSums.data();
+            std::fill(sums + d0, sums + d1, 0u);
+            // Whole n × n squares within the hidden rectangle: columns
+            // ha … hb − 1 are not read.
+            int ha = b, hb = b;
+            const int deviceY = u.y + y * n;
+            if (deviceY >= hidden.y && deviceY + n <= hidden.y + hidden.h) {
+                ha = std::clamp(hiddenFrom <= 0 ? 0 : (hiddenFrom + n - 1) / n * n, a, b);
+                hb = std::clamp(hiddenTo <= 0 ? 0 : hiddenTo / n * n, ha, b);
+            }
+            // Columns p … q − 1 less those squares.
+            const auto outsideSquares = [&](int p, int q, auto&& f) {
+                if (std::min(q, ha) > p)
+                    f(p, std::min(q, ha));
+                if (q > std::max(p, hb))
+                    f(std::max(p, hb), q);
+            };
+            for (int k = 0; k < n; ++k) {
+                const int dy = deviceY + k;
+                if (dy < inkY || dy >= inkBottom)
+                    continue;
+                // The row's pixels within the hidden rectangle are opaque.
+                const bool crosses = dy >= hidden.y && dy < hidden.y + hidden.h;
+                const int ra = crosses ? std::clamp(hiddenFrom, a, b) : b;
+                const int rb = crosses ? std::clamp(hiddenTo, ra, b) : b;
+                const uint32_t* in = layerRow(dy);
+                const auto read = [&](int p, int q) { addAlphas(sums + p, in + p, q - p); };
+                const auto opaque = [&](int p, int q) {
+                    for (int x = p; x < q; ++x)
+                        sums[x] += 255;
+                };
+                outsideSquares(a, ra, read);
+                outsideSquares(rb, b, read);
+                outsideSquares(ra, rb, opaque);
+            }
+            // The mask pixels of squares all hidden, and the others.
+            const int hiddenFirst = (ha + n - 1) / n - x0, hiddenEnd = std::max(hb / n - x0, hiddenFirst);
+            std::fill(line + hiddenFirst, line + hiddenEnd, float(255u * uint32_t(n) * uint32_t(n)) * scale);
+            const auto sumUp = [&](int first, int end) {
+                for (int x = first; x < end; ++x) {
                     uint32_t sum = 0;
                     for (int k = 0; k < n; ++k)
-                        sum += sums[size_t(x) * n + k];
+                        sum += sums[size_t(x0 + x) * n + k];
                     line[x] = float(sum) * scale;
                 }
-            },
-            maskData, maskStride, pw, ph, sigmaHere, gain);
+            };
+            sumUp(0, hiddenFirst);
+            sumUp(hiddenEnd, count);
+        };
+        if (n == 1) {
+            blurMask(load);
+        } else {
+            // Averaged once: the parts round a hidden middle share rows,
+            // and each of their pixels stands for n × n of the layer's.
+            scratch.loaded.resize(size_t(pw) * size_t(ph));
+            float* const loaded = scratch.loaded.data();
+            for (int y = 0; y < ph; ++y)
+                load(y, 0, pw, loaded + size_t(y) * pw);
+            blurMask([&](int y, int x0, int count, float* __restrict line) {
+                std::copy_n(loaded + size_t(y) * pw + x0, count, line);
+            });
+        }
     }
     cairo_surface_mark_dirty(mask.get());
     cairo_surface_set_device_scale(mask.get(), density, density);
@@ -1382,16 +1765,27 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         int mx0 = 0, my0 = 0, mx1 = pw, my1 = ph;
         if (m_state->blend == BlendMode::Normal) {
             mx0 = pw, my0 = ph, mx1 = 0, my1 = 0;
+            const IRect& hm = hiddenInMask;
             for (int y = 0; y < ph; ++y) {
                 const unsigned char* row = maskData + size_t(y) * maskStride;
+                // The hidden part of the mask is not blurred: passed over.
+                const bool crosses = y >= hm.y && y < hm.y + hm.h;
+                const int skipFrom = crosses ? hm.x : pw, skipTo = crosses ? hm.x + hm.w : pw;
                 int first = 0;
-                while (first < pw && !row[first])
+                while (first < pw) {
+                    if (first == skipFrom) {
+                        first = skipTo;
+                        continue;
+                    }
+                    if (row[first])
+                        break;
                     ++first;
+                }
                 if (first == pw)
                     continue;
                 int last = pw - 1;
-                while (!row[last])
-                    --last;
+                while (!row[last] || (last >= skipFrom && last < skipTo))
+                    last = crosses && last == skipTo - 1 ? skipFrom - 1 : last - 1;
                 mx0 = std::min(mx0, first), mx1 = std::max(mx1, last + 1);
                 my0 = std::min(my0, y), my1 = y + 1;
             }
@@ -1412,7 +1806,7 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         if (scratch.placed.size() < bytes)
             scratch.placed.resize(bytes);
         resampleMask(maskData, maskStride, pw, ph, density, placeX, placeY, o, scratch.placed.data(), stride,
-                     scratch);
+                     scratch, hidden);
         mask = SurfacePtr(
             cairo_image_surface_create_for_data(scratch.placed.data(), CAIRO_FORMAT_A8, o.w, o.h, stride));
         if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
@@ -1428,48 +1822,59 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
                  pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
     uint32_t pixelFor[256];
-    for (int c = 0; c < 256; ++c)
-        pixelFor[c] = (uint32_t(std::lround(pa * c)) << 24) | (uint32_t(std::lround(pr * c)) << 16) |
-                      (uint32_t(std::lround(pg * c)) << 8) | uint32_t(std::lround(pb * c));
-    // A normal composite onto an image through a clip of whole pixels is
-    // done here on the pixels, a row of the mask at a time (cairo's masked
-    // path costs several times as much per pixel).
-    if (m_state->blend == BlendMode::Normal && scratchSurfaces && wholePixels) {
-        cairo_surface_t* target = cairo_get_group_target(m_cr);
-        const std::optional<IRect> clipRect =
-            cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ? pixelClipRectangle(m_cr) : std::nullopt;
-        if (clipRect) {
+    uint64_t shadeFor[256];  // with 255 − its alpha, for overThroughMask
+    for (int c = 0; c < 256; ++c) {
+        pixelFor[c] = (uint32_t(roundedUp(pa * c)) << 24) | (uint32_t(roundedUp(pr * c)) << 16) |
+                      (uint32_t(roundedUp(pg * c)) << 8) | uint32_t(roundedUp(pb * c));
+        const uint64_t inverse = 255 - (pixelFor[c] >> 24);
+        shadeFor[c] = pixelFor[c] | (inverse << 32) | (inverse << 48);
+    }
+    // The normal composite onto an image, a row of the mask at a time (the
+    // mask is resampled onto whole pixels by now).
+    if (direct && wholePixels) {
+        {
             double ox = 0, oy = 0;
             cairo_surface_get_device_offset(target, &ox, &oy);
             const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
             const int px = int(placeX), py = int(placeY);
             // Device pixels to the target's pixels: plus its device offset.
             const int tx = int(ox), ty = int(oy);
-            const int x0 = std::max({clipRect->x, px, -tx}), y0 = std::max({clipRect->y, py, -ty});
-            const int x1 = std::min({clipRect->x + clipRect->w, px + maskWidth, tw - tx});
-            const int y1 = std::min({clipRect->y + clipRect->h, py + maskHeight, th - ty});
+            const int x0 = std::max({clipRect.x, px, -tx}), y0 = std::max({clipRect.y, py, -ty});
+            const int x1 = std::min({clipRect.x + clipRect.w, px + maskWidth, tw - tx});
+            const int y1 = std::min({clipRect.y + clipRect.h, py + maskHeight, th - ty});
             cairo_surface_flush(target);
             unsigned char* data = cairo_image_surface_get_data(target);
             const int stride = cairo_image_surface_get_stride(target);
             // Where the layer drawn next is opaque, at full alpha, it hides
-            // the shadow.
-            const bool covers = layer && m_state->alpha >= 1;
+            // the shadow: the hidden rectangle is skipped, the rest of the
+            // layer's pixels are looked at as they come.
             if (data) {
                 for (int y = y0; y < y1; ++y) {
                     uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y + ty) * stride);
                     const unsigned char* maskRow = maskData + size_t(y - py) * maskStride;
-                    int cx0 = x1, cx1 = x1;
-                    if (covers && y >= layer->y && y < layer->y + layer->height) {
-                        cx0 = std::clamp(layer->x, x0, x1);
-                        cx1 = std::clamp(layer->x + layer->width, cx0, x1);
+                    // The pixels from sx0 to sx1 − 1 of the row.
+                    const auto span = [&](int sx0, int sx1) {
+                        int cx0 = sx1, cx1 = sx1;
+                        // (Beyond the layer's ink it is clear.)
+                        if (covers && y >= ink.y && y < ink.y + ink.h) {
+                            cx0 = std::clamp(ink.x, sx0, sx1);
+                            cx1 = std::clamp(ink.x + ink.w, cx0, sx1);
+                        }
+                        overThroughMask(row + sx0 + tx, maskRow + (sx0 - px), shadeFor, cx0 - sx0);
+                        if (cx1 > cx0)
+                            overThroughMask(row + cx0 + tx, maskRow + (cx0 - px), shadeFor, cx1 - cx0,
+                                            reinterpret_cast<const uint32_t*>(
+                                                layer->data + size_t(y - layer->y) * layer->stride) +
+                                                (cx0 - layer->x));
+                        overThroughMask(row + cx1 + tx, maskRow + (cx1 - px), shadeFor, sx1 - cx1);
+                    };
+                    if (y >= hidden.y && y < hidden.y + hidden.h && hidden.w > 0) {
+                        const int hx0 = std::clamp(hidden.x, x0, x1), hx1 = std::clamp(hidden.x + hidden.w, hx0, x1);
+                        span(x0, hx0);
+                        span(hx1, x1);
+                    } else {
+                        span(x0, x1);
                     }
-                    overThroughMask(row + x0 + tx, maskRow + (x0 - px), pixelFor, cx0 - x0);
-                    if (cx1 > cx0)
-                        overThroughMask(row + cx0 + tx, maskRow + (cx0 - px), pixelFor, cx1 - cx0,
-                                        reinterpret_cast<const uint32_t*>(layer->data +
-                                                                          size_t(y - layer->y) * layer->stride) +
-                                            (cx0 - layer->x));
-                    overThroughMask(row + cx1 + tx, maskRow + (cx1 - px), pixelFor, x1 - cx1);
                 }
                 cairo_surface_mark_dirty(target);
                 composite(draw);
@@ -1970,10 +2375,7 @@ std::optional<Context::LayerPixels> Context::layerPixels(cairo_t* cr, cairo_patt
     const int w = layer.width, h = layer.height;
     // Premultiplied: a clear pixel is all zero.
     const auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(layer.data + size_t(y) * layer.stride); };
-    const auto rowIsClear = [&](int y) {
-        const uint32_t* r = row(y);
-        return std::all_of(r, r + w, [](uint32_t p) { return p == 0; });
-    };
+    const auto rowIsClear = [&](int y) { return firstNotClear(row(y), 0, w) == w; };
     int top = 0, bottom = h - 1;
     while (top < h && rowIsClear(top))
         ++top;
@@ -1984,16 +2386,8 @@ std::optional<Context::LayerPixels> Context::layerPixels(cairo_t* cr, cairo_patt
     int left = w, rightX = -1;
     for (int y = top; y <= bottom; ++y) {
         const uint32_t* r = row(y);
-        for (int x = 0; x < left; ++x)
-            if (r[x]) {
-                left = x;
-                break;
-            }
-        for (int x = w - 1; x > rightX; --x)
-            if (r[x]) {
-                rightX = x;
-                break;
-            }
+        left = firstNotClear(r, 0, left);
+        rightX = lastNotClear(r, rightX + 1, w);
     }
     layer.ink = Rect(layer.x + left, layer.y + top, rightX + 1 - left, bottom + 1 - top);
     return layer;

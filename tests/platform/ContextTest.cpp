@@ -723,6 +723,89 @@ TEST(ContextLayers, OpaqueLayerHidesItsShadowExceptThroughAHole)
     }
 }
 
+// Where a layer is opaque, the shadow under it is never seen and need not
+// be computed; round and through the rest of the layer (holes, soft edges,
+// a middle that is not opaque at all) it must show as when the same shape
+// is drawn directly, for narrow and wide blurs, whole and fractional
+// offsets, with and without a clip.
+TEST(ContextLayers, ShadowRoundOpaquePartsOfALayerMatchesTheShapeDrawnDirectly)
+{
+    const auto withHoles = [](BezierPath outer, const std::vector<Rect>& holes) {
+        for (const Rect& h : holes)
+            outer.appendBezierPath(BezierPath::bezierPathWithRect(h));
+        outer.setWindingRule(WindingRule::EvenOdd);
+        return outer;
+    };
+    struct Shape {
+        const char* name;
+        BezierPath path;
+        // Within the clip of the clipped cases (a layer holds only what
+        // lies within the clip, so beyond it only the direct shape casts).
+        bool withinClip = true;
+    };
+    const Shape shapes[] = {
+        // Holes off the middle row, in a row above it and at the edge.
+        {"rect with holes", withHoles(BezierPath::bezierPathWithRect(Rect(30, 25, 90, 60)),
+                                      {Rect(50, 40, 2, 2), Rect(100, 70, 3, 1), Rect(30, 50, 1, 4)})},
+        {"soft-edged rect", BezierPath::bezierPathWithRect(Rect(30.5, 24.25, 89.5, 60.5))},
+        {"oval", BezierPath::bezierPathWithOvalInRect(Rect(35, 20, 90, 70))},
+        // Clear in the middle: nothing of it hides its shadow.
+        {"frame", withHoles(BezierPath::bezierPathWithRect(Rect(30, 25, 90, 60)), {Rect(36, 31, 78, 48)})},
+        // Up to the bitmap's corner (what lies beyond the bitmap is no part
+        // of a layer, so the shape stops there).
+        {"rect in the corner", BezierPath::bezierPathWithRect(Rect(95, 55, 65, 65)), false},
+        // Single pixels far out at odd places widen the layer's ink.
+        {"rect and specks", withHoles(BezierPath::bezierPathWithRect(Rect(50, 30, 60, 50)),
+                                      {Rect(157, 9, 1, 3), Rect(1, 101, 1, 1), Rect(83, 118, 2, 1)}),
+         false},
+    };
+    struct Case {
+        double blur;
+        Size offset;
+        bool clipped;
+        double alpha;  // below 1 the layer hides nothing
+    };
+    const Case cases[] = {
+        {2, {6, -6}, false, 1},   {2, {-3.5, 2.25}, false, 1}, {5, {6, -6}, false, 1},    {5, {0, 0}, true, 1},
+        {5, {6, -6}, false, 0.6}, {12, {4, -4}, false, 1},     {40, {-7, 5}, false, 1},    {40, {2.5, -3.5}, true, 1},
+        {300, {6, -6}, false, 1},
+    };
+    for (const Shape& shape : shapes)
+        for (const Case& k : cases) {
+            if (k.clipped && !shape.withinClip)
+                continue;
+            SCOPED_TRACE(testing::Message() << shape.name << ", blur " << k.blur << " offset " << k.offset.width
+                                            << ", " << k.offset.height << (k.clipped ? " clipped" : "")
+                                            << " alpha " << k.alpha);
+            const auto scene = [&](bool inLayer) {
+                return render(160, 120, [&](Context& c) {
+                    c.setFillColor(rgb(1, 1, 1));
+                    c.fillRect(Rect(0, 0, 160, 120));
+                    if (k.clipped)
+                        c.clipToRect(Rect(20, 15, 115, 85));
+                    c.setShadow(k.offset, k.blur, rgb(0.1, 0, 0.3, 0.8));
+                    c.setAlpha(k.alpha);
+                    if (inLayer)
+                        c.beginTransparencyLayer();
+                    c.setFillColor(rgb(0.2, 0.6, 0.9));
+                    c.fillPath(shape.path);
+                    if (inLayer)
+                        c.endTransparencyLayer();
+                }, true);
+            };
+            const Bitmap direct = scene(false), layered = scene(true);
+            int worst = 0, wx = 0, wy = 0;
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 160; ++x) {
+                    const auto p = direct.pixelRGBA8(x, y), q = layered.pixelRGBA8(x, y);
+                    const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+                    if (d > worst)
+                        worst = d, wx = x, wy = y;
+                }
+            EXPECT_LE(worst, 3) << "at " << wx << ", " << wy;
+        }
+}
+
 // Pattern colours are anchored in the base space: two tile renders that
 // shift the drawing by the tile origin and set the pattern phase to match
 // join without a seam.
