@@ -56,7 +56,8 @@ def main():
         env = dict(os.environ, DRAWLUME_BOOLEAN_POLYGONS=folder)
         output = subprocess.run(
             [program, "--benchmark_filter=BM_BooleanOperation", "--benchmark_format=json",
-             "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
+             "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
+             "--benchmark_min_warmup_time=0.2"],
             env=env, check=True, capture_output=True, text=True).stdout
         ours = {}
         for b in json.loads(output)["benchmarks"]:
