@@ -632,6 +632,41 @@ bool sameOutlines(const BezierPath& path, const BezierPath& other)
     };
     if (path.elementCount() > 4 * other.elementCount() + 8 || other.elementCount() > 4 * path.elementCount() + 8)
         return false;
+    // The segments' count and extent, from the elements as they are: paths
+    // whose keys agree agree in these too (within the grid), so most paths
+    // that differ are told apart before any key is made.
+    struct Extent {
+        size_t count = 0;
+        double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
+    };
+    const auto extentOf = [](const BezierPath& p) {
+        Extent e;
+        Point current{};
+        for (const PathElement& element : p.elements()) {
+            const Point end = element.endPoint();
+            if (element.type != PathElementType::MoveTo) {
+                const bool curve = element.type == PathElementType::CurveTo;
+                const Point c1 = curve ? element.points[0] : current, c2 = curve ? element.points[1] : end;
+                if (!(DLPointNearlyEqual(current, end) && DLPointNearlyEqual(current, c1)
+                      && DLPointNearlyEqual(current, c2))) {
+                    ++e.count;
+                    for (const Point& q : {current, c1, c2, end}) {
+                        e.minX = std::min(e.minX, q.x), e.maxX = std::max(e.maxX, q.x);
+                        e.minY = std::min(e.minY, q.y), e.maxY = std::max(e.maxY, q.y);
+                    }
+                }
+            }
+            current = end;
+        }
+        return e;
+    };
+    const Extent ea = extentOf(path), eb = extentOf(other);
+    const auto apart = [](double u, double v) {
+        return std::fabs(u - v) > 2e-6 + 1e-12 * std::max(std::fabs(u), std::fabs(v));
+    };
+    if (ea.count != eb.count || apart(ea.minX, eb.minX) || apart(ea.maxX, eb.maxX) || apart(ea.minY, eb.minY)
+        || apart(ea.maxY, eb.maxY))
+        return false;
     Keys a = keys(path), b = keys(other);
     // Most paths that differ already differ in their count or extent: no
     // sorting for them.
@@ -787,9 +822,12 @@ std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<
 {
     std::vector<Point> kept;
     kept.reserve(points.size());
-    // The kept points by cells of the tolerance's size: a point within the
-    // tolerance of a kept one lies in its cell or a neighbouring one. Each
-    // cell's kept points are chained through `next`, newest first.
+    // The kept points by cells twice the tolerance wide: the kept points
+    // within the tolerance of a point lie in the (at most) two by two cells
+    // its tolerance box reaches. Each cell's kept points are chained through
+    // `next`, newest first.
+    constexpr double kCellsPerUnit = 1 / (2 * kDuplicateDistance);
+    constexpr double kReach = kDuplicateDistance * (1 + 1e-9);
     CellMap cells(points.size());
     std::vector<int> head, next;
     for (const Point& p : points) {
@@ -798,11 +836,12 @@ std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<
             next.push_back(-1);
             continue;
         }
-        const int64_t cx = CellMap::cellOf(p.x, 1 / kDuplicateDistance), cy = CellMap::cellOf(p.y, 1 / kDuplicateDistance);
+        const int64_t x0 = CellMap::cellOf(p.x - kReach, kCellsPerUnit), x1 = CellMap::cellOf(p.x + kReach, kCellsPerUnit);
+        const int64_t y0 = CellMap::cellOf(p.y - kReach, kCellsPerUnit), y1 = CellMap::cellOf(p.y + kReach, kCellsPerUnit);
         bool duplicate = false;
-        for (int64_t i = -1; i <= 1 && !duplicate; ++i)
-            for (int64_t j = -1; j <= 1 && !duplicate; ++j) {
-                const CellMap::Slot* cell = cells.find(cx + i, cy + j);
+        for (int64_t x = x0; x <= x1 && !duplicate; ++x)
+            for (int64_t y = y0; y <= y1 && !duplicate; ++y) {
+                const CellMap::Slot* cell = cells.find(x, y);
                 for (int k = cell ? head[size_t(cell->id)] : -1; k >= 0; k = next[size_t(k)]) {
                     const Point& q = kept[size_t(k)];
                     if (std::fabs(q.x - p.x) < kDuplicateDistance && std::fabs(q.y - p.y) < kDuplicateDistance) {
@@ -813,7 +852,7 @@ std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<
             }
         if (duplicate)
             continue;
-        const int cell = cells.insert(cx, cy).id;
+        const int cell = cells.insert(CellMap::cellOf(p.x, kCellsPerUnit), CellMap::cellOf(p.y, kCellsPerUnit)).id;
         if (size_t(cell) == head.size())
             head.push_back(-1);
         next.push_back(head[size_t(cell)]);
