@@ -439,6 +439,20 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     s.spare.assign(laneCount * kLanes, 0.0f);
     Lanes* const across = reinterpret_cast<Lanes*>(s.across.data()) + pad;
     Lanes* const spare = reinterpret_cast<Lanes*>(s.spare.data()) + pad;
+    // The box passes, then the Gaussian's weights where they apply, along n
+    // elements of eight lanes, back and forth between the two buffers;
+    // answers the one that holds the result.
+    const auto blurLanes = [&](Lanes* from, Lanes* into, int n) {
+        for (int i = 0; i < passes; ++i) {
+            boxBlurLanes(from, into, n, radii[i]);
+            std::swap(from, into);
+        }
+        if (gaussian) {
+            kernelLanes(from, into, n, weights.data() + reach, reach);
+            std::swap(from, into);
+        }
+        return from;
+    };
     // The block's rows one after the other, as loaded and once blurred.
     s.line.resize(size_t(w) * kLanes);
     float* const rows = s.line.data();
@@ -453,17 +467,7 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
                     std::fill(rows + size_t(k) * w, rows + size_t(k + 1) * w, 0.0f);
             }
             transposeFloats(rows, kLanes, w, reinterpret_cast<float*>(across));
-            Lanes* from = across;
-            Lanes* into = spare;
-            for (int i = 0; i < passes; ++i) {
-                boxBlurLanes(from, into, w, radii[i]);
-                std::swap(from, into);
-            }
-            if (gaussian) {
-                kernelLanes(from, into, w, weights.data() + reach, reach);
-                std::swap(from, into);
-            }
-            transposeFloats(reinterpret_cast<const float*>(from), w, kLanes, rows);
+            transposeFloats(reinterpret_cast<const float*>(blurLanes(across, spare, w)), w, kLanes, rows);
         }
         std::copy_n(rows + size_t(y - blockStart) * w, w, to);
     };
@@ -498,16 +502,7 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
                         to[j] = j < k ? from[j] : 0.0f;
                 }
             }
-            Lanes* from = down;
-            Lanes* into = downSpare;
-            for (int i = 0; i < passes; ++i) {
-                boxBlurLanes(from, into, h, radii[i]);
-                std::swap(from, into);
-            }
-            if (gaussian) {
-                kernelLanes(from, into, h, weights.data() + reach, reach);
-                std::swap(from, into);
-            }
+            const Lanes* from = blurLanes(down, downSpare, h);
             for (int y = firstRow; y < endRow; ++y) {
                 const float* __restrict v = reinterpret_cast<const float*>(from + y) - c0;
                 unsigned char* __restrict o = out + size_t(oy + y) * outStride + ox;
