@@ -150,8 +150,8 @@ public:
         double best = std::numeric_limits<double>::infinity();
         int bestIndex = -1;
         forEachInBox(p.x - radius, p.x + radius, p.y - radius, p.y + radius, [&](const Point& q, int i) {
-            const double d = distance(q, p);
-            if (d <= radius && (d < best || (d == best && i < bestIndex)))
+            const double d = squaredDistance(q, p);
+            if (d <= radius * radius && (d < best || (d == best && i < bestIndex)))
                 best = d, bestIndex = i;
             return false;
         });
@@ -406,7 +406,7 @@ DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point 
         return straightSegment(start, end);
     }
     DLCurveSegment s = segments.segment(winner);
-    if (distance(s.start, start) > distance(s.start, end))
+    if (squaredDistance(s.start, start) > squaredDistance(s.start, end))
         s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
     return s;
 }
@@ -994,7 +994,7 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
                 if (missed && !unmatched++)
                     firstUnmatched = {previous, p};
                 result.curveToPoint(s.end, s.control1, s.control2);
-            } else if (distance(p, previous) > kPointOfInterestRadius) {
+            } else if (squaredDistance(p, previous) > kPointOfInterestRadius * kPointOfInterestRadius) {
                 // A piece short or flat enough to become one polygon edge:
                 // the segment whose curve passes by the edge's middle, if any.
                 const std::vector<Point> middle{Point{(previous.x + p.x) / 2, (previous.y + p.y) / 2}};

@@ -30,9 +30,12 @@ public:
     // correct, only slower).
     static int64_t cellOf(double v, double cellsPerUnit)
     {
-        const double c = std::floor(v * cellsPerUnit);
+        // Rounded down by hand: without SSE4.1 std::floor is a library call,
+        // and this runs for every point and query.
         constexpr double kLimit = 4.0e18;
-        return int64_t(std::clamp(c, -kLimit, kLimit));
+        const double c = std::clamp(v * cellsPerUnit, -kLimit, kLimit);
+        const int64_t i = int64_t(c);
+        return double(i) > c ? i - 1 : i;
     }
 
     struct Slot {
