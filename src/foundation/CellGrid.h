@@ -19,40 +19,43 @@ public:
     explicit CellMap(size_t expectedCells = 16)
     {
         size_t capacity = 16;
-        while (capacity < 4 * expectedCells)
+        while (capacity < 2 * expectedCells)
             capacity *= 2;
         m_slots.assign(capacity, Slot{});
+        m_slotOfId.reserve(expectedCells);
     }
 
     // The cell a coordinate falls in, for cells 1 / cellsPerUnit wide (a
     // product is cheaper than a quotient, and as monotonic). Finite
-    // coordinates only; far-away ones share the outermost cells (still
-    // correct, only slower).
+    // coordinates only; cells beyond 32 bits (coordinates billions of cells
+    // away) share the outermost ones: still correct, only slower.
     static int64_t cellOf(double v, double cellsPerUnit)
     {
         // Rounded down by hand: without SSE4.1 std::floor is a library call,
         // and this runs for every point and query.
-        constexpr double kLimit = 4.0e18;
+        constexpr double kLimit = 2.0e9;
         const double c = std::clamp(v * cellsPerUnit, -kLimit, kLimit);
         const int64_t i = int64_t(c);
         return double(i) > c ? i - 1 : i;
     }
 
     struct Slot {
-        int64_t cx = 0, cy = 0;
-        int id = -1;
-        int begin = 0, end = 0;
+        int32_t cx = 0, cy = 0;
+        int32_t id = -1;
+        int32_t begin = 0, end = 0;
     };
 
     // The cell's slot, added (with a new id) when new. Slots move when the
     // map grows: keep none across an insert.
     Slot& insert(int64_t cx, int64_t cy)
     {
-        if (2 * (m_count + 1) > m_slots.size())
+        if (2 * (m_slotOfId.size() + 1) > m_slots.size())
             grow();
-        Slot& s = slotFor(cx, cy);
+        const size_t at = slotFor(int32_t(cx), int32_t(cy));
+        Slot& s = m_slots[at];
         if (s.id < 0) {
-            s.cx = cx, s.cy = cy, s.id = int(m_count++);
+            s.cx = int32_t(cx), s.cy = int32_t(cy), s.id = int32_t(m_slotOfId.size());
+            m_slotOfId.push_back(at);
         }
         return s;
     }
@@ -60,30 +63,25 @@ public:
     // The cell's slot, or null when it was never added.
     const Slot* find(int64_t cx, int64_t cy) const
     {
-        const Slot& s = const_cast<CellMap*>(this)->slotFor(cx, cy);
+        const Slot& s = m_slots[slotFor(int32_t(cx), int32_t(cy))];
         return s.id < 0 ? nullptr : &s;
     }
 
-    size_t size() const { return m_count; }
+    size_t size() const { return m_slotOfId.size(); }
 
-    template <class Visit>
-    void forEachSlot(Visit&& visit)
-    {
-        for (Slot& s : m_slots)
-            if (s.id >= 0)
-                visit(s);
-    }
+    // The slot of the cell with this id.
+    Slot& slotOfId(int id) { return m_slots[m_slotOfId[size_t(id)]]; }
 
 private:
-    Slot& slotFor(int64_t cx, int64_t cy)
+    size_t slotFor(int32_t cx, int32_t cy) const
     {
         const size_t mask = m_slots.size() - 1;
-        uint64_t h = uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ (uint64_t(cy) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        uint64_t h = (uint64_t(uint32_t(cx)) << 32 | uint32_t(cy)) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
         for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
-            Slot& s = m_slots[i];
+            const Slot& s = m_slots[i];
             if (s.id < 0 || (s.cx == cx && s.cy == cy))
-                return s;
+                return i;
         }
     }
 
@@ -92,12 +90,15 @@ private:
         std::vector<Slot> old(m_slots.size() * 2, Slot{});
         old.swap(m_slots);
         for (const Slot& s : old)
-            if (s.id >= 0)
-                slotFor(s.cx, s.cy) = s;
+            if (s.id >= 0) {
+                const size_t at = slotFor(s.cx, s.cy);
+                m_slots[at] = s;
+                m_slotOfId[size_t(s.id)] = at;
+            }
     }
 
     std::vector<Slot> m_slots;
-    size_t m_count = 0;
+    std::vector<size_t> m_slotOfId;
 };
 
 // Items filed under cells, each cell's items side by side in the order they
@@ -117,10 +118,11 @@ public:
             ++start[size_t(a.cell) + 1];
         for (size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
-        m_cells.forEachSlot([&](CellMap::Slot& s) {
-            s.begin = start[size_t(s.id)];
-            s.end = start[size_t(s.id) + 1];
-        });
+        for (size_t id = 0; id < m_cells.size(); ++id) {
+            CellMap::Slot& s = m_cells.slotOfId(int(id));
+            s.begin = start[id];
+            s.end = start[id + 1];
+        }
         m_items.resize(m_added.size());
         for (const Added& a : m_added)
             m_items[size_t(start[size_t(a.cell)]++)] = a.item;
