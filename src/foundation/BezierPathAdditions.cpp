@@ -79,16 +79,10 @@ bool intersectsWithPath(const BezierPath& path, const BezierPath& other)
 
 std::vector<Point> selfIntersections(const BezierPath& flatPath)
 {
-    std::vector<Point> result;
     if (flatPath.elementCount() < 4)
-        return result;
-    const std::vector<LineSegment> segments =
-        lineSegmentsOfFlatPath(flatPath, "selfIntersections method called with non-flattened path");
-    forEachCandidatePair(segments, segments, true, [&](const LineSegment& s, const LineSegment& t) {
-        if (DLSegmentsIntersect(s.a, s.b, t.a, t.b))
-            result.push_back(DLLineIntersection(s.a, s.b, t.a, t.b));
-    });
-    return result;
+        return {};
+    return selfCrossingPoints(
+        lineSegmentsOfFlatPath(flatPath, "selfIntersections method called with non-flattened path"));
 }
 
 std::vector<Point> allIntersectionsWithPath(const BezierPath& flatPath, const BezierPath& other)
@@ -97,12 +91,7 @@ std::vector<Point> allIntersectionsWithPath(const BezierPath& flatPath, const Be
         lineSegmentsOfFlatPath(other, "allIntersectionsWithPath method called with non-flattened path (other)");
     const std::vector<LineSegment> selfSegments =
         lineSegmentsOfFlatPath(flatPath, "allIntersectionsWithPath method called with non-flattened path (self)");
-    std::vector<Point> result;
-    forEachCandidatePair(otherSegments, selfSegments, false, [&](const LineSegment& o, const LineSegment& s) {
-        if (DLSegmentsIntersect(o.a, o.b, s.a, s.b))
-            result.push_back(DLLineIntersection(o.a, o.b, s.a, s.b));
-    });
-    return result;
+    return crossingPoints(otherSegments, selfSegments);
 }
 
 BezierPath bezierPathOfStroke(const BezierPath& path)

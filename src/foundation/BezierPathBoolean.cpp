@@ -2,6 +2,7 @@
 
 #include "foundation/BezierPathAdditions.h"
 #include "foundation/CellGrid.h"
+#include "foundation/FlatSegments.h"
 #include "platform/AffineTransform.h"
 #include "platform/Assert.h"
 
@@ -421,6 +422,15 @@ std::vector<Point> concatenated(std::initializer_list<const std::vector<Point>*>
 
 // ---- Clipper --------------------------------------------------------------
 
+// std::llround without the library call, for every vertex: halves away from
+// zero. The truncation's remainder is exact, so the answers are the same.
+inline int64_t roundHalfAway(double v)
+{
+    const int64_t t = int64_t(v);
+    const double rest = v - double(t);
+    return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
+}
+
 bool toClipper(const GPCPolygon& polygon, ClipperLib::Paths* paths)
 {
     constexpr double kLimit = double(ClipperLib::hiRange) / kClipperScale;
@@ -430,8 +440,8 @@ bool toClipper(const GPCPolygon& polygon, ClipperLib::Paths* paths)
         for (const Point& p : contour) {
             if (!(std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit))
                 return false; // not finite, or beyond what the clipper can hold
-            path.emplace_back(ClipperLib::cInt(std::llround(p.x * kClipperScale)),
-                              ClipperLib::cInt(std::llround(p.y * kClipperScale)));
+            path.emplace_back(ClipperLib::cInt(roundHalfAway(p.x * kClipperScale)),
+                              ClipperLib::cInt(roundHalfAway(p.y * kClipperScale)));
         }
         paths->push_back(std::move(path));
     }
@@ -510,34 +520,32 @@ GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, double
     return polygon;
 }
 
-// The path of the polygon gpcPolygonWithFlatness makes of a path (every
-// contour closed, an open subpath without its last point), built straight
-// from the path's elements. Paths of an unusual build (not starting with a
-// move-to, or drawing on after a close-path without one) take the long way.
-BezierPath flatPolygonPath(const BezierPath& path, double flatness)
+// The polygon gpcPolygonWithFlatness makes of a path (an open subpath
+// without its last point), built straight from the path's elements, with
+// the empty contours left out as bezierPathWithGPCPolygon leaves them out.
+// Paths of an unusual build (not starting with a move-to, or drawing on
+// after a close-path without one) take the long way.
+GPCPolygon flatPolygon(const BezierPath& path, double flatness)
 {
     const std::vector<PathElement>& elements = path.elements();
     bool usual = elements.empty() || elements.front().type == PathElementType::MoveTo;
     for (size_t i = 0; usual && i + 1 < elements.size(); ++i)
         usual = elements[i].type != PathElementType::ClosePath || elements[i + 1].type == PathElementType::MoveTo;
+    GPCPolygon polygon;
     if (!usual) {
-        const std::optional<GPCPolygon> polygon = gpcPolygonWithFlatness(path, flatness);
-        return polygon ? bezierPathWithGPCPolygon(*polygon) : BezierPath();
+        if (std::optional<GPCPolygon> p = gpcPolygonWithFlatness(path, flatness))
+            for (std::vector<Point>& contour : p->contours)
+                if (!contour.empty())
+                    polygon.contours.push_back(std::move(contour));
+        return polygon;
     }
-    BezierPath out;
-    out.setWindingRule(platform::WindingRule::EvenOdd);
-    out.reserve(int(std::min(elements.size() * 4, size_t(std::numeric_limits<int>::max()))));
     std::vector<Point> contour;
     const auto finish = [&](bool closed) {
         if (!closed && !contour.empty())
             contour.pop_back();
-        if (!contour.empty()) {
-            out.moveToPoint(contour.front());
-            for (size_t i = 1; i < contour.size(); ++i)
-                out.lineToPoint(contour[i]);
-            out.closePath();
-        }
-        contour.clear();
+        if (!contour.empty())
+            polygon.contours.push_back(std::move(contour));
+        contour = {};
     };
     Point current{};
     bool open = false;
@@ -566,7 +574,27 @@ BezierPath flatPolygonPath(const BezierPath& path, double flatness)
     }
     if (open)
         finish(false);
-    return out;
+    return polygon;
+}
+
+// The edges of bezierPathWithGPCPolygon(polygon) as lineSegmentsOfFlatPath
+// gives them, element numbers included, without making the path: each
+// contour is a move-to, a line-to per further point and a close-path.
+std::vector<LineSegment> edgesOfPolygon(const GPCPolygon& polygon, int* elementCount)
+{
+    std::vector<LineSegment> edges;
+    int base = 0;
+    for (const std::vector<Point>& c : polygon.contours) {
+        if (c.empty())
+            continue;
+        const int n = int(c.size());
+        for (int k = 1; k < n; ++k)
+            edges.push_back(LineSegment{c[size_t(k - 1)], c[size_t(k)], base + k});
+        edges.push_back(LineSegment{c.back(), c.front(), base + n});
+        base += n + 1;
+    }
+    *elementCount = base;
+    return edges;
 }
 
 BezierPath appended(const BezierPath& path, const BezierPath& other)
@@ -741,19 +769,29 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const AffineTransform scale = AffineTransform::scaling(kWorkingScale, kWorkingScale);
     const BezierPath a = path.transformedBy(scale);
     const BezierPath b = other.transformedBy(scale);
-    const BezierPath flatA = flatPolygonPath(a, kOperationFlatness);
-    const BezierPath flatB = flatPolygonPath(b, kOperationFlatness);
+    // The flattened inputs as polygons and their edges: the crossings of
+    // the flattened paths, found without making the paths.
+    const GPCPolygon flatA = flatPolygon(a, kOperationFlatness);
+    const GPCPolygon flatB = flatPolygon(b, kOperationFlatness);
+    int elementsA = 0, elementsB = 0;
+    const std::vector<LineSegment> edgesA = edgesOfPolygon(flatA, &elementsA);
+    const std::vector<LineSegment> edgesB = edgesOfPolygon(flatB, &elementsB);
     const std::vector<Point> pointsA = allPathPoints(a);
     const std::vector<Point> pointsB = allPathPoints(b);
 
-    std::vector<Point> crossings = allIntersectionsWithPath(flatA, flatB);
+    std::vector<Point> crossings = crossingPoints(edgesB, edgesA);
     // Outlines that do not cross have each contour wholly inside or outside
     // the other path: without crossings and without a contour inside the
     // other, the union is both paths side by side.
-    if (unionToTest && crossings.empty() && !someContourInside(flatA, flatB) && !someContourInside(flatB, flatA))
-        return appended(path, other);
-    const std::vector<Point> selfA = selfIntersections(flatA);
-    const std::vector<Point> selfB = selfIntersections(flatB);
+    if (unionToTest && crossings.empty()) {
+        const BezierPath pathA = bezierPathWithGPCPolygon(flatA), pathB = bezierPathWithGPCPolygon(flatB);
+        if (!someContourInside(pathA, pathB) && !someContourInside(pathB, pathA))
+            return appended(path, other);
+    }
+    // As selfIntersections: a flattened path of fewer than four elements
+    // has no crossings of its own.
+    const std::vector<Point> selfA = elementsA < 4 ? std::vector<Point>() : selfCrossingPoints(edgesA);
+    const std::vector<Point> selfB = elementsB < 4 ? std::vector<Point>() : selfCrossingPoints(edgesB);
     crossings.insert(crossings.end(), selfA.begin(), selfA.end());
     crossings.insert(crossings.end(), selfB.begin(), selfB.end());
     crossings = arrayOfPointsByRemovingDuplicatesFromArray(crossings);

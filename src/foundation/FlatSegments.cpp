@@ -1,5 +1,6 @@
 #include "foundation/FlatSegments.h"
 
+#include "foundation/DLGeometry.h"
 #include "platform/Assert.h"
 
 #include <algorithm>
@@ -166,6 +167,27 @@ void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vect
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [o, i] : pairs)
         visit(outer[size_t(o)], inner[size_t(i)]);
+}
+
+std::vector<platform::Point> crossingPoints(const std::vector<LineSegment>& outer,
+                                            const std::vector<LineSegment>& inner)
+{
+    std::vector<platform::Point> result;
+    forEachCandidatePair(outer, inner, false, [&](const LineSegment& o, const LineSegment& i) {
+        if (DLSegmentsIntersect(o.a, o.b, i.a, i.b))
+            result.push_back(DLLineIntersection(o.a, o.b, i.a, i.b));
+    });
+    return result;
+}
+
+std::vector<platform::Point> selfCrossingPoints(const std::vector<LineSegment>& segments)
+{
+    std::vector<platform::Point> result;
+    forEachCandidatePair(segments, segments, true, [&](const LineSegment& s, const LineSegment& t) {
+        if (DLSegmentsIntersect(s.a, s.b, t.a, t.b))
+            result.push_back(DLLineIntersection(s.a, s.b, t.a, t.b));
+    });
+    return result;
 }
 
 } // namespace foundation

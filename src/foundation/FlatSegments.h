@@ -30,4 +30,13 @@ void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vect
                           bool selfPairs,
                           const std::function<void(const LineSegment& o, const LineSegment& i)>& visit);
 
+// The points where segments of `outer` cross segments of `inner`, in the
+// order of the pair search.
+std::vector<platform::Point> crossingPoints(const std::vector<LineSegment>& outer,
+                                            const std::vector<LineSegment>& inner);
+
+// The points where the list's segments cross one another (segments at
+// least two elements apart), in the order of the pair search.
+std::vector<platform::Point> selfCrossingPoints(const std::vector<LineSegment>& segments);
+
 } // namespace foundation
