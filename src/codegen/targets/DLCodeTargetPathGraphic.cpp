@@ -252,18 +252,9 @@ struct TypesetterCorrection {
 
 TypesetterCorrection typesetterCorrection(const DLPathGraphic& p, DLCodeProcedural& code)
 {
-    platform::Rect used = p.rectInShapeSpace();
-    used.origin.x += p.textInsetHorizontal();
-    used.origin.y += p.textInsetVertical();
-    used.size.width -= 2 * p.textInsetHorizontal();
-    used.size.height -= 2 * p.textInsetVertical();
-    const platform::AttributedString string = p.attributedString();
-    const platform::Rect r1 = usedRectForAttributedString(string, used, 1);
-    const platform::Rect r4 = usedRectForAttributedString(string, used, 4);
-    const double s = code.isFlipped() ? -1 : 1;
+    const platform::Size offset = typesetterOffset(p, code.isFlipped());
     const double f = p.verticalAlignment() == 0 ? 1 : p.verticalAlignment() == 1 ? 0.5 : 0;
-    return {code.prettyFloat2(r4.origin.x - r1.origin.x),
-            code.prettyFloat2(s * ((r4.origin.y + r4.size.height) - (r1.origin.y + r1.size.height)) * f)};
+    return {code.prettyFloat2(offset.width), code.prettyFloat2(offset.height * f)};
 }
 
 QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic, DLPathGraphic& p,
@@ -554,6 +545,20 @@ QString curveToStatement(const QString& point, const QString& control1, const QS
 QString closePathStatement(const QString& identifier, const TargetFlavor& flavor)
 {
     return (flavor.swift ? QStringLiteral("%1.close()") : QStringLiteral("[%1 closePath];")).arg(identifier);
+}
+
+platform::Size typesetterOffset(const DLPathGraphic& p, bool flipped)
+{
+    platform::Rect used = p.rectInShapeSpace();
+    used.origin.x += p.textInsetHorizontal();
+    used.origin.y += p.textInsetVertical();
+    used.size.width -= 2 * p.textInsetHorizontal();
+    used.size.height -= 2 * p.textInsetVertical();
+    const platform::AttributedString string = p.attributedString();
+    const platform::Rect r1 = usedRectForAttributedString(string, used, 1);
+    const platform::Rect r4 = usedRectForAttributedString(string, used, 4);
+    const double s = flipped ? -1 : 1;
+    return {r4.origin.x - r1.origin.x, s * ((r4.origin.y + r4.size.height) - (r1.origin.y + r1.size.height))};
 }
 
 platform::Rect usedRectForAttributedString(const platform::AttributedString& text, const platform::Rect& rect,

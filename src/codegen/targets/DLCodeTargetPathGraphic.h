@@ -48,6 +48,12 @@ QString closePathStatement(const QString& identifier, const TargetFlavor& flavor
 platform::Rect usedRectForAttributedString(const platform::AttributedString& text, const platform::Rect& rect,
                                            int typesetterBehavior);
 
+// How far the current typesetter places the text of the graphic (in its
+// inset rectangle) from where the compatible one does: the used rectangles'
+// left edges and bottom edges apart, the latter negated on a flipped canvas
+// (macOS targets; the text block and the text inner shadow use it).
+platform::Size typesetterOffset(const DLPathGraphic& graphic, bool flipped);
+
 } // namespace codegen
 
 template <class Base, const codegen::TargetFlavor& Flavor>

@@ -88,17 +88,9 @@ QString innerShadowTextRect(DLCodeProcedural_PathGraphic& visitor, const std::sh
     if (!flavor.swift && !flavor.iOS) {
         // Where the current typesetter places the text against the
         // compatible one the platform drew it with.
-        platform::Rect rect = p.rectInShapeSpace();
-        rect.origin.x += p.textInsetHorizontal();
-        rect.origin.y += p.textInsetVertical();
-        rect.size.width -= 2 * p.textInsetHorizontal();
-        rect.size.height -= 2 * p.textInsetVertical();
-        const platform::AttributedString string = p.attributedString();
-        const platform::Rect u1 = usedRectForAttributedString(string, rect, 1);
-        const platform::Rect u2 = usedRectForAttributedString(string, rect, 4);
-        const double dx = u2.origin.x - u1.origin.x;
-        const double dy = ((u2.origin.y + u2.size.height) - (u1.origin.y + u1.size.height)) * (code.isFlipped() ? -1 : 1);
-        t = QStringLiteral("NSOffsetRect(%1, %2, %3)").arg(t, code.prettyFloat2(dx), code.prettyFloat2(dy));
+        const platform::Size offset = typesetterOffset(p, code.isFlipped());
+        t = QStringLiteral("NSOffsetRect(%1, %2, %3)")
+                .arg(t, code.prettyFloat2(offset.width), code.prettyFloat2(offset.height));
     }
     if (inset) {
         const QString dx = code.prettyFloat2(p.textInsetHorizontal());
