@@ -14,6 +14,7 @@
 #include "platform/ArchivedObjects.h"
 #include "platform/Context.h"
 #include "render/DLCanvasRenderer.h"
+#include "support/PixelTestSupport.h"
 
 #include <array>
 #include <cmath>
@@ -82,20 +83,6 @@ std::array<int, 4> qbcInk(const Bitmap& bitmap)
                 box[3] = y;
             }
     return box;
-}
-
-int qbcMaxDifference(const Bitmap& a, const Bitmap& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return 256;
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const uint32_t p = a.pixelPremultiplied(x, y), q = b.pixelPremultiplied(x, y);
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
-        }
-    return worst;
 }
 
 } // namespace
@@ -303,7 +290,7 @@ TEST_F(QBCanvasCrossCheckTest, ThePortableCanvasDrawsWhatTheEditorShows)
             platform::ColorSpace::SRGB);
         ASSERT_FALSE(mine.isNull());
         ASSERT_FALSE(editor.isNull());
-        EXPECT_LE(qbcMaxDifference(mine, editor), 8);
+        EXPECT_LE(testsupport::maxChannelDifference(mine, editor), 8);
 
         EXPECT_NE(qbcInk(mine)[0], -1);
     }

@@ -100,15 +100,6 @@ protected:
         step();
         return item;
     }
-    static void place(DLRectangularGraphic& graphic, const platform::Rect& frame)
-    {
-        graphic.setAnchorX(frame.origin.x);
-        graphic.setAnchorY(frame.origin.y);
-        graphic.setX(0);
-        graphic.setY(0);
-        graphic.setWidth(frame.size.width);
-        graphic.setHeight(frame.size.height);
-    }
 
     std::shared_ptr<DLDocument> document;
     std::shared_ptr<DLDesk> desk;

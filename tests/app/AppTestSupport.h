@@ -11,6 +11,7 @@
 #include "app/DLDocumentChanges.h"
 #include "app/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
+#include "model/graphics/DLRectangularGraphic.h"
 #include "platform/UserDefaults.h"
 
 #include <QStringList>
@@ -31,6 +32,18 @@ protected:
     {
         platform::UserDefaults::setStandardUserDefaults(
             std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
+    }
+
+    // Puts the graphic at the frame: shape space with its origin at the
+    // frame's corner, y up.
+    static void place(DLRectangularGraphic& graphic, const platform::Rect& frame)
+    {
+        graphic.setAnchorX(frame.origin.x);
+        graphic.setAnchorY(frame.origin.y);
+        graphic.setX(0);
+        graphic.setY(0);
+        graphic.setWidth(frame.size.width);
+        graphic.setHeight(frame.size.height);
     }
 
     // A document whose initial change has been announced and whose undo

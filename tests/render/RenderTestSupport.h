@@ -16,6 +16,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "render/DLGraphicRenderer.h"
+#include "support/PixelTestSupport.h"
 
 #include <functional>
 
@@ -47,21 +48,7 @@ inline platform::Bitmap rendered(const DLGraphicRenderer& renderer, int w, int h
         origin);
 }
 
-// The largest difference of one channel between two bitmaps of one size
-// (premultiplied bytes); 256 when the sizes differ.
-inline int maxChannelDifference(const platform::Bitmap& a, const platform::Bitmap& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return 256;
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const uint32_t p = a.pixelPremultiplied(x, y), q = b.pixelPremultiplied(x, y);
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
-        }
-    return worst;
-}
+using testsupport::maxChannelDifference;
 
 inline bool isClear(const platform::Bitmap& bitmap)
 {
@@ -100,16 +87,6 @@ protected:
         RectangularTest::SetUp();
         canvas->setOrigin({0, 0});
         step();
-    }
-    // Shape space with its origin at the frame's corner, y up.
-    static void place(DLRectangularGraphic& graphic, const platform::Rect& frame)
-    {
-        graphic.setAnchorX(frame.origin.x);
-        graphic.setAnchorY(frame.origin.y);
-        graphic.setX(0);
-        graphic.setY(0);
-        graphic.setWidth(frame.size.width);
-        graphic.setHeight(frame.size.height);
     }
     std::shared_ptr<DLColor> color(const QString& name, const platform::Color& value)
     {
