@@ -34,10 +34,10 @@ namespace {
 const QString kControlPointX = QStringLiteral("displayControlPointX");
 const QString kControlPointY = QStringLiteral("displayControlPointY");
 const QString kControlPointPosition = QStringLiteral("displayControlPointPosition");
-const QString kVar = QStringLiteral("__VAR");
-const QString kUsesVar = QStringLiteral("__USESVAR");
-const QString kVarOffset = QStringLiteral("__VAROFFSET");
-const QString kIsBeingLimited = QStringLiteral("__ISBEINGLIMITED");
+constexpr QLatin1StringView kVar = DLGraphic::kVariableKeySuffix;
+constexpr QLatin1StringView kUsesVar = DLGraphic::kUsesVariableKeySuffix;
+constexpr QLatin1StringView kVarOffset = DLGraphic::kVariableOffsetKeySuffix;
+constexpr QLatin1StringView kIsBeingLimited = DLGraphic::kIsBeingLimitedKeySuffix;
 
 // The four point-spring keys: horizontal, min side.
 struct SpringKey {

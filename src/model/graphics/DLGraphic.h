@@ -373,6 +373,10 @@ public:
 
     // ---- inspector keys: "isBoxVisible_<box>", "<p>__USESVAR", "<p>__VAR",
     // "<p>__VAROFFSET", "<p>__ISBEINGLIMITED"
+    static constexpr QLatin1StringView kUsesVariableKeySuffix{"__USESVAR"};
+    static constexpr QLatin1StringView kVariableKeySuffix{"__VAR"};
+    static constexpr QLatin1StringView kVariableOffsetKeySuffix{"__VAROFFSET"};
+    static constexpr QLatin1StringView kIsBeingLimitedKeySuffix{"__ISBEINGLIMITED"};
     platform::Value valueForUndefinedKey(const QString& key) const override;
     void setValueForUndefinedKey(const platform::Value& value, const QString& key) override;
 

@@ -24,10 +24,10 @@
 
 namespace {
 
-const QString kVar = QStringLiteral("__VAR");
-const QString kUsesVar = QStringLiteral("__USESVAR");
-const QString kVarOffset = QStringLiteral("__VAROFFSET");
-const QString kIsBeingLimited = QStringLiteral("__ISBEINGLIMITED");
+constexpr QLatin1StringView kVar = DLGraphic::kVariableKeySuffix;
+constexpr QLatin1StringView kUsesVar = DLGraphic::kUsesVariableKeySuffix;
+constexpr QLatin1StringView kVarOffset = DLGraphic::kVariableOffsetKeySuffix;
+constexpr QLatin1StringView kIsBeingLimited = DLGraphic::kIsBeingLimitedKeySuffix;
 const QString kBoxPrefix = QStringLiteral("isBoxVisible_");
 const QString kVisibilityMode = QStringLiteral("visibilityMode");
 const QString kHasFrame = QStringLiteral("hasFrame");

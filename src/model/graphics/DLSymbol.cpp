@@ -123,8 +123,8 @@ std::vector<std::shared_ptr<DLSymbolParameter>> DLSymbol::providerParameters() c
 
 bool DLSymbol::isVirtualKey(const QString& key)
 {
-    return key.startsWith(kVirtualPrefix) && !key.endsWith(QLatin1String("__VAR")) &&
-           !key.endsWith(QLatin1String("__USESVAR")) && !key.endsWith(QLatin1String("__VAROFFSET"));
+    return key.startsWith(kVirtualPrefix) && !key.endsWith(kVariableKeySuffix) &&
+           !key.endsWith(kUsesVariableKeySuffix) && !key.endsWith(kVariableOffsetKeySuffix);
 }
 
 Value DLSymbol::valueForUndefinedKey(const QString& key) const
