@@ -520,63 +520,6 @@ GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, double
     return polygon;
 }
 
-// The polygon gpcPolygonWithFlatness makes of a path (an open subpath
-// without its last point), built straight from the path's elements, with
-// the empty contours left out as bezierPathWithGPCPolygon leaves them out.
-// Paths of an unusual build (not starting with a move-to, or drawing on
-// after a close-path without one) take the long way.
-GPCPolygon flatPolygon(const BezierPath& path, double flatness)
-{
-    const std::vector<PathElement>& elements = path.elements();
-    bool usual = elements.empty() || elements.front().type == PathElementType::MoveTo;
-    for (size_t i = 0; usual && i + 1 < elements.size(); ++i)
-        usual = elements[i].type != PathElementType::ClosePath || elements[i + 1].type == PathElementType::MoveTo;
-    GPCPolygon polygon;
-    if (!usual) {
-        if (std::optional<GPCPolygon> p = gpcPolygonWithFlatness(path, flatness))
-            for (std::vector<Point>& contour : p->contours)
-                if (!contour.empty())
-                    polygon.contours.push_back(std::move(contour));
-        return polygon;
-    }
-    std::vector<Point> contour;
-    const auto finish = [&](bool closed) {
-        if (!closed && !contour.empty())
-            contour.pop_back();
-        if (!contour.empty())
-            polygon.contours.push_back(std::move(contour));
-        contour = {};
-    };
-    Point current{};
-    bool open = false;
-    for (const PathElement& e : elements) {
-        switch (e.type) {
-        case PathElementType::MoveTo:
-            if (open)
-                finish(false);
-            contour.push_back(e.points[0]);
-            open = true;
-            break;
-        case PathElementType::LineTo:
-            contour.push_back(e.points[0]);
-            break;
-        case PathElementType::CurveTo: {
-            const Point curve[4] = {current, e.points[0], e.points[1], e.points[2]};
-            platform::appendFlattenedCubic(curve, flatness, contour);
-            break;
-        }
-        case PathElementType::ClosePath:
-            finish(true);
-            open = false;
-            break;
-        }
-        current = e.endPoint();
-    }
-    if (open)
-        finish(false);
-    return polygon;
-}
-
 // The edges of bezierPathWithGPCPolygon(polygon) as lineSegmentsOfFlatPath
 // gives them, element numbers included, without making the path: each
 // contour is a move-to, a line-to per further point and a close-path.
@@ -771,8 +714,8 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const BezierPath b = other.transformedBy(scale);
     // The flattened inputs as polygons and their edges: the crossings of
     // the flattened paths, found without making the paths.
-    const GPCPolygon flatA = flatPolygon(a, kOperationFlatness);
-    const GPCPolygon flatB = flatPolygon(b, kOperationFlatness);
+    const GPCPolygon flatA = gpcPolygonWithFlatness(a, kOperationFlatness).value_or(GPCPolygon{});
+    const GPCPolygon flatB = gpcPolygonWithFlatness(b, kOperationFlatness).value_or(GPCPolygon{});
     int elementsA = 0, elementsB = 0;
     const std::vector<LineSegment> edgesA = edgesOfPolygon(flatA, &elementsA);
     const std::vector<LineSegment> edgesB = edgesOfPolygon(flatB, &elementsB);
@@ -1095,10 +1038,55 @@ double segmentFitness(const DLCurveSegment& segment, const std::vector<Point>& p
 
 std::optional<GPCPolygon> gpcPolygonWithFlatness(const BezierPath& path, double flatness)
 {
-    const BezierPath flat = path.flattened(flatness);
+    // A path of the usual build (starting with a move-to, a close-path only
+    // last in its subpath) is flattened straight into its contours; others
+    // go through the flattened path, whose subpaths then decide.
+    const std::vector<PathElement>& elements = path.elements();
+    bool usual = elements.empty() || elements.front().type == PathElementType::MoveTo;
+    for (size_t i = 0; usual && i + 1 < elements.size(); ++i)
+        usual = elements[i].type != PathElementType::ClosePath || elements[i + 1].type == PathElementType::MoveTo;
     GPCPolygon polygon;
+    if (usual) {
+        std::vector<Point> contour;
+        // The subpath's last element (normally its close-path) does not
+        // count: an open subpath loses its last point.
+        const auto finish = [&](bool closed) {
+            if (!closed && !contour.empty())
+                contour.pop_back();
+            polygon.contours.push_back(std::move(contour));
+            contour = {};
+        };
+        Point current{};
+        bool open = false;
+        for (const PathElement& e : elements) {
+            switch (e.type) {
+            case PathElementType::MoveTo:
+                if (open)
+                    finish(false);
+                contour.push_back(e.points[0]);
+                open = true;
+                break;
+            case PathElementType::LineTo:
+                contour.push_back(e.points[0]);
+                break;
+            case PathElementType::CurveTo: {
+                const Point curve[4] = {current, e.points[0], e.points[1], e.points[2]};
+                platform::appendFlattenedCubic(curve, flatness, contour);
+                break;
+            }
+            case PathElementType::ClosePath:
+                finish(true);
+                open = false;
+                break;
+            }
+            current = e.endPoint();
+        }
+        if (open)
+            finish(false);
+        return polygon;
+    }
+    const BezierPath flat = path.flattened(flatness);
     for (const BezierPath::Subpath& s : flat.subpaths()) {
-        // The subpath's last element (normally its close-path) does not count.
         const size_t count = size_t(s.elementCount - 1);
         std::vector<Point> contour;
         contour.reserve(count);

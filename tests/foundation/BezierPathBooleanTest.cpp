@@ -678,3 +678,36 @@ TEST(BezierPathBoolean, SubpathsThatEncloseNothingChangeNoArea)
                 EXPECT_NEAR(areaOf(*result), areaOf(*expected), 0.005 * areaOf(*expected) + 1e-6);
         }
 }
+
+// The polygon records of a path are those of its flattened copy, one
+// contour a subpath less its last element, whatever the subpaths are made
+// of: curves, open ends, lone move-tos, a move-to closed at once.
+TEST(BezierPathBoolean, PolygonRecordsFollowTheFlattenedSubpaths)
+{
+    BezierPath path;
+    path.moveToPoint({0, 0});
+    path.curveToPoint({40, 0}, {10, 30}, {30, -30});
+    path.lineToPoint({40, 40});
+    path.closePath();
+    path.moveToPoint({100, 100}); // a lone move-to
+    path.moveToPoint({50, 50});   // an open subpath with a curve
+    path.lineToPoint({60, 50});
+    path.curveToPoint({80, 70}, {70, 50}, {80, 60});
+    path.moveToPoint({90, 90}); // closed at once
+    path.closePath();
+    path.appendBezierPath(bezierPathWithCircleAtCenter({-20, -20}, 7));
+    for (const double flatness : {0.01, 0.5}) {
+        const BezierPath flat = path.flattened(flatness);
+        GPCPolygon expected;
+        for (const BezierPath::Subpath& s : flat.subpaths()) {
+            std::vector<Point> contour;
+            for (int i = s.firstElement; i < s.firstElement + s.elementCount - 1; ++i)
+                if (flat.element(i).type != PathElementType::ClosePath)
+                    contour.push_back(flat.element(i).points[0]);
+            expected.contours.push_back(contour);
+        }
+        const std::optional<GPCPolygon> polygon = gpcPolygonWithFlatness(path, flatness);
+        ASSERT_TRUE(polygon.has_value());
+        EXPECT_EQ(polygon->contours, expected.contours) << flatness;
+    }
+}
