@@ -571,16 +571,8 @@ bool someContourInside(const BezierPath& flat, const BezierPath& otherFlat)
 bool sameOutlines(const BezierPath& path, const BezierPath& other)
 {
     using Key = std::array<double, 8>;
-    struct Keys {
-        std::vector<Key> list;
-        // The snapped coordinates' extremes, which equal lists share.
-        std::array<double, 4> extremes{std::numeric_limits<double>::infinity(),
-                                       -std::numeric_limits<double>::infinity(),
-                                       std::numeric_limits<double>::infinity(),
-                                       -std::numeric_limits<double>::infinity()};
-    };
     const auto keys = [](const BezierPath& p) {
-        Keys out;
+        std::vector<Key> out;
         const std::vector<Point> none;
         for (const DLCurveSegment& s : cutPath(p, none)) {
             if (DLPointNearlyEqual(s.start, s.end) && DLPointNearlyEqual(s.start, s.control1) &&
@@ -591,14 +583,9 @@ bool sameOutlines(const BezierPath& path, const BezierPath& other)
                               snap(s.control2.x), snap(s.control2.y), snap(s.end.x), snap(s.end.y)};
             const Key backward{forward[6], forward[7], forward[4], forward[5],
                                forward[2], forward[3], forward[0], forward[1]};
-            out.list.push_back(std::min(forward, backward));
-            for (int k = 0; k < 8; k += 2) {
-                out.extremes[0] = std::min(out.extremes[0], forward[size_t(k)]);
-                out.extremes[1] = std::max(out.extremes[1], forward[size_t(k)]);
-                out.extremes[2] = std::min(out.extremes[2], forward[size_t(k) + 1]);
-                out.extremes[3] = std::max(out.extremes[3], forward[size_t(k) + 1]);
-            }
+            out.push_back(std::min(forward, backward));
         }
+        std::sort(out.begin(), out.end());
         return out;
     };
     if (path.elementCount() > 4 * other.elementCount() + 8 || other.elementCount() > 4 * path.elementCount() + 8)
@@ -638,14 +625,7 @@ bool sameOutlines(const BezierPath& path, const BezierPath& other)
     if (ea.count != eb.count || apart(ea.minX, eb.minX) || apart(ea.maxX, eb.maxX) || apart(ea.minY, eb.minY)
         || apart(ea.maxY, eb.maxY))
         return false;
-    Keys a = keys(path), b = keys(other);
-    // Most paths that differ already differ in their count or extent: no
-    // sorting for them.
-    if (a.list.size() != b.list.size() || a.extremes != b.extremes)
-        return false;
-    std::sort(a.list.begin(), a.list.end());
-    std::sort(b.list.begin(), b.list.end());
-    return a.list == b.list;
+    return keys(path) == keys(other);
 }
 
 } // namespace
