@@ -23,18 +23,6 @@ using platform::Size;
 
 namespace {
 
-// A graphic at the rect in the group's space.
-template <class T = DLRectangularGraphic>
-void place(T& g, const Rect& r)
-{
-    g.setAnchorX(r.origin.x);
-    g.setAnchorY(r.origin.y);
-    g.setX(0);
-    g.setY(0);
-    g.setWidth(r.size.width);
-    g.setHeight(r.size.height);
-}
-
 } // namespace
 
 class FrameTest : public RectangularTest {

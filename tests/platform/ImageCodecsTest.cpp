@@ -1,5 +1,6 @@
 #include "platform/ImageCodecs.h"
 
+#include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -43,19 +44,7 @@ Bitmap flatBitmap(int w, int h, int shift)
     return b;
 }
 
-int maxChannelDifference(const Bitmap& a, const Bitmap& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return 1000;
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const uint32_t p = a.pixelPremultiplied(x, y), q = b.pixelPremultiplied(x, y);
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
-        }
-    return worst;
-}
+using testsupport::maxChannelDifference;
 
 double meanChannelDifference(const Bitmap& a, const Bitmap& b)
 {

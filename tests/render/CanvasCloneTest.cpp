@@ -10,6 +10,7 @@
 #include "platform/Assert.h"
 #include "platform/Context.h"
 #include "render/DLCanvasClone.h"
+#include "support/PixelTestSupport.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
 
@@ -260,14 +261,7 @@ TEST_F(CanvasCloneTest, UnpackedContentDrawsWhatTheSymbolDrew)
     const auto after = canvas->renderer()->bitmapForRect(Rect(0, 0, 240, 120), 1, mode, platform::ColorSpace::SRGB);
     ASSERT_FALSE(before.isNull());
     ASSERT_EQ(before.width(), after.width());
-    int worst = 0;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x) {
-            const uint32_t p = before.pixelPremultiplied(x, y), q = after.pixelPremultiplied(x, y);
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
-        }
-    EXPECT_LE(worst, 40);
+    EXPECT_LE(testsupport::maxChannelDifference(before, after), 40);
 }
 
 TEST_F(CanvasCloneTest, UnpackedContentLooksLikeTheProviderAtTheSymbolsSize)
