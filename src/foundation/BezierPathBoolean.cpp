@@ -36,6 +36,12 @@ constexpr double kPolygonFlatness = 0.01;
 // have to meet where the curves meet, and the clipper's cost grows with
 // their vertices.
 constexpr double kOperationFlatness = 0.1;
+// Cut segments that meet no other segment are flattened coarser for the
+// clipper: where nothing crosses, the polygon decides nothing but the
+// points the restoration replaces by the segment's own curve. Still fine
+// enough that a chord's middle lies well within kFitnessTolerance of the
+// curve, as the restoration asks of a run that is a single chord.
+constexpr double kLoneSegmentFlatness = 0.5;
 constexpr double kCutTolerance = 2.0;
 constexpr double kFitnessTolerance = 1.0;
 constexpr double kInteriorParameter = 0.001;
@@ -412,6 +418,19 @@ DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point 
     return s;
 }
 
+// Whether the segment's curve comes nearer to p than the tolerance, as
+// hitTestCubic answers it. The curve's middle point decides most cases (a
+// lone segment flattened to one chord has it within its flatness of the
+// chord's middle) without the search for the nearest point.
+bool passesWithin(const DLCurveSegment& s, Point p, double tolerance)
+{
+    Point curve[4];
+    curveOf(s, curve);
+    if (squaredDistance(platform::cubicPointAt(curve, 0.5), p) < tolerance * tolerance)
+        return true;
+    return platform::hitTestCubic(curve, p, tolerance, false).has_value();
+}
+
 std::vector<Point> concatenated(std::initializer_list<const std::vector<Point>*> lists)
 {
     std::vector<Point> all;
@@ -492,11 +511,47 @@ std::optional<GPCPolygon> clipPolygons(const GPCPolygon& subject, const GPCPolyg
     return result;
 }
 
+// Which cut segments meet another one: their control boxes overlap, or
+// touch, unless the two are neighbours along an outline whose boxes share
+// only a border line (round the point they share). A segment's flattened
+// chords lie in its control box, so those of a segment that meets no other
+// can cross nothing, whatever the flatness.
+std::vector<char> segmentsMeetingOthers(const std::vector<DLCurveSegment>& segments)
+{
+    std::vector<Box> boxes(segments.size());
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const DLCurveSegment& s = segments[i];
+        Box& b = boxes[i];
+        b = Box{s.start.x, s.start.x, s.start.y, s.start.y};
+        for (const Point& q : {s.control1, s.control2, s.end}) {
+            b.minX = std::min(b.minX, q.x), b.maxX = std::max(b.maxX, q.x);
+            b.minY = std::min(b.minY, q.y), b.maxY = std::max(b.maxY, q.y);
+        }
+    }
+    std::vector<char> meeting(segments.size(), 0);
+    forEachMeetingBoxPair(boxes, [&](int i, int j) {
+        const Box &p = boxes[size_t(i)], &q = boxes[size_t(j)];
+        if (j == i + 1 && DLPointNearlyEqual(segments[size_t(i)].end, segments[size_t(j)].start)
+            && !(std::min(p.maxX, q.maxX) > std::max(p.minX, q.minX) && std::min(p.maxY, q.maxY) > std::max(p.minY, q.minY)))
+            return;
+        meeting[size_t(i)] = meeting[size_t(j)] = 1;
+    });
+    // A box with a non-finite coordinate meets nothing in the search; such
+    // a segment keeps the fine flattening.
+    for (size_t i = 0; i < segments.size(); ++i)
+        if (!std::isfinite(boxes[i].maxX - boxes[i].minX) || !std::isfinite(boxes[i].maxY - boxes[i].minY))
+            meeting[i] = 1;
+    return meeting;
+}
+
 // What gpcPolygonWithFlatness makes of bezierPathFromSegments(segments),
 // built straight from the segments: that path starts with a move to the
 // zero point, moves wherever a segment does not start (nearly) where the
 // one before it ended, and each contour leaves out its subpath's last point.
-GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, double flatness)
+// With `meeting` given, a segment marked 0 there is flattened at
+// kLoneSegmentFlatness instead.
+GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, double flatness,
+                             const char* meeting = nullptr)
 {
     GPCPolygon polygon;
     std::vector<Point> contour{Point{}};
@@ -506,14 +561,15 @@ GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, double
         polygon.contours.push_back(std::move(contour));
         contour = {};
     };
-    for (const DLCurveSegment& s : segments) {
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const DLCurveSegment& s = segments[i];
         if (!DLPointNearlyEqual(s.start, pen)) {
             finish();
             contour.push_back(s.start);
             pen = s.start;
         }
         const Point curve[4] = {pen, s.control1, s.control2, s.end};
-        platform::appendFlattenedCubic(curve, flatness, contour);
+        platform::appendFlattenedCubic(curve, meeting && !meeting[i] ? kLoneSegmentFlatness : flatness, contour);
         pen = s.end;
     }
     finish();
@@ -728,9 +784,12 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     // The cut outlines as the clipper's polygons, clipped straight away: the
     // trivial cases are behind us (the inputs overlap), so no test for an
     // overlap (a clip of its own) comes first.
-    const std::optional<GPCPolygon> polygonA = polygonOfSegments(segments, kOperationFlatness);
-    const std::optional<GPCPolygon> polygonB = polygonOfSegments(segmentsB, kOperationFlatness);
+    const size_t countA = segments.size();
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
+    const std::vector<char> meeting = segmentsMeetingOthers(segments);
+    const std::vector<DLCurveSegment> cutA(segments.begin(), segments.begin() + ptrdiff_t(countA));
+    const std::optional<GPCPolygon> polygonA = polygonOfSegments(cutA, kOperationFlatness, meeting.data());
+    const std::optional<GPCPolygon> polygonB = polygonOfSegments(segmentsB, kOperationFlatness, meeting.data() + countA);
     if (!polygonA || !polygonB)
         return std::nullopt;
     const GPCOperation clipOperation = operation == DLBooleanOperationUnion ? GPCOperation::Union
@@ -962,7 +1021,7 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
                 bool missed = false;
                 const DLCurveSegment s = bestSegment(middle, previous, p, segmentIndex, &missed);
                 const bool straight = s.control1 == s.start && s.control2 == s.end;
-                if (!missed && !straight && segmentFitness(s, middle) < kMissPenalty)
+                if (!missed && !straight && passesWithin(s, middle.front(), kFitnessTolerance))
                     result.curveToPoint(s.end, s.control1, s.control2);
                 else
                     result.lineToPoint(p);

@@ -33,10 +33,6 @@ std::vector<LineSegment> lineSegmentsOfFlatPath(const platform::BezierPath& flat
 
 namespace {
 
-struct Box {
-    double minX, maxX, minY, maxY;
-};
-
 // Boxes that touch (equal coordinates) count as meeting.
 inline bool overlap(const Box& p, const Box& q)
 {
@@ -58,15 +54,33 @@ struct RunBoxes {
     std::vector<char> runFinite;
 
     explicit RunBoxes(const std::vector<LineSegment>& list)
-        : segments(list.size()), finite(list.size()), runs((list.size() + kRun - 1) / kRun),
-          runFinite(runs.size(), 0)
+        : RunBoxes(list.size(), [&](size_t i, Box* b) {
+              const LineSegment& s = list[i];
+              *b = Box{std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y)};
+              return std::isfinite(s.a.x) && std::isfinite(s.a.y) && std::isfinite(s.b.x) && std::isfinite(s.b.y);
+          })
     {
-        for (size_t i = 0; i < list.size(); ++i) {
-            const LineSegment& s = list[i];
-            finite[i] = std::isfinite(s.a.x) && std::isfinite(s.a.y) && std::isfinite(s.b.x) && std::isfinite(s.b.y);
+    }
+
+    explicit RunBoxes(const std::vector<Box>& list)
+        : RunBoxes(list.size(), [&](size_t i, Box* b) {
+              *b = list[i];
+              return std::isfinite(b->minX) && std::isfinite(b->maxX) && std::isfinite(b->minY)
+                  && std::isfinite(b->maxY);
+          })
+    {
+    }
+
+    // boxOf(i, &box) gives the i-th box and whether it is finite.
+    template <class BoxOf>
+    RunBoxes(size_t count, BoxOf boxOf)
+        : segments(count), finite(count), runs((count + kRun - 1) / kRun), runFinite(runs.size(), 0)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            Box b{};
+            finite[i] = boxOf(i, &b);
             if (!finite[i])
                 continue;
-            const Box b{std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y)};
             segments[i] = b;
             Box& r = runs[i / kRun];
             if (!runFinite[i / kRun]) {
@@ -167,6 +181,22 @@ void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vect
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [o, i] : pairs)
         visit(outer[size_t(o)], inner[size_t(i)]);
+}
+
+void forEachMeetingBoxPair(const std::vector<Box>& boxes, const std::function<void(int first, int second)>& visit)
+{
+    const RunBoxes runs(boxes);
+    forEachMeetingRuns(runs, runs, true, [&](int p, int q) {
+        const size_t pEnd = std::min(boxes.size(), size_t(p + 1) * kRun);
+        const size_t qEnd = std::min(boxes.size(), size_t(q + 1) * kRun);
+        for (size_t o = size_t(p) * kRun; o < pEnd; ++o) {
+            if (!runs.finite[o])
+                continue;
+            for (size_t i = p == q ? o + 1 : size_t(q) * kRun; i < qEnd; ++i)
+                if (runs.finite[i] && overlap(boxes[o], boxes[i]))
+                    visit(int(o), int(i));
+        }
+    });
 }
 
 std::vector<platform::Point> crossingPoints(const std::vector<LineSegment>& outer,

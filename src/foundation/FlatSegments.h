@@ -17,6 +17,11 @@ struct LineSegment {
     int element = 0; // index of the line-to or close-path element it ends at
 };
 
+// An axis-aligned box, borders included.
+struct Box {
+    double minX, maxX, minY, maxY;
+};
+
 // One segment per line-to and close-path element, from the previous
 // element's point to the element's point. A curve-to breaks the precondition
 // with `nonFlatMessage`; with no message the path is taken as flat.
@@ -29,6 +34,11 @@ std::vector<LineSegment> lineSegmentsOfFlatPath(const platform::BezierPath& flat
 void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vector<LineSegment>& inner,
                           bool selfPairs,
                           const std::function<void(const LineSegment& o, const LineSegment& i)>& visit);
+
+// Calls visit(i, j) once, i < j, for every pair of boxes of the list that
+// meet (touching counts), in no particular order. Boxes with a non-finite
+// coordinate meet nothing.
+void forEachMeetingBoxPair(const std::vector<Box>& boxes, const std::function<void(int first, int second)>& visit);
 
 // The points where segments of `outer` cross segments of `inner`, in the
 // order of the pair search.

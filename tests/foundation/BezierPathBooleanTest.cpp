@@ -257,6 +257,49 @@ TEST(BezierPathBoolean, OneEdgePiecesKeepTheirCurves)
     EXPECT_EQ(shortArcs, 1);
 }
 
+// The clipper may see a curve through fewer points where no other outline
+// comes near it, but never where one does: a comb whose teeth end 0.02
+// inside a circle, every degree round a quarter of it, is its own
+// intersection with the circle, every tooth whole (a chord cutting across
+// the curve 0.03 inside it would clip some tips and bring pieces of the
+// circle in), and the union is the circle.
+TEST(BezierPathBoolean, OutlinesJustInsideACurveAreNotCutByIt)
+{
+    const double radius = 50;
+    std::vector<Point> teeth{{0, 0}};
+    for (int degree = 1; degree <= 89; ++degree) {
+        const double tip = degree * M_PI / 180, gap = (degree + 0.5) * M_PI / 180;
+        teeth.push_back(Point{(radius - 0.02) * std::cos(tip), (radius - 0.02) * std::sin(tip)});
+        teeth.push_back(Point{(radius - 3) * std::cos(gap), (radius - 3) * std::sin(gap)});
+    }
+    const BezierPath comb = pathtest::chain(teeth, true);
+    const BezierPath circle = bezierPathWithCircleAtCenter({0, 0}, radius);
+
+    const std::optional<BezierPath> inside = bezierPathByApplyingOperation(comb, DLBooleanOperationIntersection, circle);
+    ASSERT_TRUE(inside.has_value());
+    // The comb's own straight edges, one element each (the closing one
+    // drawn too), nowhere near the circle.
+    EXPECT_EQ(countOf(*inside, PathElementType::CurveTo) + countOf(*inside, PathElementType::LineTo),
+              int(teeth.size()));
+    Point current{};
+    for (const PathElement& e : inside->elements()) {
+        const Point curve[4] = {current, e.type == PathElementType::CurveTo ? e.points[0] : current,
+                                e.type == PathElementType::CurveTo ? e.points[1] : e.endPoint(), e.endPoint()};
+        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const Point p = cubicPointAt(curve, t);
+            EXPECT_LT(std::hypot(p.x, p.y), radius - 0.015) << "at t " << t;
+        }
+        current = e.endPoint();
+    }
+    const double combArea = areaOf(comb);
+    EXPECT_NEAR(areaOf(*inside), combArea, 1e-4 * combArea);
+
+    const std::optional<BezierPath> around = bezierPathByApplyingOperation(comb, DLBooleanOperationUnion, circle);
+    ASSERT_TRUE(around.has_value());
+    EXPECT_EQ(countOf(*around, PathElementType::CurveTo), 4);
+    EXPECT_EQ(countOf(*around, PathElementType::LineTo), 0);
+}
+
 TEST(BezierPathBoolean, DifferenceWithAHoleKeepsBothCircles)
 {
     const BezierPath outer = bezierPathWithCircleAtCenter({0, 0}, 50);

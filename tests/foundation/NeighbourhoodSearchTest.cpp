@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -91,6 +92,22 @@ TEST(NeighbourhoodSearch, CandidatePairsAreThoseOfADoubleLoopInItsOrder)
                 if (outer[i].element >= outer[o].element + 2 && neighbourhoodBoxesMeet(outer[o], outer[i]))
                     expectedSelf.emplace_back(int(o), int(i));
         EXPECT_EQ(pairsFound(outer, outer, true), expectedSelf) << c.outer << " with itself";
+
+        // The same boxes as a plain list: every meeting pair once, in any order.
+        std::vector<Box> boxes;
+        for (const LineSegment& s : outer)
+            boxes.push_back(std::isfinite(s.a.x + s.a.y + s.b.x + s.b.y)
+                                ? Box{std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
+                                      std::max(s.a.y, s.b.y)}
+                                : Box{s.a.x, s.b.x, s.a.y, s.b.y});
+        NeighbourhoodPairs expectedBoxes, foundBoxes;
+        for (size_t o = 0; o < outer.size(); ++o)
+            for (size_t i = o + 1; i < outer.size(); ++i)
+                if (neighbourhoodBoxesMeet(outer[o], outer[i]))
+                    expectedBoxes.emplace_back(int(o), int(i));
+        forEachMeetingBoxPair(boxes, [&](int first, int second) { foundBoxes.emplace_back(first, second); });
+        std::sort(foundBoxes.begin(), foundBoxes.end());
+        EXPECT_EQ(foundBoxes, expectedBoxes) << c.outer << " boxes";
     }
 }
 

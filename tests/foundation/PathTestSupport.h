@@ -4,11 +4,13 @@
 #include "platform/BezierPath.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace pathtest {
 
 // A move-to the first point and line-tos through the rest, closed if asked.
-inline platform::BezierPath chain(std::initializer_list<platform::Point> points, bool close)
+template <class Points>
+platform::BezierPath chainOf(const Points& points, bool close)
 {
     platform::BezierPath p;
     for (const platform::Point& q : points) {
@@ -20,6 +22,16 @@ inline platform::BezierPath chain(std::initializer_list<platform::Point> points,
     if (close)
         p.closePath();
     return p;
+}
+
+inline platform::BezierPath chain(std::initializer_list<platform::Point> points, bool close)
+{
+    return chainOf(points, close);
+}
+
+inline platform::BezierPath chain(const std::vector<platform::Point>& points, bool close)
+{
+    return chainOf(points, close);
 }
 
 } // namespace pathtest
