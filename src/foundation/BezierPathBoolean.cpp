@@ -511,6 +511,28 @@ std::optional<GPCPolygon> clipPolygons(const GPCPolygon& subject, const GPCPolyg
     return result;
 }
 
+// The control points' box of a segment; its curve lies inside it.
+Box controlBox(const DLCurveSegment& s)
+{
+    Box b{s.start.x, s.start.x, s.start.y, s.start.y};
+    for (const Point& q : {s.control1, s.control2, s.end}) {
+        b.minX = std::min(b.minX, q.x), b.maxX = std::max(b.maxX, q.x);
+        b.minY = std::min(b.minY, q.y), b.maxY = std::max(b.maxY, q.y);
+    }
+    return b;
+}
+
+// The boxes share more than a border line.
+bool overlapWithArea(const Box& p, const Box& q)
+{
+    return std::min(p.maxX, q.maxX) > std::max(p.minX, q.minX) && std::min(p.maxY, q.maxY) > std::max(p.minY, q.minY);
+}
+
+bool boxesMeet(const Box& p, const Box& q)
+{
+    return p.minX <= q.maxX && q.minX <= p.maxX && p.minY <= q.maxY && q.minY <= p.maxY;
+}
+
 // Which cut segments meet another one: their control boxes overlap, or
 // touch, unless the two are neighbours along an outline whose boxes share
 // only a border line (round the point they share). A segment's flattened
@@ -519,20 +541,12 @@ std::optional<GPCPolygon> clipPolygons(const GPCPolygon& subject, const GPCPolyg
 std::vector<char> segmentsMeetingOthers(const std::vector<DLCurveSegment>& segments)
 {
     std::vector<Box> boxes(segments.size());
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const DLCurveSegment& s = segments[i];
-        Box& b = boxes[i];
-        b = Box{s.start.x, s.start.x, s.start.y, s.start.y};
-        for (const Point& q : {s.control1, s.control2, s.end}) {
-            b.minX = std::min(b.minX, q.x), b.maxX = std::max(b.maxX, q.x);
-            b.minY = std::min(b.minY, q.y), b.maxY = std::max(b.maxY, q.y);
-        }
-    }
+    for (size_t i = 0; i < segments.size(); ++i)
+        boxes[i] = controlBox(segments[i]);
     std::vector<char> meeting(segments.size(), 0);
     forEachMeetingBoxPair(boxes, [&](int i, int j) {
-        const Box &p = boxes[size_t(i)], &q = boxes[size_t(j)];
         if (j == i + 1 && DLPointNearlyEqual(segments[size_t(i)].end, segments[size_t(j)].start)
-            && !(std::min(p.maxX, q.maxX) > std::max(p.minX, q.minX) && std::min(p.maxY, q.maxY) > std::max(p.minY, q.minY)))
+            && !overlapWithArea(boxes[size_t(i)], boxes[size_t(j)]))
             return;
         meeting[size_t(i)] = meeting[size_t(j)] = 1;
     });
@@ -544,13 +558,188 @@ std::vector<char> segmentsMeetingOthers(const std::vector<DLCurveSegment>& segme
     return meeting;
 }
 
+// ---- inputs made of closed outlines ----------------------------------------
+//
+// Where both inputs are closed outlines with finite coordinates, one sweep
+// over their segments' boxes tells which segments matter where. Only a
+// segment whose box meets another's (or whose curve may loop) can cross
+// anything, so only its chords are searched for crossings and flattened
+// finely for the clipper; and a segment with no point to cut it at within
+// the cut tolerance of its box stays whole without a search.
+
+struct InputSegments {
+    std::vector<DLCurveSegment> segments; // the first input's, then the second's
+    size_t countA = 0;
+    std::vector<char> straight;     // a line or a close-path
+    std::vector<char> startsOutline; // the first segment of its subpath
+    std::vector<char> meeting;       // may cross another segment or itself
+    std::vector<char> cutNeeded;     // a point to cut it at may lie within reach
+};
+
+// Appends the path's segments, as cutPath takes them, when every subpath is
+// a move-to, at least one line or curve and a close-path, with finite
+// coordinates; false otherwise.
+bool appendClosedOutlines(const BezierPath& path, InputSegments& in)
+{
+    Point current{};
+    bool open = false, drawn = false;
+    for (const PathElement& e : path.elements()) {
+        for (int k = 0; k < platform::associatedPointCount(e.type); ++k)
+            if (!finitePoint(e.points[k]))
+                return false;
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            if (open)
+                return false;
+            open = true, drawn = false;
+            break;
+        case PathElementType::LineTo:
+        case PathElementType::CurveTo:
+        case PathElementType::ClosePath: {
+            if (!open || (e.type == PathElementType::ClosePath && !drawn))
+                return false;
+            const bool curve = e.type == PathElementType::CurveTo;
+            in.segments.push_back(curve ? DLCurveSegment{current, e.points[2], e.points[0], e.points[1]}
+                                        : straightSegment(current, e.points[0]));
+            in.straight.push_back(!curve);
+            in.startsOutline.push_back(!drawn);
+            drawn = true;
+            open = e.type != PathElementType::ClosePath;
+            break;
+        }
+        }
+        current = e.endPoint();
+    }
+    return !open;
+}
+
+// A curve whose control points run one way along x or along y runs that
+// way itself, so it cannot cross itself (nor can its chords).
+bool cannotLoop(const DLCurveSegment& s)
+{
+    const auto oneWay = [](double a, double b, double c, double d) {
+        return (a <= b && b <= c && c <= d) || (a >= b && b >= c && c >= d);
+    };
+    return oneWay(s.start.x, s.control1.x, s.control2.x, s.end.x) || oneWay(s.start.y, s.control1.y, s.control2.y, s.end.y);
+}
+
+std::optional<InputSegments> inputSegments(const BezierPath& a, const BezierPath& b)
+{
+    InputSegments in;
+    if (!appendClosedOutlines(a, in))
+        return std::nullopt;
+    in.countA = in.segments.size();
+    if (!appendClosedOutlines(b, in))
+        return std::nullopt;
+    const size_t n = in.segments.size();
+    // Boxes grown by half the cut tolerance meet where a point of one box
+    // lies within the tolerance of the other box.
+    std::vector<Box> boxes(n), reach(n);
+    const double half = kCutTolerance / 2;
+    for (size_t i = 0; i < n; ++i) {
+        const Box b = boxes[i] = controlBox(in.segments[i]);
+        reach[i] = Box{b.minX - half, b.maxX + half, b.minY - half, b.maxY + half};
+    }
+    const auto neighbours = [&](size_t i, size_t j) { return j == i + 1 && !in.startsOutline[j]; };
+    in.meeting.assign(n, 0);
+    std::vector<std::pair<int, int>> near;
+    forEachMeetingBoxPair(reach, [&](int i, int j) {
+        const size_t p = size_t(i), q = size_t(j);
+        // Neighbours along an outline always touch round their shared
+        // point; only boxes that share more can hide a crossing.
+        if (boxesMeet(boxes[p], boxes[q]) && !(neighbours(p, q) && !overlapWithArea(boxes[p], boxes[q])))
+            in.meeting[p] = in.meeting[q] = 1;
+        near.emplace_back(i, j);
+    });
+    for (size_t i = 0; i < n; ++i)
+        if (!cannotLoop(in.segments[i]))
+            in.meeting[i] = 1;
+    // A segment is cut at its own path's points (the segments' ends) and at
+    // the crossings, which lie on chords of meeting segments. A neighbour's
+    // far end starts the segment after it (or is this segment's own start),
+    // whose box holds it, so neighbours need not be asked for it.
+    in.cutNeeded = in.meeting;
+    for (const auto& [i, j] : near) {
+        const size_t p = size_t(i), q = size_t(j);
+        const bool ownPoints = (p < in.countA) == (q < in.countA) && !neighbours(p, q);
+        in.cutNeeded[p] |= char(in.meeting[q] || ownPoints);
+        in.cutNeeded[q] |= char(in.meeting[p] || ownPoints);
+    }
+    return in;
+}
+
+// The chords of the meeting segments among [first, last), as the path's
+// polygon at the operation's flatness has them, numbered as the edges of
+// that polygon are: chords next to each other along an outline differ by
+// one, any others by two or more.
+std::vector<LineSegment> chordsOfMeetingSegments(const InputSegments& in, size_t first, size_t last)
+{
+    std::vector<LineSegment> chords;
+    std::vector<Point> points;
+    int element = 0;
+    for (size_t i = first; i < last; ++i) {
+        if (in.startsOutline[i])
+            ++element;
+        if (!in.meeting[i]) {
+            element += 2;
+            continue;
+        }
+        const DLCurveSegment& s = in.segments[i];
+        points.clear();
+        if (in.straight[i]) {
+            points.push_back(s.end);
+        } else {
+            const Point curve[4] = {s.start, s.control1, s.control2, s.end};
+            platform::appendFlattenedCubic(curve, kOperationFlatness, points);
+        }
+        Point from = s.start;
+        for (const Point& p : points) {
+            chords.push_back(LineSegment{from, p, ++element});
+            from = p;
+        }
+    }
+    return chords;
+}
+
+// cutPath for the segments [first, last) of the inputs: a segment not
+// marked for cutting stays whole. Appends to `pieceMeeting` whether each
+// piece's segment meets another.
+std::vector<DLCurveSegment> cutInputSegments(const InputSegments& in, size_t first, size_t last,
+                                             const std::vector<Point>& points, std::vector<char>& pieceMeeting)
+{
+    std::optional<PointIndex> index;
+    std::vector<DLCurveSegment> out;
+    out.reserve(last - first);
+    const size_t before = pieceMeeting.size();
+    for (size_t i = first; i < last; ++i) {
+        if (!in.cutNeeded[i]) {
+            out.push_back(in.segments[i]);
+        } else {
+            if (!index) {
+                // Cells of the mean reach of the segments to cut, as cutPath has them.
+                double extent = 0;
+                size_t count = 0;
+                for (size_t k = first; k < last; ++k)
+                    if (in.cutNeeded[k]) {
+                        const Box b = controlBox(in.segments[k]);
+                        extent += std::max(b.maxX - b.minX, b.maxY - b.minY), ++count;
+                    }
+                index.emplace(points, std::max(PointIndex::kIndexCellSize, extent / double(count) + 2 * kCutTolerance));
+            }
+            cutSegment(*index, in.segments[i], out);
+        }
+        pieceMeeting.resize(before + out.size(), in.meeting[i]);
+    }
+    return out;
+}
+
 // What gpcPolygonWithFlatness makes of bezierPathFromSegments(segments),
 // built straight from the segments: that path starts with a move to the
 // zero point, moves wherever a segment does not start (nearly) where the
 // one before it ended, and each contour leaves out its subpath's last point.
 // With `meeting` given, a segment marked 0 there is flattened at
 // kLoneSegmentFlatness instead.
-GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, double flatness,
+GPCPolygon polygonOfSegments(const DLCurveSegment* begin, const DLCurveSegment* end, double flatness,
                              const char* meeting = nullptr)
 {
     GPCPolygon polygon;
@@ -561,8 +750,9 @@ GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, double
         polygon.contours.push_back(std::move(contour));
         contour = {};
     };
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const DLCurveSegment& s = segments[i];
+    for (const DLCurveSegment* it = begin; it != end; ++it) {
+        const DLCurveSegment& s = *it;
+        const size_t i = size_t(it - begin);
         if (!DLPointNearlyEqual(s.start, pen)) {
             finish();
             contour.push_back(s.start);
@@ -748,13 +938,27 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const AffineTransform scale = AffineTransform::scaling(kWorkingScale, kWorkingScale);
     const BezierPath a = path.transformedBy(scale);
     const BezierPath b = other.transformedBy(scale);
-    // The flattened inputs as polygons and their edges: the crossings of
-    // the flattened paths, found without making the paths.
-    const GPCPolygon flatA = gpcPolygonWithFlatness(a, kOperationFlatness).value_or(GPCPolygon{});
-    const GPCPolygon flatB = gpcPolygonWithFlatness(b, kOperationFlatness).value_or(GPCPolygon{});
-    int elementsA = 0, elementsB = 0;
-    const std::vector<LineSegment> edgesA = edgesOfPolygon(flatA, &elementsA);
-    const std::vector<LineSegment> edgesB = edgesOfPolygon(flatB, &elementsB);
+    // The crossings of the flattened inputs, found on their chords without
+    // making the flattened paths: of the meeting segments only when both are
+    // closed outlines, else on the edges of their whole polygons.
+    const std::optional<InputSegments> input = inputSegments(a, b);
+    std::optional<GPCPolygon> flatA, flatB;
+    const auto flatten = [&] {
+        if (!flatA)
+            flatA = gpcPolygonWithFlatness(a, kOperationFlatness).value_or(GPCPolygon{});
+        if (!flatB)
+            flatB = gpcPolygonWithFlatness(b, kOperationFlatness).value_or(GPCPolygon{});
+    };
+    std::vector<LineSegment> edgesA, edgesB;
+    int elementsA = 4, elementsB = 4;
+    if (input) {
+        edgesA = chordsOfMeetingSegments(*input, 0, input->countA);
+        edgesB = chordsOfMeetingSegments(*input, input->countA, input->segments.size());
+    } else {
+        flatten();
+        edgesA = edgesOfPolygon(*flatA, &elementsA);
+        edgesB = edgesOfPolygon(*flatB, &elementsB);
+    }
     const std::vector<Point> pointsA = allPathPoints(a);
     const std::vector<Point> pointsB = allPathPoints(b);
 
@@ -763,12 +967,13 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     // the other path: without crossings and without a contour inside the
     // other, the union is both paths side by side.
     if (unionToTest && crossings.empty()) {
-        const BezierPath pathA = bezierPathWithGPCPolygon(flatA), pathB = bezierPathWithGPCPolygon(flatB);
+        flatten();
+        const BezierPath pathA = bezierPathWithGPCPolygon(*flatA), pathB = bezierPathWithGPCPolygon(*flatB);
         if (!someContourInside(pathA, pathB) && !someContourInside(pathB, pathA))
             return appended(path, other);
     }
     // As selfIntersections: a flattened path of fewer than four elements
-    // has no crossings of its own.
+    // has no crossings of its own (the chords' numbering leaves none then).
     const std::vector<Point> selfA = elementsA < 4 ? std::vector<Point>() : selfCrossingPoints(edgesA);
     const std::vector<Point> selfB = elementsB < 4 ? std::vector<Point>() : selfCrossingPoints(edgesB);
     crossings.insert(crossings.end(), selfA.begin(), selfA.end());
@@ -779,17 +984,27 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
         arrayOfPointsByRemovingDuplicatesFromArray(concatenated({&pointsA, &pointsB, &crossings}));
     const std::vector<Point> cutsA = concatenated({&pointsA, &crossings});
     const std::vector<Point> cutsB = concatenated({&pointsB, &crossings});
-    std::vector<DLCurveSegment> segments = cutPath(a, cutsA);
-    const std::vector<DLCurveSegment> segmentsB = cutPath(b, cutsB);
+    std::vector<DLCurveSegment> segments, segmentsB;
+    std::vector<char> meeting;
+    if (input) {
+        segments = cutInputSegments(*input, 0, input->countA, cutsA, meeting);
+        segmentsB = cutInputSegments(*input, input->countA, input->segments.size(), cutsB, meeting);
+    } else {
+        segments = cutPath(a, cutsA);
+        segmentsB = cutPath(b, cutsB);
+    }
     // The cut outlines as the clipper's polygons, clipped straight away: the
     // trivial cases are behind us (the inputs overlap), so no test for an
     // overlap (a clip of its own) comes first.
     const size_t countA = segments.size();
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
-    const std::vector<char> meeting = segmentsMeetingOthers(segments);
-    const std::vector<DLCurveSegment> cutA(segments.begin(), segments.begin() + ptrdiff_t(countA));
-    const std::optional<GPCPolygon> polygonA = polygonOfSegments(cutA, kOperationFlatness, meeting.data());
-    const std::optional<GPCPolygon> polygonB = polygonOfSegments(segmentsB, kOperationFlatness, meeting.data() + countA);
+    if (!input)
+        meeting = segmentsMeetingOthers(segments);
+    const std::optional<GPCPolygon> polygonA =
+        polygonOfSegments(segments.data(), segments.data() + countA, kOperationFlatness, meeting.data());
+    const std::optional<GPCPolygon> polygonB = polygonOfSegments(segments.data() + countA,
+                                                                 segments.data() + segments.size(),
+                                                                 kOperationFlatness, meeting.data() + countA);
     if (!polygonA || !polygonB)
         return std::nullopt;
     const GPCOperation clipOperation = operation == DLBooleanOperationUnion ? GPCOperation::Union

@@ -300,6 +300,48 @@ TEST(BezierPathBoolean, OutlinesJustInsideACurveAreNotCutByIt)
     EXPECT_EQ(countOf(*around, PathElementType::LineTo), 0);
 }
 
+// A curve that meets nothing else is still cut where a point of its own
+// path comes within the cut tolerance: here the far end of the short line
+// after it, which stops 0.03 beside the curve's last stretch (the boxes of
+// the curve, its neighbours and the line after touch only along border
+// lines). The union with a square that crosses the path elsewhere keeps
+// that cut as a vertex between two curves.
+TEST(BezierPathBoolean, AnOwnPointBesideACurveThatMeetsNothingCutsIt)
+{
+    const Point curve[4] = {{0, 0}, {5, 0}, {10, 5}, {10, 10}};
+    const Point cut = cubicPointAt(curve, 0.97);
+    const Point beside{cut.x + 0.03, cut.y};
+    ASSERT_GT(beside.x, 10); // right of the curve's box
+    BezierPath path;
+    path.moveToPoint({20, -10});
+    path.lineToPoint({0, -10});
+    path.lineToPoint(curve[0]);
+    path.curveToPoint(curve[3], curve[1], curve[2]);
+    path.lineToPoint(beside);
+    path.lineToPoint({20, beside.y});
+    path.closePath();
+    const BezierPath square = BezierPath::bezierPathWithRect(Rect(5, -15, 10, 10));
+    const std::optional<BezierPath> result = bezierPathByApplyingOperation(path, DLBooleanOperationUnion, square);
+    ASSERT_TRUE(result.has_value());
+    int curvesAtTheCut = 0;
+    Point current{};
+    for (const PathElement& e : result->elements()) {
+        if (e.type == PathElementType::CurveTo) {
+            const Point piece[4] = {current, e.points[0], e.points[1], e.points[2]};
+            if (std::hypot(current.x - cut.x, current.y - cut.y) < 0.01
+                || std::hypot(e.points[2].x - cut.x, e.points[2].y - cut.y) < 0.01) {
+                ++curvesAtTheCut;
+                // A piece of the curve, not a chord.
+                const std::optional<CurveNearestPoint> onCurve = hitTestCubic(curve, cubicPointAt(piece, 0.5), 0.01, false);
+                EXPECT_TRUE(onCurve.has_value());
+            }
+        }
+        current = e.endPoint();
+    }
+    EXPECT_EQ(curvesAtTheCut, 2);
+    EXPECT_NEAR(areaOf(*result), areaOfOperation(path, &square, kOperations[0]), 0.005 * areaOf(*result));
+}
+
 TEST(BezierPathBoolean, DifferenceWithAHoleKeepsBothCircles)
 {
     const BezierPath outer = bezierPathWithCircleAtCenter({0, 0}, 50);
