@@ -198,7 +198,7 @@ std::vector<Point> segmentStarts(const std::vector<DLCurveSegment>& segments)
 class SegmentIndex {
 public:
     explicit SegmentIndex(const std::vector<DLCurveSegment>& segments)
-        : m_segments(segments), m_startPoints(segmentStarts(segments)), m_starts(m_startPoints, 4 * kEndMatchDistance)
+        : m_segments(segments), m_startPoints(segmentStarts(segments)), m_starts(m_startPoints, 8 * kEndMatchDistance)
     {
     }
     SegmentIndex(const SegmentIndex&) = delete;
@@ -793,8 +793,30 @@ BezierPath appended(const BezierPath& path, const BezierPath& other)
     return result;
 }
 
+// The box of the path's points on its curves (every element's end point),
+// which the exact bounds hold.
+Rect onCurveBounds(const BezierPath& path)
+{
+    if (path.isEmpty())
+        return Rect();
+    double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
+    for (const PathElement& e : path.elements()) {
+        const Point p = e.endPoint();
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// Whether the exact bounds overlap. They lie between the box of the points
+// on the curves and the box of all control points, and those cheaper boxes
+// mostly decide.
 bool boundsOverlap(const BezierPath& path, const BezierPath& other)
 {
+    if (!path.controlPointBounds().intersects(other.controlPointBounds()))
+        return false;
+    if (onCurveBounds(path).intersects(onCurveBounds(other)))
+        return true;
     return path.bounds().intersects(other.bounds());
 }
 

@@ -152,6 +152,36 @@ void forEachMeetingRuns(const RunBoxes& first, const RunBoxes& second, bool same
     }
 }
 
+// Calls pair(o, i) for each segment o of run p of `first` and i of run q of
+// `second` whose boxes meet; for a run with itself (sameRun) each pair
+// once, as o < i. Segments that miss the other run's box are dropped
+// first: runs along one outline mostly meet only round a shared point.
+template <class Pair>
+void forEachMeetingSegments(const RunBoxes& first, const RunBoxes& second, int p, int q, bool sameRun, Pair pair)
+{
+    const size_t pBegin = size_t(p) * kRun, pEnd = std::min(first.segments.size(), pBegin + kRun);
+    const size_t qBegin = size_t(q) * kRun, qEnd = std::min(second.segments.size(), qBegin + kRun);
+    if (sameRun) {
+        for (size_t o = pBegin; o < pEnd; ++o)
+            if (first.finite[o])
+                for (size_t i = o + 1; i < qEnd; ++i)
+                    if (second.finite[i] && overlap(first.segments[o], second.segments[i]))
+                        pair(o, i);
+        return;
+    }
+    size_t fromFirst[kRun], fromSecond[kRun], n = 0, m = 0;
+    for (size_t o = pBegin; o < pEnd; ++o)
+        if (first.finite[o] && overlap(first.segments[o], second.runs[size_t(q)]))
+            fromFirst[n++] = o;
+    for (size_t i = qBegin; i < qEnd && n > 0; ++i)
+        if (second.finite[i] && overlap(second.segments[i], first.runs[size_t(p)]))
+            fromSecond[m++] = i;
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = 0; b < m; ++b)
+            if (overlap(first.segments[fromFirst[a]], second.segments[fromSecond[b]]))
+                pair(fromFirst[a], fromSecond[b]);
+}
+
 } // namespace
 
 void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vector<LineSegment>& inner,
@@ -165,18 +195,12 @@ void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vect
     const RunBoxes& second = selfPairs ? outerBoxes : innerBoxes;
     std::vector<std::pair<int, int>> pairs;
     forEachMeetingRuns(outerBoxes, second, selfPairs, [&](int p, int q) {
-        const size_t pEnd = std::min(outer.size(), size_t(p + 1) * kRun);
-        const size_t qEnd = std::min((selfPairs ? outer : inner).size(), size_t(q + 1) * kRun);
-        for (size_t o = size_t(p) * kRun; o < pEnd; ++o) {
-            if (!outerBoxes.finite[o])
-                continue;
-            // With one list: each pair once, as (earlier, later), and only
-            // segments at least two elements apart.
-            for (size_t i = selfPairs && p == q ? o + 1 : size_t(q) * kRun; i < qEnd; ++i)
-                if (second.finite[i] && overlap(outerBoxes.segments[o], second.segments[i])
-                    && (!selfPairs || outer[i].element >= outer[o].element + 2))
-                    pairs.emplace_back(int(o), int(i));
-        }
+        // With one list: each pair once, as (earlier, later), and only
+        // segments at least two elements apart.
+        forEachMeetingSegments(outerBoxes, second, p, q, selfPairs && p == q, [&](size_t o, size_t i) {
+            if (!selfPairs || outer[i].element >= outer[o].element + 2)
+                pairs.emplace_back(int(o), int(i));
+        });
     });
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [o, i] : pairs)
@@ -187,15 +211,7 @@ void forEachMeetingBoxPair(const std::vector<Box>& boxes, const std::function<vo
 {
     const RunBoxes runs(boxes);
     forEachMeetingRuns(runs, runs, true, [&](int p, int q) {
-        const size_t pEnd = std::min(boxes.size(), size_t(p + 1) * kRun);
-        const size_t qEnd = std::min(boxes.size(), size_t(q + 1) * kRun);
-        for (size_t o = size_t(p) * kRun; o < pEnd; ++o) {
-            if (!runs.finite[o])
-                continue;
-            for (size_t i = p == q ? o + 1 : size_t(q) * kRun; i < qEnd; ++i)
-                if (runs.finite[i] && overlap(boxes[o], boxes[i]))
-                    visit(int(o), int(i));
-        }
+        forEachMeetingSegments(runs, runs, p, q, p == q, [&](size_t o, size_t i) { visit(int(o), int(i)); });
     });
 }
 
