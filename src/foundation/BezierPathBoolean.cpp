@@ -282,7 +282,14 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
         minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
         minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
     }
-    std::vector<double> parameters;
+    // The parameters of the points that hit the curve inside, each with the
+    // point and the hit.
+    struct Cut {
+        double t;
+        Point at;
+        platform::CurveNearestPoint hit;
+    };
+    std::vector<Cut> cuts;
     pointsOfInterest.forEachInBox(minX - kCutTolerance, maxX + kCutTolerance, minY - kCutTolerance,
                                   maxY + kCutTolerance, [&](const Point& p, int) {
                                       // The segment's own ends lie at t = 0 and 1.
@@ -291,24 +298,34 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
                                       const auto hit =
                                           platform::hitTestCubic(curve, p, kCutTolerance, false);
                                       if (hit && hit->t > kInteriorParameter && 1 - hit->t > kInteriorParameter)
-                                          parameters.push_back(hit->t);
+                                          cuts.push_back(Cut{hit->t, p, *hit});
                                       return false;
                                   });
-    std::sort(parameters.begin(), parameters.end());
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.t < b.t; });
     DLCurveSegment remainder = segment;
-    for (double t : parameters) {
-        const int nearest = pointsOfInterest.nearest(DLCurveSegmentPointAt(segment, t));
+    bool whole = true; // the remainder is still the whole segment
+    for (const Cut& cut : cuts) {
+        const int nearest = pointsOfInterest.nearest(DLCurveSegmentPointAt(segment, cut.t));
         if (nearest < 0)
             continue;
-        Point rest[4];
-        curveOf(remainder, rest);
-        const auto hit = platform::hitTestCubic(rest, pointsOfInterest.point(nearest), kCutTolerance, false);
+        // Before the first cut, the hit of the point nearest to the cut is
+        // the one already found when that point made the cut.
+        const Point at = pointsOfInterest.point(nearest);
+        std::optional<platform::CurveNearestPoint> hit;
+        if (whole && at == cut.at) {
+            hit = cut.hit;
+        } else {
+            Point rest[4];
+            curveOf(remainder, rest);
+            hit = platform::hitTestCubic(rest, at, kCutTolerance, false);
+        }
         if (!hit)
             continue;
         DLCurveSegment first, second;
         DLCurveSegmentSplit(remainder, hit->t, &first, &second);
         out.push_back(first);
         remainder = second;
+        whole = false;
     }
     out.push_back(remainder);
 }
@@ -438,6 +455,9 @@ std::vector<Point> concatenated(std::initializer_list<const std::vector<Point>*>
         all.insert(all.end(), l->begin(), l->end());
     return all;
 }
+
+BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& pointsOfInterest,
+                     const std::vector<DLCurveSegment>& segments, const std::vector<char>* mayStray);
 
 // ---- Clipper --------------------------------------------------------------
 
@@ -574,6 +594,8 @@ struct InputSegments {
     std::vector<char> startsOutline; // the first segment of its subpath
     std::vector<char> meeting;       // may cross another segment or itself
     std::vector<char> cutNeeded;     // a point to cut it at may lie within reach
+    std::vector<char> nearCut;       // within reach of a segment to cut (or one)
+    std::vector<std::array<int, 2>> ends; // its ends in allPathPoints of its path
 };
 
 // Appends the path's segments, as cutPath takes them, when every subpath is
@@ -583,6 +605,8 @@ bool appendClosedOutlines(const BezierPath& path, InputSegments& in)
 {
     Point current{};
     bool open = false, drawn = false;
+    // The number of allPathPoints entries so far, and the subpath's first.
+    int points = 0, subpathStart = 0;
     for (const PathElement& e : path.elements()) {
         for (int k = 0; k < platform::associatedPointCount(e.type); ++k)
             if (!finitePoint(e.points[k]))
@@ -592,6 +616,7 @@ bool appendClosedOutlines(const BezierPath& path, InputSegments& in)
             if (open)
                 return false;
             open = true, drawn = false;
+            subpathStart = points++;
             break;
         case PathElementType::LineTo:
         case PathElementType::CurveTo:
@@ -603,6 +628,10 @@ bool appendClosedOutlines(const BezierPath& path, InputSegments& in)
                                         : straightSegment(current, e.points[0]));
             in.straight.push_back(!curve);
             in.startsOutline.push_back(!drawn);
+            if (e.type == PathElementType::ClosePath)
+                in.ends.push_back({points - 1, subpathStart});
+            else
+                in.ends.push_back({points - 1, points}), ++points;
             drawn = true;
             open = e.type != PathElementType::ClosePath;
             break;
@@ -665,6 +694,12 @@ std::optional<InputSegments> inputSegments(const BezierPath& a, const BezierPath
         in.cutNeeded[p] |= char(in.meeting[q] || ownPoints);
         in.cutNeeded[q] |= char(in.meeting[p] || ownPoints);
     }
+    // The ends of these are all the path's points a cut can be made at.
+    in.nearCut = in.cutNeeded;
+    for (const auto& [i, j] : near) {
+        in.nearCut[size_t(i)] |= in.cutNeeded[size_t(j)];
+        in.nearCut[size_t(j)] |= in.cutNeeded[size_t(i)];
+    }
     return in;
 }
 
@@ -701,12 +736,17 @@ std::vector<LineSegment> chordsOfMeetingSegments(const InputSegments& in, size_t
     return chords;
 }
 
-// cutPath for the segments [first, last) of the inputs: a segment not
-// marked for cutting stays whole. Appends to `pieceMeeting` whether each
-// piece's segment meets another.
+// cutPath for the segments [first, last) of the inputs, at their path's
+// points and the crossings: a segment not marked for cutting stays whole.
+// Appends to `pieceMeeting` whether each piece's segment meets another.
 std::vector<DLCurveSegment> cutInputSegments(const InputSegments& in, size_t first, size_t last,
-                                             const std::vector<Point>& points, std::vector<char>& pieceMeeting)
+                                             const std::vector<Point>& pathPoints, const std::vector<Point>& crossings,
+                                             std::vector<char>& pieceMeeting, std::vector<char>& pieceMayStray)
 {
+    // Only the path's points within reach of a segment to cut are filed
+    // (the ends of the segments near one), in their order and before the
+    // crossings as cutPath has them: every answer of the index is the same.
+    std::vector<Point> points;
     std::optional<PointIndex> index;
     std::vector<DLCurveSegment> out;
     out.reserve(last - first);
@@ -716,19 +756,36 @@ std::vector<DLCurveSegment> cutInputSegments(const InputSegments& in, size_t fir
             out.push_back(in.segments[i]);
         } else {
             if (!index) {
+                std::vector<char> filed(pathPoints.size(), 0);
                 // Cells of the mean reach of the segments to cut, as cutPath has them.
                 double extent = 0;
                 size_t count = 0;
-                for (size_t k = first; k < last; ++k)
+                for (size_t k = first; k < last; ++k) {
+                    if (in.nearCut[k])
+                        for (const int end : in.ends[k])
+                            filed[size_t(end)] = 1;
                     if (in.cutNeeded[k]) {
                         const Box b = controlBox(in.segments[k]);
                         extent += std::max(b.maxX - b.minX, b.maxY - b.minY), ++count;
                     }
+                }
+                for (size_t k = 0; k < pathPoints.size(); ++k)
+                    if (filed[k])
+                        points.push_back(pathPoints[k]);
+                points.insert(points.end(), crossings.begin(), crossings.end());
                 index.emplace(points, std::max(PointIndex::kIndexCellSize, extent / double(count) + 2 * kCutTolerance));
             }
+            const size_t pieces = out.size();
             cutSegment(*index, in.segments[i], out);
+            // Only a piece between two cuts has no end at one of the path's
+            // points.
+            pieceMayStray.resize(before + pieces, 0);
+            pieceMayStray.resize(before + out.size(), 1);
+            pieceMayStray[before + pieces] = 0;
+            pieceMayStray.back() = 0;
         }
         pieceMeeting.resize(before + out.size(), in.meeting[i]);
+        pieceMayStray.resize(before + out.size(), 0);
     }
     return out;
 }
@@ -1004,16 +1061,15 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
 
     const std::vector<Point> pointsOfInterest =
         arrayOfPointsByRemovingDuplicatesFromArray(concatenated({&pointsA, &pointsB, &crossings}));
-    const std::vector<Point> cutsA = concatenated({&pointsA, &crossings});
-    const std::vector<Point> cutsB = concatenated({&pointsB, &crossings});
     std::vector<DLCurveSegment> segments, segmentsB;
-    std::vector<char> meeting;
+    std::vector<char> meeting, mayStray;
     if (input) {
-        segments = cutInputSegments(*input, 0, input->countA, cutsA, meeting);
-        segmentsB = cutInputSegments(*input, input->countA, input->segments.size(), cutsB, meeting);
+        segments = cutInputSegments(*input, 0, input->countA, pointsA, crossings, meeting, mayStray);
+        segmentsB = cutInputSegments(*input, input->countA, input->segments.size(), pointsB, crossings, meeting,
+                                     mayStray);
     } else {
-        segments = cutPath(a, cutsA);
-        segmentsB = cutPath(b, cutsB);
+        segments = cutPath(a, concatenated({&pointsA, &crossings}));
+        segmentsB = cutPath(b, concatenated({&pointsB, &crossings}));
     }
     // The cut outlines as the clipper's polygons, clipped straight away: the
     // trivial cases are behind us (the inputs overlap), so no test for an
@@ -1035,8 +1091,8 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const std::optional<GPCPolygon> clipped = clipPolygons(*polygonA, *polygonB, clipOperation);
     if (!clipped)
         return std::nullopt;
-    BezierPath result = bezierPathByUnflatteningPathUsingPointsOfInterest(bezierPathWithGPCPolygon(*clipped),
-                                                                         pointsOfInterest, segments);
+    BezierPath result = unflatten(bezierPathWithGPCPolygon(*clipped), pointsOfInterest, segments,
+                                  input ? &mayStray : nullptr);
     result.transformUsingAffineTransform(scale.inverted());
     return result;
 }
@@ -1164,23 +1220,31 @@ double distanceOfPoint(Point point, const std::vector<Point>& pointsOfInterest)
 
 // ---------------------------------------------------------------- restoration
 
-BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& flatPath,
-                                                             const std::vector<Point>& pointsOfInterest,
-                                                             const std::vector<DLCurveSegment>& segments)
+namespace {
+
+// The restoration; with `mayStray` given, only the segments marked there
+// can be stray (the others have an end at a point of interest).
+BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& pointsOfInterest,
+                     const std::vector<DLCurveSegment>& segments, const std::vector<char>* mayStray)
 {
     // Stray segments change nothing; one line per operation says how many
     // there were and names the first (the whole list could be megabytes).
-    const PointIndex interest(pointsOfInterest);
+    std::optional<PointIndex> interest;
     int strays = 0;
     const DLCurveSegment* firstStray = nullptr;
     // A segment mostly starts where the one before it ended: that answer
     // is kept rather than asked again.
     Point lastEnd{std::numeric_limits<double>::quiet_NaN(), 0};
     bool lastEndNear = false;
-    for (const DLCurveSegment& s : segments) {
-        const bool startNear = s.start == lastEnd ? lastEndNear : interest.anyWithin(s.start, kPointOfInterestRadius);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (mayStray && !(*mayStray)[i])
+            continue;
+        if (!interest)
+            interest.emplace(pointsOfInterest);
+        const DLCurveSegment& s = segments[i];
+        const bool startNear = s.start == lastEnd ? lastEndNear : interest->anyWithin(s.start, kPointOfInterestRadius);
         lastEnd = s.end;
-        lastEndNear = interest.anyWithin(s.end, kPointOfInterestRadius);
+        lastEndNear = interest->anyWithin(s.end, kPointOfInterestRadius);
         if (startNear || lastEndNear)
             continue;
         if (!strays++)
@@ -1278,6 +1342,15 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
     if (!report.isEmpty())
         platform::logLine(report.join(QStringLiteral("; ")));
     return result;
+}
+
+} // namespace
+
+BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& flatPath,
+                                                             const std::vector<Point>& pointsOfInterest,
+                                                             const std::vector<DLCurveSegment>& segments)
+{
+    return unflatten(flatPath, pointsOfInterest, segments, nullptr);
 }
 
 std::vector<std::vector<Point>> cycledPathArraysForPointsOfInterest(const BezierPath& flatPath,
