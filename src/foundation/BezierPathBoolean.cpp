@@ -564,12 +564,12 @@ std::vector<char> segmentsMeetingOthers(const std::vector<DLCurveSegment>& segme
     for (size_t i = 0; i < segments.size(); ++i)
         boxes[i] = controlBox(segments[i]);
     std::vector<char> meeting(segments.size(), 0);
-    forEachMeetingBoxPair(boxes, [&](int i, int j) {
+    for (const auto& [i, j] : meetingBoxPairs(boxes)) {
         if (j == i + 1 && DLPointNearlyEqual(segments[size_t(i)].end, segments[size_t(j)].start)
             && !overlapWithArea(boxes[size_t(i)], boxes[size_t(j)]))
-            return;
+            continue;
         meeting[size_t(i)] = meeting[size_t(j)] = 1;
-    });
+    }
     // A box with a non-finite coordinate meets nothing in the search; such
     // a segment keeps the fine flattening.
     for (size_t i = 0; i < segments.size(); ++i)
@@ -608,7 +608,7 @@ bool appendClosedOutlines(const BezierPath& path, InputSegments& in)
     // The number of allPathPoints entries so far, and the subpath's first.
     int points = 0, subpathStart = 0;
     for (const PathElement& e : path.elements()) {
-        for (int k = 0; k < platform::associatedPointCount(e.type); ++k)
+        for (int k = 0; k < (e.type == PathElementType::CurveTo ? 3 : 1); ++k)
             if (!finitePoint(e.points[k]))
                 return false;
         switch (e.type) {
@@ -655,6 +655,9 @@ bool cannotLoop(const DLCurveSegment& s)
 std::optional<InputSegments> inputSegments(const BezierPath& a, const BezierPath& b)
 {
     InputSegments in;
+    const size_t elements = size_t(a.elementCount()) + size_t(b.elementCount());
+    in.segments.reserve(elements), in.straight.reserve(elements), in.startsOutline.reserve(elements);
+    in.ends.reserve(elements);
     if (!appendClosedOutlines(a, in))
         return std::nullopt;
     in.countA = in.segments.size();
@@ -671,15 +674,14 @@ std::optional<InputSegments> inputSegments(const BezierPath& a, const BezierPath
     }
     const auto neighbours = [&](size_t i, size_t j) { return j == i + 1 && !in.startsOutline[j]; };
     in.meeting.assign(n, 0);
-    std::vector<std::pair<int, int>> near;
-    forEachMeetingBoxPair(reach, [&](int i, int j) {
+    const std::vector<std::pair<int, int>> near = meetingBoxPairs(reach);
+    for (const auto& [i, j] : near) {
         const size_t p = size_t(i), q = size_t(j);
         // Neighbours along an outline always touch round their shared
         // point; only boxes that share more can hide a crossing.
         if (boxesMeet(boxes[p], boxes[q]) && !(neighbours(p, q) && !overlapWithArea(boxes[p], boxes[q])))
             in.meeting[p] = in.meeting[q] = 1;
-        near.emplace_back(i, j);
-    });
+    }
     for (size_t i = 0; i < n; ++i)
         if (!cannotLoop(in.segments[i]))
             in.meeting[i] = 1;
@@ -1135,14 +1137,16 @@ std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<
 {
     std::vector<Point> kept;
     kept.reserve(points.size());
-    // The kept points by cells twice the tolerance wide: the kept points
-    // within the tolerance of a point lie in the (at most) two by two cells
-    // its tolerance box reaches. Each cell's kept points are chained through
-    // `next`, newest first.
-    constexpr double kCellsPerUnit = 1 / (2 * kDuplicateDistance);
+    // The kept points by cells eight times the tolerance wide: the kept
+    // points within the tolerance of a point lie in the (at most) two by two
+    // cells its tolerance box reaches, mostly one; kept points lie the
+    // tolerance apart, so a cell holds at most 64. Each cell's kept points
+    // are chained through `next`, newest first.
+    constexpr double kCellsPerUnit = 1 / (8 * kDuplicateDistance);
     constexpr double kReach = kDuplicateDistance * (1 + 1e-9);
     CellMap cells(points.size());
     std::vector<int> head, next;
+    head.reserve(points.size()), next.reserve(points.size());
     for (const Point& p : points) {
         if (!finitePoint(p)) {
             kept.push_back(p);

@@ -207,12 +207,14 @@ void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vect
         visit(outer[size_t(o)], inner[size_t(i)]);
 }
 
-void forEachMeetingBoxPair(const std::vector<Box>& boxes, const std::function<void(int first, int second)>& visit)
+std::vector<std::pair<int, int>> meetingBoxPairs(const std::vector<Box>& boxes)
 {
+    std::vector<std::pair<int, int>> pairs;
     const RunBoxes runs(boxes);
     forEachMeetingRuns(runs, runs, true, [&](int p, int q) {
-        forEachMeetingSegments(runs, runs, p, q, p == q, [&](size_t o, size_t i) { visit(int(o), int(i)); });
+        forEachMeetingSegments(runs, runs, p, q, p == q, [&](size_t o, size_t i) { pairs.emplace_back(int(o), int(i)); });
     });
+    return pairs;
 }
 
 std::vector<platform::Point> crossingPoints(const std::vector<LineSegment>& outer,

@@ -7,6 +7,7 @@
 #include "platform/BezierPath.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace foundation {
@@ -35,10 +36,10 @@ void forEachCandidatePair(const std::vector<LineSegment>& outer, const std::vect
                           bool selfPairs,
                           const std::function<void(const LineSegment& o, const LineSegment& i)>& visit);
 
-// Calls visit(i, j) once, i < j, for every pair of boxes of the list that
-// meet (touching counts), in no particular order. Boxes with a non-finite
+// Every pair (i, j), i < j, of boxes of the list that meet (touching
+// counts), once each, in no particular order. Boxes with a non-finite
 // coordinate meet nothing.
-void forEachMeetingBoxPair(const std::vector<Box>& boxes, const std::function<void(int first, int second)>& visit);
+std::vector<std::pair<int, int>> meetingBoxPairs(const std::vector<Box>& boxes);
 
 // The points where segments of `outer` cross segments of `inner`, in the
 // order of the pair search.

@@ -100,12 +100,12 @@ TEST(NeighbourhoodSearch, CandidatePairsAreThoseOfADoubleLoopInItsOrder)
                                 ? Box{std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
                                       std::max(s.a.y, s.b.y)}
                                 : Box{s.a.x, s.b.x, s.a.y, s.b.y});
-        NeighbourhoodPairs expectedBoxes, foundBoxes;
+        NeighbourhoodPairs expectedBoxes;
         for (size_t o = 0; o < outer.size(); ++o)
             for (size_t i = o + 1; i < outer.size(); ++i)
                 if (neighbourhoodBoxesMeet(outer[o], outer[i]))
                     expectedBoxes.emplace_back(int(o), int(i));
-        forEachMeetingBoxPair(boxes, [&](int first, int second) { foundBoxes.emplace_back(first, second); });
+        NeighbourhoodPairs foundBoxes = meetingBoxPairs(boxes);
         std::sort(foundBoxes.begin(), foundBoxes.end());
         EXPECT_EQ(foundBoxes, expectedBoxes) << c.outer << " boxes";
     }
