@@ -210,18 +210,13 @@ public:
     {
         std::vector<int>& found = m_found;
         found.clear();
-        auto collect = [&](Point from, Point to) {
-            m_starts.forEachInBox(from.x - kEndMatchDistance, from.x + kEndMatchDistance,
-                                  from.y - kEndMatchDistance, from.y + kEndMatchDistance, [&](const Point&, int i) {
-                                      const DLCurveSegment& s = m_segments[size_t(i)];
-                                      if (squaredDistance(s.start, from) < kEndMatchDistance * kEndMatchDistance
-                                          && squaredDistance(s.end, to) < kEndMatchDistance * kEndMatchDistance)
-                                          found.push_back(i);
-                                      return false;
-                                  });
+        const auto collect = [&](const std::vector<int>& near, Point to) {
+            for (const int i : near)
+                if (squaredDistance(m_segments[size_t(i)].end, to) < kEndMatchDistance * kEndMatchDistance)
+                    found.push_back(i);
         };
-        collect(start, end);
-        collect(end, start);
+        collect(startingNear(start, end), end);
+        collect(startingNear(end, start), start);
         if (found.size() > 1) {
             std::sort(found.begin(), found.end());
             found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -232,9 +227,36 @@ public:
     const DLCurveSegment& segment(int index) const { return m_segments[size_t(index)]; }
 
 private:
+    // The segments that start near `from`. A run mostly starts where the
+    // one before it ended, so the answers for the last two points are kept
+    // (`keep`, the other point of the same call, is not overwritten).
+    const std::vector<int>& startingNear(Point from, Point keep) const
+    {
+        for (Near& n : m_near)
+            if (n.filled && n.from == from)
+                return n.segments;
+        Near& n = m_near[m_near[0].filled && m_near[0].from == keep ? 1 : 0];
+        n.filled = true;
+        n.from = from;
+        n.segments.clear();
+        m_starts.forEachInBox(from.x - kEndMatchDistance, from.x + kEndMatchDistance, from.y - kEndMatchDistance,
+                              from.y + kEndMatchDistance, [&](const Point& start, int i) {
+                                  if (squaredDistance(start, from) < kEndMatchDistance * kEndMatchDistance)
+                                      n.segments.push_back(i);
+                                  return false;
+                              });
+        return n.segments;
+    }
+
+    struct Near {
+        bool filled = false;
+        Point from;
+        std::vector<int> segments;
+    };
     const std::vector<DLCurveSegment>& m_segments;
     std::vector<Point> m_startPoints;
     PointIndex m_starts;
+    mutable std::array<Near, 2> m_near;
     mutable std::vector<int> m_found;
 };
 
