@@ -570,11 +570,6 @@ bool overlapWithArea(const Box& p, const Box& q)
     return std::min(p.maxX, q.maxX) > std::max(p.minX, q.minX) && std::min(p.maxY, q.maxY) > std::max(p.minY, q.minY);
 }
 
-bool boxesMeet(const Box& p, const Box& q)
-{
-    return p.minX <= q.maxX && q.minX <= p.maxX && p.minY <= q.maxY && q.minY <= p.maxY;
-}
-
 // Which cut segments meet another one: their control boxes overlap, or
 // touch, unless the two are neighbours along an outline whose boxes share
 // only a border line (round the point they share). A segment's flattened
@@ -701,7 +696,7 @@ std::optional<InputSegments> inputSegments(const BezierPath& a, const BezierPath
         const size_t p = size_t(i), q = size_t(j);
         // Neighbours along an outline always touch round their shared
         // point; only boxes that share more can hide a crossing.
-        if (boxesMeet(boxes[p], boxes[q]) && !(neighbours(p, q) && !overlapWithArea(boxes[p], boxes[q])))
+        if (boxes[p].meets(boxes[q]) && !(neighbours(p, q) && !overlapWithArea(boxes[p], boxes[q])))
             in.meeting[p] = in.meeting[q] = 1;
     }
     for (size_t i = 0; i < n; ++i)

@@ -33,12 +33,6 @@ std::vector<LineSegment> lineSegmentsOfFlatPath(const platform::BezierPath& flat
 
 namespace {
 
-// Boxes that touch (equal coordinates) count as meeting.
-inline bool overlap(const Box& p, const Box& q)
-{
-    return p.minX <= q.maxX && q.minX <= p.maxX && p.minY <= q.maxY && q.minY <= p.maxY;
-}
-
 // Segments are taken in runs of this many neighbours along the list: a
 // path's consecutive segments lie close together, so the runs' boxes are
 // small and few of them meet.
@@ -165,20 +159,20 @@ void forEachMeetingSegments(const RunBoxes& first, const RunBoxes& second, int p
         for (size_t o = pBegin; o < pEnd; ++o)
             if (first.finite[o])
                 for (size_t i = o + 1; i < qEnd; ++i)
-                    if (second.finite[i] && overlap(first.segments[o], second.segments[i]))
+                    if (second.finite[i] && first.segments[o].meets(second.segments[i]))
                         pair(o, i);
         return;
     }
     size_t fromFirst[kRun], fromSecond[kRun], n = 0, m = 0;
     for (size_t o = pBegin; o < pEnd; ++o)
-        if (first.finite[o] && overlap(first.segments[o], second.runs[size_t(q)]))
+        if (first.finite[o] && first.segments[o].meets(second.runs[size_t(q)]))
             fromFirst[n++] = o;
     for (size_t i = qBegin; i < qEnd && n > 0; ++i)
-        if (second.finite[i] && overlap(second.segments[i], first.runs[size_t(p)]))
+        if (second.finite[i] && second.segments[i].meets(first.runs[size_t(p)]))
             fromSecond[m++] = i;
     for (size_t a = 0; a < n; ++a)
         for (size_t b = 0; b < m; ++b)
-            if (overlap(first.segments[fromFirst[a]], second.segments[fromSecond[b]]))
+            if (first.segments[fromFirst[a]].meets(second.segments[fromSecond[b]]))
                 pair(fromFirst[a], fromSecond[b]);
 }
 

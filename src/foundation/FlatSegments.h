@@ -21,6 +21,9 @@ struct LineSegment {
 // An axis-aligned box, borders included.
 struct Box {
     double minX, maxX, minY, maxY;
+
+    // Boxes that touch (equal coordinates) count as meeting.
+    bool meets(const Box& q) const { return minX <= q.maxX && q.minX <= maxX && minY <= q.maxY && q.minY <= maxY; }
 };
 
 // One segment per line-to and close-path element, from the previous
