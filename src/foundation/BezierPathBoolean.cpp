@@ -809,69 +809,14 @@ std::vector<DLCurveSegment> cutInputSegments(const InputSegments& in, size_t fir
     return out;
 }
 
-// Segments that meet another are flattened in parts of about this many of
-// their fine chords, each part finely only where its own box meets another
-// part's: a long curve that comes near another outline in one place is fine
-// there alone.
-constexpr int kChordsPerPart = 4;
-
-struct FlatteningParts {
-    std::vector<DLCurveSegment> parts;
-    std::vector<char> fine;
-    std::vector<size_t> begin; // per segment, its parts [begin[i], begin[i + 1])
-};
-
-FlatteningParts flatteningParts(const std::vector<DLCurveSegment>& segments, const std::vector<char>& meeting)
-{
-    FlatteningParts f;
-    f.begin.reserve(segments.size() + 1);
-    for (size_t i = 0; i < segments.size(); ++i) {
-        f.begin.push_back(f.parts.size());
-        if (!meeting[i])
-            continue;
-        const DLCurveSegment& s = segments[i];
-        const Point curve[4] = {s.start, s.control1, s.control2, s.end};
-        const int count = std::max(1, platform::flatteningChordCount(curve, kOperationFlatness) / kChordsPerPart);
-        DLCurveSegment rest = s;
-        for (int k = 0; k + 1 < count; ++k) {
-            DLCurveSegment part;
-            DLCurveSegmentSplit(rest, 1.0 / (count - k), &part, &rest);
-            f.parts.push_back(part);
-        }
-        f.parts.push_back(rest);
-    }
-    f.begin.push_back(f.parts.size());
-    // No segment was split: each part is a whole segment that meets another.
-    if (size_t(std::count(meeting.begin(), meeting.end(), 1)) == f.parts.size()) {
-        f.fine.assign(f.parts.size(), 1);
-        return f;
-    }
-    std::vector<Box> boxes(f.parts.size());
-    for (size_t i = 0; i < f.parts.size(); ++i)
-        boxes[i] = controlBox(f.parts[i]);
-    f.fine.assign(f.parts.size(), 0);
-    for (const auto& [i, j] : meetingBoxPairs(boxes)) {
-        if (j == i + 1 && DLPointNearlyEqual(f.parts[size_t(i)].end, f.parts[size_t(j)].start)
-            && !overlapWithArea(boxes[size_t(i)], boxes[size_t(j)]))
-            continue;
-        f.fine[size_t(i)] = f.fine[size_t(j)] = 1;
-    }
-    for (size_t i = 0; i < f.parts.size(); ++i)
-        if (!cannotLoop(f.parts[i]) || !std::isfinite(boxes[i].maxX - boxes[i].minX)
-            || !std::isfinite(boxes[i].maxY - boxes[i].minY))
-            f.fine[i] = 1;
-    return f;
-}
-
 // What gpcPolygonWithFlatness makes of bezierPathFromSegments(segments),
 // built straight from the segments: that path starts with a move to the
 // zero point, moves wherever a segment does not start (nearly) where the
 // one before it ended, and each contour leaves out its subpath's last point.
-// With `parts` given, a segment is flattened in its parts there, each at the
-// given flatness where it meets another part and at kLoneSegmentFlatness
-// elsewhere, and a segment without parts at kLoneSegmentFlatness.
-GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, size_t first, size_t last,
-                             double flatness, const FlatteningParts* parts = nullptr)
+// With `meeting` given, a segment marked 0 there is flattened at
+// kLoneSegmentFlatness instead.
+GPCPolygon polygonOfSegments(const DLCurveSegment* begin, const DLCurveSegment* end, double flatness,
+                             const char* meeting = nullptr)
 {
     GPCPolygon polygon;
     std::vector<Point> contour{Point{}};
@@ -881,27 +826,16 @@ GPCPolygon polygonOfSegments(const std::vector<DLCurveSegment>& segments, size_t
         polygon.contours.push_back(std::move(contour));
         contour = {};
     };
-    for (size_t i = first; i < last; ++i) {
-        const DLCurveSegment& s = segments[i];
+    for (const DLCurveSegment* it = begin; it != end; ++it) {
+        const DLCurveSegment& s = *it;
+        const size_t i = size_t(it - begin);
         if (!DLPointNearlyEqual(s.start, pen)) {
             finish();
             contour.push_back(s.start);
             pen = s.start;
         }
-        if (!parts) {
-            const Point curve[4] = {pen, s.control1, s.control2, s.end};
-            platform::appendFlattenedCubic(curve, flatness, contour);
-        } else if (parts->begin[i] == parts->begin[i + 1]) {
-            const Point curve[4] = {pen, s.control1, s.control2, s.end};
-            platform::appendFlattenedCubic(curve, kLoneSegmentFlatness, contour);
-        } else {
-            for (size_t k = parts->begin[i]; k < parts->begin[i + 1]; ++k) {
-                const DLCurveSegment& part = parts->parts[k];
-                const Point curve[4] = {k == parts->begin[i] ? pen : Point(part.start), part.control1,
-                                        part.control2, k + 1 == parts->begin[i + 1] ? Point(s.end) : Point(part.end)};
-                platform::appendFlattenedCubic(curve, parts->fine[k] ? flatness : kLoneSegmentFlatness, contour);
-            }
-        }
+        const Point curve[4] = {pen, s.control1, s.control2, s.end};
+        platform::appendFlattenedCubic(curve, meeting && !meeting[i] ? kLoneSegmentFlatness : flatness, contour);
         pen = s.end;
     }
     finish();
@@ -1163,10 +1097,11 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
     if (!input)
         meeting = segmentsMeetingOthers(segments);
-    const FlatteningParts parts = flatteningParts(segments, meeting);
-    const std::optional<GPCPolygon> polygonA = polygonOfSegments(segments, 0, countA, kOperationFlatness, &parts);
-    const std::optional<GPCPolygon> polygonB =
-        polygonOfSegments(segments, countA, segments.size(), kOperationFlatness, &parts);
+    const std::optional<GPCPolygon> polygonA =
+        polygonOfSegments(segments.data(), segments.data() + countA, kOperationFlatness, meeting.data());
+    const std::optional<GPCPolygon> polygonB = polygonOfSegments(segments.data() + countA,
+                                                                 segments.data() + segments.size(),
+                                                                 kOperationFlatness, meeting.data() + countA);
     if (!polygonA || !polygonB)
         return std::nullopt;
     const GPCOperation clipOperation = operation == DLBooleanOperationUnion ? GPCOperation::Union

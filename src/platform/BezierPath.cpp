@@ -685,8 +685,6 @@ BezierPath BezierPath::flattened(double flatness) const
     return out;
 }
 
-int flatteningChordCount(const Point curve[4], double flatness) { return flatteningSteps(curve, flatness); }
-
 void appendFlattenedCubic(const Point c[4], double flatness, std::vector<Point>& out)
 {
     const int n = flatteningSteps(c, flatness);

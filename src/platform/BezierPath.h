@@ -198,8 +198,6 @@ Point cubicPointAt(const Point curve[4], double t);
 // steps whose chords stray no more than `flatness` from the curve, the last
 // one the curve's end point exactly.
 void appendFlattenedCubic(const Point curve[4], double flatness, std::vector<Point>& out);
-// The number of chords appendFlattenedCubic makes of the curve.
-int flatteningChordCount(const Point curve[4], double flatness);
 // Exact bounds through the extrema of the curve.
 Rect cubicBounds(const Point curve[4]);
 
