@@ -4,7 +4,9 @@
 Runs bench_boolean once: it measures union, intersection and difference of
 each pair of inputs (curves restored) and writes the polygons it flattens them
 to. The same polygons are then clipped by shapely in this run, and each of our
-times is printed next to shapely's with their ratio.
+times is printed next to shapely's with their ratio. Both sides count their
+best run (ours: the best of five repetitions, each the mean of many runs), so
+a burst of other work on the machine does not weigh on one side only.
 
     /usr/bin/python3 bench/boolean_vs_shapely.py build/rel/bench/bench_boolean
 
@@ -56,13 +58,15 @@ def main():
         env = dict(os.environ, DRAWLUME_BOOLEAN_POLYGONS=folder)
         output = subprocess.run(
             [program, "--benchmark_filter=BM_BooleanOperation", "--benchmark_format=json",
-             "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
-             "--benchmark_min_warmup_time=0.2"],
+             "--benchmark_repetitions=5", "--benchmark_min_warmup_time=0.2"],
             env=env, check=True, capture_output=True, text=True).stdout
+        # The best of the repetitions (each the mean of many runs), as
+        # shapely's best of its repeats: the same statistic on both sides.
         ours = {}
         for b in json.loads(output)["benchmarks"]:
-            if b.get("aggregate_name") == "median":
-                ours[b["label"], b["run_name"].split("curves:")[1].split("/")[0]] = b["cpu_time"]
+            if b.get("run_type") == "iteration":
+                key = (b["label"], b["run_name"].split("curves:")[1].split("/")[0])
+                ours[key] = min(ours.get(key, float("inf")), b["cpu_time"])
         print(f"{'inputs':<14}{'curves':>7}  {'operation':<13}{'ours ms':>9}{'shapely ms':>12}{'ratio':>7}")
         worst = 0
         for (label, curves), ms in sorted(ours.items(), key=lambda kv: (kv[0][0].split()[0], int(kv[0][1]))):
