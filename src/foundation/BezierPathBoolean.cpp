@@ -1320,10 +1320,11 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
     result.reserve(flatPath.elementCount());
     int unmatched = 0;
     std::pair<Point, Point> firstUnmatched;
+    std::vector<Point> pending, middle;
     for (const Cycle& cycle : cyclesOf(flatPath, elementNearVertex)) {
         result.moveToPoint(cycle.points.front());
         Point previous = cycle.points.front();
-        std::vector<Point> pending;
+        pending.clear();
         for (size_t k = 1; k < cycle.points.size(); ++k) {
             const Point p = cycle.points[k];
             if (!cycle.nearVertex[k]) {
@@ -1339,7 +1340,7 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
             } else if (squaredDistance(p, previous) > kPointOfInterestRadius * kPointOfInterestRadius) {
                 // A piece short or flat enough to become one polygon edge:
                 // the segment whose curve passes by the edge's middle, if any.
-                const std::vector<Point> middle{Point{(previous.x + p.x) / 2, (previous.y + p.y) / 2}};
+                middle.assign(1, Point{(previous.x + p.x) / 2, (previous.y + p.y) / 2});
                 bool missed = false;
                 const DLCurveSegment s = bestSegment(middle, previous, p, segmentIndex, &missed);
                 const bool straight = s.control1 == s.start && s.control2 == s.end;
