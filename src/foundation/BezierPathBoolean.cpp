@@ -570,11 +570,22 @@ bool overlapWithArea(const Box& p, const Box& q)
     return std::min(p.maxX, q.maxX) > std::max(p.minX, q.minX) && std::min(p.maxY, q.maxY) > std::max(p.minY, q.minY);
 }
 
+// A curve whose control points run one way along x or along y runs that
+// way itself, so it cannot cross itself (nor can its chords).
+bool cannotLoop(const DLCurveSegment& s)
+{
+    const auto oneWay = [](double a, double b, double c, double d) {
+        return (a <= b && b <= c && c <= d) || (a >= b && b >= c && c >= d);
+    };
+    return oneWay(s.start.x, s.control1.x, s.control2.x, s.end.x) || oneWay(s.start.y, s.control1.y, s.control2.y, s.end.y);
+}
+
 // Which cut segments meet another one: their control boxes overlap, or
 // touch, unless the two are neighbours along an outline whose boxes share
 // only a border line (round the point they share). A segment's flattened
 // chords lie in its control box, so those of a segment that meets no other
-// can cross nothing, whatever the flatness.
+// can cross nothing, whatever the flatness. A curve that may loop counts
+// as meeting itself.
 std::vector<char> segmentsMeetingOthers(const std::vector<DLCurveSegment>& segments)
 {
     std::vector<Box> boxes(segments.size());
@@ -590,7 +601,8 @@ std::vector<char> segmentsMeetingOthers(const std::vector<DLCurveSegment>& segme
     // A box with a non-finite coordinate meets nothing in the search; such
     // a segment keeps the fine flattening.
     for (size_t i = 0; i < segments.size(); ++i)
-        if (!std::isfinite(boxes[i].maxX - boxes[i].minX) || !std::isfinite(boxes[i].maxY - boxes[i].minY))
+        if (!cannotLoop(segments[i]) || !std::isfinite(boxes[i].maxX - boxes[i].minX)
+            || !std::isfinite(boxes[i].maxY - boxes[i].minY))
             meeting[i] = 1;
     return meeting;
 }
@@ -657,16 +669,6 @@ bool appendClosedOutlines(const BezierPath& path, InputSegments& in)
         current = e.endPoint();
     }
     return !open;
-}
-
-// A curve whose control points run one way along x or along y runs that
-// way itself, so it cannot cross itself (nor can its chords).
-bool cannotLoop(const DLCurveSegment& s)
-{
-    const auto oneWay = [](double a, double b, double c, double d) {
-        return (a <= b && b <= c && c <= d) || (a >= b && b >= c && c >= d);
-    };
-    return oneWay(s.start.x, s.control1.x, s.control2.x, s.end.x) || oneWay(s.start.y, s.control1.y, s.control2.y, s.end.y);
 }
 
 std::optional<InputSegments> inputSegments(const BezierPath& a, const BezierPath& b)
