@@ -293,17 +293,24 @@ bool mayBeWithin(const Point curve[4], Point p, double tolerance)
         || inTriangle(p, curve[0], curve[2], curve[3]) || inTriangle(p, curve[1], curve[2], curve[3]);
 }
 
+// The control points' box of a segment; its curve lies inside it.
+Box controlBox(const DLCurveSegment& s)
+{
+    Box b{s.start.x, s.start.x, s.start.y, s.start.y};
+    for (const Point& q : {s.control1, s.control2, s.end}) {
+        b.minX = std::min(b.minX, q.x), b.maxX = std::max(b.maxX, q.x);
+        b.minY = std::min(b.minY, q.y), b.maxY = std::max(b.maxY, q.y);
+    }
+    return b;
+}
+
 void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segment, std::vector<DLCurveSegment>& out)
 {
     Point curve[4];
     curveOf(segment, curve);
     // A curve lies inside the box of its control points: points farther than
     // the tolerance from the box cannot hit it.
-    double minX = curve[0].x, maxX = curve[0].x, minY = curve[0].y, maxY = curve[0].y;
-    for (const Point& c : curve) {
-        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-    }
+    const Box box = controlBox(segment);
     // The parameters of the points that hit the curve inside, each with the
     // point and the hit.
     struct Cut {
@@ -312,8 +319,8 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
         platform::CurveNearestPoint hit;
     };
     std::vector<Cut> cuts;
-    pointsOfInterest.forEachInBox(minX - kCutTolerance, maxX + kCutTolerance, minY - kCutTolerance,
-                                  maxY + kCutTolerance, [&](const Point& p, int) {
+    pointsOfInterest.forEachInBox(box.minX - kCutTolerance, box.maxX + kCutTolerance, box.minY - kCutTolerance,
+                                  box.maxY + kCutTolerance, [&](const Point& p, int) {
                                       // The segment's own ends lie at t = 0 and 1.
                                       if (p == curve[0] || p == curve[3] || !mayBeWithin(curve, p, kCutTolerance))
                                           return false;
@@ -553,21 +560,15 @@ std::optional<GPCPolygon> clipPolygons(const GPCPolygon& subject, const GPCPolyg
     return result;
 }
 
-// The control points' box of a segment; its curve lies inside it.
-Box controlBox(const DLCurveSegment& s)
+// Whether the chords of two segments with these boxes may cross. Neighbours
+// along an outline always touch round the point they share: for them only
+// boxes that share more than a border line count.
+bool mayCross(const Box& p, const Box& q, bool neighbours)
 {
-    Box b{s.start.x, s.start.x, s.start.y, s.start.y};
-    for (const Point& q : {s.control1, s.control2, s.end}) {
-        b.minX = std::min(b.minX, q.x), b.maxX = std::max(b.maxX, q.x);
-        b.minY = std::min(b.minY, q.y), b.maxY = std::max(b.maxY, q.y);
-    }
-    return b;
-}
-
-// The boxes share more than a border line.
-bool overlapWithArea(const Box& p, const Box& q)
-{
-    return std::min(p.maxX, q.maxX) > std::max(p.minX, q.minX) && std::min(p.maxY, q.maxY) > std::max(p.minY, q.minY);
+    return p.meets(q)
+        && (!neighbours
+            || (std::min(p.maxX, q.maxX) > std::max(p.minX, q.minX)
+                && std::min(p.maxY, q.maxY) > std::max(p.minY, q.minY)));
 }
 
 // A curve whose control points run one way along x or along y runs that
@@ -592,12 +593,10 @@ std::vector<char> segmentsMeetingOthers(const std::vector<DLCurveSegment>& segme
     for (size_t i = 0; i < segments.size(); ++i)
         boxes[i] = controlBox(segments[i]);
     std::vector<char> meeting(segments.size(), 0);
-    for (const auto& [i, j] : meetingBoxPairs(boxes)) {
-        if (j == i + 1 && DLPointNearlyEqual(segments[size_t(i)].end, segments[size_t(j)].start)
-            && !overlapWithArea(boxes[size_t(i)], boxes[size_t(j)]))
-            continue;
-        meeting[size_t(i)] = meeting[size_t(j)] = 1;
-    }
+    for (const auto& [i, j] : meetingBoxPairs(boxes))
+        if (mayCross(boxes[size_t(i)], boxes[size_t(j)],
+                     j == i + 1 && DLPointNearlyEqual(segments[size_t(i)].end, segments[size_t(j)].start)))
+            meeting[size_t(i)] = meeting[size_t(j)] = 1;
     // A box with a non-finite coordinate meets nothing in the search; such
     // a segment keeps the fine flattening.
     for (size_t i = 0; i < segments.size(); ++i)
@@ -696,9 +695,7 @@ std::optional<InputSegments> inputSegments(const BezierPath& a, const BezierPath
     const std::vector<std::pair<int, int>> near = meetingBoxPairs(reach);
     for (const auto& [i, j] : near) {
         const size_t p = size_t(i), q = size_t(j);
-        // Neighbours along an outline always touch round their shared
-        // point; only boxes that share more can hide a crossing.
-        if (boxes[p].meets(boxes[q]) && !(neighbours(p, q) && !overlapWithArea(boxes[p], boxes[q])))
+        if (mayCross(boxes[p], boxes[q], neighbours(p, q)))
             in.meeting[p] = in.meeting[q] = 1;
     }
     for (size_t i = 0; i < n; ++i)

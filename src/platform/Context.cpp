@@ -161,6 +161,14 @@ bool usableDash(const std::vector<double>& d)
 struct IRect {
     int x = 0, y = 0, w = 0, h = 0;
     bool empty() const { return w <= 0 || h <= 0; }
+    // The pixels in both; an empty rectangle when they share none.
+    IRect intersected(const IRect& o) const
+    {
+        IRect r;
+        r.x = std::max(x, o.x), r.y = std::max(y, o.y);
+        r.w = std::min(x + w, o.x + o.w) - r.x, r.h = std::min(y + h, o.y + o.h) - r.y;
+        return r.empty() ? IRect{} : r;
+    }
 };
 
 IRect deviceClipExtents(cairo_t* cr)
@@ -374,10 +382,7 @@ template <class LoadRow>
 void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int planeWidth, int planeHeight,
                double sigma, float gain, IRect window)
 {
-    window.w = std::min(window.x + window.w, planeWidth) - std::max(window.x, 0);
-    window.h = std::min(window.y + window.h, planeHeight) - std::max(window.y, 0);
-    window.x = std::max(window.x, 0);
-    window.y = std::max(window.y, 0);
+    window = window.intersected({0, 0, planeWidth, planeHeight});
     if (window.empty())
         return;
     // min/max rather than clamp, so that the conversions vectorise.
@@ -1537,14 +1542,9 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     // and where the mask is placed), round the middle of the ink there.
     IRect hidden;
     if (covers) {
-        const auto meet = [](const IRect& a, const IRect& b) {
-            IRect r;
-            r.x = std::max(a.x, b.x), r.y = std::max(a.y, b.y);
-            r.w = std::min(a.x + a.w, b.x + b.w) - r.x, r.h = std::min(a.y + a.h, b.y + b.h) - r.y;
-            return r.empty() ? IRect{} : r;
-        };
         const IRect placed{int(std::floor(u.x + dx)), int(std::floor(u.y + dy)), u.w + 1, u.h + 1};
-        const IRect within = meet(meet(ink, clipRect), meet(placed, {layer->x, layer->y, layer->width, layer->height}));
+        const IRect within = ink.intersected(clipRect).intersected(
+            placed.intersected({layer->x, layer->y, layer->width, layer->height}));
         if (!within.empty())
             hidden = opaqueRectAround(layer->data + size_t(within.y - layer->y) * layer->stride +
                                           size_t(within.x - layer->x) * 4,

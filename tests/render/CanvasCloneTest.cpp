@@ -336,13 +336,6 @@ TEST_F(CanvasCloneTest, FlippedCanvasesUnpackInPlaceToo)
             canvas->renderer()->bitmapForRect(placed, 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
         ASSERT_EQ(expected.width(), actual.width());
         ASSERT_EQ(expected.height(), actual.height());
-        int worst = 0;
-        for (int y = 0; y < actual.height(); ++y)
-            for (int x = 0; x < actual.width(); ++x) {
-                const uint32_t p = expected.pixelPremultiplied(x, y), q = actual.pixelPremultiplied(x, y);
-                for (int shift = 0; shift < 32; shift += 8)
-                    worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
-            }
-        EXPECT_LE(worst, 40);
+        EXPECT_LE(testsupport::maxChannelDifference(expected, actual), 40);
     }
 }
