@@ -1,8 +1,5 @@
 # Source folders whose code needs Qt Widgets (a window).
 set(DRAWLUME_UI_DIRS ui platform/ui canvas)
-# Folders under those that draw only into a Context and need no widget
-# (artwork and theme classes used by headless renderers and thumbnails).
-set(DRAWLUME_CORE_UNDER_UI_DIRS ui/artwork)
 # The platform layer (its ui/ part excepted): knows nothing above it.
 set(DRAWLUME_PLATFORM_DIRS platform)
 
@@ -27,11 +24,7 @@ function(drawlume_collect_sources out root mode)
   foreach(f IN LISTS all)
     file(RELATIVE_PATH rel ${root} ${f})
     drawlume_in_dirs(is_ui "${rel}" ${DRAWLUME_UI_DIRS})
-    drawlume_in_dirs(core_under_ui "${rel}" ${DRAWLUME_CORE_UNDER_UI_DIRS})
     drawlume_in_dirs(is_platform "${rel}" ${DRAWLUME_PLATFORM_DIRS})
-    if(core_under_ui)
-      set(is_ui FALSE)
-    endif()
     if(is_ui)
       set(kind UI)
     elseif(is_platform)

@@ -22,8 +22,8 @@
 #include "render/DLGizmo.h"
 #include "render/DLMagnet.h"
 #include "render/DLStaticMagnetLineCustom.h"
-#include "ui/artwork/DLLooksmith.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLLooksmith.h"
+#include "artwork/DLStyle.h"
 
 #include <cmath>
 

@@ -20,7 +20,7 @@
 #include "platform/Context.h"
 #include "render/DLDocumentRenderer.h"
 #include "render/DLSymbolRenderer.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 #include <cmath>
 #include <limits>

@@ -12,8 +12,8 @@
 #include "platform/TextLayout.h"
 #include "render/DLModelViewTransformer.h"
 #include "render/DLStaticMagnetLineCustom.h"
-#include "ui/artwork/DLIcons.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLIcons.h"
+#include "artwork/DLLooksmith.h"
 
 #include <QHash>
 

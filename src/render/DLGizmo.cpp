@@ -1,7 +1,7 @@
 #include "render/DLGizmo.h"
 
 #include "foundation/BezierPathAdditions.h"
-#include "ui/artwork/DLIcons.h"
+#include "artwork/DLIcons.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "render/DLModelViewTransformer.h"

@@ -6,7 +6,7 @@
 #include "foundation/BezierPathAdditions.h"
 #include "foundation/DLGeometry.h"
 #include "platform/Context.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 void DLGizmo::drawSquareGizmoAtPoint(platform::Point viewPoint, bool hovered)
 {

@@ -7,7 +7,7 @@
 #include "platform/Assert.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 DL_DEFINE_CLASS(DLGraphicRenderer)
 

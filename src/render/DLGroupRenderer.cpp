@@ -5,8 +5,8 @@
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLShadow.h"
 #include "platform/Context.h"
-#include "ui/artwork/DLLooksmith.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLLooksmith.h"
+#include "artwork/DLStyle.h"
 
 DL_DEFINE_CLASS(DLGroupRenderer)
 DL_DEFINE_CLASS(DLFrameRenderer)

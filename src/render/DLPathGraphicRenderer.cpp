@@ -17,7 +17,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "platform/Font.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "platform/Value.h"
 #include "ui/DLCodeView.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 #include <QApplication>
 #include <QFileInfo>

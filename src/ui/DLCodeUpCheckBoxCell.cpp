@@ -7,7 +7,7 @@
 #include "platform/Gradient.h"
 #include "platform/Shadow.h"
 #include "platform/ui/View.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include <cmath>
 

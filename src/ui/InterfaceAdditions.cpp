@@ -5,7 +5,7 @@
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/View.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 #include <QGuiApplication>
 #include <QImage>

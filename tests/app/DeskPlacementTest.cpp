@@ -7,7 +7,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Menu.h"
 #include "platform/UndoManager.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 #include <QRandomGenerator>
 

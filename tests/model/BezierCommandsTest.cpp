@@ -11,8 +11,8 @@
 #include "platform/ArchivedObjects.h"
 #include "platform/Bitmap.h"
 #include "platform/Menu.h"
-#include "ui/artwork/DLIcons.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLIcons.h"
+#include "artwork/DLLooksmith.h"
 
 #include <algorithm>
 #include <functional>

@@ -9,7 +9,7 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
 #include "render/DLStaticMagnetLineCustom.h"
-#include "ui/artwork/DLIcons.h"
+#include "artwork/DLIcons.h"
 
 #include <algorithm>
 #include <functional>

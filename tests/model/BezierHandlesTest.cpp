@@ -7,7 +7,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
-#include "ui/artwork/DLIcons.h"
+#include "artwork/DLIcons.h"
 
 #include <algorithm>
 #include <functional>

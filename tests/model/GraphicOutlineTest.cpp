@@ -10,7 +10,7 @@
 #include "app/DLDesk.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 namespace {
 

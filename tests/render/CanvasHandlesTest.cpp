@@ -4,7 +4,7 @@
 #include "CanvasEditingTestSupport.h"
 
 #include "platform/ArchivedObjects.h"
-#include "ui/artwork/DLIcons.h"
+#include "artwork/DLIcons.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "model/graphics/DLRectangularGraphic.h"
 #include "render/DLGizmo.h"
-#include "ui/artwork/DLIcons.h"
+#include "artwork/DLIcons.h"
 
 #include <gtest/gtest.h>
 

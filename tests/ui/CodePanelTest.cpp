@@ -14,8 +14,8 @@
 #include "ui/DLCodeSplitView.h"
 #include "ui/DLCodeUpCheckBoxCell.h"
 #include "ui/DLCodeView.h"
-#include "ui/artwork/DLLooksmith.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLLooksmith.h"
+#include "artwork/DLStyle.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -9,7 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/View.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 #include <QLabel>
 #include <QLineEdit>

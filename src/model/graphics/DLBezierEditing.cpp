@@ -23,7 +23,7 @@
 #include "render/DLGizmo.h"
 #include "render/DLModelViewTransformer.h"
 #include "render/DLStaticMagnetLineCustom.h"
-#include "ui/artwork/DLIcons.h"
+#include "artwork/DLIcons.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "render/DLGizmo.h"
 #include "render/DLMagnetController.h"
 #include "render/DLModelViewTransformer.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include <vector>
 

@@ -17,7 +17,7 @@
 #include "platform/Context.h"
 #include "render/DLGizmo.h"
 #include "render/DLModelViewTransformer.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 #include "platform/Services.h"
 #include "render/DLGraphicRenderer.h"
 #include "render/DLModelViewTransformer.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,7 +15,7 @@
 #include "platform/Assert.h"
 #include "platform/Context.h"
 #include "render/DLModelViewTransformer.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include <algorithm>
 

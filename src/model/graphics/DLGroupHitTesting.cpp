@@ -16,7 +16,7 @@
 #include "render/DLGizmo.h"
 #include "render/DLMagnet.h"
 #include "render/DLModelViewTransformer.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include <limits>
 

@@ -20,7 +20,7 @@
 #include "render/DLMagnetController.h"
 #include "render/DLModelViewTransformer.h"
 #include "render/DLStaticMagnetLineCustom.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 using platform::Point;
 using platform::Rect;

@@ -22,7 +22,7 @@
 #include "render/DLMagnetController.h"
 #include "render/DLModelViewTransformer.h"
 #include "render/DLStaticMagnetLineCustom.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include <algorithm>
 #include <cmath>

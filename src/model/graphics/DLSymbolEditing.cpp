@@ -15,7 +15,7 @@
 #include "app/DLUndoManager.h"
 #include "render/DLCanvasClone.h"
 #include "render/DLModelViewTransformer.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 using platform::Rect;
 using platform::Size;

@@ -9,7 +9,7 @@
 #include "platform/Context.h"
 #include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include <algorithm>
 #include <cmath>

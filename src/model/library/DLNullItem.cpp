@@ -3,7 +3,7 @@
 #include "foundation/ColorAdditions.h"
 #include "platform/BezierPath.h"
 #include "platform/Context.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 // Reading a null item from any archive yields the single instance.
 DL_DEFINE_CLASS(DLNullItem, [](auto& c) { c.factory([] { return platform::ObjectPtr(DLNullItem::nullItem()); }); })

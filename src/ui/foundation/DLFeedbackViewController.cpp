@@ -10,7 +10,7 @@
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
 #include "ui/InterfaceAdditions.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 #include "ui/foundation/DLFeedbackViews.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "platform/Context.h"
 #include "platform/ui/Appearance.h"
 #include "render/DLCanvasRenderer.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 #include "ui/render/DLOpenGL.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/Color.h"
 #include "platform/Context.h"
 #include "platform/ui/Event.h"
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include <algorithm>
 

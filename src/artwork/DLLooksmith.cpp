@@ -1,4 +1,4 @@
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 #include "platform/BezierPath.h"
 #include "platform/Bitmap.h"

@@ -1,7 +1,7 @@
 // The icons of the point commands in a Bézier's context menu: a point on a
 // short stretch of path, marked with what the command does to it.
 
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 #include "platform/BezierPath.h"
 #include "platform/Bitmap.h"

@@ -1,9 +1,9 @@
-#include "ui/artwork/DLIcons.h"
+#include "artwork/DLIcons.h"
 
 #include "platform/ArchivedObjects.h"
 #include "platform/BezierPath.h"
 #include "platform/Context.h"
-#include "ui/artwork/DLLooksmith.h"
+#include "artwork/DLLooksmith.h"
 
 #include <cmath>
 

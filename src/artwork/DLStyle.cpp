@@ -1,4 +1,4 @@
-#include "ui/artwork/DLStyle.h"
+#include "artwork/DLStyle.h"
 
 #include "platform/Gradient.h"
 #include "platform/Shadow.h"
