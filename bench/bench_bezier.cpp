@@ -114,9 +114,9 @@ BENCHMARK(BM_Contains10000SmallPaths)->Unit(benchmark::kMillisecond);
 // (the target is at most 1 ms) and one step of an edit drag of a point on
 // it (at most 2 ms; each step copies the path and installs the copy).
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 

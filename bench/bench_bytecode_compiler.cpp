@@ -5,7 +5,7 @@
 // symbol's program is rebuilt without a visible pause).
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXCompilerVisitors.h"
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "model/library/DLColor.h"

@@ -1,7 +1,7 @@
 // A canvas of 5,000 rectangles in 50 groups: archiving and reading it back,
 // listing its graphics breadth first, and grouping then ungrouping half of
 // the root level (canvas without a document: the model work alone).
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "platform/KeyedArchiver.h"

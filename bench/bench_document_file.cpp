@@ -1,10 +1,10 @@
 // Saving and opening a document of 100 canvases (10 desks of 10 canvases,
 // each canvas holding 100 graphics) as a package, the way the program does:
 // archive, atomic write; read, decode, replay as one change.
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLFileTypes.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Error.h"

@@ -5,7 +5,7 @@
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXNode.h"
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 #include "support/BenchSupport.h"

@@ -5,9 +5,9 @@
 // canvas. Autoresizing stays locked and one undo group stays open for the
 // whole drag, as in the canvas view. The goal is 3 ms per step.
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 

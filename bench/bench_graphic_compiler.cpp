@@ -6,8 +6,8 @@
 // 1,000 in under 20 ms.
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXCompilerVisitors.h"
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLGroup.h"

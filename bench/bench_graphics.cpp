@@ -1,9 +1,9 @@
 // Graphics in a document: 10,000 setter calls on a selected graphic inside
 // one change bracket (the key notices batched and flushed once at its end),
 // and one variable change re-evaluating 1,000 graphics bound to it.
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLLibrary.h"

@@ -1,9 +1,9 @@
 // Groups: one change moving all 1,000 children of a group, closed by a single
 // refresh of the group's bounds (the target is at most 2 ms per move); one
 // drag step resizing a group of 1,000 children (at most 5 ms).
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 

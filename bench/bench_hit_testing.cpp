@@ -3,9 +3,9 @@
 // 0.2 ms per question), and one drag step of a child through the
 // modification protocol (the step holds the group's dimension change open,
 // so the group's bounds are refreshed once per step, not once per setter).
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"

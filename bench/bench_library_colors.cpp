@@ -5,8 +5,8 @@
 // change through 200 derived items in under 2 ms.
 #include "support/BenchSupport.h"
 
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"

@@ -3,8 +3,8 @@
 // numbers, and with every point resized in a frame. The procedural base
 // writes the target's pieces as error markers, so what is measured is the
 // walk, the point bookkeeping and the number and resizing expressions.
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "codegen/DLCodeProcedural.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "model/graphics/DLBezier.h"

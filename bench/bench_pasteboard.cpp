@@ -1,9 +1,9 @@
 // Library usage counted over a document of 100 canvases of 100 filled shapes
 // each (the sum the library's use counts take), and copy then paste of 1,000
 // filled shapes through the graphics archive into another document.
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"

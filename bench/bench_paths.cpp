@@ -3,9 +3,9 @@
 // installing a path of 1,000 points in a Bézier graphic on a canvas of a
 // document (goal: 0.5 ms per setPath), and the segment search of one hover
 // over a path of 1,000 segments (goal: 0.5 ms).
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/paths/DLPath.h"

@@ -1,8 +1,8 @@
 // The probe target's drawing method of a canvas of 200 graphics: resizing
 // frames, groups (nested, rotated, clipped), visibility modes and bound
 // properties, generated from a fresh generator each time (goal: under 10 ms).
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLFrame.h"

@@ -2,9 +2,9 @@
 // (filled and stroked rectangles and ovals) drawn from the root group's
 // snapshot. Targets: under 3 ms without shadows, under 15 ms when every
 // shape has a fill shadow of blur 20, and blur 100 at most 1.2 × blur 20.
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"

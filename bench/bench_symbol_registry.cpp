@@ -1,9 +1,9 @@
 // Looking a symbol provider up by its ID in a document of 200 canvases once
 // the registry's key cache is built: what every symbol draw, hit test and
 // inspector refresh pays.
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "model/library/DLSymbolProviderID.h"
 #include "support/BenchSupport.h"
 

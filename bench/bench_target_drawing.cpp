@@ -3,8 +3,8 @@
 // (local, derived, system), strokes and dashes, text at every vertical
 // alignment with insets, turned and faded graphics, generated from a fresh
 // generator each time (goal: under 25 ms per target).
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "codegen/DLCode.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"

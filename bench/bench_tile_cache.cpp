@@ -3,9 +3,9 @@
 // threads, speed-up at least 0.7 × the threads used), and the request and
 // pass after one graphic moved (goal: under 16 ms). Tiles go to the raster
 // store, so the figures are the rendering and the cache's own work.
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"

@@ -1,9 +1,9 @@
 // The document reader: a flat document file read into a new document.
 #include "FuzzSupport.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLFileTypes.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"

@@ -3,9 +3,9 @@
 // The first byte picks the reader, the rest is the archive.
 #include "FuzzSupport.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"

@@ -2,7 +2,7 @@
 // the files); without one, the program launches headlessly, opens the files
 // named (or creates its untitled document) and exits.
 #include "app/DLAppDelegate.h"
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "foundation/NRVAnalytics.h"
 #include "platform/MemoryPolicy.h"
 #include "ui/DesktopApplication.h"

@@ -1,7 +1,7 @@
 #include "support/BenchSupport.h"
 
 #include "app/DLAppDelegate.h"
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/library/DLLibrary.h"

@@ -2,8 +2,8 @@
 
 #include "Flickstage/DLFlickstageServiceProvider.h"
 #include "app/DLApplication.h"
-#include "app/DLDocument.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLFileTypes.h"
 #include "foundation/ApplicationInfo.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImportProgressController.h"

@@ -1,7 +1,7 @@
 #include "codegen/DLCode.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "codegen/targets/DLCodeOSXSwift.h"
 #include "foundation/DLGeometry.h"

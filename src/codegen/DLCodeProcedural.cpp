@@ -1,7 +1,7 @@
 #include "codegen/DLCodeProcedural.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"

@@ -5,7 +5,7 @@
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "model/graphics/DLDisplayKeys.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "codegen/DLCodeProcedural.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXNode.h"

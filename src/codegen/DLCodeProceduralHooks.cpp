@@ -4,7 +4,7 @@
 
 #include "codegen/DLCodeProcedural.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "platform/Assert.h"
 #include "platform/ClassRegistry.h"
 #include "platform/NumberFormat.h"

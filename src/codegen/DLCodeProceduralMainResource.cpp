@@ -4,7 +4,7 @@
 
 #include "codegen/DLCodeProcedural.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLGraphic.h"

@@ -5,7 +5,7 @@
 #include "codegen/DLCodeProcedural.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"

@@ -1,6 +1,6 @@
 #include "codegen/DLCodeProceduralVariable.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "codegen/DLCodeProcedural.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXNode.h"

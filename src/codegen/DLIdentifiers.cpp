@@ -1,8 +1,8 @@
 #include "codegen/DLIdentifiers.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"

@@ -1,6 +1,6 @@
 #include "export/DLCanvasExporter.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "expressions/KXValueType.h"
 #include "model/library/DLVariable.h"
 #include "platform/KeyedArchiver.h"

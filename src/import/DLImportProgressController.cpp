@@ -1,8 +1,8 @@
 #include "import/DLImportProgressController.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLGroup.h"
 
 #include <algorithm>

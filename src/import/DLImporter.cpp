@@ -1,6 +1,6 @@
 #include "import/DLImporter.h"
 
-#include "app/DLFileTypes.h"
+#include "model/document/DLFileTypes.h"
 #include "foundation/AffineTransformAdditions.h"
 #include "import/DLPDFImportLog.h"
 #include "platform/Assert.h"

@@ -1,9 +1,9 @@
 #include "render/DLCanvasClone.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLNonAutosavingDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLNonAutosavingDocument.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"

@@ -6,7 +6,7 @@
 
 #include "render/DLGizmo.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "foundation/DLGeometry.h"
 #include "model/library/DLVariable.h"
 #include "platform/TextLayout.h"

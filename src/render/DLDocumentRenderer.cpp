@@ -1,8 +1,8 @@
 #include "render/DLDocumentRenderer.h"
 
 #include "Quillbox/QBX/QBXInterpret.h"
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"

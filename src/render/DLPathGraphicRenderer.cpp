@@ -5,7 +5,7 @@
 #include "render/DLGraphicRenderer.h"
 
 #include "Quillbox/QBX/QBXPaint.h"
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "foundation/BezierPathAdditions.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLOval.h"

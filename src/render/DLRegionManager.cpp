@@ -1,9 +1,9 @@
 #include "render/DLRegionManager.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLDocumentChanges.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentChanges.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLLibraryItem.h"

@@ -4,7 +4,7 @@
 
 #include "render/DLMagnet.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "foundation/BezierPathAdditions.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "platform/Assert.h"

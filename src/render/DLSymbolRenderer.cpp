@@ -1,8 +1,8 @@
 #include "render/DLSymbolRenderer.h"
 
 #include "Quillbox/QBX/QBXInterpret.h"
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLSymbol.h"
 #include "platform/Assert.h"

@@ -1,6 +1,6 @@
 #include "ui/DLCanvasCodeSplitView.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "canvas/DLCanvasView.h"
 #include "codegen/DLCodeWarning.h"
 #include "platform/Services.h"

@@ -1,7 +1,7 @@
 #include "ui/DLCanvasExportWindowController.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "platform/Error.h"
 #include "platform/ui/FilePanels.h"
 #include "platform/ui/Sheets.h"

@@ -1,6 +1,6 @@
 #include "ui/DLCodeView.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "codegen/DLHighlighter.h"
 #include "foundation/ApplicationInfo.h"
 #include "foundation/NRVAnalytics.h"

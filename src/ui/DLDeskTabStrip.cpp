@@ -1,7 +1,7 @@
 #include "ui/DLDeskTabStrip.h"
 
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 
 #include <QHBoxLayout>
 #include <QTabBar>

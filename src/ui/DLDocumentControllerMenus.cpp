@@ -1,8 +1,8 @@
 // The application's menus: File, Edit, View and Help of a document window,
 // and their validation before they show.
 
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
 #include "platform/Menu.h"
 #include "ui/DLCanvasCodeSplitView.h"

@@ -1,6 +1,6 @@
 #include "ui/DLLibraryItemDeleteWindowController.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/ui/Sheets.h"

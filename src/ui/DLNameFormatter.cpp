@@ -1,6 +1,6 @@
 #include "ui/DLNameFormatter.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "codegen/DLIdentifiers.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLGraphic.h"

@@ -1,7 +1,7 @@
 #include "ui/DesktopApplication.h"
 
 #include "app/DLAppDelegate.h"
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "foundation/NRVAnalytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MenuAdapter.h"

@@ -10,11 +10,11 @@
 #include "Quillbox/QBDocument.h"
 #include "Quillbox/QBGradient.h"
 #include "Quillbox/QBShadow.h"
-#include "app/DLDocumentChanges.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLDocumentChanges.h"
+#include "model/document/DLFileTypes.h"
 #include "platform/Error.h"
 #include "support/TestSupport.h"
-#include "app/DLQuillboxBuilder.h"
+#include "Quillbox/DLQuillboxBuilder.h"
 #include "model/library/DLSymbolParameter.h"
 
 #include <QFile>

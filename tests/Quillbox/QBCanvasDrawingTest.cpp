@@ -9,7 +9,7 @@
 #include "Quillbox/QBDocument.h"
 #include "Quillbox/QBGradient.h"
 #include "Quillbox/QBShadow.h"
-#include "app/DLQuillboxBuilder.h"
+#include "Quillbox/DLQuillboxBuilder.h"
 #include "model/graphics/DLOval.h"
 #include "platform/ArchivedObjects.h"
 #include "platform/Context.h"

@@ -5,7 +5,7 @@
 
 #include "QBXGraphicCompilerTestSupport.h"
 
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"

@@ -5,7 +5,7 @@
 
 #include "Flickstage/DLFlickstageServiceProvider.h"
 #include "app/DLApplication.h"
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
 #include "model/graphics/DLGraphic.h"

@@ -5,11 +5,11 @@
 // passes of the outermost change end.
 
 #include "app/DLAppDelegate.h"
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLDocumentChanges.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentChanges.h"
+#include "model/document/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "platform/UserDefaults.h"

@@ -3,7 +3,7 @@
 
 #include "CanvasTestSupport.h"
 
-#include "app/DLCanvasMenuItems.h"
+#include "model/document/DLCanvasMenuItems.h"
 #include "platform/Bitmap.h"
 #include "platform/Menu.h"
 #include "platform/UndoManager.h"

@@ -3,8 +3,8 @@
 
 #include "AppTestSupport.h"
 
-#include "app/DLDocumentArchive.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLDocumentArchive.h"
+#include "model/document/DLFileTypes.h"
 #include "foundation/ApplicationInfo.h"
 #include "import/DLImporter.h"
 #include "model/graphics/DLRoundedRectangle.h"

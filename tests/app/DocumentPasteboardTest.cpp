@@ -4,8 +4,8 @@
 
 #include "CanvasTestSupport.h"
 
-#include "app/DLDocumentWindowSupport.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLDocumentWindowSupport.h"
+#include "model/document/DLFileTypes.h"
 #include "codegen/DLCode.h"
 #include "expressions/DLValueProvider.h"
 #include "foundation/ColorAdditions.h"

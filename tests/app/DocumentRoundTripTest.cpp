@@ -3,8 +3,8 @@
 
 #include "AppTestSupport.h"
 
-#include "app/DLDocumentArchive.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLDocumentArchive.h"
+#include "model/document/DLFileTypes.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Error.h"

@@ -3,7 +3,7 @@
 
 #include "AppTestSupport.h"
 
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"

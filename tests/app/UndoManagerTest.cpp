@@ -3,7 +3,7 @@
 
 #include "AppTestSupport.h"
 
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "AppTestSupport.h"
 
-#include "app/DLDocumentArchive.h"
-#include "app/DLDocumentWindowSupport.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLDocumentArchive.h"
+#include "model/document/DLDocumentWindowSupport.h"
+#include "model/document/DLFileTypes.h"
 #include "codegen/DLCode.h"
 #include "codegen/DLCodeWarning.h"
 #include "codegen/looksmith/DLCodeLooksmith.h"

@@ -3,11 +3,11 @@
 // press and the canvas commands they run.
 
 #include "app/DLAppDelegate.h"
-#include "app/DLCanvas.h"
-#include "app/DLCanvasMenuItems.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLCanvasMenuItems.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
 #include "platform/Color.h"
 #include "platform/Menu.h"

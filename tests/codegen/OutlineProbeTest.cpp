@@ -5,7 +5,7 @@
 
 #include "GraphicVisitorsTestSupport.h"
 #include "model/RectangularTestSupport.h"
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLPolygon.h"

@@ -6,7 +6,7 @@
 
 #include "GraphicVisitorsTestSupport.h"
 #include "app/CanvasTestSupport.h"
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/paths/DLBezierPathPointData.h"

@@ -2,7 +2,7 @@
 // the provider's drawing method with one argument per parameter.
 
 #include "GraphicVisitorsTestSupport.h"
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLVariable.h"
 

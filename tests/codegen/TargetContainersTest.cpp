@@ -4,7 +4,7 @@
 
 #include "TargetVisitorsTestSupport.h"
 
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLSymbol.h"

@@ -1,6 +1,6 @@
 #include "CheckFixtures.h"
 
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 #include "codegen/DLCodeProcedural.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXError.h"

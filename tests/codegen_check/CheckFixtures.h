@@ -4,8 +4,8 @@
 // the generator is asked before it runs (parameters, requests, the resizing
 // form), as the drawing code or the style class would ask it.
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "model/library/DLLibrary.h"
 
 #include <QStringList>

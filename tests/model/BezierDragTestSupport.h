@@ -6,7 +6,7 @@
 #include "DragTestSupport.h"
 #include "PathTestSupport.h"
 
-#include "app/DLUndoManager.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLBezier.h"
 #include "model/library/DLColor.h"
 #include "platform/BezierPath.h"

@@ -8,9 +8,9 @@
 #include "app/AppTestSupport.h"
 
 #include "app/DLAppDelegate.h"
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "expressions/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"

@@ -8,7 +8,7 @@
 
 #include "render/FakeTransformer.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "platform/Services.h"
 #include "render/DLGizmo.h"
 #include "render/DLMagnet.h"

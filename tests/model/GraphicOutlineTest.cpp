@@ -7,7 +7,7 @@
 
 #include "render/FakeTransformer.h"
 
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "artwork/DLStyle.h"

@@ -4,7 +4,7 @@
 
 #include "PathGraphicTestSupport.h"
 
-#include "app/DLUndoManager.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLPolygon.h"

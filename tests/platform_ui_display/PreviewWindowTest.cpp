@@ -4,12 +4,12 @@
 // tiles.
 
 #include "app/DLAppDelegate.h"
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLDocumentChanges.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentChanges.h"
 #include "foundation/NRVNotificationCenter.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLUndoManager.h"
 #include "platform/UserDefaults.h"
 #include "render/DLTextureStore.h"
 #include "support/TestSupport.h"

@@ -5,7 +5,7 @@
 
 #include "Quillbox/QBModelTestSupport.h"
 
-#include "app/DLUndoManager.h"
+#include "model/document/DLUndoManager.h"
 #include "model/library/DLSymbolParameter.h"
 #include "platform/Assert.h"
 #include "platform/Context.h"

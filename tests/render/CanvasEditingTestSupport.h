@@ -6,9 +6,9 @@
 #include "FakeTransformer.h"
 #include "RenderTestSupport.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 #include "render/DLGizmo.h"

@@ -5,7 +5,7 @@
 
 #include "RenderTestSupport.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLOval.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"

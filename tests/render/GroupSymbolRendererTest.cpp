@@ -6,7 +6,7 @@
 #include "RenderTestSupport.h"
 
 #include "Quillbox/QBXTestSupport.h"
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 #include "model/graphics/DLSymbol.h"
 #include "platform/ArchivedObjects.h"
 #include "platform/Assert.h"

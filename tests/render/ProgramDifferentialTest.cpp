@@ -9,8 +9,8 @@
 
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXInterpret.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"

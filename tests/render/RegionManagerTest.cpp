@@ -7,7 +7,7 @@
 #include "RecordingTextureStore.h"
 #include "RenderTestSupport.h"
 
-#include "app/DLDocumentChanges.h"
+#include "model/document/DLDocumentChanges.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "render/DLCanvasRenderer.h"
 #include "render/DLRegionManager.h"

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "app/DLAppDelegate.h"
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "platform/UserDefaults.h"
 #include "render/DLTextureStore.h"
 #include "ui/render/DLPreviewView.h"

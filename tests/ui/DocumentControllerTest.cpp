@@ -5,12 +5,12 @@
 // forwarding, touch bars, frames and the overlay title geometry.
 
 #include "app/DLAppDelegate.h"
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLDocumentWindowSupport.h"
-#include "app/DLFileTypes.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentWindowSupport.h"
+#include "model/document/DLFileTypes.h"
+#include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
 #include "export/DLCanvasExporter.h"
 #include "foundation/NRVNotificationCenter.h"

@@ -3,9 +3,9 @@
 // failure the popover reports.
 
 #include "app/DLAppDelegate.h"
-#include "app/DLDocument.h"
-#include "app/DLDocumentArchive.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentArchive.h"
+#include "model/document/DLFileTypes.h"
 #include "foundation/ServiceAddress.h"
 #include "platform/Pasteboard.h"
 #include "platform/Services.h"

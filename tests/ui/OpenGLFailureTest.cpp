@@ -3,9 +3,9 @@
 // edited document, and the process ends with a non-zero status.
 
 #include "app/DLAppDelegate.h"
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/FilePanels.h"

@@ -2,7 +2,7 @@
 
 #include "Quillbox/QBX/QBXCompilerVisitors.h"
 #include "Quillbox/QBX/QBXInstruction.h"
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"

@@ -6,7 +6,7 @@
 #include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
 
 #include "Quillbox/QBX/QBXInstruction.h"
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLDisplayKeys.h"
 #include "model/graphics/DLGroup.h"

@@ -8,7 +8,7 @@
 #include "Quillbox/QBX/QBXCompilerVisitors.h"
 #include "Quillbox/QBX/QBXInstruction.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "expressions/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "expressions/KXValueType.h"

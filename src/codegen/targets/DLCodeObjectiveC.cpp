@@ -1,6 +1,6 @@
 #include "codegen/targets/DLCodeObjectiveC.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"

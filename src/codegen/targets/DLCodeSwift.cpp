@@ -1,6 +1,6 @@
 #include "codegen/targets/DLCodeSwift.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
 #include "codegen/DLCodeProceduralVariable.h"
 #include "codegen/targets/DLCodeSwiftVisitors.h"

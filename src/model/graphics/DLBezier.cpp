@@ -1,7 +1,7 @@
 #include "model/graphics/DLBezier.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"

@@ -11,8 +11,8 @@
 
 #include "model/graphics/DLBezier.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "expressions/DLOffsetExpression.h"
 #include "expressions/KXValueType.h"
 #include "foundation/DLGeometry.h"

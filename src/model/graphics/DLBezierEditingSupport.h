@@ -3,7 +3,7 @@
 // the document's snapping switches, one snap through the magnet controller,
 // the modifier keys of the moment and the keys of the drag contexts.
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLGraphic.h"
 #include "platform/Services.h"
 #include "render/DLMagnet.h"

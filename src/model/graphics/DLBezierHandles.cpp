@@ -8,8 +8,8 @@
 
 #include "model/graphics/DLBezier.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "foundation/BezierPathAdditions.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLBezierEditingSupport.h"

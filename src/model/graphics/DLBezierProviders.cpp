@@ -11,8 +11,8 @@
 
 #include "model/graphics/DLBezier.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "foundation/DLGeometry.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"

@@ -1,8 +1,8 @@
 #include "model/graphics/DLGraphic.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "expressions/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/StringAdditions.h"

@@ -18,7 +18,7 @@
 // Model setters here and in subclasses register their inverse with the
 // document's undo manager and never compare with the old value.
 
-#include "app/DLUndoManager.h"
+#include "model/document/DLUndoManager.h"
 #include "expressions/DLLimit.h"
 #include "expressions/DLValueProviderDelegate.h"
 #include "model/graphics/DLGraphicAttribute.h"

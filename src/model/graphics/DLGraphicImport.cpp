@@ -2,8 +2,8 @@
 // subtree along: every child is imported on its own, so its library items
 // join the target library, and the clip stays the same child.
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "expressions/DLValueProvider.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"

@@ -1,8 +1,8 @@
 #include "model/graphics/DLGroup.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLPathGraphic.h"

@@ -7,7 +7,7 @@
 
 #include "model/graphics/DLGroup.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "foundation/BezierPathAdditions.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLBezier.h"

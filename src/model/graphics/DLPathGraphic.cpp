@@ -4,7 +4,7 @@
 
 #include "model/graphics/DLPathGraphic.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"

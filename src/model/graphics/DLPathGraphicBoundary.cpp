@@ -5,8 +5,8 @@
 
 #include "model/graphics/DLPathGraphic.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "foundation/BezierPathAdditions.h"
 #include "model/library/DLShadow.h"
 #include "render/DLModelViewTransformer.h"

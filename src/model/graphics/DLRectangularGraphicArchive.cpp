@@ -4,7 +4,7 @@
 
 #include "model/graphics/DLRectangularGraphic.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "expressions/KXValueType.h"
 #include "model/graphics/DLGraphicAttribute.h"
 #include "platform/KeyedArchiver.h"

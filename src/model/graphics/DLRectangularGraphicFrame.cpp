@@ -5,9 +5,9 @@
 
 #include "model/graphics/DLRectangularGraphic.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "expressions/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"

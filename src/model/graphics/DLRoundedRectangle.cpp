@@ -3,7 +3,7 @@
 
 #include "model/graphics/DLRoundedRectangle.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "foundation/IosRoundedRect.h"
 #include "platform/KeyedArchiver.h"
 #include "expressions/KXValueType.h"

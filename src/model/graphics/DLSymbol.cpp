@@ -1,7 +1,7 @@
 #include "model/graphics/DLSymbol.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"

@@ -3,7 +3,7 @@
 
 #include "model/graphics/DLSymbol.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "expressions/DLLimit.h"
 #include "foundation/BezierPathAdditions.h"
 #include "model/library/DLSymbolParameter.h"
@@ -11,8 +11,8 @@
 #include "platform/BezierPath.h"
 #include "platform/Context.h"
 #include "platform/Menu.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "render/DLCanvasClone.h"
 #include "render/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"

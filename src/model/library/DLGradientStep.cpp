@@ -1,6 +1,6 @@
 #include "model/library/DLGradientStep.h"
 
-#include "app/DLUndoManager.h"
+#include "model/document/DLUndoManager.h"
 #include "foundation/DLGeometry.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"

@@ -1,6 +1,6 @@
 #include "model/library/DLLibraryItem.h"
 
-#include "app/DLUndoManager.h"
+#include "model/document/DLUndoManager.h"
 #include "foundation/ImageAdditions.h"
 #include "foundation/StringAdditions.h"
 #include "model/library/DLLibrary.h"

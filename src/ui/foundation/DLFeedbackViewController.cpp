@@ -1,8 +1,8 @@
 #include "ui/foundation/DLFeedbackViewController.h"
 
-#include "app/DLDocument.h"
-#include "app/DLDocumentArchive.h"
-#include "app/DLFileTypes.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentArchive.h"
+#include "model/document/DLFileTypes.h"
 #include "foundation/ApplicationInfo.h"
 #include "foundation/ServiceAddress.h"
 #include "foundation/StringAdditions.h"

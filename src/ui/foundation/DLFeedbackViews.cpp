@@ -1,6 +1,6 @@
 #include "ui/foundation/DLFeedbackViews.h"
 
-#include "app/DLFileTypes.h"
+#include "model/document/DLFileTypes.h"
 #include "platform/Pasteboard.h"
 #include "platform/ui/FilePanels.h"
 

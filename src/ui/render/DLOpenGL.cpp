@@ -1,7 +1,7 @@
 #include "ui/render/DLOpenGL.h"
 
-#include "app/DLDocument.h"
-#include "app/DLDocumentArchive.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentArchive.h"
 #include "platform/Services.h"
 #include "platform/ui/Sheets.h"
 #include "render/DLRegionManager.h"

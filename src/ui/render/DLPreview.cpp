@@ -1,8 +1,8 @@
 #include "ui/render/DLPreviewView.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLDocumentWindowSupport.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentWindowSupport.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/AffineTransform.h"

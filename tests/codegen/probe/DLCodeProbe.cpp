@@ -1,6 +1,6 @@
 #include "DLCodeProbe.h"
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 #include "codegen/DLCodeProceduralVariable.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "foundation/StringAdditions.h"

@@ -5,7 +5,7 @@
 // moving graphic and the magnets of the other graphics. The list is built
 // once at the start of a drag and read on every mouse event.
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"

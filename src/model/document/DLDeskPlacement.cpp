@@ -1,10 +1,10 @@
 // Placing canvases on a desk, arranging them into rows, columns and grids,
 // the desk's two context menus, and moving graphics between canvases.
 
-#include "app/DLCanvas.h"
-#include "app/DLCanvasMenuItems.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLCanvasMenuItems.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/MenuAdditions.h"
 #include "model/graphics/DLGroup.h"

@@ -1,9 +1,9 @@
 // The document's registry of symbol providers: look-up by provider key with
 // a lazily built key cache, the cycle guard and the providers menu.
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "model/library/DLSymbolProviderID.h"
 #include "platform/Menu.h"
 

@@ -1,6 +1,6 @@
 // The keyed archive of a canvas: 32 keys written, older forms read.
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 
 #include "export/DLCanvasExporter.h"
 #include "foundation/StringAdditions.h"

@@ -5,9 +5,9 @@
 // canvas's current state on each call; each operation that changes the
 // graphics state saves and restores it.
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "foundation/BezierPathAdditions.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/IosRoundedRect.h"

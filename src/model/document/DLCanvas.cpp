@@ -1,8 +1,8 @@
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "export/DLCanvasExporter.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"

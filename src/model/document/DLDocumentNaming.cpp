@@ -1,7 +1,7 @@
 // Free names per namespace, single requests and batches.
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "codegen/DLIdentifiers.h"
 #include "foundation/StringAdditions.h"
 

@@ -1,14 +1,14 @@
 // The document's archive: writer, package, readers with their defaults and
 // version rules, migration, and whole-file saving and opening.
 
-#include "app/DLDocumentArchive.h"
+#include "model/document/DLDocumentArchive.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLFileTypes.h"
-#include "app/DLQuillboxBuilder.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLFileTypes.h"
+#include "Quillbox/DLQuillboxBuilder.h"
+#include "model/document/DLUndoManager.h"
 #include "foundation/ApplicationInfo.h"
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"

@@ -1,9 +1,9 @@
 // The graphics of control-template canvases: rounded rectangles, ovals and
 // Bézier paths with the library items the templates share.
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"

@@ -2,11 +2,11 @@
 // consumer and the code update. Everything a view should do goes through
 // DLDocumentWindowSupport, so this runs the same with and without a window.
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLDocumentWindowSupport.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentWindowSupport.h"
+#include "model/document/DLUndoManager.h"
 #include "codegen/DLCode.h"
 #include "codegen/looksmith/DLCodeLooksmith.h"
 #include "foundation/NRVNotificationCenter.h"

@@ -1,8 +1,8 @@
 // Validation of the document's menu items before they show.
 
-#include "app/DLCanvas.h"
-#include "app/DLCanvasMenuItems.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLCanvasMenuItems.h"
+#include "model/document/DLDocument.h"
 
 bool DLDocument::validateMenuItem(platform::MenuItem& item)
 {

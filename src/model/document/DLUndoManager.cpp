@@ -1,4 +1,4 @@
-#include "app/DLUndoManager.h"
+#include "model/document/DLUndoManager.h"
 
 DL_DEFINE_CLASS(DLDummyObject)
 

@@ -1,4 +1,4 @@
-#include "app/DLFileTypes.h"
+#include "model/document/DLFileTypes.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,9 +1,9 @@
 // What a canvas uses of the document's library, the parameter list of its
 // drawing method, and its move onto another desk.
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
 #include "export/DLCanvasExporter.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"

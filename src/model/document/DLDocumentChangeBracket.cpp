@@ -1,9 +1,9 @@
 // The change bracket of a document, its recorders and the outermost end.
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/library/DLLibraryItem.h"

@@ -4,10 +4,10 @@
 // the top-left corner; the keys of specialCanvases are the names the
 // generated style class hands the images to the control by.
 
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"

@@ -1,11 +1,11 @@
 // Document creation, settings and defaults, desks, undo callbacks.
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocumentWindowSupport.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocumentWindowSupport.h"
+#include "model/document/DLUndoManager.h"
 #include "codegen/DLCode.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImportProgressController.h"

@@ -1,9 +1,9 @@
 // Exports without the export sheet (the folder is already chosen), the
 // removal of library items, and the undo that cannot be redone.
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "codegen/looksmith/DLCodeLooksmith.h"
 #include "platform/Error.h"
 #include "platform/FileWrapper.h"

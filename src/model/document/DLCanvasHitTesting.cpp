@@ -4,9 +4,9 @@
 // Handles are made fresh for each question and the first hit wins, so a mouse
 // move builds only the handles tried before it.
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"

@@ -3,7 +3,7 @@
 // in which work on copies of canvases happens (symbol content being
 // unpacked, copies for generators that cannot express symbols).
 
-#include "app/DLDocument.h"
+#include "model/document/DLDocument.h"
 
 class DLNonAutosavingDocument : public DLDocument {
     DL_OBJECT(DLNonAutosavingDocument, DLDocument)

@@ -6,12 +6,12 @@
 // wrong class, a missing key or damaged data refuses the paste with the beep,
 // and the document stays exactly as it was (no bracket, no undo step).
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
-#include "app/DLDocument.h"
-#include "app/DLDocumentArchive.h"
-#include "app/DLDocumentWindowSupport.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentArchive.h"
+#include "model/document/DLDocumentWindowSupport.h"
+#include "model/document/DLUndoManager.h"
 #include "codegen/DLCode.h"
 #include "foundation/CollectionAdditions.h"
 #include "foundation/ColorAdditions.h"

@@ -1,4 +1,4 @@
-#include "app/DLNonAutosavingDocument.h"
+#include "model/document/DLNonAutosavingDocument.h"
 
 DL_DEFINE_CLASS(DLNonAutosavingDocument)
 

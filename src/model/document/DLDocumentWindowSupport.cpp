@@ -1,4 +1,4 @@
-#include "app/DLDocumentWindowSupport.h"
+#include "model/document/DLDocumentWindowSupport.h"
 
 namespace {
 

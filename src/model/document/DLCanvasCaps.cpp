@@ -1,10 +1,10 @@
 // Nine-slice caps: the four cap lines of a canvas, the control rectangle they
 // live in, their drag and validation rules and the insets derived from them.
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 
-#include "app/DLDesk.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLUndoManager.h"
 #include "platform/Assert.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // group, ungroup, stacking order, delete, replace and move. Every command runs
 // inside one change bracket and names its undo step after the bracket closes.
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "foundation/CollectionAdditions.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"

@@ -1,8 +1,8 @@
-#include "app/DLDesk.h"
+#include "model/document/DLDesk.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "foundation/StringAdditions.h"
 #include "platform/Assert.h"

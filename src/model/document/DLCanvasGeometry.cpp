@@ -2,10 +2,10 @@
 // coordinates stay y-up from the origin; a flipped canvas only presents y
 // pointing down.
 
-#include "app/DLCanvas.h"
+#include "model/document/DLCanvas.h"
 
-#include "app/DLDocument.h"
-#include "app/DLUndoManager.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
 #include "platform/UndoManager.h"

@@ -16,7 +16,7 @@
 //  - Observers listen to "DLDocumentDidChangeNotification" (object: the
 //    document) and read the record under "changes" in the user info.
 
-#include "app/DLDocumentChanges.h"
+#include "model/document/DLDocumentChanges.h"
 #include "model/ObjectSet.h"
 #include "model/library/DLLibrary.h"
 #include "platform/ClassRegistry.h"

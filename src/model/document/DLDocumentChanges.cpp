@@ -1,7 +1,7 @@
-#include "app/DLDocumentChanges.h"
+#include "model/document/DLDocumentChanges.h"
 
-#include "app/DLCanvas.h"
-#include "app/DLDesk.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/library/DLLibraryItem.h"
 
