@@ -11,8 +11,8 @@
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
-#include "render/DLGizmo.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 #include <benchmark/benchmark.h>
 

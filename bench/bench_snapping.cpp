@@ -4,9 +4,9 @@
 // among them; and the crowded case where every line attracts, so collection
 // stops at the candidate limit and crossings are formed between all
 // candidate pairs.
-#include "render/DLMagnet.h"
-#include "render/DLMagnetController.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLMagnetController.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 #include <benchmark/benchmark.h>
 

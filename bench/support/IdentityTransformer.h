@@ -2,7 +2,7 @@
 // The identity between canvas and view for the benchmarks: a 2000-point
 // square view, everything visible.
 
-#include "render/DLCanvasTransformer.h"
+#include "model/editing/DLCanvasTransformer.h"
 
 class IdentityTransformer : public DLCanvasTransformer {
 public:

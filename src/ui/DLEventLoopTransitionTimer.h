@@ -2,7 +2,7 @@
 // Steps transitions from the event loop: a repeating QTimer on the thread
 // that starts it (the main thread), installed as the transitions' default.
 
-#include "render/DLTransition.h"
+#include "model/editing/DLTransition.h"
 
 #include <QObject>
 

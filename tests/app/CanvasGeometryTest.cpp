@@ -2,7 +2,7 @@
 
 #include "CanvasTestSupport.h"
 
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Assert.h"
 #include "platform/ImageCodecs.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 #include <cmath>
 

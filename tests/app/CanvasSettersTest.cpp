@@ -5,7 +5,7 @@
 
 #include "export/DLCanvasExporter.h"
 #include "platform/Bitmap.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "model/graphics/DLPathGraphic.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 #include "render/DLGraphicRenderer.h"
 
 namespace {

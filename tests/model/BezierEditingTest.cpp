@@ -8,7 +8,7 @@
 
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 #include "artwork/DLIcons.h"
 
 #include <algorithm>

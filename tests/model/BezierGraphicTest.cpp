@@ -21,7 +21,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/UserDefaults.h"
 #include "render/DLBezierRenderer.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include <QTemporaryDir>
 

@@ -10,9 +10,9 @@
 
 #include "model/document/DLDocument.h"
 #include "platform/Services.h"
-#include "render/DLGizmo.h"
-#include "render/DLMagnet.h"
-#include "render/DLMagnetController.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLMagnetController.h"
 
 #include <cmath>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "PathEditingTestSupport.h"
 #include "model/paths/DLPath.h"
 
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // contours as text, handles naming a control point.
 
 #include "model/paths/DLPath.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "model/library/DLVariable.h"
 #include "expressions/DLValueProvider.h"
 #include "platform/KeyValue.h"
-#include "render/DLMagnet.h"
+#include "model/editing/DLMagnet.h"
 
 #include <cmath>
 

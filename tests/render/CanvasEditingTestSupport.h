@@ -11,8 +11,8 @@
 #include "model/document/DLDocument.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
-#include "render/DLGizmo.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 class CanvasEditingTest : public RenderTest {
 protected:

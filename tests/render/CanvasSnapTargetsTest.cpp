@@ -4,7 +4,7 @@
 #include "CanvasEditingTestSupport.h"
 
 #include "model/graphics/DLFrame.h"
-#include "render/DLMagnet.h"
+#include "model/editing/DLMagnet.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // hovered snap target are set by the test).
 
 #include "platform/AffineTransform.h"
-#include "render/DLCanvasTransformer.h"
-#include "render/DLMagnet.h"
+#include "model/editing/DLCanvasTransformer.h"
+#include "model/editing/DLMagnet.h"
 
 class FakeTransformer : public DLCanvasTransformer {
 public:

@@ -4,7 +4,7 @@
 #include "FakeTransformer.h"
 
 #include "model/graphics/DLRectangularGraphic.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 #include "artwork/DLIcons.h"
 
 #include <gtest/gtest.h>

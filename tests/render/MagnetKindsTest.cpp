@@ -13,9 +13,9 @@
 #include "platform/Context.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Services.h"
-#include "render/DLMagnet.h"
-#include "render/DLMagnetController.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLMagnetController.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // Magnet value classes and the injectable magnet controller.
 
-#include "render/DLMagnet.h"
-#include "render/DLMagnetController.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLMagnetController.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 #include <gtest/gtest.h>
 

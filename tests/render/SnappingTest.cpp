@@ -5,8 +5,8 @@
 
 #include "model/graphics/DLFrame.h"
 #include "platform/Services.h"
-#include "render/DLMagnet.h"
-#include "render/DLMagnetController.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLMagnetController.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // retargeting without a jump or a kink, names heading for 0, the end values
 // delivered last, and steps whose time does not move forward.
 
-#include "render/DLTransition.h"
+#include "model/editing/DLTransition.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "model/graphics/DLSymbol.h"
 #include "platform/Assert.h"
 #include "platform/Bitmap.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 #include "render/DLCanvasRenderer.h"
 
 #include <algorithm>

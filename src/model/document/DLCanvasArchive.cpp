@@ -11,7 +11,7 @@
 #include "platform/Bitmap.h"
 #include "platform/ImageCodecs.h"
 #include "platform/KeyedArchiver.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 #include <cmath>
 

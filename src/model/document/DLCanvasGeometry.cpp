@@ -9,7 +9,7 @@
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
 #include "platform/UndoManager.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,9 +10,9 @@
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
-#include "render/DLCanvasTransformer.h"
-#include "render/DLGizmo.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLCanvasTransformer.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 #include "model/graphics/DLPathGraphic.h"
 #include "platform/BezierPath.h"
 #include "platform/Value.h"
-#include "render/DLMagnet.h"
-#include "render/DLMagnetController.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLMagnetController.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
 #include <cmath>
 #include <deque>

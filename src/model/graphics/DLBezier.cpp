@@ -11,8 +11,8 @@
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 #include "render/DLBezierRenderer.h"
-#include "render/DLGizmo.h"
-#include "render/DLMagnet.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLMagnet.h"
 
 #include <cmath>
 #include <limits>

@@ -20,7 +20,7 @@
 #include "model/library/DLVariable.h"
 #include "platform/Assert.h"
 #include "platform/NumberFormat.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include <array>
 #include <cmath>

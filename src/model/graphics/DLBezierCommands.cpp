@@ -16,7 +16,7 @@
 #include "model/library/DLNullItem.h"
 #include "platform/IndexSet.h"
 #include "platform/Menu.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include <algorithm>
 

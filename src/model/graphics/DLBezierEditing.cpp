@@ -20,9 +20,9 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
 #include "platform/Assert.h"
-#include "render/DLGizmo.h"
-#include "render/DLModelViewTransformer.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLModelViewTransformer.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 #include "artwork/DLIcons.h"
 
 #include <algorithm>

@@ -6,10 +6,10 @@
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLGraphic.h"
 #include "platform/Services.h"
-#include "render/DLMagnet.h"
-#include "render/DLGizmo.h"
-#include "render/DLMagnetController.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLMagnetController.h"
+#include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
 
 #include <vector>

@@ -13,7 +13,7 @@
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include <cmath>
 

@@ -15,8 +15,8 @@
 #include "model/graphics/DLBezierEditingSupport.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Context.h"
-#include "render/DLGizmo.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
 
 #include <cmath>

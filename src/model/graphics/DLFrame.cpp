@@ -16,7 +16,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/Services.h"
 #include "render/DLGraphicRenderer.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "platform/Bitmap.h"
 #include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 #include "render/DLGraphicRenderer.h"
 
 DL_DEFINE_CLASS(DLGraphic, [](auto& c) {

@@ -14,7 +14,7 @@
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
 #include "platform/Context.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
 
 #include <algorithm>

@@ -13,9 +13,9 @@
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"
 #include "platform/Context.h"
-#include "render/DLGizmo.h"
-#include "render/DLMagnet.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
 
 #include <limits>

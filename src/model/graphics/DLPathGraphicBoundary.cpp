@@ -9,7 +9,7 @@
 #include "model/document/DLDocument.h"
 #include "foundation/BezierPathAdditions.h"
 #include "model/library/DLShadow.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 using platform::Point;
 using platform::Rect;

@@ -15,11 +15,11 @@
 #include "foundation/DLGeometry.h"
 #include "platform/Context.h"
 #include "platform/Services.h"
-#include "render/DLGizmo.h"
-#include "render/DLMagnet.h"
-#include "render/DLMagnetController.h"
-#include "render/DLModelViewTransformer.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLMagnetController.h"
+#include "model/editing/DLModelViewTransformer.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 #include "artwork/DLStyle.h"
 
 using platform::Point;

@@ -7,7 +7,7 @@
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
-#include "render/DLMagnet.h"
+#include "model/editing/DLMagnet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,11 +17,11 @@
 #include "model/graphics/DLGroup.h"
 #include "platform/Context.h"
 #include "platform/Services.h"
-#include "render/DLGizmo.h"
-#include "render/DLMagnet.h"
-#include "render/DLMagnetController.h"
-#include "render/DLModelViewTransformer.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLMagnet.h"
+#include "model/editing/DLMagnetController.h"
+#include "model/editing/DLModelViewTransformer.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 #include "artwork/DLStyle.h"
 
 #include <algorithm>

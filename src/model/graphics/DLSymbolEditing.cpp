@@ -14,7 +14,7 @@
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
 #include "render/DLCanvasClone.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
 
 using platform::Rect;

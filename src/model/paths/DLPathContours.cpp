@@ -9,7 +9,7 @@
 
 #include "foundation/DLGeometry.h"
 #include "platform/Assert.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include <algorithm>
 #include <map>

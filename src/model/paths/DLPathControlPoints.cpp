@@ -10,7 +10,7 @@
 #include "model/paths/DLPath.h"
 
 #include "foundation/DLGeometry.h"
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 using platform::Point;
 

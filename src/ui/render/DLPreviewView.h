@@ -6,7 +6,7 @@
 // of the view (Qt's widget coordinates are converted at the edges).
 
 #include "platform/Geometry.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLModelViewTransformer.h"
 #include "render/DLRegionManager.h"
 #include "ui/render/DLPreviewController.h"
 

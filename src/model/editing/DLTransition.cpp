@@ -1,4 +1,4 @@
-#include "render/DLTransition.h"
+#include "model/editing/DLTransition.h"
 
 #include "platform/MonotonicClock.h"
 

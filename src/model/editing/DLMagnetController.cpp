@@ -1,8 +1,8 @@
-#include "render/DLMagnetController.h"
+#include "model/editing/DLMagnetController.h"
 
 #include "model/graphics/DLFrame.h"
 #include "platform/Services.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // kept and archived by the canvas ("customLineMagnets"), drawn across the
 // whole view in opaque magenta while something snaps to it.
 
-#include "render/DLMagnet.h"
+#include "model/editing/DLMagnet.h"
 
 class DLStaticMagnetLineCustom : public DLStaticMagnetLine {
     DL_OBJECT(DLStaticMagnetLineCustom, DLStaticMagnetLine)

@@ -2,16 +2,16 @@
 // class with compatibility, attraction and the rectangle rule every kind
 // inherits.
 
-#include "render/DLMagnet.h"
+#include "model/editing/DLMagnet.h"
 
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/NumberFormat.h"
-#include "render/DLGizmo.h"
-#include "render/DLMagnetController.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLMagnetController.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 #include <cmath>
 #include <limits>

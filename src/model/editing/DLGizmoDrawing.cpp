@@ -1,7 +1,7 @@
 // How handles look on the canvas: drawn by the graphics that own them, into
 // the current context, in view space.
 
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include "foundation/BezierPathAdditions.h"
 #include "foundation/DLGeometry.h"

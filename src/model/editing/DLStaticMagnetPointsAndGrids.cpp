@@ -1,7 +1,7 @@
 // The static magnets that are not lines: points, circles, the 45° cross,
 // grids, the pixel grid and the crossing of a line with a grid.
 
-#include "render/DLMagnet.h"
+#include "model/editing/DLMagnet.h"
 
 #include "foundation/BezierPathAdditions.h"
 #include "model/graphics/DLGraphic.h"
@@ -9,9 +9,9 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/NumberFormat.h"
 #include "platform/Services.h"
-#include "render/DLMagnetController.h"
-#include "render/DLMagnetDrawing.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLMagnetController.h"
+#include "model/editing/DLMagnetDrawing.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 #include <cmath>
 #include <limits>

@@ -4,14 +4,14 @@
 // (0, 0) at its lower-left corner); every zone is computed from the canvas's
 // current state on each call.
 
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include "model/document/DLCanvas.h"
 #include "foundation/DLGeometry.h"
 #include "model/library/DLVariable.h"
 #include "platform/TextLayout.h"
-#include "render/DLModelViewTransformer.h"
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLModelViewTransformer.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 #include "artwork/DLIcons.h"
 #include "artwork/DLLooksmith.h"
 

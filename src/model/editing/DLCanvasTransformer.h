@@ -3,7 +3,7 @@
 // the conversions of DLModelViewTransformer (the canvas view implements it;
 // tests script it through a fake).
 
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "render/DLGizmo.h"
+#include "model/editing/DLGizmo.h"
 
 #include "foundation/BezierPathAdditions.h"
 #include "artwork/DLIcons.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLRectangularGraphic.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 #include <cmath>
 #include <functional>

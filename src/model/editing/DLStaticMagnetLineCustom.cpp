@@ -1,7 +1,7 @@
-#include "render/DLStaticMagnetLineCustom.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
 
-#include "render/DLMagnetDrawing.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLMagnetDrawing.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 DL_DEFINE_CLASS(DLStaticMagnetLineCustom)
 

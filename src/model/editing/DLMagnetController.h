@@ -11,7 +11,7 @@
 // it with DLMagnetControllerScope as the platform services are swapped; the
 // base instance runs the real snap. Everything else is stateless.
 
-#include "render/DLMagnet.h"
+#include "model/editing/DLMagnet.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // canvas lines of the desk, the proportional line and the squaring line, and
 // the guides they draw.
 
-#include "render/DLMagnet.h"
+#include "model/editing/DLMagnet.h"
 
 #include "model/document/DLCanvas.h"
 #include "foundation/BezierPathAdditions.h"
@@ -10,8 +10,8 @@
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/NumberFormat.h"
-#include "render/DLMagnetDrawing.h"
-#include "render/DLModelViewTransformer.h"
+#include "model/editing/DLMagnetDrawing.h"
+#include "model/editing/DLModelViewTransformer.h"
 
 #include <cmath>
 #include <limits>
