@@ -6,7 +6,7 @@
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXCompilerVisitors.h"
 #include "model/document/DLDocument.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"

@@ -3,7 +3,7 @@
 // writes (goal: under 50 µs).
 #include "codegen/DLCodeProcedural.h"
 #include "codegen/DLCodeProceduralVisitors.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLLibrary.h"

@@ -8,7 +8,7 @@
 #include "Quillbox/QBX/QBXCompilerVisitors.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"

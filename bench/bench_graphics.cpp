@@ -9,7 +9,7 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLVariable.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // properties, generated from a fresh generator each time (goal: under 10 ms).
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"

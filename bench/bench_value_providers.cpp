@@ -2,7 +2,7 @@
 // inference), calling it from another expression, a change of one variable
 // reaching a chain or a fan-out of expressions that depend on it, and the
 // rebuilds of the derived-items and use-count caches.
-#include "expressions/DLValueProviderFunction.h"
+#include "model/providers/DLValueProviderFunction.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLVariable.h"

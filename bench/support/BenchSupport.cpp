@@ -2,7 +2,7 @@
 
 #include "app/DLAppDelegate.h"
 #include "model/document/DLDocument.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"

@@ -23,7 +23,7 @@
 // a pair whose bit is clear are 0. Readers of the portable document read the
 // insets the same way.
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 #include "platform/Value.h"

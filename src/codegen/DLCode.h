@@ -16,7 +16,7 @@
 // untransformed group. Generators are short-lived and run on the main thread.
 
 #include "codegen/DLCodeWarning.h"
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/BezierPath.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Geometry.h"

@@ -18,7 +18,7 @@
 
 #include "codegen/DLCode.h"
 #include "codegen/DLCodeVisitor.h"
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 
 #include <QHash>
 #include <QSet>

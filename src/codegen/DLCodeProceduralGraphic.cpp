@@ -7,7 +7,7 @@
 
 #include "model/document/DLCanvas.h"
 #include "codegen/DLCodeProcedural.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"

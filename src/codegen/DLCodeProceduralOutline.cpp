@@ -7,7 +7,7 @@
 #include "codegen/DLCodeProceduralVisitors.h"
 
 #include "codegen/DLCodeProcedural.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"

@@ -2,7 +2,7 @@
 
 #include "model/document/DLCanvas.h"
 #include "codegen/DLCodeProcedural.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "foundation/StringAdditions.h"
 #include "model/library/DLLibrary.h"

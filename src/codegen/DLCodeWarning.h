@@ -3,7 +3,7 @@
 // model objects it concerns. Warnings with equal messages coalesce into one
 // that concerns all their objects.
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 

@@ -3,7 +3,7 @@
 // size (a scale factor, or a width or height in pixels by its size type) with
 // a suffix appended to the canvas name.
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 #include "platform/Value.h"

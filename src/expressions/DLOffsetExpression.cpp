@@ -1,6 +1,6 @@
 #include "expressions/DLOffsetExpression.h"
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "platform/NumberFormat.h"
 

@@ -14,7 +14,7 @@
 
 #include "Quillbox/QBX/QBXInterpreterContext.h"
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Color.h"
 #include "platform/Gradient.h"

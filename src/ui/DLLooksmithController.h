@@ -9,7 +9,7 @@
 // items' and canvases' own undoable setters.
 
 #include "foundation/NRVNotificationCenter.h"
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/ObjectKey.h"
 #include "ui/sidebar/DLCatalogView.h"
 

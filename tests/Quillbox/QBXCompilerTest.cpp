@@ -8,7 +8,7 @@
 
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXCompilerVisitors.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"

@@ -11,7 +11,7 @@
 #include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
 #include "Quillbox/QBX/QBXInstruction.h"
 #include "Quillbox/QBX/QBXWalkers.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLPropertyValueProviders.h"
 #include "model/library/DLLibrary.h"

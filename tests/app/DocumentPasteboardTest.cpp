@@ -7,7 +7,7 @@
 #include "model/document/DLDocumentWindowSupport.h"
 #include "model/document/DLFileTypes.h"
 #include "codegen/DLCode.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "foundation/ColorAdditions.h"
 #include "import/DLImporter.h"
 #include "model/graphics/DLRoundedRectangle.h"

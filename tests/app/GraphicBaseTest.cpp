@@ -5,7 +5,7 @@
 
 #include "support/TestSupport.h"
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "platform/Assert.h"

@@ -6,7 +6,7 @@
 
 #include "support/TestSupport.h"
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/graphics/DLGraphicAttribute.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"

@@ -4,7 +4,7 @@
 
 #include "CanvasTestSupport.h"
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 
 #include <QTransform>
 

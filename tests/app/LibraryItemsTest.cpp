@@ -4,7 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXValueType.h"
 #include "foundation/NRVAnalytics.h"
 #include "model/library/DLColor.h"

@@ -1,5 +1,5 @@
 #include "AppTestSupport.h"
-#include "expressions/DLValueProviderFunction.h"
+#include "model/providers/DLValueProviderFunction.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"

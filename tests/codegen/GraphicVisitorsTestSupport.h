@@ -5,7 +5,7 @@
 
 #include "CodegenTestSupport.h"
 #include "codegen/DLCodeProceduralVisitors.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"

@@ -5,7 +5,7 @@
 
 #include "CodegenTestSupport.h"
 #include "codegen/DLCodeProceduralVisitors.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLColor.h"

@@ -9,7 +9,7 @@
 #include "codegen/targets/DLCodeIOSObjectiveC.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "codegen/targets/DLCodeObjectiveCVisitors.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLStar.h"

@@ -5,7 +5,7 @@
 
 #include "TargetVisitorsTestSupport.h"
 #include "codegen/targets/DLCodeTargetVariable.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "foundation/StringAdditions.h"
 #include "model/library/DLVariable.h"
 

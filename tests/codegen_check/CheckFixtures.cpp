@@ -2,7 +2,7 @@
 
 #include "model/document/DLDesk.h"
 #include "codegen/DLCodeProcedural.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"

@@ -10,7 +10,7 @@
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "model/library/DLVariable.h"
 #include "support/TestSupport.h"

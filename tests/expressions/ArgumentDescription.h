@@ -1,7 +1,7 @@
 #pragma once
 // A function's arguments written out for comparisons in tests.
 
-#include "expressions/DLValueProviderFunction.h"
+#include "model/providers/DLValueProviderFunction.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 // (parentheses, calls, prefix operators, conditionals, accessors) keeps its
 // limit.
 #include "FakeDelegate.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/StackSpace.h"
 

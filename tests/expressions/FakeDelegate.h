@@ -4,7 +4,7 @@
 // record of the announcements and log lines.
 
 #include "FakeContext.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"
 #include "platform/UndoManager.h"

@@ -1,6 +1,6 @@
 #include "ArgumentDescription.h"
 #include "FakeDelegate.h"
-#include "expressions/DLValueProviderFunction.h"
+#include "model/providers/DLValueProviderFunction.h"
 
 #include <gtest/gtest.h>
 

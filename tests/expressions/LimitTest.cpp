@@ -1,5 +1,5 @@
 #include "expressions/DLLimit.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "platform/KeyedArchiver.h"
 
 #include <gtest/gtest.h>

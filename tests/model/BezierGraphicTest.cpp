@@ -11,7 +11,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"

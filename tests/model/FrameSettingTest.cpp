@@ -7,7 +7,7 @@
 
 #include "support/TestSupport.h"
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "platform/Assert.h"
 
 #include <QTransform>

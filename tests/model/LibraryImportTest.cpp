@@ -4,7 +4,7 @@
 // operating systems, and the declaration and display orders.
 
 #include "app/AppTestSupport.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"

@@ -9,7 +9,7 @@
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLNullItem.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/library/DLVariable.h"
 #include "platform/KeyedArchiver.h"
 

@@ -10,7 +10,7 @@
 #include "model/graphics/DLPolygon.h"
 #include "model/graphics/DLStar.h"
 #include "model/library/DLVariable.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "platform/KeyValue.h"
 #include "model/editing/DLMagnet.h"
 

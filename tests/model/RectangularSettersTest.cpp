@@ -8,7 +8,7 @@
 #include "support/TestSupport.h"
 
 #include "expressions/DLLimit.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
 

@@ -8,7 +8,7 @@
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 

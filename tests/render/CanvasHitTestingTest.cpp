@@ -3,7 +3,7 @@
 
 #include "CanvasEditingTestSupport.h"
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/graphics/DLGroup.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 
 #include "Quillbox/QBX/QBXBytecode.h"
 #include "codegen/DLCode.h"
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/OrderedSet.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
 
 #include "Quillbox/QBX/QBXInstruction.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "foundation/DLGeometry.h"
 #include "model/library/DLVariable.h"

@@ -8,7 +8,7 @@
 
 #include "Quillbox/QBX/QBXInstruction.h"
 #include "codegen/DLCodeProceduralVisitors.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"

@@ -9,7 +9,7 @@
 #include "Quillbox/QBX/QBXInstruction.h"
 
 #include "model/document/DLCanvas.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "expressions/KXValueType.h"
 #include "model/library/DLLibrary.h"

@@ -15,8 +15,8 @@
 // creation run.
 
 #include "foundation/DLGeometry.h"
-#include "model/CountedObjectSet.h"
-#include "model/ObjectSet.h"
+#include "foundation/CountedObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "model/library/DLSymbolProvider.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Color.h"

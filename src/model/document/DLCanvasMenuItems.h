@@ -3,7 +3,7 @@
 // the action that carries it out, so one action serves every item of a menu.
 // They have no behaviour beyond their properties.
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/Geometry.h"
 #include "platform/Menu.h"
 

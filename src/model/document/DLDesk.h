@@ -5,7 +5,7 @@
 // are kept by state name) and groups of canvases that share their cap
 // positions.
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"

@@ -17,7 +17,7 @@
 //    document) and read the record under "changes" in the user info.
 
 #include "model/document/DLDocumentChanges.h"
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "model/library/DLLibrary.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"

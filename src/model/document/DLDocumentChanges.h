@@ -8,7 +8,7 @@
 // named set plus the field's name. The sets keep insertion order and hold a
 // member once; the document's recorders add to them in place (mutable*()).
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 

@@ -3,7 +3,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"

@@ -20,7 +20,7 @@
 
 #include "model/document/DLUndoManager.h"
 #include "expressions/DLLimit.h"
-#include "expressions/DLValueProviderDelegate.h"
+#include "model/providers/DLValueProviderDelegate.h"
 #include "model/graphics/DLGraphicAttribute.h"
 #include "model/graphics/DLPropertyValueProviders.h"
 #include "platform/BezierPath.h"

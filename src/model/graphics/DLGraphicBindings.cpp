@@ -7,7 +7,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "expressions/DLOffsetExpression.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "expressions/KXValueType.h"
 #include "foundation/DLGeometry.h"

@@ -4,7 +4,7 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLLibrary.h"

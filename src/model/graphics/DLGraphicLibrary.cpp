@@ -6,7 +6,7 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLLibraryItem.h"

@@ -2,7 +2,7 @@
 // A group of graphics; every canvas has one as its root, whose anchor is the
 // canvas origin. Holds its shapes and groups back to front, and its frames.
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "model/graphics/DLRectangularGraphic.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "model/graphics/DLGroup.h"
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLNullItem.h"
 #include "expressions/KXValueType.h"

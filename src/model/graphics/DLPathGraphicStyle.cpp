@@ -5,7 +5,7 @@
 
 #include "model/graphics/DLPathGraphic.h"
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXValueType.h"
 #include "foundation/DLGeometry.h"
 #include "model/library/DLColor.h"

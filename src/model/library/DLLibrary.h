@@ -8,7 +8,7 @@
 // they are rebuilt lazily and dropped when the use structure changes.
 
 #include "expressions/KXContextProtocol.h"
-#include "model/CountedObjectSet.h"
+#include "foundation/CountedObjectSet.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"

@@ -6,7 +6,7 @@
 // thumbnail. Questions about uses and derivations are answered by the
 // library's caches.
 
-#include "expressions/DLValueProviderDelegate.h"
+#include "model/providers/DLValueProviderDelegate.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"

@@ -2,7 +2,7 @@
 // What symbols, render snapshots and code generators need of the canvas a
 // symbol draws (its provider). A canvas is the one provider class.
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 #include "model/library/DLSymbolProviderID.h"
 #include "platform/Geometry.h"
 

@@ -1,6 +1,6 @@
 #include "model/library/DLVariable.h"
 
-#include "expressions/DLValueProviderFunction.h"
+#include "model/providers/DLValueProviderFunction.h"
 #include "expressions/KXNode.h"
 #include "foundation/ImageAdditions.h"
 #include "model/library/DLLibrary.h"

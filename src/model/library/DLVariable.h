@@ -4,7 +4,7 @@
 // exactly one value provider (a constant, an expression or a user function),
 // whose delegate the variable is.
 
-#include "expressions/DLValueProviderDelegate.h"
+#include "model/providers/DLValueProviderDelegate.h"
 #include "model/library/DLLibraryItem.h"
 
 #include <QStringList>

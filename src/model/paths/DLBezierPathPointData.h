@@ -15,8 +15,8 @@
 // rewritten in place (adjustProviderExpression, renameVariable, replacement
 // by another variable) changes in every copy that holds it.
 
-#include "expressions/DLValueProvider.h"
-#include "expressions/DLValueProviderDelegate.h"
+#include "model/providers/DLValueProvider.h"
+#include "model/providers/DLValueProviderDelegate.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"

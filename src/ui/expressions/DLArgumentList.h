@@ -8,7 +8,7 @@
 // afterwards, and scrolls by itself while a token is dragged near an edge.
 // Every motion ticks on the injectable executor.
 
-#include "expressions/DLValueProviderFunction.h"
+#include "model/providers/DLValueProviderFunction.h"
 #include "platform/Font.h"
 #include "platform/Services.h"
 #include "platform/ui/Control.h"

@@ -12,7 +12,7 @@
 // text, while the field keeps the user's text as long as it equals the
 // provider's.
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "platform/KeyValue.h"
 #include "ui/expressions/DLExpressionTextView.h"
 

@@ -5,7 +5,7 @@
 // name -> "position", "type") handed to every compile, so the inferred
 // argument list follows them.
 
-#include "expressions/DLValueProviderFunction.h"
+#include "model/providers/DLValueProviderFunction.h"
 #include "ui/expressions/DLArgumentList.h"
 #include "ui/expressions/DLExpressionController.h"
 

@@ -6,7 +6,7 @@
 // Other expressions call the function by the variable's identifier through
 // their context (the library), which asks the provider.
 
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "expressions/KXContextProtocol.h"
 
 #include <optional>

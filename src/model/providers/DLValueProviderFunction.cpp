@@ -1,4 +1,4 @@
-#include "expressions/DLValueProviderFunction.h"
+#include "model/providers/DLValueProviderFunction.h"
 
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"

@@ -13,7 +13,7 @@
 // provider alive.
 
 #include "expressions/DLLimit.h"
-#include "expressions/DLValueProviderDelegate.h"
+#include "model/providers/DLValueProviderDelegate.h"
 #include "expressions/KXError.h"
 #include "expressions/KXNode.h"
 #include "platform/ClassRegistry.h"

@@ -3,7 +3,7 @@
 // owners (library items, graphics) can adopt it without the expression
 // headers.
 
-#include "model/ObjectSet.h"
+#include "foundation/ObjectSet.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 
 #include "expressions/KXContextProtocol.h"
 #include "expressions/KXParser.h"
