@@ -13,7 +13,7 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
-#include "expressions/DLOffsetExpression.h"
+#include "model/providers/DLOffsetExpression.h"
 #include "expressions/KXValueType.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/StringAdditions.h"

@@ -6,7 +6,7 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
-#include "expressions/DLOffsetExpression.h"
+#include "model/providers/DLOffsetExpression.h"
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
 #include "expressions/KXValueType.h"

@@ -1,6 +1,6 @@
 #include "model/paths/DLBezierPathPointData.h"
 
-#include "expressions/DLOffsetExpression.h"
+#include "model/providers/DLOffsetExpression.h"
 #include "foundation/DLGeometry.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"

@@ -1,4 +1,4 @@
-#include "expressions/DLOffsetExpression.h"
+#include "model/providers/DLOffsetExpression.h"
 
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
