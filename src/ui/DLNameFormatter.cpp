@@ -1,7 +1,7 @@
 #include "ui/DLNameFormatter.h"
 
 #include "model/document/DLDocument.h"
-#include "codegen/DLIdentifiers.h"
+#include "model/document/DLIdentifiers.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/library/DLLibraryItem.h"

@@ -4,7 +4,7 @@
 
 #include "CanvasTestSupport.h"
 
-#include "export/DLCanvasExporter.h"
+#include "model/document/DLCanvasExporter.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"

@@ -3,7 +3,7 @@
 
 #include "CanvasTestSupport.h"
 
-#include "export/DLCanvasExporter.h"
+#include "model/document/DLCanvasExporter.h"
 #include "platform/Bitmap.h"
 #include "model/editing/DLStaticMagnetLineCustom.h"
 

@@ -3,7 +3,7 @@
 // namespace.
 
 #include "app/CanvasTestSupport.h"
-#include "codegen/DLIdentifiers.h"
+#include "model/document/DLIdentifiers.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"

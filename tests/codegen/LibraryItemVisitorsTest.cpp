@@ -4,7 +4,7 @@
 // identifier suffixes the visitors reserve.
 
 #include "GraphicVisitorsTestSupport.h"
-#include "codegen/DLIdentifiers.h"
+#include "model/document/DLIdentifiers.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLFont.h"

@@ -5,7 +5,7 @@
 // generated Objective-C is left to a check with a real compiler.
 
 #include "CodegenTestSupport.h"
-#include "codegen/DLIdentifiers.h"
+#include "model/document/DLIdentifiers.h"
 #include "codegen/targets/DLCodeIOSObjectiveC.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "codegen/targets/DLCodeObjectiveCVisitors.h"

@@ -8,7 +8,7 @@
 // pinned here because a parser cannot judge them.
 
 #include "CodegenTestSupport.h"
-#include "codegen/DLIdentifiers.h"
+#include "model/document/DLIdentifiers.h"
 #include "codegen/targets/DLCodeIOSSwift.h"
 #include "codegen/targets/DLCodeOSXSwift.h"
 #include "codegen/targets/DLCodeSwiftVisitors.h"

@@ -3,7 +3,7 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
-#include "export/DLCanvasExporter.h"
+#include "model/document/DLCanvasExporter.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"

@@ -2,7 +2,7 @@
 
 #include "model/document/DLCanvas.h"
 
-#include "export/DLCanvasExporter.h"
+#include "model/document/DLCanvasExporter.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"

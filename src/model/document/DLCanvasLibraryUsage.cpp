@@ -4,7 +4,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
-#include "export/DLCanvasExporter.h"
+#include "model/document/DLCanvasExporter.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"

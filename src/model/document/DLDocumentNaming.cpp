@@ -2,7 +2,7 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
-#include "codegen/DLIdentifiers.h"
+#include "model/document/DLIdentifiers.h"
 #include "foundation/StringAdditions.h"
 
 QString DLDocument::firstAvailableNameForProposedName(const QString& proposed, const QString& defaultName,

@@ -1,4 +1,4 @@
-#include "codegen/DLIdentifiers.h"
+#include "model/document/DLIdentifiers.h"
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"

@@ -1,4 +1,4 @@
-#include "export/DLCanvasExporter.h"
+#include "model/document/DLCanvasExporter.h"
 
 #include "model/document/DLCanvas.h"
 #include "expressions/KXValueType.h"
