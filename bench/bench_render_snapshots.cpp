@@ -56,7 +56,7 @@ DLGraphicRendererPtr tileOfShapes(DLDocument& document, double blur)
             shape->setFillOuterShadow(shadow);
     }
     document.undoManager().endAutomaticGrouping();
-    return canvas->rootGroup()->renderer();
+    return DLGraphicRenderer::rendererOfGraphic(*canvas->rootGroup());
 }
 
 void BM_TileOfSimpleShapes(benchmark::State& state)

@@ -22,39 +22,14 @@ std::shared_ptr<const DLCanvasRenderer> DLCanvasRenderer::rendererWithCanvas(DLC
     return std::make_shared<const DLCanvasRenderer>(canvas);
 }
 
-namespace {
-
-// The current snapshot of each canvas, by the canvas's identity key.
-std::map<platform::ObjectKey, std::shared_ptr<const DLCanvasRenderer>>& canvasRenderers()
-{
-    static std::map<platform::ObjectKey, std::shared_ptr<const DLCanvasRenderer>> renderers;
-    return renderers;
-}
-
-} // namespace
-
-std::shared_ptr<const DLCanvasRenderer> DLCanvas::renderer()
-{
-    return DLCanvasRenderer::rendererOfCanvas(*this);
-}
-
 std::shared_ptr<const DLCanvasRenderer> DLCanvasRenderer::rendererOfCanvas(DLCanvas& canvas)
 {
-    auto& renderer = canvasRenderers()[canvas.key()];
-    if (!renderer)
-        renderer = rendererWithCanvas(canvas);
+    if (auto cached = std::static_pointer_cast<const DLCanvasRenderer>(canvas.cachedRenderer()))
+        return cached;
+    auto renderer = rendererWithCanvas(canvas);
+    canvas.setCachedRenderer(renderer);
     return renderer;
 }
-
-void DLCanvasRenderer::updateRendererOfCanvas(DLCanvas& canvas)
-{
-    // Dropped now, made again when first asked for: a change end does not
-    // snapshot canvases nobody draws (and the graphics' own snapshots are
-    // made when drawing needs them, not inside the change).
-    canvasRenderers().erase(canvas.key());
-}
-
-void DLCanvasRenderer::forgetCanvas(platform::ObjectKey canvasKey) { canvasRenderers().erase(canvasKey); }
 
 DLCanvasRenderer::DLCanvasRenderer(DLCanvas& canvas)
     : m_backgroundColor(canvas.backgroundColor()),
@@ -67,7 +42,7 @@ DLCanvasRenderer::DLCanvasRenderer(DLCanvas& canvas)
     if (auto document = canvas.document())
         m_drawOutlinesOnly = document->drawOutlinesOnly();
     if (const auto& root = canvas.rootGroup())
-        m_rootGroupRenderer = root->renderer();
+        m_rootGroupRenderer = DLGraphicRenderer::rendererOfGraphic(*root);
 }
 
 void DLCanvasRenderer::renderBackgroundInRect(const Rect& rect, unsigned mode, double displayScale) const

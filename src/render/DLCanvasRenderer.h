@@ -31,13 +31,10 @@ public:
     static constexpr double kMaximumPixelCount = 16384.0 * 16384.0;
 
     static std::shared_ptr<const DLCanvasRenderer> rendererWithCanvas(DLCanvas& canvas);
-    // The canvas's current snapshot (main thread): made on first use and
-    // dropped by updateRendererOfCanvas, which the canvas's updateRenderer
-    // calls after every outermost change (the next use makes a new one), and
-    // when the canvas goes.
+    // The canvas's current snapshot (main thread): made on first use and kept
+    // by the canvas, whose updateRenderer drops it after every outermost
+    // change (the next use makes a new one).
     static std::shared_ptr<const DLCanvasRenderer> rendererOfCanvas(DLCanvas& canvas);
-    static void updateRendererOfCanvas(DLCanvas& canvas);
-    static void forgetCanvas(platform::ObjectKey canvasKey);
     explicit DLCanvasRenderer(DLCanvas& canvas);
 
     // The three drawing calls expect the current context's transform to map

@@ -8,6 +8,8 @@
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "artwork/DLLooksmith.h"
+#include "render/DLBezierRenderer.h"
+#include "render/DLSymbolRenderer.h"
 
 DL_DEFINE_CLASS(DLGraphicRenderer)
 
@@ -23,6 +25,22 @@ std::shared_ptr<const DLGraphicRenderer> DLGraphicRenderer::rendererWithGraphic(
 std::shared_ptr<const DLGraphicRenderer> DLGraphicRenderer::rendererWithGraphic(DLGraphic& graphic)
 {
     return rendererWithGraphic(staticClassInfo(), graphic);
+}
+
+std::shared_ptr<const DLGraphicRenderer> DLGraphicRenderer::rendererOfGraphic(DLGraphic& graphic)
+{
+    // Every snapshot class a graphic names derives from this one.
+    return std::static_pointer_cast<const DLGraphicRenderer>(graphic.renderer());
+}
+
+void registerRendererClasses()
+{
+    DLGraphicRenderer::staticClassInfo();
+    DLPathGraphicRenderer::staticClassInfo();
+    DLBezierRenderer::staticClassInfo();
+    DLGroupRenderer::staticClassInfo();
+    DLFrameRenderer::staticClassInfo();
+    DLSymbolRenderer::staticClassInfo();
 }
 
 void DLGraphicRenderer::initWithGraphic(DLGraphic& graphic)

@@ -18,6 +18,7 @@
 // Snapshots hold copies of paths and transforms and draw into the calling
 // thread's current Context, so several threads may draw one snapshot at once.
 
+#include "model/graphics/DLRenderSnapshot.h"
 #include "platform/AffineTransform.h"
 #include "platform/BezierPath.h"
 #include "platform/ClassRegistry.h"
@@ -41,7 +42,7 @@ class Context;
 class Image;
 } // namespace platform
 
-class DLGraphicRenderer : public platform::Object {
+class DLGraphicRenderer : public platform::Object, public DLRenderSnapshot {
     DL_OBJECT(DLGraphicRenderer, platform::Object)
 
 public:
@@ -52,13 +53,16 @@ public:
     static std::shared_ptr<const DLGraphicRenderer> rendererWithGraphic(const platform::ClassInfo& rendererClass,
                                                                         DLGraphic& graphic);
     static std::shared_ptr<const DLGraphicRenderer> rendererWithGraphic(DLGraphic& graphic);
+    // The graphic's cached snapshot (made when there is none), as the
+    // renderer it is.
+    static std::shared_ptr<const DLGraphicRenderer> rendererOfGraphic(DLGraphic& graphic);
 
     // Draws into the current context of the calling thread, whose transform
     // maps the snapshot's group space to device pixels; `rect` is the part of
     // the canvas drawn, in canvas points. The base draws nothing.
     virtual void renderInRect(const platform::Rect& rect, double displayScale) const;
     // A 16 × 16 point image standing for the graphic in lists; none here.
-    virtual std::shared_ptr<platform::Image> miniThumbnail() const { return nullptr; }
+    std::shared_ptr<platform::Image> miniThumbnail() const override { return nullptr; }
 
     // The shadow as drawn at a display scale: none when blur × scale passes
     // the limit, the shadow itself at scale 1 (within 0.001), else a copy
@@ -82,7 +86,7 @@ public:
 
 protected:
     // Captures the graphic's fields; subclasses capture the superclass's first.
-    virtual void initWithGraphic(DLGraphic& graphic);
+    void initWithGraphic(DLGraphic& graphic) override;
     // Whether renderInRect draws at all for the rect.
     bool meetsRect(const platform::Rect& rect) const;
     // Alpha and blend mode on the context, each only when it is not neutral.
@@ -261,3 +265,6 @@ class DLFrameRenderer : public DLGraphicRenderer {
 public:
     std::shared_ptr<platform::Image> miniThumbnail() const override;
 };
+
+// Registers every render snapshot class, so graphics find theirs by name.
+void registerRendererClasses();

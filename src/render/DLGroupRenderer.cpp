@@ -33,7 +33,7 @@ void DLGroupRenderer::initWithGraphic(DLGraphic& graphic)
         }
     }
     for (const auto& child : group->shapesAndGroups())
-        m_shapesAndGroupsRenderers.push_back(child->renderer());
+        m_shapesAndGroupsRenderers.push_back(DLGraphicRenderer::rendererOfGraphic(*child));
 }
 
 void DLGroupRenderer::renderInRect(const Rect& requested, double displayScale) const

@@ -8,6 +8,13 @@
 #include "platform/Assert.h"
 #include "platform/Context.h"
 #include "render/DLDocumentRenderer.h"
+#include "Quillbox/QBX/QBXStackItem.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLSymbolParameter.h"
+#include "platform/ArchivedObjects.h"
 
 #include <cmath>
 
@@ -15,6 +22,7 @@ DL_DEFINE_CLASS(DLSymbolRenderer)
 
 using platform::Context;
 using platform::Rect;
+using platform::Value;
 
 namespace {
 
@@ -156,4 +164,55 @@ std::shared_ptr<platform::Image> DLSymbolRenderer::miniThumbnail() const
         context.translateCTM(-m_x, -m_y);
         renderInRect(drawingRectInCanvasSpace(), k);
     });
+}
+
+platform::Value DLSymbolRenderer::currentValueOfParameterAsCGObject(const DLSymbol& symbol, const DLSymbolParameter& parameter)
+{
+    const Value value = symbol.currentValueOfParameter(parameter);
+    switch (parameter.type()) {
+    case 5:
+        if (auto color = value.objectAs<DLColor>())
+            return Value(std::make_shared<platform::ColorObject>(color->nsColor()));
+        return Value();
+    case 6:
+        if (auto gradient = value.objectAs<DLGradient>())
+            return Value(std::make_shared<QBXGradientObject>(
+                std::make_shared<const platform::Gradient>(gradient->nsGradient())));
+        return Value();
+    case 7:
+        if (auto shadow = value.objectAs<DLShadow>()) {
+            const platform::Shadow s = shadow->nsShadow();
+            return DLDocumentRenderer::shadowMap(&s);
+        }
+        return Value();
+    case 8:
+        if (auto image = value.objectAs<DLImage>()) {
+            const auto c = symbol.canvas();
+            const double scale = c ? c->displayScale() : 1.0;
+            const auto best = image->bestAvailableNSImageWithScale(scale, true);
+            const double density = image->scaleOfBestAvailableImageWithScale(scale);
+            std::shared_ptr<platform::Image> first;
+            if (best && best->isValid())
+                first = platform::Image::imageWithBitmap(best->representations().front().bitmap, 1);
+            return Value(platform::ValueDictionary{
+                {Value(QStringLiteral("cgImage")), first ? Value(std::make_shared<platform::ImageObject>(first)) : Value()},
+                {Value(QStringLiteral("pixelDensity")), Value(density > 0 ? density : scale)}});
+        }
+        return Value();
+    default: return value;
+    }
+}
+
+platform::ValueDictionary DLSymbolRenderer::parameterValuesForDrawing(const DLSymbol& symbol)
+{
+    platform::ValueDictionary values;
+    for (const auto& parameter : symbol.providerParameters()) {
+        const Value value = currentValueOfParameterAsCGObject(symbol, *parameter);
+        if (value.isNull()) {
+            platform::logLine(QStringLiteral("Current value of parameter %1 is nil!").arg(parameter->identifier()));
+            continue;
+        }
+        values.insert(Value(parameter->identifier()), value);
+    }
+    return values;
 }

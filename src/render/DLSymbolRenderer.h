@@ -24,6 +24,7 @@
 class DLCanvas;
 class DLDocumentRenderer;
 class DLSymbol;
+class DLSymbolParameter;
 
 // What a provider canvas offers the symbols that draw it.
 struct DLSymbolProviderDrawing {
@@ -52,6 +53,13 @@ public:
     // The parameter values the program is run with: every parameter whose
     // value is not none (one left out is logged).
     static platform::ValueDictionary parameterValuesForSymbolProvider(const DLSymbolProviderDrawing& drawing);
+    // A parameter's current value on the symbol in the interpreter's form
+    // (colour and image objects, shadow maps).
+    static platform::Value currentValueOfParameterAsCGObject(const DLSymbol& symbol,
+                                                             const DLSymbolParameter& parameter);
+    // Identifier → value in the interpreter's form; parameters without a
+    // value are left out (and logged).
+    static platform::ValueDictionary parameterValuesForDrawing(const DLSymbol& symbol);
 
     void renderInRect(const platform::Rect& rect, double displayScale) const override;
     std::shared_ptr<platform::Image> miniThumbnail() const override;

@@ -285,7 +285,7 @@ TEST_F(QBCanvasCrossCheckTest, ThePortableCanvasDrawsWhatTheEditorShows)
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         const Bitmap mine = portable->drawImageWithArguments({}, scale, true);
-        const Bitmap editor = canvas->renderer()->bitmapForRect(
+        const Bitmap editor = DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(
             Rect(0, 0, 60, 40), scale, DLCanvasRenderModeBackground | DLCanvasRenderModeContent,
             platform::ColorSpace::SRGB);
         ASSERT_FALSE(mine.isNull());

@@ -248,7 +248,7 @@ TEST_F(DocumentTest, ChangeDeepInsideReplacesEveryEnclosingSnapshot)
     }
     auto leaf = addRect(canvas, QStringLiteral("leaf"), 0, 0, groups.back());
     auto sibling = addRect(canvas, QStringLiteral("sibling"), 0, 0, groups[1]);
-    std::vector<DLGraphicRendererPtr> before;
+    std::vector<std::shared_ptr<const DLRenderSnapshot>> before;
     for (const auto& g : groups)
         before.push_back(g->renderer());
     const auto leafBefore = leaf->renderer();
@@ -276,7 +276,7 @@ TEST_F(DocumentTest, RendererClassesFollowTheGraphicClass)
     auto path = DLGraphic::graphicWithCanvas<DLPathGraphic>(canvas);
     EXPECT_TRUE(std::dynamic_pointer_cast<const DLPathGraphicRenderer>(path->renderer()));
     auto plain = newRect(canvas);
-    EXPECT_EQ(plain->renderer()->className(), QStringLiteral("DLGraphicRenderer"));
+    EXPECT_EQ(DLGraphicRenderer::rendererOfGraphic(*plain)->className(), QStringLiteral("DLGraphicRenderer"));
     EXPECT_EQ(plain->miniThumbnail(), nullptr);
 }
 

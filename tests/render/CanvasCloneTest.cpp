@@ -255,10 +255,10 @@ TEST_F(CanvasCloneTest, UnpackedContentDrawsWhatTheSymbolDrew)
     addRect(provider, Rect(50, 20, 40, 25), addColor(QStringLiteral("Warm"), Color::colorWithSRGBRed(0.9, 0.4, 0.1)));
     auto symbol = addSymbol(canvas, provider, Rect(30, 20, 150, 75));
     const unsigned mode = DLCanvasRenderModeBackground | DLCanvasRenderModeContent;
-    const auto before = canvas->renderer()->bitmapForRect(Rect(0, 0, 240, 120), 1, mode, platform::ColorSpace::SRGB);
+    const auto before = DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(Rect(0, 0, 240, 120), 1, mode, platform::ColorSpace::SRGB);
     symbol->replaceSymbolWithContent();
     step();
-    const auto after = canvas->renderer()->bitmapForRect(Rect(0, 0, 240, 120), 1, mode, platform::ColorSpace::SRGB);
+    const auto after = DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(Rect(0, 0, 240, 120), 1, mode, platform::ColorSpace::SRGB);
     ASSERT_FALSE(before.isNull());
     ASSERT_EQ(before.width(), after.width());
     EXPECT_LE(testsupport::maxChannelDifference(before, after), 40);
@@ -286,12 +286,12 @@ TEST_F(CanvasCloneTest, UnpackedContentLooksLikeTheProviderAtTheSymbolsSize)
         addRect(provider, Rect(50, 20, 40, 25), addColor(QStringLiteral("Warm"), Color::colorWithSRGBRed(0.9, 0.4, 0.1)));
         auto symbol = addSymbol(canvas, provider, test.symbol);
         const double scale = test.symbol.size.width / 100;
-        const auto expected = provider->renderer()->bitmapForRect(Rect(0, 0, 100, 50), scale, DLCanvasRenderModeContent,
+        const auto expected = DLCanvasRenderer::rendererOfCanvas(*provider)->bitmapForRect(Rect(0, 0, 100, 50), scale, DLCanvasRenderModeContent,
                                                                   platform::ColorSpace::SRGB);
         symbol->replaceSymbolWithContent();
         step();
         const auto actual =
-            canvas->renderer()->bitmapForRect(test.symbol, 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+            DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(test.symbol, 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
         ASSERT_FALSE(expected.isNull());
         ASSERT_EQ(expected.width(), actual.width());
         ASSERT_EQ(expected.height(), actual.height());
@@ -328,12 +328,12 @@ TEST_F(CanvasCloneTest, FlippedCanvasesUnpackInPlaceToo)
         addRect(provider, Rect(10, 5, 60, 20), ink);
         auto symbol = addSymbol(canvas, provider, Rect(30, 20, 100, 50));
         const Rect placed = symbol->rectInCanvasSpace();
-        const auto expected = provider->renderer()->bitmapForRect(Rect(0, 0, 100, 50), 1, DLCanvasRenderModeContent,
+        const auto expected = DLCanvasRenderer::rendererOfCanvas(*provider)->bitmapForRect(Rect(0, 0, 100, 50), 1, DLCanvasRenderModeContent,
                                                                   platform::ColorSpace::SRGB);
         symbol->replaceSymbolWithContent();
         step();
         const auto actual =
-            canvas->renderer()->bitmapForRect(placed, 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+            DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(placed, 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
         ASSERT_EQ(expected.width(), actual.width());
         ASSERT_EQ(expected.height(), actual.height());
         EXPECT_LE(testsupport::maxChannelDifference(expected, actual), 40);

@@ -206,12 +206,12 @@ TEST_F(CanvasRendererTest, MissingColorSpaceIsASoftAssertion)
 
 TEST_F(CanvasRendererTest, CanvasKeepsItsSnapshotUntilTheNextChange)
 {
-    const auto first = canvas->renderer();
+    const auto first = DLCanvasRenderer::rendererOfCanvas(*canvas);
     EXPECT_EQ(DLCanvasRenderer::rendererOfCanvas(*canvas), first);
     EXPECT_EQ(first->size(), platform::Size(100, 50));
     canvas->setBackgroundColor(Color::colorWithSRGBRed(0, 1, 0));
     step();
-    const auto second = canvas->renderer();
+    const auto second = DLCanvasRenderer::rendererOfCanvas(*canvas);
     EXPECT_NE(second, first);
     EXPECT_EQ(first->backgroundColor(), Color::colorWithSRGBRed(1, 0, 0)) << "an old snapshot never changes";
     EXPECT_EQ(second->backgroundColor(), Color::colorWithSRGBRed(0, 1, 0));

@@ -117,7 +117,7 @@ TEST_F(GroupSymbolRendererTest, AShadowedGroupDrawsItsWholeAreaIntoEveryTile)
     // The left child's shadow falls into the right tile.
     group->setShadow(shadow(QStringLiteral("Drop"), color(QStringLiteral("Ink"), Color::blackColor()), 30, 0, 6));
     step();
-    auto renderer = group->renderer();
+    auto renderer = DLGraphicRenderer::rendererOfGraphic(*group);
     const Bitmap whole = rendered(*renderer, 100, 50);
     const Bitmap tile = rendered(*renderer, 50, 50, 1, {50, 0});
     int differing = 0;
@@ -150,7 +150,7 @@ TEST_F(GroupSymbolRendererTest, GroupAndFrameThumbnails)
         gaps += f.pixelPremultiplied(x, 3) == 0;
     EXPECT_GT(gaps, 0);
     // A frame draws nothing on the canvas.
-    EXPECT_TRUE(rendertest::isClear(rendered(*frame->renderer(), 40, 40)));
+    EXPECT_TRUE(rendertest::isClear(rendered(*DLGraphicRenderer::rendererOfGraphic(*frame), 40, 40)));
 }
 
 // ---- symbols --------------------------------------------------------------------------------

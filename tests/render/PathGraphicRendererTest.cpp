@@ -337,7 +337,7 @@ TEST_F(PathRendererTest, OneSnapshotDrawnByEightThreadsGivesOneBitmap)
     b->setStrokeColor(from);
     b->setHasStrokePattern(true);
     step();
-    auto root = canvas->rootGroup()->renderer();
+    auto root = DLGraphicRenderer::rendererOfGraphic(*canvas->rootGroup());
     const Bitmap reference = rendered(*root, 100, 100, 2);
     std::vector<Bitmap> results(8);
     std::vector<std::thread> threads;

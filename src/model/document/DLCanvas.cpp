@@ -11,7 +11,6 @@
 #include "platform/Assert.h"
 #include "platform/Bitmap.h"
 #include "model/editing/DLStaticMagnetLineCustom.h"
-#include "render/DLCanvasRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +32,7 @@ using platform::Rect;
 using platform::Size;
 
 DLCanvas::DLCanvas() = default;
-DLCanvas::~DLCanvas() { DLCanvasRenderer::forgetCanvas(objectKey()); }
+DLCanvas::~DLCanvas() = default;
 
 std::shared_ptr<DLCanvas> DLCanvas::canvasWithDesk(const std::shared_ptr<DLDesk>& desk)
 {
@@ -773,7 +772,12 @@ void DLCanvas::documentFinishedAllModelChanges()
         graphic->checkVariableConsistency();
 }
 
-void DLCanvas::updateRenderer() { DLCanvasRenderer::updateRendererOfCanvas(*this); }
+void DLCanvas::updateRenderer()
+{
+    // Dropped now, made again when first asked for: a change end does not
+    // snapshot canvases nobody draws.
+    m_cachedRenderer.reset();
+}
 
 void DLCanvas::documentDidChangeCodeGenSetting()
 {

@@ -39,7 +39,6 @@ class DLVariable;
 class DLCanvasExporterDelegate;
 class DLDesk;
 class DLDocument;
-class DLCanvasRenderer;
 class DLDocumentRenderer;
 class DLGizmo;
 class DLGraphic;
@@ -426,9 +425,11 @@ public:
     virtual void updateDirtyAnchors();
     virtual void documentFinishedAllModelChanges();
     virtual void updateRenderer();
-    // The canvas's current render snapshot (main thread), made on first use
-    // after a change.
-    std::shared_ptr<const DLCanvasRenderer> renderer();
+    // The canvas's current render snapshot (main thread): kept here by the
+    // drawing floor (DLCanvasRenderer::rendererOfCanvas), which makes it on
+    // first use after a change; updateRenderer drops it.
+    const std::shared_ptr<const void>& cachedRenderer() const { return m_cachedRenderer; }
+    void setCachedRenderer(std::shared_ptr<const void> renderer) { m_cachedRenderer = std::move(renderer); }
     // Drops the cached program and parameters, announced to the document.
     void invalidateSymbolCache() override;
 
@@ -602,6 +603,7 @@ private:
     platform::Rect m_bounds{0, 0, 240, 120};
     // Symbol-provider caches (none until asked for).
     std::shared_ptr<QBXBytecode> m_cachedSymbolBytecode;
+    std::shared_ptr<const void> m_cachedRenderer;
     std::optional<ParameterList> m_cachedSymbolParameters;
     std::shared_ptr<platform::Image> m_cachedSymbolThumbnail;
     mutable std::optional<DLObjectSet<DLCanvas>> m_cachedDirectSymbolProviders;

@@ -2,11 +2,9 @@
 // compiled program, thumbnail and the providers it draws through its own
 // symbols, each cached until the canvas changes.
 
-#include "Quillbox/QBX/QBXBytecode.h"
-#include "Quillbox/QBX/QBXCompiler.h"
-#include "Quillbox/QBX/QBXInterpret.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLDocumentServices.h"
 #include "expressions/DLLimit.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
@@ -18,8 +16,6 @@
 #include "platform/Assert.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
-#include "render/DLDocumentRenderer.h"
-#include "render/DLSymbolRenderer.h"
 #include "artwork/DLLooksmith.h"
 
 #include <cmath>
@@ -220,12 +216,10 @@ Point DLCanvas::originConsideringFlipness() const
 std::shared_ptr<QBXBytecode> DLCanvas::symbolBytecode()
 {
     if (!m_cachedSymbolBytecode) {
-        const auto doc = document();
         GraphicSet graphics;
         for (const auto& graphic : allNonHiddenGraphics())
             graphics.insert(graphic);
-        m_cachedSymbolBytecode = QBXCompiler::bytecodeWithCanvas(self(), graphics, doc ? doc->library() : nullptr,
-                                                                 doc ? doc->looksmithIdentifier() : QString());
+        m_cachedSymbolBytecode = DLDocumentServices::shared().symbolBytecodeOfCanvas(self(), graphics);
     }
     return m_cachedSymbolBytecode;
 }
@@ -236,11 +230,7 @@ quint64 DLCanvas::drawSymbolWithParameterValues(const platform::ValueDictionary&
     const auto program = symbolBytecode();
     if (!program)
         return 0;
-    const platform::ValueDictionary copy = values;
-    const auto doc = document();
-    const auto renderer = doc ? doc->renderer() : nullptr;
-    return QBXInterpret(program->data(), context, platform::ColorSpace::SRGB, copy, displayScale, flipped,
-                        renderer.get(), doc && doc->isIOS7());
+    return DLDocumentServices::shared().drawSymbolBytecode(*this, *program, values, context, displayScale, flipped);
 }
 
 std::shared_ptr<platform::Image> DLCanvas::symbolThumbnail()
@@ -339,31 +329,3 @@ void DLCanvas::didChangeSymbolProviderOldParameterIdentifier(const QString& oldI
         m_rootGroup->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
 }
 
-namespace {
-
-// Symbols draw their providers through the render snapshot's hook: the
-// provider's program and the symbol's values in the interpreter's form.
-const bool providerDrawingHookInstalled = [] {
-    DLSymbolRenderer::setProviderDrawingHook(
-        [](const DLCanvas& constProvider, const DLSymbol* symbol) -> std::optional<DLSymbolProviderDrawing> {
-            auto& provider = const_cast<DLCanvas&>(constProvider);
-            const auto program = provider.symbolBytecode();
-            if (!program)
-                return std::nullopt;
-            DLSymbolProviderDrawing drawing;
-            drawing.bytecode = program->data();
-            if (const auto frame = provider.symbolFrameParameter()) {
-                drawing.hasSymbolFrame = true;
-                drawing.symbolFrameParameterIdentifier = frame->identifier();
-            }
-            drawing.symbolSize = provider.symbolSize();
-            if (symbol)
-                for (const auto& parameter : provider.symbolParameters())
-                    drawing.parameterValues.emplace_back(parameter->identifier(),
-                                                         symbol->currentValueOfParameterAsCGObject(*parameter));
-            return drawing;
-        });
-    return true;
-}();
-
-} // namespace

@@ -1,16 +1,14 @@
 // Document creation, settings and defaults, desks, undo callbacks.
 
 #include "model/document/DLDocument.h"
+#include "model/document/DLDocumentServices.h"
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocumentWindowSupport.h"
 #include "model/document/DLUndoManager.h"
-#include "codegen/DLCode.h"
 #include "foundation/NRVNotificationCenter.h"
-#include "import/DLImportProgressController.h"
 #include "platform/Assert.h"
-#include "render/DLDocumentRenderer.h"
 #include "foundation/StringAdditions.h"
 #include "platform/UserDefaults.h"
 
@@ -639,13 +637,13 @@ void DLDocument::setLastExportURL(const QUrl& url)
 
 void DLDocument::updateRenderer()
 {
-    m_cachedRenderer = DLDocumentRenderer::rendererWithDocument(self());
+    m_cachedRenderer = DLDocumentServices::shared().rendererWithDocument(self());
 }
 
 DLImportProgressController& DLDocument::importProgressController()
 {
     if (!m_importProgressController)
-        m_importProgressController = std::make_unique<DLImportProgressController>(self());
+        m_importProgressController = DLDocumentServices::shared().importProgressControllerForDocument(self());
     return *m_importProgressController;
 }
 

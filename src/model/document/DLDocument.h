@@ -614,7 +614,7 @@ private:
     QSet<QString> m_reservedIdentifiersInMultipleNameAddition;
     QHash<QString, qint64> m_lastReservedNumberForIdentifierInMultipleNameAddition;
 
-    std::unique_ptr<DLImportProgressController> m_importProgressController;
+    std::shared_ptr<DLImportProgressController> m_importProgressController;
     std::unique_ptr<DLDocumentWindowSupport> m_windowSupport;
     std::vector<quint64> m_undoObserverTokens;
 

@@ -6,16 +6,13 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLDocumentServices.h"
 #include "model/document/DLFileTypes.h"
-#include "Quillbox/DLQuillboxBuilder.h"
 #include "model/document/DLUndoManager.h"
 #include "foundation/ApplicationInfo.h"
-#include "import/DLImportProgressController.h"
-#include "import/DLImporter.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibraryItem.h"
-#include "Quillbox/QBObject.h"
 #include "platform/Assert.h"
 #include "platform/FileWrapper.h"
 
@@ -227,8 +224,7 @@ QByteArray DLDocument::dataOfType(const QString& type, platform::Error* error)
     // The portable document with every canvas's drawing program, for readers
     // without the editing model; the last object of the archive.
     {
-        auto builder = DLQuillboxBuilder::builderForFullDocument();
-        a.encodeObject(builder->quillboxFromObject(shared_from_this()), key::quillbox);
+        a.encodeObject(DLDocumentServices::shared().portableDocumentOfDocument(self()), key::quillbox);
     }
 
     QByteArray data = a.finishEncoding();
@@ -278,10 +274,10 @@ bool DLDocument::readFromFileWrapper(const std::shared_ptr<platform::FileWrapper
     try {
         if (!wrapper)
             throw DLNamedException(kDamagedArchive, QStringLiteral("no file"));
-        if (wrapper->isRegularFile() && DLImporter::isUTISupported(type)) {
+        if (wrapper->isRegularFile() && DLDocumentServices::shared().isImportableType(type)) {
             // Another program's file becomes the content of this untitled document.
-            DLImporter::importData(wrapper->regularFileContents(), type, self(), nullptr, platform::Point(0, 0),
-                                   &importProgressController());
+            DLDocumentServices::shared().importData(wrapper->regularFileContents(), type, self(),
+                                                    &importProgressController());
             m_wasReadByImport = true;
             return true;
         }

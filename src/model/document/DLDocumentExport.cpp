@@ -4,7 +4,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
-#include "codegen/looksmith/DLCodeLooksmith.h"
+#include "model/document/DLDocumentServices.h"
 #include "platform/Error.h"
 #include "platform/FileWrapper.h"
 
@@ -77,16 +77,14 @@ bool DLDocument::exportImagesWithDestinationURL(const QUrl& folder, platform::Er
 
 bool DLDocument::exportLooksmithWithDestinationURL(const QUrl& folder, platform::Error* error)
 {
-    const auto looksmith = DLCodeLooksmith::looksmithCodeWithIdentifier(
-        looksmithIdentifier(), m_projectName, m_authorName, m_companyName, m_desks, m_library, operatingSystem(),
-        m_memoryManagement, m_iosVersion, m_osxVersion, m_swiftVersion, m_resolutionBehavior);
+    const auto looksmith = DLDocumentServices::shared().looksmithCodeOfDocument(*this);
     if (!looksmith) {
         fail(error, 4, QStringLiteral("The style class could not be exported."),
              QStringLiteral("The document's target has no style class."));
         return false;
     }
     std::map<QString, QByteArray> files;
-    for (const auto& [name, contents] : looksmith->resources().entries())
+    for (const auto& [name, contents] : looksmith->resources.entries())
         files[name.toString()] = contents.type() == platform::Value::Type::String ? contents.toString().toUtf8()
                                                                                     : contents.toData();
     if (!writeExportedFiles(files, folder, error))

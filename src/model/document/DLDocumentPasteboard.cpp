@@ -9,15 +9,13 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLDocumentServices.h"
 #include "model/document/DLDocumentArchive.h"
 #include "model/document/DLDocumentWindowSupport.h"
 #include "model/document/DLUndoManager.h"
-#include "codegen/DLCode.h"
 #include "foundation/CollectionAdditions.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/DLGeometry.h"
-#include "import/DLImporter.h"
-#include "import/DLImportProgressController.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLColor.h"
@@ -474,13 +472,8 @@ void DLDocument::copy(platform::Pasteboard& pasteboard)
     auto canvas = singleSelectedCanvas();
     if (canvas && !canvas->selection().isEmpty()) {
         QString text;
-        if (auto code = DLCode::codeForCanvas(canvas, canvas->selection(), m_library, operatingSystem(),
-                                              memoryManagement(), iosVersion(), osxVersion(), swiftVersion(),
-                                              resolutionBehavior(), looksmithIdentifier())) {
-            code->generate();
-            const platform::Value resource = code->resources().value(code->resourceForCopy());
-            text = resource.toString();
-        }
+        if (const auto code = DLDocumentServices::shared().codeForCanvas(canvas, canvas->selection(), *this))
+            text = code->resources.value(code->resourceForCopy).toString();
         const GraphicList graphics = foundation::arrayWithObjectsInSet(canvas->allGraphics(), canvas->selection());
         pasteboard.declareTypes({graphicsPasteboardType(), platform::PasteboardType::string});
         pasteboard.setData(pasteboardDataWithGraphics(graphics, m_library), graphicsPasteboardType());
@@ -538,8 +531,8 @@ void DLDocument::paste(platform::Pasteboard& pasteboard)
     else if (type == canvasesPasteboardType())
         pasted = !addCanvasesWithPasteboardData(pasteboard.dataForType(type), true).empty();
     else {
-        pasted = DLImporter::importPasteboard(pasteboard, self(), singleSelectedCanvas(), platform::Point{0, 0},
-                                              &importProgressController());
+        pasted = DLDocumentServices::shared().importPasteboard(pasteboard, self(), singleSelectedCanvas(),
+                                                               &importProgressController());
         if (!pasted)
             platform::beep();
     }

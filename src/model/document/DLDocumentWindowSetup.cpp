@@ -5,14 +5,12 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLDocumentServices.h"
 #include "model/document/DLDocumentWindowSupport.h"
 #include "model/document/DLUndoManager.h"
-#include "codegen/DLCode.h"
-#include "codegen/looksmith/DLCodeLooksmith.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "model/graphics/DLGraphic.h"
 #include "platform/Assert.h"
-#include "render/DLDocumentRenderer.h"
 
 namespace {
 
@@ -221,7 +219,7 @@ void DLDocument::updateCodeGenerationStatus()
 std::shared_ptr<DLDocumentRenderer> DLDocument::renderer()
 {
     if (!m_cachedRenderer)
-        m_cachedRenderer = DLDocumentRenderer::rendererWithDocument(self());
+        m_cachedRenderer = DLDocumentServices::shared().rendererWithDocument(self());
     return m_cachedRenderer;
 }
 
@@ -236,19 +234,16 @@ void DLDocument::updateCode()
 
     // Document-wide warnings come from the graphics of every canvas; none of
     // the graphics kinds that report them exists yet.
-    DLCodeWarnings warnings;
+    std::vector<std::shared_ptr<DLCodeWarning>> warnings;
     const quint64 target = operatingSystem();
 
     // The JavaScript canvas and Android Java targets always show the style class.
     if ((!m_showCanvas || target == TargetJavaScript || target == TargetAndroidJava) && m_shouldGenerateCode &&
         supportsLooksmith()) {
         m_code.reset();
-        const auto looksmith = DLCodeLooksmith::looksmithCodeWithIdentifier(
-            looksmithIdentifier(), m_projectName, m_authorName, m_companyName, m_desks, m_library, target,
-            m_memoryManagement, m_iosVersion, m_osxVersion, m_swiftVersion, m_resolutionBehavior);
-        if (looksmith) {
-            window.setCodeResources(looksmith->resources(), looksmith->mainResource(), looksmith->allIdentifiers());
-            warnings.insert(warnings.end(), looksmith->warnings().begin(), looksmith->warnings().end());
+        if (const auto looksmith = DLDocumentServices::shared().looksmithCodeOfDocument(*this)) {
+            window.setCodeResources(looksmith->resources, looksmith->mainResource, looksmith->allIdentifiers);
+            warnings.insert(warnings.end(), looksmith->warnings.begin(), looksmith->warnings.end());
         }
         m_warnings = warnings;
         window.setWarnings(m_warnings);
@@ -260,12 +255,11 @@ void DLDocument::updateCode()
         DLObjectSet<DLGraphic> graphics;
         for (const auto& graphic : shown->allNonHiddenGraphics())
             graphics.insert(graphic);
-        m_code = DLCode::codeForCanvas(shown, graphics, m_library, target, m_memoryManagement, m_iosVersion,
-                                       m_osxVersion, m_swiftVersion, m_resolutionBehavior, looksmithIdentifier());
-        if (m_code) {
-            m_code->generate();
-            window.setCodeResources(m_code->resources(), m_code->mainResource(), m_code->allIdentifiers());
-            warnings.insert(warnings.end(), m_code->warnings().begin(), m_code->warnings().end());
+        auto generated = DLDocumentServices::shared().codeForCanvas(shown, graphics, *this);
+        m_code = generated ? generated->code : nullptr;
+        if (generated) {
+            window.setCodeResources(generated->resources, generated->mainResource, generated->allIdentifiers);
+            warnings.insert(warnings.end(), generated->warnings.begin(), generated->warnings.end());
         }
     }
     m_warnings = warnings;

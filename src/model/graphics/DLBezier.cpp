@@ -10,7 +10,6 @@
 #include "platform/AffineTransform.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
-#include "render/DLBezierRenderer.h"
 #include "model/editing/DLGizmo.h"
 #include "model/editing/DLMagnet.h"
 
@@ -47,7 +46,6 @@ void registerBezierClasses()
 {
     registerPathClasses();
     DLBezier::staticClassInfo();
-    DLBezierRenderer::staticClassInfo();
 }
 
 DLBezier::DLBezier() : m_path(DLPath::path()) {}
@@ -90,7 +88,7 @@ void DLBezier::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas)
 
 const platform::ClassInfo& DLBezier::rendererClass() const
 {
-    return DLBezierRenderer::staticClassInfo();
+    return rendererClassNamed(QStringLiteral("DLBezierRenderer"));
 }
 
 QStringList DLBezier::inspectorProtocols() const

@@ -15,7 +15,6 @@
 #include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Services.h"
-#include "render/DLGraphicRenderer.h"
 #include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
 
@@ -187,7 +186,7 @@ void DLFrame::drawSelectionPathInterfaceWithTransformer(const DLModelViewTransfo
 
 const platform::ClassInfo& DLFrame::rendererClass() const
 {
-    return DLFrameRenderer::staticClassInfo();
+    return rendererClassNamed(QStringLiteral("DLFrameRenderer"));
 }
 
 void DLFrame::changeTransformationUsingCanvasFromOldGroupTransform(const platform::AffineTransform& oldTransform,

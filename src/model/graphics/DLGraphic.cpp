@@ -20,7 +20,7 @@
 #include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
 #include "model/editing/DLGizmo.h"
-#include "render/DLGraphicRenderer.h"
+#include "model/graphics/DLRenderSnapshot.h"
 
 DL_DEFINE_CLASS(DLGraphic, [](auto& c) {
     c.property("name", &DLGraphic::name, &DLGraphic::setName);
@@ -326,13 +326,25 @@ void DLGraphic::flushPendingKeyChanges()
 
 const platform::ClassInfo& DLGraphic::rendererClass() const
 {
-    return DLGraphicRenderer::staticClassInfo();
+    return rendererClassNamed(QStringLiteral("DLGraphicRenderer"));
 }
 
-std::shared_ptr<const DLGraphicRenderer> DLGraphic::renderer()
+const platform::ClassInfo& DLGraphic::rendererClassNamed(const QString& name)
 {
-    if (!m_cachedRenderer)
-        m_cachedRenderer = DLGraphicRenderer::rendererWithGraphic(rendererClass(), *this);
+    const platform::ClassInfo* info = platform::ClassRegistry::shared().classNamed(name);
+    if (!info)
+        platform::preconditionFailed(QStringLiteral("render snapshot class %1 is not registered").arg(name));
+    return *info;
+}
+
+std::shared_ptr<const DLRenderSnapshot> DLGraphic::renderer()
+{
+    if (!m_cachedRenderer) {
+        auto snapshot = std::dynamic_pointer_cast<DLRenderSnapshot>(rendererClass().createInstance());
+        DL_PRECONDITION(snapshot);
+        snapshot->initWithGraphic(*this);
+        m_cachedRenderer = std::move(snapshot);
+    }
     return m_cachedRenderer;
 }
 

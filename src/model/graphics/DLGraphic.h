@@ -42,7 +42,7 @@ class DLCanvas;
 class DLSymbolProviderID;
 class DLDocument;
 class DLGizmo;
-class DLGraphicRenderer;
+class DLRenderSnapshot;
 class DLGroup;
 class DLLibrary;
 class DLModelViewTransformer;
@@ -174,8 +174,9 @@ public:
     QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
 
     // ---- caches
-    // The render snapshot, made on first use by the class's renderer class.
-    std::shared_ptr<const DLGraphicRenderer> renderer();
+    // The render snapshot, made on first use by the class's renderer class
+    // (DLGraphicRenderer::rendererOfGraphic gives it as the renderer it is).
+    std::shared_ptr<const DLRenderSnapshot> renderer();
     // The snapshot's mini thumbnail, made on first use (none for classes
     // whose snapshot draws nothing).
     std::shared_ptr<platform::Image> miniThumbnail();
@@ -185,6 +186,8 @@ public:
     void invalidateUsedLibraryItemsCache();
     // The renderer class made for this class of graphic.
     virtual const platform::ClassInfo& rendererClass() const;
+    // A snapshot class by name; the drawing floor registers them at start.
+    static const platform::ClassInfo& rendererClassNamed(const QString& name);
 
     // ---- canvas-space outline and hit testing (points are view points of
     // the transformer)
@@ -456,7 +459,7 @@ private:
     std::shared_ptr<DLGizmo> m_draggedGizmo;
     platform::BezierPath m_boundaryInCanvasSpace;
     platform::OrderedSet<QString> m_pendingKeyChanges;
-    std::shared_ptr<const DLGraphicRenderer> m_cachedRenderer;
+    std::shared_ptr<const DLRenderSnapshot> m_cachedRenderer;
     std::shared_ptr<platform::Image> m_cachedMiniThumbnail;
     bool m_hasCachedMiniThumbnail = false;
     DLValueProvider* m_valueProviderBeingAdjusted = nullptr;

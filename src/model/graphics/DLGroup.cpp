@@ -11,7 +11,6 @@
 #include "platform/KeyValue.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
-#include "render/DLGraphicRenderer.h"
 
 #include <algorithm>
 
@@ -56,7 +55,7 @@ QStringList DLGroup::inspectorProtocols() const
 
 const platform::ClassInfo& DLGroup::rendererClass() const
 {
-    return DLGroupRenderer::staticClassInfo();
+    return rendererClassNamed(QStringLiteral("DLGroupRenderer"));
 }
 
 Point DLGroup::originAwarePointForPoint(Point point) const

@@ -14,7 +14,6 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
 #include "platform/UndoManager.h"
-#include "render/DLGraphicRenderer.h"
 
 #include <cmath>
 
@@ -102,7 +101,7 @@ DLPathGraphic::~DLPathGraphic() = default;
 
 const platform::ClassInfo& DLPathGraphic::rendererClass() const
 {
-    return DLPathGraphicRenderer::staticClassInfo();
+    return rendererClassNamed(QStringLiteral("DLPathGraphicRenderer"));
 }
 
 void DLPathGraphic::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas)

@@ -9,12 +9,9 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLSymbolParameter.h"
-#include "Quillbox/QBX/QBXStackItem.h"
 #include "platform/ArchivedObjects.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
-#include "render/DLDocumentRenderer.h"
-#include "render/DLSymbolRenderer.h"
 
 DL_DEFINE_CLASS(DLSymbol)
 
@@ -28,7 +25,7 @@ const QString kVirtualPrefix = QStringLiteral("VIRTUAL__");
 
 const platform::ClassInfo& DLSymbol::rendererClass() const
 {
-    return DLSymbolRenderer::staticClassInfo();
+    return rendererClassNamed(QStringLiteral("DLSymbolRenderer"));
 }
 
 QStringList DLSymbol::inspectorProtocols() const
@@ -217,57 +214,6 @@ Value DLSymbol::currentValueOfParameter(const DLSymbolParameter& parameter) cons
         platform::logLine(QStringLiteral("ASSERT FAILED: Unhandled symbol parameter type"));
         return Value();
     }
-}
-
-Value DLSymbol::currentValueOfParameterAsCGObject(const DLSymbolParameter& parameter) const
-{
-    const Value value = currentValueOfParameter(parameter);
-    switch (parameter.type()) {
-    case 5:
-        if (auto color = value.objectAs<DLColor>())
-            return Value(std::make_shared<platform::ColorObject>(color->nsColor()));
-        return Value();
-    case 6:
-        if (auto gradient = value.objectAs<DLGradient>())
-            return Value(std::make_shared<QBXGradientObject>(
-                std::make_shared<const platform::Gradient>(gradient->nsGradient())));
-        return Value();
-    case 7:
-        if (auto shadow = value.objectAs<DLShadow>()) {
-            const platform::Shadow s = shadow->nsShadow();
-            return DLDocumentRenderer::shadowMap(&s);
-        }
-        return Value();
-    case 8:
-        if (auto image = value.objectAs<DLImage>()) {
-            const auto c = canvas();
-            const double scale = c ? c->displayScale() : 1.0;
-            const auto best = image->bestAvailableNSImageWithScale(scale, true);
-            const double density = image->scaleOfBestAvailableImageWithScale(scale);
-            std::shared_ptr<platform::Image> first;
-            if (best && best->isValid())
-                first = platform::Image::imageWithBitmap(best->representations().front().bitmap, 1);
-            return Value(platform::ValueDictionary{
-                {Value(QStringLiteral("cgImage")), first ? Value(std::make_shared<platform::ImageObject>(first)) : Value()},
-                {Value(QStringLiteral("pixelDensity")), Value(density > 0 ? density : scale)}});
-        }
-        return Value();
-    default: return value;
-    }
-}
-
-platform::ValueDictionary DLSymbol::parameterValuesForDrawing() const
-{
-    platform::ValueDictionary values;
-    for (const auto& parameter : providerParameters()) {
-        const Value value = currentValueOfParameterAsCGObject(*parameter);
-        if (value.isNull()) {
-            platform::logLine(QStringLiteral("Current value of parameter %1 is nil!").arg(parameter->identifier()));
-            continue;
-        }
-        values.insert(Value(parameter->identifier()), value);
-    }
-    return values;
 }
 
 // ---- inspector ---------------------------------------------------------------------------------

@@ -61,11 +61,6 @@ public:
     // parameter has.
     void updateVirtualProperties();
     platform::Value currentValueOfParameter(const DLSymbolParameter& parameter) const;
-    // In the interpreter's form (colour and image objects, shadow maps).
-    platform::Value currentValueOfParameterAsCGObject(const DLSymbolParameter& parameter) const;
-    // Identifier → value in the interpreter's form; parameters without a
-    // value are left out (and logged).
-    platform::ValueDictionary parameterValuesForDrawing() const;
 
     // ---- inspector
     DLGraphicAttributeList attributes() const override;
@@ -107,12 +102,12 @@ public:
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
     // Files of version 22000 stored "VIRTUAL_<id>__value" and "VIRTUAL_<id>__x".
     void migrateFromVersion(qint64 version) override;
+    // The provider's parameters; empty without provider.
+    std::vector<std::shared_ptr<DLSymbolParameter>> providerParameters() const;
 
 private:
     void beginInspectorRefresh();
     void endInspectorRefresh();
-    // The provider's parameters; empty without provider.
-    std::vector<std::shared_ptr<DLSymbolParameter>> providerParameters() const;
 
     bool m_showSymbolInterface = true;
     DLSymbolProviderIDPtr m_symbolProviderID;

@@ -13,7 +13,7 @@
 #include "platform/Menu.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
-#include "render/DLCanvasClone.h"
+#include "model/document/DLDocumentServices.h"
 #include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
 
@@ -141,9 +141,7 @@ void DLSymbol::replaceSymbolWithContentTransitively(bool transitively)
     if (!provider || !canvas)
         return;
     const auto self = std::static_pointer_cast<DLSymbol>(selfGraphic());
-    const auto clone = DLCanvasClone::cloneOfCanvas(provider, self, DLCanvasClone::parameterValuesOfSymbol(*this, provider),
-                                                    transitively, canvas->document());
-    const auto imported = clone->importToCanvas(canvas);
+    const auto imported = DLDocumentServices::shared().importContentOfSymbol(self, provider, canvas, transitively);
     // A paste that found nothing to add leaves the symbol where it is.
     if (!imported.empty())
         canvas->replaceShape(self, imported);
