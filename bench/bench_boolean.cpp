@@ -1,5 +1,6 @@
 #include "foundation/BezierPathBoolean.h"
 
+#include "platform/AffineTransform.h"
 #include "platform/NumberFormat.h"
 
 #include <benchmark/benchmark.h>
@@ -56,7 +57,7 @@ BezierPath wavyPath(Point centre, double radius, int segments)
 }
 
 // The inputs each operation is measured on, `curves` curve segments each.
-enum class Inputs { Random, SelfCrossing, Nested, Identical };
+enum class Inputs { Random, SelfCrossing, Nested, Identical, Scribbles, ShiftedCircles, BlobMoved };
 
 std::pair<BezierPath, BezierPath> inputsFor(Inputs kind, int curves)
 {
@@ -106,6 +107,40 @@ std::pair<BezierPath, BezierPath> inputsFor(Inputs kind, int curves)
     }
     case Inputs::Identical:
         break;
+    case Inputs::Scribbles: {
+        // Random points in a square joined by one smooth closed path: it
+        // crosses itself at nearly every pair of its curves.
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> coordinate(-100, 100);
+        auto make = [&](Point offset) {
+            std::vector<Point> points(static_cast<size_t>(curves));
+            for (Point& p : points)
+                p = Point{offset.x + coordinate(random), offset.y + coordinate(random)};
+            BezierPath p;
+            appendSmoothContour(p, points);
+            return p;
+        };
+        BezierPath a = make({0, 0});
+        return {a, make({30, 20})};
+    }
+    case Inputs::ShiftedCircles:
+        // Circles of diameter 100, the second 3 lower: near the crossings
+        // the outlines run within a fraction of a unit of each other.
+        return {BezierPath::bezierPathWithOvalInRect(platform::Rect(-50, -50, 100, 100)),
+                BezierPath::bezierPathWithOvalInRect(platform::Rect(-50, -47, 100, 100))};
+    case Inputs::BlobMoved: {
+        // A blob of many small curves and itself moved by a fraction of a unit.
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> step(-2, 2);
+        double r = 80;
+        std::vector<double> radii(static_cast<size_t>(curves));
+        for (double& each : radii)
+            each = r = std::clamp(r + step(random), 60.0, 100.0);
+        int i = 0;
+        BezierPath a;
+        appendSmoothContour(a, polarPoints({0, 0}, curves, 1, [&](double) { return radii[size_t(i++)]; }));
+        return {a, a.transformedBy(platform::AffineTransform::translation(0.3, 0.2))};
+    }
     }
     const BezierPath a = wavyPath({0, 0}, 100, curves);
     return {a, wavyPath({0, 0}, 100, curves)};
@@ -127,7 +162,7 @@ void countElements(benchmark::State& state, const std::optional<BezierPath>& res
     state.counters["lines"] = lines;
 }
 
-const char* const kInputNames[] = {"random", "self-crossing", "nested", "identical"};
+const char* const kInputNames[] = {"random", "self-crossing", "nested", "identical", "scribbles", "shifted-circles", "blob-moved"};
 const char* const kOperationNames[] = {"union", "intersection", "difference"};
 
 // With DRAWLUME_BOOLEAN_POLYGONS set to a folder, the inputs are also written
@@ -182,6 +217,24 @@ static void BM_BooleanOperation(benchmark::State& state)
 BENCHMARK(BM_BooleanOperation)
     ->ArgsProduct({{int(Inputs::Random), int(Inputs::SelfCrossing), int(Inputs::Nested), int(Inputs::Identical)},
                    {100, 1000},
+                   {foundation::DLBooleanOperationUnion, foundation::DLBooleanOperationIntersection,
+                    foundation::DLBooleanOperationDifference}})
+    ->ArgNames({"inputs", "curves", "operation"})
+    ->Unit(benchmark::kMillisecond);
+// Scribbles of 100 curves that cross themselves everywhere, two circles
+// that cross at a shallow angle, and a 10,000-curve blob with itself moved
+// by (0.3, 0.2).
+BENCHMARK(BM_BooleanOperation)
+    ->ArgsProduct({{int(Inputs::Scribbles)},
+                   {100},
+                   {foundation::DLBooleanOperationUnion, foundation::DLBooleanOperationIntersection,
+                    foundation::DLBooleanOperationDifference}})
+    ->ArgsProduct({{int(Inputs::ShiftedCircles)},
+                   {4},
+                   {foundation::DLBooleanOperationUnion, foundation::DLBooleanOperationIntersection,
+                    foundation::DLBooleanOperationDifference}})
+    ->ArgsProduct({{int(Inputs::BlobMoved)},
+                   {10000},
                    {foundation::DLBooleanOperationUnion, foundation::DLBooleanOperationIntersection,
                     foundation::DLBooleanOperationDifference}})
     ->ArgNames({"inputs", "curves", "operation"})

@@ -486,7 +486,8 @@ std::vector<Point> concatenated(std::initializer_list<const std::vector<Point>*>
 }
 
 BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& pointsOfInterest,
-                     const std::vector<DLCurveSegment>& segments, const std::vector<char>* mayStray);
+                     const std::vector<DLCurveSegment>& segments, const std::vector<char>* mayStray,
+                     bool piecesEndRuns);
 
 // ---- Clipper --------------------------------------------------------------
 
@@ -746,13 +747,93 @@ std::vector<LineSegment> chordsOfMeetingSegments(const InputSegments& in, size_t
             platform::appendFlattenedCubic(curve, kOperationFlatness, points);
         }
         Point from = s.start;
-        for (const Point& p : points) {
-            chords.push_back(LineSegment{from, p, ++element});
-            from = p;
+        const double steps = double(points.size());
+        for (size_t k = 0; k < points.size(); ++k) {
+            chords.push_back(LineSegment{from, points[k], ++element, int(i), double(k) / steps, double(k + 1) / steps});
+            from = points[k];
         }
     }
     return chords;
 }
+
+namespace crossing {
+
+Point derivativeAt(const Point c[4], double t)
+{
+    const double u = 1 - t;
+    const double a = 3 * u * u, b = 6 * u * t, d = 3 * t * t;
+    return Point{a * (c[1].x - c[0].x) + b * (c[2].x - c[1].x) + d * (c[3].x - c[2].x),
+                 a * (c[1].y - c[0].y) + b * (c[2].y - c[1].y) + d * (c[3].y - c[2].y)};
+}
+
+// The point where the two curves cross, found by Newton's method from the
+// parameters s on p and t on q; none when it does not settle on a point of
+// both curves (curves that touch rather than cross, or parameters that run
+// off their ends), or, for a curve with itself, settles where s and t meet.
+std::optional<Point> onBothCurves(const DLCurveSegment& p, double s, const DLCurveSegment& q, double t, bool sameCurve)
+{
+    Point cp[4], cq[4];
+    curveOf(p, cp);
+    curveOf(q, cq);
+    const Box bp = controlBox(p), bq = controlBox(q);
+    const double size = std::max({bp.maxX - bp.minX, bp.maxY - bp.minY, bq.maxX - bq.minX, bq.maxY - bq.minY, 1.0});
+    const double settled = 1e-9 * size;
+    for (int iteration = 0; iteration < 24; ++iteration) {
+        const Point a = platform::cubicPointAt(cp, s), b = platform::cubicPointAt(cq, t);
+        const double fx = a.x - b.x, fy = a.y - b.y;
+        if (std::fabs(fx) <= settled && std::fabs(fy) <= settled) {
+            if (sameCurve && std::fabs(s - t) < 1e-6)
+                return std::nullopt;
+            return a;
+        }
+        const Point da = derivativeAt(cp, s), db = derivativeAt(cq, t);
+        const double det = db.x * da.y - da.x * db.y;
+        if (!(std::fabs(det) > 1e-12 * (std::hypot(da.x, da.y) * std::hypot(db.x, db.y))))
+            return std::nullopt;
+        s += (fx * db.y - db.x * fy) / det;
+        t += (da.y * fx - da.x * fy) / det;
+        constexpr double kSlack = 1e-9;
+        if (!(s >= -kSlack && s <= 1 + kSlack && t >= -kSlack && t <= 1 + kSlack))
+            return std::nullopt;
+        s = std::clamp(s, 0.0, 1.0), t = std::clamp(t, 0.0, 1.0);
+    }
+    return std::nullopt;
+}
+
+// The crossings of chords of `outer` with chords of `inner` (with
+// selfPairs, of the list with itself), in the order of the pair search.
+// Chords that know their curve give the curves' own crossing: chords cut
+// across their curves within the flatness, so where two curves meet at a
+// shallow angle the chords cross far from where the curves do (the
+// flatness over the sine of the angle). Cut there, two outlines would end
+// their pieces at different points, which the clipped outline need not
+// pass near, and the pieces could not be put back.
+std::vector<Point> crossingsOnCurves(const std::vector<LineSegment>& outer, const std::vector<LineSegment>& inner,
+                                     bool selfPairs, const std::vector<DLCurveSegment>& curves)
+{
+    std::vector<Point> result;
+    forEachCandidatePair(outer, inner, selfPairs, [&](const LineSegment& o, const LineSegment& i) {
+        if (!DLSegmentsIntersect(o.a, o.b, i.a, i.b))
+            return;
+        const Point chordCrossing = DLLineIntersection(o.a, o.b, i.a, i.b);
+        if (o.source >= 0 && i.source >= 0) {
+            const double lo = std::hypot(o.b.x - o.a.x, o.b.y - o.a.y), li = std::hypot(i.b.x - i.a.x, i.b.y - i.a.y);
+            const double u = lo > 0 ? std::hypot(chordCrossing.x - o.a.x, chordCrossing.y - o.a.y) / lo : 0;
+            const double v = li > 0 ? std::hypot(chordCrossing.x - i.a.x, chordCrossing.y - i.a.y) / li : 0;
+            const std::optional<Point> exact =
+                onBothCurves(curves[size_t(o.source)], o.t0 + u * (o.t1 - o.t0), curves[size_t(i.source)],
+                             i.t0 + v * (i.t1 - i.t0), o.source == i.source);
+            if (exact) {
+                result.push_back(*exact);
+                return;
+            }
+        }
+        result.push_back(chordCrossing);
+    });
+    return result;
+}
+
+} // namespace crossing
 
 // cutPath for the segments [first, last) of the inputs, at their path's
 // points and the crossings: a segment not marked for cutting stays whole.
@@ -1059,7 +1140,9 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const std::vector<Point> pointsA = allPathPoints(a);
     const std::vector<Point> pointsB = allPathPoints(b);
 
-    std::vector<Point> crossings = crossingPoints(edgesB, edgesA);
+    const std::vector<DLCurveSegment> noCurves;
+    const std::vector<DLCurveSegment>& curves = input ? input->segments : noCurves;
+    std::vector<Point> crossings = crossing::crossingsOnCurves(edgesB, edgesA, false, curves);
     // Outlines that do not cross have each contour wholly inside or outside
     // the other path: without crossings and without a contour inside the
     // other, the union is both paths side by side.
@@ -1071,8 +1154,10 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     }
     // As selfIntersections: a flattened path of fewer than four elements
     // has no crossings of its own (the chords' numbering leaves none then).
-    const std::vector<Point> selfA = elementsA < 4 ? std::vector<Point>() : selfCrossingPoints(edgesA);
-    const std::vector<Point> selfB = elementsB < 4 ? std::vector<Point>() : selfCrossingPoints(edgesB);
+    const std::vector<Point> selfA =
+        elementsA < 4 ? std::vector<Point>() : crossing::crossingsOnCurves(edgesA, edgesA, true, curves);
+    const std::vector<Point> selfB =
+        elementsB < 4 ? std::vector<Point>() : crossing::crossingsOnCurves(edgesB, edgesB, true, curves);
     crossings.insert(crossings.end(), selfA.begin(), selfA.end());
     crossings.insert(crossings.end(), selfB.begin(), selfB.end());
     crossings = arrayOfPointsByRemovingDuplicatesFromArray(crossings);
@@ -1110,7 +1195,7 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     if (!clipped)
         return std::nullopt;
     BezierPath result = unflatten(bezierPathWithGPCPolygon(*clipped), pointsOfInterest, segments,
-                                  input ? &mayStray : nullptr);
+                                  input ? &mayStray : nullptr, true);
     result.transformUsingAffineTransform(scale.inverted());
     return result;
 }
@@ -1245,7 +1330,8 @@ namespace {
 // The restoration; with `mayStray` given, only the segments marked there
 // can be stray (the others have an end at a point of interest).
 BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& pointsOfInterest,
-                     const std::vector<DLCurveSegment>& segments, const std::vector<char>* mayStray)
+                     const std::vector<DLCurveSegment>& segments, const std::vector<char>* mayStray,
+                     bool piecesEndRuns)
 {
     // Stray segments change nothing; one line per operation says how many
     // there were and names the first (the whole list could be megabytes).
@@ -1284,7 +1370,22 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
     const std::vector<Point> onCurve = allPathPoints(flatPath);
     const PointIndex onCurveIndex(onCurve);
     std::vector<char> isVertex(onCurve.size(), 0), nearVertex(onCurve.size(), 0);
-    for (const Point& p : pointsOfInterest) {
+    // Runs end where the pieces do. A piece is cut where a point of interest
+    // lies within the cut tolerance of its curve, at the curve's point
+    // nearest to it: up to that tolerance away, farther than the radius a
+    // point of interest is recognised in. Where another outline runs
+    // beside a curve, its points and crossings cut the curve at points
+    // that are none of the points of interest; a run through such a cut
+    // spans two pieces, and no segment would fit it.
+    std::vector<Point> vertexPoints;
+    if (piecesEndRuns) {
+        vertexPoints.reserve(pointsOfInterest.size() + segments.size());
+        vertexPoints = pointsOfInterest;
+        for (const DLCurveSegment& s : segments)
+            vertexPoints.push_back(s.start), vertexPoints.push_back(s.end);
+        vertexPoints = arrayOfPointsByRemovingDuplicatesFromArray(vertexPoints);
+    }
+    for (const Point& p : piecesEndRuns ? vertexPoints : pointsOfInterest) {
         const int nearest = onCurveIndex.nearestWithin(p, kPointOfInterestRadius);
         if (nearest < 0 || isVertex[size_t(nearest)])
             continue;
@@ -1371,7 +1472,7 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath& f
                                                              const std::vector<Point>& pointsOfInterest,
                                                              const std::vector<DLCurveSegment>& segments)
 {
-    return unflatten(flatPath, pointsOfInterest, segments, nullptr);
+    return unflatten(flatPath, pointsOfInterest, segments, nullptr, false);
 }
 
 std::vector<std::vector<Point>> cycledPathArraysForPointsOfInterest(const BezierPath& flatPath,

@@ -16,6 +16,10 @@ struct LineSegment {
     platform::Point a;
     platform::Point b;
     int element = 0; // index of the line-to or close-path element it ends at
+    // Where the chord came from, when known: the curve it was flattened from
+    // (an index into the caller's list) and the curve parameters of its ends.
+    int source = -1;
+    double t0 = 0, t1 = 1;
 };
 
 // An axis-aligned box, borders included.

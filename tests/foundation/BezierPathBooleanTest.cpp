@@ -796,3 +796,49 @@ TEST(BezierPathBoolean, PolygonRecordsFollowTheFlattenedSubpaths)
         EXPECT_EQ(polygon->contours, expected.contours) << flatness;
     }
 }
+
+// Two circles that meet at a shallow angle: near each crossing the outlines
+// run within a fraction of a unit of each other, so the cuts made for one
+// outline's points and crossings land on the other beside them. The areas
+// are the lens formula's, and every boundary piece comes back as an arc of
+// one of the circles, never as a chord.
+TEST(BezierPathBoolean, CirclesMeetingAtAShallowAngleKeepTheirArcs)
+{
+    const double r = 50;
+    const double unit = 1 / std::hypot(3.0, 2.0);
+    const Point shifts[] = {{0, 3}, {0, 4}, {0, -4}, {3, 2}, {-3, 2}, {3, -2}, {2, 3},
+                            {0.05 * 3 * unit, 0.05 * 2 * unit}, {0.3 * 3 * unit, 0.3 * 2 * unit},
+                            {3 * unit, 2 * unit}};
+    for (const Point& shift : shifts) {
+        const BezierPath a = BezierPath::bezierPathWithOvalInRect(Rect(-r, -r, 2 * r, 2 * r));
+        const BezierPath b = BezierPath::bezierPathWithOvalInRect(Rect(-r + shift.x, -r + shift.y, 2 * r, 2 * r));
+        const double d = std::hypot(shift.x, shift.y);
+        const double lens = 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
+        const struct {
+            int operation;
+            double area;
+        } expected[] = {{DLBooleanOperationIntersection, lens}, {DLBooleanOperationDifference, M_PI * r * r - lens}};
+        for (const auto& e : expected) {
+            SCOPED_TRACE(testing::Message() << "shift (" << shift.x << ", " << shift.y << ") "
+                                            << kOperationNames[e.operation]);
+            const std::optional<BezierPath> result = bezierPathByApplyingOperation(a, e.operation, b);
+            ASSERT_TRUE(result.has_value());
+            EXPECT_NEAR(areaOf(*result), e.area, 1e-3 * e.area);
+            EXPECT_EQ(countOf(*result, PathElementType::LineTo), 0);
+            Point current{};
+            for (const PathElement& el : result->elements()) {
+                if (el.type == PathElementType::CurveTo) {
+                    const Point curve[4] = {current, el.points[0], el.points[1], el.points[2]};
+                    for (double t : {0.25, 0.5, 0.75}) {
+                        const Point p = cubicPointAt(curve, t);
+                        const double off = std::min(std::fabs(std::hypot(p.x, p.y) - r),
+                                                    std::fabs(std::hypot(p.x - shift.x, p.y - shift.y) - r));
+                        // The four-curve circle strays up to 0.0135 from the true one.
+                        EXPECT_LT(off, 0.02) << "at t " << t;
+                    }
+                }
+                current = el.endPoint();
+            }
+        }
+    }
+}

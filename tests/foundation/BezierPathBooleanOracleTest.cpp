@@ -1,0 +1,330 @@
+// Boolean operations against an independent clipper: every operation on a
+// table of random pairs (circles, ovals, rounded rectangles, stars, blobs,
+// scribbles that cross themselves; shifted by fractions and small integers,
+// rotated, scaled) has the area that shapely (GEOS, /usr/bin/python3 with
+// python3-shapely) gives for the same operation on the finely flattened
+// inputs, and every piece of the result lies on the inputs' outlines. All
+// pairs go to one python process. Without shapely the check skips, except
+// under CI=true, where it fails.
+#include "foundation/BezierPathBoolean.h"
+
+#include "platform/AffineTransform.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <functional>
+#include <optional>
+#include <random>
+#include <vector>
+
+using platform::AffineTransform;
+using platform::BezierPath;
+using platform::PathElement;
+using platform::PathElementType;
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+const QString kOraclePython = QStringLiteral("/usr/bin/python3");
+
+// Reads the pairs' polygons (a count of contours, then one contour a line of
+// "x y" pairs; contours read even-odd) and prints, for each pair, the areas
+// of union, intersection and difference of the inputs and the areas of our
+// three results.
+const char* const kShapelyAreas = R"(
+import sys
+from functools import reduce
+from shapely.geometry import Polygon
+from shapely.ops import unary_union
+from shapely.validation import make_valid
+
+def polygonal(g):
+    if g.geom_type in ('Polygon', 'MultiPolygon'):
+        return g
+    parts = [p for p in getattr(g, 'geoms', []) if p.geom_type in ('Polygon', 'MultiPolygon')]
+    return unary_union(parts) if parts else Polygon()
+
+def read(lines):
+    shapes = []
+    for _ in range(int(next(lines))):
+        v = [float(x) for x in next(lines).split()]
+        points = list(zip(v[0::2], v[1::2]))
+        if len(points) >= 3:
+            shapes.append(polygonal(make_valid(Polygon(points))))
+    return reduce(lambda a, b: polygonal(a.symmetric_difference(b)), shapes, Polygon())
+
+lines = iter(sys.stdin.read().split('\n'))
+for _ in range(int(next(lines))):
+    a, b = read(lines), read(lines)
+    ours = [read(lines) for _ in range(3)]
+    truth = [a.union(b).area, a.intersection(b).area, a.difference(b).area]
+    print(' '.join('%.17g' % v for v in truth + [r.area for r in ours]))
+)";
+
+// Fine enough that both sides' flattening moves an area by far less than
+// the tolerance: the chords of the same curves cut the same slivers off.
+constexpr double kOracleFlatness = 0.002;
+
+QString oracleShapelyMissing()
+{
+    if (!QFileInfo::exists(kOraclePython))
+        return kOraclePython;
+    if (testsupport::runProgram(kOraclePython, {QStringLiteral("-c"), QStringLiteral("import shapely")}) != 0)
+        return QStringLiteral("python3-shapely");
+    return {};
+}
+
+void appendOraclePolygon(const BezierPath& path, QByteArray& out)
+{
+    const BezierPath flat = path.flattened(kOracleFlatness);
+    std::vector<QByteArray> contours;
+    QByteArray current;
+    for (const PathElement& e : flat.elements()) {
+        if (e.type == PathElementType::MoveTo && !current.isEmpty())
+            contours.push_back(current), current.clear();
+        if (e.type == PathElementType::ClosePath)
+            continue;
+        current += QByteArray::number(e.points[0].x, 'g', 17) + ' ' + QByteArray::number(e.points[0].y, 'g', 17) + ' ';
+    }
+    if (!current.isEmpty())
+        contours.push_back(current);
+    out += QByteArray::number(qsizetype(contours.size())) + '\n';
+    for (const QByteArray& c : contours)
+        out += c + '\n';
+}
+
+// A closed smooth path through the points (one curve each, Catmull-Rom).
+BezierPath oracleSmoothThrough(const std::vector<Point>& points)
+{
+    const int n = int(points.size());
+    const auto at = [&](int i) { return points[size_t((i % n + n) % n)]; };
+    BezierPath path;
+    path.moveToPoint(at(0));
+    for (int i = 0; i < n; ++i) {
+        const Point p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+        path.curveToPoint(p2, Point{p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6},
+                          Point{p2.x - (p3.x - p1.x) / 6, p2.y - (p3.y - p1.y) / 6});
+    }
+    path.closePath();
+    return path;
+}
+
+enum class OracleShape { Circle, Oval, RoundedRect, Star, Blob, Scribble, Count };
+const char* const kOracleShapeNames[] = {"circle", "oval", "rounded rect", "star", "blob", "scribble"};
+
+class OraclePairMaker {
+public:
+    explicit OraclePairMaker(uint64_t seed) : m_random(seed) {}
+
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_random); }
+    int integer(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
+
+    // A shape of about 80 units round the origin.
+    BezierPath shape(OracleShape kind)
+    {
+        switch (kind) {
+        case OracleShape::Circle: {
+            const double r = uniform(20, 50);
+            return BezierPath::bezierPathWithOvalInRect(Rect(-r, -r, 2 * r, 2 * r));
+        }
+        case OracleShape::Oval: {
+            const double w = uniform(30, 100), h = uniform(30, 100);
+            return BezierPath::bezierPathWithOvalInRect(Rect(-w / 2, -h / 2, w, h));
+        }
+        case OracleShape::RoundedRect: {
+            const double w = uniform(30, 100), h = uniform(30, 100), r = uniform(2, std::min(w, h) / 2);
+            return BezierPath::bezierPathWithRoundedRect(Rect(-w / 2, -h / 2, w, h), r, r);
+        }
+        case OracleShape::Star: {
+            const int points = integer(4, 9);
+            const double outer = uniform(30, 50), inner = outer * uniform(0.3, 0.7);
+            BezierPath p;
+            for (int i = 0; i < 2 * points; ++i) {
+                const double a = M_PI * i / points, radius = i % 2 ? inner : outer;
+                const Point q{radius * std::cos(a), radius * std::sin(a)};
+                if (i == 0)
+                    p.moveToPoint(q);
+                else
+                    p.lineToPoint(q);
+            }
+            p.closePath();
+            return p;
+        }
+        case OracleShape::Blob: {
+            std::vector<Point> points(size_t(integer(6, 24)));
+            double r = uniform(25, 45);
+            for (size_t i = 0; i < points.size(); ++i) {
+                r = std::clamp(r + uniform(-6, 6), 15.0, 50.0);
+                const double a = 2 * M_PI * double(i) / double(points.size());
+                points[i] = Point{r * std::cos(a), r * std::sin(a)};
+            }
+            return oracleSmoothThrough(points);
+        }
+        case OracleShape::Scribble: {
+            std::vector<Point> points(size_t(integer(5, 14)));
+            for (Point& q : points)
+                q = Point{uniform(-40, 40), uniform(-40, 40)};
+            return oracleSmoothThrough(points);
+        }
+        case OracleShape::Count:
+            break;
+        }
+        return BezierPath();
+    }
+
+    // A move of a fraction of a unit or a few units, along each axis.
+    double shift()
+    {
+        static const double kSteps[] = {0, 0.001, 0.05, 0.3, 0.5, 1, 2, 3, 4, 5, 8};
+        const double step = kSteps[size_t(integer(0, int(std::size(kSteps)) - 1))];
+        return integer(0, 1) ? step : -step;
+    }
+
+private:
+    std::mt19937_64 m_random;
+};
+
+struct OraclePair {
+    std::string what;
+    BezierPath a, b;
+};
+
+std::vector<OraclePair> oracleRandomPairs()
+{
+    std::vector<OraclePair> pairs;
+    for (uint64_t seed = 1; seed <= 300; ++seed) {
+        OraclePairMaker make(seed);
+        const OracleShape kindA = OracleShape(make.integer(0, int(OracleShape::Count) - 1));
+        // Half the pairs are a shape and a moved copy of itself, whose
+        // outlines run close together all along.
+        const bool itself = make.integer(0, 1) == 1;
+        const OracleShape kindB = itself ? kindA : OracleShape(make.integer(0, int(OracleShape::Count) - 1));
+        const BezierPath a = make.shape(kindA);
+        const BezierPath b0 = itself ? a : make.shape(kindB);
+        const double dx = make.shift(), dy = make.shift();
+        AffineTransform t = AffineTransform::translation(dx, dy);
+        std::string moves;
+        if (make.integer(0, 3) == 0) {
+            const double degrees = make.uniform(-180, 180);
+            t = AffineTransform::concat(AffineTransform::rotationByDegrees(degrees), t);
+            moves += " rotated " + std::to_string(degrees);
+        }
+        if (make.integer(0, 3) == 0) {
+            const double factor = make.uniform(0.8, 1.25);
+            t = AffineTransform::concat(AffineTransform::scaling(factor, factor), t);
+            moves += " scaled " + std::to_string(factor);
+        }
+        pairs.push_back(OraclePair{"seed " + std::to_string(seed) + ": " + kOracleShapeNames[int(kindA)] + " and "
+                                       + (itself ? std::string("itself") : kOracleShapeNames[int(kindB)]) + " moved ("
+                                       + std::to_string(dx) + ", " + std::to_string(dy) + ")" + moves,
+                                   a, b0.transformedBy(t)});
+    }
+    return pairs;
+}
+
+// The curves of a path as cubics (lines and closes as straight ones).
+std::vector<std::array<Point, 4>> oracleCubicsOf(const BezierPath& path)
+{
+    std::vector<std::array<Point, 4>> out;
+    Point current{}, start{};
+    for (const PathElement& e : path.elements()) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            start = e.points[0];
+            break;
+        case PathElementType::LineTo:
+            out.push_back({current, current, e.points[0], e.points[0]});
+            break;
+        case PathElementType::CurveTo:
+            out.push_back({current, e.points[0], e.points[1], e.points[2]});
+            break;
+        case PathElementType::ClosePath:
+            out.push_back({current, current, start, start});
+            break;
+        }
+        current = e.type == PathElementType::ClosePath ? start : e.endPoint();
+    }
+    return out;
+}
+
+// The distance from p to the nearest of the curves.
+double oracleDistanceToOutlines(Point p, const std::vector<std::array<Point, 4>>& curves)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& c : curves) {
+        double minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+        for (const Point& q : c)
+            minX = std::min(minX, q.x), maxX = std::max(maxX, q.x), minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+        const double ox = std::max({minX - p.x, 0.0, p.x - maxX}), oy = std::max({minY - p.y, 0.0, p.y - maxY});
+        if (std::hypot(ox, oy) >= best)
+            continue;
+        best = std::min(best, platform::nearestPointOnCubic(c.data(), p).distance);
+    }
+    return best;
+}
+
+} // namespace
+
+// Not run by default yet: about a tenth of the pairs still fail, nearly all
+// a shape and itself moved by less than the clip's flatness (0.01) along
+// one axis, where the flattened outlines cross back and forth and the
+// restoration loses or doubles slivers (up to half the area of an oval
+// minus itself moved (0.001, 0.3)), and a few star pairs whose restored
+// outline drops edges shorter than the point-of-interest radius (0.1 %).
+// Run it with --gtest_also_run_disabled_tests.
+TEST(BezierPathBooleanOracle, DISABLED_RandomPairsHaveShapelysAreasAndStayOnTheirOutlines)
+{
+    const QString missing = oracleShapelyMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+
+    const std::vector<OraclePair> pairs = oracleRandomPairs();
+    QByteArray input = QByteArray::number(qsizetype(pairs.size())) + '\n';
+    // Pieces of the result lie on the inputs' curves: within the flatness
+    // the operation clips at (0.01), well inside the radius a point of
+    // interest is recognised in (0.05).
+    constexpr double kOnOutline = 0.02;
+    for (const OraclePair& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        appendOraclePolygon(pair.a, input);
+        appendOraclePolygon(pair.b, input);
+        std::vector<std::array<Point, 4>> outlines = oracleCubicsOf(pair.a);
+        const std::vector<std::array<Point, 4>> outlinesB = oracleCubicsOf(pair.b);
+        outlines.insert(outlines.end(), outlinesB.begin(), outlinesB.end());
+        for (int op = 0; op < 3; ++op) {
+            const std::optional<BezierPath> result = foundation::bezierPathByApplyingOperation(pair.a, op, pair.b);
+            appendOraclePolygon(result.value_or(BezierPath()), input);
+            if (!result)
+                continue;
+            double worst = 0;
+            for (const auto& c : oracleCubicsOf(*result))
+                for (double t : {0.25, 0.5, 0.75})
+                    worst = std::max(worst, oracleDistanceToOutlines(platform::cubicPointAt(c.data(), t), outlines));
+            EXPECT_LT(worst, kOnOutline) << "operation " << op;
+        }
+    }
+
+    QByteArray output;
+    ASSERT_EQ(testsupport::runProgram(kOraclePython, {QStringLiteral("-c"), QString::fromUtf8(kShapelyAreas)}, &output,
+                                      input),
+              0);
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    ASSERT_EQ(size_t(lines.size()), pairs.size());
+    static const char* const kNames[] = {"union", "intersection", "difference"};
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const QList<QByteArray> fields = lines[qsizetype(i)].split(' ');
+        ASSERT_EQ(fields.size(), 6);
+        for (int op = 0; op < 3; ++op) {
+            const double truth = fields[op].toDouble(), ours = fields[op + 3].toDouble();
+            EXPECT_NEAR(ours, truth, 1e-3 * truth + 1e-6) << pairs[i].what << " " << kNames[op];
+        }
+    }
+}
