@@ -234,8 +234,11 @@ TEST(QuitThroughMenus, FileQuitUnderValgrindShowsNoInvalidAccess)
     QTemporaryDir logs;
     const QString log = logs.filePath(QStringLiteral("memcheck.log"));
     ProgramRun run(QStringLiteral("valgrind"),
+                   // Uses of undefined values are left out: the software
+                   // OpenGL and the X libraries report them by design.
                    {QStringLiteral("--tool=memcheck"), QStringLiteral("--error-exitcode=1"),
-                    QStringLiteral("--leak-check=no"), QStringLiteral("--log-file=") + log, plain},
+                    QStringLiteral("--leak-check=no"), QStringLiteral("--undef-value-errors=no"),
+                    QStringLiteral("--log-file=") + log, plain},
                    true);
     const auto window = waitForDocumentWindow(run, 300000);
     ASSERT_TRUE(window) << "the untitled document's window showed";
