@@ -20,6 +20,9 @@ PACKAGES=(
   # headers with clang (the gcc Objective-C runtime's flags).
   clang gnustep-make libgnustep-base-dev libgnustep-gui-dev
   qt6-image-formats-plugins libqt6gui6 libxcb-cursor0
+  # The program's own menus are driven with real X input, and its quit runs
+  # under valgrind's memcheck.
+  xdotool valgrind
   # The tile cache's textures and the preview view: Qt's OpenGL modules, and
   # Mesa's software renderer (llvmpipe) for OpenGL under Xvfb.
   libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0

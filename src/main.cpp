@@ -25,9 +25,13 @@ int main(int argc, char** argv)
     delegate.launch();
     int failed = 0;
     const QStringList paths = ui::documentPathsFromArguments(QCoreApplication::arguments());
-    for (const QString& path : paths)
-        if (!delegate.openFile(path))
+    for (const QString& path : paths) {
+        QString failure;
+        if (!delegate.openFile(path, &failure)) {
             ++failed;
+            QTextStream(stderr) << "Drawlume: " << failure << '\n';
+        }
+    }
     if (paths.isEmpty() && delegate.applicationShouldOpenUntitledFile()) {
         delegate.openUntitledDocument();
         QTextStream(stdout) << "Drawlume: no display; created an untitled document and exited.\n";

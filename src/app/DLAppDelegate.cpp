@@ -13,6 +13,8 @@
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
 
+#include <QFileInfo>
+
 DL_DEFINE_CLASS(DLAppDelegate)
 
 // ---- headless host -------------------------------------------------------------------------
@@ -25,19 +27,21 @@ std::shared_ptr<DLDocument> DLHeadlessDocumentHost::openUntitledDocument()
     return document;
 }
 
-void DLHeadlessDocumentHost::openDocument(const QUrl& url)
+bool DLHeadlessDocumentHost::openDocument(const QUrl& url, QString* failure)
 {
     platform::Error error;
     auto document = DLDocument::documentWithContentsOfURL(url, QString(), &error);
     if (!document) {
-        platform::logLine(QStringLiteral("Could not open the document %1: %2 %3 %4")
-                              .arg(url.toLocalFile(), error.localizedDescription, error.localizedFailureReason,
-                                   error.localizedRecoverySuggestion)
-                              .simplified());
-        return;
+        if (failure)
+            *failure = QStringLiteral("Could not open the document %1: %2 %3 %4")
+                           .arg(url.toLocalFile(), error.localizedDescription, error.localizedFailureReason,
+                                error.localizedRecoverySuggestion)
+                           .simplified();
+        return false;
     }
     document->finishLoading();
     m_documents.push_back(document);
+    return true;
 }
 
 // ---- delegate --------------------------------------------------------------------------------
@@ -177,19 +181,32 @@ std::shared_ptr<DLDocument> DLAppDelegate::openUntitledDocument()
     return m_services.documentHost->openUntitledDocument();
 }
 
-bool DLAppDelegate::openFile(const QString& path)
+bool DLAppDelegate::openFile(const QString& path, QString* failure)
 {
     DL_PRECONDITION(m_services.documentHost != nullptr);
     const QString type = DLFileTypeForPath(path);
     const QUrl url = QUrl::fromLocalFile(path);
-    if (DLIsDocumentType(type)) {
-        m_services.documentHost->openDocument(url);
-        return true;
-    }
+    if (DLIsDocumentType(type))
+        return m_services.documentHost->openDocument(url, failure);
+    // Why a file cannot be imported is known before any document is made.
+    const QString name = QFileInfo(path).fileName();
+    auto fail = [&](const QString& reason) {
+        if (failure)
+            *failure = QStringLiteral("Could not import %1: %2").arg(path, reason);
+        return false;
+    };
+    if (type.isEmpty())
+        return fail(QStringLiteral("Drawlume neither opens nor imports files of this kind."));
+    if (!DLImporter::isUTISupported(type))
+        return fail(QStringLiteral("importing %1 files is not available yet.").arg(QFileInfo(path).suffix().toUpper()));
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
+        return fail(QStringLiteral("the file %1 does not exist or cannot be read.").arg(name));
     std::shared_ptr<DLDocument> document = m_services.documentHost->openUntitledDocument();
     if (!document)
-        return false;
+        return fail(QStringLiteral("no document could be made for it."));
     DLImportProgressController& progress = document->importProgressController();
     progress.deleteInitialCanvasAfterImport();
-    return DLImporter::importURL(url, document, nullptr, platform::Point(0, 0), &progress);
+    if (DLImporter::importURL(url, document, nullptr, platform::Point(0, 0), &progress))
+        return true;
+    return fail(progress.issueToAlert().isEmpty() ? QStringLiteral("the import failed.") : progress.issueToAlert());
 }

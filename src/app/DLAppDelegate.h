@@ -76,8 +76,9 @@ public:
     virtual ~DLDocumentHost() = default;
     // A new untitled document, shown when a display exists.
     virtual std::shared_ptr<DLDocument> openUntitledDocument() = 0;
-    // Opens the document at the URL; failures are presented by the host.
-    virtual void openDocument(const QUrl& url) = 0;
+    // Opens the document at the URL; answers whether it opened. Failures are
+    // presented by the host, and `failure` (when given) learns why.
+    virtual bool openDocument(const QUrl& url, QString* failure = nullptr) = 0;
 };
 
 // Without a window: documents are kept in a list; a new one announces its
@@ -85,7 +86,7 @@ public:
 class DLHeadlessDocumentHost : public DLDocumentHost {
 public:
     std::shared_ptr<DLDocument> openUntitledDocument() override;
-    void openDocument(const QUrl& url) override;
+    bool openDocument(const QUrl& url, QString* failure = nullptr) override;
     const std::vector<std::shared_ptr<DLDocument>>& documents() const { return m_documents; }
 
 private:
@@ -137,7 +138,9 @@ public:
     std::shared_ptr<DLDocument> openUntitledDocument();
     // Opens a document, or imports any other file into a new untitled document
     // whose initial canvas is removed after the import when still empty.
-    bool openFile(const QString& path);
+    // Answers whether the file opened; when not, `failure` (when given)
+    // learns why, as a sentence naming the file.
+    bool openFile(const QString& path, QString* failure = nullptr);
 
 private:
     void sendUsageEvent(const QString& name, const platform::ValueDictionary& data = {});

@@ -7,6 +7,7 @@
 #include "model/document/DLFileTypes.h"
 #include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
+#include "export/DLCanvasExporter.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
@@ -211,10 +212,9 @@ struct DLDocumentController::Record {
     std::vector<platform::UndoManager::ObserverToken> tokens;
     std::unique_ptr<DLCanvasExportWindowController> exportController;
     std::unique_ptr<DLLibraryItemDeleteWindowController> deleteController;
-    bool closing = false;
 };
 
-DLDocumentController::DLDocumentController()
+DLDocumentController::DLDocumentController() : m_queue(std::make_unique<QObject>())
 {
     if (!g_shared) {
         g_shared = this;
@@ -246,8 +246,11 @@ DLDocumentController::DLDocumentController()
 
 DLDocumentController::~DLDocumentController()
 {
+    m_queue.reset();
     while (!m_documents.empty())
-        forget(m_documents.back());
+        forget(m_documents.back(), true);
+    for (auto& window : m_closedWindows)
+        delete window.data();
     for (auto& view : m_touchBarViews)
         delete view.data();
     for (auto& button : m_recentButtons)
@@ -383,11 +386,17 @@ std::shared_ptr<DLDocument> DLDocumentController::openDocumentWithContentsOfURL(
     return document;
 }
 
-void DLDocumentController::openDocument(const QUrl& url)
+bool DLDocumentController::openDocument(const QUrl& url, QString* failure)
 {
     platform::Error error;
-    if (!openDocumentWithContentsOfURL(url, &error))
-        presentError(&error);
+    if (openDocumentWithContentsOfURL(url, &error))
+        return true;
+    if (failure)
+        *failure = QStringLiteral("Could not open the document %1: %2 %3")
+                       .arg(url.toLocalFile(), error.localizedDescription, error.localizedFailureReason)
+                       .simplified();
+    presentError(&error);
+    return false;
 }
 
 bool DLDocumentController::openFile(const QString& path)
@@ -514,7 +523,7 @@ void DLDocumentController::revertDocumentToSaved(const std::shared_ptr<DLDocumen
     });
 }
 
-void DLDocumentController::forget(const std::shared_ptr<DLDocument>& document)
+void DLDocumentController::forget(const std::shared_ptr<DLDocument>& document, bool now)
 {
     Record* record = recordFor(*document);
     if (record) {
@@ -522,15 +531,33 @@ void DLDocumentController::forget(const std::shared_ptr<DLDocument>& document)
             document->undoManager().removeObserver(token);
         if (DLDocumentWindow* window = record->window) {
             window->hide();
-            if (record->closing)
-                window->deleteLater();  // we are inside its close event
-            else
+            window->controllerDidForget();
+            if (now) {
                 delete window;
+            } else {
+                // The close may come from inside the window: its menu's
+                // action, a button, its sheet or its close event.
+                m_closedWindows.erase(std::remove(m_closedWindows.begin(), m_closedWindows.end(), nullptr),
+                                      m_closedWindows.end());
+                m_closedWindows.emplace_back(window);
+                window->deleteLater();
+            }
         }
         m_records.erase(std::find_if(m_records.begin(), m_records.end(),
                                      [record](const auto& r) { return r.get() == record; }));
     }
     m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
+}
+
+void DLDocumentController::performAfterCurrentEvent(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(m_queue.get(), std::move(work), Qt::QueuedConnection);
+}
+
+void DLDocumentController::terminate()
+{
+    if (m_terminator)
+        m_terminator();
 }
 
 void DLDocumentController::closeDocument(const std::shared_ptr<DLDocument>& document,
@@ -542,6 +569,16 @@ void DLDocumentController::closeDocument(const std::shared_ptr<DLDocument>& docu
         done(false);
         return;
     }
+    // The last document window closing ends the program (the desktop has
+    // no menu bar of its own to quit from).
+    done = [this, done, hadWindow = windowForDocument(*document) != nullptr](bool closed) {
+        // Decided before `done` runs: it may go on with a quit that ends the
+        // program itself.
+        const bool last = closed && hadWindow && m_documents.empty() && !m_quitting;
+        done(closed);
+        if (last)
+            terminate();
+    };
     if (!isDocumentEdited(*document)) {
         forget(document);
         done(true);
@@ -569,8 +606,6 @@ void DLDocumentController::closeDocument(const std::shared_ptr<DLDocument>& docu
                                            done(true);
                                            return;
                                        }
-                                       if (Record* record = recordFor(*document))
-                                           record->closing = false;
                                        done(false);
                                    });
 }
@@ -580,9 +615,16 @@ void DLDocumentController::windowShouldClose(DLDocumentWindow& window)
     auto document = window.document();
     if (!document)
         return;
-    if (Record* record = recordFor(*document))
-        record->closing = true;
-    closeDocument(document);
+    performClose(document);
+}
+
+void DLDocumentController::performClose(const std::shared_ptr<DLDocument>& document)
+{
+    const std::weak_ptr<DLDocument> weak = document;
+    performAfterCurrentEvent([this, weak] {
+        if (auto document = weak.lock())
+            closeDocument(document);
+    });
 }
 
 void DLDocumentController::closeAllDocuments(std::function<void(bool)> done)
@@ -603,9 +645,15 @@ void DLDocumentController::closeAllDocuments(std::function<void(bool)> done)
 
 void DLDocumentController::quit()
 {
-    closeAllDocuments([](bool allClosed) {
-        if (allClosed)
-            QCoreApplication::quit();
+    performAfterCurrentEvent([this] {
+        if (m_quitting)
+            return;
+        m_quitting = true;
+        closeAllDocuments([this](bool allClosed) {
+            m_quitting = false;
+            if (allClosed)
+                terminate();
+        });
     });
 }
 
@@ -644,8 +692,13 @@ void DLDocumentController::clearRecentDocuments()
 
 void DLDocumentController::updateTouchBarRecentButtons()
 {
+    // A recent button may be the one whose click opened the document that
+    // changed the list: it goes once its click has returned.
     for (auto& view : m_recentButtons)
-        delete view.data();
+        if (view) {
+            view->hide();
+            view->deleteLater();
+        }
     m_recentButtons.clear();
     // The bar lets go of the old items before new ones come.
     m_recentBar = std::make_shared<platform::ui::TouchBar>();
@@ -719,10 +772,24 @@ DLCanvasExportWindowController* DLDocumentController::canvasExportWindowControll
     return record ? record->exportController.get() : nullptr;
 }
 
+bool DLDocumentController::canExportImages(const DLDocument& document)
+{
+    for (const auto& canvas : document.allCanvases())
+        for (const auto& exporter : canvas->exporters())
+            if (exporter->isValid() && exporter->writesFiles())
+                return true;
+    return false;
+}
+
+bool DLDocumentController::canExportAgain(DLDocument& document)
+{
+    return canExportImages(document) || (document.lastExportWasLooksmith() && !document.lastExportURL().isEmpty());
+}
+
 void DLDocumentController::openExportSheet(const std::shared_ptr<DLDocument>& document)
 {
     Record* record = document ? recordFor(*document) : nullptr;
-    if (!record)
+    if (!record || !canExportImages(*document))
         return;
     if (!record->exportController)
         record->exportController = std::make_unique<DLCanvasExportWindowController>();
@@ -731,7 +798,7 @@ void DLDocumentController::openExportSheet(const std::shared_ptr<DLDocument>& do
 
 void DLDocumentController::exportAgain(const std::shared_ptr<DLDocument>& document)
 {
-    if (!document)
+    if (!document || !canExportAgain(*document))
         return;
     const QUrl folder = document->lastExportURL();
     if (folder.isEmpty()) {

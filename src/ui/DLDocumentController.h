@@ -60,7 +60,7 @@ public:
     std::shared_ptr<DLDocument> openUntitledDocument() override;
     // Opens the document at the URL (its window comes forward when it is
     // open already); failures are presented.
-    void openDocument(const QUrl& url) override;
+    bool openDocument(const QUrl& url, QString* failure = nullptr) override;
     // The same, answering the document or null with *error set.
     std::shared_ptr<DLDocument> openDocumentWithContentsOfURL(const QUrl& url, platform::Error* error);
     // Opens a file named on the command line or chosen in the open panel:
@@ -92,12 +92,27 @@ public:
     // Asks, then reads the saved file again; nothing is left to undo.
     void revertDocumentToSaved(const std::shared_ptr<DLDocument>& document);
     // Closes the document and its window; an edited one asks Save / Don't
-    // Save / Cancel first. `done` learns whether it closed.
+    // Save / Cancel first. `done` learns whether it closed. The window is
+    // hidden at once and deleted once the running event returns: the close
+    // may come from the window's own menu, button or sheet. Closing the last
+    // document window ends the program (the terminator), unless a quit is
+    // under way.
     void closeDocument(const std::shared_ptr<DLDocument>& document, std::function<void(bool closed)> done = {});
     // Closes every document in turn, stopping at the first that is not
-    // closed; then quits the application when all closed.
+    // closed.
     void closeAllDocuments(std::function<void(bool allClosed)> done = {});
+    // File > Close and File > Quit: they run after the current event (the
+    // menu's action) has returned, so no menu or window is destroyed inside
+    // its own action. Quitting closes every document, asking about edited
+    // ones, and then ends the program through the terminator.
+    void performClose(const std::shared_ptr<DLDocument>& document);
     void quit();
+    // How the program ends (the desktop program leaves its event loop with
+    // status 0); none: nothing happens.
+    void setTerminator(std::function<void()> terminator) { m_terminator = std::move(terminator); }
+    // Runs the work once the current event has returned (dropped when the
+    // controller is gone by then).
+    void performAfterCurrentEvent(std::function<void()> work);
 
     // ---- recent documents ----
     std::vector<QUrl> recentDocumentURLs() const;
@@ -116,6 +131,11 @@ public:
     // Shows the error as an alert (of the current document's window); with
     // no error, answers true and shows nothing.
     bool presentError(const platform::Error* error);
+    // Export… can act when some canvas has a valid exporter that writes
+    // files; Export Again also when the last export was the style class.
+    // Otherwise both commands are disabled.
+    static bool canExportImages(const DLDocument& document);
+    static bool canExportAgain(DLDocument& document);
     void openExportSheet(const std::shared_ptr<DLDocument>& document);
     // Repeats the document's last export to the same folder; without one,
     // the export sheet. Only a successful export posts
@@ -146,7 +166,10 @@ private:
     struct Record;
     Record* recordFor(const DLDocument& document) const;
     std::shared_ptr<DLDocument> adopt(const std::shared_ptr<DLDocument>& document, bool untitled);
-    void forget(const std::shared_ptr<DLDocument>& document);
+    // Takes the document and its window away; the window goes once the
+    // running event returns, unless `now` (the controller's own end).
+    void forget(const std::shared_ptr<DLDocument>& document, bool now = false);
+    void terminate();
     void documentWasSaved(const DLDocument& document);
     void refreshWindow(const DLDocument& document);
     void presentErrorForDocument(const platform::Error& error, const DLDocument* document);
@@ -160,4 +183,12 @@ private:
     int m_untitledCount = 0;
     std::function<bool(const QString&)> m_fileOpener;
     bool m_showsWindows = true;
+    bool m_quitting = false;
+    std::function<void()> m_terminator;
+    // Windows closed but not yet deleted (their deletion waits for the event
+    // loop); the controller's end deletes those still there.
+    std::vector<QPointer<QWidget>> m_closedWindows;
+    // Receiver of the work queued after the current event; deleted with the
+    // controller, which drops work not yet run.
+    std::unique_ptr<QObject> m_queue;
 };

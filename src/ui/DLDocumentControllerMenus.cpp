@@ -51,7 +51,7 @@ std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocument
     recent->setSubmenu(std::make_shared<Menu>(kOpenRecentMenuTitle));
     file->addSeparator();
     command(*file, QStringLiteral("Close"), QStringLiteral("performClose:"), QStringLiteral("w"),
-            [](C& c, const D& d) { c.closeDocument(d); });
+            [](C& c, const D& d) { c.performClose(d); });
     command(*file, QStringLiteral("Save"), QStringLiteral("saveDocument:"), QStringLiteral("s"),
             [](C& c, const D& d) { c.saveDocument(d); });
     command(*file, QStringLiteral("Save As\u2026"), QStringLiteral("saveDocumentAs:"), QStringLiteral("s"),
@@ -183,6 +183,10 @@ void DLDocumentController::validateMainMenu(DLDocumentWindow& window, const std:
             } else if (action == QStringLiteral("revertDocumentToSaved:")) {
                 item->setEnabled(document->fileURL().isLocalFile() && !document->wasReadByImport()
                                  && isDocumentEdited(*document));
+            } else if (action == QStringLiteral("openExportSheet:")) {
+                item->setEnabled(canExportImages(*document));
+            } else if (action == QStringLiteral("exportAgain:")) {
+                item->setEnabled(canExportAgain(*document));
             } else if (action == QStringLiteral("showDocumentation:")) {
                 item->setEnabled(helpURL(kDocumentationURLKey).isValid());
             } else if (action == QStringLiteral("showExamples:")) {

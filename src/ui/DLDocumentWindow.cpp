@@ -116,8 +116,12 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
             updateTouchBar();
         m_tabStrip->reload();
         updateTitle();
+        refreshExportButtons();
     });
     m_previewController = std::make_unique<DLPreviewController>(document);
+    // The canvas view chose its preview canvas before the preview existed
+    // (and announces only changes): the preview starts from it.
+    m_previewController->setDefaultCanvas(m_canvasView->canvasForPreview());
     // A click in the preview brings that spot of its canvas to the centre.
     m_previewController->setFocusHandler([this](double x, double y, const std::shared_ptr<DLCanvas>& canvas, double) {
         m_canvasView->setOffset({canvas->position().x + x * canvas->width(), canvas->position().y + y * canvas->height()});
@@ -149,6 +153,17 @@ DLDocumentWindow::~DLDocumentWindow()
         platform::ui::setUndoManagerForWindow(this, nullptr);
         m_canvasView->setDocument(nullptr);
     }
+}
+
+void DLDocumentWindow::controllerDidForget()
+{
+    m_controller = nullptr;
+    m_feedbackController.reset();
+    m_observer.reset();
+    m_previewController.reset();
+    platform::ui::setUndoManagerForWindow(this, nullptr);
+    if (m_document.lock())
+        m_canvasView->setDocument(nullptr);
 }
 
 void DLDocumentWindow::validateMainMenu()
@@ -251,6 +266,18 @@ void DLDocumentWindow::updateTouchBar()
     m_touchBarStrip->setTouchBar(m_touchBar);
     if (m_touchBar == m_exportTouchBar)
         resetTouchBarExportButton();
+    refreshExportButtons();
+}
+
+void DLDocumentWindow::refreshExportButtons()
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    if (m_exportButton)
+        m_exportButton->setEnabled(DLDocumentController::canExportImages(*document));
+    if (m_exportAgainButton)
+        m_exportAgainButton->setEnabled(DLDocumentController::canExportAgain(*document));
 }
 
 void DLDocumentWindow::documentExportedWithoutPrompt()

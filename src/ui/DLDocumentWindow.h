@@ -116,6 +116,11 @@ public:
     QToolButton* feedbackButton() const { return m_feedbackButton; }
     DLFeedbackViewController& feedbackViewController();
 
+    // The controller closed the window's document: the window lets go of
+    // the document and the controller at once (the document may go before
+    // the window, which is deleted once the running event returns).
+    void controllerDidForget();
+
     // The title and edited mark from the document.
     void updateTitle();
     // Until the user zooms or clicks, every resize fits the desk anew (the
@@ -131,6 +136,8 @@ protected:
 
 private:
     void buildTouchBars();
+    // The export buttons are enabled only while something can be exported.
+    void refreshExportButtons();
     void saveFrame() const;
 
     std::weak_ptr<DLDocument> m_document;

@@ -2,6 +2,7 @@
 
 #include "app/DLAppDelegate.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLFileTypes.h"
 #include "foundation/NRVAnalytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MenuAdapter.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTextStream>
 
 namespace ui {
 
@@ -78,7 +80,24 @@ int runDesktopApplication(int& argc, char** argv)
                          else
                              delegate.applicationWillResignActive();
                      });
-    controller.setFileOpener([&delegate](const QString& path) { return delegate.openFile(path); });
+    controller.setFileOpener([&delegate, &controller](const QString& path) {
+        QString failure;
+        if (delegate.openFile(path, &failure))
+            return true;
+        if (failure.isEmpty())
+            return false;
+        QTextStream(stderr) << "Drawlume: " << failure << '\n';
+        // A document that did not open was presented by the controller.
+        if (!DLIsDocumentType(DLFileTypeForPath(path))) {
+            const platform::Error error{QStringLiteral("DLImportErrorDomain"), 1,
+                                        QStringLiteral("The file could not be imported."), failure, QString()};
+            controller.presentError(&error);
+        }
+        return false;
+    });
+    // Quit, or closing the last document window, leaves the event loop: the
+    // program ends with status 0.
+    controller.setTerminator([] { QCoreApplication::exit(0); });
     delegate.launch();
     // Files named on the command line open (or are imported); without any,
     // one untitled document.

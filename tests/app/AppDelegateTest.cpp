@@ -13,6 +13,7 @@
 #include "platform/Assert.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -213,9 +214,43 @@ TEST_F(DocumentTest, OpeningAFileThatIsNotADocumentImportsItIntoANewDocument)
     EXPECT_FALSE(delegate.openFile(empty));
     EXPECT_EQ(host.documents().back()->allCanvases().size(), 1u);
 
-    // A type no importer takes is reported and imports nothing.
-    EXPECT_FALSE(delegate.openFile(m_dir.filePath(QStringLiteral("notes.txt"))));
-    EXPECT_FALSE(host.documents().back()->importProgressController().issueToAlert().isEmpty());
+}
+
+TEST_F(DocumentTest, AFileThatDoesNotOpenSaysWhy)
+{
+    FakeSvgImporter importer;
+    DLHeadlessDocumentHost host;
+    DLAppDelegate delegate({&host, nullptr, {}});
+    auto write = [&](const QString& name, const QByteArray& contents) {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return file.fileName();
+    };
+    struct Case {
+        QString path;
+        QString reason;
+        size_t documentsMade;
+    };
+    const Case cases[] = {
+        {m_dir.filePath(QStringLiteral("missing.drawlume")), QStringLiteral("Could not open the document"), 0},
+        {write(QStringLiteral("damaged.drawlume"), "not a document"), QStringLiteral("Could not open the document"), 0},
+        // No importer takes PNG images yet; none is made for the test.
+        {write(QStringLiteral("picture.png"), "\x89PNG"), QStringLiteral("importing PNG files is not available yet"), 0},
+        {write(QStringLiteral("notes.txt"), "text"), QStringLiteral("neither opens nor imports"), 0},
+        {m_dir.filePath(QStringLiteral("missing.svg")), QStringLiteral("does not exist or cannot be read"), 0},
+        // The importer runs and fails: its document stays, with the initial canvas.
+        {write(QStringLiteral("empty.svg"), ""), QStringLiteral("the import failed"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const size_t before = host.documents().size();
+        QString failure;
+        EXPECT_FALSE(delegate.openFile(c.path, &failure));
+        EXPECT_TRUE(failure.contains(c.reason)) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QFileInfo(c.path).fileName())) << "names the file";
+        EXPECT_EQ(host.documents().size() - before, c.documentsMade);
+    }
 }
 
 TEST(DLApplicationTest, ReportedExceptionsAreLoggedAndRaisedAgain)

@@ -6,6 +6,7 @@
 
 #include "app/DLAppDelegate.h"
 #include "model/document/DLCanvas.h"
+#include "model/document/DLCanvasMenuItems.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLDocumentWindowSupport.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/FilePanels.h"
+#include "platform/ui/MenuAdapter.h"
 #include "platform/ui/Sheets.h"
 #include "platform/ui/TouchBar.h"
 #include "platform/ui/UiServices.h"
@@ -36,17 +38,21 @@
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
 #include "ui/DesktopApplication.h"
+#include "ui/render/DLPreviewController.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QThread>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +274,28 @@ TEST_F(DocumentControllerTest, OpenRecentListsTheSavedDocumentsNewestFirst)
     EXPECT_TRUE(controller->touchBarRecentButtonTitles().isEmpty());
 }
 
+TEST_F(DocumentControllerTest, ARecentButtonOutlivesTheClickThatOpensItsDocument)
+{
+    auto saved = controller->openUntitledDocument();
+    scriptSaveAs(QStringLiteral("A.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(saved));
+    controller->closeDocument(saved);
+    auto group = std::dynamic_pointer_cast<platform::ui::GroupTouchBarItem>(
+        controller->touchBar()->itemForIdentifier(QStringLiteral("recent")));
+    ASSERT_TRUE(group);
+    auto item = group->groupTouchBar()->itemForIdentifier(QStringLiteral("recent.0"));
+    ASSERT_TRUE(item);
+    QPointer<QPushButton> button = qobject_cast<QPushButton*>(item->view());
+    ASSERT_TRUE(button);
+    // Opening the document renews the recent buttons, the clicked one too.
+    button->click();
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_TRUE(button) << "not deleted inside its own click";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(button);
+    EXPECT_EQ(controller->touchBarRecentButtonTitles(), QStringList{QStringLiteral("A")});
+}
+
 TEST_F(DocumentControllerTest, ClosingAnEditedDocumentAsksSaveDontSaveOrCancel)
 {
     struct Case {
@@ -318,6 +346,132 @@ TEST_F(DocumentControllerTest, ClosingAllStopsAtTheFirstDocumentThatStays)
     EXPECT_TRUE(*allClosed);
     EXPECT_TRUE(controller->documents().empty());
     EXPECT_EQ(sheets->requests().size(), 2u) << "only the edited document asked";
+}
+
+// The Qt action the window's menu bar shows for the item with that action
+// name: what a click on it or its key triggers.
+QAction* menuBarAction(DLDocumentWindow& window, const QString& actionName)
+{
+    for (QAction* top : window.menuBar()->actions())
+        if (auto* menu = dynamic_cast<platform::ui::ModelMenu*>(top->menu()))
+            for (const auto& item : menu->menu()->items())
+                if (item->actionName() == actionName)
+                    return menu->actionForItem(*item);
+    return nullptr;
+}
+
+TEST_F(DocumentControllerTest, CloseAndQuitFromTheMenuBarActOnlyAfterTheMenusActionReturns)
+{
+    int terminated = 0;
+    controller->setTerminator([&] { ++terminated; });
+    // Only the controller holds the documents: a closed one goes at once.
+    std::weak_ptr<DLDocument> first = controller->openUntitledDocument();
+    std::weak_ptr<DLDocument> second = controller->openUntitledDocument();
+    QPointer<DLDocumentWindow> secondWindow = controller->windowForDocument(*second.lock());
+    QAction* close = menuBarAction(*secondWindow, QStringLiteral("performClose:"));
+    ASSERT_TRUE(close);
+    // A menu (or window) destroyed inside its own action is a soft assertion,
+    // which fails the test.
+    close->trigger();
+    EXPECT_TRUE(controller->windowForDocument(*second.lock())) << "nothing closes inside the menu's action";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_TRUE(second.expired());
+    ASSERT_TRUE(secondWindow) << "the window outlives the event that closed it";
+    EXPECT_FALSE(secondWindow->isVisible());
+    // The window waiting for deletion reaches nothing of its document: an
+    // input event ends by closing the undo groups of the windows.
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QWidget bystander;
+    QCoreApplication::sendEvent(&bystander, &click);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(secondWindow);
+    EXPECT_EQ(terminated, 0) << "a document window is still open";
+
+    QPointer<DLDocumentWindow> firstWindow = controller->windowForDocument(*first.lock());
+    menuBarAction(*firstWindow, QStringLiteral("terminate:"))->trigger();
+    EXPECT_EQ(controller->documents().size(), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_EQ(terminated, 1) << "quitting ends the program once";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(firstWindow);
+}
+
+TEST_F(DocumentControllerTest, ClosingTheLastWindowEndsTheProgramAfterTheSaveQuestion)
+{
+    struct Case {
+        const char* name;
+        std::optional<platform::ui::ModalResponse> answer;
+        bool edited;
+        int terminated;
+    };
+    for (const Case& c : {Case{"unedited", std::nullopt, false, 1}, Case{"Cancel", AlertSecondButton, true, 0},
+                          Case{"Don't Save", AlertThirdButton, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        int terminated = 0;
+        controller->setTerminator([&] { ++terminated; });
+        auto document = controller->openUntitledDocument();
+        if (c.edited)
+            rename(document, QStringLiteral("Changed"));
+        if (c.answer)
+            sheets->scriptResponses({*c.answer});
+        // The window system's close button.
+        controller->windowForDocument(*document)->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(terminated, c.terminated);
+        EXPECT_EQ(controller->documents().empty(), c.terminated == 1);
+        if (!controller->documents().empty()) {
+            sheets->scriptResponses({AlertThirdButton});
+            controller->closeDocument(document);
+        }
+    }
+    // Quitting with an edited document kept open ends nothing.
+    int terminated = 0;
+    controller->setTerminator([&] { ++terminated; });
+    auto kept = controller->openUntitledDocument();
+    rename(kept, QStringLiteral("Changed"));
+    sheets->scriptResponses({AlertSecondButton});
+    controller->quit();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(controller->documents().size(), 1u);
+}
+
+TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuOpened)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    window->canvasView()->setFocus();
+    QCoreApplication::processEvents();
+    // Some menu opened while there was nothing to undo (every menu of the
+    // bar was validated then); the Edit menu never opened.
+    ASSERT_FALSE(menuItem(*window, QStringLiteral("undo:"))->isEnabled());
+    DLMenuItemCanvasSize size;
+    size.setCanvasWidth(120);
+    size.setCanvasHeight(80);
+    window->canvasView()->addNewCanvas(size);
+    document->undoManager().endAutomaticGrouping();
+    ASSERT_EQ(document->allCanvases().size(), 2u);
+    QTest::keyClick(window->canvasView(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->allCanvases().size(), 1u) << "Ctrl+Z undid the added canvas";
+    QTest::keyClick(window->canvasView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document->allCanvases().size(), 2u) << "Ctrl+Shift+Z redid it";
+    // A key whose item is disabled now does nothing: nothing can be exported.
+    QTest::keyClick(window->canvasView(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(sheets->requests().empty());
+}
+
+TEST_F(DocumentControllerTest, TheFirstPreviewShowsTheCanvasOfTheWindow)
+{
+    auto document = controller->openUntitledDocument();
+    DLPreviewController* preview = controller->windowForDocument(*document)->previewController();
+    // The button names the canvas the preview view shows.
+    EXPECT_EQ(preview->lockButton()->text(), QStringLiteral("Canvas 1")) << "before any selection changed";
 }
 
 TEST_F(DocumentControllerTest, UndoThatCannotBeRedone)
@@ -408,12 +562,64 @@ TEST_F(DocumentControllerTest, PresentErrorWithoutAnErrorShowsNothing)
     EXPECT_EQ(sheets->requests().front().messageText, QStringLiteral("It failed."));
 }
 
+// Stands in for the image writers: one small file per canvas.
+class FileWritingTestExporter : public DLCanvasExporterPNG {
+public:
+    bool writesFiles() const override { return true; }
+    DLExportedResources resourcesForCanvas(const DLCanvas& canvas, DLDocumentRenderer*,
+                                           DLCanvasExporterDelegate*) const override
+    {
+        return {{canvas.name() + QStringLiteral(".png"), QByteArray("image")}};
+    }
+};
+
+void giveFileWritingExporter(DLCanvas& canvas)
+{
+    DLCanvas::ExporterSet exporters;
+    exporters.insert(std::make_shared<FileWritingTestExporter>());
+    canvas.setExporters(exporters);
+}
+
+TEST_F(DocumentControllerTest, ExportIsDisabledWhileNothingCanBeExported)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    int posted = 0;
+    NRVObserver observer;
+    NRVNotificationCenter::addObserver(observer, DLDocumentWindow::kExportedWithoutPromptNotification, document,
+                                       [&](const NRVNotification&) { ++posted; });
+    // A new canvas has an image exporter, which writes nothing yet.
+    ASSERT_TRUE(document->allCanvases().front()->hasValidExporters());
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("openExportSheet:"))->isEnabled());
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("exportAgain:"))->isEnabled());
+    document->setShowCanvas(false);
+    EXPECT_FALSE(window->touchBarExportAgainButton()->isEnabled());
+    controller->openExportSheet(document);
+    document->setLastExportURL(QUrl::fromLocalFile(m_dir.path()));
+    controller->exportAgain(document);
+    EXPECT_TRUE(sheets->requests().empty()) << "neither a sheet nor an alert";
+    EXPECT_EQ(posted, 0);
+    // Nor does the document report an export that wrote nothing.
+    platform::Error error;
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere")));
+    EXPECT_FALSE(document->exportImagesWithDestinationURL(fileURL(QStringLiteral("elsewhere")), &error));
+    EXPECT_EQ(error.localizedDescription, QStringLiteral("Nothing was exported."));
+    EXPECT_EQ(document->lastExportURL(), QUrl::fromLocalFile(m_dir.path())) << "not remembered as an export";
+
+    giveFileWritingExporter(*document->allCanvases().front());
+    EXPECT_TRUE(menuItem(*window, QStringLiteral("openExportSheet:"))->isEnabled());
+    EXPECT_TRUE(menuItem(*window, QStringLiteral("exportAgain:"))->isEnabled());
+    EXPECT_TRUE(window->touchBarExportAgainButton()->isEnabled());
+    NRVNotificationCenter::removeObserver(observer);
+}
+
 class ExportAgainTest : public DocumentControllerTest {
 protected:
     void SetUp() override
     {
         DocumentControllerTest::SetUp();
         document = controller->openUntitledDocument();
+        giveFileWritingExporter(*document->allCanvases().front());
         window = controller->windowForDocument(*document);
         // These tests count the main queue's tasks: the code panel's
         // highlighting jobs go to a queue of their own, which is run here

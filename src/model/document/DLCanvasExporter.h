@@ -47,6 +47,10 @@ public:
     virtual QString fileExtension() const { return QString(); }
     // The files this exporter writes for the canvas, relative to the export folder.
     virtual std::vector<QUrl> urlsForCanvas(const DLCanvas& canvas) const;
+    // Whether resourcesForCanvas gives the files' contents. None of the
+    // exporters here does yet (they wait for the drawing of canvases), so the
+    // export commands stay disabled.
+    virtual bool writesFiles() const { return false; }
     // The files' contents; empty until drawing of canvases exists.
     virtual DLExportedResources resourcesForCanvas(const DLCanvas& canvas, DLDocumentRenderer* renderer,
                                                    DLCanvasExporterDelegate* delegate) const;

@@ -68,6 +68,11 @@ bool DLDocument::exportImagesWithDestinationURL(const QUrl& folder, platform::Er
         const auto resources = canvas->exportedResourcesUsingRenderer(renderer().get(), nullptr);
         files.insert(resources.begin(), resources.end());
     }
+    // An export that writes nothing never counts as done.
+    if (files.empty()) {
+        fail(error, 5, QStringLiteral("Nothing was exported."), QStringLiteral("No canvas has images to export."));
+        return false;
+    }
     if (!writeExportedFiles(files, folder, error))
         return false;
     setLastExportURL(folder);

@@ -1,10 +1,13 @@
 #include "platform/ui/MenuAdapter.h"
 
+#include "platform/Assert.h"
 #include "platform/Services.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/View.h"
 
+#include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -219,6 +222,9 @@ ModelMenu::ModelMenu(std::shared_ptr<Menu> menu, QWidget* parent)
 
 ModelMenu::~ModelMenu()
 {
+    // Qt goes on using the menu after an item's action returns.
+    DL_SOFT_ASSERT(*m_performing == 0,
+                   QStringLiteral("the menu \u201c%1\u201d is destroyed inside its own item's action").arg(title()));
     // Lent views go back to their owners before Qt deletes the menu's children.
     releaseViews();
     if (m_menu && m_menu->isOpen())
@@ -316,13 +322,81 @@ void ModelMenu::rebuild()
             action->setMenu(sub);
         } else {
             std::weak_ptr<MenuItem> weak = item;
-            connect(action, &QAction::triggered, this, [weak] {
-                if (auto chosen = weak.lock())
+            connect(action, &QAction::triggered, this, [weak, performing = m_performing] {
+                // Held here: the connection goes with the menu.
+                const std::shared_ptr<int> depth = performing;
+                if (auto chosen = weak.lock()) {
+                    ++*depth;
                     ModelMenu::perform(*chosen);
+                    --*depth;
+                }
             });
         }
         addAction(action);
         m_actions.emplace_back(action, item);
+    }
+}
+
+void ModelMenu::setShortcutsEnabled(bool enabled)
+{
+    if (enabled == m_shortcutsEnabled)
+        return;
+    m_shortcutsEnabled = enabled;
+    // Key presses reach the shortcuts before any widget: the application
+    // sees them first.
+    if (enabled)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool ModelMenu::hasShortcut(const QKeySequence& sequence) const
+{
+    for (const auto& [action, weak] : m_actions) {
+        if (!action->shortcut().isEmpty() && action->shortcut() == sequence)
+            return true;
+        if (auto* sub = dynamic_cast<ModelMenu*>(action->menu()); sub && sub->hasShortcut(sequence))
+            return true;
+    }
+    return false;
+}
+
+bool ModelMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt asks the focus widget whether it overrides a shortcut before it
+    // looks the key up among the shortcuts: the moment to validate, as the
+    // menu does before it opens. The question travels on up the widget
+    // chain; only its first stop counts.
+    if (event->type() != QEvent::ShortcutOverride || !m_menu || m_menu->supermenu() || isVisible())
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !parentWidget() || widget->window() != parentWidget()->window())
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (widget != (focus && focus->window() == widget->window() ? focus : widget->window()))
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!hasShortcut(QKeySequence(key->keyCombination())))
+        return false;
+    if (m_menu->delegate())
+        m_menu->delegate()->menuNeedsUpdate(*m_menu);
+    refreshActions();
+    return false;
+}
+
+void ModelMenu::refreshActions()
+{
+    for (const auto& [action, weak] : m_actions) {
+        const std::shared_ptr<MenuItem> item = weak.lock();
+        if (!item || item->isSeparatorItem())
+            continue;
+        action->setText(item->title());
+        action->setEnabled(item->isEnabled());
+        action->setVisible(!item->isHidden());
+        if (action->isCheckable())
+            action->setChecked(item->state() == MenuItem::State::On);
+        if (auto* sub = dynamic_cast<ModelMenu*>(action->menu()))
+            sub->refreshActions();
     }
 }
 

@@ -57,8 +57,14 @@ public:
     // Builds the actions from the model now (opening does it too).
     void rebuild();
     // Shortcuts of the items act while the menu's window is active (a menu
-    // of the menu bar, built at once); by default they are only shown.
-    void setShortcutsEnabled(bool enabled) { m_shortcutsEnabled = enabled; }
+    // of the menu bar, built at once); by default they are only shown. As
+    // before the menu opens, a pressed key equivalent of one of its items
+    // first brings the menu up to date (the delegate's menuNeedsUpdate, then
+    // titles and enabled states), so the key acts on the state of now.
+    void setShortcutsEnabled(bool enabled);
+    // Titles, enabled and check states of the built actions from the model
+    // (submenus too), without rebuilding.
+    void refreshActions();
 
     // Runs the item as a choice from this menu: closure or dispatcher.
     static void perform(MenuItem& item);
@@ -68,8 +74,13 @@ private:
     void closed();
     void hovered(QAction* action);
     void releaseViews();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool hasShortcut(const QKeySequence& sequence) const;
 
     std::shared_ptr<Menu> m_menu;
+    // Item actions of this menu running now: the menu must outlive them.
+    std::shared_ptr<int> m_performing = std::make_shared<int>(0);
+
     std::vector<std::pair<QAction*, std::weak_ptr<MenuItem>>> m_actions;
     bool m_shortcutsEnabled = false;
 };
