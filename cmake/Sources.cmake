@@ -41,3 +41,65 @@ function(drawlume_collect_sources out root mode)
   endif()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# drawlume_unity_batches(<target> <root> <size>)
+# Compiles a library's files in batches of <size> files of one source folder
+# each (CMake's unity build, UNITY_GROUP per batch): the Qt, standard and model
+# headers are then parsed, and their inline functions and templates optimised,
+# once per batch instead of once per file. Batches stay inside a folder, so
+# adding a file reshuffles only its own folder's batches. A file with flags of
+# its own (include directories, definitions) is compiled alone, as before.
+# File-local names (anonymous namespaces, static functions, macros, using
+# directives) must therefore be distinct within a folder.
+# Files whose file-local helpers still repeat another file's names (the same
+# helper written out in each file) are compiled alone until the helpers are
+# shared or renamed:
+set(DRAWLUME_UNITY_ALONE
+    Quillbox/QBX/QBXCompilerFrame.cpp Quillbox/QBX/QBXCompilerSymbol.cpp
+    Quillbox/QBX/QBXCompilerVariable.cpp Quillbox/QBX/QBXInterpretPaint.cpp
+    codegen/targets/DLCodeSwift.cpp codegen/targets/DLCodeTargetContainers.cpp
+    codegen/targets/DLCodeTargetPathGraphic.cpp codegen/targets/DLCodeTargetShadow.cpp
+    codegen/targets/DLCodeTargetOutlines.cpp
+    foundation/DLStopWatch.cpp model/document/DLCanvasOverlay.cpp
+    model/editing/DLMagnetController.cpp model/editing/DLStaticMagnetLine.cpp
+    model/editing/DLStaticMagnetPointsAndGrids.cpp model/graphics/DLRectangularGraphicSetters.cpp
+    Quillbox/QBX/QBXCompilerPathGraphic.cpp codegen/DLCodeProceduralGroup.cpp
+    codegen/targets/DLCodeTargetGradient.cpp model/graphics/DLBezierFrames.cpp
+    model/graphics/DLBezierHandles.cpp model/graphics/DLBezierProviders.cpp
+    Quillbox/QBX/QBXCompilerPathPainting.cpp Quillbox/QBX/QBXCompilerRectangularGraphic.cpp
+    Quillbox/QBX/QBXCompilerLibraryVisitors.cpp
+    codegen/targets/DLCodeTargetRectangularGraphic.cpp codegen/targets/DLCodeTargetFills.cpp
+    codegen/DLCodeProceduralOutline.cpp
+    model/graphics/DLGraphicBindings.cpp model/graphics/DLBezierEditing.cpp
+    platform/ValueTransformer.cpp platform/QImageBitmap.cpp platform/Context.cpp
+    Quillbox/QBDocument.cpp)
+function(drawlume_unity_batches target root size)
+  if(NOT DRAWLUME_UNITY_LIBRARIES)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(SORT sources)
+  foreach(f IN LISTS sources)
+    if(NOT f MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(includes ${f} INCLUDE_DIRECTORIES)
+    get_source_file_property(definitions ${f} COMPILE_DEFINITIONS)
+    if(includes OR definitions)
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${root} ${f})
+    if(rel IN_LIST DRAWLUME_UNITY_ALONE)
+      continue()
+    endif()
+    get_filename_component(folder ${rel} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${size}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${f} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${key}_${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()

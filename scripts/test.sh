@@ -7,7 +7,17 @@
 # target runs briefly (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Phase markers for scripts/ci-time.sh: the time (s since the epoch) and the
+# CPU time (user + system, s) of every finished child process so far.
+phase() {
+  # cutime and cstime of this shell (fields 16 and 17), in clock ticks
+  local cpu
+  cpu=$(awk -v tck="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.2f", ($14 + $15) / tck }' /proc/$$/stat)
+  echo "##phase $1 $(date +%s.%N) $cpu"
+}
+phase install
 bash scripts/install-deps.sh
+phase configure
 # One clang build serves the tests and the fuzz targets: clang compiles this
 # code about a third faster than GCC, and the libraries, instrumented once for
 # the fuzzer, are not built a second time for it. Line tables only: sanitizer
@@ -18,7 +28,9 @@ bash scripts/install-deps.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -gdwarf-aranges -O1" \
   -DDRAWLUME_SANITIZE=ON -DDRAWLUME_BUILD_TESTS=ON -DDRAWLUME_BUILD_FUZZ=ON
+phase build
 cmake --build build/test
+phase tests
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs=$(nproc)
@@ -28,4 +40,6 @@ else
   ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
 fi
 # A short fixed run of every fuzz target (1,000 inputs each), built above.
+phase fuzz
 DRAWLUME_FUZZ_BUILD=build/test bash scripts/fuzz.sh 1000
+phase end
