@@ -285,7 +285,15 @@ public:
     // dynamic magnet that is neither a point nor a rectangle, which it
     // cannot bound).
     static bool reaches(platform::Point position, double tolerance, const DLDynamicMagnet& magnet,
-                        const DLModelViewTransformer* transformer);
+                        const DLModelViewTransformer* transformer)
+    {
+        return tolerance > viewDistanceOfNearestPoint(position, magnet, transformer);
+    }
+    // The view distance from the position to the nearest dragged point,
+    // compatible or not: no point magnet there measures less (0 for a
+    // dynamic magnet that is neither a point nor a rectangle).
+    static double viewDistanceOfNearestPoint(platform::Point position, const DLDynamicMagnet& magnet,
+                                             const DLModelViewTransformer* transformer);
     // A red plus sign, only for a used point without parents; clears the flag.
     void drawWithTransformer(const DLModelViewTransformer* transformer, bool usePixelGrid, bool useGuides) override;
     // The base tolerance × √2, so a point catches as far as a diagonal.

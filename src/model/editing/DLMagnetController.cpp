@@ -115,7 +115,11 @@ DLDynamicMagnetPtr DLMagnetController::alignedDynamicMagnet(const DLDynamicMagne
         if (bestPriority > e.priority)
             break;
         if (!e.magnet) {
-            if (!DLStaticMagnetPoint::reaches(e.position, DLStaticMagnetPoint::kPointSnapTolerance, *magnet, transformer))
+            // Out of reach, or unable to beat the best score even at the
+            // nearest dragged point (a score must be greater to win).
+            const double nearest = DLStaticMagnetPoint::viewDistanceOfNearestPoint(e.position, *magnet, transformer);
+            if (!(DLStaticMagnetPoint::kPointSnapTolerance > nearest)
+                || e.priority * kPriorityWeight - nearest <= bestScore)
                 continue;
             e.magnet = crossingPoint(e.position, candidates[e.first], candidates[e.second], e.graphic, e.priority);
         }

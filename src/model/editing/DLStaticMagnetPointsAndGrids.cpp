@@ -78,8 +78,8 @@ DLDynamicMagnetPtr DLStaticMagnetPoint::alignedDynamicMagnet(const DLDynamicMagn
     return DLStaticMagnet::alignedDynamicMagnet(magnet);
 }
 
-bool DLStaticMagnetPoint::reaches(Point position, double tolerance, const DLDynamicMagnet& magnet,
-                                  const DLModelViewTransformer* transformer)
+double DLStaticMagnetPoint::viewDistanceOfNearestPoint(Point position, const DLDynamicMagnet& magnet,
+                                                       const DLModelViewTransformer* transformer)
 {
     double nearest = kInfinity;
     if (auto point = dynamic_cast<const DLDynamicMagnetPoint*>(&magnet)) {
@@ -88,10 +88,9 @@ bool DLStaticMagnetPoint::reaches(Point position, double tolerance, const DLDyna
         for (const auto& p : rectangle->pointMagnets())
             nearest = std::min(nearest, distanceBetween(p->position(), position));
     } else {
-        return true;
+        return 0;
     }
-    const double viewNearest = transformer ? transformer->viewLengthForModelLength(nearest) : nearest;
-    return tolerance > viewNearest;
+    return transformer ? transformer->viewLengthForModelLength(nearest) : nearest;
 }
 
 bool DLStaticMagnetPoint::attracts(const DLDynamicMagnet& magnet, const DLModelViewTransformer* transformer) const
