@@ -47,13 +47,13 @@ BENCHMARK(BM_FillStroke10000SmallPaths)->Unit(benchmark::kMillisecond);
 // The layer covers the whole bitmap, so its shadow is hidden; the
 // "visible" variant draws the layer 32 pixels in from every side, so the
 // whole shadow is blurred and shows round it (argument 0: no shadow).
-static void drawLayer(Bitmap& bitmap, std::optional<double> blur, double inset = 0)
+static void drawLayer(Bitmap& bitmap, std::optional<double> blur, double inset = 0, double alpha = 1)
 {
     auto c = Context::bitmapContext(bitmap, 1, true);
     if (blur)
         c->setShadow(Size{6, -6}, *blur, Color::colorWithSRGBRed(0, 0, 0, 0.6));
     c->beginTransparencyLayer();
-    c->setFillColor(Color::colorWithSRGBRed(0.9, 0.3, 0.1));
+    c->setFillColor(Color::colorWithSRGBRed(0.9, 0.3, 0.1, alpha));
     c->fillRect(Rect(inset, inset, 512 - 2 * inset, 512 - 2 * inset));
     c->endTransparencyLayer();
     c->finish();
@@ -82,6 +82,16 @@ static void BM_LayerShadowVisible(benchmark::State& state)
         drawLayer(bitmap, state.range(0) ? std::optional<double>(double(state.range(0))) : std::nullopt, 32);
 }
 BENCHMARK(BM_LayerShadowVisible)->Arg(0)->Arg(2)->Arg(5)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The layer over the whole bitmap again, but translucent (alpha 0.7): the
+// shadow shows through it everywhere, so all of it is blurred and laid.
+static void BM_LayerShadowTranslucent(benchmark::State& state)
+{
+    Bitmap bitmap(512, 512);
+    for (auto _ : state)
+        drawLayer(bitmap, state.range(0) ? std::optional<double>(double(state.range(0))) : std::nullopt, 0, 0.7);
+}
+BENCHMARK(BM_LayerShadowTranslucent)->Arg(0)->Arg(2)->Arg(5)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // Glyph outlines of 1,000 words laid out in a column.
 static void BM_GlyphOutlines1000Words(benchmark::State& state)

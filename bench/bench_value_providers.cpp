@@ -1,13 +1,19 @@
 // Value providers in a library: compiling a user function (argument
 // inference), calling it from another expression, a change of one variable
 // reaching a chain or a fan-out of expressions that depend on it, and the
-// rebuilds of the derived-items and use-count caches.
+// rebuilds of the derived-items and use-count caches; the same chain inside
+// a document, where every change ends with the document's own work (change
+// record, canvases, code), and building that chain there.
 #include "model/providers/DLValueProviderFunction.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLVariable.h"
 
 #include <benchmark/benchmark.h>
+
+#include "support/BenchSupport.h"
 
 namespace {
 
@@ -129,5 +135,67 @@ void BM_PropagateToFanOut(benchmark::State& state)
         head->valueProvider()->setDoubleValue(++value);
 }
 BENCHMARK(BM_PropagateToFanOut)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The chain v1 = v0 + 1 … v(n-1) = v(n-2) + 1 built in a document, one
+// variable per change as a user adds them; false when one does not compile.
+bool buildChainInDocument(DLDocument& document, int length, std::shared_ptr<DLVariable>* head,
+                          std::shared_ptr<DLVariable>* tail)
+{
+    const auto library = document.library();
+    *head = library->addVariableWithName(QStringLiteral("v0"), DLVariable::KindNumber);
+    *tail = *head;
+    for (int i = 1; i < length; ++i) {
+        DLChangeBracket bracket(document);
+        *tail = library->addVariableWithName(QStringLiteral("v%1").arg(i), DLVariable::KindExpression);
+        if (!compile(*tail, QStringLiteral("v%1 + 1").arg(i - 1)))
+            return false;
+    }
+    document.undoManager().endAutomaticGrouping();
+    return true;
+}
+
+// One change of the chain's head inside a document: the chain's update,
+// the change record, the canvases' reactions and the code the document
+// regenerates at the change's end.
+void BM_PropagateThroughChainInADocument(benchmark::State& state)
+{
+    const auto document = benchsupport::newDocument();
+    std::shared_ptr<DLVariable> head, tail;
+    if (!buildChainInDocument(*document, int(state.range(0)), &head, &tail)) {
+        state.SkipWithError("does not compile");
+        return;
+    }
+    double value = 0;
+    for (auto _ : state) {
+        ++value;
+        {
+            DLChangeBracket bracket(document);
+            head->valueProvider()->setDoubleValue(value);
+        }
+        document->undoManager().endAutomaticGrouping();
+    }
+    if (tail->valueProvider()->doubleValue() != value + double(state.range(0) - 1))
+        state.SkipWithError("the chain's end did not follow its head");
+}
+BENCHMARK(BM_PropagateThroughChainInADocument)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Building that chain in a new document, one change per added variable.
+void BM_BuildChainInADocument(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = benchsupport::newDocument();
+        state.ResumeTiming();
+        std::shared_ptr<DLVariable> head, tail;
+        if (!buildChainInDocument(*document, int(state.range(0)), &head, &tail)) {
+            state.SkipWithError("does not compile");
+            break;
+        }
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildChainInADocument)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

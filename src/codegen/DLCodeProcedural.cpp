@@ -90,7 +90,7 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
     // Each function after the functions it calls: C needs a function
     // declared before its first call.
     m_globalVariableFunctions.clear();
-    if (m_library)
+    if (m_library && !m_variableDeclarationRequests.isEmpty())
         for (const auto& variable :
              DLCodeProcedural_Library::variablesOptimallyOrderedForDeclarationsFromLibrary(*m_library))
             if (variable->kind() == DLVariable::KindFunction && m_variableDeclarationRequests.contains(variable.get()))

@@ -25,7 +25,7 @@ DLCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(const
 {
     std::vector<std::shared_ptr<DLColor>> ordered = library.systemColors();
     const std::vector<std::shared_ptr<DLLibraryItem>> colors(library.colors().begin(), library.colors().end());
-    for (const auto& item : DLLibrary::itemsOptimallyOrderedForDeclarations(colors))
+    for (const auto& item : library.cachedItemsOptimallyOrderedForDeclarations(colors))
         ordered.push_back(std::static_pointer_cast<DLColor>(item));
     return ordered;
 }
@@ -37,7 +37,7 @@ DLCodeProcedural_Library::variablesOptimallyOrderedForDeclarationsFromLibrary(co
                                                                 library.variables().end());
     std::vector<std::shared_ptr<DLVariable>> ordered;
     ordered.reserve(variables.size());
-    for (const auto& item : DLLibrary::itemsOptimallyOrderedForDeclarations(variables))
+    for (const auto& item : library.cachedItemsOptimallyOrderedForDeclarations(variables))
         ordered.push_back(std::static_pointer_cast<DLVariable>(item));
     return ordered;
 }

@@ -78,8 +78,11 @@ QString DLCodeProcedural::declarations()
     QString colors;
     QString images;
     if (m_library) {
-        for (const auto& variable :
-             DLCodeProcedural_Library::variablesOptimallyOrderedForDeclarationsFromLibrary(*m_library)) {
+        // The order is walked only for the variables asked for.
+        const auto ordered = m_variableDeclarationRequests.isEmpty()
+            ? std::vector<std::shared_ptr<DLVariable>>()
+            : DLCodeProcedural_Library::variablesOptimallyOrderedForDeclarationsFromLibrary(*m_library);
+        for (const auto& variable : ordered) {
             if (!m_variableDeclarationRequests.contains(variable.get()) || variable->kind() == DLVariable::KindFunction)
                 continue;
             const bool declared = variable->usage() == DLLibraryItem::UsageLocal

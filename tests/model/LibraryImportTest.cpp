@@ -155,6 +155,7 @@ TEST_F(LibraryImport, DeclarationOrderPutsEveryItemAfterWhatItIsBuiltOn)
     const auto c = variable(QStringLiteral("c"), DLVariable::KindExpression, QStringLiteral("b + 1"));
     const auto d = variable(QStringLiteral("d"), DLVariable::KindExpression, QStringLiteral("c + a"));
     const auto e = variable(QStringLiteral("e"), DLVariable::KindNumber);
+    const auto g = variable(QStringLiteral("g"), DLVariable::KindExpression, QStringLiteral("a * 2"));
 
     struct Case {
         const char* what;
@@ -166,6 +167,8 @@ TEST_F(LibraryImport, DeclarationOrderPutsEveryItemAfterWhatItIsBuiltOn)
         {"a link missing from the list", {a, c}, {"a", "c"}},
         {"derived from two items", {d, c, b, a, e}, {"a", "b", "c", "d", "e"}},
         {"already in order", {a, e, b, c, d}, {"a", "b", "c", "d", "e"}},
+        // The list names b twice: its later place is walked first.
+        {"an item listed twice", {b, g, b, a}, {"a", "g", "b"}},
     };
     for (const Case& test : cases)
         EXPECT_EQ(namesOf(DLLibrary::itemsOptimallyOrderedForDeclarations(test.items)), test.ordered) << test.what;
@@ -194,6 +197,41 @@ TEST_F(LibraryImport, DeclarationOrderPutsEveryItemAfterWhatItIsBuiltOn)
     const auto gradient = library->addGradientWithName(QStringLiteral("Fade"), base, light);
     EXPECT_TRUE(DLLibrary::itemsOptimallyOrderedForDeclarations({light, gradient, base})
                 == (ItemList{gradient, base, light}));
+}
+
+TEST_F(LibraryImport, KeptDeclarationOrderFollowsUsesAndLists)
+{
+    const auto p = variable(QStringLiteral("p"), DLVariable::KindNumber);
+    const auto q = variable(QStringLiteral("q"), DLVariable::KindExpression, QStringLiteral("1"));
+    const auto r = variable(QStringLiteral("r"), DLVariable::KindNumber);
+    const auto kept = [this] {
+        const ItemList items(library->variables().begin(), library->variables().end());
+        const ItemList order = library->cachedItemsOptimallyOrderedForDeclarations(items);
+        EXPECT_EQ(order, DLLibrary::itemsOptimallyOrderedForDeclarations(items));
+        return namesOf(order);
+    };
+    EXPECT_EQ(kept(), (QStringList{"p", "q", "r"}));
+
+    KXError error;
+    auto& expression = dynamic_cast<DLValueProviderExpression&>(*q->valueProvider());
+    ASSERT_TRUE(expression.setExpression(QStringLiteral("r + 1"), {}, &error));
+    EXPECT_EQ(kept(), (QStringList{"p", "r", "q"})) << "q now comes after r";
+    ASSERT_TRUE(expression.setExpression(QStringLiteral("p + 1"), {}, &error));
+    EXPECT_EQ(kept(), (QStringList{"p", "q", "r"})) << "and back after p";
+
+    library->removeLibraryItem(r);
+    EXPECT_EQ(kept(), (QStringList{"p", "q"}));
+    library->setVariables({q, p});
+    EXPECT_EQ(kept(), (QStringList{"p", "q"}));
+
+    // A colour list is kept beside the variables; a colour's new parent reorders it.
+    const auto base = color(QStringLiteral("Base"), rgb(0.2, 0.4, 0.6));
+    const auto light = color(QStringLiteral("Light"), rgb(1, 1, 1));
+    const ItemList colors{light, base};
+    EXPECT_EQ(namesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Light", "Base"}));
+    light->setParentColor(base);
+    EXPECT_EQ(namesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Base", "Light"}));
+    EXPECT_EQ(kept(), (QStringList{"p", "q"}));
 }
 
 TEST_F(LibraryImport, PickersLeaveOutTheItemAndEverythingBuiltOnIt)

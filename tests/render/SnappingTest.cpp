@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using platform::Point;
 using platform::Value;
@@ -338,5 +339,97 @@ TEST_F(Snapping, CompatibilityCacheIsPerDynamicMagnet)
         auto dragged = DLDynamicMagnetPoint::dynamicMagnetPointWithPosition({1, 1}, nullptr,
                                                                             tagged ? Value(u"tag") : Value());
         EXPECT_EQ(guide->isCompatibleWith(*dragged), !tagged) << i;
+    }
+}
+
+namespace {
+
+// The walk with every crossing made first, as a reference: the crossings of
+// the attracting magnets, all sorted, then the first best score of the
+// highest priority that has one.
+struct EagerSnap {
+    DLStaticMagnetPtr chosen;
+    double score = -kInfinity;
+};
+
+EagerSnap eagerSnap(const DLDynamicMagnetPtr& magnet, const std::vector<DLStaticMagnetPtr>& magnets,
+                    const DLModelViewTransformer& transformer)
+{
+    std::vector<DLStaticMagnetPtr> all;
+    for (const auto& m : magnets) {
+        m->resetCompatibilityCache();
+        if (m->attracts(*magnet, &transformer))
+            all.push_back(m);
+        if (all.size() >= DLMagnetController::kCandidateLimit)
+            break;
+    }
+    const auto crossings = DLMagnetController::intersectionsOfMagnets(all);
+    all.insert(all.end(), crossings.begin(), crossings.end());
+    EagerSnap best;
+    double bestPriority = 0;
+    for (const auto& m : DLMagnetController::sortMagnets(all)) {
+        if (bestPriority > m->priority())
+            break;
+        if (DLMagnetController::shouldSuppressMagnet(*m, true, true) || !m->attracts(*magnet, &transformer))
+            continue;
+        const double score =
+            m->priority() * DLMagnetController::kPriorityWeight - m->viewDistanceFromDynamicMagnet(*magnet, &transformer);
+        if (score > best.score) {
+            best = {m, score};
+            bestPriority = m->priority();
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+TEST_F(Snapping, CrossingsMadeOnlyWhenInReachChooseAsTheEagerWalk)
+{
+    // Crowded and spread layouts of side lines and segments (some pairs
+    // tagged alike, so they make no crossing), circles and a grid, with a
+    // dragged rectangle or point among them; fixed seed.
+    std::mt19937 random(76);
+    std::uniform_real_distribution<double> near(-12, 12);
+    for (int layout = 0; layout < 60; ++layout) {
+        const bool crowded = layout % 2 == 0;
+        const double spread = crowded ? 1 : 15;
+        std::vector<DLStaticMagnetPtr> magnets;
+        for (int i = 0; i < 140; ++i) {
+            const double at = near(random) * spread;
+            const bool horizontal = i % 3 != 0;
+            const Point a = horizontal ? Point{-200, at} : Point{at, -200};
+            const Point b = horizontal ? Point{200, at + (i % 7 == 0 ? 3 : 0)} : Point{at, 200};
+            const Value tag = i % 5 == 0 ? Value(u"edge") : Value();
+            magnets.push_back(
+                DLStaticMagnetLine::staticMagnetLineWithLine(DLLine{a, b}, i % 4 != 0, nullptr, tag));
+            if (i % 6 == 0)
+                magnets.back()->setPriority(2);
+        }
+        magnets.push_back(DLStaticMagnetCircle::staticMagnetCircleWithCenter({near(random), near(random)}, 6, nullptr,
+                                                                             Value()));
+        magnets.push_back(DLStaticMagnetGrid::staticMagnetGridWithSize({8, 8}, {0, 0}, nullptr, Value()));
+        const Point at{near(random), near(random)};
+        const DLDynamicMagnetPtr dragged = layout % 3 == 0
+            ? point(at)
+            : DLDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(platform::Rect(at.x, at.y, 9, 7), nullptr,
+                                                                       Value());
+        const EagerSnap expected = eagerSnap(dragged, magnets, transformer);
+        const Snap s = snap(dragged, magnets);
+        ASSERT_EQ(bool(s.chosen), bool(expected.chosen)) << layout;
+        if (!expected.chosen)
+            continue;
+        EXPECT_EQ(s.score, expected.score) << layout;
+        EXPECT_EQ(s.chosen->className(), expected.chosen->className()) << layout;
+        EXPECT_EQ(s.chosen->priority(), expected.chosen->priority()) << layout;
+        EXPECT_EQ(s.chosen->parents(), expected.chosen->parents()) << layout;
+        const auto chosenPoint = std::dynamic_pointer_cast<DLStaticMagnetPoint>(s.chosen);
+        const auto expectedPoint = std::dynamic_pointer_cast<DLStaticMagnetPoint>(expected.chosen);
+        ASSERT_EQ(bool(chosenPoint), bool(expectedPoint)) << layout;
+        if (chosenPoint)
+            EXPECT_EQ(chosenPoint->position(), expectedPoint->position()) << layout;
+        if (!expected.chosen->parents().empty())
+            EXPECT_EQ(s.chosen->alignedDynamicMagnetForDrawing(), s.chosen->parents().front()->alignedDynamicMagnetForDrawing())
+                << "the chosen crossing draws against the result as the candidates do";
     }
 }

@@ -280,10 +280,25 @@ public:
     // dragged point(s) bounds the distance from below, so a far magnet is
     // turned down without evaluating compatibility (the answer is the same).
     bool attracts(const DLDynamicMagnet& magnet, const DLModelViewTransformer* transformer) const override;
+    // That geometric check for a point magnet at the position: false when
+    // no dragged point comes within the tolerance (view points; true for a
+    // dynamic magnet that is neither a point nor a rectangle, which it
+    // cannot bound).
+    static bool reaches(platform::Point position, double tolerance, const DLDynamicMagnet& magnet,
+                        const DLModelViewTransformer* transformer)
+    {
+        return tolerance > viewDistanceOfNearestPoint(position, magnet, transformer);
+    }
+    // The view distance from the position to the nearest dragged point,
+    // compatible or not: no point magnet there measures less (0 for a
+    // dynamic magnet that is neither a point nor a rectangle).
+    static double viewDistanceOfNearestPoint(platform::Point position, const DLDynamicMagnet& magnet,
+                                             const DLModelViewTransformer* transformer);
     // A red plus sign, only for a used point without parents; clears the flag.
     void drawWithTransformer(const DLModelViewTransformer* transformer, bool usePixelGrid, bool useGuides) override;
     // The base tolerance × √2, so a point catches as far as a diagonal.
-    double snapTolerance() const override { return kSnapTolerance * 1.4142135623730951; }
+    double snapTolerance() const override { return kPointSnapTolerance; }
+    static constexpr double kPointSnapTolerance = kSnapTolerance * 1.4142135623730951;
     QString description() const override;
 
 private:

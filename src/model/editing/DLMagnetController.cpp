@@ -93,21 +93,37 @@ DLDynamicMagnetPtr DLMagnetController::alignedDynamicMagnet(const DLDynamicMagne
         if (candidates.size() >= kCandidateLimit)
             break;
     }
-    const auto crossings = intersectionsOfMagnets(candidates);
-    candidates.insert(candidates.end(), crossings.begin(), crossings.end());
-    const std::vector<DLStaticMagnetPtr> sorted = sortMagnets(std::move(candidates));
+    // The crossings of two lines are by far the most numerous (every pair of
+    // up to 101 candidates) and almost all lie out of reach, so they stay
+    // positions until one could attract: the same geometric test the point
+    // magnet starts its own with decides that, and only then is the point
+    // made. Every other entry is made as before; the order, the priorities
+    // and the tests are those of the magnets made eagerly.
+    std::vector<Entry> entries = entriesWithCrossings(candidates);
+    const std::vector<uint32_t> order = sortedEntries(entries);
 
     double bestScore = -kInfinity;
     DLStaticMagnetPtr chosen;
     DLStaticMagnetPtr pixelGrid;
-    for (const auto& m : sorted)
-        if (isPixelGrid(*m))
-            pixelGrid = m;
+    for (const uint32_t k : order)
+        if (entries[k].magnet && isPixelGrid(*entries[k].magnet))
+            pixelGrid = entries[k].magnet;
 
     double bestPriority = 0.0;
-    for (const auto& m : sorted) {
-        if (bestPriority > m->priority())
+    for (const uint32_t k : order) {
+        Entry& e = entries[k];
+        if (bestPriority > e.priority)
             break;
+        if (!e.magnet) {
+            // Out of reach, or unable to beat the best score even at the
+            // nearest dragged point (a score must be greater to win).
+            const double nearest = DLStaticMagnetPoint::viewDistanceOfNearestPoint(e.position, *magnet, transformer);
+            if (!(DLStaticMagnetPoint::kPointSnapTolerance > nearest)
+                || e.priority * kPriorityWeight - nearest <= bestScore)
+                continue;
+            e.magnet = crossingPoint(e.position, candidates[e.first], candidates[e.second], e.graphic, e.priority);
+        }
+        const DLStaticMagnetPtr& m = e.magnet;
         if (shouldSuppressMagnet(*m, usePixelGrid, useGuides, false))
             continue;
         if (!m->attracts(*magnet, transformer))
@@ -127,12 +143,14 @@ DLDynamicMagnetPtr DLMagnetController::alignedDynamicMagnet(const DLDynamicMagne
         chosen->setIsUsed();
     }
 
-    // Every candidate draws against the point that snapped.
+    // Every candidate draws against the point that snapped (a crossing never
+    // made is dropped unseen).
     DLDynamicMagnetPtr forDrawing = result;
     if (auto rectangle = std::dynamic_pointer_cast<DLDynamicMagnetRectangle>(result))
         forDrawing = rectangle->alignedMagnetForDrawing();
-    for (const auto& m : sorted)
-        m->setAlignedDynamicMagnetForDrawing(forDrawing);
+    for (const Entry& e : entries)
+        if (e.magnet)
+            e.magnet->setAlignedDynamicMagnetForDrawing(forDrawing);
 
     // Light every offered guide the result lies on, not only the chosen one.
     for (const auto& m : staticMagnets)
@@ -218,15 +236,62 @@ bool DLMagnetController::shouldSuppressMagnet(const DLStaticMagnet& magnet, bool
     return shiftOnly && !keys.isShiftDown();
 }
 
+std::vector<DLMagnetController::Entry> DLMagnetController::entriesWithCrossings(
+    const std::vector<DLStaticMagnetPtr>& candidates)
+{
+    std::vector<Entry> entries;
+    entries.reserve(candidates.size());
+    for (const auto& m : candidates)
+        entries.push_back(Entry{m, {}, m->priority()});
+    appendCrossings(candidates, &entries);
+    return entries;
+}
+
+std::vector<uint32_t> DLMagnetController::sortedEntries(const std::vector<Entry>& entries)
+{
+    std::vector<uint32_t> order(entries.size());
+    for (uint32_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&entries](uint32_t a, uint32_t b) {
+        return higherPriority(entries[a].priority, entries[b].priority);
+    });
+    return order;
+}
+
+bool DLMagnetController::higherPriority(double a, double b)
+{
+    // A strict weak order: priorities that are not numbers form one class
+    // after all others (comparing them "equal to everything" would not be an
+    // order at all).
+    if (std::isnan(a))
+        return false;
+    return std::isnan(b) || a > b;
+}
+
 std::vector<DLStaticMagnetPtr> DLMagnetController::intersectionsOfMagnets(const std::vector<DLStaticMagnetPtr>& magnets)
 {
-    std::vector<std::shared_ptr<DLStaticMagnetLine>> lines;
+    std::vector<Entry> entries;
+    appendCrossings(magnets, &entries);
+    std::vector<DLStaticMagnetPtr> made;
+    made.reserve(entries.size());
+    for (const Entry& e : entries)
+        made.push_back(e.magnet ? e.magnet
+                                : crossingPoint(e.position, magnets[e.first], magnets[e.second], e.graphic, e.priority));
+    return made;
+}
+
+void DLMagnetController::appendCrossings(const std::vector<DLStaticMagnetPtr>& magnets, std::vector<Entry>* entries)
+{
+    // Lines keep their index among the magnets, so a crossing not made yet
+    // names its two lines.
+    std::vector<std::pair<size_t, const DLStaticMagnetLine*>> lines;
     std::vector<std::shared_ptr<DLStaticMagnetGrid>> grids;
     std::vector<std::shared_ptr<DLStaticMagnetCircle>> circles;
     std::vector<std::shared_ptr<DLStaticMagnetCross>> crosses;
-    for (const auto& m : magnets) {
-        if (auto line = std::dynamic_pointer_cast<DLStaticMagnetLine>(m))
-            lines.push_back(line);
+    for (size_t k = 0; k < magnets.size(); ++k) {
+        const auto& m = magnets[k];
+        if (auto line = dynamic_cast<const DLStaticMagnetLine*>(m.get()))
+            lines.emplace_back(k, line);
         else if (auto grid = std::dynamic_pointer_cast<DLStaticMagnetGrid>(m))
             grids.push_back(grid);
         else if (auto circle = std::dynamic_pointer_cast<DLStaticMagnetCircle>(m))
@@ -234,54 +299,54 @@ std::vector<DLStaticMagnetPtr> DLMagnetController::intersectionsOfMagnets(const 
         else if (auto cross = std::dynamic_pointer_cast<DLStaticMagnetCross>(m))
             crosses.push_back(cross);
     }
-    std::vector<DLStaticMagnetPtr> made;
+    auto add = [entries](const DLStaticMagnetPtr& made) { entries->push_back(Entry{made, {}, made->priority()}); };
     for (size_t i = 0; i < lines.size(); ++i) {
-        const auto& l1 = lines[i];
+        const auto& [k1, l1] = lines[i];
+        const auto& line1 = magnets[k1];
+        const bool tagged = !l1->userInfo().isNull();
+        const auto g1 = l1->graphic();
         for (size_t j = i + 1; j < lines.size(); ++j) {
-            const auto& l2 = lines[j];
-            if (!l1->userInfo().isNull() && l1->userInfo().isEqual(l2->userInfo()))
+            const auto& [k2, l2] = lines[j];
+            if (tagged && l1->userInfo().isEqual(l2->userInfo()))
                 continue;
             platform::Point x;
             if (!l1->intersectionWithMagnetLine(*l2, &x))
                 continue;
-            const auto g1 = l1->graphic();
-            made.push_back(crossingPoint(x, l1, l2, g1 == l2->graphic() ? g1 : nullptr,
-                                         l1->priority() + l2->priority() + 2));
+            Entry crossing;
+            crossing.position = x;
+            crossing.priority = l1->priority() + l2->priority() + 2;
+            crossing.first = k1;
+            crossing.second = k2;
+            crossing.graphic = g1 == l2->graphic() ? g1 : nullptr;
+            entries->push_back(std::move(crossing));
         }
         for (const auto& grid : grids) {
             if (isPixelGrid(*grid))
                 continue;
-            auto crossing = DLStaticMagnetLineGridIntersection::staticMagnetLine(l1, grid);
+            auto lineShared = std::static_pointer_cast<DLStaticMagnetLine>(line1);
+            auto crossing = DLStaticMagnetLineGridIntersection::staticMagnetLine(lineShared, grid);
             crossing->setPriority(grid->priority() + l1->priority() + 1);
-            crossing->setParents({l1, grid});
-            made.push_back(crossing);
+            crossing->setParents({line1, grid});
+            add(crossing);
         }
         for (const auto& circle : circles)
             for (const platform::Point p : circle->intersectionWithMagnetLine(*l1))
-                made.push_back(crossingPoint(p, l1, circle, nullptr, circle->priority() + l1->priority() + 2));
-        for (const auto& cross : crosses) {
-            const auto points = cross->intersectionsWithMagnetLine(l1);
-            made.insert(made.end(), points.begin(), points.end());
-        }
+                add(crossingPoint(p, line1, circle, nullptr, circle->priority() + l1->priority() + 2));
+        for (const auto& cross : crosses)
+            for (const auto& point : cross->intersectionsWithMagnetLine(std::static_pointer_cast<DLStaticMagnetLine>(line1)))
+                add(point);
     }
     for (size_t i = 0; i < circles.size(); ++i)
         for (size_t j = i + 1; j < circles.size(); ++j)
             for (const platform::Point p : circles[i]->intersectionWithMagnetCircle(*circles[j]))
-                made.push_back(crossingPoint(p, circles[i], circles[j], nullptr,
-                                             circles[i]->priority() + circles[j]->priority() + 2));
-    return made;
+                add(crossingPoint(p, circles[i], circles[j], nullptr,
+                                  circles[i]->priority() + circles[j]->priority() + 2));
 }
 
 std::vector<DLStaticMagnetPtr> DLMagnetController::sortMagnets(std::vector<DLStaticMagnetPtr> magnets)
 {
-    // A stable sort on a strict weak order: priorities that are not numbers
-    // form one class after all others (comparing them "equal to everything"
-    // would not be an order at all).
     std::stable_sort(magnets.begin(), magnets.end(), [](const DLStaticMagnetPtr& a, const DLStaticMagnetPtr& b) {
-        const double pa = a->priority(), pb = b->priority();
-        if (std::isnan(pa))
-            return false;
-        return std::isnan(pb) || pa > pb;
+        return higherPriority(a->priority(), b->priority());
     });
     return magnets;
 }

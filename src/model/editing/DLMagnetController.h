@@ -13,6 +13,7 @@
 
 #include "model/editing/DLMagnet.h"
 
+#include <cstdint>
 #include <vector>
 
 class DLModelViewTransformer;
@@ -63,6 +64,24 @@ public:
     // Collecting stops as soon as this many magnets attract.
     static constexpr size_t kCandidateLimit = 101;
     static constexpr double kPriorityWeight = 10000.0;
+
+private:
+    // One magnet of a snap, or the crossing of two lines (first, second:
+    // their indexes in the candidates) not made into a point yet.
+    struct Entry {
+        DLStaticMagnetPtr magnet;
+        platform::Point position;
+        double priority = 1;
+        size_t first = 0;
+        size_t second = 0;
+        std::shared_ptr<DLGraphic> graphic;
+    };
+    // The candidates, then their crossings in the order made.
+    static std::vector<Entry> entriesWithCrossings(const std::vector<DLStaticMagnetPtr>& candidates);
+    static void appendCrossings(const std::vector<DLStaticMagnetPtr>& magnets, std::vector<Entry>* entries);
+    // Indexes of the entries by descending priority, as sortMagnets orders magnets.
+    static std::vector<uint32_t> sortedEntries(const std::vector<Entry>& entries);
+    static bool higherPriority(double a, double b);
 };
 
 // Installs a controller for its lifetime (not owned), then restores the previous one.

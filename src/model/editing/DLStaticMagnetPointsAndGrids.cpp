@@ -78,19 +78,24 @@ DLDynamicMagnetPtr DLStaticMagnetPoint::alignedDynamicMagnet(const DLDynamicMagn
     return DLStaticMagnet::alignedDynamicMagnet(magnet);
 }
 
-bool DLStaticMagnetPoint::attracts(const DLDynamicMagnet& magnet, const DLModelViewTransformer* transformer) const
+double DLStaticMagnetPoint::viewDistanceOfNearestPoint(Point position, const DLDynamicMagnet& magnet,
+                                                       const DLModelViewTransformer* transformer)
 {
     double nearest = kInfinity;
     if (auto point = dynamic_cast<const DLDynamicMagnetPoint*>(&magnet)) {
-        nearest = distanceBetween(point->position(), m_position);
+        nearest = distanceBetween(point->position(), position);
     } else if (auto rectangle = dynamic_cast<const DLDynamicMagnetRectangle*>(&magnet)) {
         for (const auto& p : rectangle->pointMagnets())
-            nearest = std::min(nearest, distanceBetween(p->position(), m_position));
+            nearest = std::min(nearest, distanceBetween(p->position(), position));
     } else {
-        return DLStaticMagnet::attracts(magnet, transformer);
+        return 0;
     }
-    const double viewNearest = transformer ? transformer->viewLengthForModelLength(nearest) : nearest;
-    if (!(snapTolerance() > viewNearest))
+    return transformer ? transformer->viewLengthForModelLength(nearest) : nearest;
+}
+
+bool DLStaticMagnetPoint::attracts(const DLDynamicMagnet& magnet, const DLModelViewTransformer* transformer) const
+{
+    if (!reaches(m_position, snapTolerance(), magnet, transformer))
         return false;
     return DLStaticMagnet::attracts(magnet, transformer);
 }

@@ -158,6 +158,7 @@ void DLLibrary::setList(List<T> DLLibrary::*member, const List<T>& list, void (D
     libraryWillChangeStructureOfClass(itemClass);
     this->*member = list;
     m_indexValid = false;
+    m_declarationOrders.clear();
     libraryDidChangeStructureOfClass(itemClass);
     if (changesUsage) {
         invalidateDerivedItemsCache();
@@ -479,6 +480,7 @@ void DLLibrary::invalidateDerivedItemsCache()
 {
     m_derivedItems.clear();
     m_derivedItemsValid = false;
+    m_declarationOrders.clear();
     m_numberOfUses.clear();
     m_transitivelyUsedItems.clear();
 }

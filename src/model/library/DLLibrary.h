@@ -203,6 +203,11 @@ public:
     // Every item once, each after the items of its own class it is derived from.
     static std::vector<std::shared_ptr<DLLibraryItem>> itemsOptimallyOrderedForDeclarations(
         const std::vector<std::shared_ptr<DLLibraryItem>>& items);
+    // The same order, kept for a list of this library's items while neither
+    // a list nor any use relation changes (a document's code asks for it at
+    // every change).
+    std::vector<std::shared_ptr<DLLibraryItem>> cachedItemsOptimallyOrderedForDeclarations(
+        const std::vector<std::shared_ptr<DLLibraryItem>>& items) const;
     // The item, then its same-class dependents among the items, depth first;
     // an item reached on several paths stands once, at its last place.
     static std::vector<std::shared_ptr<DLLibraryItem>> prefixItemsStartingInItem(
@@ -303,6 +308,13 @@ private:
     // m_derivedItemsValid. Use counts and transitive uses fill on demand.
     mutable std::unordered_map<platform::ObjectKey, std::vector<std::shared_ptr<DLLibraryItem>>> m_derivedItems;
     mutable bool m_derivedItemsValid = false;
+    // Declaration orders of lists of this library's items, dropped with the
+    // derived items and when a list changes.
+    struct DeclarationOrder {
+        std::vector<std::shared_ptr<DLLibraryItem>> items;
+        std::vector<std::shared_ptr<DLLibraryItem>> order;
+    };
+    mutable std::vector<DeclarationOrder> m_declarationOrders;
     mutable std::unordered_map<platform::ObjectKey, qint64> m_numberOfUses;
     mutable std::unordered_map<platform::ObjectKey, DLLibraryItemSet> m_transitivelyUsedItems;
     // Lookup of the listed items by identifier (the first in list order wins)

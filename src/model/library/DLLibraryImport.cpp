@@ -40,8 +40,57 @@ bool sharesMember(const DLLibraryItemSet& a, const DLLibraryItemSet& b)
     return false;
 }
 
-// The same-class items built directly on the item, in the order of the items list.
-ItemList sameClassDependents(const DLLibraryItem& item, const ItemList& items)
+// The same-class items built directly on an item, in the order of the items
+// list, found through the item's derived items and each candidate's place in
+// the list (a scan of the whole list per item made the order quadratic).
+// Each item's answer is kept for the walk, which may ask again.
+class SameClassDependents {
+public:
+    explicit SameClassDependents(const ItemList& items)
+    {
+        m_position.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i])
+                m_unique = m_position.emplace(items[i]->objectKey(), i).second && m_unique;
+    }
+    // False when an item is listed twice: the list scan then answers the
+    // duplicate twice, which the walk depends on.
+    bool listsEachItemOnce() const { return m_unique; }
+
+    const ItemList& of(const DLLibraryItem& item, const ItemList& items)
+    {
+        const auto known = m_dependents.find(item.objectKey());
+        if (known != m_dependents.end())
+            return known->second;
+        ItemList& dependents = m_dependents[item.objectKey()];
+        std::vector<std::pair<size_t, std::shared_ptr<DLLibraryItem>>> found;
+        for (const auto& d : item.derivedItems()) {
+            if (!d || !d->isKindOf(item.classInfo()))
+                continue;
+            const auto at = m_position.find(d->objectKey());
+            if (at != m_position.end())
+                found.emplace_back(at->second, items[at->second]);
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // An item derived twice from the same one is listed once, as the scan did.
+        found.erase(std::unique(found.begin(), found.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    found.end());
+        dependents.reserve(found.size());
+        for (auto& [position, d] : found)
+            dependents.push_back(std::move(d));
+        return dependents;
+    }
+
+private:
+    std::unordered_map<platform::ObjectKey, size_t> m_position;
+    std::unordered_map<platform::ObjectKey, ItemList> m_dependents;
+    bool m_unique = true;
+};
+
+// The same-class items built directly on the item, in the order of the items
+// list, by a scan of the whole list (for lists that name an item twice).
+ItemList sameClassDependentsByScan(const DLLibraryItem& item, const ItemList& items)
 {
     ItemList dependents;
     const ItemList derived = item.derivedItems();
@@ -59,13 +108,17 @@ ItemList sameClassDependents(const DLLibraryItem& item, const ItemList& items)
 
 // Post-order over the dependents taken last to first, each item once.
 void appendReversedPrefix(const std::shared_ptr<DLLibraryItem>& item, const ItemList& items,
-                          std::unordered_set<platform::ObjectKey>& visited, ItemList& reversed)
+                          SameClassDependents& index, std::unordered_set<platform::ObjectKey>& visited,
+                          ItemList& reversed)
 {
     if (!visited.insert(item->objectKey()).second)
         return;
-    const ItemList dependents = sameClassDependents(*item, items);
+    ItemList scanned;
+    const ItemList& dependents = index.listsEachItemOnce()
+        ? index.of(*item, items)
+        : (scanned = sameClassDependentsByScan(*item, items));
     for (auto it = dependents.rbegin(); it != dependents.rend(); ++it)
-        appendReversedPrefix(*it, items, visited, reversed);
+        appendReversedPrefix(*it, items, index, visited, reversed);
     reversed.push_back(item);
 }
 
@@ -221,21 +274,35 @@ void DLLibrary::importLibraryItems(const ItemList& items, QHash<QString, QString
 
 ItemList DLLibrary::itemsOptimallyOrderedForDeclarations(const ItemList& items)
 {
-    ItemList result;
-    std::unordered_set<platform::ObjectKey> placed;
+    // Moving an item already placed to the end keeps it after everything it
+    // is derived from, also when it is derived from several items. A moved
+    // item leaves an empty place behind (erasing it from the middle made each
+    // move cost the whole list); the empty places are dropped at the end.
+    ItemList placedItems;
+    std::unordered_map<platform::ObjectKey, size_t> placeOf;
+    SameClassDependents index(items);
+    std::unordered_set<platform::ObjectKey> visited;
+    ItemList reversed;
     for (const auto& item : items) {
-        if (!item || placed.count(item->objectKey()))
+        if (!item || placeOf.count(item->objectKey()))
             continue;
-        // Moving an item already placed to the end keeps it after everything
-        // it is derived from, also when it is derived from several items.
-        for (const auto& prefixed : prefixItemsStartingInItem(item, items)) {
-            if (placed.count(prefixed->objectKey()))
-                result.erase(std::find(result.begin(), result.end(), prefixed));
-            else
-                placed.insert(prefixed->objectKey());
-            result.push_back(prefixed);
+        visited.clear();
+        reversed.clear();
+        appendReversedPrefix(item, items, index, visited, reversed);
+        for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) {
+            const auto [place, added] = placeOf.emplace((*it)->objectKey(), placedItems.size());
+            if (!added) {
+                placedItems[place->second] = nullptr;
+                place->second = placedItems.size();
+            }
+            placedItems.push_back(*it);
         }
     }
+    ItemList result;
+    result.reserve(placeOf.size());
+    for (auto& item : placedItems)
+        if (item)
+            result.push_back(std::move(item));
     return result;
 }
 
@@ -251,9 +318,31 @@ ItemList DLLibrary::prefixItemsStartingInItem(const std::shared_ptr<DLLibraryIte
     ItemList reversed;
     if (!item)
         return reversed;
+    SameClassDependents index(items);
     std::unordered_set<platform::ObjectKey> visited;
-    appendReversedPrefix(item, items, visited, reversed);
+    appendReversedPrefix(item, items, index, visited, reversed);
     return ItemList(reversed.rbegin(), reversed.rend());
+}
+
+ItemList DLLibrary::cachedItemsOptimallyOrderedForDeclarations(const ItemList& items) const
+{
+    // The order reads only the list and the items' derived items. Those of a
+    // listed item come from this library when the item is listed here, and
+    // change only through invalidateDerivedItemsCache, which drops what is
+    // kept here, as a change of any list does.
+    for (const auto& cached : m_declarationOrders)
+        if (cached.items == items)
+            return cached.order;
+    ItemList order = itemsOptimallyOrderedForDeclarations(items);
+    const bool own =
+        std::all_of(items.begin(), items.end(), [this](const auto& item) { return item && item->library().get() == this; });
+    if (own) {
+        // One entry per list asked for (colours, variables, …).
+        if (m_declarationOrders.size() >= 4)
+            m_declarationOrders.erase(m_declarationOrders.begin());
+        m_declarationOrders.push_back({items, order});
+    }
+    return order;
 }
 
 DLLibrary::List<DLColor> DLLibrary::hierarchyForColor(const std::shared_ptr<DLColor>& color)
