@@ -209,7 +209,9 @@ protected:
         step();
     }
 
-    void frameResizedAwayFromItsDesignSize(bool flipped);
+    // `anchorAtTopLeft`: on a flipped canvas, the frame keeps its anchor
+    // where the user's y axis starts it; otherwise at its y-up origin.
+    void frameResizedAwayFromItsDesignSize(bool flipped, bool anchorAtTopLeft = true);
 
     // The same rect with the anchor at its top-left corner (y up: the
     // maximum y), as graphics made on a flipped canvas have it.
@@ -431,7 +433,7 @@ TEST_F(ProgramDifferentialTest, SymbolsWithParameters)
 
 // The canvas's frame is a parameter: the program resizes what the frame
 // governs by the value passed, the model by resizing the frame.
-void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped)
+void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped, bool anchorAtTopLeft)
 {
     {
         canvas->setIsFlipped(flipped);
@@ -439,7 +441,7 @@ void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped)
         auto frame = newFrame(Rect(10, 10, 60, 40));
         // On a flipped canvas graphics keep their anchor at their top-left
         // corner, where the user's y axis starts them.
-        if (flipped)
+        if (flipped && anchorAtTopLeft)
             defaultOrigin(*frame);
         auto pinned = shape<DLRectangle>(Rect(20.5, 20, 20, 20));
         pinned->setFill(red);
@@ -470,7 +472,7 @@ void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped)
         // The model resized as the user would drag the frame.
         const auto context = modificationContext(*frame);
         canvas->lockAutoresizing();
-        frame->setX(0, flipped ? -55 : 0, 95, 55, DLAnchorModeKeep, context);
+        frame->setX(0, flipped && anchorAtTopLeft ? -55 : 0, 95, 55, DLAnchorModeKeep, context);
         canvas->unlockAutoresizing();
         step();
         const Rect user(frame->displayAnchorX(), frame->displayAnchorY(), frame->displayWidth(),
@@ -488,7 +490,10 @@ void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped)
                 c.translateCTM(origin.x, origin.y);
                 QBXInterpret(program->data(), c, platform::ColorSpace::SRGB, values, scale, flipped, host.get(), false);
             });
-            expectSameBitmaps(QStringLiteral("frame-%1%2").arg(scale).arg(flipped ? QStringLiteral("-flipped") : QString()),
+            expectSameBitmaps(QStringLiteral("frame-%1%2%3")
+                                  .arg(scale)
+                                  .arg(flipped ? QStringLiteral("-flipped") : QString())
+                                  .arg(anchorAtTopLeft ? QString() : QStringLiteral("-anchor-below")),
                               actual, snapshotBitmap(scale), kDiffTolerance, 0);
         }
     }
@@ -502,6 +507,11 @@ TEST_F(ProgramDifferentialTest, FramesResizedAwayFromTheirDesignSize)
 TEST_F(ProgramDifferentialTest, FramesResizedAwayFromTheirDesignSizeOnAFlippedCanvas)
 {
     frameResizedAwayFromItsDesignSize(true);
+}
+
+TEST_F(ProgramDifferentialTest, FrameAnchoredAtItsLowerCornerOnAFlippedCanvas)
+{
+    frameResizedAwayFromItsDesignSize(true, false);
 }
 
 } // namespace
