@@ -327,11 +327,15 @@ TEST_F(ProgramDifferentialTest, GradientsImagesAndShadows)
 
 TEST_F(ProgramDifferentialTest, TextByAlignment)
 {
+    // A fractional height leaves a fractional free space: the program and
+    // the snapshot must round it the same way.
+    for (const double height : {60.0, 41.4})
     for (const qint64 vertical : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "height " << height << ", alignment " << vertical);
         bothOrientations(
             "text",
             [&] {
-                auto r = shape<DLRectangle>(Rect(10, 10, 100, 60));
+                auto r = shape<DLRectangle>(Rect(10, 10, 100, height));
                 r->setFill(green);
                 r->setText(QStringLiteral("Hi there"));
                 r->setFontColor(blue);
