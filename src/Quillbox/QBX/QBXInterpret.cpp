@@ -2,6 +2,7 @@
 
 #include "Quillbox/QBX/QBXInstruction.h"
 #include "Quillbox/QBX/QBXInterpreterContext.h"
+#include "Quillbox/QBX/QBXParameter.h"
 
 #include "platform/Assert.h"
 #include "platform/Context.h"
@@ -448,24 +449,12 @@ double clampParameter(double v, double min, double max)
 bool QBXMachine::executeParameter(unsigned op)
 {
     // Numbers, angles and the geometric kinds carry a minimum and a maximum.
-    const bool bounded = op != QBXInstructionParameterBool && op != QBXInstructionParameterString
-                         && op <= QBXInstructionParameterSize;
-    qint64 type = QBXStackItemTypeUnused;
-    switch (op) {
-    case QBXInstructionParameterNumber:
-    case QBXInstructionParameterAngle: type = QBXStackItemTypeNum; break;
-    case QBXInstructionParameterBool: type = kBoolType; break;
-    case QBXInstructionParameterString: type = QBXStackItemTypeString; break;
-    case QBXInstructionParameterFrame:
-    case QBXInstructionParameterRect: type = QBXStackItemTypeRect; break;
-    case QBXInstructionParameterPoint: type = QBXStackItemTypePoint; break;
-    case QBXInstructionParameterSize: type = QBXStackItemTypeSize; break;
-    case QBXInstructionParameterColor: type = QBXStackItemTypeColor; break;
-    case QBXInstructionParameterGradient: type = QBXStackItemTypeGradient; break;
-    case QBXInstructionParameterShadow: type = QBXStackItemTypeShadow; break;
-    case QBXInstructionParameterImage: type = QBXStackItemTypeImage; break;
-    default: return fail(QStringLiteral("no parameter instruction %1").arg(op));
-    }
+    static_assert(QBXParameterOperands::kAnyBoolean == kBoolType);
+    const QBXParameterOperands operands = QBXParameterOperandsOf(op);
+    if (operands.type == QBXStackItemTypeUnused)
+        return fail(QStringLiteral("no parameter instruction %1").arg(op));
+    const bool bounded = operands.bounded;
+    const qint64 type = operands.type;
     const int n = bounded ? 6 : 4;
     const bool typesOk = bounded ? expect({QBXStackItemTypeString, QBXStackItemTypeString, QBXStackItemTypeIdentifier,
                                            type, type, type})
