@@ -354,7 +354,8 @@ QString cText(const KXNode& n)
             return QStringLiteral("(%1(%2) * 180 / PI_D)").arg(name, args[0]);
         if (name == QLatin1String("atan2"))
             return QStringLiteral("(atan2(%1, %2) * 180 / PI_D)").arg(args[0], args[1]);
-        return QStringLiteral("kx_%1(%2, %3)").arg(name, args[0], args[1]); // min, max
+        // min and max: the C library's own, not a copy of the evaluator's rule.
+        return QStringLiteral("f%1(%2, %3)").arg(name, args[0], args[1]);
     }
     default: return QStringLiteral("NAN");
     }
@@ -370,8 +371,6 @@ TEST(KXProperty, AgreesWithCompiledC)
     QString program = QStringLiteral(
         "#include <math.h>\n#include <stdio.h>\n"
         "static const double PI_D = 3.14159265358979323846;\n"
-        "static double kx_min(double a, double b) { return a < b ? a : b; }\n"
-        "static double kx_max(double a, double b) { return b > a ? b : a; }\n"
         "static void put(double v) { if (isnan(v)) puts(\"nan\"); else printf(\"%.17g\\n\", v); }\n"
         "int main(void) {\n");
     for (int i = 0; i < 600; ++i) {
