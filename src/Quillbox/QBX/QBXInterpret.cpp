@@ -189,18 +189,19 @@ bool QBXMachine::execute(unsigned op)
 quint64 QBXMachine::repeatedDrawingWork(unsigned op) const
 {
     switch (op) {
-    case QBXInstructionPathDrawFill:
-    case QBXInstructionPathDrawFillEvenOdd:
-    case QBXInstructionPathDrawStroke:
-    case QBXInstructionStringDraw:
-    case QBXInstructionGradientDrawTwoPoint:
-    case QBXInstructionGradientDrawRadial:
-    case QBXInstructionGradientDrawAngle:
-    case QBXInstructionImageDrawTiled:
-    case QBXInstructionImageDrawSingle:
+    // Everything that paints pixels or makes a layer of them.
     case QBXInstructionContextBeginTransparencyLayer:
     case QBXInstructionContextBeginTransparencyLayerWithRect:
     case QBXInstructionContextEndTransparencyLayer:
+    case QBXInstructionPathDrawFill:
+    case QBXInstructionPathDrawFillEvenOdd:
+    case QBXInstructionPathDrawStroke:
+    case QBXInstructionImageDrawSingle:
+    case QBXInstructionImageDrawTiled:
+    case QBXInstructionGradientDrawAngle:
+    case QBXInstructionGradientDrawRadial:
+    case QBXInstructionGradientDrawTwoPoint:
+    case QBXInstructionStringDraw:
         break;
     default:
         return 0;
