@@ -135,12 +135,13 @@ TEST(GraphicRendererInnerShadow, EqualsTheShadowTheOutsideCasts)
                 foundation::drawInnerShadow(c.path, device);
             });
             ASSERT_FALSE(rendertest::isClear(steps));
+            // Premultiplied channels: a nearly clear pixel's colour means nothing.
             int worst = 0;
             for (int y = 0; y < steps.height(); ++y)
                 for (int x = 0; x < steps.width(); ++x) {
-                    const platform::RGBA8 a = steps.pixelRGBA8(x, y), b = outside.pixelRGBA8(x, y);
-                    worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
-                                      std::abs(a.a - b.a)});
+                    const uint32_t a = steps.pixelPremultiplied(x, y), b = outside.pixelPremultiplied(x, y);
+                    for (int shift = 0; shift < 32; shift += 8)
+                        worst = std::max(worst, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
                 }
             EXPECT_LE(worst, 3);
         }
