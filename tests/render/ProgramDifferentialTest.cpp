@@ -16,6 +16,7 @@
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLStar.h"
 #include "model/graphics/DLSymbol.h"
+#include "model/graphics/DLFrameParameterRect.h"
 #include "model/library/DLSymbolParameter.h"
 #include "model/library/DLVariable.h"
 #include "platform/ImageCodecs.h"
@@ -479,8 +480,9 @@ void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped, bo
         frame->setX(0, flipped && anchorAtTopLeft ? -55 : 0, 95, 55, DLAnchorModeKeep, context);
         canvas->unlockAutoresizing();
         step();
-        const Rect user(frame->displayAnchorX(), frame->displayAnchorY(), frame->displayWidth(),
-                        frame->displayHeight());
+        // The value that stands for the resized frame: its rectangle from
+        // where its graphics are measured, whatever corner its anchor is at.
+        const Rect user = DLFrameParameterRect(*frame);
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(testing::Message() << "frame at scale " << scale << (flipped ? " flipped" : ""));
             const platform::ValueDictionary values{{platform::Value(frame->identifier()), platform::Value(user)}};
