@@ -1,7 +1,11 @@
 // Drawing programs: they arrive in documents and from live-preview peers, so
 // the interpreter checks every operand against the bytes left and the stack,
-// bounds identifiers, counts and steps, and draws nothing that is not finite.
+// bounds identifiers, counts, string lengths, layer nesting and the work of
+// a run, and draws nothing that is not finite. The seeds include the
+// programs the tests craft to cost far more than their size.
 #include "FuzzSupport.h"
+
+#include "../tests/Quillbox/QBXCraftedPrograms.h"
 
 #include "Quillbox/QBX/QBXBytecode.h"
 #include "Quillbox/QBX/QBXInstruction.h"
@@ -53,6 +57,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         int n = 0;
         for (const QByteArray& seed : seeds)
             ok = write(QStringLiteral("seed%1").arg(++n), seed) && ok;
+        for (const auto& [name, crafted] : qbxcrafted::all())
+            ok = write(name, crafted) && ok;
         return ok;
     });
     return 0;

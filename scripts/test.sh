@@ -42,4 +42,18 @@ fi
 # A short fixed run of every fuzz target (1,000 inputs each), built above.
 phase fuzz
 DRAWLUME_FUZZ_BUILD=build/test bash scripts/fuzz.sh 1000
+# Skipped test cases, by name. CTest runs a program suite by suite and counts
+# a suite as skipped only when all its cases skipped, so a case that skipped
+# (an oracle tool missing, no display) inside a passing suite is hidden in
+# CTest's summary; GoogleTest names each one in the output CTest keeps in its
+# log. Under CI=true a missing oracle tool fails its case instead.
+log=build/test/Testing/Temporary/LastTest.log
+if [ -f "$log" ]; then
+  skipped=$(sed -n 's/^\[  SKIPPED \] \([^ ]*\.[^ ]*\).*/\1/p' "$log" | sort -u)
+  count=$(printf '%s' "$skipped" | grep -c . || true)
+  echo "Skipped test cases: $count"
+  if [ -n "$skipped" ]; then
+    printf '  %s\n' $skipped
+  fi
+fi
 phase end

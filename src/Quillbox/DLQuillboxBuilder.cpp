@@ -10,6 +10,7 @@
 #include "model/document/DLDocumentChanges.h"
 #include "foundation/ApplicationInfo.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLFrameParameterRect.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLGradientStep.h"
@@ -476,10 +477,9 @@ std::shared_ptr<QBObject> DLQuillbox_Frame::quillboxWithBuilder(const platform::
                                                                 DLQuillboxBuilder&) const
 {
     auto frame = std::static_pointer_cast<DLFrame>(object);
+    const platform::Rect rect = DLFrameParameterRect(*frame);
     auto out = item(frame->name(),
-                    Value(QBRect::rectWithX(frame->displayAnchorX(), frame->displayAnchorY(), frame->displayWidth(),
-                                            frame->displayHeight())),
-                    224);
+                    Value(QBRect::rectWithX(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height)), 224);
     const platform::Size minimum =
         frame->minimalValidSizeForProposedRect(platform::Rect(0, 0, kInfinity, kInfinity), false, false);
     out->setMin(Value(QBRect::rectWithX(0, 0, minimum.width, minimum.height)));

@@ -4,6 +4,8 @@
 
 #include "platform/KeyedArchiver.h"
 
+#include <set>
+
 using platform::Value;
 
 DL_DEFINE_CLASS(QBCanvas)
@@ -33,11 +35,54 @@ void QBCanvas::init()
 
 QString QBCanvas::identifier() const { return foundation::identifierString(m_name); }
 
+QBCanvasArray QBCanvas::symbols() const
+{
+    QBCanvasArray out;
+    out.reserve(m_symbols.size());
+    for (const auto& link : m_symbols)
+        if (auto canvas = link.canvas())
+            out.push_back(std::move(canvas));
+    return out;
+}
+
+void QBCanvas::setSymbols(const QBCanvasArray& canvases)
+{
+    m_symbols.clear();
+    for (auto& canvas : QBUniqueObjects(canvases)) {
+        if (canvas.get() == this)
+            m_symbols.push_back({nullptr, canvas});
+        else
+            m_symbols.push_back({std::move(canvas), {}});
+    }
+    // The strong links form no ring: every link back to this canvas from
+    // what it reaches along them is made weak.
+    std::vector<QBCanvas*> pending;
+    for (const auto& link : m_symbols)
+        if (link.strong)
+            pending.push_back(link.strong.get());
+    std::set<QBCanvas*> seen;
+    while (!pending.empty()) {
+        QBCanvas* canvas = pending.back();
+        pending.pop_back();
+        if (!seen.insert(canvas).second)
+            continue;
+        for (auto& link : canvas->m_symbols) {
+            if (link.strong.get() == this) {
+                link.weak = link.strong;
+                link.strong.reset();
+            } else if (link.strong) {
+                pending.push_back(link.strong.get());
+            }
+        }
+    }
+}
+
 QBDescription QBCanvas::quillboxSymbolsDescription() const
 {
-    QBDescription d(QStringLiteral("%1 object%2").arg(m_symbols.size()).arg(m_symbols.size() == 1 ? "" : "s"));
-    for (size_t i = 0; i < m_symbols.size(); ++i)
-        d.appendLabel(QString::number(i), QBDescription::descriptionOf(*m_symbols[i]), i + 1 == m_symbols.size());
+    const QBCanvasArray all = symbols();
+    QBDescription d(QStringLiteral("%1 object%2").arg(all.size()).arg(all.size() == 1 ? "" : "s"));
+    for (size_t i = 0; i < all.size(); ++i)
+        d.appendLabel(QString::number(i), QBDescription::descriptionOf(*all[i]), i + 1 == all.size());
     return d;
 }
 
@@ -74,7 +119,7 @@ void QBCanvas::encodeWithCoder(platform::KeyedArchiver& coder) const
     coder.encodeObject(m_rootFrame, QStringLiteral("rootFrame"));
     coder.encodeSet(values(m_arguments), QStringLiteral("arguments"));
     coder.encodeSet(values(m_externalItems), QStringLiteral("externalItems"));
-    coder.encodeSet(values(m_symbols), QStringLiteral("symbols"));
+    coder.encodeSet(values(symbols()), QStringLiteral("symbols"));
     coder.encodeObject(m_backgroundColor, QStringLiteral("backgroundColor"));
     encodeBoolean(coder, m_shouldDrawBackgroundImage, QStringLiteral("shouldDrawBackgroundImage"));
     coder.encodeObject(m_backgroundImage, QStringLiteral("backgroundImage"));

@@ -117,9 +117,17 @@ public:
     void setArguments(const QBItemArray& items) { m_arguments = QBUniqueObjects(items); }
     const QBItemArray& externalItems() const { return m_externalItems; }
     void setExternalItems(const QBItemArray& items) { m_externalItems = QBUniqueObjects(items); }
-    // Every canvas this one draws as a symbol, directly or through others.
-    const QBCanvasArray& symbols() const { return m_symbols; }
-    void setSymbols(const QBCanvasArray& canvases) { m_symbols = QBUniqueObjects(canvases); }
+    // Every canvas this one draws as a symbol, directly or through others
+    // (those still alive, in the order set).
+    QBCanvasArray symbols() const;
+    // Only a damaged file's canvases use each other; shared pointers both
+    // ways would keep them alive for ever. So the canvases given are held
+    // strongly, and a link back to this canvas from what it now holds
+    // (directly or through their own symbols) becomes weak: whoever holds
+    // this canvas keeps the whole ring alive, and nothing else does. An
+    // archive is read inside out, so the links left weak point back to a
+    // canvas further out, which the reader holds.
+    void setSymbols(const QBCanvasArray& canvases);
     // None after init; assigning none stores an all-0 colour.
     const QBColorPtr& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QBColorPtr& color) { m_backgroundColor = color ? color : QBColor::clear(); }
@@ -157,7 +165,12 @@ private:
     QBItemPtr m_rootFrame;
     QBItemArray m_arguments;
     QBItemArray m_externalItems;
-    QBCanvasArray m_symbols;
+    struct SymbolLink {
+        QBCanvasPtr strong;
+        std::weak_ptr<QBCanvas> weak;
+        QBCanvasPtr canvas() const { return strong ? strong : weak.lock(); }
+    };
+    std::vector<SymbolLink> m_symbols;
     QBColorPtr m_backgroundColor = std::make_shared<QBColor>();
     bool m_shouldDrawBackgroundImage = false;
     QBImagePtr m_backgroundImage;

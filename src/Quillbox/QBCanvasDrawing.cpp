@@ -299,8 +299,8 @@ platform::Bitmap QBCanvas::imageWithName(const QString& name, platform::Context&
 
 std::shared_ptr<QBCanvas> QBCanvas::symbolWithName(const QString& name) const
 {
-    for (const auto& symbol : m_symbols)
-        if (symbol->identifier() == name)
+    for (const auto& link : m_symbols)
+        if (auto symbol = link.canvas(); symbol && symbol->identifier() == name)
             return symbol;
     return nullptr;
 }

@@ -238,28 +238,32 @@ QString DLCodeProcedural_Bezier::bezierPathDeclarationOfGraphic(const std::share
     return marker("BezierPathDeclarationOfBezierCodeGenError");
 }
 
-namespace {
-
-qint64 bezierAlignment(qint64 index, qint64 contour, const std::shared_ptr<DLGraphic>& graphic, bool horizontal,
-                       DLCodeProcedural& code)
+qint64 DLBezierPointAlignment(qint64 index, qint64 contour, const DLGraphic* graphic,
+                              const std::shared_ptr<DLGraphic>& frame, bool horizontal, bool flipped)
 {
-    const auto* bezier = dynamic_cast<const DLBezier*>(graphic.get());
-    const auto frame = graphic ? code.frameOfGraphic(*graphic) : nullptr;
-    if (!bezier || !bezier->path())
-        return horizontal ? 1 : 0;
+    const auto* bezier = dynamic_cast<const DLBezier*>(graphic);
     qint64 alignment = horizontal ? 1 : 0;
-    if (frame) {
+    if (bezier && frame && bezier->path()) {
         alignment = bezier->effectiveAlignmentOfPointAtIndex(index, contour, *bezier->path(), horizontal, *frame);
-    } else if (const auto data = bezier->pathPointDataForPointAtIndex(index, contour)) {
-        // No frame of its own: the point's own alignment.
+    } else if (const auto data = bezier ? bezier->pathPointDataForPointAtIndex(index, contour) : nullptr) {
+        // No frame to ask: the point's own alignment.
         alignment = horizontal ? data->xAlignment() : data->yAlignment();
     }
-    if (!horizontal && code.isFlipped())
+    if (!horizontal && flipped)
         alignment = DLFlippedAlignment(alignment);
     if (const auto* group = dynamic_cast<const DLGroup*>(frame.get()))
         if (!(horizontal ? group->flexibleWidth() : group->flexibleHeight()))
             alignment = 1;
     return alignment;
+}
+
+namespace {
+
+qint64 bezierAlignment(qint64 index, qint64 contour, const std::shared_ptr<DLGraphic>& graphic, bool horizontal,
+                       DLCodeProcedural& code)
+{
+    return DLBezierPointAlignment(index, contour, graphic.get(), graphic ? code.frameOfGraphic(*graphic) : nullptr,
+                                  horizontal, code.isFlipped());
 }
 
 } // namespace

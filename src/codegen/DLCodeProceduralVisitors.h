@@ -428,6 +428,15 @@ Visitor& visitorOf(const platform::Object& object, DLCodeProcedural& code)
 // Alignment 0 and 1 swapped, as a flipped y axis needs; 2 stays.
 qint64 DLFlippedAlignment(qint64 alignment);
 
+// The alignment a Bézier's point follows when its frame resizes, for the
+// code generators and the program compiler alike: the effective alignment
+// the graphic gives the point in `frame` (the generator's frame for the
+// graphic), else the point's own, else 1 across and 0 up (also for a Bézier
+// without a path); then y with 0 and 1 exchanged on a flipped canvas, and 1
+// in a group frame that does not stretch along the axis.
+qint64 DLBezierPointAlignment(qint64 index, qint64 contour, const DLGraphic* graphic,
+                              const std::shared_ptr<DLGraphic>& frame, bool horizontal, bool flipped);
+
 // Library items, fonts and the library: DLCodeProceduralLibraryVisitors.h
 // and DLCodeProceduralVariable.h.
 

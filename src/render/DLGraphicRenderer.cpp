@@ -89,11 +89,30 @@ void DLGraphicRenderer::drawInnerShadow(const std::optional<platform::Shadow>& s
                                         const platform::BezierPath& path, platform::WindingRule,
                                         platform::Context& context)
 {
-    // The outside of the path casts the shadow into it (filled around the
-    // path and clipped to it), which is what the shadow of the path itself
-    // leaves uncovered inside the path.
-    platform::Context::Scope current(&context);
-    foundation::drawInnerShadow(path, shadow);
+    // The path's own offset, blurred copy is cut out of the path: what stays
+    // is the shadow the outside would cast into it. Source-out composites
+    // the shadow and then the shape, each on its own, so the layer holds the
+    // shape where its shadow does not cover it, in the opaque colour; the
+    // outer layer lays it down at the colour's alpha.
+    // The path is filled with its own winding rule. Without a colour the
+    // layers would be laid down at alpha 0: nothing to draw.
+    const std::optional<platform::Color> color = shadow ? shadow->shadowColor() : std::nullopt;
+    if (!color)
+        return;
+    context.saveGState();
+    context.clipToRect(path.bounds());
+    context.clearShadow();
+    context.setAlpha(color->alphaComponent());
+    context.beginTransparencyLayer();
+    const platform::Color opaque = color->colorWithAlphaComponent(1);
+    context.setShadow(shadow->shadowOffset(), shadow->shadowBlurRadius(), opaque);
+    context.setBlendMode(platform::BlendMode::SourceOut);
+    context.beginTransparencyLayer();
+    context.setFillColor(opaque);
+    context.fillPath(path);
+    context.endTransparencyLayer();
+    context.endTransparencyLayer();
+    context.restoreGState();
 }
 
 void DLGraphicRenderer::drawLayerCastingShadow(platform::Context& context, const platform::Rect& contentBounds,

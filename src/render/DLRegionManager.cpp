@@ -265,8 +265,15 @@ std::vector<DLRegionPtr> DLRegionManager::regionsInRect(const Rect& rect, Client
         const Rect visible = clientRect.standardized().intersected(interest);
         if (visible.isNull() || !(side > 0) || !std::isfinite(side))
             continue;
-        const double minColumn = std::floor(visible.minX() / side), maxColumn = std::floor(visible.maxX() / side);
-        const double minRow = std::floor(visible.minY() / side), maxRow = std::floor(visible.maxY() / side);
+        // A tile covers [c·t, (c + 1)·t): a maximum edge lying on a tile
+        // boundary ends in the tile before it, so no tile outside the
+        // visible rectangle is asked for (a 2560-point view at 2x takes 60
+        // tiles, not 66).
+        const auto lastIndex = [side](double minEdge, double maxEdge) {
+            return std::max(std::floor(minEdge / side), std::ceil(maxEdge / side) - 1);
+        };
+        const double minColumn = std::floor(visible.minX() / side), maxColumn = lastIndex(visible.minX(), visible.maxX());
+        const double minRow = std::floor(visible.minY() / side), maxRow = lastIndex(visible.minY(), visible.maxY());
         if (!std::isfinite(minColumn + maxColumn + minRow + maxRow)
             || (maxColumn - minColumn + 1) * (maxRow - minRow + 1) > kMaximumTilesPerClient) {
             qWarning("DLRegionManager: a client rect covering too many tiles is ignored");

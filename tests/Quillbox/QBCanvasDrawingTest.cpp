@@ -13,6 +13,7 @@
 #include "model/graphics/DLOval.h"
 #include "platform/ArchivedObjects.h"
 #include "platform/Context.h"
+#include "platform/KeyedArchiver.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/PixelTestSupport.h"
 
@@ -258,7 +259,52 @@ TEST(QBCanvasDrawingTest, SymbolsThatDrawThemselvesStopAtTheFirstRepeat)
     ASSERT_FALSE(drawn.isNull());
     // Both halves: A's own and B's, then B's call back into A draws nothing.
     EXPECT_EQ(qbcInk(drawn), (std::array<int, 4>{0, 0, 19, 19}));
-    a->setSymbols({});  // the test's own cycle of shared objects
+    // Drawn from the other end the same way.
+    const Bitmap fromB = b->drawImageWithArguments({}, 1, false);
+    EXPECT_EQ(qbcInk(fromB), (std::array<int, 4>{0, 0, 19, 19}));
+    EXPECT_EQ(a->symbols(), (QBCanvasArray{b}));
+    EXPECT_EQ(b->symbols(), (QBCanvasArray{a}));
+    // Canvases that use each other do not keep each other alive.
+    const std::weak_ptr<QBCanvas> weakA = a, weakB = b;
+    a.reset();
+    b.reset();
+    EXPECT_TRUE(weakA.expired());
+    EXPECT_TRUE(weakB.expired());
+}
+
+TEST(QBCanvasDrawingTest, CanvasesUsingEachOtherFromAnArchiveAreReleased)
+{
+    // Archived with A ⇄ B and a canvas that draws itself, as a damaged file holds them.
+    auto a = qbcCanvas(QStringLiteral("A"), 20, 20);
+    auto b = qbcCanvas(QStringLiteral("B"), 20, 20);
+    auto self = qbcCanvas(QStringLiteral("Self"), 20, 20);
+    a->setSymbols({b});
+    b->setSymbols({a});
+    self->setSymbols({self});
+    auto holder = qbcCanvas(QStringLiteral("Holder"), 20, 20);
+    holder->setSymbols({a, self});
+    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(holder);
+    for (const auto& c : {a, b, self, holder})
+        c->setSymbols({});
+    QString error;
+    auto read = std::dynamic_pointer_cast<QBCanvas>(
+        platform::KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("QBCanvas"), data, &error));
+    ASSERT_TRUE(read) << error.toStdString();
+    QBCanvasArray symbols = read->symbols();
+    ASSERT_EQ(symbols.size(), 2u);
+    if (symbols[0]->name() != QStringLiteral("A"))
+        std::swap(symbols[0], symbols[1]);
+    ASSERT_EQ(symbols[0]->name(), QStringLiteral("A"));
+    QBCanvasArray ofA = symbols[0]->symbols();
+    ASSERT_EQ(ofA.size(), 1u) << "A still draws B";
+    EXPECT_EQ(ofA[0]->symbols(), (QBCanvasArray{symbols[0]})) << "and B still draws A";
+    EXPECT_EQ(symbols[1]->symbols(), (QBCanvasArray{symbols[1]}));
+    std::vector<std::weak_ptr<QBCanvas>> weak{read, symbols[0], symbols[1], ofA[0]};
+    read.reset();
+    symbols.clear();
+    ofA.clear();
+    for (size_t i = 0; i < weak.size(); ++i)
+        EXPECT_TRUE(weak[i].expired()) << i;
 }
 
 // ---- against the editor ------------------------------------------------------------------

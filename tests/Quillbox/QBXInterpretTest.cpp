@@ -1,6 +1,7 @@
 // The interpreter machine: scopes, variables, jumps, the header, parameters,
 // conversions and the checks that keep a damaged program inside its bounds.
 
+#include "QBXCraftedPrograms.h"
 #include "QBXTestSupport.h"
 
 #include "platform/ArchivedObjects.h"
@@ -191,6 +192,56 @@ TEST(QBXInterpret, BackwardJumpLoopEndsOnTheStepBudget)
     m.run();
     EXPECT_TRUE(m.stoppedOnFailure());
     EXPECT_TRUE(anyLineContains(log.lines, QStringLiteral("step budget")));
+}
+
+// Programs that cost far more than their size end on a budget, early.
+TEST(QBXInterpret, CraftedProgramsEndOnTheirBudgets)
+{
+    struct Case {
+        QByteArray program;
+        const char* budget;
+        quint64 maximumSteps;
+    } const cases[] = {
+        {qbxcrafted::stringDoubling(), "past its string budget", 200},
+        {qbxcrafted::nestedLayers(), "past its layer budget", QBXMachine::kMaximumLayerDepth + 1},
+        {qbxcrafted::blurredFillLoop(), "past its step budget", 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget);
+        testsupport::LogCapture log;
+        auto context = scratchContext(300, 300);
+        QBXMachine m(c.program, arguments(*context));
+        m.run();
+        EXPECT_TRUE(m.stoppedOnFailure());
+        EXPECT_TRUE(anyLineContains(log.lines, QString::fromLatin1(c.budget)));
+        EXPECT_LE(m.steps(), c.maximumSteps);
+        EXPECT_EQ(context->transparencyLayerDepth(), 0);
+    }
+}
+
+// The budgets never stop what a compiled program does: instructions run
+// once each, however many and however costly, and layers as deep as the
+// limit.
+TEST(QBXInterpret, ForwardProgramsNeverRunShort)
+{
+    testsupport::LogCapture log;
+    Program p;
+    p.color(0, 0, 0, 1).num(3).num(-3).num(40).op(QBXInstructionMakeShadow).op(QBXInstructionContextSetShadow);
+    for (int i = 0; i < 400; ++i)
+        p.op(QBXInstructionBegin)
+            .rect(-1000, -1000, 3000, 3000)
+            .op(QBXInstructionMakePathRect)
+            .color(1, 0.5, 0, 1)
+            .op(QBXInstructionPathDrawFill)
+            .op(QBXInstructionEnd);
+    for (int i = 0; i < QBXMachine::kMaximumLayerDepth; ++i)
+        p.op(QBXInstructionContextBeginTransparencyLayer);
+    p.string(QString(QBXMachine::kMaximumStringLength / 2, QLatin1Char('a'))).id(QBXInstructionSet, 0);
+    p.id(QBXInstructionId, 0).id(QBXInstructionId, 0).op(QBXInstructionConcat).halt();
+    auto context = scratchContext(64, 64);
+    QBXMachine m(p.bytes(), arguments(*context));
+    m.run();
+    EXPECT_FALSE(m.stoppedOnFailure()) << log.lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(QBXInterpret, IdenticalObjects)

@@ -253,6 +253,23 @@ TEST_F(QBXOutlineCompile, OneCoordinateFollowsItsFrameByItsAlignment)
     }
 }
 
+// The alignments of a Bézier without a path are the code generators'
+// (tests/codegen): x 1, y 0, exchanged on a flipped canvas.
+TEST_F(QBXOutlineCompile, ABezierWithoutAPathAlignsItsPointsByTheDefaults)
+{
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "flipped" : "unflipped");
+        canvas->setIsFlipped(flipped);
+        auto bezier = bezierThrough(QStringLiteral("Gone"), polyline({{0, 0}, {10, 10}}, false));
+        auto code = compiler();
+        bezier->setPath(nullptr);
+        auto& visitor = visitorOf<QBXCompiler_PathGraphic>(*code, *bezier);
+        EXPECT_EQ(visitor.xOriginAwareAlignmentForPointAtIndex(0, 0, bezier, *code), 1);
+        EXPECT_EQ(visitor.yOriginAwareAlignmentForPointAtIndex(0, 0, bezier, *code), flipped ? 1 : 0);
+        canvas->rootGroup()->removeGraphics(DLObjectSet<DLGraphic>{bezier});
+    }
+}
+
 TEST_F(QBXOutlineCompile, BezierPointsFollowTheFrameThatContainsThem)
 {
     auto frame = addFrameAt(canvas, QStringLiteral("Panel"), 0, 0, 300, 200);

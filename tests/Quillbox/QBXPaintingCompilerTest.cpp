@@ -255,7 +255,7 @@ TEST_F(QBXPaintTextCompile, TopAlignedTextIsOneStringDrawWithoutScopeMeasureOrCl
     EXPECT_FALSE(code->identifierIndexes().contains(QStringLiteral("textContent")));
 }
 
-TEST_F(QBXPaintTextCompile, MiddleAlignmentRoundsDownWhenFlippedAndUpWhenNot)
+TEST_F(QBXPaintTextCompile, MiddleAlignmentRoundsTheSpaceAboveTheTextDown)
 {
     struct Case {
         bool flipped;
@@ -263,7 +263,7 @@ TEST_F(QBXPaintTextCompile, MiddleAlignmentRoundsDownWhenFlippedAndUpWhenNot)
         bool floor, ceil, offset;
     };
     const Case cases[] = {
-        {true, 1, true, false, true},    {false, 1, false, true, true},
+        {true, 1, true, false, true},    {false, 1, true, false, true}, // y up: below the maximum y
         {true, 2, false, false, true},   // minimum y plus the free space
         {false, 2, false, false, false}, // y up: the rectangle's minimum y
     };

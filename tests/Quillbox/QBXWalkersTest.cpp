@@ -3,12 +3,15 @@
 
 #include "QBXTestSupport.h"
 
+#include "Quillbox/QBX/QBXInterpret.h"
 #include "Quillbox/QBX/QBXWalkers.h"
 
 #include "platform/ArchivedObjects.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qbxtest;
 using platform::Value;
@@ -127,6 +130,52 @@ TEST(QBXParameters, EveryKindWithDefaultsAndBounds)
     // The image parameter's default is its name.
     EXPECT_EQ(params[11]->defaultItem().type(), Value::Type::String);
     EXPECT_EQ(params[11]->defaultItem().toString(), QStringLiteral("logo"));
+}
+
+// The walkers and the interpreter check a declaration by one rule: each
+// accepts exactly the defaults the other does, for every kind.
+TEST(QBXParameters, WalkersAndInterpreterAcceptTheSameDefaults)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Program&)> pushDefault;
+        unsigned instruction;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"image from its name", [](Program& p) { p.string(QStringLiteral("logo")).op(QBXInstructionMakeImage); },
+         QBXInstructionParameterImage, true},
+        {"image as a bare name", [](Program& p) { p.string(QStringLiteral("logo")); }, QBXInstructionParameterImage,
+         false},
+        {"string as an image", [](Program& p) { p.string(QStringLiteral("logo")).op(QBXInstructionMakeImage); },
+         QBXInstructionParameterString, false},
+        {"shadow", [](Program& p) { p.color(0, 0, 0, 1).num(1).num(1).num(2).op(QBXInstructionMakeShadow); },
+         QBXInstructionParameterShadow, true},
+        {"shadow as a gradient",
+         [](Program& p) { p.color(0, 0, 0, 1).num(1).num(1).num(2).op(QBXInstructionMakeShadow); },
+         QBXInstructionParameterGradient, false},
+        {"gradient",
+         [](Program& p) { p.color(1, 0, 0, 1).color(0, 0, 1, 1).num(0).num(1).count(QBXInstructionMakeGradient, 2); },
+         QBXInstructionParameterGradient, true},
+        {"boolean", [](Program& p) { p.op(QBXInstructionNo); }, QBXInstructionParameterBool, true},
+        {"number as a boolean", [](Program& p) { p.num(1); }, QBXInstructionParameterBool, false},
+        {"colour", [](Program& p) { p.color(1, 0, 0, 1); }, QBXInstructionParameterColor, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        header(p);
+        declare(p, "Value", 0);
+        c.pushDefault(p);
+        p.op(c.instruction);
+        const QByteArray bytes = p.halt().bytes();
+        EXPECT_EQ(QBXParameters(bytes, platform::ColorSpace::SRGB).size(), c.accepted ? 1u : 0u);
+        testsupport::ExpectSoftAssertions refusals;
+        auto context = scratchContext();
+        QBXMachine machine(bytes, arguments(*context));
+        machine.run();
+        EXPECT_EQ(machine.stoppedOnFailure(), !c.accepted);
+    }
 }
 
 TEST(QBXParameters, ColoursAreMadeInTheGivenSpace)

@@ -288,6 +288,24 @@ TEST_F(PathGraphicVisitor, PointsFollowTheirFrameByAlignment)
                 "DLPointMake(DLRectGetMinX(f) + 0.25000 * f.size.width, DLRectGetMinY(f) + 25)");
 }
 
+// A Bézier without a path has no point alignments of its own: x follows
+// the minimum edge (1), y the default (0), exchanged on a flipped canvas as
+// every point's y is; the program compiler answers the same.
+TEST_F(PathGraphicVisitor, ABezierWithoutAPathAlignsItsPointsByTheDefaults)
+{
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "flipped" : "unflipped");
+        canvas->setIsFlipped(flipped);
+        auto bezier = addBezier(QStringLiteral("Gone"), {{0, 0}, {10, 10}}, false);
+        auto code = make({bezier});
+        bezier->setPath(nullptr);
+        auto& visitor = pathVisitor(*code, *bezier);
+        EXPECT_EQ(visitor.xOriginAwareAlignmentForPointAtIndex(0, 0, bezier, *code), 1);
+        EXPECT_EQ(visitor.yOriginAwareAlignmentForPointAtIndex(0, 0, bezier, *code), flipped ? 1 : 0);
+        canvas->rootGroup()->removeGraphics(DLObjectSet<DLGraphic>{bezier});
+    }
+}
+
 TEST_F(PathGraphicVisitor, ABezierPointFollowsTheFirstKeptFrameThatHoldsIt)
 {
     auto first = addFrameAt(canvas, QStringLiteral("first"), 0, 0, 200, 200);

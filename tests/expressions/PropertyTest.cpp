@@ -354,7 +354,9 @@ QString cText(const KXNode& n)
             return QStringLiteral("(%1(%2) * 180 / PI_D)").arg(name, args[0]);
         if (name == QLatin1String("atan2"))
             return QStringLiteral("(atan2(%1, %2) * 180 / PI_D)").arg(args[0], args[1]);
-        return QStringLiteral("kx_%1(%2, %3)").arg(name, args[0], args[1]); // min, max
+        // min and max: the C library's fmin and fmax, not a copy of the
+        // evaluator's rule (lib_min and lib_max only note a NaN argument).
+        return QStringLiteral("lib_%1(%2, %3)").arg(name, args[0], args[1]);
     }
     default: return QStringLiteral("NAN");
     }
@@ -370,9 +372,16 @@ TEST(KXProperty, AgreesWithCompiledC)
     QString program = QStringLiteral(
         "#include <math.h>\n#include <stdio.h>\n"
         "static const double PI_D = 3.14159265358979323846;\n"
-        "static double kx_min(double a, double b) { return a < b ? a : b; }\n"
-        "static double kx_max(double a, double b) { return b > a ? b : a; }\n"
-        "static void put(double v) { if (isnan(v)) puts(\"nan\"); else printf(\"%.17g\\n\", v); }\n"
+        // The language defines min(a, b) as a when a < b, else b (max alike),
+        // which differs from fmin and fmax only for a NaN argument: there C
+        // has no answer of its own and the case is left out.
+        "static int nan_argument = 0;\n"
+        "static double lib_min(double a, double b) { nan_argument |= isnan(a) || isnan(b); return fmin(a, b); }\n"
+        "static double lib_max(double a, double b) { nan_argument |= isnan(a) || isnan(b); return fmax(a, b); }\n"
+        "static void put(double v) {\n"
+        "    if (nan_argument) puts(\"skip\"); else if (isnan(v)) puts(\"nan\"); else printf(\"%.17g\\n\", v);\n"
+        "    nan_argument = 0;\n"
+        "}\n"
         "int main(void) {\n");
     for (int i = 0; i < 600; ++i) {
         const KXNodePtr tree = generator.make(KXTypeNumber, 1 + i % 5);
@@ -406,6 +415,8 @@ TEST(KXProperty, AgreesWithCompiledC)
     int mismatches = 0;
     for (size_t i = 0; i < ours.size(); ++i) {
         const QString line = QString::fromLatin1(lines[qsizetype(i)]);
+        if (line == QLatin1String("skip"))
+            continue;
         const double expected = line == QLatin1String("nan") ? std::nan("") : platform::parseDouble(line);
         const bool same = (std::isnan(expected) && std::isnan(ours[i])) || expected == ours[i];
         if (!same && ++mismatches <= 5)

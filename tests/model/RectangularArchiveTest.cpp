@@ -79,7 +79,7 @@ std::shared_ptr<DLRectangularGraphic> unusualGraphic(RectangularTest&, const std
 
 } // namespace
 
-TEST_F(RectangularTest, ArchiveRoundTripKeepsEveryValueAndAlphaAsAFloat)
+TEST_F(RectangularTest, ArchiveRoundTripKeepsEveryValueAndAlphaExactly)
 {
     auto g = unusualGraphic(*this, canvas);
     QString error;
@@ -88,8 +88,7 @@ TEST_F(RectangularTest, ArchiveRoundTripKeepsEveryValueAndAlphaAsAFloat)
     auto back = std::dynamic_pointer_cast<DLRectangularGraphic>(platform::KeyedUnarchiver::unarchivedObjectOfClass(
         DLRectangularGraphic::staticClassInfo().name(), data, &error));
     ASSERT_TRUE(back) << error.toStdString();
-    EXPECT_NE(back->alpha(), 0.3);
-    EXPECT_EQ(back->alpha(), double(0.3f));
+    EXPECT_EQ(back->alpha(), 0.3) << "a variable's 0.3 must equal what its provider gives after reopening";
     EXPECT_EQ(back->blendMode(), 5);
     EXPECT_EQ(back->rectInShapeSpace(), platform::Rect(1.5, -2.5, 30, 40));
     EXPECT_EQ(back->anchor(), (platform::Point{7, 8}));
@@ -105,7 +104,7 @@ TEST_F(RectangularTest, ArchiveRoundTripKeepsEveryValueAndAlphaAsAFloat)
         EXPECT_EQ(springs[i], expected[i]) << i;
 }
 
-TEST_F(RectangularTest, ThePropertyListReaderSeesTheKeysInOrderAndAFloatAlpha)
+TEST_F(RectangularTest, ThePropertyListReaderSeesTheKeysInOrderAndADoubleAlpha)
 {
     const QString python = QStringLiteral("/usr/bin/python3");
     DL_REQUIRE_TOOL(QFile::exists(python), "/usr/bin/python3");
@@ -118,7 +117,7 @@ objs = p["$objects"]
 g = objs[p["$top"]["root"].data]
 keys = [k for k in g.keys() if k != "$class"]
 print(",".join(keys[keys.index("alpha"):]))
-print(g["alpha"] == struct.unpack("f", struct.pack("f", 0.3))[0], g["alpha"] != 0.3)
+print(g["alpha"] == 0.3, g["alpha"] != struct.unpack("f", struct.pack("f", 0.3))[0])
 print(g["blendMode"], g["x"], g["scaleY"], g["flexibleMaxY"], g["isKeepingAnchorAtDefaultPosition"])
 )PY");
     QByteArray out;
@@ -183,6 +182,9 @@ TEST_F(RectangularTest, DamagedValuesAreLimitedOnReading)
     }
     auto bright = decodeKeys({[](platform::KeyedArchiver& a) { a.encodeFloat(7, QStringLiteral("alpha")); }});
     EXPECT_EQ(bright->alpha(), 1);
+    // Older files hold the alpha as a float: it reads as the number stored.
+    auto old = decodeKeys({[](platform::KeyedArchiver& a) { a.encodeFloat(0.85f, QStringLiteral("alpha")); }});
+    EXPECT_EQ(old->alpha(), double(0.85f));
 }
 
 TEST_F(RectangularTest, OldDocumentsMoveTheOriginIntoTheAnchor)

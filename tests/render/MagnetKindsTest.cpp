@@ -440,6 +440,28 @@ print(objs[g["$class"].data]["$classname"])
     EXPECT_EQ(back->line(), guide->line());
 }
 
+TEST(UserGuideArchive, TheOfferingGraphicIsReadBack)
+{
+    auto graphic = DLGraphic::graphicWithCanvas<DLRectangularGraphic>(nullptr);
+    graphic->setWidth(42);
+    graphic->setHeight(17);
+    auto guide = DLStaticMagnetLineCustom::staticMagnetLineWithLine(DLLine{{0, 5}, {9, 5}}, false, graphic,
+                                                                    Value(QStringLiteral("tag")));
+    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(guide);
+    graphic.reset();
+    guide.reset();
+    QString error;
+    auto back = std::dynamic_pointer_cast<DLStaticMagnetLineCustom>(
+        platform::KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("DLStaticMagnetLineCustom"), data, &error));
+    ASSERT_TRUE(back) << error.toStdString();
+    auto read = std::dynamic_pointer_cast<DLRectangularGraphic>(back->graphic());
+    ASSERT_TRUE(read) << "the graphic stored with the line comes back with it";
+    EXPECT_EQ(read->width(), 42);
+    EXPECT_EQ(read->height(), 17);
+    EXPECT_EQ(back->userInfo(), Value(QStringLiteral("tag")));
+    EXPECT_FALSE(back->isInfinite());
+}
+
 TEST(UserGuideArchive, MissingInfiniteFlagReadsAsASegment)
 {
     const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(std::make_shared<GuideWithoutFlag>());

@@ -5,9 +5,13 @@
 
 #include "RenderTestSupport.h"
 
+#include "foundation/BezierPathAdditions.h"
+
 #include "model/graphics/DLBezier.h"
 #include "render/DLBezierRenderer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 using platform::BezierPath;
@@ -98,6 +102,49 @@ TEST(GraphicRendererInnerShadow, FallsInsideThePathOnly)
         EXPECT_EQ(c.gStateDepth(), depth);
     });
     EXPECT_TRUE(rendertest::isClear(none));
+}
+
+// The inner shadow cuts the path's own shadow out of the path (source-out in
+// a layer). The outside of the path casting its shadow into it, clipped to
+// the path, is an independent way to the same pixels: blurring is linear,
+// so the outside's blurred copy is one minus the path's.
+TEST(GraphicRendererInnerShadow, EqualsTheShadowTheOutsideCasts)
+{
+    struct Case {
+        const char* name;
+        BezierPath path;
+        Shadow shadow;
+    } const cases[] = {
+        {"square, sharp", BezierPath::bezierPathWithRect(Rect(12, 12, 40, 30)), Shadow(Color::redColor(), {3, -4}, 0)},
+        {"square, blurred", BezierPath::bezierPathWithRect(Rect(12, 12, 40, 30)),
+         Shadow(Color::colorWithSRGBRed(0, 0, 0.5, 0.6), {2, -3}, 6)},
+        {"oval, blurred", BezierPath::bezierPathWithOvalInRect(Rect(8, 10, 46, 40)),
+         Shadow(Color::colorWithSRGBRed(0.1, 0.6, 0.2, 1), {-4, 2}, 9)},
+        {"oval, wide", BezierPath::bezierPathWithOvalInRect(Rect(8, 10, 46, 40)),
+         Shadow(Color::colorWithSRGBRed(0.3, 0, 0.3, 0.8), {0, 0}, 20)},
+    };
+    for (const Case& c : cases)
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << scale);
+            const Shadow device = scaledBy(c.shadow, scale);
+            const Bitmap steps = drawn(64, 64, scale, [&](Context& context) {
+                DLGraphicRenderer::drawInnerShadow(device, c.path, platform::WindingRule::NonZero, context);
+            });
+            const Bitmap outside = drawn(64, 64, scale, [&](Context& context) {
+                Context::Scope current(&context);
+                foundation::drawInnerShadow(c.path, device);
+            });
+            ASSERT_FALSE(rendertest::isClear(steps));
+            // Premultiplied channels: a nearly clear pixel's colour means nothing.
+            int worst = 0;
+            for (int y = 0; y < steps.height(); ++y)
+                for (int x = 0; x < steps.width(); ++x) {
+                    const uint32_t a = steps.pixelPremultiplied(x, y), b = outside.pixelPremultiplied(x, y);
+                    for (int shift = 0; shift < 32; shift += 8)
+                        worst = std::max(worst, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+                }
+            EXPECT_LE(worst, 3);
+        }
 }
 
 class PathRendererTest : public RenderTest {};

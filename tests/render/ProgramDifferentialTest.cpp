@@ -16,6 +16,7 @@
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLStar.h"
 #include "model/graphics/DLSymbol.h"
+#include "model/graphics/DLFrameParameterRect.h"
 #include "model/library/DLSymbolParameter.h"
 #include "model/library/DLVariable.h"
 #include "platform/ImageCodecs.h"
@@ -209,7 +210,9 @@ protected:
         step();
     }
 
-    void frameResizedAwayFromItsDesignSize(bool flipped);
+    // `anchorAtTopLeft`: on a flipped canvas, the frame keeps its anchor
+    // where the user's y axis starts it; otherwise at its y-up origin.
+    void frameResizedAwayFromItsDesignSize(bool flipped, bool anchorAtTopLeft = true);
 
     // The same rect with the anchor at its top-left corner (y up: the
     // maximum y), as graphics made on a flipped canvas have it.
@@ -325,11 +328,15 @@ TEST_F(ProgramDifferentialTest, GradientsImagesAndShadows)
 
 TEST_F(ProgramDifferentialTest, TextByAlignment)
 {
+    // A fractional height leaves a fractional free space: the program and
+    // the snapshot must round it the same way.
+    for (const double height : {60.0, 41.4})
     for (const qint64 vertical : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "height " << height << ", alignment " << vertical);
         bothOrientations(
             "text",
             [&] {
-                auto r = shape<DLRectangle>(Rect(10, 10, 100, 60));
+                auto r = shape<DLRectangle>(Rect(10, 10, 100, height));
                 r->setFill(green);
                 r->setText(QStringLiteral("Hi there"));
                 r->setFontColor(blue);
@@ -431,7 +438,7 @@ TEST_F(ProgramDifferentialTest, SymbolsWithParameters)
 
 // The canvas's frame is a parameter: the program resizes what the frame
 // governs by the value passed, the model by resizing the frame.
-void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped)
+void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped, bool anchorAtTopLeft)
 {
     {
         canvas->setIsFlipped(flipped);
@@ -439,7 +446,7 @@ void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped)
         auto frame = newFrame(Rect(10, 10, 60, 40));
         // On a flipped canvas graphics keep their anchor at their top-left
         // corner, where the user's y axis starts them.
-        if (flipped)
+        if (flipped && anchorAtTopLeft)
             defaultOrigin(*frame);
         auto pinned = shape<DLRectangle>(Rect(20.5, 20, 20, 20));
         pinned->setFill(red);
@@ -470,11 +477,12 @@ void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped)
         // The model resized as the user would drag the frame.
         const auto context = modificationContext(*frame);
         canvas->lockAutoresizing();
-        frame->setX(0, flipped ? -55 : 0, 95, 55, DLAnchorModeKeep, context);
+        frame->setX(0, flipped && anchorAtTopLeft ? -55 : 0, 95, 55, DLAnchorModeKeep, context);
         canvas->unlockAutoresizing();
         step();
-        const Rect user(frame->displayAnchorX(), frame->displayAnchorY(), frame->displayWidth(),
-                        frame->displayHeight());
+        // The value that stands for the resized frame: its rectangle from
+        // where its graphics are measured, whatever corner its anchor is at.
+        const Rect user = DLFrameParameterRect(*frame);
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(testing::Message() << "frame at scale " << scale << (flipped ? " flipped" : ""));
             const platform::ValueDictionary values{{platform::Value(frame->identifier()), platform::Value(user)}};
@@ -488,7 +496,10 @@ void ProgramDifferentialTest::frameResizedAwayFromItsDesignSize(bool flipped)
                 c.translateCTM(origin.x, origin.y);
                 QBXInterpret(program->data(), c, platform::ColorSpace::SRGB, values, scale, flipped, host.get(), false);
             });
-            expectSameBitmaps(QStringLiteral("frame-%1%2").arg(scale).arg(flipped ? QStringLiteral("-flipped") : QString()),
+            expectSameBitmaps(QStringLiteral("frame-%1%2%3")
+                                  .arg(scale)
+                                  .arg(flipped ? QStringLiteral("-flipped") : QString())
+                                  .arg(anchorAtTopLeft ? QString() : QStringLiteral("-anchor-below")),
                               actual, snapshotBitmap(scale), kDiffTolerance, 0);
         }
     }
@@ -502,6 +513,11 @@ TEST_F(ProgramDifferentialTest, FramesResizedAwayFromTheirDesignSize)
 TEST_F(ProgramDifferentialTest, FramesResizedAwayFromTheirDesignSizeOnAFlippedCanvas)
 {
     frameResizedAwayFromItsDesignSize(true);
+}
+
+TEST_F(ProgramDifferentialTest, FrameAnchoredAtItsLowerCornerOnAFlippedCanvas)
+{
+    frameResizedAwayFromItsDesignSize(true, false);
 }
 
 } // namespace

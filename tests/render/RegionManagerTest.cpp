@@ -141,7 +141,7 @@ TEST_F(RegionManagerTest, ZoomChangesReRenderOnlyAcrossOnePixelPerPoint)
 TEST_F(RegionManagerTest, TilesComeColumnByColumnFromTheLowest)
 {
     manager->setZoom(1);
-    const auto regions = manager->regionsInRect(Rect(0, 0, 512, 512), 1);
+    const auto regions = manager->regionsInRect(Rect(0, 0, 513, 513), 1);
     EXPECT_EQ(tilesOf(regions), (TileList{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
     for (const auto& region : regions) {
         EXPECT_TRUE(region->isEmpty());
@@ -152,10 +152,25 @@ TEST_F(RegionManagerTest, TilesComeColumnByColumnFromTheLowest)
     manager->setDisplayMode(1);
     EXPECT_EQ(regions[3]->pointDrawingRect(), Rect(256, 256, 256, 256)) << "the same tile covers less at 2x";
     // A rect beyond the canvas is cut to it; a maximum edge on a tile
-    // boundary (the canvas's 2048) takes in the next column.
+    // boundary (the canvas's 2048, a tile's 512) ends in the tile before it:
+    // no tile lies outside the rectangle.
     manager->setDisplayMode(0);
-    EXPECT_EQ(tilesOf(manager->regionsInRect(Rect(1800, -300, 900, 400), 1)), (TileList{{3, 0}, {4, 0}}));
-    EXPECT_EQ(tilesOf(manager->regionsInRect(Rect(1800, 10, 100, 90), 1)), (TileList{{3, 0}}));
+    struct Case {
+        Rect rect;
+        TileList tiles;
+    } const cases[] = {
+        {Rect(0, 0, 512, 512), {{0, 0}}},
+        {Rect(1800, -300, 900, 400), {{3, 0}}},
+        {Rect(1800, 10, 100, 90), {{3, 0}}},
+        {Rect(1023.5, 0, 1, 1024), {{1, 0}, {1, 1}, {2, 0}, {2, 1}}},
+        {Rect(512, 512, 0.25, 0.25), {{1, 1}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tilesOf(manager->regionsInRect(c.rect, 1)), c.tiles) << c.rect.minX() << ", " << c.rect.minY();
+    manager->setDisplayMode(1);
+    manager->setZoom(2);
+    EXPECT_EQ(manager->regionsInRect(Rect(0, 0, 2048, 1536), 1).size(), 8u * 6u)
+        << "a 2048 × 1536-point view at 2x takes 48 tiles of 256 points";
 }
 
 TEST_F(RegionManagerTest, PassRendersTheSnapshotIntoEveryWaitingTile)
@@ -242,7 +257,7 @@ TEST_F(RegionManagerTest, GroupAddsItsRectOnlyWithShadowOrWholeCanvasBlend)
     group->setBlendMode(17); // copy: reaches the whole canvas
     step();
     requestAndRender(visible);
-    EXPECT_EQ(groupChanged(), square(0, 4)) << "every tile of the client (the canvas edge takes in column and row 4)";
+    EXPECT_EQ(groupChanged(), square(0, 3)) << "every tile of the client up to the canvas edge";
     // The root group never counts.
     auto changes = DLDocumentChanges::documentChanges();
     changes->mutableGraphicsWithChangedAppearanceInCanvases().addGraphic(canvas->key(), canvas->rootGroup());

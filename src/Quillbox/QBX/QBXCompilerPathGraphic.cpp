@@ -299,21 +299,8 @@ QBXBytecodePtr outlineDeclaration(QBXCompiler_PathGraphic& visitor, const std::s
 qint64 bezierAlignment(qint64 index, qint64 contour, const std::shared_ptr<DLGraphic>& graphic, bool horizontal,
                        QBXCompiler& code)
 {
-    const auto* bezier = dynamic_cast<const DLBezier*>(graphic.get());
-    const auto frame = bezier ? code.frameOfGraphic(*bezier) : nullptr;
-    qint64 alignment = horizontal ? 1 : 0;
-    if (frame && bezier->path()) {
-        alignment = bezier->effectiveAlignmentOfPointAtIndex(index, contour, *bezier->path(), horizontal, *frame);
-    } else if (const auto data = bezier ? bezier->pathPointDataForPointAtIndex(index, contour) : nullptr) {
-        // No frame to ask: the point's own alignment.
-        alignment = horizontal ? data->xAlignment() : data->yAlignment();
-    }
-    if (!horizontal && code.isFlipped())
-        alignment = DLFlippedAlignment(alignment);
-    if (const auto* group = dynamic_cast<const DLGroup*>(frame.get()))
-        if (!(horizontal ? group->flexibleWidth() : group->flexibleHeight()))
-            alignment = 1;
-    return alignment;
+    return DLBezierPointAlignment(index, contour, graphic.get(), graphic ? code.frameOfGraphic(*graphic) : nullptr,
+                                  horizontal, code.isFlipped());
 }
 
 } // namespace

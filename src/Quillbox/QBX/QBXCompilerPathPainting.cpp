@@ -379,20 +379,27 @@ QBXBytecodePtr QBXCompiler_PathGraphic::textLayoutOfGraphic(const std::shared_pt
     };
     const auto minY = [&] { return op1(QBXInstructionRectGetMinY, rect()); };
     const auto freeSpace = [&] { return op2(QBXInstructionSub, op1(QBXInstructionRectGetHeight, rect()), height()); };
+    // Middle-aligned text keeps half the free space, rounded down, above it,
+    // as the canvas lays it out (DLPathGraphic::verticalAlignmentOffset):
+    // measured from the top edge whichever way y runs, so a rectangle of
+    // fractional height puts the text where the render snapshot does.
+    const auto spaceAbove = [&] {
+        return op1(QBXInstructionFloor, op2(QBXInstructionDiv, freeSpace(), QBXCompiler::prettyFloat2(2)));
+    };
     QBXBytecodePtr y;
     if (code.isFlipped()) {
         if (vertical == 2)
             y = op2(QBXInstructionAdd, minY(), freeSpace());
         else if (vertical == 1)
-            y = op2(QBXInstructionAdd, minY(),
-                    op1(QBXInstructionFloor, op2(QBXInstructionDiv, freeSpace(), QBXCompiler::prettyFloat2(2))));
+            y = op2(QBXInstructionAdd, minY(), spaceAbove());
         else
             y = minY();
     } else {
-        // y up: the bottom-aligned text starts at the rectangle's bottom.
+        // y up: the bottom-aligned text starts at the rectangle's bottom,
+        // the middle-aligned one below the top edge by the space above.
         if (vertical == 1)
-            y = op2(QBXInstructionAdd, minY(),
-                    op1(QBXInstructionCeil, op2(QBXInstructionDiv, freeSpace(), QBXCompiler::prettyFloat2(2))));
+            y = op2(QBXInstructionSub, op1(QBXInstructionRectGetMaxY, rect()),
+                    op2(QBXInstructionAdd, height(), spaceAbove()));
         else
             y = minY();
     }

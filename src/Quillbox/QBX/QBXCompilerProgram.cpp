@@ -8,6 +8,7 @@
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
+#include "model/graphics/DLFrameParameterRect.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
@@ -156,8 +157,9 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
             frame->minimalValidSizeForProposedRect(platform::Rect(0, 0, kInfinity, kInfinity), false, false);
         values = {exactRect(-kInfinity, -kInfinity, minimum.width, minimum.height),
                   exactRect(kInfinity, kInfinity, kInfinity, kInfinity)};
-        values.push_back(exactRect(frame->displayAnchorX(), frame->displayAnchorY(), frame->displayWidth(),
-                                   frame->displayHeight()));
+        // Where the graphics it resizes are measured from, not its anchor.
+        const platform::Rect r = DLFrameParameterRect(*frame);
+        values.push_back(exactRect(r.origin.x, r.origin.y, r.size.width, r.size.height));
     } else if (const auto item = std::dynamic_pointer_cast<DLLibraryItem>(parameter)) {
         name = item->name();
         identifier = item->identifier();

@@ -2,10 +2,12 @@
 
 #include "Quillbox/QBX/QBXInstruction.h"
 #include "Quillbox/QBX/QBXInterpreterContext.h"
+#include "Quillbox/QBX/QBXParameter.h"
 
 #include "platform/Assert.h"
 #include "platform/Context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,11 +21,6 @@ thread_local int t_nestingDepth = 0;
 // nested programs within the nesting limit.
 thread_local quint64 t_nestedStepsLeft = 0;
 quint64 g_nestedStepLimit = quint64(1) << 23;
-
-// Far above the steps of any compiled program, whose jumps all go forward
-// (so it runs each byte at most once), yet small enough that a damaged
-// program with a backward jump ends in well under a second per kilobyte.
-quint64 stepBudgetFor(quint64 length) { return 64 * length + 4096; }
 
 } // namespace
 
@@ -60,7 +57,8 @@ QBXMachine::QBXMachine(const QByteArray& program, const Arguments& arguments)
         if (entry.first.isNumber())
             platform::logLine(QStringLiteral("Bad Interpreter Key"));
 
-    m_stepBudget = stepBudgetFor(m_bytes.length);
+    m_workBudget = kInitialWork;
+    m_ranBefore.assign(size_t(m_bytes.length), false);
     // Every push is an instruction of at least one byte, run once.
     m_stackLimit = qint64(m_bytes.length) + 16;
     m_stack.resize(size_t(kInitialStackCapacity));
@@ -97,20 +95,37 @@ bool QBXMachine::step()
         finish();
         return false;
     }
-    bool overBudget = ++m_steps > m_stepBudget;
+    if (!m_args.context) {
+        fail(QStringLiteral("no context to draw into"));
+        finish();
+        return false;
+    }
+    const unsigned op = m_bytes.bytes[m_cursor];
+    // The first run of an instruction raises the budget; a repeat spends it,
+    // and a repeat that paints spends its pixels too. A program whose jumps
+    // all go forward never runs short, whatever its length or its drawing;
+    // a comment is one instruction however long its text.
+    ++m_steps;
+    ++m_work;
+    if (!m_ranBefore[size_t(m_cursor)]) {
+        m_ranBefore[size_t(m_cursor)] = true;
+        m_workBudget += kWorkPerInstruction;
+    } else {
+        m_work += repeatedDrawingWork(op);
+    }
+    bool overBudget = m_work > m_workBudget;
     if (m_isNestedRun) {
         if (t_nestedStepsLeft == 0)
             overBudget = true;
         else
             --t_nestedStepsLeft;
     }
-    if (overBudget || !m_args.context) {
-        fail(overBudget ? QStringLiteral("program runs past its step budget")
-                        : QStringLiteral("no context to draw into"));
+    if (overBudget) {
+        fail(QStringLiteral("program runs past its step budget"));
         finish();
         return false;
     }
-    const unsigned op = m_bytes.bytes[m_cursor++];
+    ++m_cursor;
     if (!execute(op)) {
         m_halted = !m_failed;
         finish();
@@ -169,6 +184,40 @@ bool QBXMachine::execute(unsigned op)
     }
     platform::logLine(QStringLiteral("ERROR unknown instruction: %1").arg(op));
     return true;
+}
+
+quint64 QBXMachine::repeatedDrawingWork(unsigned op) const
+{
+    switch (op) {
+    // Everything that paints pixels or makes a layer of them.
+    case QBXInstructionContextBeginTransparencyLayer:
+    case QBXInstructionContextBeginTransparencyLayerWithRect:
+    case QBXInstructionContextEndTransparencyLayer:
+    case QBXInstructionPathDrawFill:
+    case QBXInstructionPathDrawFillEvenOdd:
+    case QBXInstructionPathDrawStroke:
+    case QBXInstructionImageDrawSingle:
+    case QBXInstructionImageDrawTiled:
+    case QBXInstructionGradientDrawAngle:
+    case QBXInstructionGradientDrawRadial:
+    case QBXInstructionGradientDrawTwoPoint:
+    case QBXInstructionStringDraw:
+        break;
+    default:
+        return 0;
+    }
+    const platform::Context& context = *m_args.context;
+    const platform::Rect device = context.ctm().transformRect(context.clipBoundingBox());
+    double pixels = device.size.width * device.size.height;
+    if (!(pixels >= 0))
+        pixels = 0;
+    // A cairo surface is at most 32,767 pixels a side.
+    pixels = std::min(pixels, 32767.0 * 32767.0);
+    // A blurred shadow is worked out over the clip once more, and a wide
+    // blur costs more per pixel.
+    if (const auto shadow = context.shadow(); shadow && shadow->shadowBlurRadius() > 0)
+        pixels *= 2 + std::min(shadow->shadowBlurRadius(), 1000.0) / 4;
+    return 1 + quint64(pixels / kPixelsPerWorkUnit);
 }
 
 // ---- checks ------------------------------------------------------------------
@@ -401,24 +450,12 @@ double clampParameter(double v, double min, double max)
 bool QBXMachine::executeParameter(unsigned op)
 {
     // Numbers, angles and the geometric kinds carry a minimum and a maximum.
-    const bool bounded = op != QBXInstructionParameterBool && op != QBXInstructionParameterString
-                         && op <= QBXInstructionParameterSize;
-    qint64 type = QBXStackItemTypeUnused;
-    switch (op) {
-    case QBXInstructionParameterNumber:
-    case QBXInstructionParameterAngle: type = QBXStackItemTypeNum; break;
-    case QBXInstructionParameterBool: type = kBoolType; break;
-    case QBXInstructionParameterString: type = QBXStackItemTypeString; break;
-    case QBXInstructionParameterFrame:
-    case QBXInstructionParameterRect: type = QBXStackItemTypeRect; break;
-    case QBXInstructionParameterPoint: type = QBXStackItemTypePoint; break;
-    case QBXInstructionParameterSize: type = QBXStackItemTypeSize; break;
-    case QBXInstructionParameterColor: type = QBXStackItemTypeColor; break;
-    case QBXInstructionParameterGradient: type = QBXStackItemTypeGradient; break;
-    case QBXInstructionParameterShadow: type = QBXStackItemTypeShadow; break;
-    case QBXInstructionParameterImage: type = QBXStackItemTypeImage; break;
-    default: return fail(QStringLiteral("no parameter instruction %1").arg(op));
-    }
+    static_assert(QBXParameterOperands::kAnyBoolean == kBoolType);
+    const QBXParameterOperands operands = QBXParameterOperandsOf(op);
+    if (operands.type == QBXStackItemTypeUnused)
+        return fail(QStringLiteral("no parameter instruction %1").arg(op));
+    const bool bounded = operands.bounded;
+    const qint64 type = operands.type;
     const int n = bounded ? 6 : 4;
     const bool typesOk = bounded ? expect({QBXStackItemTypeString, QBXStackItemTypeString, QBXStackItemTypeIdentifier,
                                            type, type, type})

@@ -9,10 +9,17 @@
 // instruction uses any of them. A failed check stops the run as Halt does
 // (every reference released). Identifier indexes beyond the program's length,
 // counts beyond the stack and a stack deeper than the program could build
-// stop it too, and a step budget far above what any compiled program (whose
-// jumps all go forward) needs ends loops. Whatever saves and transparency
-// layers the program leaves open are closed when the run ends, so the
-// caller's context is as it was.
+// stop it too. The work of a run is bounded, so that a few hundred bytes
+// cannot hold a thread or gigabytes for long: strings no longer than
+// kMaximumStringLength, transparency layers nested no deeper than
+// kMaximumLayerDepth, and a budget of steps and drawing work that each
+// instruction run for the first time raises and each repeat spends (see
+// step()): a compiled program, whose jumps all go forward, runs every
+// instruction once and never reaches it, while a loop stops after a bounded
+// amount of drawing, however much comment it carries. Each ends the run as
+// a failed check does, with "program runs past its … budget". Whatever
+// saves and transparency layers the program leaves open are closed when the
+// run ends, so the caller's context is as it was.
 
 #include "Quillbox/QBX/QBXBinaryData.h"
 #include "Quillbox/QBX/QBXStackItem.h"
@@ -71,6 +78,8 @@ public:
     bool stoppedOnFailure() const { return m_failed; }
 
     quint64 result() const { return m_result; }
+    // Instructions run so far.
+    quint64 steps() const { return m_steps; }
     quint64 cursor() const { return m_cursor; }
     qint64 top() const { return m_top; }
     qint64 stackCapacity() const { return qint64(m_stack.size()); }
@@ -83,6 +92,20 @@ public:
     // Runs nested inside this thread's current run (symbols drawing symbols).
     static int nestingDepth();
     static constexpr int kMaximumNesting = 32;
+    // UTF-16 units of the longest string a run makes (Concat).
+    static constexpr qint64 kMaximumStringLength = qint64(1) << 16;
+    // Transparency layers open in the context at once, the caller's included.
+    static constexpr int kMaximumLayerDepth = 64;
+    // The budget: a run starts with kInitialWork units; each instruction
+    // costs one unit per run, and the first run of each instruction adds
+    // kWorkPerInstruction. Painting repeated at one place costs besides the
+    // device pixels it may touch (the clip's), weighted by the shadow blur,
+    // in units of kPixelsPerWorkUnit.
+    static constexpr quint64 kInitialWork = 4096;
+    static constexpr quint64 kWorkPerInstruction = 64;
+    static constexpr double kPixelsPerWorkUnit = 256;
+    // The drawing work a repeated instruction costs now (0 for one that paints nothing).
+    quint64 repeatedDrawingWork(unsigned op) const;
     // Steps that all runs nested inside one outermost run may take together
     // (default 2^23); answers the previous limit. Tests lower it.
     static quint64 setNestedStepLimit(quint64 steps);
@@ -148,7 +171,9 @@ private:
     quint64 m_cursor = 0;
     quint64 m_result = 0;
     quint64 m_steps = 0;
-    quint64 m_stepBudget = 0;
+    quint64 m_work = 0;
+    quint64 m_workBudget = 0;
+    std::vector<bool> m_ranBefore;  // per program byte: an instruction started there
     qint64 m_stackLimit = 0;
 
     std::vector<QBXStackItem> m_stack;

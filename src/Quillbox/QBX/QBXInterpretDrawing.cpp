@@ -239,10 +239,16 @@ bool QBXMachine::executeDrawing(unsigned op)
     }
 
     // ---- graphics state -------------------------------------------------------------
-    case QBXInstructionContextBeginTransparencyLayer: context.beginTransparencyLayer(); return true;
+    case QBXInstructionContextBeginTransparencyLayer:
+        if (context.transparencyLayerDepth() >= kMaximumLayerDepth)
+            return fail(QStringLiteral("program runs past its layer budget"));
+        context.beginTransparencyLayer();
+        return true;
     case QBXInstructionContextBeginTransparencyLayerWithRect: {
         if (!expect({QBXStackItemTypeRect}))
             return false;
+        if (context.transparencyLayerDepth() >= kMaximumLayerDepth)
+            return fail(QStringLiteral("program runs past its layer budget"));
         const Rect r = topItem().rect();
         // A layer is begun either way, so that the program's End still matches.
         if (rectIsFinite(r))

@@ -188,6 +188,8 @@ bool QBXMachine::executeValue(unsigned op)
     case QBXInstructionConcat: {
         if (!expect({QBXStackItemTypeString, QBXStackItemTypeString}))
             return false;
+        if (item(1, 2).string().size() + item(2, 2).string().size() > kMaximumStringLength)
+            return fail(QStringLiteral("program runs past its string budget"));
         QString joined = item(1, 2).string() + item(2, 2).string();
         replace(2, Item::makeString(std::move(joined)));
         return true;

@@ -3,6 +3,7 @@
 // instructions: its kind (the instruction's code), default value, optional
 // bounds, display name and the key under which callers pass a value.
 
+#include "Quillbox/QBX/QBXStackItem.h"
 #include "platform/Value.h"
 
 #include <QString>
@@ -41,3 +42,16 @@ private:
     QString m_name;
     QString m_identifier;
 };
+
+// What a Parameter… instruction takes from the stack besides its name,
+// identifier and index: the default and, when bounded, a minimum and a
+// maximum, each of `type` (kAnyBoolean: Yes or No). The interpreter and the
+// walkers both check a declaration by this one table, so a program one of
+// them accepts the other accepts too; a code that is no Parameter…
+// instruction answers QBXStackItemTypeUnused.
+struct QBXParameterOperands {
+    static constexpr qint64 kAnyBoolean = -2;
+    bool bounded = false;
+    qint64 type = QBXStackItemTypeUnused;
+};
+QBXParameterOperands QBXParameterOperandsOf(unsigned op);

@@ -2,6 +2,7 @@
 
 #include "Quillbox/QBX/QBXBytecode.h"
 #include "Quillbox/QBX/QBXInstruction.h"
+#include "Quillbox/QBX/QBXParameter.h"
 #include "Quillbox/QBX/QBXStackItem.h"
 
 #include "platform/ArchivedObjects.h"
@@ -87,7 +88,7 @@ public:
     }
 
 private:
-    static constexpr qint64 kBool = -2;
+    static constexpr qint64 kBool = QBXParameterOperands::kAnyBoolean;
 
     bool malformed(const QString& message)
     {
@@ -184,11 +185,14 @@ private:
                                 {Value(QStringLiteral("blurRadius")), Value(num(4, 4))},
                                 {Value(QStringLiteral("color")), item(1, 4).value}};
             drop(4);
-            return push(QBXStackItemTypeObject, Value(std::move(map)));
+            return push(QBXStackItemTypeShadow, Value(std::move(map)));
         }
         case QBXInstructionMakeImage:
-            // The image stays known by its name.
-            return expect({QBXStackItemTypeString});
+            // The image stays known by its name, typed as the image it makes.
+            if (!expect({QBXStackItemTypeString}))
+                return false;
+            m_stack.back().type = QBXStackItemTypeImage;
+            return true;
         default:
             if (op >= QBXInstructionParameterNumber && op <= QBXInstructionParameterImage)
                 return parameter(op);
@@ -216,28 +220,15 @@ private:
             locations.push_back(m_stack[first + n + k].value);
         }
         drop(size_t(2 * n));
-        return push(QBXStackItemTypeObject, Value(ValueDictionary{{Value(QStringLiteral("colors")), Value(colors)},
+        return push(QBXStackItemTypeGradient, Value(ValueDictionary{{Value(QStringLiteral("colors")), Value(colors)},
                                                                   {Value(QStringLiteral("locations")), Value(locations)}}));
     }
 
     bool parameter(unsigned op)
     {
-        const bool bounded = op != QBXInstructionParameterBool && op != QBXInstructionParameterString
-                             && op <= QBXInstructionParameterSize;
-        qint64 type = QBXStackItemTypeUnused;
-        switch (op) {
-        case QBXInstructionParameterNumber:
-        case QBXInstructionParameterAngle: type = QBXStackItemTypeNum; break;
-        case QBXInstructionParameterBool: type = kBool; break;
-        case QBXInstructionParameterString:
-        case QBXInstructionParameterImage: type = QBXStackItemTypeString; break;
-        case QBXInstructionParameterFrame:
-        case QBXInstructionParameterRect: type = QBXStackItemTypeRect; break;
-        case QBXInstructionParameterPoint: type = QBXStackItemTypePoint; break;
-        case QBXInstructionParameterSize: type = QBXStackItemTypeSize; break;
-        case QBXInstructionParameterColor: type = QBXStackItemTypeColor; break;
-        default: type = QBXStackItemTypeObject; break;  // gradient and shadow maps
-        }
+        const QBXParameterOperands operands = QBXParameterOperandsOf(op);
+        const bool bounded = operands.bounded;
+        const qint64 type = operands.type;
         const size_t n = bounded ? 6 : 4;
         const bool ok = bounded ? expect({QBXStackItemTypeString, QBXStackItemTypeString, QBXStackItemTypeIdentifier,
                                           type, type, type})

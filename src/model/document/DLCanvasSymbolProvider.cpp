@@ -9,6 +9,7 @@
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLSymbol.h"
+#include "model/graphics/DLFrameParameterRect.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLSymbolParameter.h"
@@ -83,7 +84,7 @@ std::shared_ptr<DLSymbolParameter> parameterForObject(const platform::ObjectPtr&
                   {component(b, "y"), DLLimit::limitReal()},
                   {component(b, "width"), DLLimit::limitWithMin(minimal.width, kInfinity)},
                   {component(b, "height"), DLLimit::limitWithMin(minimal.height, kInfinity)}};
-        const Rect r(frame->displayAnchorX(), frame->displayAnchorY(), frame->displayWidth(), frame->displayHeight());
+        const Rect r = DLFrameParameterRect(*frame);
         fillRectangleDefaults(defaults, b, r);
         defaultValue = Value(r);
     } else if (auto variable = std::dynamic_pointer_cast<DLVariable>(object)) {

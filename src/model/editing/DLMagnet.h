@@ -350,6 +350,10 @@ protected:
 
     DLLine m_line;
     bool m_infinite = true;
+    // The offering graphic read from an archive. Magnets hold their graphic
+    // weakly; one read here may have no other owner, and would be gone
+    // before anyone asked for it.
+    std::shared_ptr<DLGraphic> m_archivedGraphic;
 };
 
 // A side or centre line of a graphic, marked with DLMagnetLineType bits.

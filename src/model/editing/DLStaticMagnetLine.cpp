@@ -248,10 +248,10 @@ void DLStaticMagnetLine::encodeWithCoder(platform::KeyedArchiver& coder) const
 
 void DLStaticMagnetLine::initWithCoder(platform::KeyedUnarchiver& coder)
 {
-    // The graphic is held weakly, so one read from an archive would be gone at
-    // once: lines are archived only as user guides, which have none.
     setIsUsed(false);
     m_infinite = coder.decodeBool(QStringLiteral("isInfinite"));
+    m_archivedGraphic = coder.decodeObjectOfClass<DLGraphic>(QStringLiteral("graphic"));
+    setGraphic(m_archivedGraphic);
     setUserInfo(coder.decodeObjectOfClasses({QStringLiteral("NSString"), QStringLiteral("NSNumber"),
                                              QStringLiteral("NSArray"), QStringLiteral("NSDictionary"),
                                              QStringLiteral("NSValue")},

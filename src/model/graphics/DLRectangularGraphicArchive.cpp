@@ -15,7 +15,9 @@ using platform::KeyedUnarchiver;
 void DLRectangularGraphic::encodeWithCoder(KeyedArchiver& coder) const
 {
     DLGraphic::encodeWithCoder(coder);
-    coder.encodeFloat(float(m_alpha), QStringLiteral("alpha"));
+    // The double itself: a float would come back as 0.850000023842 for a
+    // variable's 0.85 and no longer equal the value its provider gives.
+    coder.encodeDouble(m_alpha, QStringLiteral("alpha"));
     coder.encodeInteger(m_blendMode, QStringLiteral("blendMode"));
     coder.encodeDouble(m_x, QStringLiteral("x"));
     coder.encodeDouble(m_y, QStringLiteral("y"));
@@ -52,8 +54,8 @@ void DLRectangularGraphic::initWithCoder(KeyedUnarchiver& coder)
     auto limited = [&](const char* key, const char* limitKey, double absent) {
         return limitValue(number(key, absent), QString::fromLatin1(limitKey));
     };
-    m_alpha = limitValue(has("alpha") ? double(coder.decodeFloat(QStringLiteral("alpha"))) : 1.0,
-                         QStringLiteral("alpha"));
+    // Older files hold a float here; it is read as the number it is.
+    m_alpha = limited("alpha", "alpha", 1.0);
     m_blendMode = qint32(has("blendMode") ? coder.decodeInteger(QStringLiteral("blendMode")) : 0);
     m_x = limited("x", "displayX", 0);
     m_y = limited("y", "displayY", 0);
