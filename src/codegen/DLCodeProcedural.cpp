@@ -45,6 +45,7 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
     m_shadowDeclarationRequests.clear();
     m_gradientDeclarationRequests.clear();
     m_imageDeclarationRequests.clear();
+    m_itemsMadeByExpressions.clear();
 
     m_variableDeclarationRequests = variablesTransitivelyUsedByGraphics(m_graphics);
 
@@ -159,6 +160,8 @@ void DLCodeProcedural::requestUserSpaceOffset()
 
 void DLCodeProcedural::setColorNeedsDeclaration(const DLColor& color)
 {
+    if (m_itemsMadeByExpressions.contains(color.key()))
+        return;
     if (!m_colorDeclarationRequests.contains(color.key()))
         m_colorDeclarationRequests.insert(color.key(), 0);
 }
@@ -175,12 +178,29 @@ bool DLCodeProcedural::colorNeedsDeclarationOfSomeComponents(const DLColor& colo
 
 void DLCodeProcedural::setShadowNeedsDeclaration(const std::shared_ptr<DLShadow>& shadow)
 {
+    if (shadow && m_itemsMadeByExpressions.contains(shadow->key()))
+        return;
     m_shadowDeclarationRequests.insert(shadow);
 }
 
 void DLCodeProcedural::setGradientNeedsDeclaration(const std::shared_ptr<DLGradient>& gradient)
 {
+    if (gradient && m_itemsMadeByExpressions.contains(gradient->key()))
+        return;
     m_gradientDeclarationRequests.insert(gradient);
+}
+
+void DLCodeProcedural::setUsageOfItemMadeByExpression(const DLLibraryItem& item, const QString& usage)
+{
+    m_itemsMadeByExpressions.insert(item.key(), usage);
+    // A made shadow is resized like a library one.
+    if (item.type() == kShadowType)
+        m_needsResizingScale = true;
+}
+
+QString DLCodeProcedural::usageOfItemMadeByExpression(const DLLibraryItem& item) const
+{
+    return m_itemsMadeByExpressions.value(item.key());
 }
 
 void DLCodeProcedural::setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image)

@@ -227,6 +227,13 @@ public:
     bool colorNeedsDeclarationOfSomeComponents(const DLColor& color) const;
     void setShadowNeedsDeclaration(const std::shared_ptr<DLShadow>& shadow);
     void setGradientNeedsDeclaration(const std::shared_ptr<DLGradient>& gradient);
+    // An attribute bound to an expression that makes its item (makeColor,
+    // makeShadow, a condition choosing among such values) holds an item of
+    // no library: the translated expression stands for that item wherever it
+    // is used, and the item itself is never declared.
+    void setUsageOfItemMadeByExpression(const DLLibraryItem& item, const QString& usage);
+    // The translated expression of such an item; a null string for others.
+    QString usageOfItemMadeByExpression(const DLLibraryItem& item) const;
     // Writes the image's files into the resources and asks for its declaration.
     void setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image);
     void registerIdentifier(const QString& identifier) { m_registeredIdentifiers.insert(identifier); }
@@ -360,6 +367,7 @@ private:
     DLObjectSet<DLGradient> m_gradientDeclarationRequests;
     DLObjectSet<DLImage> m_imageDeclarationRequests;
     DLObjectSet<DLVariable> m_variableDeclarationRequests;
+    QHash<platform::ObjectKey, QString> m_itemsMadeByExpressions;
     QSet<QString> m_registeredIdentifiers;
     QSet<QString> m_registeredHelperIdentifiers;
     Selection m_graphicsRequestingRect;

@@ -238,6 +238,8 @@ QString DLCodeProcedural_Gradient::usageExpressionOfGradient(const std::shared_p
         code.requestMissingGradient();
         return QStringLiteral("missingGradient");
     }
+    if (const QString made = code.usageOfItemMadeByExpression(*gradient); !made.isNull())
+        return made;
     code.setGradientNeedsDeclaration(gradient);
     return itemName(*gradient, code);
 }

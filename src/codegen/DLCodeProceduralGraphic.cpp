@@ -76,6 +76,29 @@ bool DLCodeProcedural_Graphic::isPropertyBound(const DLGraphic& graphic, const Q
     return graphic.valueProviderForProperty(property) != nullptr;
 }
 
+const DLVariable* DLCodeProcedural_Graphic::itemVariableForProperty(const DLGraphic& graphic, const QString& property,
+                                                                  DLCodeProcedural& code)
+{
+    const auto provider = graphic.valueProviderForProperty(property);
+    if (!provider)
+        return nullptr;
+    const auto* expression = dynamic_cast<const DLValueProviderExpression*>(provider.get());
+    const KXNodePtr& node = expression ? expression->expressionNode() : KXNodePtr();
+    if (node && node->nodeTag() == KXTagVariable)
+        return dynamic_cast<const DLVariable*>(graphic.variableForProperty(property).get());
+    const auto item = graphic.valueForKey(property).objectAs<DLLibraryItem>();
+    if (!item || item->isNull() || item->library())
+        return nullptr;
+    QString usage =
+        visitorOf<DLCodeProcedural_Graphic>(graphic, code).usageExpressionForValueProvider(*provider, graphic, code);
+    // The usage is sent messages and read for members ("….shadowOffset"):
+    // anything but a call is parenthesised, so a condition stays whole.
+    if (!node || node->nodeTag() != KXTagFunctionCall)
+        usage = QLatin1Char('(') + usage + QLatin1Char(')');
+    code.setUsageOfItemMadeByExpression(*item, usage);
+    return nullptr;
+}
+
 QString DLCodeProcedural_Graphic::usageExpressionForValueProvider(const DLValueProvider& provider, const DLGraphic&,
                                                                   DLCodeProcedural& code)
 {

@@ -36,9 +36,9 @@ DLPathGraphic* pathGraphic(const std::shared_ptr<DLGraphic>& graphic)
 }
 
 // The variable bound to the fill, as the library-item visitors take it.
-const DLVariable* fillVariable(const DLPathGraphic& graphic)
+const DLVariable* fillVariable(const DLPathGraphic& graphic, DLCodeProcedural& code)
 {
-    return dynamic_cast<const DLVariable*>(graphic.variableForProperty(kFill).get());
+    return DLCodeProcedural_Graphic::itemVariableForProperty(graphic, kFill, code);
 }
 
 // Whether something moves the fill's geometry at drawing time: a frame
@@ -180,7 +180,7 @@ GradientGeometry gradientGeometry(DLCodeProcedural_PathGraphic& visitor, const s
     auto* gradientVisitor =
         gradient ? dynamic_cast<DLCodeProcedural_Gradient*>(code.codeGenClassOfObject(*gradient)) : nullptr;
     g.fill = (gradientVisitor ? *gradientVisitor : proceduralVisitor<DLCodeProcedural_Gradient>())
-                 .usageExpressionOfGradient(gradient, fillVariable(p), code);
+                 .usageExpressionOfGradient(gradient, fillVariable(p, code), code);
     g.dynamic = hasDynamicGeometry(p, false, code);
     if (!g.dynamic) {
         const platform::Rect rect = p.rectInOutermostUntransformedGraphic_ShapeSpace();
@@ -289,7 +289,7 @@ QString DLCodeProcedural_PathGraphic::drawingCodeForSingleImageOfGraphic(const s
     const auto image = std::dynamic_pointer_cast<DLImage>(p->fill());
     auto* imageVisitor = image ? dynamic_cast<DLCodeProcedural_Image*>(code.codeGenClassOfObject(*image)) : nullptr;
     const QString imageExpression = (imageVisitor ? *imageVisitor : proceduralVisitor<DLCodeProcedural_Image>())
-                                        .usageExpressionOfImage(image, fillVariable(*p), code);
+                                        .usageExpressionOfImage(image, fillVariable(*p, code), code);
 
     const double offsetX = p->displayFillPatternOffsetX();
     const double offsetY = p->displayFillPatternOffsetY();

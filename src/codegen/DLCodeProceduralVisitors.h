@@ -51,6 +51,12 @@ public:
     QString usageExpressionForVariableProperty(const QString& property, const DLGraphic& graphic,
                                                DLCodeProcedural& code);
     static bool isPropertyBound(const DLGraphic& graphic, const QString& property);
+    // The library variable an item attribute (fill, stroke, text colour, a
+    // shadow) is bound to, as the item visitors take it. A binding to a
+    // larger expression answers none: when it made the attribute's item (an
+    // item of no library), its translation is recorded as that item's usage.
+    static const DLVariable* itemVariableForProperty(const DLGraphic& graphic, const QString& property,
+                                                     DLCodeProcedural& code);
 
     // ---- what the group walk asks of every child (markers here)
     virtual QString beginTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);

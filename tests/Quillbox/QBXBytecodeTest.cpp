@@ -269,6 +269,13 @@ TEST(QBXBytecode, StringsAreUTF32LittleEndian)
     const QByteArray e = bytesOf(QBXBytecodeWithString(QBXInstructionMakeString, emoji));
     EXPECT_EQ(QBXReadString(QBXBytes(e), cursor), emoji);
     EXPECT_EQ(cursor, quint64(e.size()));
+
+    // Units that are no scalar value (above U+10FFFF, a surrogate) and a
+    // tail short of a unit read as U+FFFD.
+    const QByteArray odd = hex("00001100" "00D80000" "41000000" "4200");
+    const QString read = QBXStringFromUTF32LE(odd.constData(), quint64(odd.size()));
+    EXPECT_EQ(read, QStringLiteral("\uFFFD\uFFFDA\uFFFD"));
+    EXPECT_TRUE(QBXStringFromUTF32LE(nullptr, 0).isEmpty());
 }
 
 TEST(QBXBytecode, ReadersNeverPassTheEnd)

@@ -568,6 +568,57 @@ void addSymbols(CheckDocument& d)
     gone->setIsAvailableAsSymbol(false);
 }
 
+// Fills and shadows bound to expressions that make their colour, gradient
+// or shadow: constant ones, ones over a number variable, a condition
+// choosing between made shadows, on shapes, text and a group. No made item
+// may be declared by its name (two would clash); each use writes its
+// expression.
+void addMadeItemBindings(CheckDocument& d)
+{
+    auto level = d.library->addVariableWithName(QStringLiteral("level"), DLVariable::KindNumber);
+    level->setDoubleValue(40);
+    level->setUsage(DLLibraryItem::UsageLocal);
+    const auto bind = [](DLGraphic& graphic, const char* property, const char* expression) {
+        KXError error;
+        auto provider =
+            DLValueProviderExpression::providerWithExpression(QString::fromLatin1(expression), &graphic, &error);
+        if (!provider) {
+            ADD_FAILURE() << expression << ": " << error.message().toStdString();
+            return;
+        }
+        DLPropertyValueProviders providers = graphic.propertyValueProviders();
+        providers.set(QString::fromLatin1(property), provider);
+        graphic.setPropertyValueProviders(providers);
+    };
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.1, 0.1));
+    auto star = addCheckShape<DLStar>(d, "redStar", 10, 10, 40, 40, nullptr, ink);
+    bind(*star, "fill", "makeColor(1, 0, 0, 1)");
+    bind(*star, "fillOuterShadow", "makeShadow(makeColor(0, 0, 1, 0.5), 2, -3, 4)");
+    bind(*star, "strokeColor", "makeColor(0, 0, level / 100, 1)");
+    auto label = addCheckShape<DLRectangle>(d, "label", 60, 10, 80, 30, nullptr, nullptr);
+    label->setText(QStringLiteral("Label"));
+    bind(*label, "fill", "makeColor(level / 100, 0.5, 0, 1)");
+    bind(*label, "fillInnerShadow", "level > 10 ? makeShadow(makeColor(1, 1, 0, 1), 1, 1, 2) : MISSING_SHADOW");
+    bind(*label, "fontColor", "makeColor(0, 0, 0, 1)");
+    bind(*label, "textOuterShadow", "makeShadow(makeColor(0, 1, 0, 1), 1, -1, level / 10)");
+    bind(*label, "strokeShadow", "makeShadow(ink, 1, 1, 1)");
+    auto faded = addCheckShape<DLOval>(d, "faded", 150, 10, 40, 40, nullptr, nullptr);
+    bind(*faded, "fill", "makeGradient(makeColor(1, 0, 0, 1), makeColor(0, 0, level / 100, 1))");
+    auto group = DLGroup::groupWithCanvas(d.canvas);
+    group->setName(QStringLiteral("shadowed"));
+    d.canvas->rootGroup()->addGraphic(group);
+    auto inner = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+    inner->setName(QStringLiteral("inner"));
+    inner->setAnchorX(10);
+    inner->setAnchorY(60);
+    inner->setWidth(20);
+    inner->setHeight(20);
+    inner->setFill(ink);
+    inner->setStrokeColor(d.library->nullItem());
+    group->addGraphic(inner);
+    bind(*group, "shadow", "makeShadow(makeColor(0, 0, 0, 0.5), 2, 2, level / 20)");
+}
+
 } // namespace
 
 const std::vector<CheckFixture>& checkFixtures()
@@ -711,6 +762,7 @@ const std::vector<CheckFixture>& checkFixtures()
         {"imageFills", addImageFills, {}, {}, true},
         {"groups", addGroups, {}, {}, true},
         {"symbols", addSymbols, {}, {}, true},
+        {"madeItemBindings", addMadeItemBindings, {}, {}, true},
     };
     return fixtures;
 }

@@ -9,6 +9,7 @@
 
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXInterpret.h"
+#include "expressions/DLValueProvider.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLFrame.h"
@@ -324,6 +325,52 @@ TEST_F(ProgramDifferentialTest, GradientsImagesAndShadows)
             r->setFillPatternType(pattern);
         });
     }
+}
+
+// Fills and shadows bound to expressions that make their colour or shadow:
+// the program must compute what the snapshot draws (the made items belong
+// to no library, so the host cannot be asked for them by name).
+TEST_F(ProgramDifferentialTest, FillsAndShadowsMadeByExpressions)
+{
+    auto level = document->library()->addVariableWithName(QStringLiteral("level"), DLVariable::KindNumber);
+    level->setDoubleValue(40);
+    step();
+    const auto bind = [&](DLGraphic& graphic, const char* property, const char* expression) {
+        KXError error;
+        auto provider =
+            DLValueProviderExpression::providerWithExpression(QString::fromLatin1(expression), &graphic, &error);
+        ASSERT_TRUE(provider) << expression << ": " << error.message().toStdString();
+        DLPropertyValueProviders providers = graphic.propertyValueProviders();
+        providers.set(QString::fromLatin1(property), provider);
+        graphic.setPropertyValueProviders(providers);
+        step();
+    };
+    std::shared_ptr<DLStar> star;
+    bothOrientations("star and label bound to made colours and shadows", [&] {
+        star = shape<DLStar>(Rect(5, 10, 50, 50));
+        bind(*star, "fill", "makeColor(1, 0, 0, 1)");
+        bind(*star, "fillOuterShadow", "makeShadow(makeColor(0, 0, 1, 1), 4, -4, 2)");
+        auto label = shape<DLRectangle>(Rect(60, 10, 55, 50));
+        bind(*label, "fill", "makeColor(level / 100, 0.5, 0, 1)");
+        bind(*label, "fillInnerShadow", "level > 10 ? makeShadow(makeColor(1, 1, 0, 1), 2, 2, 3) : MISSING_SHADOW");
+        label->setText(QStringLiteral("Hi"));
+        label->setFontSize(20);
+        label->setFontColor(blue);
+        bind(*label, "textOuterShadow", "makeShadow(makeColor(0, 1, 0, 1), 2, -2, 1)");
+        // The star's centre is red, and its shadow shows blue around it.
+        const Bitmap drawing = snapshotBitmap(1);
+        const uint32_t centre = drawing.pixelPremultiplied(30, kDiffHeight - 35);
+        EXPECT_GT((centre >> 16) & 0xFF, 240u);
+        EXPECT_LT((centre >> 8) & 0xFF, 16u);
+        EXPECT_LT(centre & 0xFF, 16u);
+        int shadowPixels = 0;
+        for (int y = 0; y < kDiffHeight; ++y)
+            for (int x = 0; x < 58; ++x) {
+                const uint32_t p = drawing.pixelPremultiplied(x, y);
+                shadowPixels += (p & 0xFF) > 64 && ((p >> 16) & 0xFF) == 0;
+            }
+        EXPECT_GT(shadowPixels, 20) << "the star's blue shadow";
+    });
 }
 
 TEST_F(ProgramDifferentialTest, TextByAlignment)

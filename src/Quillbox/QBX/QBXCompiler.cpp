@@ -64,6 +64,7 @@ void QBXCompiler::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const 
     m_shadowDeclarationRequests.clear();
     m_gradientDeclarationRequests.clear();
     m_imageDeclarationRequests.clear();
+    m_itemsMadeByExpressions.clear();
     m_needsMissingColor = m_needsMissingGradient = m_needsMissingShadow = m_needsMissingImage = false;
 
     m_variableDeclarationRequests.clear();
@@ -193,6 +194,17 @@ void QBXCompiler::setGradientNeedsDeclaration(const std::shared_ptr<DLGradient>&
 void QBXCompiler::setShadowNeedsDeclaration(const std::shared_ptr<DLShadow>& shadow)
 {
     m_shadowDeclarationRequests.insert(shadow);
+}
+
+void QBXCompiler::setUsageOfItemMadeByExpression(const DLLibraryItem& item, const QBXBytecodePtr& usage)
+{
+    if (usage)
+        m_itemsMadeByExpressions.insert(item.key(), usage);
+}
+
+QBXBytecodePtr QBXCompiler::usageOfItemMadeByExpression(const DLLibraryItem& item) const
+{
+    return m_itemsMadeByExpressions.value(item.key());
 }
 
 void QBXCompiler::setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image)

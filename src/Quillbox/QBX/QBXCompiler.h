@@ -34,6 +34,7 @@ class DLColor;
 class DLGradient;
 class DLGroup;
 class DLImage;
+class DLLibraryItem;
 class DLShadow;
 class DLVariable;
 class QBXCompilerVisitor;
@@ -91,6 +92,12 @@ public:
     void setColorNeedsDeclaration(const std::shared_ptr<DLColor>& color);
     void setGradientNeedsDeclaration(const std::shared_ptr<DLGradient>& gradient);
     void setShadowNeedsDeclaration(const std::shared_ptr<DLShadow>& shadow);
+    // An attribute bound to an expression that makes its item (makeColor,
+    // makeShadow…) holds an item of no library, which no host can name: the
+    // compiled expression stands for that item wherever it is used.
+    void setUsageOfItemMadeByExpression(const DLLibraryItem& item, const QBXBytecodePtr& usage);
+    // The compiled expression of such an item; none for others.
+    QBXBytecodePtr usageOfItemMadeByExpression(const DLLibraryItem& item) const;
     // Also hands the image to the generator's image files.
     void setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image);
     void requestMissingColor() { m_needsMissingColor = true; }
@@ -164,6 +171,7 @@ private:
     DLObjectSet<DLGradient> m_gradientDeclarationRequests;
     DLObjectSet<DLImage> m_imageDeclarationRequests;
     DLObjectSet<DLVariable> m_variableDeclarationRequests;
+    QHash<platform::ObjectKey, QBXBytecodePtr> m_itemsMadeByExpressions;
     platform::OrderedSet<QString> m_registeredIdentifiers;
     platform::OrderedSet<QString> m_registeredHelperIdentifiers;
     DLObjectSet<DLGraphic> m_graphicsRequestingRect;

@@ -40,9 +40,9 @@ DLPathGraphic* pathGraphic(const std::shared_ptr<DLGraphic>& graphic)
     return dynamic_cast<DLPathGraphic*>(graphic.get());
 }
 
-const DLVariable* fillVariable(const DLPathGraphic& graphic)
+const DLVariable* fillVariable(const DLPathGraphic& graphic, QBXCompiler& code)
 {
-    return dynamic_cast<const DLVariable*>(graphic.variableForProperty(kFill).get());
+    return QBXCompiler_Graphic::itemVariableForProperty(graphic, kFill, code);
 }
 
 // Whether the fill's geometry changes at run time: a frame resizes the
@@ -70,7 +70,7 @@ QBXBytecodePtr fillUsage(const DLPathGraphic& graphic, QBXCompiler& code, Usage 
                                                 : QBXCompiler::codeGenClassOfModelClassNamed(Item::staticClassInfo().name()));
     if (!visitor)
         return QBXBytecodeWithString(QBXInstructionWarning, QLatin1String(error));
-    return (visitor->*usage)(item, fillVariable(graphic), code);
+    return (visitor->*usage)(item, fillVariable(graphic, code), code);
 }
 
 QBXBytecodePtr gradientUsage(const DLPathGraphic& graphic, QBXCompiler& code)

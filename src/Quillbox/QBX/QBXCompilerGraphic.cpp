@@ -105,6 +105,24 @@ QBXBytecodePtr QBXCompiler_Graphic::usageExpressionForValueProvider(const DLValu
     return visitor->nodeExpressionOfNode(node, nullptr, variable, code);
 }
 
+const DLVariable* QBXCompiler_Graphic::itemVariableForProperty(const DLGraphic& graphic, const QString& property,
+                                                             QBXCompiler& code)
+{
+    const auto provider = graphic.valueProviderForProperty(property);
+    if (!provider)
+        return nullptr;
+    const auto* expression = dynamic_cast<const DLValueProviderExpression*>(provider.get());
+    const KXNodePtr& node = expression ? expression->expressionNode() : KXNodePtr();
+    if (node && node->nodeTag() == KXTagVariable)
+        return dynamic_cast<const DLVariable*>(graphic.variableForProperty(property).get());
+    const auto item = graphic.valueForKey(property).objectAs<DLLibraryItem>();
+    if (item && !item->isNull() && !item->library())
+        code.setUsageOfItemMadeByExpression(
+            *item, QBXGraphicVisitorOf<QBXCompiler_Graphic>(graphic, code)
+                       .usageExpressionForValueProvider(*provider, graphic, code));
+    return nullptr;
+}
+
 QBXBytecodePtr QBXCompiler_Graphic::usageExpressionForVariableProperty(const QString& property,
                                                                        const DLGraphic& graphic, QBXCompiler& code)
 {

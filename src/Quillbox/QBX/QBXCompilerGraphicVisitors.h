@@ -62,6 +62,12 @@ public:
     QBXBytecodePtr usageExpressionForVariableProperty(const QString& property, const DLGraphic& graphic,
                                                       QBXCompiler& code);
     static bool isPropertyBound(const DLGraphic& graphic, const QString& property);
+    // The library variable an item attribute (fill, stroke, text colour, a
+    // shadow) is bound to, as the item visitors take it. A binding to a
+    // larger expression answers none: when it made the attribute's item (an
+    // item of no library), its compiled form is recorded as that item's usage.
+    static const DLVariable* itemVariableForProperty(const DLGraphic& graphic, const QString& property,
+                                                     QBXCompiler& code);
 
     // e + c: e itself when c is within 0.001 of 0, Sub(e, −c) when c is
     // negative, else Add(e, c), the constant to 2 places.

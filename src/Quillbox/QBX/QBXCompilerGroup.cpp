@@ -211,7 +211,7 @@ QBXBytecodePtr QBXCompiler_Group::prefixOfGroup(const std::shared_ptr<DLGraphic>
     const auto& item = group->shadow();
     if (item && !item->isNull()) {
         const auto shadow = std::dynamic_pointer_cast<DLShadow>(item);
-        const auto* variable = dynamic_cast<const DLVariable*>(group->variableForProperty(kShadow).get());
+        const auto* variable = QBXCompiler_Graphic::itemVariableForProperty(*group, kShadow, code);
         auto* shadows = dynamic_cast<QBXCompiler_Shadow*>(
             shadow ? code.codeGenClassOfObject(*shadow)
                    : QBXCompiler::codeGenClassOfModelClassNamed(DLShadow::staticClassInfo().name()));

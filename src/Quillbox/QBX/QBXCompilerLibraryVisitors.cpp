@@ -113,6 +113,8 @@ QBXBytecodePtr QBXCompiler_Color::usageExpressionOfColor(const std::shared_ptr<D
         return variableUsage(*variable, code);
     if (!color)
         return nullptr;
+    if (auto made = code.usageOfItemMadeByExpression(*color))
+        return made;
     code.setColorNeedsDeclaration(color);
     return code.idOf(color->identifier());
 }
@@ -198,6 +200,8 @@ QBXBytecodePtr QBXCompiler_Gradient::usageExpressionOfGradient(const std::shared
         return variableUsage(*variable, code);
     if (!gradient)
         return nullptr;
+    if (auto made = code.usageOfItemMadeByExpression(*gradient))
+        return made;
     code.setGradientNeedsDeclaration(gradient);
     return code.idOf(gradient->identifier());
 }
@@ -293,6 +297,8 @@ QBXBytecodePtr QBXCompiler_Shadow::usageExpressionOfShadow(const std::shared_ptr
         return variableUsage(*variable, code);
     if (!shadow)
         return nullptr;
+    if (auto made = code.usageOfItemMadeByExpression(*shadow))
+        return made;
     code.setShadowNeedsDeclaration(shadow);
     return code.idOf(shadow->identifier());
 }

@@ -55,9 +55,9 @@ DLPathGraphic* pathGraphic(const std::shared_ptr<DLGraphic>& graphic)
     return dynamic_cast<DLPathGraphic*>(graphic.get());
 }
 
-const DLVariable* boundVariable(const DLGraphic& graphic, const QString& key)
+const DLVariable* boundVariable(const DLGraphic& graphic, const QString& key, QBXCompiler& code)
 {
-    return dynamic_cast<const DLVariable*>(graphic.variableForProperty(key).get());
+    return QBXCompiler_Graphic::itemVariableForProperty(graphic, key, code);
 }
 
 bool isSet(const std::shared_ptr<DLLibraryItem>& item)
@@ -86,7 +86,7 @@ QBXBytecodePtr colorUsage(const DLGraphic& graphic, const std::shared_ptr<DLLibr
               : QBXCompiler::codeGenClassOfModelClassNamed(DLColor::staticClassInfo().name()));
     QBXBytecodePtr usage;
     if (visitor)
-        usage = visitor->usageExpressionOfColor(color, boundVariable(graphic, key), code);
+        usage = visitor->usageExpressionOfColor(color, boundVariable(graphic, key, code), code);
     if (usage)
         return usage;
     code.requestMissingColor();
@@ -106,7 +106,7 @@ QBXBytecodePtr setShadow(const DLGraphic& graphic, const std::shared_ptr<DLLibra
                          QBXCompiler& code)
 {
     const auto shadow = std::dynamic_pointer_cast<DLShadow>(item);
-    const DLVariable* variable = boundVariable(graphic, key);
+    const DLVariable* variable = boundVariable(graphic, key, code);
     QBXBytecodePtr result;
     if (auto* visitor = shadowVisitor(shadow, code); visitor && (shadow || variable))
         result = visitor->setShadow(shadow, variable, code);
@@ -122,7 +122,7 @@ QBXBytecodePtr innerShadow(const DLGraphic& graphic, const std::shared_ptr<DLLib
                            bool ofText, QBXCompiler& code)
 {
     const auto shadow = std::dynamic_pointer_cast<DLShadow>(item);
-    const DLVariable* variable = boundVariable(graphic, key);
+    const DLVariable* variable = boundVariable(graphic, key, code);
     auto* visitor = shadowVisitor(shadow, code);
     if (!visitor || (!shadow && !variable))
         return nullptr;

@@ -19,6 +19,8 @@ QString colorUsageExpression(DLCodeProcedural_Color& visitor, const std::shared_
         code.requestMissingColor();
         return QStringLiteral("missingColor");
     }
+    if (const QString made = code.usageOfItemMadeByExpression(*color); !made.isNull())
+        return made;
     const QString className = QLatin1String(syntax.className);
     if (const auto system = visitor.systemColorMostCompatibleWithColor(color, syntax.operatingSystem, code)) {
         QString name = system->identifier();

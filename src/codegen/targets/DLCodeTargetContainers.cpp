@@ -45,7 +45,8 @@ QString groupPrefix(DLCodeProcedural_RectangularGraphic& visitor, const std::sha
 
     code.requestCGContext();
     if (const auto shadow = std::dynamic_pointer_cast<DLShadow>(group->shadow()); shadow && !shadow->isNull()) {
-        const auto* variable = dynamic_cast<const DLVariable*>(group->variableForProperty(QStringLiteral("shadow")).get());
+        const auto* variable =
+            DLCodeProcedural_Graphic::itemVariableForProperty(*group, QStringLiteral("shadow"), code);
         text += visitorOf<DLCodeProcedural_Shadow>(*shadow, code).setShadow(shadow, variable, code);
     }
     if (std::abs(group->alpha() - 1) >= 0.001 || DLCodeProcedural_Graphic::isPropertyBound(*group, QStringLiteral("alpha")))

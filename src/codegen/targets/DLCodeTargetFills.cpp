@@ -20,9 +20,9 @@ QString lineOf(const QString& text, const DLCodeProcedural& code)
     return DLCodeProcedural_Graphic::line(text, code);
 }
 
-const DLVariable* fillVariable(const DLGraphic& graphic)
+const DLVariable* fillVariable(const DLGraphic& graphic, DLCodeProcedural& code)
 {
-    return dynamic_cast<const DLVariable*>(graphic.variableForProperty(QStringLiteral("fill")).get());
+    return DLCodeProcedural_Graphic::itemVariableForProperty(graphic, QStringLiteral("fill"), code);
 }
 
 bool hasOuterShadow(const DLPathGraphic& p)
@@ -45,14 +45,14 @@ QString gradientExpression(const DLPathGraphic& p, DLCodeProcedural& code)
     const auto gradient = std::dynamic_pointer_cast<DLGradient>(p.fill());
     auto& visitor = gradient ? visitorOf<DLCodeProcedural_Gradient>(*gradient, code)
                              : proceduralVisitor<DLCodeProcedural_Gradient>();
-    return visitor.usageExpressionOfGradient(gradient, fillVariable(p), code);
+    return visitor.usageExpressionOfGradient(gradient, fillVariable(p, code), code);
 }
 
 QString imageExpression(const DLPathGraphic& p, DLCodeProcedural& code)
 {
     const auto image = std::dynamic_pointer_cast<DLImage>(p.fill());
     auto& visitor = image ? visitorOf<DLCodeProcedural_Image>(*image, code) : proceduralVisitor<DLCodeProcedural_Image>();
-    return visitor.usageExpressionOfImage(image, fillVariable(p), code);
+    return visitor.usageExpressionOfImage(image, fillVariable(p, code), code);
 }
 
 // The macOS gradients keep their clip in a state of their own, unless the

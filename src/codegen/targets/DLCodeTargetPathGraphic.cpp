@@ -24,9 +24,9 @@ QString lineOf(const QString& text, const DLCodeProcedural& code)
     return DLCodeProcedural_Graphic::line(text, code);
 }
 
-const DLVariable* variableOf(const DLGraphic& graphic, const QString& property)
+const DLVariable* variableOf(const DLGraphic& graphic, const QString& property, DLCodeProcedural& code)
 {
-    return dynamic_cast<const DLVariable*>(graphic.variableForProperty(property).get());
+    return DLCodeProcedural_Graphic::itemVariableForProperty(graphic, property, code);
 }
 
 bool isSet(const std::shared_ptr<DLLibraryItem>& item)
@@ -47,7 +47,7 @@ ShadowUse shadowUse(const DLGraphic& graphic, const std::shared_ptr<DLLibraryIte
     auto shadow = std::dynamic_pointer_cast<DLShadow>(item);
     DLCodeProcedural_Shadow* visitor = shadow ? &visitorOf<DLCodeProcedural_Shadow>(*shadow, code)
                                               : &proceduralVisitor<DLCodeProcedural_Shadow>();
-    return {shadow, visitor, variableOf(graphic, QLatin1String(property))};
+    return {shadow, visitor, variableOf(graphic, QLatin1String(property), code)};
 }
 
 DLCodeProcedural_Color& colorVisitorOf(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code)
@@ -109,7 +109,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     const QString layerBegin = beginTransparencyLayerStatement(flavor);
     const QString layerEnd = endTransparencyLayerStatement(flavor);
     if (auto color = std::dynamic_pointer_cast<DLColor>(fill)) {
-        text += colorVisitorOf(color, code).setFillOfColor(color, variableOf(p, QStringLiteral("fill")), code);
+        text += colorVisitorOf(color, code).setFillOfColor(color, variableOf(p, QStringLiteral("fill"), code), code);
         text += lineOf(flavor.swift ? QStringLiteral("%1.fill()").arg(path) : QStringLiteral("[%1 fill];").arg(path),
                        code);
     } else if (std::dynamic_pointer_cast<DLGradient>(fill)) {
@@ -178,7 +178,7 @@ QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
         text += shadow.visitor->usagePrefixOfShadow(shadow.shadow, code)
             + shadow.visitor->setShadow(shadow.shadow, shadow.variable, code);
     const auto color = std::dynamic_pointer_cast<DLColor>(p.strokeColor());
-    text += colorVisitorOf(color, code).setStrokeOfColor(color, variableOf(p, QStringLiteral("strokeColor")), code);
+    text += colorVisitorOf(color, code).setStrokeOfColor(color, variableOf(p, QStringLiteral("strokeColor"), code), code);
     text += lineOf(QStringLiteral("%1.lineWidth = %2").arg(path, visitor.usageExpressionForStrokeWidthOfGraphic(graphic, code))
                        + end,
                    code);
@@ -309,7 +309,7 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     const QString font = visitor.usageExpressionForFontOfGraphic(graphic, code);
     const auto fontColor = std::dynamic_pointer_cast<DLColor>(p.fontColor());
     const QString color =
-        colorVisitorOf(fontColor, code).usageExpressionOfColor(fontColor, variableOf(p, QStringLiteral("fontColor")), code);
+        colorVisitorOf(fontColor, code).usageExpressionOfColor(fontColor, variableOf(p, QStringLiteral("fontColor"), code), code);
     if (flavor.swift) {
         text += swiftTextAttributesDeclaration(attributes, font, color, style, code);
     } else {

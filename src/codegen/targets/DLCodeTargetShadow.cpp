@@ -134,6 +134,8 @@ QString shadowUsageExpression(const std::shared_ptr<DLShadow>& shadow, const DLV
         code.requestMissingShadow();
         return QStringLiteral("missingShadow");
     }
+    if (const QString made = code.usageOfItemMadeByExpression(*shadow); !made.isNull())
+        return made;
     code.setShadowNeedsDeclaration(shadow);
     if (shadow->usage() == DLLibraryItem::UsageStyleClass)
         return code.looksmithIdentifier() + QLatin1Char('.') + shadow->identifier();

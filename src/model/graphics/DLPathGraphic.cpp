@@ -174,7 +174,7 @@ void DLPathGraphic::setFill(const ItemPtr& fill)
     for (const char* key : derived)
         willChangeValueForKey(QString::fromLatin1(key));
     reanchorPatternOffsetForFill(fill);
-    m_fill = fill;
+    m_fill = DLNullItem::orNullItem(fill);
     for (auto it = std::rbegin(derived); it != std::rend(derived); ++it)
         didChangeValueForKey(QString::fromLatin1(*it));
     didChange();
@@ -244,7 +244,7 @@ void DLPathGraphic::setFillGradientEndRadius(double radius)
 
 void DLPathGraphic::setStrokeColor(const ItemPtr& color)
 {
-    changeStyleValue(m_strokeColor, color, &DLPathGraphic::setStrokeColor, "strokeColor",
+    changeStyleValue(m_strokeColor, DLNullItem::orNullItem(color), &DLPathGraphic::setStrokeColor, "strokeColor",
                      QStringLiteral("Change Stroke Color"), QString(),
                      {"hasStroke", "hasFillOrStroke", "canHaveShadow"});
 }
@@ -305,19 +305,19 @@ void DLPathGraphic::setMiterLimit(double limit)
 
 void DLPathGraphic::setFillOuterShadow(const ItemPtr& shadow)
 {
-    changeStyleValue(m_fillOuterShadow, shadow, &DLPathGraphic::setFillOuterShadow, "fillOuterShadow",
+    changeStyleValue(m_fillOuterShadow, DLNullItem::orNullItem(shadow), &DLPathGraphic::setFillOuterShadow, "fillOuterShadow",
                      QStringLiteral("Change Fill Outer Shadow"), QString());
 }
 
 void DLPathGraphic::setFillInnerShadow(const ItemPtr& shadow)
 {
-    changeStyleValue(m_fillInnerShadow, shadow, &DLPathGraphic::setFillInnerShadow, "fillInnerShadow",
+    changeStyleValue(m_fillInnerShadow, DLNullItem::orNullItem(shadow), &DLPathGraphic::setFillInnerShadow, "fillInnerShadow",
                      QStringLiteral("Change Fill Inner Shadow"), QString());
 }
 
 void DLPathGraphic::setStrokeShadow(const ItemPtr& shadow)
 {
-    changeStyleValue(m_strokeShadow, shadow, &DLPathGraphic::setStrokeShadow, "strokeShadow",
+    changeStyleValue(m_strokeShadow, DLNullItem::orNullItem(shadow), &DLPathGraphic::setStrokeShadow, "strokeShadow",
                      QStringLiteral("Change Stroke Shadow"), QString());
 }
 

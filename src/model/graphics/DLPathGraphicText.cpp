@@ -3,6 +3,7 @@
 // offset and the glyph outlines.
 
 #include "model/graphics/DLPathGraphic.h"
+#include "model/library/DLNullItem.h"
 
 #include "foundation/BezierPathAdditions.h"
 #include "model/library/DLColor.h"
@@ -40,19 +41,19 @@ void DLPathGraphic::setFontSize(double size)
 
 void DLPathGraphic::setFontColor(const ItemPtr& color)
 {
-    changeStyleValue(m_fontColor, color, &DLPathGraphic::setFontColor, "fontColor", QStringLiteral("Change Font Color"),
+    changeStyleValue(m_fontColor, DLNullItem::orNullItem(color), &DLPathGraphic::setFontColor, "fontColor", QStringLiteral("Change Font Color"),
                      QString());
 }
 
 void DLPathGraphic::setTextOuterShadow(const ItemPtr& shadow)
 {
-    changeStyleValue(m_textOuterShadow, shadow, &DLPathGraphic::setTextOuterShadow, "textOuterShadow",
+    changeStyleValue(m_textOuterShadow, DLNullItem::orNullItem(shadow), &DLPathGraphic::setTextOuterShadow, "textOuterShadow",
                      QStringLiteral("Change Text Outer Shadow"), QString());
 }
 
 void DLPathGraphic::setTextInnerShadow(const ItemPtr& shadow)
 {
-    changeStyleValue(m_textInnerShadow, shadow, &DLPathGraphic::setTextInnerShadow, "textInnerShadow",
+    changeStyleValue(m_textInnerShadow, DLNullItem::orNullItem(shadow), &DLPathGraphic::setTextInnerShadow, "textInnerShadow",
                      QStringLiteral("Change Text Inner Shadow"), QString());
 }
 

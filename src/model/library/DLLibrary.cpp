@@ -5,6 +5,7 @@
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
+#include "model/library/DLLibraryItemFactory.h"
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
@@ -39,6 +40,9 @@ DLLibrary::~DLLibrary()
 
 std::shared_ptr<DLLibrary> DLLibrary::library()
 {
+    // The library is the expression language's context: the colours,
+    // gradients and shadows its functions make are library items.
+    DLLibraryItemFactory::installIfNeeded();
     auto library = std::make_shared<DLLibrary>();
     library->initializeSystemItems();
     library->prepareCompatibleSystemColors();

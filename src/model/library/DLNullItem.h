@@ -11,6 +11,12 @@ class DLNullItem : public DLLibraryItem {
 public:
     // The single instance, named "NULL".
     static std::shared_ptr<DLNullItem> nullItem();
+    // The item itself, or the null item in place of none: what an item
+    // attribute stores, so its readers never meet a missing item.
+    static std::shared_ptr<DLLibraryItem> orNullItem(const std::shared_ptr<DLLibraryItem>& item)
+    {
+        return item ? item : std::shared_ptr<DLLibraryItem>(nullItem());
+    }
 
     // Reading reads no key; the decoded object is replaced by the single instance.
     void initWithCoder(platform::KeyedUnarchiver&) override {}
