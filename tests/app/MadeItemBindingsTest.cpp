@@ -8,7 +8,7 @@
 #include "support/TestSupport.h"
 
 #include "codegen/DLCode.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/document/DLFileTypes.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"

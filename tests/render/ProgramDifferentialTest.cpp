@@ -9,7 +9,7 @@
 
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXInterpret.h"
-#include "expressions/DLValueProvider.h"
+#include "model/providers/DLValueProvider.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLFrame.h"
