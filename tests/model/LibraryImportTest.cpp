@@ -225,12 +225,12 @@ TEST_F(LibraryImport, KeptDeclarationOrderFollowsUsesAndLists)
     EXPECT_EQ(kept(), (QStringList{"p", "q"}));
 
     // A colour list is kept beside the variables; a colour's new parent reorders it.
-    const auto base = color(QStringLiteral("Base"), rgb(0.2, 0.4, 0.6));
-    const auto light = color(QStringLiteral("Light"), rgb(1, 1, 1));
+    const auto base = color(QStringLiteral("Ground"), rgb(0.2, 0.4, 0.6));
+    const auto light = color(QStringLiteral("Tint"), rgb(1, 1, 1));
     const ItemList colors{light, base};
-    EXPECT_EQ(namesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Light", "Base"}));
+    EXPECT_EQ(namesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Tint", "Ground"}));
     light->setParentColor(base);
-    EXPECT_EQ(namesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Base", "Light"}));
+    EXPECT_EQ(namesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Ground", "Tint"}));
     EXPECT_EQ(kept(), (QStringList{"p", "q"}));
 }
 
