@@ -3,6 +3,7 @@
 // transform into a graphic's own space, its alpha and blend mode.
 
 #include "codegen/DLCodeProceduralVisitors.h"
+#include "model/graphics/DLBoundItem.h"
 #include "model/graphics/DLDisplayKeys.h"
 
 #include "model/document/DLCanvas.h"
@@ -79,23 +80,16 @@ bool DLCodeProcedural_Graphic::isPropertyBound(const DLGraphic& graphic, const Q
 const DLVariable* DLCodeProcedural_Graphic::itemVariableForProperty(const DLGraphic& graphic, const QString& property,
                                                                   DLCodeProcedural& code)
 {
-    const auto provider = graphic.valueProviderForProperty(property);
-    if (!provider)
-        return nullptr;
-    const auto* expression = dynamic_cast<const DLValueProviderExpression*>(provider.get());
-    const KXNodePtr& node = expression ? expression->expressionNode() : KXNodePtr();
-    if (node && node->nodeTag() == KXTagVariable)
-        return dynamic_cast<const DLVariable*>(graphic.variableForProperty(property).get());
-    const auto item = graphic.valueForKey(property).objectAs<DLLibraryItem>();
-    if (!item || item->isNull() || item->library())
-        return nullptr;
-    QString usage =
-        visitorOf<DLCodeProcedural_Graphic>(graphic, code).usageExpressionForValueProvider(*provider, graphic, code);
+    const DLBoundItem bound = DLBoundItemOfProperty(graphic, property);
+    if (!bound.madeItem)
+        return bound.variable;
+    QString usage = visitorOf<DLCodeProcedural_Graphic>(graphic, code)
+                        .usageExpressionForValueProvider(*bound.provider, graphic, code);
     // The usage is sent messages and read for members ("….shadowOffset"):
     // anything but a call is parenthesised, so a condition stays whole.
-    if (!node || node->nodeTag() != KXTagFunctionCall)
+    if (!bound.isCall)
         usage = QLatin1Char('(') + usage + QLatin1Char(')');
-    code.setUsageOfItemMadeByExpression(*item, usage);
+    code.setUsageOfItemMadeByExpression(*bound.madeItem, usage);
     return nullptr;
 }
 

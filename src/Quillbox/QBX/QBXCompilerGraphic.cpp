@@ -2,6 +2,7 @@
 // its own, and bound attributes compiled to expression code.
 
 #include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
+#include "model/graphics/DLBoundItem.h"
 
 #include "Quillbox/QBX/QBXInstruction.h"
 #include "model/providers/DLValueProvider.h"
@@ -108,19 +109,12 @@ QBXBytecodePtr QBXCompiler_Graphic::usageExpressionForValueProvider(const DLValu
 const DLVariable* QBXCompiler_Graphic::itemVariableForProperty(const DLGraphic& graphic, const QString& property,
                                                              QBXCompiler& code)
 {
-    const auto provider = graphic.valueProviderForProperty(property);
-    if (!provider)
-        return nullptr;
-    const auto* expression = dynamic_cast<const DLValueProviderExpression*>(provider.get());
-    const KXNodePtr& node = expression ? expression->expressionNode() : KXNodePtr();
-    if (node && node->nodeTag() == KXTagVariable)
-        return dynamic_cast<const DLVariable*>(graphic.variableForProperty(property).get());
-    const auto item = graphic.valueForKey(property).objectAs<DLLibraryItem>();
-    if (item && !item->isNull() && !item->library())
+    const DLBoundItem bound = DLBoundItemOfProperty(graphic, property);
+    if (bound.madeItem)
         code.setUsageOfItemMadeByExpression(
-            *item, QBXGraphicVisitorOf<QBXCompiler_Graphic>(graphic, code)
-                       .usageExpressionForValueProvider(*provider, graphic, code));
-    return nullptr;
+            *bound.madeItem, QBXGraphicVisitorOf<QBXCompiler_Graphic>(graphic, code)
+                                 .usageExpressionForValueProvider(*bound.provider, graphic, code));
+    return bound.variable;
 }
 
 QBXBytecodePtr QBXCompiler_Graphic::usageExpressionForVariableProperty(const QString& property,
