@@ -238,6 +238,8 @@ TEST(QuitThroughMenus, FileQuitUnderValgrindShowsNoInvalidAccess)
                    // OpenGL and the X libraries report them by design.
                    {QStringLiteral("--tool=memcheck"), QStringLiteral("--error-exitcode=1"),
                     QStringLiteral("--leak-check=no"), QStringLiteral("--undef-value-errors=no"),
+                    QStringLiteral("--suppressions=") + QStringLiteral(DRAWLUME_FIXTURES) +
+                        QStringLiteral("/memcheck.supp"),
                     QStringLiteral("--log-file=") + log, plain},
                    true);
     const auto window = waitForDocumentWindow(run, 300000);
