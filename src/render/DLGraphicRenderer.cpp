@@ -13,24 +13,13 @@
 
 DL_DEFINE_CLASS(DLGraphicRenderer)
 
-std::shared_ptr<const DLGraphicRenderer> DLGraphicRenderer::rendererWithGraphic(
-    const platform::ClassInfo& rendererClass, DLGraphic& graphic)
-{
-    auto renderer = std::dynamic_pointer_cast<DLGraphicRenderer>(rendererClass.createInstance());
-    DL_PRECONDITION(renderer);
-    renderer->initWithGraphic(graphic);
-    return renderer;
-}
-
-std::shared_ptr<const DLGraphicRenderer> DLGraphicRenderer::rendererWithGraphic(DLGraphic& graphic)
-{
-    return rendererWithGraphic(staticClassInfo(), graphic);
-}
-
 std::shared_ptr<const DLGraphicRenderer> DLGraphicRenderer::rendererOfGraphic(DLGraphic& graphic)
 {
-    // Every snapshot class a graphic names derives from this one.
-    return std::static_pointer_cast<const DLGraphicRenderer>(graphic.renderer());
+    // Every snapshot class a graphic names derives from this one; a class
+    // registered under such a name that does not is refused, not misread.
+    auto renderer = std::dynamic_pointer_cast<const DLGraphicRenderer>(graphic.renderer());
+    DL_PRECONDITION(renderer);
+    return renderer;
 }
 
 void registerRendererClasses()

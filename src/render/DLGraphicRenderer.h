@@ -49,10 +49,6 @@ public:
     // The blur limit every snapshot passes to shadow(), in device pixels.
     static constexpr double kShadowBlurRadiusLimit = 100.0;
 
-    // A new snapshot of the class (a DLGraphicRenderer subclass) of the graphic.
-    static std::shared_ptr<const DLGraphicRenderer> rendererWithGraphic(const platform::ClassInfo& rendererClass,
-                                                                        DLGraphic& graphic);
-    static std::shared_ptr<const DLGraphicRenderer> rendererWithGraphic(DLGraphic& graphic);
     // The graphic's cached snapshot (made when there is none), as the
     // renderer it is.
     static std::shared_ptr<const DLGraphicRenderer> rendererOfGraphic(DLGraphic& graphic);
