@@ -4,6 +4,7 @@
 
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "model/graphics/DLBoundItem.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLDisplayKeys.h"
 
 #include "model/document/DLCanvas.h"
@@ -23,14 +24,6 @@ using codegen::marker;
 namespace {
 
 using namespace DLDisplayKeys;
-
-// Value type of a rectangle variable.
-constexpr int kRectType = 10;
-
-bool differs(double value, double reference)
-{
-    return std::abs(value - reference) >= 0.001;
-}
 
 DLRectangularGraphic* rectangular(const std::shared_ptr<DLGraphic>& graphic)
 {
@@ -181,37 +174,25 @@ QString DLCodeProcedural_RectangularGraphic::frameRectOfGraphic(const std::share
                                                                 DLCodeProcedural& code)
 {
     DLRectangularGraphic* r = rectangular(graphic);
-    const platform::Rect rect = r ? r->originAwareRectInOutermostUntransformedShapeSpace() : platform::Rect();
-    QString x = code.prettyFloat2(rect.origin.x);
-    QString y = code.prettyFloat2(rect.origin.y);
-    QString width = code.prettyFloat2(r ? r->width() : 0);
-    QString height = code.prettyFloat2(r ? r->height() : 0);
-    if (r) {
-        auto& target = targetVisitor(*r, code);
-        if (r->needsTransformation()) {
-            if (isPropertyBound(*r, kDisplayX))
-                x = usageExpressionForVariableProperty(kDisplayX, *r, code);
-            if (isPropertyBound(*r, kDisplayY))
-                y = usageExpressionForVariableProperty(kDisplayY, *r, code);
-        } else {
-            if (isPropertyBound(*r, kDisplayAnchorX))
-                x = target.usageExpressionForAnchorXOfGraphic(graphic, code);
-            if (isPropertyBound(*r, kDisplayAnchorY))
-                y = target.usageExpressionForAnchorYOfGraphic(graphic, code);
+    const DLFrameRectPlan plan = DLFrameRectPlanOf(r);
+    const auto part = [&](const DLFrameRectPart& p) -> QString {
+        switch (p.source) {
+        case DLFrameRectPart::Source::Value: break;
+        case DLFrameRectPart::Source::Property: return usageExpressionForVariableProperty(p.property, *r, code);
+        case DLFrameRectPart::Source::AnchorX:
+            return targetVisitor(*r, code).usageExpressionForAnchorXOfGraphic(graphic, code);
+        case DLFrameRectPart::Source::AnchorY:
+            return targetVisitor(*r, code).usageExpressionForAnchorYOfGraphic(graphic, code);
         }
-        if (isPropertyBound(*r, kDisplayWidth))
-            width = usageExpressionForVariableProperty(kDisplayWidth, *r, code);
-        if (isPropertyBound(*r, kDisplayHeight))
-            height = usageExpressionForVariableProperty(kDisplayHeight, *r, code);
-
-        const qint64 compatibility = r->frameCompatibility();
-        const bool resizes = compatibility == 2
-            || (compatibility == 1 && r->isMemberOf(DLGroup::staticClassInfo().name()));
-        if (resizes && code.frameOfGraphic(*r)) {
-            proceduralVisitor<DLCodeProcedural_Frame>().getAutoresizingExpressionsX(&x, &y, &width, &height,
-                                                                                    graphic, code);
-        }
-    }
+        return code.prettyFloat2(p.value);
+    };
+    QString x = part(plan.x);
+    QString y = part(plan.y);
+    QString width = part(plan.width);
+    QString height = part(plan.height);
+    if (r && plan.resizesInFrame && code.frameOfGraphic(*r))
+        proceduralVisitor<DLCodeProcedural_Frame>().getAutoresizingExpressionsX(&x, &y, &width, &height, graphic,
+                                                                                code);
     return code.rectFromExpressionsX(x, y, width, height);
 }
 
@@ -233,19 +214,7 @@ bool DLCodeProcedural_RectangularGraphic::hasGraphicFrameRectDeclared(const std:
 bool DLCodeProcedural_RectangularGraphic::rectOfGraphicIsConnectedToSingleVariableWithoutOffset(
     const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural&)
 {
-    DLRectangularGraphic* r = rectangular(graphic);
-    if (!r)
-        return false;
-    const auto variable = std::dynamic_pointer_cast<DLVariable>(r->variableForProperty(kDisplayWidth));
-    if (!variable || variable->type() != kRectType || !r->hasDefaultOrigin())
-        return false;
-    for (const QString& key : {kDisplayWidth, kDisplayHeight, kDisplayAnchorX, kDisplayAnchorY}) {
-        if (r->variableForProperty(key) != variable)
-            return false;
-        if (std::abs(r->offsetOfVariableProperty(key)) > 0.001)
-            return false;
-    }
-    return true;
+    return DLSingleRectVariableOf(rectangular(graphic)) != nullptr;
 }
 
 QString DLCodeProcedural_RectangularGraphic::usageExpressionForFrameRectOfGraphic(
@@ -291,37 +260,6 @@ QString DLCodeProcedural_RectangularGraphic::usageExpressionForScaleYOfGraphic(
 
 namespace {
 
-// How an anchor-only graphic's anchor follows its frame on one axis, or -1
-// when it does not follow one. The flags give 0 (fixed maximum margin), 2
-// (both margins flexible) or 1; a flipped y axis swaps 0 and 1; a plain
-// group of fixed size keeps the distance to its minimum edge.
-struct AnchorResizing {
-    qint64 alignment = -1;
-    std::shared_ptr<DLGraphic> frame;
-};
-
-AnchorResizing anchorResizing(DLRectangularGraphic& graphic, bool horizontal, DLCodeProcedural& code)
-{
-    AnchorResizing result;
-    const auto frame = code.frameOfGraphic(graphic);
-    const auto canvas = graphic.canvas();
-    if (!frame || (canvas && frame == canvas->rootGroup()) || graphic.frameCompatibility() != 1)
-        return result;
-    const bool flexibleMax = horizontal ? graphic.flexibleMaxX() : graphic.flexibleMaxY();
-    const bool flexibleMin = horizontal ? graphic.flexibleMinX() : graphic.flexibleMinY();
-    qint64 alignment = !flexibleMax ? 0 : flexibleMin ? 2 : 1;
-    if (!horizontal && code.isFlipped())
-        alignment = DLFlippedAlignment(alignment);
-    if (frame->isMemberOf(DLGroup::staticClassInfo().name())) {
-        const auto* group = static_cast<const DLGroup*>(frame.get());
-        if (!(horizontal ? group->flexibleWidth() : group->flexibleHeight()))
-            alignment = 1;
-    }
-    result.alignment = alignment;
-    result.frame = frame;
-    return result;
-}
-
 QString anchorExpression(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
                          bool horizontal, DLCodeProcedural& code)
 {
@@ -332,12 +270,10 @@ QString anchorExpression(DLCodeProcedural_RectangularGraphic& visitor, const std
     if (DLCodeProcedural_Graphic::isPropertyBound(*r, key))
         return visitor.usageExpressionForVariableProperty(key, *r, code);
     const platform::Point anchor = r->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
-    const AnchorResizing resizing = anchorResizing(*r, horizontal, code);
+    const DLAnchorResizing resizing = DLAnchorResizingOf(*r, code.frameOfGraphic(*r), horizontal, code.isFlipped());
     if (resizing.frame) {
         auto& points = proceduralVisitor<DLCodeProcedural_PathGraphic>();
-        platform::Rect oldFrame;
-        if (auto* frame = dynamic_cast<DLRectangularGraphic*>(resizing.frame.get()))
-            oldFrame = frame->originAwareRectInOutermostUntransformedShapeSpace();
+        const platform::Rect oldFrame = resizing.frame->originAwareRectInOutermostUntransformedShapeSpace();
         const QString newFrame = resizing.frame->identifier();
         return horizontal ? points.autoresizingXExpressionForPoint(anchor, oldFrame, newFrame, resizing.alignment, code)
                           : points.autoresizingYExpressionForPoint(anchor, oldFrame, newFrame, resizing.alignment, code);
@@ -413,17 +349,7 @@ QString DLCodeProcedural_RectangularGraphic::declareAffineTransformForGraphic(co
 DLCodeProcedural_RectangularGraphic::TransformSteps
 DLCodeProcedural_RectangularGraphic::transformStepsOfGraphic(const DLGraphic& graphic)
 {
-    TransformSteps steps;
-    const auto* r = dynamic_cast<const DLRectangularGraphic*>(&graphic);
-    if (!r)
-        return steps;
-    const platform::Point anchor = r->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
-    steps.translate = differs(anchor.x, 0) || differs(anchor.y, 0) || isPropertyBound(*r, kDisplayAnchorX)
-        || isPropertyBound(*r, kDisplayAnchorY) || r->hasFrame();
-    steps.rotate = differs(r->rotation(), 0) || isPropertyBound(*r, kDisplayRotation);
-    steps.scale = differs(r->scaleX(), 1) || differs(r->scaleY(), 1) || isPropertyBound(*r, kDisplayScaleX)
-        || isPropertyBound(*r, kDisplayScaleY);
-    return steps;
+    return DLTransformStepsOf(graphic);
 }
 
 QString DLCodeProcedural_RectangularGraphic::beginTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic,

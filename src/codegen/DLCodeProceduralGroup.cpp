@@ -5,6 +5,7 @@
 #include "codegen/DLCodeProceduralVisitors.h"
 
 #include "codegen/DLCodeProcedural.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
@@ -41,11 +42,6 @@ DLCodeProcedural_Group& groupVisitor(const DLGraphic& group, DLCodeProcedural& c
     if (auto* visitor = dynamic_cast<DLCodeProcedural_Group*>(code.codeGenClassOfObject(group)))
         return *visitor;
     return proceduralVisitor<DLCodeProcedural_Group>();
-}
-
-bool isPlainGroup(const DLGraphic& graphic)
-{
-    return graphic.isMemberOf(DLGroup::staticClassInfo().name());
 }
 
 } // namespace
@@ -103,69 +99,51 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
     const auto* group = dynamic_cast<const DLGroup*>(graphic.get());
     if (!group)
         return QString();
+    const DLGroupContentPlan plan = DLGroupContentPlanOf(
+        *group, [&code](const DLGraphic& child) { return code.selection().contains(&child); },
+        code.wantsConditionalRetinaBlocks(), [this, &code](const DLGraphic* child, const DLGraphic* previous) {
+            return hasGraphicSameVisibilityAsGraphic(child, previous, code);
+        });
     QString text;
-    DLGraphicPtr previous;
-    bool blockOpen = false;
-    bool blockIsElse = false;
     const auto closeBlock = [&] {
         code.dedent();
         replaceTwoBeforeEnd(text, code.indentString() + QStringLiteral("}\n\n"));
-        blockOpen = false;
     };
 
-    for (const DLGraphicPtr& child : group->shapesAndGroups()) {
-        if (!child || child == group->clip())
-            continue;
-        const bool bound = isPropertyBound(*child, kVisibilityMode);
-        const qint64 mode = child->visibilityMode();
-        // A mode outside 1 to 3 without a binding has no condition to test:
-        // the model never shows such a graphic, so the code draws nothing.
-        if (!bound && (mode < 1 || mode > 3))
-            continue;
-        const bool selected = code.selection().contains(child.get());
-        const bool plainGroup = isPlainGroup(*child);
-
-        if (selected) {
-            bool justClosed = false;
-            if (blockOpen && !hasGraphicSameVisibilityAsGraphic(child.get(), previous.get(), code)) {
-                closeBlock();
-                justClosed = true;
+    for (const DLGroupChildStep& step : plan.children) {
+        const DLGraphicPtr& child = step.child;
+        if (step.closesBlock)
+            closeBlock();
+        if (step.opens == DLGroupChildStep::Opens::Else) {
+            replaceTwoBeforeEnd(text, code.indentString() + QStringLiteral("else") + code.curlyLeft());
+            code.indent();
+        } else if (step.opens == DLGroupChildStep::Opens::Condition) {
+            const QString indentation = code.indentString();
+            QString condition;
+            switch (DLVisibilityTestOf(*child)) {
+            case DLVisibilityTest::AboveScaleOne:
+                code.requestIsRetinaConstant();
+                condition = QStringLiteral("if (isRetina)");
+                break;
+            case DLVisibilityTest::AtMostScaleOne:
+                code.requestIsRetinaConstant();
+                condition = QStringLiteral("if (!isRetina)");
+                break;
+            case DLVisibilityTest::Binding:
+                condition = QStringLiteral("if (%1)").arg(
+                    usageExpressionForVariableProperty(kVisibilityMode, *child, code));
+                break;
             }
-            if (!blockOpen && (bound || (code.wantsConditionalRetinaBlocks() && mode != 1))) {
-                const bool previousBound = previous && isPropertyBound(*previous, kVisibilityMode);
-                const qint64 previousMode = previous ? previous->visibilityMode() : 1;
-                const bool retinaPair = (previousMode == 2 && mode == 3) || (previousMode == 3 && mode == 2);
-                // Only a block closed right here can take an else branch.
-                if (justClosed && !blockIsElse && previous && !previousBound && !bound && retinaPair) {
-                    replaceTwoBeforeEnd(text, code.indentString() + QStringLiteral("else") + code.curlyLeft());
-                    blockIsElse = true;
-                } else {
-                    const QString indentation = code.indentString();
-                    QString condition;
-                    if (!bound && mode == 2) {
-                        code.requestIsRetinaConstant();
-                        condition = QStringLiteral("if (isRetina)");
-                    } else if (!bound && mode == 3) {
-                        code.requestIsRetinaConstant();
-                        condition = QStringLiteral("if (!isRetina)");
-                    } else {
-                        condition = QStringLiteral("if (%1)").arg(
-                            usageExpressionForVariableProperty(kVisibilityMode, *child, code));
-                    }
-                    text += indentation + condition + code.curlyLeft() + QLatin1Char('\n');
-                    blockIsElse = false;
-                }
-                code.indent();
-                blockOpen = true;
-            }
+            text += indentation + condition + code.curlyLeft() + QLatin1Char('\n');
+            code.indent();
         }
 
-        if (plainGroup) {
+        if (step.plainGroup) {
             // The drawing first: it records the declarations it needs.
             auto& visitor = groupVisitor(*child, code);
             const QString drawing = visitor.drawingOfGraphic(child, code);
             text += visitor.declarationsOfGraphic(child, code) + drawing;
-        } else if (selected) {
+        } else {
             auto& visitor = graphicVisitor(*child, code);
             text += line(QStringLiteral("//// ") + DLCodeProcedural::singleLineCommentText(child->name())
                              + QStringLiteral(" Drawing"),
@@ -185,12 +163,10 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             if (transform)
                 text += visitor.endTransformInCode(code);
         }
-        if (selected)
+        if (step.selected)
             text += QStringLiteral("\n\n");
-        if (selected || plainGroup)
-            previous = child;
     }
-    if (blockOpen)
+    if (plan.closesBlockAtEnd)
         closeBlock();
     return text;
 }
@@ -198,19 +174,11 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
 bool DLCodeProcedural_Group::hasGraphicSameVisibilityAsGraphic(const DLGraphic* graphic, const DLGraphic* other,
                                                                DLCodeProcedural& code)
 {
-    if (!graphic || !other)
-        return !graphic && !other;
-    if (graphic->visibilityMode() != other->visibilityMode() && code.wantsConditionalRetinaBlocks())
-        return false;
-    if (graphic->isHidden() != other->isHidden())
-        return false;
-    const bool bound = isPropertyBound(*graphic, kVisibilityMode);
-    if (bound != isPropertyBound(*other, kVisibilityMode))
-        return false;
-    if (!bound)
-        return true;
-    return usageExpressionForVariableProperty(kVisibilityMode, *graphic, code)
-        == usageExpressionForVariableProperty(kVisibilityMode, *other, code);
+    return DLHasSameVisibility(graphic, other, code.wantsConditionalRetinaBlocks(),
+                               [this, &code](const DLGraphic& a, const DLGraphic& b) {
+                                   return usageExpressionForVariableProperty(kVisibilityMode, a, code)
+                                       == usageExpressionForVariableProperty(kVisibilityMode, b, code);
+                               });
 }
 
 QString DLCodeProcedural_Group::declarationOfFrame(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code)

@@ -5,6 +5,7 @@
 // rectangles.
 
 #include "codegen/DLCodeProceduralVisitors.h"
+#include "model/graphics/DLDrawingPlan.h"
 
 #include "codegen/DLCodeProcedural.h"
 #include "model/providers/DLValueProvider.h"
@@ -286,24 +287,7 @@ std::shared_ptr<DLGraphic> DLCodeProcedural_Bezier::frameForPointAtIndex(qint64 
                                                                          const std::shared_ptr<DLGraphic>& graphic,
                                                                          DLCodeProcedural& code)
 {
-    const auto* bezier = dynamic_cast<const DLBezier*>(graphic.get());
-    const auto group = graphic ? graphic->group() : nullptr;
-    if (!bezier || !group)
-        return group;
-    const auto frames = group->orderedFrames();
-    if (frames.empty() || !bezier->path() || contourIndex < 0 || contourIndex >= bezier->path()->numberOfContours()
-        || bezier->path()->numberOfPointsInContour(contourIndex) == 0)
-        return group;
-    const platform::Point position = bezier->groupFromShapeTransform().transformPoint(
-        bezier->path()->positionOfPointAtIndex(index, contourIndex));
-    const auto& kept = code.frames();
-    for (const auto& frame : frames) {
-        if (std::find(kept.begin(), kept.end(), frame) == kept.end())
-            continue;
-        if (DLPointInRectInclusive(position, frame->rectInGroupSpace()))
-            return frame;
-    }
-    return group;
+    return DLBezierFrameForPoint(graphic.get(), index, contourIndex, code.frames());
 }
 
 // ---------------------------------------------------------------- polygons and stars
@@ -317,25 +301,16 @@ qint64 DLCodeProcedural_Polygon::xOriginAwareAlignmentForPointAtIndex(qint64, qi
                                                                       const std::shared_ptr<DLGraphic>& graphic,
                                                                       DLCodeProcedural& code)
 {
-    const auto* polygon = dynamic_cast<const DLPolygon*>(graphic.get());
-    const auto frame = graphic ? code.frameOfGraphic(*graphic) : nullptr;
-    if (!polygon)
-        return 2;
-    if (!frame)
-        return polygon->xAlignment();
-    return DLPolygon::effectiveXAlignmentOfPolygon(*polygon, *frame);
+    return DLPolygonPointAlignment(graphic.get(), graphic ? code.frameOfGraphic(*graphic) : nullptr, true,
+                                   code.isFlipped());
 }
 
 qint64 DLCodeProcedural_Polygon::yOriginAwareAlignmentForPointAtIndex(qint64, qint64,
                                                                       const std::shared_ptr<DLGraphic>& graphic,
                                                                       DLCodeProcedural& code)
 {
-    const auto* polygon = dynamic_cast<const DLPolygon*>(graphic.get());
-    const auto frame = graphic ? code.frameOfGraphic(*graphic) : nullptr;
-    if (!polygon)
-        return 2;
-    const qint64 alignment = frame ? DLPolygon::effectiveYAlignmentOfPolygon(*polygon, *frame) : polygon->yAlignment();
-    return code.isFlipped() ? DLFlippedAlignment(alignment) : alignment;
+    return DLPolygonPointAlignment(graphic.get(), graphic ? code.frameOfGraphic(*graphic) : nullptr, false,
+                                   code.isFlipped());
 }
 
 // ---------------------------------------------------------------- ovals

@@ -5,6 +5,7 @@
 
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "model/graphics/DLDisplayKeys.h"
+#include "model/graphics/DLDrawingPlan.h"
 
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLPathGraphic.h"
@@ -41,19 +42,10 @@ const DLVariable* fillVariable(const DLPathGraphic& graphic, DLCodeProcedural& c
     return DLCodeProcedural_Graphic::itemVariableForProperty(graphic, kFill, code);
 }
 
-// Whether something moves the fill's geometry at drawing time: a frame
-// around the graphic, or its bound place or size (for an image only its place).
+// Whether something moves the fill's geometry at drawing time.
 bool hasDynamicGeometry(const DLPathGraphic& graphic, bool placeOnly, DLCodeProcedural& code)
 {
-    if (code.frameOfGraphic(graphic))
-        return true;
-    for (const QString& key : {kDisplayAnchorX, kDisplayAnchorY, kDisplayX, kDisplayY})
-        if (DLCodeProcedural_Graphic::isPropertyBound(graphic, key))
-            return true;
-    if (placeOnly)
-        return false;
-    return DLCodeProcedural_Graphic::isPropertyBound(graphic, kDisplayWidth)
-        || DLCodeProcedural_Graphic::isPropertyBound(graphic, kDisplayHeight);
+    return DLHasDynamicFillGeometry(graphic, code.frameOfGraphic(graphic) != nullptr, placeOnly);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
 #include "codegen/DLCodeProceduralVariable.h"
+#include "model/graphics/DLDrawingPlan.h"
 
 #include "platform/BezierPath.h"
 #include "platform/Geometry.h"
@@ -122,16 +123,10 @@ public:
     // "CODEGEN ERROR" here.
     virtual QString declareAffineTransformForGraphic(const std::shared_ptr<DLGraphic>& graphic,
                                                      DLCodeProcedural& code);
-    // Which of the three steps into the graphic's own space apply: the
-    // translation when the anchor is off the origin, bound, or the graphic
-    // sits in a frame; the rotation when not nearly 0 or bound; the scale
-    // unless both factors are nearly 1 and neither is bound. The context
-    // transform and the targets' affine-transform objects ask the same.
-    struct TransformSteps {
-        bool translate = false;
-        bool rotate = false;
-        bool scale = false;
-    };
+    // Which of the three steps into the graphic's own space apply
+    // (DLTransformStepsOf). The context transform and the targets'
+    // affine-transform objects ask the same.
+    using TransformSteps = DLTransformSteps;
     static TransformSteps transformStepsOfGraphic(const DLGraphic& graphic);
     // The save line, then translation, rotation and scale where they are not
     // the identity (or bound), then an empty line.

@@ -7,6 +7,7 @@
 #include "Quillbox/QBX/QBXCompilerGraphicVisitors.h"
 
 #include "Quillbox/QBX/QBXInstruction.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLDisplayKeys.h"
 #include "model/graphics/DLPathGraphic.h"
@@ -45,19 +46,10 @@ const DLVariable* fillVariable(const DLPathGraphic& graphic, QBXCompiler& code)
     return QBXCompiler_Graphic::itemVariableForProperty(graphic, kFill, code);
 }
 
-// Whether the fill's geometry changes at run time: a frame resizes the
-// graphic, or its place (and, unless placeOnly, its size) is bound.
+// Whether the fill's geometry changes at run time.
 bool hasVariableGeometry(const DLPathGraphic& graphic, bool placeOnly, QBXCompiler& code)
 {
-    if (code.frameOfGraphic(graphic))
-        return true;
-    for (const QString& key : {kDisplayAnchorX, kDisplayAnchorY, kDisplayX, kDisplayY})
-        if (QBXCompiler_Graphic::isPropertyBound(graphic, key))
-            return true;
-    if (placeOnly)
-        return false;
-    return QBXCompiler_Graphic::isPropertyBound(graphic, kDisplayWidth)
-        || QBXCompiler_Graphic::isPropertyBound(graphic, kDisplayHeight);
+    return DLHasDynamicFillGeometry(graphic, code.frameOfGraphic(graphic) != nullptr, placeOnly);
 }
 
 // The fill item's usage (or the variable bound to "fill") through the

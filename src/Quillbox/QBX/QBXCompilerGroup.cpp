@@ -9,6 +9,7 @@
 #include "Quillbox/QBX/QBXInstruction.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLDisplayKeys.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
@@ -24,11 +25,6 @@ void append(const QBXBytecodePtr& result, const QBXBytecodePtr& part)
 {
     if (part)
         result->appendData(*part);
-}
-
-bool isPlainGroup(const DLGraphic& graphic)
-{
-    return graphic.isMemberOf(DLGroup::staticClassInfo().name());
 }
 
 bool needsTransformation(const DLGraphic& graphic)
@@ -47,15 +43,16 @@ bool isTransformed(const DLGraphic& graphic, QBXCompiler& code)
 // The run-time test of a child's visibility.
 QBXBytecodePtr visibilityCondition(const DLGraphic& child, QBXCompiler& code)
 {
-    if (!QBXCompiler_Graphic::isPropertyBound(child, kVisibilityMode)) {
-        if (child.visibilityMode() == 2)
-            return QBXBytecodeWithTwoOperands(QBXInstructionMore,
-                                              QBXBytecodeWithInstruction(QBXInstructionContextAccessScaleRatio),
-                                              QBXCompiler::prettyFloat2(1));
-        if (child.visibilityMode() == 3)
-            return QBXBytecodeWithTwoOperands(QBXInstructionLessOrEq,
-                                              QBXBytecodeWithInstruction(QBXInstructionContextAccessScaleRatio),
-                                              QBXCompiler::prettyFloat2(1));
+    switch (DLVisibilityTestOf(child)) {
+    case DLVisibilityTest::AboveScaleOne:
+        return QBXBytecodeWithTwoOperands(QBXInstructionMore,
+                                          QBXBytecodeWithInstruction(QBXInstructionContextAccessScaleRatio),
+                                          QBXCompiler::prettyFloat2(1));
+    case DLVisibilityTest::AtMostScaleOne:
+        return QBXBytecodeWithTwoOperands(QBXInstructionLessOrEq,
+                                          QBXBytecodeWithInstruction(QBXInstructionContextAccessScaleRatio),
+                                          QBXCompiler::prettyFloat2(1));
+    case DLVisibilityTest::Binding: break;
     }
     return QBXGraphicVisitorOf<QBXCompiler_Graphic>(child, code)
         .usageExpressionForVariableProperty(kVisibilityMode, child, code);
@@ -99,57 +96,38 @@ QBXBytecodePtr QBXCompiler_Group::drawingOfContentOfGroup(const std::shared_ptr<
     if (!group)
         return result;
     auto& visitor = QBXGraphicVisitorOf<QBXCompiler_Group>(*group, code);
+    const DLGroupContentPlan plan = DLGroupContentPlanOf(
+        *group, [&code](const DLGraphic& child) { return code.selection().contains(&child); }, true,
+        [&visitor, &code](const DLGraphic* child, const DLGraphic* previous) {
+            return visitor.hasGraphicSameVisibilityAsGraphic(child, previous, code);
+        });
 
-    DLGraphicPtr previous;
-    bool blockOpen = false;
     bool blockIsElse = false;
     qint32 conditionLabel = -1; // just after the open block's JumpIfNo
     qint32 elseLabel = -1;      // just after the Jump that ends the if part
     const auto here = [&result] { return qint32(result->length()); };
     const auto closeBlock = [&] {
         QBXUpdateJumpAtLabelToJumpToTheEndOfByteCode(*result, blockIsElse ? elseLabel : conditionLabel);
-        blockOpen = false;
     };
 
-    for (const DLGraphicPtr& child : group->shapesAndGroups()) {
-        if (!child || child == group->clip())
-            continue;
-        const bool bound = isPropertyBound(*child, kVisibilityMode);
-        const qint64 mode = child->visibilityMode();
-        // A mode outside 1 to 3 without a binding is never visible on the
-        // canvas; it has no condition to test and draws nothing here.
-        if (!bound && (mode < 1 || mode > 3))
-            continue;
-        const bool selected = code.selection().contains(child.get());
-
-        if (selected) {
-            bool justClosed = false;
-            if (blockOpen && !visitor.hasGraphicSameVisibilityAsGraphic(child.get(), previous.get(), code)) {
-                closeBlock();
-                justClosed = true;
-            }
-            if (!blockOpen && (bound || mode != 1)) {
-                const bool previousBound = previous && isPropertyBound(*previous, kVisibilityMode);
-                const qint64 previousMode = previous ? previous->visibilityMode() : 1;
-                const bool scalePair = (previousMode == 2 && mode == 3) || (previousMode == 3 && mode == 2);
-                // Only the block closed right here can take an else part: its
-                // JumpIfNo is the one moved to the else part's start.
-                if (justClosed && !blockIsElse && previous && !previousBound && !bound && scalePair) {
-                    result->appendData(*QBXBytecodeWithJump(QBXInstructionJump, 0));
-                    elseLabel = here();
-                    QBXUpdateJumpAtLabelToJumpToTheEndOfByteCode(*result, conditionLabel);
-                    blockIsElse = true;
-                } else {
-                    result->appendData(*visibilityCondition(*child, code));
-                    result->appendData(*QBXBytecodeWithJump(QBXInstructionJumpIfNo, 0));
-                    conditionLabel = here();
-                    blockIsElse = false;
-                }
-                blockOpen = true;
-            }
+    for (const DLGroupChildStep& step : plan.children) {
+        const DLGraphicPtr& child = step.child;
+        if (step.closesBlock)
+            closeBlock();
+        if (step.opens == DLGroupChildStep::Opens::Else) {
+            // The closed block's JumpIfNo moves to the else part's start.
+            result->appendData(*QBXBytecodeWithJump(QBXInstructionJump, 0));
+            elseLabel = here();
+            QBXUpdateJumpAtLabelToJumpToTheEndOfByteCode(*result, conditionLabel);
+            blockIsElse = true;
+        } else if (step.opens == DLGroupChildStep::Opens::Condition) {
+            result->appendData(*visibilityCondition(*child, code));
+            result->appendData(*QBXBytecodeWithJump(QBXInstructionJumpIfNo, 0));
+            conditionLabel = here();
+            blockIsElse = false;
         }
 
-        if (isPlainGroup(*child)) {
+        if (step.plainGroup) {
             auto& groups = QBXGraphicVisitorOf<QBXCompiler_Group>(*child, code);
             // The drawing first: it requests what its declarations declare.
             const auto drawing = groups.drawingOfGraphic(child, code);
@@ -157,8 +135,7 @@ QBXBytecodePtr QBXCompiler_Group::drawingOfContentOfGroup(const std::shared_ptr<
             append(result, groups.declarationsOfGraphic(child, code));
             append(result, drawing);
             result->appendInstruction(QBXInstructionEnd);
-            previous = child;
-        } else if (selected) {
+        } else {
             auto& graphics = QBXGraphicVisitorOf<QBXCompiler_RectangularGraphic>(*child, code);
             const bool transformed = isTransformed(*child, code);
             result->appendInstruction(QBXInstructionBegin);
@@ -170,10 +147,9 @@ QBXBytecodePtr QBXCompiler_Group::drawingOfContentOfGroup(const std::shared_ptr<
             if (transformed)
                 append(result, graphics.endTransformInCode(code));
             result->appendInstruction(QBXInstructionEnd);
-            previous = child;
         }
     }
-    if (blockOpen)
+    if (plan.closesBlockAtEnd)
         closeBlock();
     return result;
 }
@@ -181,16 +157,9 @@ QBXBytecodePtr QBXCompiler_Group::drawingOfContentOfGroup(const std::shared_ptr<
 bool QBXCompiler_Group::hasGraphicSameVisibilityAsGraphic(const DLGraphic* graphic, const DLGraphic* other,
                                                           QBXCompiler& code)
 {
-    if (!graphic || !other)
-        return !graphic && !other;
-    if (graphic->visibilityMode() != other->visibilityMode() || graphic->isHidden() != other->isHidden())
-        return false;
-    const bool bound = isPropertyBound(*graphic, kVisibilityMode);
-    if (bound != isPropertyBound(*other, kVisibilityMode))
-        return false;
-    if (!bound)
-        return true;
-    return visibilityCondition(*graphic, code)->data() == visibilityCondition(*other, code)->data();
+    return DLHasSameVisibility(graphic, other, true, [&code](const DLGraphic& a, const DLGraphic& b) {
+        return visibilityCondition(a, code)->data() == visibilityCondition(b, code)->data();
+    });
 }
 
 QBXBytecodePtr QBXCompiler_Group::prefixOfGroup(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code)

@@ -11,6 +11,7 @@
 #include "model/providers/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLBezier.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLPolygon.h"
@@ -315,28 +316,7 @@ std::shared_ptr<DLGraphic> QBXCompiler_Bezier::frameForPointAtIndex(qint64 index
                                                                     const std::shared_ptr<DLGraphic>& graphic,
                                                                     QBXCompiler& code)
 {
-    const auto* bezier = dynamic_cast<const DLBezier*>(graphic.get());
-    const std::shared_ptr<DLGraphic> group = graphic ? graphic->group() : nullptr;
-    if (!bezier || !group)
-        return group;
-    const auto* g = dynamic_cast<const DLGroup*>(group.get());
-    const auto* path = bezier->path().get();
-    if (!g || !path || contourIndex < 0 || contourIndex >= path->numberOfContours()
-        || path->numberOfPointsInContour(contourIndex) == 0)
-        return group;
-    const auto frames = g->orderedFrames();
-    if (frames.empty())
-        return group;
-    const platform::Point position =
-        bezier->groupFromShapeTransform().transformPoint(path->positionOfPointAtIndex(index, contourIndex));
-    const auto& kept = code.frames();
-    for (const auto& frame : frames) {
-        if (std::find(kept.begin(), kept.end(), frame) == kept.end())
-            continue;
-        if (DLPointInRectInclusive(position, frame->rectInGroupSpace()))
-            return frame;
-    }
-    return group;
+    return DLBezierFrameForPoint(graphic.get(), index, contourIndex, code.frames());
 }
 
 qint64 QBXCompiler_Bezier::xOriginAwareAlignmentForPointAtIndex(qint64 index, qint64 contourIndex,
@@ -365,22 +345,14 @@ qint64 QBXCompiler_Polygon::xOriginAwareAlignmentForPointAtIndex(qint64, qint64,
                                                                  const std::shared_ptr<DLGraphic>& graphic,
                                                                  QBXCompiler& code)
 {
-    const auto* polygon = dynamic_cast<const DLPolygon*>(graphic.get());
-    if (!polygon)
-        return 2;
-    const auto frame = code.frameOfGraphic(*polygon);
-    return frame ? DLPolygon::effectiveXAlignmentOfPolygon(*polygon, *frame) : polygon->xAlignment();
+    return DLPolygonPointAlignment(graphic.get(), graphic ? code.frameOfGraphic(*graphic) : nullptr, true,
+                                   code.isFlipped());
 }
 
 qint64 QBXCompiler_Polygon::yOriginAwareAlignmentForPointAtIndex(qint64, qint64,
                                                                  const std::shared_ptr<DLGraphic>& graphic,
                                                                  QBXCompiler& code)
 {
-    const auto* polygon = dynamic_cast<const DLPolygon*>(graphic.get());
-    if (!polygon)
-        return 2;
-    const auto frame = code.frameOfGraphic(*polygon);
-    const qint64 alignment =
-        frame ? DLPolygon::effectiveYAlignmentOfPolygon(*polygon, *frame) : polygon->yAlignment();
-    return code.isFlipped() ? DLFlippedAlignment(alignment) : alignment;
+    return DLPolygonPointAlignment(graphic.get(), graphic ? code.frameOfGraphic(*graphic) : nullptr, false,
+                                   code.isFlipped());
 }

@@ -9,6 +9,7 @@
 #include "model/document/DLCanvas.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLDisplayKeys.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLVariable.h"
@@ -19,9 +20,6 @@
 using namespace DLDisplayKeys;
 
 namespace {
-
-// Value type of a rectangle variable.
-constexpr int kRectType = 10;
 
 DLRectangularGraphic* rectangular(const std::shared_ptr<DLGraphic>& graphic)
 {
@@ -59,38 +57,30 @@ QBXBytecodePtr QBXCompiler_RectangularGraphic::frameRectOfGraphic(const std::sha
                                                                   QBXCompiler& code)
 {
     DLRectangularGraphic* r = rectangular(graphic);
-    const platform::Rect rect = r ? r->originAwareRectInOutermostUntransformedShapeSpace() : platform::Rect();
-    QBXBytecodePtr x = number2(rect.origin.x);
-    QBXBytecodePtr y = number2(rect.origin.y);
-    QBXBytecodePtr width = number2(r ? r->width() : 0);
-    QBXBytecodePtr height = number2(r ? r->height() : 0);
-    if (r) {
-        auto& target = QBXGraphicVisitorOf<QBXCompiler_RectangularGraphic>(*r, code);
-        if (r->needsTransformation()) {
-            if (isPropertyBound(*r, kDisplayX))
-                x = usageExpressionForVariableProperty(kDisplayX, *r, code);
-            if (isPropertyBound(*r, kDisplayY))
-                y = usageExpressionForVariableProperty(kDisplayY, *r, code);
-        } else {
-            if (isPropertyBound(*r, kDisplayAnchorX))
-                x = target.usageExpressionForAnchorXOfGraphic(graphic, code);
-            if (isPropertyBound(*r, kDisplayAnchorY))
-                y = target.usageExpressionForAnchorYOfGraphic(graphic, code);
+    const DLFrameRectPlan plan = DLFrameRectPlanOf(r);
+    const auto part = [&](const DLFrameRectPart& p) -> QBXBytecodePtr {
+        switch (p.source) {
+        case DLFrameRectPart::Source::Value: break;
+        case DLFrameRectPart::Source::Property: return usageExpressionForVariableProperty(p.property, *r, code);
+        case DLFrameRectPart::Source::AnchorX:
+            return QBXGraphicVisitorOf<QBXCompiler_RectangularGraphic>(*r, code)
+                .usageExpressionForAnchorXOfGraphic(graphic, code);
+        case DLFrameRectPart::Source::AnchorY:
+            return QBXGraphicVisitorOf<QBXCompiler_RectangularGraphic>(*r, code)
+                .usageExpressionForAnchorYOfGraphic(graphic, code);
         }
-        if (isPropertyBound(*r, kDisplayWidth))
-            width = usageExpressionForVariableProperty(kDisplayWidth, *r, code);
-        if (isPropertyBound(*r, kDisplayHeight))
-            height = usageExpressionForVariableProperty(kDisplayHeight, *r, code);
-
-        const qint64 compatibility = r->frameCompatibility();
-        const bool resizes = compatibility == 2 || (compatibility == 1 && dynamic_cast<DLGroup*>(r));
-        // The frame visitor places the graphic in its resized frame; without
-        // one the graphic keeps its own rectangle.
-        if (resizes && code.frameOfGraphic(*r))
-            if (auto* frames = dynamic_cast<QBXCompiler_RectangularGraphic*>(
-                    QBXCompiler::codeGenClassOfModelClassNamed(QStringLiteral("DLFrame"))))
-                frames->getAutoresizingExpressions(&x, &y, &width, &height, graphic, code);
-    }
+        return number2(p.value);
+    };
+    QBXBytecodePtr x = part(plan.x);
+    QBXBytecodePtr y = part(plan.y);
+    QBXBytecodePtr width = part(plan.width);
+    QBXBytecodePtr height = part(plan.height);
+    // The frame visitor places the graphic in its resized frame; without
+    // one the graphic keeps its own rectangle.
+    if (r && plan.resizesInFrame && code.frameOfGraphic(*r))
+        if (auto* frames = dynamic_cast<QBXCompiler_RectangularGraphic*>(
+                QBXCompiler::codeGenClassOfModelClassNamed(QStringLiteral("DLFrame"))))
+            frames->getAutoresizingExpressions(&x, &y, &width, &height, graphic, code);
     return QBXBytecodeWithOperands(QBXInstructionMakeRect, {x, y, width, height});
 }
 
@@ -118,19 +108,7 @@ bool QBXCompiler_RectangularGraphic::hasGraphicFrameRectDeclared(const std::shar
 bool QBXCompiler_RectangularGraphic::rectOfGraphicIsConnectedToSingleVariableWithoutOffset(
     const std::shared_ptr<DLGraphic>& graphic, QBXCompiler&)
 {
-    DLRectangularGraphic* r = rectangular(graphic);
-    if (!r)
-        return false;
-    const auto variable = std::dynamic_pointer_cast<DLVariable>(r->variableForProperty(kDisplayWidth));
-    if (!variable || variable->type() != kRectType || !r->hasDefaultOrigin())
-        return false;
-    for (const QString& key : {kDisplayWidth, kDisplayHeight, kDisplayAnchorX, kDisplayAnchorY}) {
-        if (r->variableForProperty(key) != variable)
-            return false;
-        if (!DLNearlyEqual(r->offsetOfVariableProperty(key), 0))
-            return false;
-    }
-    return true;
+    return DLSingleRectVariableOf(rectangular(graphic)) != nullptr;
 }
 
 QBXBytecodePtr QBXCompiler_RectangularGraphic::usageExpressionForFrameRectOfGraphic(
@@ -212,27 +190,16 @@ QBXBytecodePtr anchorExpression(QBXCompiler_RectangularGraphic& visitor, const s
     if (QBXCompiler_Graphic::isPropertyBound(*r, key))
         return visitor.usageExpressionForVariableProperty(key, *r, code);
     const platform::Point anchor = r->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
-    const auto frame = code.frameOfGraphic(*r);
-    const auto canvas = r->canvas();
-    const bool follows = frame && !(canvas && frame == canvas->rootGroup()) && r->frameCompatibility() == 1;
-    auto* frameRectangular = dynamic_cast<DLRectangularGraphic*>(frame.get());
-    if (!follows || !frameRectangular)
+    const DLAnchorResizing resizing = DLAnchorResizingOf(*r, code.frameOfGraphic(*r), horizontal, code.isFlipped());
+    if (!resizing.frame)
         return number2(horizontal ? anchor.x : anchor.y);
 
-    const bool flexibleMax = horizontal ? r->flexibleMaxX() : r->flexibleMaxY();
-    const bool flexibleMin = horizontal ? r->flexibleMinX() : r->flexibleMinY();
-    qint64 alignment = !flexibleMax ? 0 : flexibleMin ? 2 : 1;
-    if (!horizontal && code.isFlipped() && (alignment == 0 || alignment == 1))
-        alignment = 1 - alignment;
-    if (const auto* group = dynamic_cast<const DLGroup*>(frame.get()))
-        if (!(horizontal ? group->flexibleWidth() : group->flexibleHeight()))
-            alignment = 1;
-
     auto& points = QBXGraphicVisitorOf<QBXCompiler_PathGraphic>(*r, code);
-    const platform::Rect oldFrame = frameRectangular->originAwareRectInOutermostUntransformedShapeSpace();
-    const QBXBytecodePtr newFrame = code.idOf(frame->identifier());
-    return horizontal ? points.autoresizingXExpressionForPoint(anchor, oldFrame, newFrame, alignment, code)
-                      : points.autoresizingYExpressionForPoint(anchor, oldFrame, newFrame, alignment, code);
+    const platform::Rect oldFrame = resizing.frame->originAwareRectInOutermostUntransformedShapeSpace();
+    const QBXBytecodePtr newFrame = code.idOf(resizing.frame->identifier());
+    return horizontal
+        ? points.autoresizingXExpressionForPoint(anchor, oldFrame, newFrame, resizing.alignment, code)
+        : points.autoresizingYExpressionForPoint(anchor, oldFrame, newFrame, resizing.alignment, code);
 }
 
 } // namespace
@@ -255,17 +222,12 @@ std::vector<QBXCompiler_RectangularGraphic::TransformStep> QBXCompiler_Rectangul
     const DLGraphic& graphic)
 {
     std::vector<TransformStep> steps;
-    const auto* r = dynamic_cast<const DLRectangularGraphic*>(&graphic);
-    if (!r)
-        return steps;
-    const platform::Point anchor = r->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
-    if (!DLNearlyEqual(anchor.x, 0) || !DLNearlyEqual(anchor.y, 0) || isPropertyBound(*r, kDisplayAnchorX)
-        || isPropertyBound(*r, kDisplayAnchorY) || r->hasFrame())
+    const DLTransformSteps apply = DLTransformStepsOf(graphic);
+    if (apply.translate)
         steps.push_back(TransformStep::Translate);
-    if (!DLNearlyEqual(r->rotation(), 0) || isPropertyBound(*r, kDisplayRotation))
+    if (apply.rotate)
         steps.push_back(TransformStep::Rotate);
-    if (!DLNearlyEqual(r->scaleX(), 1) || !DLNearlyEqual(r->scaleY(), 1) || isPropertyBound(*r, kDisplayScaleX)
-        || isPropertyBound(*r, kDisplayScaleY))
+    if (apply.scale)
         steps.push_back(TransformStep::Scale);
     return steps;
 }

@@ -1,0 +1,194 @@
+// The drawing decisions both code writers share: which of a group's children
+// are drawn and how conditional blocks open, join as else parts and close
+// around them; where a frame rectangle's parts come from; what moves a fill.
+
+#include "RectangularTestSupport.h"
+
+#include "model/graphics/DLDrawingPlan.h"
+#include "model/graphics/DLPathGraphic.h"
+#include "model/graphics/DLPolygon.h"
+
+#include <functional>
+#include <set>
+
+using platform::Rect;
+
+namespace {
+
+class DrawingPlanTest : public RectangularTest {
+protected:
+    // Each step as text: "x" when it closes the open block first, then "C"
+    // (opens a condition), "E" (opens an else part) or "-"; "end" last when
+    // a block stays open.
+    static std::vector<std::string> describe(const DLGroupContentPlan& plan)
+    {
+        std::vector<std::string> steps;
+        for (const DLGroupChildStep& step : plan.children) {
+            std::string s = step.closesBlock ? "x" : "";
+            s += step.opens == DLGroupChildStep::Opens::Condition ? "C"
+                : step.opens == DLGroupChildStep::Opens::Else     ? "E"
+                                                                  : "-";
+            steps.push_back(s);
+        }
+        if (plan.closesBlockAtEnd)
+            steps.push_back("end");
+        return steps;
+    }
+};
+
+TEST_F(DrawingPlanTest, GroupChildrenShareJoinAndCloseConditionalBlocks)
+{
+    struct Case {
+        const char* name;
+        std::vector<qint64> modes;
+        bool scaleBlocks;
+        std::vector<std::string> steps;
+    } const cases[] = {
+        // Two above scale 1 share a block, the one below joins as its else
+        // part, the next opens again (an else part takes no else), and a
+        // child always shown closes it.
+        {"scale pair", {2, 2, 3, 2, 1}, true, {"C", "-", "xE", "xC", "x-"}},
+        {"always shown", {1, 1}, true, {"-", "-"}},
+        {"open at the end", {1, 3}, true, {"-", "C", "end"}},
+        // Children never shown have no test and are left out.
+        {"never shown", {2, 0, 4, 2}, true, {"C", "-", "end"}},
+        // A writer that tests no scale draws every mode in no block.
+        {"no scale blocks", {2, 3, 1}, false, {"-", "-", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto group = newGroup();
+        for (qint64 mode : c.modes)
+            newRect(group)->setVisibilityMode(mode);
+        const auto same = [&c](const DLGraphic* child, const DLGraphic* previous) {
+            return DLHasSameVisibility(child, previous, c.scaleBlocks,
+                                       [](const DLGraphic&, const DLGraphic&) { return false; });
+        };
+        const auto plan = DLGroupContentPlanOf(
+            *group, [](const DLGraphic&) { return true; }, c.scaleBlocks, same);
+        EXPECT_EQ(describe(plan), c.steps);
+    }
+}
+
+// Unselected children are walked into only when they are plain groups, and
+// then open no block; the clip is never a child to draw.
+TEST_F(DrawingPlanTest, UnselectedChildrenAndTheClip)
+{
+    auto group = newGroup();
+    auto clip = newRect(group);
+    auto hidden = newRect(group);
+    auto inner = newGroup(group);
+    auto shown = newRect(group);
+    hidden->setVisibilityMode(2);
+    inner->setVisibilityMode(2);
+    shown->setVisibilityMode(2);
+    group->setClip(clip);
+    step();
+    const std::set<const DLGraphic*> selected = {clip.get(), shown.get()};
+    const auto plan = DLGroupContentPlanOf(
+        *group, [&](const DLGraphic& g) { return selected.count(&g) > 0; }, true,
+        [](const DLGraphic*, const DLGraphic*) { return false; });
+    ASSERT_EQ(plan.children.size(), 2u);
+    EXPECT_EQ(plan.children[0].child, inner);
+    EXPECT_TRUE(plan.children[0].plainGroup);
+    EXPECT_FALSE(plan.children[0].selected);
+    EXPECT_EQ(plan.children[0].opens, DLGroupChildStep::Opens::Nothing);
+    EXPECT_EQ(plan.children[1].child, shown);
+    EXPECT_EQ(plan.children[1].opens, DLGroupChildStep::Opens::Condition);
+    EXPECT_TRUE(plan.closesBlockAtEnd);
+}
+
+TEST_F(DrawingPlanTest, VisibilityTestsAndSameVisibility)
+{
+    auto a = newRect();
+    auto b = newRect();
+    a->setVisibilityMode(2);
+    b->setVisibilityMode(3);
+    EXPECT_EQ(DLVisibilityTestOf(*a), DLVisibilityTest::AboveScaleOne);
+    EXPECT_EQ(DLVisibilityTestOf(*b), DLVisibilityTest::AtMostScaleOne);
+    const auto never = [](const DLGraphic&, const DLGraphic&) { return false; };
+    EXPECT_TRUE(DLHasSameVisibility(nullptr, nullptr, true, never));
+    EXPECT_FALSE(DLHasSameVisibility(a.get(), nullptr, true, never));
+    EXPECT_FALSE(DLHasSameVisibility(a.get(), b.get(), true, never));
+    EXPECT_TRUE(DLHasSameVisibility(a.get(), b.get(), false, never));
+    b->setIsHidden(true);
+    EXPECT_FALSE(DLHasSameVisibility(a.get(), b.get(), false, never));
+}
+
+TEST_F(DrawingPlanTest, FrameRectPartsAreStoredNumbersUnlessBound)
+{
+    const DLFrameRectPlan none = DLFrameRectPlanOf(nullptr);
+    EXPECT_EQ(none.width.source, DLFrameRectPart::Source::Value);
+    EXPECT_EQ(none.width.value, 0);
+    EXPECT_FALSE(none.resizesInFrame);
+
+    auto r = newRect();
+    r->setFrame(Rect(5, 6, 30, 40));
+    step();
+    const DLFrameRectPlan plan = DLFrameRectPlanOf(r.get());
+    const Rect rect = r->originAwareRectInOutermostUntransformedShapeSpace();
+    for (const auto& [part, value] : {std::pair{plan.x, rect.origin.x}, std::pair{plan.y, rect.origin.y},
+                                      std::pair{plan.width, 30.0}, std::pair{plan.height, 40.0}}) {
+        EXPECT_EQ(part.source, DLFrameRectPart::Source::Value);
+        EXPECT_DOUBLE_EQ(part.value, value);
+    }
+}
+
+// Each step applies on its own: a rotation alone needs no translation.
+TEST_F(DrawingPlanTest, TransformStepsApplyOneByOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DLRectangularGraphic&)> set;
+        bool translate, rotate, scale;
+    } const cases[] = {
+        {"identity", [](DLRectangularGraphic&) {}, false, false, false},
+        {"anchor", [](DLRectangularGraphic& g) { g.setAnchor(platform::Point(5, 0)); }, true, false, false},
+        {"rotation", [](DLRectangularGraphic& g) { g.setRotation(30); }, false, true, false},
+        {"scale", [](DLRectangularGraphic& g) { g.setScaleX(2); }, false, false, true},
+        {"nearly identity", [](DLRectangularGraphic& g) { g.setRotation(0.0001); }, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = newRect();
+        r->setAnchor(platform::Point(0, 0));
+        c.set(*r);
+        step();
+        const DLTransformSteps steps = DLTransformStepsOf(*r);
+        EXPECT_EQ(steps.translate, c.translate);
+        EXPECT_EQ(steps.rotate, c.rotate);
+        EXPECT_EQ(steps.scale, c.scale);
+    }
+    EXPECT_FALSE(DLTransformStepsOf(*DLGraphic::graphicWithCanvas<DLPathGraphic>(canvas)).translate);
+}
+
+// An anchor follows no frame outside one, nor the canvas's root group.
+TEST_F(DrawingPlanTest, AnchorFollowsOnlyAFrame)
+{
+    auto r = newRect();
+    EXPECT_EQ(DLAnchorResizingOf(*r, nullptr, true, false).frame, nullptr);
+    EXPECT_EQ(DLAnchorResizingOf(*r, canvas->rootGroup(), true, false).frame, nullptr);
+    EXPECT_EQ(DLSingleRectVariableOf(r.get()), nullptr);
+    EXPECT_EQ(DLSingleRectVariableOf(nullptr), nullptr);
+}
+
+TEST_F(DrawingPlanTest, FramesMoveFillsAndPoints)
+{
+    auto path = DLGraphic::graphicWithCanvas<DLPathGraphic>(canvas);
+    EXPECT_TRUE(DLHasDynamicFillGeometry(*path, true, true));
+    EXPECT_FALSE(DLHasDynamicFillGeometry(*path, false, false));
+    // A graphic in no group follows no frame; one that is no Bézier, its group.
+    EXPECT_EQ(DLBezierFrameForPoint(path.get(), 0, 0, {}), nullptr);
+    auto group = newGroup();
+    auto rect = newRect(group);
+    EXPECT_EQ(DLBezierFrameForPoint(rect.get(), 0, 0, {}), group);
+
+    // A polygon's y alignment turns over on a flipped canvas, its x never.
+    auto polygon = DLGraphic::graphicWithCanvas<DLPolygon>(canvas);
+    EXPECT_EQ(DLPolygonPointAlignment(rect.get(), nullptr, true, false), 2);
+    EXPECT_EQ(DLPolygonPointAlignment(polygon.get(), nullptr, true, true), polygon->xAlignment());
+    const qint64 y = polygon->yAlignment();
+    EXPECT_EQ(DLPolygonPointAlignment(polygon.get(), nullptr, false, true), y == 0 || y == 1 ? 1 - y : y);
+}
+
+} // namespace
