@@ -219,6 +219,45 @@ TEST(QBXInterpret, CraftedProgramsEndOnTheirBudgets)
     }
 }
 
+// A layer is a surface as large as the clip, so layers are bounded by the
+// pixels they hold as well as by their number: nested full layers of a large
+// context stop long before the depth limit, within the pixel budget; small
+// layers (a clip, or a rectangle given) nest to the depth limit.
+TEST(QBXInterpret, LayersAreBoundedByThePixelsTheyHold)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        bool withRect;  // each layer asks for a 10 x 10 rectangle
+        int layersOpen; // at the budget's end
+    } const cases[] = {
+        {"full layers of a large context", 2048, 1536, false,
+         int(QBXMachine::kMaximumLayerPixels / (2048.0 * 1536.0))},
+        {"small rectangles in a large context", 2048, 1536, true, QBXMachine::kMaximumLayerDepth},
+        {"full layers of a small context", 300, 300, false, QBXMachine::kMaximumLayerDepth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        for (int i = 0; i < QBXMachine::kMaximumLayerDepth + 1; ++i) {
+            if (c.withRect)
+                p.rect(0, 0, 10, 10).op(QBXInstructionContextBeginTransparencyLayerWithRect);
+            else
+                p.op(QBXInstructionContextBeginTransparencyLayer);
+        }
+        p.halt();
+        testsupport::LogCapture log;
+        auto context = scratchContext(c.width, c.height);
+        int deepest = 0;
+        QBXMachine m(p.bytes(), arguments(*context));
+        while (m.step())
+            deepest = std::max(deepest, context->transparencyLayerDepth());
+        EXPECT_TRUE(m.stoppedOnFailure());
+        EXPECT_TRUE(anyLineContains(log.lines, QStringLiteral("past its layer budget")));
+        EXPECT_EQ(deepest, c.layersOpen);
+    }
+}
+
 // The budgets never stop what a compiled program does: instructions run
 // once each, however many and however costly, and layers as deep as the
 // limit.

@@ -21,6 +21,10 @@ thread_local int t_nestingDepth = 0;
 // nested programs within the nesting limit.
 thread_local quint64 t_nestedStepsLeft = 0;
 quint64 g_nestedStepLimit = quint64(1) << 23;
+// The device pixels of each transparency layer this thread's runs opened,
+// by the context's layer depth below it (0 for layers a run did not open).
+// Nested runs draw into their caller's context, so they share it.
+thread_local std::vector<double> t_layerPixels;
 
 } // namespace
 
@@ -70,8 +74,10 @@ QBXMachine::QBXMachine(const QByteArray& program, const Arguments& arguments)
     }
     if (!platform::isRGBColorSpace(m_args.colorSpace))
         m_args.colorSpace = platform::ColorSpace::DeviceRGB;  // colours are given as red, green, blue, alpha
-    if (t_nestingDepth == 0)
+    if (t_nestingDepth == 0) {
         t_nestedStepsLeft = g_nestedStepLimit;
+        t_layerPixels.clear();
+    }
     ++t_nestingDepth;
     m_nested = true;
     m_isNestedRun = t_nestingDepth > 1;
@@ -207,17 +213,37 @@ quint64 QBXMachine::repeatedDrawingWork(unsigned op) const
         return 0;
     }
     const platform::Context& context = *m_args.context;
-    const platform::Rect device = context.ctm().transformRect(context.clipBoundingBox());
-    double pixels = device.size.width * device.size.height;
-    if (!(pixels >= 0))
-        pixels = 0;
-    // A cairo surface is at most 32,767 pixels a side.
-    pixels = std::min(pixels, 32767.0 * 32767.0);
+    double pixels = clipDevicePixels();
     // A blurred shadow is worked out over the clip once more, and a wide
     // blur costs more per pixel.
     if (const auto shadow = context.shadow(); shadow && shadow->shadowBlurRadius() > 0)
         pixels *= 2 + std::min(shadow->shadowBlurRadius(), 1000.0) / 4;
     return 1 + quint64(pixels / kPixelsPerWorkUnit);
+}
+
+double QBXMachine::clipDevicePixels() const
+{
+    const platform::Context& context = *m_args.context;
+    const platform::Rect device = context.ctm().transformRect(context.clipBoundingBox());
+    const double pixels = device.size.width * device.size.height;
+    // A cairo surface is at most 32,767 pixels a side.
+    return pixels >= 0 ? std::min(pixels, 32767.0 * 32767.0) : 0;
+}
+
+bool QBXMachine::holdLayer(double pixels)
+{
+    const int depth = m_args.context->transparencyLayerDepth();
+    if (depth >= kMaximumLayerDepth)
+        return fail(QStringLiteral("program runs past its layer budget"));
+    // Layers closed since (by their End or a restore) hold nothing now.
+    t_layerPixels.resize(size_t(depth), 0);
+    double held = 0;
+    for (const double p : t_layerPixels)
+        held += p;
+    if (held > 0 && held + pixels > kMaximumLayerPixels)
+        return fail(QStringLiteral("program runs past its layer budget"));
+    t_layerPixels.push_back(pixels);
+    return true;
 }
 
 // ---- checks ------------------------------------------------------------------

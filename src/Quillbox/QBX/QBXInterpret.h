@@ -12,7 +12,7 @@
 // stop it too. The work of a run is bounded, so that a few hundred bytes
 // cannot hold a thread or gigabytes for long: strings no longer than
 // kMaximumStringLength, transparency layers nested no deeper than
-// kMaximumLayerDepth, and a budget of steps and drawing work that each
+// kMaximumLayerDepth and holding no more than kMaximumLayerPixels, and a budget of steps and drawing work that each
 // instruction run for the first time raises and each repeat spends (see
 // step()): a compiled program, whose jumps all go forward, runs every
 // instruction once and never reaches it, while a loop stops after a bounded
@@ -96,6 +96,11 @@ public:
     static constexpr qint64 kMaximumStringLength = qint64(1) << 16;
     // Transparency layers open in the context at once, the caller's included.
     static constexpr int kMaximumLayerDepth = 64;
+    // Device pixels that the layers this thread's runs opened may hold at
+    // once: a layer is a surface as large as the clip (or the rectangle it
+    // is given), 4 bytes a pixel, so 32 MB, as much as 32 layers of a
+    // 512 x 512 pixel tile. The first layer opens whatever its size.
+    static constexpr double kMaximumLayerPixels = double(1 << 23);
     // The budget: a run starts with kInitialWork units; each instruction
     // costs one unit per run, and the first run of each instruction adds
     // kWorkPerInstruction. Painting repeated at one place costs besides the
@@ -106,6 +111,11 @@ public:
     static constexpr double kPixelsPerWorkUnit = 256;
     // The drawing work a repeated instruction costs now (0 for one that paints nothing).
     quint64 repeatedDrawingWork(unsigned op) const;
+    // Device pixels of the context's clip, at most a cairo surface's.
+    double clipDevicePixels() const;
+    // Whether a layer of `pixels` fits the layer budgets; if so, counts it
+    // as held until the context's layer depth falls below it again.
+    bool holdLayer(double pixels);
     // Steps that all runs nested inside one outermost run may take together
     // (default 2^23); answers the previous limit. Tests lower it.
     static quint64 setNestedStepLimit(quint64 steps);

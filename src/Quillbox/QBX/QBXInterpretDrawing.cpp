@@ -240,17 +240,23 @@ bool QBXMachine::executeDrawing(unsigned op)
 
     // ---- graphics state -------------------------------------------------------------
     case QBXInstructionContextBeginTransparencyLayer:
-        if (context.transparencyLayerDepth() >= kMaximumLayerDepth)
-            return fail(QStringLiteral("program runs past its layer budget"));
+        if (!holdLayer(clipDevicePixels()))
+            return false;
         context.beginTransparencyLayer();
         return true;
     case QBXInstructionContextBeginTransparencyLayerWithRect: {
         if (!expect({QBXStackItemTypeRect}))
             return false;
-        if (context.transparencyLayerDepth() >= kMaximumLayerDepth)
-            return fail(QStringLiteral("program runs past its layer budget"));
         const Rect r = topItem().rect();
-        // A layer is begun either way, so that the program's End still matches.
+        // A layer is begun either way, so that the program's End still
+        // matches; with a rectangle it is no larger than the rectangle.
+        double pixels = clipDevicePixels();
+        if (rectIsFinite(r)) {
+            const Rect device = context.ctm().transformRect(r);
+            pixels = std::min(pixels, std::abs(device.size.width * device.size.height));
+        }
+        if (!holdLayer(pixels))
+            return false;
         if (rectIsFinite(r))
             context.beginTransparencyLayerWithRect(r);
         else
