@@ -1,11 +1,14 @@
-// Drawing programs: how fast the interpreter runs value instructions, and
-// what a 10 KB drawing program costs beyond the drawing it asks for (the
-// same calls made directly on a Context).
+// Drawing programs: how fast the interpreter runs value instructions, what
+// a 10 KB drawing program costs beyond the drawing it asks for (the same
+// calls made directly on a Context), and how soon the programs crafted to
+// cost far more than their size end on their budgets.
 
 #include "Quillbox/QBX/QBXBytecode.h"
 #include "Quillbox/QBX/QBXInstruction.h"
 #include "Quillbox/QBX/QBXInterpret.h"
 #include "Quillbox/QBX/QBXPaths.h"
+
+#include "../tests/Quillbox/QBXCraftedPrograms.h"
 
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
@@ -137,5 +140,27 @@ void BM_QBXDrawingSameCallsDirect(benchmark::State& state)
         drawDirectly(*context, list);
 }
 BENCHMARK(BM_QBXDrawingSameCallsDirect)->Unit(benchmark::kMillisecond);
+
+// One crafted program per first argument (string doubling, nested layers,
+// blurred fill loop), run into a context of the second argument's size: the
+// tests' 300 x 300 pixels at scale 1, or 2048 x 1536 pixels at scale 2 (a
+// large view's tiles together). A transparency layer is as large as the
+// clip, so the nested layers' memory grows with the context. Run one at a
+// time under /usr/bin/time -v (--benchmark_filter='BM_QBXCraftedProgram/1/1$')
+// to read a whole process's peak memory for it.
+void BM_QBXCraftedProgram(benchmark::State& state)
+{
+    const auto programs = qbxcrafted::all();
+    const auto& [name, program] = programs.at(size_t(state.range(0)));
+    const bool large = state.range(1) != 0;
+    platform::Bitmap bitmap(large ? 2048 : 300, large ? 1536 : 300);
+    auto context = platform::Context::bitmapContext(bitmap, large ? 2 : 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            QBXInterpret(program, *context, platform::ColorSpace::SRGB, {}, 1, false, nullptr, false));
+    state.SetLabel(name.toStdString());
+    state.counters["bytes"] = double(program.size());
+}
+BENCHMARK(BM_QBXCraftedProgram)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
