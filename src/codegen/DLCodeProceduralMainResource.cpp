@@ -24,7 +24,7 @@ using codegen::marker;
 namespace {
 
 template <class Visitor>
-Visitor* visitorOf(DLCodeProcedural& code, const platform::Object& object)
+Visitor* visitorOrNull(DLCodeProcedural& code, const platform::Object& object)
 {
     return dynamic_cast<Visitor*>(code.codeGenClassOfObject(object));
 }
@@ -40,7 +40,7 @@ void DLCodeProcedural::generateMainResource()
 {
     QString text;
     for (const auto& function : m_globalVariableFunctions)
-        if (auto* visitor = visitorOf<DLCodeProcedural_Variable>(*this, *function))
+        if (auto* visitor = visitorOrNull<DLCodeProcedural_Variable>(*this, *function))
             text += visitor->declarationOfVariable(*function, *this);
     text += areaPrefix();
 
@@ -49,7 +49,7 @@ void DLCodeProcedural::generateMainResource()
     const QString frames = declarationsOfFrames();
     QString drawing;
     if (m_rootGroup)
-        if (auto* visitor = visitorOf<DLCodeProcedural_Graphic>(*this, *m_rootGroup))
+        if (auto* visitor = visitorOrNull<DLCodeProcedural_Graphic>(*this, *m_rootGroup))
             drawing = visitor->drawingOfGraphic(m_rootGroup, *this);
     const QString declared = declarations();
 
@@ -89,19 +89,19 @@ QString DLCodeProcedural::declarations()
                 || (variable->usage() == DLLibraryItem::UsageParameter && m_canvas && m_canvas->isControlStateCanvas());
             if (!declared)
                 continue;
-            if (auto* visitor = visitorOf<DLCodeProcedural_Variable>(*this, *variable))
+            if (auto* visitor = visitorOrNull<DLCodeProcedural_Variable>(*this, *variable))
                 variables += visitor->declarationOfVariable(*variable, *this);
         }
         for (const auto& shadow : m_library->shadows())
             if (m_shadowDeclarationRequests.contains(shadow.get()) && shadow->usage() == DLLibraryItem::UsageLocal)
-                if (auto* visitor = visitorOf<DLCodeProcedural_Shadow>(*this, *shadow))
+                if (auto* visitor = visitorOrNull<DLCodeProcedural_Shadow>(*this, *shadow))
                     shadows += visitor->declarationsOfShadow(shadow, *this);
         for (const auto& gradient : m_library->gradients())
             if (m_gradientDeclarationRequests.contains(gradient.get())
                 && gradient->usage() == DLLibraryItem::UsageLocal)
-                if (auto* visitor = visitorOf<DLCodeProcedural_Gradient>(*this, *gradient))
+                if (auto* visitor = visitorOrNull<DLCodeProcedural_Gradient>(*this, *gradient))
                     gradients += visitor->declarationsOfGradient(gradient, *this);
-        auto* libraryVisitor = visitorOf<DLCodeProcedural_Library>(*this, *m_library);
+        auto* libraryVisitor = visitorOrNull<DLCodeProcedural_Library>(*this, *m_library);
         const auto orderedColors = libraryVisitor
             ? libraryVisitor->colorsOptimallyOrderedForDeclarationsFromLibrary(*m_library)
             : DLCodeProcedural_Library().colorsOptimallyOrderedForDeclarationsFromLibrary(*m_library);
@@ -116,12 +116,12 @@ QString DLCodeProcedural::declarations()
                 continue;
             if (color->usage() != DLLibraryItem::UsageLocal && request.value() == 0)
                 continue;
-            if (auto* visitor = visitorOf<DLCodeProcedural_Color>(*this, *color))
+            if (auto* visitor = visitorOrNull<DLCodeProcedural_Color>(*this, *color))
                 colors.prepend(visitor->declarationOfColor(color, *this, request.value()));
         }
         for (const auto& image : m_library->images())
             if (m_imageDeclarationRequests.contains(image.get()) && image->usage() == DLLibraryItem::UsageLocal)
-                if (auto* visitor = visitorOf<DLCodeProcedural_Image>(*this, *image))
+                if (auto* visitor = visitorOrNull<DLCodeProcedural_Image>(*this, *image))
                     images += visitor->declarationOfImage(image, *this);
     }
 
@@ -184,7 +184,7 @@ QString DLCodeProcedural::declarationsOfFrames()
     QString text;
     GraphicList stack;
     const auto declare = [this, &text](const GraphicPtr& frame) {
-        if (auto* visitor = visitorOf<DLCodeProcedural_Graphic>(*this, *frame))
+        if (auto* visitor = visitorOrNull<DLCodeProcedural_Graphic>(*this, *frame))
             text += visitor->declarationOfFrame(frame, *this);
     };
     const auto pushChildren = [this, &stack](const GraphicPtr& frame) {
@@ -231,7 +231,7 @@ QString DLCodeProcedural::cleanupCode()
     if (m_library) {
         for (const auto& shadow : m_library->shadows())
             if (m_shadowDeclarationRequests.contains(shadow.get()))
-                if (auto* visitor = visitorOf<DLCodeProcedural_Shadow>(*this, *shadow))
+                if (auto* visitor = visitorOrNull<DLCodeProcedural_Shadow>(*this, *shadow))
                     text += visitor->cleanUpOfShadow(shadow, *this);
     }
     if (m_needsMissingGradient)
@@ -239,7 +239,7 @@ QString DLCodeProcedural::cleanupCode()
     if (m_library) {
         for (const auto& gradient : m_library->gradients())
             if (m_gradientDeclarationRequests.contains(gradient.get()))
-                if (auto* visitor = visitorOf<DLCodeProcedural_Gradient>(*this, *gradient))
+                if (auto* visitor = visitorOrNull<DLCodeProcedural_Gradient>(*this, *gradient))
                     text += visitor->cleanUpOfGradient(gradient, *this);
     }
     if (m_needsCGColorSpace)

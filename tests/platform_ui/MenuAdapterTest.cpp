@@ -66,6 +66,36 @@ TEST(MenuAdapter, BuildsActionsFromTheModel)
     EXPECT_EQ(qmenu.itemForAction(actions[2]), menu->itemWithTitle(QStringLiteral("Grid")).get());
 }
 
+// Only an item that is on shows a mark: an off item made checkable would be
+// drawn with an empty box, and the mark follows the state when it changes.
+TEST(MenuAdapter, OnlyItemsThatAreOnShowAMark)
+{
+    auto menu = std::make_shared<Menu>();
+    auto on = menu->addItem(QStringLiteral("Grid"));
+    on->setState(MenuItem::State::On);
+    auto off = menu->addItem(QStringLiteral("Rulers"));
+    ModelMenu qmenu(menu);
+    qmenu.rebuild();
+    const QList<QAction*> actions = qmenu.actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_TRUE(actions[0]->isCheckable() && actions[0]->isChecked());
+    EXPECT_FALSE(actions[1]->isCheckable()) << "an off item would show an empty box";
+
+    on->setState(MenuItem::State::Off);
+    off->setState(MenuItem::State::On);
+    qmenu.refreshActions();
+    EXPECT_FALSE(actions[0]->isCheckable());
+    EXPECT_TRUE(actions[1]->isCheckable() && actions[1]->isChecked());
+
+    auto plain = std::make_shared<Menu>();
+    plain->setShowsStateColumn(false);
+    plain->addItem(QStringLiteral("Item"))->setState(MenuItem::State::On);
+    ModelMenu qplain(plain);
+    qplain.rebuild();
+    qplain.refreshActions();
+    EXPECT_FALSE(qplain.actions()[0]->isCheckable()) << "a menu without a state column shows no marks";
+}
+
 TEST(MenuAdapter, KeyEquivalentsMapToQtShortcuts)
 {
     struct Case {

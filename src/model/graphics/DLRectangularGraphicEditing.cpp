@@ -424,7 +424,7 @@ DLRectangularGraphic::staticMagnetsForAnchorPositionWithContext(const platform::
 namespace {
 
 // The outline of the graphic in view space, on pixel centres.
-std::optional<platform::BezierPath> viewOutline(const DLRectangularGraphic& graphic,
+std::optional<platform::BezierPath> sharpViewOutline(const DLRectangularGraphic& graphic,
                                                 const DLModelViewTransformer& transformer)
 {
     auto outline = graphic.drawingPathInShape();
@@ -444,7 +444,7 @@ void DLRectangularGraphic::drawInterfaceWithTransformer(const DLModelViewTransfo
     if (!context)
         return;
     if (isInvalid()) {
-        if (auto outline = viewOutline(*this, transformer)) {
+        if (auto outline = sharpViewOutline(*this, transformer)) {
             context->saveGState();
             context->setStrokeColor(platform::Color::redColor());
             context->setLineWidth(1);
@@ -472,7 +472,7 @@ void DLRectangularGraphic::drawSelectionPathInterfaceWithTransformer(const DLMod
     context->setStrokeColor(DLStyle::selectedGraphicOutlineColor());
     if (auto g = group(); g && g->clip().get() == this)
         return;
-    if (auto outline = viewOutline(*this, transformer)) {
+    if (auto outline = sharpViewOutline(*this, transformer)) {
         context->setLineWidth(1);
         context->strokePath(*outline);
     }

@@ -28,11 +28,6 @@ double roundedOffset(double value)
     return rounded == 0 ? 0 : rounded;
 }
 
-const DLColor* asColor(const std::shared_ptr<DLLibraryItem>& item)
-{
-    return dynamic_cast<const DLColor*>(item.get());
-}
-
 } // namespace
 
 DLShadow::DLShadow() = default;
@@ -144,7 +139,7 @@ void DLShadow::setOpacity(double value)
 void DLShadow::update()
 {
     std::optional<platform::Color> shadowColor;
-    if (const DLColor* color = asColor(m_color)) {
+    if (const DLColor* color = dynamic_cast<const DLColor*>(m_color.get())) {
         const auto c = color->nsColor().srgbComponents();
         shadowColor = platform::Color::colorWithSRGBRed(c.red, c.green, c.blue, c.alpha * m_opacity);
     }
@@ -214,7 +209,7 @@ double DLShadow::matchFitnessBetweenShadow1(const platform::Shadow& shadow1, con
 void DLShadow::drawPreviewInRect(const platform::Rect& rect) const
 {
     platform::Context* context = platform::Context::current();
-    const DLColor* color = asColor(m_color);
+    const DLColor* color = dynamic_cast<const DLColor*>(m_color.get());
     if (!context || !color || !m_nsShadow.shadowColor())
         return;
     // From the shadow's colour at the centre to the same colour fully

@@ -7,7 +7,7 @@ namespace platform::ui {
 
 namespace {
 
-std::shared_ptr<FilePanels>& installed()
+std::shared_ptr<FilePanels>& installedPanels()
 {
     static std::shared_ptr<FilePanels> panels = std::make_shared<DialogFilePanels>();
     return panels;
@@ -117,13 +117,13 @@ SavePanelResult ScriptedFilePanels::runSavePanel(const SavePanelOptions& options
 
 FilePanels& currentFilePanels()
 {
-    return *installed();
+    return *installedPanels();
 }
 
 std::shared_ptr<FilePanels> installFilePanels(std::shared_ptr<FilePanels> panels)
 {
-    std::shared_ptr<FilePanels> previous = installed();
-    installed() = panels ? std::move(panels) : std::make_shared<DialogFilePanels>();
+    std::shared_ptr<FilePanels> previous = installedPanels();
+    installedPanels() = panels ? std::move(panels) : std::make_shared<DialogFilePanels>();
     return previous;
 }
 

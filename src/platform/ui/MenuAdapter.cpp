@@ -27,6 +27,15 @@ std::shared_ptr<MenuPopUpDriver> g_driver;
 std::weak_ptr<MenuItem> g_lastChosen;
 
 
+// A check mark for an item that is on, and nothing for one that is off: a
+// checkable action that is off would be drawn with an empty box by most styles.
+void showOnState(QAction* action, MenuItem::State state)
+{
+    const bool on = state == MenuItem::State::On;
+    action->setCheckable(on);
+    action->setChecked(on);
+}
+
 QIcon dashIcon()
 {
     QPixmap pixmap(16, 16);
@@ -308,10 +317,8 @@ void ModelMenu::rebuild()
                 icon = stateIcon;
             else if (item->state() == MenuItem::State::Mixed && icon.isNull())
                 icon = dashIcon();
-            else {
-                action->setCheckable(true);
-                action->setChecked(item->state() == MenuItem::State::On);
-            }
+            else
+                showOnState(action, item->state());
         }
         action->setIcon(icon);
         if (item->hasSubmenu()) {
@@ -393,8 +400,8 @@ void ModelMenu::refreshActions()
         action->setText(item->title());
         action->setEnabled(item->isEnabled());
         action->setVisible(!item->isHidden());
-        if (action->isCheckable())
-            action->setChecked(item->state() == MenuItem::State::On);
+        if (m_menu->showsStateColumn() && action->icon().isNull())
+            showOnState(action, item->state());
         if (auto* sub = dynamic_cast<ModelMenu*>(action->menu()))
             sub->refreshActions();
     }

@@ -20,7 +20,7 @@ void HelpDisplay::showHelp(const QString& text, const QPoint& globalPoint)
 }
 
 namespace {
-UiServices& installed()
+UiServices& installedServices()
 {
     static UiServices s{std::make_shared<WidgetSheetPresenter>(), std::make_shared<HelpDisplay>(),
                         std::make_shared<QtDragDriver>()};
@@ -32,12 +32,12 @@ const char* const helpProperty = "drawlumeContextHelp";
 
 const UiServices& uiServices()
 {
-    return installed();
+    return installedServices();
 }
 
 UiServices installUiServices(const UiServices& replacement)
 {
-    UiServices& s = installed();
+    UiServices& s = installedServices();
     UiServices previous = s;
     if (replacement.sheetPresenter)
         s.sheetPresenter = replacement.sheetPresenter;
@@ -50,17 +50,17 @@ UiServices installUiServices(const UiServices& replacement)
 
 SheetPresenter& currentSheetPresenter()
 {
-    return *installed().sheetPresenter;
+    return *installedServices().sheetPresenter;
 }
 
 HelpDisplay& currentHelpDisplay()
 {
-    return *installed().helpDisplay;
+    return *installedServices().helpDisplay;
 }
 
 DragDriver& currentDragDriver()
 {
-    return *installed().dragDriver;
+    return *installedServices().dragDriver;
 }
 
 namespace {
