@@ -232,7 +232,9 @@ TEST(QBXInterpret, LayersAreBoundedByThePixelsTheyHold)
         int layersOpen; // at the budget's end
     } const cases[] = {
         {"full layers of a large context", 2048, 1536, false,
-         int(QBXMachine::kMaximumLayerPixels / (2048.0 * 1536.0))},
+         int(QBXMachine::layerPixelBudget(2048.0 * 1536.0) / (2048.0 * 1536.0))},
+        {"full layers of a middle-sized context", 1024, 1024, false,
+         int(QBXMachine::kMaximumLayerPixels / (1024.0 * 1024.0))},
         {"small rectangles in a large context", 2048, 1536, true, QBXMachine::kMaximumLayerDepth},
         {"full layers of a small context", 300, 300, false, QBXMachine::kMaximumLayerDepth},
     };

@@ -25,6 +25,8 @@ quint64 g_nestedStepLimit = quint64(1) << 23;
 // by the context's layer depth below it (0 for layers a run did not open).
 // Nested runs draw into their caller's context, so they share it.
 thread_local std::vector<double> t_layerPixels;
+// What they may hold together, set by the outermost run from its context.
+thread_local double t_layerPixelBudget = QBXMachine::kMaximumLayerPixels;
 
 } // namespace
 
@@ -77,6 +79,7 @@ QBXMachine::QBXMachine(const QByteArray& program, const Arguments& arguments)
     if (t_nestingDepth == 0) {
         t_nestedStepsLeft = g_nestedStepLimit;
         t_layerPixels.clear();
+        t_layerPixelBudget = layerPixelBudget(m_args.context ? clipDevicePixels() : 0);
     }
     ++t_nestingDepth;
     m_nested = true;
@@ -240,7 +243,7 @@ bool QBXMachine::holdLayer(double pixels)
     double held = 0;
     for (const double p : t_layerPixels)
         held += p;
-    if (held > 0 && held + pixels > kMaximumLayerPixels)
+    if (held > 0 && held + pixels > t_layerPixelBudget)
         return fail(QStringLiteral("program runs past its layer budget"));
     t_layerPixels.push_back(pixels);
     return true;

@@ -30,6 +30,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -99,8 +100,17 @@ public:
     // Device pixels that the layers this thread's runs opened may hold at
     // once: a layer is a surface as large as the clip (or the rectangle it
     // is given), 4 bytes a pixel, so 32 MB, as much as 32 layers of a
-    // 512 x 512 pixel tile. The first layer opens whatever its size.
+    // 512 x 512 pixel tile, or kLayersOfTheContext layers as large as the
+    // outermost run's context when that is more: a drawing with a few nested
+    // transparent groups must still draw into a large export. The first
+    // layer opens whatever its size.
     static constexpr double kMaximumLayerPixels = double(1 << 23);
+    static constexpr double kLayersOfTheContext = 4;
+    // The pixels layers may hold for runs into a context of `contextPixels`.
+    static double layerPixelBudget(double contextPixels)
+    {
+        return std::max(kMaximumLayerPixels, kLayersOfTheContext * contextPixels);
+    }
     // The budget: a run starts with kInitialWork units; each instruction
     // costs one unit per run, and the first run of each instruction adds
     // kWorkPerInstruction. Painting repeated at one place costs besides the
