@@ -51,8 +51,6 @@ endfunction()
 # its own (include directories, definitions) is compiled alone, as before.
 # File-local names (anonymous namespaces, static functions, macros, using
 # directives) must therefore be distinct within a folder.
-# (The program built for memcheck batches whole folders, so there names must be
-# distinct across the folder: scripts/check-unity-overloads.py on its build.)
 # Files whose file-local helpers still repeat another file's names (the same
 # helper written out in each file) are compiled alone until the helpers are
 # shared or renamed:
