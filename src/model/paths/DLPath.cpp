@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 DL_DEFINE_CLASS(DLPath)
@@ -126,7 +127,8 @@ void DLPath::initWithCoder(platform::KeyedUnarchiver& coder)
     if (coder.containsValueForKey(QStringLiteral("contours"))) {
         // The points are read as records, not made as objects one by one:
         // each placeholder in the contours stands for the next record.
-        std::vector<DLPathPoint> records;
+        // In blocks: no copy of what was read, and no doubled buffer, as it grows.
+        std::deque<DLPathPoint> records;
         const auto placeholder = std::make_shared<DLPathPointObject>();
         const Value contours = coder.decodeObjectOfClassesReadingRecords(
             anything, QStringLiteral("contours"), QStringLiteral("DLPathPoint"), placeholder,
