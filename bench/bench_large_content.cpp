@@ -6,6 +6,8 @@
 // renderer compiles its program). Both must cost time and memory linear in their size. The peak
 // resident size of the process is reported with each run ("peakRSS_MB");
 // run one benchmark per process (--benchmark_filter) to read it alone.
+// Building the documents takes minutes: with DRAWLUME_LARGE_CONTENT_DIR set,
+// they are kept in that folder and reused by later runs.
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLFileTypes.h"
@@ -18,6 +20,8 @@
 #include "platform/BezierPath.h"
 #include "platform/Error.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -53,7 +57,12 @@ double peakResidentMegabytes()
 // never shows in the peak resident size of the opening measured here.
 QUrl saveDocumentMadeBy(std::shared_ptr<DLDocument> (*make)(), const char* name)
 {
-    const QUrl url = QUrl::fromLocalFile(largeContentDir().filePath(QString::fromLatin1(name)));
+    const QString keptIn = qEnvironmentVariable("DRAWLUME_LARGE_CONTENT_DIR");
+    const QString path = keptIn.isEmpty() ? largeContentDir().filePath(QString::fromLatin1(name))
+                                          : QDir(keptIn).filePath(QString::fromLatin1(name));
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!keptIn.isEmpty() && QFileInfo::exists(path))
+        return url;
     const pid_t child = fork();
     if (child == 0) {
         platform::Error error;

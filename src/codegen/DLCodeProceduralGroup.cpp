@@ -44,6 +44,16 @@ DLCodeProcedural_Group& groupVisitor(const DLGraphic& group, DLCodeProcedural& c
     return proceduralVisitor<DLCodeProcedural_Group>();
 }
 
+// A child's declarations and drawing, appended with room made for both at
+// once: the outline of a path of a million points is some 100 MB of text,
+// which a joined temporary would copy twice.
+void appendDeclarationsAndDrawing(QString& text, const QString& declarations, const QString& drawing)
+{
+    text.reserve(text.size() + declarations.size() + drawing.size() + 2);
+    text += declarations;
+    text += drawing;
+}
+
 } // namespace
 
 QString DLCodeProcedural_Group::drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
@@ -142,7 +152,7 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             // The drawing first: it records the declarations it needs.
             auto& visitor = groupVisitor(*child, code);
             const QString drawing = visitor.drawingOfGraphic(child, code);
-            text += visitor.declarationsOfGraphic(child, code) + drawing;
+            appendDeclarationsAndDrawing(text, visitor.declarationsOfGraphic(child, code), drawing);
         } else {
             auto& visitor = graphicVisitor(*child, code);
             text += line(QStringLiteral("//// ") + DLCodeProcedural::singleLineCommentText(child->name())
@@ -157,7 +167,7 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             if (layer)
                 text += visitor.beginTransparencyLayerOfGraphic(child, code);
             const QString drawing = visitor.drawingOfGraphic(child, code);
-            text += visitor.declarationsOfGraphic(child, code) + drawing;
+            appendDeclarationsAndDrawing(text, visitor.declarationsOfGraphic(child, code), drawing);
             if (layer)
                 text += visitor.endTransparencyLayerOfGraphic(child, code);
             if (transform)

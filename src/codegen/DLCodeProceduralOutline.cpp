@@ -73,6 +73,11 @@ QString DLCodeProcedural_PathGraphic::declarationOfBezierPathForBezierPath(const
     qint64 c = -1;
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
+        // A path of many points makes a long text: room for all of it is
+        // made once, from the length of the first lines, not by growing it
+        // again and again.
+        if (i == 16 && count > 1024)
+            text.reserve(qsizetype(double(text.size()) / i * (count + 1) * 1.125));
         platform::Point points[3];
         switch (path.elementAtIndex(i, points)) {
         case platform::PathElementType::MoveTo: {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -29,16 +30,38 @@ qsizetype firstCharLength(const QString& s)
 const QChar kLineSeparator(0x2028);
 const QChar kParagraphSeparator(0x2029);
 
-// The four line breaks of string literals, in the order they are replaced:
-// a CR LF pair therefore becomes two escaped newlines.
-QString escapeLineBreaks(QString s)
+// The text between the two quotes, each character that `escape` names
+// written as its escape and each of the four line breaks as "\n" (so a CR LF
+// pair becomes two escaped newlines), in one pass into a buffer of the final
+// size: literals of megabytes of text are made without a copy per rule.
+template <class Escape>
+QString quotedLiteral(const QString& s, QLatin1StringView open, QLatin1StringView close, Escape escape)
 {
-    const QString escaped = QStringLiteral("\\n");
-    s.replace(QChar('\r'), escaped);
-    s.replace(QChar('\n'), escaped);
-    s.replace(kLineSeparator, escaped);
-    s.replace(kParagraphSeparator, escaped);
-    return s;
+    const auto replacement = [&](char16_t c) -> const char* {
+        if (c == u'\r' || c == u'\n' || c == kLineSeparator.unicode() || c == kParagraphSeparator.unicode())
+            return "\\n";
+        return escape(c);
+    };
+    qsizetype length = open.size() + close.size();
+    for (QChar c : s) {
+        const char* r = replacement(c.unicode());
+        length += r ? qsizetype(std::strlen(r)) : 1;
+    }
+    QString out(length, Qt::Uninitialized);
+    QChar* p = out.data();
+    const auto put = [&p](QLatin1StringView text) {
+        for (char c : text)
+            *p++ = QLatin1Char(c);
+    };
+    put(open);
+    for (QChar c : s) {
+        if (const char* r = replacement(c.unicode()))
+            put(QLatin1StringView(r));
+        else
+            *p++ = c;
+    }
+    put(close);
+    return out;
 }
 
 struct Entity {
@@ -400,47 +423,39 @@ QString stringForComparision(const QString& s)
 
 QString sanitizedLiteralStringForObjectiveC(const QString& s)
 {
-    QString t = s;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1String("@\"") + escapeLineBreaks(t) + QLatin1Char('"');
+    return quotedLiteral(s, QLatin1StringView("@\""), QLatin1StringView("\""), [](char16_t c) -> const char* {
+        return c == u'\\' ? "\\\\" : c == u'"' ? "\\\"" : nullptr;
+    });
 }
 
 QString sanitizedLiteralStringForJavaScript(const QString& s)
 {
-    QString t = s;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + escapeLineBreaks(t) + QLatin1Char('\'');
+    return quotedLiteral(s, QLatin1StringView("'"), QLatin1StringView("'"), [](char16_t c) -> const char* {
+        return c == u'\\' ? "\\\\" : c == u'\'' ? "\\'" : nullptr;
+    });
 }
 
 QString sanitizedLiteralStringForCSharp(const QString& s)
 {
-    QString t = s;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    t.replace(QLatin1Char('{'), QLatin1String("{{"));
-    t.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('"') + escapeLineBreaks(t) + QLatin1Char('"');
+    return quotedLiteral(s, QLatin1StringView("\""), QLatin1StringView("\""), [](char16_t c) -> const char* {
+        return c == u'\\' ? "\\\\" : c == u'"' ? "\\\"" : c == u'{' ? "{{" : c == u'}' ? "}}" : nullptr;
+    });
 }
 
 QString sanitizedLiteralStringForJava(const QString& s)
 {
     // Java string literals take braces as they are; doubling them would put
     // two braces into the program's text.
-    QString t = s;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + escapeLineBreaks(t) + QLatin1Char('"');
+    return quotedLiteral(s, QLatin1StringView("\""), QLatin1StringView("\""), [](char16_t c) -> const char* {
+        return c == u'\\' ? "\\\\" : c == u'"' ? "\\\"" : nullptr;
+    });
 }
 
 QString sanitizedLiteralStringForSwift(const QString& s)
 {
-    QString t = s;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    t.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('"') + escapeLineBreaks(t) + QLatin1Char('"');
+    return quotedLiteral(s, QLatin1StringView("\""), QLatin1StringView("\""), [](char16_t c) -> const char* {
+        return c == u'\\' ? "\\\\" : c == u'"' ? "\\\"" : c == u'\'' ? "\\'" : nullptr;
+    });
 }
 
 QString sanitizedLiteralStringForHTML(const QString& s)

@@ -1,5 +1,6 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/Assert.h"
 #include "platform/ClassRegistry.h"
 #include "platform/NumberFormat.h"
 #include "platform/StackSpace.h"
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 namespace platform {
@@ -104,34 +107,50 @@ struct Allowed {
     }
 };
 
-std::vector<double> numbersIn(const QString& s, int count)
+// The first `count` numbers of a geometry string ("{1, 2}"), 0 for each
+// one missing or not finite. Reads QString and one-byte text alike.
+template <class Text>
+void numbersIn(const Text& s, double* out, int count)
 {
-    std::vector<double> out;
+    int found = 0;
     qsizetype i = 0;
     const qsizetype n = s.size();
-    while (i < n && int(out.size()) < count) {
-        const QChar c = s.at(i);
+    while (i < n && found < count) {
+        const QChar c = QChar(s.at(i));
         if (c.isDigit() || c == u'-' || c == u'+' || c == u'.') {
             qsizetype j = i;
             while (j < n) {
-                const QChar d = s.at(j);
+                const QChar d = QChar(s.at(j));
                 const bool exponentSign = (d == u'-' || d == u'+') && j > i
-                                          && (s.at(j - 1) == u'e' || s.at(j - 1) == u'E');
+                                          && (QChar(s.at(j - 1)) == u'e' || QChar(s.at(j - 1)) == u'E');
                 if (d.isDigit() || d == u'.' || d == u'e' || d == u'E' || exponentSign || j == i)
                     ++j;
                 else
                     break;
             }
             bool ok = false;
-            const double v = parseDouble(QStringView(s).mid(i, j - i), &ok);
-            out.push_back(ok && std::isfinite(v) ? v : 0.0);
+            double v = 0;
+            if constexpr (std::is_same_v<Text, QString>) {
+                v = parseDouble(QStringView(s).mid(i, j - i), &ok);
+            } else {
+                char16_t units[64];
+                const qsizetype length = j - i;
+                if (length <= qsizetype(std::size(units))) {
+                    for (qsizetype k = 0; k < length; ++k)
+                        units[k] = char16_t(uchar(s.at(i + k).toLatin1()));
+                    v = parseDouble(QStringView(units, length), &ok);
+                } else {
+                    v = parseDouble(QString::fromLatin1(s.sliced(i, length)), &ok);
+                }
+            }
+            out[found++] = ok && std::isfinite(v) ? v : 0.0;
             i = j;
         } else {
             ++i;
         }
     }
-    out.resize(size_t(count), 0.0);
-    return out;
+    for (; found < count; ++found)
+        out[found] = 0.0;
 }
 
 // A reader of binary property lists that never trusts the input: every
@@ -290,6 +309,26 @@ public:
             return string(n) == QString::fromUtf8(utf8);
         return n.count == quint64(utf8.size()) && std::memcmp(m_data + n.payload, utf8.constData(), n.count) == 0;
     }
+    // Whether a string node holds exactly the ASCII key.
+    bool asciiEquals(const Node& n, QStringView key) const
+    {
+        if (n.type != String || n.count != quint64(key.size()))
+            return false;
+        const auto* p = m_data + n.payload;
+        for (quint64 i = 0; i < n.count; ++i) {
+            const unsigned unit = n.utf16 ? unsigned(p[2 * i] << 8 | p[2 * i + 1]) : unsigned(p[i]);
+            if (unit != key[qsizetype(i)].unicode())
+                return false;
+        }
+        return true;
+    }
+    // The bytes of a one-byte string node, for readers that parse them in place.
+    QLatin1StringView latin1(const Node& n) const
+    {
+        if (n.type != String || n.utf16)
+            return {};
+        return QLatin1StringView(reinterpret_cast<const char*>(m_data + n.payload), qsizetype(n.count));
+    }
     double real(const Node& n) const
     {
         if (n.isFloat) {
@@ -303,7 +342,23 @@ public:
         return d;
     }
 
-    // The value under a key of a dictionary node, or kNone.
+    // The value under a key of a dictionary node, or kNone. An ASCII key
+    // (every key the program uses) is compared in place, with no converted
+    // copy per look-up: decoding reads millions of keys in large documents.
+    quint64 lookup(const Node& dict, QStringView key) const
+    {
+        if (dict.type != Dict)
+            return kNone;
+        for (QChar c : key)
+            if (c.unicode() >= 0x80)
+                return lookup(dict, key.toUtf8());
+        for (quint64 k = 0; k < dict.count; ++k) {
+            const quint64 keyIndex = dictKey(dict, k);
+            if (keyIndex != kNone && asciiEquals(node(keyIndex), key))
+                return dictValue(dict, k);
+        }
+        return kNone;
+    }
     quint64 lookup(const Node& dict, const QByteArray& key) const
     {
         if (dict.type != Dict)
@@ -374,9 +429,19 @@ BinaryPlist::Type typeOf(const PNode& p)
     return p ? p.n.type : BinaryPlist::Invalid;
 }
 
+PNode dictGet(const PNode& d, QLatin1StringView key)
+{
+    return d ? pnode(d.pl, d.pl->lookup(d.n, QByteArray::fromRawData(key.data(), key.size()))) : PNode();
+}
+
+PNode dictGet(const PNode& d, QStringView key)
+{
+    return d ? pnode(d.pl, d.pl->lookup(d.n, key)) : PNode();
+}
+
 PNode dictGet(const PNode& d, const char* key)
 {
-    return d ? pnode(d.pl, d.pl->lookup(d.n, QByteArray(key))) : PNode();
+    return dictGet(d, QLatin1StringView(key));
 }
 
 QString nodeString(const PNode& p)
@@ -551,19 +616,22 @@ QString KeyedUnarchiver::stringFromRect(const Rect& r)
 
 Point KeyedUnarchiver::pointFromString(const QString& s)
 {
-    const auto v = numbersIn(s, 2);
+    double v[2];
+    numbersIn(s, v, 2);
     return Point{v[0], v[1]};
 }
 
 Size KeyedUnarchiver::sizeFromString(const QString& s)
 {
-    const auto v = numbersIn(s, 2);
+    double v[2];
+    numbersIn(s, v, 2);
     return Size{v[0], v[1]};
 }
 
 Rect KeyedUnarchiver::rectFromString(const QString& s)
 {
-    const auto v = numbersIn(s, 4);
+    double v[4];
+    numbersIn(s, v, 4);
     return Rect(v[0], v[1], v[2], v[3]);
 }
 
@@ -1161,6 +1229,16 @@ struct KeyedUnarchiver::Impl {
     bool finished = false;
     int depth = 0;
     qint64 work = 0;
+    // Archived class name by the uid of its class dictionary: an archive
+    // names a few classes for many objects.
+    std::unordered_map<quint64, QString> classNameOfClassUid;
+    // Records (decodeArrayOfArraysReadingRecords): objects of this class met
+    // as members of an array or set at this depth are read, not made.
+    const ClassInfo* recordClass = nullptr;
+    int recordDepth = -1;
+    const ObjectPtr* recordPlaceholder = nullptr;
+    const std::function<void(KeyedUnarchiver&)>* recordReader = nullptr;
+    unsigned refParentKind = 0;  // the kind of collection whose member is being decoded, or 0
 
     bool usable() const { return error.isEmpty() && !finished; }
 
@@ -1227,7 +1305,7 @@ struct KeyedUnarchiver::Impl {
     {
         if (!usable())
             return PNode();
-        return dictGet(current(), key.toUtf8().constData());
+        return dictGet(current(), QStringView(key));
     }
 
     // The dictionary of the class of an object dictionary, and its name.
@@ -1239,6 +1317,10 @@ struct KeyedUnarchiver::Impl {
             return false;
         }
         const quint64 uid = nodeUid(cls);
+        if (const auto known = classNameOfClassUid.find(uid); known != classNameOfClassUid.end()) {
+            *name = known->second;
+            return true;
+        }
         if (uid == 0 || uid >= objectCount || typeOf(objectAt(uid)) != BinaryPlist::Dict) {
             fail(QStringLiteral("damaged $class reference"));
             return false;
@@ -1249,6 +1331,7 @@ struct KeyedUnarchiver::Impl {
             return false;
         }
         *name = nodeString(n);
+        classNameOfClassUid.emplace(uid, *name);
         return true;
     }
 
@@ -1318,7 +1401,9 @@ struct KeyedUnarchiver::Impl {
                 } else {
                     ValueDictionary out;
                     for (size_t i = 0; i < keyUids.size() && usable(); ++i) {
+                        refParentKind = kind;
                         Value k = ref(keyUids[i], keys, keys, keys);
+                        refParentKind = kind;
                         Value v = ref(valueUids[i], elements, elements, elements);
                         if (usable() && (k.isNull() || v.isNull()))
                             fail(QStringLiteral("dictionary with a null key or value"));
@@ -1333,6 +1418,7 @@ struct KeyedUnarchiver::Impl {
                 ValueArray out;
                 out.reserve(uids.size());
                 for (size_t i = 0; i < uids.size() && usable(); ++i) {
+                    refParentKind = kind;
                     Value v = ref(uids[i], elements, elements, elements);
                     if (usable() && v.isNull())
                         fail(QStringLiteral("collection with a null member"));
@@ -1410,9 +1496,36 @@ struct KeyedUnarchiver::Impl {
         }
     }
 
+    // An object read as a record: the reader sees its keys as initWithCoder
+    // would, and the placeholder stands in its place. Nothing is remembered,
+    // so a second reference reads it again.
+    Value record(quint64 uid, PNode dict, const QString& name, KeyedUnarchiver& coder)
+    {
+        if (!enter())
+            return Value();
+        state[uid] = InProgress;
+        contexts.push_back(dict);
+        const QString savedKey = currentKey;
+        currentKey.clear();
+        try {
+            (*recordReader)(coder);
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("decoding %1 failed: %2").arg(name, QString::fromUtf8(e.what())));
+        } catch (...) {
+            fail(QStringLiteral("decoding %1 failed").arg(name));
+        }
+        currentKey = savedKey;
+        contexts.pop_back();
+        --depth;
+        state[uid] = Unvisited;
+        return usable() ? Value(*recordPlaceholder) : Value();
+    }
+
     Value object(quint64 uid, PNode dict, const QString& archivedName, const Allowed& allowed,
                  KeyedUnarchiver& coder)
     {
+        const unsigned parentKind = refParentKind;
+        refParentKind = 0;
         const QString name = classForArchivedName.value(archivedName, archivedName);
         if (state[uid] != Unvisited) {
             // Already made (a shared object, or a cycle back to one being decoded).
@@ -1440,6 +1553,9 @@ struct KeyedUnarchiver::Impl {
             fail(QStringLiteral("class %1 cannot be created").arg(name));
             return Value();
         }
+        if (ci == recordClass && depth == recordDepth && !didDecode
+            && (parentKind == KindArray || parentKind == KindSet))
+            return record(uid, dict, name, coder);
         if (!enter())
             return Value();
         ObjectPtr o = ci->createInstance();
@@ -1537,6 +1653,7 @@ struct KeyedUnarchiver::Impl {
     // The value under a key of the current object, which must be a reference.
     Value refForKey(const QString& key, const Allowed& allowed, const Allowed& elements, const Allowed& keys)
     {
+        refParentKind = 0;
         PNode n = lookup(key);
         if (!n)
             return Value();
@@ -1545,6 +1662,23 @@ struct KeyedUnarchiver::Impl {
             return Value();
         }
         return ref(nodeUid(n), allowed, elements, keys);
+    }
+
+    // The one-byte text of the string object a key refers to, counted as a
+    // decoded reference, when the key holds a reference to a plain string;
+    // nothing otherwise (the caller then decodes the value as usual).
+    std::optional<QLatin1StringView> referencedLatin1String(const PNode& n)
+    {
+        if (typeOf(n) != BinaryPlist::Uid)
+            return std::nullopt;
+        const quint64 uid = nodeUid(n);
+        if (uid == 0 || uid >= objectCount || work >= limits.maximumWork)
+            return std::nullopt;
+        const PNode target = objectAt(uid);
+        if (typeOf(target) != BinaryPlist::String || target.n.utf16)
+            return std::nullopt;
+        ++work;
+        return plist.latin1(target.n);
     }
 };
 
@@ -1706,6 +1840,12 @@ Point KeyedUnarchiver::decodePoint(const QString& key)
     PNode n = d->lookup(key);
     if (n && typeOf(n) == BinaryPlist::String)
         return pointFromString(nodeString(n));
+    // The usual form, a reference to a plain string, is parsed in place.
+    if (const auto text = d->referencedLatin1String(n)) {
+        double v[2];
+        numbersIn(*text, v, 2);
+        return Point{v[0], v[1]};
+    }
     return pointFromString(decodeObjectOfClasses(stringClass(), key).toString());
 }
 
@@ -1750,6 +1890,28 @@ Value KeyedUnarchiver::decodeObjectOfClasses(const QStringList& classes, const Q
     KeyScope scope(d->currentKey, key);
     const Allowed allowed(classes);
     return d->refForKey(key, allowed, allowed, allowed);
+}
+
+Value KeyedUnarchiver::decodeObjectOfClassesReadingRecords(const QStringList& classes, const QString& key,
+                                                           const QString& recordClass, const ObjectPtr& placeholder,
+                                                           const std::function<void(KeyedUnarchiver&)>& read)
+{
+    const ClassInfo* savedClass = d->recordClass;
+    const int savedDepth = d->recordDepth;
+    const ObjectPtr* savedPlaceholder = d->recordPlaceholder;
+    const auto* savedReader = d->recordReader;
+    d->recordClass = placeholder ? ClassRegistry::shared().classNamed(recordClass) : nullptr;
+    // The value's collection is entered one level down, its inner ones two.
+    d->recordDepth = d->depth + 2;
+    d->recordPlaceholder = &placeholder;
+    d->recordReader = &read;
+    const ScopeGuard restore([&] {
+        d->recordClass = savedClass;
+        d->recordDepth = savedDepth;
+        d->recordPlaceholder = savedPlaceholder;
+        d->recordReader = savedReader;
+    });
+    return decodeObjectOfClasses(classes, key);
 }
 
 ObjectPtr KeyedUnarchiver::decodeObjectOfClass(const QString& className, const QString& key)

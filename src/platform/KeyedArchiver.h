@@ -179,6 +179,18 @@ public:
         return checked<T>(decodeObjectOfClass(T::staticClassInfo().name(), key), key);
     }
 
+    // As decodeObjectOfClasses, for a value that is an array (or set) of
+    // arrays (or sets) of small objects: an object of exactly `recordClass`
+    // that is a member of such an inner collection is not made, and no
+    // reference to it is kept. `read` is called with this coder reading the
+    // object's keys as its initWithCoder would (in the order the members
+    // appear, inner collection by inner collection), and `placeholder` takes
+    // its place in the result. Decoding a million points this way costs no
+    // object and no bookkeeping per point. Nothing changes while an object
+    // handler (setDidDecodeObjectHandler) is installed.
+    Value decodeObjectOfClassesReadingRecords(const QStringList& classes, const QString& key,
+                                              const QString& recordClass, const ObjectPtr& placeholder,
+                                              const std::function<void(KeyedUnarchiver&)>& read);
     // An NSArray (or NSMutableArray) whose elements are all of the classes.
     ValueArray decodeArrayOfObjectsOfClasses(const QStringList& elementClasses, const QString& key);
     template <class T>

@@ -10,8 +10,9 @@
 // faults. The program and its benchmarks set the same policy at start-up.
 namespace platform {
 
-// Keeps freed blocks of up to 32 MB in the heap for reuse and returns the top
-// of the heap to the system only beyond 256 MB of free space.
+// Keeps freed blocks in the heap for reuse, larger ones too (no block gets
+// pages of its own), and returns the top of the heap to the system only
+// beyond 256 MB of free space.
 void keepFreedMemoryForReuse();
 
 } // namespace platform

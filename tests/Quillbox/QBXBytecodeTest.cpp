@@ -337,6 +337,55 @@ TEST(QBXBytecode, Builders)
     EXPECT_EQ(QBXBytecode::bytecode()->length(), 0u);
 }
 
+TEST(QBXBytecode, FragmentsMadeForAJoinGiveTheirBytesUpAndHeldOnesStay)
+{
+    // Fragments made for the call may hand their bytes over (in front of or
+    // behind what is there); the program is the same as when copied, and a
+    // fragment anybody else holds is never changed.
+    const auto big = [] { return QBXBytecodeWithString(QBXInstructionMakeString, QStringLiteral("large text")); };
+    const QByteArray bigBytes = big()->data();
+    const QByteArray one = QBXBytecodeWithNumber(1)->data();
+    const auto held = big();
+
+    EXPECT_EQ(QBXBytecodeWithOperands(QBXInstructionStringDraw, {big(), QBXBytecodeWithNumber(1)})->data(),
+              bigBytes + one + QByteArray(1, char(QBXInstructionStringDraw)));
+    EXPECT_EQ(QBXBytecodeWithOperands(QBXInstructionStringDraw, {QBXBytecodeWithNumber(1), big()})->data(),
+              one + bigBytes + QByteArray(1, char(QBXInstructionStringDraw)));
+    EXPECT_EQ(QBXBytecodeWithOperands(QBXInstructionStringDraw, {held, QBXBytecodeWithNumber(1)})->data(),
+              bigBytes + one + QByteArray(1, char(QBXInstructionStringDraw)));
+    EXPECT_EQ(QBXBytecodeByJoining({QBXBytecodeWithNumber(1), big(), held})->data(), one + bigBytes + bigBytes);
+    const std::vector<QBXBytecodePtr> named{held, QBXBytecodeWithNumber(1)};
+    EXPECT_EQ(QBXBytecodeByJoining(named)->data(), bigBytes + one);
+    EXPECT_EQ(named[1]->data(), one);
+
+    auto program = QBXBytecodeWithNumber(1);
+    QBXAppendFragment(*program, big());
+    QBXAppendFragment(*program, held);
+    auto moved = big();
+    auto alsoHeld = moved;
+    QBXAppendFragment(*program, std::move(moved));
+    EXPECT_EQ(program->data(), one + bigBytes + bigBytes + bigBytes);
+    EXPECT_EQ(held->data(), bigBytes);
+    EXPECT_EQ(alsoHeld->data(), bigBytes);
+
+    // The bytes taken by a shorter program leave the taker with both, in order.
+    QBXBinaryData front;
+    front.setData(hex("0102"));
+    QBXBinaryData back;
+    back.setData(hex("030405"));
+    front.appendData(std::move(back));
+    EXPECT_EQ(front.data(), hex("0102030405"));
+    EXPECT_TRUE(back.data().isEmpty());
+    // Bytes another array shares are copied, never changed.
+    const QByteArray shared = hex("060708");
+    QBXBinaryData shorter;
+    shorter.setData(hex("05"));
+    back.setData(shared);
+    shorter.appendData(std::move(back));
+    EXPECT_EQ(shorter.data(), hex("05060708"));
+    EXPECT_EQ(shared, hex("060708"));
+}
+
 TEST(QBXBytecode, JumpPatching)
 {
     // A label right after a jump at offset 0 of a 5-byte program: delta 0.

@@ -555,6 +555,39 @@ TEST(PathModelTest, DamagedArchivesAreMended)
     }
 }
 
+TEST(PathModelTest, SharedPointsAndStrayCollectionsKeepThePointsInOrder)
+{
+    // Points are read as records in the order they appear; a point object
+    // archived once and used twice, points inside a stray dictionary and
+    // points nested one level too deep must not shift the others.
+    auto point = [](qint64 id, double x) {
+        return Value(std::make_shared<DLPathPointObject>(DLPathPoint(id, {x, 0}, {0.5, x}, {})));
+    };
+    const Value shared = point(7, 70);
+    platform::ValueDictionary stray;
+    stray.insert(Value(QStringLiteral("points")), Value(ValueArray{point(90, 900)}));
+    const ValueArray contours{
+        Value(stray),
+        Value(ValueArray{point(1, 10), shared, Value(ValueArray{point(91, 910)}), point(2, 20)}),
+        Value(ValueArray{shared, point(3, 30)}),
+    };
+    auto path = decodePath([&](platform::KeyedArchiver& coder) {
+        coder.encodeArray(contours, QStringLiteral("contours"));
+        coder.encodeArray({Value(false), Value(true), Value(false)}, QStringLiteral("contoursClosedStatus"));
+    });
+    ASSERT_TRUE(path);
+    ASSERT_EQ(path->numberOfContours(), 2);
+    EXPECT_EQ(identifiers(*path, 0), (std::vector<qint64>{1, 7, 2}));
+    EXPECT_EQ(identifiers(*path, 1), (std::vector<qint64>{7, 3}));
+    EXPECT_TRUE(path->isContourClosed(0));
+    EXPECT_FALSE(path->isContourClosed(1));
+    const DLPathPoint sharedPoint = path->pathPointAtIndex(1, 0);
+    EXPECT_EQ(sharedPoint.position(), (Point{70, 0}));
+    EXPECT_EQ(sharedPoint.enteringControlPoint(), (Point{0.5, 70}));
+    EXPECT_EQ(path->pathPointAtIndex(0, 1), sharedPoint);
+    EXPECT_EQ(path->availablePathPointIdentifier(), 8);
+}
+
 TEST(PathModelTest, DamagedPlatformPathIsAnError)
 {
     auto bytes = [](std::initializer_list<int> raw) {

@@ -708,3 +708,86 @@ TEST(KeyedArchiver, MutatedArchivesNeverCrashTheDecoder)
     }
     EXPECT_GT(decoded, 0);  // some mutations hit only values
 }
+
+namespace {
+
+QByteArray archiveOfKey(const QString& key, const Value& value)
+{
+    KeyedArchiver coder;
+    coder.encodeObject(value, key);
+    return coder.finishEncoding();
+}
+
+} // namespace
+
+TEST(KeyedArchiver, PointsReadInPlaceMatchTheirText)
+{
+    // decodePoint parses a referenced one-byte string where it lies; the
+    // result must be what the text gives, whatever the text.
+    const QString longNumber = QStringLiteral("{") + QString(70, QLatin1Char('1')) + QStringLiteral(", 2}");
+    const QString texts[] = {
+        QStringLiteral("{3, 4}"),       QStringLiteral("{+.5e-3,-7}"), QStringLiteral("{1e400, 2}"),
+        QStringLiteral("{1, 2, 3}"),    QStringLiteral("{5}"),         QStringLiteral("garbage"),
+        QStringLiteral(""),             QStringLiteral("{1e, -e5}"),   longNumber,
+        QStringLiteral("{\u00e9 1, 2}"), QStringLiteral("{\u0663, 4}"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        KeyedUnarchiver decoder(archiveOfKey(QStringLiteral("p"), Value(text)));
+        EXPECT_EQ(decoder.decodePoint(QStringLiteral("p")), KeyedUnarchiver::pointFromString(text));
+        EXPECT_FALSE(decoder.hasError()) << decoder.errorMessage().toStdString();
+    }
+}
+
+TEST(KeyedArchiver, RecordsAreReadInOrderOnlyInsideInnerCollections)
+{
+    const auto shared = node(QStringLiteral("shared"));
+    ValueDictionary stray;
+    stray.insert(Value(QStringLiteral("k")), Value(ValueArray{Value(node(QStringLiteral("in dictionary")))}));
+    const ValueArray outer{
+        Value(node(QStringLiteral("outer member"))),
+        Value(ValueArray{Value(node(QStringLiteral("a"))), Value(shared), Value(ValueArray{Value(node(QStringLiteral("deep")))}),
+                         Value(node(QStringLiteral("b")))}),
+        Value(stray),
+        Value(ValueArray{Value(shared), Value(QStringLiteral("text")), Value(node(QStringLiteral("c")))}),
+    };
+    const QByteArray data = archiveOfKey(QStringLiteral("outer"), Value(outer));
+    const auto placeholder = std::make_shared<ArOther>();
+
+    struct Case {
+        const char* name;
+        bool handler;
+        QStringList expectedRecords;
+    };
+    const Case cases[] = {
+        {"records", false, {"a", "shared", "b", "shared", "c"}},
+        {"an object handler makes every object", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyedUnarchiver decoder(data);
+        if (c.handler)
+            decoder.setDidDecodeObjectHandler([](const ObjectPtr& o) { return o; });
+        QStringList records;
+        const Value v = decoder.decodeObjectOfClassesReadingRecords(
+            kAnything, QStringLiteral("outer"), QStringLiteral("ArNode"), placeholder,
+            [&](KeyedUnarchiver& coder) { records.append(coder.decodeString(QStringLiteral("name"))); });
+        ASSERT_FALSE(decoder.hasError()) << decoder.errorMessage().toStdString();
+        EXPECT_EQ(records, c.expectedRecords);
+        // Everything that is no record is decoded as usual.
+        const ValueArray& members = v.toArray();
+        ASSERT_EQ(members.size(), 4u);
+        EXPECT_EQ(members[0].objectAs<ArNode>()->name, QStringLiteral("outer member"));
+        const ValueArray& first = members[1].toArray();
+        ASSERT_EQ(first.size(), 4u);
+        EXPECT_EQ(first[2].toArray().at(0).objectAs<ArNode>()->name, QStringLiteral("deep"));
+        EXPECT_EQ(members[2].toDictionary().value(Value(QStringLiteral("k"))).toArray().at(0).objectAs<ArNode>()->name,
+                  QStringLiteral("in dictionary"));
+        EXPECT_EQ(members[3].toArray().at(1).toString(), QStringLiteral("text"));
+        const bool read = !c.handler;
+        EXPECT_EQ(first[0].toObject() == placeholder, read);
+        EXPECT_EQ(members[3].toArray().at(0).toObject() == placeholder, read);
+        if (!read)
+            EXPECT_EQ(first[1].toObject(), members[3].toArray().at(0).toObject());  // shared, decoded once
+    }
+}

@@ -71,6 +71,27 @@ void QBXBinaryData::appendString(const QString& text)
 
 void QBXBinaryData::appendData(const QBXBinaryData& other) { m_data.append(other.m_data); }
 
+void QBXBinaryData::appendData(QBXBinaryData&& other)
+{
+    QByteArray& bytes = other.m_data;
+    if (m_data.isEmpty()) {
+        m_data.swap(bytes);
+    } else if (bytes.size() > m_data.size() && bytes.isDetached()) {
+        // The smaller part goes in front of the larger one inside the larger
+        // one's buffer: growing it in place and moving its bytes up costs far
+        // less than filling new memory with a copy of megabytes.
+        const qsizetype front = m_data.size();
+        const qsizetype back = bytes.size();
+        bytes.resize(front + back);
+        std::memmove(bytes.data() + front, bytes.constData(), size_t(back));
+        std::memcpy(bytes.data(), m_data.constData(), size_t(front));
+        m_data.swap(bytes);
+    } else {
+        m_data.append(bytes);
+    }
+    bytes.clear();
+}
+
 void QBXBinaryData::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
     coder.encodeData(m_data, QStringLiteral("data"));

@@ -39,6 +39,11 @@ public:
     // well-formed operand: an unpaired surrogate becomes U+FFFD.
     void appendString(const QString& text);
     void appendData(const QBXBinaryData& other);
+    // The same, taking the other's bytes (the other is left empty): when
+    // this data is empty, or shorter, the bytes are kept in the other's
+    // buffer instead of copied, so a fragment holding megabytes of text passes
+    // through the nested joins of a program without a copy per level.
+    void appendData(QBXBinaryData&& other);
 
     // Exactly one key, "data", holding the bytes.
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;

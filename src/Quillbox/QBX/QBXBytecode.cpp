@@ -128,16 +128,42 @@ QBXBytecodePtr QBXBytecodeWithTwoOperands(unsigned op, const QBXBytecodePtr& a, 
     return QBXBytecodeWithOperands(op, {a, b});
 }
 
+namespace {
+
+// A list element that is the only owner of its fragment was made for this
+// call: nobody can see it again, so its bytes may be taken.
+void appendOwned(QBXBytecode& program, const QBXBytecodePtr& fragment)
+{
+    if (fragment.use_count() == 1)
+        program.appendData(std::move(*fragment));
+    else
+        program.appendData(*fragment);
+}
+
+} // namespace
+
 QBXBytecodePtr QBXBytecodeWithOperands(unsigned op, std::initializer_list<QBXBytecodePtr> operands)
 {
     auto b = QBXBytecode::bytecode();
     for (const QBXBytecodePtr& operand : operands) {
         if (!operand)
             break;
-        b->appendData(*operand);
+        appendOwned(*b, operand);
     }
     b->appendInstruction(op);
     return b;
+}
+
+void QBXAppendFragment(QBXBytecode& program, const QBXBytecodePtr& fragment)
+{
+    if (fragment)
+        program.appendData(*fragment);
+}
+
+void QBXAppendFragment(QBXBytecode& program, QBXBytecodePtr&& fragment)
+{
+    if (fragment)
+        appendOwned(program, fragment);
 }
 
 QBXBytecodePtr QBXBytecodeWithString(unsigned op, const QString& text)
@@ -195,6 +221,16 @@ QBXBytecodePtr QBXBytecodeByJoining(const std::vector<QBXBytecodePtr>& fragments
     for (const QBXBytecodePtr& fragment : fragments)
         if (fragment)
             b->appendData(*fragment);
+    return b;
+}
+
+QBXBytecodePtr QBXBytecodeByJoining(std::vector<QBXBytecodePtr>&& fragments)
+{
+    auto b = QBXBytecode::bytecode();
+    for (QBXBytecodePtr& fragment : fragments)
+        if (fragment)
+            appendOwned(*b, fragment);
+    fragments.clear();
     return b;
 }
 

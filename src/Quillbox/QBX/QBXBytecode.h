@@ -87,7 +87,8 @@ void QBXAppendRoundedNumber(QBXBinaryData& data, int places, double x);
 
 // ---- postfix builders -----------------------------------------------------
 // Each returns a new program and copies the bytes of the fragments it is
-// given, which stay unchanged.
+// given, which stay unchanged; a fragment in the braced list that nobody else
+// holds (made for the call) may give its bytes up instead.
 
 QBXBytecodePtr QBXBytecodeWithInstruction(unsigned op);
 QBXBytecodePtr QBXBytecodeWithOperand(unsigned op, const QBXBytecodePtr& a);
@@ -102,6 +103,13 @@ QBXBytecodePtr QBXBytecodeWithJump(unsigned op, qint32 delta);
 QBXBytecodePtr QBXBytecodeWithNumber(double x);
 QBXBytecodePtr QBXBytecodeWithRoundedNumber(int places, double x);
 QBXBytecodePtr QBXBytecodeByJoining(const std::vector<QBXBytecodePtr>& fragments);
+// The same for fragments nobody else holds (a braced list of new fragments):
+// the bytes of the first are taken, not copied.
+QBXBytecodePtr QBXBytecodeByJoining(std::vector<QBXBytecodePtr>&& fragments);
+// Appends a fragment to a program; a fragment that nobody else holds gives
+// its bytes up to an empty program instead of being copied.
+void QBXAppendFragment(QBXBytecode& program, const QBXBytecodePtr& fragment);
+void QBXAppendFragment(QBXBytecode& program, QBXBytecodePtr&& fragment);
 
 // The header every program starts with: the format version 0, "Drawlume "
 // with the application's build number, the canvas name, then "// Version".

@@ -23,8 +23,12 @@ const QString kShadow = QStringLiteral("shadow");
 
 void append(const QBXBytecodePtr& result, const QBXBytecodePtr& part)
 {
-    if (part)
-        result->appendData(*part);
+    QBXAppendFragment(*result, part);
+}
+
+void append(const QBXBytecodePtr& result, QBXBytecodePtr&& part)
+{
+    QBXAppendFragment(*result, std::move(part));
 }
 
 bool needsTransformation(const DLGraphic& graphic)
@@ -130,10 +134,10 @@ QBXBytecodePtr QBXCompiler_Group::drawingOfContentOfGroup(const std::shared_ptr<
         if (step.plainGroup) {
             auto& groups = QBXGraphicVisitorOf<QBXCompiler_Group>(*child, code);
             // The drawing first: it requests what its declarations declare.
-            const auto drawing = groups.drawingOfGraphic(child, code);
+            auto drawing = groups.drawingOfGraphic(child, code);
             result->appendInstruction(QBXInstructionBegin);
             append(result, groups.declarationsOfGraphic(child, code));
-            append(result, drawing);
+            append(result, std::move(drawing));
             result->appendInstruction(QBXInstructionEnd);
         } else {
             auto& graphics = QBXGraphicVisitorOf<QBXCompiler_RectangularGraphic>(*child, code);
@@ -141,9 +145,9 @@ QBXBytecodePtr QBXCompiler_Group::drawingOfContentOfGroup(const std::shared_ptr<
             result->appendInstruction(QBXInstructionBegin);
             if (transformed)
                 append(result, graphics.beginTransformOfGraphic(child, code));
-            const auto drawing = graphics.drawingOfGraphic(child, code);
+            auto drawing = graphics.drawingOfGraphic(child, code);
             append(result, graphics.declarationsOfGraphic(child, code));
-            append(result, drawing);
+            append(result, std::move(drawing));
             if (transformed)
                 append(result, graphics.endTransformInCode(code));
             result->appendInstruction(QBXInstructionEnd);

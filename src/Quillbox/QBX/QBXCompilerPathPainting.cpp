@@ -130,10 +130,9 @@ QBXBytecodePtr innerShadow(const DLGraphic& graphic, const std::shared_ptr<DLLib
                   : visitor->usageOfShadowAsInnerShadowForGraphic(shadow, variable, graphic, code);
 }
 
-void append(const QBXBytecodePtr& result, const QBXBytecodePtr& part)
+void append(const QBXBytecodePtr& result, QBXBytecodePtr&& part)
 {
-    if (part)
-        result->appendData(*part);
+    QBXAppendFragment(*result, std::move(part));
 }
 
 // The inline byte of a line cap or join: styles beyond the three known

@@ -122,9 +122,10 @@ void QBXCompiler::generateMainResource()
             drawing = group->drawingOfGraphic(m_rootGroup, *this);
     // The declarations come after the drawing has made its requests.
     const QBXBytecodePtr declared = declarations();
-    for (const QBXBytecodePtr& part : {declared, frames, drawing, formatSuffix()})
-        if (part)
-            program->appendData(*part);
+    QBXAppendFragment(*program, declared);
+    QBXAppendFragment(*program, frames);
+    QBXAppendFragment(*program, std::move(drawing));
+    QBXAppendFragment(*program, formatSuffix());
     program->appendInstruction(QBXInstructionHalt);
     program->setIdentifiers(identifiersForBytecode());
     program->setIdentifierIndexes(m_identifierIndexes);

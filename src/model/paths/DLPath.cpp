@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 DL_DEFINE_CLASS(DLPath)
@@ -124,7 +125,15 @@ void DLPath::initWithCoder(platform::KeyedUnarchiver& coder)
     const QStringList anything{QStringLiteral("NSObject")};
 
     if (coder.containsValueForKey(QStringLiteral("contours"))) {
-        const Value contours = coder.decodeObjectOfClasses(anything, QStringLiteral("contours"));
+        // The points are read as records, not made as objects one by one:
+        // each placeholder in the contours stands for the next record.
+        // In blocks: no copy of what was read, and no doubled buffer, as it grows.
+        std::deque<DLPathPoint> records;
+        const auto placeholder = std::make_shared<DLPathPointObject>();
+        const Value contours = coder.decodeObjectOfClassesReadingRecords(
+            anything, QStringLiteral("contours"), QStringLiteral("DLPathPoint"), placeholder,
+            [&records](platform::KeyedUnarchiver& c) { records.push_back(DLPathPointObject::decodePathPoint(c)); });
+        size_t nextRecord = 0;
         const Value flags = coder.decodeObjectOfClasses(anything, QStringLiteral("contoursClosedStatus"));
         const ValueArray noFlags;
         const ValueArray& flagValues = flags.type() == Value::Type::Array ? flags.toArray() : noFlags;
@@ -138,11 +147,22 @@ void DLPath::initWithCoder(platform::KeyedUnarchiver& coder)
                 if (members[k].type() != Value::Type::Array)
                     continue;
                 DLPathContour contour;
-                for (const Value& member : members[k].toArray())
-                    if (auto object = member.objectAs<DLPathPointObject>()) {
-                        contour.push_back(object->pathPoint());
-                        largest = std::max(largest, contour.back().identifier());
-                    }
+                const ValueArray& points = members[k].toArray();
+                contour.reserve(points.size());
+                for (const Value& member : points) {
+                    if (member.type() != Value::Type::Object)
+                        continue;
+                    const platform::ObjectPtr object = member.toObject();
+                    if (object == placeholder) {
+                        if (nextRecord == records.size())
+                            continue;
+                        contour.push_back(records[nextRecord++]);
+                    } else if (auto point = std::dynamic_pointer_cast<DLPathPointObject>(object))
+                        contour.push_back(point->pathPoint());
+                    else
+                        continue;
+                    largest = std::max(largest, contour.back().identifier());
+                }
                 m_contours.push_back(std::move(contour));
                 m_contoursClosedStatus.push_back(k < flagValues.size() && flagValues[k].isNumber() &&
                                                  flagValues[k].toBool());

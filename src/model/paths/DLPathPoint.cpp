@@ -55,16 +55,24 @@ void DLPathPointObject::encodeWithCoder(platform::KeyedArchiver& coder) const
 
 void DLPathPointObject::initWithCoder(platform::KeyedUnarchiver& coder)
 {
+    m_point = decodePathPoint(coder);
+}
+
+DLPathPoint DLPathPointObject::decodePathPoint(platform::KeyedUnarchiver& coder)
+{
     // A coordinate that is not a finite number would poison bounds and
     // drawing: it reads as 0 like a missing one.
-    auto point = [&](const char* key) {
-        Point p = coder.decodePoint(QString::fromLatin1(key));
+    auto point = [&](const QString& key) {
+        Point p = coder.decodePoint(key);
         if (!std::isfinite(p.x))
             p.x = 0;
         if (!std::isfinite(p.y))
             p.y = 0;
         return p;
     };
-    m_point = DLPathPoint(coder.decodeInteger(QStringLiteral("identifier")), point("position"),
-                          point("enteringControlPoint"), point("exitingControlPoint"));
+    const qint64 identifier = coder.decodeInteger(QStringLiteral("identifier"));
+    const Point position = point(QStringLiteral("position"));
+    const Point entering = point(QStringLiteral("enteringControlPoint"));
+    const Point exiting = point(QStringLiteral("exitingControlPoint"));
+    return DLPathPoint(identifier, position, entering, exiting);
 }

@@ -116,6 +116,9 @@ public:
 
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
+    // The point an archived path point object holds, read from the coder
+    // positioned in that object (what initWithCoder reads).
+    static DLPathPoint decodePathPoint(platform::KeyedUnarchiver& coder);
 
 private:
     DLPathPoint m_point;
