@@ -49,6 +49,9 @@ constexpr double kPointOfInterestRadius = 0.5;
 constexpr double kEndMatchDistance = 2;
 constexpr double kMissPenalty = 100;
 constexpr double kDuplicateDistance = 0.001;
+// Result vertices standing for different points of interest are kept apart
+// when they lie farther apart than this: two steps of the clipper's grid.
+constexpr double kDistinctVertices = 2.0 / 1024;
 // Clipper works on integers: vertices are multiplied by this (a power of two,
 // so the scaling is exact) and rounded.
 constexpr double kClipperScale = 1024;
@@ -397,8 +400,8 @@ std::vector<DLCurveSegment> cutPath(const BezierPath& path, const std::vector<Po
 }
 
 // A subpath's points from its first point near a vertex round to that point
-// again, each marked with whether it is near a vertex; subpaths of fewer than
-// three elements are left out. nearVertex(element index, point) answers for
+// again, each marked with whether it is near a vertex (1), or stands for one
+// itself (2); subpaths of fewer than three elements are left out. nearVertex(element index, point) answers for
 // each element's end point.
 struct Cycle {
     std::vector<Point> points;
@@ -420,7 +423,11 @@ std::vector<Cycle> cyclesOf(const BezierPath& flatPath, NearVertex&& nearVertex)
             list.push_back(flatPath.element(i).endPoint());
             near.push_back(nearVertex(i, list.back()));
         }
-        const size_t first = size_t(std::find(near.begin(), near.end(), 1) - near.begin()) % list.size();
+        // A cycle starts on a vertex itself where it can: its move-to then
+        // lies on the outline's point rather than on a chord point beside it.
+        size_t first = size_t(std::find(near.begin(), near.end(), 2) - near.begin());
+        if (first == list.size())
+            first = size_t(std::find(near.begin(), near.end(), 1) - near.begin()) % list.size();
         Cycle cycle;
         cycle.points.reserve(list.size() + 1);
         cycle.nearVertex.reserve(list.size() + 1);
@@ -462,6 +469,24 @@ DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point 
     if (squaredDistance(s.start, start) > squaredDistance(s.start, end))
         s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
     return s;
+}
+
+// The piece from start to end when one of the segments runs between them
+// within kDistinctVertices at both ends (turned to run from start to end);
+// else the straight segment.
+DLCurveSegment shortPiece(Point start, Point end, const SegmentIndex& segments)
+{
+    double best = 2 * kDistinctVertices * kDistinctVertices;
+    std::optional<DLCurveSegment> found;
+    for (int i : segments.candidates(start, end)) {
+        DLCurveSegment s = segments.segment(i);
+        if (squaredDistance(s.start, start) > squaredDistance(s.start, end))
+            s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
+        const double miss = squaredDistance(s.start, start) + squaredDistance(s.end, end);
+        if (miss < best)
+            best = miss, found = s;
+    }
+    return found.value_or(straightSegment(start, end));
 }
 
 // Whether the segment's curve comes nearer to p than the tolerance, as
@@ -1407,7 +1432,7 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
     const auto elementNearVertex = [&](int element, Point p) -> char {
         const int k = onCurveOfElement[size_t(element)];
         if (k >= 0)
-            return nearVertex[size_t(k)];
+            return char(isVertex[size_t(k)] ? 2 : nearVertex[size_t(k)]);
         const double r = kPointOfInterestRadius;
         return onCurveIndex.forEachInBox(p.x - r, p.x + r, p.y - r, p.y + r, [&](const Point& q, int j) {
             return isVertex[size_t(j)] && squaredDistance(q, p) <= r * r;
@@ -1424,6 +1449,7 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
     for (const Cycle& cycle : cyclesOf(flatPath, elementNearVertex)) {
         result.moveToPoint(cycle.points.front());
         Point previous = cycle.points.front();
+        bool previousStands = cycle.nearVertex.front() == 2;
         pending.clear();
         for (size_t k = 1; k < cycle.points.size(); ++k) {
             const Point p = cycle.points[k];
@@ -1437,6 +1463,20 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
                 if (missed && !unmatched++)
                     firstUnmatched = {previous, p};
                 result.curveToPoint(s.end, s.control1, s.control2);
+            } else if (cycle.nearVertex[k] == 2 && previousStands
+                       && squaredDistance(p, previous) > kDistinctVertices * kDistinctVertices
+                       && squaredDistance(p, previous) <= kPointOfInterestRadius * kPointOfInterestRadius) {
+                // Two vertices closer than the radius, each standing for a
+                // point of interest or a piece's end (a corner of one outline
+                // beside a crossing with the other, outlines that run close
+                // together): the piece between them is kept, or the next
+                // curve would start from the first and the sliver between
+                // them would be lost.
+                const DLCurveSegment s = shortPiece(previous, p, segmentIndex);
+                if (s.control1 == s.start && s.control2 == s.end)
+                    result.lineToPoint(p);
+                else
+                    result.curveToPoint(s.end, s.control1, s.control2);
             } else if (squaredDistance(p, previous) > kPointOfInterestRadius * kPointOfInterestRadius) {
                 // A piece short or flat enough to become one polygon edge:
                 // the segment whose curve passes by the edge's middle, if any.
@@ -1451,6 +1491,7 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
             }
             pending.clear();
             previous = p;
+            previousStands = cycle.nearVertex[k] == 2;
         }
         // A contour without any vertex keeps its polygon rather than vanish.
         for (const Point& p : pending)

@@ -842,3 +842,53 @@ TEST(BezierPathBoolean, CirclesMeetingAtAShallowAngleKeepTheirArcs)
         }
     }
 }
+
+// Straight outlines where a corner of one lies closer to a crossing with the
+// other than the radius a point of interest is recognised in (0.05): the
+// short edge between them is an edge of the result, and dropping it would cut
+// a sliver off (here 0.075 of a 100-square, and 0.27 of a star's 248). The
+// areas of straight outlines come back exact (the star's are shapely's).
+TEST(BezierPathBoolean, ACornerBesideACrossingKeepsTheEdgeBetweenThem)
+{
+    BezierPath star;
+    for (int i = 0; i < 18; ++i) {
+        const double a = M_PI * i / 9, radius = i % 2 ? 25.92831 : 44.65343;
+        if (i == 0)
+            star.moveToPoint({radius, 0});
+        else
+            star.lineToPoint({radius * std::cos(a), radius * std::sin(a)});
+    }
+    star.closePath();
+    const struct {
+        const char* what;
+        BezierPath a, b;
+        double areas[3]; // union, intersection, difference
+    } cases[] = {
+        {"a square and one whose corner is 0.03 from a crossing", BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10)),
+         BezierPath::bezierPathWithRect(Rect(9.97, 5, 10, 10)), {199.85, 0.15, 99.85}},
+        {"a star and itself moved (0.5, -2)", star, star.transformedBy(AffineTransform::translation(0.5, -2)),
+         {3812.012805950081, 3315.7497624682946, 248.13152174089382}},
+    };
+    for (const auto& c : cases) {
+        for (int op = 0; op < 3; ++op) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << kOperationNames[op]);
+            const std::optional<BezierPath> result = bezierPathByApplyingOperation(c.a, op, c.b);
+            ASSERT_TRUE(result.has_value());
+            // Pieces of straight outlines are straight, whatever element
+            // draws them: the polygon of the end points is the result (its
+            // contours turn one way, the holes' the other).
+            double area = 0;
+            for (const BezierPath::Subpath& sub : result->subpaths()) {
+                const Point first = result->element(sub.firstElement).endPoint();
+                Point from = first;
+                for (int i = sub.firstElement + 1; i < sub.firstElement + sub.elementCount; ++i) {
+                    const Point to = result->element(i).endPoint();
+                    area += (from.x * to.y - to.x * from.y) / 2;
+                    from = to;
+                }
+                area += (from.x * first.y - first.x * from.y) / 2;
+            }
+            EXPECT_NEAR(std::fabs(area), c.areas[op], 1e-6 * c.areas[op]);
+        }
+    }
+}
