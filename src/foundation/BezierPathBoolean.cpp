@@ -1161,7 +1161,9 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                 previous = k;
                 continue;
             }
-            if (pending.empty())
+            // A run of one edge is judged by the edge's middle.
+            const bool oneEdge = pending.empty();
+            if (oneEdge)
                 pending.push_back(Point{(from.x + to.x) / 2, (from.y + to.y) / 2});
             std::optional<DLCurveSegment> chosen;
             if (begin != end) {
@@ -1268,8 +1270,8 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                 // one to the other between two pieces' ends): the clipped
                 // outline stands, as fine as the pieces near another
                 // outline were flattened.
-                for (const Point& p : pending)
-                    if (p != pending.front() || pending.size() > 1 || p != Point{(from.x + to.x) / 2, (from.y + to.y) / 2})
+                if (!oneEdge)
+                    for (const Point& p : pending)
                         result.lineToPoint(p);
                 result.lineToPoint(to);
                 ++straightRuns;
