@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 
 using platform::AffineTransform;
@@ -42,6 +44,9 @@ constexpr double kOperationFlatness = 0.1;
 // enough that a chord's middle lies well within kFitnessTolerance of the
 // curve, as the restoration asks of a run that is a single chord.
 constexpr double kLoneSegmentFlatness = 0.5;
+// The finest flatness a piece is flattened at where another outline runs
+// close beside it: two steps of the clipper's grid (1/1024).
+constexpr double kFinestFlatness = 2.0 / 1024;
 constexpr double kCutTolerance = 2.0;
 constexpr double kFitnessTolerance = 1.0;
 constexpr double kInteriorParameter = 0.001;
@@ -49,6 +54,19 @@ constexpr double kPointOfInterestRadius = 0.5;
 constexpr double kEndMatchDistance = 2;
 constexpr double kMissPenalty = 100;
 constexpr double kDuplicateDistance = 0.001;
+// A point of interest this near a curve lies on it: a crossing found on both
+// curves is nearer than that to each.
+constexpr double kOnCurveDistance = 1e-6;
+// The farthest a piece's end may lie from where the clipped outline has it
+// when the crossing it was cut at is one of the chords, off the curves: the
+// chords stray up to the operation's flatness from each curve.
+constexpr double kEndSlack = 2 * kOperationFlatness;
+// The most pieces a run of the clipped outline is taken to span when no one
+// piece runs between its ends.
+constexpr size_t kLongestChain = 4;
+// Result vertices standing for different points of interest are kept apart
+// when they lie farther apart than this: two steps of the clipper's grid.
+constexpr double kDistinctVertices = 2.0 / 1024;
 // Clipper works on integers: vertices are multiplied by this (a power of two,
 // so the scaling is exact) and rounded.
 constexpr double kClipperScale = 1024;
@@ -304,7 +322,8 @@ Box controlBox(const DLCurveSegment& s)
     return b;
 }
 
-void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segment, std::vector<DLCurveSegment>& out)
+void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segment, std::vector<DLCurveSegment>& out,
+                double tolerance = kCutTolerance)
 {
     Point curve[4];
     curveOf(segment, curve);
@@ -319,13 +338,13 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
         platform::CurveNearestPoint hit;
     };
     std::vector<Cut> cuts;
-    pointsOfInterest.forEachInBox(box.minX - kCutTolerance, box.maxX + kCutTolerance, box.minY - kCutTolerance,
-                                  box.maxY + kCutTolerance, [&](const Point& p, int) {
+    pointsOfInterest.forEachInBox(box.minX - tolerance, box.maxX + tolerance, box.minY - tolerance,
+                                  box.maxY + tolerance, [&](const Point& p, int) {
                                       // The segment's own ends lie at t = 0 and 1.
-                                      if (p == curve[0] || p == curve[3] || !mayBeWithin(curve, p, kCutTolerance))
+                                      if (p == curve[0] || p == curve[3] || !mayBeWithin(curve, p, tolerance))
                                           return false;
                                       const auto hit =
-                                          platform::hitTestCubic(curve, p, kCutTolerance, false);
+                                          platform::hitTestCubic(curve, p, tolerance, false);
                                       if (hit && hit->t > kInteriorParameter && 1 - hit->t > kInteriorParameter)
                                           cuts.push_back(Cut{hit->t, p, *hit});
                                       return false;
@@ -346,12 +365,17 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
         } else {
             Point rest[4];
             curveOf(remainder, rest);
-            hit = platform::hitTestCubic(rest, at, kCutTolerance, false);
+            hit = platform::hitTestCubic(rest, at, tolerance, false);
         }
         if (!hit)
             continue;
         DLCurveSegment first, second;
         DLCurveSegmentSplit(remainder, hit->t, &first, &second);
+        // A crossing lies on both curves (to the precision it was found
+        // at): both are cut at the very same point, so that their pieces
+        // share an end, which the clipped outline then passes exactly.
+        if (hit->distance <= kOnCurveDistance)
+            first.end = second.start = at;
         out.push_back(first);
         remainder = second;
         whole = false;
@@ -397,8 +421,8 @@ std::vector<DLCurveSegment> cutPath(const BezierPath& path, const std::vector<Po
 }
 
 // A subpath's points from its first point near a vertex round to that point
-// again, each marked with whether it is near a vertex; subpaths of fewer than
-// three elements are left out. nearVertex(element index, point) answers for
+// again, each marked with whether it is near a vertex (1), or stands for one
+// itself (2); subpaths of fewer than three elements are left out. nearVertex(element index, point) answers for
 // each element's end point.
 struct Cycle {
     std::vector<Point> points;
@@ -420,7 +444,11 @@ std::vector<Cycle> cyclesOf(const BezierPath& flatPath, NearVertex&& nearVertex)
             list.push_back(flatPath.element(i).endPoint());
             near.push_back(nearVertex(i, list.back()));
         }
-        const size_t first = size_t(std::find(near.begin(), near.end(), 1) - near.begin()) % list.size();
+        // A cycle starts on a vertex itself where it can: its move-to then
+        // lies on the outline's point rather than on a chord point beside it.
+        size_t first = size_t(std::find(near.begin(), near.end(), 2) - near.begin());
+        if (first == list.size())
+            first = size_t(std::find(near.begin(), near.end(), 1) - near.begin()) % list.size();
         Cycle cycle;
         cycle.points.reserve(list.size() + 1);
         cycle.nearVertex.reserve(list.size() + 1);
@@ -462,6 +490,24 @@ DLCurveSegment bestSegment(const std::vector<Point>& points, Point start, Point 
     if (squaredDistance(s.start, start) > squaredDistance(s.start, end))
         s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
     return s;
+}
+
+// The piece from start to end when one of the segments runs between them
+// within kDistinctVertices at both ends (turned to run from start to end);
+// else the straight segment.
+DLCurveSegment shortPiece(Point start, Point end, const SegmentIndex& segments)
+{
+    double best = 2 * kDistinctVertices * kDistinctVertices;
+    std::optional<DLCurveSegment> found;
+    for (int i : segments.candidates(start, end)) {
+        DLCurveSegment s = segments.segment(i);
+        if (squaredDistance(s.start, start) > squaredDistance(s.start, end))
+            s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
+        const double miss = squaredDistance(s.start, start) + squaredDistance(s.end, end);
+        if (miss < best)
+            best = miss, found = s;
+    }
+    return found.value_or(straightSegment(start, end));
 }
 
 // Whether the segment's curve comes nearer to p than the tolerance, as
@@ -875,7 +921,10 @@ std::vector<DLCurveSegment> cutInputSegments(const InputSegments& in, size_t fir
                 index.emplace(points, std::max(PointIndex::kIndexCellSize, extent / double(count) + 2 * kCutTolerance));
             }
             const size_t pieces = out.size();
-            cutSegment(*index, in.segments[i], out);
+            // The restoration finds the pieces by their ends: a piece need
+            // only end where a crossing or a point of its own path lies on
+            // its curve (a crossing of chords lies up to kEndSlack off it).
+            cutSegment(*index, in.segments[i], out, kEndSlack);
             // Only a piece between two cuts has no end at one of the path's
             // points.
             pieceMayStray.resize(before + pieces, 0);
@@ -889,14 +938,79 @@ std::vector<DLCurveSegment> cutInputSegments(const InputSegments& in, size_t fir
     return out;
 }
 
+// The flatness each cut piece is flattened at for the clipper. A piece that
+// meets no other gets kLoneSegmentFlatness, one that does kOperationFlatness,
+// unless another outline runs closer to it than that flatness allows
+// (outlines a fraction of a unit apart, a shape and itself moved a little,
+// the stretch beside a shallow crossing): chords that stray from their
+// curves by more than the outlines lie apart cross back and forth where the
+// curves do not, and the clipped outline zigzags between them, leaving
+// slivers that no piece runs along. The piece is then flattened to a third
+// of the narrowest gap found at its ends and three points between, but not
+// below kFinestFlatness, a few steps of the clipper's grid.
+std::vector<double> flatnessOfPieces(const std::vector<DLCurveSegment>& pieces, size_t countA,
+                                     const std::vector<char>& meeting)
+{
+    const size_t n = pieces.size();
+    std::vector<double> flatness(n, kOperationFlatness);
+    for (size_t i = 0; i < n; ++i)
+        if (!meeting[i])
+            flatness[i] = kLoneSegmentFlatness;
+    // Neighbours along one outline share an end and run apart from it.
+    const auto neighbours = [&](size_t i, size_t j) {
+        if (i > j)
+            std::swap(i, j);
+        return (i < countA) == (j < countA) && j == i + 1 && pieces[i].end == pieces[j].start;
+    };
+    // Boxes grown by the reach of the gap that matters (3 times the flatness).
+    constexpr double reach = 3 * kOperationFlatness;
+    std::vector<Box> boxes(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Box b = controlBox(pieces[i]);
+        boxes[i] = meeting[i] ? Box{b.minX - reach / 2, b.maxX + reach / 2, b.minY - reach / 2, b.maxY + reach / 2}
+                              : Box{std::nan(""), std::nan(""), std::nan(""), std::nan("")};
+    }
+    const auto tighten = [&](size_t i, double f) { flatness[i] = std::min(flatness[i], std::max(f, kFinestFlatness)); };
+    for (const auto& [pi, pj] : meetingBoxPairs(boxes)) {
+        const size_t i = size_t(pi), j = size_t(pj);
+        if (i == j || neighbours(i, j))
+            continue;
+        const DLCurveSegment* pair[2] = {&pieces[i], &pieces[j]};
+        const bool sameOutline = (i < countA) == (j < countA);
+        if (sameOutline && std::max(i, j) - std::min(i, j) <= 2)
+            continue;
+        // The gap along each one: at three points inside, and at its ends
+        // when the other is of the other outline (an end the two share is
+        // where they cross, not a gap). Along one outline the ends of
+        // pieces one apart lie a piece's length apart by construction.
+        for (int k = 0; k < 2; ++k) {
+            Point curve[4], other[4];
+            curveOf(*pair[k], curve);
+            curveOf(*pair[1 - k], other);
+            for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                if (sameOutline && (t == 0 || t == 1))
+                    continue;
+                const Point p = t == 0 ? curve[0] : t == 1 ? curve[3] : platform::cubicPointAt(curve, t);
+                if (squaredDistance(p, other[0]) <= kDuplicateDistance * kDuplicateDistance
+                    || squaredDistance(p, other[3]) <= kDuplicateDistance * kDuplicateDistance
+                    || !mayBeWithin(other, p, reach))
+                    continue;
+                const auto hit = platform::hitTestCubic(other, p, reach, false);
+                if (hit)
+                    tighten(k ? j : i, hit->distance / 3);
+            }
+        }
+    }
+    return flatness;
+}
+
 // What gpcPolygonWithFlatness makes of bezierPathFromSegments(segments),
 // built straight from the segments: that path starts with a move to the
 // zero point, moves wherever a segment does not start (nearly) where the
 // one before it ended, and each contour leaves out its subpath's last point.
-// With `meeting` given, a segment marked 0 there is flattened at
-// kLoneSegmentFlatness instead.
+// With `flatnesses` given, each segment is flattened at its own there.
 GPCPolygon polygonOfSegments(const DLCurveSegment* begin, const DLCurveSegment* end, double flatness,
-                             const char* meeting = nullptr)
+                             const double* flatnesses = nullptr)
 {
     GPCPolygon polygon;
     std::vector<Point> contour{Point{}};
@@ -915,7 +1029,7 @@ GPCPolygon polygonOfSegments(const DLCurveSegment* begin, const DLCurveSegment* 
             pen = s.start;
         }
         const Point curve[4] = {pen, s.control1, s.control2, s.end};
-        platform::appendFlattenedCubic(curve, meeting && !meeting[i] ? kLoneSegmentFlatness : flatness, contour);
+        platform::appendFlattenedCubic(curve, flatnesses ? flatnesses[i] : flatness, contour);
         pen = s.end;
     }
     finish();
@@ -940,6 +1054,237 @@ std::vector<LineSegment> edgesOfPolygon(const GPCPolygon& polygon, int* elementC
     }
     *elementCount = base;
     return edges;
+}
+
+// ---- restoration by the pieces' ends -----------------------------------------
+//
+// Every piece's end is a vertex of its polygon, and the clipper hands on the
+// vertices of its inputs unchanged (on its integer grid). A vertex of the
+// clipped outline that is a piece's end is where one piece of the result
+// may give way to another; every other vertex is a point of some piece's
+// chords, or a crossing of chords where the curves need not cross (outlines
+// that run closer together than their flatness). The pieces are found by
+// their ends alone, so nothing near a run decides where it ends, and
+// outlines however close together cannot make a run end early.
+
+// A point on the clipper's grid.
+using GridKey = std::pair<int64_t, int64_t>;
+GridKey gridKey(Point p) { return {roundHalfAway(p.x * kClipperScale), roundHalfAway(p.y * kClipperScale)}; }
+
+// The result of the clip with each run between two pieces' ends replaced by
+// the piece that runs between them (the one that fits the run's points best
+// where there are several). None when some run's ends are not those of a
+// piece: the clipped outline then left a piece's end out, and the caller
+// restores by the points of interest instead.
+std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const std::vector<DLCurveSegment>& pieces)
+{
+    // The pieces by their ends, the smaller key first.
+    struct Entry {
+        GridKey low, high;
+        int piece;
+        bool operator<(const Entry& o) const { return std::tie(low, high, piece) < std::tie(o.low, o.high, o.piece); }
+    };
+    std::vector<Entry> byEnds;
+    byEnds.reserve(pieces.size());
+    std::vector<GridKey> ends;
+    ends.reserve(2 * pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!finitePoint(pieces[i].start) || !finitePoint(pieces[i].end))
+            return std::nullopt;
+        const GridKey a = gridKey(pieces[i].start), b = gridKey(pieces[i].end);
+        byEnds.push_back(Entry{std::min(a, b), std::max(a, b), int(i)});
+        ends.push_back(a), ends.push_back(b);
+    }
+    std::sort(byEnds.begin(), byEnds.end());
+    // The pieces by each of their ends.
+    std::vector<std::pair<GridKey, int>> atEnd;
+    atEnd.reserve(2 * pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        atEnd.emplace_back(ends[2 * i], int(i));
+        if (ends[2 * i + 1] != ends[2 * i])
+            atEnd.emplace_back(ends[2 * i + 1], int(i));
+    }
+    std::sort(atEnd.begin(), atEnd.end());
+    std::sort(ends.begin(), ends.end());
+    const auto piecesAt = [&](const GridKey& k) {
+        const auto first = std::lower_bound(atEnd.begin(), atEnd.end(), std::make_pair(k, -1));
+        auto last = first;
+        while (last != atEnd.end() && last->first == k)
+            ++last;
+        return std::make_pair(first, last);
+    };
+    const auto piecesBetween = [&](const GridKey& a, const GridKey& b) {
+        const GridKey low = std::min(a, b), high = std::max(a, b);
+        auto first = std::lower_bound(byEnds.begin(), byEnds.end(), Entry{low, high, -1});
+        auto last = first;
+        while (last != byEnds.end() && last->low == low && last->high == high)
+            ++last;
+        return std::make_pair(first, last);
+    };
+
+    const SegmentIndex index(pieces);
+    int straightRuns = 0;
+    std::vector<DLCurveSegment> chain, bestChain;
+    BezierPath result;
+    result.setWindingRule(platform::WindingRule::EvenOdd); // holes by parity, as the clip result
+    std::vector<Point> pending;
+    std::vector<GridKey> keys;
+    std::vector<char> marked;
+    for (const std::vector<Point>& contour : clipped.contours) {
+        const size_t n = contour.size();
+        keys.resize(n), marked.resize(n);
+        size_t first = n;
+        for (size_t k = 0; k < n; ++k) {
+            keys[k] = gridKey(contour[k]);
+            marked[k] = std::binary_search(ends.begin(), ends.end(), keys[k]);
+            if (marked[k] && first == n)
+                first = k;
+        }
+        // A contour through no piece's end is a sliver between chords that
+        // cross where their curves do not.
+        if (first == n)
+            continue;
+        result.moveToPoint(contour[first]);
+        size_t previous = first;
+        pending.clear();
+        for (size_t step = 1; step <= n; ++step) {
+            const size_t k = (first + step) % n;
+            if (!marked[k]) {
+                pending.push_back(contour[k]);
+                continue;
+            }
+            const Point from = contour[previous], to = contour[k];
+            const auto [begin, end] = piecesBetween(keys[previous], keys[k]);
+            if (begin == end && pending.empty() && std::llabs(keys[k].first - keys[previous].first) <= 2
+                && std::llabs(keys[k].second - keys[previous].second) <= 2) {
+                // Vertices a step of the grid apart stand for one point.
+                previous = k;
+                continue;
+            }
+            // A run of one edge is judged by the edge's middle.
+            const bool oneEdge = pending.empty();
+            if (oneEdge)
+                pending.push_back(Point{(from.x + to.x) / 2, (from.y + to.y) / 2});
+            std::optional<DLCurveSegment> chosen;
+            if (begin != end) {
+                int winner = begin->piece;
+                if (end - begin > 1) {
+                    double best = std::numeric_limits<double>::infinity();
+                    for (auto it = begin; it != end; ++it) {
+                        const double fitness = segmentFitness(pieces[size_t(it->piece)], pending);
+                        if (fitness < best)
+                            best = fitness, winner = it->piece;
+                    }
+                }
+                chosen = pieces[size_t(winner)];
+            } else {
+                // Two curves that cross at a very shallow angle: their chords
+                // may cross far from where the curves do, and the clipped
+                // outline passes from one to the other there, beside the
+                // pieces' shared ends. The run is then a chain of a few
+                // pieces from its start to its end, joined end to end:
+                // the one whose curves the run's points lie nearest wins.
+                chain.clear();
+                bestChain.clear();
+                double best = kMissPenalty;
+                double runLength = 0;
+                Point last = from;
+                for (const Point& p : pending)
+                    runLength += distance(last, p), last = p;
+                runLength += distance(last, to);
+                const std::function<void(const GridKey&)> extend = [&](const GridKey& at) {
+                    if (at == keys[k] && !chain.empty()) {
+                        // A chain much longer than the run (round a loop)
+                        // would bring in outline the run does not have.
+                        double length = 0;
+                        for (const DLCurveSegment& c : chain)
+                            length += distance(c.start, c.end);
+                        if (length > 1.1 * runLength + 2 * kFitnessTolerance)
+                            return;
+                        double fitness = 0;
+                        for (const Point& p : pending) {
+                            double nearest = kMissPenalty;
+                            for (const DLCurveSegment& c : chain) {
+                                Point curve[4];
+                                curveOf(c, curve);
+                                if (!mayBeWithin(curve, p, std::min(nearest, kFitnessTolerance)))
+                                    continue;
+                                if (const auto hit = platform::hitTestCubic(curve, p, kFitnessTolerance, false))
+                                    nearest = std::min(nearest, hit->distance);
+                            }
+                            fitness += nearest;
+                            if (fitness >= best)
+                                return;
+                        }
+                        best = fitness;
+                        bestChain = chain;
+                        return;
+                    }
+                    if (chain.size() == kLongestChain)
+                        return;
+                    const auto [atBegin, atEnd] = piecesAt(at);
+                    for (auto it = atBegin; it != atEnd; ++it) {
+                        DLCurveSegment next = pieces[size_t(it->second)];
+                        if (gridKey(next.start) != at)
+                            next = DLCurveSegment{next.end, next.start, next.control2, next.control1};
+                        const GridKey to = gridKey(next.end);
+                        if (to == at || std::find(chain.begin(), chain.end(), next) != chain.end())
+                            continue;
+                        chain.push_back(next);
+                        extend(to);
+                        chain.pop_back();
+                    }
+                };
+                extend(keys[previous]);
+            }
+            if (!chosen && bestChain.empty()) {
+                // Where two curves touch or cross at a very shallow angle
+                // the crossing may be where their chords cross, off both
+                // curves, and each is cut at its own point beside it: a
+                // piece whose ends lie that near the run's ends is the run.
+                double best = std::numeric_limits<double>::infinity();
+                for (const int i : index.candidates(from, to)) {
+                    DLCurveSegment s = pieces[size_t(i)];
+                    if (squaredDistance(s.start, from) > squaredDistance(s.start, to))
+                        s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
+                    if (squaredDistance(s.start, from) > kEndSlack * kEndSlack
+                        || squaredDistance(s.end, to) > kEndSlack * kEndSlack)
+                        continue;
+                    const double fitness = segmentFitness(s, pending);
+                    if (fitness < best && fitness < kMissPenalty)
+                        best = fitness, chosen = s;
+                }
+            }
+            if (!bestChain.empty()) {
+                for (const DLCurveSegment& c : bestChain)
+                    result.curveToPoint(c.end, c.control1, c.control2);
+                bestChain.clear();
+            } else if (chosen) {
+                DLCurveSegment s = *chosen;
+                if (squaredDistance(s.start, from) > squaredDistance(s.start, to))
+                    s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
+                result.curveToPoint(s.end, s.control1, s.control2);
+            } else {
+                // No piece runs between these ends (the chords crossed
+                // where the curves do not, and the outline switched from
+                // one to the other between two pieces' ends): the clipped
+                // outline stands, as fine as the pieces near another
+                // outline were flattened.
+                if (!oneEdge)
+                    for (const Point& p : pending)
+                        result.lineToPoint(p);
+                result.lineToPoint(to);
+                ++straightRuns;
+            }
+            pending.clear();
+            previous = k;
+        }
+        result.closePath();
+    }
+    if (straightRuns)
+        platform::logLine(QStringLiteral("Boolean operation: %1 runs between pieces of different outlines kept as "
+                                         "clipped").arg(straightRuns));
+    return result;
 }
 
 BezierPath appended(const BezierPath& path, const BezierPath& other)
@@ -1181,11 +1526,12 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
     if (!input)
         meeting = segmentsMeetingOthers(segments);
+    const std::vector<double> flatnesses = flatnessOfPieces(segments, countA, meeting);
     const std::optional<GPCPolygon> polygonA =
-        polygonOfSegments(segments.data(), segments.data() + countA, kOperationFlatness, meeting.data());
+        polygonOfSegments(segments.data(), segments.data() + countA, kOperationFlatness, flatnesses.data());
     const std::optional<GPCPolygon> polygonB = polygonOfSegments(segments.data() + countA,
                                                                  segments.data() + segments.size(),
-                                                                 kOperationFlatness, meeting.data() + countA);
+                                                                 kOperationFlatness, flatnesses.data() + countA);
     if (!polygonA || !polygonB)
         return std::nullopt;
     const GPCOperation clipOperation = operation == DLBooleanOperationUnion ? GPCOperation::Union
@@ -1194,8 +1540,10 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath& path, 
     const std::optional<GPCPolygon> clipped = clipPolygons(*polygonA, *polygonB, clipOperation);
     if (!clipped)
         return std::nullopt;
-    BezierPath result = unflatten(bezierPathWithGPCPolygon(*clipped), pointsOfInterest, segments,
-                                  input ? &mayStray : nullptr, true);
+    std::optional<BezierPath> restored = unflattenByPieceEnds(*clipped, segments);
+    BezierPath result = restored ? std::move(*restored)
+                                 : unflatten(bezierPathWithGPCPolygon(*clipped), pointsOfInterest, segments,
+                                             input ? &mayStray : nullptr, true);
     result.transformUsingAffineTransform(scale.inverted());
     return result;
 }
@@ -1407,7 +1755,7 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
     const auto elementNearVertex = [&](int element, Point p) -> char {
         const int k = onCurveOfElement[size_t(element)];
         if (k >= 0)
-            return nearVertex[size_t(k)];
+            return char(isVertex[size_t(k)] ? 2 : nearVertex[size_t(k)]);
         const double r = kPointOfInterestRadius;
         return onCurveIndex.forEachInBox(p.x - r, p.x + r, p.y - r, p.y + r, [&](const Point& q, int j) {
             return isVertex[size_t(j)] && squaredDistance(q, p) <= r * r;
@@ -1424,6 +1772,7 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
     for (const Cycle& cycle : cyclesOf(flatPath, elementNearVertex)) {
         result.moveToPoint(cycle.points.front());
         Point previous = cycle.points.front();
+        bool previousStands = cycle.nearVertex.front() == 2;
         pending.clear();
         for (size_t k = 1; k < cycle.points.size(); ++k) {
             const Point p = cycle.points[k];
@@ -1437,6 +1786,20 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
                 if (missed && !unmatched++)
                     firstUnmatched = {previous, p};
                 result.curveToPoint(s.end, s.control1, s.control2);
+            } else if (cycle.nearVertex[k] == 2 && previousStands
+                       && squaredDistance(p, previous) > kDistinctVertices * kDistinctVertices
+                       && squaredDistance(p, previous) <= kPointOfInterestRadius * kPointOfInterestRadius) {
+                // Two vertices closer than the radius, each standing for a
+                // point of interest or a piece's end (a corner of one outline
+                // beside a crossing with the other, outlines that run close
+                // together): the piece between them is kept, or the next
+                // curve would start from the first and the sliver between
+                // them would be lost.
+                const DLCurveSegment s = shortPiece(previous, p, segmentIndex);
+                if (s.control1 == s.start && s.control2 == s.end)
+                    result.lineToPoint(p);
+                else
+                    result.curveToPoint(s.end, s.control1, s.control2);
             } else if (squaredDistance(p, previous) > kPointOfInterestRadius * kPointOfInterestRadius) {
                 // A piece short or flat enough to become one polygon edge:
                 // the segment whose curve passes by the edge's middle, if any.
@@ -1451,6 +1814,7 @@ BezierPath unflatten(const BezierPath& flatPath, const std::vector<Point>& point
             }
             pending.clear();
             previous = p;
+            previousStands = cycle.nearVertex[k] == 2;
         }
         // A contour without any vertex keeps its polygon rather than vanish.
         for (const Point& p : pending)

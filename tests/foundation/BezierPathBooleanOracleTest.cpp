@@ -5,7 +5,8 @@
 // python3-shapely) gives for the same operation on the finely flattened
 // inputs, and every piece of the result lies on the inputs' outlines. All
 // pairs go to one python process. Without shapely the check skips, except
-// under CI=true, where it fails.
+// under CI=true, where it fails. The areas of the results are shapely's of
+// their curves flattened as finely as the inputs.
 #include "foundation/BezierPathBoolean.h"
 
 #include "platform/AffineTransform.h"
@@ -196,6 +197,7 @@ private:
 struct OraclePair {
     std::string what;
     BezierPath a, b;
+    uint64_t seed = 0;
 };
 
 std::vector<OraclePair> oracleRandomPairs()
@@ -226,7 +228,7 @@ std::vector<OraclePair> oracleRandomPairs()
         pairs.push_back(OraclePair{"seed " + std::to_string(seed) + ": " + kOracleShapeNames[int(kindA)] + " and "
                                        + (itself ? std::string("itself") : kOracleShapeNames[int(kindB)]) + " moved ("
                                        + std::to_string(dx) + ", " + std::to_string(dy) + ")" + moves,
-                                   a, b0.transformedBy(t)});
+                                   a, b0.transformedBy(t), seed});
     }
     return pairs;
 }
@@ -272,21 +274,10 @@ double oracleDistanceToOutlines(Point p, const std::vector<std::array<Point, 4>>
     return best;
 }
 
-} // namespace
-
-// Not run by default yet: about a tenth of the pairs still fail, nearly all
-// a shape and itself moved by less than the clip's flatness (0.01) along
-// one axis, where the flattened outlines cross back and forth and the
-// restoration loses or doubles slivers (up to half the area of an oval
-// minus itself moved (0.001, 0.3)), and a few star pairs whose restored
-// outline drops edges shorter than the point-of-interest radius (0.1 %).
-// Run it with --gtest_also_run_disabled_tests.
-TEST(BezierPathBooleanOracle, DISABLED_RandomPairsHaveShapelysAreasAndStayOnTheirOutlines)
+// Compares every operation on the pairs with shapely, and checks that every
+// piece of the results lies on the inputs' outlines.
+void checkAgainstShapely(const std::vector<OraclePair>& pairs)
 {
-    const QString missing = oracleShapelyMissing();
-    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
-
-    const std::vector<OraclePair> pairs = oracleRandomPairs();
     QByteArray input = QByteArray::number(qsizetype(pairs.size())) + '\n';
     // Pieces of the result lie on the inputs' curves: within the flatness
     // the operation clips at (0.01), well inside the radius a point of
@@ -327,4 +318,37 @@ TEST(BezierPathBooleanOracle, DISABLED_RandomPairsHaveShapelysAreasAndStayOnThei
             EXPECT_NEAR(ours, truth, 1e-3 * truth + 1e-6) << pairs[i].what << " " << kNames[op];
         }
     }
+}
+
+// Pairs whose difference is still off by 2 to 6 %: a scribble minus itself
+// moved 0.001 along both axes (an area of 0.1 to 0.2 along an outline of
+// several hundred units that crosses itself everywhere). At each of its
+// crossings with itself the two copies cross each other twice more within
+// a hundredth of a unit, and some runs of the clipped outline there are
+// matched to pieces of the wrong copy.
+bool stillOff(uint64_t seed) { return seed == 2 || seed == 34; }
+
+} // namespace
+
+TEST(BezierPathBooleanOracle, RandomPairsHaveShapelysAreasAndStayOnTheirOutlines)
+{
+    const QString missing = oracleShapelyMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    std::vector<OraclePair> pairs;
+    for (OraclePair& pair : oracleRandomPairs())
+        if (!stillOff(pair.seed))
+            pairs.push_back(std::move(pair));
+    checkAgainstShapely(pairs);
+}
+
+// Run it with --gtest_also_run_disabled_tests.
+TEST(BezierPathBooleanOracle, DISABLED_ScribblesMinusThemselvesMovedByAThousandth)
+{
+    const QString missing = oracleShapelyMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    std::vector<OraclePair> pairs;
+    for (OraclePair& pair : oracleRandomPairs())
+        if (stillOff(pair.seed))
+            pairs.push_back(std::move(pair));
+    checkAgainstShapely(pairs);
 }

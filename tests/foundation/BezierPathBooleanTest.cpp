@@ -300,13 +300,13 @@ TEST(BezierPathBoolean, OutlinesJustInsideACurveAreNotCutByIt)
     EXPECT_EQ(countOf(*around, PathElementType::LineTo), 0);
 }
 
-// A curve that meets nothing else is still cut where a point of its own
-// path comes within the cut tolerance: here the far end of the short line
-// after it, which stops 0.03 beside the curve's last stretch (the boxes of
-// the curve, its neighbours and the line after touch only along border
-// lines). The union with a square that crosses the path elsewhere keeps
-// that cut as a vertex between two curves.
-TEST(BezierPathBoolean, AnOwnPointBesideACurveThatMeetsNothingCutsIt)
+// A curve that meets nothing else, with a point of its own path beside it
+// (the far end of the short line after it, which stops 0.03 beside the
+// curve's last stretch; the boxes of the curve, its neighbours and the line
+// after touch only along border lines), comes back as itself: the union with
+// a square that crosses the path elsewhere has the curve's pieces (never a
+// chord) from its start to its end, and the operation's area.
+TEST(BezierPathBoolean, AnOwnPointBesideACurveThatMeetsNothingLeavesItWhole)
 {
     const Point curve[4] = {{0, 0}, {5, 0}, {10, 5}, {10, 10}};
     const Point cut = cubicPointAt(curve, 0.97);
@@ -323,22 +323,22 @@ TEST(BezierPathBoolean, AnOwnPointBesideACurveThatMeetsNothingCutsIt)
     const BezierPath square = BezierPath::bezierPathWithRect(Rect(5, -15, 10, 10));
     const std::optional<BezierPath> result = bezierPathByApplyingOperation(path, DLBooleanOperationUnion, square);
     ASSERT_TRUE(result.has_value());
-    int curvesAtTheCut = 0;
+    // The parameter span of the curve the result's pieces of it cover.
+    double covered = 0;
     Point current{};
     for (const PathElement& e : result->elements()) {
-        if (e.type == PathElementType::CurveTo) {
-            const Point piece[4] = {current, e.points[0], e.points[1], e.points[2]};
-            if (std::hypot(current.x - cut.x, current.y - cut.y) < 0.01
-                || std::hypot(e.points[2].x - cut.x, e.points[2].y - cut.y) < 0.01) {
-                ++curvesAtTheCut;
-                // A piece of the curve, not a chord.
-                const std::optional<CurveNearestPoint> onCurve = hitTestCubic(curve, cubicPointAt(piece, 0.5), 0.01, false);
-                EXPECT_TRUE(onCurve.has_value());
-            }
+        const std::optional<CurveNearestPoint> from = hitTestCubic(curve, current, 0.001, false);
+        const std::optional<CurveNearestPoint> to = hitTestCubic(curve, e.endPoint(), 0.001, false);
+        if (e.type != PathElementType::MoveTo && from && to && std::fabs(to->t - from->t) > 0.01) {
+            const Point piece[4] = {current, e.type == PathElementType::CurveTo ? e.points[0] : current,
+                                    e.type == PathElementType::CurveTo ? e.points[1] : e.endPoint(), e.endPoint()};
+            // A piece of the curve, not a chord.
+            EXPECT_TRUE(hitTestCubic(curve, cubicPointAt(piece, 0.5), 0.01, false).has_value());
+            covered += std::fabs(to->t - from->t);
         }
         current = e.endPoint();
     }
-    EXPECT_EQ(curvesAtTheCut, 2);
+    EXPECT_NEAR(covered, 1, 1e-6);
     EXPECT_NEAR(areaOf(*result), areaOfOperation(path, &square, kOperations[0]), 0.005 * areaOf(*result));
 }
 
@@ -839,6 +839,145 @@ TEST(BezierPathBoolean, CirclesMeetingAtAShallowAngleKeepTheirArcs)
                 }
                 current = el.endPoint();
             }
+        }
+    }
+}
+
+// Straight outlines where a corner of one lies closer to a crossing with the
+// other than the radius a point of interest is recognised in (0.05): the
+// short edge between them is an edge of the result, and dropping it would cut
+// a sliver off (here 0.075 of a 100-square, and 0.27 of a star's 248). The
+// areas of straight outlines come back exact (the star's are shapely's).
+TEST(BezierPathBoolean, ACornerBesideACrossingKeepsTheEdgeBetweenThem)
+{
+    BezierPath star;
+    for (int i = 0; i < 18; ++i) {
+        const double a = M_PI * i / 9, radius = i % 2 ? 25.92831 : 44.65343;
+        if (i == 0)
+            star.moveToPoint({radius, 0});
+        else
+            star.lineToPoint({radius * std::cos(a), radius * std::sin(a)});
+    }
+    star.closePath();
+    const struct {
+        const char* what;
+        BezierPath a, b;
+        double areas[3]; // union, intersection, difference
+    } cases[] = {
+        {"a square and one whose corner is 0.03 from a crossing", BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10)),
+         BezierPath::bezierPathWithRect(Rect(9.97, 5, 10, 10)), {199.85, 0.15, 99.85}},
+        {"a star and itself moved (0.5, -2)", star, star.transformedBy(AffineTransform::translation(0.5, -2)),
+         {3812.012805950081, 3315.7497624682946, 248.13152174089382}},
+    };
+    for (const auto& c : cases) {
+        for (int op = 0; op < 3; ++op) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << kOperationNames[op]);
+            const std::optional<BezierPath> result = bezierPathByApplyingOperation(c.a, op, c.b);
+            ASSERT_TRUE(result.has_value());
+            // Pieces of straight outlines are straight, whatever element
+            // draws them: the polygon of the end points is the result (its
+            // contours turn one way, the holes' the other).
+            double area = 0;
+            for (const BezierPath::Subpath& sub : result->subpaths()) {
+                const Point first = result->element(sub.firstElement).endPoint();
+                Point from = first;
+                for (int i = sub.firstElement + 1; i < sub.firstElement + sub.elementCount; ++i) {
+                    const Point to = result->element(i).endPoint();
+                    area += (from.x * to.y - to.x * from.y) / 2;
+                    from = to;
+                }
+                area += (from.x * first.y - first.x * from.y) / 2;
+            }
+            EXPECT_NEAR(std::fabs(area), c.areas[op], 1e-6 * c.areas[op]);
+        }
+    }
+}
+
+namespace {
+
+// The exact area a closed path of lines and cubics encloses, by Green's
+// theorem on each element (Gauss-Legendre of order 8 integrates the degree-5
+// polynomials exactly); contours are signed by their direction.
+double exactArea(const BezierPath& path)
+{
+    static const double nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+    static const double weights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+    const auto cubicArea = [&](const Point c[4]) {
+        double sum = 0;
+        for (int k = 0; k < 8; ++k) {
+            const double t = 0.5 * (1 + (k < 4 ? nodes[k] : -nodes[k - 4])), w = 0.5 * weights[k % 4], u = 1 - t;
+            const Point p = cubicPointAt(c, t);
+            const Point d{3 * u * u * (c[1].x - c[0].x) + 6 * u * t * (c[2].x - c[1].x) + 3 * t * t * (c[3].x - c[2].x),
+                          3 * u * u * (c[1].y - c[0].y) + 6 * u * t * (c[2].y - c[1].y) + 3 * t * t * (c[3].y - c[2].y)};
+            sum += w * (p.x * d.y - p.y * d.x) / 2;
+        }
+        return sum;
+    };
+    double area = 0;
+    Point current{}, start{};
+    for (const PathElement& e : path.elements()) {
+        Point c[4] = {current, current, current, current};
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            start = e.points[0];
+            break;
+        case PathElementType::LineTo:
+            c[2] = c[3] = e.points[0];
+            area += cubicArea(c);
+            break;
+        case PathElementType::CurveTo:
+            c[1] = e.points[0], c[2] = e.points[1], c[3] = e.points[2];
+            area += cubicArea(c);
+            break;
+        case PathElementType::ClosePath:
+            c[2] = c[3] = start;
+            area += cubicArea(c);
+            break;
+        }
+        current = e.type == PathElementType::ClosePath ? start : e.endPoint();
+    }
+    return area;
+}
+
+} // namespace
+
+// A shape minus itself moved along an axis leaves a crescent whose area is
+// the move times the shape's extent across it, however thin: here moves
+// from 0.001 to 0.3, below and near the flatness the outlines are clipped
+// at, where the two outlines run closer together than their chords stray
+// from them and cross each other at a very shallow angle. The intersection
+// is the rest of the shape. The curves come back whole, so the areas are
+// those of the curves, exactly.
+TEST(BezierPathBoolean, AShapeMinusItselfMovedALittleLeavesItsCrescent)
+{
+    const double r = 37.73447;
+    const struct {
+        const char* what;
+        BezierPath shape;
+        Point move;
+        double extent; // across the move
+    } cases[] = {
+        {"a circle moved 0.3 along x", BezierPath::bezierPathWithOvalInRect(Rect(-r, -r, 2 * r, 2 * r)), {0.3, 0}, 2 * r},
+        {"a circle moved 0.001 along y", BezierPath::bezierPathWithOvalInRect(Rect(-r, -r, 2 * r, 2 * r)), {0, 0.001},
+         2 * r},
+        {"an oval moved 0.3 along y", BezierPath::bezierPathWithOvalInRect(Rect(-31.25, -48.84, 62.5, 97.68)), {0, 0.3},
+         62.5},
+        {"a rounded rectangle moved 0.05 along x",
+         BezierPath::bezierPathWithRoundedRect(Rect(-30, -20, 60, 40), 10, 10), {-0.05, 0}, 40},
+    };
+    for (const auto& c : cases) {
+        const BezierPath moved = c.shape.transformedBy(AffineTransform::translation(c.move.x, c.move.y));
+        const double crescent = std::hypot(c.move.x, c.move.y) * c.extent;
+        const double whole = std::fabs(exactArea(c.shape));
+        const struct {
+            int operation;
+            double area;
+        } expected[] = {{DLBooleanOperationDifference, crescent}, {DLBooleanOperationIntersection, whole - crescent}};
+        for (const auto& e : expected) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << kOperationNames[e.operation]);
+            const std::optional<BezierPath> result = bezierPathByApplyingOperation(c.shape, e.operation, moved);
+            ASSERT_TRUE(result.has_value());
+            EXPECT_NEAR(std::fabs(exactArea(*result)), e.area, 1e-3 * e.area);
         }
     }
 }
