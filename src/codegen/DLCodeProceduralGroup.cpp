@@ -17,7 +17,6 @@ using codegen::marker;
 namespace {
 
 const QString kVisibilityMode = QStringLiteral("visibilityMode");
-const QString kAlpha = QStringLiteral("alpha");
 
 // The text's character two before its end (the first of its two final line
 // feeds) becomes the replacement.
@@ -160,8 +159,7 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
                          code);
             const auto* r = dynamic_cast<const DLRectangularGraphic*>(child.get());
             const bool transform = r && r->needsTransformation() && !code.groupsOptimizedAway().contains(child->key());
-            const bool layer = r
-                && (std::abs(r->alpha() - 1) >= 0.001 || isPropertyBound(*r, kAlpha) || r->blendMode() != 0);
+            const bool layer = r && DLIsolationOf(*r).isolated();
             if (transform)
                 text += visitor.beginTransformOfGraphic(child, code);
             if (layer)

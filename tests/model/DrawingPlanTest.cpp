@@ -1,12 +1,17 @@
 // The drawing decisions both code writers share: which of a group's children
 // are drawn and how conditional blocks open, join as else parts and close
-// around them; where a frame rectangle's parts come from; what moves a fill.
+// around them; where a frame rectangle's parts come from; what moves a fill;
+// what a path graphic paints and how it is set apart from what lies under it.
 
 #include "RectangularTestSupport.h"
 
 #include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLPolygon.h"
+#include "model/graphics/DLBezier.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
+#include "model/library/DLShadow.h"
 
 #include <functional>
 #include <set>
@@ -189,6 +194,87 @@ TEST_F(DrawingPlanTest, FramesMoveFillsAndPoints)
     EXPECT_EQ(DLPolygonPointAlignment(polygon.get(), nullptr, true, true), polygon->xAlignment());
     const qint64 y = polygon->yAlignment();
     EXPECT_EQ(DLPolygonPointAlignment(polygon.get(), nullptr, false, true), y == 0 || y == 1 ? 1 - y : y);
+}
+
+TEST_F(DrawingPlanTest, PathPaintFollowsTheItemsThatAreSet)
+{
+    using Kind = DLPathPaintPlan::FillKind;
+    auto* library = document->library().get();
+    const auto shadow = DLShadow::shadowWithName(QStringLiteral("s"), nullptr, 1, 1, 1, 1, library);
+    const auto gradient = library->addGradientWithName(QStringLiteral("g"), library->blackColor(), library->grayColor());
+    const std::shared_ptr<DLLibraryItem> none = DLNullItem::nullItem();
+    struct Case {
+        const char* name;
+        std::shared_ptr<DLLibraryItem> fill, stroke, shadow;
+        QString text;
+        bool bezier;
+        DLPathPaintPlan expected;
+    } const cases[] = {
+        {"nothing set", none, none, shadow, {}, false, {}},
+        {"colour fill with its shadows", library->grayColor(), none, shadow, {}, false,
+         {true, Kind::Color, true, true, false, false, false, false, false}},
+        {"gradient fill, no shadows", gradient, none, none, {}, false, {true, Kind::Gradient}},
+        {"stroke with its shadow", none, library->blackColor(), shadow, {}, false,
+         {false, Kind::Other, false, false, true, true}},
+        {"text with its shadows", none, none, shadow, QStringLiteral("Hi"), false,
+         {false, Kind::Other, false, false, false, false, true, true, true}},
+        {"no text where none is supported", none, none, shadow, QStringLiteral("Hi"), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<DLPathGraphic> g = c.bezier ? std::shared_ptr<DLPathGraphic>(DLGraphic::graphicWithCanvas<DLBezier>(canvas))
+                                                    : DLGraphic::graphicWithCanvas<DLPathGraphic>(canvas);
+        g->setFill(c.fill);
+        g->setStrokeColor(c.stroke);
+        for (auto set : {&DLPathGraphic::setFillOuterShadow, &DLPathGraphic::setFillInnerShadow,
+                         &DLPathGraphic::setStrokeShadow, &DLPathGraphic::setTextOuterShadow,
+                         &DLPathGraphic::setTextInnerShadow})
+            ((*g).*set)(c.shadow);
+        if (!c.text.isEmpty())
+            g->setText(c.text);
+        const DLPathPaintPlan plan = DLPathPaintPlanOf(*g);
+        const DLPathPaintPlan& e = c.expected;
+        EXPECT_EQ(plan.fill, e.fill);
+        EXPECT_EQ(plan.fillKind, e.fillKind);
+        EXPECT_EQ(plan.fillOuterShadow, e.fillOuterShadow);
+        EXPECT_EQ(plan.fillInnerShadow, e.fillInnerShadow);
+        EXPECT_EQ(plan.stroke, e.stroke);
+        EXPECT_EQ(plan.strokeShadow, e.strokeShadow);
+        EXPECT_EQ(plan.text, e.text);
+        EXPECT_EQ(plan.textOuterShadow, e.textOuterShadow);
+        EXPECT_EQ(plan.textInnerShadow, e.textInnerShadow);
+    }
+}
+
+TEST_F(DrawingPlanTest, IsolationByAlphaAndBlendModeTakesALayerOnlyForSeveralPaints)
+{
+    auto* library = document->library().get();
+    struct Case {
+        const char* name;
+        double alpha;
+        qint32 blendMode;
+        bool stroke; // a second paint besides the fill
+        DLIsolation expected;
+    } const cases[] = {
+        {"opaque", 1, 0, true, {}},
+        {"nearly opaque", 1 - 1e-4, 0, true, {}},
+        {"translucent, one paint", 0.5, 0, false, {true, false, false}},
+        {"translucent, two paints", 0.5, 0, true, {true, false, true}},
+        {"blend mode, two paints", 1, 1, true, {false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = DLGraphic::graphicWithCanvas<DLPathGraphic>(canvas);
+        g->setFill(library->grayColor());
+        g->setStrokeColor(c.stroke ? std::shared_ptr<DLLibraryItem>(library->blackColor()) : DLNullItem::nullItem());
+        g->setAlpha(c.alpha);
+        g->setBlendMode(c.blendMode);
+        const DLIsolation isolation = DLIsolationOf(*g);
+        EXPECT_EQ(isolation.alpha, c.expected.alpha);
+        EXPECT_EQ(isolation.blendMode, c.expected.blendMode);
+        EXPECT_EQ(isolation.layer, c.expected.layer);
+        EXPECT_EQ(isolation.isolated(), c.expected.alpha || c.expected.blendMode);
+    }
 }
 
 } // namespace

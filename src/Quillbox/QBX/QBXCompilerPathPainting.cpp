@@ -10,6 +10,7 @@
 #include "Quillbox/QBX/QBXInstruction.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLDisplayKeys.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLFont.h"
@@ -58,11 +59,6 @@ DLPathGraphic* pathGraphic(const std::shared_ptr<DLGraphic>& graphic)
 const DLVariable* boundVariable(const DLGraphic& graphic, const QString& key, QBXCompiler& code)
 {
     return QBXCompiler_Graphic::itemVariableForProperty(graphic, key, code);
-}
-
-bool isSet(const std::shared_ptr<DLLibraryItem>& item)
-{
-    return item && !item->isNull();
 }
 
 // The attribute's bound expression, else its constant to 2 places.
@@ -221,32 +217,31 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
 
     // Isolation: a graphic drawn with alpha or a blend mode is painted as
     // one, unless it paints only once (then the context's alpha suffices).
-    const bool alphaBound = isPropertyBound(*p, kAlpha);
-    const bool hasAlpha = !DLNearlyEqual(p->alpha(), 1) || alphaBound;
-    const bool isolated = hasAlpha || p->blendMode() != 0;
-    const bool layered = isolated && !p->hasSimpleTransparencyOrBlending();
-    if (isolated) {
+    const DLIsolation isolation = DLIsolationOf(*p);
+    if (isolation.isolated()) {
         result->appendInstruction(QBXInstructionContextSave);
-        if (hasAlpha)
+        if (isolation.alpha)
             append(result, op1(QBXInstructionContextSetAlpha, visitor.usageExpressionForAlphaOfGraphic(graphic, code)));
-        if (p->blendMode() != 0)
+        if (isolation.blendMode)
             append(result, op1(QBXInstructionContextSetBlendMode, visitor.expressionForBlendModeOfGraphic(graphic, code)));
-        if (layered)
+        if (isolation.layer)
             result->appendInstruction(QBXInstructionContextBeginTransparencyLayer);
     }
 
+    const DLPathPaintPlan plan = DLPathPaintPlanOf(*p);
+    using FillKind = DLPathPaintPlan::FillKind;
     // Fill.
     const auto fill = p->fill();
-    if (isSet(fill)) {
-        const bool outerShadow = isSet(p->fillOuterShadow());
+    if (plan.fill) {
+        const bool outerShadow = plan.fillOuterShadow;
         if (outerShadow) {
             result->appendInstruction(QBXInstructionContextSave);
             append(result, setShadow(*p, p->fillOuterShadow(), kFillOuterShadow, code));
         }
-        if (p->isFillColor()) {
+        if (plan.fillKind == FillKind::Color) {
             append(result, op1(p->windingRule() != 0 ? QBXInstructionPathDrawFillEvenOdd : QBXInstructionPathDrawFill,
                                colorUsage(*p, fill, kFill, code)));
-        } else if (p->isFillGradient()) {
+        } else if (plan.fillKind == FillKind::Gradient) {
             result->appendInstruction(outerShadow ? QBXInstructionContextBeginTransparencyLayer
                                                   : QBXInstructionContextSave);
             result->appendInstruction(p->windingRule() != 0 ? QBXInstructionContextClipEvenOdd
@@ -259,7 +254,7 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
             }
             result->appendInstruction(outerShadow ? QBXInstructionContextEndTransparencyLayer
                                                   : QBXInstructionContextRestore);
-        } else if (p->isFillImage()) {
+        } else if (plan.fillKind == FillKind::Image) {
             if (outerShadow)
                 result->appendInstruction(QBXInstructionContextBeginTransparencyLayer);
             switch (p->fillPatternType()) {
@@ -270,15 +265,15 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
             if (outerShadow)
                 result->appendInstruction(QBXInstructionContextEndTransparencyLayer);
         }
-        if (isSet(p->fillInnerShadow()))
+        if (plan.fillInnerShadow)
             append(result, innerShadow(*p, p->fillInnerShadow(), kFillInnerShadow, false, code));
         if (outerShadow)
             result->appendInstruction(QBXInstructionContextRestore);
     }
 
     // Stroke.
-    if (isSet(p->strokeColor())) {
-        const bool shadow = isSet(p->strokeShadow());
+    if (plan.stroke) {
+        const bool shadow = plan.strokeShadow;
         if (shadow) {
             result->appendInstruction(QBXInstructionContextSave);
             append(result, setShadow(*p, p->strokeShadow(), kStrokeShadow, code));
@@ -307,7 +302,7 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
     }
 
     // Text.
-    if (p->supportsText() && (p->hasTextContent() || isPropertyBound(*p, kText))) {
+    if (plan.text) {
         const bool fixedText = p->verticalAlignment() != 0 && !isPropertyBound(*p, kText);
         if (fixedText) {
             // Stored once, read by the measuring and by the drawing.
@@ -315,14 +310,14 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
             append(result, code.setOf(kTextContent, QBXBytecodeWithString(QBXInstructionMakeString, p->text())));
         }
         code.requestRectForGraphic(graphic);
-        const bool outerShadow = isSet(p->textOuterShadow());
+        const bool outerShadow = plan.textOuterShadow;
         if (outerShadow) {
             result->appendInstruction(QBXInstructionContextSave);
             append(result, setShadow(*p, p->textOuterShadow(), kTextOuterShadow, code));
         }
         append(result, visitor.textLayoutOfGraphic(
                            graphic, [&] { return colorUsage(*p, p->fontColor(), kFontColor, code); }, code));
-        if (isSet(p->textInnerShadow()))
+        if (plan.textInnerShadow)
             append(result, innerShadow(*p, p->textInnerShadow(), kTextInnerShadow, true, code));
         if (outerShadow)
             result->appendInstruction(QBXInstructionContextRestore);
@@ -330,8 +325,8 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
             result->appendInstruction(QBXInstructionEnd);
     }
 
-    if (isolated) {
-        if (layered)
+    if (isolation.isolated()) {
+        if (isolation.layer)
             result->appendInstruction(QBXInstructionContextEndTransparencyLayer);
         result->appendInstruction(QBXInstructionContextRestore);
     }

@@ -5,6 +5,7 @@
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "codegen/targets/DLCodeSwift.h"
 #include "foundation/BezierPathAdditions.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
@@ -27,11 +28,6 @@ QString lineOf(const QString& text, const DLCodeProcedural& code)
 const DLVariable* variableOf(const DLGraphic& graphic, const QString& property, DLCodeProcedural& code)
 {
     return DLCodeProcedural_Graphic::itemVariableForProperty(graphic, property, code);
-}
-
-bool isSet(const std::shared_ptr<DLLibraryItem>& item)
-{
-    return item && !item->isNull();
 }
 
 // The shadow and its visitor, for one of the graphic's shadow properties.
@@ -93,10 +89,11 @@ QString lineStyleName(quint64 value, bool cap, const TargetFlavor& flavor)
 }
 
 QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic, DLPathGraphic& p,
-                  DLCodeProcedural& code, const TargetFlavor& flavor)
+                  const DLPathPaintPlan& plan, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
+    using FillKind = DLPathPaintPlan::FillKind;
     const QString path = p.identifier() + QStringLiteral("Path");
-    const bool outerShadow = isSet(p.fillOuterShadow());
+    const bool outerShadow = plan.fillOuterShadow;
     const ShadowUse outer = shadowUse(p, p.fillOuterShadow(), "fillOuterShadow", code);
     QString text;
     if (outerShadow)
@@ -108,11 +105,12 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     const auto fill = p.fill();
     const QString layerBegin = beginTransparencyLayerStatement(flavor);
     const QString layerEnd = endTransparencyLayerStatement(flavor);
-    if (auto color = std::dynamic_pointer_cast<DLColor>(fill)) {
+    if (plan.fillKind == FillKind::Color) {
+        const auto color = std::static_pointer_cast<DLColor>(fill);
         text += colorVisitorOf(color, code).setFillOfColor(color, variableOf(p, QStringLiteral("fill"), code), code);
         text += lineOf(flavor.swift ? QStringLiteral("%1.fill()").arg(path) : QStringLiteral("[%1 fill];").arg(path),
                        code);
-    } else if (std::dynamic_pointer_cast<DLGradient>(fill)) {
+    } else if (plan.fillKind == FillKind::Gradient) {
         const auto gradientCode = [&] {
             switch (p.fillGradientType()) {
             case 1: return visitor.drawingCodeForRadialGradientOfGraphic(graphic, code);
@@ -140,7 +138,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
             text += gradientCode();
             text += lineOf(outerShadow ? layerEnd : code.restoreGraphicsState(), code);
         }
-    } else if (std::dynamic_pointer_cast<DLImage>(fill)) {
+    } else if (plan.fillKind == FillKind::Image) {
         // On iOS the shadow falls from the image as a whole; the macOS
         // pattern code opens its own layer where it needs one.
         const bool layer = flavor.iOS && outerShadow;
@@ -157,7 +155,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
             text += lineOf(layerEnd, code);
     }
 
-    if (isSet(p.fillInnerShadow())) {
+    if (plan.fillInnerShadow) {
         const ShadowUse inner = shadowUse(p, p.fillInnerShadow(), "fillInnerShadow", code);
         text += inner.visitor->usageOfShadowAsInnerShadowForGraphic(inner.shadow, inner.variable, graphic, code);
     }
@@ -167,11 +165,11 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
 }
 
 QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
-                    DLPathGraphic& p, DLCodeProcedural& code, const TargetFlavor& flavor)
+                    DLPathGraphic& p, const DLPathPaintPlan& plan, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
     const QString path = p.identifier() + QStringLiteral("Path");
     const QString end = flavor.swift ? QString() : QStringLiteral(";");
-    const bool shadowSet = isSet(p.strokeShadow());
+    const bool shadowSet = plan.strokeShadow;
     const ShadowUse shadow = shadowUse(p, p.strokeShadow(), "strokeShadow", code);
     QString text;
     if (shadowSet)
@@ -258,7 +256,7 @@ TypesetterCorrection typesetterCorrection(const DLPathGraphic& p, DLCodeProcedur
 }
 
 QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic, DLPathGraphic& p,
-                  DLCodeProcedural& code, const TargetFlavor& flavor)
+                  const DLPathPaintPlan& plan, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
     const QString identifier = p.identifier();
     const QString attributes = identifier + QStringLiteral("FontAttributes");
@@ -267,8 +265,8 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     const bool aligned = p.verticalAlignment() != 0;
     const bool bound = DLCodeProcedural_Graphic::isPropertyBound(p, QStringLiteral("text"));
     const bool braces = aligned && !bound && !flavor.swift;
-    const bool innerShadow = isSet(p.textInnerShadow());
-    const bool outerShadow = isSet(p.textOuterShadow());
+    const bool innerShadow = plan.textInnerShadow;
+    const bool outerShadow = plan.textOuterShadow;
     QString text;
 
     if (aligned && !bound) {
@@ -448,16 +446,15 @@ QString pathGraphicDrawing(DLCodeProcedural_PathGraphic& visitor, const std::sha
     if (!p)
         return QString();
     QString text;
-    if (isSet(p->fill()))
-        text += fillBlock(visitor, graphic, *p, code, flavor);
-    if (isSet(p->strokeColor()))
-        text += strokeBlock(visitor, graphic, *p, code, flavor);
-    const bool hasText = p->supportsText()
-        && (p->hasTextContent() || DLCodeProcedural_Graphic::isPropertyBound(*p, QStringLiteral("text")));
+    const DLPathPaintPlan plan = DLPathPaintPlanOf(*p);
+    if (plan.fill)
+        text += fillBlock(visitor, graphic, *p, plan, code, flavor);
+    if (plan.stroke)
+        text += strokeBlock(visitor, graphic, *p, plan, code, flavor);
     // The title of an iOS control stands in for the control's own text.
     const bool template_ = flavor.iOS && code.templateTextGraphicForControl() == graphic;
-    if (hasText && !template_)
-        text += textBlock(visitor, graphic, *p, code, flavor);
+    if (plan.text && !template_)
+        text += textBlock(visitor, graphic, *p, plan, code, flavor);
     return text;
 }
 

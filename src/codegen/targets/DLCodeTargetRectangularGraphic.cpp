@@ -3,6 +3,7 @@
 #include "codegen/DLCodeProcedural.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLDisplayKeys.h"
+#include "model/graphics/DLDrawingPlan.h"
 
 namespace codegen {
 
@@ -160,17 +161,18 @@ QString beginTransparencyLayer(DLCodeProcedural_RectangularGraphic& visitor, con
         text += lineOf(line, code);
     };
     if (const auto* r = dynamic_cast<const DLRectangularGraphic*>(graphic.get())) {
-        if (!DLNearlyEqual(r->alpha(), 1) || DLCodeProcedural_Graphic::isPropertyBound(*r, DLDisplayKeys::kAlpha)) {
+        const DLIsolation isolation = DLIsolationOf(*r);
+        if (isolation.alpha) {
             const QString alpha = visitor.usageExpressionForAlphaOfGraphic(graphic, code);
             statement(flavor.swift ? QStringLiteral("context.setAlpha(%1)").arg(alpha)
                                    : QStringLiteral("CGContextSetAlpha(context, %1);").arg(alpha));
         }
-        if (r->blendMode() != 0) {
+        if (isolation.blendMode) {
             const QString mode = visitor.usageExpressionForBlendModeOfGraphic(graphic, code);
             statement(flavor.swift ? QStringLiteral("context.setBlendMode(%1)").arg(mode)
                                    : QStringLiteral("CGContextSetBlendMode(context, %1);").arg(mode));
         }
-        if (!r->hasSimpleTransparencyOrBlending())
+        if (isolation.layer)
             statement(beginTransparencyLayerStatement(flavor));
     }
     return text + QLatin1Char('\n');
@@ -181,7 +183,7 @@ QString endTransparencyLayer(const std::shared_ptr<DLGraphic>& graphic, DLCodePr
 {
     QString text(QLatin1Char('\n'));
     const auto* r = dynamic_cast<const DLRectangularGraphic*>(graphic.get());
-    if (r && !r->hasSimpleTransparencyOrBlending()) {
+    if (r && DLIsolationOf(*r).layer) {
         if (flavor.swift && !flavor.iOS)
             code.requestCGContext();
         text += lineOf(endTransparencyLayerStatement(flavor), code);

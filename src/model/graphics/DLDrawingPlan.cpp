@@ -9,6 +9,9 @@
 #include "model/graphics/DLPolygon.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/document/DLCanvas.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
 #include "model/library/DLVariable.h"
 
 #include <algorithm>
@@ -257,4 +260,50 @@ bool DLHasDynamicFillGeometry(const DLPathGraphic& graphic, bool inFrame, bool p
     if (placeOnly)
         return false;
     return DLIsPropertyBound(graphic, kDisplayWidth) || DLIsPropertyBound(graphic, kDisplayHeight);
+}
+
+// ---------------------------------------------------------------- isolation and paint
+
+DLIsolation DLIsolationOf(const DLRectangularGraphic& graphic)
+{
+    DLIsolation isolation;
+    isolation.alpha = !DLNearlyEqual(graphic.alpha(), 1) || DLIsPropertyBound(graphic, DLDisplayKeys::kAlpha);
+    isolation.blendMode = graphic.blendMode() != 0;
+    isolation.layer = isolation.isolated() && !graphic.hasSimpleTransparencyOrBlending();
+    return isolation;
+}
+
+namespace {
+
+bool isSetItem(const std::shared_ptr<DLLibraryItem>& item)
+{
+    return item && !item->isNull();
+}
+
+} // namespace
+
+DLPathPaintPlan DLPathPaintPlanOf(const DLPathGraphic& graphic)
+{
+    DLPathPaintPlan plan;
+    const auto& fill = graphic.fill();
+    plan.fill = isSetItem(fill);
+    if (plan.fill) {
+        if (std::dynamic_pointer_cast<DLColor>(fill))
+            plan.fillKind = DLPathPaintPlan::FillKind::Color;
+        else if (std::dynamic_pointer_cast<DLGradient>(fill))
+            plan.fillKind = DLPathPaintPlan::FillKind::Gradient;
+        else if (std::dynamic_pointer_cast<DLImage>(fill))
+            plan.fillKind = DLPathPaintPlan::FillKind::Image;
+        plan.fillOuterShadow = isSetItem(graphic.fillOuterShadow());
+        plan.fillInnerShadow = isSetItem(graphic.fillInnerShadow());
+    }
+    plan.stroke = isSetItem(graphic.strokeColor());
+    plan.strokeShadow = plan.stroke && isSetItem(graphic.strokeShadow());
+    plan.text = graphic.supportsText()
+        && (graphic.hasTextContent() || DLIsPropertyBound(graphic, QStringLiteral("text")));
+    if (plan.text) {
+        plan.textOuterShadow = isSetItem(graphic.textOuterShadow());
+        plan.textInnerShadow = isSetItem(graphic.textInnerShadow());
+    }
+    return plan;
 }

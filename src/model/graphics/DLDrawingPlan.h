@@ -142,6 +142,38 @@ std::shared_ptr<DLGraphic> DLBezierFrameForPoint(const DLGraphic* graphic, qint6
 qint64 DLPolygonPointAlignment(const DLGraphic* graphic, const std::shared_ptr<DLGraphic>& frame, bool horizontal,
                                bool flipped);
 
+// ---------------------------------------------------------------- isolation and paint
+
+// How a graphic is drawn apart from what lies under it: with its own alpha
+// (other than 1, or bound) and blend mode, inside a saved state, and in a
+// transparency layer too when they cannot be applied to each paint alone.
+struct DLIsolation {
+    bool alpha = false;
+    bool blendMode = false;
+    bool layer = false;
+    bool isolated() const { return alpha || blendMode; }
+};
+DLIsolation DLIsolationOf(const DLRectangularGraphic& graphic);
+
+// What a path graphic paints, in this order: its fill with the outer shadow
+// around it and the inner shadow over it, its stroke with its shadow, then
+// its text with its outer and inner shadows. A shadow counts only with its
+// paint, and an item that is the null item counts as none. Text is painted
+// where the graphic supports it and has some, stored or bound.
+struct DLPathPaintPlan {
+    enum class FillKind { Other, Color, Gradient, Image };
+    bool fill = false;
+    FillKind fillKind = FillKind::Other;
+    bool fillOuterShadow = false;
+    bool fillInnerShadow = false;
+    bool stroke = false;
+    bool strokeShadow = false;
+    bool text = false;
+    bool textOuterShadow = false;
+    bool textInnerShadow = false;
+};
+DLPathPaintPlan DLPathPaintPlanOf(const DLPathGraphic& graphic);
+
 // Whether a fill's geometry moves at drawing time: a frame holds the graphic
 // (`inFrame`), or its place (and, unless `placeOnly`, its size) is bound.
 bool DLHasDynamicFillGeometry(const DLPathGraphic& graphic, bool inFrame, bool placeOnly);
