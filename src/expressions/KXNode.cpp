@@ -893,14 +893,29 @@ void KXNode::inferFreeVariableIdentifiers(QStringList* identifiers, std::vector<
 
 QStringList KXNode::allVariablesAndExternalFunctions() const
 {
+    // An expression names few items: the list itself answers whether a name
+    // was seen until it grows long, without a hash set made per question
+    // (the library asks every expression when it rebuilds its uses).
+    constexpr qsizetype kShortList = 16;
     QStringList names;
     QSet<QString> seen;
     forEachNode(*this, [&](const KXNode& node) {
-        if ((node.m_tag == KXTagVariable || node.m_tag == KXTagFunctionName) && !isNativeFunction(node.name())
-            && !seen.contains(node.name())) {
-            seen.insert(node.name());
-            names.append(node.name());
+        if (node.m_tag != KXTagVariable && node.m_tag != KXTagFunctionName)
+            return true;
+        const QString name = node.name();
+        if (isNativeFunction(name))
+            return true;
+        if (names.size() < kShortList) {
+            if (names.contains(name))
+                return true;
+        } else {
+            if (seen.isEmpty())
+                seen = QSet<QString>(names.begin(), names.end());
+            if (seen.contains(name))
+                return true;
+            seen.insert(name);
         }
+        names.append(name);
         return true;
     });
     return names;

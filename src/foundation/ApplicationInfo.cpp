@@ -55,8 +55,11 @@ QString DLBundleIdentifier()
 
 QString DLOperatingSystemVersionString()
 {
-    return QStringLiteral("%1 (%2 %3)")
+    // Read once: the system's name is read from files on every question,
+    // and every usage event carries it.
+    static const QString version = QStringLiteral("%1 (%2 %3)")
         .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
+    return version;
 }
 
 qint64 DLIntegerValue(QStringView text)

@@ -106,11 +106,14 @@ void sendEvent(const platform::Value& event)
     bool full = false;
     {
         std::lock_guard lock(queueMutex());
-        platform::ValueArray events = storedEvents();
-        events.push_back(event);
-        trimQueue(events);
-        storeEvents(events);
-        full = events.size() >= size_t(NRVAnalytics::batchSize);
+        // Appended in place: reading and writing back the whole queue made
+        // every event cost as much as the queue is long.
+        size_t dropped = 0;
+        const size_t waiting = platform::UserDefaults::standardUserDefaults().appendToArray(
+            event, kEvents, size_t(NRVAnalytics::maximumWaitingEvents), &dropped);
+        if (dropped)
+            platform::logLine(QStringLiteral("Usage events: the queue is full; dropped the %1 oldest.").arg(dropped));
+        full = waiting >= size_t(NRVAnalytics::batchSize);
     }
     if (full)
         platform::currentExecutor().post([] { NRVAnalytics::sendAllWaitingEvents(); });

@@ -267,6 +267,43 @@ void UserDefaults::removeObjectForKey(const QString& key)
     notify(key);
 }
 
+size_t UserDefaults::appendToArray(const Value& element, const QString& key, size_t keep, size_t* dropped)
+{
+    if (dropped)
+        *dropped = 0;
+    bool ok = true;
+    const QVariant added = toVariant(element, &ok);
+    if (!ok) {
+        softAssertionFailed(QStringLiteral("value for defaults key \"%1\" cannot be stored").arg(key));
+        return 0;
+    }
+    QVariantList list;
+    if (m_settings->contains(key)) {
+        {
+            const QVariant stored = m_settings->value(key);
+            const int id = stored.metaType().id();
+            if (stored.isValid() && (id == QMetaType::QVariantList || id == QMetaType::QStringList))
+                list = stored.toList();
+        }
+        // The settings let go of their copy first (the key's sub-keys stay),
+        // so that the list grows in place instead of copying every element.
+        m_settings->setValue(key, QVariant());
+    } else {
+        for (const Value& registered : m_registered.value(Value(key)).toArray())
+            list.append(toVariant(registered, &ok));
+    }
+    list.append(added);
+    if (size_t(list.size()) > keep) {
+        const size_t excess = size_t(list.size()) - keep;
+        list.erase(list.begin(), list.begin() + qsizetype(excess));
+        if (dropped)
+            *dropped = excess;
+    }
+    m_settings->setValue(key, list);
+    notify(key);
+    return size_t(list.size());
+}
+
 bool UserDefaults::hasStoredValueForKey(const QString& key) const
 {
     return m_settings->contains(key);

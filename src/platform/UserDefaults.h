@@ -60,6 +60,13 @@ public:
     // refused with a soft assertion and change nothing.
     void setObject(const Value& value, const QString& key);
     void removeObjectForKey(const QString& key);
+    // Appends one element to the array under the key (a stored value that is
+    // no array counts as an empty one), keeps only the newest `keep`
+    // elements and answers the array's new length (how many were dropped
+    // from the front in *dropped). The stored elements are not converted
+    // again, so a long queue costs little per append. An element that cannot
+    // be stored is refused as setObject does (and 0 is answered).
+    size_t appendToArray(const Value& element, const QString& key, size_t keep, size_t* dropped = nullptr);
     bool hasStoredValueForKey(const QString& key) const;
 
     // Typed reads, converting numbers and numeric strings as the platform

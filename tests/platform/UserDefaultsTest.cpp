@@ -149,6 +149,50 @@ TEST_F(UserDefaultsTest, UnstorableValuesAreRefused)
         EXPECT_FALSE(defaults.hasStoredValueForKey(key)) << key;
 }
 
+TEST_F(UserDefaultsTest, AppendingToAnArrayKeepsTheNewestAndReadsAsAWholeWrite)
+{
+    struct Case {
+        const char* what;
+        Value registered;
+        Value stored;
+        size_t keep;
+        ValueArray expected;
+        size_t dropped;
+    };
+    const Value event(dict({{"name", Value(u"add")}, {"at", Value(Point{1, 2})}}));
+    const Value two(ValueArray{Value(1), Value(u"two")});
+    const std::vector<Case> cases = {
+        {"nothing stored", Value(), Value(), 3, {event}, 0},
+        {"after the stored elements", Value(), two, 3, {Value(1), Value(u"two"), event}, 0},
+        {"the oldest dropped at the limit", Value(), two, 2, {Value(u"two"), event}, 1},
+        {"after the registered array", two, Value(), 5, {Value(1), Value(u"two"), event}, 0},
+        {"a stored non-array counts as empty", two, Value(7), 5, {event}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        {
+            UserDefaults defaults(path());
+            if (!c.registered.isNull())
+                defaults.registerDefaults(dict({{"Queue", c.registered}}));
+            if (!c.stored.isNull())
+                defaults.setObject(c.stored, "Queue");
+            size_t dropped = 99;
+            EXPECT_EQ(defaults.appendToArray(event, "Queue", c.keep, &dropped), c.expected.size());
+            EXPECT_EQ(dropped, c.dropped);
+            EXPECT_TRUE(defaults.objectForKey("Queue").isEqual(Value(c.expected)));
+            EXPECT_TRUE(defaults.synchronize());
+        }
+        EXPECT_TRUE(UserDefaults(path()).objectForKey("Queue").isEqual(Value(c.expected))) << "after reopening";
+    }
+
+    UserDefaults defaults(path());
+    testsupport::ExpectSoftAssertions expected;
+    EXPECT_EQ(defaults.appendToArray(Value(Range{1, 2}), "Queue", 5), 0u);
+    EXPECT_TRUE(defaults.objectForKey("Queue").isEqual(Value(ValueArray{event})))
+        << "an element that cannot be stored changes nothing";
+}
+
 TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideNotOverwritten)
 {
     const QByteArray garbage("\xbf\x61\x61\xff\x00garbage that is not a map", 30);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -431,5 +432,56 @@ TEST_F(Snapping, CrossingsMadeOnlyWhenInReachChooseAsTheEagerWalk)
         if (!expected.chosen->parents().empty())
             EXPECT_EQ(s.chosen->alignedDynamicMagnetForDrawing(), s.chosen->parents().front()->alignedDynamicMagnetForDrawing())
                 << "the chosen crossing draws against the result as the candidates do";
+    }
+}
+
+TEST_F(Snapping, RepeatedSnapsAmongKeptMagnetsAnswerAsFreshOnes)
+{
+    // Frames' side and centre lines, crowded past the candidate limit or
+    // spread: a drag reuses the same offered magnets step after step, and
+    // every step chooses, aligns and lights what freshly made magnets give.
+    auto offered = [](bool crowded) {
+        std::vector<DLStaticMagnetPtr> magnets;
+        for (int i = 0; i < 60; ++i) {
+            const double x = crowded ? 100 + (i % 7) : double(i % 8) * 60;
+            const double y = crowded ? 100 + (i % 5) : double(i / 8) * 60;
+            const platform::Rect r(x, y, 40 + (i % 3), 30 + (i % 4));
+            auto side = [&](Point a, Point b, quint64 type) {
+                magnets.push_back(DLStaticMagnetLineSide::staticMagnetLineWithLine(DLLine{a, b}, true, type, nullptr,
+                                                                                   Value()));
+            };
+            side({r.minX(), r.minY()}, {r.maxX(), r.minY()}, DLMagnetLineTypeEdgeHorizontal);
+            side({r.minX(), r.maxY()}, {r.maxX(), r.maxY()}, DLMagnetLineTypeEdgeHorizontal);
+            side({r.minX(), r.minY()}, {r.minX(), r.maxY()}, DLMagnetLineTypeEdgeVertical);
+            side({r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, DLMagnetLineTypeEdgeVertical);
+            side({r.midX(), r.minY()}, {r.midX(), r.maxY()}, DLMagnetLineTypeCenterVertical);
+            side({r.minX(), r.midY()}, {r.maxX(), r.midY()}, DLMagnetLineTypeCenterHorizontal);
+        }
+        magnets.push_back(pixelGrid(Value(u"rect")));
+        return magnets;
+    };
+    for (const bool crowded : {true, false}) {
+        const std::vector<DLStaticMagnetPtr> kept = offered(crowded);
+        const Point origin = crowded ? Point{102, 101} : Point{123, 116};
+        for (int step = 0; step < 12; ++step) {
+            const double shift = 0.37 * step;
+            auto dragged = [&] {
+                return DLDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(
+                    platform::Rect(origin.x + shift, origin.y - shift, 44, 33), nullptr, Value());
+            };
+            const std::vector<DLStaticMagnetPtr> fresh = offered(crowded);
+            const Snap a = snap(dragged(), kept);
+            const Snap b = snap(dragged(), fresh);
+            ASSERT_EQ(a.result->origin(), b.result->origin()) << crowded << " step " << step;
+            EXPECT_EQ(a.score, b.score);
+            const auto at = [](const std::vector<DLStaticMagnetPtr>& list, const DLStaticMagnetPtr& m) {
+                return std::find(list.begin(), list.end(), m) - list.begin();
+            };
+            EXPECT_EQ(at(kept, a.chosen), at(fresh, b.chosen));
+            // Magnets past the candidate limit keep their used flag from
+            // the earlier steps; the first ones are lit anew each step.
+            for (size_t i = 0; i < DLMagnetController::kCandidateLimit; ++i)
+                EXPECT_EQ(kept[i]->isUsed(), fresh[i]->isUsed()) << i;
+        }
     }
 }

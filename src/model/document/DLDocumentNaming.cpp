@@ -5,12 +5,24 @@
 #include "model/document/DLIdentifiers.h"
 #include "foundation/StringAdditions.h"
 
+#include <optional>
+
 QString DLDocument::firstAvailableNameForProposedName(const QString& proposed, const QString& defaultName,
                                                       bool useSpaceBeforeNumber, const DLCanvas* nameSpace)
 {
-    const QSet<QString> computed =
-        m_namesAdditionOpen ? QSet<QString>() : DLIdentifiers::allReservedIdentifiersForCanvas(nameSpace, *this, QSet<platform::ObjectKey>());
-    const QSet<QString>& reserved = m_namesAdditionOpen ? m_reservedIdentifiersInMultipleNameAddition : computed;
+    // One name asks about a few identifiers: they are looked up, not found
+    // in a list of every identifier of the document made for the purpose.
+    std::optional<DLReservedIdentifierQuery> query;
+    if (!m_namesAdditionOpen)
+        query.emplace(nameSpace, *this);
+    struct {
+        const std::optional<DLReservedIdentifierQuery>& query;
+        const QSet<QString>& open;
+        bool contains(const QString& identifier) const
+        {
+            return query ? query->contains(identifier) : open.contains(identifier);
+        }
+    } reserved{query, m_reservedIdentifiersInMultipleNameAddition};
 
     QString name = proposed;
     QString identifier = foundation::identifierString(name);

@@ -188,3 +188,50 @@ bool DLIdentifiers::hasReservedPrefix(const QString& identifier, const DLCanvas*
     return identifier.startsWith(QLatin1String("alloc")) || identifier.startsWith(QLatin1String("copy"))
         || identifier.startsWith(QLatin1String("mutableCopy")) || identifier.startsWith(QLatin1String("new"));
 }
+
+DLReservedIdentifierQuery::DLReservedIdentifierQuery(const DLCanvas* canvas, const DLDocument& document)
+    : m_library(document.library())
+{
+    for (const auto& desk : document.desks())
+        m_bases.insert(desk->identifier());
+    const auto canvases = document.allCanvases();
+    for (const auto& c : canvases) {
+        m_bases.insert(c->identifier());
+        m_bases.insert(c->identifier().toLower());
+    }
+    auto addGraphics = [&](const DLCanvas& c) {
+        for (const auto& graphic : c.allGraphics())
+            m_bases.insert(graphic->identifier());
+    };
+    if (canvas) {
+        addGraphics(*canvas);
+    } else {
+        for (const auto& c : canvases)
+            addGraphics(*c);
+    }
+}
+
+bool DLReservedIdentifierQuery::reservesWithSuffixes(const QString& base) const
+{
+    return m_bases.contains(base) || (m_library && m_library->hasOtherItemWithIdentifier(base));
+}
+
+bool DLReservedIdentifierQuery::contains(const QString& identifier) const
+{
+    static const QSet<QString> keywordIdentifiers = [] {
+        const QStringList list = DLIdentifiers::allKeywordIdentifiers();
+        return QSet<QString>(list.begin(), list.end());
+    }();
+    if (DLIdentifiers::allKeywords().contains(identifier) || keywordIdentifiers.contains(identifier))
+        return true;
+    // A variable reserves its identifier alone, a function its arguments'.
+    if (m_library &&
+        (m_library->hasVariableWithIdentifier(identifier) || m_library->hasFunctionArgumentNamed(identifier)))
+        return true;
+    if (reservesWithSuffixes(identifier))
+        return true;
+    for (const QString& suffix : DLIdentifiers::allIdentifierSuffixes())
+        if (identifier.endsWith(suffix) && reservesWithSuffixes(identifier.chopped(suffix.size())))
+            return true;
+    return false;
+}

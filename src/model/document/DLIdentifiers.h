@@ -14,6 +14,7 @@
 
 class DLCanvas;
 class DLDocument;
+class DLLibrary;
 
 class DLIdentifiers {
 public:
@@ -39,4 +40,23 @@ public:
                                                         const QSet<platform::ObjectKey>& exceptForKeys);
     // Without a canvas: the identifier begins with "alloc", "copy", "mutableCopy" or "new".
     static bool hasReservedPrefix(const QString& identifier, const DLCanvas* canvas);
+};
+
+// Answers, one identifier at a time, whether
+// DLIdentifiers::allReservedIdentifiersForCanvas (leaving nothing out)
+// holds it, without listing every library item's identifiers with their
+// suffixes: the library answers from the identifiers it keeps, and only the
+// desks, canvases and graphics are listed, once, when the query is made.
+// Valid while the document's names do not change.
+class DLReservedIdentifierQuery {
+public:
+    DLReservedIdentifierQuery(const DLCanvas* canvas, const DLDocument& document);
+    bool contains(const QString& identifier) const;
+
+private:
+    bool reservesWithSuffixes(const QString& base) const;
+
+    std::shared_ptr<DLLibrary> m_library;
+    // The identifiers that reserve themselves followed by every suffix.
+    QSet<QString> m_bases;
 };

@@ -285,7 +285,7 @@ void DLStaticMagnet::setIsUsed()
 
 double DLStaticMagnet::distanceFromDynamicMagnet(const DLDynamicMagnet& magnet) const
 {
-    if (auto rectangle = dynamic_cast<const DLDynamicMagnetRectangle*>(&magnet))
+    if (auto rectangle = magnet.asRectangle())
         return distanceFromRectangle(*rectangle);
     platform::softAssertionFailed(
         QStringLiteral("distanceFromDynamicMagnet: is not implemented for this type of magnets"));
@@ -342,10 +342,13 @@ DLDynamicMagnetPtr DLStaticMagnet::alignedRectangle(const std::shared_ptr<DLDyna
 
 bool DLStaticMagnet::isCompatibleWith(const DLDynamicMagnet& magnet) const
 {
+    // Newest first: a rectangle's points are asked about right after they
+    // are added, each one twice in a row by the distance of a side line, and
+    // the lighting pass asks about the snapped rectangle, added last.
     const quint64 key = magnet.serialNumber();
-    for (const auto& [cached, compatible] : m_compatibleMagnets)
-        if (cached == key)
-            return compatible;
+    for (auto it = m_compatibleMagnets.rbegin(); it != m_compatibleMagnets.rend(); ++it)
+        if (it->first == key)
+            return it->second;
     const bool compatible = isCurrentlyCompatibleWith(magnet);
     m_compatibleMagnets.emplace_back(key, compatible);
     return compatible;
@@ -371,7 +374,7 @@ bool DLStaticMagnet::isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) co
     const auto ownGraphic = graphic();
     if (enclosesTransitively(ownGraphic, dynamicGraphic))
         return false;
-    if (auto rectangle = dynamic_cast<const DLDynamicMagnetRectangle*>(&magnet)) {
+    if (auto rectangle = magnet.asRectangle()) {
         bool any = false;
         for (const auto& point : rectangle->pointMagnets())
             if (isCompatibleWith(*point)) {
@@ -440,5 +443,5 @@ bool DLStaticMagnet::shouldDrawGuide(bool usePixelGrid, bool useGuides, bool req
         return false;
     if (!isCompatibleWith(*aligned) || !DLNearlyEqual(distanceFromDynamicMagnet(*aligned), 0))
         return false;
-    return !requirePoint || dynamic_cast<const DLDynamicMagnetPoint*>(aligned.get()) != nullptr;
+    return !requirePoint || aligned->asPoint() != nullptr;
 }

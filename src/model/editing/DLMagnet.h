@@ -27,6 +27,10 @@
 #include <memory>
 #include <vector>
 
+class DLDynamicMagnetPoint;
+class DLDynamicMagnetPointSide;
+class DLDynamicMagnetPointWithOffset;
+class DLDynamicMagnetRectangle;
 class DLGraphic;
 class DLModelViewTransformer;
 
@@ -65,6 +69,13 @@ public:
     // address (a freed magnet's memory may be reused within one snap), and
     // cheaper than the published object key.
     quint64 serialNumber() const { return m_serialNumber; }
+    // The magnet as each kind it is, or null: a snap asks for every
+    // candidate and each of a rectangle's points, where a dynamic_cast each
+    // time was most of the snap.
+    virtual const DLDynamicMagnetPoint* asPoint() const { return nullptr; }
+    virtual const DLDynamicMagnetPointSide* asPointSide() const { return nullptr; }
+    virtual const DLDynamicMagnetPointWithOffset* asPointWithOffset() const { return nullptr; }
+    virtual const DLDynamicMagnetRectangle* asRectangle() const { return nullptr; }
 
 private:
     std::weak_ptr<DLGraphic> m_graphic;
@@ -78,6 +89,7 @@ class DLDynamicMagnetPoint : public DLDynamicMagnet {
     DL_OBJECT(DLDynamicMagnetPoint, DLDynamicMagnet)
 
 public:
+    const DLDynamicMagnetPoint* asPoint() const override { return this; }
     static std::shared_ptr<DLDynamicMagnetPoint> dynamicMagnetPointWithPosition(
         platform::Point position, const std::shared_ptr<DLGraphic>& graphic, const platform::Value& userInfo);
     platform::Point position() const { return m_position; }
@@ -98,6 +110,7 @@ class DLDynamicMagnetPointSide : public DLDynamicMagnetPoint {
     DL_OBJECT(DLDynamicMagnetPointSide, DLDynamicMagnetPoint)
 
 public:
+    const DLDynamicMagnetPointSide* asPointSide() const override { return this; }
     static std::shared_ptr<DLDynamicMagnetPointSide> dynamicMagnetPointWithPosition(
         platform::Point position, quint64 type, const std::shared_ptr<DLGraphic>& graphic,
         const platform::Value& userInfo);
@@ -117,6 +130,7 @@ class DLDynamicMagnetPointWithOffset : public DLDynamicMagnetPointSide {
     DL_OBJECT(DLDynamicMagnetPointWithOffset, DLDynamicMagnetPointSide)
 
 public:
+    const DLDynamicMagnetPointWithOffset* asPointWithOffset() const override { return this; }
     static std::shared_ptr<DLDynamicMagnetPointWithOffset> dynamicMagnetPointWithPosition(
         platform::Point position, qint64 xOffset, qint64 yOffset, const std::shared_ptr<DLGraphic>& graphic,
         const platform::Value& userInfo);
@@ -142,6 +156,7 @@ class DLDynamicMagnetRectangle : public DLDynamicMagnet {
     DL_OBJECT(DLDynamicMagnetRectangle, DLDynamicMagnet)
 
 public:
+    const DLDynamicMagnetRectangle* asRectangle() const override { return this; }
     static std::shared_ptr<DLDynamicMagnetRectangle> dynamicMagnetRectangleWithRect(
         const platform::Rect& rect, const std::shared_ptr<DLGraphic>& graphic, const platform::Value& userInfo);
     // The first point magnet: the corner at the minimum x and y.

@@ -78,11 +78,13 @@ DLDynamicMagnetPtr DLMagnetController::alignedDynamicMagnet(const DLDynamicMagne
         *distance = -kInfinity;
     if (!magnet)
         return magnet;
-    const bool isRectangle = dynamic_cast<const DLDynamicMagnetRectangle*>(magnet.get()) != nullptr;
-    const bool isPoint = dynamic_cast<const DLDynamicMagnetPoint*>(magnet.get()) != nullptr;
+    const bool isRectangle = magnet->asRectangle() != nullptr;
+    const bool isPoint = magnet->asPoint() != nullptr;
 
     std::vector<DLStaticMagnetPtr> candidates;
+    size_t collected = 0;
     for (const auto& m : staticMagnets) {
+        ++collected;
         m->setIsUsed(false);
         m->resetCompatibilityCache();
         // A canvas offers one pixel grid for points and one for rectangles.
@@ -93,6 +95,12 @@ DLDynamicMagnetPtr DLMagnetController::alignedDynamicMagnet(const DLDynamicMagne
         if (candidates.size() >= kCandidateLimit)
             break;
     }
+    // The magnets past the limit keep their used flag, but their
+    // compatibility answers belong to an earlier dragged magnet: the lighting
+    // pass below asks them again, and answers kept from every earlier snap
+    // made each question a walk through all of them.
+    for (size_t i = collected; i < staticMagnets.size(); ++i)
+        staticMagnets[i]->resetCompatibilityCache();
     // The crossings of two lines are by far the most numerous (every pair of
     // up to 101 candidates) and almost all lie out of reach, so they stay
     // positions until one could attract: the same geometric test the point

@@ -31,7 +31,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 const DLDynamicMagnetPoint* asPoint(const DLDynamicMagnet& magnet)
 {
-    return dynamic_cast<const DLDynamicMagnetPoint*>(&magnet);
+    return magnet.asPoint();
 }
 
 // The graphic's outline in canvas space, when it has one.
@@ -286,7 +286,7 @@ double DLStaticMagnetLineSide::distanceFromDynamicMagnet(const DLDynamicMagnet& 
 
 bool DLStaticMagnetLineSide::isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) const
 {
-    auto side = dynamic_cast<const DLDynamicMagnetPointSide*>(&magnet);
+    auto side = magnet.asPointSide();
     if (!side)
         return DLStaticMagnetLine::isCurrentlyCompatibleWith(magnet);
     const quint64 t = side->pointType();
@@ -333,7 +333,7 @@ std::shared_ptr<DLStaticMagnetLineForMovingCanvas> DLStaticMagnetLineForMovingCa
 
 bool DLStaticMagnetLineForMovingCanvas::isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) const
 {
-    if (auto point = dynamic_cast<const DLDynamicMagnetPointWithOffset*>(&magnet)) {
+    if (auto point = magnet.asPointWithOffset()) {
         const bool vertical = lineType() & DLMagnetLineTypeEdgeVertical;
         const bool horizontal = lineType() & DLMagnetLineTypeEdgeHorizontal;
         const qint64 x = point->xOffset(), y = point->yOffset();
@@ -369,7 +369,7 @@ std::shared_ptr<DLStaticMagnetLineProportional> DLStaticMagnetLineProportional::
 
 double DLStaticMagnetLineProportional::distanceFromDynamicMagnet(const DLDynamicMagnet& magnet) const
 {
-    if (auto rectangle = dynamic_cast<const DLDynamicMagnetRectangle*>(&magnet)) {
+    if (auto rectangle = magnet.asRectangle()) {
         const auto origin = rectangle->originMagnet();
         return origin ? DLStaticMagnetLine::distanceFromDynamicMagnet(*origin) : kInfinity;
     }
@@ -388,7 +388,7 @@ DLDynamicMagnetPtr DLStaticMagnetLineProportional::alignedDynamicMagnet(const DL
 bool DLStaticMagnetLineProportional::attracts(const DLDynamicMagnet& magnet,
                                               const DLModelViewTransformer* transformer) const
 {
-    if (onlyForDynamicMagnetRectangle() && !dynamic_cast<const DLDynamicMagnetRectangle*>(&magnet))
+    if (onlyForDynamicMagnetRectangle() && !magnet.asRectangle())
         return false;
     return DLStaticMagnetLine::attracts(magnet, transformer);
 }

@@ -66,7 +66,7 @@ std::shared_ptr<DLStaticMagnetPoint> DLStaticMagnetPoint::staticMagnetPointWithP
 
 double DLStaticMagnetPoint::distanceFromDynamicMagnet(const DLDynamicMagnet& magnet) const
 {
-    if (auto point = dynamic_cast<const DLDynamicMagnetPoint*>(&magnet))
+    if (auto point = magnet.asPoint())
         return distanceBetween(point->position(), m_position);
     return DLStaticMagnet::distanceFromDynamicMagnet(magnet);
 }
@@ -82,9 +82,9 @@ double DLStaticMagnetPoint::viewDistanceOfNearestPoint(Point position, const DLD
                                                        const DLModelViewTransformer* transformer)
 {
     double nearest = kInfinity;
-    if (auto point = dynamic_cast<const DLDynamicMagnetPoint*>(&magnet)) {
+    if (auto point = magnet.asPoint()) {
         nearest = distanceBetween(point->position(), position);
-    } else if (auto rectangle = dynamic_cast<const DLDynamicMagnetRectangle*>(&magnet)) {
+    } else if (auto rectangle = magnet.asRectangle()) {
         for (const auto& p : rectangle->pointMagnets())
             nearest = std::min(nearest, distanceBetween(p->position(), position));
     } else {
@@ -139,7 +139,7 @@ std::shared_ptr<DLStaticMagnetCircle> DLStaticMagnetCircle::staticMagnetCircleWi
 
 double DLStaticMagnetCircle::distanceFromDynamicMagnet(const DLDynamicMagnet& magnet) const
 {
-    if (auto point = dynamic_cast<const DLDynamicMagnetPoint*>(&magnet))
+    if (auto point = magnet.asPoint())
         return std::fabs(distanceBetween(point->position(), m_center) - m_radius);
     return DLStaticMagnet::distanceFromDynamicMagnet(magnet);
 }
@@ -250,7 +250,7 @@ Point alignedToCross(Point p, Point c)
 
 double DLStaticMagnetCross::distanceFromDynamicMagnet(const DLDynamicMagnet& magnet) const
 {
-    if (auto point = dynamic_cast<const DLDynamicMagnetPoint*>(&magnet))
+    if (auto point = magnet.asPoint())
         return distanceBetween(point->position(), alignedToCross(point->position(), m_center));
     return DLStaticMagnet::distanceFromDynamicMagnet(magnet);
 }
@@ -341,13 +341,13 @@ std::shared_ptr<DLStaticMagnetGrid> DLStaticMagnetGrid::staticMagnetGridWithSize
 double DLStaticMagnetGrid::distanceFromDynamicMagnet(const DLDynamicMagnet& magnet) const
 {
     const platform::Size s = size();
-    if (auto point = dynamic_cast<const DLDynamicMagnetPoint*>(&magnet)) {
+    if (auto point = magnet.asPoint()) {
         const Point q{point->position().x - m_offset.x, point->position().y - m_offset.y};
         const Point node{DLRoundHalfAwayFromZero(q.x / s.width) * s.width,
                          DLRoundHalfAwayFromZero(q.y / s.height) * s.height};
         return distanceBetween(q, node);
     }
-    if (auto rectangle = dynamic_cast<const DLDynamicMagnetRectangle*>(&magnet)) {
+    if (auto rectangle = magnet.asRectangle()) {
         double best = kInfinity;
         for (const auto& corner : rectangle->cornerMagnets())
             if (isCompatibleWith(*corner))
@@ -408,7 +408,7 @@ platform::Size DLStaticMagnetSharpeningGrid::size() const
 bool DLStaticMagnetSharpeningGrid::isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) const
 {
     // The centre of a dragged rectangle is never rounded.
-    if (auto side = dynamic_cast<const DLDynamicMagnetPointSide*>(&magnet))
+    if (auto side = magnet.asPointSide())
         if (side->pointType() & DLMagnetPointTypeCenter)
             return false;
     return DLStaticMagnetGrid::isCurrentlyCompatibleWith(magnet);
@@ -455,7 +455,7 @@ DLDynamicMagnetPtr DLStaticMagnetLineGridIntersection::alignedDynamicMagnet(cons
 
 double DLStaticMagnetLineGridIntersection::distanceFromDynamicMagnet(const DLDynamicMagnet& magnet) const
 {
-    auto point = dynamic_cast<const DLDynamicMagnetPoint*>(&magnet);
+    auto point = magnet.asPoint();
     if (!point)
         return DLStaticMagnet::distanceFromDynamicMagnet(magnet);
     if (!isCompatibleWith(magnet))
@@ -466,7 +466,7 @@ double DLStaticMagnetLineGridIntersection::distanceFromDynamicMagnet(const DLDyn
 
 bool DLStaticMagnetLineGridIntersection::isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) const
 {
-    if (auto side = dynamic_cast<const DLDynamicMagnetPointSide*>(&magnet)) {
+    if (auto side = magnet.asPointSide()) {
         const quint64 t = side->pointType();
         for (const auto& parent : parents()) {
             auto line = std::dynamic_pointer_cast<DLStaticMagnetLineSide>(parent);

@@ -115,6 +115,7 @@ platform::UndoManager* DLLibrary::undoManager()
 void DLLibrary::setSystemColors(const List<DLColor>& list)
 {
     m_systemColors = list;
+    dropIdentifierSets();
     prepareCompatibleSystemColors();
 }
 
@@ -146,69 +147,241 @@ std::vector<std::shared_ptr<DLLibraryItem>> DLLibrary::allItems() const
 // ---------------------------------------------------------------- list setters
 
 template <class T>
-void DLLibrary::setList(List<T> DLLibrary::*member, const List<T>& list, void (DLLibrary::*setter)(const List<T>&),
+void DLLibrary::setList(List<T> DLLibrary::*member, List<T> list, void (DLLibrary::*setter)(List<T>),
                         const QString& itemClass, const QString& actionName, bool changesUsage)
 {
+    // The undo takes the list it restores when the list is replaced, not a
+    // copy of it (a copy per change made adding items one by one quadratic).
+    std::shared_ptr<List<T>> restored;
     if (platform::UndoManager* um = undoManager()) {
         std::weak_ptr<DLLibrary> weak = std::static_pointer_cast<DLLibrary>(shared_from_this());
-        um->registerUndo(*this, [weak, setter, old = this->*member] {
+        restored = std::make_shared<List<T>>();
+        um->registerUndo(*this, [weak, setter, restored] {
             if (auto library = weak.lock())
-                ((*library).*setter)(old);
+                ((*library).*setter)(*restored);
         });
         um->setActionName(actionName);
     }
     if (changesUsage)
         libraryWillChangeUsageStructure();
     libraryWillChangeStructureOfClass(itemClass);
-    this->*member = list;
-    m_indexValid = false;
+    List<T> previous = std::exchange(this->*member, std::move(list));
+    // A variable added at the end (the common case, one by one as a user
+    // adds them) updates the caches in place: rebuilding them from every
+    // item's uses on each addition made building a long list quadratic.
+    bool appended = false;
+    if constexpr (std::is_same_v<T, DLVariable>)
+        appended = changesUsage && m_variables.size() > previous.size() &&
+                   std::equal(previous.begin(), previous.end(), m_variables.begin()) &&
+                   takeAppendedVariables(previous.size());
+    if (!appended) {
+        m_indexValid = false;
+        dropIdentifierSets();
+    }
     m_declarationOrders.clear();
     libraryDidChangeStructureOfClass(itemClass);
+    if (restored)
+        *restored = std::move(previous);
     if (changesUsage) {
-        invalidateDerivedItemsCache();
+        if (!appended)
+            invalidateDerivedItemsCache();
         libraryDidChangeUsageStructure();
     }
 }
 
-void DLLibrary::setColors(const List<DLColor>& list)
+bool DLLibrary::takeAppendedVariables(size_t previousCount)
 {
-    setList(&DLLibrary::m_colors, list, &DLLibrary::setColors, QStringLiteral("DLColor"),
+    // The variables are the last list of allItems(), so an appended variable
+    // comes after every item: it is the last user in each list of derived
+    // items it joins, and its identifier loses to any listed before it. An
+    // item's uses name only items of the library found when they were set,
+    // so no listed item uses one that is new to it.
+    if (!m_indexValid || m_placeOfItem.size() != previousCount + numberOfListedItems() - m_variables.size())
+        return false;
+    std::unordered_set<platform::ObjectKey> added;
+    for (size_t i = previousCount; i < m_variables.size(); ++i) {
+        const auto& item = m_variables[i];
+        if (!item || m_itemsByKey.count(item->objectKey()) || !added.insert(item->objectKey()).second)
+            return false;
+    }
+    DLCountedLibraryItems external;
+    const bool countsKept = !m_numberOfUses.empty();
+    if (countsKept && m_observer)
+        external = m_observer->libraryCountedSetOfUsedLibraryItems(*this);
+    for (size_t i = previousCount; i < m_variables.size(); ++i) {
+        const std::shared_ptr<DLLibraryItem> item = m_variables[i];
+        const platform::ObjectKey key = item->objectKey();
+        if (!m_itemsByIdentifier.contains(item->identifier()))
+            m_itemsByIdentifier.insert(item->identifier(), item);
+        m_itemsByKey.emplace(key, item);
+        m_placeOfItem[key] = m_itemsByKey.size() - 1;
+        if (m_identifierSetsValid) {
+            m_variableIdentifiers.insert(item->identifier());
+            if (m_variables[i]->kind() == DLVariable::KindFunction)
+                m_functionVariables.push_back(m_variables[i]);
+        }
+        const DLLibraryItemSet used = item->usedLibraryItems();
+        if (m_derivedItemsValid) {
+            m_derivedItems[key];
+            for (const auto& target : used) {
+                const auto it = m_derivedItems.find(target->objectKey());
+                if (it != m_derivedItems.end())
+                    it->second.push_back(item);
+            }
+        }
+        if (countsKept) {
+            m_numberOfUses[key] = external.countForObject(*item);
+            for (const auto& target : used)
+                ++m_numberOfUses[target->objectKey()];
+        }
+    }
+    m_transitivelyUsedItems.clear();
+    return true;
+}
+
+size_t DLLibrary::numberOfListedItems() const
+{
+    return m_colors.size() + m_gradients.size() + m_shadows.size() + m_images.size() + m_variables.size();
+}
+
+bool DLLibrary::followChangedUses(const DLLibraryItem& item, const UsesBeforeChange& before)
+{
+    // A cache made while the change was under way may hold either side of
+    // it; and an item listed twice is a user twice, which only a rebuild
+    // counts.
+    if (!m_indexValid || m_derivedItemsValid != before.derivedItems || m_numberOfUses.empty() == before.counts ||
+        m_placeOfItem.size() != numberOfListedItems())
+        return false;
+    const auto listed = m_itemsByKey.find(item.objectKey());
+    if (listed == m_itemsByKey.end())
+        return false;
+    const std::shared_ptr<DLLibraryItem> user = listed->second;
+    const DLLibraryItemSet now = item.usedLibraryItems();
+    if (m_derivedItemsValid) {
+        const auto placeOfUser = m_placeOfItem.find(item.objectKey());
+        if (placeOfUser == m_placeOfItem.end())
+            return false;
+        for (const auto& target : before.used) {
+            const auto it = m_derivedItems.find(target->objectKey());
+            if (it == m_derivedItems.end())
+                continue;
+            auto& users = it->second;
+            const auto at = std::find(users.begin(), users.end(), user);
+            if (at != users.end())
+                users.erase(at);
+        }
+        for (const auto& target : now) {
+            const auto it = m_derivedItems.find(target->objectKey());
+            if (it == m_derivedItems.end())
+                continue;
+            // In the order of allItems(), as a rebuild lists them.
+            auto& users = it->second;
+            if (std::find(users.begin(), users.end(), user) != users.end())
+                return false;
+            const auto at = std::find_if(users.begin(), users.end(), [&](const auto& other) {
+                const auto place = m_placeOfItem.find(other->objectKey());
+                return place != m_placeOfItem.end() && place->second > placeOfUser->second;
+            });
+            users.insert(at, user);
+        }
+    }
+    if (!m_numberOfUses.empty()) {
+        for (const auto& target : before.used)
+            --m_numberOfUses[target->objectKey()];
+        for (const auto& target : now)
+            ++m_numberOfUses[target->objectKey()];
+    }
+    m_declarationOrders.clear();
+    m_transitivelyUsedItems.clear();
+    return true;
+}
+
+void DLLibrary::setColors(List<DLColor> list)
+{
+    setList(&DLLibrary::m_colors, std::move(list), &DLLibrary::setColors, QStringLiteral("DLColor"),
             QStringLiteral("Change Colors"), false);
 }
 
-void DLLibrary::setGradients(const List<DLGradient>& list)
+void DLLibrary::setGradients(List<DLGradient> list)
 {
-    setList(&DLLibrary::m_gradients, list, &DLLibrary::setGradients, QStringLiteral("DLGradient"),
+    setList(&DLLibrary::m_gradients, std::move(list), &DLLibrary::setGradients, QStringLiteral("DLGradient"),
             QStringLiteral("Change Gradients"), true);
 }
 
-void DLLibrary::setShadows(const List<DLShadow>& list)
+void DLLibrary::setShadows(List<DLShadow> list)
 {
-    setList(&DLLibrary::m_shadows, list, &DLLibrary::setShadows, QStringLiteral("DLShadow"),
+    setList(&DLLibrary::m_shadows, std::move(list), &DLLibrary::setShadows, QStringLiteral("DLShadow"),
             QStringLiteral("Change Shadows"), true);
 }
 
-void DLLibrary::setImages(const List<DLImage>& list)
+void DLLibrary::setImages(List<DLImage> list)
 {
-    setList(&DLLibrary::m_images, list, &DLLibrary::setImages, QStringLiteral("DLImage"),
+    setList(&DLLibrary::m_images, std::move(list), &DLLibrary::setImages, QStringLiteral("DLImage"),
             QStringLiteral("Change Images"), false);
 }
 
-void DLLibrary::setVariables(const List<DLVariable>& list)
+void DLLibrary::setVariables(List<DLVariable> list)
 {
-    setList(&DLLibrary::m_variables, list, &DLLibrary::setVariables, QStringLiteral("DLVariable"),
+    setList(&DLLibrary::m_variables, std::move(list), &DLLibrary::setVariables, QStringLiteral("DLVariable"),
             QStringLiteral("Change Variables"), true);
 }
 
 // ---------------------------------------------------------------- adding
 
+bool DLLibrary::appendVariableInPlace(const std::shared_ptr<DLVariable>& item)
+{
+    // The caches must be able to follow (as takeAppendedVariables checks),
+    // which is known before anything changes.
+    if (!item || !m_indexValid || m_placeOfItem.size() != numberOfListedItems() ||
+        m_itemsByKey.count(item->objectKey()))
+        return false;
+    if (platform::UndoManager* um = undoManager()) {
+        // The undo takes the item off again instead of keeping a copy of the
+        // whole list per addition. Undone in order, the list is what the
+        // addition left, so that is the list before it.
+        std::weak_ptr<DLLibrary> weak = std::static_pointer_cast<DLLibrary>(shared_from_this());
+        um->registerUndo(*this, [weak, item] {
+            auto library = weak.lock();
+            if (!library)
+                return;
+            List<DLVariable> list = library->m_variables;
+            if (!list.empty() && list.back() == item)
+                list.pop_back();
+            else
+                list.erase(std::remove(list.begin(), list.end(), item), list.end());
+            library->setVariables(std::move(list));
+        });
+        um->setActionName(QStringLiteral("Change Variables"));
+    }
+    const QString itemClass = QStringLiteral("DLVariable");
+    libraryWillChangeUsageStructure();
+    libraryWillChangeStructureOfClass(itemClass);
+    m_variables.push_back(item);
+    const bool followed = takeAppendedVariables(m_variables.size() - 1);
+    if (!followed) {
+        m_indexValid = false;
+        dropIdentifierSets();
+    }
+    m_declarationOrders.clear();
+    libraryDidChangeStructureOfClass(itemClass);
+    if (!followed)
+        invalidateDerivedItemsCache();
+    libraryDidChangeUsageStructure();
+    return true;
+}
+
 template <class T>
-std::shared_ptr<T> DLLibrary::appendItem(List<T> DLLibrary::*member, void (DLLibrary::*setter)(const List<T>&),
+std::shared_ptr<T> DLLibrary::appendItem(List<T> DLLibrary::*member, void (DLLibrary::*setter)(List<T>),
                                          const std::shared_ptr<T>& item)
 {
-    List<T> list = this->*member;
+    if constexpr (std::is_same_v<T, DLVariable>)
+        if (appendVariableInPlace(item))
+            return item;
+    List<T> list;
+    list.reserve((this->*member).size() + 1);
+    list = this->*member;
     list.push_back(item);
-    (this->*setter)(list);
+    (this->*setter)(std::move(list));
     return item;
 }
 
@@ -441,6 +614,7 @@ void DLLibrary::libraryItemWillChangeName(const std::shared_ptr<DLLibraryItem>& 
 
 void DLLibrary::libraryItemDidChangeName(const std::shared_ptr<DLLibraryItem>& item)
 {
+    dropIdentifierSets();
     if (m_observer)
         m_observer->libraryDidChangeNameOfItem(*this, item);
 }
@@ -477,6 +651,7 @@ void DLLibrary::externalObjectWillChangeLibraryItemUsage()
 void DLLibrary::externalObjectDidChangeLibraryItemUsage()
 {
     m_numberOfUses.clear();
+    m_usesBeforeChange.clear();
     libraryDidChangeUsageStructure();
 }
 
@@ -486,17 +661,35 @@ void DLLibrary::invalidateDerivedItemsCache()
     m_derivedItemsValid = false;
     m_declarationOrders.clear();
     m_numberOfUses.clear();
+    m_usesBeforeChange.clear();
     m_transitivelyUsedItems.clear();
 }
 
-void DLLibrary::libraryItemWillChangeUsedItems(const std::shared_ptr<DLLibraryItem>&)
+void DLLibrary::libraryItemWillChangeUsedItems(const std::shared_ptr<DLLibraryItem>& item)
 {
+    // What it uses now, so that the change can be followed in the caches
+    // instead of rebuilding them from every item's uses.
+    if (item && (m_derivedItemsValid || !m_numberOfUses.empty())) {
+        const DLLibraryItemSet used = item->usedLibraryItems();
+        m_usesBeforeChange[item->objectKey()] = {std::vector<std::shared_ptr<DLLibraryItem>>(used.begin(), used.end()),
+                                                 m_derivedItemsValid, !m_numberOfUses.empty()};
+    }
     libraryWillChangeUsageStructure();
 }
 
-void DLLibrary::libraryItemDidChangeUsedItems(const std::shared_ptr<DLLibraryItem>&)
+void DLLibrary::libraryItemDidChangeUsedItems(const std::shared_ptr<DLLibraryItem>& item)
 {
-    invalidateDerivedItemsCache();
+    bool followed = false;
+    if (item) {
+        const auto before = m_usesBeforeChange.find(item->objectKey());
+        if (before != m_usesBeforeChange.end()) {
+            const auto used = std::move(before->second);
+            m_usesBeforeChange.erase(before);
+            followed = followChangedUses(*item, used);
+        }
+    }
+    if (!followed)
+        invalidateDerivedItemsCache();
     libraryDidChangeUsageStructure();
 }
 
@@ -508,6 +701,7 @@ void DLLibrary::variableWillChangeKind(const std::shared_ptr<DLLibraryItem>& var
 
 void DLLibrary::variableDidChangeKind(const std::shared_ptr<DLLibraryItem>& variable)
 {
+    dropIdentifierSets();
     if (m_observer)
         m_observer->libraryDidChangeKindOfVariable(*this, variable);
 }
@@ -540,6 +734,7 @@ void DLLibrary::itemDidChangeOldIdentifier(const QString& oldIdentifier, const Q
 {
     // Identifiers may now name other items.
     m_indexValid = false;
+    dropIdentifierSets();
     invalidateDerivedItemsCache();
     for (const auto& variable : m_variables)
         variable->boundVariableDidChangeOldIdentifier(oldIdentifier, newIdentifier);
@@ -549,16 +744,65 @@ void DLLibrary::itemDidChangeOldIdentifier(const QString& oldIdentifier, const Q
 
 // ---------------------------------------------------------------- caches
 
+void DLLibrary::buildIdentifierSets() const
+{
+    if (m_identifierSetsValid)
+        return;
+    m_variableIdentifiers.clear();
+    m_otherItemIdentifiers.clear();
+    m_functionVariables.clear();
+    for (const auto& item : allItems()) {
+        if (const auto variable = std::dynamic_pointer_cast<DLVariable>(item)) {
+            m_variableIdentifiers.insert(variable->identifier());
+            if (variable->kind() == DLVariable::KindFunction)
+                m_functionVariables.push_back(variable);
+        } else {
+            m_otherItemIdentifiers.insert(item->identifier());
+        }
+    }
+    m_identifierSetsValid = true;
+}
+
+bool DLLibrary::hasVariableWithIdentifier(const QString& identifier) const
+{
+    buildIdentifierSets();
+    return m_variableIdentifiers.contains(identifier);
+}
+
+bool DLLibrary::hasFunctionArgumentNamed(const QString& name) const
+{
+    // The argument names are read as they are now: editing a function's
+    // arguments tells the library nothing.
+    buildIdentifierSets();
+    for (const auto& function : m_functionVariables)
+        if (function->additionalIdentifiers().contains(name))
+            return true;
+    return false;
+}
+
+bool DLLibrary::hasOtherItemWithIdentifier(const QString& identifier) const
+{
+    buildIdentifierSets();
+    if (m_otherItemIdentifiers.contains(identifier))
+        return true;
+    // The system colours are asked as they are now: adding one as a basic
+    // copy renames it while it is out of the library, unannounced.
+    return std::any_of(m_systemColors.begin(), m_systemColors.end(),
+                       [&](const auto& color) { return color->identifier() == identifier; });
+}
+
 void DLLibrary::buildIndex() const
 {
     if (m_indexValid)
         return;
     m_itemsByIdentifier.clear();
     m_itemsByKey.clear();
+    m_placeOfItem.clear();
     for (const auto& item : allItems()) {
         if (!m_itemsByIdentifier.contains(item->identifier()))
             m_itemsByIdentifier.insert(item->identifier(), item);
-        m_itemsByKey.emplace(item->objectKey(), item);
+        if (m_itemsByKey.emplace(item->objectKey(), item).second)
+            m_placeOfItem.emplace(item->objectKey(), m_placeOfItem.size());
     }
     m_indexValid = true;
 }
@@ -641,24 +885,33 @@ void DLLibrary::updateItemsDerivedFromItem(const DLLibraryItem& item)
     // damaged file can hold.
     std::vector<std::shared_ptr<DLLibraryItem>> postOrder;
     std::unordered_set<platform::ObjectKey> visited{item.objectKey()};
+    // The walk reads the kept lists of derived items in place: nothing
+    // changes them before the updates below.
+    static const std::vector<std::shared_ptr<DLLibraryItem>> none;
+    auto derivedOf = [this](const DLLibraryItem& of) -> const std::vector<std::shared_ptr<DLLibraryItem>>& {
+        if (!m_derivedItemsValid)
+            buildDerivedItems();
+        const auto it = m_derivedItems.find(of.objectKey());
+        return it == m_derivedItems.end() ? none : it->second;
+    };
     struct Frame {
-        std::vector<std::shared_ptr<DLLibraryItem>> children;
+        const std::vector<std::shared_ptr<DLLibraryItem>>* children;
         std::size_t next = 0;
         std::shared_ptr<DLLibraryItem> item;
     };
     std::vector<Frame> stack;
-    stack.push_back({derivedItemsOfItem(item), 0, nullptr});
+    stack.push_back({&derivedOf(item), 0, nullptr});
     while (!stack.empty()) {
         Frame& top = stack.back();
-        if (top.next == top.children.size()) {
+        if (top.next == top.children->size()) {
             if (top.item)
                 postOrder.push_back(top.item);
             stack.pop_back();
             continue;
         }
-        auto child = top.children[top.next++];
+        auto child = (*top.children)[top.next++];
         if (visited.insert(child->objectKey()).second)
-            stack.push_back({derivedItemsOfItem(*child), 0, child});
+            stack.push_back({&derivedOf(*child), 0, child});
     }
     if (postOrder.empty())
         return;

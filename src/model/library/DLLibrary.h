@@ -15,6 +15,7 @@
 #include "platform/Value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -107,12 +108,13 @@ public:
     std::vector<std::shared_ptr<DLLibraryItem>> allItems() const;
     // Undoable ("Change Colors" … "Change Variables"), announced as a
     // structure change of the class (and, for gradients, shadows and
-    // variables, of the use structure).
-    void setColors(const List<DLColor>& list);
-    void setGradients(const List<DLGradient>& list);
-    void setShadows(const List<DLShadow>& list);
-    void setImages(const List<DLImage>& list);
-    void setVariables(const List<DLVariable>& list);
+    // variables, of the use structure). Taken by value: an added item moves
+    // the grown list in.
+    void setColors(List<DLColor> list);
+    void setGradients(List<DLGradient> list);
+    void setShadows(List<DLShadow> list);
+    void setImages(List<DLImage> list);
+    void setVariables(List<DLVariable> list);
     // Regroups the system colours by value (compatibleSystemColors).
     void setSystemColors(const List<DLColor>& list);
     const std::shared_ptr<DLColor>& alertColor() const { return m_alertColor; }
@@ -268,23 +270,50 @@ public:
     platform::Value valueForFunction(const QString& name, const platform::ValueArray& arguments) override;
     // The first item of allItems with that identifier, or null.
     std::shared_ptr<DLLibraryItem> itemWithIdentifier(const QString& identifier) const;
+    // What the names check asks of the library, without listing every
+    // item's identifiers on each question: whether a listed variable has
+    // the identifier, whether a listed function takes an argument of that
+    // name, and whether another listed item or a system colour has it. The
+    // identifiers of the listed items are kept until a list, a name or a
+    // variable's kind changes.
+    bool hasVariableWithIdentifier(const QString& identifier) const;
+    bool hasFunctionArgumentNamed(const QString& name) const;
+    bool hasOtherItemWithIdentifier(const QString& identifier) const;
     // The first function variable with that identifier, or null.
     std::shared_ptr<DLVariable> functionWithIdentifier(const QString& identifier) const;
 
 private:
+    // What an item used when it announced a change of its uses, and which
+    // caches held then, until the change is done; dropped with the caches.
+    struct UsesBeforeChange {
+        std::vector<std::shared_ptr<DLLibraryItem>> used;
+        bool derivedItems = false;
+        bool counts = false;
+    };
     void initializeSystemItems();
     void prepareCompatibleSystemColors();
     void prepareConstants();
     void linkItems();
     template <class T>
-    void setList(List<T> DLLibrary::*member, const List<T>& list, void (DLLibrary::*setter)(const List<T>&),
+    void setList(List<T> DLLibrary::*member, List<T> list, void (DLLibrary::*setter)(List<T>),
                  const QString& itemClass, const QString& actionName, bool changesUsage);
     template <class T>
-    std::shared_ptr<T> appendItem(List<T> DLLibrary::*member, void (DLLibrary::*setter)(const List<T>&),
+    std::shared_ptr<T> appendItem(List<T> DLLibrary::*member, void (DLLibrary::*setter)(List<T>),
                                   const std::shared_ptr<T>& item);
     QString freeName(const QString& proposed, const QString& defaultName, bool useSpaceBeforeNumber);
     void buildIndex() const;
     void buildDerivedItems() const;
+    size_t numberOfListedItems() const;
+    // Brings the caches up to date for the variables from `previousCount`
+    // on, just appended to the list; false, changing nothing, when they are
+    // not all new to the library or the caches cannot follow.
+    bool takeAppendedVariables(size_t previousCount);
+    // Adds a variable at the end of the list without copying the list, when
+    // the caches can follow; false, changing nothing, otherwise.
+    bool appendVariableInPlace(const std::shared_ptr<DLVariable>& item);
+    // Moves one item's uses from `before` to what it uses now in the derived
+    // items and the use counts; false when the caches cannot follow.
+    bool followChangedUses(const DLLibraryItem& item, const UsesBeforeChange& before);
 
     List<DLColor> m_systemColors;
     List<DLColor> m_colors;
@@ -321,7 +350,18 @@ private:
     // and by key; dropped when a list or an identifier changes.
     mutable QHash<QString, std::shared_ptr<DLLibraryItem>> m_itemsByIdentifier;
     mutable std::unordered_map<platform::ObjectKey, std::shared_ptr<DLLibraryItem>> m_itemsByKey;
+    // Each listed item's place in allItems(), the order of every list of
+    // derived items; kept with the index.
+    mutable std::unordered_map<platform::ObjectKey, size_t> m_placeOfItem;
+    // Uses announced before a change, per item (see UsesBeforeChange).
+    std::unordered_map<platform::ObjectKey, UsesBeforeChange> m_usesBeforeChange;
     mutable bool m_indexValid = false;
+    void buildIdentifierSets() const;
+    void dropIdentifierSets() { m_identifierSetsValid = false; }
+    mutable QSet<QString> m_variableIdentifiers;
+    mutable QSet<QString> m_otherItemIdentifiers;
+    mutable std::vector<std::shared_ptr<DLVariable>> m_functionVariables;
+    mutable bool m_identifierSetsValid = false;
     // Set while derived items are brought up to date.
     bool m_isUpdatingDerivedItems = false;
 };

@@ -14,6 +14,7 @@
 #include "platform/UndoManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 DL_DEFINE_CLASS(DLVariable)
@@ -21,9 +22,18 @@ DL_DEFINE_CLASS(DLVariable)
 namespace {
 
 // The observable keys a value change touches, in the order they are announced.
-const char* const kValueKeys[] = {"thumbnail",     "doubleValue", "boolValue",  "stringValue", "pointValue",
-                                  "sizeValue",     "rectValue",   "colorValue", "gradientValue", "shadowValue",
-                                  "imageValue",    "value",       "previewValue"};
+// Made once: every value change announces all of them, and a chain of
+// expressions announces them once per variable.
+const std::array<QString, 13>& valueKeys()
+{
+    static const std::array<QString, 13> keys = {
+        QStringLiteral("thumbnail"),  QStringLiteral("doubleValue"),   QStringLiteral("boolValue"),
+        QStringLiteral("stringValue"), QStringLiteral("pointValue"),   QStringLiteral("sizeValue"),
+        QStringLiteral("rectValue"),  QStringLiteral("colorValue"),    QStringLiteral("gradientValue"),
+        QStringLiteral("shadowValue"), QStringLiteral("imageValue"),   QStringLiteral("value"),
+        QStringLiteral("previewValue")};
+    return keys;
+}
 
 const DLValueProviderFunction* functionProvider(const DLVariable& variable)
 {
@@ -474,15 +484,15 @@ std::shared_ptr<DLLibraryItem> DLVariable::variableWithIdentifier(const QString&
 void DLVariable::willChangeValueOfProvider(DLValueProvider&)
 {
     willChangeValue();
-    for (const char* key : kValueKeys)
-        willChangeValueForKey(QString::fromLatin1(key));
+    for (const QString& key : valueKeys())
+        willChangeValueForKey(key);
 }
 
 void DLVariable::didChangeValueOfProvider(DLValueProvider&)
 {
     setCachedThumbnail(nullptr);
-    for (const char* key : kValueKeys)
-        didChangeValueForKey(QString::fromLatin1(key));
+    for (const QString& key : valueKeys())
+        didChangeValueForKey(key);
     updateDerivedItems();
     didChangeValue();
 }
