@@ -199,7 +199,7 @@ TEST_F(DrawingPlanTest, FramesMoveFillsAndPoints)
 TEST_F(DrawingPlanTest, PathPaintFollowsTheItemsThatAreSet)
 {
     using Kind = DLPathPaintPlan::FillKind;
-    auto* library = document->library().get();
+    const auto library = document->library();
     const auto shadow = DLShadow::shadowWithName(QStringLiteral("s"), nullptr, 1, 1, 1, 1, library);
     const auto gradient = library->addGradientWithName(QStringLiteral("g"), library->blackColor(), library->grayColor());
     const std::shared_ptr<DLLibraryItem> none = DLNullItem::nullItem();
@@ -248,7 +248,7 @@ TEST_F(DrawingPlanTest, PathPaintFollowsTheItemsThatAreSet)
 
 TEST_F(DrawingPlanTest, IsolationByAlphaAndBlendModeTakesALayerOnlyForSeveralPaints)
 {
-    auto* library = document->library().get();
+    const auto library = document->library();
     struct Case {
         const char* name;
         double alpha;

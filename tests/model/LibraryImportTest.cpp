@@ -137,6 +137,7 @@ TEST_F(LibraryImport, AddingASystemColourAddsABasicCopyInsideOneBracket)
 {
     const auto system = library->systemColorWithName(QStringLiteral("redColor"));
     ASSERT_TRUE(system);
+    const auto systemLibrary = system->library();
     ChangeRecorder recorder(document);
     const auto added = std::dynamic_pointer_cast<DLColor>(library->addLibraryItem(system));
     ASSERT_TRUE(added);
@@ -146,6 +147,17 @@ TEST_F(LibraryImport, AddingASystemColourAddsABasicCopyInsideOneBracket)
     EXPECT_EQ(added->nsColor(), system->nsColor());
     EXPECT_EQ(library->colors().back(), added);
     EXPECT_EQ(recorder.count(), 1) << "one closed change bracket";
+    // The shared system colour itself is left as it was.
+    EXPECT_EQ(system->name(), QStringLiteral("redColor"));
+    EXPECT_EQ(system->library(), systemLibrary);
+    EXPECT_TRUE(system->isSystem());
+
+    // A second copy takes a free name, and the system colour still keeps its own.
+    const auto second = std::dynamic_pointer_cast<DLColor>(library->addLibraryItem(system));
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, added);
+    EXPECT_NE(second->name(), added->name());
+    EXPECT_EQ(system->name(), QStringLiteral("redColor"));
 }
 
 TEST_F(LibraryImport, DeclarationOrderPutsEveryItemAfterWhatItIsBuiltOn)

@@ -488,16 +488,17 @@ std::shared_ptr<DLLibraryItem> DLLibrary::addLibraryItem(const std::shared_ptr<D
         return item;
     beginChanges();
     platform::ScopeGuard end([this] { endChanges(); });
+    // A system colour is shared by every library and stays as it is: a basic
+    // copy of it is added instead.
+    if (auto color = std::dynamic_pointer_cast<DLColor>(item); color && color->isSystem())
+        return addColorWithName(freeName(color->name(), color->defaultName(), true), color->nsColor());
     item->setLibrary(nullptr);
     const bool isVariable = std::dynamic_pointer_cast<DLVariable>(item) != nullptr;
     item->setName(freeName(item->name(), item->defaultName(), !isVariable));
     auto self = std::static_pointer_cast<DLLibrary>(shared_from_this());
     item->setLibrary(self);
-    if (auto color = std::dynamic_pointer_cast<DLColor>(item)) {
-        if (color->isSystem())
-            return addColorWithName(color->name(), color->nsColor());
+    if (auto color = std::dynamic_pointer_cast<DLColor>(item))
         return appendItem(&DLLibrary::m_colors, &DLLibrary::setColors, color);
-    }
     if (auto gradient = std::dynamic_pointer_cast<DLGradient>(item))
         return appendItem(&DLLibrary::m_gradients, &DLLibrary::setGradients, gradient);
     if (auto shadow = std::dynamic_pointer_cast<DLShadow>(item))
@@ -785,8 +786,7 @@ bool DLLibrary::hasOtherItemWithIdentifier(const QString& identifier) const
     buildIdentifierSets();
     if (m_otherItemIdentifiers.contains(identifier))
         return true;
-    // The system colours are asked as they are now: adding one as a basic
-    // copy renames it while it is out of the library, unannounced.
+    // The system colours are asked as they are now, not from the kept sets.
     return std::any_of(m_systemColors.begin(), m_systemColors.end(),
                        [&](const auto& color) { return color->identifier() == identifier; });
 }
