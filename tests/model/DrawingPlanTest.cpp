@@ -9,6 +9,8 @@
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLPolygon.h"
 #include "model/graphics/DLBezier.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"

@@ -490,8 +490,11 @@ std::shared_ptr<DLLibraryItem> DLLibrary::addLibraryItem(const std::shared_ptr<D
     platform::ScopeGuard end([this] { endChanges(); });
     // A system colour is shared by every library and stays as it is: a basic
     // copy of it is added instead.
-    if (auto color = std::dynamic_pointer_cast<DLColor>(item); color && color->isSystem())
-        return addColorWithName(freeName(color->name(), color->defaultName(), true), color->nsColor());
+    if (auto color = std::dynamic_pointer_cast<DLColor>(item); color && color->isSystem()) {
+        m_systemColorBeingCopied = color.get();
+        platform::ScopeGuard copied([this] { m_systemColorBeingCopied = nullptr; });
+        return addColorWithName(color->name(), color->nsColor());
+    }
     item->setLibrary(nullptr);
     const bool isVariable = std::dynamic_pointer_cast<DLVariable>(item) != nullptr;
     item->setName(freeName(item->name(), item->defaultName(), !isVariable));
@@ -787,8 +790,9 @@ bool DLLibrary::hasOtherItemWithIdentifier(const QString& identifier) const
     if (m_otherItemIdentifiers.contains(identifier))
         return true;
     // The system colours are asked as they are now, not from the kept sets.
-    return std::any_of(m_systemColors.begin(), m_systemColors.end(),
-                       [&](const auto& color) { return color->identifier() == identifier; });
+    return std::any_of(m_systemColors.begin(), m_systemColors.end(), [&](const auto& color) {
+        return color.get() != m_systemColorBeingCopied && color->identifier() == identifier;
+    });
 }
 
 void DLLibrary::buildIndex() const

@@ -316,6 +316,9 @@ private:
     bool followChangedUses(const DLLibraryItem& item, const UsesBeforeChange& before);
 
     List<DLColor> m_systemColors;
+    // The system colour a basic copy is being named after: its own name does
+    // not count as taken.
+    const DLColor* m_systemColorBeingCopied = nullptr;
     List<DLColor> m_colors;
     List<DLGradient> m_gradients;
     List<DLShadow> m_shadows;
