@@ -119,6 +119,47 @@ TEST(ArtworkFrame, SingularScaleDrawsNothingAndLeavesTheStateAsFound)
     drawShadowProbe(Rect(0, 0, 32, 32), 0);
 }
 
+namespace {
+
+const Color& probeBlue()
+{
+    static const Color blue = Color::colorWithRed(0, 0, 1, 1);
+    return blue;
+}
+
+// A 32 × 32 frame variant that paints well past its design rectangle.
+void drawOverflowingProbe(const Rect& frame, qint64 resizing)
+{
+    DLArtworkFrame space(Size{32, 32}, frame, resizing);
+    if (!space.canDraw())
+        return;
+    space.context().setFillColor(probeBlue());
+    space.context().fillRect(Rect(-8, -8, 48, 48));
+}
+
+} // namespace
+
+TEST(ArtworkFrame, EmbeddedDrawingIsStretchedAndClippedToItsRectangle)
+{
+    for (const double scale : {1.0, 2.0}) {
+        const auto rendering = renderArtwork({40, 40}, scale, [&] {
+            const int depth = Context::current()->gStateDepth();
+            DLDrawEmbedded(Rect(10, 10, 20, 10), &drawOverflowingProbe);
+            EXPECT_EQ(Context::current()->gStateDepth(), depth);
+        });
+        SCOPED_TRACE(scale);
+        for (const Point p : {Point{10.2, 10.2}, Point{20, 15}, Point{29.8, 19.8}})
+            EXPECT_EQ(artworkProbeMismatch(rendering, p, probeBlue()), "");
+        for (const Point p : {Point{9.5, 15}, Point{30.5, 15}, Point{20, 9.5}, Point{20, 20.5}})
+            EXPECT_EQ(artworkProbeMismatch(rendering, p, Color::clearColor()), "");
+    }
+    // The frame-less twin draws at design size at the origin.
+    const auto twin = renderArtwork({40, 40}, 1, [] { DLDrawAtDesignSize({32, 32}, &drawShadowProbe); });
+    EXPECT_EQ(artworkProbeMismatch(twin, {16, 10}, probeRed()), "");
+    EXPECT_EQ(artworkProbeMismatch(twin, {16, 5}, Color::blackColor()), "");
+    EXPECT_EQ(artworkProbeMismatch(twin, {30, 30}, Color::clearColor()), "");
+}
+
 TEST(ArtworkShadows, InnerGlowLiftsOnlyTheTopRow)
 {
     const Color grey = Color::colorWithRed(0.5, 0.5, 0.5, 1);
