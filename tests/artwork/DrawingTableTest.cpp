@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/AffineTransform.h"
+#include "platform/Bitmap.h"
 #include "platform/Context.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,21 @@ TEST(ArtworkDrawingTable, EveryDrawingLeavesTheContextAsFoundAndPaintsInsideItsS
                 }
             EXPECT_TRUE(inked) << entry.selector;
         }
+}
+
+TEST(ArtworkDrawingTable, ArgumentLessDrawingsAreNamedImagesForTheChrome)
+{
+    // Menus and toolbars ask for icons by getter name: each drawing that
+    // takes no arguments answers as "imageOf" + its name, at its design size.
+    for (const auto& entry : DLLooksmith::drawingTable()) {
+        const QString selector = QString::fromLatin1(entry.selector);
+        if (selector.contains(QLatin1Char(':')))
+            continue;
+        const QString getter = QStringLiteral("imageOf") + selector.mid(4);
+        const auto image = DLLooksmith::imageNamed(getter);
+        ASSERT_TRUE(image) << getter.toStdString();
+        EXPECT_EQ(image->size(), entry.size) << getter.toStdString();
+    }
 }
 
 #ifdef DL_ARTWORK_CONTACT_SHEET
