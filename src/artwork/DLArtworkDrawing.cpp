@@ -73,13 +73,13 @@ void DLFillWithGradient(const BezierPath& path, const platform::Gradient& gradie
 namespace {
 
 // Device pixels per point of the context's base transform (2 on a 2× bitmap).
-double deviceScale(const Context& context)
+double artworkDeviceScale(const Context& context)
 {
     const double scale = std::sqrt(std::fabs(context.baseTransform().determinant()));
     return std::isfinite(scale) && scale > 0 ? scale : 1;
 }
 
-Shadow scaledShadow(const Shadow& shadow, double scale)
+Shadow artworkScaledShadow(const Shadow& shadow, double scale)
 {
     const Size offset = shadow.shadowOffset();
     return Shadow(shadow.shadowColor(), Size{offset.width * scale, offset.height * scale},
@@ -90,7 +90,7 @@ Shadow scaledShadow(const Shadow& shadow, double scale)
 
 void DLSetArtworkShadow(Context& context, const Shadow& shadow, double scale)
 {
-    context.setShadow(scaledShadow(shadow, scale * deviceScale(context)));
+    context.setShadow(artworkScaledShadow(shadow, scale * artworkDeviceScale(context)));
 }
 
 void DLDrawWithOuterShadow(const Shadow& shadow, double shadowScale, const std::function<void()>& fill)
@@ -122,7 +122,7 @@ void DLDrawInnerShadow(const BezierPath& path, const Shadow& shadow, double shad
     Context* context = Context::current();
     if (!context)
         return;
-    foundation::drawInnerShadow(path, scaledShadow(shadow, shadowScale * deviceScale(*context)));
+    foundation::drawInnerShadow(path, artworkScaledShadow(shadow, shadowScale * artworkDeviceScale(*context)));
 }
 
 double DLArtworkFontPoints(DLArtworkFontSize size)
