@@ -104,31 +104,6 @@ void cornerTo(BezierPath& path, Point corner, Point end)
 
 } // namespace
 
-const Color& DLLooksmith::invalidColor()
-{
-    static const Color color = Color::colorWithRed(0.845, 0.409, 0.392, 1);
-    return color;
-}
-
-const Color& DLLooksmith::connectionColor()
-{
-    static const Color color = Color::colorWithRed(0.96, 0.55, 0.13, 1);
-    return color;
-}
-
-const Color& DLLooksmith::tableTextColor()
-{
-    static const Color color = Color::colorWithRed(0.3, 0.3, 0.3, 1);
-    return color;
-}
-
-const platform::Gradient& DLLooksmith::backgroundGradient()
-{
-    static const platform::Gradient gradient(Color::colorWithRed(0.93, 0.93, 0.93, 1),
-                                             Color::colorWithRed(0.82, 0.82, 0.82, 1));
-    return gradient;
-}
-
 void DLLooksmith::drawIconScissorsWithCenter(const Point& center, double angle)
 {
     Context* context = Context::current();
@@ -255,10 +230,4 @@ std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
     };
     const Getter getter = getters.value(getterName);
     return getter ? getter() : nullptr;
-}
-
-const platform::Color& DLLooksmith::separatorColor()
-{
-    static const platform::Color color = platform::Color::colorWithCalibratedWhite(0.675, 1);
-    return color;
 }

@@ -6,6 +6,7 @@
 // as it found it. An image getter wraps a drawing into an image with 1× and
 // 2× representations, made on the first request and kept for the process.
 
+#include "artwork/DLLooksmithPalette.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class Gradient;
@@ -33,16 +35,21 @@ public:
     DLLooksmith() = delete;
 
     // ---- palette
-    // Marks invalid values, conflicts and errors.
-    static const platform::Color& invalidColor();
-    // Connections between graphics and variables, and variable handles.
-    static const platform::Color& connectionColor();
-    // Text of table and outline rows; also the ink of the mini thumbnails.
+    // One accessor per item, each returning the process's one kept object
+    // (DLLooksmithPalette), safe to read from any thread. Colours are sRGB
+    // with alpha 1 unless their maker says otherwise.
+#define DL_LOOKSMITH_DECLARE_COLOR(name) static const platform::Color& name();
+#define DL_LOOKSMITH_DECLARE_GRADIENT(name) static const platform::Gradient& name();
+#define DL_LOOKSMITH_DECLARE_SHADOW(name) static const platform::Shadow& name();
+    DL_LOOKSMITH_COLORS(DL_LOOKSMITH_DECLARE_COLOR)
+    DL_LOOKSMITH_GRADIENTS(DL_LOOKSMITH_DECLARE_GRADIENT)
+    DL_LOOKSMITH_SHADOWS(DL_LOOKSMITH_DECLARE_SHADOW)
+#undef DL_LOOKSMITH_DECLARE_COLOR
+#undef DL_LOOKSMITH_DECLARE_GRADIENT
+#undef DL_LOOKSMITH_DECLARE_SHADOW
+    // Text of table and outline rows, and the ink of the mini thumbnails:
+    // the staticTextColor object itself.
     static const platform::Color& tableTextColor();
-    // Separator lines and split-view dividers: grey 0.675.
-    static const platform::Color& separatorColor();
-    // The interface background, drawn at angle -90 (top to bottom).
-    static const platform::Gradient& backgroundGradient();
 
     // ---- marks
     // The scissors mark (16 × 16 design) centred at the point, turned by
@@ -82,6 +89,20 @@ public:
     static std::shared_ptr<platform::Image> imageOfBezierIconMergePoints();
     static std::shared_ptr<platform::Image> imageOfBezierIconRemoveSegment();
     static std::shared_ptr<platform::Image> imageOfBezierIconSplitSegment();
+
+    // ---- the drawing table
+    // Every drawing, as its selector is written ("drawTouchBarNewDocumentWithFrame:resizing:"),
+    // with its design size in points, the arguments it is shown with and a
+    // call that draws it so into the current Context at the origin. Each new
+    // drawing joins it; the contact sheet, the state-balance test and the
+    // chrome's icon names read it.
+    struct DrawingEntry {
+        const char* selector;
+        platform::Size size;
+        const char* arguments;
+        void (*draw)();
+    };
+    static const std::vector<DrawingEntry>& drawingTable();
 
     // The argument-less image whose getter has this name ("imageOfIconArrangeInRow"),
     // or none: how menu items and toolbars name their icons for the UI.

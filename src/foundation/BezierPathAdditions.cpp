@@ -45,6 +45,15 @@ void drawInnerShadow(const BezierPath& path, const std::optional<platform::Shado
     context->restoreGState();
 }
 
+void angleGradientPoints(const BezierPath& path, double degrees, Point* start, Point* end)
+{
+    const AffineTransform rotation = AffineTransform::rotationByDegrees(-degrees);
+    const AffineTransform back = AffineTransform::rotationByDegrees(degrees);
+    const Rect box = path.transformedBy(rotation).controlPointBounds();
+    *start = back.transformPoint({box.minX(), box.midY()});
+    *end = back.transformPoint({box.maxX(), box.midY()});
+}
+
 std::vector<Point> allPathPoints(const BezierPath& path)
 {
     std::vector<Point> points;

@@ -30,6 +30,13 @@ namespace foundation {
 void drawInnerShadow(const platform::BezierPath& path, const std::optional<platform::Shadow>& shadow,
                      double displayScale = 1);
 
+// The ends of a linear gradient at `degrees` (counter-clockwise from the x
+// axis) across the path: along that direction, from the path's least to its
+// greatest extent (control points included), through the middle of its
+// extent across.
+void angleGradientPoints(const platform::BezierPath& path, double degrees, platform::Point* start,
+                         platform::Point* end);
+
 // ---- points and crossings ---------------------------------------------------
 // The point of every move-to and line-to and the end of every curve-to, in
 // element order; close-paths contribute nothing.

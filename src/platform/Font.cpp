@@ -233,6 +233,9 @@ const StandIn kStandIns[] = {
     {"AvantGarde-BookOblique", "URWGothic-BookOblique"},
     {"AvantGarde-Demi", "URWGothic-Demi"},
     {"AvantGarde-DemiOblique", "URWGothic-DemiOblique"},
+    // The geometric sans of the interface artwork's titles and badges.
+    {"AvenirNext-DemiBold", "URWGothic-Demi"},
+    {"Avenir-Black", "URWGothic-Demi"},
     {"Bookman-Light", "URWBookman-Light"},
     {"Bookman-LightItalic", "URWBookman-LightItalic"},
     {"Bookman-Demi", "URWBookman-Demi"},

@@ -318,7 +318,7 @@ TEST_F(CodePanelTest, DividerLimitsAndColour)
     EXPECT_EQ(delegate->constrainMaxCoordinate(*split, 500, 0), 600);
     EXPECT_TRUE(delegate->effectiveRectForDrawnRect(*split, proposed, proposed, 0).isEmpty());
     EXPECT_EQ(split->dividerColor(), DLLooksmith::separatorColor());
-    EXPECT_EQ(DLLooksmith::separatorColor(), platform::Color::colorWithCalibratedWhite(0.675, 1));
+    EXPECT_EQ(DLLooksmith::separatorColor(), platform::Color::colorWithRed(0.675, 0.675, 0.675, 1));
 }
 
 TEST_F(CodePanelTest, CopyingRecordsTargetAndMemoryManagement)

@@ -76,9 +76,9 @@ TEST_F(PreviewWindowTest, WindowIsADarkFloatingPanelOverTheBackgroundGradient)
     EXPECT_TRUE(window->autoFillBackground());
     const QImage tile = window->palette().brush(QPalette::Window).textureImage();
     ASSERT_EQ(tile.size(), QSize(80, 102));
-    // 0.93 grey at the top, 0.82 at the bottom, the same along each row.
-    EXPECT_NEAR(qRed(tile.pixel(40, 0)), 0.93 * 255, 3);
-    EXPECT_NEAR(qRed(tile.pixel(40, 101)), 0.82 * 255, 3);
+    // Dark grey 0.266 at the top, 0.158 at the bottom, the same along each row.
+    EXPECT_NEAR(qRed(tile.pixel(40, 0)), 0.266 * 255, 3);
+    EXPECT_NEAR(qRed(tile.pixel(40, 101)), 0.158 * 255, 3);
     EXPECT_EQ(tile.pixel(0, 50), tile.pixel(79, 50));
 }
 

@@ -1,5 +1,6 @@
 #include "Quillbox/QBX/QBXPaint.h"
 
+#include "foundation/BezierPathAdditions.h"
 #include "platform/AffineTransform.h"
 
 #include <algorithm>
@@ -67,9 +68,5 @@ std::optional<platform::Color> QBXPatternColorCreateWithImage(const platform::Bi
 void QBXAngleGradientPoints(const platform::BezierPath& shape, double degrees, platform::Point* start,
                             platform::Point* end)
 {
-    const platform::AffineTransform rotation = platform::AffineTransform::rotationByDegrees(-degrees);
-    const platform::AffineTransform back = platform::AffineTransform::rotationByDegrees(degrees);
-    const platform::Rect box = shape.transformedBy(rotation).controlPointBounds();
-    *start = back.transformPoint({box.minX(), box.midY()});
-    *end = back.transformPoint({box.maxX(), box.midY()});
+    foundation::angleGradientPoints(shape, degrees, start, end);
 }

@@ -1,0 +1,24 @@
+#include "artwork/DLLooksmith.h"
+
+using platform::Rect;
+
+const std::vector<DLLooksmith::DrawingEntry>& DLLooksmith::drawingTable()
+{
+    static const std::vector<DrawingEntry> table = {
+        {"drawIconScissorsWithCenter:angle:", {16, 16}, "center (8, 8), angle 0",
+         [] { drawIconScissorsWithCenter({8, 8}, 0); }},
+        {"drawIconArrangeInColumn", {15, 15}, "", &drawIconArrangeInColumn},
+        {"drawIconArrangeInRow", {15, 15}, "", &drawIconArrangeInRow},
+        {"drawIconArrangeInGrid", {15, 15}, "", &drawIconArrangeInGrid},
+        {"drawTouchBarNewDocumentWithFrame:resizing:", {20, 20}, "frame (0, 0, 20, 20), resizing 0",
+         [] { drawTouchBarNewDocumentWithFrame(Rect(0, 0, 20, 20), 0); }},
+        {"drawBezierIconSharpPoint", {16, 16}, "", &drawBezierIconSharpPoint},
+        {"drawBezierIconRoundPoint", {16, 16}, "", &drawBezierIconRoundPoint},
+        {"drawBezierIconRemovePoint", {16, 16}, "", &drawBezierIconRemovePoint},
+        {"drawBezierIconDuplicatePoint", {16, 16}, "", &drawBezierIconDuplicatePoint},
+        {"drawBezierIconMergePoints", {16, 16}, "", &drawBezierIconMergePoints},
+        {"drawBezierIconRemoveSegment", {16, 16}, "", &drawBezierIconRemoveSegment},
+        {"drawBezierIconSplitSegment", {16, 16}, "", &drawBezierIconSplitSegment},
+    };
+    return table;
+}
