@@ -41,11 +41,12 @@ std::function<void(std::string_view)>& styleBuildObserver()
     return *observer;
 }
 
-// One item's slot: empty, or a pointer to the holder of the item's value.
-// It is published with one release store (or exchange), and read with one
-// acquire load: a built getter costs that load and nothing else. The value
-// is held by a shared pointer so that an item made as "the same colour
-// object" as another holds that one object.
+// One item's slot: empty, or the item's value, owned through a shared
+// pointer so that an item made as "the same colour object" as another holds
+// that one object. A getter reads `m_value` with one acquire load; `m_owner`
+// holds the shared pointer for the instance getter and the setter. A value
+// is published by storing its owner first, then the value (never the other
+// way), so a reader that sees a value sees a kept one.
 template <class T>
 class StyleSlot {
 public:
@@ -53,48 +54,49 @@ public:
     StyleSlot(const StyleSlot&) = delete;
     StyleSlot& operator=(const StyleSlot&) = delete;
 
-    const T* peek() const
-    {
-        const auto* holder = m_holder.load(std::memory_order_acquire);
-        return holder ? holder->get() : nullptr;
-    }
+    const T* peek() const { return m_value.load(std::memory_order_acquire); }
 
     std::shared_ptr<const T> shared() const
     {
-        const auto* holder = m_holder.load(std::memory_order_acquire);
-        return holder ? *holder : nullptr;
+        const auto* owner = m_owner.load(std::memory_order_acquire);
+        return owner ? *owner : nullptr;
     }
 
     // Publishes a freshly built value unless another thread published first;
     // returns the value the slot holds.
     const T& fill(std::shared_ptr<const T> value)
     {
-        auto* holder = keep(std::move(value));
+        auto* owner = keep(std::move(value));
         const std::shared_ptr<const T>* expected = nullptr;
-        if (m_holder.compare_exchange_strong(expected, holder, std::memory_order_acq_rel, std::memory_order_acquire))
-            return **holder;
-        return **expected;
+        if (!m_owner.compare_exchange_strong(expected, owner, std::memory_order_acq_rel, std::memory_order_acquire))
+            return **expected;
+        const T* noValue = nullptr;
+        m_value.compare_exchange_strong(noValue, owner->get(), std::memory_order_acq_rel);
+        return **owner;
     }
 
     // The setter: the new value takes the slot (none empties it); the old one
     // stays alive for those who hold it.
     void replace(std::shared_ptr<const T> value)
     {
-        m_holder.store(value ? keep(std::move(value)) : nullptr, std::memory_order_release);
+        auto* owner = value ? keep(std::move(value)) : nullptr;
+        m_owner.store(owner, std::memory_order_release);
+        m_value.store(owner ? owner->get() : nullptr, std::memory_order_release);
     }
 
-    void empty() { m_holder.store(nullptr, std::memory_order_release); }
+    void empty() { replace(nullptr); }
 
 private:
     static std::shared_ptr<const T>* keep(std::shared_ptr<const T> value)
     {
-        auto* holder = new std::shared_ptr<const T>(std::move(value));
+        auto* owner = new std::shared_ptr<const T>(std::move(value));
         std::lock_guard lock(styleKeptMutex());
-        styleKeptHolders<T>().push_back(holder);
-        return holder;
+        styleKeptHolders<T>().push_back(owner);
+        return owner;
     }
 
-    std::atomic<const std::shared_ptr<const T>*> m_holder{nullptr};
+    std::atomic<const T*> m_value{nullptr};
+    std::atomic<const std::shared_ptr<const T>*> m_owner{nullptr};
 };
 
 void styleDidBuild(std::string_view name)
