@@ -1,57 +1,59 @@
 #pragma once
-// Theme values shared by drawing code that needs no window: library item
-// thumbnails, headless renderers, and the editing interface graphics draw
-// on the canvas. Each value is made once and cached.
+// The interface theme: the colours, gradients, shadows, sizes, lengths and
+// small drawn images with which the custom-drawn parts of the interface, the
+// canvas overlay, handles, cursors and library thumbnails paint themselves.
+//
+// Every item is a class getter named after it (DLStyleItems.h lists them
+// all). A colour, gradient or shadow is built at its first request, from the
+// items it rests on (asked through their getters, left to right), and kept
+// in its own slot; later calls return that same object. The caller borrows
+// the value; it stays valid for the rest of the run, even after its item is
+// replaced, so drawing threads that took a value keep drawing with it.
+//
+// Each colour item can be replaced at run time through an instance of the
+// class: `DLStyle()._name()` reads the slot (building it like the class
+// getter) and `DLStyle().set_name(colour)` puts another colour in it, or
+// empties it with nullptr so that the next request builds the default again.
+// Items already built from the old colour keep it.
 
+#include "artwork/DLStyleItems.h"
 #include "platform/Color.h"
+#include "platform/Geometry.h"
+
+#include <memory>
 
 namespace platform {
 class Gradient;
+class Image;
 class Shadow;
 } // namespace platform
 
 class DLStyle {
 public:
-    // The ring drawn around library item thumbnails: black at alpha 0.525
-    // (calibrated RGB).
-    static const platform::Color& thumbnailFrame();
+    using ColorPointer = std::shared_ptr<const platform::Color>;
 
-    // Outlines of selected and hovered graphics: sRGB (14, 174, 240) / 255.
-    static const platform::Color& selectedGraphicOutlineColor();
-    // Hovered or dragged control points and hovered gradient radius circles
-    // (the selection colour).
-    static const platform::Color& selectedControlPointStrokeColor();
-    // The rotation marker and ring: sRGB (35, 205, 45) / 255.
-    static const platform::Color& rotationStrokeColor();
-    // The origin marker: stroked in the selection colour, filled white.
-    static const platform::Color& originStrokeColor();
-    static const platform::Color& originFillColor();
-    // Radius of control-point handles, in view points.
-    static double controlPointRadius() { return 3; }
-    // Control-point handles: filled white, stroked grey; handles of points
-    // that are not there yet (ghosts) are stroked magenta.
-    static const platform::Color& controlPointFillColor();
-    static const platform::Color& controlPointStrokeColor();
-    static const platform::Color& ghostControlPointStrokeColor();
+#define DL_STYLE_DECLARE_Color(name, ...)                                                                              \
+    static const platform::Color& name();                                                                             \
+    ColorPointer _##name() const;                                                                                      \
+    void set_##name(ColorPointer color) const;
+#define DL_STYLE_DECLARE_SameColor(name, ...) DL_STYLE_DECLARE_Color(name)
+#define DL_STYLE_DECLARE_Gradient(name, ...) static const platform::Gradient& name();
+#define DL_STYLE_DECLARE_Shadow(name, ...) static const platform::Shadow& name();
+#define DL_STYLE_DECLARE_Size(name, ...)                                                                               \
+    static platform::Size name() { return platform::Size{__VA_ARGS__}; }
+#define DL_STYLE_DECLARE_Length(name, ...)                                                                             \
+    static double name() { return __VA_ARGS__; }
+#define DL_STYLE_DECLARE_Image(name, ...) static std::shared_ptr<platform::Image> name();
+#define DL_STYLE_DECLARE(kind, name, ...) DL_STYLE_DECLARE_##kind(name, __VA_ARGS__)
 
-    // ---- control faces
-    // Shadow of control text: RGB (0.26, 0.27, 0.31).
-    static const platform::Color& controlTextShadowColor();
-    // The light inner shadow of highlighted faces: RGB (1, 1, 1).
-    static const platform::Color& innerShadowColorLight();
-    // The base of inspector controls, RGB (0.73, 0.73, 0.75), and the top and
-    // bottom of button faces made from it (highlighted and shadowed by 0.2).
-    static const platform::Color& inspectorControlBaseColor();
-    static const platform::Color& buttonTopColor();
-    static const platform::Color& buttonBottomColor();
-    // The drop shadow under small buttons: controlTextShadowColor, (0, -1), blur 1.
-    static const platform::Shadow& controlButtonShadow();
-    // buttonTopColor → buttonBottomColor.
-    static const platform::Gradient& buttonGradient();
-    // innerShadowColorLight, (0, -1), blur 2.
-    static const platform::Shadow& highlightInnerShadow();
-    // Outlines of control faces: calibrated grey 0.15 at alpha 0.75.
-    static const platform::Color& controlBorder();
-    // Symbols drawn on control faces: black at alpha 0.7.
-    static const platform::Color& symbolColor();
+    DL_STYLE_ITEMS(DL_STYLE_DECLARE)
+
+#undef DL_STYLE_DECLARE
+#undef DL_STYLE_DECLARE_Color
+#undef DL_STYLE_DECLARE_SameColor
+#undef DL_STYLE_DECLARE_Gradient
+#undef DL_STYLE_DECLARE_Shadow
+#undef DL_STYLE_DECLARE_Size
+#undef DL_STYLE_DECLARE_Length
+#undef DL_STYLE_DECLARE_Image
 };

@@ -1,6 +1,7 @@
 #include "ui/InterfaceAdditions.h"
 
 #include "platform/Bitmap.h"
+#include "platform/ImageRegistry.h"
 #include "platform/QImageBitmap.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Popover.h"
@@ -54,7 +55,11 @@ void turnOffTransparency(platform::ui::Popover& popover)
 
 QIcon iconForArtworkName(const QString& name)
 {
-    const auto image = DLLooksmith::imageNamed(name);
+    // The generated artwork by getter name, else an image some code
+    // registered under that name (the theme's line-cap and line-join images).
+    auto image = DLLooksmith::imageNamed(name);
+    if (!image)
+        image = platform::registeredImageNamed(name);
     if (!image)
         return QIcon();
     QIcon icon;

@@ -393,7 +393,7 @@ TEST(CodeCheckBoxTest, DisabledFaceIsDrawnAtSixTenths)
     const double disabled = codeCheckBoxAlphaAt(cell, 14, 10);
     EXPECT_GT(enabled, 0.9);
     EXPECT_NEAR(disabled, enabled * 0.6, 0.03);
-    EXPECT_EQ(DLStyle::controlBorder(), platform::Color::colorWithCalibratedWhite(0.15, 0.75));
+    EXPECT_EQ(DLStyle::controlBorder(), platform::Color::colorWithCalibratedRed(0.15, 0.15, 0.15, 0.75));
     EXPECT_EQ(DLStyle::symbolColor(), platform::Color::colorWithCalibratedRed(0, 0, 0, 0.7));
     EXPECT_EQ(DLStyle::controlButtonShadow().shadowOffset(), platform::Size(0, -1));
     EXPECT_EQ(DLStyle::highlightInnerShadow().shadowBlurRadius(), 2);

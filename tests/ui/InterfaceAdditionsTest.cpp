@@ -10,6 +10,7 @@
 #include "platform/ui/Popover.h"
 #include "platform/ui/View.h"
 #include "artwork/DLLooksmith.h"
+#include "artwork/DLStyle.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,15 @@ TEST(ArtworkTest, IconProviderResolvesArtworkNamesAtBothDensities)
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes().size(), 2);
     EXPECT_TRUE(ui::iconForArtworkName(QStringLiteral("imageOfNothing")).isNull());
+}
+
+TEST(ArtworkTest, IconProviderFindsImagesRegisteredByName)
+{
+    // The theme's line-join picture is registered under its item name once drawn.
+    ASSERT_TRUE(DLStyle::joinBevel());
+    const QIcon icon = ui::iconForArtworkName(QStringLiteral("joinBevel"));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes().size(), 2);
 }
 
 } // namespace
