@@ -111,11 +111,14 @@ TEST(FontTest, DecodingAnswersTheSharedCatalogueFont)
     EXPECT_EQ(decoded(renamed), georgia);
     EXPECT_FALSE(renamed->isEqualTo(*georgia));
 
-    // Fonts read from documents are listed by family too.
-    const auto unknown = DLFont::fontWithFamily(QStringLiteral("Nowhere Sans"), QStringLiteral("Bold"),
-                                                QStringLiteral("NowhereSans-Bold"), DLFont::MacOS);
+    // Fonts read from documents are listed by family too. (The list is
+    // shared by the whole process, so the family is this test's own.)
+    const auto unknown = DLFont::fontWithFamily(QStringLiteral("Catalogue Test Sans"), QStringLiteral("Bold"),
+                                                QStringLiteral("CatalogueTestSans-Bold"), DLFont::MacOS);
     EXPECT_EQ(decoded(unknown), decoded(unknown));
-    EXPECT_EQ(DLFont::fontsOfFamily(DLFont::nonInstalledFontsDictionary(), QStringLiteral("Nowhere Sans")).size(), 1u);
+    EXPECT_EQ(
+        DLFont::fontsOfFamily(DLFont::nonInstalledFontsDictionary(), QStringLiteral("Catalogue Test Sans")).size(),
+        1u);
 }
 
 TEST(FontTest, FontsNotInstalledAreMadeOnceUnderConcurrentFirstCalls)
