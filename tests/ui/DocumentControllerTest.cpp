@@ -991,12 +991,13 @@ TEST_F(DocumentControllerTest, FocusingOnACanvasCentresItInTheCanvasView)
     // fitting the whole desk again.
     window->resize(900, 700);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->offset(), (platform::Point{firstCentre.x - first->desk()->bounds().minX(),
-                                               firstCentre.y - first->desk()->bounds().minY()}));
+    const platform::Point firstOffset{firstCentre.x - first->desk()->bounds().minX(),
+                                      firstCentre.y - first->desk()->bounds().minY()};
+    EXPECT_EQ(view->offset(), firstOffset);
     EXPECT_DOUBLE_EQ(view->zoom(), 0.5);
     // No canvas: nothing moves.
     document->windowSupport().focusOnCanvas(nullptr, 0.1);
-    EXPECT_EQ(view->offset(), firstCentre);
+    EXPECT_EQ(view->offset(), firstOffset);
     window->hide();
 }
 
