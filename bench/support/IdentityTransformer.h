@@ -19,6 +19,7 @@ public:
     std::shared_ptr<DLGraphic> hoveredGraphic() const override { return nullptr; }
     bool isModifyingGraphics() const override { return modifying; }
     bool isCreatingGraphics() const override { return false; }
+    bool isSelectingGraphics() const override { return false; }
     bool isEditingGraphicsOrCreatingBezier() const override { return false; }
     std::shared_ptr<DLStaticMagnet> hoveredMagnet() const override { return nullptr; }
     // A drag is running (the canvas view's state during a drag step).

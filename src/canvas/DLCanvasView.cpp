@@ -1,9 +1,12 @@
 #include "canvas/DLCanvasView.h"
 
+#include "canvas/DLCanvasViewTransformers.h"
+
 #include "model/document/DLCanvas.h"
 #include "model/document/DLCanvasMenuItems.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLDocumentChanges.h"
 #include "model/document/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Context.h"
@@ -11,11 +14,15 @@
 #include "platform/Menu.h"
 #include "platform/Services.h"
 #include "platform/TextLayout.h"
+#include "platform/AffineTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "foundation/DLGeometry.h"
 #include "platform/ui/Sheets.h"
 #include "ui/DLEventLoopTransitionTimer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using platform::Point;
 using platform::Rect;
@@ -36,15 +43,102 @@ platform::Color DLCanvasView::deskBackgroundColor()
 
 void DLCanvasView::setDocument(const std::shared_ptr<DLDocument>& document)
 {
+    // Connection cables are watched for the bound document only.
+    static const QString kConnectionNames[] = {QStringLiteral("DLConnectionBeginNotification"),
+                                               QStringLiteral("DLConnectionUpdateNotification"),
+                                               QStringLiteral("DLConnectionEndNotification")};
+    if (auto old = m_document.lock())
+        for (const QString& name : kConnectionNames)
+            NRVNotificationCenter::removeObserver(m_documentObserver, name, old);
     m_document = document;
+    if (document) {
+        QPointer<DLCanvasView> view(this);
+        NRVNotificationCenter::addObserver(m_documentObserver, kConnectionNames[0], document,
+                                           [view](const NRVNotification& n) {
+                                               if (view)
+                                                   view->connectionBegin(n);
+                                           });
+        NRVNotificationCenter::addObserver(m_documentObserver, kConnectionNames[1], document,
+                                           [view](const NRVNotification& n) {
+                                               if (view)
+                                                   view->connectionUpdate(n);
+                                           });
+        NRVNotificationCenter::addObserver(m_documentObserver, kConnectionNames[2], document,
+                                           [view](const NRVNotification& n) {
+                                               if (view)
+                                                   view->connectionEnd(n);
+                                           });
+    }
     setNeedsDisplay();
+}
+
+void DLCanvasView::connectionBegin(const NRVNotification&)
+{
+    ++m_connectionNotificationCount;
+}
+
+void DLCanvasView::connectionUpdate(const NRVNotification&)
+{
+    ++m_connectionNotificationCount;
+}
+
+void DLCanvasView::connectionEnd(const NRVNotification&)
+{
+    ++m_connectionNotificationCount;
 }
 
 void DLCanvasView::setDesk(const std::shared_ptr<DLDesk>& desk)
 {
+    // The old desk stays alive until the change is through.
+    const std::shared_ptr<DLDesk> old = m_desk.lock();
     m_desk = desk;
+    // The desk comes back at the zoom and offset it had when last shown.
+    const Point o = offset();
+    adaptToNewCanvases();
+    resetZoomingPointOfInterest();
+    m_lastDeskBounds = deskBounds();
+    adaptToCanvasResize();
+    setOffset(o);
+    scrollToOffset();
+    resetZoomingPointOfInterest();
     updateCanvasForPreview();
+}
+
+void DLCanvasView::setTargetZoom(double zoom)
+{
+    if (std::isfinite(zoom))
+        m_targetZoom = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
+}
+
+void DLCanvasView::setHoverCursor(const std::optional<platform::Cursor>& cursor)
+{
+    if (cursor == m_hoverCursor)
+        return;
+    m_hoverCursor = cursor;
+    setCursorRects();
+}
+
+void DLCanvasView::setCursorRects()
+{
+    ++m_cursorRectBuilds;
+    discardCursorRects();
+    auto desk = this->desk();
+    if (auto canvas = desk ? desk->singleSelectedCanvas() : nullptr; canvas && isOriginVisible())
+        addCursorRect(originRectForCanvas(*canvas), platform::Cursor::standard(platform::Cursor::Shape::PointingHand));
+    if (m_hoverCursor)
+        addCursorRect(visibleRect(), *m_hoverCursor);
+}
+
+void DLCanvasView::resetCursorRects()
+{
+    setCursorRects();
+}
+
+void DLCanvasView::refresh()
+{
     setNeedsDisplay();
+    invalidateCursorRects();
+    updateCanvasForPreview();
 }
 
 void DLCanvasView::setDisplayMode(qint64 mode)
@@ -72,7 +166,7 @@ void DLCanvasView::setZoom(double zoom)
     if (!document || !desk || !std::isfinite(zoom))
         return;
     document->viewSettingsForDesk(desk)->setZoom(std::clamp(zoom, kMinimumZoom, kMaximumZoom));
-    setNeedsDisplay();
+    adaptToNewCanvasSize();
 }
 
 Point DLCanvasView::offset() const
@@ -90,8 +184,322 @@ void DLCanvasView::setOffset(Point offset)
     auto desk = this->desk();
     if (!document || !desk)
         return;
-    document->viewSettingsForDesk(desk)->setOffset(offset);
+    const Rect d = desk->bounds();
+    // A desk without extent on an axis (or a non-finite request) keeps 0
+    // there: the scroll mappings divide by that extent.
+    const auto clampAxis = [](double value, double extent) {
+        return std::isfinite(value) && std::isfinite(extent) && extent > 0 ? std::clamp(value, 0.0, extent) : 0.0;
+    };
+    const Point stored = document->viewSettingsForDesk(desk)->offset();
+    const Point clamped{std::isfinite(offset.x) ? clampAxis(offset.x, d.size.width) : clampAxis(stored.x, d.size.width),
+                        std::isfinite(offset.y) ? clampAxis(offset.y, d.size.height)
+                                                : clampAxis(stored.y, d.size.height)};
+    document->viewSettingsForDesk(desk)->setOffset(clamped);
     setNeedsDisplay();
+}
+
+// ---- geometry -------------------------------------------------------------------------------------
+
+namespace {
+
+// Halves away from zero, as the margin and the scroll point are rounded.
+double roundHalfAway(double value)
+{
+    return std::round(value);
+}
+
+} // namespace
+
+Rect DLCanvasView::deskBounds() const
+{
+    auto desk = this->desk();
+    return desk && document() ? desk->bounds() : Rect();
+}
+
+platform::Size DLCanvasView::visibleAreaSize() const
+{
+    if (auto* scroll = enclosingScrollView())
+        return scroll->documentVisibleRect().size;
+    return frame().size;
+}
+
+platform::Size DLCanvasView::marginSize() const
+{
+    const platform::Size s = visibleAreaSize();
+    return platform::Size{roundHalfAway(s.width / 2), roundHalfAway(s.height / 2)};
+}
+
+platform::Size DLCanvasView::displayedDeskSize() const
+{
+    if (!desk() || !document())
+        return {};
+    const Rect d = deskBounds();
+    const double z = zoom();
+    return platform::Size{d.size.width * z, d.size.height * z};
+}
+
+platform::Size DLCanvasView::deskWithMarginSize() const
+{
+    const platform::Size shown = displayedDeskSize();
+    const platform::Size m = marginSize();
+    return platform::Size{shown.width + 2 * m.width, shown.height + 2 * m.height};
+}
+
+Point DLCanvasView::deskBoundsOrigin() const
+{
+    const Rect d = deskBounds();
+    const double z = zoom();
+    return Point{roundHalfAway(d.origin.x * z), roundHalfAway(d.origin.y * z)};
+}
+
+// ---- conversions ---------------------------------------------------------------------------------
+
+namespace {
+
+Point canvasPosition(const DLCanvas* canvas)
+{
+    return canvas ? canvas->position() : Point{};
+}
+
+} // namespace
+
+Point DLCanvasView::viewPointForModelPoint(Point point, const DLCanvas* canvas) const
+{
+    const double z = zoom();
+    const platform::Size m = marginSize();
+    const Point p = canvasPosition(canvas);
+    return Point{point.x * z + m.width + p.x * z, point.y * z + m.height + p.y * z};
+}
+
+Point DLCanvasView::modelPointForViewPoint(Point point, const DLCanvas* canvas) const
+{
+    const double z = zoom();
+    const platform::Size m = marginSize();
+    const Point p = canvasPosition(canvas);
+    return Point{(point.x - p.x * z - m.width) / z, (point.y - p.y * z - m.height) / z};
+}
+
+Rect DLCanvasView::viewRectForModelRect(const Rect& rect, const DLCanvas* canvas) const
+{
+    const Point a = viewPointForModelPoint(rect.origin, canvas);
+    const Point b = viewPointForModelPoint(Point{rect.origin.x + rect.size.width, rect.origin.y + rect.size.height},
+                                           canvas);
+    return Rect(a, platform::Size{b.x - a.x, b.y - a.y});
+}
+
+Rect DLCanvasView::modelRectForViewRect(const Rect& rect, const DLCanvas* canvas) const
+{
+    const Point a = modelPointForViewPoint(rect.origin, canvas);
+    const Point b = modelPointForViewPoint(Point{rect.origin.x + rect.size.width, rect.origin.y + rect.size.height},
+                                           canvas);
+    return Rect(a, platform::Size{b.x - a.x, b.y - a.y});
+}
+
+platform::BezierPath DLCanvasView::viewBezierPathForModelBezierPath(const platform::BezierPath& path,
+                                                                    const DLCanvas* canvas) const
+{
+    const double z = zoom();
+    const platform::Size m = marginSize();
+    const Point p = canvasPosition(canvas);
+    // Scale by Z, then move by M and by P × Z.
+    platform::BezierPath result =
+        path.transformedBy(platform::AffineTransform(z, 0, 0, z, m.width + p.x * z, m.height + p.y * z));
+    result.setLineWidth(path.lineWidth() * z);
+    return result;
+}
+
+platform::BezierPath DLCanvasView::modelBezierPathForViewBezierPath(const platform::BezierPath& path,
+                                                                    const DLCanvas* canvas) const
+{
+    const double z = zoom();
+    const platform::Size m = marginSize();
+    const Point p = canvasPosition(canvas);
+    // Move by −P × Z and −M, then scale by 1 / Z.
+    platform::BezierPath result = path.transformedBy(
+        platform::AffineTransform(1 / z, 0, 0, 1 / z, -(m.width + p.x * z) / z, -(m.height + p.y * z) / z));
+    result.setLineWidth(path.lineWidth() / z);
+    return result;
+}
+
+double DLCanvasView::viewLengthForModelLength(double length) const
+{
+    return viewPointForModelPoint(Point{length, 0}).x - viewPointForModelPoint(Point{0, 0}).x;
+}
+
+double DLCanvasView::modelLengthForViewLength(double length) const
+{
+    return modelPointForViewPoint(Point{length, 0}).x - modelPointForViewPoint(Point{0, 0}).x;
+}
+
+Rect DLCanvasView::originRectForCanvas(const DLCanvas& canvas) const
+{
+    const Point centre = viewPointForModelPoint(Point{0, 0}, &canvas);
+    return Rect(centre, platform::Size{}).insetBy(-5, -5);
+}
+
+std::shared_ptr<DLCanvas> DLCanvasView::nearestCanvasToViewPoint(Point point) const
+{
+    auto desk = this->desk();
+    if (!desk)
+        return nullptr;
+    std::shared_ptr<DLCanvas> best;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const auto& canvas : desk->canvases()) {
+        const Point local = modelPointForViewPoint(point, canvas.get());
+        const double distance = DLRectDistanceToPoint(DLPoint(local), Rect(Point{}, canvas->bounds().size));
+        if (!best || distance < bestDistance) {
+            best = canvas;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+std::unique_ptr<DLDeskViewTransformer> DLCanvasView::deskViewTransformer() const
+{
+    return std::make_unique<DLDeskViewTransformer>(*this);
+}
+
+std::unique_ptr<DLCanvasViewTransformer>
+DLCanvasView::canvasViewTransformerForCanvas(const std::shared_ptr<DLCanvas>& canvas) const
+{
+    return std::make_unique<DLCanvasViewTransformer>(*this, canvas);
+}
+
+// ---- scroll mappings and adapting ------------------------------------------------------------------
+
+Point DLCanvasView::scrollPointForOffset() const
+{
+    const platform::Size f = deskWithMarginSize();
+    const platform::Size s = visibleAreaSize();
+    const Rect d = deskBounds();
+    const Point o = offset();
+    const auto axis = [](double range, double value, double extent) {
+        return extent > 0 ? roundHalfAway(range * value / extent) : 0.0;
+    };
+    return Point{axis(f.width - s.width, o.x, d.size.width), axis(f.height - s.height, o.y, d.size.height)};
+}
+
+Point DLCanvasView::offsetForScrollPoint(Point scrollPoint) const
+{
+    const platform::Size f = deskWithMarginSize();
+    const platform::Size s = visibleAreaSize();
+    const Rect d = deskBounds();
+    const auto axis = [](double value, double range, double extent) {
+        return range > 0 && extent > 0 ? value / range * extent : 0.0;
+    };
+    return Point{axis(scrollPoint.x, f.width - s.width, d.size.width),
+                 axis(scrollPoint.y, f.height - s.height, d.size.height)};
+}
+
+void DLCanvasView::scrollToOffset()
+{
+    const Point scroll = scrollPointForOffset();
+    if (auto* scrollView = enclosingScrollView()) {
+        // The clip's bounds are in this view's frame space. The scroll this
+        // causes comes back through didScroll; the offset stays as it is
+        // rather than taking the rounded scroll point back.
+        m_scrollingToOffset = true;
+        scrollView->contentView()->scrollToPoint(scroll);
+        m_scrollingToOffset = false;
+        return;
+    }
+    // Alone, the view moves its own bounds origin so that the offset is
+    // exactly in the middle: there is no scroller to round for.
+    const Rect d = deskBounds();
+    const Point o = offset();
+    const Point centre = viewPointForModelPoint(Point{d.origin.x + o.x, d.origin.y + o.y});
+    const platform::Size s = visibleAreaSize();
+    setBoundsOrigin(Point{centre.x - s.width / 2, centre.y - s.height / 2});
+    setNeedsDisplay();
+}
+
+void DLCanvasView::didScroll()
+{
+    auto* scrollView = enclosingScrollView();
+    if (!scrollView || !desk() || m_scrollingToOffset)
+        return;
+    setOffset(offsetForScrollPoint(scrollView->contentView()->bounds().origin));
+    resetZoomingPointOfInterest();
+    refresh();
+}
+
+void DLCanvasView::resetZoomingPointOfInterest()
+{
+    const Rect d = deskBounds();
+    const Point o = offset();
+    m_modelZoomingPointOfInterest = Point{o.x + d.origin.x, o.y + d.origin.y};
+    m_viewZoomingPointOfInterest = convertPointToView(viewPointForModelPoint(m_modelZoomingPointOfInterest), nullptr);
+}
+
+void DLCanvasView::setFrame(const Rect& frame)
+{
+    const platform::Size before = this->frame().size;
+    View::setFrame(frame);
+    // Alone, the view is the visible area: a new size moves the margin, so
+    // the offset is shown again in the new middle.
+    if (!enclosingScrollView() && !(before == frame.size) && desk() && document()) {
+        scrollToOffset();
+        resetZoomingPointOfInterest();
+    }
+    refresh();
+}
+
+void DLCanvasView::updateFrameAndBoundsOrigin()
+{
+    if (enclosingScrollView()) {
+        setFrameSize(deskWithMarginSize());
+        setBoundsOrigin(deskBoundsOrigin());
+    }
+}
+
+void DLCanvasView::adaptToNewCanvasSize()
+{
+    if (!desk() || !document()) {
+        refresh();
+        return;
+    }
+    updateFrameAndBoundsOrigin();
+    scrollToOffset();
+    // The desk point of interest stays under the same window point: the
+    // difference between where it lands now and where it was, in desk units.
+    const Point now = convertPointToView(viewPointForModelPoint(m_modelZoomingPointOfInterest), nullptr);
+    const double z = zoom();
+    const Point o = offset();
+    setOffset(Point{o.x + (now.x - m_viewZoomingPointOfInterest.x) / z,
+                    o.y + (now.y - m_viewZoomingPointOfInterest.y) / z});
+    scrollToOffset();
+    resetZoomingPointOfInterest();
+    refresh();
+}
+
+void DLCanvasView::adaptToCanvasResize()
+{
+    if (!desk() || !document()) {
+        refresh();
+        return;
+    }
+    // The desk's extent before the change limits the offset kept.
+    const Rect before = m_lastDeskBounds;
+    const Point o = offset();
+    updateFrameAndBoundsOrigin();
+    setOffset(Point{std::min(before.size.width, std::max(o.x, 0.0)), std::min(before.size.height, std::max(o.y, 0.0))});
+    m_lastDeskBounds = deskBounds();
+    scrollToOffset();
+    refresh();
+}
+
+void DLCanvasView::adaptToNewDeskDisplaySize()
+{
+    if (!desk() || !document()) {
+        refresh();
+        return;
+    }
+    updateFrameAndBoundsOrigin();
+    m_lastDeskBounds = deskBounds();
+    scrollToOffset();
+    resetZoomingPointOfInterest();
+    refresh();
 }
 
 void DLCanvasView::focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas)
@@ -100,7 +508,10 @@ void DLCanvasView::focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas)
         return;
     if (auto desk = canvas->desk(); desk && desk != this->desk())
         setDesk(desk);
-    setOffset(Point{canvas->bounds().midX(), canvas->bounds().midY()});
+    const Rect d = deskBounds();
+    setOffset(Point{canvas->bounds().midX() - d.origin.x, canvas->bounds().midY() - d.origin.y});
+    scrollToOffset();
+    resetZoomingPointOfInterest();
 }
 
 void DLCanvasView::zoomIn()
@@ -130,41 +541,9 @@ void DLCanvasView::zoomToFitDesk()
     const double width = std::max(1.0, visible.size.width - 2 * kFitMargin);
     const double height = std::max(1.0, visible.size.height - 2 * kFitMargin);
     setZoom(std::min(width / bounds.size.width, height / bounds.size.height));
-    setOffset(Point{bounds.midX(), bounds.midY()});
-}
-
-// ---- conversions ---------------------------------------------------------------------------------
-
-Point DLCanvasView::viewPointForDeskPoint(Point point) const
-{
-    const Rect b = bounds();
-    const Point o = offset();
-    const double z = zoom();
-    return Point{b.midX() + (point.x - o.x) * z, b.midY() + (point.y - o.y) * z};
-}
-
-Point DLCanvasView::deskPointForViewPoint(Point point) const
-{
-    const Rect b = bounds();
-    const Point o = offset();
-    const double z = zoom();
-    return Point{o.x + (point.x - b.midX()) / z, o.y + (point.y - b.midY()) / z};
-}
-
-Rect DLCanvasView::viewRectForDeskRect(const Rect& rect) const
-{
-    const Point origin = viewPointForDeskPoint(rect.origin);
-    const double z = zoom();
-    return Rect(origin, platform::Size{rect.size.width * z, rect.size.height * z});
-}
-
-Rect DLCanvasView::modelRectForViewRect(const Rect& rect, const DLCanvas& canvas) const
-{
-    const Point deskOrigin = deskPointForViewPoint(rect.origin);
-    const double z = zoom();
-    const Point origin = canvas.origin();
-    return Rect(Point{deskOrigin.x - canvas.position().x - origin.x, deskOrigin.y - canvas.position().y - origin.y},
-                platform::Size{rect.size.width / z, rect.size.height / z});
+    setOffset(Point{bounds.size.width / 2, bounds.size.height / 2});
+    scrollToOffset();
+    resetZoomingPointOfInterest();
 }
 
 std::shared_ptr<DLCanvas> DLCanvasView::canvasAtViewPoint(Point point) const
@@ -182,13 +561,22 @@ std::shared_ptr<DLCanvas> DLCanvasView::canvasAtViewPoint(Point point) const
 
 // ---- what the document asks -----------------------------------------------------------------------
 
-void DLCanvasView::documentDidChange(const NRVNotification&)
+void DLCanvasView::documentDidChange(const NRVNotification& notification)
 {
-    // The view shows the document's selected desk (a new tab, a tab chosen, undo).
-    if (auto document = this->document(); document && document->selectedDesk() != desk())
-        m_desk = document->selectedDesk();
+    // Another desk chosen (a new tab, a tab chosen, undo): the tiles are made
+    // for its zoom before the view switches to it. The record says so; a
+    // notification without one is checked against the desk shown.
+    auto document = this->document();
+    if (!document)
+        return;
+    const auto record = notification.userInfo.value(QStringLiteral("changes")).objectAs<DLDocumentChanges>();
+    const bool deskChanged = (record && record->selectedDeskDidChange()) || document->selectedDesk() != desk();
+    if (deskChanged && document->selectedDesk()) {
+        setTargetZoom(document->viewSettingsForDesk(document->selectedDesk())->zoom());
+        setDesk(document->selectedDesk());
+    }
+    // Redrawing waits for the document's refresh call that follows.
     updateCanvasForPreview();
-    setNeedsDisplay();
 }
 
 std::shared_ptr<DLCanvas> DLCanvasView::updateCanvasForPreview()
@@ -236,8 +624,9 @@ void DLCanvasView::addNewCanvas(const DLMenuItemCanvasSize& item)
     // The view keeps showing what it showed; the new canvas comes into view
     // by focusing on its centre.
     setOffset(before);
+    adaptToCanvasResize();
     if (desk == this->desk())
-        setOffset(Point{canvas->bounds().midX(), canvas->bounds().midY()});
+        focusOnCanvas(canvas);
     updateCanvasForPreview();
     setNeedsDisplay();
 }

@@ -5,20 +5,33 @@
 // renderer exists the canvases show no content of their own.
 //
 // Geometry: desk space has y up, as the view's own space; the desk's view
-// settings hold the zoom (1 is 100 %) and the desk point shown at the centre
-// of the visible rect (the offset).
+// settings hold the zoom Z (1 is 100 %) and the offset O, the desk point
+// shown at the centre of the visible area, counted from the origin of the
+// desk's bounds D. The view is as large as the displayed desk plus a margin M
+// of half the visible area on each side, so every desk point can be scrolled
+// to the centre; a desk point d is at view point d × Z + M, and the view's
+// bounds origin is D's origin × Z, rounded. Inside a scroll view the scroll
+// position follows the offset; alone, the view moves its bounds origin to
+// show the offset at its centre.
 
+#include "platform/BezierPath.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "foundation/NRVNotificationCenter.h"
+#include "platform/Services.h"
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <optional>
 
 class DLCanvas;
+class DLCanvasViewTransformer;
 class DLDesk;
+class DLDeskViewTransformer;
+class DLGraphic;
+class DLStaticMagnet;
 class DLDocument;
 class DLMenuItemCanvasSize;
-struct NRVNotification;
 
 class DLCanvasView : public platform::ui::View {
     Q_OBJECT
@@ -44,6 +57,8 @@ public:
     // ---- zoom and position (the desk's view settings) ----
     double zoom() const;
     void setZoom(double zoom);
+    // Clamped to 0 … the desk bounds' width and height; an axis on which the
+    // desk has no extent keeps 0; non-finite values are ignored.
     platform::Point offset() const;
     void setOffset(platform::Point offset);
     void zoomIn();
@@ -56,22 +71,111 @@ public:
     // showing its desk first when another one is shown.
     void focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas);
 
-    // ---- conversions ----
-    platform::Point viewPointForDeskPoint(platform::Point point) const;
-    platform::Point deskPointForViewPoint(platform::Point point) const;
-    platform::Rect viewRectForDeskRect(const platform::Rect& rect) const;
-    // A rect of the view in the canvas's model coordinates (y up from its origin).
-    platform::Rect modelRectForViewRect(const platform::Rect& rect, const DLCanvas& canvas) const;
+    // ---- geometry ----
+    // The size of the area the view is seen through: the enclosing scroll
+    // view's document-visible rect, else the view's own frame.
+    platform::Size visibleAreaSize() const;
+    // Half the visible area, each side rounded (halves away from zero).
+    platform::Size marginSize() const;
+    // The desk bounds' size × zoom; zero without a desk.
+    platform::Size displayedDeskSize() const;
+    // The displayed desk plus the margin on each side: the view's frame size.
+    platform::Size deskWithMarginSize() const;
+    // The desk bounds' origin × zoom, rounded.
+    platform::Point deskBoundsOrigin() const;
+
+    // ---- conversions (a null canvas: desk coordinates) ----
+    platform::Point viewPointForModelPoint(platform::Point point, const DLCanvas* canvas = nullptr) const;
+    platform::Point modelPointForViewPoint(platform::Point point, const DLCanvas* canvas = nullptr) const;
+    platform::Rect viewRectForModelRect(const platform::Rect& rect, const DLCanvas* canvas = nullptr) const;
+    platform::Rect modelRectForViewRect(const platform::Rect& rect, const DLCanvas* canvas = nullptr) const;
+    platform::BezierPath viewBezierPathForModelBezierPath(const platform::BezierPath& path,
+                                                          const DLCanvas* canvas = nullptr) const;
+    platform::BezierPath modelBezierPathForViewBezierPath(const platform::BezierPath& path,
+                                                          const DLCanvas* canvas = nullptr) const;
+    double viewLengthForModelLength(double length) const;
+    double modelLengthForViewLength(double length) const;
+    platform::Point viewPointForMouse() const { return mousePosition(); }
+    platform::Rect viewBounds() const { return bounds(); }
+    platform::Rect visibleViewRect() const { return visibleRect(); }
+    // Desk-space shorthands of the conversions above.
+    platform::Point viewPointForDeskPoint(platform::Point point) const { return viewPointForModelPoint(point); }
+    platform::Point deskPointForViewPoint(platform::Point point) const { return modelPointForViewPoint(point); }
+    platform::Rect viewRectForDeskRect(const platform::Rect& rect) const { return viewRectForModelRect(rect); }
+    // The 10 × 10 square centred on the canvas origin's view point, at any zoom.
+    platform::Rect originRectForCanvas(const DLCanvas& canvas) const;
+    // The canvas of the desk nearest to a view point (distance in canvas
+    // units, 0 inside); ties go to the earlier canvas; null without canvases.
+    std::shared_ptr<DLCanvas> nearestCanvasToViewPoint(platform::Point point) const;
     // The topmost canvas of the desk under a view point, or null.
     std::shared_ptr<DLCanvas> canvasAtViewPoint(platform::Point point) const;
 
+    // Made per use, never kept: they hold the view (and the canvas) only
+    // while they live.
+    std::unique_ptr<DLDeskViewTransformer> deskViewTransformer() const;
+    std::unique_ptr<DLCanvasViewTransformer> canvasViewTransformerForCanvas(const std::shared_ptr<DLCanvas>& canvas) const;
+
+    // The interaction state the transformers report (drags and hovering fill
+    // them in as those arrive).
+    bool isModifyingGraphics() const { return m_isModifyingGraphics; }
+    bool isCreatingGraphics() const { return m_isCreatingGraphics; }
+    bool isSelectingGraphics() const { return !(m_selectionRect == platform::Rect()); }
+    std::shared_ptr<DLGraphic> hoveredGraphic() const { return m_hoveredGraphic.lock(); }
+    std::shared_ptr<DLStaticMagnet> hoveredMagnet() const { return m_hoveredMagnet.lock(); }
+    qint64 tool() const { return m_tool; }
+    // The zoom an animation heads for; tiles are made for it.
+    double targetZoom() const { return m_targetZoom; }
+    void setTargetZoom(double zoom);
+
+    // ---- cursors ----
+    // The cursor over the whole visible area, or none; another one rebuilds
+    // the cursor rectangles, the same one again does nothing.
+    const std::optional<platform::Cursor>& hoverCursor() const { return m_hoverCursor; }
+    void setHoverCursor(const std::optional<platform::Cursor>& cursor);
+    // The pointing hand over the origin square of the single selected canvas
+    // while its origin marker shows, then the hover cursor over the visible rect.
+    void setCursorRects();
+    void resetCursorRects() override;
+    // Whether the origin marker of the single selected canvas shows (the
+    // canvas handles fill this in).
+    bool isOriginVisible() const { return m_isOriginVisible; }
+    // How often the cursor rectangles were rebuilt, for those who watch.
+    int cursorRectBuildCount() const { return m_cursorRectBuilds; }
+
+    // ---- connection cables of the bound document (filled in with them) ----
+    void connectionBegin(const NRVNotification& notification);
+    void connectionUpdate(const NRVNotification& notification);
+    void connectionEnd(const NRVNotification& notification);
+    int connectionNotificationCount() const { return m_connectionNotificationCount; }
+
+    // ---- scroll mappings ----
+    // The scroll point that shows the offset: (F − S) × O / D per axis, rounded.
+    platform::Point scrollPointForOffset() const;
+    // The offset a scroll point shows: B / (F − S) × D per axis (0 where the
+    // desk or the scroll range has no extent).
+    platform::Point offsetForScrollPoint(platform::Point scrollPoint) const;
+    // Scrolls (or, alone, moves the bounds origin) to show the offset.
+    void scrollToOffset();
+    // After the clip view scrolled: takes the offset from the scroll point.
+    void didScroll();
+    // The desk point the next zoom keeps in place: by default the centre.
+    platform::Point modelZoomingPointOfInterest() const { return m_modelZoomingPointOfInterest; }
+    platform::Point viewZoomingPointOfInterest() const { return m_viewZoomingPointOfInterest; }
+    void resetZoomingPointOfInterest();
+
     // ---- what the document asks ----
-    void refresh() { setNeedsDisplay(); }
+    // Brings what is shown up to date: redraw, cursor rectangles, preview canvas.
+    void refresh();
     // Redraws, following the document's selected desk.
     void documentDidChange(const NRVNotification& notification);
-    void adaptToCanvasResize() { refresh(); }
+    // A canvas resized or the desk's structure changed: new frame and bounds
+    // origin, the offset kept inside the desk as it was.
+    void adaptToCanvasResize();
+    // After a zoom change: new frame and bounds origin, keeping the zooming
+    // point of interest in place.
+    void adaptToNewCanvasSize();
     void adaptToNewCanvases() { refresh(); }
-    void adaptToNewDeskDisplaySize() { refresh(); }
+    void adaptToNewDeskDisplaySize();
     // The canvas graphics go to when no single canvas is selected: the
     // single selected one, else the first of the desk.
     std::shared_ptr<DLCanvas> canvasForPreview() const { return m_canvasForPreview.lock(); }
@@ -90,6 +194,7 @@ public:
     std::shared_ptr<platform::Menu> menuForEvent(const platform::ui::Event& event) override;
     void drawRect(const platform::Rect& dirtyRect) override;
     bool isOpaque() const override { return true; }
+    void setFrame(const platform::Rect& frame) override;
     bool acceptsFirstResponder() const override { return true; }
     // Presses handled by mouseDown, for those who watch the view (tests, tools).
     int mouseDownCount() const { return m_mouseDownCount; }
@@ -100,10 +205,32 @@ public:
 private:
     // Gives the creation menu's items their action on this view.
     void attachCanvasCreationActions(platform::Menu& menu);
+    // Frame size and bounds origin from the desk and zoom.
+    void updateFrameAndBoundsOrigin();
+    // The desk's bounds, or an empty rect without a desk.
+    platform::Rect deskBounds() const;
 
     std::weak_ptr<DLDocument> m_document;
     std::weak_ptr<DLDesk> m_desk;
     std::weak_ptr<DLCanvas> m_canvasForPreview;
     qint64 m_displayMode = 2;
+    qint64 m_tool = 0;
+    double m_targetZoom = 1;
+    std::optional<platform::Cursor> m_hoverCursor;
+    bool m_isOriginVisible = false;
+    int m_cursorRectBuilds = 0;
+    int m_connectionNotificationCount = 0;
+    bool m_isModifyingGraphics = false;
+    bool m_isCreatingGraphics = false;
+    platform::Rect m_selectionRect;
+    std::weak_ptr<DLGraphic> m_hoveredGraphic;
+    std::weak_ptr<DLStaticMagnet> m_hoveredMagnet;
+    platform::Point m_modelZoomingPointOfInterest;
+    platform::Point m_viewZoomingPointOfInterest;
+    // The desk's bounds when the geometry was last adapted.
+    platform::Rect m_lastDeskBounds;
+    bool m_scrollingToOffset = false;
+    // Last member: its destruction ends every observation of the view.
+    NRVObserver m_documentObserver;
     int m_mouseDownCount = 0;
 };

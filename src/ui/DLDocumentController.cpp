@@ -75,9 +75,21 @@ public:
         if (auto* v = canvasView())
             v->zoomToFitDesk();
     }
-    void adaptCanvasViewToCanvasResize() override { refreshCanvasView(); }
-    void adaptCanvasViewToNewCanvases() override { refreshCanvasView(); }
-    void adaptCanvasViewToNewDeskDisplaySize() override { refreshCanvasView(); }
+    void adaptCanvasViewToCanvasResize() override
+    {
+        if (auto* v = canvasView())
+            v->adaptToCanvasResize();
+    }
+    void adaptCanvasViewToNewCanvases() override
+    {
+        if (auto* v = canvasView())
+            v->adaptToNewCanvases();
+    }
+    void adaptCanvasViewToNewDeskDisplaySize() override
+    {
+        if (auto* v = canvasView())
+            v->adaptToNewDeskDisplaySize();
+    }
     std::shared_ptr<DLCanvas> updateCanvasForPreview() override
     {
         auto* v = canvasView();
@@ -152,7 +164,7 @@ public:
     platform::Rect visibleRectInCanvas(const std::shared_ptr<DLCanvas>& canvas) override
     {
         auto* v = canvasView();
-        return v && canvas ? v->modelRectForViewRect(v->visibleRect(), *canvas) : platform::Rect();
+        return v && canvas ? v->modelRectForViewRect(v->visibleRect(), canvas.get()) : platform::Rect();
     }
 
 private:

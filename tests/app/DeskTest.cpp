@@ -315,7 +315,9 @@ TEST_F(DeskTest, SelectedCanvasesFollowTheCanvasMode)
 
 TEST_F(DeskTest, ViewSettingsAreMadeOnceAtTheDesksCentre)
 {
-    desk->canvases().front()->setBounds(Rect(0, 0, 200, 100));
+    // The offset counts from the bounds' origin, so a desk away from (0, 0)
+    // still starts at half its width and height.
+    desk->canvases().front()->setBounds(Rect(40, 20, 200, 100));
     auto settings = document->viewSettingsForDesk(desk);
     EXPECT_EQ(settings->zoom(), 1.0);
     EXPECT_EQ(settings->offset(), (Point{100, 50}));

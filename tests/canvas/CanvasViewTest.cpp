@@ -51,6 +51,12 @@ protected:
             std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
     }
     std::shared_ptr<DLCanvas> firstCanvas() const { return desk->canvases().front(); }
+    // A point of the visible area, from its lower left corner.
+    Point inVisible(Point point) const
+    {
+        const Rect visible = view->visibleRect();
+        return Point{visible.minX() + point.x, visible.minY() + point.y};
+    }
     // A press at a point of the view's space (y up).
     platform::ui::Event pressAt(Point point, platform::ui::EventType type = platform::ui::EventType::RightMouseDown)
     {
@@ -73,9 +79,11 @@ TEST_F(CanvasViewTest, ZoomToFitCentresTheDeskInsideTheMargin)
                                      (400 - 2 * DLCanvasView::kFitMargin) / bounds.height());
     EXPECT_DOUBLE_EQ(view->zoom(), expected);
     const Rect shown = view->viewRectForDeskRect(bounds);
-    EXPECT_NEAR(shown.midX(), 300, 1e-9);
-    EXPECT_NEAR(shown.midY(), 200, 1e-9);
-    EXPECT_GE(shown.minY(), DLCanvasView::kFitMargin - 1e-9);
+    const Rect visible = view->visibleRect();
+    // Up to the rounding of the scroll position to whole points.
+    EXPECT_NEAR(shown.midX(), visible.midX(), 1);
+    EXPECT_NEAR(shown.midY(), visible.midY(), 1);
+    EXPECT_GE(shown.minY() - visible.minY(), DLCanvasView::kFitMargin - 1);
     // The conversions are each other's inverse.
     const Point p{123.5, 77.25};
     const Point back = view->deskPointForViewPoint(view->viewPointForDeskPoint(p));
@@ -121,26 +129,26 @@ TEST_F(CanvasViewTest, DrawsTheCanvasInItsBackgroundColourOnTheDesk)
     const Rect shown = view->viewRectForDeskRect(firstCanvas()->bounds());
     auto pixelAt = [&](Point p) { return QColor(image.pixel(view->widgetPointForPoint(p).toPoint())); };
     EXPECT_EQ(pixelAt(Point{shown.midX(), shown.midY()}), QColor(255, 0, 0));
-    const QColor desk = pixelAt(Point{5, 5});
+    const QColor desk = pixelAt(inVisible(Point{5, 5}));
     EXPECT_NE(desk, QColor(255, 0, 0));
     EXPECT_NE(desk, QColor(Qt::white));
 }
 
-TEST_F(CanvasViewTest, ModelRectCountsFromTheCanvasOrigin)
+TEST_F(CanvasViewTest, ModelRectCountsFromTheCanvasLowerLeftCorner)
 {
     view->setZoom(2);
     const auto canvas = firstCanvas();
     const Rect viewRect = view->viewRectForDeskRect(Rect(canvas->position(), platform::Size{10, 10}));
-    const Rect model = view->modelRectForViewRect(viewRect, *canvas);
-    EXPECT_NEAR(model.origin.x, -canvas->origin().x, 1e-9);
-    EXPECT_NEAR(model.origin.y, -canvas->origin().y, 1e-9);
+    const Rect model = view->modelRectForViewRect(viewRect, canvas.get());
+    EXPECT_NEAR(model.origin.x, 0, 1e-9);
+    EXPECT_NEAR(model.origin.y, 0, 1e-9);
     EXPECT_NEAR(model.width(), 10, 1e-9);
 }
 
 TEST_F(CanvasViewTest, RightPressOnEmptySpaceOffersNewCanvasesThatAddOne)
 {
     view->zoomToFitDesk();
-    const auto menu = view->menuForEvent(pressAt(Point{3, 3}));
+    const auto menu = view->menuForEvent(pressAt(inVisible(Point{3, 3})));
     ASSERT_TRUE(menu);
     const auto add = menu->itemWithTitle(QStringLiteral("Add New Canvas"));
     ASSERT_TRUE(add && add->submenu());
@@ -169,7 +177,7 @@ TEST_F(CanvasViewTest, RightPressMenusDependOnWhatIsUnderThePointer)
     both.insert(firstCanvas());
     both.insert(second);
     desk->setSelectedCanvases(both);
-    const auto align = view->menuForEvent(pressAt(Point{3, 3}));
+    const auto align = view->menuForEvent(pressAt(inVisible(Point{3, 3})));
     ASSERT_TRUE(align);
     EXPECT_GT(align->numberOfItems(), 0);
     EXPECT_EQ(align->itemAtIndex(0)->actionName(), QStringLiteral("alignCanvases:"));
@@ -186,7 +194,7 @@ TEST_F(CanvasViewTest, AControlDeskRefusesNewCanvases)
     item.setCanvasHeight(50);
     view->addNewCanvas(item);
     EXPECT_EQ(control->canvases().size(), before);
-    EXPECT_FALSE(view->menuForEvent(pressAt(Point{3, 3})));
+    EXPECT_FALSE(view->menuForEvent(pressAt(inVisible(Point{3, 3}))));
 }
 
 TEST_F(CanvasViewTest, DeletingCanvasesAsksAndKeepsAtLeastOne)

@@ -46,6 +46,7 @@ public:
     std::shared_ptr<DLGraphic> hoveredGraphic() const override { return nullptr; }
     bool isModifyingGraphics() const override { return false; }
     bool isCreatingGraphics() const override { return false; }
+    bool isSelectingGraphics() const override { return false; }
     bool isEditingGraphicsOrCreatingBezier() const override { return editingOrPen; }
     std::shared_ptr<DLStaticMagnet> hoveredMagnet() const override { return hoveredTarget; }
 };

@@ -979,7 +979,9 @@ TEST_F(DocumentControllerTest, FocusingOnACanvasCentresItInTheCanvasView)
         const double deskZoom = document->viewSettingsForDesk(c.desk)->zoom();
         document->windowSupport().focusOnCanvas(c.canvas, 0.1);
         EXPECT_EQ(view->desk(), c.desk);
-        EXPECT_EQ(view->offset(), c.centre);
+        // The offset counts from the desk bounds' origin.
+        const platform::Rect deskBounds = c.desk->bounds();
+        EXPECT_EQ(view->offset(), (platform::Point{c.centre.x - deskBounds.minX(), c.centre.y - deskBounds.minY()}));
         EXPECT_DOUBLE_EQ(document->viewSettingsForDesk(c.desk)->zoom(), deskZoom) << "focusing keeps the zoom";
         const platform::Point shown = view->viewPointForDeskPoint(c.centre);
         EXPECT_NEAR(shown.x, view->visibleRect().midX(), 0.5);
@@ -989,11 +991,13 @@ TEST_F(DocumentControllerTest, FocusingOnACanvasCentresItInTheCanvasView)
     // fitting the whole desk again.
     window->resize(900, 700);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->offset(), firstCentre);
+    const platform::Point firstOffset{firstCentre.x - first->desk()->bounds().minX(),
+                                      firstCentre.y - first->desk()->bounds().minY()};
+    EXPECT_EQ(view->offset(), firstOffset);
     EXPECT_DOUBLE_EQ(view->zoom(), 0.5);
     // No canvas: nothing moves.
     document->windowSupport().focusOnCanvas(nullptr, 0.1);
-    EXPECT_EQ(view->offset(), firstCentre);
+    EXPECT_EQ(view->offset(), firstOffset);
     window->hide();
 }
 

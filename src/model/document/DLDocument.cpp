@@ -758,7 +758,8 @@ std::shared_ptr<DLDeskViewSettings> DLDocument::viewSettingsForDesk(const std::s
         auto settings = DLDeskViewSettings::deskViewSettings();
         settings->setZoom(1.0);
         const platform::Rect bounds = desk->bounds();
-        settings->setOffset(platform::Point{bounds.midX(), bounds.midY()});
+        // The offset counts from the bounds' origin: the desk's centre.
+        settings->setOffset(platform::Point{bounds.size.width / 2, bounds.size.height / 2});
         desk->setViewSettings(settings);
     }
     return desk->viewSettings();

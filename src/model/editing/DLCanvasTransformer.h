@@ -11,6 +11,8 @@ class DLStaticMagnet;
 
 class DLCanvasTransformer : public DLModelViewTransformer {
 public:
+    // A selection rectangle is being dragged.
+    virtual bool isSelectingGraphics() const = 0;
     // The edit or the pen tool is active.
     virtual bool isEditingGraphicsOrCreatingBezier() const = 0;
     // The snap target under the mouse (user guides highlight), or null.

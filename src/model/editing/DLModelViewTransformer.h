@@ -32,6 +32,10 @@ public:
     {
         return DLLine{viewPointForModelPoint(line.start), viewPointForModelPoint(line.end)};
     }
+    virtual DLLine modelLineForViewLine(const DLLine& line) const
+    {
+        return DLLine{modelPointForViewPoint(line.start), modelPointForViewPoint(line.end)};
+    }
     virtual platform::BezierPath viewBezierPathForModelBezierPath(const platform::BezierPath& path) const = 0;
     virtual platform::BezierPath modelBezierPathForViewBezierPath(const platform::BezierPath& path) const = 0;
     virtual double viewLengthForModelLength(double length) const = 0;
