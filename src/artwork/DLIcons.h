@@ -3,6 +3,7 @@
 // first request and kept for the process, the turned arrows are drawn for
 // each angle asked (16 × 16, cheap). Images have 1× and 2× bitmaps.
 
+#include "platform/BezierPath.h"
 #include "platform/Services.h"
 
 class DLIcons {
@@ -30,6 +31,14 @@ public:
     static platform::Cursor cursorUpDownWithAngle(double angle);
     // The hot spot of the turned arrows, from the top-left.
     static platform::Point turnedCursorHotSpot() { return {7, 7}; }
+
+    // The guide lines of the text-alignment segments: five horizontal
+    // segments 2 points apart, not stroked, starting on a whole x and a
+    // half-point y wherever the rectangle's centre falls. Left, middle and
+    // right differ in where the lines start and how long the 2nd and 4th are.
+    static platform::BezierPath pathForLeftAlignTextIconForRect(const platform::Rect& rect);
+    static platform::BezierPath pathForMiddleAlignTextIconForRect(const platform::Rect& rect);
+    static platform::BezierPath pathForRightAlignTextIconForRect(const platform::Rect& rect);
 
     // The pen drawing itself, in a 23 × 23 design, y up, tip at (7, 20).
     static void drawPen();
