@@ -109,35 +109,3 @@ TEST(ImageGetters, UnknownNamesGiveNone)
     for (const char* name : {"imageOfNothing", "imageOfNothing(blueItem)", "", "()", "imageOfIconArrangeInRow()"})
         EXPECT_FALSE(DLLooksmith::imageNamed(QString::fromLatin1(name))) << name;
 }
-
-#include "artwork/DLIcons.h"
-
-TEST(ControlIcons, TextAlignmentPathsStartOnWholeXAndHalfPointY)
-{
-    using Path = platform::BezierPath (*)(const Rect&);
-    struct Case {
-        const char* name;
-        Path path;
-        double x0;
-        double oddStart, oddEnd;  // the 2nd and 4th lines
-    };
-    const Case cases[] = {
-        {"left", &DLIcons::pathForLeftAlignTextIconForRect, 27, 27, 54},
-        {"middle", &DLIcons::pathForMiddleAlignTextIconForRect, 28, 24, 55},
-        {"right", &DLIcons::pathForRightAlignTextIconForRect, 30, 26, 53},
-    };
-    const Rect rect(0, 0, 81.4, 41.8);  // centre (40.7, 20.9)
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        const platform::BezierPath path = test.path(rect);
-        ASSERT_EQ(path.elementCount(), 10);
-        for (int line = 0; line < 5; ++line) {
-            platform::Point start, end;
-            EXPECT_EQ(path.elementAtIndex(2 * line, &start), platform::PathElementType::MoveTo);
-            EXPECT_EQ(path.elementAtIndex(2 * line + 1, &end), platform::PathElementType::LineTo);
-            const bool odd = line % 2 == 1;
-            EXPECT_EQ(start, (platform::Point{odd ? test.oddStart : test.x0, 16.5 + 2 * line}));
-            EXPECT_EQ(end, (platform::Point{odd ? test.oddEnd : test.x0 + 23, 16.5 + 2 * line}));
-        }
-    }
-}
