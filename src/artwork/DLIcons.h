@@ -13,6 +13,8 @@
 #include "platform/Shadow.h"
 #include "platform/Value.h"
 
+#include <QString>
+
 #include <optional>
 
 // A gradient as a dictionary value (the control colour sets hold gradients
@@ -118,6 +120,15 @@ public:
     // down (open); one kept image per method and flag.
     static std::shared_ptr<platform::Image> disclosureTriangleClosedAndActive(bool active);
     static std::shared_ptr<platform::Image> disclosureTriangleOpenAndActive(bool active);
+    // A chip: a shadowed cushion under a white rounded frame around the
+    // chip's inner gradient, fitted to the frame.
+    static void drawChipInFrame(const platform::Rect& frame);
+    // Placeholder tool icons (32 × 23 and up): a pale label with the text.
+    static void drawDummyIconWithText(const QString& text);
+    static void drawPNGToolIcon() { drawDummyIconWithText(QStringLiteral("PNG")); }
+    static void drawTIFFToolIcon() { drawDummyIconWithText(QStringLiteral("TIFF")); }
+    static void drawPDFToolIcon() { drawDummyIconWithText(QStringLiteral("PDF")); }
+    static void drawSVGToolIcon() { drawDummyIconWithText(QStringLiteral("SVG")); }
     // The attribute menu's icon, 16 × 16: a ring, with a dot in the
     // connection colour when connected. A new image on every call.
     static std::shared_ptr<platform::Image> attributeIconConnected(bool connected);

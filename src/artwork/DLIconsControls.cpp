@@ -248,6 +248,55 @@ std::shared_ptr<Image> DLIcons::disclosureTriangleOpenAndActive(bool active)
     return keptImages[active].get([active] { return disclosureTriangle(true, active); });
 }
 
+void DLIcons::drawChipInFrame(const Rect& frame)
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    const Rect outer = frame.insetBy(2, 4);
+    const Rect inner = frame.insetBy(3, 5);
+    const Rect core = frame.insetBy(12, 10);
+    // The cushion: bulging up to the middle of outer's top edge and down to
+    // the middle of its bottom edge across the core's width.
+    BezierPath cushion;
+    const double midX = core.origin.x + core.size.width / 2;
+    const double coreTop = core.origin.y + core.size.height;
+    const double outerTop = outer.origin.y + outer.size.height;
+    const double coreRight = core.origin.x + core.size.width;
+    cushion.moveToPoint({core.origin.x, coreTop});
+    cushion.curveToPoint({midX, outerTop}, {core.origin.x, outerTop}, {midX, outerTop});
+    cushion.curveToPoint({coreRight, coreTop}, {midX, outerTop}, {coreRight, outerTop});
+    cushion.lineToPoint({coreRight, core.origin.y});
+    cushion.curveToPoint({midX, outer.origin.y}, {coreRight, outer.origin.y}, {midX, outer.origin.y});
+    cushion.curveToPoint({core.origin.x, core.origin.y}, {midX, outer.origin.y}, {core.origin.x, outer.origin.y});
+    cushion.closePath();
+    context->saveGState();
+    DLSetArtworkShadow(*context, DLStyle::chipShadow());
+    context->setFillColor(DLStyle::chipShadowBackgroundColor());
+    context->fillPath(cushion);
+    context->restoreGState();
+    context->saveGState();
+    DLSetArtworkShadow(*context, DLStyle::chipFrameShadow());
+    context->setFillColor(Color::whiteColor());
+    context->fillPath(BezierPath::bezierPathWithRoundedRect(outer, 4, 4));
+    context->restoreGState();
+    DLFillWithGradient(BezierPath::bezierPathWithRoundedRect(inner, 3, 3), DLStyle::chipVerticalInnerGradient(), 90);
+}
+
+void DLIcons::drawDummyIconWithText(const QString& text)
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    context->saveGState();
+    context->setFillColor(Color::colorWithCalibratedRed(1, 0.933, 0.8, 1));
+    context->fillPath(BezierPath::bezierPathWithRect(Rect(3, 11, 25, 11)));
+    context->restoreGState();
+    const platform::Font font = platform::Font::fontWithName(QStringLiteral("Helvetica"),
+                                                             DLArtworkFontPoints(DLArtworkFontSize::Mini));
+    DLDrawTextBlock(text, Rect(0, -1, 32, 23), font, Color::colorWithCalibratedWhite(0, 1), 2);
+}
+
 std::shared_ptr<Image> DLIcons::attributeIconConnected(bool connected)
 {
     return DLLooksmith::imageDrawnBy({16, 16}, [connected] {

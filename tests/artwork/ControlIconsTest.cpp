@@ -186,3 +186,19 @@ TEST(ExportFormatIcons, PngIconByNameIsAPageInItsGradientWithTheDogEar)
     for (const char* name : {"", "imageOfLooksmith", "pngToolBarIcon:"})
         EXPECT_FALSE(DLExportFormatIcons::toolbarIconUsingSelector(QString::fromLatin1(name))) << name;
 }
+
+TEST(ControlIcons, DummyIconIsAPaleLabelWithItsText)
+{
+    const auto rendering = testsupport::renderArtwork({32, 23}, 2, &DLIcons::drawPNGToolIcon);
+    EXPECT_EQ(testsupport::artworkProbeMismatch(rendering, {3.5, 21.5}, Color::colorWithCalibratedRed(1, 0.933, 0.8), 2),
+              "");
+    EXPECT_EQ(testsupport::probeArtwork(rendering, {1, 21.5}).a, 0);
+    // Some dark text ink inside the label.
+    int dark = 0;
+    for (int y = 0; y < rendering.bitmap.height(); ++y)
+        for (int x = 0; x < rendering.bitmap.width(); ++x) {
+            const platform::RGBA8 pixel = rendering.bitmap.pixelRGBA8(x, y);
+            dark += pixel.a > 200 && pixel.r < 100;
+        }
+    EXPECT_GT(dark, 10);
+}
