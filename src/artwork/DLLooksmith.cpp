@@ -7,8 +7,10 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using platform::BezierPath;
 using platform::Color;
@@ -74,6 +76,16 @@ std::shared_ptr<Image> DLLooksmith::imageDrawnBy(Size size, const std::function<
         image->addRepresentation(bitmap, size);
     }
     return image;
+}
+
+std::shared_ptr<Image> DLLooksmith::imageWithDrawing(Size size, std::function<void()> draw)
+{
+    if (!draw)
+        return nullptr;
+    return Image::imageWithDrawingHandler(size, [draw = std::move(draw)](const Rect&) {
+        draw();
+        return true;
+    });
 }
 
 namespace {
@@ -147,20 +159,20 @@ void DLLooksmith::drawIconArrangeInGrid()
 
 std::shared_ptr<Image> DLLooksmith::imageOfIconArrangeInColumn()
 {
-    static const auto image = imageDrawnBy({15, 15}, &DLLooksmith::drawIconArrangeInColumn);
-    return image;
+    static platform::KeptImage slot;
+    return slot.get([] { return imageWithDrawing({15, 15}, &DLLooksmith::drawIconArrangeInColumn); });
 }
 
 std::shared_ptr<Image> DLLooksmith::imageOfIconArrangeInRow()
 {
-    static const auto image = imageDrawnBy({15, 15}, &DLLooksmith::drawIconArrangeInRow);
-    return image;
+    static platform::KeptImage slot;
+    return slot.get([] { return imageWithDrawing({15, 15}, &DLLooksmith::drawIconArrangeInRow); });
 }
 
 std::shared_ptr<Image> DLLooksmith::imageOfIconArrangeInGrid()
 {
-    static const auto image = imageDrawnBy({15, 15}, &DLLooksmith::drawIconArrangeInGrid);
-    return image;
+    static platform::KeptImage slot;
+    return slot.get([] { return imageWithDrawing({15, 15}, &DLLooksmith::drawIconArrangeInGrid); });
 }
 
 void DLLooksmith::drawTouchBarNewDocumentWithFrame(const Rect& frame, qint64 resizing)
@@ -208,8 +220,8 @@ void DLLooksmith::drawTouchBarNewDocument()
 
 std::shared_ptr<Image> DLLooksmith::imageOfTouchBarNewDocument()
 {
-    static const auto image = imageDrawnBy({20, 20}, [] { DLLooksmith::drawTouchBarNewDocument(); });
-    return image;
+    static platform::KeptImage slot;
+    return slot.get([] { return imageWithDrawing({20, 20}, [] { DLLooksmith::drawTouchBarNewDocument(); }); });
 }
 
 std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
@@ -228,6 +240,88 @@ std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
         {QStringLiteral("imageOfBezierIconRemoveSegment"), &DLLooksmith::imageOfBezierIconRemoveSegment},
         {QStringLiteral("imageOfBezierIconSplitSegment"), &DLLooksmith::imageOfBezierIconSplitSegment},
     };
-    const Getter getter = getters.value(getterName);
-    return getter ? getter() : nullptr;
+    if (const Getter getter = getters.value(getterName))
+        return getter();
+    return perCallImageNamed(getterName, perCallGetterTable());
+}
+
+const std::vector<DLLooksmith::PerCallGetter>& DLLooksmith::perCallGetterTable()
+{
+    static const std::vector<PerCallGetter> table = {};
+    return table;
+}
+
+namespace {
+
+std::optional<DLLooksmith::GetterArgument> readGetterArgument(QChar kind, const QString& text)
+{
+    using Color = platform::Color;
+    using Gradient = platform::Gradient;
+    switch (kind.toLatin1()) {
+    case 'c': {
+        static const QHash<QString, const Color& (*)()> colors = {
+#define DL_COLOR_BY_NAME(name) {QStringLiteral(#name), &DLLooksmith::name},
+            DL_LOOKSMITH_COLORS(DL_COLOR_BY_NAME)
+#undef DL_COLOR_BY_NAME
+            {QStringLiteral("tableTextColor"), &DLLooksmith::tableTextColor},
+        };
+        if (const auto accessor = colors.value(text))
+            return DLLooksmith::GetterArgument(accessor());
+        return std::nullopt;
+    }
+    case 'g': {
+        static const QHash<QString, const Gradient& (*)()> gradients = {
+#define DL_GRADIENT_BY_NAME(name) {QStringLiteral(#name), &DLLooksmith::name},
+            DL_LOOKSMITH_GRADIENTS(DL_GRADIENT_BY_NAME)
+#undef DL_GRADIENT_BY_NAME
+        };
+        if (const auto accessor = gradients.value(text))
+            return DLLooksmith::GetterArgument(&accessor());
+        return std::nullopt;
+    }
+    case 'b':
+        if (text == QLatin1String("YES"))
+            return DLLooksmith::GetterArgument(true);
+        if (text == QLatin1String("NO"))
+            return DLLooksmith::GetterArgument(false);
+        return std::nullopt;
+    case 'n': {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (ok && std::isfinite(value))
+            return DLLooksmith::GetterArgument(value);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Image> DLLooksmith::perCallImageNamed(const QString& name, const std::vector<PerCallGetter>& table)
+{
+    const qsizetype open = name.indexOf(QLatin1Char('('));
+    if (open <= 0 || !name.endsWith(QLatin1Char(')')))
+        return nullptr;
+    const QString getterName = name.left(open);
+    const QString inside = name.mid(open + 1, name.size() - open - 2);
+    const auto row = std::find_if(table.begin(), table.end(), [&](const PerCallGetter& getter) {
+        return getterName == QLatin1String(getter.name);
+    });
+    if (row == table.end() || !row->make)
+        return nullptr;
+    const QString kinds = QString::fromLatin1(row->argumentKinds);
+    const QStringList texts = inside.isEmpty() ? QStringList() : inside.split(QLatin1Char(','));
+    if (texts.size() != kinds.size())
+        return nullptr;
+    std::vector<GetterArgument> arguments;
+    arguments.reserve(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        auto argument = readGetterArgument(kinds.at(i), texts.at(i).trimmed());
+        if (!argument)
+            return nullptr;
+        arguments.push_back(std::move(*argument));
+    }
+    return row->make(arguments);
 }

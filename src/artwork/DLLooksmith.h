@@ -3,8 +3,11 @@
 // the drawings of glyphs and icons. Class methods only. A draw method paints
 // into the current Context (platform::Context::current()) at its design size
 // with the origin at the lower left and y up, and leaves the context's state
-// as it found it. An image getter wraps a drawing into an image with 1× and
-// 2× representations, made on the first request and kept for the process.
+// as it found it. An image getter (imageOf + the drawing's name) wraps a
+// drawing into an image that draws it at each scale it is shown at: a getter
+// without arguments makes its image on the first request and returns that
+// same object for the process; one with arguments makes a new image on every
+// call, whose handler holds the arguments.
 
 #include "artwork/DLLooksmithPalette.h"
 #include "platform/Color.h"
@@ -14,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -56,9 +60,17 @@ public:
     // `angle` degrees counter-clockwise.
     static void drawIconScissorsWithCenter(const platform::Point& center, double angle);
 
-    // A drawing made into an image of `size` points with 1× and 2× bitmaps:
-    // `draw` paints into the current Context, in points, y up.
+    // A drawing made into an image of `size` points with 1× and 2× bitmaps
+    // now: `draw` paints into the current Context, in points, y up. For
+    // pictures of a moment (thumbnails) and drawings that must not outlive
+    // what they capture; getters use imageWithDrawing.
     static std::shared_ptr<platform::Image> imageDrawnBy(platform::Size size, const std::function<void()>& draw);
+    // The image of an image getter: `size` points, drawn by `draw` (in
+    // points, y up, at the image's origin) the first time it is shown at
+    // each scale; the destination rectangle plays no part. `draw` keeps
+    // whatever it captures for the image's life. None for a size that is
+    // not positive and finite.
+    static std::shared_ptr<platform::Image> imageWithDrawing(platform::Size size, std::function<void()> draw);
 
     // ---- canvas-arrangement glyphs, 15 × 15, in arrangement blue
     static void drawIconArrangeInColumn();
@@ -104,7 +116,27 @@ public:
     };
     static const std::vector<DrawingEntry>& drawingTable();
 
-    // The argument-less image whose getter has this name ("imageOfIconArrangeInRow"),
-    // or none: how menu items and toolbars name their icons for the UI.
+    // ---- getters by name
+    // A per-call getter as menus and toolbars name it: the getter's name with
+    // its arguments in parentheses, separated by commas, each a palette
+    // accessor for a colour or gradient, YES or NO for a flag, or a number:
+    // "imageOfMAlignVTopWithItemColor(blueItem,secondaryBlueItem,YES)".
+    // Each drawing with arguments adds its row to perCallGetterTable().
+    using GetterArgument = std::variant<platform::Color, const platform::Gradient*, bool, double>;
+    struct PerCallGetter {
+        const char* name;
+        // One letter per argument, in order: c colour, g gradient, b flag, n number.
+        const char* argumentKinds;
+        std::shared_ptr<platform::Image> (*make)(const std::vector<GetterArgument>& arguments);
+    };
+    static const std::vector<PerCallGetter>& perCallGetterTable();
+
+    // The image whose getter has this name: an argument-less getter's kept
+    // image ("imageOfIconArrangeInRow"), or a new image of a per-call getter
+    // in the name form above. None for an unknown getter, a wrong number of
+    // arguments or an argument that does not read as its kind.
     static std::shared_ptr<platform::Image> imageNamed(const QString& getterName);
+    // The name form resolved against `table` alone.
+    static std::shared_ptr<platform::Image> perCallImageNamed(const QString& name,
+                                                              const std::vector<PerCallGetter>& table);
 };

@@ -122,11 +122,11 @@ void DLLooksmith::drawBezierIconSplitSegment()
     });
 }
 
-#define DL_BEZIER_ICON_IMAGE(Name)                                                 \
-    std::shared_ptr<platform::Image> DLLooksmith::imageOf##Name()                  \
-    {                                                                              \
-        static const auto image = imageDrawnBy(kIconSize, &DLLooksmith::draw##Name); \
-        return image;                                                              \
+#define DL_BEZIER_ICON_IMAGE(Name)                                                            \
+    std::shared_ptr<platform::Image> DLLooksmith::imageOf##Name()                             \
+    {                                                                                         \
+        static platform::KeptImage slot;                                                      \
+        return slot.get([] { return imageWithDrawing(kIconSize, &DLLooksmith::draw##Name); }); \
     }
 
 DL_BEZIER_ICON_IMAGE(BezierIconSharpPoint)

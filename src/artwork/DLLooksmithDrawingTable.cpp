@@ -1,4 +1,6 @@
+#include "artwork/DLIcons.h"
 #include "artwork/DLLooksmith.h"
+#include "artwork/DLLooksmithExtras.h"
 
 using platform::Rect;
 
@@ -19,6 +21,10 @@ const std::vector<DLLooksmith::DrawingEntry>& DLLooksmith::drawingTable()
         {"drawBezierIconMergePoints", {16, 16}, "", &drawBezierIconMergePoints},
         {"drawBezierIconRemoveSegment", {16, 16}, "", &drawBezierIconRemoveSegment},
         {"drawBezierIconSplitSegment", {16, 16}, "", &drawBezierIconSplitSegment},
+        {"drawChipInFrame:", {32, 32}, "frame (0, 0, 32, 32)", [] { DLIcons::drawChipInFrame(Rect(0, 0, 32, 32)); }},
+        {"drawDummyIconWithText:", {32, 23}, "text PNG", &DLIcons::drawPNGToolIcon},
+        {"drawDisclosureTriangleOpen:isSelected:isActive:", {16, 16}, "open YES, selected NO, active YES",
+         [] { DLLooksmithExtras::drawDisclosureTriangleOpen(true, false, true); }},
     };
     return table;
 }

@@ -242,6 +242,8 @@ void Image::addRepresentation(const Bitmap& bitmap, std::optional<Size> size)
 
 void Image::addRepresentation(const Representation& representation)
 {
+    if (m_drawn)
+        return;
     if (m_representations.empty() && !(m_size.width > 0 && m_size.height > 0))
         m_size = representation.size;
     m_representations.push_back(representation);
@@ -255,6 +257,8 @@ void Image::removeRepresentation(int index)
 
 const Image::Representation* Image::bestRepresentationForScale(double scale) const
 {
+    if (m_drawn)
+        return drawnRepresentation(scale);
     const Representation* atLeast = nullptr;
     const Representation* largest = nullptr;
     for (const Representation& r : m_representations) {

@@ -18,7 +18,9 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -121,15 +123,29 @@ public:
 
     Image() = default;
     explicit Image(Size size) : m_size(size) {}
+
+    // A drawn image holds no pixels of its own: `handler` paints a
+    // representation the first time one is asked for at a scale, into the
+    // current Context, in points, origin at the lower left and y up, given
+    // the image's rectangle (origin, size) as destination. A handler that
+    // returns false gives no representation at that scale (asked again, it
+    // runs again). None for an empty handler or a size that is not positive
+    // and finite. Drawn representations are kept per scale; copies of the
+    // image share them.
+    using DrawingHandler = std::function<bool(const Rect& destination)>;
+    static std::shared_ptr<Image> imageWithDrawingHandler(Size size, DrawingHandler handler);
+    bool hasDrawingHandler() const { return bool(m_drawn); }
     // An image of the bitmap's pixel size divided by `scale` (pixels per point).
     static std::shared_ptr<Image> imageWithBitmap(const Bitmap& bitmap, double scale = 1);
 
     Size size() const { return m_size; }
     void setSize(Size size) { m_size = size; }
-    bool isValid() const { return !m_representations.empty(); }
+    bool isValid() const { return m_drawn || !m_representations.empty(); }
 
-    const std::vector<Representation>& representations() const { return m_representations; }
-    // Adds a bitmap covering `size` points (default: the image's size, or the
+    // The bitmaps of the image. A drawn image answers its 1× and 2×
+    // representations, drawn on the first call.
+    const std::vector<Representation>& representations() const;
+    // Adds a bitmap (ignored by a drawn image, whose handler makes them) covering `size` points (default: the image's size, or the
     // bitmap's pixel size when the image has no size yet).
     void addRepresentation(const Bitmap& bitmap, std::optional<Size> size = std::nullopt);
     void addRepresentation(const Representation& representation);
@@ -137,12 +153,31 @@ public:
 
     // The representation to draw at `scale` pixels per point: the one with
     // the smallest scale not below it, else the one with the largest scale.
-    // None when there is no representation.
+    // None when there is no representation. A drawn image answers the
+    // representation drawn at exactly that scale (1 for a scale that is not
+    // positive and finite), drawing it now if it was not yet; none when the
+    // handler fails or the bitmap would be too large.
     const Representation* bestRepresentationForScale(double scale) const;
 
 private:
+    struct Drawn;
+    const Representation* drawnRepresentation(double scale) const;
+
     Size m_size;
     std::vector<Representation> m_representations;
+    std::shared_ptr<Drawn> m_drawn;
+};
+
+// The slot of an image made once and kept for the process: the first
+// request that makes an image stores it, and every later one returns that
+// same object. A null image is not kept, so the next request tries again.
+class KeptImage {
+public:
+    std::shared_ptr<Image> get(const std::function<std::shared_ptr<Image>()>& make);
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<Image> m_image;
 };
 
 } // namespace platform

@@ -27,9 +27,10 @@ platform::Point convertPointToScreen(const QWidget& window, platform::Point poin
 // The popover keeps the light appearance whatever the system's.
 void turnOffTransparency(platform::ui::Popover& popover);
 
-// The icon of an argument-less artwork image named by its getter
-// ("imageOfIconArrangeInRow"), with every pixel density it has; a null icon
-// for other names.
+// The icon of an artwork image named by its getter ("imageOfIconArrangeInRow",
+// or a per-call getter's name form), else of an image registered under the
+// name; drawn at whatever pixel ratio it is shown at. A null icon for other
+// names.
 QIcon iconForArtworkName(const QString& name);
 
 } // namespace ui

@@ -11,8 +11,11 @@
 #include "platform/ui/View.h"
 #include "artwork/DLLooksmith.h"
 #include "artwork/DLStyle.h"
+#include "platform/QImageBitmap.h"
+#include "support/ArtworkProbeSupport.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -169,6 +172,32 @@ TEST(ArtworkTest, IconProviderResolvesArtworkNamesAtBothDensities)
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes().size(), 2);
     EXPECT_TRUE(ui::iconForArtworkName(QStringLiteral("imageOfNothing")).isNull());
+}
+
+TEST(ArtworkTest, IconDrawsTheImageAfreshAtEachPixelRatio)
+{
+    const QIcon icon = ui::iconForArtworkName(QStringLiteral("imageOfIconArrangeInRow"));
+    ASSERT_FALSE(icon.isNull());
+    for (const double ratio : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        const auto direct = testsupport::renderArtwork({15, 15}, ratio, &DLLooksmith::drawIconArrangeInRow);
+        const QImage expected = platform::qimageOverBitmap(direct.bitmap);
+        // Asked for a pixmap, and painted by a painter on a device of that ratio.
+        const QPixmap pixmap = icon.pixmap(QSize(15, 15), ratio);
+        EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), ratio);
+        QImage drawn = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(1);
+        EXPECT_EQ(drawn, expected);
+        QImage device(int(15 * ratio), int(15 * ratio), QImage::Format_ARGB32_Premultiplied);
+        device.setDevicePixelRatio(ratio);
+        device.fill(Qt::transparent);
+        {
+            QPainter painter(&device);
+            icon.paint(&painter, QRect(0, 0, 15, 15));
+        }
+        device.setDevicePixelRatio(1);
+        EXPECT_EQ(device, expected);
+    }
 }
 
 TEST(ArtworkTest, IconProviderFindsImagesRegisteredByName)
