@@ -160,3 +160,18 @@ double DLDrawTextBlock(const QString& text, const Rect& textRect, const platform
     context->restoreGState();
     return height;
 }
+
+platform::BezierPath DLClosedPolygon(std::initializer_list<platform::Point> points)
+{
+    platform::BezierPath path;
+    bool first = true;
+    for (const platform::Point& point : points) {
+        if (first)
+            path.moveToPoint(point);
+        else
+            path.lineToPoint(point);
+        first = false;
+    }
+    path.closePath();
+    return path;
+}

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 namespace platform {
 class BezierPath;
@@ -86,6 +87,9 @@ void DLDrawWithShadow(const platform::Shadow& shadow, const std::function<void()
 
 // The shadow cast into the path from outside it, its offset and blur times
 // `shadowScale` (in points, at any device scale).
+// A closed polygon through the points, in order.
+platform::BezierPath DLClosedPolygon(std::initializer_list<platform::Point> points);
+
 void DLDrawInnerShadow(const platform::BezierPath& path, const platform::Shadow& shadow, double shadowScale = 1);
 
 // Font sizes of the platform: regular 13, small 11, label 10, mini 9.

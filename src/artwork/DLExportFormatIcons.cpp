@@ -19,31 +19,16 @@ using platform::Shadow;
 
 namespace {
 
-BezierPath polygon(std::initializer_list<Point> points)
-{
-    BezierPath path;
-    bool first = true;
-    for (const Point& point : points) {
-        if (first)
-            path.moveToPoint(point);
-        else
-            path.lineToPoint(point);
-        first = false;
-    }
-    path.closePath();
-    return path;
-}
-
 // A page from (left, bottom) to (right, top) with its top-right corner cut
 // away at `cut`.
 BezierPath page(double left, double bottom, double right, double top, Point cut)
 {
-    return polygon({{left, bottom}, {right, bottom}, {right, cut.y}, {cut.x, cut.y}, {cut.x, top}, {left, top}});
+    return DLClosedPolygon({{left, bottom}, {right, bottom}, {right, cut.y}, {cut.x, cut.y}, {cut.x, top}, {left, top}});
 }
 
 BezierPath dogEar(Point corner, double size)
 {
-    return polygon({corner, {corner.x, corner.y + size}, {corner.x + size, corner.y}});
+    return DLClosedPolygon({corner, {corner.x, corner.y + size}, {corner.x + size, corner.y}});
 }
 
 // `paint` inside a transparency layer that casts `shadow`.

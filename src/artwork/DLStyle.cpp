@@ -1,4 +1,5 @@
 #include "artwork/DLStyle.h"
+#include "artwork/DLArtworkDrawing.h"
 
 #include "artwork/DLLooksmith.h"
 #include "artwork/DLStyleTesting.h"
@@ -198,21 +199,6 @@ using platform::Point;
 
 constexpr platform::Size kPictureSize{24, 12};
 
-BezierPath closedPolygon(std::initializer_list<Point> points)
-{
-    BezierPath path;
-    bool first = true;
-    for (const Point point : points) {
-        if (first)
-            path.moveToPoint(point);
-        else
-            path.lineToPoint(point);
-        first = false;
-    }
-    path.closePath();
-    return path;
-}
-
 // A line from one point to another, or (with `marker`) the 2 × 2 rounded
 // square whose top-left corner is `from`.
 struct PictureStroke {
@@ -292,12 +278,12 @@ void drawJoinPicture(const BezierPath& background)
 
 void drawJoinMiter()
 {
-    drawJoinPicture(closedPolygon({{0, 11}, {0, 0}, {24, 0}, {24, 11}, {15, 11}, {15, 8}, {9, 8}, {9, 11}}));
+    drawJoinPicture(DLClosedPolygon({{0, 11}, {0, 0}, {24, 0}, {24, 11}, {15, 11}, {15, 8}, {9, 8}, {9, 11}}));
 }
 
 void drawJoinBevel()
 {
-    drawJoinPicture(closedPolygon({{24, 6.5}, {24, 11}, {15, 11}, {15, 8}, {9, 8}, {9, 11}, {0, 11}, {0, 6.5},
+    drawJoinPicture(DLClosedPolygon({{24, 6.5}, {24, 11}, {15, 11}, {15, 8}, {9, 8}, {9, 11}, {0, 11}, {0, 6.5},
                                    {6.5, 0}, {17.5, 0}, {24, 6.5}}));
 }
 
