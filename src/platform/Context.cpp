@@ -16,6 +16,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DRAWLUME_BLUR_AVX2 1
+#endif
 
 namespace platform {
 
@@ -240,10 +244,151 @@ constexpr int kNarrowPartHeight = 1 << 16;
 // Deviations up to which a shadow is blurred at full density.
 constexpr double kFullDensityDeviation = 4.0;
 
+// The blur's row sweeps, eight floats an instruction where the processor
+// has AVX2 (found at run time; the build targets the baseline). Each float
+// goes through the same operations in the same order either way, and no
+// multiply is fused with an add, so the bytes come out the same.
+#ifdef DRAWLUME_BLUR_AVX2
+bool blurUsesAVX2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#define DRAWLUME_AVX2 __attribute__((target("avx2")))
+#endif
+
+// acc[x] += add[x] − sub[x] (sub null: acc[x] += add[x]).
+void addRowDifference(float* __restrict acc, const float* __restrict add, const float* __restrict sub, int n)
+{
+    if (sub)
+        for (int x = 0; x < n; ++x)
+            acc[x] += add[x] - sub[x];
+    else
+        for (int x = 0; x < n; ++x)
+            acc[x] += add[x];
+}
+
+// v = sums[x] × scale into slot[x], then acc[x] += v − sub[x] (sub null:
+// acc[x] += v): one box pass taking a row of the pass before it.
+void addScaledRow(float* __restrict acc, float* __restrict slot, const float* __restrict sums, float scale,
+                  const float* __restrict sub, int n)
+{
+    if (sub)
+        for (int x = 0; x < n; ++x) {
+            const float v = sums[x] * scale;
+            slot[x] = v;
+            acc[x] += v - sub[x];
+        }
+    else
+        for (int x = 0; x < n; ++x) {
+            const float v = sums[x] * scale;
+            slot[x] = v;
+            acc[x] += v;
+        }
+}
+
+#ifdef DRAWLUME_BLUR_AVX2
+DRAWLUME_AVX2 void addRowDifferenceAVX2(float* __restrict acc, const float* __restrict add,
+                                        const float* __restrict sub, int n)
+{
+    int x = 0;
+    if (sub) {
+        for (; x + 8 <= n; x += 8)
+            _mm256_storeu_ps(acc + x, _mm256_add_ps(_mm256_loadu_ps(acc + x),
+                                                    _mm256_sub_ps(_mm256_loadu_ps(add + x), _mm256_loadu_ps(sub + x))));
+        for (; x < n; ++x)
+            acc[x] += add[x] - sub[x];
+    } else {
+        for (; x + 8 <= n; x += 8)
+            _mm256_storeu_ps(acc + x, _mm256_add_ps(_mm256_loadu_ps(acc + x), _mm256_loadu_ps(add + x)));
+        for (; x < n; ++x)
+            acc[x] += add[x];
+    }
+}
+
+DRAWLUME_AVX2 void addScaledRowAVX2(float* __restrict acc, float* __restrict slot, const float* __restrict sums,
+                                    float scale, const float* __restrict sub, int n)
+{
+    const __m256 f = _mm256_set1_ps(scale);
+    int x = 0;
+    if (sub) {
+        for (; x + 8 <= n; x += 8) {
+            const __m256 v = _mm256_mul_ps(_mm256_loadu_ps(sums + x), f);
+            _mm256_storeu_ps(slot + x, v);
+            _mm256_storeu_ps(acc + x,
+                             _mm256_add_ps(_mm256_loadu_ps(acc + x), _mm256_sub_ps(v, _mm256_loadu_ps(sub + x))));
+        }
+        for (; x < n; ++x) {
+            const float v = sums[x] * scale;
+            slot[x] = v;
+            acc[x] += v - sub[x];
+        }
+    } else {
+        for (; x + 8 <= n; x += 8) {
+            const __m256 v = _mm256_mul_ps(_mm256_loadu_ps(sums + x), f);
+            _mm256_storeu_ps(slot + x, v);
+            _mm256_storeu_ps(acc + x, _mm256_add_ps(_mm256_loadu_ps(acc + x), v));
+        }
+        for (; x < n; ++x) {
+            const float v = sums[x] * scale;
+            slot[x] = v;
+            acc[x] += v;
+        }
+    }
+}
+
+// out[x] = w[0] × p[x] + Σ w[j] × (p[x − j] + p[x + j]), j = 1 … r, summed
+// in that order (as the SSE loops below do), p[x ± j] readable.
+DRAWLUME_AVX2 void symmetricTapsAVX2(const float* __restrict p, float* __restrict out, int from, int to,
+                                     const float* weights, int r)
+{
+    __m256 f[kMaxGaussianReach + 1];
+    for (int j = 0; j <= r; ++j)
+        f[j] = _mm256_set1_ps(weights[j]);
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        __m256 v = _mm256_mul_ps(f[0], _mm256_loadu_ps(p + x));
+        for (int j = 1; j <= r; ++j)
+            v = _mm256_add_ps(v, _mm256_mul_ps(f[j], _mm256_add_ps(_mm256_loadu_ps(p + x - j),
+                                                                   _mm256_loadu_ps(p + x + j))));
+        _mm256_storeu_ps(out + x, v);
+    }
+    for (; x < to; ++x) {
+        float v = weights[0] * p[x];
+        for (int j = 1; j <= r; ++j)
+            v = v + weights[j] * (p[x - j] + p[x + j]);
+        out[x] = v;
+    }
+}
+
+// The same down columns, for columns from … to (a multiple of eight apart):
+// rows[j] is the row at offset j − r.
+DRAWLUME_AVX2 void symmetricColumnTapsAVX2(const float* const* rows, float* __restrict out, int from, int to,
+                                           const float* weights, int r)
+{
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        __m256 v = _mm256_mul_ps(_mm256_set1_ps(weights[0]), _mm256_loadu_ps(rows[r] + x));
+        for (int j = 1; j <= r; ++j)
+            v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_set1_ps(weights[j]), _mm256_add_ps(_mm256_loadu_ps(rows[r - j] + x),
+                                                                                         _mm256_loadu_ps(rows[r + j] + x))));
+        _mm256_storeu_ps(out + x, v);
+    }
+    for (; x < to; ++x) {
+        float v = weights[0] * rows[r][x];
+        for (int j = 1; j <= r; ++j)
+            v = v + weights[j] * (rows[r - j][x] + rows[r + j][x]);
+        out[x] = v;
+    }
+}
+#endif
+
 // Planes reused by every shadow drawn on this thread, so a shadowed draw
 // allocates nothing once the planes are large enough.
 struct BlurScratch {
     std::vector<float> across, spare, line, rings, sums, weights;
+    std::vector<float> paddedLine;  // a row between clear margins
+    std::vector<float> between, result;  // box passes run together
     std::vector<float> plane, down, downSpare;  // a narrow part of the plane
     std::vector<float> loaded;                  // a layer's alpha averaged down
     std::vector<unsigned char> content, mask;  // surface memory on image targets
@@ -295,9 +440,81 @@ void transposeFloats(const float* __restrict from, int rows, int cols, float* __
             to[size_t(c) * rows + r] = from[size_t(r) * cols + c];
 }
 
+#ifdef DRAWLUME_BLUR_AVX2
+// The eight lanes in one register.
+DRAWLUME_AVX2 void boxBlurLanesAVX2(const Lanes* __restrict in, Lanes* __restrict out, int w, int r, float scale)
+{
+    const float* __restrict i0 = reinterpret_cast<const float*>(in);
+    float* __restrict o0 = reinterpret_cast<float*>(out);
+    __m256 acc = _mm256_setzero_ps();
+    const __m256 f = _mm256_set1_ps(scale);
+    for (int i = -r; i < r; ++i)
+        acc = _mm256_add_ps(acc, _mm256_loadu_ps(i0 + ptrdiff_t(i) * kLanes));
+    for (int x = 0; x < w; ++x) {
+        acc = _mm256_add_ps(acc, _mm256_loadu_ps(i0 + ptrdiff_t(x + r) * kLanes));
+        _mm256_storeu_ps(o0 + ptrdiff_t(x) * kLanes, _mm256_mul_ps(acc, f));
+        acc = _mm256_sub_ps(acc, _mm256_loadu_ps(i0 + ptrdiff_t(x - r) * kLanes));
+    }
+}
+#endif
+
+#ifdef DRAWLUME_BLUR_AVX2
+// Three box passes of radii r[0 … 2] along eight rows side by side, from a
+// through b and c into d, interleaved: the second pass runs r[1] elements
+// behind the first, the third r[1] + r[2] behind, so that the three running
+// sums advance together rather than each waiting on its own last addition.
+// Every element gets the additions of boxBlurLanes in the same order; b and
+// c need clear margins of r[1] and r[2] elements as a does of r[0].
+DRAWLUME_AVX2 void boxBlur3LanesAVX2(const Lanes* a, Lanes* b, Lanes* c, Lanes* d, int w, const int r[3])
+{
+    const float* __restrict in = reinterpret_cast<const float*>(a);
+    float* __restrict t1 = reinterpret_cast<float*>(b);
+    float* __restrict t2 = reinterpret_cast<float*>(c);
+    float* __restrict out = reinterpret_cast<float*>(d);
+    const int r0 = r[0], r1 = r[1], r2 = r[2];
+    const __m256 f0 = _mm256_set1_ps(1.0f / float(2 * r0 + 1)), f1 = _mm256_set1_ps(1.0f / float(2 * r1 + 1)),
+                 f2 = _mm256_set1_ps(1.0f / float(2 * r2 + 1));
+    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps();
+    for (int i = -r0; i < r0; ++i)
+        s0 = _mm256_add_ps(s0, _mm256_loadu_ps(in + ptrdiff_t(i) * kLanes));
+    for (int t = 0; t < w + r1 + r2; ++t) {
+        if (t < w) {
+            s0 = _mm256_add_ps(s0, _mm256_loadu_ps(in + ptrdiff_t(t + r0) * kLanes));
+            _mm256_storeu_ps(t1 + ptrdiff_t(t) * kLanes, _mm256_mul_ps(s0, f0));
+            s0 = _mm256_sub_ps(s0, _mm256_loadu_ps(in + ptrdiff_t(t - r0) * kLanes));
+        }
+        // The second pass starts once the first has written t1[r1 − 1].
+        if (t == r1)
+            for (int i = -r1; i < r1; ++i)
+                s1 = _mm256_add_ps(s1, _mm256_loadu_ps(t1 + ptrdiff_t(i) * kLanes));
+        const int x1 = t - r1;
+        if (x1 >= 0 && x1 < w) {
+            s1 = _mm256_add_ps(s1, _mm256_loadu_ps(t1 + ptrdiff_t(x1 + r1) * kLanes));
+            _mm256_storeu_ps(t2 + ptrdiff_t(x1) * kLanes, _mm256_mul_ps(s1, f1));
+            s1 = _mm256_sub_ps(s1, _mm256_loadu_ps(t1 + ptrdiff_t(x1 - r1) * kLanes));
+        }
+        if (t == r1 + r2)
+            for (int i = -r2; i < r2; ++i)
+                s2 = _mm256_add_ps(s2, _mm256_loadu_ps(t2 + ptrdiff_t(i) * kLanes));
+        const int x2 = x1 - r2;
+        if (x2 >= 0) {
+            s2 = _mm256_add_ps(s2, _mm256_loadu_ps(t2 + ptrdiff_t(x2 + r2) * kLanes));
+            _mm256_storeu_ps(out + ptrdiff_t(x2) * kLanes, _mm256_mul_ps(s2, f2));
+            s2 = _mm256_sub_ps(s2, _mm256_loadu_ps(t2 + ptrdiff_t(x2 - r2) * kLanes));
+        }
+    }
+}
+#endif
+
 void boxBlurLanes(const Lanes* __restrict in, Lanes* __restrict out, int w, int r)
 {
     const float scale = 1.0f / float(2 * r + 1);
+#ifdef DRAWLUME_BLUR_AVX2
+    if (blurUsesAVX2()) {
+        boxBlurLanesAVX2(in, out, w, r, scale);
+        return;
+    }
+#endif
 #ifdef __SSE2__
     // Spelt out: the generic vector code keeps the sums in memory.
     const float* __restrict i0 = reinterpret_cast<const float*>(in);
@@ -390,6 +607,9 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         return (unsigned char)(int(std::min(std::max(v, 0.0f), 1.0f) * gain + 0.5f));
     };
     BlurScratch& s = blurScratch();
+#ifdef DRAWLUME_BLUR_AVX2
+    const bool avx2 = blurUsesAVX2();
+#endif
     if (sigma < 0.2) {
         s.line.resize(size_t(window.w));
         for (int y = window.y; y < window.y + window.h; ++y) {
@@ -442,12 +662,24 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     const size_t laneCount = size_t(w + 2 * pad);
     s.across.assign(laneCount * kLanes, 0.0f);
     s.spare.assign(laneCount * kLanes, 0.0f);
+    s.between.assign(laneCount * kLanes, 0.0f);
+    s.result.resize(laneCount * kLanes);
+    Lanes* const between = reinterpret_cast<Lanes*>(s.between.data()) + pad;
+    Lanes* const result = reinterpret_cast<Lanes*>(s.result.data()) + pad;
     Lanes* const across = reinterpret_cast<Lanes*>(s.across.data()) + pad;
     Lanes* const spare = reinterpret_cast<Lanes*>(s.spare.data()) + pad;
     // The box passes, then the Gaussian's weights where they apply, along n
     // elements of eight lanes, back and forth between the two buffers;
     // answers the one that holds the result.
-    const auto blurLanes = [&](Lanes* from, Lanes* into, int n) {
+    // (Two more buffers, when given, let the three box passes run together:
+    // the one between the second and third pass, and the result.)
+    const auto blurLanes = [&](Lanes* from, Lanes* into, int n, Lanes* between = nullptr, Lanes* result = nullptr) {
+#ifdef DRAWLUME_BLUR_AVX2
+        if (between && avx2 && passes == 3 && !gaussian) {
+            boxBlur3LanesAVX2(from, into, between, result, n, radii);
+            return result;
+        }
+#endif
         for (int i = 0; i < passes; ++i) {
             boxBlurLanes(from, into, n, radii[i]);
             std::swap(from, into);
@@ -472,7 +704,8 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
                     std::fill(rows + size_t(k) * w, rows + size_t(k + 1) * w, 0.0f);
             }
             transposeFloats(rows, kLanes, w, reinterpret_cast<float*>(across));
-            transposeFloats(reinterpret_cast<const float*>(blurLanes(across, spare, w)), w, kLanes, rows);
+            transposeFloats(reinterpret_cast<const float*>(blurLanes(across, spare, w, between, result)), w, kLanes,
+                            rows);
         }
         std::copy_n(rows + size_t(y - blockStart) * w, w, to);
     };
@@ -555,27 +788,21 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
             float* __restrict slot = p.ring + size_t(p.added % p.ringRows) * size_t(w);
             if (i == 0) {
                 rowAcross(p.added, slot);
-                if (gone)
-                    for (int x = 0; x < w; ++x)
-                        acc[x] += slot[x] - gone[x];
+#ifdef DRAWLUME_BLUR_AVX2
+                if (avx2)
+                    addRowDifferenceAVX2(acc, slot, gone, w);
                 else
-                    for (int x = 0; x < w; ++x)
-                        acc[x] += slot[x];
+#endif
+                    addRowDifference(acc, slot, gone, w);
             } else {
                 const float* __restrict sums = self(self, i - 1, p.added);
                 const float scale = 1.0f / float(2 * down[i - 1].r + 1);
-                if (gone)
-                    for (int x = 0; x < w; ++x) {
-                        const float v = sums[x] * scale;
-                        slot[x] = v;
-                        acc[x] += v - gone[x];
-                    }
+#ifdef DRAWLUME_BLUR_AVX2
+                if (avx2)
+                    addScaledRowAVX2(acc, slot, sums, scale, gone, w);
                 else
-                    for (int x = 0; x < w; ++x) {
-                        const float v = sums[x] * scale;
-                        slot[x] = v;
-                        acc[x] += v;
-                    }
+#endif
+                    addScaledRow(acc, slot, sums, scale, gone, w);
             }
             gone = nullptr;
         }
@@ -615,10 +842,43 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         float* const sum = s.rings.data() + size_t(span) * size_t(w);
         float* const zero = sum + w;
         std::fill(zero, zero + w, 0.0f);
+        // Along each row, the same weights straight on the row as loaded
+        // (between clear margins), four pixels at a time: each pixel is
+        // weighted on its own, so the rows need not be laid side by side.
+        s.paddedLine.assign(size_t(w + 2 * reach), 0.0f);
+        float* const padded = s.paddedLine.data() + reach;
+        const auto gaussianRow = [&](int y, float* __restrict to) {
+            loadRow(y, padded);
+            const float* __restrict p = padded;
+            int x = 0;
+#ifdef DRAWLUME_BLUR_AVX2
+            if (avx2) {
+                symmetricTapsAVX2(p, to, 0, w, weights.data() + reach, reach);
+                return;
+            }
+#endif
+#ifdef __SSE2__
+            __m128 f[kMaxGaussianReach + 1];
+            for (int j = 0; j <= reach; ++j)
+                f[j] = _mm_set1_ps(weights[size_t(reach + j)]);
+            for (; x + 4 <= w; x += 4) {
+                __m128 v = _mm_mul_ps(f[0], _mm_loadu_ps(p + x));
+                for (int j = 1; j <= reach; ++j)
+                    v = _mm_add_ps(v, _mm_mul_ps(f[j], _mm_add_ps(_mm_loadu_ps(p + x - j), _mm_loadu_ps(p + x + j))));
+                _mm_storeu_ps(to + x, v);
+            }
+#endif
+            for (; x < w; ++x) {
+                float v = weights[size_t(reach)] * p[x];
+                for (int j = 1; j <= reach; ++j)
+                    v = v + weights[size_t(reach + j)] * (p[x - j] + p[x + j]);
+                to[x] = v;
+            }
+        };
         int added = std::max(0, firstRow - reach);
         for (int y = firstRow; y < endRow; ++y) {
             for (; added <= std::min(y + reach, h - 1); ++added)
-                rowAcross(added, s.rings.data() + size_t(added % span) * size_t(w));
+                gaussianRow(added, s.rings.data() + size_t(added % span) * size_t(w));
             // The rows the kernel spans (clear beyond the plane), weighted
             // and summed in one sweep.
             const float* taps[2 * kMaxGaussianReach + 1];
@@ -627,6 +887,15 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
             // Down the window's columns only.
             int x = firstColumn;
             const int endColumn = firstColumn + window.w;
+#ifdef DRAWLUME_BLUR_AVX2
+            if (avx2) {
+                // Eight at a time as below; the last few columns by the
+                // scalar sum below.
+                const int whole = firstColumn + window.w / 8 * 8;
+                symmetricColumnTapsAVX2(taps, sum, x, whole, weights.data() + reach, reach);
+                x = whole;
+            }
+#endif
 #ifdef __SSE2__
             for (; x + 8 <= endColumn; x += 8) {
                 const float* centre = taps[reach] + x;
