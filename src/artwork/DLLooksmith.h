@@ -85,7 +85,7 @@ public:
     static void drawTouchBarNewDocument();
     static std::shared_ptr<platform::Image> imageOfTouchBarNewDocument();
 
-    // ---- point-command menu icons, 16 × 16, in the table text colour
+    // ---- point-command menu icons, 23 × 15, in the table text colour
     // (DLLooksmithBezierIcons.cpp)
     static void drawBezierIconSharpPoint();
     static void drawBezierIconRoundPoint();
