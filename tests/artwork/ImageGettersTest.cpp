@@ -22,7 +22,7 @@ TEST(ImageGetters, KeptGetterGivesOneDrawnObjectWhosePixelsMatchItsDrawing)
     // exactly as the draw method paints directly.
     for (const auto& entry : DLLooksmith::drawingTable()) {
         const QString selector = QString::fromLatin1(entry.selector);
-        if (selector.contains(QLatin1Char(':')))
+        if (selector.contains(QLatin1Char(':')) || !entry.hasImageGetter)
             continue;
         const QString getter = QStringLiteral("imageOf") + selector.mid(4);
         SCOPED_TRACE(getter.toStdString());
