@@ -6,8 +6,13 @@
 // A kept image getter asked again, as segmented controls ask for every
 // segment image on each redraw: the kept object handed back, nothing made
 // or drawn. The goal is at most 1 µs per request.
+//
+// A per-call cursor, as a handle's hover asks for one at the pointer's angle
+// on every mouse move: the image drawn at both scales (1× and 2×) and the
+// cursor made. The goal is at most 2 ms per cursor.
 #include "support/BenchSupport.h"
 
+#include "artwork/DLIcons.h"
 #include "artwork/DLLooksmith.h"
 #include "artwork/DLLooksmithPalette.h"
 #include "platform/Bitmap.h"
@@ -34,5 +39,22 @@ void BM_KeptImageGetterRepeat(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KeptImageGetterRepeat)->Unit(benchmark::kNanosecond);
+
+void BM_PerCallCursor(benchmark::State& state)
+{
+    using Maker = platform::Cursor (*)(double);
+    const Maker makers[] = {&DLIcons::cursorResizeWithAngle, &DLIcons::cursorRotateWithAngle,
+                            &DLIcons::cursorUpDownWithAngle, &DLIcons::cursorTextWithAngle};
+    const Maker make = makers[state.range(0)];
+    benchmark::DoNotOptimize(DLIcons::cursorUpDown());
+    double angle = 0;
+    for (auto _ : state) {
+        platform::Cursor cursor = make(angle);
+        benchmark::DoNotOptimize(cursor);
+        angle += 7;
+    }
+}
+// 0 resize, 1 rotate, 2 up-down, 3 text.
+BENCHMARK(BM_PerCallCursor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 } // namespace

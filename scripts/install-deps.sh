@@ -23,6 +23,8 @@ PACKAGES=(
   # The program's own menus are driven with real X input, and its quit runs
   # under valgrind's memcheck.
   xdotool valgrind
+  # The cursor display test reads the cursor the X server shows (XFixes).
+  libx11-dev libxfixes-dev
   # The tile cache's textures and the preview view: Qt's OpenGL modules, and
   # Mesa's software renderer (llvmpipe) for OpenGL under Xvfb.
   libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0

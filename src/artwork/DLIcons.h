@@ -1,7 +1,6 @@
 #pragma once
-// Cursors drawn in code. Class methods only; the pens are drawn on their
-// first request and kept for the process, the turned arrows are drawn for
-// each angle asked (16 × 16, cheap). Images have 1× and 2× bitmaps.
+// Cursors, control colours and control icons drawn in code. Class methods
+// only (an instance only reads and replaces the kept colours).
 
 #include "platform/BezierPath.h"
 #include "platform/Bitmap.h"
@@ -84,27 +83,69 @@ public:
     static std::optional<platform::Gradient> innerGradientForState(qint64 state, bool highlight,
                                                                    const platform::ValueDictionary& colors);
 
-    // The pen over a path point or a tangent handle: 23 × 23, hot spot
-    // (7, 3) from the top-left, where the nib's tip is.
-    static const platform::Cursor& cursorPen();
-    // The pen with a plus: a click adds a point (inserting or extending).
-    static const platform::Cursor& cursorPenAdd();
-    // The pen with a small ring: a click closes the contour.
-    static const platform::Cursor& cursorPenClose();
+    // ---- cursors (DLIconsCursors.cpp)
+    // Images of a fixed size in points with 1× and 2× bitmaps; hot spots in
+    // points from the image's top-left corner, y down. A method returning a
+    // reference makes its cursor on the first call and returns that same
+    // cursor ever after; one returning a value makes a new cursor (and
+    // image) on every call. None touches the caller's current context.
 
-    // Turned arrows, 16 × 16 with the hot spot (7, 7) from the top-left at
-    // their centre; angles in degrees, counter-clockwise (y up). Names read
-    // "<kind> <angle>" with the angle reduced to 0…360 and rounded to a
-    // tenth, so cursors of the same look compare equal.
-    // A curved arrow around the centre (rotation handles).
+    // The canvas tools: 32 × 32 with the hot spot (7, 7) on the plus sign;
+    // the canvas tool's is 34 × 32 at (6, 6).
+    static const platform::Cursor& cursorRectangle();
+    static const platform::Cursor& cursorOval();
+    static const platform::Cursor& cursorType();
+    static const platform::Cursor& cursorPolygon();
+    static const platform::Cursor& cursorStar();
+    static const platform::Cursor& cursorFrame();
+    static const platform::Cursor& cursorCanvas();
+
+    // The pen (point editing): an upright nib, 23 × 23, hot spot (7, 3)
+    // at the nib's tip; with a plus (a click adds a point) and with a ring
+    // (a click closes the contour).
+    static const platform::Cursor& cursorPen();
+    static const platform::Cursor& cursorPenAdd();
+    static const platform::Cursor& cursorPenClose();
+    // An arrow with a blue plus (the gradient editor adds a stop), 21 × 21
+    // at (2, 2).
+    static const platform::Cursor& cursorAdd();
+
+    // Pointers of 16 × 16 at (7, 7): black glyphs on a white outline.
+    static const platform::Cursor& cursorUpDown();
+    static const platform::Cursor& cursorLeftRight();
+    static const platform::Cursor& cursorDiagonal45();
+    static const platform::Cursor& cursorDiagonal135();
+    static const platform::Cursor& cursorRotateTopLeft();
+    static const platform::Cursor& cursorRotateTopCenter();
+    static const platform::Cursor& cursorRotateTopRight();
+    static const platform::Cursor& cursorRotateCenterLeft();
+    static const platform::Cursor& cursorRotateCenterRight();
+    static const platform::Cursor& cursorRotateBottomLeft();
+    static const platform::Cursor& cursorRotateBottomCenter();
+    static const platform::Cursor& cursorRotateBottomRight();
+
+    // Turned pointers, angles in degrees counter-clockwise (y up); any
+    // angle is taken, 360 draws as 0 and -45 as 315 (not finite: 0). Names
+    // read "<kind> <angle>", the angle reduced to 0…360 and rounded to a
+    // tenth, for logs and tests.
+    // The rotate arc of cursorRotateTopCenter turned about (7, 7) (rotation handles).
     static platform::Cursor cursorRotateWithAngle(double angle);
-    // A double arrow: 0 points up and down, 90 left and right.
+    // The cursorUpDown picture turned about (7, 7): 0 points up and down.
     static platform::Cursor cursorResizeWithAngle(double angle);
-    // A short bar with arrows up and down off it (guides): 0 for a
-    // horizontal bar.
+    // The cursorUpDown image itself turned about its centre (7.5, 7.5) (guides).
     static platform::Cursor cursorUpDownWithAngle(double angle);
-    // The hot spot of the turned arrows, from the top-left.
+    // An I-beam turned about its centre, 23 × 23 at (8, 5).
+    static platform::Cursor cursorTextWithAngle(double angle);
+    // The arrow of cursorAdd with a plus beside it: 27 × 21 at (2, 2), six
+    // wider than the arrow's own 21 × 21 image. There is no window-system
+    // arrow image to take, so the arrow is ours.
+    static platform::Cursor cursorDuplicate();
+    // The hot spot of the 16 × 16 pointers, from the top-left.
     static platform::Point turnedCursorHotSpot() { return {7, 7}; }
+
+    // A plus sign at fixed coordinates in a 32-high picture: white (x 2 to
+    // 9, y 23 to 30, arms 3 wide) under the pen shadow, black on it.
+    static void drawCursorPlus();
 
     // The guide lines of the text-alignment segments: five horizontal
     // segments 2 points apart, not stroked, starting on a whole x and a
@@ -134,7 +175,4 @@ public:
     static std::shared_ptr<platform::Image> attributeIconConnected(bool connected);
     static std::shared_ptr<platform::Image> unconnectedAttributeIcon() { return attributeIconConnected(false); }
     static std::shared_ptr<platform::Image> connectedAttributeIcon() { return attributeIconConnected(true); }
-
-    // The pen drawing itself, in a 23 × 23 design, y up, tip at (7, 20).
-    static void drawPen();
 };

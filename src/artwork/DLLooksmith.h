@@ -85,7 +85,7 @@ public:
     static void drawTouchBarNewDocument();
     static std::shared_ptr<platform::Image> imageOfTouchBarNewDocument();
 
-    // ---- point-command menu icons, 16 × 16, in the table text colour
+    // ---- point-command menu icons, 23 × 15, in the table text colour
     // (DLLooksmithBezierIcons.cpp)
     static void drawBezierIconSharpPoint();
     static void drawBezierIconRoundPoint();
@@ -102,6 +102,24 @@ public:
     static std::shared_ptr<platform::Image> imageOfBezierIconRemoveSegment();
     static std::shared_ptr<platform::Image> imageOfBezierIconSplitSegment();
 
+    // ---- tool cursor pictures (DLLooksmithCursorPictures.cpp)
+    // Fixed drawings for the cursor images of the canvas tools: 32 × 32
+    // (the canvas picture 34 × 32), a white shape under the cursor icon
+    // shadow holding a smaller one in the cursor gradient, and the plus sign
+    // in the top-left 13 × 13 corner, centred on (6.5, 25.5), where the
+    // cursors' hot spot is.
+    static void drawCursorRectangle();
+    static void drawCursorOval();
+    static void drawCursorType();
+    static void drawCursorPolygon();
+    static void drawCursorStar();
+    static void drawCursorFrame();
+    static void drawCursorCanvas();
+    // The plus sign, 13 × 13 design: a shadowed white plus (arms 3 wide,
+    // from 2 to 11) under a black one (1 wide, from 3 to 10).
+    static void drawPlusSignWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawPlusSign();
+
     // ---- the drawing table
     // Every drawing, as its selector is written ("drawTouchBarNewDocumentWithFrame:resizing:"),
     // with its design size in points, the arguments it is shown with and a
@@ -113,6 +131,9 @@ public:
         platform::Size size;
         const char* arguments;
         void (*draw)();
+        // Whether "imageOf" + the drawing's name is an image getter; the
+        // cursor pictures are drawn into cursors only.
+        bool hasImageGetter = true;
     };
     static const std::vector<DrawingEntry>& drawingTable();
 

@@ -16,7 +16,8 @@ using platform::Rect;
 
 namespace {
 
-constexpr platform::Size kIconSize{16, 16};
+// Wide and low, as menu items and touch-bar segments show them.
+constexpr platform::Size kIconSize{23, 15};
 
 BezierPath dot(Point centre, double radius)
 {
@@ -51,11 +52,11 @@ void DLLooksmith::drawBezierIconSharpPoint()
 {
     withInk([](Context& c) {
         BezierPath corner;
-        corner.moveToPoint({2, 3});
-        corner.lineToPoint({8, 13});
-        corner.lineToPoint({14, 3});
+        corner.moveToPoint({4.5, 2.5});
+        corner.lineToPoint({11.5, 12.5});
+        corner.lineToPoint({18.5, 2.5});
         c.strokePath(corner);
-        c.fillPath(dot({8, 13}, 2));
+        c.fillPath(dot({11.5, 12.5}, 2));
     });
 }
 
@@ -63,62 +64,62 @@ void DLLooksmith::drawBezierIconRoundPoint()
 {
     withInk([](Context& c) {
         BezierPath arc;
-        arc.moveToPoint({2, 3});
-        arc.curveToPoint({14, 3}, {4, 17}, {12, 17});
+        arc.moveToPoint({4.5, 2.5});
+        arc.curveToPoint({18.5, 2.5}, {6.5, 16}, {16.5, 16});
         c.strokePath(arc);
-        c.strokePath(line({3, 13}, {13, 13}));
-        c.fillPath(dot({8, 13}, 2));
+        c.strokePath(line({5.5, 12.5}, {17.5, 12.5}));
+        c.fillPath(dot({11.5, 12.5}, 2));
     });
 }
 
 void DLLooksmith::drawBezierIconRemovePoint()
 {
     withInk([](Context& c) {
-        c.strokePath(line({1, 8}, {5, 8}));
-        c.strokePath(line({11, 8}, {15, 8}));
-        c.strokePath(line({6, 5}, {10, 11}));
-        c.strokePath(line({6, 11}, {10, 5}));
+        c.strokePath(line({1.5, 7.5}, {8, 7.5}));
+        c.strokePath(line({15, 7.5}, {21.5, 7.5}));
+        c.strokePath(line({9.5, 4.5}, {13.5, 10.5}));
+        c.strokePath(line({9.5, 10.5}, {13.5, 4.5}));
     });
 }
 
 void DLLooksmith::drawBezierIconDuplicatePoint()
 {
     withInk([](Context& c) {
-        c.strokePath(line({1, 8}, {5, 8}));
-        c.strokePath(line({11, 8}, {15, 8}));
-        c.fillPath(dot({5.5, 8}, 2));
-        c.fillPath(dot({10.5, 8}, 2));
+        c.strokePath(line({1.5, 7.5}, {7, 7.5}));
+        c.strokePath(line({16, 7.5}, {21.5, 7.5}));
+        c.fillPath(dot({8.5, 7.5}, 2));
+        c.fillPath(dot({14.5, 7.5}, 2));
     });
 }
 
 void DLLooksmith::drawBezierIconMergePoints()
 {
     withInk([](Context& c) {
-        c.strokePath(line({1, 13}, {8, 8}));
-        c.strokePath(line({1, 3}, {8, 8}));
-        c.strokePath(line({8, 8}, {15, 8}));
-        c.fillPath(dot({8, 8}, 2));
+        c.strokePath(line({2.5, 12.5}, {11.5, 7.5}));
+        c.strokePath(line({2.5, 2.5}, {11.5, 7.5}));
+        c.strokePath(line({11.5, 7.5}, {21.5, 7.5}));
+        c.fillPath(dot({11.5, 7.5}, 2));
     });
 }
 
 void DLLooksmith::drawBezierIconRemoveSegment()
 {
     withInk([](Context& c) {
-        c.fillPath(dot({2.5, 8}, 2));
-        c.fillPath(dot({13.5, 8}, 2));
+        c.fillPath(dot({4.5, 7.5}, 2));
+        c.fillPath(dot({18.5, 7.5}, 2));
         c.setLineDash(0, {1.5, 1.5});
-        c.strokePath(line({5, 8}, {11, 8}));
+        c.strokePath(line({7.5, 7.5}, {15.5, 7.5}));
     });
 }
 
 void DLLooksmith::drawBezierIconSplitSegment()
 {
     withInk([](Context& c) {
-        c.strokePath(line({1, 8}, {6, 8}));
-        c.strokePath(line({10, 8}, {15, 8}));
-        c.fillPath(dot({6, 8}, 1.5));
-        c.fillPath(dot({10, 8}, 1.5));
-        c.strokePath(line({8, 3}, {8, 13}));
+        c.strokePath(line({1.5, 7.5}, {8, 7.5}));
+        c.strokePath(line({15, 7.5}, {21.5, 7.5}));
+        c.fillPath(dot({9.5, 7.5}, 1.5));
+        c.fillPath(dot({13.5, 7.5}, 1.5));
+        c.strokePath(line({11.5, 2.5}, {11.5, 12.5}));
     });
 }
 

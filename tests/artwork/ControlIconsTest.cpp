@@ -187,6 +187,88 @@ TEST(ExportFormatIcons, PngIconByNameIsAPageInItsGradientWithTheDogEar)
         EXPECT_FALSE(DLExportFormatIcons::toolbarIconUsingSelector(QString::fromLatin1(name))) << name;
 }
 
+TEST(ExportFormatIcons, EachPageIsInItsGradientUnderItsCaptionWithTheDogEar)
+{
+    // Probes in points: `low` and `high` lie on the page (the front page of
+    // the source icon) left of the caption, where the page's gradient runs
+    // from its first colour at the bottom to its last at the top.
+    struct Case {
+        const char* selector;
+        const platform::Gradient* gradient;
+        double bottom, top; // the page's extent, over which the gradient runs
+        platform::Point low, high;
+        platform::Point ear; // inside the dog-ear
+        bool darkCaption;    // the source icon's caption is dark, the others' white
+    };
+    const Case cases[] = {
+        {"pngToolBarIcon", &DLStyle::pngGradient(), 2, 31, {6, 3.5}, {6, 28.5}, {21, 25}, false},
+        {"svgToolBarIcon", &DLStyle::svgGradient(), 2, 31, {6, 3.5}, {6, 28.5}, {21, 25}, false},
+        {"pdfToolBarIcon", &DLStyle::pdfGradient(), 2, 31, {6, 3.5}, {6, 28.5}, {21, 25}, false},
+        {"tiffToolBarIcon", &DLStyle::tiffGradient(), 2, 31, {6, 3.5}, {6, 28.5}, {21, 25}, false},
+        {"srcToolBarIcon", &DLStyle::srcGradient(), 1.5, 25.5, {6, 13.5}, {6, 23.5}, {17.5, 20.5}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.selector);
+        const auto image = DLExportFormatIcons::toolbarIconUsingSelector(QString::fromLatin1(test.selector));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), (platform::Size{32, 32}));
+        const auto* representation = image->bestRepresentationForScale(2);
+        ASSERT_TRUE(representation);
+        const testsupport::ArtworkRendering rendering{representation->bitmap, 2, {32, 32}};
+        for (const platform::Point at : {test.low, test.high}) {
+            const Color expected = test.gradient->interpolatedColorAtLocation((at.y - test.bottom) / (test.top - test.bottom));
+            EXPECT_EQ(testsupport::artworkProbeMismatch(rendering, at, expected, 4), "");
+        }
+        // The dog-ear: an opaque grey of the page gradient's range.
+        const platform::RGBA8 ear = testsupport::probeArtwork(rendering, test.ear);
+        EXPECT_EQ(ear.a, 255);
+        EXPECT_NEAR(ear.r, ear.g, 1);
+        EXPECT_GE(ear.r, int(0.62 * 255) - 3);
+        // The cut corner right of the dog-ear stays clear but for the shadow.
+        EXPECT_LT(testsupport::probeArtwork(rendering, {26.5, 30.5}).a, 60);
+        // The caption: text ink across the middle of the page, white on the
+        // coloured pages, dark on the source page.
+        int ink = 0;
+        for (double x = 8; x < 22; x += 0.5)
+            for (double y = 6; y < 14; y += 0.5) {
+                const platform::RGBA8 pixel = testsupport::probeArtwork(rendering, {x, y});
+                ink += test.darkCaption ? (pixel.r < 110 && pixel.g < 110) : (pixel.r > 235 && pixel.g > 235 && pixel.b > 235);
+            }
+        EXPECT_GT(ink, 8);
+    }
+}
+
+TEST(ControlIcons, PlainControlBackgroundIsAPaleFillUnderAWhiteFrameWithARingShadow)
+{
+    // rect (0, 0, 40, 20): r = (2, 2, 36, 16); the fill covers (1, 2, 37, 17),
+    // the white frame strokes r moved by (-0.5, 0.5).
+    const auto rendering = testsupport::renderArtwork({40, 22}, 2, [] {
+        platform::Context* context = platform::Context::current();
+        const int depth = context->gStateDepth();
+        DLIcons::drawPlainControlBackground(Rect(0, 0, 40, 20));
+        EXPECT_EQ(context->gStateDepth(), depth);
+        EXPECT_FALSE(context->shadow());
+    });
+    const Color fill = *DLStyle::pickerRingColor().highlightWithLevel(0.85);
+    EXPECT_EQ(testsupport::artworkProbeMismatch(rendering, {20, 10}, fill, 2), "");
+    struct Probe {
+        platform::Point at;
+        const char* where;
+    };
+    for (const Probe& frame : {Probe{{1.5, 10}, "left"}, Probe{{37.5, 10}, "right"}, Probe{{20, 2.5}, "bottom"},
+                               Probe{{20, 18.5}, "top"}}) {
+        SCOPED_TRACE(frame.where);
+        EXPECT_EQ(testsupport::artworkProbeMismatch(rendering, frame.at, Color::whiteColor(), 2), "");
+    }
+    // Outside the fill, left of it and above it: the grey ring shadow only.
+    for (const platform::Point outside : {platform::Point{0.25, 10}, platform::Point{20, 19.75}}) {
+        const platform::RGBA8 pixel = testsupport::probeArtwork(rendering, outside);
+        EXPECT_GT(pixel.a, 10);
+        EXPECT_LT(pixel.a, 200);
+        EXPECT_NEAR(pixel.r, 102, 4);
+    }
+}
+
 TEST(ControlIcons, DummyIconIsAPaleLabelWithItsText)
 {
     const auto rendering = testsupport::renderArtwork({32, 23}, 2, &DLIcons::drawPNGToolIcon);

@@ -82,7 +82,7 @@ TEST(ArtworkDrawingTable, ArgumentLessDrawingsAreNamedImagesForTheChrome)
     // takes no arguments answers as "imageOf" + its name, at its design size.
     for (const auto& entry : DLLooksmith::drawingTable()) {
         const QString selector = QString::fromLatin1(entry.selector);
-        if (selector.contains(QLatin1Char(':')))
+        if (selector.contains(QLatin1Char(':')) || !entry.hasImageGetter)
             continue;
         const QString getter = QStringLiteral("imageOf") + selector.mid(4);
         const auto image = DLLooksmith::imageNamed(getter);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using platform::Color;
 using platform::Image;
 using platform::Rect;
@@ -19,7 +22,7 @@ TEST(ImageGetters, KeptGetterGivesOneDrawnObjectWhosePixelsMatchItsDrawing)
     // exactly as the draw method paints directly.
     for (const auto& entry : DLLooksmith::drawingTable()) {
         const QString selector = QString::fromLatin1(entry.selector);
-        if (selector.contains(QLatin1Char(':')))
+        if (selector.contains(QLatin1Char(':')) || !entry.hasImageGetter)
             continue;
         const QString getter = QStringLiteral("imageOf") + selector.mid(4);
         SCOPED_TRACE(getter.toStdString());
@@ -33,6 +36,56 @@ TEST(ImageGetters, KeptGetterGivesOneDrawnObjectWhosePixelsMatchItsDrawing)
             const auto direct = testsupport::renderArtwork(entry.size, scale, entry.draw);
             EXPECT_TRUE(representation->bitmap.hasSamePixels(direct.bitmap)) << "scale " << scale;
         }
+    }
+}
+
+TEST(ImageGetters, PointCommandIconsAreWideAndDrawnWithinTheirImage)
+{
+    using Getter = std::shared_ptr<Image> (*)();
+    using Draw = void (*)();
+    struct Case {
+        const char* name;
+        Getter getter;
+        Draw draw;
+    };
+    const Case cases[] = {
+        {"sharp point", &DLLooksmith::imageOfBezierIconSharpPoint, &DLLooksmith::drawBezierIconSharpPoint},
+        {"round point", &DLLooksmith::imageOfBezierIconRoundPoint, &DLLooksmith::drawBezierIconRoundPoint},
+        {"remove point", &DLLooksmith::imageOfBezierIconRemovePoint, &DLLooksmith::drawBezierIconRemovePoint},
+        {"duplicate point", &DLLooksmith::imageOfBezierIconDuplicatePoint, &DLLooksmith::drawBezierIconDuplicatePoint},
+        {"merge points", &DLLooksmith::imageOfBezierIconMergePoints, &DLLooksmith::drawBezierIconMergePoints},
+        {"remove segment", &DLLooksmith::imageOfBezierIconRemoveSegment, &DLLooksmith::drawBezierIconRemoveSegment},
+        {"split segment", &DLLooksmith::imageOfBezierIconSplitSegment, &DLLooksmith::drawBezierIconSplitSegment},
+    };
+    constexpr double kMargin = 5;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto image = test.getter();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), (Size{23, 15}));
+        // Drawn with a margin all round: no ink may fall outside the image,
+        // and the picture sits in the middle of the image's width.
+        const auto rendering = testsupport::renderArtwork({23 + 2 * kMargin, 15 + 2 * kMargin}, 2, [&] {
+            platform::Context::current()->translateCTM(kMargin, kMargin);
+            test.draw();
+        });
+        int minX = rendering.bitmap.width(), maxX = -1, minY = rendering.bitmap.height(), maxY = -1;
+        for (int y = 0; y < rendering.bitmap.height(); ++y)
+            for (int x = 0; x < rendering.bitmap.width(); ++x)
+                if (rendering.bitmap.pixelRGBA8(x, y).a > 8) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        ASSERT_GE(maxX, 0) << "no ink";
+        const int margin = int(kMargin * 2);
+        EXPECT_GE(minX, margin);
+        EXPECT_LT(maxX, margin + 46);
+        EXPECT_GE(minY, margin);
+        EXPECT_LT(maxY, margin + 30);
+        const int left = minX - margin, right = margin + 46 - 1 - maxX;
+        EXPECT_LE(std::abs(left - right), 3) << "left margin " << left << " px, right " << right << " px";
     }
 }
 

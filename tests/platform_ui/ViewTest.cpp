@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include "platform/ArchivedObjects.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "platform/Font.h"
@@ -12,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 
 #include <functional>
 
@@ -330,6 +332,43 @@ TEST(ViewCursors, PushedCursorsStackAboveEveryWidget)
     sink.popCursor();
     sink.popCursor();  // one too many: ignored
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(ViewCursors, CustomCursorIsItsImageAtTheRatioWithTheHotSpotInPixels)
+{
+    // A 4 × 3 point image whose 1× bitmap is red and 2× bitmap green.
+    auto image = std::make_shared<Image>(Size{4, 3});
+    for (const int scale : {1, 2}) {
+        Bitmap bitmap(4 * scale, 3 * scale, true);
+        bitmap.fill(scale == 1 ? 0xffff0000u : 0xff00ff00u);
+        image->addRepresentation(bitmap, Size{4, 3});
+    }
+    const Cursor cursor = Cursor::custom(QStringLiteral("probe"), std::make_shared<ImageObject>(image), Point{1, 2});
+    struct Case {
+        qreal ratio;
+        QSize pixels;
+        QPoint hotSpot;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {1, {4, 3}, {1, 2}, qRgb(255, 0, 0)},
+        {2, {8, 6}, {2, 4}, qRgb(0, 255, 0)},
+        {1.5, {8, 6}, {2, 4}, qRgb(0, 255, 0)}, // the representation the ratio rounds up to
+        {0, {4, 3}, {1, 2}, qRgb(255, 0, 0)},   // no ratio: 1
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.ratio);
+        const QCursor shown = qtCursor(cursor, test.ratio);
+        ASSERT_EQ(shown.shape(), Qt::BitmapCursor);
+        const QPixmap pixmap = shown.pixmap();
+        EXPECT_EQ(pixmap.size(), test.pixels);
+        EXPECT_EQ(shown.hotSpot(), test.hotSpot);
+        EXPECT_EQ(pixmap.toImage().pixel(0, 0), test.colour);
+        // Made once per image and ratio.
+        EXPECT_EQ(qtCursor(cursor, test.ratio).pixmap().cacheKey(), pixmap.cacheKey());
+    }
+    // A custom cursor without an image is the arrow.
+    EXPECT_EQ(qtCursor(Cursor::custom(QStringLiteral("none"), nullptr, Point{1, 1}), 1).shape(), Qt::ArrowCursor);
 }
 
 TEST(ViewDrawing, DrawsAtThePixelRatioOfTheDevice)

@@ -1,15 +1,24 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ArchivedObjects.h"
 #include "platform/Assert.h"
+#include "platform/Bitmap.h"
+#include "platform/QImageBitmap.h"
 #include "platform/Services.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/Event.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
+#include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -149,9 +158,76 @@ static void adoptQtEventState(const QEvent& event)
         setPointerGlobalPosition(Point{pe->globalPosition().x(), pe->globalPosition().y()});
 }
 
-QCursor qtCursor(const Cursor& cursor)
+namespace {
+
+// The Qt cursors made from custom cursor images, one per image, device
+// pixel ratio and hot spot. An entry goes when its image does; a handle's
+// turned cursors are new images at each angle, so the list is also capped.
+struct KeptQtCursor {
+    std::weak_ptr<Image> image;
+    qreal ratio;
+    Point hotSpot;
+    QCursor cursor;
+};
+
+std::vector<KeptQtCursor>& keptQtCursors()
+{
+    static std::vector<KeptQtCursor> list;
+    return list;
+}
+
+constexpr std::size_t kMaxKeptQtCursors = 64;
+
+std::optional<QCursor> customQtCursor(const Cursor& cursor, qreal ratio)
+{
+    const auto object = std::dynamic_pointer_cast<ImageObject>(cursor.image);
+    if (!object || !object->image())
+        return std::nullopt;
+    const std::shared_ptr<Image>& image = object->image();
+    if (!(ratio > 0) || !std::isfinite(ratio))
+        ratio = 1;
+    auto& kept = keptQtCursors();
+    std::erase_if(kept, [](const KeptQtCursor& k) { return k.image.expired(); });
+    for (const KeptQtCursor& k : kept)
+        if (k.ratio == ratio && k.hotSpot == cursor.hotSpot && k.image.lock() == image)
+            return k.cursor;
+    const Image::Representation* representation = image->bestRepresentationForScale(ratio);
+    if (!representation || representation->bitmap.width() <= 0 || representation->bitmap.height() <= 0)
+        return std::nullopt;
+    const double scale = representation->scale();
+    QPixmap pixmap = QPixmap::fromImage(qimageOverBitmap(representation->bitmap).copy());
+    if (pixmap.isNull())
+        return std::nullopt;
+    pixmap.setDevicePixelRatio(scale);
+    // The window system takes the hot spot in the bitmap's own pixels.
+    const QCursor made(pixmap, int(std::lround(cursor.hotSpot.x * scale)), int(std::lround(cursor.hotSpot.y * scale)));
+    if (kept.size() >= kMaxKeptQtCursors)
+        kept.erase(kept.begin());
+    kept.push_back({image, ratio, cursor.hotSpot, made});
+    return made;
+}
+
+// The device pixel ratio of the screen under the pointer.
+qreal pointerScreenRatio()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return 1;
+    const Point p = pointerGlobalPosition();
+    QScreen* screen = QGuiApplication::screenAt(QPoint(int(p.x), int(p.y)));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1;
+}
+
+} // namespace
+
+QCursor qtCursor(const Cursor& cursor, qreal devicePixelRatio)
 {
     switch (cursor.shape) {
+    case Cursor::Shape::Custom:
+        if (std::optional<QCursor> custom = customQtCursor(cursor, devicePixelRatio))
+            return *custom;
+        return Qt::ArrowCursor;
     case Cursor::Shape::IBeam:
         return Qt::IBeamCursor;
     case Cursor::Shape::Crosshair:
@@ -185,6 +261,11 @@ QCursor qtCursor(const Cursor& cursor)
     }
 }
 
+QCursor qtCursor(const Cursor& cursor)
+{
+    return qtCursor(cursor, cursor.shape == Cursor::Shape::Custom ? pointerScreenRatio() : 1);
+}
+
 QtCursorSink::~QtCursorSink()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -199,7 +280,7 @@ void QtCursorSink::setCursor(const Cursor& cursor)
     // rectangles that say otherwise; given to the widget under the pointer.
     const Point p = pointerGlobalPosition();
     if (QWidget* w = QApplication::widgetAt(QPoint(int(p.x), int(p.y))))
-        w->setCursor(qtCursor(cursor));
+        w->setCursor(qtCursor(cursor, w->devicePixelRatioF()));
 }
 
 void QtCursorSink::pushCursor(const Cursor& cursor)

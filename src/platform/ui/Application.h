@@ -68,8 +68,12 @@ void setPointerGlobalPosition(Point position);
 // Forgets a set position, so the window system's cursor answers again.
 void resetPointerGlobalPosition();
 
-// The Qt cursor of a cursor request (custom images, which the artwork layer
-// draws, show the arrow until it provides them).
+// The Qt cursor of a cursor request. A custom cursor is made from its
+// image's representation for the device pixel ratio (the one the ratio
+// rounds up to, else the largest) and kept while the image lives; one
+// without an image shows the arrow. Without a ratio, the ratio of the
+// screen under the pointer.
+QCursor qtCursor(const Cursor& cursor, qreal devicePixelRatio);
 QCursor qtCursor(const Cursor& cursor);
 
 // Shows cursor requests of model code (the installed CursorSink): a set

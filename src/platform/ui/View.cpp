@@ -773,7 +773,7 @@ bool View::event(QEvent* qe)
         || translated->type == EventType::LeftMouseDragged) {
         const Cursor* cursor = cursorAtPoint(convertPointFromView(translated->locationInWindow, nullptr));
         if (cursor)
-            setCursor(qtCursor(*cursor));
+            setCursor(qtCursor(*cursor, devicePixelRatioF()));
         else
             unsetCursor();
     }
