@@ -3,6 +3,10 @@
 // and one variable change re-evaluating 1,000 graphics bound to it, in a
 // document without a window (the code is regenerated only when read) and in
 // one whose window shows the code (regenerated at the end of every change).
+// The first two also hand the change to every graphic themselves, as the
+// figures of earlier rounds did, before the document delivers it again at
+// the end of the change; the last leaves it to the document alone, as an
+// edit in the program does.
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLDocumentWindowSupport.h"
@@ -57,7 +61,7 @@ public:
     }
 };
 
-void variableChangeReevaluatesBoundGraphics(benchmark::State& state, bool codeShown)
+void variableChangeReevaluatesBoundGraphics(benchmark::State& state, bool codeShown, bool tellEachGraphic = true)
 {
     if (codeShown)
         DLDocumentWindowSupport::setFactory([](DLDocument&) { return std::make_unique<CodeShowingWindow>(); });
@@ -80,8 +84,9 @@ void variableChangeReevaluatesBoundGraphics(benchmark::State& state, bool codeSh
         {
             DLChangeBracket bracket(document);
             shown->valueProvider()->setBoolValue(value);
-            for (const auto& graphic : graphics)
-                graphic->libraryDidChangeValuesOfItems(changed);
+            if (tellEachGraphic)
+                for (const auto& graphic : graphics)
+                    graphic->libraryDidChangeValuesOfItems(changed);
         }
         document->undoManager().endAutomaticGrouping();
         if (graphics.front()->visibilityMode() != (value ? 1 : 0)) {
@@ -102,5 +107,11 @@ void BM_VariableChangeReevaluatesBoundGraphicsWithCodeShown(benchmark::State& st
     variableChangeReevaluatesBoundGraphics(state, true);
 }
 BENCHMARK(BM_VariableChangeReevaluatesBoundGraphicsWithCodeShown)->Unit(benchmark::kMillisecond);
+
+void BM_VariableChangeDeliveredByTheDocumentToBoundGraphics(benchmark::State& state)
+{
+    variableChangeReevaluatesBoundGraphics(state, false, false);
+}
+BENCHMARK(BM_VariableChangeDeliveredByTheDocumentToBoundGraphics)->Unit(benchmark::kMillisecond);
 
 } // namespace
