@@ -11,6 +11,7 @@
 #include "model/document/DLDocumentServices.h"
 #include "model/document/DLDocumentWindowSupport.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 #include "model/providers/DLValueProvider.h"
@@ -60,7 +61,7 @@ GeneratedText readThroughGetters(DLDocument& document)
     return {code->resources(), code->mainResource(), warningTexts(document.warnings())};
 }
 
-std::string describe(const GeneratedText& text)
+std::string describeGenerated(const GeneratedText& text)
 {
     QString out = text.mainResource + QLatin1Char('\n');
     for (const auto& [name, contents] : text.resources.entries())
@@ -70,7 +71,7 @@ std::string describe(const GeneratedText& text)
 }
 
 // A window whose code panel shows the code it is handed.
-class ShowingWindow : public DLDocumentWindowSupport {
+class CodeShowingWindow : public DLDocumentWindowSupport {
 public:
     void setCodeResources(const platform::ValueDictionary& resources, const QString& main,
                           const QStringList&) override
@@ -87,59 +88,59 @@ public:
 };
 
 // One document and what the steps below change in it.
-struct Scene {
+struct CodeReaderScene {
     std::shared_ptr<DLDocument> document;
     std::shared_ptr<DLCanvas> canvas;
     std::shared_ptr<DLVariable> shownVariable;
-    DLGraphicPtr rectangle;
+    std::shared_ptr<DLRectangle> rectangle;
 };
 
-struct Step {
+struct CodeReaderStep {
     const char* name;
-    std::function<void(Scene&)> apply;
+    std::function<void(CodeReaderScene&)> apply;
 };
 
-const std::vector<Step>& steps()
+const std::vector<CodeReaderStep>& codeReaderSteps()
 {
-    static const std::vector<Step> list = {
+    static const std::vector<CodeReaderStep> list = {
         {"add a rectangle",
-         [](Scene& s) {
-             s.rectangle = DLGraphic::graphicWithCanvas<DLRectangularGraphic>(s.canvas);
+         [](CodeReaderScene& s) {
+             s.rectangle = DLGraphic::graphicWithCanvas<DLRectangle>(s.canvas);
              s.rectangle->setName(QStringLiteral("box"));
              s.rectangle->setWidth(40);
              s.rectangle->setHeight(30);
              s.canvas->rootGroup()->addGraphic(s.rectangle);
          }},
         {"bind its visibility to a variable",
-         [](Scene& s) {
+         [](CodeReaderScene& s) {
              s.shownVariable =
                  s.document->library()->addVariableWithName(QStringLiteral("shown"), DLVariable::KindCondition);
              s.rectangle->useVariable(s.shownVariable, QStringLiteral("visibilityMode"));
          }},
         {"change the variable",
-         [](Scene& s) {
+         [](CodeReaderScene& s) {
              DLChangeBracket bracket(s.document);
              s.shownVariable->valueProvider()->setBoolValue(false);
              s.rectangle->libraryDidChangeValuesOfItems(DLLibraryItemSet{s.shownVariable});
          }},
         {"move and rename the rectangle",
-         [](Scene& s) {
+         [](CodeReaderScene& s) {
              DLChangeBracket bracket(s.document);
              s.rectangle->setX(25);
              s.rectangle->setName(QStringLiteral("panel"));
          }},
-        {"hide the rectangle", [](Scene& s) { s.rectangle->setIsHidden(true); }},
-        {"undo the hiding", [](Scene& s) { s.document->undoManager().undo(); }},
-        {"switch the target", [](Scene& s) { s.document->setOperatingSystem(DLDocument::TargetIOSSwift); }},
+        {"hide the rectangle", [](CodeReaderScene& s) { s.rectangle->setIsHidden(true); }},
+        {"undo the hiding", [](CodeReaderScene& s) { s.document->undoManager().undo(); }},
+        {"switch the target", [](CodeReaderScene& s) { s.document->setOperatingSystem(DLDocument::TargetIOSSwift); }},
         {"show another canvas",
-         [](Scene& s) {
+         [](CodeReaderScene& s) {
              const auto desk = s.canvas->desk();
              auto other = desk->addCanvasWithSize({200, 100}, {600, 0});
              other->setName(QStringLiteral("Other"));
              desk->setSingleSelectedCanvas(other);
          }},
         {"show the first canvas again",
-         [](Scene& s) { s.canvas->desk()->setSingleSelectedCanvas(s.canvas); }},
+         [](CodeReaderScene& s) { s.canvas->desk()->setSingleSelectedCanvas(s.canvas); }},
     };
     return list;
 }
@@ -153,9 +154,9 @@ protected:
         DocumentTest::TearDown();
     }
 
-    static Scene newScene()
+    static CodeReaderScene newCodeReaderScene()
     {
-        Scene s;
+        CodeReaderScene s;
         s.document = newDocument();
         s.document->setOperatingSystem(DLDocument::TargetOSXObjectiveC);
         s.document->undoManager().endAutomaticGrouping();
@@ -170,32 +171,32 @@ protected:
 
 TEST_F(GeneratedCodeReaders, EveryReaderSeesWhatAFullRegenerationGivesAfterEachChange)
 {
-    Scene windowless = newScene();
-    ShowingWindow* window = nullptr;
+    CodeReaderScene windowless = newCodeReaderScene();
+    CodeShowingWindow* window = nullptr;
     DLDocumentWindowSupport::setFactory([&window](DLDocument&) {
-        auto made = std::make_unique<ShowingWindow>();
+        auto made = std::make_unique<CodeShowingWindow>();
         window = made.get();
         return made;
     });
-    Scene shown = newScene();
+    CodeReaderScene shown = newCodeReaderScene();
     ASSERT_NE(window, nullptr);
 
-    for (const Step& step : steps()) {
+    for (const CodeReaderStep& step : codeReaderSteps()) {
         SCOPED_TRACE(step.name);
-        for (Scene* scene : {&windowless, &shown}) {
+        for (CodeReaderScene* scene : {&windowless, &shown}) {
             step.apply(*scene);
             scene->document->undoManager().endAutomaticGrouping();
         }
         // The window was handed the code of this change, without asking.
         const GeneratedText expectedShown = fullRegeneration(*shown.document);
         ASSERT_FALSE(expectedShown.resources.isEmpty());
-        EXPECT_EQ(window->shown, expectedShown) << describe(window->shown) << "\n---\n" << describe(expectedShown);
+        EXPECT_EQ(window->shown, expectedShown) << describeGenerated(window->shown) << "\n---\n" << describeGenerated(expectedShown);
         EXPECT_EQ(readThroughGetters(*shown.document), expectedShown);
 
         // The document without a window gives the same when read.
         const GeneratedText expected = fullRegeneration(*windowless.document);
         const GeneratedText read = readThroughGetters(*windowless.document);
-        EXPECT_EQ(read, expected) << describe(read) << "\n---\n" << describe(expected);
+        EXPECT_EQ(read, expected) << describeGenerated(read) << "\n---\n" << describeGenerated(expected);
         EXPECT_EQ(read.resources, expectedShown.resources) << "both documents went through the same changes";
         // A second read gives the same again.
         EXPECT_EQ(readThroughGetters(*windowless.document), expected);
@@ -211,8 +212,8 @@ TEST_F(GeneratedCodeReaders, WithoutAWindowChangesGenerateNothingUntilTheCodeIsR
         ++runs;
         return savedOSXObjectiveC(canvas, selection, library, memory, version, name);
     };
-    Scene s = newScene();
-    for (const Step& step : steps()) {
+    CodeReaderScene s = newCodeReaderScene();
+    for (const CodeReaderStep& step : codeReaderSteps()) {
         if (QByteArray(step.name) == "switch the target")
             break;
         step.apply(s);
