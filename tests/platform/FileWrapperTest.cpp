@@ -62,14 +62,15 @@ TEST_F(FileWrapperTest, LargeFilesReadBackWhole)
     // Sizes around where reading prepares its buffer in huge pages: below,
     // at, and above it by an odd amount, so the buffer's ends are never
     // aligned to a page.
-    for (const qsizetype size : {qsizetype(16 << 20) - 1, qsizetype(16 << 20), qsizetype(37 << 20) + 4093}) {
+    for (const qsizetype size : {qsizetype(16 << 20) - 1, qsizetype(16 << 20), qsizetype(19 << 20) + 4093}) {
         QByteArray bytes(size, Qt::Uninitialized);
+        char* const out = bytes.data();
         quint32 state = 2463534242u;
         for (qsizetype i = 0; i < size; ++i) {
             state ^= state << 13;
             state ^= state >> 17;
             state ^= state << 5;
-            bytes[i] = char(state);
+            out[i] = char(state);
         }
         const QString name = QStringLiteral("large-%1.dldata").arg(size);
         ASSERT_TRUE(FileWrapper::regularFile(bytes)->writeAtomically(path(name)));
