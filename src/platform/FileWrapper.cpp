@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,29 @@ struct ReadState {
     QString error;
 };
 
+// A large buffer is usually fresh memory, and read() would take a page fault
+// for every 4 KB page it fills, which costs far more than copying the bytes
+// (a 140 MB document: some 35,000 faults). Asked for huge pages and faulted in
+// by one call, it takes a few dozen. Only a hint: where the kernel refuses,
+// read() faults the pages in as before.
+void prepareLargeBuffer(char* data, qsizetype size)
+{
+    constexpr quintptr kHugePage = quintptr(2) << 20;
+    if (size < qsizetype(8 * kHugePage))
+        return;
+    const quintptr begin = (quintptr(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(kHugePage - 1);
+    if (end <= begin)
+        return;
+    void* const start = reinterpret_cast<void*>(begin);
+#if defined(MADV_HUGEPAGE)
+    (void)madvise(start, end - begin, MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    (void)madvise(start, end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
 bool readRegularFile(int fd, const struct stat& st, const QString& path, ReadState& state, QByteArray& out)
 {
     if (st.st_size > state.limits.maximumBytes - state.bytes) {
@@ -62,6 +86,7 @@ bool readRegularFile(int fd, const struct stat& st, const QString& path, ReadSta
         return false;
     }
     out.resize(qsizetype(st.st_size));
+    prepareLargeBuffer(out.data(), out.size());
     qint64 done = 0;
     while (done < st.st_size) {
         const ssize_t n = ::read(fd, out.data() + done, size_t(st.st_size - done));

@@ -57,6 +57,29 @@ TEST_F(FileWrapperTest, PackageAndFileRoundTrip)
     EXPECT_EQ(entries(m_dir.path()), (QStringList{QStringLiteral("a.drawlume"), QStringLiteral("b.dlvd")}));
 }
 
+TEST_F(FileWrapperTest, LargeFilesReadBackWhole)
+{
+    // Sizes around where reading prepares its buffer in huge pages: below,
+    // at, and above it by an odd amount, so the buffer's ends are never
+    // aligned to a page.
+    for (const qsizetype size : {qsizetype(16 << 20) - 1, qsizetype(16 << 20), qsizetype(19 << 20) + 4093}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        char* const out = bytes.data();
+        quint32 state = 2463534242u;
+        for (qsizetype i = 0; i < size; ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            out[i] = char(state);
+        }
+        const QString name = QStringLiteral("large-%1.dldata").arg(size);
+        ASSERT_TRUE(FileWrapper::regularFile(bytes)->writeAtomically(path(name)));
+        const auto read = FileWrapper::readFromPath(path(name));
+        ASSERT_TRUE(read && read->isRegularFile());
+        EXPECT_TRUE(read->regularFileContents() == bytes) << size;
+    }
+}
+
 TEST_F(FileWrapperTest, SavingOverAnExistingOneReplacesItWhole)
 {
     const QString target = path(QStringLiteral("doc.drawlume"));

@@ -231,8 +231,10 @@ public:
     // Providers grouped by desk ("Symbol Providers Menu"); one desk gives its
     // "Desk Submenu" itself. Null set: every canvas.
     std::shared_ptr<platform::Menu> menuWithSymbolProviders(const DLObjectSet<DLCanvas>* providers) const;
-    // Regenerates the shown code (the shown canvas's, or the style class) and
-    // hands it and the warnings to the code panel and the warnings list.
+    // Marks the shown code (the shown canvas's, or the style class) out of
+    // date. A window that shows code gets it regenerated at once, with the
+    // warnings; without one the code is regenerated when it is next read
+    // (code(), warnings()), so a change no one looks at costs no code.
     void updateCode();
     // Replaces the cached renderer of the document.
     void updateRenderer();
@@ -448,10 +450,11 @@ public:
     void didExpandCodePart() { updateCodeGenerationStatus(); }
     // The cached renderer, made on first use.
     std::shared_ptr<DLDocumentRenderer> renderer();
-    // The generator of the code last shown for a canvas, or null.
-    const std::shared_ptr<DLCode>& code() const { return m_code; }
-    // The warnings last handed to the warnings list.
-    const std::vector<std::shared_ptr<DLCodeWarning>>& warnings() const { return m_warnings; }
+    // The generator of the code shown for a canvas, or null; regenerated
+    // first when a change has left it out of date.
+    const std::shared_ptr<DLCode>& code();
+    // The warnings of the shown code, regenerated like code().
+    const std::vector<std::shared_ptr<DLCodeWarning>>& warnings();
     // The predicates of the editing commands, announced when the selection changes.
     static const QStringList& selectionPredicateKeys();
 
@@ -554,6 +557,9 @@ private:
     // A new ordinary desk holding one canvas with the native origin.
     std::shared_ptr<DLDesk> newDeskWithCanvas();
     void registerUndo(std::function<void(DLDocument&)> inverse, const QString& actionName);
+    // Generates the shown code and warnings from the document as it is now
+    // and hands them to the window.
+    void regenerateCode();
 
     QUuid m_uuid;
     QUrl m_fileURL;
@@ -622,6 +628,8 @@ private:
     QString m_fileType;
     std::shared_ptr<DLCode> m_code;
     std::vector<std::shared_ptr<DLCodeWarning>> m_warnings;
+    // A change came after the last regeneration of m_code and m_warnings.
+    bool m_codeIsStale = false;
     // Last member: no change notification reaches a document being torn down.
     std::unique_ptr<NRVObserver> m_changeObserver;
 };

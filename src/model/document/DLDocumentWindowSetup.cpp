@@ -227,6 +227,29 @@ std::shared_ptr<DLDocumentRenderer> DLDocument::renderer()
 
 void DLDocument::updateCode()
 {
+    m_codeIsStale = true;
+    if (windowSupport().showsGeneratedCode())
+        regenerateCode();
+}
+
+const std::shared_ptr<DLCode>& DLDocument::code()
+{
+    if (m_codeIsStale)
+        regenerateCode();
+    return m_code;
+}
+
+const std::vector<std::shared_ptr<DLCodeWarning>>& DLDocument::warnings()
+{
+    if (m_codeIsStale)
+        regenerateCode();
+    return m_warnings;
+}
+
+void DLDocument::regenerateCode()
+{
+    // Cleared first: a generator that reads the code again sees this pass's.
+    m_codeIsStale = false;
     DLDocumentWindowSupport& window = windowSupport();
     std::shared_ptr<DLCanvas> shown = singleSelectedCanvas();
     if (!shown)

@@ -8,6 +8,13 @@ DLDocumentWindowSupport::Factory& factory()
     return f;
 }
 
+// Stands in for the window of a document that has none (headless, or not
+// yet shown): every call does nothing and no one sees generated code.
+class DLWindowlessSupport final : public DLDocumentWindowSupport {
+public:
+    bool showsGeneratedCode() const override { return false; }
+};
+
 } // namespace
 
 void DLDocumentWindowSupport::setFactory(Factory f)
@@ -20,5 +27,5 @@ std::unique_ptr<DLDocumentWindowSupport> DLDocumentWindowSupport::make(DLDocumen
     if (factory())
         if (auto support = factory()(document))
             return support;
-    return std::make_unique<DLDocumentWindowSupport>();
+    return std::make_unique<DLWindowlessSupport>();
 }

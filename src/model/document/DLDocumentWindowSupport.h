@@ -55,6 +55,11 @@ public:
     virtual void showCanvas(bool showCanvas) {}
     // Whether the code part of the canvas-and-code split view is collapsed.
     virtual bool isCodePartCollapsed() const { return false; }
+    // Whether a code panel shows the generated code: when it does, every
+    // change regenerates the code and hands it over (setCodeResources,
+    // setWarnings); when not, the document regenerates it only when asked.
+    // Without a window nothing shows it.
+    virtual bool showsGeneratedCode() const { return true; }
     // The code panel shows the generated files.
     virtual void setCodeResources(const platform::ValueDictionary& resources, const QString& mainResource,
                                   const QStringList& identifiers) {}
