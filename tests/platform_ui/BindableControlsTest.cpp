@@ -79,6 +79,7 @@ TEST(BindableControls, MarkersOfASelection)
     b->setIsOn(true);
     b->setAmount(7);
     auto items = std::make_shared<ArrayController>();
+    items->setAvoidsEmptySelection(false);
     items->setContent(Value(ValueArray{Value(a), Value(b)}));
     items->setSelectedObjects({Value(a), Value(b)});
 
