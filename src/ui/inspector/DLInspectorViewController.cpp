@@ -93,8 +93,14 @@ void DLInspectorViewController::loadView()
     const platform::RGBA background = DLLooksmith::inspectorBoxBottomColor().srgbComponents();
     palette.setColor(QPalette::Window, QColor::fromRgbF(float(background.red), float(background.green),
                                                         float(background.blue)));
-    m_scrollView->setPalette(palette);
-    m_scrollView->setAutoFillBackground(true);
+    // Below the last section the clip view shows the box colour, not the
+    // window system's black.
+    for (QWidget* widget : {static_cast<QWidget*>(m_scrollView.data()),
+                            static_cast<QWidget*>(m_scrollView->contentView())}) {
+        widget->setAttribute(Qt::WA_NoSystemBackground, false);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    }
 
     const auto document = m_document.lock();
     for (const auto& spec : DLInspectorAttributeSections()) {
