@@ -20,6 +20,7 @@
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLCanvasExportWindowController.h"
 #include "ui/DLDocumentWindow.h"
+#include "ui/inspector/DLInspectorViewController.h"
 #include "ui/DLLibraryItemDeleteWindowController.h"
 #include "ui/InterfaceAdditions.h"
 #include "ui/render/DLPreviewController.h"
@@ -113,6 +114,11 @@ public:
             w->stopFittingOnResize();
             w->canvasView()->focusOnCanvas(canvas);
         }
+    }
+    std::shared_ptr<platform::Object> inspectorController() override
+    {
+        auto* w = window();
+        return w ? w->inspectorController() : nullptr;
     }
     bool isCodePartCollapsed() const override
     {

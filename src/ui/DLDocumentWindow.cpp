@@ -18,6 +18,7 @@
 #include "ui/DLDeskTabStrip.h"
 #include "ui/DLDocumentController.h"
 #include "ui/foundation/DLFeedbackViewController.h"
+#include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
 
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QApplication>
 
@@ -68,8 +70,15 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     m_tabStrip = new DLDeskTabStrip(central);
     m_splitView = new DLCanvasCodeSplitView(Rect(0, 0, 1200, 720));
     m_touchBarStrip = new platform::ui::TouchBarStrip(central);
+    m_inspectorController = std::make_shared<DLInspectorViewController>();
+    m_inspectorController->setDocument(document);
+    auto* columns = new QHBoxLayout();
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(m_splitView, 1);
+    columns->addWidget(m_inspectorController->view());
     layout->addWidget(m_tabStrip);
-    layout->addWidget(m_splitView, 1);
+    layout->addLayout(columns, 1);
     layout->addWidget(m_touchBarStrip);
     setCentralWidget(central);
     m_canvasView = m_splitView->canvasView();

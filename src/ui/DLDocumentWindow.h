@@ -27,6 +27,7 @@ class DLDeskTabStrip;
 class DLDocument;
 class DLDocumentController;
 class DLFeedbackViewController;
+class DLInspectorViewController;
 class DLPreviewController;
 class NRVObserver;
 
@@ -58,6 +59,8 @@ public:
     // The document's preview window; it shows only while this window is active.
     DLPreviewController* previewController() const { return m_previewController.get(); }
     platform::ui::TouchBarStrip* touchBarStrip() const { return m_touchBarStrip; }
+    // The inspector panel: the 260-point column beside the canvas and code.
+    const std::shared_ptr<DLInspectorViewController>& inspectorController() const { return m_inspectorController; }
 
     // The menus of the menu bar (the model the menu bar mirrors).
     const std::vector<std::shared_ptr<platform::Menu>>& mainMenu() const { return m_mainMenu; }
@@ -146,6 +149,7 @@ private:
     DLCanvasCodeSplitView* m_splitView = nullptr;
     DLDeskTabStrip* m_tabStrip = nullptr;
     platform::ui::TouchBarStrip* m_touchBarStrip = nullptr;
+    std::shared_ptr<DLInspectorViewController> m_inspectorController;
     std::vector<std::shared_ptr<platform::Menu>> m_mainMenu;
 
     std::shared_ptr<platform::ui::TouchBar> m_touchBar;

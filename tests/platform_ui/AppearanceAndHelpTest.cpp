@@ -1,4 +1,5 @@
 #include "platform/ui/Appearance.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/UiServices.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ TEST(Appearance, NamesRoundTrip)
 
 TEST(ContextHelp, ShownAtThePointerAndRemovedAgain)
 {
+    // Events of earlier tests leave their pointer position behind; here the
+    // pointer is the window system's cursor.
+    resetPointerGlobalPosition();
     auto display = std::make_shared<RecordingHelpDisplay>();
     UiServicesScope scope(UiServices{nullptr, display, nullptr});
     QPushButton button;

@@ -89,6 +89,11 @@ public:
     static QString defaultDisplayName() { return QStringLiteral("Canvas"); }
     QString nextAvailableName() const;
     QStringList virtualAttributes() const { return {}; }
+    // A canvas is inspected with the identity and canvas sections.
+    bool wantsInspectorForProtocol(const QString& protocol) const
+    {
+        return protocol == QLatin1String("DLIdentityProtocol") || protocol == QLatin1String("DLCanvasProtocol");
+    }
     // One state of a control-template desk.
     bool isControlStateCanvas() const;
     bool isOriginLocked() const { return isControlStateCanvas(); }

@@ -12,6 +12,22 @@ DL_DEFINE_CLASS(DLCanvasExporter)
 DL_DEFINE_CLASS(DLCanvasExporterBitmap)
 DL_DEFINE_CLASS(DLCanvasExporterPNG)
 
+std::vector<std::shared_ptr<DLCanvasExporter>>
+DLCanvasExporter::sortedExportersForSet(const std::vector<std::shared_ptr<DLCanvasExporter>>& exporters)
+{
+    std::vector<std::shared_ptr<DLCanvasExporter>> sorted;
+    for (const auto& exporter : exporters)
+        if (exporter)
+            sorted.push_back(exporter);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        const int bySuffix = a->suffix().compare(b->suffix());
+        if (bySuffix != 0)
+            return bySuffix < 0;
+        return a->fileExtension().compare(b->fileExtension()) < 0;
+    });
+    return sorted;
+}
+
 std::vector<QUrl> DLCanvasExporter::urlsForCanvas(const DLCanvas& canvas) const
 {
     if (fileExtension().isEmpty())

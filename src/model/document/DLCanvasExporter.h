@@ -65,6 +65,11 @@ public:
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
 
+    // The exporters sorted by suffix, then by file extension (a stable sort:
+    // equal ones keep the order given).
+    static std::vector<std::shared_ptr<DLCanvasExporter>>
+    sortedExportersForSet(const std::vector<std::shared_ptr<DLCanvasExporter>>& exporters);
+
 protected:
     friend class DLCanvasExporterSequence;  // sets up its frame exporter
     void setUp(const QString& suffix, double size, qint64 sizeType)

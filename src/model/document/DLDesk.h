@@ -89,6 +89,11 @@ public:
     bool canUserAddOrRemoveCanvases() const { return m_control == 0; }
     bool isNameLocked() const { return m_control != 0; }
     QStringList virtualAttributes() const { return {}; }
+    // A desk is inspected with the identity and desk sections.
+    bool wantsInspectorForProtocol(const QString& protocol) const
+    {
+        return protocol == QLatin1String("DLIdentityProtocol") || protocol == QLatin1String("DLDeskProtocol");
+    }
 
     // ---- naming
     QString nextAvailableName() const;

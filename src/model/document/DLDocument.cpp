@@ -211,6 +211,11 @@ QString DLDocument::defaultCompanyName()
     return stringDefault(QStringLiteral("companyName"), QStringLiteral("CompanyName"));
 }
 
+std::shared_ptr<platform::Object> DLDocument::inspectorController()
+{
+    return windowSupport().inspectorController();
+}
+
 QSet<QString> DLDocument::inspectorBoxesVisibleOnOpen()
 {
     return {QStringLiteral("codeExport"), QStringLiteral("imageExport")};

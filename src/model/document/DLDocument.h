@@ -107,6 +107,11 @@ public:
     // Announced as a metadata change.
     void setFileURL(const QUrl& url);
     QStringList virtualAttributes() const { return {}; }
+    // The document is inspected (in the style-class view) with the style-class section only.
+    bool wantsInspectorForProtocol(const QString& protocol) const
+    {
+        return protocol == QLatin1String("DLLooksmithProtocol");
+    }
 
     // ---- defaults of a new document, read from the user defaults --------------
     static quint64 defaultOperatingSystem();
@@ -243,6 +248,8 @@ public:
     DLImportProgressController& importProgressController();
     // The window side, created on first use (a no-op stand-in without a window).
     DLDocumentWindowSupport& windowSupport();
+    // The window's inspector panel (null without a window).
+    std::shared_ptr<platform::Object> inspectorController();
 
     // ---- model -------------------------------------------------------------------
     const std::shared_ptr<DLLibrary>& library() const { return m_library; }

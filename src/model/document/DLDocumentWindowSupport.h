@@ -65,6 +65,8 @@ public:
                                   const QStringList& identifiers) {}
     virtual void setWarnings(const std::vector<std::shared_ptr<DLCodeWarning>>& warnings) {}
     virtual void setObjectsBrowserDesk(const std::shared_ptr<DLDesk>& desk) {}
+    // The window's inspector panel; null without a window.
+    virtual std::shared_ptr<platform::Object> inspectorController() { return nullptr; }
     // Each document keeps its own window frame under this name.
     virtual void setWindowFrameAutosaveName(const QString& name) {}
 

@@ -122,7 +122,9 @@ public:
     // Whether the inspector for the named protocol applies: the class
     // conforms to it (inspectorProtocols, own and inherited).
     bool wantsInspectorForProtocol(const QString& protocol) const { return inspectorProtocols().contains(protocol); }
-    virtual QStringList inspectorProtocols() const { return {}; }
+    // Every graphic has a name: the identity section (which the
+    // symbol-parameter sections ask for too).
+    virtual QStringList inspectorProtocols() const { return {QStringLiteral("DLIdentityProtocol")}; }
     virtual QStringList virtualAttributes() const { return {}; }
     // Whether a stored binding of this key can be kept when a file is read:
     // a settable property, or a key the subclass answers itself.

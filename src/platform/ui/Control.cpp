@@ -5,6 +5,17 @@
 
 namespace platform::ui {
 
+DL_DEFINE_CLASS(Control, [](auto& c) {
+    using C = Control;
+    c.property("value", [](const C& o) { return o.value(); }, [](C& o, const Value& v) { o.setValue(v); });
+    c.property(
+        "enabled", [](const C& o) { return Value(o.isEnabled()); }, [](C& o, const Value& v) { o.setEnabled(v.toBool()); },
+        true);
+    c.property(
+        "hidden", [](const C& o) { return Value(o.isHidden()); }, [](C& o, const Value& v) { o.setHidden(v.toBool()); },
+        true);
+})
+
 Control::Control(const Rect& frame, QWidget* parent) : View(frame, parent), m_cell(std::make_unique<Cell>()) {}
 
 Control::~Control() = default;
@@ -50,7 +61,58 @@ void Control::setAction(Action action)
 
 bool Control::sendAction() { return m_cell->sendAction(); }
 
-void Control::performClick() { m_cell->performClick(this); }
+void Control::performClick()
+{
+    if (!m_cell->isEnabled())
+        return;
+    m_cell->performClick(this);
+    writeBackValue();
+}
+
+Value Control::value() const
+{
+    if (m_cell->changesStateOnClick())
+        return Value(qint64(m_cell->state()));
+    return m_cell->objectValue();
+}
+
+void Control::setValue(const Value& value)
+{
+    if (m_cell->changesStateOnClick()) {
+        if (value.isNull())
+            setState(ControlState::Off);
+        else if (value.type() == Value::Type::Bool)
+            setState(value.toBool() ? ControlState::On : ControlState::Off);
+        else
+            setState(int(value.toInteger()));
+        return;
+    }
+    setObjectValue(value);
+}
+
+bool Control::takeValueForBinding(const QString& binding, const Value& value, const BindingValueInfo& info)
+{
+    if (binding != QLatin1String("value") || !info.isMarker() || info.isPlaceholder)
+        return false;
+    // Several selected objects disagree (or none is selected).
+    if (m_cell->changesStateOnClick())
+        setState(m_cell->allowsMixedState() && info.marker == Value::Type::MultipleValues ? ControlState::Mixed
+                                                                                               : ControlState::Off);
+    else
+        setObjectValue(Value());
+    return true;
+}
+
+void Control::writeBackValue()
+{
+    if (!bindingNames(this).contains(QStringLiteral("value")))
+        return;
+    Value chosen = value();
+    // A state bound to a boolean key goes back as a boolean.
+    if (m_cell->changesStateOnClick() && m_cell->state() != ControlState::Mixed)
+        chosen = Value(m_cell->state() == ControlState::On);
+    applyBindingValue(this, QStringLiteral("value"), chosen);
+}
 
 void Control::drawRect(const Rect&) { m_cell->drawWithFrame(bounds(), *this); }
 
@@ -68,6 +130,7 @@ void Control::mouseDown(Event& event)
             m_cell->setNextState();
         update();
         m_cell->sendAction();
+        writeBackValue();
     }
 }
 

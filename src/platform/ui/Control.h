@@ -1,7 +1,15 @@
 #pragma once
 // Controls: views that show one cell and track the mouse through it; and a
 // rotated view that paints its content turned about its centre.
+//
+// A control is a key-value object for bindings: "value" (the state for a
+// cell whose clicks change its state, else the object value), "enabled",
+// "hidden". A click the user makes writes the new value back through the
+// bound "value"; a marker shows as the mixed state (when the cell allows
+// it, else off) or as a null value.
 
+#include "platform/Binding.h"
+#include "platform/ClassRegistry.h"
 #include "platform/ui/Cell.h"
 #include "platform/ui/View.h"
 
@@ -9,8 +17,9 @@
 
 namespace platform::ui {
 
-class Control : public View {
+class Control : public View, public Object, public BindingTarget {
     Q_OBJECT
+    DL_OBJECT(Control, Object)
 public:
     explicit Control(const Rect& frame = Rect(), QWidget* parent = nullptr);
     ~Control() override;
@@ -42,7 +51,15 @@ public:
     void rightMouseDown(Event& event) override;
     bool acceptsFirstMouse(const Event& event) const override;
 
+    // The bound "value" of the control: state or object value (see above).
+    Value value() const;
+    void setValue(const Value& value);
+    bool takeValueForBinding(const QString& binding, const Value& value, const BindingValueInfo& info) override;
+
 private:
+    // Hands the value the user chose to the bound model.
+    void writeBackValue();
+
     std::unique_ptr<Cell> m_cell;
     bool m_untilMouseUp = true;
 };

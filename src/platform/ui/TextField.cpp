@@ -1,0 +1,132 @@
+#include "platform/ui/TextField.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace platform::ui {
+
+DL_DEFINE_CLASS(TextField, [](auto& c) {
+    using C = TextField;
+    c.property("value", [](const C& o) { return o.value(); }, [](C& o, const Value& v) { o.setValue(v); });
+    c.property(
+        "enabled", [](const C& o) { return Value(o.isEnabled()); }, [](C& o, const Value& v) { o.setEnabled(v.toBool()); },
+        true);
+    c.property(
+        "hidden", [](const C& o) { return Value(o.isHidden()); }, [](C& o, const Value& v) { o.setHidden(v.toBool()); },
+        true);
+})
+
+TextField::TextField(QWidget* parent) : QLineEdit(parent)
+{
+    // Return commits; so does the focus leaving an edited field.
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (isModified())
+            commitEditing();
+    });
+}
+
+TextField::~TextField() = default;
+
+QString TextField::formattedNumber(double value, int fractionDigits)
+{
+    if (!std::isfinite(value))
+        return QString();
+    QString text = QLocale::c().toString(value, 'f', std::max(0, fractionDigits));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+void TextField::setValue(const Value& value)
+{
+    m_value = value;
+    m_showingMarker = false;
+    setPlaceholderText(QString());
+    showValue();
+}
+
+void TextField::showValue()
+{
+    QString text;
+    if (m_value.isNull() || m_value.isMarker())
+        text = QString();
+    else if (m_numeric)
+        text = formattedNumber(m_value.toDouble(), m_fractionDigits);
+    else
+        text = m_value.toString();
+    setText(text);
+    setModified(false);
+}
+
+bool TextField::takeValueForBinding(const QString& binding, const Value& value, const BindingValueInfo& info)
+{
+    if (binding != QLatin1String("value") || !info.isMarker() || info.isPlaceholder)
+        return false;
+    m_value = Value();
+    m_showingMarker = true;
+    switch (info.marker) {
+    case Value::Type::MultipleValues:
+        setPlaceholderText(QStringLiteral("Multiple"));
+        break;
+    case Value::Type::NoSelection:
+        setPlaceholderText(QStringLiteral("No Selection"));
+        break;
+    default:
+        setPlaceholderText(QStringLiteral("N/A"));
+        break;
+    }
+    (void)value;
+    showValue();
+    return true;
+}
+
+bool TextField::commitEditing()
+{
+    if (m_committing)
+        return true;
+    m_committing = true;
+    const QString typed = text().trimmed();
+    Value chosen;
+    bool accepted = true;
+    if (m_numeric) {
+        bool ok = false;
+        // "3,10" is no number here, not 310.
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        const double number = c.toDouble(typed, &ok);
+        accepted = ok && std::isfinite(number);
+        if (accepted)
+            chosen = Value(number);
+    } else {
+        chosen = Value(typed);
+    }
+    if (!accepted) {
+        // Refused: the model keeps its value and the field shows it again.
+        showValue();
+    } else {
+        m_value = chosen;
+        m_showingMarker = false;
+        setPlaceholderText(QString());
+        if (bindingNames(this).contains(QStringLiteral("value")))
+            applyBindingValue(this, QStringLiteral("value"), chosen);
+        // The model may have limited the value: show what it holds now.
+        if (bindingNames(this).contains(QStringLiteral("value")))
+            refreshBinding(this, QStringLiteral("value"));
+        else
+            showValue();
+    }
+    setModified(false);
+    m_committing = false;
+    if (m_onCommit)
+        m_onCommit(*this, accepted);
+    return accepted;
+}
+
+} // namespace platform::ui

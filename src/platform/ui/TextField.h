@@ -1,0 +1,59 @@
+#pragma once
+// An editable one-line text field that is a key-value object for bindings:
+// "value", "enabled", "hidden". The user's text is written back through the
+// bound "value" when editing ends (Return, or the focus leaving the field).
+//
+// A numeric field shows numbers locale-free with at most `fractionDigits`
+// decimals (trailing zeros dropped) and takes back only text that parses as
+// a finite number in the C locale; other text is refused: the field shows the
+// model's value again and nothing is written. Markers show as an empty field
+// with a grey placeholder ("Multiple", "No Selection", "N/A").
+
+#include "platform/Binding.h"
+#include "platform/ClassRegistry.h"
+
+#include <QLineEdit>
+
+#include <functional>
+
+namespace platform::ui {
+
+class TextField : public QLineEdit, public Object, public BindingTarget {
+    DL_OBJECT(TextField, Object)
+public:
+    explicit TextField(QWidget* parent = nullptr);
+    ~TextField() override;
+
+    bool isNumeric() const { return m_numeric; }
+    void setNumeric(bool numeric) { m_numeric = numeric; }
+    int fractionDigits() const { return m_fractionDigits; }
+    void setFractionDigits(int digits) { m_fractionDigits = digits; }
+
+    // What the field shows: a number (numeric fields), a string or null.
+    Value value() const { return m_value; }
+    void setValue(const Value& value);
+
+    // Ends editing as Return does: parses and writes back. Returns false
+    // when the text was refused (and the shown value restored).
+    bool commitEditing();
+
+    // Called after the user's value was written back (or refused: `accepted` false).
+    void setCommitHandler(std::function<void(TextField&, bool accepted)> handler) { m_onCommit = std::move(handler); }
+
+    // Locale-free text of a number as the field shows it.
+    static QString formattedNumber(double value, int fractionDigits);
+
+    bool takeValueForBinding(const QString& binding, const Value& value, const BindingValueInfo& info) override;
+
+private:
+    void showValue();
+
+    Value m_value;
+    bool m_numeric = false;
+    int m_fractionDigits = 2;
+    bool m_showingMarker = false;
+    bool m_committing = false;
+    std::function<void(TextField&, bool)> m_onCommit;
+};
+
+} // namespace platform::ui

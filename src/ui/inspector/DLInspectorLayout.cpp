@@ -1,0 +1,70 @@
+#include "ui/inspector/DLInspectorLayout.h"
+
+#include <optional>
+
+DLInspectorLayoutResult DLInspectorLayout(const std::vector<DLInspectorLayoutItem>& items, double width)
+{
+    DLInspectorLayoutResult result;
+    auto& out = result.placements;
+    out.resize(items.size());
+
+    // Choose and group.
+    std::optional<QString> boxTitle;
+    std::optional<size_t> lastActive;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        bool separator = false;
+        if (!boxTitle || *boxTitle != item.boxTitle) {
+            separator = boxTitle.has_value();
+            if (lastActive)
+                out[*lastActive].isLastInBox = true;
+            boxTitle = item.boxTitle;
+            lastActive.reset();
+        }
+        out[i].drawSeparator = separator;
+        out[i].isLastInBox = false;
+        if (item.isActive)
+            lastActive = i;
+    }
+    if (lastActive)
+        out[*lastActive].isLastInBox = true;
+
+    // Size and place, top to bottom.
+    double y = 0;
+    bool afterHeader = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        auto& p = out[i];
+        p.alpha = item.isActive ? 1 : 0;
+        const double height =
+            item.desiredHeight + (p.isLastInBox && !p.drawSeparator ? kDLInspectorLastInBoxExtra : 0);
+        const double overlap = (!p.drawSeparator && i > 0 && afterHeader) ? kDLInspectorHeaderOverlap : 0;
+        p.frame = platform::Rect(0, y - overlap, width, height);
+        if (item.isActive) {
+            y += height - overlap;
+            afterHeader = item.isCollapsibleHeader;
+        }
+    }
+    result.height = y;
+
+    // Boxes, bottom to top.
+    double accumulated = 0;
+    std::vector<size_t> group;
+    for (size_t r = items.size(); r-- > 0;) {
+        auto& p = out[r];
+        p.offset = accumulated;
+        if (items[r].isActive) {
+            accumulated += p.frame.size.height;
+            group.push_back(r);
+        }
+        if (p.drawSeparator) {
+            for (size_t g : group)
+                out[g].boxHeight = accumulated;
+            group.clear();
+            accumulated = 0;
+        }
+    }
+    for (size_t g : group)
+        out[g].boxHeight = accumulated;
+    return result;
+}

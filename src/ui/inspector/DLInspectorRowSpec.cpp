@@ -1,0 +1,253 @@
+#include "ui/inspector/DLInspectorRowSpec.h"
+
+#include "artwork/DLLooksmith.h"
+#include "platform/Nib.h"
+#include "platform/ui/ButtonCell.h"
+#include "platform/ui/TextField.h"
+#include "ui/inspector/DLInspectorSections.h"
+#include "ui/inspector/DLInspectorView.h"
+#include "ui/inspector/DLItemInspectorController.h"
+
+#include <QLabel>
+
+using platform::Rect;
+
+namespace {
+
+constexpr double kColumnWidth = 260;
+constexpr double kRightMargin = 10;
+constexpr double kFieldGap = 6;
+constexpr double kFieldLabelWidth = 14;
+
+QString bindingPath(const QString& key) { return QStringLiteral("items.selection.") + key; }
+
+platform::BindingOptions optionsFor(const DLInspectorFieldSpec& field)
+{
+    platform::BindingOptions options;
+    options.valueTransformerName = field.transformer;
+    return options;
+}
+
+QLabel* makeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(11);
+    label->setFont(font);
+    const platform::RGBA ink = DLLooksmith::staticTextColor().srgbComponents();
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgbF(float(ink.red), float(ink.green), float(ink.blue)));
+    label->setPalette(palette);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setGeometry(rect.toRect());
+    return label;
+}
+
+// Builds one section: the view, its title, its rows top to bottom.
+void buildSection(platform::NibLoader& nib, const QString& title, const std::vector<DLInspectorRowSpec>& rows)
+{
+    auto* owner = nib.owner<DLItemInspectorController>();
+    const double height = DLInspectorSectionHeight(!title.isEmpty(), rows);
+    auto view = nib.create<DLInspectorView>(QStringLiteral("view"), Rect(0, 0, kColumnWidth, height));
+    view->setTitle(title);
+    if (owner) {
+        DLInspectorView* raw = view.get();
+        nib.connect([owner, raw] { owner->setView(raw); });
+    }
+    nib.connect([raw = view.get()] { raw->awakeFromNib(); });
+
+    // Qt geometry: y down from the top of the view.
+    double top = kDLInspectorSectionPadding;
+    if (!title.isEmpty()) {
+        auto* header = new DLInspectorHeaderLabel(title, Rect(0, 0, kColumnWidth, kDLInspectorHeaderHeight));
+        view->addSubview(header);
+        header->setFrame(Rect(0, height - kDLInspectorHeaderHeight, kColumnWidth, kDLInspectorHeaderHeight));
+        header->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+        top = kDLInspectorHeaderHeight;
+    }
+    for (const auto& row : rows) {
+        const bool toggle = !row.fields.empty() && row.fields.front().kind == DLInspectorControlKind::Toggle;
+        if (!toggle && !row.label.isEmpty())
+            makeLabel(row.label, view.get(), QRectF(6, top, kDLInspectorLabelWidth - 10, kDLInspectorRowHeight),
+                      Qt::AlignRight);
+        const double fieldsLeft = toggle ? 0 : kDLInspectorLabelWidth;
+        const double available = kColumnWidth - fieldsLeft - kRightMargin;
+        const double count = double(std::max<size_t>(1, row.fields.size()));
+        const double slot = (available - kFieldGap * (count - 1)) / count;
+        double left = fieldsLeft;
+        for (const auto& field : row.fields) {
+            double controlLeft = left;
+            double controlWidth = slot;
+            if (!field.label.isEmpty() && field.kind != DLInspectorControlKind::CheckBox
+                && field.kind != DLInspectorControlKind::Toggle) {
+                makeLabel(field.label, view.get(), QRectF(left, top, kFieldLabelWidth, kDLInspectorRowHeight),
+                          Qt::AlignLeft);
+                controlLeft += kFieldLabelWidth;
+                controlWidth -= kFieldLabelWidth;
+            }
+            platform::Object* target = nullptr;
+            switch (field.kind) {
+            case DLInspectorControlKind::Number:
+            case DLInspectorControlKind::Text: {
+                auto* text = new platform::ui::TextField(view.get());
+                text->setNumeric(field.kind == DLInspectorControlKind::Number);
+                text->setFractionDigits(field.fractionDigits);
+                text->setObjectName(field.key);
+                text->setGeometry(QRectF(controlLeft, top + 1, controlWidth, kDLInspectorRowHeight - 2).toRect());
+                QFont font = text->font();
+                font.setPointSizeF(11);
+                text->setFont(font);
+                target = text;
+                break;
+            }
+            case DLInspectorControlKind::CheckBox:
+            case DLInspectorControlKind::Toggle: {
+                auto* button = new platform::ui::Control();
+                button->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::CheckBox,
+                                                                           field.label.isEmpty() ? row.label
+                                                                                                 : field.label));
+                button->setObjectName(field.key);
+                view->addSubview(button);
+                const double x = toggle ? 8 : controlLeft;
+                const double w = toggle ? kColumnWidth - 16 : controlWidth;
+                button->setFrame(Rect(x, height - top - kDLInspectorRowHeight, w, kDLInspectorRowHeight));
+                button->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                if (toggle)
+                    view->setClickDelegate(button);
+                target = button;
+                break;
+            }
+            }
+            if (target && owner)
+                nib.bind(target, QStringLiteral("value"), owner, bindingPath(field.key), optionsFor(field));
+            left += slot + kFieldGap;
+        }
+        top += kDLInspectorRowHeight + kDLInspectorRowSpacing;
+    }
+}
+
+using Kind = DLInspectorControlKind;
+
+DLInspectorFieldSpec number(const QString& label, const QString& key, int digits = 2)
+{
+    return {label, Kind::Number, key, QString(), digits, 2};
+}
+DLInspectorFieldSpec text(const QString& key) { return {QString(), Kind::Text, key, QString(), 0, 3}; }
+DLInspectorFieldSpec check(const QString& label, const QString& key) { return {label, Kind::CheckBox, key, {}, 0, 4}; }
+DLInspectorFieldSpec toggle(const QString& key) { return {QString(), Kind::Toggle, key, {}, 0, 4}; }
+
+struct SectionRows {
+    const char* nibName;
+    const char* title;
+    std::vector<DLInspectorRowSpec> rows;
+};
+
+// The sections that have rows so far; the others show their title only
+// (the first of a box) or nothing.
+std::vector<SectionRows> sectionRows()
+{
+    return {
+        {"DLIdentityInspector", "", {{QStringLiteral("Name"), {text(QStringLiteral("name"))}}}},
+        {"DLVisibilityInspector",
+         "",
+         {{QStringLiteral("Opacity"), {number(QString(), QStringLiteral("alpha"))}},
+          {QString(), {check(QStringLiteral("Hidden"), QStringLiteral("isHidden"))}}}},
+        {"DLCornersInspector", "", {{QStringLiteral("Corner Radius"), {number(QString(), QStringLiteral("cornerRadius"))}}}},
+        {"DLOvalInspector",
+         "",
+         {{QStringLiteral("Arc"),
+           {number(QStringLiteral("S"), QStringLiteral("startAngle")), number(QStringLiteral("E"), QStringLiteral("endAngle"))}},
+          {QString(), {check(QStringLiteral("Closed"), QStringLiteral("isClosed"))}}}},
+        {"DLCanvasInspector",
+         "",
+         {{QStringLiteral("Size"),
+           {number(QStringLiteral("W"), QStringLiteral("width")), number(QStringLiteral("H"), QStringLiteral("height"))}}}},
+        {"DLPositionInspector",
+         "Position & Dimensions",
+         {{QStringLiteral("Position"),
+           {number(QStringLiteral("X"), QStringLiteral("displayX")), number(QStringLiteral("Y"), QStringLiteral("displayY"))}},
+          {QStringLiteral("Size"),
+           {number(QStringLiteral("W"), QStringLiteral("displayWidth")),
+            number(QStringLiteral("H"), QStringLiteral("displayHeight"))}}}},
+        {"DLBezierPositionInspector",
+         "Position & Dimensions",
+         {{QStringLiteral("Position"),
+           {number(QStringLiteral("X"), QStringLiteral("displayX")), number(QStringLiteral("Y"), QStringLiteral("displayY"))}},
+          {QStringLiteral("Size"),
+           {number(QStringLiteral("W"), QStringLiteral("displayWidth")),
+            number(QStringLiteral("H"), QStringLiteral("displayHeight"))}}}},
+        {"DLTransformationInspector",
+         "",
+         {{QStringLiteral("Rotation"), {number(QString(), QStringLiteral("displayRotation"))}},
+          {QStringLiteral("Scale"),
+           {number(QStringLiteral("X"), QStringLiteral("displayScaleX")),
+            number(QStringLiteral("Y"), QStringLiteral("displayScaleY"))}}}},
+        {"DLTextContentInspector", "", {{QStringLiteral("Text"), {text(QStringLiteral("text"))}}}},
+        {"DLFillToggleInspector", "", {{QStringLiteral("Fill"), {toggle(QStringLiteral("hasFill"))}}}},
+        {"DLStrokeToggleInspector", "", {{QStringLiteral("Stroke"), {toggle(QStringLiteral("hasStroke"))}}}},
+        {"DLStrokeSettingsInspector", "", {{QStringLiteral("Width"), {number(QString(), QStringLiteral("strokeWidth"))}}}},
+    };
+}
+
+} // namespace
+
+double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowSpec>& rows)
+{
+    double height = hasTitle ? kDLInspectorHeaderHeight : (rows.empty() ? 0 : kDLInspectorSectionPadding);
+    if (!rows.empty())
+        height += double(rows.size()) * kDLInspectorRowHeight + double(rows.size() - 1) * kDLInspectorRowSpacing;
+    return height;
+}
+
+void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows)
+{
+    platform::Nib::registerBuilder(nibName, [title, rows = std::move(rows)](platform::NibLoader& nib) {
+        buildSection(nib, title, rows);
+    });
+}
+
+void DLRegisterInspectorNibs()
+{
+    static const bool registered = [] {
+        const auto rows = sectionRows();
+        // Every attribute section: its rows, or, for the first section of a
+        // box without rows of its own, the box title.
+        QString previousTitle;
+        for (const auto& spec : DLInspectorAttributeSections()) {
+            const QString nib = QString::fromLatin1(spec.nibName);
+            const QString box = QString::fromUtf8(spec.sectionName);
+            const bool heads = box != previousTitle;
+            previousTitle = box;
+            auto found = std::find_if(rows.begin(), rows.end(),
+                                      [&nib](const SectionRows& s) { return nib == QLatin1String(s.nibName); });
+            if (found != rows.end())
+                DLInspectorRegisterSectionNib(nib, QString::fromUtf8(found->title), found->rows);
+            else
+                DLInspectorRegisterSectionNib(nib, heads ? box : QString(), {});
+        }
+        DLInspectorRegisterSectionNib(QStringLiteral("DLCanvasExportInspector"), QString(), {});
+        // Symbol parameters: one field bound to the parameter's key.
+        for (const QString& nib : DLInspectorAttributeNibNames()) {
+            platform::Nib::registerBuilder(nib, [nib](platform::NibLoader& loader) {
+                auto* owner = loader.owner<DLItemVirtualAttributeInspectorController>();
+                const auto attribute = owner ? owner->virtualAttribute() : nullptr;
+                const QString key = attribute ? attribute->name() : QString();
+                const QString label = attribute ? attribute->description() : QString();
+                DLInspectorFieldSpec field;
+                if (nib == QLatin1String("DLStringAttributeInspector"))
+                    field = text(key);
+                else if (nib == QLatin1String("DLBoolAttributeInspector"))
+                    field = check(label, key);
+                else if (nib == QLatin1String("DLNumberAttributeInspector") || nib == QLatin1String("DLAngleAttributeInspector")
+                         || nib == QLatin1String("DLRatioAttributeInspector"))
+                    field = number(QString(), key);
+                std::vector<DLInspectorRowSpec> rows;
+                if (!field.key.isEmpty())
+                    rows.push_back({label, {field}});
+                buildSection(loader, QString(), rows);
+            });
+        }
+        return true;
+    }();
+    (void)registered;
+}

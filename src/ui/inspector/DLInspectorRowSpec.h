@@ -1,0 +1,49 @@
+#pragma once
+// Section interface files written as data: a section is a list of rows, each
+// a label and one or two controls bound to "items.selection.<key>" of the
+// section's controller (with a value transformer by name when given, a
+// number format for numeric fields, and the value type a connection may
+// bind to the row). DLInspectorRegisterSectionNib turns such a list into an
+// interface-file builder registered under the section's name; the builder
+// makes the section view (its height is what the rows need), the controls
+// and their bindings.
+
+#include <QString>
+
+#include <vector>
+
+enum class DLInspectorControlKind {
+    Number,    // a numeric text field
+    Text,      // a text field
+    CheckBox,  // a check box
+    Toggle,    // the box's toggle header: a title bar with a check box bound to the key
+};
+
+struct DLInspectorFieldSpec {
+    QString label;  // a short label before the control ("X", "W"); may be empty
+    DLInspectorControlKind kind = DLInspectorControlKind::Number;
+    QString key;
+    QString transformer;        // value transformer name, or empty
+    int fractionDigits = 2;     // numeric fields
+    int destinationType = 0;    // value type code a connection may bind; 0 none
+};
+
+struct DLInspectorRowSpec {
+    QString label;
+    std::vector<DLInspectorFieldSpec> fields;  // one or two
+};
+
+// Row metrics of the section views.
+inline constexpr double kDLInspectorRowHeight = 22;
+inline constexpr double kDLInspectorRowSpacing = 4;
+inline constexpr double kDLInspectorSectionPadding = 6;
+inline constexpr double kDLInspectorLabelWidth = 78;
+inline constexpr double kDLInspectorHeaderHeight = 22;
+
+// The height a section view asks for: its title bar (when it has a title) and its rows.
+double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowSpec>& rows);
+// Registers (or replaces) the builder of a section interface file. `title`
+// is drawn as the box title at the top of the section; empty for none.
+void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows);
+// Registers every section interface file of the inspector (once).
+void DLRegisterInspectorNibs();

@@ -1,0 +1,412 @@
+// The inspector panel: which sections a selection shows (desk, style-class
+// view, mixed graphics, Bézier editing, symbol parameters), the coalescing of
+// refresh requests, focus across a layout, and edits made through the bound
+// fields reaching the graphics with undo.
+
+#include "app/AppTestSupport.h"
+#include "model/document/DLCanvasExporter.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLSymbol.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLSymbolParameter.h"
+#include "model/library/DLVariable.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "support/TestSupport.h"
+#include "ui/inspector/DLCanvasExportersController.h"
+#include "ui/inspector/DLInspectorSections.h"
+#include "ui/inspector/DLInspectorView.h"
+#include "ui/inspector/DLInspectorViewController.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InspectorPanelTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        document = newDocument();
+        desk = document->selectedDesk();
+        canvas = document->allCanvases().front();
+        panel = std::make_shared<DLInspectorViewController>();
+        panel->setDocument(document);
+        panel->loadView();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        DocumentTest::TearDown();
+    }
+
+    template <class T>
+    std::shared_ptr<T> add(const std::shared_ptr<DLCanvas>& on, double x = 10)
+    {
+        auto graphic = DLGraphic::graphicWithCanvas<T>(on);
+        on->beginChanges();
+        on->rootGroup()->addGraphic(graphic);
+        place(*graphic, platform::Rect(x, 10, 40, 30));
+        on->endChanges();
+        return graphic;
+    }
+    void select(const std::shared_ptr<DLCanvas>& on, const std::vector<std::shared_ptr<DLGraphic>>& graphics)
+    {
+        DLCanvas::GraphicSet set;
+        for (const auto& g : graphics)
+            set.insert(g);
+        on->beginChanges();
+        on->setSelection(set);
+        on->endChanges();
+    }
+    QStringList shown() const
+    {
+        QStringList names;
+        for (auto* section : panel->shownInspectors())
+            names << section->nibName();
+        return names;
+    }
+    platform::ui::TextField* field(const QString& nib, const QString& key) const
+    {
+        auto* section = panel->inspectorNamed(nib);
+        return section && section->view() ? section->view()->findChild<platform::ui::TextField*>(key) : nullptr;
+    }
+
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLDesk> desk;
+    std::shared_ptr<DLCanvas> canvas;
+    std::shared_ptr<DLInspectorViewController> panel;
+};
+
+TEST_F(InspectorPanelTest, WithoutSelectedCanvasTheDeskIsInspected)
+{
+    document->beginChanges();
+    desk->setSingleSelectedCanvas(nullptr);
+    document->endChanges();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("DLIdentityInspector")});
+    ASSERT_EQ(panel->items()->selectedObjects().size(), 1u);
+    EXPECT_EQ(panel->items()->selectedObjects().front().toObject(), desk);
+    EXPECT_EQ(panel->item(), desk);
+}
+
+TEST_F(InspectorPanelTest, StyleClassViewShowsOnlyTheLooksmithBox)
+{
+    document->setShowCanvas(false);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("DLLooksmithInspector")});
+    EXPECT_EQ(panel->item(), document);
+    document->setShowCanvas(true);
+    EXPECT_FALSE(shown().contains(QStringLiteral("DLLooksmithInspector")));
+}
+
+TEST_F(InspectorPanelTest, SectionsNeedEverySelectedObject)
+{
+    auto rectangle = add<DLRectangle>(canvas, 10);
+    auto oval = add<DLOval>(canvas, 80);
+    select(canvas, {rectangle});
+    EXPECT_TRUE(shown().contains(QStringLiteral("DLCornersInspector")));
+    EXPECT_EQ(shown().front(), QStringLiteral("DLIdentityInspector"));  // every graphic has a name
+    EXPECT_EQ(panel->item(), rectangle);
+
+    select(canvas, {rectangle, oval});
+    const QStringList both = shown();
+    EXPECT_FALSE(both.contains(QStringLiteral("DLCornersInspector")));
+    EXPECT_FALSE(both.contains(QStringLiteral("DLOvalInspector")));
+    EXPECT_TRUE(both.contains(QStringLiteral("DLPositionInspector")));
+    EXPECT_TRUE(both.contains(QStringLiteral("DLFillToggleInspector")));
+    EXPECT_EQ(panel->item(), nullptr);
+    // Detached sections let go of the items controller.
+    EXPECT_EQ(panel->inspectorNamed(QStringLiteral("DLCornersInspector"))->items(), nullptr);
+    EXPECT_EQ(panel->inspectorNamed(QStringLiteral("DLCornersInspector"))->view()->superview(), nullptr);
+    EXPECT_EQ(panel->inspectorNamed(QStringLiteral("DLPositionInspector"))->items(), panel->items());
+
+    // Nothing selected on the canvas: the canvas is inspected.
+    select(canvas, {});
+    EXPECT_TRUE(shown().contains(QStringLiteral("DLCanvasInspector")));
+    EXPECT_FALSE(shown().contains(QStringLiteral("DLPositionInspector")));
+}
+
+TEST_F(InspectorPanelTest, BezierShowsPositionOrControlPointSection)
+{
+    auto bezier = DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(platform::Rect(0, 0, 30, 20)),
+                                                 canvas);
+    canvas->beginChanges();
+    canvas->rootGroup()->addGraphic(bezier);
+    canvas->endChanges();
+    select(canvas, {bezier});
+    EXPECT_TRUE(shown().contains(QStringLiteral("DLBezierPositionInspector")));
+    EXPECT_FALSE(shown().contains(QStringLiteral("DLControlPointInspector")));
+
+    canvas->beginChanges();
+    bezier->setIsBeingEdited(true);
+    auto path = bezier->path()->copy();
+    path->selectPathPointAtIndex(0, 0, DLControlPointTypeCentral);
+    bezier->setPath(path);
+    document->beginInspectorRefresh();
+    document->endInspectorRefresh();
+    canvas->endChanges();
+    EXPECT_FALSE(shown().contains(QStringLiteral("DLBezierPositionInspector")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("DLControlPointInspector")));
+}
+
+TEST(InspectorSectionTables, SymbolParameterNibByTypeAndKind)
+{
+    struct Case {
+        std::vector<int> types;
+        qint64 kind;
+        const char* nib;
+    };
+    const Case cases[] = {
+        {{2}, 3, "DLAngleAttributeInspector"},     {{2}, 2, "DLRatioAttributeInspector"},
+        {{2}, 0, "DLNumberAttributeInspector"},    {{2}, 1, "DLNumberAttributeInspector"},
+        {{3}, 0, "DLStringAttributeInspector"},    {{4}, 0, "DLBoolAttributeInspector"},
+        {{5}, 0, "DLColorAttributeInspector"},     {{6}, 0, "DLGradientAttributeInspector"},
+        {{7}, 0, "DLShadowAttributeInspector"},    {{8}, 0, "DLImageAttributeInspector"},
+        {{9}, 0, "DLPointAttributeInspector"},     {{10}, 0, "DLRectangleAttributeInspector"},
+        {{11}, 0, "DLSizeAttributeInspector"},     {{12}, 3, "DLNumberAttributeInspector"},
+        {{}, 0, "DLNumberAttributeInspector"},     {{3, 2}, 3, "DLStringAttributeInspector"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DLInspectorNibNameForAttribute(c.types, c.kind), QString::fromLatin1(c.nib))
+            << (c.types.empty() ? -1 : c.types.front()) << " kind " << c.kind;
+}
+
+TEST(InspectorSectionTables, AttributeSectionsAreOrderedAndExporterRowsFollowTheToggle)
+{
+    const auto sections = DLInspectorAttributeSections();
+    ASSERT_EQ(sections.size(), 45u);
+    EXPECT_STREQ(sections[kDLInspectorImageExportToggleIndex].nibName, "DLImageExportToggleInspector");
+    EXPECT_STREQ(sections.front().nibName, "DLIdentityInspector");
+    EXPECT_STREQ(sections.back().nibName, "DLGroupShadowInspector");
+    // The toggle sections head their boxes.
+    QString previous;
+    for (const auto& s : sections) {
+        if (s.collapsibleHeader)
+            EXPECT_NE(previous, QString::fromUtf8(s.sectionName)) << s.nibName;
+        previous = QString::fromUtf8(s.sectionName);
+    }
+}
+
+class InspectorSymbolsTest : public InspectorPanelTest {
+protected:
+    std::shared_ptr<DLCanvas> provider(const QString& name, const std::vector<std::pair<QString, int>>& variables)
+    {
+        auto c = DLCanvas::canvasWithDesk(desk);
+        desk->addCanvas(c);
+        c->setName(name);
+        for (const auto& [variableName, kind] : variables) {
+            std::shared_ptr<DLVariable> variable;
+            for (const auto& item : document->library()->variables())
+                if (item->name() == variableName)
+                    variable = std::dynamic_pointer_cast<DLVariable>(item);
+            if (!variable) {
+                variable = document->library()->addVariableWithName(variableName, kind);
+                variable->setUsage(DLLibraryItem::UsageParameter);
+            }
+            auto shape = add<DLRectangle>(c);
+            shape->useVariable(variable, QStringLiteral("alpha"));
+        }
+        return c;
+    }
+    std::shared_ptr<DLSymbol> symbolOf(const std::shared_ptr<DLCanvas>& of)
+    {
+        auto symbol = add<DLSymbol>(canvas);
+        canvas->beginChanges();
+        symbol->setSymbolProviderID(of->symbolProviderID());
+        canvas->endChanges();
+        return symbol;
+    }
+    QStringList symbolSections() const
+    {
+        QStringList list;
+        for (const auto& section : panel->virtualAttributeInspectors())
+            list << section->virtualAttribute()->description() + QLatin1Char(':') + section->nibName();
+        return list;
+    }
+};
+
+TEST_F(InspectorSymbolsTest, SharedParametersGetOneSectionEachAndKeepIt)
+{
+    auto first = provider(QStringLiteral("First"), {{QStringLiteral("turn"), DLVariable::KindAngle},
+                                                    {QStringLiteral("size"), DLVariable::KindNumber},
+                                                    {QStringLiteral("part"), DLVariable::KindFraction}});
+    auto second = provider(QStringLiteral("Second"), {{QStringLiteral("part"), DLVariable::KindFraction},
+                                                      {QStringLiteral("turn"), DLVariable::KindAngle}});
+    document->beginChanges();
+    desk->setSingleSelectedCanvas(canvas);
+    document->endChanges();
+    auto a = symbolOf(first);
+    auto b = symbolOf(second);
+    ASSERT_EQ(a->virtualAttributes().size(), 3);
+    ASSERT_EQ(b->virtualAttributes().size(), 2);
+
+    select(canvas, {a});
+    ASSERT_EQ(panel->virtualAttributeInspectors().size(), 3u);
+    const auto kept = panel->virtualAttributeInspectors();
+
+    select(canvas, {a, b});
+    const QStringList both = symbolSections();
+    ASSERT_EQ(both.size(), 2) << both.join(u' ').toStdString();
+    // In the first symbol's order; angle and fraction parameters get their own files.
+    EXPECT_TRUE(both[0].endsWith(QStringLiteral(":DLAngleAttributeInspector"))) << both[0].toStdString();
+    EXPECT_TRUE(both[1].endsWith(QStringLiteral(":DLRatioAttributeInspector"))) << both[1].toStdString();
+    // The same controllers as before, for the parameters still shared.
+    EXPECT_EQ(panel->virtualAttributeInspectors()[0], kept[0]);
+    for (const auto& section : panel->virtualAttributeInspectors()) {
+        EXPECT_EQ(section->sectionName(), QStringLiteral("Symbol"));
+        EXPECT_TRUE(section->isViewLoaded());  // loaded before its items were set
+        EXPECT_EQ(section->items(), panel->items());
+    }
+    // The dropped parameter's section let go of the items.
+    for (const auto& old : kept)
+        if (std::find(panel->virtualAttributeInspectors().begin(), panel->virtualAttributeInspectors().end(), old)
+            == panel->virtualAttributeInspectors().end())
+            EXPECT_EQ(old->items(), nullptr);
+    const QStringList names = shown();
+    EXPECT_EQ(names.mid(names.size() - 2),
+              (QStringList{QStringLiteral("DLAngleAttributeInspector"), QStringLiteral("DLRatioAttributeInspector")}));
+}
+
+TEST_F(InspectorPanelTest, RefreshRequestsInOneBracketGiveOneLayout)
+{
+    auto rectangle = add<DLRectangle>(canvas);
+    select(canvas, {rectangle});
+    ChangeRecorder recorder(document);
+    const int before = panel->layoutCount();
+    document->beginChanges();
+    for (int i = 0; i < 5; ++i) {
+        panel->beginInspectorRefresh();
+        panel->endInspectorRefresh();
+    }
+    document->endChanges();
+    EXPECT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(panel->layoutCount(), before + 1);
+
+    // A section view that is hidden twice asks once.
+    auto* view = panel->inspectorNamed(QStringLiteral("DLPositionInspector"))->view();
+    const int beforeHide = panel->layoutCount();
+    view->setHidden(true);
+    view->setHidden(true);
+    EXPECT_EQ(panel->layoutCount(), beforeHide + 1);
+    EXPECT_FALSE(view->isActive());
+    EXPECT_EQ(view->alphaValue(), 0);
+    view->setHidden(false);
+    EXPECT_EQ(view->alphaValue(), 1);
+}
+
+TEST_F(InspectorPanelTest, LayoutStacksTheShownViews)
+{
+    auto rectangle = add<DLRectangle>(canvas);
+    select(canvas, {rectangle});
+    double bottom = 0;
+    bool first = true;
+    for (auto* section : panel->shownInspectors()) {
+        auto* view = section->view();
+        ASSERT_EQ(view->superview(), panel->documentView()) << section->nibName().toStdString();
+        EXPECT_EQ(view->frame().size.width, 260);
+        EXPECT_EQ(view->autoresizingMask(), 36u);
+        if (first)
+            EXPECT_FALSE(view->drawSeparator());
+        first = false;
+        bottom = std::max(bottom, view->frame().maxY());
+    }
+    EXPECT_EQ(panel->documentView()->frame().size.height, bottom);
+    EXPECT_EQ(panel->documentView()->frame().size.width, 260);
+}
+
+TEST_F(InspectorPanelTest, FocusSurvivesRefresh)
+{
+    auto rectangle = add<DLRectangle>(canvas);
+    select(canvas, {rectangle});
+    auto* width = field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayWidth"));
+    ASSERT_TRUE(width);
+    panel->scrollView()->resize(260, 600);
+    panel->scrollView()->show();
+    QApplication::setActiveWindow(panel->scrollView());
+    width->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != width)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    panel->refresh();
+    EXPECT_EQ(QApplication::focusWidget(), width);
+    panel->scrollView()->hide();
+}
+
+TEST_F(InspectorPanelTest, TypedWidthChangesTheGraphicWithUndo)
+{
+    auto rectangle = add<DLRectangle>(canvas);
+    select(canvas, {rectangle});
+    auto* width = field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayWidth"));
+    ASSERT_TRUE(width);
+    EXPECT_EQ(width->text(), QStringLiteral("40"));
+    document->undoManager().endAutomaticGrouping();
+
+    width->setText(QStringLiteral("125.5"));
+    EXPECT_TRUE(width->commitEditing());
+    EXPECT_DOUBLE_EQ(rectangle->displayWidth(), 125.5);
+    EXPECT_EQ(width->text(), QStringLiteral("125.5"));
+
+    // Text that is no number is refused: the model keeps its value.
+    width->setText(QStringLiteral("wide"));
+    EXPECT_FALSE(width->commitEditing());
+    EXPECT_DOUBLE_EQ(rectangle->displayWidth(), 125.5);
+    EXPECT_EQ(width->text(), QStringLiteral("125.5"));
+
+    document->undoManager().endAutomaticGrouping();
+    ASSERT_TRUE(document->undoManager().canUndo());
+    document->undoManager().undo();
+    EXPECT_DOUBLE_EQ(rectangle->displayWidth(), 40);
+    EXPECT_EQ(width->text(), QStringLiteral("40"));
+}
+
+TEST_F(InspectorPanelTest, SeveralGraphicsShowMultipleValuesAndTakeOneEdit)
+{
+    auto a = add<DLRectangle>(canvas, 10);
+    auto b = add<DLRectangle>(canvas, 90);
+    canvas->beginChanges();
+    b->setWidth(55);
+    canvas->endChanges();
+    select(canvas, {a, b});
+    auto* w = field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayWidth"));
+    auto* h = field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayHeight"));
+    ASSERT_TRUE(w && h);
+    EXPECT_TRUE(w->text().isEmpty());
+    EXPECT_EQ(w->placeholderText(), QStringLiteral("Multiple"));
+    EXPECT_EQ(h->text(), QStringLiteral("30"));
+    w->setText(QStringLiteral("64"));
+    EXPECT_TRUE(w->commitEditing());
+    EXPECT_DOUBLE_EQ(a->displayWidth(), 64);
+    EXPECT_DOUBLE_EQ(b->displayWidth(), 64);
+    EXPECT_EQ(w->text(), QStringLiteral("64"));
+}
+
+TEST_F(InspectorPanelTest, ExporterRowsFollowTheImageExportToggleSortedAndKept)
+{
+    auto two = DLCanvasExporterPNG::exporterWithSuffix(QStringLiteral("@2x"), 2, 0);
+    auto one = DLCanvasExporterPNG::exporterWithSuffix(QString(), 1, 0);
+    canvas->beginChanges();
+    DLCanvas::ExporterSet set;
+    set.insert(two);
+    set.insert(one);
+    canvas->setExporters(set);
+    canvas->endChanges();
+    select(canvas, {});
+    const auto rows = panel->canvasExportersController()->inspectorControllers();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->exporter(), one);
+    EXPECT_EQ(rows[1]->exporter(), two);
+    const QStringList names = shown();
+    const auto toggle = names.indexOf(QStringLiteral("DLImageExportToggleInspector"));
+    ASSERT_GE(toggle, 0);
+    EXPECT_EQ(names.mid(toggle + 1, 2),
+              (QStringList{QStringLiteral("DLCanvasExportInspector"), QStringLiteral("DLCanvasExportInspector")}));
+    // Another pass keeps the rows of the same exporters.
+    document->beginInspectorRefresh();
+    document->endInspectorRefresh();
+    EXPECT_EQ(panel->canvasExportersController()->inspectorControllers()[0], rows[0]);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// The inspector's section views and split view, offscreen: the click that
+// presses a section's toggle, the box background drawn in shares, the split
+// view's single-view mode and the header bar's divider drag.
+
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
+#include "platform/ui/ButtonCell.h"
+#include "platform/ui/EventTracker.h"
+#include "support/PixelTestSupport.h"
+#include "ui/inspector/DLInspectorSplitView.h"
+#include "ui/inspector/DLInspectorView.h"
+
+#include "foundation/NRVNotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Point;
+using platform::Rect;
+using platform::ui::Event;
+using platform::ui::EventScript;
+using platform::ui::EventType;
+
+TEST(InspectorSectionView, OnlyALeftHalfClickPressesTheToggle)
+{
+    DLInspectorView view(Rect(0, 0, 260, 40));
+    auto* toggle = new platform::ui::Control(Rect(8, 10, 120, 20));
+    toggle->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::CheckBox, "Fill"));
+    view.addSubview(toggle);
+    view.setClickDelegate(toggle);
+    int clicks = 0;
+    toggle->setAction([&](platform::ui::Control&) { ++clicks; });
+    int closes = 0;
+    NRVObserver observer;
+    NRVNotificationCenter::addGlobalObserver(observer, QStringLiteral("DLClosePopoversNotification"),
+                                             [&](const NRVNotification&) { ++closes; });
+
+    struct Case {
+        double x;
+        int clicks;
+    };
+    // Window coordinates: the view is its own window, y up.
+    for (const Case& c : {Case{200, 0}, Case{131, 0}, Case{129, 1}, Case{10, 2}}) {
+        SCOPED_TRACE(c.x);
+        EventScript script({Event::mouse(EventType::LeftMouseUp, Point{c.x, 5})});
+        Event press = Event::mouse(EventType::LeftMouseDown, Point{c.x, 5});
+        view.dispatchEvent(press);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_FALSE(toggle->cell()->isHighlighted());
+    }
+    EXPECT_EQ(closes, 4);  // every click closes the popovers
+    EXPECT_EQ(toggle->state(), platform::ui::ControlState::Off);  // pressed twice
+}
+
+TEST(InspectorSectionView, HidingMakesItInactiveOnce)
+{
+    DLInspectorView view(Rect(0, 0, 260, 30));
+    EXPECT_TRUE(view.isActive());
+    view.setHidden(true);
+    EXPECT_FALSE(view.isActive());
+    view.setHidden(true);
+    EXPECT_FALSE(view.isActive());
+    view.setHidden(false);
+    EXPECT_TRUE(view.isActive());
+    view.awakeFromNib();
+    EXPECT_EQ(view.desiredHeight(), 30);
+}
+
+// Draws views stacked top to bottom (heights top first) into a bitmap of
+// their total height, each clipped to its own frame.
+platform::Bitmap drawStack(const std::vector<DLInspectorView*>& views)
+{
+    double total = 0;
+    for (auto* v : views)
+        total += v->frame().size.height;
+    platform::Bitmap bitmap(260, int(total));
+    auto context = platform::Context::bitmapContext(bitmap);
+    platform::Context::Scope scope(context.get());
+    double top = total;
+    for (auto* v : views) {
+        const double h = v->frame().size.height;
+        top -= h;
+        context->saveGState();
+        context->translateCTM(0, top);
+        context->clipToRect(Rect(0, 0, 260, h));
+        v->drawRect(v->bounds());
+        context->restoreGState();
+    }
+    return bitmap;
+}
+
+TEST(InspectorSectionView, ThreeViewsDrawOneBox)
+{
+    const double heights[] = {22, 30, 40};
+    std::vector<std::unique_ptr<DLInspectorView>> owned;
+    std::vector<DLInspectorView*> views;
+    double below = 0;
+    for (double h : heights)
+        below += h;
+    for (double h : heights) {
+        below -= h;
+        owned.push_back(std::make_unique<DLInspectorView>(Rect(0, 0, 260, h)));
+        owned.back()->setOffset(below);
+        owned.back()->setBoxHeight(92);
+        views.push_back(owned.back().get());
+    }
+    const platform::Bitmap shares = drawStack(views);
+
+    platform::Bitmap whole(260, 92);
+    {
+        auto context = platform::Context::bitmapContext(whole);
+        platform::Context::Scope scope(context.get());
+        DLInspectorView::drawInspectorBoxWithFrame(Rect(0, 0, 260, 92));
+    }
+    EXPECT_EQ(testsupport::maxChannelDifference(shares, whole), 0);
+
+    // A wrong offset puts the box's bottom lines into the wrong view.
+    views[1]->setOffset(0);
+    EXPECT_GT(testsupport::maxChannelDifference(drawStack(views), whole), 0);
+}
+
+class InspectorSplitViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        split = std::make_unique<DLInspectorSplitView>(Rect(0, 0, 260, 600));
+        for (int i = 0; i < 3; ++i) {
+            panes[i] = new platform::ui::View(Rect(0, 0, 260, 200));
+            split->addSubviewToSplit(panes[i]);
+        }
+        split->adjustSubviews();
+        split->setPosition(200, 0);
+        split->setPosition(400, 1);
+    }
+    std::unique_ptr<DLInspectorSplitView> split;
+    platform::ui::View* panes[3] = {};
+};
+
+TEST_F(InspectorSplitViewTest, SingleViewFixesTheDividerAndKeepsTheRatio)
+{
+    EXPECT_EQ(split->dividerThickness(), 0);
+    EXPECT_EQ(split->minTopHeight(), 100);
+    DLInspectorHeaderButton header(Rect(0, 0, 260, 22));
+    header.setSplitView(split.get());
+    header.resetCursorRects();
+    EXPECT_NE(header.cursorAtPoint(Point{100, 10}), nullptr);
+    EXPECT_EQ(header.cursorAtPoint(Point{250, 10}), nullptr);  // the right end keeps the arrow
+
+    split->switchToSingleView();
+    EXPECT_TRUE(split->hasSingleView());
+    EXPECT_DOUBLE_EQ(split->splitRatio(), 200.0 / 600);
+    EXPECT_EQ(split->minTopHeight(), 26);
+    EXPECT_DOUBLE_EQ(split->positionOfDivider(0), 26);
+    EXPECT_TRUE(split->effectiveRectForDrawnRect(*split, Rect(0, 26, 260, 4), Rect(0, 26, 260, 0), 0).isEmpty());
+    EXPECT_FALSE(split->shouldAdjustSizeOfSubview(*split, panes[0]));
+    header.discardCursorRects();
+    header.resetCursorRects();
+    EXPECT_EQ(header.cursorAtPoint(Point{100, 10}), nullptr);
+    // No tracking: a press answers at once without taking events.
+    {
+        EventScript script({Event::mouse(EventType::LeftMouseUp, Point{10, 10})});
+        EXPECT_FALSE(header.cell()->trackMouse(Event::mouse(EventType::LeftMouseDown, Point{10, 10}),
+                                               header.bounds(), header, true));
+        EXPECT_EQ(script.remaining(), 1u);
+    }
+    split->switchToSingleView();  // again: nothing changes
+    EXPECT_DOUBLE_EQ(split->splitRatio(), 200.0 / 600);
+
+    split->switchToDoubleView();
+    EXPECT_FALSE(split->hasSingleView());
+    EXPECT_DOUBLE_EQ(split->positionOfDivider(0), 200);
+    EXPECT_EQ(split->constrainMinCoordinate(*split, 0, 0), 100);
+    EXPECT_EQ(split->constrainMaxCoordinate(*split, 600, 0), 500);
+}
+
+TEST(InspectorDividerDrag, HeadersKeepTheirRoomAndReturn)
+{
+    struct Case {
+        const char* name;
+        size_t index;
+        double target;
+        std::vector<double> expected;
+    };
+    const std::vector<double> start = {200, 400, 450};
+    const Case cases[] = {
+        {"small move", 1, 380, {200, 380, 450}},
+        {"past divider 0 pushes it up", 1, 150, {128, 150, 450}},
+        {"back again lets it return", 1, 390, {200, 390, 450}},
+        {"down past divider 2 pushes it down", 1, 440, {200, 440, 462}},
+        {"the top divider pushes both below", 0, 420, {420, 442, 464}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DLInspectorDraggedDividerPositions(start, c.index, c.target), c.expected) << c.name;
+    // Start positions count as whole numbers.
+    EXPECT_EQ(DLInspectorDraggedDividerPositions({200.7, 400.2}, 1, 300), (std::vector<double>{200, 300}));
+}
+
+TEST_F(InspectorSplitViewTest, DraggingHeaderOnePastDividerZeroAndBack)
+{
+    DLInspectorHeaderButton header(Rect(0, 0, 260, 22));
+    header.setSplitView(split.get());
+    header.setIndex(1);
+    auto* cell = header.cell();
+    ASSERT_TRUE(cell->startTrackingAt(Point{10, 10}, header));
+    // Up by 230 points (the header's space is y up): past divider 0.
+    cell->continueTracking(Point{10, 10}, Point{10, 240}, header);
+    EXPECT_DOUBLE_EQ(split->positionOfDivider(1), 170);
+    EXPECT_DOUBLE_EQ(split->positionOfDivider(0), 148);
+    cell->continueTracking(Point{10, 240}, Point{10, 10}, header);
+    EXPECT_DOUBLE_EQ(split->positionOfDivider(0), 200);
+    EXPECT_DOUBLE_EQ(split->positionOfDivider(1), 400);
+}
+
+} // namespace
