@@ -45,7 +45,7 @@ constexpr double kOperationFlatness = 0.1;
 // curve, as the restoration asks of a run that is a single chord.
 constexpr double kLoneSegmentFlatness = 0.5;
 // The finest flatness a piece is flattened at where another outline runs
-// close beside it: two steps of the clipper's grid (1/1024).
+// close beside it: 1/512 of the working unit.
 constexpr double kFinestFlatness = 2.0 / 1024;
 constexpr double kCutTolerance = 2.0;
 constexpr double kFitnessTolerance = 1.0;
@@ -54,9 +54,14 @@ constexpr double kPointOfInterestRadius = 0.5;
 constexpr double kEndMatchDistance = 2;
 constexpr double kMissPenalty = 100;
 constexpr double kDuplicateDistance = 0.001;
-// A point of interest this near a curve lies on it: a crossing found on both
-// curves is nearer than that to each.
-constexpr double kOnCurveDistance = 1e-6;
+// A point of interest this near a curve lies on it, and the curve is cut at
+// the point itself. A crossing found on both curves is nearer than 1e-9 to
+// each; but where crossings of different pairs of curves lie within
+// kDuplicateDistance of one another (a curve through, or beside, the
+// crossing of two others), only the first of them is kept, up to
+// kDuplicateDistance along each axis from the others, and every curve
+// through the cluster must still end its piece there.
+constexpr double kOnCurveDistance = 2 * kDuplicateDistance;
 // The farthest a piece's end may lie from where the clipped outline has it
 // when the crossing it was cut at is one of the chords, off the curves: the
 // chords stray up to the operation's flatness from each curve.
@@ -65,11 +70,19 @@ constexpr double kEndSlack = 2 * kOperationFlatness;
 // piece runs between its ends.
 constexpr size_t kLongestChain = 4;
 // Result vertices standing for different points of interest are kept apart
-// when they lie farther apart than this: two steps of the clipper's grid.
+// when they lie farther apart than this: 1/512 of the working unit.
 constexpr double kDistinctVertices = 2.0 / 1024;
 // Clipper works on integers: vertices are multiplied by this (a power of two,
-// so the scaling is exact) and rounded.
-constexpr double kClipperScale = 1024;
+// so the scaling is exact) and rounded. A shape and itself moved by a
+// thousandth of a unit leave crescents a fraction of that wide where the
+// outlines run nearly along the move: a coarser grid rounds them away.
+// Working coordinates below 2^30 / 8192 (about 13,000 units of the input)
+// keep the clipper on its 64-bit arithmetic; beyond, it is slower, not
+// wrong.
+constexpr double kClipperScale = 8192;
+// Result vertices this many grid steps apart along both axes, with no piece
+// between them, stand for one point (kDistinctVertices).
+constexpr int64_t kOnePointSteps = int64_t(kDistinctVertices * kClipperScale);
 
 inline double distance(Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y); }
 
@@ -302,6 +315,15 @@ bool inTriangle(Point p, Point a, Point b, Point c)
 // triangles of them.
 bool mayBeWithin(const Point curve[4], Point p, double tolerance)
 {
+    // Farther than the tolerance from the control points' box along one
+    // axis: the hull lies in the box, so that settles most points at once.
+    const double slack = tolerance * (1 + 1e-9);
+    const auto outside = [&](double v, double a, double b, double c, double d) {
+        return v < std::min({a, b, c, d}) - slack || v > std::max({a, b, c, d}) + slack;
+    };
+    if (outside(p.x, curve[0].x, curve[1].x, curve[2].x, curve[3].x)
+        || outside(p.y, curve[0].y, curve[1].y, curve[2].y, curve[3].y))
+        return false;
     const double reach = tolerance * tolerance * (1 + 1e-9);
     for (int i = 0; i < 4; ++i)
         for (int j = i + 1; j < 4; ++j)
@@ -320,6 +342,14 @@ Box controlBox(const DLCurveSegment& s)
         b.minY = std::min(b.minY, q.y), b.maxY = std::max(b.maxY, q.y);
     }
     return b;
+}
+
+// Whether a cut at p leaves a piece on either side that the clipper's grid
+// can tell from a point.
+bool apartFromEnds(Point p, Point start, Point end)
+{
+    return squaredDistance(p, start) > kDistinctVertices * kDistinctVertices
+        && squaredDistance(p, end) > kDistinctVertices * kDistinctVertices;
 }
 
 void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segment, std::vector<DLCurveSegment>& out,
@@ -369,12 +399,17 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
         }
         if (!hit)
             continue;
-        DLCurveSegment first, second;
-        DLCurveSegmentSplit(remainder, hit->t, &first, &second);
         // A crossing lies on both curves (to the precision it was found
         // at): both are cut at the very same point, so that their pieces
         // share an end, which the clipped outline then passes exactly.
-        if (hit->distance <= kOnCurveDistance)
+        const bool onCurve = hit->distance <= kOnCurveDistance;
+        // Two points of interest that cut at one place (the nearest point
+        // to both) make no piece between them.
+        if (!(hit->t > 0 && hit->t < 1) || !apartFromEnds(onCurve ? at : hit->point, remainder.start, remainder.end))
+            continue;
+        DLCurveSegment first, second;
+        DLCurveSegmentSplit(remainder, hit->t, &first, &second);
+        if (onCurve)
             first.end = second.start = at;
         out.push_back(first);
         remainder = second;
@@ -947,7 +982,7 @@ std::vector<DLCurveSegment> cutInputSegments(const InputSegments& in, size_t fir
 // curves do not, and the clipped outline zigzags between them, leaving
 // slivers that no piece runs along. The piece is then flattened to a third
 // of the narrowest gap found at its ends and three points between, but not
-// below kFinestFlatness, a few steps of the clipper's grid.
+// below kFinestFlatness.
 std::vector<double> flatnessOfPieces(const std::vector<DLCurveSegment>& pieces, size_t countA,
                                      const std::vector<char>& meeting)
 {
@@ -1155,9 +1190,9 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
             }
             const Point from = contour[previous], to = contour[k];
             const auto [begin, end] = piecesBetween(keys[previous], keys[k]);
-            if (begin == end && pending.empty() && std::llabs(keys[k].first - keys[previous].first) <= 2
-                && std::llabs(keys[k].second - keys[previous].second) <= 2) {
-                // Vertices a step of the grid apart stand for one point.
+            if (begin == end && pending.empty() && std::llabs(keys[k].first - keys[previous].first) <= kOnePointSteps
+                && std::llabs(keys[k].second - keys[previous].second) <= kOnePointSteps) {
+                // Vertices this close stand for one point.
                 previous = k;
                 continue;
             }
@@ -1166,18 +1201,37 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
             if (oneEdge)
                 pending.push_back(Point{(from.x + to.x) / 2, (from.y + to.y) / 2});
             std::optional<DLCurveSegment> chosen;
-            if (begin != end) {
-                int winner = begin->piece;
-                if (end - begin > 1) {
-                    double best = std::numeric_limits<double>::infinity();
-                    for (auto it = begin; it != end; ++it) {
-                        const double fitness = segmentFitness(pieces[size_t(it->piece)], pending);
-                        if (fitness < best)
-                            best = fitness, winner = it->piece;
-                    }
+            double runLength = 0;
+            Point last = from;
+            for (const Point& p : pending)
+                runLength += distance(last, p), last = p;
+            runLength += distance(last, to);
+            // A piece between the run's ends that is much shorter than the
+            // run cannot be it: the run is then a loop between two ends
+            // that lie close together (two outlines that cross twice beside
+            // them, a crescent whose tip the clipped outline turns back
+            // short of), whose pieces join at an end far along it. The
+            // curve is no longer than its control polygon.
+            const auto canSpan = [&](const DLCurveSegment& s) {
+                const double length = distance(s.start, s.control1) + distance(s.control1, s.control2)
+                    + distance(s.control2, s.end);
+                return runLength <= 1.1 * length + 2 * kFitnessTolerance;
+            };
+            {
+                int winner = -1;
+                double best = std::numeric_limits<double>::infinity();
+                for (auto it = begin; it != end; ++it) {
+                    if (!canSpan(pieces[size_t(it->piece)]))
+                        continue;
+                    // A sole candidate wins whatever its fitness.
+                    const double fitness = end - begin > 1 ? segmentFitness(pieces[size_t(it->piece)], pending) : 0;
+                    if (winner < 0 || fitness < best)
+                        best = fitness, winner = it->piece;
                 }
-                chosen = pieces[size_t(winner)];
-            } else {
+                if (winner >= 0)
+                    chosen = pieces[size_t(winner)];
+            }
+            if (!chosen) {
                 // Two curves that cross at a very shallow angle: their chords
                 // may cross far from where the curves do, and the clipped
                 // outline passes from one to the other there, beside the
@@ -1187,11 +1241,6 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                 chain.clear();
                 bestChain.clear();
                 double best = kMissPenalty;
-                double runLength = 0;
-                Point last = from;
-                for (const Point& p : pending)
-                    runLength += distance(last, p), last = p;
-                runLength += distance(last, to);
                 const std::function<void(const GridKey&)> extend = [&](const GridKey& at) {
                     if (at == keys[k] && !chain.empty()) {
                         // A chain much longer than the run (round a loop)
@@ -1228,7 +1277,11 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                         if (gridKey(next.start) != at)
                             next = DLCurveSegment{next.end, next.start, next.control2, next.control1};
                         const GridKey to = gridKey(next.end);
-                        if (to == at || std::find(chain.begin(), chain.end(), next) != chain.end())
+                        // A chain passes each end once: coming back to one
+                        // adds a loop that the run does not have.
+                        if (to == at || std::any_of(chain.begin(), chain.end(), [&](const DLCurveSegment& c) {
+                                return gridKey(c.start) == to;
+                            }))
                             continue;
                         chain.push_back(next);
                         extend(to);

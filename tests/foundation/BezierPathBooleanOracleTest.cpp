@@ -320,13 +320,23 @@ void checkAgainstShapely(const std::vector<OraclePair>& pairs)
     }
 }
 
-// Pairs whose difference is still off by 2 to 6 %: a scribble minus itself
-// moved 0.001 along both axes (an area of 0.1 to 0.2 along an outline of
-// several hundred units that crosses itself everywhere). At each of its
-// crossings with itself the two copies cross each other twice more within
-// a hundredth of a unit, and some runs of the clipped outline there are
-// matched to pieces of the wrong copy.
-bool stillOff(uint64_t seed) { return seed == 2 || seed == 34; }
+// A pair whose difference is still off by half a percent: a scribble minus
+// itself moved 0.001 along both axes (an area of 0.2 along an outline of
+// several hundred units that crosses itself everywhere). Between two of
+// its crossings the copies run within a fraction of the clipper's flatness
+// of each other, nearly along the move, and the crescent between them is
+// lost with the chords that cross where the curves do not.
+bool stillOff(uint64_t seed) { return seed == 2; }
+
+// The smallest input found off the same way (by 0.3 %): a figure eight
+// minus itself moved 0.001 along both axes.
+OraclePair figureEightMovedByAThousandth()
+{
+    const BezierPath eight = oracleSmoothThrough(
+        {{-40, 0}, {-25, 22}, {0, 3}, {25, -22}, {40, 0}, {25, 22}, {0, -3}, {-25, -22}});
+    return OraclePair{"a figure eight moved (0.001, 0.001)", eight,
+                      eight.transformedBy(AffineTransform::translation(0.001, 0.001))};
+}
 
 } // namespace
 
@@ -342,11 +352,11 @@ TEST(BezierPathBooleanOracle, RandomPairsHaveShapelysAreasAndStayOnTheirOutlines
 }
 
 // Run it with --gtest_also_run_disabled_tests.
-TEST(BezierPathBooleanOracle, DISABLED_ScribblesMinusThemselvesMovedByAThousandth)
+TEST(BezierPathBooleanOracle, DISABLED_ShapesMinusThemselvesMovedByAThousandthAlongBothAxes)
 {
     const QString missing = oracleShapelyMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
-    std::vector<OraclePair> pairs;
+    std::vector<OraclePair> pairs{figureEightMovedByAThousandth()};
     for (OraclePair& pair : oracleRandomPairs())
         if (stillOff(pair.seed))
             pairs.push_back(std::move(pair));
