@@ -123,9 +123,10 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     // (and announces only changes): the preview starts from it.
     m_previewController->setDefaultCanvas(m_canvasView->canvasForPreview());
     // A click in the preview brings that spot of its canvas to the centre.
-    m_previewController->setFocusHandler([this](double x, double y, const std::shared_ptr<DLCanvas>& canvas, double) {
-        m_canvasView->setOffset({canvas->position().x + x * canvas->width(), canvas->position().y + y * canvas->height()});
-    });
+    m_previewController->setFocusHandler(
+        [this](double x, double y, const std::shared_ptr<DLCanvas>& canvas, double duration) {
+            m_canvasView->focusOnNormalizedPoint(platform::Point{x, y}, canvas, duration);
+        });
     resize(1200, 800);
     updateTitle();
 }
