@@ -80,7 +80,7 @@ void DLCanvasView::setDocument(const std::shared_ptr<DLDocument>& document)
                                                    view->connectionEnd(n);
                                            });
     }
-    setNeedsDisplay();
+    redisplay();
 }
 
 void DLCanvasView::connectionBegin(const NRVNotification&)
@@ -100,6 +100,7 @@ void DLCanvasView::connectionEnd(const NRVNotification&)
 
 void DLCanvasView::setDesk(const std::shared_ptr<DLDesk>& desk)
 {
+    RefreshBatch batch(*this);
     // The old desk stays alive until the change is through.
     const std::shared_ptr<DLDesk> old = m_desk.lock();
     m_desk = desk;
@@ -148,11 +149,23 @@ void DLCanvasView::resetCursorRects()
     setCursorRects();
 }
 
+DLCanvasView::RefreshBatch::~RefreshBatch()
+{
+    if (--m_view.m_refreshHold == 0 && m_view.m_refreshPending) {
+        m_view.m_refreshPending = false;
+        m_view.refresh();
+    }
+}
+
 void DLCanvasView::refresh()
 {
+    if (m_refreshHold > 0) {
+        m_refreshPending = true;
+        return;
+    }
     // Tiles are rendered here, never while a frame is drawn.
     renderRegions();
-    setNeedsDisplay();
+    redisplay();
     invalidateCursorRects();
     updateCanvasForPreview();
 }
@@ -161,7 +174,7 @@ void DLCanvasView::setDisplayMode(qint64 mode)
 {
     m_displayMode = mode;
     updateRegionManagerDisplayModes();
-    setNeedsDisplay();
+    redisplay();
 }
 
 // ---- tile caches ------------------------------------------------------------------------------------
@@ -310,7 +323,7 @@ void DLCanvasView::setOffset(Point offset)
                         std::isfinite(offset.y) ? clampAxis(offset.y, d.size.height)
                                                 : clampAxis(stored.y, d.size.height)};
     document->viewSettingsForDesk(desk)->setOffset(clamped);
-    setNeedsDisplay();
+    redisplay();
 }
 
 // ---- geometry -------------------------------------------------------------------------------------
@@ -530,7 +543,7 @@ void DLCanvasView::scrollToOffset()
     const Point centre = viewPointForModelPoint(Point{d.origin.x + o.x, d.origin.y + o.y});
     const platform::Size s = visibleAreaSize();
     setBoundsOrigin(Point{centre.x - s.width / 2, centre.y - s.height / 2});
-    setNeedsDisplay();
+    redisplay();
 }
 
 void DLCanvasView::didScroll()
@@ -581,6 +594,7 @@ void DLCanvasView::updateFrameAndBoundsOrigin()
 
 void DLCanvasView::adaptToNewCanvasSize()
 {
+    RefreshBatch batch(*this);
     if (!desk() || !document()) {
         refresh();
         return;
@@ -601,6 +615,7 @@ void DLCanvasView::adaptToNewCanvasSize()
 
 void DLCanvasView::adaptToCanvasResize()
 {
+    RefreshBatch batch(*this);
     if (!desk() || !document()) {
         refresh();
         return;
@@ -617,6 +632,7 @@ void DLCanvasView::adaptToCanvasResize()
 
 void DLCanvasView::adaptToNewDeskDisplaySize()
 {
+    RefreshBatch batch(*this);
     if (!desk() || !document()) {
         refresh();
         return;
@@ -713,7 +729,7 @@ void DLCanvasView::addNewCanvas(const DLMenuItemCanvasSize& item)
     if (desk == this->desk())
         focusOnCanvas(canvas);
     updateCanvasForPreview();
-    setNeedsDisplay();
+    redisplay();
 }
 
 void DLCanvasView::deleteCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases)

@@ -290,6 +290,13 @@ public:
     DLCanvasFrame frameForVisibleRect();
     // The frame drawn with cairo (the raster compositor).
     platform::Bitmap renderFrame();
+    // Draws through an OpenGL layer (a child covering the visible area, its
+    // tiles in OpenGL textures) instead of with cairo. Set before the view
+    // gets a desk; without an OpenGL context the program cannot go on (the
+    // fatal alert).
+    void setUsesOpenGL(bool uses);
+    bool usesOpenGL() const { return m_openGLLayer != nullptr; }
+    QWidget* openGLLayer() const { return m_openGLLayer; }
     // The interface overlay: a bitmap of ceil(visible size × scale) pixels,
     // drawn in view space; null when nothing is visible.
     platform::Bitmap renderInterfaceOverlay();
@@ -322,6 +329,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Gives the creation menu's items their action on this view.
@@ -363,6 +371,24 @@ private:
     QPointer<platform::ui::Control> m_zoomOutButton;
     QPointer<platform::ui::Control> m_zoomInButton;
     int m_frameCount = 0;
+    QPointer<QWidget> m_openGLLayer;
+    // While the geometry is being changed in several steps, refreshes wait
+    // for the end: tiles are asked for where the view ends up, not for the
+    // places it passes on the way.
+    class RefreshBatch {
+    public:
+        explicit RefreshBatch(DLCanvasView& view) : m_view(view) { ++m_view.m_refreshHold; }
+        ~RefreshBatch();
+        RefreshBatch(const RefreshBatch&) = delete;
+        RefreshBatch& operator=(const RefreshBatch&) = delete;
+
+    private:
+        DLCanvasView& m_view;
+    };
+    int m_refreshHold = 0;
+    bool m_refreshPending = false;
+    // Marks the view and its OpenGL layer for redisplay.
+    void redisplay();
     quint64 m_regionClientKey = 0;
     // Last member: its destruction ends every observation of the view.
     NRVObserver m_documentObserver;

@@ -15,6 +15,10 @@
 #include "platform/TextLayout.h"
 #include "render/DLRegionManager.h"
 #include "render/DLTextureStore.h"
+#include "ui/render/DLCanvasFrameOpenGL.h"
+#include "ui/render/DLOpenGL.h"
+
+#include <QResizeEvent>
 
 #include <cairo.h>
 
@@ -136,17 +140,63 @@ DLCanvasFrame DLCanvasView::frameForVisibleRect()
 platform::Bitmap DLCanvasView::renderFrame()
 {
     const DLCanvasFrame frame = frameForVisibleRect();
-    auto* raster = dynamic_cast<DLRasterTextureStore*>(m_textureStore.get());
     ++m_frameCount;
-    return DLCompositeCanvasFrame(frame, [raster](quint32 texture) {
-        return raster ? raster->bitmapOfTexture(texture) : platform::Bitmap();
+    // The tiles' pixels are the ones their textures were made from, in
+    // whatever store those are.
+    std::map<quint32, std::shared_ptr<const platform::Bitmap>> pixels;
+    for (const auto& [key, regions] : m_canvasRegions)
+        for (const DLRegionPtr& region : regions)
+            if (auto bitmap = region->bitmap())
+                pixels.emplace(region->texture(), std::move(bitmap));
+    return DLCompositeCanvasFrame(frame, [&pixels](quint32 texture) {
+        const auto it = pixels.find(texture);
+        return it == pixels.end() ? platform::Bitmap() : *it->second;
     });
+}
+
+void DLCanvasView::setUsesOpenGL(bool uses)
+{
+    if (uses == usesOpenGL())
+        return;
+    if (uses) {
+        m_textureStore = std::make_shared<DLOpenGLTextureStore>(nullptr);
+        m_openGLLayer = DLCreateCanvasFrameLayer(this, [this] {
+            ++m_frameCount;
+            return frameForVisibleRect();
+        });
+        m_openGLLayer->setGeometry(rect());
+        m_openGLLayer->show();
+    } else {
+        delete m_openGLLayer.data();
+        m_textureStore = std::make_shared<DLRasterTextureStore>();
+    }
+    // The tiles move to the new store.
+    m_canvasRegions.clear();
+    m_canvasRegionManagers.clear();
+    updateRegionsWithCurrentDeskCanvases();
+    refresh();
+}
+
+void DLCanvasView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    // The layer covers the widget, which is the visible area.
+    if (m_openGLLayer)
+        m_openGLLayer->setGeometry(rect());
+}
+
+void DLCanvasView::redisplay()
+{
+    setNeedsDisplay();
+    if (m_openGLLayer)
+        m_openGLLayer->update();
 }
 
 void DLCanvasView::drawRect(const Rect&)
 {
     platform::Context* context = platform::Context::current();
-    if (!context)
+    // With an OpenGL layer the frame is the layer's.
+    if (!context || m_openGLLayer)
         return;
     const platform::Bitmap frame = renderFrame();
     if (frame.isNull())
@@ -341,11 +391,11 @@ void DLCanvasView::drawInteractionInterfaceForCanvas(const std::shared_ptr<DLCan
 void DLCanvasView::setSelectionRect(const Rect& rect)
 {
     m_selectionRect = rect;
-    setNeedsDisplay();
+    redisplay();
 }
 
 void DLCanvasView::setTargetCanvas(const std::shared_ptr<DLCanvas>& canvas)
 {
     m_targetCanvas = canvas;
-    setNeedsDisplay();
+    redisplay();
 }

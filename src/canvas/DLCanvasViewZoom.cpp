@@ -129,6 +129,7 @@ void DLCanvasView::stopTransition()
 
 void DLCanvasView::transitionDidChangeValues(DLTransition&, const DLTransitionValues& values)
 {
+    RefreshBatch batch(*this);
     if (isOptionHeld()) {
         const Point mouse = viewPointForMouse();
         m_viewZoomingPointOfInterest = convertPointToView(mouse, nullptr);
@@ -143,7 +144,7 @@ void DLCanvasView::transitionDidChangeValues(DLTransition&, const DLTransitionVa
     if (x != values.end() && y != values.end())
         setOffset(Point{x->second, y->second});
     scrollToOffset();
-    setNeedsDisplay();
+    refresh();
 }
 
 void DLCanvasView::transitionDidFinish(DLTransition& transition)
@@ -163,6 +164,7 @@ double DLCanvasView::bestZoomForZoom(double zoom)
 
 void DLCanvasView::zoomToFitDesk()
 {
+    RefreshBatch batch(*this);
     auto desk = this->desk();
     if (!desk || !document())
         return;

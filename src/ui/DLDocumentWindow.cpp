@@ -21,6 +21,7 @@
 #include "ui/render/DLPreviewController.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -74,6 +75,11 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     setCentralWidget(central);
     m_canvasView = m_splitView->canvasView();
     m_canvasView->installEventFilter(this);
+    // On a window system the canvas view draws with OpenGL; offscreen (tests,
+    // headless runs) it composes the same frames with cairo.
+    const QString platformName = QGuiApplication::platformName();
+    if (platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal"))
+        m_canvasView->setUsesOpenGL(true);
 
     m_tabStrip->setDocument(document);
     m_splitView->setDocument(document);

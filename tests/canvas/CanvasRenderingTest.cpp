@@ -336,4 +336,27 @@ TEST_F(CanvasRenderingTest, AtScaleTwoTheFrameAndTilesAreInDevicePixels)
     EXPECT_EQ(frameAt(frame, viewPointOf(firstCanvas(), Point{20, 50})), kRed);
 }
 
+TEST_F(CanvasRenderingTest, ACanvasOutOfSightKeepsItsTilesAndIsNotAsked)
+{
+    const auto far = addCanvas(Rect(3000, 0, 200, 100));
+    view->adaptToNewCanvases();
+    view->adaptToCanvasResize();
+    show(1, Point{100, 50});
+    ASSERT_TRUE(view->canvasRegions().count(firstCanvas()->key()));
+    EXPECT_FALSE(view->canvasRegions().count(far->key())) << "never seen: no tiles";
+    const auto firstTiles = view->canvasRegions().at(firstCanvas()->key());
+    ASSERT_FALSE(firstTiles.empty());
+    // Over to the far canvas: the first one's tiles stay as they were, and
+    // its cache is asked nothing (its recorded rect does not move).
+    auto* firstCache = view->regionManagerForCanvas(*firstCanvas());
+    const auto askedBefore = firstCache->clientRects();
+    show(1, Point{3100, 50});
+    EXPECT_EQ(view->canvasRegions().at(firstCanvas()->key()), firstTiles);
+    EXPECT_EQ(firstCache->clientRects(), askedBefore);
+    EXPECT_FALSE(view->canvasRegions().at(far->key()).empty());
+    // Neither is drawn from the other's place.
+    const DLCanvasFrame frame = view->frameForVisibleRect();
+    EXPECT_EQ(frame.canvases.size(), 1u);
+}
+
 } // namespace

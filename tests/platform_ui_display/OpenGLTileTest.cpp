@@ -6,6 +6,10 @@
 
 #include "render/RenderTestSupport.h"
 
+#include "canvas/CanvasViewHarness.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+
 #include "render/DLCanvasRenderer.h"
 #include "render/DLRegionManager.h"
 #include "support/TestSupport.h"
@@ -17,6 +21,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +212,62 @@ TEST_F(OpenGLTileTest, ACanvasFrameDrawnWithOpenGLIsTheRasterFrame)
         for (int x = 0; x < frame.pixelsWide; ++x)
             frame.overlay.setPixelPremultiplied(x, y, 0x80402010u);
     EXPECT_LE(largestChannelDifference(drawnFrame(*store, frame), DLCompositeCanvasFrame(frame, bitmaps)), 3);
+}
+
+// The canvas view drawing through its OpenGL layer on the screen.
+class CanvasViewOpenGLTest : public CanvasViewHarness {
+protected:
+    CanvasViewOpenGLTest() { followsDocument = true; }
+    void prepareDocument() override
+    {
+        firstCanvas()->setBounds(platform::Rect(0, 0, 200, 100));
+        firstCanvas()->setOrigin({0, 0});
+        firstCanvas()->setBackgroundColor(platform::Color::colorWithSRGBRed(1, 0.9, 0.2));
+    }
+};
+
+TEST_F(CanvasViewOpenGLTest, TheLayerShowsTheFrameTheRasterCompositorDraws)
+{
+    DL_REQUIRE_TOOL(haveOpenGLDisplay(), "an X display with OpenGL");
+    view->setUsesOpenGL(true);
+    auto oval = DLGraphic::graphicWithCanvas<DLOval>(firstCanvas());
+    firstCanvas()->rootGroup()->addGraphic(oval);
+    oval->setAnchorX(150);
+    oval->setAnchorY(20);
+    oval->setX(0);
+    oval->setY(0);
+    oval->setWidth(100);
+    oval->setHeight(60);
+    auto fill = DLColor::colorWithName(QStringLiteral("Ink"), platform::Color::colorWithSRGBRed(0.1, 0.3, 0.9));
+    document->library()->addLibraryItem(fill);
+    oval->setFill(fill);
+    document->undoManager().endAutomaticGrouping();
+    for (qint64 mode : {qint64(0), qint64(2)}) {
+        SCOPED_TRACE(mode);
+        view->setDisplayMode(mode);
+        view->setTargetZoom(3);
+        view->setZoom(3);
+        view->setOffset(platform::Point{150, 50});
+        view->scrollToOffset();
+        view->refresh();
+        auto* layer = qobject_cast<QOpenGLWidget*>(view->openGLLayer());
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->size(), view->size()) << "the layer covers the visible area";
+        const QImage shown = layer->grabFramebuffer().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const platform::Bitmap raster = view->renderFrame();
+        ASSERT_EQ(shown.width(), raster.width());
+        ASSERT_EQ(shown.height(), raster.height());
+        int largest = 0;
+        for (int y = 0; y < raster.height(); ++y)
+            for (int x = 0; x < raster.width(); ++x) {
+                const uint32_t p = raster.pixelPremultiplied(x, y);
+                const QRgb q = shown.pixel(x, y);
+                largest = std::max({largest, std::abs(int((p >> 16) & 0xFF) - qRed(q)),
+                                    std::abs(int((p >> 8) & 0xFF) - qGreen(q)), std::abs(int(p & 0xFF) - qBlue(q))});
+            }
+        // The overlay's soft text edges blend with rounding of their own.
+        EXPECT_LE(largest, 2);
+    }
 }
 
 } // namespace

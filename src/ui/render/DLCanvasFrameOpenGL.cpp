@@ -1,6 +1,7 @@
 #include "ui/render/DLCanvasFrameOpenGL.h"
 
 #include "ui/render/DLOpenGL.h"
+#include "ui/render/DLOpenGLLayer.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -70,4 +71,43 @@ void DLCanvasFrameRenderer::draw(const DLCanvasFrame& frame)
                              true);
     }
     gl.glFlush();
+}
+
+namespace {
+
+class CanvasFrameLayer : public DLOpenGLLayer, private DLOpenGLLayerClient {
+public:
+    CanvasFrameLayer(QWidget* parent, std::function<DLCanvasFrame()> source)
+        : DLOpenGLLayer(parent), m_source(std::move(source))
+    {
+        setCanvasView(this);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    ~CanvasFrameLayer() override
+    {
+        // The renderer's texture goes in the context that made it.
+        if (m_renderer) {
+            makeCurrent();
+            m_renderer.reset();
+            doneCurrent();
+        }
+    }
+
+private:
+    void renderOpenGLLayer() override
+    {
+        if (!m_renderer)
+            m_renderer = std::make_unique<DLCanvasFrameRenderer>();
+        if (m_source)
+            m_renderer->draw(m_source());
+    }
+    std::function<DLCanvasFrame()> m_source;
+    std::unique_ptr<DLCanvasFrameRenderer> m_renderer;
+};
+
+} // namespace
+
+QWidget* DLCreateCanvasFrameLayer(QWidget* parent, std::function<DLCanvasFrame()> source)
+{
+    return new CanvasFrameLayer(parent, std::move(source));
 }

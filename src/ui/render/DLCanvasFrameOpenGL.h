@@ -6,9 +6,11 @@
 
 #include "canvas/DLCanvasFrame.h"
 
+#include <functional>
 #include <memory>
 
 class DLOpenGLQuadRenderer;
+class QWidget;
 
 class DLCanvasFrameRenderer {
 public:
@@ -25,3 +27,8 @@ private:
     std::unique_ptr<DLOpenGLQuadRenderer> m_quads;
     quint32 m_overlayTexture = 0;
 };
+
+// The canvas view's OpenGL layer: a child widget of `parent` that draws,
+// whenever it is painted, the frame `source` gives (the parent keeps the
+// layer's geometry; mouse events go through it to the parent).
+QWidget* DLCreateCanvasFrameLayer(QWidget* parent, std::function<DLCanvasFrame()> source);
