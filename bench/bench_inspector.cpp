@@ -61,15 +61,3 @@ void BM_InspectorLayoutOnly(benchmark::State& state)
 BENCHMARK(BM_InspectorLayoutOnly);
 
 } // namespace
-
-// Widgets need an application object; offscreen, so no display is needed.
-int main(int argc, char** argv)
-{
-    platform::keepFreedMemoryForReuse();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -18,7 +18,13 @@
 #include "platform/ui/ScrollView.h"
 #include "foundation/DLGeometry.h"
 #include "platform/ui/Sheets.h"
+#include "render/DLRegionManager.h"
+#include "render/DLTextureStore.h"
 #include "ui/DLEventLoopTransitionTimer.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -27,18 +33,23 @@
 using platform::Point;
 using platform::Rect;
 
-DLCanvasView::DLCanvasView(const Rect& frame, QWidget* parent) : View(frame, parent)
+DLCanvasView::DLCanvasView(const Rect& frame, QWidget* parent)
+    : View(frame, parent), m_textureStore(std::make_shared<DLRasterTextureStore>()),
+      m_regionClientKey(DLRegionManager::newClientKey())
 {
     setFocusPolicy(Qt::ClickFocus);
     // Zoom and scroll animations step on the event loop.
     DLEventLoopTransitionTimer::install();
 }
 
-DLCanvasView::~DLCanvasView() = default;
+DLCanvasView::~DLCanvasView()
+{
+    stopTransition();
+}
 
 platform::Color DLCanvasView::deskBackgroundColor()
 {
-    return platform::Color::colorWithSRGBRed(0.62, 0.63, 0.65);
+    return platform::Color::colorWithDeviceRed(0.98, 0.98, 0.98, 1.0);
 }
 
 void DLCanvasView::setDocument(const std::shared_ptr<DLDocument>& document)
@@ -69,7 +80,7 @@ void DLCanvasView::setDocument(const std::shared_ptr<DLDocument>& document)
                                                    view->connectionEnd(n);
                                            });
     }
-    setNeedsDisplay();
+    redisplay();
 }
 
 void DLCanvasView::connectionBegin(const NRVNotification&)
@@ -89,6 +100,7 @@ void DLCanvasView::connectionEnd(const NRVNotification&)
 
 void DLCanvasView::setDesk(const std::shared_ptr<DLDesk>& desk)
 {
+    RefreshBatch batch(*this);
     // The old desk stays alive until the change is through.
     const std::shared_ptr<DLDesk> old = m_desk.lock();
     m_desk = desk;
@@ -101,13 +113,16 @@ void DLCanvasView::setDesk(const std::shared_ptr<DLDesk>& desk)
     setOffset(o);
     scrollToOffset();
     resetZoomingPointOfInterest();
+    updateZoomButtons();
     updateCanvasForPreview();
 }
 
 void DLCanvasView::setTargetZoom(double zoom)
 {
-    if (std::isfinite(zoom))
-        m_targetZoom = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
+    if (!std::isfinite(zoom))
+        return;
+    m_targetZoom = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
+    updateRegionManagerZooms();
 }
 
 void DLCanvasView::setHoverCursor(const std::optional<platform::Cursor>& cursor)
@@ -134,9 +149,23 @@ void DLCanvasView::resetCursorRects()
     setCursorRects();
 }
 
+DLCanvasView::RefreshBatch::~RefreshBatch()
+{
+    if (--m_view.m_refreshHold == 0 && m_view.m_refreshPending) {
+        m_view.m_refreshPending = false;
+        m_view.refresh();
+    }
+}
+
 void DLCanvasView::refresh()
 {
-    setNeedsDisplay();
+    if (m_refreshHold > 0) {
+        m_refreshPending = true;
+        return;
+    }
+    // Tiles are rendered here, never while a frame is drawn.
+    renderRegions();
+    redisplay();
     invalidateCursorRects();
     updateCanvasForPreview();
 }
@@ -144,7 +173,105 @@ void DLCanvasView::refresh()
 void DLCanvasView::setDisplayMode(qint64 mode)
 {
     m_displayMode = mode;
-    setNeedsDisplay();
+    updateRegionManagerDisplayModes();
+    redisplay();
+}
+
+// ---- tile caches ------------------------------------------------------------------------------------
+
+void DLCanvasView::setTextureStore(std::shared_ptr<DLTextureStore> store)
+{
+    if (store)
+        m_textureStore = std::move(store);
+}
+
+DLRegionManager* DLCanvasView::regionManagerForCanvas(const DLCanvas& canvas) const
+{
+    const auto it = m_canvasRegionManagers.find(canvas.key());
+    return it == m_canvasRegionManagers.end() ? nullptr : it->second.get();
+}
+
+void DLCanvasView::updateRegionsWithCurrentDeskCanvases()
+{
+    auto desk = this->desk();
+    std::map<quint64, std::shared_ptr<DLCanvas>> canvases;
+    if (desk && document())
+        for (const auto& canvas : desk->canvases())
+            canvases.emplace(canvas->key(), canvas);
+    for (auto it = m_canvasRegionManagers.begin(); it != m_canvasRegionManagers.end();)
+        it = canvases.count(it->first) ? std::next(it) : m_canvasRegionManagers.erase(it);
+    const double zoom = m_targetZoom * backingScaleFactor();
+    for (const auto& [key, canvas] : canvases) {
+        if (m_canvasRegionManagers.count(key))
+            continue;
+        auto manager = std::make_unique<DLRegionManager>(m_textureStore);
+        manager->setDisplayMode(m_displayMode);
+        manager->setWindowColorSpace(platform::ColorSpace::SRGB);
+        manager->setCanvas(canvas);
+        manager->setZoom(zoom);
+        m_canvasRegionManagers.emplace(key, std::move(manager));
+    }
+}
+
+void DLCanvasView::updateRegionManagerZooms()
+{
+    const double zoom = m_targetZoom * backingScaleFactor();
+    for (auto& [key, manager] : m_canvasRegionManagers)
+        manager->setZoom(zoom);
+}
+
+void DLCanvasView::updateRegionManagerDisplayModes()
+{
+    for (auto& [key, manager] : m_canvasRegionManagers)
+        manager->setDisplayMode(m_displayMode);
+}
+
+void DLCanvasView::updateRegionManagerColorSpace()
+{
+    // Screens are taken as sRGB: the window system reports no profile here.
+    for (auto& [key, manager] : m_canvasRegionManagers)
+        manager->setWindowColorSpace(platform::ColorSpace::SRGB);
+}
+
+double DLCanvasView::backingScaleFactor() const
+{
+    if (const QWindow* handle = window() ? window()->windowHandle() : nullptr)
+        return handle->devicePixelRatio();
+    return devicePixelRatioF();
+}
+
+void DLCanvasView::windowDidChangeBackingProperties()
+{
+    updateRegionManagerZooms();
+    refresh();
+}
+
+void DLCanvasView::windowDidChangeScreenProfile()
+{
+    updateRegionManagerColorSpace();
+    refresh();
+}
+
+void DLCanvasView::viewDidMoveToWindow()
+{
+    updateRegionManagerColorSpace();
+    updateRegionManagerZooms();
+}
+
+bool DLCanvasView::event(QEvent* event)
+{
+    // Qt tells a widget when its window went to another screen: the scale
+    // factor and the colour profile may both be new.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        windowDidChangeBackingProperties();
+        windowDidChangeScreenProfile();
+    }
+    return View::event(event);
+}
+
+void DLCanvasView::adaptToNewCanvases()
+{
+    updateRegionsWithCurrentDeskCanvases();
 }
 
 // ---- zoom and position -------------------------------------------------------------------------
@@ -167,6 +294,7 @@ void DLCanvasView::setZoom(double zoom)
         return;
     document->viewSettingsForDesk(desk)->setZoom(std::clamp(zoom, kMinimumZoom, kMaximumZoom));
     adaptToNewCanvasSize();
+    updateZoomButtons();
 }
 
 Point DLCanvasView::offset() const
@@ -195,7 +323,7 @@ void DLCanvasView::setOffset(Point offset)
                         std::isfinite(offset.y) ? clampAxis(offset.y, d.size.height)
                                                 : clampAxis(stored.y, d.size.height)};
     document->viewSettingsForDesk(desk)->setOffset(clamped);
-    setNeedsDisplay();
+    redisplay();
 }
 
 // ---- geometry -------------------------------------------------------------------------------------
@@ -218,8 +346,10 @@ Rect DLCanvasView::deskBounds() const
 
 platform::Size DLCanvasView::visibleAreaSize() const
 {
+    // The clip's whole size, also while the frame is still smaller than it
+    // (the margins come from this size, and the frame from the margins).
     if (auto* scroll = enclosingScrollView())
-        return scroll->documentVisibleRect().size;
+        return scroll->contentView()->bounds().size;
     return frame().size;
 }
 
@@ -399,9 +529,11 @@ void DLCanvasView::scrollToOffset()
         // The clip's bounds are in this view's frame space. The scroll this
         // causes comes back through didScroll; the offset stays as it is
         // rather than taking the rounded scroll point back.
+        const bool scrolling = m_scrollingToOffset;
         m_scrollingToOffset = true;
         scrollView->contentView()->scrollToPoint(scroll);
-        m_scrollingToOffset = false;
+        m_scrollingToOffset = scrolling;
+        refresh();
         return;
     }
     // Alone, the view moves its own bounds origin so that the offset is
@@ -411,7 +543,7 @@ void DLCanvasView::scrollToOffset()
     const Point centre = viewPointForModelPoint(Point{d.origin.x + o.x, d.origin.y + o.y});
     const platform::Size s = visibleAreaSize();
     setBoundsOrigin(Point{centre.x - s.width / 2, centre.y - s.height / 2});
-    setNeedsDisplay();
+    redisplay();
 }
 
 void DLCanvasView::didScroll()
@@ -447,14 +579,22 @@ void DLCanvasView::setFrame(const Rect& frame)
 
 void DLCanvasView::updateFrameAndBoundsOrigin()
 {
-    if (enclosingScrollView()) {
-        setFrameSize(deskWithMarginSize());
-        setBoundsOrigin(deskBoundsOrigin());
-    }
+    auto* scrollView = enclosingScrollView();
+    if (!scrollView)
+        return;
+    // The clip keeps its scroll point within the new frame as it is laid
+    // out; that is no scroll of the user's, and the offset stays.
+    const bool scrolling = m_scrollingToOffset;
+    m_scrollingToOffset = true;
+    setFrameSize(deskWithMarginSize());
+    setBoundsOrigin(deskBoundsOrigin());
+    scrollView->tile();
+    m_scrollingToOffset = scrolling;
 }
 
 void DLCanvasView::adaptToNewCanvasSize()
 {
+    RefreshBatch batch(*this);
     if (!desk() || !document()) {
         refresh();
         return;
@@ -475,6 +615,7 @@ void DLCanvasView::adaptToNewCanvasSize()
 
 void DLCanvasView::adaptToCanvasResize()
 {
+    RefreshBatch batch(*this);
     if (!desk() || !document()) {
         refresh();
         return;
@@ -491,6 +632,7 @@ void DLCanvasView::adaptToCanvasResize()
 
 void DLCanvasView::adaptToNewDeskDisplaySize()
 {
+    RefreshBatch batch(*this);
     if (!desk() || !document()) {
         refresh();
         return;
@@ -500,50 +642,6 @@ void DLCanvasView::adaptToNewDeskDisplaySize()
     scrollToOffset();
     resetZoomingPointOfInterest();
     refresh();
-}
-
-void DLCanvasView::focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas)
-{
-    if (!canvas)
-        return;
-    if (auto desk = canvas->desk(); desk && desk != this->desk())
-        setDesk(desk);
-    const Rect d = deskBounds();
-    setOffset(Point{canvas->bounds().midX() - d.origin.x, canvas->bounds().midY() - d.origin.y});
-    scrollToOffset();
-    resetZoomingPointOfInterest();
-}
-
-void DLCanvasView::zoomIn()
-{
-    setZoom(zoom() * kZoomStep);
-}
-
-void DLCanvasView::zoomOut()
-{
-    setZoom(zoom() / kZoomStep);
-}
-
-void DLCanvasView::zoomActual()
-{
-    setZoom(1);
-}
-
-void DLCanvasView::zoomToFitDesk()
-{
-    auto desk = this->desk();
-    if (!desk)
-        return;
-    const Rect bounds = desk->bounds();
-    if (bounds.size.width <= 0 || bounds.size.height <= 0)
-        return;
-    const Rect visible = visibleRect();
-    const double width = std::max(1.0, visible.size.width - 2 * kFitMargin);
-    const double height = std::max(1.0, visible.size.height - 2 * kFitMargin);
-    setZoom(std::min(width / bounds.size.width, height / bounds.size.height));
-    setOffset(Point{bounds.size.width / 2, bounds.size.height / 2});
-    scrollToOffset();
-    resetZoomingPointOfInterest();
 }
 
 std::shared_ptr<DLCanvas> DLCanvasView::canvasAtViewPoint(Point point) const
@@ -575,6 +673,9 @@ void DLCanvasView::documentDidChange(const NRVNotification& notification)
         setTargetZoom(document->viewSettingsForDesk(document->selectedDesk())->zoom());
         setDesk(document->selectedDesk());
     }
+    // The caches mark what the change touched; they render at the next refresh.
+    for (auto& [key, manager] : m_canvasRegionManagers)
+        manager->documentDidChange(notification);
     // Redrawing waits for the document's refresh call that follows.
     updateCanvasForPreview();
 }
@@ -628,7 +729,7 @@ void DLCanvasView::addNewCanvas(const DLMenuItemCanvasSize& item)
     if (desk == this->desk())
         focusOnCanvas(canvas);
     updateCanvasForPreview();
-    setNeedsDisplay();
+    redisplay();
 }
 
 void DLCanvasView::deleteCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases)
@@ -704,30 +805,4 @@ std::shared_ptr<platform::Menu> DLCanvasView::menuForEvent(const platform::ui::E
     add->setSubmenu(sizes);
     menu->addItem(add);
     return menu;
-}
-
-// ---- drawing -----------------------------------------------------------------------------------------
-
-void DLCanvasView::drawRect(const Rect& dirtyRect)
-{
-    platform::Context* context = platform::Context::current();
-    context->setFillColor(deskBackgroundColor());
-    context->fillRect(dirtyRect);
-    auto desk = this->desk();
-    if (!desk)
-        return;
-    const platform::Font font = platform::Font::systemFont(11);
-    for (const auto& canvas : desk->canvases()) {
-        const Rect rect = viewRectForDeskRect(canvas->bounds());
-        context->setFillColor(canvas->backgroundColor());
-        context->fillRect(rect);
-        if (desk->selectedCanvases().contains(canvas)) {
-            context->setStrokeColor(platform::Color::colorWithSRGBRed(0.22, 0.47, 0.87));
-            context->setLineWidth(2);
-            context->strokeRect(rect.insetBy(-1, -1));
-        }
-        // The name above the canvas's top-left corner.
-        const platform::TextLayout name(canvas->name(), font, platform::Color::colorWithWhite(0.1), platform::ParagraphStyle(), 0);
-        drawText(name, Point{rect.minX(), rect.maxY() + 4 + name.usedRect().size.height});
-    }
 }

@@ -4,6 +4,11 @@
 // and runs the desk's menus and the zoom commands. Until the canvas
 // renderer exists the canvases show no content of their own.
 //
+// The view is a logical document inside DLCanvasScrollView: its frame (the
+// displayed desk plus the margins) is only numbers, and its widget is the
+// size of the visible area, so a large desk at zoom 32 costs no more to show
+// than a small one.
+//
 // Geometry: desk space has y up, as the view's own space; the desk's view
 // settings hold the zoom Z (1 is 100 %) and the offset O, the desk point
 // shown at the centre of the visible area, counted from the origin of the
@@ -14,13 +19,18 @@
 // position follows the offset; alone, the view moves its bounds origin to
 // show the offset at its centre.
 
+#include "platform/Bitmap.h"
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Services.h"
+#include "model/editing/DLTransition.h"
 #include "platform/ui/View.h"
 
+#include <QPointer>
+
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -32,27 +42,64 @@ class DLGraphic;
 class DLStaticMagnet;
 class DLDocument;
 class DLMenuItemCanvasSize;
+namespace platform {
+class MenuItem;
+}
+namespace platform::ui {
+class Control;
+class PopUpButton;
+}
+class DLRegion;
+class DLRegionManager;
+struct DLCanvasFrame;
+class DLTextureStore;
 
-class DLCanvasView : public platform::ui::View {
+class DLCanvasView : public platform::ui::View, public DLTransitionDelegate {
     Q_OBJECT
 
 public:
     explicit DLCanvasView(const platform::Rect& frame = platform::Rect(), QWidget* parent = nullptr);
     ~DLCanvasView() override;
 
-    // The zoom steps of zoomIn and zoomOut, and their limits.
-    static constexpr double kZoomStep = 2.0;
-    static constexpr double kMinimumZoom = 1.0 / 64;
-    static constexpr double kMaximumZoom = 64;
-    // The margin that zoomToFitDesk keeps around the desk, room for the names.
-    static constexpr double kFitMargin = 30;
+    // The zoom's limits and the steps zoomIn and zoomOut walk.
+    static constexpr double kMinimumZoom = 0.25;
+    static constexpr double kMaximumZoom = 32;
+    static constexpr double kZoomSteps[] = {0.25, 0.5, 1, 2, 4, 6, 8, 12, 16, 24, 32};
+    // How long a zoom step or a focus animates, in seconds.
+    static constexpr double kZoomDuration = 0.2;
 
     std::shared_ptr<DLDocument> document() const { return m_document.lock(); }
     void setDocument(const std::shared_ptr<DLDocument>& document);
     std::shared_ptr<DLDesk> desk() const { return m_desk.lock(); }
     void setDesk(const std::shared_ptr<DLDesk>& desk);
     qint64 displayMode() const { return m_displayMode; }
+    // Stores the mode and gives it to every tile cache; the caller refreshes.
     void setDisplayMode(qint64 mode);
+
+    // ---- tile caches (one per canvas of the desk, keyed by the canvas key) ----
+    // Where the caches keep their tiles' pixels. The view starts with a
+    // raster store; a store set later serves the caches made afterwards, so
+    // it is set before the view gets a desk.
+    const std::shared_ptr<DLTextureStore>& textureStore() const { return m_textureStore; }
+    void setTextureStore(std::shared_ptr<DLTextureStore> store);
+    const std::map<quint64, std::unique_ptr<DLRegionManager>>& canvasRegionManagers() const
+    {
+        return m_canvasRegionManagers;
+    }
+    DLRegionManager* regionManagerForCanvas(const DLCanvas& canvas) const;
+    // Drops the caches of canvases that left the desk and makes one (display
+    // mode, colour space, canvas, zoom) for each new canvas.
+    void updateRegionsWithCurrentDeskCanvases();
+    // targetZoom × the backing scale factor to every cache.
+    void updateRegionManagerZooms();
+    void updateRegionManagerDisplayModes();
+    void updateRegionManagerColorSpace();
+    // Device pixels per point of the window's screen (1 without a window).
+    virtual double backingScaleFactor() const;
+    // The window moved to a screen of another scale factor or colour profile.
+    void windowDidChangeBackingProperties();
+    void windowDidChangeScreenProfile();
+    void viewDidMoveToWindow() override;
 
     // ---- zoom and position (the desk's view settings) ----
     double zoom() const;
@@ -61,15 +108,55 @@ public:
     // desk has no extent keeps 0; non-finite values are ignored.
     platform::Point offset() const;
     void setOffset(platform::Point offset);
+    // One step in or out (then the hover state follows the mouse); 100 %.
     void zoomIn();
     void zoomOut();
     void zoomActual();
-    // Fits the desk's bounds into the visible rect (less the margin) and
-    // centres them; nothing for a desk whose bounds have no width or height.
+    // Walks the zoom steps: ±n steps from a zoom on a step; from between two
+    // steps the first goes to the neighbour in that direction. About the
+    // mouse while Option is held, else about the middle. Animated.
+    void zoomBy(double steps);
+    // Heads for the zoom and offset (whole points) over the duration; with
+    // Option held only the zoom moves. A running animation is retargeted.
+    void animateToZoom(double zoom, platform::Point offset, double duration);
+    const std::shared_ptr<DLTransition>& transition() const { return m_transition; }
+    // The timer and clock of the view's animations (by default the
+    // installed ones: the event loop's timer, the monotonic clock).
+    void setTransitionTiming(DLTransitionTimerFactory timers, DLTransitionClock clock);
+    void stopTransition();
+    void transitionDidChangeValues(DLTransition& transition, const DLTransitionValues& values) override;
+    void transitionDidFinish(DLTransition& transition) override;
+    // The power of two at or below the zoom (clamped to the limits first).
+    static double bestZoomForZoom(double zoom);
+    // The largest power of two at which the desk fits the visible area,
+    // centred, at once; nothing for a desk without width or height.
     void zoomToFitDesk();
-    // Brings the canvas to the centre of the visible rect at the present zoom,
-    // showing its desk first when another one is shown.
-    void focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    // ---- focus: animated moves that bring something to the middle ----
+    // A point of the canvas given in fractions of its size (0 … 1).
+    void focusOnNormalizedPoint(platform::Point point, const std::shared_ptr<DLCanvas>& canvas, double duration);
+    // Shows the canvas (showing its desk first when another one is shown).
+    void focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas, double duration = kZoomDuration);
+    void focusOnCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases, double duration);
+    // A rect of the canvas (its whole rect when empty), never zooming in.
+    void focusOnCanvasRect(const std::shared_ptr<DLCanvas>& canvas, const platform::Rect& rect, double duration);
+    // A desk rect fitted into the visible area less 50 points each way.
+    void focusOnRect(const platform::Rect& rect, bool onlyZoomOut, double duration);
+    // The wheel: scrolls, or with Option steps the zoom about the mouse. A
+    // burst of wheel events is handled in one loop; the event that ends it
+    // is handled as usual afterwards. Trackpad scrolling waits while the
+    // zoom animates.
+    void scrollWheel(platform::ui::Event& event) override;
+    // A pinch walks the zoom steps (one per 0.2 s animation).
+    void magnifyWithEvent(platform::ui::Event& event) override;
+    // The zoom controls (any may be missing; the pop-up is kept up to date
+    // only when all three are there).
+    void setZoomControls(platform::ui::PopUpButton* popUp, platform::ui::Control* zoomOut,
+                         platform::ui::Control* zoomIn);
+    // The pop-up's items: 25 % … 3200 % by powers of two, and the present
+    // zoom as its own item where it lies between two; it is selected.
+    void updateZoomButtons();
+    static std::shared_ptr<platform::MenuItem> itemWithZoom(double zoom);
+    void zoomPopUpButtonClicked(platform::ui::PopUpButton& sender);
 
     // ---- geometry ----
     // The size of the area the view is seen through: the enclosing scroll
@@ -174,7 +261,7 @@ public:
     // After a zoom change: new frame and bounds origin, keeping the zooming
     // point of interest in place.
     void adaptToNewCanvasSize();
-    void adaptToNewCanvases() { refresh(); }
+    void adaptToNewCanvases();
     void adaptToNewDeskDisplaySize();
     // The canvas graphics go to when no single canvas is selected: the
     // single selected one, else the first of the desk.
@@ -189,6 +276,44 @@ public:
     // fewer than all are given and the desk allows it; otherwise beeps.
     void deleteCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases);
 
+    // ---- rendering (DLCanvasViewDrawing.cpp) ----
+    // The desk's canvases in their order, the selected ones moved to the end
+    // (drawn over the others), none of them while the style classes show.
+    std::vector<std::shared_ptr<DLCanvas>> canvasesOrderedForRendering() const;
+    // Asks each visible canvas's cache for the tiles of the visible area
+    // (a canvas out of sight keeps the tiles it had) and has the missing
+    // and dirty ones rendered before it returns.
+    void renderRegions();
+    const std::map<quint64, std::vector<std::shared_ptr<DLRegion>>>& canvasRegions() const { return m_canvasRegions; }
+    // The frame of the visible area as the compositors draw it: tiles that
+    // are ready, each canvas's scissor box, the overlay. Renders no tile.
+    DLCanvasFrame frameForVisibleRect();
+    // The frame drawn with cairo (the raster compositor).
+    platform::Bitmap renderFrame();
+    // Draws through an OpenGL layer (a child covering the visible area, its
+    // tiles in OpenGL textures) instead of with cairo. Set before the view
+    // gets a desk; without an OpenGL context the program cannot go on (the
+    // fatal alert).
+    void setUsesOpenGL(bool uses);
+    bool usesOpenGL() const { return m_openGLLayer != nullptr; }
+    QWidget* openGLLayer() const { return m_openGLLayer; }
+    // The interface overlay: a bitmap of ceil(visible size × scale) pixels,
+    // drawn in view space; null when nothing is visible.
+    platform::Bitmap renderInterfaceOverlay();
+    // The overlay's content, into the current context in view space.
+    void drawInterfaceOverlay();
+    void drawCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    void drawGridForCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    void drawInteractionInterfaceForCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    // The rubber band of a selection drag (view space); the zero rect: none.
+    platform::Rect selectionRect() const { return m_selectionRect; }
+    void setSelectionRect(const platform::Rect& rect);
+    // The canvas a drag would drop onto, highlighted in place of the selection.
+    std::shared_ptr<DLCanvas> targetCanvas() const { return m_targetCanvas.lock(); }
+    void setTargetCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    // How many frames were drawn (painting, for those who watch).
+    int frameCount() const { return m_frameCount; }
+
     // ---- events and drawing ----
     void mouseDown(platform::ui::Event& event) override;
     std::shared_ptr<platform::Menu> menuForEvent(const platform::ui::Event& event) override;
@@ -201,6 +326,10 @@ public:
 
     // The colour around the canvases.
     static platform::Color deskBackgroundColor();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Gives the creation menu's items their action on this view.
@@ -230,6 +359,37 @@ private:
     // The desk's bounds when the geometry was last adapted.
     platform::Rect m_lastDeskBounds;
     bool m_scrollingToOffset = false;
+    std::shared_ptr<DLTextureStore> m_textureStore;
+    std::map<quint64, std::unique_ptr<DLRegionManager>> m_canvasRegionManagers;
+    std::map<quint64, std::vector<std::shared_ptr<DLRegion>>> m_canvasRegions;
+    std::weak_ptr<DLCanvas> m_targetCanvas;
+    std::shared_ptr<DLTransition> m_transition;
+    DLTransitionTimerFactory m_transitionTimers;
+    DLTransitionClock m_transitionClock;
+    bool m_transitionFinished = false;
+    QPointer<platform::ui::PopUpButton> m_zoomPopUpButton;
+    QPointer<platform::ui::Control> m_zoomOutButton;
+    QPointer<platform::ui::Control> m_zoomInButton;
+    int m_frameCount = 0;
+    QPointer<QWidget> m_openGLLayer;
+    // While the geometry is being changed in several steps, refreshes wait
+    // for the end: tiles are asked for where the view ends up, not for the
+    // places it passes on the way.
+    class RefreshBatch {
+    public:
+        explicit RefreshBatch(DLCanvasView& view) : m_view(view) { ++m_view.m_refreshHold; }
+        ~RefreshBatch();
+        RefreshBatch(const RefreshBatch&) = delete;
+        RefreshBatch& operator=(const RefreshBatch&) = delete;
+
+    private:
+        DLCanvasView& m_view;
+    };
+    int m_refreshHold = 0;
+    bool m_refreshPending = false;
+    // Marks the view and its OpenGL layer for redisplay.
+    void redisplay();
+    quint64 m_regionClientKey = 0;
     // Last member: its destruction ends every observation of the view.
     NRVObserver m_documentObserver;
     int m_mouseDownCount = 0;

@@ -1,6 +1,7 @@
 #include "ui/DLCanvasCodeSplitView.h"
 
 #include "model/document/DLDocument.h"
+#include "canvas/DLCanvasScrollView.h"
 #include "canvas/DLCanvasView.h"
 #include "codegen/DLCodeWarning.h"
 #include "platform/Services.h"
@@ -52,9 +53,12 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_codeSplitView, 3);
     layout->addWidget(m_warnings, 1);
-    m_canvasView->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable
-                                      | platform::ui::Autoresizing::HeightSizable);
-    addSubviewToSplit(m_canvasView);
+    // The canvas view is shown through its scroll view, which owns it.
+    auto* canvasScrollView = new DLCanvasScrollView(m_canvasView->frame());
+    canvasScrollView->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable
+                                          | platform::ui::Autoresizing::HeightSizable);
+    canvasScrollView->setCanvasView(m_canvasView);
+    addSubviewToSplit(canvasScrollView);
     addSubviewToSplit(m_codeArea);
     adjustSubviews();
 }

@@ -106,13 +106,12 @@ public:
         if (auto* v = canvasView())
             v->documentDidChange(notification);
     }
-    void focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas, double) override
+    void focusOnCanvas(const std::shared_ptr<DLCanvas>& canvas, double duration) override
     {
-        // Shown at once: the view has no animated scrolling. A later resize
-        // of a fresh window must not fit the whole desk over it again.
+        // A later resize of a fresh window must not fit the whole desk over it again.
         if (auto* w = window(); w && canvas) {
             w->stopFittingOnResize();
-            w->canvasView()->focusOnCanvas(canvas);
+            w->canvasView()->focusOnCanvas(canvas, duration);
         }
     }
     std::shared_ptr<platform::Object> inspectorController() override

@@ -22,6 +22,7 @@
 #include "ui/render/DLPreviewController.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -83,6 +84,11 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     setCentralWidget(central);
     m_canvasView = m_splitView->canvasView();
     m_canvasView->installEventFilter(this);
+    // On a window system the canvas view draws with OpenGL; offscreen (tests,
+    // headless runs) it composes the same frames with cairo.
+    const QString platformName = QGuiApplication::platformName();
+    if (platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal"))
+        m_canvasView->setUsesOpenGL(true);
 
     m_tabStrip->setDocument(document);
     m_splitView->setDocument(document);
@@ -132,9 +138,10 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     // (and announces only changes): the preview starts from it.
     m_previewController->setDefaultCanvas(m_canvasView->canvasForPreview());
     // A click in the preview brings that spot of its canvas to the centre.
-    m_previewController->setFocusHandler([this](double x, double y, const std::shared_ptr<DLCanvas>& canvas, double) {
-        m_canvasView->setOffset({canvas->position().x + x * canvas->width(), canvas->position().y + y * canvas->height()});
-    });
+    m_previewController->setFocusHandler(
+        [this](double x, double y, const std::shared_ptr<DLCanvas>& canvas, double duration) {
+            m_canvasView->focusOnNormalizedPoint(platform::Point{x, y}, canvas, duration);
+        });
     resize(1200, 800);
     updateTitle();
 }

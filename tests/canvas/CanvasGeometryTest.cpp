@@ -3,6 +3,7 @@
 // that carry them to model code, the two scroll mappings, zooming about the
 // point of interest and desks without extent.
 
+#include "CanvasViewHarness.h"
 #include "app/DLAppDelegate.h"
 #include "canvas/DLCanvasView.h"
 #include "canvas/DLCanvasViewTransformers.h"
@@ -10,6 +11,7 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/BezierPath.h"
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
@@ -41,49 +43,15 @@ void expectRect(const Rect& actual, const Rect& expected, double tolerance = 1e-
 }
 
 // An 800 × 600 view of a desk whose bounds are (100, 50, 1000, 500).
-class CanvasGeometryTest : public ::testing::Test {
+class CanvasGeometryTest : public CanvasViewHarness {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_defaults = std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(m_defaults);
-        DLAppDelegate::registerDefaults(*m_defaults);
-        document = DLDocument::document();
-        document->finishLoading();
-        document->undoManager().endAutomaticGrouping();
-        desk = document->selectedDesk();
-        desk->canvases().front()->setBounds(Rect(100, 50, 1000, 500));
-        view = std::make_unique<DLCanvasView>(Rect(0, 0, 800, 600));
-        view->setDocument(document);
-        view->setDesk(desk);
-        view->show();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        platform::UserDefaults::setStandardUserDefaults(
-            std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
-    }
-    std::shared_ptr<DLCanvas> addCanvas(const Rect& bounds)
-    {
-        auto canvas = DLCanvas::canvasWithDesk(desk);
-        canvas->setBounds(bounds);
-        desk->addCanvas(canvas);
-        return canvas;
-    }
+    void prepareDocument() override { desk->canvases().front()->setBounds(Rect(100, 50, 1000, 500)); }
     // The desk point shown in the middle of the visible area.
     Point deskPointInTheMiddle() const
     {
         const Rect visible = view->visibleRect();
         return view->modelPointForViewPoint(Point{visible.midX(), visible.midY()});
     }
-
-    QTemporaryDir m_dir;
-    std::shared_ptr<platform::UserDefaults> m_defaults;
-    std::shared_ptr<DLDocument> document;
-    std::shared_ptr<DLDesk> desk;
-    std::unique_ptr<DLCanvasView> view;
 };
 
 TEST_F(CanvasGeometryTest, SizesAndConversionsOfADeskAwayFromTheOrigin)
@@ -120,8 +88,8 @@ TEST_F(CanvasGeometryTest, LengthsScaleWithTheZoomOnly)
         double model;
         double view;
     };
-    for (const Case& c : {Case{0.25, 3, 0.75}, Case{4, 0.25, 1}, Case{1, 7, 7}, Case{DLCanvasView::kMaximumZoom, 1, 64},
-                          Case{DLCanvasView::kMinimumZoom, 64, 1}}) {
+    for (const Case& c : {Case{0.25, 3, 0.75}, Case{4, 0.25, 1}, Case{1, 7, 7}, Case{DLCanvasView::kMaximumZoom, 1, 32},
+                          Case{DLCanvasView::kMinimumZoom, 4, 1}, Case{100, 1, 32}, Case{0.01, 4, 1}}) {
         view->setZoom(c.zoom);
         EXPECT_DOUBLE_EQ(view->viewLengthForModelLength(c.model), c.view) << c.zoom;
         EXPECT_DOUBLE_EQ(view->modelLengthForViewLength(c.view), c.model) << c.zoom;
@@ -282,6 +250,85 @@ TEST_F(CanvasGeometryTest, EachDeskKeepsItsZoomAndOffset)
     view->setDesk(desk);
     EXPECT_DOUBLE_EQ(view->zoom(), 4);
     expectPoint(view->offset(), Point{200, 100}, 0.5);
+}
+
+// A desk far larger than any widget could be: the view's frame is numbers
+// only, and what exists in pixels is the visible area.
+TEST_F(CanvasGeometryTest, AHugeDeskScrollsEndToEndWithNothingBeyondTheVisibleArea)
+{
+    firstCanvas()->setBounds(Rect(0, 0, 20000, 20000));
+    view->adaptToCanvasResize();
+    const double zoom = DLCanvasView::kMaximumZoom;
+    view->setZoom(zoom);
+    ASSERT_EQ(view->frame().size, (Size{20000 * zoom + 800, 20000 * zoom + 600}));
+    auto* clip = window->contentView();
+    for (Point offset : {Point{0, 0}, Point{20000, 20000}, Point{12345.5, 77.25}, Point{10000, 19999}}) {
+        view->setOffset(offset);
+        view->scrollToOffset();
+        // The clip scrolled to the exact scroll point of the offset.
+        EXPECT_EQ(clip->bounds().origin, view->scrollPointForOffset());
+        // The widget and the image painted are the visible area's size.
+        EXPECT_LE(view->width(), 800);
+        EXPECT_LE(view->height(), 600);
+        const Rect visible = view->visibleRect();
+        expectRect(visible, Rect(view->convertPointFromView(clip->bounds().origin, clip), Size{800, 600}), 1e-6);
+        // The desk point in the middle is the offset, up to the rounding of
+        // the scroll point (half a point at this zoom is 1/64 desk point).
+        expectPoint(deskPointInTheMiddle(), offset, 0.5 / zoom + 1e-9);
+        // Through the window and back, a view point stays exact.
+        const Point inside{visible.minX() + 123.25, visible.minY() + 45.5};
+        expectPoint(view->convertPointFromView(view->convertPointToView(inside, nullptr), nullptr), inside, 1e-6);
+    }
+    view->setOffset(Point{20000, 0});
+    view->scrollToOffset();
+    EXPECT_EQ(clip->bounds().origin, (Point{20000 * zoom, 0})) << "scrolled to the right end";
+    const QImage image = grab();
+    EXPECT_EQ(image.size(), QSize(800, 600));
+}
+
+TEST_F(CanvasGeometryTest, ScrollingTheClipMovesTheOffset)
+{
+    view->setZoom(2);
+    view->setOffset(Point{500, 250});
+    view->scrollToOffset();
+    auto* clip = window->contentView();
+    const Point before = clip->bounds().origin;
+    // As the scrollers do: the clip scrolls, the view takes the offset.
+    clip->scrollToPoint(Point{before.x + 100, before.y - 40});
+    const Size range{view->frame().size.width - 800, view->frame().size.height - 600};
+    expectPoint(view->offset(), Point{(before.x + 100) / range.width * 1000, (before.y - 40) / range.height * 500});
+    // Unflipped: scrolled to the origin, the desk's lower-left corner is
+    // the margin away from the clip's lower-left corner.
+    clip->scrollToPoint(Point{0, 0});
+    EXPECT_EQ(view->offset(), (Point{0, 0}));
+    expectPoint(view->convertPointToView(view->viewPointForModelPoint(Point{100, 50}), clip), Point{400, 300});
+
+    // The wheel scrolls only over the visible part of the scroll view.
+    view->setOffset(Point{500, 250});
+    view->scrollToOffset();
+    const Point middle = view->offset();
+    auto inside = platform::ui::Event::mouse(platform::ui::EventType::ScrollWheel, Point{400, 300});
+    inside.deltaY = 3;
+    window->scrollWheel(inside);
+    EXPECT_GT(view->offset().y, middle.y) << "the wheel turned away shows what is above";
+    const Point scrolled = view->offset();
+    auto outside = platform::ui::Event::mouse(platform::ui::EventType::ScrollWheel, Point{900, 300});
+    outside.deltaY = 3;
+    window->scrollWheel(outside);
+    EXPECT_EQ(view->offset(), scrolled);
+}
+
+TEST_F(CanvasGeometryTest, ResizingTheWindowKeepsTheOffsetAndMovesTheMargin)
+{
+    view->setZoom(2);
+    view->setOffset(Point{700, 100});
+    view->scrollToOffset();
+    window->setFrameSize(Size{1000, 400});
+    EXPECT_EQ(view->marginSize(), (Size{500, 200}));
+    EXPECT_EQ(view->frame().size, (Size{3000, 1400}));
+    expectPoint(view->offset(), Point{700, 100});
+    expectPoint(deskPointInTheMiddle(), Point{800, 150}, 0.5);
+    EXPECT_LE(view->width(), 1000);
 }
 
 // The view's binding to its document: desk changes, cursors and the

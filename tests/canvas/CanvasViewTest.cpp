@@ -2,6 +2,7 @@
 // canvases drawn in their background colours, the desk's menus on a right
 // press and the canvas commands they run.
 
+#include "CanvasViewHarness.h"
 #include "app/DLAppDelegate.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLCanvasMenuItems.h"
@@ -27,63 +28,29 @@ namespace {
 using platform::Point;
 using platform::Rect;
 
-class CanvasViewTest : public ::testing::Test {
+class CanvasViewTest : public CanvasViewHarness {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_defaults = std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(m_defaults);
-        DLAppDelegate::registerDefaults(*m_defaults);
-        document = DLDocument::document();
-        document->finishLoading();
-        document->undoManager().endAutomaticGrouping();
-        desk = document->selectedDesk();
-        view = std::make_unique<DLCanvasView>(Rect(0, 0, 600, 400));
-        view->setDocument(document);
-        view->setDesk(desk);
-        view->show();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        platform::UserDefaults::setStandardUserDefaults(
-            std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
-    }
-    std::shared_ptr<DLCanvas> firstCanvas() const { return desk->canvases().front(); }
-    // A point of the visible area, from its lower left corner.
-    Point inVisible(Point point) const
-    {
-        const Rect visible = view->visibleRect();
-        return Point{visible.minX() + point.x, visible.minY() + point.y};
-    }
     // A press at a point of the view's space (y up).
     platform::ui::Event pressAt(Point point, platform::ui::EventType type = platform::ui::EventType::RightMouseDown)
     {
-        return platform::ui::Event::mouse(type, view->convertPointToView(point, nullptr), 0, 1, view.get());
+        return mouseAt(type, point);
     }
-
-    QTemporaryDir m_dir;
-    std::shared_ptr<platform::UserDefaults> m_defaults;
-    std::shared_ptr<DLDocument> document;
-    std::shared_ptr<DLDesk> desk;
-    std::unique_ptr<DLCanvasView> view;
 };
 
-TEST_F(CanvasViewTest, ZoomToFitCentresTheDeskInsideTheMargin)
+TEST_F(CanvasViewTest, ZoomToFitCentresTheDeskAtAPowerOfTwo)
 {
     const Rect bounds = desk->bounds();
     ASSERT_GT(bounds.width(), 0);
     view->zoomToFitDesk();
-    const double expected = std::min((600 - 2 * DLCanvasView::kFitMargin) / bounds.width(),
-                                     (400 - 2 * DLCanvasView::kFitMargin) / bounds.height());
+    const double expected = DLCanvasView::bestZoomForZoom(std::min(800 / bounds.width(), 600 / bounds.height()));
     EXPECT_DOUBLE_EQ(view->zoom(), expected);
     const Rect shown = view->viewRectForDeskRect(bounds);
     const Rect visible = view->visibleRect();
+    EXPECT_LE(shown.width(), visible.width());
+    EXPECT_LE(shown.height(), visible.height());
     // Up to the rounding of the scroll position to whole points.
     EXPECT_NEAR(shown.midX(), visible.midX(), 1);
     EXPECT_NEAR(shown.midY(), visible.midY(), 1);
-    EXPECT_GE(shown.minY() - visible.minY(), DLCanvasView::kFitMargin - 1);
     // The conversions are each other's inverse.
     const Point p{123.5, 77.25};
     const Point back = view->deskPointForViewPoint(view->viewPointForDeskPoint(p));
@@ -111,9 +78,11 @@ TEST_F(CanvasViewTest, ZoomStepsStayWithinTheLimits)
     for (const Case& c : {Case{1, &DLCanvasView::zoomIn, 2}, Case{1, &DLCanvasView::zoomOut, 0.5},
                           Case{DLCanvasView::kMaximumZoom, &DLCanvasView::zoomIn, DLCanvasView::kMaximumZoom},
                           Case{DLCanvasView::kMinimumZoom, &DLCanvasView::zoomOut, DLCanvasView::kMinimumZoom},
-                          Case{5, &DLCanvasView::zoomActual, 1}}) {
+                          Case{5, &DLCanvasView::zoomActual, 1}, Case{100, &DLCanvasView::zoomActual, 1}}) {
         view->setZoom(c.start);
-        (view.get()->*c.command)();
+        (view->*c.command)();
+        // The commands animate; the animation is taken to its end.
+        finishAnimation();
         EXPECT_DOUBLE_EQ(view->zoom(), c.expected) << c.start;
     }
     // The zoom is the desk's: another view of the desk shows it too.
@@ -234,6 +203,102 @@ TEST_F(CanvasViewTest, APressSelectsTheCanvasUnderIt)
     view->mouseDown(press);
     EXPECT_EQ(view->mouseDownCount(), 1);
     EXPECT_EQ(desk->singleSelectedCanvas(), second);
+}
+
+} // namespace
+
+namespace {
+
+// A view on a screen whose scale factor the test chooses.
+class ScaledCanvasView : public DLCanvasView {
+public:
+    using DLCanvasView::DLCanvasView;
+    double backingScaleFactor() const override { return scale; }
+    double scale = 1;
+};
+
+class CanvasTileCacheTest : public CanvasViewHarness {
+protected:
+    DLCanvasView* makeView() override { return scaled = new ScaledCanvasView(platform::Rect(0, 0, 800, 600)); }
+    DLRegionManager* cacheOf(const std::shared_ptr<DLCanvas>& canvas) const
+    {
+        return view->regionManagerForCanvas(*canvas);
+    }
+    ScaledCanvasView* scaled = nullptr;
+};
+
+TEST_F(CanvasTileCacheTest, EveryCanvasOfTheDeskHasOneCacheFedByTheView)
+{
+    ASSERT_EQ(view->canvasRegionManagers().size(), 1u);
+    auto* first = cacheOf(firstCanvas());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->canvas(), firstCanvas());
+    EXPECT_EQ(first->displayMode(), document->displayMode());
+    EXPECT_EQ(first->textureStore(), store) << "the view's store keeps the tiles";
+
+    const auto second = addCanvas(Rect(500, 0, 100, 100));
+    view->adaptToNewCanvases();
+    ASSERT_EQ(view->canvasRegionManagers().size(), 2u);
+    EXPECT_EQ(cacheOf(firstCanvas()), first) << "an existing cache stays";
+    DLDesk::CanvasSet gone;
+    gone.insert(firstCanvas());
+    desk->deleteCanvases(gone);
+    view->adaptToNewCanvases();
+    ASSERT_EQ(view->canvasRegionManagers().size(), 1u);
+    EXPECT_TRUE(cacheOf(second));
+
+    view->setDisplayMode(0);
+    EXPECT_EQ(cacheOf(second)->displayMode(), 0);
+    view->setDisplayMode(3);
+    EXPECT_EQ(cacheOf(second)->displayMode(), 3);
+}
+
+TEST_F(CanvasTileCacheTest, CachesCountDevicePixelsAtTheTargetZoom)
+{
+    struct Case {
+        double scale;
+        double targetZoom;
+        double cacheZoom;
+    };
+    for (const Case& c : {Case{1, 2, 2}, Case{2, 2, 4}, Case{2, 0.25, 0.5}, Case{1, 100, DLCanvasView::kMaximumZoom}}) {
+        scaled->scale = c.scale;
+        view->windowDidChangeBackingProperties();
+        view->setTargetZoom(c.targetZoom);
+        EXPECT_DOUBLE_EQ(cacheOf(firstCanvas())->zoom(), c.cacheZoom) << c.scale << " × " << c.targetZoom;
+    }
+    // Another screen: the caches get the new scale at once.
+    view->setTargetZoom(1);
+    scaled->scale = 1;
+    view->windowDidChangeBackingProperties();
+    EXPECT_DOUBLE_EQ(cacheOf(firstCanvas())->zoom(), 1);
+    scaled->scale = 2;
+    view->windowDidChangeBackingProperties();
+    EXPECT_DOUBLE_EQ(cacheOf(firstCanvas())->zoom(), 2);
+    // A new canvas's cache starts at the same zoom.
+    const auto added = addCanvas(Rect(500, 0, 100, 100));
+    view->adaptToNewCanvases();
+    EXPECT_DOUBLE_EQ(cacheOf(added)->zoom(), 2);
+}
+
+using CanvasHarnessTest = CanvasViewHarness;
+
+TEST_F(CanvasHarnessTest, AScriptedPressIsOneUndoStep)
+{
+    const auto second = addCanvas(Rect(firstCanvas()->bounds().maxX() + 20, 0, 100, 100));
+    desk->setSingleSelectedCanvas(firstCanvas());
+    view->adaptToCanvasResize();
+    view->zoomToFitDesk();
+    document->undoManager().endAutomaticGrouping();
+    document->undoManager().removeAllActions();
+
+    const Rect shown = view->viewRectForDeskRect(second->bounds());
+    const Point middle{shown.midX(), shown.midY()};
+    pressDragRelease({middle, Point{middle.x + 1, middle.y}, middle});
+    EXPECT_EQ(desk->singleSelectedCanvas(), second);
+    EXPECT_EQ(view->mouseDownCount(), 1);
+    ASSERT_TRUE(document->undoManager().canUndo());
+    document->undoManager().undo();
+    EXPECT_FALSE(document->undoManager().canUndo()) << "the press was one step";
 }
 
 } // namespace

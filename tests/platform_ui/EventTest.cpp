@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
 
 using namespace platform;
 using namespace platform::ui;
@@ -220,4 +222,42 @@ TEST(Events, KeyDownsInterpretAsTheStandardEditingCommands)
     view.interpretKeyEvents({Event::key(EventType::KeyDown, KeyCode::C, QStringLiteral("c"), ModifierFlag::Command),
                              Event::key(EventType::KeyUp, KeyCode::Delete, QStringLiteral("\x7f"))});
     EXPECT_TRUE(view.received.isEmpty());
+}
+
+TEST(Events, PinchesAndTrackpadScrollingArriveAsTheirOwnKinds)
+{
+    // A view that records pinches and wheel events.
+    class PinchView : public View {
+    public:
+        using View::View;
+        std::vector<Event> received;
+        void magnifyWithEvent(Event& e) override { received.push_back(e); }
+        void scrollWheel(Event& e) override { received.push_back(e); }
+    };
+    PinchView view(Rect(0, 0, 100, 100));
+    view.show();
+    const QPointF at(10, 30);
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at,
+                              view.mapTo(view.window(), at), view.mapToGlobal(at), 0.25, QPointF(), 0);
+    QApplication::sendEvent(&view, &pinch);
+    // Other gestures are not pinches.
+    QNativeGestureEvent rotate(Qt::RotateNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at,
+                               view.mapTo(view.window(), at), view.mapToGlobal(at), 10, QPointF(), 0);
+    QApplication::sendEvent(&view, &rotate);
+    // A trackpad gives pixel deltas; a wheel gives notches.
+    QWheelEvent pixels(at, view.mapToGlobal(at), QPoint(0, 6), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &pixels);
+    QWheelEvent notch(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &notch);
+    ASSERT_EQ(view.received.size(), 3u);
+    EXPECT_EQ(view.received[0].type, EventType::Magnify);
+    EXPECT_DOUBLE_EQ(view.received[0].magnification, 0.25);
+    EXPECT_EQ(view.received[0].locationInWindow, (Point{10, 70}));
+    EXPECT_EQ(view.received[1].type, EventType::ScrollWheel);
+    EXPECT_TRUE(view.received[1].hasPreciseScrollingDeltas);
+    EXPECT_DOUBLE_EQ(view.received[1].deltaY, 6);
+    EXPECT_FALSE(view.received[2].hasPreciseScrollingDeltas);
+    EXPECT_DOUBLE_EQ(view.received[2].deltaY, 1);
 }

@@ -249,3 +249,39 @@ TEST(UndoByEvent, TheApplicationGroupsEveryInputEventOfAnyWidget)
     EXPECT_EQ(editor.value, 2);
     setUndoManagerForWindow(&editor, nullptr);
 }
+
+TEST(EventTracking, AnEventPutBackIsDeliveredAsUsualAfterTheLoop)
+{
+    // Scripted: it goes back to the front of the script.
+    {
+        View view(Rect(0, 0, 100, 100));
+        view.show();
+        EventScript script({Event::mouse(EventType::ScrollWheel, Point{5, 5}),
+                            Event::key(EventType::KeyUp, KeyCode::Space, QStringLiteral(" ")),
+                            Event::mouse(EventType::LeftMouseDown, Point{5, 5})});
+        {
+            EventTracker tracker(&view, EventMask::Any);
+            EXPECT_EQ(tracker.next().type, EventType::ScrollWheel);
+            EXPECT_EQ(tracker.next().type, EventType::KeyUp);
+            tracker.putBack();
+        }
+        ASSERT_EQ(script.remaining(), 2u);
+        EXPECT_EQ(script.events().front().type, EventType::KeyUp);
+    }
+    // From the window system: the widget receives it once the loop is over.
+    UndoManager undo;
+    DragView view(undo);
+    view.show();
+    view.setFocus();
+    {
+        EventTracker tracker(&view, EventMask::Any);
+        QCoreApplication::postEvent(&view, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
+        Event e = tracker.next();
+        EXPECT_EQ(e.type, EventType::KeyDown);
+        tracker.putBack();
+        EXPECT_TRUE(view.keys.empty());
+    }
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(view.keys.size(), 1u);
+    EXPECT_EQ(view.keys[0].characters, QStringLiteral("b"));
+}

@@ -76,11 +76,13 @@ TEST(Screenshots, ANewDocumentWindowShowsItsWhiteCanvasFitted)
         const auto canvas = document->allCanvases().front();
         EXPECT_EQ(canvas->name(), QStringLiteral("Canvas 1"));
         const platform::Rect shown = view->viewRectForDeskRect(canvas->bounds());
-        // Fitted: the canvas fills the visible rect up to the margin on one axis.
+        // Fitted: at the largest power of two that holds the desk, centred.
         const platform::Rect visible = view->visibleRect();
-        EXPECT_NEAR(std::max(shown.width() - (visible.width() - 2 * DLCanvasView::kFitMargin),
-                             shown.height() - (visible.height() - 2 * DLCanvasView::kFitMargin)),
-                    0, 1);
+        const platform::Rect deskBounds = canvas->desk()->bounds();
+        EXPECT_DOUBLE_EQ(view->zoom(), DLCanvasView::bestZoomForZoom(std::min(
+                                           visible.width() / deskBounds.width(), visible.height() / deskBounds.height())));
+        EXPECT_NEAR(shown.midX(), visible.midX(), 1);
+        EXPECT_NEAR(shown.midY(), visible.midY(), 1);
 
         const QRect area = window->geometry();
         const QImage shot =
@@ -99,7 +101,9 @@ TEST(Screenshots, ANewDocumentWindowShowsItsWhiteCanvasFitted)
                                         platform::Point{shown.maxX() - 3, shown.maxY() - 3}})
             EXPECT_TRUE(pixelNear(pixel(p), Qt::white)) << p.x << ", " << p.y;
         EXPECT_TRUE(pixelNear(pixel({visible.minX() + 3, visible.minY() + 3}), desk, 12)) << "the desk around it";
-        EXPECT_FALSE(pixelNear(pixel({shown.minX() - 6, shown.midY()}), Qt::white)) << "left of the canvas";
+        // The desk is nearly white: left of the canvas is the desk, not the canvas.
+        EXPECT_TRUE(pixelNear(pixel({shown.minX() - 6, shown.midY()}), desk, 1)) << "left of the canvas";
+        EXPECT_FALSE(pixelNear(pixel({shown.minX() - 6, shown.midY()}), Qt::white, 2)) << "left of the canvas";
     }
     platform::ui::setViewRectConverter(nullptr);
     platform::UserDefaults::setStandardUserDefaults(

@@ -1,19 +1,27 @@
 // OpenGL on the X display (Mesa's software renderer under Xvfb): a tile of
 // the tile cache drawn 1:1 and read back equals its bitmap byte for byte; an
 // overlay bitmap whose width is no multiple of four uploads row for row, and
-// a new bitmap of another size replaces it whole.
+// a new bitmap of another size replaces it whole; a canvas frame drawn with
+// OpenGL is the frame the raster compositor draws.
 
 #include "render/RenderTestSupport.h"
+
+#include "canvas/CanvasViewHarness.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
 
 #include "render/DLCanvasRenderer.h"
 #include "render/DLRegionManager.h"
 #include "support/TestSupport.h"
+#include "canvas/DLCanvasFrame.h"
+#include "ui/render/DLCanvasFrameOpenGL.h"
 #include "ui/render/DLOpenGL.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +121,152 @@ TEST_F(OpenGLTileTest, OverlayOfOddWidthUploadsAndIsReplacedWhole)
         texture.setBitmap(bitmap);
         EXPECT_EQ(texture.size(), platform::Size(c.width, c.height));
         EXPECT_TRUE(drawnAndReadBack(*store, texture.texture(), c.width, c.height) == packedBytes(bitmap));
+    }
+}
+
+// The frame through OpenGL into a framebuffer of its size, read back top row first.
+platform::Bitmap drawnFrame(DLOpenGLTextureStore& store, const DLCanvasFrame& frame)
+{
+    EXPECT_TRUE(store.makeCurrent());
+    QOpenGLFramebufferObject framebuffer(frame.pixelsWide, frame.pixelsHigh,
+                                         QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
+    EXPECT_TRUE(framebuffer.bind());
+    {
+        DLCanvasFrameRenderer renderer;
+        renderer.draw(frame);
+    }
+    QOpenGLFunctions& gl = *store.context()->functions();
+    platform::Bitmap result(frame.pixelsWide, frame.pixelsHigh, true);
+    QByteArray bottomUp(frame.pixelsWide * frame.pixelsHigh * 4, '\0');
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glReadPixels(0, 0, frame.pixelsWide, frame.pixelsHigh, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    framebuffer.release();
+    for (int y = 0; y < frame.pixelsHigh; ++y)
+        std::memcpy(result.scanLine(y), bottomUp.constData() + (frame.pixelsHigh - 1 - y) * frame.pixelsWide * 4,
+                    frame.pixelsWide * 4);
+    return result;
+}
+
+int largestChannelDifference(const platform::Bitmap& a, const platform::Bitmap& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = a.pixelPremultiplied(x, y);
+            const uint32_t q = b.pixelPremultiplied(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max(largest, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+        }
+    return largest;
+}
+
+TEST_F(OpenGLTileTest, ACanvasFrameDrawnWithOpenGLIsTheRasterFrame)
+{
+    DL_REQUIRE_TOOL(haveOpenGLDisplay(), "an X display with OpenGL");
+    canvas->setBounds(platform::Rect(0, 0, 300, 300));
+    canvas->setBackgroundColor(platform::Color::colorWithSRGBRed(0.9, 0.85, 0.7));
+    auto shape = rectangle(platform::Rect(10.3, 20.7, 40, 30));
+    shape->setFill(color(QStringLiteral("Ink"), platform::Color::colorWithSRGBRed(0.1, 0.3, 0.9)));
+    step();
+    auto store = std::make_shared<DLOpenGLTextureStore>(nullptr);
+    ASSERT_TRUE(store->context());
+    DLRegionManager manager(store);
+    manager.setCanvas(canvas);
+    manager.setDisplayMode(0);
+    manager.setZoom(4);
+    const auto regions = manager.regionsInRect(platform::Rect(0, 0, 100, 100), DLRegionManager::newClientKey());
+    ASSERT_FALSE(regions.empty());
+    DLRegionManager::renderRegionsOfManagers({&manager});
+
+    // 1x tiles magnified 4 times, clipped to a box that cuts the shape, and
+    // an overlay of opaque and clear pixels with a translucent band.
+    DLCanvasFrame frame;
+    frame.pixelsWide = 301;
+    frame.pixelsHigh = 203;
+    frame.clearColor = platform::Color::colorWithDeviceRed(0.98, 0.98, 0.98);
+    DLCanvasFrameCanvas layer;
+    layer.scissor = QRect(7, 5, 250, 180);
+    for (const auto& region : regions) {
+        const platform::Rect square = region->pointDrawingRect();
+        layer.tiles.push_back({region->texture(), platform::Rect(square.minX() * 4 - 33, square.minY() * 4 - 71,
+                                                                 square.width() * 4, square.height() * 4)});
+    }
+    frame.canvases.push_back(layer);
+    frame.overlay = platform::Bitmap(frame.pixelsWide, frame.pixelsHigh, true);
+    for (int y = 0; y < frame.pixelsHigh; ++y)
+        for (int x = 0; x < frame.pixelsWide; ++x)
+            frame.overlay.setPixelPremultiplied(x, y, (x / 9 + y / 7) % 5 == 0 ? 0xFF20A040u : 0u);
+    const DLTextureLookup bitmaps = [&](quint32 texture) {
+        for (const auto& region : regions)
+            if (region->texture() == texture && region->bitmap())
+                return *region->bitmap();
+        return platform::Bitmap();
+    };
+
+    const platform::Bitmap raster = DLCompositeCanvasFrame(frame, bitmaps);
+    EXPECT_EQ(largestChannelDifference(drawnFrame(*store, frame), raster), 0) << "nearest pixel: the same bytes";
+
+    // Linear magnification and a translucent overlay: within rounding.
+    frame.canvases.front().linearMagnification = true;
+    for (int y = 50; y < 60; ++y)
+        for (int x = 0; x < frame.pixelsWide; ++x)
+            frame.overlay.setPixelPremultiplied(x, y, 0x80402010u);
+    EXPECT_LE(largestChannelDifference(drawnFrame(*store, frame), DLCompositeCanvasFrame(frame, bitmaps)), 3);
+}
+
+// The canvas view drawing through its OpenGL layer on the screen.
+class CanvasViewOpenGLTest : public CanvasViewHarness {
+protected:
+    CanvasViewOpenGLTest() { followsDocument = true; }
+    void prepareDocument() override
+    {
+        firstCanvas()->setBounds(platform::Rect(0, 0, 200, 100));
+        firstCanvas()->setOrigin({0, 0});
+        firstCanvas()->setBackgroundColor(platform::Color::colorWithSRGBRed(1, 0.9, 0.2));
+    }
+};
+
+TEST_F(CanvasViewOpenGLTest, TheLayerShowsTheFrameTheRasterCompositorDraws)
+{
+    DL_REQUIRE_TOOL(haveOpenGLDisplay(), "an X display with OpenGL");
+    view->setUsesOpenGL(true);
+    auto oval = DLGraphic::graphicWithCanvas<DLOval>(firstCanvas());
+    firstCanvas()->rootGroup()->addGraphic(oval);
+    oval->setAnchorX(150);
+    oval->setAnchorY(20);
+    oval->setX(0);
+    oval->setY(0);
+    oval->setWidth(100);
+    oval->setHeight(60);
+    auto fill = DLColor::colorWithName(QStringLiteral("Ink"), platform::Color::colorWithSRGBRed(0.1, 0.3, 0.9));
+    document->library()->addLibraryItem(fill);
+    oval->setFill(fill);
+    document->undoManager().endAutomaticGrouping();
+    for (qint64 mode : {qint64(0), qint64(2)}) {
+        SCOPED_TRACE(mode);
+        view->setDisplayMode(mode);
+        view->setTargetZoom(3);
+        view->setZoom(3);
+        view->setOffset(platform::Point{150, 50});
+        view->scrollToOffset();
+        view->refresh();
+        auto* layer = qobject_cast<QOpenGLWidget*>(view->openGLLayer());
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->size(), view->size()) << "the layer covers the visible area";
+        const QImage shown = layer->grabFramebuffer().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const platform::Bitmap raster = view->renderFrame();
+        ASSERT_EQ(shown.width(), raster.width());
+        ASSERT_EQ(shown.height(), raster.height());
+        int largest = 0;
+        for (int y = 0; y < raster.height(); ++y)
+            for (int x = 0; x < raster.width(); ++x) {
+                const uint32_t p = raster.pixelPremultiplied(x, y);
+                const QRgb q = shown.pixel(x, y);
+                largest = std::max({largest, std::abs(int((p >> 16) & 0xFF) - qRed(q)),
+                                    std::abs(int((p >> 8) & 0xFF) - qGreen(q)), std::abs(int(p & 0xFF) - qBlue(q))});
+            }
+        // The overlay's soft text edges blend with rounding of their own.
+        EXPECT_LE(largest, 2);
     }
 }
 

@@ -54,6 +54,8 @@
 #include <QThread>
 #include <QtTest/QTest>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -976,28 +978,37 @@ TEST_F(DocumentControllerTest, FocusingOnACanvasCentresItInTheCanvasView)
                           Case{"a canvas of another desk", onOtherDesk, otherDesk, {-360, 620}},
                           Case{"back to the first canvas", first, first->desk(), firstCentre}}) {
         SCOPED_TRACE(c.name);
-        const double deskZoom = document->viewSettingsForDesk(c.desk)->zoom();
         document->windowSupport().focusOnCanvas(c.canvas, 0.1);
+        // The view animates there; the animation is taken to its end.
+        if (auto transition = view->transition())
+            transition->tickWithTimeInterval(transition->startTime() + transition->duration() + 1);
         EXPECT_EQ(view->desk(), c.desk);
-        // The offset counts from the desk bounds' origin.
+        // The offset counts from the desk bounds' origin, in whole points.
         const platform::Rect deskBounds = c.desk->bounds();
-        EXPECT_EQ(view->offset(), (platform::Point{c.centre.x - deskBounds.minX(), c.centre.y - deskBounds.minY()}));
-        EXPECT_DOUBLE_EQ(document->viewSettingsForDesk(c.desk)->zoom(), deskZoom) << "focusing keeps the zoom";
+        EXPECT_EQ(view->offset(), (platform::Point{std::round(c.centre.x - deskBounds.minX()),
+                                                   std::round(c.centre.y - deskBounds.minY())}));
+        // Focusing fits the canvas into the visible area less 50 points.
+        const platform::Rect visible = view->visibleRect();
+        EXPECT_DOUBLE_EQ(view->zoom(),
+                         DLCanvasView::bestZoomForZoom(std::min((visible.width() - 50) / c.canvas->width(),
+                                                                (visible.height() - 50) / c.canvas->height())));
+        // Up to the rounding of the scroll point and of the bounds origin.
         const platform::Point shown = view->viewPointForDeskPoint(c.centre);
-        EXPECT_NEAR(shown.x, view->visibleRect().midX(), 0.5);
-        EXPECT_NEAR(shown.y, view->visibleRect().midY(), 0.5);
+        EXPECT_NEAR(shown.x, view->visibleRect().midX(), 1);
+        EXPECT_NEAR(shown.y, view->visibleRect().midY(), 1);
     }
     // A later resize of the window keeps the focused canvas instead of
     // fitting the whole desk again.
+    const double focusedZoom = view->zoom();
     window->resize(900, 700);
     QCoreApplication::processEvents();
     const platform::Point firstOffset{firstCentre.x - first->desk()->bounds().minX(),
                                       firstCentre.y - first->desk()->bounds().minY()};
-    EXPECT_EQ(view->offset(), firstOffset);
-    EXPECT_DOUBLE_EQ(view->zoom(), 0.5);
+    EXPECT_EQ(view->offset(), (platform::Point{std::round(firstOffset.x), std::round(firstOffset.y)}));
+    EXPECT_DOUBLE_EQ(view->zoom(), focusedZoom);
     // No canvas: nothing moves.
     document->windowSupport().focusOnCanvas(nullptr, 0.1);
-    EXPECT_EQ(view->offset(), firstOffset);
+    EXPECT_EQ(view->offset(), (platform::Point{std::round(firstOffset.x), std::round(firstOffset.y)}));
     window->hide();
 }
 

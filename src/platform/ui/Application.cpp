@@ -58,6 +58,7 @@ bool isUserInputEvent(const QEvent& event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Wheel:
+    case QEvent::NativeGesture:
     case QEvent::Shortcut:
     case QEvent::ContextMenu:
     case QEvent::TabletPress:

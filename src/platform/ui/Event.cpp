@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QNativeGestureEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -28,6 +29,7 @@ bool Event::isMouseEvent() const
     case EventType::OtherMouseUp:
     case EventType::OtherMouseDragged:
     case EventType::ScrollWheel:
+    case EventType::Magnify:
         return true;
     default:
         return false;
@@ -343,6 +345,7 @@ std::optional<Event> Event::fromQt(const QEvent& qe, QWidget* receiver)
         e.locationInWindow = windowPoint(scene);
         e.globalPosition = Point{we.globalPosition().x(), we.globalPosition().y()};
         if (!we.pixelDelta().isNull()) {
+            e.hasPreciseScrollingDeltas = true;
             e.deltaX = we.pixelDelta().x();
             e.deltaY = we.pixelDelta().y();
         } else {
@@ -351,6 +354,19 @@ std::optional<Event> Event::fromQt(const QEvent& qe, QWidget* receiver)
             e.deltaY = we.angleDelta().y() / 120.0;
         }
         e.timestamp = we.timestamp() ? we.timestamp() / 1000.0 : monotonicSeconds();
+        return e;
+    }
+    case QEvent::NativeGesture: {
+        const auto& ge = static_cast<const QNativeGestureEvent&>(qe);
+        if (ge.gestureType() != Qt::ZoomNativeGesture)
+            return std::nullopt;
+        e.type = EventType::Magnify;
+        e.magnification = ge.value();
+        e.modifierFlags = modifierFlagsFromQt(ge.modifiers().toInt());
+        QPointF scene = receiver && window ? receiver->mapTo(window, ge.position()) : ge.scenePosition();
+        e.locationInWindow = windowPoint(scene);
+        e.globalPosition = Point{ge.globalPosition().x(), ge.globalPosition().y()};
+        e.timestamp = ge.timestamp() ? ge.timestamp() / 1000.0 : monotonicSeconds();
         return e;
     }
     default:

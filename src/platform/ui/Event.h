@@ -47,6 +47,8 @@ enum class EventType : int {
     OtherMouseDown = 25,
     OtherMouseUp = 26,
     OtherMouseDragged = 27,
+    // A pinch on a trackpad (Qt's zoom gesture).
+    Magnify = 30,
 };
 
 // Event masks: one bit per type (1 << type).
@@ -70,6 +72,7 @@ constexpr quint64 ScrollWheel = of(EventType::ScrollWheel);
 constexpr quint64 OtherMouseDown = of(EventType::OtherMouseDown);
 constexpr quint64 OtherMouseUp = of(EventType::OtherMouseUp);
 constexpr quint64 OtherMouseDragged = of(EventType::OtherMouseDragged);
+constexpr quint64 Magnify = of(EventType::Magnify);
 constexpr quint64 Any = ~quint64(0);
 } // namespace EventMask
 
@@ -128,6 +131,11 @@ public:
     // Scroll-wheel deltas in points (positive y: content moves down).
     double deltaX = 0;
     double deltaY = 0;
+    // Whether the deltas are exact pixel amounts (a trackpad) rather than
+    // wheel notches.
+    bool hasPreciseScrollingDeltas = false;
+    // Magnify events: the change of scale (0.1: 10 % larger; negative: smaller).
+    double magnification = 0;
     // Seconds, only for ordering and click timing.
     double timestamp = 0;
 

@@ -81,6 +81,7 @@ public:
         if (auto e = Event::fromQt(*event, widget)) {
             if (e->matches(m_mask) && (!m_window || widget->window() == m_window)) {
                 m_received.push_back(*e);
+                m_receivedOriginals.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
                 if (m_loop)
                     m_loop->quit();
                 event->accept();
@@ -102,6 +103,7 @@ public:
         e.type = EventType::Periodic;
         e.window = m_window;
         m_received.push_back(e);
+        m_receivedOriginals.push_back({});
         if (m_loop)
             m_loop->quit();
     }
@@ -116,6 +118,10 @@ public:
         std::unique_ptr<QEvent> event;
     };
     std::vector<Kept> m_kept;
+    // The Qt events behind m_received, in the same order (none for periodic ones).
+    std::deque<Kept> m_receivedOriginals;
+    // The original of the event next() returned last.
+    Kept m_lastTaken;
 };
 
 EventTracker::EventTracker(QWidget* window, quint64 mask) : m_window(window ? window->window() : nullptr), m_mask(mask)
@@ -177,6 +183,7 @@ Event EventTracker::nextScripted(EventScript& script)
             e.window = m_window;
         if (e.matches(m_mask)) {
             adoptEventState(e);
+            m_lastScripted = e;
             return e;
         }
         m_keptScripted.push_back(e);
@@ -197,8 +204,23 @@ Event EventTracker::next()
     }
     Event e = m_filter->m_received.front();
     m_filter->m_received.pop_front();
+    m_filter->m_lastTaken = std::move(m_filter->m_receivedOriginals.front());
+    m_filter->m_receivedOriginals.pop_front();
     adoptEventState(e);
     return e;
+}
+
+void EventTracker::putBack()
+{
+    if (m_lastScripted) {
+        m_keptScripted.push_back(*m_lastScripted);
+        m_lastScripted.reset();
+        return;
+    }
+    if (m_filter && m_filter->m_lastTaken.event)
+        m_filter->m_kept.push_back(std::move(m_filter->m_lastTaken));
+    if (m_filter)
+        m_filter->m_lastTaken = {};
 }
 
 } // namespace platform::ui

@@ -32,6 +32,7 @@
 #include "platform/ui/Event.h"
 
 #include <deque>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -75,6 +76,11 @@ public:
 
     // The next matching event (waits without a time limit).
     Event next();
+    // Gives the event next() returned last back: it is delivered as usual
+    // once the tracker is gone, after the events kept before it (scripted:
+    // it goes back to the front of the script). A loop that ends on an
+    // event it does not handle itself puts that event back, so it is not lost.
+    void putBack();
     quint64 mask() const { return m_mask; }
     // Whether a tracker is waiting or handling events now.
     static bool isTracking();
@@ -94,6 +100,7 @@ private:
     quint64 m_mask;
     std::unique_ptr<Filter> m_filter;
     std::vector<Event> m_keptScripted;
+    std::optional<Event> m_lastScripted;
 };
 
 } // namespace platform::ui

@@ -55,8 +55,12 @@ ScrollView::ScrollView(const Rect& frame, QWidget* parent)
     addSubview(m_clip);
     connect(m_clip, &ClipView::boundsDidChange, this, [this] { syncScrollers(); });
     connect(m_vertical, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_syncing)
-            m_clip->scrollToPoint(Point{m_clip->bounds().origin.x, double(value)});
+        if (m_syncing)
+            return;
+        // The scroller's 0 is the top: the clip's bounds origin there is its
+        // largest y when the clip is not flipped.
+        const double y = m_clip->isFlipped() ? double(value) : m_vertical->maximum() - double(value);
+        m_clip->scrollToPoint(Point{m_clip->bounds().origin.x, y});
     });
     connect(m_horizontal, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_syncing)
@@ -117,15 +121,24 @@ void ScrollView::tile()
         const bool needH = doc.width > f.width - (needV ? kScrollerWidth : 0);
         if (!needV && needH)
             needV = doc.height > f.height - kScrollerWidth;
-        const double clipW = std::max(0.0, f.width - (needV ? kScrollerWidth : 0));
-        const double clipH = std::max(0.0, f.height - (needH ? kScrollerWidth : 0));
+        const double clipW = std::max(0.0, f.width - (needV && !m_overlayScrollers ? kScrollerWidth : 0));
+        const double clipH = std::max(0.0, f.height - (needH && !m_overlayScrollers ? kScrollerWidth : 0));
         m_clip->setFrame(Rect(0, 0, clipW, clipH));
         m_vertical->setVisible(needV);
         m_horizontal->setVisible(needH);
-        if (needV)
-            m_vertical->setGeometry(int(clipW), 0, kScrollerWidth, int(std::lround(clipH)));
-        if (needH)
-            m_horizontal->setGeometry(0, int(clipH), int(std::lround(clipW)), kScrollerWidth);
+        // Overlay scrollers sit over the clip's right and bottom edges.
+        const double barX = m_overlayScrollers ? clipW - kScrollerWidth : clipW;
+        const double barY = m_overlayScrollers ? clipH - kScrollerWidth : clipH;
+        const double barH = m_overlayScrollers && needH ? clipH - kScrollerWidth : clipH;
+        const double barW = m_overlayScrollers && needV ? clipW - kScrollerWidth : clipW;
+        if (needV) {
+            m_vertical->setGeometry(int(barX), 0, kScrollerWidth, int(std::lround(std::max(0.0, barH))));
+            m_vertical->raise();
+        }
+        if (needH) {
+            m_horizontal->setGeometry(0, int(barY), int(std::lround(std::max(0.0, barW))), kScrollerWidth);
+            m_horizontal->raise();
+        }
         if (auto* table = qobject_cast<TableView*>(documentView()))
             table->tile();
     }
@@ -138,10 +151,12 @@ void ScrollView::syncScrollers()
     m_syncing = true;
     const Size doc = documentView() ? documentView()->frame().size : Size{};
     const Rect clip = m_clip->bounds();
-    m_vertical->setRange(0, int(std::max(0.0, std::ceil(doc.height - clip.height()))));
+    const int maxY = int(std::max(0.0, std::ceil(doc.height - clip.height())));
+    m_vertical->setRange(0, maxY);
     m_vertical->setPageStep(int(clip.height()));
     m_vertical->setSingleStep(int(kLineScroll));
-    m_vertical->setValue(int(std::lround(clip.origin.y)));
+    const double fromTop = m_clip->isFlipped() ? clip.origin.y : maxY - clip.origin.y;
+    m_vertical->setValue(int(std::lround(fromTop)));
     m_horizontal->setRange(0, int(std::max(0.0, std::ceil(doc.width - clip.width()))));
     m_horizontal->setPageStep(int(clip.width()));
     m_horizontal->setSingleStep(int(kLineScroll));
@@ -151,8 +166,19 @@ void ScrollView::syncScrollers()
 
 void ScrollView::scrollWheel(Event& event)
 {
+    // A positive vertical delta (the wheel turned away from the user) shows
+    // what is above.
     const Point o = m_clip->bounds().origin;
-    m_clip->scrollToPoint(Point{o.x - event.deltaX * kLineScroll, o.y - event.deltaY * kLineScroll});
+    const double dy = m_clip->isFlipped() ? -event.deltaY : event.deltaY;
+    m_clip->scrollToPoint(Point{o.x - event.deltaX * kLineScroll, o.y + dy * kLineScroll});
+}
+
+void ScrollView::setOverlayScrollers(bool overlay)
+{
+    if (m_overlayScrollers == overlay)
+        return;
+    m_overlayScrollers = overlay;
+    tile();
 }
 
 void ScrollView::resizeSubviewsWithOldSize(Size)

@@ -1,8 +1,13 @@
 #pragma once
 // A scroll view: a clip view whose bounds origin is the scroll position,
 // holding one document view, with a vertical and a horizontal scroller
-// shown when the document is larger than the clip. The clip view is
-// flipped, so a document's top stays at the top when nothing is scrolled.
+// shown when the document is larger than the clip. The clip view is as
+// flipped as its document view (flipped without one): a flipped document's
+// top stays at the top when nothing is scrolled, an unflipped one's bottom.
+//
+// A document view may be logical (View::setWidgetClippedToSuperview): its
+// frame and the scroll point are only numbers, and its widget is never
+// larger than the clip, whatever the document's size.
 
 #include "platform/ui/View.h"
 
@@ -14,7 +19,7 @@ class ClipView : public View {
     Q_OBJECT
 public:
     explicit ClipView(const Rect& frame = Rect(), QWidget* parent = nullptr);
-    bool isFlipped() const override { return true; }
+    bool isFlipped() const override { return m_documentView ? m_documentView->isFlipped() : true; }
     View* documentView() const { return m_documentView; }
     void setDocumentView(View* view);
     // Moves the bounds origin to `point`, kept within the document.
@@ -47,6 +52,11 @@ public:
     // Re-places the scrollers and the clip after a document size change.
     void tile();
 
+    // Scrollers drawn over the clip's edges instead of beside it: the clip
+    // keeps the scroll view's whole size, whether they show or not.
+    bool hasOverlayScrollers() const { return m_overlayScrollers; }
+    void setOverlayScrollers(bool overlay);
+
     void scrollWheel(Event& event) override;
     void resizeSubviewsWithOldSize(Size oldSize) override;
 
@@ -57,6 +67,7 @@ private:
     QScrollBar* m_horizontal;
     bool m_syncing = false;
     bool m_tiling = false;
+    bool m_overlayScrollers = false;
 };
 
 } // namespace platform::ui

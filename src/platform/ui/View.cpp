@@ -95,18 +95,52 @@ void View::placeWidget()
     Point o;
     bool flipped = true;
     superviewSpace(&h, &o, &flipped);
-    const double left = m_frame.minX() - o.x;
-    const double top = flipped ? m_frame.minY() - o.y : h - (m_frame.maxY() - o.y);
-    const int l = int(std::lround(left));
-    const int t = int(std::lround(top));
-    const int w = int(std::lround(left + m_frame.width())) - l;
-    const int hh = int(std::lround(top + m_frame.height())) - t;
+    View* s = superview();
+    // A clipped superview's widget starts inside its frame.
+    const QPointF superOffset = s ? s->m_widgetOffset : QPointF();
+    const double left = m_frame.minX() - o.x - superOffset.x();
+    const double top = (flipped ? m_frame.minY() - o.y : h - (m_frame.maxY() - o.y)) - superOffset.y();
+    int l = int(std::lround(left));
+    int t = int(std::lround(top));
+    int w = int(std::lround(left + m_frame.width())) - l;
+    int hh = int(std::lround(top + m_frame.height())) - t;
+    QPointF offset;
+    if (m_widgetClipped && s) {
+        // Only the part inside the superview's widget gets pixels; the
+        // frame's own pixel space starts `offset` before the widget.
+        const double minX = std::max(left, 0.0);
+        const double minY = std::max(top, 0.0);
+        const double maxX = std::min(left + m_frame.width(), double(s->width()));
+        const double maxY = std::min(top + m_frame.height(), double(s->height()));
+        l = int(std::lround(minX));
+        t = int(std::lround(minY));
+        w = std::max(0, int(std::lround(maxX)) - l);
+        hh = std::max(0, int(std::lround(maxY)) - t);
+        offset = QPointF(l - left, t - top);
+    }
+    const bool offsetChanged = offset != m_widgetOffset;
+    m_widgetOffset = offset;
     m_placing = true;
     if (parentWidget())
         setGeometry(l, t, std::max(0, w), std::max(0, hh));
     else
         resize(std::max(0, w), std::max(0, hh));
     m_placing = false;
+    if (offsetChanged) {
+        // The same widget now shows another part of the frame.
+        placeSubviewWidgets();
+        update();
+    }
+}
+
+void View::setWidgetClippedToSuperview(bool clipped)
+{
+    if (m_widgetClipped == clipped)
+        return;
+    m_widgetClipped = clipped;
+    placeWidget();
+    m_cursorRectsValid = false;
+    update();
 }
 
 void View::placeSubviewWidgets()
@@ -174,7 +208,8 @@ void View::resizeWithOldSuperviewSize(Size oldSize)
 void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_placing)
+    // A clipped widget's size is never the frame's.
+    if (m_placing || m_widgetClipped)
         return;
     // Resized from outside (a top-level window, a layout): the widget's size
     // becomes the frame's, keeping the frame's top edge where it shows.
@@ -299,11 +334,12 @@ QPointF View::widgetPointForPoint(Point p) const
 {
     const double x = p.x - m_boundsOrigin.x;
     const double y = isFlipped() ? p.y - m_boundsOrigin.y : m_frame.height() - (p.y - m_boundsOrigin.y);
-    return QPointF(x, y);
+    return QPointF(x, y) - m_widgetOffset;
 }
 
-Point View::pointForWidgetPoint(QPointF p) const
+Point View::pointForWidgetPoint(QPointF widgetPoint) const
 {
+    const QPointF p = widgetPoint + m_widgetOffset;
     const double x = p.x() + m_boundsOrigin.x;
     const double y = isFlipped() ? p.y() + m_boundsOrigin.y : m_frame.height() - p.y() + m_boundsOrigin.y;
     return Point{x, y};
@@ -438,6 +474,7 @@ void View::setNeedsDisplayInRect(const Rect& rect) { update(widgetRectForRect(re
 void View::drawIntoCairo(void* cairoContext, const Rect& dirty)
 {
     auto* cr = static_cast<cairo_t*>(cairoContext);
+    cairo_translate(cr, -m_widgetOffset.x(), -m_widgetOffset.y());
     if (!isFlipped()) {
         cairo_translate(cr, 0, m_frame.height());
         cairo_scale(cr, 1, -1);
@@ -584,6 +621,7 @@ DL_FORWARD_TO_SUPERVIEW(otherMouseDragged)
 DL_FORWARD_TO_SUPERVIEW(otherMouseUp)
 DL_FORWARD_TO_SUPERVIEW(mouseMoved)
 DL_FORWARD_TO_SUPERVIEW(scrollWheel)
+DL_FORWARD_TO_SUPERVIEW(magnifyWithEvent)
 DL_FORWARD_TO_SUPERVIEW(keyDown)
 DL_FORWARD_TO_SUPERVIEW(keyUp)
 DL_FORWARD_TO_SUPERVIEW(flagsChanged)
@@ -728,6 +766,9 @@ void View::dispatchEvent(Event& e)
         break;
     case EventType::ScrollWheel:
         scrollWheel(e);
+        break;
+    case EventType::Magnify:
+        magnifyWithEvent(e);
         break;
     case EventType::KeyDown:
         keyDown(e);

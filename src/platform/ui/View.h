@@ -89,6 +89,16 @@ public:
     virtual void resizeWithOldSuperviewSize(Size oldSize);
     // The part of the bounds not clipped by ancestors (empty when hidden).
     Rect visibleRect() const;
+    // A view whose frame may be far larger than anything paintable (a
+    // document at a high zoom inside a clip view): its widget covers only
+    // the part of the frame that lies inside the superview's widget, so
+    // painting, hit testing and the visible rect cost what is visible, while
+    // frame, bounds and conversions keep their whole size. Off by default.
+    bool isWidgetClippedToSuperview() const { return m_widgetClipped; }
+    void setWidgetClippedToSuperview(bool clipped);
+    // Where the widget's top-left pixel lies in the pixel space of the whole
+    // frame (y down); (0, 0) unless the widget is clipped.
+    QPointF widgetOffset() const { return m_widgetOffset; }
 
     // ---- hierarchy ----------------------------------------------------------
     // The superview when it is a View (a plain QWidget parent answers null).
@@ -174,6 +184,7 @@ public:
     virtual void mouseEntered(Event& event);
     virtual void mouseExited(Event& event);
     virtual void scrollWheel(Event& event);
+    virtual void magnifyWithEvent(Event& event);
     virtual void keyDown(Event& event);
     virtual void keyUp(Event& event);
     virtual void flagsChanged(Event& event);
@@ -223,6 +234,8 @@ private:
     bool m_flipped = false;
     bool m_acceptsHitTesting = true;
     bool m_placing = false;
+    bool m_widgetClipped = false;
+    QPointF m_widgetOffset;
     double m_alpha = 1;
     qint64 m_tag = 0;
     QWidget* m_lastWindow = nullptr;

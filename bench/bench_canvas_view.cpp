@@ -1,0 +1,155 @@
+// The canvas view on a desk of 100 canvases (10 × 10, each 300 × 200 points
+// with 12 shapes), shown 800 × 600 offscreen with its tiles in a raster
+// store. Each step counts the tiles it asked the caches for and the tiles it
+// had rendered:
+// - a scroll step that reveals no new tile renders none; goal: its refresh
+//   and frame within 16 ms of CPU time (a 1/60 s frame), all threads counted;
+// - a zoom step asks only for the visible tiles and renders them at the
+//   target zoom only, however many frames the animation draws.
+#include "canvas/DLCanvasScrollView.h"
+#include "canvas/DLCanvasView.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "platform/ui/ScrollView.h"
+#include "render/DLRegionManager.h"
+#include "render/DLTextureStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include "support/BenchSupport.h"
+
+namespace {
+
+// Counts the tiles rendered (each rendered tile is uploaded once).
+class CountingStore : public DLRasterTextureStore {
+public:
+    void uploadTileTexture(quint32 texture, const platform::Bitmap& bitmap) override
+    {
+        ++uploads;
+        DLRasterTextureStore::uploadTileTexture(texture, bitmap);
+    }
+    long uploads = 0;
+};
+
+struct DeskView {
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<CountingStore> store = std::make_shared<CountingStore>();
+    std::unique_ptr<DLCanvasScrollView> window;
+    DLCanvasView* view = nullptr;
+
+    DeskView()
+    {
+        document = benchsupport::newDocument();
+        auto desk = document->selectedDesk();
+        const auto library = document->library();
+        auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
+        library->addLibraryItem(fill);
+        for (int i = 0; i < 100; ++i) {
+            auto canvas = i == 0 ? desk->canvases().front() : DLCanvas::canvasWithDesk(desk);
+            canvas->setBounds(platform::Rect((i % 10) * 340, (i / 10) * 240, 300, 200));
+            for (int k = 0; k < 12; ++k) {
+                std::shared_ptr<DLPathGraphic> shape;
+                if (k % 2)
+                    shape = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+                else
+                    shape = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+                canvas->rootGroup()->addGraphic(shape);
+                shape->setAnchorX(double(k % 4) * 70 + 10);
+                shape->setAnchorY(double(k / 4) * 60 + 10);
+                shape->setX(0);
+                shape->setY(0);
+                shape->setWidth(50);
+                shape->setHeight(40);
+                shape->setFill(fill);
+                shape->setStrokeColor(library->blackColor());
+            }
+            if (i != 0)
+                desk->addCanvas(canvas);
+        }
+        document->undoManager().endAutomaticGrouping();
+        window = std::make_unique<DLCanvasScrollView>(platform::Rect(0, 0, 800, 600));
+        view = new DLCanvasView(platform::Rect(0, 0, 800, 600));
+        view->setTextureStore(store);
+        window->setCanvasView(view);
+        view->setDocument(document);
+        view->setDesk(desk);
+        view->setDisplayMode(2);
+        window->show();
+        view->setTargetZoom(1);
+        view->setZoom(1);
+        view->setOffset(platform::Point{1700, 1200});
+        view->scrollToOffset();
+        view->refresh();
+    }
+    long tilesAsked() const
+    {
+        long count = 0;
+        for (const auto& [key, regions] : view->canvasRegions())
+            count += long(regions.size());
+        return count;
+    }
+};
+
+void BM_ScrollStepRevealingNoTile(benchmark::State& state)
+{
+    DeskView desk;
+    auto* clip = desk.window->contentView();
+    const platform::Point start = clip->bounds().origin;
+    // One step there and back first: every tile the steps show is rendered.
+    clip->scrollToPoint(platform::Point{start.x + 4, start.y + 3});
+    clip->scrollToPoint(start);
+    const long before = desk.store->uploads;
+    long asked = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        const double d = (steps % 2) ? 0 : 4;
+        clip->scrollToPoint(platform::Point{start.x + d, start.y + d * 0.75});
+        const platform::Bitmap frame = desk.view->renderFrame();
+        benchmark::DoNotOptimize(frame.width());
+        asked += desk.tilesAsked();
+        ++steps;
+    }
+    state.counters["tiles_rendered_per_step"] = double(desk.store->uploads - before) / double(steps);
+    state.counters["visible_tiles_asked_per_step"] = double(asked) / double(steps);
+}
+BENCHMARK(BM_ScrollStepRevealingNoTile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_ZoomStepThroughTheAnimation(benchmark::State& state)
+{
+    DeskView desk;
+    long rendered = 0;
+    long asked = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        const long before = desk.store->uploads;
+        // In, animated over 12 frames, then out again at once.
+        desk.view->zoomBy(1);
+        if (auto transition = desk.view->transition()) {
+            const double start = transition->startTime();
+            for (int frame = 1; frame <= 12 && desk.view->transition(); ++frame) {
+                transition->tickWithTimeInterval(start + transition->duration() * frame / 12);
+                desk.view->refresh();
+            }
+        }
+        rendered += desk.store->uploads - before;
+        asked += desk.tilesAsked();
+        state.PauseTiming();
+        desk.view->setTargetZoom(1);
+        desk.view->setZoom(1);
+        desk.view->refresh();
+        state.ResumeTiming();
+        ++steps;
+    }
+    state.counters["tiles_rendered_per_zoom_in"] = double(rendered) / double(steps);
+    state.counters["tiles_asked_at_the_end"] = double(asked) / double(steps);
+}
+BENCHMARK(BM_ZoomStepThroughTheAnimation)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "canvas/DLCanvasFrame.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// A cairo surface over a bitmap's own pixels (the bitmap must outlive it).
+Surface surfaceOver(platform::Bitmap& bitmap)
+{
+    return Surface(cairo_image_surface_create_for_data(bitmap.bits(),
+                                                       bitmap.hasAlpha() ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                                       bitmap.width(), bitmap.height(), bitmap.bytesPerRow()));
+}
+
+} // namespace
+
+platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLTextureLookup& textures)
+{
+    if (frame.pixelsWide <= 0 || frame.pixelsHigh <= 0)
+        return {};
+    platform::Bitmap result(frame.pixelsWide, frame.pixelsHigh);
+    Surface target = surfaceOver(result);
+    cairo_t* cr = cairo_create(target.get());
+    const double height = frame.pixelsHigh;
+
+    // The clear colour, as the device's RGB components.
+    const platform::Color clear =
+        frame.clearColor.colorUsingColorSpace(platform::ColorSpace::SRGB).value_or(frame.clearColor);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, clear.redComponent(), clear.greenComponent(), clear.blueComponent(),
+                          clear.alphaComponent());
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+    for (const DLCanvasFrameCanvas& canvas : frame.canvases) {
+        if (canvas.scissor.isEmpty())
+            continue;
+        cairo_save(cr);
+        // The scissor box counts from the bottom; the bitmap's rows from the top.
+        cairo_rectangle(cr, canvas.scissor.x(), height - canvas.scissor.y() - canvas.scissor.height(),
+                        canvas.scissor.width(), canvas.scissor.height());
+        cairo_clip(cr);
+        for (const DLCanvasFrameTile& tile : canvas.tiles) {
+            platform::Bitmap pixels = textures(tile.texture);
+            if (pixels.isNull() || tile.quad.width() <= 0 || tile.quad.height() <= 0)
+                continue;
+            Surface source = surfaceOver(pixels);
+            const double sx = tile.quad.width() / pixels.width();
+            const double sy = tile.quad.height() / pixels.height();
+            cairo_save(cr);
+            cairo_translate(cr, tile.quad.minX(), height - tile.quad.maxY());
+            cairo_scale(cr, sx, sy);
+            cairo_set_source_surface(cr, source.get(), 0, 0);
+            cairo_pattern_t* pattern = cairo_get_source(cr);
+            // Magnified: the frame's filter; minified: bilinear, as the
+            // mipmapped texture would blend.
+            const bool magnified = sx >= 1 && sy >= 1;
+            cairo_pattern_set_filter(pattern, magnified && !canvas.linearMagnification ? CAIRO_FILTER_NEAREST
+                                                                                        : CAIRO_FILTER_BILINEAR);
+            // Clamped at the edges, so neighbouring tiles meet without a seam.
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+            cairo_rectangle(cr, 0, 0, pixels.width(), pixels.height());
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+    }
+
+    if (!frame.overlay.isNull()) {
+        platform::Bitmap overlay = frame.overlay;
+        Surface source = surfaceOver(overlay);
+        cairo_set_source_surface(cr, source.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    target.reset();
+    return result;
+}

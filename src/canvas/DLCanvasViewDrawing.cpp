@@ -1,0 +1,401 @@
+// The canvas view's pictures: which tiles of which canvas are shown, the
+// interface overlay drawn over them, and the frame both make.
+
+#include "canvas/DLCanvasFrame.h"
+#include "canvas/DLCanvasView.h"
+#include "canvas/DLCanvasViewTransformers.h"
+
+#include "artwork/DLStyle.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "foundation/DLGeometry.h"
+#include "platform/Context.h"
+#include "platform/Font.h"
+#include "platform/TextLayout.h"
+#include "render/DLRegionManager.h"
+#include "render/DLTextureStore.h"
+#include "ui/render/DLCanvasFrameOpenGL.h"
+#include "ui/render/DLOpenGL.h"
+
+#include <QResizeEvent>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+// The platform's light grey.
+platform::Color lightGray(double alpha = 1)
+{
+    return platform::Color::colorWithWhite(2.0 / 3.0, alpha);
+}
+
+// A coordinate moved onto the middle of its pixel (five decimals first, so
+// that 3.9999999 counts as 4).
+double pixelCentre(double value)
+{
+    return std::floor(std::round(value * 1e5) / 1e5) + 0.5;
+}
+
+// The view rect of a canvas's own rect.
+Rect canvasRect(const DLCanvas& canvas)
+{
+    return Rect(Point{}, canvas.bounds().size);
+}
+
+// The label font of the interface, at its size.
+platform::Font labelFont()
+{
+    return platform::Font::fontForRole(platform::FontRole::Label, 10);
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<DLCanvas>> DLCanvasView::canvasesOrderedForRendering() const
+{
+    std::vector<std::shared_ptr<DLCanvas>> ordered;
+    auto desk = this->desk();
+    auto document = this->document();
+    if (!desk || !document)
+        return ordered;
+    // Selected canvases go last, so that they cover the others.
+    const auto selected = document->showCanvas() ? desk->selectedCanvases() : DLDesk::CanvasSet();
+    std::vector<std::shared_ptr<DLCanvas>> last;
+    for (const auto& canvas : desk->canvases())
+        (selected.contains(canvas) ? last : ordered).push_back(canvas);
+    ordered.insert(ordered.end(), last.begin(), last.end());
+    return ordered;
+}
+
+void DLCanvasView::renderRegions()
+{
+    auto desk = this->desk();
+    if (!desk || !document())
+        return;
+    const Rect visible = visibleViewRect();
+    std::map<quint64, std::vector<DLRegionPtr>> regions;
+    std::vector<DLRegionManager*> managers;
+    for (const auto& canvas : desk->canvases()) {
+        DLRegionManager* manager = regionManagerForCanvas(*canvas);
+        if (!manager)
+            continue;
+        managers.push_back(manager);
+        const Rect shown = viewRectForModelRect(canvasRect(*canvas), canvas.get());
+        if (!visible.isEmpty() && shown.intersects(visible)) {
+            regions[canvas->key()] = manager->regionsInRect(modelRectForViewRect(visible, canvas.get()), m_regionClientKey);
+        } else if (const auto it = m_canvasRegions.find(canvas->key()); it != m_canvasRegions.end()) {
+            // Out of sight: the tiles stay as they were, nothing is asked.
+            regions[canvas->key()] = it->second;
+        }
+    }
+    m_canvasRegions = std::move(regions);
+    DLRegionManager::renderRegionsOfManagers(managers);
+}
+
+DLCanvasFrame DLCanvasView::frameForVisibleRect()
+{
+    DLCanvasFrame frame;
+    const Rect visible = visibleViewRect();
+    const double scale = backingScaleFactor();
+    frame.clearColor = deskBackgroundColor();
+    if (visible.isEmpty())
+        return frame;
+    frame.pixelsWide = int(std::ceil(visible.width() * scale));
+    frame.pixelsHigh = int(std::ceil(visible.height() * scale));
+    // View space to viewport pixels (y up), as the quads' device coordinates map.
+    const double sx = frame.pixelsWide / visible.width();
+    const double sy = frame.pixelsHigh / visible.height();
+    const bool linear = zoom() > 1 && m_displayMode == 2;
+    for (const auto& canvas : canvasesOrderedForRendering()) {
+        const Rect shown = viewRectForModelRect(canvasRect(*canvas), canvas.get());
+        if (!shown.intersects(visible))
+            continue;
+        DLCanvasFrameCanvas layer;
+        // Whole pixels, truncated towards zero.
+        layer.scissor = QRect(int((shown.minX() - visible.minX()) * scale), int((shown.minY() - visible.minY()) * scale),
+                              int(shown.width() * scale), int(shown.height() * scale));
+        layer.linearMagnification = linear;
+        if (const auto it = m_canvasRegions.find(canvas->key()); it != m_canvasRegions.end())
+            for (const DLRegionPtr& region : it->second) {
+                if (region->isEmpty())
+                    continue;
+                const Rect quad = viewRectForModelRect(region->pointDrawingRect(), canvas.get());
+                layer.tiles.push_back({region->texture(),
+                                       Rect((quad.minX() - visible.minX()) * sx, (quad.minY() - visible.minY()) * sy,
+                                            quad.width() * sx, quad.height() * sy)});
+            }
+        frame.canvases.push_back(std::move(layer));
+    }
+    frame.overlay = renderInterfaceOverlay();
+    return frame;
+}
+
+platform::Bitmap DLCanvasView::renderFrame()
+{
+    const DLCanvasFrame frame = frameForVisibleRect();
+    ++m_frameCount;
+    // The tiles' pixels are the ones their textures were made from, in
+    // whatever store those are.
+    std::map<quint32, std::shared_ptr<const platform::Bitmap>> pixels;
+    for (const auto& [key, regions] : m_canvasRegions)
+        for (const DLRegionPtr& region : regions)
+            if (auto bitmap = region->bitmap())
+                pixels.emplace(region->texture(), std::move(bitmap));
+    return DLCompositeCanvasFrame(frame, [&pixels](quint32 texture) {
+        const auto it = pixels.find(texture);
+        return it == pixels.end() ? platform::Bitmap() : *it->second;
+    });
+}
+
+void DLCanvasView::setUsesOpenGL(bool uses)
+{
+    if (uses == usesOpenGL())
+        return;
+    if (uses) {
+        m_textureStore = std::make_shared<DLOpenGLTextureStore>(nullptr);
+        m_openGLLayer = DLCreateCanvasFrameLayer(this, [this] {
+            ++m_frameCount;
+            return frameForVisibleRect();
+        });
+        m_openGLLayer->setGeometry(rect());
+        m_openGLLayer->show();
+    } else {
+        delete m_openGLLayer.data();
+        m_textureStore = std::make_shared<DLRasterTextureStore>();
+    }
+    // The tiles move to the new store.
+    m_canvasRegions.clear();
+    m_canvasRegionManagers.clear();
+    updateRegionsWithCurrentDeskCanvases();
+    refresh();
+}
+
+void DLCanvasView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    // The layer covers the widget, which is the visible area.
+    if (m_openGLLayer)
+        m_openGLLayer->setGeometry(rect());
+}
+
+void DLCanvasView::redisplay()
+{
+    setNeedsDisplay();
+    if (m_openGLLayer)
+        m_openGLLayer->update();
+}
+
+void DLCanvasView::drawRect(const Rect&)
+{
+    platform::Context* context = platform::Context::current();
+    // With an OpenGL layer the frame is the layer's.
+    if (!context || m_openGLLayer)
+        return;
+    const platform::Bitmap frame = renderFrame();
+    if (frame.isNull())
+        return;
+    // The frame is the visible area in device pixels: painted without any
+    // scaling, its first pixel at the widget's first.
+    platform::Bitmap pixels = frame;
+    cairo_t* cr = context->cairoContext();
+    cairo_surface_t* source = cairo_image_surface_create_for_data(pixels.bits(), CAIRO_FORMAT_ARGB32, pixels.width(),
+                                                                  pixels.height(), pixels.bytesPerRow());
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(source);
+}
+
+// ---- the interface overlay -----------------------------------------------------------------------
+
+platform::Bitmap DLCanvasView::renderInterfaceOverlay()
+{
+    const Rect visible = visibleViewRect();
+    if (visible.isEmpty())
+        return {};
+    const double scale = backingScaleFactor();
+    platform::Bitmap bitmap(int(std::ceil(visible.width() * scale)), int(std::ceil(visible.height() * scale)));
+    bitmap.setColorSpace(platform::ColorSpace::SRGB);
+    auto context = platform::Context::bitmapContext(bitmap, scale);
+    if (!context)
+        return {};
+    {
+        platform::Context::Scope current(context.get());
+        if (std::abs(visible.minX()) > 0.001 || std::abs(visible.minY()) > 0.001)
+            context->translateCTM(-visible.minX(), -visible.minY());
+        drawInterfaceOverlay();
+    }
+    context->finish();
+    return bitmap;
+}
+
+void DLCanvasView::drawInterfaceOverlay()
+{
+    platform::Context* context = platform::Context::current();
+    auto desk = this->desk();
+    if (!context || !desk || !document())
+        return;
+    const Rect visible = visibleViewRect();
+    for (const auto& canvas : canvasesOrderedForRendering()) {
+        if (!viewRectForModelRect(canvasRect(*canvas), canvas.get()).intersects(visible))
+            continue;
+        drawCanvas(canvas);
+        context->saveGState();
+        canvas->drawShapeOutlinesWithTransformer(*canvasViewTransformerForCanvas(canvas));
+        context->restoreGState();
+        if (canvas == desk->singleSelectedCanvas())
+            drawGridForCanvas(canvas);
+        drawInteractionInterfaceForCanvas(canvas);
+    }
+    // The rubber band of a selection drag.
+    if (!(m_selectionRect == Rect())) {
+        const Rect band = pixelAlignedRect(m_selectionRect);
+        context->setFillColor(DLStyle::selectionRectangleFillColor());
+        context->fillRect(band);
+        context->setStrokeColor(DLStyle::selectionRectangleStrokeColor());
+        context->setLineWidth(1);
+        context->strokeRect(band);
+    }
+}
+
+void DLCanvasView::drawCanvas(const std::shared_ptr<DLCanvas>& canvas)
+{
+    platform::Context* context = platform::Context::current();
+    auto desk = this->desk();
+    if (!context || !desk)
+        return;
+    const Rect shown = viewRectForModelRect(canvasRect(*canvas), canvas.get());
+    // Clear over the canvas: its tiles show, and decorations of canvases
+    // drawn before never cover it.
+    context->saveGState();
+    context->setBlendMode(platform::BlendMode::Copy);
+    context->setFillColor(platform::Color::colorWithWhite(0, 0));
+    context->fillRect(shown);
+    context->restoreGState();
+
+    Rect r(Point{pixelCentre(shown.minX()), pixelCentre(shown.minY())}, Size{shown.width(), shown.height() - 1});
+    // A soft halo of three rounded rectangles.
+    context->setLineWidth(1);
+    const struct {
+        double radius;
+        double alpha;
+    } halo[] = {{2, 0.3}, {3, 0.2}, {4, 0.1}};
+    for (const auto& ring : halo) {
+        r = r.insetBy(-1, -1);
+        context->setStrokeColor(lightGray(ring.alpha));
+        context->strokePath(platform::BezierPath::bezierPathWithRoundedRect(r, ring.radius, ring.radius));
+    }
+    const bool inSelection = desk->selectedCanvases().contains(canvas);
+    const auto target = targetCanvas();
+    const bool highlighted = target ? target == canvas : inSelection;
+    context->setStrokeColor(highlighted ? DLStyle::selectedGraphicOutlineColor() : lightGray());
+
+    // The name above the canvas, cut at its tail when wider than the title.
+    const double widen = std::floor(viewLengthForModelLength(3));
+    const Rect title(r.minX() - widen, r.maxY(), r.width() + 2 * widen, 14);
+    platform::ParagraphStyle paragraph;
+    paragraph.alignment = platform::TextAlignment::Center;
+    paragraph.lineBreakMode = platform::LineBreakMode::TruncatingTail;
+    const platform::TextLayout name(canvas->name(), labelFont(),
+                                    inSelection ? DLStyle::selectedGraphicOutlineColor()
+                                                : platform::Color::colorWithWhite(0),
+                                    paragraph, std::max(1.0, title.width()));
+    context->drawText(name, Point{title.minX(), title.maxY()}, false);
+}
+
+void DLCanvasView::drawGridForCanvas(const std::shared_ptr<DLCanvas>& canvas)
+{
+    platform::Context* context = platform::Context::current();
+    auto document = this->document();
+    if (!context || !document || !document->drawGrid())
+        return;
+    const double z = zoom();
+    const double g = std::max<quint64>(1, canvas->gridSize());
+    // Beyond zoom 6 every canvas point gets a line.
+    const double m = z <= 6 ? g : 1;
+    const double major = m * g;
+    const Rect shown = viewRectForModelRect(canvasRect(*canvas), canvas.get());
+    const Rect r(shown.origin, Size{shown.width() + 1, shown.height() + 1});
+    const Rect visible = visibleViewRect();
+    const Point origin = canvas->origin();
+    const auto isMultiple = [](double k, double of) { return std::fmod(k, of) == 0; };
+    context->saveGState();
+    context->setFillColor(canvas->gridColor().colorWithAlphaComponent(0.8));
+    const double ox = std::round(origin.x);
+    for (double i = 0; i <= canvas->width(); ++i) {
+        const Rect line(r.minX() + z * i, r.minY(), 1, r.height());
+        if (!line.intersects(visible))
+            continue;
+        const double k = ox - i;
+        if (k == 0)
+            context->fillRect(line);
+        else if (isMultiple(k, major))
+            context->fillRect(line.insetBy(0.25, 0));
+        else if (isMultiple(k, m))
+            context->fillRect(line.insetBy(0.4, 0));
+    }
+    const double oy = std::round(origin.y);
+    for (double j = 0; j <= canvas->height(); ++j) {
+        const Rect line(r.minX(), r.minY() + z * j, r.width(), 1);
+        if (!line.intersects(visible))
+            continue;
+        const double k = oy - j;
+        if (k == 0)
+            context->fillRect(line);
+        else if (isMultiple(k, major))
+            context->fillRect(line.insetBy(0, 0.25));
+        else if (isMultiple(k, m))
+            context->fillRect(line.insetBy(0, 0.35));
+    }
+    context->restoreGState();
+}
+
+void DLCanvasView::drawInteractionInterfaceForCanvas(const std::shared_ptr<DLCanvas>& canvas)
+{
+    platform::Context* context = platform::Context::current();
+    auto desk = this->desk();
+    if (!context || !desk)
+        return;
+    const Rect shown = viewRectForModelRect(canvasRect(*canvas), canvas.get());
+    const auto target = targetCanvas();
+    const bool highlighted = target ? target == canvas : desk->selectedCanvases().contains(canvas);
+    const bool single = canvas == desk->singleSelectedCanvas();
+    context->saveGState();
+    context->setLineWidth(target == canvas && !single ? 3 : 1);
+    context->setStrokeColor(highlighted ? DLStyle::selectedGraphicOutlineColor() : lightGray());
+    context->strokeRect(Rect(Point{pixelCentre(shown.minX()), pixelCentre(shown.minY())}, shown.size));
+    context->restoreGState();
+
+    const auto transformer = canvasViewTransformerForCanvas(canvas);
+    context->saveGState();
+    canvas->drawMagnetsWithTransformer(*transformer);
+    context->restoreGState();
+    if (single) {
+        context->saveGState();
+        canvas->drawInterfaceWithTransformer(*transformer);
+        context->restoreGState();
+    }
+}
+
+void DLCanvasView::setSelectionRect(const Rect& rect)
+{
+    m_selectionRect = rect;
+    redisplay();
+}
+
+void DLCanvasView::setTargetCanvas(const std::shared_ptr<DLCanvas>& canvas)
+{
+    m_targetCanvas = canvas;
+    redisplay();
+}

@@ -1,0 +1,362 @@
+// What the canvas view shows: tiles of each canvas clipped to it, in the
+// order that puts selected canvases on top, at the density of the display
+// mode, with the interface overlay (frames, names, grid, rubber band) over
+// them, at the screen's scale. Frames are composed offscreen from the raster
+// store.
+
+#include "CanvasViewHarness.h"
+
+#include "artwork/DLStyle.h"
+#include "canvas/DLCanvasFrame.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
+#include "render/DLRegionManager.h"
+
+#include <cmath>
+
+namespace {
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+struct Rgba {
+    int r, g, b, a;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+Rgba rgbaAt(const platform::Bitmap& bitmap, int x, int y)
+{
+    const uint32_t p = bitmap.pixelPremultiplied(x, y);
+    return Rgba{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff), int(p >> 24)};
+}
+
+class CanvasRenderingTest : public CanvasViewHarness {
+protected:
+    CanvasRenderingTest() { followsDocument = true; }
+    void prepareDocument() override
+    {
+        firstCanvas()->setBounds(Rect(0, 0, 200, 100));
+        // Graphics are placed from the canvas's lower-left corner.
+        firstCanvas()->setOrigin(Point{0, 0});
+        firstCanvas()->setBackgroundColor(platform::Color::colorWithSRGBRed(1, 0, 0));
+    }
+    DLCanvasView* makeView() override { return scaled = new ScaledView(Rect(0, 0, 800, 600)); }
+
+    std::shared_ptr<DLColor> colour(const QString& name, const platform::Color& value)
+    {
+        auto item = DLColor::colorWithName(name, value);
+        document->library()->addLibraryItem(item);
+        return item;
+    }
+    std::shared_ptr<DLOval> oval(const std::shared_ptr<DLCanvas>& canvas, const Rect& frame,
+                                 const std::shared_ptr<DLColor>& fill)
+    {
+        auto shape = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+        canvas->rootGroup()->addGraphic(shape);
+        shape->setAnchorX(frame.origin.x);
+        shape->setAnchorY(frame.origin.y);
+        shape->setX(0);
+        shape->setY(0);
+        shape->setWidth(frame.width());
+        shape->setHeight(frame.height());
+        shape->setFill(fill);
+        shape->setStrokeColor(document->library()->nullItem());
+        return shape;
+    }
+    // Shows the desk at a zoom with a desk point in the middle, tiles rendered.
+    void show(double zoom, Point deskPoint)
+    {
+        // What came before is one change, passed on to the view.
+        document->undoManager().endAutomaticGrouping();
+        view->setTargetZoom(zoom);
+        view->setZoom(zoom);
+        const Rect d = desk->bounds();
+        view->setOffset(Point{deskPoint.x - d.minX(), deskPoint.y - d.minY()});
+        view->scrollToOffset();
+        view->refresh();
+    }
+    // The frame's pixel under a view point.
+    Rgba frameAt(const platform::Bitmap& frame, Point viewPoint) const
+    {
+        const Rect visible = view->visibleRect();
+        const double s = frame.width() / visible.width();
+        const int x = int(std::floor((viewPoint.x - visible.minX()) * s));
+        const int y = frame.height() - 1 - int(std::floor((viewPoint.y - visible.minY()) * s));
+        return rgbaAt(frame, x, y);
+    }
+    Point viewPointOf(const std::shared_ptr<DLCanvas>& canvas, Point canvasPoint) const
+    {
+        return view->viewPointForModelPoint(canvasPoint, canvas.get());
+    }
+
+    // A view on a screen whose scale factor the test chooses.
+    class ScaledView : public DLCanvasView {
+    public:
+        using DLCanvasView::DLCanvasView;
+        double backingScaleFactor() const override { return scale; }
+        double scale = 1;
+    };
+    ScaledView* scaled = nullptr;
+
+    static constexpr Rgba kRed{255, 0, 0, 255};
+    static constexpr Rgba kGreen{0, 255, 0, 255};
+    static constexpr Rgba kBlue{0, 0, 255, 255};
+    static constexpr Rgba kDesk{250, 250, 250, 255};
+};
+
+TEST_F(CanvasRenderingTest, TilesShowTheCanvasClippedToIt)
+{
+    // The oval runs past the canvas's right edge; the tile holds it whole.
+    oval(firstCanvas(), Rect(150, 20, 100, 60), colour(QStringLiteral("Green"), platform::Color::colorWithSRGBRed(0, 1, 0)));
+    show(1, Point{100, 50});
+    const platform::Bitmap frame = view->renderFrame();
+    ASSERT_EQ(frame.width(), 800);
+    ASSERT_EQ(frame.height(), 600);
+    struct Case {
+        Point canvasPoint;
+        Rgba expected;
+        const char* what;
+    };
+    for (const Case& c : {Case{Point{20, 50}, kRed, "the canvas's background"},
+                          Case{Point{190, 50}, kGreen, "the oval inside the canvas"},
+                          Case{Point{230, 50}, kDesk, "the oval beyond the canvas edge: clipped"},
+                          Case{Point{100, -30}, kDesk, "below the canvas"}}) {
+        EXPECT_EQ(frameAt(frame, viewPointOf(firstCanvas(), c.canvasPoint)), c.expected) << c.what;
+    }
+    // The scissor box is the canvas's rect in pixels.
+    const DLCanvasFrame described = view->frameForVisibleRect();
+    ASSERT_EQ(described.canvases.size(), 1u);
+    const Rect shown = view->viewRectForModelRect(Rect(0, 0, 200, 100), firstCanvas().get());
+    const Rect visible = view->visibleRect();
+    EXPECT_EQ(described.canvases[0].scissor,
+              QRect(int(shown.minX() - visible.minX()), int(shown.minY() - visible.minY()), 200, 100));
+}
+
+TEST_F(CanvasRenderingTest, ASelectedCanvasCoversAnUnselectedOne)
+{
+    const auto later = addCanvas(Rect(100, 0, 200, 100));
+    later->setBackgroundColor(platform::Color::colorWithSRGBRed(0, 0, 1));
+    view->adaptToNewCanvases();
+    view->adaptToCanvasResize();
+    desk->setSelectedCanvases({});
+    show(1, Point{150, 50});
+    const Point overlap = viewPointOf(firstCanvas(), Point{150, 50});
+    EXPECT_EQ(frameAt(view->renderFrame(), overlap), kBlue) << "desk order: the later canvas on top";
+    EXPECT_EQ(view->canvasesOrderedForRendering(), (std::vector<std::shared_ptr<DLCanvas>>{firstCanvas(), later}));
+
+    desk->setSingleSelectedCanvas(firstCanvas());
+    view->refresh();
+    EXPECT_EQ(view->canvasesOrderedForRendering(), (std::vector<std::shared_ptr<DLCanvas>>{later, firstCanvas()}));
+    const platform::Bitmap frame = view->renderFrame();
+    EXPECT_EQ(frameAt(frame, overlap), kRed) << "the selected canvas on top";
+    // Its frame line is not covered by the other's decorations either.
+    // The other canvas's left frame line lies inside this one.
+    EXPECT_EQ(frameAt(frame, viewPointOf(firstCanvas(), Point{100.5, 50})), kRed);
+}
+
+TEST_F(CanvasRenderingTest, DisplayModesShowTheirPixelDensity)
+{
+    firstCanvas()->setBackgroundColor(platform::Color::colorWithSRGBRed(1, 1, 1));
+    oval(firstCanvas(), Rect(10, 10, 80, 80), colour(QStringLiteral("Black"), platform::Color::colorWithSRGBRed(0, 0, 0)));
+    // A square of pixels across the oval's lower-left edge, where it runs
+    // diagonally.
+    const auto edgeBlock = [&](int side) {
+        const Point corner = viewPointOf(firstCanvas(), Point{20, 20});
+        std::vector<std::vector<Rgba>> block(side, std::vector<Rgba>(side));
+        const platform::Bitmap frame = view->renderFrame();
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                block[y][x] = frameAt(frame, Point{corner.x + x + 0.5, corner.y + y + 0.5});
+        return block;
+    };
+    // Whether every aligned n × n square of the block is one colour.
+    const auto inBlocksOf = [](const std::vector<std::vector<Rgba>>& block, int n) {
+        for (size_t y = 0; y < block.size(); ++y)
+            for (size_t x = 0; x < block.size(); ++x)
+                if (!(block[y][x] == block[y - y % n][x - x % n]))
+                    return false;
+        return true;
+    };
+    const auto distinct = [](const std::vector<std::vector<Rgba>>& block) {
+        std::vector<Rgba> seen;
+        for (const auto& row : block)
+            for (const Rgba& c : row)
+                if (std::find(seen.begin(), seen.end(), c) == seen.end())
+                    seen.push_back(c);
+        return seen.size();
+    };
+    struct Case {
+        qint64 mode;
+        int blockSide;
+    };
+    for (const Case& c : {Case{0, 4}, Case{1, 2}, Case{3, 0}, Case{2, 1}}) {
+        view->setDisplayMode(c.mode);
+        show(4, Point{30, 30});
+        const auto block = edgeBlock(48);
+        EXPECT_GT(distinct(block), 2u) << "mode " << c.mode << ": the edge is in the block";
+        if (c.blockSide > 1) {
+            EXPECT_TRUE(inBlocksOf(block, c.blockSide)) << "mode " << c.mode << " magnifies its pixels";
+        } else if (c.blockSide == 1) {
+            EXPECT_FALSE(inBlocksOf(block, 2)) << "mode 2 draws at the zoom";
+        }
+    }
+    // Below zoom 1 every mode renders at the zoom: one picture.
+    platform::Bitmap first;
+    for (qint64 mode : {0, 1, 2, 3}) {
+        view->setDisplayMode(mode);
+        show(0.5, Point{50, 50});
+        const platform::Bitmap frame = view->renderFrame();
+        if (first.isNull()) {
+            first = frame;
+            continue;
+        }
+        bool same = true;
+        for (int y = 0; y < frame.height() && same; ++y)
+            same = std::equal(frame.scanLine(y), frame.scanLine(y) + 4 * frame.width(), first.scanLine(y));
+        EXPECT_TRUE(same) << "mode " << mode;
+    }
+}
+
+TEST_F(CanvasRenderingTest, TheGridFollowsTheZoom)
+{
+    document->setDrawGrid(true);
+    desk->setSingleSelectedCanvas(firstCanvas());
+    firstCanvas()->setGridSize(10);
+    // The origin inside the canvas, away from its frame lines.
+    firstCanvas()->setBounds(Rect(0, 0, 300, 100));
+    firstCanvas()->setOrigin(Point{100, 50});
+    const Point origin = firstCanvas()->origin();
+    // The overlay's alpha in the middle of a vertical grid line of column i.
+    const auto lineAlpha = [&](const platform::Bitmap& overlay, double i) {
+        const Rect visible = view->visibleRect();
+        // Half a point off the rows of the horizontal lines.
+        const Point p = viewPointOf(firstCanvas(), Point{i, 50.5});
+        const double s = overlay.width() / visible.width();
+        return rgbaAt(overlay, int(std::floor((p.x - visible.minX()) * s)),
+                      overlay.height() - 1 - int(std::floor((p.y - visible.minY()) * s)))
+            .a;
+    };
+    const int full = int(std::lround(0.8 * 255));
+    struct Case {
+        double zoom;
+        double column;  // columns from the origin's
+        int alpha;      // 1 point: 0.8; major 0.5 wide; minor 0.2 wide; none
+    };
+    const double ox = std::round(origin.x);
+    for (const Case& c : {Case{8, 0, full}, Case{8, 10, full / 2}, Case{8, 1, int(std::lround(0.2 * 0.8 * 255))},
+                          Case{8, 20, full / 2}, Case{6, 0, full}, Case{6, 10, int(std::lround(0.2 * 0.8 * 255))},
+                          Case{6, 100, full / 2}, Case{6, 5, 0}}) {
+        const double column = ox + c.column;
+        if (column < 0 || column > firstCanvas()->width())
+            continue;
+        show(c.zoom, Point{column, 50});
+        const platform::Bitmap overlay = view->renderInterfaceOverlay();
+        EXPECT_NEAR(lineAlpha(overlay, column), c.alpha, 2) << "zoom " << c.zoom << ", " << c.column << " from the origin";
+    }
+}
+
+TEST_F(CanvasRenderingTest, ALongNameIsCutAtTheTitleWidth)
+{
+    firstCanvas()->setBounds(Rect(0, 0, 40, 40));
+    view->adaptToCanvasResize();
+    show(1, Point{20, 20});
+    // The ink of the name row above the canvas, as columns of the overlay.
+    const auto inkColumns = [&]() {
+        const platform::Bitmap overlay = view->renderInterfaceOverlay();
+        const Rect visible = view->visibleRect();
+        const Rect shown = view->viewRectForModelRect(Rect(0, 0, 40, 40), firstCanvas().get());
+        const int top = overlay.height() - int(std::ceil(shown.maxY() + 18 - visible.minY()));
+        const int bottom = overlay.height() - int(std::floor(shown.maxY() + 4 - visible.minY()));
+        int minX = overlay.width(), maxX = -1;
+        for (int y = std::max(0, top); y < bottom; ++y)
+            for (int x = 0; x < overlay.width(); ++x)
+                if (rgbaAt(overlay, x, y).a > 128) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        return std::pair{minX + visible.minX(), maxX + visible.minX()};
+    };
+    const Rect shown = view->viewRectForModelRect(Rect(0, 0, 40, 40), firstCanvas().get());
+    // The title: the canvas's width plus the halo (3 a side) plus 3 points
+    // of the zoom a side.
+    const double left = std::floor(shown.minX()) + 0.5 - 3 - 3;
+    const double right = left + 40 + 6 + 6;
+    firstCanvas()->setName(QStringLiteral("A"));
+    const auto [shortMin, shortMax] = inkColumns();
+    EXPECT_GT(shortMin, left + 10) << "a short name sits in the middle";
+    EXPECT_LT(shortMax, right - 10);
+    firstCanvas()->setName(QStringLiteral("A canvas with a name far longer than its own narrow width"));
+    const auto [longMin, longMax] = inkColumns();
+    EXPECT_GE(longMin, left - 1);
+    EXPECT_LE(longMax, right + 1);
+    EXPECT_LT(longMin, left + 6) << "the cut name fills the title";
+}
+
+TEST_F(CanvasRenderingTest, TheRubberBandIsDrawnInTheThemeColours)
+{
+    show(1, Point{100, 50});
+    const Rect band(view->visibleRect().minX() + 20.3, view->visibleRect().minY() + 30.6, 100, 50);
+    view->setSelectionRect(band);
+    const platform::Bitmap overlay = view->renderInterfaceOverlay();
+    const Rgba inside = frameAt(overlay, Point{band.midX(), band.midY()});
+    const platform::Color fill = DLStyle::selectionRectangleFillColor();
+    EXPECT_NEAR(inside.a, fill.alphaComponent() * 255, 2);
+    EXPECT_GT(inside.b, inside.r);
+    view->setSelectionRect(Rect());
+    EXPECT_EQ(frameAt(view->renderInterfaceOverlay(), Point{band.midX(), band.midY()}).a, 0);
+}
+
+TEST_F(CanvasRenderingTest, AtScaleTwoTheFrameAndTilesAreInDevicePixels)
+{
+    show(1, Point{100, 50});
+    const auto tileSide = [&]() {
+        const auto& regions = view->canvasRegions().at(firstCanvas()->key());
+        EXPECT_FALSE(regions.empty());
+        return regions.empty() ? 0.0 : regions.front()->pointDrawingRect().width();
+    };
+    EXPECT_DOUBLE_EQ(tileSide(), 512);
+    scaled->scale = 2;
+    view->windowDidChangeBackingProperties();
+    const platform::Bitmap overlay = view->renderInterfaceOverlay();
+    EXPECT_EQ(overlay.width(), 1600);
+    EXPECT_EQ(overlay.height(), 1200);
+    // Re-rendered: a tile now covers half as many points.
+    EXPECT_DOUBLE_EQ(tileSide(), 256);
+    const platform::Bitmap frame = view->renderFrame();
+    EXPECT_EQ(frame.width(), 1600);
+    EXPECT_EQ(frameAt(frame, viewPointOf(firstCanvas(), Point{20, 50})), kRed);
+}
+
+TEST_F(CanvasRenderingTest, ACanvasOutOfSightKeepsItsTilesAndIsNotAsked)
+{
+    const auto far = addCanvas(Rect(3000, 0, 200, 100));
+    view->adaptToNewCanvases();
+    view->adaptToCanvasResize();
+    show(1, Point{100, 50});
+    ASSERT_TRUE(view->canvasRegions().count(firstCanvas()->key()));
+    EXPECT_FALSE(view->canvasRegions().count(far->key())) << "never seen: no tiles";
+    const auto firstTiles = view->canvasRegions().at(firstCanvas()->key());
+    ASSERT_FALSE(firstTiles.empty());
+    // Over to the far canvas: the first one's tiles stay as they were, and
+    // its cache is asked nothing (its recorded rect does not move).
+    auto* firstCache = view->regionManagerForCanvas(*firstCanvas());
+    const auto askedBefore = firstCache->clientRects();
+    show(1, Point{3100, 50});
+    EXPECT_EQ(view->canvasRegions().at(firstCanvas()->key()), firstTiles);
+    EXPECT_EQ(firstCache->clientRects(), askedBefore);
+    EXPECT_FALSE(view->canvasRegions().at(far->key()).empty());
+    // Neither is drawn from the other's place.
+    const DLCanvasFrame frame = view->frameForVisibleRect();
+    EXPECT_EQ(frame.canvases.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+// A scroll view around a logical document view: the document's frame is
+// only numbers, however large, and its widget is never larger than the clip;
+// drawing, hit testing and conversions still work in the document's space.
+// The clip is as flipped as its document, and overlay scrollers leave the
+// clip its whole size.
+
+#include "platform/ui/ScrollView.h"
+
+#include "platform/Context.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include <functional>
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+// Records what it is asked to draw and fills it with one colour.
+class LogicalDocument : public View {
+public:
+    LogicalDocument(const Rect& frame, bool flipped) : View(frame)
+    {
+        setFlipped(flipped);
+        setWidgetClippedToSuperview(true);
+    }
+    std::vector<Rect> drawn;
+    void drawRect(const Rect& dirty) override
+    {
+        drawn.push_back(dirty);
+        Context* context = Context::current();
+        context->setFillColor(Color::colorWithSRGBRed(0, 0, 1));
+        context->fillRect(bounds());
+        // A red square at (1000.5, 2000.25), 10 points.
+        context->setFillColor(Color::colorWithSRGBRed(1, 0, 0));
+        context->fillRect(Rect(1000.5, 2000.25, 10, 10));
+    }
+};
+
+QScrollBar* scroller(const ScrollView& scrollView, Qt::Orientation orientation)
+{
+    for (QScrollBar* bar : scrollView.findChildren<QScrollBar*>())
+        if (bar->orientation() == orientation)
+            return bar;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(LogicalDocumentView, AHugeDocumentHasOnlyAClipSizedWidget)
+{
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "flipped" : "unflipped");
+        ScrollView scrollView(Rect(0, 0, 300, 200));
+        scrollView.setOverlayScrollers(true);
+        auto* document = new LogicalDocument(Rect(0, 0, 640000, 320000), flipped);
+        scrollView.setDocumentView(document);
+        scrollView.show();
+        EXPECT_EQ(scrollView.contentView()->isFlipped(), flipped) << "the clip follows its document";
+        EXPECT_EQ(scrollView.contentSize(), (Size{300, 200})) << "overlay scrollers take no room";
+        for (Point scroll : {Point{0, 0}, Point{639700, 319800}, Point{1000.5 - 100, 2000.25 - 50}}) {
+            scrollView.contentView()->scrollToPoint(scroll);
+            EXPECT_EQ(scrollView.contentView()->bounds().origin, scroll);
+            EXPECT_LE(document->width(), 300);
+            EXPECT_LE(document->height(), 200);
+            EXPECT_EQ(document->frame().size, (Size{640000, 320000}));
+            // The visible rect is the clip's bounds in the document's space.
+            const Rect visible = document->visibleRect();
+            EXPECT_NEAR(visible.width(), 300, 1e-9);
+            EXPECT_NEAR(visible.height(), 200, 1e-9);
+            EXPECT_EQ(scrollView.documentVisibleRect().origin, visible.origin);
+            // Window points and document points convert both ways exactly.
+            const Point inside{visible.minX() + 12.25, visible.minY() + 7.5};
+            const Point inWindow = document->convertPointToView(inside, nullptr);
+            EXPECT_EQ(document->convertPointFromView(inWindow, nullptr), inside);
+            EXPECT_EQ(scrollView.hitTest(Point{inWindow.x, inWindow.y}), document);
+        }
+        // Painting draws only what is visible, and lands where it should.
+        document->drawn.clear();
+        const QImage image = scrollView.renderedImage(1).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(300, 200));
+        ASSERT_FALSE(document->drawn.empty());
+        const Rect visible = document->visibleRect();
+        for (const Rect& dirty : document->drawn) {
+            EXPECT_GE(dirty.minX(), visible.minX() - 1);
+            EXPECT_LE(dirty.maxX(), visible.maxX() + 1);
+        }
+        const QPointF red = document->widgetPointForPoint(Point{1005.5, 2005.25});
+        const QPoint pixel = document->mapTo(&scrollView, red.toPoint());
+        EXPECT_EQ(QColor(image.pixel(pixel)), QColor(255, 0, 0));
+        const QPointF blue = document->widgetPointForPoint(Point{1020.5, 2005.25});
+        EXPECT_EQ(QColor(image.pixel(document->mapTo(&scrollView, blue.toPoint()))), QColor(0, 0, 255));
+    }
+}
+
+TEST(LogicalDocumentView, TheVerticalScrollerCountsFromTheTopOfAnUnflippedDocument)
+{
+    ScrollView scrollView(Rect(0, 0, 300, 200));
+    auto* document = new LogicalDocument(Rect(0, 0, 300, 1200), false);
+    scrollView.setOverlayScrollers(true);
+    scrollView.setDocumentView(document);
+    scrollView.show();
+    QScrollBar* vertical = scroller(scrollView, Qt::Vertical);
+    ASSERT_TRUE(vertical);
+    // Scrolled to the bottom (the clip's origin): the scroller at its end.
+    scrollView.contentView()->scrollToPoint(Point{0, 0});
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    // The scroller at the top shows the document's top.
+    vertical->setValue(0);
+    EXPECT_EQ(scrollView.contentView()->bounds().origin, (Point{0, 1000}));
+    vertical->setValue(250);
+    EXPECT_EQ(scrollView.contentView()->bounds().origin, (Point{0, 750}));
+}
