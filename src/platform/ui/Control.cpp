@@ -2,18 +2,14 @@
 
 #include "platform/AffineTransform.h"
 #include "platform/Context.h"
+#include "platform/ui/WidgetProperties.h"
 
 namespace platform::ui {
 
 DL_DEFINE_CLASS(Control, [](auto& c) {
     using C = Control;
     c.property("value", [](const C& o) { return o.value(); }, [](C& o, const Value& v) { o.setValue(v); });
-    c.property(
-        "enabled", [](const C& o) { return Value(o.isEnabled()); }, [](C& o, const Value& v) { o.setEnabled(v.toBool()); },
-        true);
-    c.property(
-        "hidden", [](const C& o) { return Value(o.isHidden()); }, [](C& o, const Value& v) { o.setHidden(v.toBool()); },
-        true);
+    defineEnabledAndHiddenProperties(c);
 })
 
 Control::Control(const Rect& frame, QWidget* parent) : View(frame, parent), m_cell(std::make_unique<Cell>()) {}

@@ -2,6 +2,7 @@
 
 #include "platform/KeyValue.h"
 #include "platform/ui/MenuAdapter.h"
+#include "platform/ui/WidgetProperties.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,12 +35,7 @@ DL_DEFINE_CLASS(PopUpButton, [](auto& c) {
             if (v.isNull() || v.isMarker() || !o.selectItemWithTitle(v.toString()))
                 o.selectItemAtIndex(-1);
         });
-    c.property(
-        "enabled", [](const C& o) { return Value(o.isEnabled()); }, [](C& o, const Value& v) { o.setEnabled(v.toBool()); },
-        true);
-    c.property(
-        "hidden", [](const C& o) { return Value(o.isHidden()); }, [](C& o, const Value& v) { o.setHidden(v.toBool()); },
-        true);
+    defineEnabledAndHiddenProperties(c);
 })
 
 namespace {

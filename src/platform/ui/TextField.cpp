@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/WidgetProperties.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -9,12 +11,7 @@ namespace platform::ui {
 DL_DEFINE_CLASS(TextField, [](auto& c) {
     using C = TextField;
     c.property("value", [](const C& o) { return o.value(); }, [](C& o, const Value& v) { o.setValue(v); });
-    c.property(
-        "enabled", [](const C& o) { return Value(o.isEnabled()); }, [](C& o, const Value& v) { o.setEnabled(v.toBool()); },
-        true);
-    c.property(
-        "hidden", [](const C& o) { return Value(o.isHidden()); }, [](C& o, const Value& v) { o.setHidden(v.toBool()); },
-        true);
+    defineEnabledAndHiddenProperties(c);
 })
 
 TextField::TextField(QWidget* parent) : QLineEdit(parent)

@@ -136,6 +136,16 @@ DLInspectorFieldSpec text(const QString& key) { return {QString(), Kind::Text, k
 DLInspectorFieldSpec check(const QString& label, const QString& key) { return {label, Kind::CheckBox, key, {}, 0, 4}; }
 DLInspectorFieldSpec toggle(const QString& key) { return {QString(), Kind::Toggle, key, {}, 0, 4}; }
 
+// Shapes and Béziers show their position and size alike.
+std::vector<DLInspectorRowSpec> positionAndSizeRows()
+{
+    return {{QStringLiteral("Position"),
+             {number(QStringLiteral("X"), QStringLiteral("displayX")), number(QStringLiteral("Y"), QStringLiteral("displayY"))}},
+            {QStringLiteral("Size"),
+             {number(QStringLiteral("W"), QStringLiteral("displayWidth")),
+              number(QStringLiteral("H"), QStringLiteral("displayHeight"))}}};
+}
+
 struct SectionRows {
     const char* nibName;
     const char* title;
@@ -164,18 +174,10 @@ std::vector<SectionRows> sectionRows()
            {number(QStringLiteral("W"), QStringLiteral("width")), number(QStringLiteral("H"), QStringLiteral("height"))}}}},
         {"DLPositionInspector",
          "Position & Dimensions",
-         {{QStringLiteral("Position"),
-           {number(QStringLiteral("X"), QStringLiteral("displayX")), number(QStringLiteral("Y"), QStringLiteral("displayY"))}},
-          {QStringLiteral("Size"),
-           {number(QStringLiteral("W"), QStringLiteral("displayWidth")),
-            number(QStringLiteral("H"), QStringLiteral("displayHeight"))}}}},
+         positionAndSizeRows()},
         {"DLBezierPositionInspector",
          "Position & Dimensions",
-         {{QStringLiteral("Position"),
-           {number(QStringLiteral("X"), QStringLiteral("displayX")), number(QStringLiteral("Y"), QStringLiteral("displayY"))}},
-          {QStringLiteral("Size"),
-           {number(QStringLiteral("W"), QStringLiteral("displayWidth")),
-            number(QStringLiteral("H"), QStringLiteral("displayHeight"))}}}},
+         positionAndSizeRows()},
         {"DLTransformationInspector",
          "",
          {{QStringLiteral("Rotation"), {number(QString(), QStringLiteral("displayRotation"))}},
