@@ -249,6 +249,7 @@ public:
     platform::Point modelZoomingPointOfInterest() const { return m_modelZoomingPointOfInterest; }
     platform::Point viewZoomingPointOfInterest() const { return m_viewZoomingPointOfInterest; }
     void resetZoomingPointOfInterest();
+    void zoomAboutMouseWhileOptionIsHeld();
 
     // ---- what the document asks ----
     // Brings what is shown up to date: redraw, cursor rectangles, preview canvas.

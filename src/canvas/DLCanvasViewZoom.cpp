@@ -68,13 +68,7 @@ void DLCanvasView::zoomBy(double steps)
         ++index;
     // Between two steps, going out starts from the one below.
     const int snap = kZoomSteps[index] > current && steps < 0 ? 1 : 0;
-    if (isOptionHeld()) {
-        const Point mouse = viewPointForMouse();
-        m_viewZoomingPointOfInterest = convertPointToView(mouse, nullptr);
-        m_modelZoomingPointOfInterest = modelPointForViewPoint(mouse);
-    } else {
-        resetZoomingPointOfInterest();
-    }
+    zoomAboutMouseWhileOptionIsHeld();
     const int n = steps < 0 ? -int(std::floor(-steps)) : int(std::floor(steps));
     const int target = std::clamp(index - snap + n, 0, kLastStep);
     animateToZoom(kZoomSteps[target], offset(), kZoomDuration);
@@ -130,13 +124,7 @@ void DLCanvasView::stopTransition()
 void DLCanvasView::transitionDidChangeValues(DLTransition&, const DLTransitionValues& values)
 {
     RefreshBatch batch(*this);
-    if (isOptionHeld()) {
-        const Point mouse = viewPointForMouse();
-        m_viewZoomingPointOfInterest = convertPointToView(mouse, nullptr);
-        m_modelZoomingPointOfInterest = modelPointForViewPoint(mouse);
-    } else {
-        resetZoomingPointOfInterest();
-    }
+    zoomAboutMouseWhileOptionIsHeld();
     if (const auto it = values.find(QStringLiteral("zoom")); it != values.end())
         setZoom(it->second);
     const auto x = values.find(QStringLiteral("offsetX"));
@@ -344,4 +332,17 @@ void DLCanvasView::zoomPopUpButtonClicked(platform::ui::PopUpButton& sender)
 {
     resetZoomingPointOfInterest();
     animateToZoom(double(sender.selectedTag()) / 100, offset(), kZoomDuration);
+}
+
+void DLCanvasView::zoomAboutMouseWhileOptionIsHeld()
+{
+    // With Option held, the point under the mouse stays put; otherwise the
+    // middle of the visible area does.
+    if (isOptionHeld()) {
+        const Point mouse = viewPointForMouse();
+        m_viewZoomingPointOfInterest = convertPointToView(mouse, nullptr);
+        m_modelZoomingPointOfInterest = modelPointForViewPoint(mouse);
+    } else {
+        resetZoomingPointOfInterest();
+    }
 }
