@@ -4,6 +4,7 @@
 #include "canvas/DLCanvasScrollView.h"
 #include "canvas/DLCanvasView.h"
 #include "codegen/DLCodeWarning.h"
+#include "foundation/NRVNotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/Value.h"
 #include "ui/DLCodeSplitView.h"
@@ -11,6 +12,8 @@
 
 #include <QHBoxLayout>
 #include <QListWidget>
+
+#include <cmath>
 
 using platform::Rect;
 
@@ -38,7 +41,8 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
       m_primaryCodeView(new DLCodeView),
       m_secondaryCodeView(new DLCodeView),
       m_warnings(new QListWidget(m_codeArea)),
-      m_codeViewController(std::make_unique<DLCodeViewController>())
+      m_codeViewController(std::make_unique<DLCodeViewController>()),
+      m_objectKey(platform::nextObjectKey())
 {
     setVertical(false);
     setDelegate(this);
@@ -61,10 +65,14 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
     addSubviewToSplit(canvasScrollView);
     addSubviewToSplit(m_codeArea);
     adjustSubviews();
+    m_wasCollapsed = isSubviewCollapsed(m_codeArea);
 }
+
+const QString DLCanvasCodeSplitView::defaultAutosaveName = QStringLiteral("DLCanvasCodeSplitView");
 
 DLCanvasCodeSplitView::~DLCanvasCodeSplitView()
 {
+    *m_alive = false;
     setDelegate(nullptr);
 }
 
@@ -73,6 +81,39 @@ void DLCanvasCodeSplitView::setDocument(const std::shared_ptr<DLDocument>& docum
     m_document = document;
     m_primaryCodeView->setDocument(document);
     m_secondaryCodeView->setDocument(document);
+    m_wasCollapsed = isSubviewCollapsed(m_codeArea);
+    // One turn later, once the window has its final size, so the restored
+    // layout is not squeezed into the starting frame.
+    std::weak_ptr<bool> alive = m_alive;
+    platform::currentExecutor().post([this, alive] {
+        if (alive.lock())
+            adoptDocumentAutosaveName();
+    });
+}
+
+void DLCanvasCodeSplitView::adoptDocumentAutosaveName()
+{
+    const auto document = m_document.lock();
+    // An unsaved document keeps the layout's divider.
+    if (!document || !document->fileURL().isLocalFile())
+        return;
+    if (!autosaveName().isEmpty() && autosaveName() != defaultAutosaveName)
+        return;
+    setAutosaveName(QStringLiteral("%1/codeSplitView").arg(document->fileURL().toLocalFile()));
+}
+
+platform::Color DLCanvasCodeSplitView::dividerColor() const
+{
+    return platform::Color::colorWithWhite(1.0 / 3.0);
+}
+
+void DLCanvasCodeSplitView::mouseDown(platform::ui::Event& event)
+{
+    if (m_dragHandler)
+        m_dragHandler(true);
+    SplitView::mouseDown(event);
+    if (m_dragHandler)
+        m_dragHandler(false);
 }
 
 void DLCanvasCodeSplitView::setCodeBackgroundExecutor(const std::shared_ptr<platform::Executor>& executor)
@@ -88,15 +129,14 @@ bool DLCanvasCodeSplitView::isCodePartCollapsed() const
 
 void DLCanvasCodeSplitView::setCodePartCollapsed(bool collapsed)
 {
-    if (collapsed == isCodePartCollapsed())
-        return;
-    if (collapsed) {
-        m_expandedPosition = positionOfDivider(0);
-        setPosition(bounds().height(), 0);
-    } else {
-        const double position = m_expandedPosition > 0 ? m_expandedPosition : bounds().height() * 0.7;
-        setPosition(position, 0);
-    }
+    if (collapsed != isCodePartCollapsed())
+        toggleCodePart();
+}
+
+void DLCanvasCodeSplitView::toggleCodePart()
+{
+    const double height = bounds().height();
+    setPosition(isCodePartCollapsed() ? height - openedCodeHeight : height, 0);
 }
 
 void DLCanvasCodeSplitView::setCodeResources(const platform::ValueDictionary& resources, const QString& mainResource,
@@ -113,9 +153,30 @@ void DLCanvasCodeSplitView::setWarnings(const std::vector<std::shared_ptr<DLCode
             m_warnings->addItem(warning->message());
 }
 
+double DLCanvasCodeSplitView::constrainMinCoordinate(platform::ui::SplitView&, double, qsizetype)
+{
+    return minimumCanvasHeight;
+}
+
+double DLCanvasCodeSplitView::constrainMaxCoordinate(platform::ui::SplitView&, double, qsizetype)
+{
+    return bounds().height() - minimumCodeHeight;
+}
+
+double DLCanvasCodeSplitView::constrainSplitPosition(platform::ui::SplitView&, double proposedPosition, qsizetype)
+{
+    return std::round(proposedPosition);
+}
+
 bool DLCanvasCodeSplitView::canCollapseSubview(platform::ui::SplitView&, platform::ui::View* subview)
 {
     return subview == m_codeArea;
+}
+
+bool DLCanvasCodeSplitView::shouldAdjustSizeOfSubview(platform::ui::SplitView&, platform::ui::View* subview)
+{
+    // The code area keeps its height when the window grows or shrinks.
+    return subview != m_codeArea;
 }
 
 void DLCanvasCodeSplitView::splitViewDidResizeSubviews(platform::ui::SplitView&)
@@ -130,4 +191,6 @@ void DLCanvasCodeSplitView::splitViewDidResizeSubviews(platform::ui::SplitView&)
         else
             document->didExpandCodePart();
     }
+    NRVNotificationCenter::postNotificationName(QStringLiteral("DLCanvasCodeSplitViewCollapseStatusDidChange"),
+                                                m_objectKey);
 }

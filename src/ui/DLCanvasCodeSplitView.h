@@ -2,13 +2,19 @@
 // The canvas view above the code area. The code area holds the code panel
 // (one or two highlighting code views in their split view) beside the
 // warnings list and can be collapsed; the document learns when it collapses
-// or expands, so code is generated only while it shows.
+// or expands, so code is generated only while it shows, and
+// "DLCanvasCodeSplitViewCollapseStatusDidChange" is posted under
+// objectKey(). The divider keeps 77 points above and 78 below it, only the
+// canvas area takes a change of the window's height, and a saved
+// document's divider is kept per file (autosave name "<path>/codeSplitView").
 
+#include "platform/ObjectKey.h"
 #include "platform/ui/SplitView.h"
 
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,8 +51,26 @@ public:
     // executor); tests hand in one they run themselves.
     void setCodeBackgroundExecutor(const std::shared_ptr<platform::Executor>& executor);
 
+    // The collapsed state last reported (kept in step with the code area).
     bool isCodePartCollapsed() const;
     void setCodePartCollapsed(bool collapsed);
+    // Collapsed: opens the code area 77 points high; open: collapses it.
+    void toggleCodePart();
+    // The sender identity of the collapse notification.
+    platform::ObjectKey objectKey() const { return m_objectKey; }
+    // Told true when a divider drag starts and false when it ends (the
+    // code-area toolbar draws itself pressed meanwhile).
+    void setDividerDragHandler(std::function<void(bool dragging)> handler) { m_dragHandler = std::move(handler); }
+
+    static constexpr double minimumCanvasHeight = 77;
+    static constexpr double minimumCodeHeight = 78;
+    static constexpr double openedCodeHeight = 77;
+    // The autosave name of the default layout, replaced by a saved document's.
+    static const QString defaultAutosaveName;
+
+    double dividerThickness() const override { return 0; }
+    platform::Color dividerColor() const override;
+    void mouseDown(platform::ui::Event& event) override;
     // A regeneration's files: the main resource in the primary view, a
     // further text file in the secondary one. The text arrives highlighted
     // once the views' jobs have handed over on the main thread.
@@ -55,8 +79,14 @@ public:
     void setWarnings(const std::vector<std::shared_ptr<DLCodeWarning>>& warnings);
 
 private:
+    double constrainMinCoordinate(platform::ui::SplitView& split, double proposedMin, qsizetype dividerIndex) override;
+    double constrainMaxCoordinate(platform::ui::SplitView& split, double proposedMax, qsizetype dividerIndex) override;
+    double constrainSplitPosition(platform::ui::SplitView& split, double proposedPosition,
+                                  qsizetype dividerIndex) override;
     bool canCollapseSubview(platform::ui::SplitView& split, platform::ui::View* subview) override;
+    bool shouldAdjustSizeOfSubview(platform::ui::SplitView& split, platform::ui::View* subview) override;
     void splitViewDidResizeSubviews(platform::ui::SplitView& split) override;
+    void adoptDocumentAutosaveName();
 
     std::weak_ptr<DLDocument> m_document;
     DLCanvasView* m_canvasView;
@@ -66,6 +96,9 @@ private:
     DLCodeView* m_secondaryCodeView;
     QListWidget* m_warnings;
     std::unique_ptr<DLCodeViewController> m_codeViewController;
-    double m_expandedPosition = 0;
     bool m_wasCollapsed = false;
+    platform::ObjectKey m_objectKey;
+    std::function<void(bool)> m_dragHandler;
+    // Shared with the deferred autosave-name task, which must not outlive us.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -6,6 +6,7 @@
 #include "app/AppTestSupport.h"
 #include "model/document/DLCanvasExporter.h"
 #include "model/graphics/DLBezier.h"
+#include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
