@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DLBezier;
 class DLCanvas;
@@ -329,6 +330,18 @@ public:
     // The symbol the symbol tool places (its provider canvas's ID).
     const QString& symbolProviderIDForNewSymbol() const { return m_symbolProviderIDForNewSymbol; }
     void setSymbolProviderIDForNewSymbol(const QString& identifier);
+    // The symbol tool's preview: the provider's symbol drawn at the display
+    // mode's scale into a bitmap of that many pixels (its size in points is
+    // the pixel size over the screen's scale factor). A symbol too large for
+    // the renderer's pixel limit is drawn smaller: it is only a preview.
+    // Null when the provider no longer provides a symbol. Built once, kept
+    // until erased.
+    platform::Bitmap symbolProviderImage();
+    // The preview's pixel size for a symbol size at a scale, and the scale
+    // it is drawn at (lower than asked when the limit applies); an empty
+    // size when there is nothing to draw.
+    static std::pair<platform::Size, double> symbolPreviewPixelSize(platform::Size size, double scale);
+    void eraseSymbolProviderImage() { m_symbolProviderImage = platform::Bitmap(); }
     // Where the symbol preview is centred (view space).
     platform::Point symbolDrawingOffset() const { return m_symbolDrawingOffset; }
 
@@ -373,6 +386,10 @@ public:
     // hint, the symbol preview's place and the origin highlight, then refreshes.
     void refreshHovers();
     bool isOriginHovered() const { return m_isOriginHovered; }
+    // The symbol tool's part of it: the preview's snapped centre over the
+    // canvas under the mouse, or the not-allowed cursor where the symbol
+    // cannot go.
+    void refreshSymbolHover(platform::Point point);
 
     // ---- rendering (DLCanvasViewDrawing.cpp) ----
     // The desk's canvases in their order, the selected ones moved to the end
@@ -532,5 +549,6 @@ private:
     std::weak_ptr<DLBezier> m_editedBezier;
     std::weak_ptr<DLPathGraphic> m_editedText;
     QString m_symbolProviderIDForNewSymbol;
+    platform::Bitmap m_symbolProviderImage;
     platform::Point m_symbolDrawingOffset;
 };

@@ -411,6 +411,31 @@ void DLCanvasView::flagsChanged(platform::ui::Event& event)
     View::flagsChanged(event);
 }
 
+void DLCanvasView::refreshSymbolHover(Point point)
+{
+    auto document = this->document();
+    auto canvas = bestCanvasAtPoint(point);
+    if (!document || !canvas)
+        return;
+    auto provider = document->symbolProviderWithIDKey(m_symbolProviderIDForNewSymbol);
+    // A canvas cannot hold its own symbol, nor one drawn from a canvas that
+    // already uses it: the cycle would never end.
+    if (!provider || !document->validSymbolProvidersForCanvas(canvas).contains(provider)) {
+        setHoverCursor(platform::Cursor::standard(platform::Cursor::Shape::OperationNotAllowed));
+        return;
+    }
+    const auto transformer = canvasViewTransformerForCanvas(canvas);
+    const Point model = transformer->modelPointForViewPoint(point);
+    const platform::Size size = provider->symbolSize();
+    auto magnet = DLDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(
+        Rect(model.x - size.width / 2, model.y - size.height / 2, size.width, size.height), nullptr, {});
+    auto aligned = DLMagnetController::shared().alignedDynamicMagnet(magnet, canvas->staticMagnets(), true,
+                                                                     document->useGuides(), transformer.get());
+    const auto* snapped = aligned ? dynamic_cast<const DLDynamicMagnetRectangle*>(aligned.get()) : nullptr;
+    const Rect rect = snapped ? snapped->rect() : magnet->rect();
+    m_symbolDrawingOffset = viewPointForModelPoint(Point{rect.midX(), rect.midY()}, canvas.get());
+}
+
 void DLCanvasView::refreshHovers()
 {
     using namespace platform::ModifierFlag;
@@ -473,13 +498,17 @@ void DLCanvasView::refreshHovers()
         if (!gizmo && m_tool != ToolSelect && desk && document) {
             for (const auto& canvas : desk->canvases())
                 canvas->updateStaticMagnetsWithGraphic(nullptr);
-            if (!m_isModifyingGraphics && selected && (m_tool != ToolSymbol || m_isCreatingGraphics)) {
-                const auto transformer = selectedCanvasTransformer();
-                const Point model = transformer->modelPointForViewPoint(point);
-                auto magnet = DLDynamicMagnetPoint::dynamicMagnetPointWithPosition(model, nullptr, {});
-                DLMagnetController::shared().alignedDynamicMagnet(magnet, selected->staticMagnets(),
-                                                                   document->usePixelGrid(),
-                                                                   document->useGuides(), transformer.get());
+            if (!m_isModifyingGraphics && (m_tool != ToolSymbol || m_isCreatingGraphics)) {
+                if (selected) {
+                    const auto transformer = selectedCanvasTransformer();
+                    const Point model = transformer->modelPointForViewPoint(point);
+                    auto magnet = DLDynamicMagnetPoint::dynamicMagnetPointWithPosition(model, nullptr, {});
+                    DLMagnetController::shared().alignedDynamicMagnet(magnet, selected->staticMagnets(),
+                                                                       document->usePixelGrid(),
+                                                                       document->useGuides(), transformer.get());
+                }
+            } else if (!m_isModifyingGraphics) {
+                refreshSymbolHover(point);
             }
         }
         auto guide = isMoveCustomLineMagnetGizmo(gizmo.get())

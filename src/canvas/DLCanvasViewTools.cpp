@@ -15,8 +15,12 @@
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
+#include "model/library/DLSymbolParameter.h"
+#include "platform/Context.h"
 #include "platform/Services.h"
+#include "render/DLCanvasRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -60,7 +64,69 @@ void DLCanvasView::setCursorForTool(qint64 tool)
 
 void DLCanvasView::setSymbolProviderIDForNewSymbol(const QString& identifier)
 {
+    if (identifier != m_symbolProviderIDForNewSymbol)
+        eraseSymbolProviderImage();
     m_symbolProviderIDForNewSymbol = identifier;
+}
+
+std::pair<platform::Size, double> DLCanvasView::symbolPreviewPixelSize(platform::Size size, double scale)
+{
+    double width = std::ceil(size.width * scale);
+    double height = std::ceil(size.height * scale);
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1)
+        return {platform::Size{}, scale};
+    // A huge symbol (20,000 points at 3×) would ask for gigabytes: the
+    // preview is drawn smaller instead, within the renderer's limit.
+    const double limit = DLCanvasRenderer::kMaximumPixelCount;
+    const double side = platform::Bitmap::kMaxDimension;
+    if (width * height > limit || width > side || height > side) {
+        scale *= std::min({std::sqrt(limit / (width * height)), side / width, side / height});
+        width = std::max(1.0, std::floor(size.width * scale));
+        height = std::max(1.0, std::floor(size.height * scale));
+    }
+    return {platform::Size{width, height}, scale};
+}
+
+platform::Bitmap DLCanvasView::symbolProviderImage()
+{
+    if (!m_symbolProviderImage.isNull())
+        return m_symbolProviderImage;
+    auto document = this->document();
+    auto provider = document ? document->symbolProviderWithIDKey(m_symbolProviderIDForNewSymbol) : nullptr;
+    if (!provider)
+        return {};
+    const auto providers = document->allSymbolProviders();
+    if (std::find(providers.begin(), providers.end(), provider) == providers.end())
+        return {};
+    const platform::Size size = provider->symbolSize();
+    const auto [pixels, scale] = symbolPreviewPixelSize(size, document->scaleAccordingToDisplayMode());
+    if (pixels.width < 1 || pixels.height < 1)
+        return {};
+    platform::Bitmap bitmap(int(pixels.width), int(pixels.height), true);
+    if (bitmap.isNull())
+        return {};
+    {
+        auto context = platform::Context::bitmapContext(bitmap, 1, false);
+        platform::Context::Scope current(context.get());
+        context->saveGState();
+        context->scaleCTM(scale, scale);
+        if (provider->isFlipped()) {
+            context->scaleCTM(1, -1);
+            context->translateCTM(0, -size.height);
+        }
+        const Point origin = provider->originConsideringFlipness();
+        platform::ValueDictionary values;
+        if (auto frame = provider->symbolFrameParameter()) {
+            const Rect defaultRect = frame->defaultValue().isNull() ? Rect() : frame->defaultValue().toRect();
+            values.insert(frame->identifier(), platform::Value(Rect(-origin.x, -origin.y, defaultRect.width(),
+                                                                    defaultRect.height())));
+        }
+        context->translateCTM(origin.x, origin.y);
+        provider->drawSymbolWithParameterValues(values, *context, scale, provider->isFlipped());
+        context->restoreGState();
+    }
+    m_symbolProviderImage = bitmap;
+    return m_symbolProviderImage;
 }
 
 void DLCanvasView::setTool(qint64 tool)
@@ -96,6 +162,8 @@ void DLCanvasView::setTool(qint64 tool)
             return;
         }
     }
+    if (tool == ToolSymbol)
+        eraseSymbolProviderImage();
     m_tool = tool;
     if (auto document = this->document())
         NRVNotificationCenter::postNotificationName(QStringLiteral("DLCanvasViewToolDidChangeNotification"),

@@ -13,7 +13,10 @@
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLSymbolProviderID.h"
+#include "render/DLCanvasRenderer.h"
 
+#include <cmath>
 #include <string>
 
 using platform::Point;
@@ -466,4 +469,81 @@ TEST_F(CanvasMouseTest, ThePreviewCanvasIsTheNearestToTheMiddle)
     EXPECT_EQ(view->updateCanvasForPreview(), canvas);
     desk->setSingleSelectedCanvas(far);
     EXPECT_EQ(view->updateCanvasForPreview(), far) << "the selected canvas wins";
+}
+
+TEST_F(CanvasMouseTest, TheSymbolToolShowsWhereTheSymbolCanGo)
+{
+    auto source = addCanvas(Rect(canvas->bounds().maxX() + 20, canvas->bounds().minY(), 40, 30));
+    source->setIsAvailableAsSymbol(true);
+    view->adaptToCanvasResize();
+    view->refresh();
+    ASSERT_TRUE(source->symbolProviderID());
+    view->setTool(DLCanvasView::ToolSymbol);
+    view->setSymbolProviderIDForNewSymbol(source->symbolProviderID()->key());
+
+    // Over its own canvas the symbol cannot go.
+    const Point onSource = viewPointOf(Point{20, 15}, source);
+    ASSERT_EQ(view->canvasAtPoint(onSource, true), source);
+    pointAt(onSource);
+    view->refreshHovers();
+    ASSERT_TRUE(view->hoverCursor());
+    EXPECT_EQ(view->hoverCursor()->shape, platform::Cursor::Shape::OperationNotAllowed);
+
+    // Elsewhere the preview sits at the centre the pixel grid snaps to.
+    pointAt(viewPointOf(Point{100.3, 200.3}, canvas));
+    view->refreshHovers();
+    ASSERT_TRUE(view->hoverCursor());
+    EXPECT_EQ(*view->hoverCursor(), *DLCanvasView::cursorForTool(DLCanvasView::ToolSymbol));
+    const Point expected = viewPointOf(Point{100, 200}, canvas);
+    EXPECT_NEAR(view->symbolDrawingOffset().x, expected.x, 1e-9);
+    EXPECT_NEAR(view->symbolDrawingOffset().y, expected.y, 1e-9);
+}
+
+TEST_F(CanvasMouseTest, TheSymbolPreviewIsDrawnAtTheDisplayScale)
+{
+    auto source = addCanvas(Rect(canvas->bounds().maxX() + 20, canvas->bounds().minY(), 40, 30));
+    source->setIsAvailableAsSymbol(true);
+    view->setTool(DLCanvasView::ToolSymbol);
+    view->setSymbolProviderIDForNewSymbol(source->symbolProviderID()->key());
+    document->setDisplayMode(3);
+    const platform::Bitmap small = view->symbolProviderImage();
+    EXPECT_EQ(small.width(), 120);
+    EXPECT_EQ(small.height(), 90);
+
+    // A canvas that stopped providing a symbol has no preview.
+    source->setIsAvailableAsSymbol(false);
+    view->eraseSymbolProviderImage();
+    EXPECT_TRUE(view->symbolProviderImage().isNull());
+}
+
+TEST(CanvasSymbolPreviewSize, StaysWithinTheRenderersPixelLimit)
+{
+    struct Case {
+        const char* what;
+        platform::Size symbol;
+        double scale;
+        platform::Size pixels;
+    } cases[] = {
+        {"rounded up", {40.2, 30}, 3, {121, 90}},
+        {"one to one", {40, 30}, 1, {40, 30}},
+        {"nothing to draw", {0, 30}, 3, {0, 0}},
+        {"not a number", {std::nan(""), 30}, 3, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [pixels, scale] = DLCanvasView::symbolPreviewPixelSize(c.symbol, c.scale);
+        EXPECT_EQ(pixels.width, c.pixels.width);
+        EXPECT_EQ(pixels.height, c.pixels.height);
+        EXPECT_EQ(scale, c.scale);
+    }
+    // 20,000 points at 3× would be 60,000 pixels square: drawn smaller, as
+    // large as the limit allows.
+    const auto [pixels, scale] = DLCanvasView::symbolPreviewPixelSize({20000, 20000}, 3);
+    EXPECT_LE(pixels.width * pixels.height, DLCanvasRenderer::kMaximumPixelCount);
+    EXPECT_GT(pixels.width, 16000);
+    EXPECT_NEAR(scale * 20000, pixels.width, 1);
+    // A long thin one is held to the bitmap's longest side as well.
+    const auto [thin, thinScale] = DLCanvasView::symbolPreviewPixelSize({100000, 1}, 1);
+    EXPECT_LE(thin.width, platform::Bitmap::kMaxDimension);
+    EXPECT_GE(thin.height, 1);
 }
