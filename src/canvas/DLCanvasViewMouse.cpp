@@ -281,7 +281,7 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
     const auto graphic =
         selected ? selected->graphicAtPoint(point, held(Command), *selectedCanvasTransformer()) : nullptr;
 
-    if (!graphic && m_tool == ToolSelect && (modifiers & Shift)) {
+    if (!graphic && m_tool == ToolSelect && held(Shift)) {
         toggleCanvasSelection(*desk, canvas);
         return;
     }

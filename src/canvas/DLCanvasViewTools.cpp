@@ -20,6 +20,8 @@
 #include "platform/Services.h"
 #include "render/DLCanvasRenderer.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -194,6 +196,13 @@ void DLCanvasView::keyDown(platform::ui::Event& event)
         return;
     case platform::ui::KeyCharacter::Delete:
     case platform::ui::KeyCharacter::ForwardDelete:
+    // The arrows and Escape reach the nudges and cancelOperation through
+    // the standard key bindings as well.
+    case platform::ui::KeyCharacter::LeftArrow:
+    case platform::ui::KeyCharacter::RightArrow:
+    case platform::ui::KeyCharacter::UpArrow:
+    case platform::ui::KeyCharacter::DownArrow:
+    case platform::ui::KeyCharacter::Escape:
         interpretKeyEvents({event});
         return;
     default:
@@ -240,8 +249,19 @@ void DLCanvasView::keyUp(platform::ui::Event& event)
     View::keyUp(event);
 }
 
-void DLCanvasView::doCommandBySelector(const QString& selector)
+void DLCanvasView::doCommandBySelector(const QString& command)
 {
+    // Shift and Option turn the arrows' commands into their text-selecting
+    // variants; here they are the same nudges (which read the keys held).
+    static const QHash<QString, QString> kNudges = {
+        {QStringLiteral("moveUpAndModifySelection:"), QStringLiteral("moveUp:")},
+        {QStringLiteral("moveParagraphBackwardAndModifySelection:"), QStringLiteral("moveUp:")},
+        {QStringLiteral("moveDownAndModifySelection:"), QStringLiteral("moveDown:")},
+        {QStringLiteral("moveParagraphForwardAndModifySelection:"), QStringLiteral("moveDown:")},
+        {QStringLiteral("moveLeftAndModifySelection:"), QStringLiteral("moveLeft:")},
+        {QStringLiteral("moveRightAndModifySelection:"), QStringLiteral("moveRight:")},
+    };
+    const QString selector = kNudges.value(command, command);
     auto bezier = editedBezier();
     const bool pointStep = bezier && platform::currentModifierState().isCommandDown();
     if (selector == QLatin1String("deleteBackward:") || selector == QLatin1String("deleteForward:")) {
@@ -259,7 +279,7 @@ void DLCanvasView::doCommandBySelector(const QString& selector)
     } else if (selector == QLatin1String("cancelOperation:")) {
         cancelOperation();
     } else {
-        View::doCommandBySelector(selector);
+        View::doCommandBySelector(command);
     }
 }
 

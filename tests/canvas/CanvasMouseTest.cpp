@@ -372,6 +372,19 @@ TEST_F(CanvasMouseTest, ArrowsNudgeByTheHeldKeys)
     }
     platform::currentModifierState().setModifierFlags(0);
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Move Selection"));
+    // The arrow keys themselves reach the nudges.
+    canvas->setSelection({rect});
+    const double before = rect->rectInCanvasSpace().origin.y;
+    auto up = Event::key(platform::ui::EventType::KeyDown, platform::ui::KeyCode::Unknown,
+                         QString(QChar(platform::ui::KeyCharacter::UpArrow)), 0, view);
+    view->keyDown(up);
+    EXPECT_DOUBLE_EQ(rect->rectInCanvasSpace().origin.y - before, 1);
+    auto shiftedUp = Event::key(platform::ui::EventType::KeyDown, platform::ui::KeyCode::Unknown,
+                                QString(QChar(platform::ui::KeyCharacter::UpArrow)), Modifier::Shift, view);
+    platform::currentModifierState().setModifierFlags(Modifier::Shift);
+    view->keyDown(shiftedUp);
+    platform::currentModifierState().setModifierFlags(0);
+    EXPECT_DOUBLE_EQ(rect->rectInCanvasSpace().origin.y - before, 11);
 }
 
 TEST_F(CanvasMouseTest, ANudgedFrameCarriesItsDependantsItself)
