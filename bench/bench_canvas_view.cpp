@@ -167,6 +167,7 @@ void BM_MouseMoveOverAThousandGraphics(benchmark::State& state)
     auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
     library->addLibraryItem(fill);
     // 40 × 25 shapes of 16 × 16 points, 20 points apart.
+    std::vector<std::shared_ptr<DLPathGraphic>> shapes;
     for (int k = 0; k < 1000; ++k) {
         std::shared_ptr<DLPathGraphic> shape;
         if (k % 2)
@@ -182,6 +183,7 @@ void BM_MouseMoveOverAThousandGraphics(benchmark::State& state)
         shape->setHeight(16);
         shape->setFill(fill);
         shape->setStrokeColor(library->blackColor());
+        shapes.push_back(shape);
     }
     desk->setSingleSelectedCanvas(canvas);
     document->undoManager().endAutomaticGrouping();
@@ -204,8 +206,12 @@ void BM_MouseMoveOverAThousandGraphics(benchmark::State& state)
     (void)view->renderFrame();
 
     // The pointer alternates between two shapes in the middle of the canvas.
-    const platform::Point a = view->viewPointForModelPoint(platform::Point{410, 250}, canvas.get());
-    const platform::Point b = view->viewPointForModelPoint(platform::Point{450, 270}, canvas.get());
+    const auto middleOf = [&](int k) {
+        const platform::Rect r = shapes[size_t(k)]->rectInCanvasSpace();
+        return view->viewPointForModelPoint(platform::Point{r.midX(), r.midY()}, canvas.get());
+    };
+    const platform::Point a = middleOf(500);
+    const platform::Point b = middleOf(541);
     auto move = platform::ui::Event::mouse(platform::ui::EventType::MouseMoved, platform::Point{}, 0, 0, view);
     long steps = 0;
     long hovered = 0;
