@@ -673,6 +673,9 @@ void DLCanvasView::documentDidChange(const NRVNotification& notification)
         setTargetZoom(document->viewSettingsForDesk(document->selectedDesk())->zoom());
         setDesk(document->selectedDesk());
     }
+    // A canvas redrawn as a whole may be the symbol the symbol tool shows.
+    if (record && !record->canvasesWithChangedEntireContent().isEmpty())
+        eraseSymbolProviderImage();
     // The caches mark what the change touched; they render at the next refresh.
     for (auto& [key, manager] : m_canvasRegionManagers)
         manager->documentDidChange(notification);

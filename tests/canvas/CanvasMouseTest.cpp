@@ -523,6 +523,15 @@ TEST_F(CanvasMouseTest, TheSymbolPreviewIsDrawnAtTheDisplayScale)
     EXPECT_EQ(small.width(), 120);
     EXPECT_EQ(small.height(), 90);
 
+    // A change to the whole content of a canvas drops the kept preview:
+    // the next one is drawn afresh, at the new size.
+    followsDocument = true;
+    {
+        DLChangeBracket bracket(*document);
+        source->setBackgroundColor(platform::Color::colorWithSRGBRed(1, 0, 0));
+        source->setSize(platform::Size{20, 10});
+    }
+    EXPECT_EQ(view->symbolProviderImage().width(), 60);
     // A canvas that stopped providing a symbol has no preview.
     source->setIsAvailableAsSymbol(false);
     view->eraseSymbolProviderImage();
