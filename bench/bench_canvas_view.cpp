@@ -5,7 +5,10 @@
 // - a scroll step that reveals no new tile renders none; goal: its refresh
 //   and frame within 16 ms of CPU time (a 1/60 s frame), all threads counted;
 // - a zoom step asks only for the visible tiles and renders them at the
-//   target zoom only, however many frames the animation draws.
+//   target zoom only, however many frames the animation draws;
+// - a mouse move over a canvas of 1,000 graphics recomputes the hover state
+//   (handle, graphic, cursor) and draws the frame with its highlight; goal:
+//   within 16 ms of CPU time, all threads counted.
 #include "canvas/DLCanvasScrollView.h"
 #include "canvas/DLCanvasView.h"
 #include "model/document/DLCanvas.h"
@@ -17,6 +20,8 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/ScrollView.h"
 #include "render/DLRegionManager.h"
 #include "render/DLTextureStore.h"
@@ -151,5 +156,80 @@ void BM_ZoomStepThroughTheAnimation(benchmark::State& state)
     state.counters["tiles_asked_at_the_end"] = double(asked) / double(steps);
 }
 BENCHMARK(BM_ZoomStepThroughTheAnimation)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_MouseMoveOverAThousandGraphics(benchmark::State& state)
+{
+    auto document = benchsupport::newDocument();
+    auto desk = document->selectedDesk();
+    auto canvas = desk->canvases().front();
+    canvas->setBounds(platform::Rect(0, 0, 800, 500));
+    const auto library = document->library();
+    auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
+    library->addLibraryItem(fill);
+    // 40 × 25 shapes of 16 × 16 points, 20 points apart.
+    std::vector<std::shared_ptr<DLPathGraphic>> shapes;
+    for (int k = 0; k < 1000; ++k) {
+        std::shared_ptr<DLPathGraphic> shape;
+        if (k % 2)
+            shape = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+        else
+            shape = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        canvas->rootGroup()->addGraphic(shape);
+        shape->setAnchorX(double(k % 40) * 20 + 2);
+        shape->setAnchorY(double(k / 40) * 20 + 2);
+        shape->setX(0);
+        shape->setY(0);
+        shape->setWidth(16);
+        shape->setHeight(16);
+        shape->setFill(fill);
+        shape->setStrokeColor(library->blackColor());
+        shapes.push_back(shape);
+    }
+    desk->setSingleSelectedCanvas(canvas);
+    document->undoManager().endAutomaticGrouping();
+    auto store = std::make_shared<CountingStore>();
+    auto window = std::make_unique<DLCanvasScrollView>(platform::Rect(0, 0, 800, 600));
+    auto* view = new DLCanvasView(platform::Rect(0, 0, 800, 600));
+    view->setTextureStore(store);
+    window->setCanvasView(view);
+    view->setDocument(document);
+    view->setDesk(desk);
+    view->setDisplayMode(2);
+    window->show();
+    view->setTargetZoom(1);
+    view->setZoom(1);
+    // The canvas in the middle of the visible area.
+    const platform::Rect bounds = desk->bounds();
+    view->setOffset(platform::Point{canvas->bounds().midX() - bounds.minX(), canvas->bounds().midY() - bounds.minY()});
+    view->scrollToOffset();
+    view->refresh();
+    (void)view->renderFrame();
+
+    // The pointer alternates between two shapes in the middle of the canvas.
+    const auto middleOf = [&](int k) {
+        const platform::Rect r = shapes[size_t(k)]->rectInCanvasSpace();
+        return view->viewPointForModelPoint(platform::Point{r.midX(), r.midY()}, canvas.get());
+    };
+    const platform::Point a = middleOf(500);
+    const platform::Point b = middleOf(541);
+    auto move = platform::ui::Event::mouse(platform::ui::EventType::MouseMoved, platform::Point{}, 0, 0, view);
+    long steps = 0;
+    long hovered = 0;
+    const long before = store->uploads;
+    for (auto _ : state) {
+        const platform::Point at = (steps % 2) ? b : a;
+        const QPointF global = view->mapToGlobal(view->widgetPointForPoint(at));
+        platform::ui::setPointerGlobalPosition(platform::Point{global.x(), global.y()});
+        view->mouseMoved(move);
+        const platform::Bitmap frame = view->renderFrame();
+        benchmark::DoNotOptimize(frame.width());
+        hovered += view->hoveredGraphic() ? 1 : 0;
+        ++steps;
+    }
+    platform::ui::resetPointerGlobalPosition();
+    state.counters["hovered_per_step"] = double(hovered) / double(steps);
+    state.counters["tiles_rendered_per_step"] = double(store->uploads - before) / double(steps);
+}
+BENCHMARK(BM_MouseMoveOverAThousandGraphics)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

@@ -673,6 +673,9 @@ void DLCanvasView::documentDidChange(const NRVNotification& notification)
         setTargetZoom(document->viewSettingsForDesk(document->selectedDesk())->zoom());
         setDesk(document->selectedDesk());
     }
+    // A canvas redrawn as a whole may be the symbol the symbol tool shows.
+    if (record && !record->canvasesWithChangedEntireContent().isEmpty())
+        eraseSymbolProviderImage();
     // The caches mark what the change touched; they render at the next refresh.
     for (auto& [key, manager] : m_canvasRegionManagers)
         manager->documentDidChange(notification);
@@ -685,8 +688,10 @@ std::shared_ptr<DLCanvas> DLCanvasView::updateCanvasForPreview()
     std::shared_ptr<DLCanvas> preview;
     if (auto desk = this->desk()) {
         preview = desk->singleSelectedCanvas();
-        if (!preview && !desk->canvases().empty())
-            preview = desk->canvases().front();
+        if (!preview) {
+            const Rect visible = visibleViewRect();
+            preview = nearestCanvasToViewPoint(Point{visible.midX(), visible.midY()});
+        }
     }
     // Who shows the preview canvas learns of a different one.
     const bool changed = preview != m_canvasForPreview.lock();
@@ -703,12 +708,19 @@ std::shared_ptr<DLCanvas> DLCanvasView::updateCanvasForPreview()
 void DLCanvasView::addNewCanvas(const DLMenuItemCanvasSize& item)
 {
     auto document = this->document();
-    auto desk = document ? document->selectedDesk() : nullptr;
+    if (!document)
+        return;
+    // The item may name another desk than the one shown (the menus of the
+    // desks' tabs); that desk is the one asked, so a control template desk
+    // never gets a canvas whichever desk is selected.
+    auto desk = item.representedObject().objectAs<DLDesk>();
+    if (!desk)
+        desk = document->selectedDesk();
     if (!desk || !desk->canUserAddOrRemoveCanvases())
         return;
+    const Rect boundsBefore = deskBounds();
     DLDocument::sendUsageEvent(QStringLiteral("add_new_canvas"));
     const platform::Size size{item.canvasWidth(), item.canvasHeight()};
-    const Point before = offset();
     std::shared_ptr<DLCanvas> canvas;
     {
         DLChangeBracket bracket(*document);
@@ -722,12 +734,18 @@ void DLCanvasView::addNewCanvas(const DLMenuItemCanvasSize& item)
         desk->addCanvas(canvas);
         desk->setSingleSelectedCanvas(canvas);
     }
-    // The view keeps showing what it showed; the new canvas comes into view
-    // by focusing on its centre.
-    setOffset(before);
-    adaptToCanvasResize();
-    if (desk == this->desk())
-        focusOnCanvas(canvas);
+    // The offset counts from the desk bounds' origin: when the desk grew
+    // leftwards or downwards, the offset moves by as much, so the picture
+    // stays still until the focus animation starts.
+    const Rect boundsAfter = deskBounds();
+    const Point o = offset();
+    RefreshBatch batch(*this);
+    updateFrameAndBoundsOrigin();
+    m_lastDeskBounds = boundsAfter;
+    setOffset(Point{o.x - (boundsAfter.minX() - boundsBefore.minX()), o.y - (boundsAfter.minY() - boundsBefore.minY())});
+    scrollToOffset();
+    if (desk == document->selectedDesk() && desk == this->desk())
+        focusOnNormalizedPoint(Point{0.5, 0.5}, canvas, 0.5);
     updateCanvasForPreview();
     redisplay();
 }
@@ -743,9 +761,12 @@ void DLCanvasView::deleteCanvases(const std::vector<std::shared_ptr<DLCanvas>>& 
     }
     platform::ui::Alert alert;
     alert.setMessageText(QStringLiteral("Delete Canvas?"));
-    alert.setInformativeText(canvases.size() == 1
-                                 ? QStringLiteral("The canvas “%1” will be deleted.").arg(canvases.front()->name())
-                                 : QStringLiteral("%1 canvases will be deleted.").arg(canvases.size()));
+    QStringList names;
+    for (const auto& canvas : canvases)
+        names.append(canvas->name());
+    alert.setInformativeText(QStringLiteral("Are you sure you want to delete canvas%1 \"%2\"?")
+                                 .arg(canvases.size() == 1 ? QString() : QStringLiteral("es"),
+                                      names.join(QStringLiteral("\", \""))));
     alert.addButtonWithTitle(QStringLiteral("Delete"));
     alert.addButtonWithTitle(QStringLiteral("Cancel"));
     const std::weak_ptr<DLDocument> weakDocument = document;
@@ -764,17 +785,6 @@ void DLCanvasView::deleteCanvases(const std::vector<std::shared_ptr<DLCanvas>>& 
 }
 
 // ---- events --------------------------------------------------------------------------------------------
-
-void DLCanvasView::mouseDown(platform::ui::Event& event)
-{
-    ++m_mouseDownCount;
-    auto desk = this->desk();
-    if (!desk)
-        return;
-    const Point point = convertPointFromView(event.locationInWindow, nullptr);
-    if (auto canvas = canvasAtViewPoint(point); canvas && !desk->selectedCanvases().contains(canvas))
-        desk->setSingleSelectedCanvas(canvas);
-}
 
 void DLCanvasView::attachCanvasCreationActions(platform::Menu& menu)
 {

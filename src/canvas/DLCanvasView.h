@@ -33,9 +33,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
+class DLBezier;
 class DLCanvas;
 class DLCanvasViewTransformer;
+class DLGizmo;
+class DLPathGraphic;
 class DLDesk;
 class DLDeskViewTransformer;
 class DLGraphic;
@@ -210,6 +214,7 @@ public:
     std::shared_ptr<DLGraphic> hoveredGraphic() const { return m_hoveredGraphic.lock(); }
     std::shared_ptr<DLStaticMagnet> hoveredMagnet() const { return m_hoveredMagnet.lock(); }
     qint64 tool() const { return m_tool; }
+    bool isSpacePressed() const { return m_isSpacePressed; }
     // The zoom an animation heads for; tiles are made for it.
     double targetZoom() const { return m_targetZoom; }
     void setTargetZoom(double zoom);
@@ -265,17 +270,127 @@ public:
     void adaptToNewCanvases();
     void adaptToNewDeskDisplaySize();
     // The canvas graphics go to when no single canvas is selected: the
-    // single selected one, else the first of the desk.
+    // single selected one, else the one nearest the middle of the visible area.
     std::shared_ptr<DLCanvas> canvasForPreview() const { return m_canvasForPreview.lock(); }
     std::shared_ptr<DLCanvas> updateCanvasForPreview();
 
     // ---- commands ----
-    // A new canvas of the item's size on the selected desk, unless the desk
-    // refuses changes to its canvas list; one change, the new canvas selected.
+    // A new canvas of the item's size on the item's desk (the selected desk
+    // when it names none), unless that desk refuses changes to its canvas
+    // list; one change, the new canvas selected. The picture stays where it
+    // was; a canvas of the shown desk is then brought to the middle.
     void addNewCanvas(const DLMenuItemCanvasSize& item);
     // Asks "Delete Canvas?" and deletes the canvases on confirmation, when
     // fewer than all are given and the desk allows it; otherwise beeps.
     void deleteCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases);
+    // What the delete key means now: the edited Bézier's selected points,
+    // else the single selected canvas's selection, else the selected canvases.
+    void deleteSelection();
+    // Moves the selection of the single selected canvas by a model offset:
+    // half with Option, tenfold with Shift, whole units when a selected
+    // graphic prefers them; a selected frame's dependants stay (they follow
+    // it) unless Command is held. One change, "Move Selection".
+    void fineMoveSelectionByOffset(platform::Point offset);
+    // A user guide on the single selected canvas (horizontal for tag 1) at
+    // the visible middle of the canvas.
+    void addCustomLineGuide(qint64 orientationTag);
+    // Escape: leaves an entered group (unless editing) and picks the select tool.
+    void cancelOperation();
+
+    // ---- tools ----
+    // The tool numbers (also the tags of the tool menu items and buttons).
+    enum Tool : qint64 {
+        ToolSelect = 0,
+        ToolRectangle = 1,
+        ToolRoundedRectangle = 2,
+        ToolOval = 3,
+        ToolText = 4,
+        ToolPen = 5,
+        ToolEdit = 6,
+        ToolPolygon = 7,
+        ToolStar = 8,
+        ToolFrame = 9,
+        ToolSymbol = 10,
+        ToolCanvas = 12,
+    };
+    // The cursor a tool shows over the canvases; none for the select and
+    // edit tools (the handles' cursors show), the arrow for a tool without
+    // a drawing of its own.
+    static std::optional<platform::Cursor> cursorForTool(qint64 tool);
+    void setCursorForTool(qint64 tool);
+    // Chooses a tool: the cursor always follows; a change posts
+    // "DLCanvasViewToolDidChangeNotification" (object: the window, "tool").
+    // The edit tool needs exactly one selected Bézier or text graphic and
+    // is refused otherwise.
+    void setTool(qint64 tool);
+    // What is being edited in place (the editors arrive with in-place editing).
+    std::shared_ptr<DLBezier> editedBezier() const { return m_editedBezier.lock(); }
+    void setEditedBezier(const std::shared_ptr<DLBezier>& bezier) { m_editedBezier = bezier; }
+    std::shared_ptr<DLPathGraphic> editedText() const { return m_editedText.lock(); }
+    void setEditedText(const std::shared_ptr<DLPathGraphic>& text) { m_editedText = text; }
+    // The symbol the symbol tool places (its provider canvas's ID).
+    const QString& symbolProviderIDForNewSymbol() const { return m_symbolProviderIDForNewSymbol; }
+    void setSymbolProviderIDForNewSymbol(const QString& identifier);
+    // The symbol tool's preview: the provider's symbol drawn at the display
+    // mode's scale into a bitmap of that many pixels (its size in points is
+    // the pixel size over the screen's scale factor). A symbol too large for
+    // the renderer's pixel limit is drawn smaller: it is only a preview.
+    // Null when the provider no longer provides a symbol. Built once, kept
+    // until erased.
+    platform::Bitmap symbolProviderImage();
+    // The preview's pixel size for a symbol size at a scale, and the scale
+    // it is drawn at (lower than asked when the limit applies); an empty
+    // size when there is nothing to draw.
+    static std::pair<platform::Size, double> symbolPreviewPixelSize(platform::Size size, double scale);
+    void eraseSymbolProviderImage() { m_symbolProviderImage = platform::Bitmap(); }
+    // Where the symbol preview is centred (view space).
+    platform::Point symbolDrawingOffset() const { return m_symbolDrawingOffset; }
+
+    // ---- hit testing (view points) ----
+    std::unique_ptr<DLCanvasViewTransformer> selectedCanvasTransformer() const;
+    bool isOriginAtPoint(platform::Point point) const;
+    // Handles are found only with the select and edit tools: those of the
+    // single selected canvas first, else any canvas's title strip.
+    std::shared_ptr<DLGizmo> gizmoAtPoint(platform::Point point) const;
+    // The canvas whose area holds the point (lower edges in, upper out):
+    // the selected canvases first when preferred, then from the topmost.
+    std::shared_ptr<DLCanvas> canvasAtPoint(platform::Point point, bool preferSelected) const;
+    std::shared_ptr<DLCanvas> canvasWithGraphicOrGizmoAtPoint(platform::Point point) const;
+    // The canvas a click at the point is about.
+    std::shared_ptr<DLCanvas> bestCanvasAtPoint(platform::Point point) const;
+    void selectBestCanvasAtPoint(platform::Point point);
+    std::vector<std::shared_ptr<DLCanvas>> canvasesWithSelectedCanvasesFirst() const;
+    static bool isResizeCanvasGizmo(const DLGizmo* gizmo);
+    static bool isMoveCanvasGizmo(const DLGizmo* gizmo);
+    static bool isResizeVariableGizmo(const DLGizmo* gizmo);
+    static bool isMoveVariableGizmo(const DLGizmo* gizmo);
+    static bool isMoveCustomLineMagnetGizmo(const DLGizmo* gizmo);
+    static bool isMoveCapInsetGizmo(const DLGizmo* gizmo);
+    bool isResizeCanvasGizmoAtPoint(platform::Point point) const { return isResizeCanvasGizmo(gizmoAtPoint(point).get()); }
+    bool isMoveCanvasGizmoAtPoint(platform::Point point) const { return isMoveCanvasGizmo(gizmoAtPoint(point).get()); }
+    bool isResizeVariableGizmoAtPoint(platform::Point point) const
+    {
+        return isResizeVariableGizmo(gizmoAtPoint(point).get());
+    }
+    bool isMoveVariableGizmoAtPoint(platform::Point point) const { return isMoveVariableGizmo(gizmoAtPoint(point).get()); }
+    bool isMoveCustomLineMagnetGizmoAtPoint(platform::Point point) const
+    {
+        return isMoveCustomLineMagnetGizmo(gizmoAtPoint(point).get());
+    }
+    bool isMoveCapInsetGizmoAtPoint(platform::Point point) const
+    {
+        return isMoveCapInsetGizmo(gizmoAtPoint(point).get());
+    }
+
+    // ---- hovering ----
+    // Recomputes the hovered handle and graphic, the cursor, the snapping
+    // hint, the symbol preview's place and the origin highlight, then refreshes.
+    void refreshHovers();
+    bool isOriginHovered() const { return m_isOriginHovered; }
+    // The symbol tool's part of it: the preview's snapped centre over the
+    // canvas under the mouse, or the not-allowed cursor where the symbol
+    // cannot go.
+    void refreshSymbolHover(platform::Point point);
 
     // ---- rendering (DLCanvasViewDrawing.cpp) ----
     // The desk's canvases in their order, the selected ones moved to the end
@@ -316,7 +431,19 @@ public:
     int frameCount() const { return m_frameCount; }
 
     // ---- events and drawing ----
+    // Decides what a left press does and hands it to one drag or action
+    // (reading the pointer and the held keys afresh at each test).
     void mouseDown(platform::ui::Event& event) override;
+    // Every drag follows the mouse itself until the release.
+    void mouseDragged(platform::ui::Event&) override {}
+    void mouseUp(platform::ui::Event&) override {}
+    void mouseMoved(platform::ui::Event& event) override;
+    void mouseEntered(platform::ui::Event&) override {}
+    void mouseExited(platform::ui::Event& event) override;
+    void flagsChanged(platform::ui::Event& event) override;
+    void keyDown(platform::ui::Event& event) override;
+    void keyUp(platform::ui::Event& event) override;
+    void doCommandBySelector(const QString& selector) override;
     std::shared_ptr<platform::Menu> menuForEvent(const platform::ui::Event& event) override;
     void drawRect(const platform::Rect& dirtyRect) override;
     bool isOpaque() const override { return true; }
@@ -331,6 +458,30 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+    // ---- the drags a press starts (each follows the mouse until the
+    // release; the loops themselves arrive with the drags) ----
+    virtual void moveDesk(platform::ui::Event& event);
+    virtual void moveCapInset(platform::ui::Event& event);
+    virtual void moveCustomLineMagnet(platform::ui::Event& event);
+    virtual void moveOrigin(platform::ui::Event& event);
+    virtual void resizeVariable(platform::ui::Event& event, platform::Point point);
+    virtual void moveVariable(platform::ui::Event& event, platform::Point point);
+    virtual void editGraphicWithEvent(platform::ui::Event& event, platform::Point point);
+    virtual void subselectByDragging(platform::ui::Event& event, platform::Point point);
+    virtual void resizeCanvas(platform::ui::Event& event, platform::Point point);
+    virtual void moveCanvas(platform::ui::Event& event, platform::Point point);
+    virtual void createCanvasByDragging(platform::ui::Event& event, platform::Point point);
+    virtual void selectCanvasesByDragging(platform::ui::Event& event, platform::Point point);
+    virtual void selectByDragging(platform::ui::Event& event, platform::Point point);
+    virtual void createByDragging(platform::ui::Event& event, platform::Point point);
+    virtual void modifyGraphicWithEvent(platform::ui::Event& event, bool allowSelectionChange, bool onlyAllowMoving,
+                                        platform::Point point, const std::shared_ptr<DLGizmo>& gizmo);
+    virtual void modifyMultiselectionWithEvent(platform::ui::Event& event, bool allowSelectionChange,
+                                               platform::Point point);
+    // In-place text editing of a graphic opened by a double or triple click
+    // (the text view arrives with in-place editing).
+    virtual void beginTextEditingWithClick(const std::shared_ptr<DLPathGraphic>& text, int clickCount);
 
 private:
     // Gives the creation menu's items their action on this view.
@@ -394,4 +545,11 @@ private:
     // Last member: its destruction ends every observation of the view.
     NRVObserver m_documentObserver;
     int m_mouseDownCount = 0;
+    bool m_isSpacePressed = false;
+    bool m_isOriginHovered = false;
+    std::weak_ptr<DLBezier> m_editedBezier;
+    std::weak_ptr<DLPathGraphic> m_editedText;
+    QString m_symbolProviderIDForNewSymbol;
+    platform::Bitmap m_symbolProviderImage;
+    platform::Point m_symbolDrawingOffset;
 };

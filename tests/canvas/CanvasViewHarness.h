@@ -15,6 +15,7 @@
 #include "model/document/DLDocument.h"
 #include "model/document/DLDocumentWindowSupport.h"
 #include "model/document/DLUndoManager.h"
+#include "platform/Services.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dragging.h"
@@ -120,6 +121,8 @@ protected:
     }
     void TearDown() override
     {
+        platform::currentModifierState().setModifierFlags(0);
+        platform::ui::resetPointerGlobalPosition();
         platform::ui::setUndoManagerForWindow(window.get(), nullptr);
         window.reset();
         view = nullptr;
@@ -152,6 +155,15 @@ protected:
     {
         return platform::ui::Event::mouse(type, view->convertPointToView(viewPoint, nullptr), modifiers, 1, view);
     }
+    // The pointer at a view point with these keys held, as the window
+    // system reports them while an event is handled (the view reads both
+    // live, not from the event).
+    void pointAt(platform::Point viewPoint, quint64 modifiers = 0)
+    {
+        platform::currentModifierState().setModifierFlags(modifiers);
+        const QPointF global = view->mapToGlobal(view->widgetPointForPoint(viewPoint));
+        platform::ui::setPointerGlobalPosition(platform::Point{global.x(), global.y()});
+    }
     // Press at the first point, drag through the others, release at the
     // last: one user event, as the window system delivers a drag.
     void pressDragRelease(const std::vector<platform::Point>& viewPoints, quint64 modifiers = 0)
@@ -162,6 +174,7 @@ protected:
             script.append(mouseAt(platform::ui::EventType::LeftMouseDragged, viewPoints[i], modifiers));
         script.append(mouseAt(platform::ui::EventType::LeftMouseUp, viewPoints.back(), modifiers));
         platform::ui::UserEventScope scope;
+        pointAt(viewPoints.front(), modifiers);
         auto press = mouseAt(platform::ui::EventType::LeftMouseDown, viewPoints.front(), modifiers);
         view->mouseDown(press);
     }

@@ -199,6 +199,7 @@ TEST_F(CanvasViewTest, APressSelectsTheCanvasUnderIt)
     desk->addCanvas(second);
     view->zoomToFitDesk();
     const Rect shown = view->viewRectForDeskRect(second->bounds());
+    pointAt(Point{shown.midX(), shown.midY()});
     auto press = pressAt(Point{shown.midX(), shown.midY()}, platform::ui::EventType::LeftMouseDown);
     view->mouseDown(press);
     EXPECT_EQ(view->mouseDownCount(), 1);
