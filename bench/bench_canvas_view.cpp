@@ -32,6 +32,27 @@
 
 namespace {
 
+// A filled, black-stroked rectangle or oval at `frame` on the canvas.
+std::shared_ptr<DLPathGraphic> addShape(const std::shared_ptr<DLCanvas>& canvas, bool oval, const platform::Rect& frame,
+                                        const std::shared_ptr<DLColor>& fill)
+{
+    std::shared_ptr<DLPathGraphic> shape;
+    if (oval)
+        shape = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+    else
+        shape = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    canvas->rootGroup()->addGraphic(shape);
+    shape->setAnchorX(frame.origin.x);
+    shape->setAnchorY(frame.origin.y);
+    shape->setX(0);
+    shape->setY(0);
+    shape->setWidth(frame.size.width);
+    shape->setHeight(frame.size.height);
+    shape->setFill(fill);
+    shape->setStrokeColor(canvas->document()->library()->blackColor());
+    return shape;
+}
+
 // Counts the tiles rendered (each rendered tile is uploaded once).
 class CountingStore : public DLRasterTextureStore {
 public:
@@ -59,22 +80,8 @@ struct DeskView {
         for (int i = 0; i < 100; ++i) {
             auto canvas = i == 0 ? desk->canvases().front() : DLCanvas::canvasWithDesk(desk);
             canvas->setBounds(platform::Rect((i % 10) * 340, (i / 10) * 240, 300, 200));
-            for (int k = 0; k < 12; ++k) {
-                std::shared_ptr<DLPathGraphic> shape;
-                if (k % 2)
-                    shape = DLGraphic::graphicWithCanvas<DLOval>(canvas);
-                else
-                    shape = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
-                canvas->rootGroup()->addGraphic(shape);
-                shape->setAnchorX(double(k % 4) * 70 + 10);
-                shape->setAnchorY(double(k / 4) * 60 + 10);
-                shape->setX(0);
-                shape->setY(0);
-                shape->setWidth(50);
-                shape->setHeight(40);
-                shape->setFill(fill);
-                shape->setStrokeColor(library->blackColor());
-            }
+            for (int k = 0; k < 12; ++k)
+                addShape(canvas, k % 2, platform::Rect(double(k % 4) * 70 + 10, double(k / 4) * 60 + 10, 50, 40), fill);
             if (i != 0)
                 desk->addCanvas(canvas);
         }
@@ -168,23 +175,8 @@ void BM_MouseMoveOverAThousandGraphics(benchmark::State& state)
     library->addLibraryItem(fill);
     // 40 × 25 shapes of 16 × 16 points, 20 points apart.
     std::vector<std::shared_ptr<DLPathGraphic>> shapes;
-    for (int k = 0; k < 1000; ++k) {
-        std::shared_ptr<DLPathGraphic> shape;
-        if (k % 2)
-            shape = DLGraphic::graphicWithCanvas<DLOval>(canvas);
-        else
-            shape = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
-        canvas->rootGroup()->addGraphic(shape);
-        shape->setAnchorX(double(k % 40) * 20 + 2);
-        shape->setAnchorY(double(k / 40) * 20 + 2);
-        shape->setX(0);
-        shape->setY(0);
-        shape->setWidth(16);
-        shape->setHeight(16);
-        shape->setFill(fill);
-        shape->setStrokeColor(library->blackColor());
-        shapes.push_back(shape);
-    }
+    for (int k = 0; k < 1000; ++k)
+        shapes.push_back(addShape(canvas, k % 2, platform::Rect(double(k % 40) * 20 + 2, double(k / 40) * 20 + 2, 16, 16), fill));
     desk->setSingleSelectedCanvas(canvas);
     document->undoManager().endAutomaticGrouping();
     auto store = std::make_shared<CountingStore>();
