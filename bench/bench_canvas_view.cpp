@@ -64,6 +64,24 @@ public:
     long uploads = 0;
 };
 
+// An 800 × 600 scroll view showing the desk at zoom 1, drawing into `store`,
+// with display mode 2; `window` owns it, the canvas view is returned.
+DLCanvasView* showDesk(std::unique_ptr<DLCanvasScrollView>& window, const std::shared_ptr<DLDocument>& document,
+                       const std::shared_ptr<DLDesk>& desk, const std::shared_ptr<CountingStore>& store)
+{
+    window = std::make_unique<DLCanvasScrollView>(platform::Rect(0, 0, 800, 600));
+    auto* view = new DLCanvasView(platform::Rect(0, 0, 800, 600));
+    view->setTextureStore(store);
+    window->setCanvasView(view);
+    view->setDocument(document);
+    view->setDesk(desk);
+    view->setDisplayMode(2);
+    window->show();
+    view->setTargetZoom(1);
+    view->setZoom(1);
+    return view;
+}
+
 struct DeskView {
     std::shared_ptr<DLDocument> document;
     std::shared_ptr<CountingStore> store = std::make_shared<CountingStore>();
@@ -86,16 +104,7 @@ struct DeskView {
                 desk->addCanvas(canvas);
         }
         document->undoManager().endAutomaticGrouping();
-        window = std::make_unique<DLCanvasScrollView>(platform::Rect(0, 0, 800, 600));
-        view = new DLCanvasView(platform::Rect(0, 0, 800, 600));
-        view->setTextureStore(store);
-        window->setCanvasView(view);
-        view->setDocument(document);
-        view->setDesk(desk);
-        view->setDisplayMode(2);
-        window->show();
-        view->setTargetZoom(1);
-        view->setZoom(1);
+        view = showDesk(window, document, desk, store);
         view->setOffset(platform::Point{1700, 1200});
         view->scrollToOffset();
         view->refresh();
@@ -180,16 +189,8 @@ void BM_MouseMoveOverAThousandGraphics(benchmark::State& state)
     desk->setSingleSelectedCanvas(canvas);
     document->undoManager().endAutomaticGrouping();
     auto store = std::make_shared<CountingStore>();
-    auto window = std::make_unique<DLCanvasScrollView>(platform::Rect(0, 0, 800, 600));
-    auto* view = new DLCanvasView(platform::Rect(0, 0, 800, 600));
-    view->setTextureStore(store);
-    window->setCanvasView(view);
-    view->setDocument(document);
-    view->setDesk(desk);
-    view->setDisplayMode(2);
-    window->show();
-    view->setTargetZoom(1);
-    view->setZoom(1);
+    std::unique_ptr<DLCanvasScrollView> window;
+    DLCanvasView* view = showDesk(window, document, desk, store);
     // The canvas in the middle of the visible area.
     const platform::Rect bounds = desk->bounds();
     view->setOffset(platform::Point{canvas->bounds().midX() - bounds.minX(), canvas->bounds().midY() - bounds.minY()});

@@ -215,9 +215,9 @@ void DLRegisterInspectorNibs()
         // Every attribute section: its rows, or, for the first section of a
         // box without rows of its own, the box title.
         QString previousTitle;
-        for (const auto& spec : DLInspectorAttributeSections()) {
-            const QString nib = QString::fromLatin1(spec.nibName);
-            const QString box = QString::fromUtf8(spec.sectionName);
+        for (const auto& section : DLInspectorAttributeSections()) {
+            const QString nib = QString::fromLatin1(section.nibName);
+            const QString box = QString::fromUtf8(section.sectionName);
             const bool heads = box != previousTitle;
             previousTitle = box;
             auto found = std::find_if(rows.begin(), rows.end(),

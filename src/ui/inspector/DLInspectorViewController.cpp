@@ -103,18 +103,18 @@ void DLInspectorViewController::loadView()
     }
 
     const auto document = m_document.lock();
-    for (const auto& spec : DLInspectorAttributeSections()) {
-        const QString nib = QString::fromLatin1(spec.nibName);
-        const QString title = QString::fromUtf8(spec.sectionName);
-        const QString protocol = QString::fromLatin1(spec.protocol);
+    for (const auto& entry : DLInspectorAttributeSections()) {
+        const QString nib = QString::fromLatin1(entry.nibName);
+        const QString title = QString::fromUtf8(entry.sectionName);
+        const QString protocol = QString::fromLatin1(entry.protocol);
         DLItemInspectorControllerPtr section;
         if (nib == QLatin1String("DLImageExportToggleInspector"))
-            section = std::make_shared<DLImageExportToggleInspectorController>(nib, title, spec.collapsibleHeader,
+            section = std::make_shared<DLImageExportToggleInspectorController>(nib, title, entry.collapsibleHeader,
                                                                                protocol);
         else if (nib == QLatin1String("DLIdentityInspector"))
-            section = std::make_shared<DLIdentityInspectorController>(nib, title, spec.collapsibleHeader, protocol);
+            section = std::make_shared<DLIdentityInspectorController>(nib, title, entry.collapsibleHeader, protocol);
         else
-            section = std::make_shared<DLItemInspectorController>(nib, title, spec.collapsibleHeader, protocol);
+            section = std::make_shared<DLItemInspectorController>(nib, title, entry.collapsibleHeader, protocol);
         section->setInspectorViewController(this);
         section->setDocument(document);
         section->setItems(nullptr);
