@@ -11,16 +11,7 @@ DLCanvasFrameRenderer::DLCanvasFrameRenderer() : m_quads(std::make_unique<DLOpen
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context)
         return;
-    QOpenGLFunctions& gl = *context->functions();
-    GLuint name = 0;
-    gl.glGenTextures(1, &name);
-    gl.glBindTexture(GL_TEXTURE_2D, name);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
-    m_overlayTexture = name;
+    m_overlayTexture = DLNewClampedTexture(*context->functions(), GL_NEAREST);
 }
 
 DLCanvasFrameRenderer::~DLCanvasFrameRenderer()

@@ -129,12 +129,16 @@ quint32 DLOpenGLTextureStore::createTileTexture()
 {
     if (!makeCurrent())
         return 0;
-    QOpenGLFunctions& gl = *functions(m_context.get());
+    // Storage hints of other systems have no counterpart here.
+    return DLNewClampedTexture(*functions(m_context.get()), GL_LINEAR_MIPMAP_LINEAR);
+}
+
+quint32 DLNewClampedTexture(QOpenGLFunctions& gl, int minFilter)
+{
     GLuint name = 0;
     gl.glGenTextures(1, &name);
     gl.glBindTexture(GL_TEXTURE_2D, name);
-    // Storage hints of other systems have no counterpart here.
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

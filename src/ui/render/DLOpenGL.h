@@ -24,6 +24,7 @@
 class DLRegionManager;
 class QOffscreenSurface;
 class QOpenGLContext;
+class QOpenGLFunctions;
 class QOpenGLShaderProgram;
 
 // Double buffer, colour 24 bits, alpha 8, depth 24 (a renderer without
@@ -40,6 +41,10 @@ constexpr int kDLOpenGLFailureExitStatus = 3;
 [[noreturn]] void DLShowOpenGLFailureAlertAndQuit();
 // What ends the process (std::exit by default); tests install their own.
 void DLSetOpenGLFailureExit(std::function<void(int)> exitFunction);
+
+// A new 2D texture in the current context, clamped at its edges, magnified
+// by nearest pixels and minified by `minFilter` (a GL filter constant).
+quint32 DLNewClampedTexture(QOpenGLFunctions& gl, int minFilter);
 
 // The tile cache's store: its own context, made current on an offscreen
 // surface, sharing objects with the context given (Qt's global share
