@@ -1,0 +1,55 @@
+#pragma once
+// The bounds every importer keeps when reading outside files. Imported files
+// come from anywhere, so each reader checks sizes, counts and depths against
+// these before allocating or recursing; a file past a bound fails its import
+// (or loses the part past it) with an issue naming the bound, never a crash,
+// a hang or an exhausted memory. The values are settings: tests and users may
+// change them through `setCurrent`.
+
+#include <QString>
+
+#include <cstdint>
+
+struct DLImportLimits {
+    // Files and pasteboard data: only regular files of at most this size are read.
+    std::int64_t maximumFileBytes = 256ll * 1024 * 1024;
+
+    // The model boundary of every importer.
+    double maximumCanvasSide = 100000.0; // points; larger canvases are clamped
+    std::int64_t maximumGraphicCount = 200000; // per import; more fail the import
+
+    // Structure of nested formats (descriptors, groups, references).
+    int maximumNestingDepth = 64;
+    int maximumReferenceChain = 32;
+    int maximumXMLDepth = 256;
+    std::int64_t maximumObjectEntries = 1000000; // objects listed from one file
+
+    // Pixels and embedded data.
+    std::int64_t maximumPixelCount = 64ll * 1000 * 1000; // one decoded image
+    std::int64_t maximumEmbeddedDataBytes = 64ll * 1024 * 1024; // a data URL or embedded blob
+    int maximumImageSide = 30000; // pixels, one side of a layer, mask or pattern
+    std::int64_t maximumDecodedPlaneBytes = 2ll * 1024 * 1024 * 1024; // all planes of one document
+
+    // Streams of compressed formats.
+    std::int64_t maximumStreamBytes = 256ll * 1024 * 1024; // one decoded stream
+    std::int64_t maximumImportDecodedBytes = 2ll * 1024 * 1024 * 1024; // every stream of one import
+    double maximumInflationRatio = 1000.0; // past the first MiB of a stream
+    int maximumPageCount = 500;
+
+    // Colour swatch files.
+    std::int64_t maximumSwatchColors = 10000;
+
+    // An outside converter run for an import: its process limits, and the
+    // wall-clock time after which it is killed.
+    int helperCPUSeconds = 30;
+    std::int64_t helperAddressSpaceBytes = 1024ll * 1024 * 1024;
+    std::int64_t helperFileBytes = 256ll * 1024 * 1024;
+    int helperWallSeconds = 60;
+
+    // The limits every import reads now.
+    static const DLImportLimits& current();
+    static void setCurrent(const DLImportLimits& limits);
+
+    // The text an issue uses to name a bound, e.g. "256 MB".
+    static QString byteCountDescription(std::int64_t bytes);
+};
