@@ -1,6 +1,10 @@
 #include "FuzzSupport.h"
 
 #include "app/DLAppDelegate.h"
+#include "import/DLImporter.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
+#include "platform/Services.h"
 #include "platform/Assert.h"
 #include "platform/UserDefaults.h"
 
@@ -52,6 +56,62 @@ void initialize(int* argc, char*** argv, const std::function<bool(const SeedWrit
     if (!written)
         std::fprintf(stderr, "some seeds could not be written to %s\n", qPrintable(folder));
     std::exit(written ? 0 : 1);
+}
+
+namespace {
+
+// Hears an import without acting on it; remembers whether it succeeded.
+class FuzzImportDelegate : public DLImporterDelegate {
+public:
+    bool finished = false;
+    bool failed = false;
+    void importWillStartSequence(qsizetype) override {}
+    void importWillBeginWithType(const QString&, const QString&) override {}
+    void importCreatedCanvas(const std::shared_ptr<DLCanvas>&) override {}
+    void importFinishedCanvas(const std::shared_ptr<DLCanvas>&, const std::vector<std::shared_ptr<DLGraphic>>&,
+                              const platform::Rect&) override
+    {
+    }
+    bool importShouldCancel() override { return false; }
+    void importDidUpdateProgressTo(double, const QString&) override {}
+    void importResultedInImage(const std::shared_ptr<DLImage>&, bool) override {}
+    void importFinishedWithIssues(const std::vector<DLImportIssue>&) override { finished = true; }
+    void importFailedWithIssue(const DLImportIssue&) override { failed = true; }
+    void importDidCancel() override { failed = true; }
+    void importDidEndSequence() override {}
+};
+
+[[noreturn]] void brokenRule(const char* rule)
+{
+    std::fprintf(stderr, "import left the document broken: %s\n", rule);
+    std::abort();
+}
+
+} // namespace
+
+void runImporterOverBytes(const QByteArray& data, const QString& type, const ImporterFactory& make)
+{
+    platform::Services services;
+    services.executor = std::make_shared<platform::ImmediateExecutor>();
+    platform::ServicesScope scope(services);
+    auto document = DLDocument::document();
+    const size_t canvasesBefore = document->allCanvases().size();
+    auto importer = make ? make(data, document) : DLImporter::importerForData(data, type, document);
+    if (!importer)
+        return;
+    FuzzImportDelegate delegate;
+    DLImporter::runImporters({importer}, nullptr, platform::Point{0, 0}, &delegate);
+    importer.reset();
+    if (document->isBeingChanged())
+        brokenRule("a change bracket stayed open");
+    if (document->undoManager().groupingLevel() != 0)
+        brokenRule("an undo group stayed open");
+    if (document->isMultipleNamesAdditionOpen())
+        brokenRule("a name-addition bracket stayed open");
+    if (delegate.failed && document->allCanvases().size() != canvasesBefore)
+        brokenRule("a failed import left canvases behind");
+    if (delegate.failed && document->undoManager().canRedo())
+        brokenRule("a failed import left a redo step");
 }
 
 } // namespace fuzzsupport

@@ -13,6 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class DLDocument;
+class DLImporter;
 
 namespace fuzzsupport {
 
@@ -30,6 +34,18 @@ void acceptSoftAssertionsAsRefusals();
 
 // The test fixtures folder (DRAWLUME_FIXTURES at build time).
 QString fixturesPath();
+
+// Makes the importer under test for the bytes and the document (none: the
+// input is refused before an import starts).
+using ImporterFactory =
+    std::function<std::shared_ptr<DLImporter>(const QByteArray& data, const std::shared_ptr<DLDocument>& document)>;
+
+// Runs one importer over the bytes as a batch of one, at once, into a fresh
+// headless document, then checks what every import must leave behind: no
+// open change bracket or undo group, and on failure the document as it was.
+// A broken rule aborts (the fuzzer reports it like a crash). Without a
+// factory the registry picks the importer for `type`.
+void runImporterOverBytes(const QByteArray& data, const QString& type, const ImporterFactory& make = {});
 
 inline QByteArray bytes(const uint8_t* data, size_t size)
 {

@@ -208,5 +208,5 @@ bool DLAppDelegate::openFile(const QString& path, QString* failure)
     progress.deleteInitialCanvasAfterImport();
     if (DLImporter::importURL(url, document, nullptr, platform::Point(0, 0), &progress))
         return true;
-    return fail(progress.issueToAlert().isEmpty() ? QStringLiteral("the import failed.") : progress.issueToAlert());
+    return fail(progress.issueToAlert() ? progress.issueToAlert()->message() : QStringLiteral("the import failed."));
 }

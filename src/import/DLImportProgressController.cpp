@@ -34,7 +34,7 @@ void DLImportProgressController::importFinishedCanvas(const std::shared_ptr<DLCa
     m_importedCanvases.push_back(canvas);
 }
 
-void DLImportProgressController::importFailedWithIssue(const QString& issue)
+void DLImportProgressController::importFailedWithIssue(const DLImportIssue& issue)
 {
     m_issueToAlert = issue;
 }

@@ -6,6 +6,7 @@
 #include "import/DLImporter.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DLCanvas;
@@ -22,21 +23,29 @@ public:
     const std::vector<std::shared_ptr<DLCanvas>>& importedCanvases() const { return m_importedCanvases; }
 
     void importWillStartSequence(qsizetype count) override;
+    void importWillBeginWithType(const QString&, const QString&) override {}
+    void importCreatedCanvas(const std::shared_ptr<DLCanvas>&) override {}
     void importFinishedCanvas(const std::shared_ptr<DLCanvas>& canvas,
                               const std::vector<std::shared_ptr<DLGraphic>>& graphics,
                               const platform::Rect& boundingBox) override;
-    void importFailedWithIssue(const QString& issue) override;
+    bool importShouldCancel() override { return false; }
+    void importDidUpdateProgressTo(double, const QString&) override {}
+    void importResultedInImage(const std::shared_ptr<DLImage>&, bool) override {}
+    void importFinishedWithIssues(const std::vector<DLImportIssue>&) override {}
+    void importFailedWithIssue(const DLImportIssue& issue) override;
+    void importDidCancel() override {}
     void importDidEndSequence() override;
 
     // The clean-up after a batch: deletes the marked canvas unless it is the
     // only canvas of its desk or was itself imported.
     void finishImportingProgress();
-    QString issueToAlert() const { return m_issueToAlert; }
+    // The fatal issue of the last failed import, for the alert.
+    const std::optional<DLImportIssue>& issueToAlert() const { return m_issueToAlert; }
 
 private:
     std::weak_ptr<DLDocument> m_document;
     qsizetype m_importCount = 0;
     std::vector<std::shared_ptr<DLCanvas>> m_importedCanvases;
     std::shared_ptr<DLCanvas> m_canvasToDelete;
-    QString m_issueToAlert;
+    std::optional<DLImportIssue> m_issueToAlert;
 };

@@ -1,175 +1,284 @@
+// The life cycle of one importer: set-up, the import inside one undo group
+// and one change bracket of the document, the outcome reported to the
+// delegate; its issues and progress phases; the importer as a delegate of an
+// import it runs itself.
+
 #include "import/DLImporter.h"
 
-#include "model/document/DLFileTypes.h"
 #include "foundation/AffineTransformAdditions.h"
+#include "foundation/DLProgress.h"
+#include "import/DLImportLimits.h"
 #include "import/DLPDFImportLog.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "platform/Assert.h"
-#include "platform/Pasteboard.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
+#include <exception>
 
-namespace {
-
-std::vector<DLImporter::Kind>& kinds()
+DLImporter::DLImporter(const QByteArray& data, const QString& type, const std::shared_ptr<DLDocument>& document)
+    : m_data(data), m_UTI(type), m_document(document)
 {
-    static std::vector<DLImporter::Kind> list;
-    return list;
 }
 
-const DLImporter::Kind* kindForType(const QString& type)
+DLImporter::~DLImporter()
 {
-    if (type.isEmpty())
-        return nullptr;
-    for (const DLImporter::Kind& kind : kinds())
-        if (kind.accepts ? kind.accepts(type) : kind.mainType == type)
-            return &kind;
-    return nullptr;
-}
-
-} // namespace
-
-void DLImporter::registerImporterKind(Kind kind)
-{
-    kinds().push_back(std::move(kind));
-}
-
-void DLImporter::unregisterImporterKind(const QString& name)
-{
-    auto& list = kinds();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Kind& k) { return k.name == name; }), list.end());
-}
-
-bool DLImporter::isUTISupported(const QString& type)
-{
-    return kindForType(type) != nullptr;
-}
-
-QStringList DLImporter::supportedBaseUTIs()
-{
-    QStringList types;
-    for (const Kind& kind : kinds())
-        if (!kind.mainType.isEmpty())
-            types.append(kind.mainType);
-    return types;
-}
-
-bool DLImporter::runOne(const QByteArray& data, const QString& type, const QString& title,
-                        const std::shared_ptr<DLDocument>& document, const std::shared_ptr<DLCanvas>& preferredCanvas,
-                        platform::Point preferredPosition, DLImporterDelegate* delegate)
-{
-    const Kind* kind = kindForType(type);
-    if (!kind || !kind->import) {
-        if (delegate)
-            delegate->importFailedWithIssue(QStringLiteral("Unsupported file: %1").arg(title));
-        return false;
+    // Ends the name-addition bracket a current canvas holds open.
+    try {
+        setCurrentCanvas(nullptr);
+    } catch (...) {
     }
-    if (delegate)
-        delegate->importWillBeginWithType(type, title);
+}
+
+QString DLImporter::title() const
+{
+    return m_title.isNull() ? QStringLiteral("") : m_title;
+}
+
+QString DLImporter::typeDescription() const
+{
+    return descriptionOfUTI(m_UTI);
+}
+
+bool DLImporter::import()
+{
+    platform::preconditionFailed(
+        QStringLiteral("This is an abstract method, that you should implement in your subclass."));
+}
+
+bool DLImporter::isCancelled()
+{
+    if (!m_isCancelled && m_delegate)
+        m_isCancelled = m_delegate->importShouldCancel();
+    return m_isCancelled;
+}
+
+bool DLImporter::guardedBlock(const std::function<bool()>& block)
+{
+    QString what;
+    try {
+        return block();
+    } catch (const std::exception& exception) {
+        what = QString::fromUtf8(exception.what());
+    } catch (...) {
+        what = QStringLiteral("unknown exception");
+    }
+    registerImportFailure(QStringLiteral("Unexpected error happened."));
+    platform::logLine(QStringLiteral("Exception encountered during import: %1").arg(what));
+    platform::logLine(QStringLiteral("Please report this incident to support@norvane.com, attaching the imported file "
+                                     "if you can."));
+    return false;
+}
+
+bool DLImporter::performSetup()
+{
+    guardedBlock([this] {
+        setup();
+        return true;
+    });
+    return !isCancelled() && !m_fatalIssue;
+}
+
+bool DLImporter::run()
+{
+    if (isCancelled())
+        return false;
     // The transform helpers report what they cannot do exactly into the
     // importer's error log while an import runs.
-    auto previous = foundation::setTransformWarningHandler(DLPDFLogImportError);
-    platform::ScopeGuard restore([&] { foundation::setTransformWarningHandler(std::move(previous)); });
-    return kind->import(data, type, title, document, preferredCanvas, preferredPosition, delegate);
+    auto previousHandler = foundation::setTransformWarningHandler(DLPDFLogImportError);
+    platform::ScopeGuard restoreHandler([&] { foundation::setTransformWarningHandler(std::move(previousHandler)); });
+
+    if (m_mainProgress)
+        m_mainProgress->setTitle(title().isEmpty() ? QString() : title());
+    const bool setUp = performSetup();
+    if (m_delegate)
+        m_delegate->importWillBeginWithType(typeDescription(), title());
+    const bool result = setUp ? performImport() : false;
+    if (m_mainProgress)
+        m_mainProgress->finish();
+    if (m_delegate) {
+        if (isCancelled())
+            m_delegate->importDidCancel();
+        else if (m_fatalIssue)
+            m_delegate->importFailedWithIssue(*m_fatalIssue);
+        else
+            m_delegate->importFinishedWithIssues(m_internalIssues);
+    }
+    return result;
 }
 
-bool DLImporter::importData(const QByteArray& data, const QString& type, const std::shared_ptr<DLDocument>& document,
-                            const std::shared_ptr<DLCanvas>& preferredCanvas, platform::Point preferredPosition,
-                            DLImporterDelegate* delegate)
+bool DLImporter::performImport()
 {
-    if (!isUTISupported(type)) {
-        if (delegate)
-            delegate->importFailedWithIssue(QStringLiteral("Unsupported file type: %1").arg(type));
+    if (!m_document) {
+        registerImportFailure(QStringLiteral("There is no document to import into."));
         return false;
     }
-    if (delegate)
-        delegate->importWillStartSequence(1);
-    const bool ok = runOne(data, type, QString(), document, preferredCanvas, preferredPosition, delegate);
-    if (delegate)
-        delegate->importDidEndSequence();
-    return ok;
-}
-
-bool DLImporter::importURL(const QUrl& url, const std::shared_ptr<DLDocument>& document,
-                           const std::shared_ptr<DLCanvas>& preferredCanvas, platform::Point preferredPosition,
-                           DLImporterDelegate* delegate)
-{
-    return importURLs({url}, document, preferredCanvas, preferredPosition, delegate);
-}
-
-bool DLImporter::importPasteboard(const platform::Pasteboard& pasteboard, const std::shared_ptr<DLDocument>& document,
-                                  const std::shared_ptr<DLCanvas>& preferredCanvas, platform::Point preferredPosition,
-                                  DLImporterDelegate* delegate)
-{
-    struct Item {
-        QByteArray data;
-        QString type;
-        QString title;
+    DLDocument& document = *m_document;
+    DLUndoManager& undoManager = document.undoManager();
+    // The import must be one undo step of its own, so that a failure can roll
+    // back exactly what it did.
+    if (undoManager.isAutomaticGroupOpen())
+        undoManager.endAutomaticGrouping();
+    const bool nested = undoManager.groupingLevel() > 0;
+    const bool groupsByEvent = undoManager.groupsByEvent();
+    undoManager.setGroupsByEvent(false);
+    undoManager.beginUndoGrouping();
+    // An empty action makes sure the group becomes a step of its own, so that
+    // rolling back a failed import never takes back an earlier step.
+    undoManager.registerUndo(document, [] {});
+    undoManager.disableUndoRegistration();
+    document.beginChanges();
+    bool closed = false;
+    auto close = [&] {
+        if (closed)
+            return;
+        closed = true;
+        document.endChanges();
+        undoManager.enableUndoRegistration();
+        undoManager.endUndoGrouping();
+        undoManager.setGroupsByEvent(groupsByEvent);
     };
-    std::vector<Item> items;
-    for (const QString& path : pasteboard.filePaths()) {
-        const QString type = DLFileTypeForPath(path);
-        if (!isUTISupported(type))
-            continue;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            items.push_back({file.readAll(), type, QFileInfo(path).fileName()});
-    }
-    for (const QString& type : pasteboard.types()) {
-        if (type == platform::PasteboardType::fileURL || !isUTISupported(type))
-            continue;
-        const QByteArray data = pasteboard.dataForType(type);
-        if (!data.isEmpty())
-            items.push_back({data, type, QString()});
-    }
-    if (items.empty()) {
-        if (delegate)
-            delegate->importFailedWithIssue(QStringLiteral("Nothing on the pasteboard can be imported"));
+    platform::ScopeGuard closeOnThrow(close);
+
+    bool result = guardedBlock([this] {
+        if (wantsCanvas()) {
+            auto canvas = m_preferredCanvas;
+            if (!canvas)
+                canvas = createCanvasWithTitle(QFileInfo(title()).completeBaseName().isEmpty()
+                                                   ? title()
+                                                   : QFileInfo(title()).completeBaseName(),
+                                               size());
+            setCurrentCanvas(canvas);
+        }
+        return true;
+    });
+    if (result)
+        result = guardedBlock([this] { return import(); });
+    guardedBlock([this] {
+        finalizeCurrentCanvas();
+        return true;
+    });
+    close();
+
+    const bool recorded = !nested;
+    if (m_fatalIssue || isCancelled() || !result) {
+        if (recorded)
+            document.performUndoAndPurgeRedo();
+        else if (nested)
+            platform::logLine(QStringLiteral("Import Failed: the import ran inside another undo group and could not "
+                                             "be rolled back on its own."));
         return false;
     }
-    if (delegate)
-        delegate->importWillStartSequence(qsizetype(items.size()));
-    bool ok = true;
-    for (const Item& item : items)
-        ok = runOne(item.data, item.type, item.title, document, preferredCanvas, preferredPosition, delegate) && ok;
-    if (delegate)
-        delegate->importDidEndSequence();
-    return ok;
+    if (recorded)
+        undoManager.setActionName(QStringLiteral("Import"));
+    return true;
 }
 
-bool DLImporter::importURLs(const std::vector<QUrl>& urls, const std::shared_ptr<DLDocument>& document,
-                            const std::shared_ptr<DLCanvas>& preferredCanvas, platform::Point preferredPosition,
-                            DLImporterDelegate* delegate)
+// ---- issues and progress -----------------------------------------------------------------
+
+void DLImporter::registerIssue(const std::optional<DLImportIssue>& issue)
 {
-    // Files no importer accepts are reported on their own and take no part in the sequence.
-    std::vector<std::pair<QString, QString>> accepted;  // path, type
-    for (const QUrl& url : urls) {
-        const QString path = url.toLocalFile();
-        const QString type = DLFileTypeForPath(path);
-        if (isUTISupported(type))
-            accepted.emplace_back(path, type);
-        else if (delegate)
-            delegate->importFailedWithIssue(QStringLiteral("Unsupported file: %1").arg(QFileInfo(path).fileName()));
+    if (!issue || m_issueIndex.count(*issue))
+        return;
+    if (issue->isFatal()) {
+        platform::logLine(QStringLiteral("Import Failed: %1").arg(issue->message()));
+        m_fatalIssue = *issue;
     }
-    if (accepted.empty())
-        return false;
-    if (delegate)
-        delegate->importWillStartSequence(qsizetype(accepted.size()));
-    bool ok = true;
-    for (const auto& [path, type] : accepted) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (delegate)
-                delegate->importFailedWithIssue(QStringLiteral("Could not read file: %1").arg(QFileInfo(path).fileName()));
-            ok = false;
-            continue;
-        }
-        const QByteArray data = file.readAll();
-        ok = runOne(data, type, QFileInfo(path).fileName(), document, preferredCanvas, preferredPosition, delegate) && ok;
+    m_issueIndex.insert(*issue);
+    m_internalIssues.push_back(*issue);
+}
+
+void DLImporter::registerImportFailure(const QString& message)
+{
+    registerIssue(DLImportIssue(DLImportIssue::fatalLevel, QStringLiteral("Import Failure"), QString(), title(),
+                                message));
+}
+
+void DLImporter::setMainProgress(const std::shared_ptr<DLProgress>& progress)
+{
+    m_mainProgress = progress;
+}
+
+std::shared_ptr<DLProgress> DLImporter::currentProgress()
+{
+    if (!m_currentProgress) {
+        if (!m_mainProgress)
+            m_mainProgress = DLProgress::progressWithTotalWork(1);
+        return m_mainProgress;
     }
-    if (delegate)
-        delegate->importDidEndSequence();
-    return ok;
+    if (m_currentProgress->isFinished()) {
+        if (auto parent = m_currentProgress->findUnfinishedParent())
+            m_currentProgress = parent;
+    }
+    return m_currentProgress;
+}
+
+std::shared_ptr<DLProgress> DLImporter::startProgressPhase(const QString& title, double fraction)
+{
+    auto phase = currentProgress()->childForWork(fraction, 1);
+    phase->setTitle(title);
+    m_currentProgress = phase;
+    return phase;
+}
+
+std::shared_ptr<DLProgress> DLImporter::splitProgressTo(const QString& title, double count)
+{
+    auto phase = currentProgress()->childForWork(1, count);
+    phase->setTitle(title);
+    m_currentProgress = phase;
+    return phase;
+}
+
+// ---- the importer as a delegate ------------------------------------------------------------
+
+void DLImporter::importWillBeginWithType(const QString&, const QString& title)
+{
+    if (!title.isEmpty())
+        m_title = title;
+}
+
+void DLImporter::importCreatedCanvas(const std::shared_ptr<DLCanvas>& canvas)
+{
+    if (m_delegate)
+        m_delegate->importCreatedCanvas(canvas);
+}
+
+void DLImporter::importFinishedCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                                      const std::vector<std::shared_ptr<DLGraphic>>& graphics,
+                                      const platform::Rect& boundingBox)
+{
+    if (m_delegate)
+        m_delegate->importFinishedCanvas(canvas, graphics, boundingBox);
+}
+
+void DLImporter::importResultedInImage(const std::shared_ptr<DLImage>& image, bool created)
+{
+    if (m_delegate)
+        m_delegate->importResultedInImage(image, created);
+}
+
+void DLImporter::importFinishedWithIssues(const std::vector<DLImportIssue>& issues)
+{
+    for (const DLImportIssue& issue : issues)
+        registerIssue(issue);
+}
+
+void DLImporter::importFailedWithIssue(const DLImportIssue& issue)
+{
+    registerIssue(issue);
+}
+
+bool DLImporter::admitGraphic()
+{
+    const std::int64_t limit = DLImportLimits::current().maximumGraphicCount;
+    if (++m_graphicCount <= limit)
+        return true;
+    if (!m_graphicLimitReported) {
+        m_graphicLimitReported = true;
+        registerImportFailure(
+            QStringLiteral("The file holds more than %1 graphics, the most one import takes.").arg(limit));
+    }
+    return false;
 }

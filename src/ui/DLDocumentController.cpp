@@ -199,7 +199,8 @@ std::vector<platform::ui::FilePanelType> importableTypes()
 {
     std::vector<platform::ui::FilePanelType> types;
     for (const QString& type : DLImporter::supportedBaseUTIs())
-        types.push_back({type, type, DLExtensionsForFileType(type)});
+        if (!DLImporter::isFileURLUTI(type)) // the panel picks files, not URLs
+            types.push_back({type, type, DLExtensionsForFileType(type)});
     return types;
 }
 

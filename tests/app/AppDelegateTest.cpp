@@ -8,6 +8,7 @@
 #include "model/document/DLDesk.h"
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
+#include "support/ImporterTestSupport.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
@@ -162,31 +163,28 @@ TEST_F(DocumentTest, LaunchSendsItsEventsAndOpensOneUntitledDocument)
     EXPECT_EQ(document->changeDepth(), 0u);
 }
 
-// An importer that puts one canvas with one graphic on the document's first desk.
+// An SVG importer that puts one graphic on a canvas of its own; it fails on
+// a file holding only a blank. Batches run at once.
 class FakeSvgImporter {
 public:
     FakeSvgImporter()
+        : m_place(DLImporterPlace::SVG, QStringLiteral("DLSVGImporter"), {QStringLiteral("DLImporter")},
+                  QStringLiteral("public.svg-image"), {}, [this](importertest::FakeImporter& importer) {
+                      importer.onImport = [this](importertest::FakeImporter& self) {
+                          ++runs;
+                          if (self.data().trimmed().isEmpty())
+                              return false;
+                          self.addGraphicToCanvas(self.createRectangleWithBounds(platform::Rect(0, 0, 10, 10), 0));
+                          return true;
+                      };
+                  })
     {
-        DLImporter::registerImporterKind(
-            {QStringLiteral("fake"), QStringLiteral("public.svg-image"), {},
-             [this](const QByteArray& data, const QString&, const QString&, const std::shared_ptr<DLDocument>& document,
-                    const std::shared_ptr<DLCanvas>&, platform::Point, DLImporterDelegate* delegate) {
-                 ++runs;
-                 if (data.isEmpty())
-                     return false;
-                 auto desk = document->desks().front();
-                 DLChangeBracket bracket(document);
-                 auto canvas = DLCanvas::canvasWithDesk(desk);
-                 desk->addCanvas(canvas);
-                 auto graphic = std::make_shared<DLGraphic>();
-                 canvas->rootGroup()->addShapeOrGroup(graphic, 0);
-                 if (delegate)
-                     delegate->importFinishedCanvas(canvas, {graphic}, platform::Rect(0, 0, 10, 10));
-                 return true;
-             }});
     }
-    ~FakeSvgImporter() { DLImporter::unregisterImporterKind(QStringLiteral("fake")); }
     int runs = 0;
+
+private:
+    importertest::ImmediateBatches m_batches;
+    importertest::FakePlace m_place;
 };
 
 TEST_F(DocumentTest, OpeningAFileThatIsNotADocumentImportsItIntoANewDocument)
@@ -205,13 +203,18 @@ TEST_F(DocumentTest, OpeningAFileThatIsNotADocumentImportsItIntoANewDocument)
     ASSERT_EQ(host.documents().size(), 1u);
     auto document = host.documents().front();
     ASSERT_EQ(document->allCanvases().size(), 1u);  // the empty initial canvas is gone
-    EXPECT_EQ(document->allCanvases().front()->name(), QStringLiteral("Canvas 2"));
+    EXPECT_EQ(document->allCanvases().front()->name(), QStringLiteral("drawing Canvas"));
     EXPECT_EQ(document->desks().front()->selectedCanvases().count(), 1);
 
     // A failed import leaves the initial canvas, the only one of its desk.
-    const QString empty = m_dir.filePath(QStringLiteral("empty.svg"));
-    QFile(empty).open(QIODevice::WriteOnly);
-    EXPECT_FALSE(delegate.openFile(empty));
+    const QString empty = m_dir.filePath(QStringLiteral("blank.svg"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(" ");
+    }
+    EXPECT_TRUE(delegate.openFile(empty)) << "the import is under way";
+    EXPECT_EQ(importer.runs, 2);
     EXPECT_EQ(host.documents().back()->allCanvases().size(), 1u);
 
 }
@@ -239,8 +242,8 @@ TEST_F(DocumentTest, AFileThatDoesNotOpenSaysWhy)
         {write(QStringLiteral("picture.png"), "\x89PNG"), QStringLiteral("importing PNG files is not available yet"), 0},
         {write(QStringLiteral("notes.txt"), "text"), QStringLiteral("neither opens nor imports"), 0},
         {m_dir.filePath(QStringLiteral("missing.svg")), QStringLiteral("does not exist or cannot be read"), 0},
-        // The importer runs and fails: its document stays, with the initial canvas.
-        {write(QStringLiteral("empty.svg"), ""), QStringLiteral("the import failed"), 1},
+        // No importer takes an empty file: its document stays, with the initial canvas.
+        {write(QStringLiteral("empty.svg"), ""), QStringLiteral("Cannot import SVG (empty.svg)"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

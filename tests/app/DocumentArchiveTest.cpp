@@ -7,6 +7,7 @@
 #include "model/document/DLFileTypes.h"
 #include "foundation/ApplicationInfo.h"
 #include "import/DLImporter.h"
+#include "support/ImporterTestSupport.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
@@ -390,13 +391,14 @@ TEST_F(DocumentArchiveTest, AFailedSaveKeepsThePreviousFile)
 TEST_F(DocumentArchiveTest, AnImportedFileOpensUntitledSoSavingNeverOverwritesIt)
 {
     int imports = 0;
-    DLImporter::registerImporterKind({QStringLiteral("test-svg"), QStringLiteral("public.svg-image"), {},
-                                      [&](const QByteArray&, const QString&, const QString&,
-                                          const std::shared_ptr<DLDocument>&, const std::shared_ptr<DLCanvas>&,
-                                          platform::Point, DLImporterDelegate*) {
-                                          ++imports;
-                                          return true;
-                                      }});
+    importertest::ImmediateBatches batches;
+    importertest::FakePlace svg(DLImporterPlace::SVG, QStringLiteral("DLSVGImporter"), {QStringLiteral("DLImporter")},
+                                QStringLiteral("public.svg-image"), {}, [&](importertest::FakeImporter& importer) {
+                                    importer.onImport = [&](importertest::FakeImporter&) {
+                                        ++imports;
+                                        return true;
+                                    };
+                                });
     const QString source = path(QStringLiteral("art.svg"));
     {
         QFile f(source);
@@ -405,7 +407,6 @@ TEST_F(DocumentArchiveTest, AnImportedFileOpensUntitledSoSavingNeverOverwritesIt
     }
     platform::Error error;
     auto document = DLDocument::documentWithContentsOfURL(QUrl::fromLocalFile(source), QString(), &error);
-    DLImporter::unregisterImporterKind(QStringLiteral("test-svg"));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(imports, 1);
     EXPECT_TRUE(document->wasReadByImport());

@@ -10,6 +10,7 @@
 #include "model/providers/DLValueProvider.h"
 #include "foundation/ColorAdditions.h"
 #include "import/DLImporter.h"
+#include "support/ImporterTestSupport.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
@@ -374,22 +375,28 @@ TEST_F(DocumentPasteboard, PastedCanvasesLandOnFreeSpaceNearWhereTheyWere)
 TEST_F(DocumentPasteboard, OtherContentGoesToTheImportersWithTheSelectedCanvas)
 {
     std::shared_ptr<DLCanvas> received;
-    DLImporter::registerImporterKind(
-        {QStringLiteral("pasteboard test"), QStringLiteral("public.png"),
-         [](const QString& type) { return type == platform::PasteboardType::png; },
-         [&](const QByteArray& data, const QString&, const QString&, const std::shared_ptr<DLDocument>& doc,
-             const std::shared_ptr<DLCanvas>& preferred, platform::Point, DLImporterDelegate*) {
-             received = preferred;
-             auto shape = addShape(preferred, QString::fromLatin1(data), 10, -10);
-             return doc != nullptr;
-         }});
+    importertest::BatchServices batches;
+    importertest::FakePlace image(
+        DLImporterPlace::Image, QStringLiteral("DLImageImporter"), {QStringLiteral("DLImporter")},
+        QStringLiteral("public.image"), [](const QString& type) { return type == QStringLiteral("public.png"); },
+        [&](importertest::FakeImporter& importer) {
+            importer.onImport = [&](importertest::FakeImporter& self) {
+                received = self.preferredCanvas();
+                auto shape = self.createRectangleWithBounds(platform::Rect(0, 0, 10, 10), 0);
+                shape->setName(QString::fromLatin1(self.data()));
+                self.addGraphicToCanvas(shape);
+                return true;
+            };
+        });
     pasteboard.declareTypes({platform::PasteboardType::png});
     pasteboard.setData("Imported", platform::PasteboardType::png);
+    const QString before = document->undoManager().undoActionName();
     command([&] { document->paste(pasteboard); });
-    DLImporter::unregisterImporterKind(QStringLiteral("pasteboard test"));
+    EXPECT_EQ(document->undoManager().undoActionName(), before) << "nothing is named before the import runs";
+    batches.runBatch();
     EXPECT_EQ(received, canvas);
     EXPECT_EQ(namesOf(canvas->allGraphics()), QStringList({"Imported"}));
-    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Paste"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Import"));
 }
 
 TEST_F(DocumentPasteboard, CutNeverEmptiesADeskAndLibraryCutOnlyBeeps)

@@ -16,6 +16,7 @@
 #include "model/document/DLCanvasExporter.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImporter.h"
+#include "support/ImporterTestSupport.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
@@ -733,14 +734,15 @@ TEST_F(ExportAgainTest, TheExportWriterRefusesNamesThatLeaveTheFolder)
 TEST_F(DocumentControllerTest, TheImportPanelImportsOnlyWhenConfirmed)
 {
     QList<QString> imported;
-    DLImporter::registerImporterKind({QStringLiteral("TestKind"), QStringLiteral("public.svg-image"),
-                                      [](const QString& type) { return type == QStringLiteral("public.svg-image"); },
-                                      [&](const QByteArray&, const QString&, const QString& title,
-                                          const std::shared_ptr<DLDocument>&, const std::shared_ptr<DLCanvas>&,
-                                          platform::Point, DLImporterDelegate*) {
-                                          imported << title;
-                                          return true;
-                                      }});
+    importertest::ImmediateBatches batches;
+    importertest::FakePlace svgPlace(DLImporterPlace::SVG, QStringLiteral("DLSVGImporter"),
+                                     {QStringLiteral("DLImporter")}, QStringLiteral("public.svg-image"), {},
+                                     [&](importertest::FakeImporter& importer) {
+                                         importer.onImport = [&](importertest::FakeImporter& self) {
+                                             imported << self.title();
+                                             return true;
+                                         };
+                                     });
     auto document = controller->openUntitledDocument();
     QFile svg(m_dir.filePath(QStringLiteral("one.svg")));
     ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
@@ -754,7 +756,6 @@ TEST_F(DocumentControllerTest, TheImportPanelImportsOnlyWhenConfirmed)
     EXPECT_EQ(imported.size(), 1);
     ASSERT_EQ(panels->openRequests().size(), 2u);
     EXPECT_TRUE(panels->openRequests().back().allowsMultipleSelection);
-    DLImporter::unregisterImporterKind(QStringLiteral("TestKind"));
 }
 
 TEST_F(DocumentControllerTest, LibraryItemsInUseAreRemovedOnlyAfterAsking)

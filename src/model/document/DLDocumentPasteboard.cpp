@@ -531,10 +531,12 @@ void DLDocument::paste(platform::Pasteboard& pasteboard)
     else if (type == canvasesPasteboardType())
         pasted = !addCanvasesWithPasteboardData(pasteboard.dataForType(type), true).empty();
     else {
-        pasted = DLDocumentServices::shared().importPasteboard(pasteboard, self(), singleSelectedCanvas(),
-                                                               &importProgressController());
-        if (!pasted)
+        // The import runs a moment later as an undo step of its own ("Import");
+        // naming now would rename the step before it.
+        if (!DLDocumentServices::shared().importPasteboard(pasteboard, self(), singleSelectedCanvas(),
+                                                           &importProgressController()))
             platform::beep();
+        return;
     }
     if (pasted)
         setActionName(*this, QStringLiteral("Paste"));
