@@ -7,6 +7,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/graphics/DLRoundedRectangle.h"
 #include "platform/Services.h"
 
 #include <QStringList>
