@@ -253,7 +253,10 @@ void DLCanvasView::createByDragging(platform::ui::Event&, Point point)
     m_isCreatingGraphics = false;
     m_isModifyingGraphics = false;
     canvas->clearStaticMagnets();
-    canvas->setInvalidGraphics({});
+    // Each pass emptied them already; an empty set again would only post
+    // another change.
+    if (!canvas->invalidGraphics().empty())
+        canvas->setInvalidGraphics({});
     undo.setActionName(QStringLiteral("Create %1").arg(graphic->name()));
 }
 
@@ -270,17 +273,17 @@ void DLCanvasView::createCanvasByDragging(platform::ui::Event&, Point point)
     DLUndoManager& undo = document->undoManager();
     platform::UndoGroupScope undoGroup(undo);
 
-    auto canvas = DLCanvas::canvasWithDesk(desk);
-    canvas->setOriginType(1);
-    canvas->setSize(Size{1, 1});
     const Rect boundsBefore = deskBounds();
     const Point desked = modelPointForViewPoint(point);
     const Point start{std::round(desked.x - 1), std::round(desked.y)};
-    canvas->setPosition(start);
-
+    std::shared_ptr<DLCanvas> canvas;
     {
-        // One notification for the whole drag.
+        // One notification for the whole drag, the new canvas's set-up included.
         DLChangeBracket bracket(*document);
+        canvas = DLCanvas::canvasWithDesk(desk);
+        canvas->setOriginType(1);
+        canvas->setSize(Size{1, 1});
+        canvas->setPosition(start);
         desk->addCanvas(canvas);
         DLDocument::sendUsageEvent(QStringLiteral("create_new_canvas"),
                                    {{QStringLiteral("canvas"), platform::Value(canvas->name())}});
