@@ -503,8 +503,8 @@ protected:
                                         platform::Point point, const std::shared_ptr<DLGizmo>& gizmo);
     virtual void modifyMultiselectionWithEvent(platform::ui::Event& event, bool allowSelectionChange,
                                                platform::Point point);
-    // In-place text editing of a graphic opened by a double or triple click
-    // (the text view arrives with in-place editing).
+    // In-place text editing of a graphic opened by a double click (the
+    // caret at the clicked character) or a triple click (all selected).
     virtual void beginTextEditingWithClick(const std::shared_ptr<DLPathGraphic>& text, int clickCount);
 
 private:
