@@ -69,7 +69,7 @@ void DLCanvasView::selectByDragging(platform::ui::Event&, Point point)
     if (!canvas)
         return;
     const bool toggles = bandShiftHeld();
-    if (!toggles) {
+    if (!toggles && !canvas->selection().empty()) {
         canvas->beginChanges();
         canvas->setSelection({});
         canvas->endChanges();
@@ -100,12 +100,21 @@ void DLCanvasView::selectByDragging(platform::ui::Event&, Point point)
     }
     // Nothing selected: a click beside an entered group leaves it and
     // selects what lies under the mouse at the top level.
+    // (Only what changes is set: a band that selects nothing beside no
+    // graphic, outside any group, leaves no change and no undo step.)
     if (canvas->selection().empty()) {
-        canvas->beginChanges();
-        canvas->setActiveGroup(canvas->rootGroup());
-        if (auto graphic = canvas->graphicAtPoint(mousePosition(), false, *selectedCanvasTransformer()))
+        const bool leavesGroup = canvas->activeGroup() != canvas->rootGroup();
+        if (leavesGroup) {
+            canvas->beginChanges();
+            canvas->setActiveGroup(canvas->rootGroup());
+        }
+        auto graphic = canvas->graphicAtPoint(mousePosition(), false, *selectedCanvasTransformer());
+        if (graphic && !leavesGroup)
+            canvas->beginChanges();
+        if (graphic)
             canvas->setSelection(DLCanvas::GraphicSet{graphic});
-        canvas->endChanges();
+        if (graphic || leavesGroup)
+            canvas->endChanges();
     }
     setSelectionRect(Rect());
     refresh();
@@ -116,7 +125,7 @@ void DLCanvasView::selectCanvasesByDragging(platform::ui::Event&, Point point)
     auto desk = this->desk();
     if (!desk)
         return;
-    if (!bandShiftHeld())
+    if (!bandShiftHeld() && !desk->selectedCanvases().empty())
         desk->setSelectedCanvases({});
     const DLDesk::CanvasSet before = desk->selectedCanvases();
     setSelectionRect(Rect());

@@ -25,6 +25,7 @@
 #include "platform/UndoManager.h"
 
 #include <QFont>
+#include <QTextDocument>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -316,6 +317,9 @@ void DLCanvasView::updateTextView()
 
     editor->setTextInsets(text->textInsetHorizontal() * zoom,
                           (text->textInsetVertical() + text->verticalAlignmentOffset()) * zoom);
+    // The container's width now, not at the editor's next resize event: a
+    // click may ask for a character position at once.
+    editor->document()->setTextWidth(std::max(0.0, (w - 2 * text->textInsetHorizontal()) * zoom));
 
     // The graphic's font at its size times the zoom; a font not installed
     // here keeps the editor's current one (only its size follows).

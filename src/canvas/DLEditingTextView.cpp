@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 #include <cmath>
@@ -87,7 +88,11 @@ void DLEditingTextView::setTextAlignment(Qt::Alignment alignment)
 
 int DLEditingTextView::characterIndexAtPoint(QPointF point) const
 {
-    return cursorForPosition(viewport()->mapFrom(this, point.toPoint())).position();
+    // Straight from the layout, in the document's own coordinates: the
+    // editor may have been placed an instant ago, before it laid out.
+    const QPointF inViewport = viewport()->mapFrom(this, point.toPoint());
+    const int index = document()->documentLayout()->hitTest(inViewport, Qt::FuzzyHit);
+    return index < 0 ? int(toPlainText().size()) : index;
 }
 
 void DLEditingTextView::keyPressEvent(QKeyEvent* event)

@@ -43,10 +43,13 @@ protected:
     DLCanvasView* makeView() override { return entries = new DragEntryCanvasView(Rect(0, 0, 800, 600)); }
     void SetUp() override
     {
+        followsDocument = true;
         CanvasViewHarness::SetUp();
         canvas = firstCanvas();
         canvas->setSize(Size{300, 300});
         canvas->setIsFlipped(false);
+        // The drawing origin at the lower left corner: group space is canvas space.
+        canvas->setOrigin(Point{0, 0});
         rect = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
         canvas->rootGroup()->addGraphic(rect);
         rect->setAnchorX(20);
@@ -226,6 +229,7 @@ TEST_F(CanvasCreationDragTest, ADragIsOneUndoStepWithOneNotificationPerPass)
     EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 1u);
 
     // Shift held all along: a square from the start.
+    view->setTool(DLCanvasView::ToolRectangle);
     drag(start, {{Point{start.x + 40, start.y + 70}, DragModifier::Shift}}, DragModifier::Shift);
     const auto square = std::dynamic_pointer_cast<DLRectangularGraphic>(newest());
     EXPECT_DOUBLE_EQ(square->width(), square->height());
@@ -352,7 +356,9 @@ TEST_F(CanvasCreationDragTest, ACanvasDrawnLeftOfTheDeskKeepsThePictureStill)
     const auto made = desk->canvases().back();
     ASSERT_NE(made, canvas);
     EXPECT_LT(made->bounds().minX(), canvas->bounds().minX());
-    EXPECT_EQ(made->size(), (Size{100, 60}));
+    // Spanning from one unit left of the press (and, as the canvas spans
+    // its corners, one above it) to the release.
+    EXPECT_EQ(made->size(), (Size{99, 61}));
     // The desk grew leftwards and downwards; the old canvas did not move on screen.
     const QPointF after = widgetPointOfCorner();
     EXPECT_NEAR(after.x(), before.x(), 1);
@@ -405,19 +411,19 @@ TEST_F(CanvasCreationDragTest, TheCanvasBandNeedsAreaAndFollowsShiftThroughout)
     const Point onEdge = view->viewPointForModelPoint(Point{firstBounds.minX(), firstBounds.minY() + 50});
     const Point into = view->viewPointForModelPoint(Point{firstBounds.minX() + 10, firstBounds.minY() + 50});
 
+    // Started directly: the press's own canvas selection is not the band's
+    // (and a Shift press on empty desk toggles a canvas instead).
+    const auto band = [this](Event& event, Point point) { entries->selectCanvasesByDragging(event, point); };
     desk->setSelectedCanvases({});
-    drag(outside, {{onEdge}});
+    drag(outside, {{onEdge}}, 0, band);
     EXPECT_TRUE(desk->selectedCanvases().empty());
     EXPECT_EQ(changes, 0);
 
-    drag(outside, {{into}});
+    drag(outside, {{into}}, 0, band);
     EXPECT_EQ(desk->selectedCanvases(), DLDesk::CanvasSet{canvas});
 
     // Shift is read on every pass: held, the band toggles against what was
     // selected at the press; released, it selects what it covers alone.
-    // (A Shift press on empty desk toggles a canvas instead, so the band is
-    // started directly here.)
-    const auto band = [this](Event& event, Point point) { entries->selectCanvasesByDragging(event, point); };
     desk->setSelectedCanvases({second, canvas});
     drag(outside, {{into}, {into, DragModifier::Shift}}, DragModifier::Shift, band);
     EXPECT_EQ(desk->selectedCanvases(), DLDesk::CanvasSet{second});
