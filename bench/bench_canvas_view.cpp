@@ -8,7 +8,10 @@
 //   target zoom only, however many frames the animation draws;
 // - a mouse move over a canvas of 1,000 graphics recomputes the hover state
 //   (handle, graphic, cursor) and draws the frame with its highlight; goal:
-//   within 16 ms of CPU time, all threads counted.
+//   within 16 ms of CPU time, all threads counted;
+// - a rubber-band pass over a canvas of 1,000 graphics (the band's hit test,
+//   the new selection set, the refresh) and the frame drawn with the band;
+//   goal: within 16 ms of CPU time, all threads counted.
 #include "canvas/DLCanvasScrollView.h"
 #include "canvas/DLCanvasView.h"
 #include "model/document/DLCanvas.h"
@@ -22,6 +25,7 @@
 #include "model/library/DLLibrary.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/EventTracker.h"
 #include "platform/ui/ScrollView.h"
 #include "render/DLRegionManager.h"
 #include "render/DLTextureStore.h"
@@ -224,5 +228,73 @@ void BM_MouseMoveOverAThousandGraphics(benchmark::State& state)
     state.counters["tiles_rendered_per_step"] = double(store->uploads - before) / double(steps);
 }
 BENCHMARK(BM_MouseMoveOverAThousandGraphics)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The view with its graphics' rubber band callable from outside.
+class BandCanvasView : public DLCanvasView {
+public:
+    using DLCanvasView::DLCanvasView;
+    using DLCanvasView::selectByDragging;
+};
+
+void BM_RubberBandPassOverAThousandGraphics(benchmark::State& state)
+{
+    auto document = benchsupport::newDocument();
+    auto desk = document->selectedDesk();
+    auto canvas = desk->canvases().front();
+    canvas->setBounds(platform::Rect(0, 0, 800, 500));
+    const auto library = document->library();
+    auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
+    library->addLibraryItem(fill);
+    std::vector<std::shared_ptr<DLPathGraphic>> shapes;
+    for (int k = 0; k < 1000; ++k)
+        shapes.push_back(addShape(canvas, k % 2, platform::Rect(double(k % 40) * 20 + 2, double(k / 40) * 20 + 2, 16, 16), fill));
+    desk->setSingleSelectedCanvas(canvas);
+    document->undoManager().endAutomaticGrouping();
+    auto store = std::make_shared<CountingStore>();
+    auto window = std::make_unique<DLCanvasScrollView>(platform::Rect(0, 0, 800, 600));
+    auto* view = new BandCanvasView(platform::Rect(0, 0, 800, 600));
+    view->setTextureStore(store);
+    window->setCanvasView(view);
+    view->setDocument(document);
+    view->setDesk(desk);
+    view->setDisplayMode(2);
+    window->show();
+    view->setTargetZoom(1);
+    view->setZoom(1);
+    const platform::Rect bounds = desk->bounds();
+    view->setOffset(platform::Point{canvas->bounds().midX() - bounds.minX(), canvas->bounds().midY() - bounds.minY()});
+    view->scrollToOffset();
+    view->refresh();
+    (void)view->renderFrame();
+
+    // From a gap near the canvas's lower left corner, the band reaches over
+    // a quarter or half of the shapes, by turns, so every pass selects anew.
+    const auto viewPoint = [&](double x, double y) { return view->viewPointForModelPoint(platform::Point{x, y}, canvas.get()); };
+    const platform::Point press = viewPoint(1, 1);
+    const platform::Point ends[2] = {viewPoint(400, 250), viewPoint(799, 250)};
+    const auto event = [&](platform::ui::EventType type, platform::Point at) {
+        return platform::ui::Event::mouse(type, view->convertPointToView(at, nullptr), 0, 1, view);
+    };
+    long steps = 0;
+    long selected = 0;
+    for (auto _ : state) {
+        const platform::Point end = ends[steps % 2];
+        platform::ui::EventScript script;
+        script.append(event(platform::ui::EventType::LeftMouseDragged, end));
+        script.append(event(platform::ui::EventType::LeftMouseUp, end));
+        auto down = event(platform::ui::EventType::LeftMouseDown, press);
+        view->selectByDragging(down, press);
+        const platform::Bitmap frame = view->renderFrame();
+        benchmark::DoNotOptimize(frame.width());
+        selected += long(canvas->selection().size());
+        ++steps;
+        state.PauseTiming();
+        document->undoManager().removeAllActions();
+        state.ResumeTiming();
+    }
+    platform::ui::resetPointerGlobalPosition();
+    state.counters["selected_per_pass"] = double(selected) / double(steps);
+}
+BENCHMARK(BM_RubberBandPassOverAThousandGraphics)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

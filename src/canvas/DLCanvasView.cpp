@@ -165,6 +165,7 @@ void DLCanvasView::refresh()
     }
     // Tiles are rendered here, never while a frame is drawn.
     renderRegions();
+    updateTextView();
     redisplay();
     invalidateCursorRects();
     updateCanvasForPreview();
@@ -681,6 +682,7 @@ void DLCanvasView::documentDidChange(const NRVNotification& notification)
         manager->documentDidChange(notification);
     // Redrawing waits for the document's refresh call that follows.
     updateCanvasForPreview();
+    endEditingOfGraphicsOffCanvas();
 }
 
 std::shared_ptr<DLCanvas> DLCanvasView::updateCanvasForPreview()

@@ -45,6 +45,7 @@ class DLDeskViewTransformer;
 class DLGraphic;
 class DLStaticMagnet;
 class DLDocument;
+class DLEditingTextView;
 class DLMenuItemCanvasSize;
 namespace platform {
 class MenuItem;
@@ -323,11 +324,34 @@ public:
     // The edit tool needs exactly one selected Bézier or text graphic and
     // is refused otherwise.
     void setTool(qint64 tool);
-    // What is being edited in place (the editors arrive with in-place editing).
+    // What is being edited in place (DLCanvasViewTextEditing.cpp). Each
+    // switch runs in one change bracket of the single selected canvas. A
+    // Bézier left with a single point (a pen click) is taken away: by
+    // undoing its click while that is the last step, else by deleting it.
     std::shared_ptr<DLBezier> editedBezier() const { return m_editedBezier.lock(); }
-    void setEditedBezier(const std::shared_ptr<DLBezier>& bezier) { m_editedBezier = bezier; }
+    void setEditedBezier(const std::shared_ptr<DLBezier>& bezier);
     std::shared_ptr<DLPathGraphic> editedText() const { return m_editedText.lock(); }
-    void setEditedText(const std::shared_ptr<DLPathGraphic>& text) { m_editedText = text; }
+    // Hides the editor until the next updateTextView.
+    void setEditedText(const std::shared_ptr<DLPathGraphic>& text);
+    // The one selected Bézier's points, the one selected text in place.
+    void editBezier();
+    void editText();
+    // Places the editor upright over the edited text, centred on it, at the
+    // zoom, styled like the text; hides it when no text is edited. Runs
+    // with every refresh, so it follows changes, zooming and scrolling.
+    void updateTextView();
+    // The editor's text becomes the graphic's ("Change Text").
+    void textDidChange();
+    // The editor, made on first use (a child widget of the view).
+    DLEditingTextView* textView();
+    // After a document change: editing a graphic that is no longer on the
+    // single selected canvas ends (the select tool).
+    void endEditingOfGraphicsOffCanvas();
+    // The document's target: macOS (1, 64) or iOS (2, 128, 4).
+    bool isOSXTarget() const;
+    bool isiOSTarget() const;
+    // What a click with the canvas tool makes: 64 × 64 for macOS, else 50 × 50.
+    platform::Size canvasSizeForCurrentTarget() const;
     // The symbol the symbol tool places (its provider canvas's ID).
     const QString& symbolProviderIDForNewSymbol() const { return m_symbolProviderIDForNewSymbol; }
     void setSymbolProviderIDForNewSymbol(const QString& identifier);
@@ -479,8 +503,8 @@ protected:
                                         platform::Point point, const std::shared_ptr<DLGizmo>& gizmo);
     virtual void modifyMultiselectionWithEvent(platform::ui::Event& event, bool allowSelectionChange,
                                                platform::Point point);
-    // In-place text editing of a graphic opened by a double or triple click
-    // (the text view arrives with in-place editing).
+    // In-place text editing of a graphic opened by a double click (the
+    // caret at the clicked character) or a triple click (all selected).
     virtual void beginTextEditingWithClick(const std::shared_ptr<DLPathGraphic>& text, int clickCount);
 
 private:
@@ -552,4 +576,12 @@ private:
     QString m_symbolProviderIDForNewSymbol;
     platform::Bitmap m_symbolProviderImage;
     platform::Point m_symbolDrawingOffset;
+    // In-place editing: the editor, and the pen click whose undo step may
+    // take its one-point Bézier away again.
+    struct PenClick;
+    void notePenClickBezier(const std::shared_ptr<DLBezier>& bezier);
+    bool undoesPenClickOf(const DLBezier& bezier);
+    QPointer<DLEditingTextView> m_textView;
+    std::shared_ptr<PenClick> m_penClick;
+    bool m_endingOffCanvasEditing = false;
 };

@@ -369,29 +369,13 @@ void DLCanvasView::moveOrigin(platform::ui::Event&) { refreshHovers(); }
 void DLCanvasView::resizeVariable(platform::ui::Event&, Point) { refreshHovers(); }
 void DLCanvasView::moveVariable(platform::ui::Event&, Point) { refreshHovers(); }
 void DLCanvasView::editGraphicWithEvent(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::subselectByDragging(platform::ui::Event&, Point) { refreshHovers(); }
 void DLCanvasView::resizeCanvas(platform::ui::Event&, Point) { refreshHovers(); }
 void DLCanvasView::moveCanvas(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::createCanvasByDragging(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::selectCanvasesByDragging(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::selectByDragging(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::createByDragging(platform::ui::Event&, Point) { refreshHovers(); }
 void DLCanvasView::modifyGraphicWithEvent(platform::ui::Event&, bool, bool, Point, const std::shared_ptr<DLGizmo>&)
 {
     refreshHovers();
 }
 void DLCanvasView::modifyMultiselectionWithEvent(platform::ui::Event&, bool, Point) { refreshHovers(); }
-
-void DLCanvasView::beginTextEditingWithClick(const std::shared_ptr<DLPathGraphic>& text, int)
-{
-    auto desk = this->desk();
-    auto canvas = desk ? desk->singleSelectedCanvas() : nullptr;
-    if (!canvas)
-        return;
-    canvas->setSelection(DLCanvas::GraphicSet{text});
-    setEditedText(text);
-    setTool(ToolEdit);
-}
 
 // ---- hovering ----------------------------------------------------------------------------------------------
 

@@ -18,12 +18,14 @@
 #include "model/library/DLSymbolParameter.h"
 #include "platform/Context.h"
 #include "platform/Services.h"
+#include "platform/UndoManager.h"
 #include "render/DLCanvasRenderer.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 
 using platform::Point;
@@ -144,8 +146,15 @@ void DLCanvasView::setTool(qint64 tool)
         for (const auto& canvas : desk->canvases())
             canvas->clearStaticMagnets();
     if (old == ToolEdit) {
-        if (auto bezier = editedBezier())
+        // The editing magnets are a drag's helpers, nothing to undo: a step
+        // of their own would stand between the user and the last real change.
+        if (auto bezier = editedBezier()) {
+            auto document = this->document();
+            std::optional<platform::UndoRegistrationDisabledScope> quiet;
+            if (document)
+                quiet.emplace(document->undoManager());
             bezier->clearStaticMagnetsForEditing();
+        }
         setEditedBezier(nullptr);
         setEditedText(nullptr);
     }

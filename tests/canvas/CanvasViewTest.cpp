@@ -200,6 +200,9 @@ TEST_F(CanvasViewTest, APressSelectsTheCanvasUnderIt)
     view->zoomToFitDesk();
     const Rect shown = view->viewRectForDeskRect(second->bounds());
     pointAt(Point{shown.midX(), shown.midY()});
+    // The press reaches a rubber band, which follows the mouse to the release.
+    platform::ui::EventScript release;
+    release.append(pressAt(Point{shown.midX(), shown.midY()}, platform::ui::EventType::LeftMouseUp));
     auto press = pressAt(Point{shown.midX(), shown.midY()}, platform::ui::EventType::LeftMouseDown);
     view->mouseDown(press);
     EXPECT_EQ(view->mouseDownCount(), 1);

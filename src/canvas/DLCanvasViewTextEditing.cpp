@@ -1,0 +1,369 @@
+// In-place editing on the canvas: the points of one Bézier, or the text of
+// one path graphic typed in an editor laid over it.
+//
+// The editor is a child widget of the canvas view placed at the graphic's
+// view rectangle, so it is always upright, the graphic's unrotated size times
+// the zoom, centred on the graphic. Every change of its text goes to the
+// graphic at once (generated code and renderings follow the typing).
+
+#include "canvas/DLCanvasView.h"
+
+#include "canvas/DLCanvasViewTransformers.h"
+#include "canvas/DLEditingTextView.h"
+
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLPathGraphic.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLFont.h"
+#include "model/paths/DLPath.h"
+#include "platform/Font.h"
+#include "platform/UndoManager.h"
+
+#include <QFont>
+#include <QTextDocument>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using platform::Point;
+using platform::Rect;
+
+// The pen click that made a Bézier, followed on the undo manager: its step
+// is on top of the undo stack from the moment the click's group closes
+// until any other step closes, or anything is undone or redone.
+struct DLCanvasView::PenClick {
+    std::weak_ptr<DLBezier> bezier;
+    std::weak_ptr<DLDocument> document;
+    bool pending = true;
+    bool onTop = false;
+    int undoSteps = 0;
+    std::vector<platform::UndoManager::ObserverToken> tokens;
+
+    ~PenClick()
+    {
+        if (auto owner = document.lock())
+            for (auto token : tokens)
+                owner->undoManager().removeObserver(token);
+    }
+};
+
+namespace {
+
+// Whether the graphic still hangs in the canvas's tree of groups.
+bool isGraphicOnCanvas(const std::shared_ptr<DLGraphic>& graphic, const std::shared_ptr<DLCanvas>& canvas)
+{
+    if (!graphic || !canvas || graphic->canvas() != canvas)
+        return false;
+    std::shared_ptr<DLGraphic> node = graphic;
+    for (int depth = 0; node && depth < 100000; ++depth) {
+        auto group = node->group();
+        if (!group)
+            return node == canvas->rootGroup();
+        const auto& members = group->shapesAndGroups();
+        const auto& frames = group->frames();
+        if (std::find(members.begin(), members.end(), node) == members.end()
+            && std::find(frames.begin(), frames.end(), node) == frames.end())
+            return false;
+        node = group;
+    }
+    return false;
+}
+
+qint64 editingPointCount(const DLBezier& bezier)
+{
+    return bezier.path() ? bezier.path()->numberOfPathPointsInAllContours() : 0;
+}
+
+} // namespace
+
+// ---- which graphic is edited ------------------------------------------------------------------------------
+
+void DLCanvasView::setEditedText(const std::shared_ptr<DLPathGraphic>& text)
+{
+    auto previous = editedText();
+    if (previous == text)
+        return;
+    auto desk = this->desk();
+    auto canvas = desk ? desk->singleSelectedCanvas() : nullptr;
+    if (canvas)
+        canvas->beginChanges();
+    if (previous)
+        previous->setIsTextBeingEdited(false);
+    if (m_textView) {
+        m_textView->setGeometry(QRect());
+        m_textView->hide();
+    }
+    m_editedText = text;
+    if (text)
+        text->setIsTextBeingEdited(true);
+    if (canvas)
+        canvas->endChanges();
+}
+
+void DLCanvasView::setEditedBezier(const std::shared_ptr<DLBezier>& bezier)
+{
+    auto previous = editedBezier();
+    auto desk = this->desk();
+    auto canvas = desk ? desk->singleSelectedCanvas() : nullptr;
+    if (canvas)
+        canvas->beginChanges();
+    if (previous)
+        previous->setIsBeingEdited(false);
+    m_editedBezier = bezier;
+    if (bezier)
+        bezier->setIsBeingEdited(true);
+    if (canvas)
+        canvas->endChanges();
+
+    // A Bézier of one point (a pen click and nothing more) is not kept.
+    if (bezier || !previous || editingPointCount(*previous) != 1 || !isGraphicOnCanvas(previous, previous->canvas()))
+        return;
+    auto document = this->document();
+    if (!document)
+        return;
+    if (undoesPenClickOf(*previous)) {
+        // Its click is the last step: undone, and it cannot come back.
+        document->undoManager().undo();
+        document->purgeRedo();
+    } else {
+        // Changed since, read from a file or pasted: undoing would take
+        // back something else, so it is deleted as a step of its own.
+        if (auto owner = previous->canvas())
+            owner->deleteGraphics(DLCanvas::GraphicSet{previous});
+    }
+    m_penClick.reset();
+}
+
+void DLCanvasView::notePenClickBezier(const std::shared_ptr<DLBezier>& bezier)
+{
+    auto document = this->document();
+    m_penClick.reset();
+    if (!document || !bezier)
+        return;
+    auto click = std::make_shared<PenClick>();
+    click->bezier = bezier;
+    click->document = document;
+    std::weak_ptr<PenClick> weak = click;
+    auto& undo = document->undoManager();
+    using Notification = platform::UndoManager::Notification;
+    click->tokens.push_back(undo.addObserver(Notification::DidCloseUndoGroup, [weak](platform::UndoManager& manager) {
+        auto state = weak.lock();
+        if (!state || manager.groupingLevel() != 0)
+            return;
+        if (state->pending) {
+            state->pending = false;
+            state->onTop = true;
+            state->undoSteps = manager.undoStepCount();
+        } else if (manager.undoStepCount() != state->undoSteps) {
+            state->onTop = false;
+        }
+    }));
+    const auto forget = [weak](platform::UndoManager&) {
+        if (auto state = weak.lock()) {
+            state->pending = false;
+            state->onTop = false;
+        }
+    };
+    click->tokens.push_back(undo.addObserver(Notification::DidUndoChange, forget));
+    click->tokens.push_back(undo.addObserver(Notification::DidRedoChange, forget));
+    m_penClick = click;
+}
+
+bool DLCanvasView::undoesPenClickOf(const DLBezier& bezier)
+{
+    auto document = this->document();
+    if (!document || !m_penClick || m_penClick->bezier.lock().get() != &bezier)
+        return false;
+    auto& undo = document->undoManager();
+    // What the current event changed so far becomes a step of its own
+    // first: undo must not take that back instead.
+    if (undo.groupingLevel() == 1)
+        undo.endAutomaticGrouping();
+    return undo.groupingLevel() == 0 && m_penClick->onTop && undo.undoStepCount() == m_penClick->undoSteps;
+}
+
+void DLCanvasView::endEditingOfGraphicsOffCanvas()
+{
+    if (m_endingOffCanvasEditing)
+        return;
+    auto desk = this->desk();
+    auto canvas = desk ? desk->singleSelectedCanvas() : nullptr;
+    auto bezier = editedBezier();
+    auto text = editedText();
+    const bool bezierGone = bezier && !isGraphicOnCanvas(bezier, canvas);
+    const bool textGone = text && !isGraphicOnCanvas(text, canvas);
+    if (!bezierGone && !textGone)
+        return;
+    m_endingOffCanvasEditing = true;
+    // Typing into a graphic outside the document would be lost.
+    if (bezierGone)
+        m_editedBezier.reset();
+    if (textGone) {
+        text->setIsTextBeingEdited(false);
+        m_editedText.reset();
+    }
+    setTool(ToolSelect);
+    updateTextView();
+    m_endingOffCanvasEditing = false;
+}
+
+// ---- entering -------------------------------------------------------------------------------------------
+
+void DLCanvasView::editBezier()
+{
+    auto desk = this->desk();
+    auto canvas = desk ? desk->singleSelectedCanvas() : nullptr;
+    if (!canvas || canvas->selection().size() != 1)
+        return;
+    auto bezier = std::dynamic_pointer_cast<DLBezier>(*canvas->selection().begin());
+    if (!bezier)
+        return;
+    setEditedBezier(bezier);
+    setTool(ToolEdit);
+}
+
+void DLCanvasView::editText()
+{
+    auto desk = this->desk();
+    auto canvas = desk ? desk->singleSelectedCanvas() : nullptr;
+    if (!canvas || canvas->selection().size() != 1)
+        return;
+    auto text = std::dynamic_pointer_cast<DLPathGraphic>(*canvas->selection().begin());
+    if (!text || !text->hasTextContent())
+        return;
+    setEditedText(text);
+    setTool(ToolEdit);
+    updateTextView();
+    textView()->setFocus();
+}
+
+void DLCanvasView::beginTextEditingWithClick(const std::shared_ptr<DLPathGraphic>& text, int clickCount)
+{
+    auto desk = this->desk();
+    auto canvas = desk ? desk->singleSelectedCanvas() : nullptr;
+    if (!canvas || !text)
+        return;
+    canvas->beginChanges();
+    canvas->setSelection(DLCanvas::GraphicSet{text});
+    canvas->endChanges();
+    setEditedText(text);
+    text->setIsTextBeingEdited(true);
+    setTool(ToolEdit);
+    updateTextView();
+    DLEditingTextView* editor = textView();
+    if (clickCount == 3) {
+        editor->selectAll();
+    } else if (clickCount == 2) {
+        // The caret goes where the user clicked.
+        const QPointF local = editor->mapFrom(this, widgetPointForPoint(mousePosition()).toPoint());
+        const int index = editor->characterIndexAtPoint(local);
+        if (index >= 0 && index <= editor->toPlainText().size()) {
+            QTextCursor cursor = editor->textCursor();
+            cursor.setPosition(index);
+            editor->setTextCursor(cursor);
+        }
+    }
+    editor->setFocus();
+}
+
+// ---- the editor -------------------------------------------------------------------------------------------
+
+DLEditingTextView* DLCanvasView::textView()
+{
+    if (!m_textView) {
+        m_textView = new DLEditingTextView(this);
+        QPointer<DLCanvasView> view(this);
+        m_textView->textDidChange = [view] {
+            if (view)
+                view->textDidChange();
+        };
+        m_textView->cancelOperation = [view] {
+            if (view)
+                view->cancelOperation();
+        };
+    }
+    return m_textView;
+}
+
+void DLCanvasView::updateTextView()
+{
+    auto text = editedText();
+    if (!text) {
+        if (m_textView)
+            m_textView->hide();
+        return;
+    }
+    auto canvas = text->canvas();
+    if (!canvas)
+        return;
+    DLEditingTextView* editor = textView();
+
+    // Upright and of the unrotated size, centred where the graphic's centre
+    // lands on the canvas, whatever rotates it.
+    const Rect shape = text->rectInShapeSpace().standardized();
+    const double w = shape.width(), h = shape.height();
+    const Point centre = text->canvasFromShapeTransform().transformPoint(Point{shape.midX(), shape.midY()});
+    const double zoom = this->zoom();
+    const Rect viewRect = viewRectForModelRect(Rect(centre.x - w / 2, centre.y - h / 2, w, h), canvas.get()).standardized();
+    const Rect placed(std::round(viewRect.minX()), std::round(viewRect.minY()), w * zoom, h * zoom);
+    editor->setGeometry(widgetRectForRect(placed).toRect());
+
+    editor->setTextInsets(text->textInsetHorizontal() * zoom,
+                          (text->textInsetVertical() + text->verticalAlignmentOffset()) * zoom);
+    // The container's width now, not at the editor's next resize event: a
+    // click may ask for a character position at once.
+    editor->document()->setTextWidth(std::max(0.0, (w - 2 * text->textInsetHorizontal()) * zoom));
+
+    // The graphic's font at its size times the zoom; a font not installed
+    // here keeps the editor's current one (only its size follows).
+    QFont font = editor->font();
+    if (const auto& model = text->font()) {
+        platform::Font face = model->nsFont();
+        if (face.isNull() && !model->fontName().isEmpty())
+            face = platform::Font::fontWithName(model->fontName(), text->fontSize());
+        if (!face.isNull()) {
+            font.setFamily(face.familyName());
+            font.setStyleName(face.faceName());
+        }
+    }
+    const double dpi = editor->logicalDpiY() > 0 ? editor->logicalDpiY() : 72;
+    font.setPointSizeF(std::max(0.5, text->fontSize() * zoom * 72.0 / dpi));
+    font.setStyleStrategy(QFont::NoAntialias);
+    if (font != editor->font())
+        editor->setFont(font);
+
+    QColor glyphs(Qt::black);
+    if (auto color = std::dynamic_pointer_cast<DLColor>(text->fontColor())) {
+        const platform::RGBA rgba = color->nsColor().srgbComponents();
+        glyphs = QColor::fromRgbF(float(rgba.red), float(rgba.green), float(rgba.blue), float(rgba.alpha));
+    }
+    if (editor->toPlainText() != text->text())
+        editor->replaceTextQuietly(text->text());
+    if (glyphs != editor->glyphColor())
+        editor->setGlyphColor(glyphs);
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if (text->horizontalAlignment() == 1)
+        alignment = Qt::AlignRight;
+    else if (text->horizontalAlignment() == 2)
+        alignment = Qt::AlignHCenter;
+    editor->setTextAlignment(alignment);
+    editor->show();
+    editor->raise();
+}
+
+void DLCanvasView::textDidChange()
+{
+    auto text = editedText();
+    if (!text || !m_textView)
+        return;
+    const QString typed = m_textView->toPlainText();
+    if (typed != text->text())
+        text->setText(typed);
+}

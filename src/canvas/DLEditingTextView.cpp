@@ -1,0 +1,105 @@
+#include "canvas/DLEditingTextView.h"
+
+#include <QKeyEvent>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+#include <cmath>
+
+DLEditingTextView::DLEditingTextView(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setUndoRedoEnabled(false);
+    setFrameStyle(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    document()->setDocumentMargin(0);
+    // The caret is drawn in the palette's text colour; the glyphs carry
+    // their own colour in their character format.
+    QPalette look = palette();
+    look.setColor(QPalette::Base, Qt::transparent);
+    look.setColor(QPalette::Window, Qt::transparent);
+    look.setColor(QPalette::Text, caretColor());
+    setPalette(look);
+    viewport()->setPalette(look);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!m_quiet && textDidChange)
+            textDidChange();
+    });
+    hide();
+}
+
+DLEditingTextView::~DLEditingTextView() = default;
+
+void DLEditingTextView::setTextInsets(double horizontal, double vertical)
+{
+    m_horizontalInset = horizontal;
+    m_verticalInset = vertical;
+    setViewportMargins(int(std::lround(horizontal)), int(std::lround(vertical)), int(std::lround(horizontal)), 0);
+}
+
+void DLEditingTextView::replaceTextQuietly(const QString& text)
+{
+    m_quiet = true;
+    setPlainText(text);
+    setGlyphColor(m_glyphColor);
+    m_quiet = false;
+}
+
+void DLEditingTextView::setGlyphColor(const QColor& color)
+{
+    m_glyphColor = color;
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    QTextCharFormat format;
+    format.setForeground(color);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
+    mergeCurrentCharFormat(format);
+    m_quiet = quiet;
+}
+
+void DLEditingTextView::setTextAlignment(Qt::Alignment alignment)
+{
+    QTextOption option = document()->defaultTextOption();
+    if (option.alignment() == alignment)
+        return;
+    option.setAlignment(alignment);
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    document()->setDefaultTextOption(option);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setAlignment(alignment);
+    all.mergeBlockFormat(block);
+    m_quiet = quiet;
+}
+
+int DLEditingTextView::characterIndexAtPoint(QPointF point) const
+{
+    // Straight from the layout, in the document's own coordinates: the
+    // editor may have been placed an instant ago, before it laid out.
+    const QPointF inViewport = viewport()->mapFrom(this, point.toPoint());
+    const int index = document()->documentLayout()->hitTest(inViewport, Qt::FuzzyHit);
+    return index < 0 ? int(toPlainText().size()) : index;
+}
+
+void DLEditingTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && cancelOperation) {
+        cancelOperation();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}

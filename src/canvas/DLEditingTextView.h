@@ -1,0 +1,54 @@
+#pragma once
+// The editor laid over a text graphic while its text is typed on the canvas:
+// a transparent, frameless plain-text editor that is a child of the canvas
+// view. The canvas view places it (in widget pixels, already zoomed) and
+// styles it like the graphic's text; this class only keeps the look: no
+// background, no frame, no scroll bars, no antialiased glyphs (the text
+// must look like the canvas's own rendering, pixel for pixel at 100 %), a
+// grey caret, and insets that may differ horizontally and vertically.
+//
+// Its own undo is off: every change goes to the graphic at once, and the
+// document's undo manager takes it back.
+
+#include "platform/Color.h"
+
+#include <QTextEdit>
+
+#include <functional>
+
+class DLEditingTextView : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit DLEditingTextView(QWidget* parent = nullptr);
+    ~DLEditingTextView() override;
+
+    // Left and right by `horizontal`, top by `vertical` (widget pixels).
+    void setTextInsets(double horizontal, double vertical);
+    double horizontalInset() const { return m_horizontalInset; }
+    double verticalInset() const { return m_verticalInset; }
+    // The whole text, replaced without announcing a change.
+    void replaceTextQuietly(const QString& text);
+    // The glyph colour of the text and of what is typed next.
+    void setGlyphColor(const QColor& color);
+    QColor glyphColor() const { return m_glyphColor; }
+    void setTextAlignment(Qt::Alignment alignment);
+    // The character index for a point in the editor's widget pixels.
+    int characterIndexAtPoint(QPointF point) const;
+
+    // Told after every change of the text by the user.
+    std::function<void()> textDidChange;
+    // Told on Escape.
+    std::function<void()> cancelOperation;
+
+    static QColor caretColor() { return QColor(128, 128, 128); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_quiet = false;
+    double m_horizontalInset = 0;
+    double m_verticalInset = 0;
+    QColor m_glyphColor = Qt::black;
+};

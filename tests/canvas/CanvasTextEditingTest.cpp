@@ -1,0 +1,221 @@
+// Text typed on the canvas: how clicks open the editor, where the editor
+// sits (upright over rotated graphics, through zooming and scrolling), how
+// typing reaches the graphic and its undo, and when editing must end.
+
+#include "CanvasViewHarness.h"
+
+#include "canvas/DLEditingTextView.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLFont.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextCursor>
+
+#include <cmath>
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+using platform::ui::Event;
+using platform::ui::EventType;
+
+class CanvasTextEditingTest : public CanvasViewHarness {
+protected:
+    void SetUp() override
+    {
+        followsDocument = true;
+        CanvasViewHarness::SetUp();
+        canvas = firstCanvas();
+        canvas->setSize(Size{400, 300});
+        canvas->setIsFlipped(false);
+        // The drawing origin at the lower left corner: group space is canvas space.
+        canvas->setOrigin(Point{0, 0});
+        text = textGraphic(Rect(60, 60, 160, 40), QStringLiteral("Hello there"));
+        desk->setSingleSelectedCanvas(canvas);
+        view->setZoom(1);
+        view->adaptToCanvasResize();
+        view->focusOnCanvas(canvas, 0);
+        finishAnimation();
+        view->refresh();
+        document->undoManager().removeAllActions();
+    }
+
+    std::shared_ptr<DLRectangle> textGraphic(const Rect& frame, const QString& string)
+    {
+        auto graphic = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        canvas->rootGroup()->addGraphic(graphic);
+        graphic->setAnchorX(frame.midX());
+        graphic->setAnchorY(frame.midY());
+        graphic->setX(-frame.width() / 2);
+        graphic->setY(-frame.height() / 2);
+        graphic->setWidth(frame.width());
+        graphic->setHeight(frame.height());
+        graphic->setText(string);
+        graphic->setFont(DLFont::osxSystemFont());
+        graphic->setFontSize(13);
+        return graphic;
+    }
+    // A press of so many clicks and its release, at a view point.
+    void click(Point at, int clicks)
+    {
+        platform::ui::EventScript script;
+        script.append(mouseAt(EventType::LeftMouseUp, at));
+        platform::ui::UserEventScope scope;
+        pointAt(at);
+        auto press = Event::mouse(EventType::LeftMouseDown, view->convertPointToView(at, nullptr), 0, clicks, view);
+        view->mouseDown(press);
+    }
+    // Where the graphic's centre shows, in the view's widget pixels.
+    QPointF widgetCentreOf(const DLRectangularGraphic& graphic) const
+    {
+        const Rect r = graphic.rectInShapeSpace();
+        const Point centre = graphic.canvasFromShapeTransform().transformPoint(Point{r.midX(), r.midY()});
+        return view->widgetPointForPoint(view->viewPointForModelPoint(centre, canvas.get()));
+    }
+    void type(const QString& characters)
+    {
+        platform::ui::UserEventScope scope;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, characters);
+        QApplication::sendEvent(view->textView(), &press);
+    }
+    DLEditingTextView* editor() { return view->textView(); }
+
+    std::shared_ptr<DLCanvas> canvas;
+    std::shared_ptr<DLRectangle> text;
+};
+
+TEST_F(CanvasTextEditingTest, ATripleClickOpensTheTextAllSelected)
+{
+    click(view->viewPointForModelPoint(Point{140, 80}, canvas.get()), 3);
+    EXPECT_EQ(view->tool(), DLCanvasView::ToolEdit);
+    EXPECT_EQ(view->editedText(), text);
+    EXPECT_TRUE(text->isTextBeingEdited());
+    EXPECT_EQ(canvas->selection(), DLCanvas::GraphicSet{text});
+    ASSERT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there"));
+    EXPECT_EQ(editor()->textCursor().selectedText(), QStringLiteral("Hello there"));
+}
+
+// Disabled: offscreen the layout answers the end of the text for every
+// point, so the caret placement is not shown to work yet.
+TEST_F(CanvasTextEditingTest, DISABLED_ADoubleClickPutsTheCaretAtTheClickedCharacter)
+{
+    // The caret lands nearer the start on the left than on the right.
+    int indexes[2] = {};
+    const double xs[2] = {63, 210};
+    for (int i = 0; i < 2; ++i) {
+        view->setTool(DLCanvasView::ToolSelect);
+        canvas->setSelection({});
+        click(view->viewPointForModelPoint(Point{xs[i], 80}, canvas.get()), 2);
+        ASSERT_EQ(view->editedText(), text);
+        EXPECT_FALSE(editor()->textCursor().hasSelection());
+        indexes[i] = editor()->textCursor().position();
+    }
+    EXPECT_LE(indexes[0], 1);
+    EXPECT_GT(indexes[1], indexes[0]);
+}
+
+TEST_F(CanvasTextEditingTest, TheEditorStaysUprightOverTheGraphicThroughZoomAndScroll)
+{
+    text->setRotation(30);
+    canvas->setSelection({text});
+    view->editText();
+    ASSERT_TRUE(editor()->isVisible());
+    struct Case {
+        const char* what;
+        double zoom;
+        Point scroll;
+    } cases[] = {
+        {"at 100 %", 1, {0, 0}},
+        {"zoomed in", 2, {0, 0}},
+        {"scrolled", 2, {35, -20}},
+        {"zoomed out", 0.5, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setZoom(c.zoom);
+        const Point o = view->offset();
+        view->setOffset(Point{o.x + c.scroll.x, o.y + c.scroll.y});
+        view->scrollToOffset();
+        view->refresh();
+        const QRect placed = editor()->geometry();
+        EXPECT_NEAR(placed.width(), 160 * c.zoom, 1);
+        EXPECT_NEAR(placed.height(), 40 * c.zoom, 1);
+        const QPointF centre = widgetCentreOf(*text);
+        EXPECT_NEAR(placed.x() + placed.width() / 2.0, centre.x(), 1);
+        EXPECT_NEAR(placed.y() + placed.height() / 2.0, centre.y(), 1);
+        // The font is the graphic's size times the zoom.
+        EXPECT_NEAR(QFontInfo(editor()->font()).pixelSize(), 13 * c.zoom, 1);
+        EXPECT_NEAR(editor()->horizontalInset(), text->textInsetHorizontal() * c.zoom, 0.001);
+    }
+}
+
+TEST_F(CanvasTextEditingTest, EachKeystrokeStoresTheWholeStringAndUndoesAsChangeText)
+{
+    canvas->setSelection({text});
+    view->editText();
+    QTextCursor end = editor()->textCursor();
+    end.movePosition(QTextCursor::End);
+    editor()->setTextCursor(end);
+    type(QStringLiteral("!"));
+    EXPECT_EQ(text->text(), QStringLiteral("Hello there!"));
+    type(QStringLiteral("?"));
+    EXPECT_EQ(text->text(), QStringLiteral("Hello there!?"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Text"));
+    document->undoManager().undo();
+    EXPECT_EQ(text->text(), QStringLiteral("Hello there!"));
+    // The editor follows the model's text after the undo.
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there!"));
+}
+
+TEST_F(CanvasTextEditingTest, AFontNotInstalledKeepsTheEditorsFontButTakesItsSize)
+{
+    canvas->setSelection({text});
+    view->editText();
+    const QString family = editor()->font().family();
+    view->setTool(DLCanvasView::ToolSelect);
+
+    auto missing = textGraphic(Rect(60, 160, 160, 40), QStringLiteral("Elsewhere"));
+    missing->setFont(DLFont::fontWithFamily(QStringLiteral("Nowhere Sans"), QStringLiteral("Regular"),
+                                            QStringLiteral("NowhereSans-Regular"), DLFont::MacOS));
+    missing->setFontSize(20);
+    canvas->setSelection({missing});
+    view->editText();
+    ASSERT_EQ(view->editedText(), missing);
+    EXPECT_EQ(editor()->font().family(), family);
+    EXPECT_NEAR(QFontInfo(editor()->font()).pixelSize(), 20, 1);
+}
+
+TEST_F(CanvasTextEditingTest, EditingEndsWhenTheTextLeavesItsCanvas)
+{
+    // Made as a user makes it (one step), opened, then its making undone.
+    std::shared_ptr<DLRectangle> made;
+    {
+        platform::ui::UserEventScope scope;
+        made = textGraphic(Rect(60, 160, 160, 40), QStringLiteral("Brief"));
+        canvas->setSelection({made});
+    }
+    view->editText();
+    ASSERT_EQ(view->editedText(), made);
+    document->undoManager().undo();
+    EXPECT_FALSE(made->group());
+    EXPECT_FALSE(view->editedText());
+    EXPECT_FALSE(made->isTextBeingEdited());
+    EXPECT_EQ(view->tool(), DLCanvasView::ToolSelect);
+    EXPECT_FALSE(editor()->isVisible());
+}
+
+TEST_F(CanvasTextEditingTest, EscapeInTheEditorEndsEditing)
+{
+    canvas->setSelection({text});
+    view->editText();
+    ASSERT_EQ(view->tool(), DLCanvasView::ToolEdit);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor(), &escape);
+    EXPECT_EQ(view->tool(), DLCanvasView::ToolSelect);
+    EXPECT_FALSE(view->editedText());
+    EXPECT_FALSE(text->isTextBeingEdited());
+    EXPECT_FALSE(editor()->isVisible());
+}
