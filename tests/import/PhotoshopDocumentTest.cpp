@@ -311,8 +311,12 @@ TEST(PhotoshopDocument, ImportLimits)
     Document patternDoc = documentOf({});
     patternDoc.documentBlocks.push_back(
         {"Patt", psdwriter::patternRecord("big", 40000, 1, {QByteArray(1, 'x'), QByteArray(1, 'x'), QByteArray(1, 'x')})});
+    psdwriter::Layer hugeWithoutData;
+    hugeWithoutData.right = 30000;
+    hugeWithoutData.bottom = 30000;
     const Case cases[] = {
         {"document side", documentOf({}, 30001, 10), nullptr},
+        {"planes of an image the file has no data for", documentOf({hugeWithoutData}), nullptr},
         {"layer side", documentOf({flatLayer("A", -20000, 0, 10, 1), flatLayer("B", -20000, 0, 40000, 1)}), nullptr},
         {"mask side", documentOf({wideMask}), nullptr},
         {"pattern side", patternDoc, nullptr},

@@ -193,6 +193,10 @@ bool DLPhotoshopDocument::readLayerRecord(DLData& data)
     layer->dimensions = readDimensionsFrom(data);
     if (!withinSideLimit(layer->dimensions, "layer"))
         return false;
+    // The four planes the layer's image is made of count from the start, so
+    // a small file cannot ask for images it has no data for.
+    if (!spendPlaneBytes(std::uint64_t(layer->width()) * std::uint64_t(layer->height()) * 4))
+        return false;
     layer->numberChannels = data.readUnsignedShort();
     data.require(layer->numberChannels * 6);
     for (std::uint64_t i = 0; i < layer->numberChannels; ++i) {
