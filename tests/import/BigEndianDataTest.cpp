@@ -183,7 +183,7 @@ TEST(BigEndianData, ReadsPastTheEndThrowWithoutReading)
 namespace {
 
 // A path record: a selector and 24 bytes.
-QByteArray pathRecord(std::uint16_t selector, const QByteArray& body = {})
+QByteArray bigEndianPathRecord(std::uint16_t selector, const QByteArray& body = {})
 {
     QByteArray record;
     record.append(char(selector >> 8)).append(char(selector & 0xFF));
@@ -192,25 +192,25 @@ QByteArray pathRecord(std::uint16_t selector, const QByteArray& body = {})
     return record;
 }
 
-QByteArray subpathRecord(std::uint16_t selector, std::uint16_t knots)
+QByteArray bigEndianSubpathRecord(std::uint16_t selector, std::uint16_t knots)
 {
-    return pathRecord(selector, QByteArray().append(char(knots >> 8)).append(char(knots & 0xFF)));
+    return bigEndianPathRecord(selector, QByteArray().append(char(knots >> 8)).append(char(knots & 0xFF)));
 }
 
 // A knot whose three points are all (x, y), as fractions 0 or 1.
-QByteArray knotRecord(int x, int y)
+QByteArray bigEndianKnotRecord(int x, int y)
 {
     QByteArray point;
     point.append(char(y)).append(3, '\0').append(char(x)).append(3, '\0');
-    return pathRecord(1, point + point + point);
+    return bigEndianPathRecord(1, point + point + point);
 }
 
 } // namespace
 
 TEST(BigEndianData, UnitSquarePathSpansTheSize)
 {
-    const QByteArray resource = pathRecord(6) + subpathRecord(0, 4) + knotRecord(0, 0) + knotRecord(1, 0)
-                                + knotRecord(1, 1) + knotRecord(0, 1);
+    const QByteArray resource = bigEndianPathRecord(6) + bigEndianSubpathRecord(0, 4) + bigEndianKnotRecord(0, 0) + bigEndianKnotRecord(1, 0)
+                                + bigEndianKnotRecord(1, 1) + bigEndianKnotRecord(0, 1);
     DLData data(resource);
     testsupport::LogCapture log;
     const BezierPath path = data.readPathWithSize({200, 100}, std::uint64_t(resource.size()));
@@ -237,17 +237,17 @@ TEST(BigEndianData, MalformedPathRecordsAreLoggedAndSkipped)
         const char* log;
     };
     const Case cases[] = {
-        {"first record not the fill rule", pathRecord(8) + subpathRecord(3, 2) + knotRecord(0, 0) + knotRecord(1, 1),
+        {"first record not the fill rule", bigEndianPathRecord(8) + bigEndianSubpathRecord(3, 2) + bigEndianKnotRecord(0, 0) + bigEndianKnotRecord(1, 1),
          2, "error, first path data type should be 6"},
-        {"knot outside a subpath", pathRecord(6) + knotRecord(0, 0), 0, "error, got knot, but there is no subpath"},
+        {"knot outside a subpath", bigEndianPathRecord(6) + bigEndianKnotRecord(0, 0), 0, "error, got knot, but there is no subpath"},
         {"subpath abandoned for a new one",
-         pathRecord(6) + subpathRecord(3, 3) + knotRecord(0, 0) + subpathRecord(3, 2) + knotRecord(0, 0)
-             + knotRecord(1, 1),
+         bigEndianPathRecord(6) + bigEndianSubpathRecord(3, 3) + bigEndianKnotRecord(0, 0) + bigEndianSubpathRecord(3, 2) + bigEndianKnotRecord(0, 0)
+             + bigEndianKnotRecord(1, 1),
          2, "error, starting new subpath while in another subpath"},
-        {"knots missing before the end", pathRecord(6) + subpathRecord(0, 3) + knotRecord(0, 0) + knotRecord(1, 1), 0,
+        {"knots missing before the end", bigEndianPathRecord(6) + bigEndianSubpathRecord(0, 3) + bigEndianKnotRecord(0, 0) + bigEndianKnotRecord(1, 1), 0,
          nullptr},
-        {"other records skipped", pathRecord(6) + pathRecord(7) + pathRecord(8) + subpathRecord(3, 2)
-                                      + knotRecord(0, 0) + knotRecord(1, 1),
+        {"other records skipped", bigEndianPathRecord(6) + bigEndianPathRecord(7) + bigEndianPathRecord(8) + bigEndianSubpathRecord(3, 2)
+                                      + bigEndianKnotRecord(0, 0) + bigEndianKnotRecord(1, 1),
          2, nullptr},
     };
     for (const Case& c : cases) {

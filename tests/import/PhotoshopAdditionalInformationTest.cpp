@@ -14,7 +14,7 @@ using psdwriter::TaggedBlock;
 
 namespace {
 
-struct BlockResult {
+struct PSDBlockResult {
     std::shared_ptr<DLPhotoshopLayer> layer;
     QStringList log;
     bool handled = false;
@@ -23,7 +23,7 @@ struct BlockResult {
 
 // Runs the block reader on one tagged block (key, length, data) of a
 // document of 20 × 10 pixels, as the layer reader calls it after the key.
-BlockResult readBlock(const QByteArray& key, const QByteArray& blockData, std::shared_ptr<DLPhotoshopLayer> layer = {})
+PSDBlockResult readPSDBlock(const QByteArray& key, const QByteArray& blockData, std::shared_ptr<DLPhotoshopLayer> layer = {})
 {
     psdwriter::Document header;
     header.width = 20;
@@ -33,7 +33,7 @@ BlockResult readBlock(const QByteArray& key, const QByteArray& blockData, std::s
     Bytes bytes;
     bytes.u32(std::uint32_t(blockData.size())).raw(blockData).ascii("next");
     DLData data(bytes.data);
-    BlockResult result;
+    PSDBlockResult result;
     result.layer = layer ? layer : DLPhotoshopLayer::layerWithDocumentSize(document.size());
     testsupport::LogCapture log;
     result.handled = document.readAdditionalLayerInformationForKey(QString::fromLatin1(key), *result.layer, data);
@@ -42,13 +42,13 @@ BlockResult readBlock(const QByteArray& key, const QByteArray& blockData, std::s
     return result;
 }
 
-platform::Value information(const BlockResult& r, const char* key)
+platform::Value psdBlockInformation(const PSDBlockResult& r, const char* key)
 {
     return r.layer->additionalInformation.value(QString::fromLatin1(key));
 }
 
 // Effect records with fields that pass their tests.
-void shadowRecord(Bytes& b, std::uint32_t size)
+void psdShadowRecord(Bytes& b, std::uint32_t size)
 {
     b.u32(size).u32(2).i32(5).i32(75).i32(120).i32(4);
     b.u16(0).u16(0xFFFF).u16(0).u16(0).u16(0); // colour
@@ -57,7 +57,7 @@ void shadowRecord(Bytes& b, std::uint32_t size)
         b.u16(0).u16(0).u16(0).u16(0xFFFF).u16(0);
 }
 
-void glowRecord(Bytes& b, std::uint32_t size, std::uint32_t version, bool inner)
+void psdGlowRecord(Bytes& b, std::uint32_t size, std::uint32_t version, bool inner)
 {
     b.u32(size).u32(version).i32(3).i32(50);
     b.u16(0).zeros(8).ascii("8BIMscrn").u8(1).u8(1);
@@ -68,26 +68,26 @@ void glowRecord(Bytes& b, std::uint32_t size, std::uint32_t version, bool inner)
     }
 }
 
-void bevelRecord(Bytes& b)
+void psdBevelRecord(Bytes& b)
 {
     b.u32(58).u32(0).i32(120).i32(1).i32(2).ascii("8BIMscrn").ascii("8BIMmul ");
     b.u16(0).zeros(8).u16(0).zeros(8).u8(1).u8(1).u8(1).u8(1).u8(1).u8(0);
 }
 
-QByteArray effectsBlock(std::uint16_t count, std::uint32_t sofiSize)
+QByteArray psdEffectsBlock(std::uint16_t count, std::uint32_t sofiSize)
 {
     Bytes b;
     b.u16(0).u16(count).ascii("8BIMcmnS").u32(7).u32(0).u8(1).u16(0);
     b.ascii("8BIMdsdw");
-    shadowRecord(b, 51);
+    psdShadowRecord(b, 51);
     b.ascii("8BIMisdw");
-    shadowRecord(b, 41);
+    psdShadowRecord(b, 41);
     b.ascii("8BIMoglw");
-    glowRecord(b, 42, 2, false);
+    psdGlowRecord(b, 42, 2, false);
     b.ascii("8BIMiglw");
-    glowRecord(b, 32, 0, true);
+    psdGlowRecord(b, 32, 0, true);
     b.ascii("8BIMbevl");
-    bevelRecord(b);
+    psdBevelRecord(b);
     if (count == 7) {
         b.ascii("8BIMsofi").u32(sofiSize).u32(2).ascii("8BIMnorm").u16(0).zeros(8).u8(255).u8(1).u16(0).zeros(8);
     }
@@ -119,10 +119,10 @@ TEST(PhotoshopAdditionalInformation, SmallValues)
          [](const platform::Value& v) { EXPECT_EQ(v.toArray(), (platform::ValueArray{0.0, 2.0})); }},
     };
     for (const Case& c : cases) {
-        const BlockResult r = readBlock(c.key, c.data);
+        const PSDBlockResult r = readPSDBlock(c.key, c.data);
         EXPECT_TRUE(r.handled) << c.key;
         EXPECT_TRUE(r.atBlockEnd) << c.key;
-        c.check(information(r, c.key));
+        c.check(psdBlockInformation(r, c.key));
     }
 }
 
@@ -141,8 +141,8 @@ TEST(PhotoshopAdditionalInformation, SectionDividers)
         {"length 16", "lsct", QByteArray::fromHex("00000001") + "8BIMnorm" + QByteArray(4, '\0'), false},
     };
     for (const Case& c : cases) {
-        const BlockResult r = readBlock(c.key, c.data);
-        const platform::ValueDictionary divider = information(r, c.key.constData()).toDictionary();
+        const PSDBlockResult r = readPSDBlock(c.key, c.data);
+        const platform::ValueDictionary divider = psdBlockInformation(r, c.key.constData()).toDictionary();
         EXPECT_EQ(divider.value(QStringLiteral("type")).toInteger(), std::uint8_t(c.data[3])) << c.what;
         EXPECT_EQ(divider.contains(QStringLiteral("blendModeKey")), c.hasBlendKey) << c.what;
         if (c.hasBlendKey)
@@ -155,29 +155,29 @@ TEST(PhotoshopAdditionalInformation, FillsStrokesAndVectorMasks)
 {
     psdwriter::Descriptor color;
     color.add("Clr ", psdwriter::descriptorItem(psdwriter::rgbColor(255, 0, 0)));
-    const BlockResult solid = readBlock("SoCo", psdwriter::descriptorBlock("SoCo", color).data);
-    ASSERT_TRUE(information(solid, "SoCo").objectAs<DLPhotoshopDescriptor>());
+    const PSDBlockResult solid = readPSDBlock("SoCo", psdwriter::descriptorBlock("SoCo", color).data);
+    ASSERT_TRUE(psdBlockInformation(solid, "SoCo").objectAs<DLPhotoshopDescriptor>());
     EXPECT_TRUE(solid.layer->isFilledByColor());
 
     for (const char* fillKey : {"GdFl", "Xyz "}) {
         Bytes b;
         b.ascii(fillKey).u32(16);
         color.write(b);
-        const BlockResult r = readBlock("vscg", b.data);
-        const auto stored = information(r, "vscg").objectAs<DLPhotoshopDescriptor>();
+        const PSDBlockResult r = readPSDBlock("vscg", b.data);
+        const auto stored = psdBlockInformation(r, "vscg").objectAs<DLPhotoshopDescriptor>();
         ASSERT_TRUE(stored) << fillKey;
         const bool isFill = QByteArray(fillKey) == "GdFl";
-        EXPECT_EQ(information(r, fillKey).objectAs<DLPhotoshopDescriptor>(), isFill ? stored : nullptr) << fillKey;
+        EXPECT_EQ(psdBlockInformation(r, fillKey).objectAs<DLPhotoshopDescriptor>(), isFill ? stored : nullptr) << fillKey;
         EXPECT_EQ(r.log.filter(QStringLiteral("Xyz ")).isEmpty(), isFill) << fillKey;
     }
 
     psdwriter::Descriptor noFill;
     noFill.add("fillEnabled", psdwriter::boolItem(0));
     auto layer = DLPhotoshopLayer::layerWithDocumentSize({20, 10});
-    readBlock("vstk", psdwriter::descriptorBlock("vstk", psdwriter::Descriptor()).data, layer);
+    readPSDBlock("vstk", psdwriter::descriptorBlock("vstk", psdwriter::Descriptor()).data, layer);
     EXPECT_TRUE(layer->isFillEnabled) << "without fillEnabled";
-    readBlock("GdFl", psdwriter::descriptorBlock("GdFl", color).data, layer);
-    const BlockResult stroke = readBlock("vstk", psdwriter::descriptorBlock("vstk", noFill).data, layer);
+    readPSDBlock("GdFl", psdwriter::descriptorBlock("GdFl", color).data, layer);
+    const PSDBlockResult stroke = readPSDBlock("vstk", psdwriter::descriptorBlock("vstk", noFill).data, layer);
     EXPECT_FALSE(layer->isFillEnabled);
     EXPECT_FALSE(layer->isFilledByGradient());
     EXPECT_FALSE(layer->isFilledByRaster());
@@ -186,9 +186,9 @@ TEST(PhotoshopAdditionalInformation, FillsStrokesAndVectorMasks)
     mask.u32(3).u32(1).u16(6).zeros(24).u16(0).u16(1).zeros(22).u16(1);
     for (int i = 0; i < 6; ++i)
         mask.u32(0x00800000);
-    const BlockResult vsms = readBlock("vsms", mask.data);
+    const PSDBlockResult vsms = readPSDBlock("vsms", mask.data);
     EXPECT_FALSE(vsms.layer->additionalInformation.contains(QStringLiteral("vsms")));
-    const platform::ValueDictionary vmsk = information(vsms, "vmsk").toDictionary();
+    const platform::ValueDictionary vmsk = psdBlockInformation(vsms, "vmsk").toDictionary();
     EXPECT_EQ(vmsk.value(QStringLiteral("version")).toInteger(), 3);
     EXPECT_EQ(vmsk.value(QStringLiteral("flags")).toInteger(), 1);
     EXPECT_TRUE(vsms.log.contains(QStringLiteral("FLAGS in vmsk ISN'T ZERO")));
@@ -215,16 +215,16 @@ TEST(PhotoshopAdditionalInformation, TextAndEffectDescriptors)
             b.f64(v);
         return b.data;
     };
-    const BlockResult full = readBlock("TySh", textBlock(16));
-    const platform::ValueDictionary text = information(full, "TySh").toDictionary();
+    const PSDBlockResult full = readPSDBlock("TySh", textBlock(16));
+    const platform::ValueDictionary text = psdBlockInformation(full, "TySh").toDictionary();
     EXPECT_EQ(text.count(), 15);
     EXPECT_EQ(text.value(QStringLiteral("ty")).toDouble(), 20);
     EXPECT_EQ(text.value(QStringLiteral("bottom")).toDouble(), 4);
     EXPECT_EQ(text.value(QStringLiteral("textData")).objectAs<DLPhotoshopDescriptor>()->item(QStringLiteral("Txt "))->textValue(),
               QStringLiteral("Hi"));
     EXPECT_TRUE(full.layer->isTextLayer());
-    const BlockResult version17 = readBlock("TySh", textBlock(17));
-    EXPECT_EQ(information(version17, "TySh").toDictionary().count(), 8) << "version, six transform values, text version";
+    const PSDBlockResult version17 = readPSDBlock("TySh", textBlock(17));
+    EXPECT_EQ(psdBlockInformation(version17, "TySh").toDictionary().count(), 8) << "version, six transform values, text version";
     EXPECT_TRUE(version17.atBlockEnd);
 
     for (auto [effectsVersion, descriptorVersion, kept] : {std::tuple{0u, 16u, true}, std::tuple{1u, 16u, false}, std::tuple{0u, 17u, false}}) {
@@ -233,7 +233,7 @@ TEST(PhotoshopAdditionalInformation, TextAndEffectDescriptors)
         psdwriter::Descriptor().write(b);
         auto layer = DLPhotoshopLayer::layerWithDocumentSize({20, 10});
         layer->additionalInformation.insert(QStringLiteral("lfx2"), QStringLiteral("earlier"));
-        const BlockResult r = readBlock("lfx2", b.data, layer);
+        const PSDBlockResult r = readPSDBlock("lfx2", b.data, layer);
         EXPECT_EQ(r.layer->additionalInformation.contains(QStringLiteral("lfx2")), kept);
         EXPECT_TRUE(r.atBlockEnd);
     }
@@ -248,25 +248,25 @@ TEST(PhotoshopAdditionalInformation, EffectsLayer)
         const char* reason; // the logged failure, or none
     };
     const QStringList five = {"dsdw", "isdw", "oglw", "iglw", "bevl"};
-    QByteArray badVisibility = effectsBlock(6, 0);
+    QByteArray badVisibility = psdEffectsBlock(6, 0);
     badVisibility[20] = 0;
-    QByteArray badShadowSignature = effectsBlock(6, 0);
+    QByteArray badShadowSignature = psdEffectsBlock(6, 0);
     badShadowSignature[25] = 'X';
     const Case cases[] = {
-        {"count 6", effectsBlock(6, 0), five, nullptr},
-        {"count 7", effectsBlock(7, 34), five + QStringList{"sofi"}, nullptr},
-        {"sofi of size 30", effectsBlock(7, 30), five, "Wrong size of sofi section"},
+        {"count 6", psdEffectsBlock(6, 0), five, nullptr},
+        {"count 7", psdEffectsBlock(7, 34), five + QStringList{"sofi"}, nullptr},
+        {"sofi of size 30", psdEffectsBlock(7, 30), five, "Wrong size of sofi section"},
         {"count 5", QByteArray::fromHex("00000005"), {}, "Effects count is not 6 nor 7."},
         {"version 1", QByteArray::fromHex("00010006"), {}, "Version is not equal 0."},
         {"visibility", badVisibility, {}, "Wrong visibility flag"},
         {"record signature", badShadowSignature, {}, "Wrong signature"},
-        {"cut", effectsBlock(6, 0).left(120), {"dsdw"}, "A read of"},
+        {"cut", psdEffectsBlock(6, 0).left(120), {"dsdw"}, "A read of"},
     };
     for (const Case& c : cases) {
-        const BlockResult r = readBlock("lrFX", c.data);
+        const PSDBlockResult r = readPSDBlock("lrFX", c.data);
         EXPECT_TRUE(r.handled) << c.what;
         EXPECT_TRUE(r.atBlockEnd) << c.what;
-        const platform::ValueDictionary effects = information(r, "lrFX").toDictionary();
+        const platform::ValueDictionary effects = psdBlockInformation(r, "lrFX").toDictionary();
         QStringList keys;
         for (const auto& [key, value] : effects.entries())
             keys << key.toString();
@@ -280,7 +280,7 @@ TEST(PhotoshopAdditionalInformation, EffectsLayer)
             EXPECT_TRUE(r.log.isEmpty()) << c.what << ": " << r.log.join('|').toStdString();
         }
     }
-    const platform::ValueDictionary effects = information(readBlock("lrFX", effectsBlock(6, 0)), "lrFX").toDictionary();
+    const platform::ValueDictionary effects = psdBlockInformation(readPSDBlock("lrFX", psdEffectsBlock(6, 0)), "lrFX").toDictionary();
     const platform::ValueDictionary drop = effects.value(QStringLiteral("dsdw")).toDictionary();
     EXPECT_EQ(drop.value(QStringLiteral("angle")).toInteger(), 120);
     EXPECT_EQ(drop.value(QStringLiteral("blendModeKey")).toString(), QStringLiteral("mul "));
@@ -298,20 +298,20 @@ TEST(PhotoshopAdditionalInformation, PlacedLayerAndUnknownKeys)
     Bytes good;
     good.ascii("soLD").u32(4).u32(16);
     psdwriter::Descriptor().write(good);
-    const BlockResult placed = readBlock("SoLd", good.data);
-    EXPECT_TRUE(information(placed, "SoLd").objectAs<DLPhotoshopDescriptor>());
+    const PSDBlockResult placed = readPSDBlock("SoLd", good.data);
+    EXPECT_TRUE(psdBlockInformation(placed, "SoLd").objectAs<DLPhotoshopDescriptor>());
 
     for (const QByteArray& bad : {QByteArray("soLX") + QByteArray::fromHex("0000000400000010"),
                                   QByteArray("soLD") + QByteArray::fromHex("0000000500000010"),
                                   QByteArray("soLD") + QByteArray::fromHex("00000004000000"),
                                   QByteArray("so")}) {
-        const BlockResult r = readBlock("SoLd", bad);
-        EXPECT_EQ(information(r, "SoLd").type(), platform::Value::Type::String);
+        const PSDBlockResult r = readPSDBlock("SoLd", bad);
+        EXPECT_EQ(psdBlockInformation(r, "SoLd").type(), platform::Value::Type::String);
         EXPECT_TRUE(r.log.contains(QStringLiteral("Parse exception Unsupported data")));
         EXPECT_TRUE(r.atBlockEnd);
     }
 
-    const BlockResult unknown = readBlock("Lr16", QByteArray(4, '\0'));
+    const PSDBlockResult unknown = readPSDBlock("Lr16", QByteArray(4, '\0'));
     EXPECT_FALSE(unknown.handled);
     EXPECT_EQ(unknown.log.filter(QStringLiteral("Lr16")).size(), 1);
 }

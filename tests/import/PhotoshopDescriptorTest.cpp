@@ -11,7 +11,7 @@ using psdwriter::Descriptor;
 
 namespace {
 
-std::shared_ptr<DLPhotoshopDescriptor> readDescriptorBytes(const QByteArray& bytes, std::uint64_t* consumed = nullptr)
+std::shared_ptr<DLPhotoshopDescriptor> readPSDDescriptorBytes(const QByteArray& bytes, std::uint64_t* consumed = nullptr)
 {
     DLData data(bytes);
     auto descriptor = DLPhotoshopDescriptor::descriptorFromData(data);
@@ -20,16 +20,16 @@ std::shared_ptr<DLPhotoshopDescriptor> readDescriptorBytes(const QByteArray& byt
     return descriptor;
 }
 
-std::shared_ptr<DLPhotoshopItem> readOneItem(const psdwriter::Item& item)
+std::shared_ptr<DLPhotoshopItem> readOnePSDItem(const psdwriter::Item& item)
 {
     Descriptor d;
     d.add("item", item);
-    auto descriptor = readDescriptorBytes(d.bytes());
+    auto descriptor = readPSDDescriptorBytes(d.bytes());
     return descriptor->item(QStringLiteral("item"));
 }
 
 // `depth` descriptors, each the only item of the one around it.
-Descriptor nestedDescriptors(int depth)
+Descriptor nestedPSDDescriptors(int depth)
 {
     Descriptor innermost;
     innermost.add("leaf", psdwriter::longItem(1));
@@ -57,7 +57,7 @@ TEST(PhotoshopDescriptor, ReadsKeysNamesAndClassInReadingOrder)
     const qsizetype length = bytes.size();
     bytes.append("tail");
     std::uint64_t consumed = 0;
-    auto descriptor = readDescriptorBytes(bytes, &consumed);
+    auto descriptor = readPSDDescriptorBytes(bytes, &consumed);
     EXPECT_EQ(consumed, std::uint64_t(length)) << "the reader stops right after the descriptor";
     EXPECT_EQ(descriptor->name(), QStringLiteral("Fill"));
     EXPECT_EQ(descriptor->classID(), QStringLiteral("RGBC"));
@@ -83,7 +83,7 @@ TEST(PhotoshopDescriptor, Names)
     };
     for (const Case& c : cases) {
         const QByteArray bytes = c.nameBytes + QByteArray::fromHex("00000000" "6E756C6C" "00000000");
-        auto descriptor = readDescriptorBytes(bytes);
+        auto descriptor = readPSDDescriptorBytes(bytes);
         EXPECT_EQ(descriptor->name().has_value(), c.expected.has_value()) << c.what;
         if (c.expected && descriptor->name())
             EXPECT_EQ(*descriptor->name(), *c.expected) << c.what;
@@ -157,7 +157,7 @@ TEST(PhotoshopDescriptor, ItemTypes)
          }},
     };
     for (const Case& c : cases) {
-        auto item = readOneItem(c.item);
+        auto item = readOnePSDItem(c.item);
         ASSERT_TRUE(item) << c.what;
         EXPECT_EQ(item->type(), QString::fromLatin1(c.item.type)) << c.what;
         c.check(*item);
@@ -170,7 +170,7 @@ TEST(PhotoshopDescriptor, AliasSkipsItsLengthWithoutContent)
     Descriptor d;
     d.add("alis", psdwriter::rawItem("alis", QByteArray::fromHex("0000000C") + QByteArray(12, 'x')))
         .add("next", psdwriter::longItem(9));
-    auto descriptor = readDescriptorBytes(d.bytes());
+    auto descriptor = readPSDDescriptorBytes(d.bytes());
     EXPECT_TRUE(descriptor->item(QStringLiteral("alis"))->content().isEmpty());
     EXPECT_EQ(descriptor->item(QStringLiteral("next"))->integerValue(), 9) << "the 12 bytes were skipped";
     EXPECT_TRUE(log.lines.filter(QStringLiteral("unimplemented type: alis at position:")).size() == 1);
@@ -193,7 +193,7 @@ TEST(PhotoshopDescriptor, ColorOfColourClasses)
         {"grey has none", grey, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto color = readDescriptorBytes(c.descriptor.bytes())->color();
+        const auto color = readPSDDescriptorBytes(c.descriptor.bytes())->color();
         ASSERT_EQ(color.has_value(), c.expected.has_value()) << c.what;
         if (color) {
             const platform::RGBA rgba = color->srgbComponents();
@@ -207,8 +207,8 @@ TEST(PhotoshopDescriptor, ColorOfColourClasses)
 
 TEST(PhotoshopDescriptor, NestingStopsAtTheLimit)
 {
-    EXPECT_NO_THROW(readDescriptorBytes(nestedDescriptors(64).bytes()));
-    EXPECT_THROW(readDescriptorBytes(nestedDescriptors(65).bytes()), DLDataError);
+    EXPECT_NO_THROW(readPSDDescriptorBytes(nestedPSDDescriptors(64).bytes()));
+    EXPECT_THROW(readPSDDescriptorBytes(nestedPSDDescriptors(65).bytes()), DLDataError);
 
     // Lists count as levels too, and a lowered limit is honoured.
     DLImportLimits limits = DLImportLimits::current();
@@ -217,8 +217,8 @@ TEST(PhotoshopDescriptor, NestingStopsAtTheLimit)
     DLImportLimits::setCurrent(limits);
     Descriptor lists;
     lists.add("list", psdwriter::listItem({psdwriter::listItem({psdwriter::listItem({psdwriter::longItem(1)})})}));
-    EXPECT_THROW(readDescriptorBytes(lists.bytes()), DLDataError);
-    EXPECT_NO_THROW(readDescriptorBytes(nestedDescriptors(3).bytes()));
+    EXPECT_THROW(readPSDDescriptorBytes(lists.bytes()), DLDataError);
+    EXPECT_NO_THROW(readPSDDescriptorBytes(nestedPSDDescriptors(3).bytes()));
     DLImportLimits::setCurrent(saved);
 
     // A deep chain of lists far beyond any limit ends in the same error.
@@ -226,7 +226,7 @@ TEST(PhotoshopDescriptor, NestingStopsAtTheLimit)
     for (int i = 0; i < 100000; ++i)
         deep += QByteArray("VlLs") + QByteArray::fromHex("00000001");
     deep += QByteArray("long") + QByteArray::fromHex("00000001");
-    EXPECT_THROW(readDescriptorBytes(deep), DLDataError);
+    EXPECT_THROW(readPSDDescriptorBytes(deep), DLDataError);
 }
 
 TEST(PhotoshopDescriptor, CountsBeyondTheDataFailBeforeReading)
@@ -246,7 +246,7 @@ TEST(PhotoshopDescriptor, CountsBeyondTheDataFailBeforeReading)
                                + QByteArray::fromHex("3FF0")},
     };
     for (const Case& c : cases)
-        EXPECT_THROW(readDescriptorBytes(c.bytes), DLDataError) << c.what;
+        EXPECT_THROW(readPSDDescriptorBytes(c.bytes), DLDataError) << c.what;
 }
 
 TEST(PhotoshopDescriptor, DumpListsNestedItemsFurtherIn)
@@ -256,7 +256,7 @@ TEST(PhotoshopDescriptor, DumpListsNestedItemsFurtherIn)
     Descriptor d;
     d.name = QStringLiteral("Top");
     d.add("Clr ", psdwriter::descriptorItem(inner));
-    auto descriptor = readDescriptorBytes(d.bytes());
+    auto descriptor = readPSDDescriptorBytes(d.bytes());
     testsupport::LogCapture log;
     descriptor->dumpWithOffset(0);
     EXPECT_TRUE(log.lines.contains(QStringLiteral("name: Top")));

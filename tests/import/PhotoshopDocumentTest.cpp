@@ -14,7 +14,7 @@ using psdwriter::Layer;
 namespace {
 
 // A layer of w × h pixels at (left, top) with flat red, green and blue planes.
-Layer flatLayer(const QByteArray& name, int left, int top, int w, int h, unsigned compression = 1)
+Layer flatPSDLayer(const QByteArray& name, int left, int top, int w, int h, unsigned compression = 1)
 {
     Layer layer;
     layer.left = left;
@@ -32,7 +32,7 @@ Layer flatLayer(const QByteArray& name, int left, int top, int w, int h, unsigne
     return layer;
 }
 
-Document documentOf(std::vector<Layer> layers, std::uint32_t width = 20, std::uint32_t height = 10)
+Document psdDocumentOf(std::vector<Layer> layers, std::uint32_t width = 20, std::uint32_t height = 10)
 {
     Document doc;
     doc.width = width;
@@ -41,22 +41,22 @@ Document documentOf(std::vector<Layer> layers, std::uint32_t width = 20, std::ui
     return doc;
 }
 
-struct ReadResult {
+struct PSDReadResult {
     std::unique_ptr<DLPhotoshopDocument> document;
     QStringList log;
 };
 
-ReadResult readPSD(const QByteArray& bytes)
+PSDReadResult readPSDDocument(const QByteArray& bytes)
 {
     testsupport::LogCapture log;
-    ReadResult result;
+    PSDReadResult result;
     result.document = std::make_unique<DLPhotoshopDocument>(bytes);
     result.log = log.lines;
     return result;
 }
 
 // A path resource: the fill rule record, one open subpath of two knots.
-QByteArray twoKnotPath()
+QByteArray twoKnotPSDPath()
 {
     psdwriter::Bytes b;
     b.u16(6).zeros(24).u16(3).u16(2).zeros(22);
@@ -91,14 +91,14 @@ TEST(PhotoshopDocument, HeaderRefusals)
          "wrong image resource block signature"},
     };
     for (const Case& c : cases) {
-        Document doc = documentOf({flatLayer("A", 0, 0, 2, 2)});
+        Document doc = psdDocumentOf({flatPSDLayer("A", 0, 0, 2, 2)});
         doc.resources.push_back({1000, "", QByteArray(2, '\0')});
         if (c.change)
             c.change(doc);
         QByteArray bytes = psdwriter::writeDocument(doc);
         if (c.patch)
             c.patch(bytes);
-        const ReadResult r = readPSD(bytes);
+        const PSDReadResult r = readPSDDocument(bytes);
         EXPECT_FALSE(r.document->isValid()) << c.what;
         EXPECT_EQ(r.document->isRGB(), c.rgb) << c.what;
         EXPECT_TRUE(r.log.contains(QString::fromLatin1(c.log))) << c.what << ": " << r.log.join('|').toStdString();
@@ -108,13 +108,13 @@ TEST(PhotoshopDocument, HeaderRefusals)
 
 TEST(PhotoshopDocument, ReadsHeaderAndLayers)
 {
-    Layer bottom = flatLayer("Bottom", 1, 2, 4, 3);
+    Layer bottom = flatPSDLayer("Bottom", 1, 2, 4, 3);
     bottom.opacity = 128;
     bottom.clipping = 1;
     bottom.flags = 2;
     bottom.blendModeKey = "mul ";
-    Layer top = flatLayer("Top", 0, 0, 2, 2, 0);
-    const ReadResult r = readPSD(psdwriter::writeDocument(documentOf({bottom, top})));
+    Layer top = flatPSDLayer("Top", 0, 0, 2, 2, 0);
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({bottom, top})));
     ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
     EXPECT_TRUE(r.document->isRGB());
     EXPECT_EQ(r.document->size(), (platform::Size{20, 10}));
@@ -148,17 +148,17 @@ TEST(PhotoshopDocument, ReadsHeaderAndLayers)
 TEST(PhotoshopDocument, LayerSectionEdgeCases)
 {
     {
-        Document doc = documentOf({});
+        Document doc = psdDocumentOf({});
         doc.layerSection = false;
-        const ReadResult r = readPSD(psdwriter::writeDocument(doc));
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
         EXPECT_TRUE(r.document->isValid());
         EXPECT_TRUE(r.document->layers().empty());
         EXPECT_FALSE(r.document->properties().contains(QStringLiteral("layer count")));
     }
     {
-        Document doc = documentOf({flatLayer("A", 0, 0, 1, 1), flatLayer("B", 0, 0, 1, 1), flatLayer("C", 0, 0, 1, 1)});
+        Document doc = psdDocumentOf({flatPSDLayer("A", 0, 0, 1, 1), flatPSDLayer("B", 0, 0, 1, 1), flatPSDLayer("C", 0, 0, 1, 1)});
         doc.negativeLayerCount = true;
-        const ReadResult r = readPSD(psdwriter::writeDocument(doc));
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
         EXPECT_TRUE(r.document->isValid());
         EXPECT_EQ(r.document->layers().size(), 3u);
         EXPECT_EQ(r.document->properties().value(QStringLiteral("layer count")).toInteger(), 3);
@@ -174,7 +174,7 @@ TEST(PhotoshopDocument, LayerMasks)
     };
     const Case cases[] = {{"20 bytes", 20, true}, {"36 bytes", 36, true}, {"28 bytes", 28, false}};
     for (const Case& c : cases) {
-        Layer layer = flatLayer("Masked", 0, 0, 4, 1);
+        Layer layer = flatPSDLayer("Masked", 0, 0, 4, 1);
         psdwriter::Mask mask;
         mask.top = 0;
         mask.left = 2;
@@ -190,7 +190,7 @@ TEST(PhotoshopDocument, LayerMasks)
         layer.mask = mask;
         layer.channels.push_back({-1, QByteArray(4, char(200)), 1, {}});
         layer.channels.push_back({-2, QByteArray(2, char(100)), 1, {}}); // run-length at the mask's 2 × 1
-        const ReadResult r = readPSD(psdwriter::writeDocument(documentOf({layer})));
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({layer})));
         EXPECT_EQ(r.document->isValid(), c.valid) << c.what;
         if (!c.valid)
             continue;
@@ -211,16 +211,16 @@ TEST(PhotoshopDocument, LayerMasks)
 
 TEST(PhotoshopDocument, NamesAndUnicodeNames)
 {
-    Layer unnamed = flatLayer("", 0, 0, 1, 1);
-    Layer renamed = flatLayer("", 0, 0, 1, 1);
+    Layer unnamed = flatPSDLayer("", 0, 0, 1, 1);
+    Layer renamed = flatPSDLayer("", 0, 0, 1, 1);
     renamed.blocks.push_back(psdwriter::unicodeNameBlock(QStringLiteral("Ünïcode name")));
-    Layer emptyUnicode = flatLayer("Kept", 0, 0, 1, 1);
+    Layer emptyUnicode = flatPSDLayer("Kept", 0, 0, 1, 1);
     emptyUnicode.blocks.push_back(psdwriter::unicodeNameBlock(QString()));
-    Layer wrongSignature = flatLayer("Old", 0, 0, 1, 1);
+    Layer wrongSignature = flatPSDLayer("Old", 0, 0, 1, 1);
     psdwriter::TaggedBlock block = psdwriter::unicodeNameBlock(QStringLiteral("New"));
     block.signature = "";
     wrongSignature.blocks.push_back(block);
-    const ReadResult r = readPSD(psdwriter::writeDocument(documentOf({unnamed, renamed, emptyUnicode, wrongSignature})));
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({unnamed, renamed, emptyUnicode, wrongSignature})));
     ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
     EXPECT_EQ(r.document->layers()[0]->name, QStringLiteral("Unnamed layer"));
     EXPECT_EQ(r.document->layers()[1]->name, QStringLiteral("Ünïcode name"));
@@ -231,12 +231,12 @@ TEST(PhotoshopDocument, NamesAndUnicodeNames)
 
 TEST(PhotoshopDocument, PathResources)
 {
-    Document doc = documentOf({});
+    Document doc = psdDocumentOf({});
     doc.layerSection = false;
-    doc.resources = {{2998, "Skipped", twoKnotPath()}, {2000, "First", twoKnotPath()},
-                     {2997, "Last", twoKnotPath()},    {2001, "", twoKnotPath()},
-                     {1025, "", twoKnotPath() + twoKnotPath().mid(26)}, {2999, "", QByteArray(3, 'x')}};
-    const ReadResult r = readPSD(psdwriter::writeDocument(doc));
+    doc.resources = {{2998, "Skipped", twoKnotPSDPath()}, {2000, "First", twoKnotPSDPath()},
+                     {2997, "Last", twoKnotPSDPath()},    {2001, "", twoKnotPSDPath()},
+                     {1025, "", twoKnotPSDPath() + twoKnotPSDPath().mid(26)}, {2999, "", QByteArray(3, 'x')}};
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
     ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
     QStringList names;
     for (const auto& [name, path] : r.document->paths())
@@ -251,12 +251,12 @@ TEST(PhotoshopDocument, PathResources)
 
 TEST(PhotoshopDocument, ChannelData)
 {
-    Layer layer = flatLayer("Channels", 0, 0, 2, 2);
+    Layer layer = flatPSDLayer("Channels", 0, 0, 2, 2);
     layer.channels[0].data = QByteArray(); // only the compression code
     layer.channels[1].compression = 3;
     layer.channels[1].data = QByteArray(4, 'x');
     layer.channels.push_back({-3, QByteArray(4, char(9)), 0, {}});
-    const ReadResult r = readPSD(psdwriter::writeDocument(documentOf({layer})));
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({layer})));
     ASSERT_TRUE(r.document->isValid());
     const DLPhotoshopLayer& read = *r.document->layers()[0];
     EXPECT_FALSE(read.channels[0]->hasRawData()) << "length 2";
@@ -270,7 +270,7 @@ TEST(PhotoshopDocument, ChannelData)
 TEST(PhotoshopDocument, Patterns)
 {
     const auto plane = [](char v, int n) { return QByteArray(n, v); };
-    Document doc = documentOf({flatLayer("A", 0, 0, 1, 1)});
+    Document doc = psdDocumentOf({flatPSDLayer("A", 0, 0, 1, 1)});
     QByteArray patt = psdwriter::patternRecord("rgb", 2, 2, {plane(10, 4), plane(20, 4), plane(30, 4)});
     patt += QByteArray(6, '\0'); // padding the next record is found past
     patt += psdwriter::patternRecord("rgba", 2, 1, {plane(255, 2), plane(0, 2), plane(0, 2), plane(char(128), 2)});
@@ -279,7 +279,7 @@ TEST(PhotoshopDocument, Patterns)
     patt += psdwriter::patternRecord("v2", 2, 2, {plane(10, 4), plane(20, 4), plane(30, 4)}, 2);
     doc.documentBlocks.push_back({"Patt", patt});
     doc.documentBlocks.push_back({"Lr16", QByteArray(4, '\0')});
-    const ReadResult r = readPSD(psdwriter::writeDocument(doc));
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
     ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
     const auto& patterns = r.document->patterns();
     EXPECT_EQ(patterns.size(), 3u);
@@ -306,30 +306,30 @@ TEST(PhotoshopDocument, ImportLimits)
         Document doc;
         std::function<void(DLImportLimits&)> limit;
     };
-    Layer wideMask = flatLayer("A", 0, 0, 1, 1);
+    Layer wideMask = flatPSDLayer("A", 0, 0, 1, 1);
     wideMask.mask = psdwriter::Mask{0, 0, 1, 40000};
-    Document patternDoc = documentOf({});
+    Document patternDoc = psdDocumentOf({});
     patternDoc.documentBlocks.push_back(
         {"Patt", psdwriter::patternRecord("big", 40000, 1, {QByteArray(1, 'x'), QByteArray(1, 'x'), QByteArray(1, 'x')})});
     psdwriter::Layer hugeWithoutData;
     hugeWithoutData.right = 30000;
     hugeWithoutData.bottom = 30000;
     const Case cases[] = {
-        {"document side", documentOf({}, 30001, 10), nullptr},
-        {"planes of an image the file has no data for", documentOf({hugeWithoutData}), nullptr},
-        {"layer side", documentOf({flatLayer("A", -20000, 0, 10, 1), flatLayer("B", -20000, 0, 40000, 1)}), nullptr},
-        {"mask side", documentOf({wideMask}), nullptr},
+        {"document side", psdDocumentOf({}, 30001, 10), nullptr},
+        {"planes of an image the file has no data for", psdDocumentOf({hugeWithoutData}), nullptr},
+        {"layer side", psdDocumentOf({flatPSDLayer("A", -20000, 0, 10, 1), flatPSDLayer("B", -20000, 0, 40000, 1)}), nullptr},
+        {"mask side", psdDocumentOf({wideMask}), nullptr},
         {"pattern side", patternDoc, nullptr},
-        {"decoded planes", documentOf({flatLayer("A", 0, 0, 10, 10), flatLayer("B", 0, 0, 10, 10)}),
+        {"decoded planes", psdDocumentOf({flatPSDLayer("A", 0, 0, 10, 10), flatPSDLayer("B", 0, 0, 10, 10)}),
          [](DLImportLimits& l) { l.maximumDecodedPlaneBytes = 500; }},
-        {"lowered side", documentOf({flatLayer("A", 0, 0, 10, 1)}), [](DLImportLimits& l) { l.maximumImageSide = 9; }},
+        {"lowered side", psdDocumentOf({flatPSDLayer("A", 0, 0, 10, 1)}), [](DLImportLimits& l) { l.maximumImageSide = 9; }},
     };
     for (const Case& c : cases) {
         DLImportLimits limits = saved;
         if (c.limit)
             c.limit(limits);
         DLImportLimits::setCurrent(limits);
-        const ReadResult r = readPSD(psdwriter::writeDocument(c.doc));
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(c.doc));
         EXPECT_TRUE(r.document->isRGB()) << c.what;
         EXPECT_FALSE(r.document->isValid()) << c.what;
     }
@@ -338,9 +338,9 @@ TEST(PhotoshopDocument, ImportLimits)
 
 TEST(PhotoshopDocument, CutFilesThrowTheReadersError)
 {
-    Layer layer = flatLayer("A", 0, 0, 3, 3);
+    Layer layer = flatPSDLayer("A", 0, 0, 3, 3);
     layer.blocks.push_back(psdwriter::unicodeNameBlock(QStringLiteral("Name")));
-    const QByteArray whole = psdwriter::writeDocument(documentOf({layer}));
+    const QByteArray whole = psdwriter::writeDocument(psdDocumentOf({layer}));
     ASSERT_TRUE(DLPhotoshopDocument(whole).isValid());
     // Every cut inside the header, resources, records and channels (the composite starts 2 + 3 × 20 × 10 bytes before the end).
     const qsizetype layersEnd = whole.size() - 2 - 3 * 200;

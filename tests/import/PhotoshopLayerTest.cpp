@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray decodeRunLength(const QByteArray& bytes, std::int64_t height, std::int64_t width,
+QByteArray decodePSDRunLength(const QByteArray& bytes, std::int64_t height, std::int64_t width,
                            std::uint64_t* position = nullptr)
 {
     DLData data(bytes);
@@ -24,21 +24,21 @@ QByteArray decodeRunLength(const QByteArray& bytes, std::int64_t height, std::in
     return channel->rawData();
 }
 
-std::shared_ptr<DLPhotoshopChannel> rawChannel(std::int64_t id, const QByteArray& samples)
+std::shared_ptr<DLPhotoshopChannel> rawPSDChannel(std::int64_t id, const QByteArray& samples)
 {
     auto channel = DLPhotoshopChannel::channelWithID(id, std::uint64_t(samples.size()) + 2);
     channel->loadFromRawData(samples);
     return channel;
 }
 
-std::shared_ptr<DLPhotoshopLayer> layerAt(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
+std::shared_ptr<DLPhotoshopLayer> psdLayerAt(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
 {
     auto layer = DLPhotoshopLayer::layerWithDocumentSize({100, 100});
     layer->dimensions = {top, left, bottom, right};
     return layer;
 }
 
-platform::RGBA8 layerPixel(DLPhotoshopLayer& layer, int x, int y)
+platform::RGBA8 psdLayerPixel(DLPhotoshopLayer& layer, int x, int y)
 {
     const auto image = layer.image();
     return image->representations().front().bitmap.pixelRGBA8(x, y);
@@ -71,7 +71,7 @@ TEST(PhotoshopChannel, RunLengthRows)
     };
     for (const Case& c : cases) {
         std::uint64_t position = 0;
-        EXPECT_EQ(decodeRunLength(QByteArray::fromHex(c.hex), c.height, c.width, &position), c.expected) << c.what;
+        EXPECT_EQ(decodePSDRunLength(QByteArray::fromHex(c.hex), c.height, c.width, &position), c.expected) << c.what;
         EXPECT_EQ(position, c.consumed) << c.what;
     }
 }
@@ -91,7 +91,7 @@ TEST(PhotoshopChannel, RunLengthMatchesTheWriterOnRandomRows)
         }
         const QByteArray packed = psdwriter::packBitsRows(samples, width, height);
         std::uint64_t position = 0;
-        EXPECT_EQ(decodeRunLength(packed, height, width, &position), samples) << "round " << round;
+        EXPECT_EQ(decodePSDRunLength(packed, height, width, &position), samples) << "round " << round;
         EXPECT_EQ(position, std::uint64_t(packed.size())) << "round " << round;
     }
 }
@@ -111,7 +111,7 @@ TEST(PhotoshopChannel, RunLengthRefusesWhatTheDataLacks)
         {"side beyond the limit", QByteArray::fromHex("0002 FE07"), 1, 30001},
     };
     for (const Case& c : cases)
-        EXPECT_THROW(decodeRunLength(QByteArray(c.bytes.constData(), c.bytes.size()), c.height, c.width), DLDataError)
+        EXPECT_THROW(decodePSDRunLength(QByteArray(c.bytes.constData(), c.bytes.size()), c.height, c.width), DLDataError)
             << c.what;
 }
 
@@ -144,7 +144,7 @@ TEST(PhotoshopLayer, Geometry)
         {"bottom above top", 10, 25, 30, 20, 20, 0, {10, 25, 20, 0}},
     };
     for (const Case& c : cases) {
-        auto layer = layerAt(c.left, c.top, c.right, c.bottom);
+        auto layer = psdLayerAt(c.left, c.top, c.right, c.bottom);
         EXPECT_EQ(layer->width(), c.width) << c.what;
         EXPECT_EQ(layer->height(), c.height) << c.what;
         EXPECT_EQ(layer->bounds(), c.bounds) << c.what;
@@ -157,8 +157,8 @@ TEST(PhotoshopLayer, Geometry)
 
 TEST(PhotoshopLayer, ImageFromChannels)
 {
-    auto opaque = layerAt(0, 0, 2, 1);
-    opaque->channels = {rawChannel(0, "\x10\x20"), rawChannel(1, "\x30\x40"), rawChannel(2, "\x50")};
+    auto opaque = psdLayerAt(0, 0, 2, 1);
+    opaque->channels = {rawPSDChannel(0, "\x10\x20"), rawPSDChannel(1, "\x30\x40"), rawPSDChannel(2, "\x50")};
     const auto image = opaque->image();
     ASSERT_EQ(image->representations().size(), 1u);
     const platform::Bitmap& bitmap = image->representations().front().bitmap;
@@ -168,20 +168,20 @@ TEST(PhotoshopLayer, ImageFromChannels)
     EXPECT_EQ(bitmap.pixelRGBA8(1, 0), (platform::RGBA8{0x20, 0x40, 0, 255})) << "a short plane reads 0";
     EXPECT_EQ(opaque->image(), image) << "made once";
 
-    auto withAlpha = layerAt(0, 0, 1, 1);
-    withAlpha->channels = {rawChannel(0, "\xFF"), rawChannel(1, "\x00"), rawChannel(2, "\x80"), rawChannel(-1, "\x80")};
+    auto withAlpha = psdLayerAt(0, 0, 1, 1);
+    withAlpha->channels = {rawPSDChannel(0, "\xFF"), rawPSDChannel(1, "\x00"), rawPSDChannel(2, "\x80"), rawPSDChannel(-1, "\x80")};
     const platform::Bitmap alphaBitmap = withAlpha->image()->representations().front().bitmap;
     EXPECT_TRUE(alphaBitmap.hasAlpha());
     EXPECT_EQ(alphaBitmap.pixelPremultiplied(0, 0), platform::Bitmap::premultiply({0xFF, 0, 0x80, 0x80}));
 
     testsupport::LogCapture log;
-    auto other = layerAt(0, 0, 1, 1);
-    other->channels = {rawChannel(0, "\x01"), rawChannel(-3, "\x00"), rawChannel(0, "\x09")};
-    EXPECT_EQ(layerPixel(*other, 0, 0).r, 9) << "the later of two channels counts";
+    auto other = psdLayerAt(0, 0, 1, 1);
+    other->channels = {rawPSDChannel(0, "\x01"), rawPSDChannel(-3, "\x00"), rawPSDChannel(0, "\x09")};
+    EXPECT_EQ(psdLayerPixel(*other, 0, 0).r, 9) << "the later of two channels counts";
     EXPECT_TRUE(log.lines.contains(QStringLiteral("other channel -3")));
 
-    for (auto empty : {layerAt(5, 5, 5, 9), layerAt(9, 5, 5, 9), layerAt(0, 9, 4, 5)}) {
-        empty->channels = {rawChannel(0, "\x01")};
+    for (auto empty : {psdLayerAt(5, 5, 5, 9), psdLayerAt(9, 5, 5, 9), psdLayerAt(0, 9, 4, 5)}) {
+        empty->channels = {rawPSDChannel(0, "\x01")};
         EXPECT_EQ(empty->image()->size(), (platform::Size{0, 0}));
         EXPECT_TRUE(empty->image()->representations().empty());
     }
@@ -208,12 +208,12 @@ TEST(PhotoshopLayer, UserMaskScalesTransparency)
          false},
     };
     for (const Case& c : cases) {
-        auto layer = layerAt(0, 0, 4, 1);
+        auto layer = psdLayerAt(0, 0, 4, 1);
         layer->maskDimensions = c.mask;
-        layer->channels = {rawChannel(0, QByteArray(4, char(255))), rawChannel(1, QByteArray(4, char(255))),
-                           rawChannel(2, QByteArray(4, char(255))), rawChannel(-2, c.maskBytes)};
+        layer->channels = {rawPSDChannel(0, QByteArray(4, char(255))), rawPSDChannel(1, QByteArray(4, char(255))),
+                           rawPSDChannel(2, QByteArray(4, char(255))), rawPSDChannel(-2, c.maskBytes)};
         if (c.transparency)
-            layer->channels.push_back(rawChannel(-1, QByteArray(4, char(255))));
+            layer->channels.push_back(rawPSDChannel(-1, QByteArray(4, char(255))));
         const platform::Bitmap bitmap = layer->image()->representations().front().bitmap;
         EXPECT_EQ(bitmap.hasAlpha(), c.transparency) << c.what;
         for (int x = 0; x < 4; ++x) {
@@ -222,11 +222,11 @@ TEST(PhotoshopLayer, UserMaskScalesTransparency)
         }
     }
 
-    auto partial = layerAt(0, 0, 1, 1);
+    auto partial = psdLayerAt(0, 0, 1, 1);
     partial->maskDimensions = {0, 0, 1, 1};
-    partial->channels = {rawChannel(0, "\x10"), rawChannel(-1, QByteArray(1, char(200))),
-                         rawChannel(-2, QByteArray(1, char(100)))};
-    EXPECT_EQ(layerPixel(*partial, 0, 0).a, 78) << "200 under 100";
+    partial->channels = {rawPSDChannel(0, "\x10"), rawPSDChannel(-1, QByteArray(1, char(200))),
+                         rawPSDChannel(-2, QByteArray(1, char(100)))};
+    EXPECT_EQ(psdLayerPixel(*partial, 0, 0).a, 78) << "200 under 100";
 }
 
 TEST(PhotoshopLayer, KindTests)
@@ -236,7 +236,7 @@ TEST(PhotoshopLayer, KindTests)
         d.insert(QStringLiteral("type"), qint64(type));
         return platform::Value(d);
     };
-    auto divider = layerAt(0, 0, 1, 1);
+    auto divider = psdLayerAt(0, 0, 1, 1);
     EXPECT_EQ(divider->sectionDividerType(), 0u);
     EXPECT_FALSE(divider->isSectionDivider());
     divider->additionalInformation.insert(QStringLiteral("lsct"), dictionary(1));
@@ -245,7 +245,7 @@ TEST(PhotoshopLayer, KindTests)
     EXPECT_EQ(divider->sectionDividerType(), 3u) << "lsdk wins over lsct";
     EXPECT_TRUE(divider->isSectionDivider());
 
-    auto gradient = layerAt(0, 0, 1, 1);
+    auto gradient = psdLayerAt(0, 0, 1, 1);
     gradient->additionalInformation.insert(QStringLiteral("GdFl"), std::make_shared<DLPhotoshopDescriptor>());
     EXPECT_TRUE(gradient->isFilledByGradient());
     EXPECT_FALSE(gradient->isFilledByRaster());
@@ -253,7 +253,7 @@ TEST(PhotoshopLayer, KindTests)
     EXPECT_FALSE(gradient->isFilledByGradient());
     EXPECT_FALSE(gradient->isFilledByRaster());
 
-    auto plain = layerAt(0, 0, 1, 1);
+    auto plain = psdLayerAt(0, 0, 1, 1);
     EXPECT_TRUE(plain->isFilledByRaster());
     EXPECT_TRUE(plain->isVisible());
     plain->flags = 2;
@@ -264,7 +264,7 @@ TEST(PhotoshopLayer, KindTests)
     plain->additionalInformation.insert(QStringLiteral("vmsk"), platform::ValueDictionary());
     EXPECT_TRUE(plain->containsVectorMask());
     for (const char* key : {"SoCo", "PtFl"}) {
-        auto filled = layerAt(0, 0, 1, 1);
+        auto filled = psdLayerAt(0, 0, 1, 1);
         filled->additionalInformation.insert(QString::fromLatin1(key), std::make_shared<DLPhotoshopDescriptor>());
         EXPECT_EQ(filled->isFilledByColor(), QByteArray(key) == "SoCo") << key;
         EXPECT_EQ(filled->isFilledByPattern(), QByteArray(key) == "PtFl") << key;

@@ -67,7 +67,7 @@ QString psdToolsMissing()
     return {};
 }
 
-psdwriter::Layer oracleLayer(const QByteArray& name, int left, int top, int w, int h, bool alpha, std::mt19937& random,
+psdwriter::Layer psdOracleLayer(const QByteArray& name, int left, int top, int w, int h, bool alpha, std::mt19937& random,
                              unsigned compression = 1)
 {
     psdwriter::Layer layer;
@@ -90,7 +90,7 @@ psdwriter::Layer oracleLayer(const QByteArray& name, int left, int top, int w, i
     return layer;
 }
 
-psdwriter::Layer dividerLayer(const QByteArray& name, std::uint32_t type)
+psdwriter::Layer psdDividerLayer(const QByteArray& name, std::uint32_t type)
 {
     psdwriter::Layer layer;
     layer.name = name;
@@ -107,7 +107,7 @@ psdwriter::Layer dividerLayer(const QByteArray& name, std::uint32_t type)
 
 // Parent record of every record as the group markers nest them (-1 at the
 // top), walking from the top-most record down; a bounding marker has none.
-std::vector<int> groupParents(const DLPhotoshopDocument& document)
+std::vector<int> psdGroupParents(const DLPhotoshopDocument& document)
 {
     const auto& layers = document.layers();
     std::vector<int> parents(layers.size(), -1);
@@ -137,19 +137,19 @@ TEST(PhotoshopOracle, AgreesWithPSDTools)
     psdwriter::Document doc;
     doc.width = 24;
     doc.height = 16;
-    psdwriter::Layer background = oracleLayer("Background", 0, 0, 24, 16, false, random);
-    psdwriter::Layer inside = oracleLayer("Inside", 2, 3, 5, 4, true, random);
+    psdwriter::Layer background = psdOracleLayer("Background", 0, 0, 24, 16, false, random);
+    psdwriter::Layer inside = psdOracleLayer("Inside", 2, 3, 5, 4, true, random);
     inside.blocks.push_back(psdwriter::unicodeNameBlock(QStringLiteral("Ïnside ünïcode")));
     inside.opacity = 200;
     inside.blendModeKey = "mul ";
-    psdwriter::Layer clipped = oracleLayer("Clipped", 4, 4, 3, 2, true, random, 0);
+    psdwriter::Layer clipped = psdOracleLayer("Clipped", 4, 4, 3, 2, true, random, 0);
     clipped.clipping = 1;
     clipped.flags = 2 | 8;
     clipped.blendModeKey = "scrn";
-    psdwriter::Layer outside = oracleLayer("Off the edge", -3, 12, 6, 7, true, random);
-    psdwriter::Layer top = oracleLayer("Top", 20, 1, 3, 3, false, random);
+    psdwriter::Layer outside = psdOracleLayer("Off the edge", -3, 12, 6, 7, true, random);
+    psdwriter::Layer top = psdOracleLayer("Top", 20, 1, 3, 3, false, random);
     top.opacity = 51;
-    doc.layers = {background, dividerLayer("</Layer group>", 3), inside, clipped, dividerLayer("Folder", 1), outside,
+    doc.layers = {background, psdDividerLayer("</Layer group>", 3), inside, clipped, psdDividerLayer("Folder", 1), outside,
                   top};
 
     const QString path = testsupport::outputPath(QStringLiteral("import/oracle.psd"));
@@ -169,7 +169,7 @@ TEST(PhotoshopOracle, AgreesWithPSDTools)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const DLPhotoshopDocument ours(in.readAll());
     ASSERT_TRUE(ours.isValid());
-    const std::vector<int> parents = groupParents(ours);
+    const std::vector<int> parents = psdGroupParents(ours);
     EXPECT_EQ(theirs.size(), 6) << "every record but the bounding marker";
 
     for (const QJsonValue& value : theirs) {
