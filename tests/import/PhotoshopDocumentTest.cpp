@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using psdwriter::Channel;
 using psdwriter::Document;
 using psdwriter::Layer;
@@ -354,4 +356,55 @@ TEST(PhotoshopDocument, CutFilesThrowTheReadersError)
         }
         EXPECT_TRUE(threw) << "cut at " << cut;
     }
+}
+
+TEST(PhotoshopDocument, DamagedFilesEndInAResultOrTheReadersError)
+{
+    // A document using most of the reader, damaged at random places (fixed
+    // seed): every read must end in a result or DLDataError, never touch
+    // memory outside the data (AddressSanitizer) or take long.
+    Layer layer = flatPSDLayer("Damaged", 1, 1, 6, 4);
+    layer.channels.push_back({-1, QByteArray(24, char(200)), 1, {}});
+    layer.channels.push_back({-2, QByteArray(6, char(90)), 1, {}});
+    layer.mask = psdwriter::Mask{1, 2, 3, 5};
+    layer.blocks.push_back(psdwriter::unicodeNameBlock(QStringLiteral("Name")));
+    psdwriter::Descriptor fill;
+    fill.add("Clr ", psdwriter::descriptorItem(psdwriter::rgbColor(1, 2, 3)))
+        .add("Lst ", psdwriter::listItem({psdwriter::longItem(1), psdwriter::textItem(QStringLiteral("t"))}));
+    layer.blocks.push_back(psdwriter::descriptorBlock("SoCo", fill));
+    layer.blocks.push_back(psdwriter::sectionDividerBlock(1));
+    Document doc = psdDocumentOf({layer, flatPSDLayer("Second", 0, 0, 3, 3, 0)});
+    doc.resources.push_back({2000, "Path", twoKnotPSDPath()});
+    doc.documentBlocks.push_back(
+        {"Patt", psdwriter::patternRecord("p", 2, 2, {QByteArray(4, 'r'), QByteArray(4, 'g'), QByteArray(4, 'b')})});
+    const QByteArray original = psdwriter::writeDocument(doc);
+    ASSERT_TRUE(DLPhotoshopDocument(original).isValid());
+
+    testsupport::LogCapture quiet;
+    std::mt19937 random(1234);
+    int results = 0, errors = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes(original.constData(), original.size());
+        const int changes = 1 + int(random() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const qsizetype at = qsizetype(random() % std::uint32_t(bytes.size()));
+            switch (random() % 3) {
+            case 0: bytes[at] = char(random()); break;
+            case 1: bytes[at] = char(random() % 2 ? 0xFF : 0x00); break;
+            default: bytes.truncate(at); break;
+            }
+            if (bytes.isEmpty())
+                break;
+        }
+        try {
+            DLPhotoshopDocument document(QByteArray(bytes.constData(), bytes.size()));
+            for (const auto& read : document.layers())
+                read->image();
+            ++results;
+        } catch (const DLDataError&) {
+            ++errors;
+        }
+    }
+    EXPECT_GT(results, 0);
+    EXPECT_GT(errors, 0);
 }
