@@ -28,6 +28,9 @@ PACKAGES=(
   # The tile cache's textures and the preview view: Qt's OpenGL modules, and
   # Mesa's software renderer (llvmpipe) for OpenGL under Xvfb.
   libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0
+  # An independent Photoshop file reader: the oracle of the PSD reader's tests
+  # and the comparison beside its benchmark.
+  python3-psd-tools
 )
 
 # The Swift half of the generated-code check parses with Node.js; the machine

@@ -1,0 +1,79 @@
+#pragma once
+// A Photoshop document as read: the header values, the path resources, the
+// layers in file order (bottom-most first) with their records, channels,
+// masks, names and additional layer information, and the patterns of the
+// document's "Patt" block as images. Only version 1 RGB documents are read;
+// the merged composite image at the end of the file is not.
+//
+// A malformed structure logs a short message and ends the read with
+// isValid() false; what was read before stays. Outside input is bounded by
+// DLImportLimits: every document, layer, mask and pattern rectangle at most
+// maximumImageSide pixels a side, all decoded planes together at most
+// maximumDecodedPlaneBytes; past either the read fails the same way. A read
+// past the end of the data throws DLDataError out of the constructor (the
+// importer's guarded block reports it).
+
+#include "import/photoshop/DLPhotoshopLayer.h"
+
+#include "platform/BezierPath.h"
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+#include "platform/Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class DLData;
+
+class DLPhotoshopDocument {
+public:
+    // Reads the data at once; test isRGB() and isValid() afterwards.
+    explicit DLPhotoshopDocument(const QByteArray& data);
+
+    bool isValid() const { return m_isValid; }
+    // The header's colour mode is 3; false until the mode has been read.
+    bool isRGB() const { return m_isRGB; }
+    // "number_channels", "height", "width", "depth", "color_mode" and, when
+    // the document has a layer section, "layer count".
+    const platform::ValueDictionary& properties() const { return m_properties; }
+    const std::vector<std::shared_ptr<DLPhotoshopLayer>>& layers() const { return m_layers; }
+    const std::vector<std::shared_ptr<DLPhotoshopLayer>>& getLayers() const { return m_layers; }
+    // Path resources by name ("Nameless path" for a path without one).
+    const std::map<QString, platform::BezierPath>& paths() const { return m_paths; }
+    // Pattern identifier → image.
+    const std::map<QString, std::shared_ptr<platform::Image>>& patterns() const { return m_patterns; }
+    // Never read: always none.
+    std::shared_ptr<platform::Image> compositeImage() const { return nullptr; }
+
+    // ("width", "height") of the header; zero before it was read.
+    platform::Size size() const;
+
+    static DLPhotoshopDimensions readDimensionsFrom(DLData& data);
+    static DLPhotoshopBlendRange readBlendDataFrom(DLData& data);
+    platform::BezierPath readPathFrom(DLData& data, std::uint64_t length) const;
+    // Reads one block of additional layer information whose key was just
+    // read: its length and data, kept in the layer under the key. False,
+    // reading nothing, for a key it does not know.
+    bool readAdditionalLayerInformationForKey(const QString& key, DLPhotoshopLayer& layer, DLData& data);
+
+private:
+    bool readFromData(const QByteArray& bytes);
+    bool readImageResources(DLData& data);
+    bool readLayerRecord(DLData& data);
+    bool readChannelData(DLData& data);
+    bool readPatterns(DLData& data, std::uint64_t end);
+    bool withinSideLimit(const DLPhotoshopDimensions& rect, const char* what) const;
+    bool spendPlaneBytes(std::uint64_t bytes);
+
+    bool m_isValid = false;
+    bool m_isRGB = false;
+    platform::ValueDictionary m_properties;
+    std::vector<std::shared_ptr<DLPhotoshopLayer>> m_layers;
+    std::map<QString, platform::BezierPath> m_paths;
+    std::map<QString, std::shared_ptr<platform::Image>> m_patterns;
+    std::uint64_t m_planeBytes = 0;
+};

@@ -1,0 +1,410 @@
+#include "import/DLData.h"
+#include "import/DLImportLimits.h"
+#include "import/photoshop/DLPhotoshopDocument.h"
+
+#include "support/PSDWriter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using psdwriter::Channel;
+using psdwriter::Document;
+using psdwriter::Layer;
+
+namespace {
+
+// A layer of w × h pixels at (left, top) with flat red, green and blue planes.
+Layer flatPSDLayer(const QByteArray& name, int left, int top, int w, int h, unsigned compression = 1)
+{
+    Layer layer;
+    layer.left = left;
+    layer.top = top;
+    layer.right = left + w;
+    layer.bottom = top + h;
+    layer.name = name;
+    for (std::int16_t id = 0; id < 3; ++id) {
+        Channel channel;
+        channel.id = id;
+        channel.samples = QByteArray(qsizetype(w) * h, char(40 * (id + 1)));
+        channel.compression = compression;
+        layer.channels.push_back(channel);
+    }
+    return layer;
+}
+
+Document psdDocumentOf(std::vector<Layer> layers, std::uint32_t width = 20, std::uint32_t height = 10)
+{
+    Document doc;
+    doc.width = width;
+    doc.height = height;
+    doc.layers = std::move(layers);
+    return doc;
+}
+
+struct PSDReadResult {
+    std::unique_ptr<DLPhotoshopDocument> document;
+    QStringList log;
+};
+
+PSDReadResult readPSDDocument(const QByteArray& bytes)
+{
+    testsupport::LogCapture log;
+    PSDReadResult result;
+    result.document = std::make_unique<DLPhotoshopDocument>(bytes);
+    result.log = log.lines;
+    return result;
+}
+
+// A path resource: the fill rule record, one open subpath of two knots.
+QByteArray twoKnotPSDPath()
+{
+    psdwriter::Bytes b;
+    b.u16(6).zeros(24).u16(3).u16(2).zeros(22);
+    for (int i = 0; i < 2; ++i) {
+        b.u16(2);
+        for (int p = 0; p < 3; ++p)
+            b.u32(i ? 0x00800000 : 0).u32(i ? 0x00800000 : 0);
+    }
+    return b.data;
+}
+
+} // namespace
+
+TEST(PhotoshopDocument, HeaderRefusals)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Document&)> change;
+        std::function<void(QByteArray&)> patch;
+        bool rgb;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"version 2", [](Document& d) { d.version = 2; }, nullptr, false, "bad version"},
+        {"greyscale", [](Document& d) { d.colorMode = 1; }, nullptr, false, "image is not in RGB mode, but in mode: 1"},
+        {"CMYK", [](Document& d) { d.colorMode = 4; }, nullptr, false, "image is not in RGB mode, but in mode: 4"},
+        {"signature", nullptr, [](QByteArray& b) { b[3] = 'X'; }, false, "bad signature"},
+        {"reserved word", nullptr, [](QByteArray& b) { b[9] = 1; }, false, "reserved is not 0"},
+        {"colour mode data of 4 bytes", [](Document& d) { d.colorModeData = QByteArray(4, '\0'); }, nullptr, true,
+         "probably invalid color mode"},
+        {"image resource without 8BIM", nullptr, [](QByteArray& b) { b[34] = 'X'; }, true,
+         "wrong image resource block signature"},
+    };
+    for (const Case& c : cases) {
+        Document doc = psdDocumentOf({flatPSDLayer("A", 0, 0, 2, 2)});
+        doc.resources.push_back({1000, "", QByteArray(2, '\0')});
+        if (c.change)
+            c.change(doc);
+        QByteArray bytes = psdwriter::writeDocument(doc);
+        if (c.patch)
+            c.patch(bytes);
+        const PSDReadResult r = readPSDDocument(bytes);
+        EXPECT_FALSE(r.document->isValid()) << c.what;
+        EXPECT_EQ(r.document->isRGB(), c.rgb) << c.what;
+        EXPECT_TRUE(r.log.contains(QString::fromLatin1(c.log))) << c.what << ": " << r.log.join('|').toStdString();
+        EXPECT_TRUE(r.document->layers().empty()) << c.what;
+    }
+}
+
+TEST(PhotoshopDocument, ReadsHeaderAndLayers)
+{
+    Layer bottom = flatPSDLayer("Bottom", 1, 2, 4, 3);
+    bottom.opacity = 128;
+    bottom.clipping = 1;
+    bottom.flags = 2;
+    bottom.blendModeKey = "mul ";
+    Layer top = flatPSDLayer("Top", 0, 0, 2, 2, 0);
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({bottom, top})));
+    ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
+    EXPECT_TRUE(r.document->isRGB());
+    EXPECT_EQ(r.document->size(), (platform::Size{20, 10}));
+    const platform::ValueDictionary& p = r.document->properties();
+    EXPECT_EQ(p.value(QStringLiteral("number_channels")).toInteger(), 3);
+    EXPECT_EQ(p.value(QStringLiteral("depth")).toInteger(), 8);
+    EXPECT_EQ(p.value(QStringLiteral("color_mode")).toInteger(), 3);
+    EXPECT_EQ(p.value(QStringLiteral("layer count")).toInteger(), 2);
+    ASSERT_EQ(r.document->layers().size(), 2u);
+    const DLPhotoshopLayer& first = *r.document->layers()[0];
+    EXPECT_EQ(first.name, QStringLiteral("Bottom"));
+    EXPECT_EQ(first.bounds(), (platform::Rect{1, 2, 4, 3}));
+    EXPECT_EQ(first.blendModeKey, QStringLiteral("mul "));
+    EXPECT_EQ(first.opacity, 128u);
+    EXPECT_EQ(first.clipping, 1u);
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_EQ(first.documentSize(), (platform::Size{20, 10}));
+    ASSERT_EQ(first.channels.size(), 3u);
+    EXPECT_EQ(first.channels[1]->compression(), 1u);
+    EXPECT_EQ(first.channels[1]->rawData(), QByteArray(12, char(80)));
+    EXPECT_EQ(first.channels[0]->blendingDestination, (DLPhotoshopBlendRange{0, 0, 255, 255}));
+    EXPECT_EQ(first.grayBlendingSource, (DLPhotoshopBlendRange{0, 0, 255, 255}));
+    const DLPhotoshopLayer& second = *r.document->layers()[1];
+    EXPECT_EQ(second.channels[2]->compression(), 0u);
+    EXPECT_EQ(second.channels[2]->rawData(), QByteArray(4, char(120)));
+    auto image = r.document->layers()[1]->image();
+    EXPECT_EQ(image->representations().front().bitmap.pixelRGBA8(1, 1), (platform::RGBA8{40, 80, 120, 255}));
+    EXPECT_EQ(r.document->compositeImage(), nullptr);
+}
+
+TEST(PhotoshopDocument, LayerSectionEdgeCases)
+{
+    {
+        Document doc = psdDocumentOf({});
+        doc.layerSection = false;
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
+        EXPECT_TRUE(r.document->isValid());
+        EXPECT_TRUE(r.document->layers().empty());
+        EXPECT_FALSE(r.document->properties().contains(QStringLiteral("layer count")));
+    }
+    {
+        Document doc = psdDocumentOf({flatPSDLayer("A", 0, 0, 1, 1), flatPSDLayer("B", 0, 0, 1, 1), flatPSDLayer("C", 0, 0, 1, 1)});
+        doc.negativeLayerCount = true;
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
+        EXPECT_TRUE(r.document->isValid());
+        EXPECT_EQ(r.document->layers().size(), 3u);
+        EXPECT_EQ(r.document->properties().value(QStringLiteral("layer count")).toInteger(), 3);
+    }
+}
+
+TEST(PhotoshopDocument, LayerMasks)
+{
+    struct Case {
+        const char* what;
+        int size;
+        bool valid;
+    };
+    const Case cases[] = {{"20 bytes", 20, true}, {"36 bytes", 36, true}, {"28 bytes", 28, false}};
+    for (const Case& c : cases) {
+        Layer layer = flatPSDLayer("Masked", 0, 0, 4, 1);
+        psdwriter::Mask mask;
+        mask.top = 0;
+        mask.left = 2;
+        mask.bottom = 1;
+        mask.right = 4;
+        mask.defaultColor = 255;
+        mask.flags = 1;
+        mask.size = c.size;
+        mask.realTop = 5;
+        mask.realLeft = 6;
+        mask.realBottom = 7;
+        mask.realRight = 8;
+        layer.mask = mask;
+        layer.channels.push_back({-1, QByteArray(4, char(200)), 1, {}});
+        layer.channels.push_back({-2, QByteArray(2, char(100)), 1, {}}); // run-length at the mask's 2 × 1
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({layer})));
+        EXPECT_EQ(r.document->isValid(), c.valid) << c.what;
+        if (!c.valid)
+            continue;
+        const DLPhotoshopLayer& read = *r.document->layers()[0];
+        EXPECT_EQ(read.maskDimensions, (DLPhotoshopDimensions{0, 2, 1, 4})) << c.what;
+        EXPECT_EQ(read.maskDefaultColor, 255u) << c.what;
+        EXPECT_EQ(read.maskFlags, 1u) << c.what;
+        if (c.size == 36) {
+            EXPECT_EQ(read.maskDimensions2, (DLPhotoshopDimensions{5, 6, 7, 8})) << c.what;
+            EXPECT_EQ(read.maskRealUserBackground, 255u) << c.what;
+        }
+        EXPECT_EQ(read.channels[4]->rawData(), QByteArray(2, char(100))) << c.what << ": the mask's own size";
+        const platform::Bitmap bitmap = r.document->layers()[0]->image()->representations().front().bitmap;
+        EXPECT_EQ(bitmap.pixelPremultiplied(0, 0) >> 24, 200u) << c.what;
+        EXPECT_EQ(bitmap.pixelPremultiplied(3, 0) >> 24, 78u) << c.what;
+    }
+}
+
+TEST(PhotoshopDocument, NamesAndUnicodeNames)
+{
+    Layer unnamed = flatPSDLayer("", 0, 0, 1, 1);
+    Layer renamed = flatPSDLayer("", 0, 0, 1, 1);
+    renamed.blocks.push_back(psdwriter::unicodeNameBlock(QStringLiteral("Ünïcode name")));
+    Layer emptyUnicode = flatPSDLayer("Kept", 0, 0, 1, 1);
+    emptyUnicode.blocks.push_back(psdwriter::unicodeNameBlock(QString()));
+    Layer wrongSignature = flatPSDLayer("Old", 0, 0, 1, 1);
+    psdwriter::TaggedBlock block = psdwriter::unicodeNameBlock(QStringLiteral("New"));
+    block.signature = "";
+    wrongSignature.blocks.push_back(block);
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({unnamed, renamed, emptyUnicode, wrongSignature})));
+    ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
+    EXPECT_EQ(r.document->layers()[0]->name, QStringLiteral("Unnamed layer"));
+    EXPECT_EQ(r.document->layers()[1]->name, QStringLiteral("Ünïcode name"));
+    EXPECT_EQ(r.document->layers()[2]->name, QStringLiteral("Kept"));
+    EXPECT_EQ(r.document->layers()[3]->name, QStringLiteral("New")) << "dispatched by the bytes at its position";
+    EXPECT_EQ(r.log.filter(QStringLiteral("Additional Layer Information has wrong signature at position")).size(), 1);
+}
+
+TEST(PhotoshopDocument, PathResources)
+{
+    Document doc = psdDocumentOf({});
+    doc.layerSection = false;
+    doc.resources = {{2998, "Skipped", twoKnotPSDPath()}, {2000, "First", twoKnotPSDPath()},
+                     {2997, "Last", twoKnotPSDPath()},    {2001, "", twoKnotPSDPath()},
+                     {1025, "", twoKnotPSDPath() + twoKnotPSDPath().mid(26)}, {2999, "", QByteArray(3, 'x')}};
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
+    ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
+    QStringList names;
+    for (const auto& [name, path] : r.document->paths())
+        names << name;
+    EXPECT_EQ(names, (QStringList{"First", "Last", "Nameless path"}));
+    const platform::BezierPath& first = r.document->paths().at(QStringLiteral("First"));
+    EXPECT_EQ(first.elementCount(), 2);
+    EXPECT_EQ(first.bounds(), (platform::Rect{0, 5, 10, 5})) << "fractions of the 20 × 10 document";
+    EXPECT_EQ(r.document->paths().at(QStringLiteral("Nameless path")).elementCount(), 4) << "the later unnamed path";
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Name of clipping path")));
+}
+
+TEST(PhotoshopDocument, ChannelData)
+{
+    Layer layer = flatPSDLayer("Channels", 0, 0, 2, 2);
+    layer.channels[0].data = QByteArray(); // only the compression code
+    layer.channels[1].compression = 3;
+    layer.channels[1].data = QByteArray(4, 'x');
+    layer.channels.push_back({-3, QByteArray(4, char(9)), 0, {}});
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({layer})));
+    ASSERT_TRUE(r.document->isValid());
+    const DLPhotoshopLayer& read = *r.document->layers()[0];
+    EXPECT_FALSE(read.channels[0]->hasRawData()) << "length 2";
+    EXPECT_EQ(read.channels[0]->length(), 2u);
+    EXPECT_FALSE(read.channels[1]->hasRawData()) << "unknown compression";
+    EXPECT_TRUE(r.log.contains(QStringLiteral("unimplemented compression")));
+    EXPECT_EQ(read.channels[2]->rawData(), QByteArray(4, char(120))) << "framing kept after the unknown one";
+    EXPECT_EQ(read.channels[3]->rawData(), QByteArray(4, char(9)));
+}
+
+TEST(PhotoshopDocument, Patterns)
+{
+    const auto plane = [](char v, int n) { return QByteArray(n, v); };
+    Document doc = psdDocumentOf({flatPSDLayer("A", 0, 0, 1, 1)});
+    QByteArray patt = psdwriter::patternRecord("rgb", 2, 2, {plane(10, 4), plane(20, 4), plane(30, 4)});
+    patt += QByteArray(6, '\0'); // padding the next record is found past
+    patt += psdwriter::patternRecord("rgba", 2, 1, {plane(255, 2), plane(0, 2), plane(0, 2), plane(char(128), 2)});
+    patt += psdwriter::patternRecord("five", 1, 1, {plane(1, 1), plane(1, 1), plane(1, 1), plane(1, 1), plane(1, 1)});
+    patt += psdwriter::patternRecord("short", 2, 2, {plane(10, 4), plane(20, 1), plane(30, 4)});
+    patt += psdwriter::patternRecord("v2", 2, 2, {plane(10, 4), plane(20, 4), plane(30, 4)}, 2);
+    doc.documentBlocks.push_back({"Patt", patt});
+    doc.documentBlocks.push_back({"Lr16", QByteArray(4, '\0')});
+    const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
+    ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
+    const auto& patterns = r.document->patterns();
+    EXPECT_EQ(patterns.size(), 3u);
+    ASSERT_TRUE(patterns.count(QStringLiteral("rgb")));
+    const platform::Bitmap rgb = patterns.at(QStringLiteral("rgb"))->representations().front().bitmap;
+    EXPECT_FALSE(rgb.hasAlpha());
+    EXPECT_EQ(rgb.pixelRGBA8(1, 1), (platform::RGBA8{10, 20, 30, 255}));
+    ASSERT_TRUE(patterns.count(QStringLiteral("rgba"))) << "found past 6 bytes of padding";
+    const platform::Bitmap rgba = patterns.at(QStringLiteral("rgba"))->representations().front().bitmap;
+    EXPECT_TRUE(rgba.hasAlpha());
+    EXPECT_EQ(rgba.pixelPremultiplied(0, 0), platform::Bitmap::premultiply({255, 0, 0, 128}));
+    EXPECT_FALSE(patterns.count(QStringLiteral("five")));
+    ASSERT_TRUE(patterns.count(QStringLiteral("short")));
+    const platform::Bitmap shortPlane = patterns.at(QStringLiteral("short"))->representations().front().bitmap;
+    EXPECT_EQ(shortPlane.pixelRGBA8(0, 0).g, 20);
+    EXPECT_EQ(shortPlane.pixelRGBA8(1, 1).g, 0) << "what the channel lacks is zero";
+}
+
+TEST(PhotoshopDocument, ImportLimits)
+{
+    const DLImportLimits saved = DLImportLimits::current();
+    struct Case {
+        const char* what;
+        Document doc;
+        std::function<void(DLImportLimits&)> limit;
+    };
+    Layer wideMask = flatPSDLayer("A", 0, 0, 1, 1);
+    wideMask.mask = psdwriter::Mask{0, 0, 1, 40000};
+    Document patternDoc = psdDocumentOf({});
+    patternDoc.documentBlocks.push_back(
+        {"Patt", psdwriter::patternRecord("big", 40000, 1, {QByteArray(1, 'x'), QByteArray(1, 'x'), QByteArray(1, 'x')})});
+    psdwriter::Layer hugeWithoutData;
+    hugeWithoutData.right = 30000;
+    hugeWithoutData.bottom = 30000;
+    const Case cases[] = {
+        {"document side", psdDocumentOf({}, 30001, 10), nullptr},
+        {"planes of an image the file has no data for", psdDocumentOf({hugeWithoutData}), nullptr},
+        {"layer side", psdDocumentOf({flatPSDLayer("A", -20000, 0, 10, 1), flatPSDLayer("B", -20000, 0, 40000, 1)}), nullptr},
+        {"mask side", psdDocumentOf({wideMask}), nullptr},
+        {"pattern side", patternDoc, nullptr},
+        {"decoded planes", psdDocumentOf({flatPSDLayer("A", 0, 0, 10, 10), flatPSDLayer("B", 0, 0, 10, 10)}),
+         [](DLImportLimits& l) { l.maximumDecodedPlaneBytes = 500; }},
+        {"lowered side", psdDocumentOf({flatPSDLayer("A", 0, 0, 10, 1)}), [](DLImportLimits& l) { l.maximumImageSide = 9; }},
+    };
+    for (const Case& c : cases) {
+        DLImportLimits limits = saved;
+        if (c.limit)
+            c.limit(limits);
+        DLImportLimits::setCurrent(limits);
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(c.doc));
+        EXPECT_TRUE(r.document->isRGB()) << c.what;
+        EXPECT_FALSE(r.document->isValid()) << c.what;
+    }
+    DLImportLimits::setCurrent(saved);
+}
+
+TEST(PhotoshopDocument, CutFilesThrowTheReadersError)
+{
+    Layer layer = flatPSDLayer("A", 0, 0, 3, 3);
+    layer.blocks.push_back(psdwriter::unicodeNameBlock(QStringLiteral("Name")));
+    const QByteArray whole = psdwriter::writeDocument(psdDocumentOf({layer}));
+    ASSERT_TRUE(DLPhotoshopDocument(whole).isValid());
+    // Every cut inside the header, resources, records and channels (the composite starts 2 + 3 × 20 × 10 bytes before the end).
+    const qsizetype layersEnd = whole.size() - 2 - 3 * 200;
+    for (qsizetype cut = 4; cut < layersEnd; cut += 1) {
+        const QByteArray bytes(whole.constData(), cut);
+        bool threw = false;
+        try {
+            DLPhotoshopDocument document(bytes);
+        } catch (const DLDataError&) {
+            threw = true;
+        }
+        EXPECT_TRUE(threw) << "cut at " << cut;
+    }
+}
+
+TEST(PhotoshopDocument, DamagedFilesEndInAResultOrTheReadersError)
+{
+    // A document using most of the reader, damaged at random places (fixed
+    // seed): every read must end in a result or DLDataError, never touch
+    // memory outside the data (AddressSanitizer) or take long.
+    Layer layer = flatPSDLayer("Damaged", 1, 1, 6, 4);
+    layer.channels.push_back({-1, QByteArray(24, char(200)), 1, {}});
+    layer.channels.push_back({-2, QByteArray(6, char(90)), 1, {}});
+    layer.mask = psdwriter::Mask{1, 2, 3, 5};
+    layer.blocks.push_back(psdwriter::unicodeNameBlock(QStringLiteral("Name")));
+    psdwriter::Descriptor fill;
+    fill.add("Clr ", psdwriter::descriptorItem(psdwriter::rgbColor(1, 2, 3)))
+        .add("Lst ", psdwriter::listItem({psdwriter::longItem(1), psdwriter::textItem(QStringLiteral("t"))}));
+    layer.blocks.push_back(psdwriter::descriptorBlock("SoCo", fill));
+    layer.blocks.push_back(psdwriter::sectionDividerBlock(1));
+    Document doc = psdDocumentOf({layer, flatPSDLayer("Second", 0, 0, 3, 3, 0)});
+    doc.resources.push_back({2000, "Path", twoKnotPSDPath()});
+    doc.documentBlocks.push_back(
+        {"Patt", psdwriter::patternRecord("p", 2, 2, {QByteArray(4, 'r'), QByteArray(4, 'g'), QByteArray(4, 'b')})});
+    const QByteArray original = psdwriter::writeDocument(doc);
+    ASSERT_TRUE(DLPhotoshopDocument(original).isValid());
+
+    testsupport::LogCapture quiet;
+    std::mt19937 random(1234);
+    int results = 0, errors = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes(original.constData(), original.size());
+        const int changes = 1 + int(random() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const qsizetype at = qsizetype(random() % std::uint32_t(bytes.size()));
+            switch (random() % 3) {
+            case 0: bytes[at] = char(random()); break;
+            case 1: bytes[at] = char(random() % 2 ? 0xFF : 0x00); break;
+            default: bytes.truncate(at); break;
+            }
+            if (bytes.isEmpty())
+                break;
+        }
+        try {
+            DLPhotoshopDocument document(QByteArray(bytes.constData(), bytes.size()));
+            for (const auto& read : document.layers())
+                read->image();
+            ++results;
+        } catch (const DLDataError&) {
+            ++errors;
+        }
+    }
+    EXPECT_GT(results, 0);
+    EXPECT_GT(errors, 0);
+}

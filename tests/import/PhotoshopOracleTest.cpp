@@ -1,0 +1,215 @@
+// Our reader against an independent one: psd-tools (Debian's
+// python3-psd-tools, run by /usr/bin/python3) reads the same files the test
+// writer makes, and both must agree on every layer's name, rectangle,
+// opacity, blend key, clipping, visibility, group and pixels.
+#include "import/photoshop/DLPhotoshopDocument.h"
+
+#include "support/PSDWriter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <random>
+
+namespace {
+
+const QString kPSDOraclePython = QStringLiteral("/usr/bin/python3");
+
+// One JSON object per layer psd-tools makes (groups too), keyed by the
+// index of the layer's record in the file.
+const char* const kPSDToolsLayers = R"(
+import json, sys
+from psd_tools import PSDImage
+psd = PSDImage.open(sys.argv[1])
+records = psd._record.layer_and_mask_information.layer_info.layer_records
+index = {id(r): i for i, r in enumerate(records)}
+out = []
+seen = set()
+for layer in psd.descendants(include_clip=True):
+    r = layer._record
+    # A clipped layer is listed again under the layer it clips to.
+    if index[id(r)] in seen:
+        continue
+    seen.add(index[id(r)])
+    parent = layer.parent
+    entry = {
+        'index': index[id(r)],
+        # psd-tools keeps the Unicode name's terminating NUL unit; we drop it.
+        'name': layer.name.rstrip('\0'),
+        'rect': [r.left, r.top, r.right, r.bottom],
+        'opacity': layer.opacity,
+        'blend': r.blend_mode.value.decode('latin-1'),
+        'clipping': bool(layer.clipping_layer),
+        'visible': bool(layer.visible),
+        'parent': index[id(parent._record)] if parent is not None and parent is not psd else -1,
+        'group': bool(layer.is_group()),
+    }
+    if not layer.is_group() and layer.width > 0 and layer.height > 0:
+        a = layer.numpy()
+        entry['channels'] = int(a.shape[2])
+        entry['pixels'] = (a * 255).round().astype('uint8').tobytes().hex()
+    out.append(entry)
+print(json.dumps(out))
+)";
+
+QString psdToolsMissing()
+{
+    if (!QFileInfo::exists(kPSDOraclePython))
+        return kPSDOraclePython;
+    if (testsupport::runProgram(kPSDOraclePython, {QStringLiteral("-c"), QStringLiteral("import psd_tools, numpy")}) != 0)
+        return QStringLiteral("python3-psd-tools");
+    return {};
+}
+
+psdwriter::Layer psdOracleLayer(const QByteArray& name, int left, int top, int w, int h, bool alpha, std::mt19937& random,
+                             unsigned compression = 1)
+{
+    psdwriter::Layer layer;
+    layer.left = left;
+    layer.top = top;
+    layer.right = left + w;
+    layer.bottom = top + h;
+    layer.name = name;
+    for (std::int16_t id : {std::int16_t(0), std::int16_t(1), std::int16_t(2), std::int16_t(-1)}) {
+        if (id == -1 && !alpha)
+            continue;
+        psdwriter::Channel channel;
+        channel.id = id;
+        channel.compression = compression;
+        channel.samples = QByteArray(qsizetype(w) * h, '\0');
+        for (qsizetype i = 0; i < channel.samples.size(); ++i)
+            channel.samples[i] = id == -1 ? char(random() % 3 ? 255 : 0) : char(random() % 4 ? 17 * (i % 5) : random());
+        layer.channels.push_back(channel);
+    }
+    return layer;
+}
+
+psdwriter::Layer psdDividerLayer(const QByteArray& name, std::uint32_t type)
+{
+    psdwriter::Layer layer;
+    layer.name = name;
+    layer.blendModeKey = type == 3 ? "norm" : "pass";
+    for (std::int16_t id : {std::int16_t(-1), std::int16_t(0), std::int16_t(1), std::int16_t(2)})
+        layer.channels.push_back({id, QByteArray(), 0, {}});
+    psdwriter::Bytes divider;
+    divider.u32(type);
+    if (type != 3)
+        divider.ascii("8BIMpass");
+    layer.blocks.push_back({"lsct", divider.data});
+    return layer;
+}
+
+// Parent record of every record as the group markers nest them (-1 at the
+// top), walking from the top-most record down; a bounding marker has none.
+std::vector<int> psdGroupParents(const DLPhotoshopDocument& document)
+{
+    const auto& layers = document.layers();
+    std::vector<int> parents(layers.size(), -1);
+    std::vector<int> open;
+    for (int i = int(layers.size()) - 1; i >= 0; --i) {
+        const std::uint64_t type = layers[size_t(i)]->sectionDividerType();
+        if (type == 3) {
+            if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        parents[size_t(i)] = open.empty() ? -1 : open.back();
+        if (type == 1 || type == 2)
+            open.push_back(i);
+    }
+    return parents;
+}
+
+} // namespace
+
+TEST(PhotoshopOracle, AgreesWithPSDTools)
+{
+    const QString missing = psdToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+
+    std::mt19937 random(5);
+    psdwriter::Document doc;
+    doc.width = 24;
+    doc.height = 16;
+    psdwriter::Layer background = psdOracleLayer("Background", 0, 0, 24, 16, false, random);
+    psdwriter::Layer inside = psdOracleLayer("Inside", 2, 3, 5, 4, true, random);
+    inside.blocks.push_back(psdwriter::unicodeNameBlock(QStringLiteral("Ïnside ünïcode")));
+    inside.opacity = 200;
+    inside.blendModeKey = "mul ";
+    psdwriter::Layer clipped = psdOracleLayer("Clipped", 4, 4, 3, 2, true, random, 0);
+    clipped.clipping = 1;
+    clipped.flags = 2 | 8;
+    clipped.blendModeKey = "scrn";
+    psdwriter::Layer outside = psdOracleLayer("Off the edge", -3, 12, 6, 7, true, random);
+    psdwriter::Layer top = psdOracleLayer("Top", 20, 1, 3, 3, false, random);
+    top.opacity = 51;
+    doc.layers = {background, psdDividerLayer("</Layer group>", 3), inside, clipped, psdDividerLayer("Folder", 1), outside,
+                  top};
+
+    const QString path = testsupport::outputPath(QStringLiteral("import/oracle.psd"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(psdwriter::writeDocument(doc));
+    file.close();
+
+    QByteArray output;
+    ASSERT_EQ(testsupport::runProgram(kPSDOraclePython, {QStringLiteral("-c"), QString::fromUtf8(kPSDToolsLayers), path},
+                                      &output),
+              0);
+    const QJsonArray theirs = QJsonDocument::fromJson(output).array();
+    ASSERT_FALSE(theirs.isEmpty()) << output.toStdString();
+
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const DLPhotoshopDocument ours(in.readAll());
+    ASSERT_TRUE(ours.isValid());
+    const std::vector<int> parents = psdGroupParents(ours);
+    EXPECT_EQ(theirs.size(), 6) << "every record but the bounding marker";
+
+    for (const QJsonValue& value : theirs) {
+        const QJsonObject entry = value.toObject();
+        const int index = entry[QStringLiteral("index")].toInt();
+        ASSERT_LT(size_t(index), ours.layers().size());
+        DLPhotoshopLayer& layer = *ours.layers()[size_t(index)];
+        const std::string what = layer.name.toStdString();
+        EXPECT_EQ(layer.name, entry[QStringLiteral("name")].toString()) << what;
+        const QJsonArray rect = entry[QStringLiteral("rect")].toArray();
+        EXPECT_EQ(layer.dimensions,
+                  (DLPhotoshopDimensions{rect[1].toInt(), rect[0].toInt(), rect[3].toInt(), rect[2].toInt()}))
+            << what;
+        EXPECT_EQ(qint64(layer.opacity), entry[QStringLiteral("opacity")].toInteger()) << what;
+        EXPECT_EQ(layer.blendModeKey, entry[QStringLiteral("blend")].toString()) << what;
+        EXPECT_EQ(layer.clipping == 1, entry[QStringLiteral("clipping")].toBool()) << what;
+        EXPECT_EQ(layer.isVisible(), entry[QStringLiteral("visible")].toBool()) << what;
+        EXPECT_EQ(layer.isSectionDivider(), entry[QStringLiteral("group")].toBool()) << what;
+        EXPECT_EQ(parents[size_t(index)], entry[QStringLiteral("parent")].toInt()) << what;
+        if (!entry.contains(QStringLiteral("pixels")))
+            continue;
+        const QByteArray pixels = QByteArray::fromHex(entry[QStringLiteral("pixels")].toString().toLatin1());
+        const int channels = entry[QStringLiteral("channels")].toInt();
+        const platform::Bitmap bitmap = layer.image()->representations().front().bitmap;
+        ASSERT_EQ(pixels.size(), qsizetype(bitmap.width()) * bitmap.height() * channels) << what;
+        EXPECT_EQ(bitmap.hasAlpha(), channels == 4) << what;
+        int mismatches = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x) {
+                const auto* theirsPixel = reinterpret_cast<const std::uint8_t*>(pixels.constData())
+                                          + (qsizetype(y) * bitmap.width() + x) * channels;
+                const platform::RGBA8 mine = bitmap.pixelRGBA8(x, y);
+                const unsigned alpha = channels == 4 ? theirsPixel[3] : 255;
+                if (mine.a != alpha)
+                    ++mismatches;
+                else if (alpha != 0
+                         && (std::abs(mine.r - theirsPixel[0]) > 1 || std::abs(mine.g - theirsPixel[1]) > 1
+                             || std::abs(mine.b - theirsPixel[2]) > 1))
+                    ++mismatches;
+            }
+        EXPECT_EQ(mismatches, 0) << what;
+    }
+}

@@ -1,0 +1,388 @@
+#pragma once
+// A small writer of Photoshop documents (version 1, RGB, 8 bits) for tests,
+// fuzz seeds and benchmarks: every PSD fixture is made here, none is
+// downloaded. It writes what a reader meets: the header, colour mode data,
+// image resources, layer records with masks, blending ranges, names and
+// tagged blocks, raw or run-length channels, document-level blocks ("Patt")
+// and a raw composite image; action descriptors for tagged blocks; and
+// fields a test wants wrong, through the overrides.
+//
+// Header-only, so test programs, benchmarks and fuzz targets share it
+// without a library of their own.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace psdwriter {
+
+// Big-endian fields appended to a byte string.
+class Bytes {
+public:
+    QByteArray data;
+
+    Bytes& u8(unsigned v) { data.append(char(v & 0xFF)); return *this; }
+    Bytes& u16(unsigned v) { return u8(v >> 8).u8(v); }
+    Bytes& u32(std::uint32_t v) { return u16(v >> 16).u16(v & 0xFFFF); }
+    Bytes& i16(int v) { return u16(std::uint16_t(std::int16_t(v))); }
+    Bytes& i32(std::int32_t v) { return u32(std::uint32_t(v)); }
+    Bytes& f64(double v)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        return u32(std::uint32_t(bits >> 32)).u32(std::uint32_t(bits));
+    }
+    Bytes& ascii(const char* text) { data.append(text); return *this; }
+    Bytes& raw(const QByteArray& bytes) { data.append(bytes); return *this; }
+    Bytes& zeros(int count) { data.append(QByteArray(count, '\0')); return *this; }
+    // A count of UTF-16 units, then the units; with a final zero unit when asked.
+    Bytes& unicode(const QString& text, bool terminator = true)
+    {
+        u32(std::uint32_t(text.size() + (terminator ? 1 : 0)));
+        for (QChar c : text)
+            u16(c.unicode());
+        if (terminator)
+            u16(0);
+        return *this;
+    }
+    // A length byte and the text, padded so both take a multiple of `multiple` bytes.
+    Bytes& pascal(const QByteArray& text, int multiple)
+    {
+        const qsizetype start = data.size();
+        u8(unsigned(text.size())).raw(text);
+        while (multiple > 1 && (data.size() - start) % multiple != 0)
+            u8(0);
+        return *this;
+    }
+    // A descriptor key or class identifier: length 0 for four characters.
+    Bytes& identifier(const QByteArray& key)
+    {
+        if (key.size() == 4)
+            return u32(0).raw(key);
+        return u32(std::uint32_t(key.size())).raw(key);
+    }
+    // A 32-bit length field written later with `endLength`.
+    qsizetype beginLength() { const qsizetype at = data.size(); u32(0); return at; }
+    void endLength(qsizetype at, int padTo = 1)
+    {
+        while (padTo > 1 && (data.size() - at - 4) % padTo != 0)
+            u8(0);
+        const std::uint32_t length = std::uint32_t(data.size() - at - 4);
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = char((length >> (24 - 8 * i)) & 0xFF);
+    }
+};
+
+// ---- action descriptors ----
+
+struct Descriptor;
+
+// One typed item: its type code and the payload after it.
+struct Item {
+    QByteArray type;
+    std::function<void(Bytes&)> payload;
+};
+
+struct Descriptor {
+    QString name;
+    QByteArray classID = "null";
+    std::vector<std::pair<QByteArray, Item>> items;
+
+    Descriptor& add(const QByteArray& key, Item item)
+    {
+        items.emplace_back(key, std::move(item));
+        return *this;
+    }
+    void write(Bytes& out) const
+    {
+        out.unicode(name).identifier(classID).u32(std::uint32_t(items.size()));
+        for (const auto& [key, item] : items) {
+            out.identifier(key).raw(item.type);
+            if (item.payload)
+                item.payload(out);
+        }
+    }
+    QByteArray bytes() const
+    {
+        Bytes out;
+        write(out);
+        return out.data;
+    }
+};
+
+inline Item doubleItem(double v) { return {"doub", [v](Bytes& o) { o.f64(v); }}; }
+inline Item unitFloatItem(const QByteArray& unit, double v) { return {"UntF", [=](Bytes& o) { o.raw(unit).f64(v); }}; }
+inline Item textItem(const QString& text) { return {"TEXT", [=](Bytes& o) { o.unicode(text); }}; }
+inline Item enumItem(const QByteArray& type, const QByteArray& value)
+{
+    return {"enum", [=](Bytes& o) { o.identifier(type).identifier(value); }};
+}
+inline Item longItem(std::int32_t v) { return {"long", [v](Bytes& o) { o.i32(v); }}; }
+inline Item boolItem(unsigned byte) { return {"bool", [byte](Bytes& o) { o.u8(byte); }}; }
+inline Item descriptorItem(Descriptor d) { return {"Objc", [d](Bytes& o) { d.write(o); }}; }
+inline Item listItem(std::vector<Item> items)
+{
+    return {"VlLs", [items](Bytes& o) {
+                o.u32(std::uint32_t(items.size()));
+                for (const Item& item : items) {
+                    o.raw(item.type);
+                    if (item.payload)
+                        item.payload(o);
+                }
+            }};
+}
+inline Item rawItem(const QByteArray& type, const QByteArray& payload = {})
+{
+    return {type, [payload](Bytes& o) { o.raw(payload); }};
+}
+
+// An "RGBC" colour descriptor of components 0…255.
+inline Descriptor rgbColor(double red, double green, double blue)
+{
+    Descriptor d;
+    d.classID = "RGBC";
+    d.add("Rd  ", doubleItem(red)).add("Grn ", doubleItem(green)).add("Bl  ", doubleItem(blue));
+    return d;
+}
+
+// ---- pixels ----
+
+// PackBits rows with their 16-bit byte counts first (the layout of a
+// run-length channel after its compression code).
+inline QByteArray packBitsRows(const QByteArray& samples, int width, int height)
+{
+    QByteArray counts, rows;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(samples.constData()) + qsizetype(y) * width;
+        QByteArray packed;
+        int x = 0;
+        while (x < width) {
+            int run = 1;
+            while (x + run < width && run < 128 && row[x + run] == row[x])
+                ++run;
+            if (run >= 2) {
+                packed.append(char(1 - run)).append(char(row[x]));
+                x += run;
+                continue;
+            }
+            int literal = 1;
+            while (x + literal < width && literal < 128
+                   && !(x + literal + 1 < width && row[x + literal] == row[x + literal + 1]))
+                ++literal;
+            packed.append(char(literal - 1)).append(reinterpret_cast<const char*>(row + x), literal);
+            x += literal;
+        }
+        counts.append(char((packed.size() >> 8) & 0xFF)).append(char(packed.size() & 0xFF));
+        rows.append(packed);
+    }
+    return counts + rows;
+}
+
+// ---- documents ----
+
+struct Channel {
+    std::int16_t id = 0;
+    QByteArray samples;          // width × height bytes of the layer (or of the mask for -2)
+    unsigned compression = 1;    // 0 raw, 1 run-length; others written as given, with `samples` as data
+    std::optional<QByteArray> data; // the channel's bytes after the compression code, as given
+};
+
+struct Mask {
+    std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+    unsigned defaultColor = 0;
+    unsigned flags = 0;
+    int size = 20; // 20 or 36 (with the real mask fields); other sizes write zeros
+    std::int32_t realTop = 0, realLeft = 0, realBottom = 0, realRight = 0;
+};
+
+struct TaggedBlock {
+    QByteArray key;
+    QByteArray data;
+    QByteArray signature = "8BIM";
+};
+
+struct Layer {
+    std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+    std::vector<Channel> channels;
+    QByteArray blendModeKey = "norm";
+    unsigned opacity = 255;
+    unsigned clipping = 0;
+    unsigned flags = 0;
+    std::optional<Mask> mask;
+    bool blendingRanges = true; // the grey range and one pair per channel
+    QByteArray name = "Layer";
+    std::vector<TaggedBlock> blocks;
+    QByteArray signature = "8BIM";
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+struct Resource {
+    std::uint16_t id = 0;
+    QByteArray name;
+    QByteArray data;
+};
+
+struct Document {
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    unsigned channels = 3;
+    unsigned version = 1;
+    unsigned depth = 8;
+    unsigned colorMode = 3;
+    QByteArray colorModeData;
+    std::vector<Resource> resources;
+    bool layerSection = true;
+    bool negativeLayerCount = false;
+    std::vector<Layer> layers;
+    std::vector<TaggedBlock> documentBlocks;
+};
+
+inline void writeTaggedBlock(Bytes& out, const TaggedBlock& block)
+{
+    out.raw(block.signature).raw(block.key);
+    const qsizetype at = out.beginLength();
+    out.raw(block.data);
+    out.endLength(at, 2);
+}
+
+// A channel's bytes after its compression code.
+inline QByteArray channelData(const Channel& channel, int width, int height)
+{
+    if (channel.data)
+        return *channel.data;
+    if (channel.compression == 1)
+        return packBitsRows(channel.samples, width, height);
+    return channel.samples;
+}
+
+inline QByteArray writeDocument(const Document& doc)
+{
+    Bytes out;
+    out.ascii("8BPS").u16(doc.version).zeros(6).u16(doc.channels).u32(doc.height).u32(doc.width).u16(doc.depth)
+        .u16(doc.colorMode);
+    out.u32(std::uint32_t(doc.colorModeData.size())).raw(doc.colorModeData);
+
+    const qsizetype resourcesAt = out.beginLength();
+    for (const Resource& r : doc.resources) {
+        out.ascii("8BIM").u16(r.id).pascal(r.name, 2).u32(std::uint32_t(r.data.size())).raw(r.data);
+        if (r.data.size() % 2)
+            out.u8(0);
+    }
+    out.endLength(resourcesAt);
+
+    if (!doc.layerSection) {
+        out.u32(0);
+    } else {
+        const qsizetype sectionAt = out.beginLength();
+        const qsizetype infoAt = out.beginLength();
+        const int count = int(doc.layers.size());
+        out.i16(doc.negativeLayerCount ? -count : count);
+        std::vector<std::vector<QByteArray>> data;
+        for (const Layer& layer : doc.layers) {
+            std::vector<QByteArray> channels;
+            out.i32(layer.top).i32(layer.left).i32(layer.bottom).i32(layer.right).u16(unsigned(layer.channels.size()));
+            for (const Channel& channel : layer.channels) {
+                const bool isMask = channel.id == -2 && layer.mask;
+                const int w = isMask ? layer.mask->right - layer.mask->left : layer.width();
+                const int h = isMask ? layer.mask->bottom - layer.mask->top : layer.height();
+                channels.push_back(channelData(channel, w, h));
+                out.i16(channel.id).u32(std::uint32_t(channels.back().size() + 2));
+            }
+            data.push_back(channels);
+            out.raw(layer.signature).raw(layer.blendModeKey).u8(layer.opacity).u8(layer.clipping).u8(layer.flags).u8(0);
+            const qsizetype extraAt = out.beginLength();
+            if (!layer.mask) {
+                out.u32(0);
+            } else {
+                const Mask& m = *layer.mask;
+                out.u32(std::uint32_t(m.size));
+                if (m.size == 20) {
+                    out.i32(m.top).i32(m.left).i32(m.bottom).i32(m.right).u8(m.defaultColor).u8(m.flags).u16(0);
+                } else if (m.size == 36) {
+                    out.i32(m.top).i32(m.left).i32(m.bottom).i32(m.right).u8(m.defaultColor).u8(m.flags);
+                    out.u8(m.flags).u8(m.defaultColor).i32(m.realTop).i32(m.realLeft).i32(m.realBottom).i32(m.realRight);
+                } else {
+                    out.zeros(m.size);
+                }
+            }
+            const qsizetype rangesAt = out.beginLength();
+            if (layer.blendingRanges)
+                for (size_t i = 0; i <= layer.channels.size(); ++i)
+                    out.u32(0x0000FFFF).u32(0x0000FFFF);
+            out.endLength(rangesAt);
+            out.pascal(layer.name, 4);
+            for (const TaggedBlock& block : layer.blocks)
+                writeTaggedBlock(out, block);
+            out.endLength(extraAt);
+        }
+        for (size_t i = 0; i < doc.layers.size(); ++i)
+            for (size_t c = 0; c < doc.layers[i].channels.size(); ++c)
+                out.u16(doc.layers[i].channels[c].compression).raw(data[i][c]);
+        out.endLength(infoAt, 2);
+        out.u32(0); // global layer mask
+        for (const TaggedBlock& block : doc.documentBlocks)
+            writeTaggedBlock(out, block);
+        out.endLength(sectionAt);
+    }
+
+    // The composite image, raw and white.
+    out.u16(0).raw(QByteArray(qsizetype(doc.channels) * doc.width * doc.height, char(0xFF)));
+    return out.data;
+}
+
+// ---- tagged block contents ----
+
+// "luni": the Unicode layer name.
+inline TaggedBlock unicodeNameBlock(const QString& name)
+{
+    Bytes b;
+    b.unicode(name);
+    return {"luni", b.data};
+}
+
+// "lsct": a section divider of the given type (1 open folder, 2 closed, 3 bounding marker).
+inline TaggedBlock sectionDividerBlock(std::uint32_t type, const QByteArray& key = "lsct")
+{
+    Bytes b;
+    b.u32(type);
+    return {key, b.data};
+}
+
+// A block holding a 32-bit descriptor version and a descriptor ("SoCo", "GdFl", "PtFl", "vstk", …).
+inline TaggedBlock descriptorBlock(const QByteArray& key, const Descriptor& descriptor, std::uint32_t version = 16)
+{
+    Bytes b;
+    b.u32(version);
+    descriptor.write(b);
+    return {key, b.data};
+}
+
+// One "Patt" pattern record of RGB (3) or RGBA (4) raw channels.
+inline QByteArray patternRecord(const QByteArray& identifier, int width, int height, const std::vector<QByteArray>& planes,
+                                unsigned version = 1)
+{
+    Bytes p;
+    const qsizetype at = p.beginLength();
+    p.u32(version).u32(3).i16(height).i16(width).unicode(QStringLiteral("pattern"));
+    p.u8(unsigned(identifier.size())).raw(identifier);
+    p.u32(3); // virtual memory array list version
+    const qsizetype listAt = p.beginLength();
+    p.i32(0).i32(0).i32(height).i32(width).u32(24);
+    for (const QByteArray& plane : planes) {
+        p.u32(1); // written
+        p.u32(std::uint32_t(23 + plane.size())).u32(8).i32(0).i32(0).i32(height).i32(width).u16(8).u8(0).raw(plane);
+    }
+    p.endLength(listAt);
+    p.endLength(at);
+    return p.data;
+}
+
+} // namespace psdwriter
