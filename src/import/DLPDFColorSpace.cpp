@@ -19,17 +19,17 @@ struct DLPDFColorSpace::Data {
 
 namespace {
 
-double finiteOrZero(double v)
+double pdfFiniteOrZero(double v)
 {
     return std::isfinite(v) ? v : 0.0;
 }
 
-double unit(double v)
+double pdfUnitInterval(double v)
 {
-    return std::clamp(finiteOrZero(v), 0.0, 1.0);
+    return std::clamp(pdfFiniteOrZero(v), 0.0, 1.0);
 }
 
-platform::Color fromRGBA(const std::optional<platform::RGBA>& rgba, double alpha)
+platform::Color pdfColorFromRGBA(const std::optional<platform::RGBA>& rgba, double alpha)
 {
     return rgba ? platform::Color::colorWithSRGBRed(rgba->red, rgba->green, rgba->blue, alpha)
                 : platform::Color::colorWithSRGBRed(0, 0, 0, alpha);
@@ -178,37 +178,37 @@ std::optional<DLPDFColor> DLPDFColorSpace::colorWithComponents(const std::vector
     double alpha = 1;
     std::vector<double> c = given;
     if (int(c.size()) == n + 1) {
-        alpha = unit(c.back());
+        alpha = pdfUnitInterval(c.back());
         c.pop_back();
     } else if (int(c.size()) != n) {
         return std::nullopt;
     }
     for (double& v : c)
-        v = finiteOrZero(v);
+        v = pdfFiniteOrZero(v);
 
     if (isSeparation()) {
-        const platform::Color tint = m_data->tintPalette->interpolatedColorAtLocation(unit(c[0]));
+        const platform::Color tint = m_data->tintPalette->interpolatedColorAtLocation(pdfUnitInterval(c[0]));
         return DLPDFColor(*this, c, alpha, tint.colorWithAlphaComponent(alpha));
     }
     switch (m_data->model) {
     case Model::Gray:
-        return DLPDFColor(*this, c, alpha, platform::Color::colorWithDeviceWhite(unit(c[0]), alpha));
+        return DLPDFColor(*this, c, alpha, platform::Color::colorWithDeviceWhite(pdfUnitInterval(c[0]), alpha));
     case Model::RGB:
-        return DLPDFColor(*this, c, alpha, platform::Color::colorWithDeviceRed(unit(c[0]), unit(c[1]), unit(c[2]), alpha));
+        return DLPDFColor(*this, c, alpha, platform::Color::colorWithDeviceRed(pdfUnitInterval(c[0]), pdfUnitInterval(c[1]), pdfUnitInterval(c[2]), alpha));
     case Model::CMYK:
-        return DLPDFColor(*this, c, alpha, fromRGBA(platform::srgbFromDeviceCMYK(c[0], c[1], c[2], c[3]), alpha));
+        return DLPDFColor(*this, c, alpha, pdfColorFromRGBA(platform::srgbFromDeviceCMYK(c[0], c[1], c[2], c[3]), alpha));
     case Model::Lab:
-        return DLPDFColor(*this, c, alpha, fromRGBA(platform::srgbFromLab(c[0], c[1], c[2]), alpha));
+        return DLPDFColor(*this, c, alpha, pdfColorFromRGBA(platform::srgbFromLab(c[0], c[1], c[2]), alpha));
     case Model::DeviceN: {
         // Tints are inks: one colourant reads as grey ink, three as RGB, four
         // or more by their first four as CMYK.
         platform::Color color = platform::Color::colorWithDeviceWhite(0, alpha);
         if (n == 1)
-            color = platform::Color::colorWithDeviceWhite(1 - unit(c[0]), alpha);
+            color = platform::Color::colorWithDeviceWhite(1 - pdfUnitInterval(c[0]), alpha);
         else if (n == 3)
-            color = platform::Color::colorWithDeviceRed(unit(c[0]), unit(c[1]), unit(c[2]), alpha);
+            color = platform::Color::colorWithDeviceRed(pdfUnitInterval(c[0]), pdfUnitInterval(c[1]), pdfUnitInterval(c[2]), alpha);
         else if (n >= 4)
-            color = fromRGBA(platform::srgbFromDeviceCMYK(c[0], c[1], c[2], c[3]), alpha);
+            color = pdfColorFromRGBA(platform::srgbFromDeviceCMYK(c[0], c[1], c[2], c[3]), alpha);
         return DLPDFColor(*this, c, alpha, color);
     }
     case Model::Indexed: {

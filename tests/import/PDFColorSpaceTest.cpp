@@ -6,7 +6,7 @@
 
 namespace {
 
-platform::RGBA srgbOf(const std::optional<DLPDFColor>& color)
+platform::RGBA pdfSRGBOf(const std::optional<DLPDFColor>& color)
 {
     return color ? color->color().srgbComponents() : platform::RGBA{-1, -1, -1, -1};
 }
@@ -33,13 +33,13 @@ TEST(DLPDFColorSpace, ColorsFromComponents)
         if (!color)
             continue;
         EXPECT_TRUE(color->colorSpace() == rgb);
-        EXPECT_NEAR(srgbOf(color).red, c.red, 1e-6);
-        EXPECT_NEAR(srgbOf(color).green, c.green, 1e-6);
+        EXPECT_NEAR(pdfSRGBOf(color).red, c.red, 1e-6);
+        EXPECT_NEAR(pdfSRGBOf(color).green, c.green, 1e-6);
         EXPECT_DOUBLE_EQ(color->alpha(), c.alpha);
         EXPECT_DOUBLE_EQ(color->color().alphaComponent(), c.alpha);
     }
     // Device CMYK goes through the CMYK profile: the same pixels Ghostscript renders.
-    const platform::RGBA cmyk = srgbOf(DLPDFColorSpace::deviceCMYK().colorWithComponents({0.2, 0.4, 0.6, 0.1}));
+    const platform::RGBA cmyk = pdfSRGBOf(DLPDFColorSpace::deviceCMYK().colorWithComponents({0.2, 0.4, 0.6, 0.1}));
     EXPECT_NEAR(cmyk.red * 255, 187, 1);
     EXPECT_NEAR(cmyk.green * 255, 143, 1);
     EXPECT_NEAR(cmyk.blue * 255, 105, 1);
@@ -59,11 +59,11 @@ TEST(DLPDFColorSpace, DefaultColors)
     for (const auto& c : cases) {
         const std::optional<DLPDFColor> color = c.space.defaultColor();
         ASSERT_TRUE(color);
-        EXPECT_NEAR(srgbOf(color).red, c.red, 1e-6);
+        EXPECT_NEAR(pdfSRGBOf(color).red, c.red, 1e-6);
         EXPECT_DOUBLE_EQ(color->color().alphaComponent(), c.alpha);
     }
     // CMYK (0, 0, 0, 1) is the profile's black: dark, not exactly 0.
-    EXPECT_LT(srgbOf(DLPDFColorSpace::deviceCMYK().defaultColor()).red, 0.2);
+    EXPECT_LT(pdfSRGBOf(DLPDFColorSpace::deviceCMYK().defaultColor()).red, 0.2);
     EXPECT_FALSE(DLPDFColorSpace::patternWithBase(DLPDFColorSpace::deviceRGB()).colorWithComponents({1, 0, 0}));
     EXPECT_TRUE(*DLPDFColorSpace::patternWithBase(DLPDFColorSpace::deviceRGB()).baseColorSpace()
                 == DLPDFColorSpace::deviceRGB());
@@ -80,9 +80,9 @@ TEST(DLPDFColorSpace, SeparationsShowTheirTintThroughThePalette)
     const std::optional<DLPDFColor> quarter = spot.colorWithComponents({0.25});
     ASSERT_TRUE(quarter);
     const platform::RGBA expected = palette.interpolatedColorAtLocation(0.25).srgbComponents();
-    EXPECT_NEAR(srgbOf(quarter).red, expected.red, 1e-9);
-    EXPECT_NEAR(srgbOf(quarter).blue, expected.blue, 1e-9);
-    EXPECT_NEAR(srgbOf(spot.colorWithComponents({0.25, 0.5})).alpha, 0.5, 1e-9);
+    EXPECT_NEAR(pdfSRGBOf(quarter).red, expected.red, 1e-9);
+    EXPECT_NEAR(pdfSRGBOf(quarter).blue, expected.blue, 1e-9);
+    EXPECT_NEAR(pdfSRGBOf(spot.colorWithComponents({0.25, 0.5})).alpha, 0.5, 1e-9);
     // Making a separation leaves device grey what it was.
     EXPECT_FALSE(DLPDFColorSpace::deviceGray().isSeparation());
     EXPECT_FALSE(spot == DLPDFColorSpace::separation(DLPDFColorSpace::deviceRGB(), palette, "Spot Blue"));
@@ -95,9 +95,9 @@ TEST(DLPDFColorSpace, IndexedSpacesReadTheirTableAndRefuseShortOnes)
     const std::optional<DLPDFColorSpace> indexed = DLPDFColorSpace::deviceRGB().indexedWithCount(2, table);
     ASSERT_TRUE(indexed);
     EXPECT_EQ(indexed->numberOfComponents(), 1);
-    EXPECT_NEAR(srgbOf(indexed->colorWithComponents({1})).blue, 1, 1e-6);
-    EXPECT_NEAR(srgbOf(indexed->colorWithComponents({7})).blue, 1, 1e-6); // past the table: the last entry
-    EXPECT_NEAR(srgbOf(indexed->defaultColor()).red, 1, 1e-6);          // the first entry
+    EXPECT_NEAR(pdfSRGBOf(indexed->colorWithComponents({1})).blue, 1, 1e-6);
+    EXPECT_NEAR(pdfSRGBOf(indexed->colorWithComponents({7})).blue, 1, 1e-6); // past the table: the last entry
+    EXPECT_NEAR(pdfSRGBOf(indexed->defaultColor()).red, 1, 1e-6);          // the first entry
 
     EXPECT_FALSE(DLPDFColorSpace::deviceRGB().indexedWithCount(3, table)); // needs 9 bytes
     EXPECT_FALSE(DLPDFColorSpace::deviceRGB().indexedWithCount(2, QByteArray()));
