@@ -64,11 +64,12 @@ QByteArray svgBenchFile()
 
 } // namespace
 
+// A fresh parser for each parse: its path's memory is new each time.
 static void BM_SVGPathParserMillionCommands(benchmark::State& state)
 {
     const QString data = svgBenchPathData(1000000);
-    SVGPathParser parser;
     for (auto _ : state) {
+        SVGPathParser parser;
         const auto* path = parser.parseString(data);
         if (!path)
             state.SkipWithError("path data did not parse");
@@ -77,16 +78,35 @@ static void BM_SVGPathParserMillionCommands(benchmark::State& state)
 }
 BENCHMARK(BM_SVGPathParserMillionCommands)->Unit(benchmark::kMillisecond);
 
+// One parser reads every path of a file, so after its first path it builds
+// into memory it already holds.
+static void BM_SVGPathParserMillionCommandsReused(benchmark::State& state)
+{
+    const QString data = svgBenchPathData(1000000);
+    SVGPathParser parser;
+    parser.parseString(data);
+    for (auto _ : state) {
+        const auto* path = parser.parseString(data);
+        if (!path)
+            state.SkipWithError("path data did not parse");
+        benchmark::DoNotOptimize(path);
+    }
+}
+BENCHMARK(BM_SVGPathParserMillionCommandsReused)->Unit(benchmark::kMillisecond);
+
 static void BM_SVGImporterFiveMegabyteFile(benchmark::State& state)
 {
     const QByteArray file = svgBenchFile();
+    size_t entries = 0;
     for (auto _ : state) {
         SVGImporter reader;
         const auto list = reader.parseXMLData(file);
         if (!list)
             state.SkipWithError("the file did not read");
+        entries = list ? list->size() : 0;
         benchmark::DoNotOptimize(list);
     }
     state.counters["bytes"] = double(file.size());
+    state.counters["entries"] = double(entries);
 }
 BENCHMARK(BM_SVGImporterFiveMegabyteFile)->Unit(benchmark::kMillisecond);

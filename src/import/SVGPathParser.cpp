@@ -3,6 +3,7 @@
 #include "import/SVGScanner.h"
 #include "platform/Assert.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::BezierPath;
@@ -38,10 +39,17 @@ const BezierPath* SVGPathParser::parseString(QStringView text)
     m_lastControlPoint = {};
     m_state = u'M';
     m_currentValue = 0;
-    m_path.reset();
+    m_path = nullptr;
+    m_storage.removeAllPoints();
     m_stop = false;
     if (text.isNull())
         return nullptr;
+    // About one element per command letter and up to five per arc:
+    // reserving them spares the copies of a growing path.
+    qsizetype elements = 16;
+    for (QChar c : text)
+        elements += c == u'A' || c == u'a' ? 5 : svgPathIsLetter(c) ? 1 : 0;
+    m_storage.reserve(int(std::min<qsizetype>(elements, qsizetype(1) << 23)));
 
     SVGScanner scanner(text, u", \t\n\r");
     while (!m_stop && !scanner.isAtEnd()) {
@@ -59,7 +67,7 @@ const BezierPath* SVGPathParser::parseString(QStringView text)
         scanner.advance();
         parseModifier(letter);
     }
-    return m_path ? &*m_path : nullptr;
+    return m_path;
 }
 
 std::optional<BezierPath> SVGPathParser::parsedPath(QStringView text)
@@ -73,7 +81,7 @@ std::optional<BezierPath> SVGPathParser::parsedPath(QStringView text)
 void SVGPathParser::halt(const QString& logLine)
 {
     platform::logLine(logLine);
-    m_path.reset();
+    m_path = nullptr;
     m_stop = true;
 }
 
@@ -102,7 +110,7 @@ void SVGPathParser::parseModifier(QChar letter)
         break;
     case u'M':
         if (!m_path)
-            m_path.emplace();
+            m_path = &m_storage;
         break;
     case u'Z':
         m_currentValue = 0;
@@ -130,9 +138,9 @@ void SVGPathParser::parseNumber(double number)
 
 void SVGPathParser::processNumber()
 {
-    const bool relative = m_state.isLower();
+    const bool relative = m_state >= u'a' && m_state <= u'z';
     const Point origin = relative ? m_lastPoint : Point{};
-    switch (m_state.toUpper().unicode()) {
+    switch (relative ? m_state.unicode() - 32 : m_state.unicode()) {
     case u'M':
         moveFrom(origin);
         break;

@@ -44,7 +44,10 @@ private:
     // Adds a segment unless one of its points overflowed (then halts).
     bool pointsAreFinite(std::initializer_list<platform::Point> points);
 
-    std::optional<platform::BezierPath> m_path;
+    // The path being built; absent until the first move. Its storage is
+    // kept from parse to parse: one parser reads every path of a file.
+    platform::BezierPath m_storage;
+    platform::BezierPath* m_path = nullptr;
     platform::Point m_lastPoint;
     platform::Point m_lastControlPoint;
     QChar m_state = u'M';

@@ -1,6 +1,7 @@
 #include "import/SVGScanner.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <system_error>
@@ -24,7 +25,14 @@ void SVGScanner::skipSkipped()
 {
     if (m_skipped.isEmpty())
         return;
-    while (m_position < m_text.size() && m_skipped.contains(m_text[m_position]))
+    // The skip sets are a few characters: a plain loop beats a search.
+    const auto skipped = [this](QChar c) {
+        for (QChar s : m_skipped)
+            if (s == c)
+                return true;
+        return false;
+    };
+    while (m_position < m_text.size() && skipped(m_text[m_position]))
         ++m_position;
 }
 
@@ -105,6 +113,44 @@ bool SVGScanner::convertNumber(QStringView text, double* out)
     return true;
 }
 
+// The usual short numbers ("12.5", "-3", "0.25") without a conversion: a
+// mantissa of at most 15 digits and a power of ten up to 22 are both exact
+// doubles, so one division rounds correctly and gives the same double as a
+// full conversion. False when the text needs the full one.
+static bool svgScannerFastNumber(QStringView text, double* out)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool inFraction = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.') {
+            inFraction = true;
+            continue;
+        }
+        if (!svgScannerIsDigit(c))
+            return false; // an exponent: the full conversion
+        if (mantissa != 0 || c != u'0')
+            ++digits;
+        mantissa = mantissa * 10 + std::uint64_t(c.unicode() - u'0');
+        if (inFraction)
+            ++fraction;
+        if (digits > 15 || fraction > 22)
+            return false;
+    }
+    const double value = double(mantissa) / kPowersOfTen[fraction];
+    *out = negative ? -value : value;
+    return true;
+}
+
 bool SVGScanner::scanDouble(double* out)
 {
     skipSkipped();
@@ -113,7 +159,7 @@ bool SVGScanner::scanDouble(double* out)
     if (length == 0)
         return false;
     double value = 0;
-    if (!convertNumber(rest.first(length), &value))
+    if (!svgScannerFastNumber(rest.first(length), &value) && !convertNumber(rest.first(length), &value))
         return false;
     m_position += length;
     if (out)

@@ -5,9 +5,11 @@
 #include "import/SVGCoordinateParser.h"
 #include "import/SVGFontNameParser.h"
 #include "import/SVGPointParser.h"
+#include "import/SVGScanner.h"
 #include "import/SVGTransformParser.h"
 #include "platform/Font.h"
 #include "platform/ImageCodecs.h"
+#include "platform/NumberFormat.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using platform::AffineTransform;
 using platform::Color;
@@ -109,6 +112,26 @@ TEST(SVGColorParser, KeywordTableHoldsEveryKeywordOnceInOrder)
         EXPECT_LT(table[i - 1].first, table[i].first);
     for (const auto& [name, color] : table)
         EXPECT_TRUE(SVGColorParser::parseNameColor(name)) << name.toStdString();
+}
+
+TEST(SVGScanner, ReadsNumbersAsTheLocaleFreeParserDoes)
+{
+    // Short numbers take a quicker road than long ones; both must give the same doubles.
+    const char* texts[] = {"0",     "-0",    "12.5",  ".5",    "1.",      "-3.75",  "0.1",
+                           "0.3",   "123456789012345", "1234567890123456789", "0.000000000000000000001",
+                           "3.14159265358979323846", "1e2", "-1.5E-3", "7e+1", "000123.4500", "9007199254740993"};
+    for (const char* text : texts) {
+        const QString number = QString::fromLatin1(text);
+        SVGScanner scanner(number);
+        double value = 0;
+        ASSERT_TRUE(scanner.scanDouble(&value)) << text;
+        EXPECT_EQ(scanner.position(), qsizetype(std::strlen(text))) << text;
+        bool ok = false;
+        const double expected = platform::parseDouble(number, &ok);
+        ASSERT_TRUE(ok) << text;
+        EXPECT_EQ(value, expected) << text;
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    }
 }
 
 TEST(SVGCoordinateParser, ReadsLengthsWithUnits)
