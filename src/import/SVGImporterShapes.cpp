@@ -112,8 +112,12 @@ std::optional<ValueDictionary> SVGImporter::ovalOrRectangleObject(const char* cl
         if (radius != 0)
             object.insert(QStringLiteral("cornerRadius"), radius);
     }
-    object.insert(QStringLiteral("bezierPath"),
-                  svgShapePathValue(oval ? BezierPath::bezierPathWithOvalInRect(frame) : std::move(transformed)));
+    BezierPath outlineInFrame = oval ? BezierPath::bezierPathWithOvalInRect(frame) : std::move(transformed);
+    // An oval rebuilt in a frame at the edge of the doubles can overflow
+    // where the transformed outline did not.
+    if (!svgPathIsFinite(outlineInFrame))
+        return std::nullopt;
+    object.insert(QStringLiteral("bezierPath"), svgShapePathValue(std::move(outlineInFrame)));
     return object;
 }
 

@@ -262,6 +262,8 @@ TEST(SVGImporter, ShapesKeepTheirNatureOnlyUnderUprightScales)
         {"<path d=\"M 0 0 L 10 Z\"/>", ""},
         {"<path d=\"M 0 0 h 10 v 5\" transform=\"translate(1 1)\"/>", "Bezier(1,1,10,5)"},
         {"<rect width=\"1e300\" height=\"1\" transform=\"scale(1e300)\"/>", ""},
+        // An upright frame at the edge of the doubles, whose rebuilt oval would overflow.
+        {"<circle r=\"5\" transform=\"matrix(0 .8 0 0 1e308 0)\"/>", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
