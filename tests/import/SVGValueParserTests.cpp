@@ -33,7 +33,7 @@ struct SVGColorCase {
     double red, green, blue, alpha;
 };
 
-void expectSRGB(const Color& color, double red, double green, double blue, double alpha, const char* what)
+void svgExpectSRGB(const Color& color, double red, double green, double blue, double alpha, const char* what)
 {
     const platform::RGBA c = color.srgbComponents();
     EXPECT_NEAR(c.red, red, 1e-9) << what;
@@ -86,7 +86,7 @@ TEST(SVGColorParser, ReadsHexByteAndKeywordColours)
         const auto color = SVGColorParser::parseString(QString::fromUtf8(c.text));
         ASSERT_EQ(color.has_value(), c.expected) << c.text;
         if (color)
-            expectSRGB(*color, c.red, c.green, c.blue, c.alpha, c.text);
+            svgExpectSRGB(*color, c.red, c.green, c.blue, c.alpha, c.text);
     }
 }
 
