@@ -1,0 +1,164 @@
+#pragma once
+// The SVG reader: an SVG file's bytes become the object list, a flat list
+// of dictionaries in drawing order (bottom first) with the document size
+// and title. Geometry in the list is already in the document's output
+// coordinates; nothing of the model is made here.
+//
+// Entries ("class" tells the kind): the colour table ("DLColor") and the
+// gradient table ("DLGradient") first, then group start and end markers
+// ("DLGroup", "type" "start"/"end"), clips ("DLClip", "bezierPath") and
+// drawables: "DLOval" and "DLRectangle" (axis-aligned, with "x", "y",
+// "width", "height" and, for rounded rectangles, "cornerRadius"), images
+// ("DLRectangle" with "fill-image") and "DLBezier" (any other outline).
+// Drawables carry "id", "bezierPath" (output coordinates, not for images)
+// and "transform" (the element's whole transformation). Paths, transforms,
+// colours and images are object values (BezierPathObject, SVGTransformObject,
+// ColorObject, ImageObject).
+//
+// Files come from anywhere: nesting, reference chains, the entries of one
+// file and embedded images are bounded by DLImportLimits. A bound that is
+// hit stops that branch and is recorded in limitsReached(); references that
+// come back to an element being read give nothing.
+
+#include "import/SVGAttributes.h"
+#include "import/SVGCSSStyleParser.h"
+#include "import/SVGPathParser.h"
+#include "platform/AffineTransform.h"
+#include "platform/ClassRegistry.h"
+#include "platform/Object.h"
+#include "platform/Value.h"
+#include "platform/XMLDocument.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// An affine transform as an object value of the object list.
+class SVGTransformObject : public platform::Object {
+    DL_OBJECT(SVGTransformObject, platform::Object)
+
+public:
+    SVGTransformObject() = default;
+    explicit SVGTransformObject(const platform::AffineTransform& transform) : m_transform(transform) {}
+    const platform::AffineTransform& transform() const { return m_transform; }
+
+private:
+    platform::AffineTransform m_transform;
+};
+
+// The bounding box of the rectangle under the transform while the
+// transformed corners still form a rectangle; the zero rectangle when the
+// transform skews it.
+platform::Rect SVGTransformedRectBounds(double x, double y, double width, double height,
+                                        const platform::AffineTransform& transform);
+
+class SVGImporter {
+public:
+    SVGImporter();
+
+    // The object list of the file, none when the bytes are not readable XML
+    // (the parser's error is logged). `minimumSize` is the smallest document
+    // size to report.
+    std::optional<platform::ValueArray> parseXMLData(const QByteArray& data, platform::Size minimumSize = {});
+
+    platform::Size svgSize() const { return m_svgSize; }
+    platform::Size currentSize() const { return m_currentSize; }
+    const std::optional<QString>& svgTitle() const { return m_svgTitle; }
+    // The root transformation of the last parse (the root viewBox).
+    const platform::AffineTransform& rootTransformation() const { return m_rootTransformation; }
+    // One line per bound the last parse hit, each named once.
+    const QStringList& limitsReached() const { return m_limitsReached; }
+    const std::vector<SVGCSSStyle>& globalStyles() const { return m_globalStyles; }
+
+    // True when the group markers of the list pair up and nest.
+    static bool checkObjects(const platform::ValueArray& objects);
+    // Opacity text: its leading number, divided by 100 above 1; 1 for none.
+    static double opacityFromString(const QString* text);
+    // CSS blend-mode names to the drawing layer's codes 0 to 15; 0 otherwise.
+    static int blendModeFromCSSName(const QString* name);
+
+private:
+    std::optional<platform::ValueArray> parseDocument();
+    void registerNodesWithIDsFrom(platform::XMLNode node);
+    platform::XMLNode nodeWithID(const QString& identifier) const;
+    std::optional<SVGAttributes> attributesFromNode(platform::XMLNode node) const;
+    SVGAttributes globalCSSAttributesForNode(platform::XMLNode node) const;
+
+    platform::ValueArray parseNodeWithChildren(platform::XMLNode node, const SVGAttributes& attributes,
+                                               const platform::AffineTransform& transformation);
+    platform::ValueArray parseNode(platform::XMLNode node, const SVGAttributes& attributes,
+                                   const platform::AffineTransform& transformation, bool ignoreSymbols);
+    platform::ValueArray parseGroupNode(platform::XMLNode node, const SVGAttributes& attributes,
+                                        const platform::AffineTransform& transformation);
+    platform::ValueArray parseUseNode(platform::XMLNode node, const SVGAttributes& attributes,
+                                      const platform::AffineTransform& transformation);
+    platform::ValueArray parseNestedSVG(platform::XMLNode node, const SVGAttributes& attributes,
+                                        const platform::AffineTransform& transformation);
+    // The style step: presentation attributes are not read yet, so the
+    // object goes out as its geometry alone.
+    platform::ValueArray parseAttributes(const SVGAttributes& attributes, platform::ValueDictionary object,
+                                         const platform::AffineTransform& transformation);
+
+    // The element readers: an object in output coordinates, or none.
+    using Reader = std::optional<platform::ValueDictionary> (SVGImporter::*)(platform::XMLNode,
+                                                                             const SVGAttributes&,
+                                                                             const platform::AffineTransform&);
+    std::optional<platform::ValueDictionary> parseCircleNode(platform::XMLNode, const SVGAttributes&,
+                                                             const platform::AffineTransform&);
+    std::optional<platform::ValueDictionary> parseEllipseNode(platform::XMLNode, const SVGAttributes&,
+                                                              const platform::AffineTransform&);
+    std::optional<platform::ValueDictionary> parseLineNode(platform::XMLNode, const SVGAttributes&,
+                                                           const platform::AffineTransform&);
+    std::optional<platform::ValueDictionary> parsePathNode(platform::XMLNode, const SVGAttributes&,
+                                                           const platform::AffineTransform&);
+    std::optional<platform::ValueDictionary> parsePolygonNode(platform::XMLNode, const SVGAttributes&,
+                                                              const platform::AffineTransform&);
+    std::optional<platform::ValueDictionary> parsePolylineNode(platform::XMLNode, const SVGAttributes&,
+                                                               const platform::AffineTransform&);
+    std::optional<platform::ValueDictionary> parseRectNode(platform::XMLNode, const SVGAttributes&,
+                                                           const platform::AffineTransform&);
+    std::optional<platform::ValueDictionary> parseImageNode(platform::XMLNode, const SVGAttributes&,
+                                                            const platform::AffineTransform&);
+    std::optional<platform::ValueDictionary> ovalOrRectangleObject(const char* className, const SVGAttributes&,
+                                                                   const platform::AffineTransform& transformation,
+                                                                   const platform::Rect& rect,
+                                                                   const platform::BezierPath& outline,
+                                                                   double cornerRadius);
+    std::optional<platform::ValueDictionary> bezierObject(const SVGAttributes& attributes,
+                                                          const platform::AffineTransform& transformation,
+                                                          platform::BezierPath path);
+
+    // Bounds: false (and the bound recorded) when another entry or element
+    // would pass the file's bound.
+    bool admitEntries(int count);
+    bool admitElement();
+    void recordLimit(const QString& line);
+
+    std::optional<platform::XMLDocument> m_xmlDocument;
+    SVGPathParser m_pathParser;
+    platform::ValueDictionary m_colorNames;
+    platform::ValueDictionary m_gradientNames;
+    QHash<QString, platform::XMLNode> m_nodesForIDs;
+    QSet<QString> m_knownNodes;
+    std::vector<SVGCSSStyle> m_globalStyles;
+    platform::Size m_svgSize;
+    platform::Size m_currentSize;
+    std::optional<QString> m_svgTitle;
+    platform::AffineTransform m_rootTransformation;
+    unsigned long m_colorCounter = 0;
+    unsigned long m_clipCounter = 0;
+
+    // The walk's bounds.
+    int m_depth = 0;
+    int m_referenceDepth = 0;                   // references being followed
+    std::vector<platform::XMLNode> m_walkPath; // elements being read, through references too
+    long long m_entryCount = 0;
+    long long m_elementCount = 0;
+    bool m_stopped = false; // a file-wide bound was hit: nothing more is read
+    QStringList m_limitsReached;
+};
