@@ -12,9 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
-#include "platform/ui/ButtonCell.h"
 #include "platform/ui/MenuAdapter.h"
-#include "platform/ui/PopUpButton.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/TouchBar.h"
 #include "ui/DLCanvasCodeSplitView.h"
@@ -81,7 +79,6 @@ constexpr ToolEntry kToolEntries[] = {
 };
 const QString kLibraryItem = QStringLiteral("library");
 const QString kCodeItem = QStringLiteral("code");
-const QString kZoomItem = QStringLiteral("zoom");
 
 // Hands out the items the window made, by identifier.
 class MainToolbarItems : public platform::ui::ToolbarDelegate {
@@ -100,19 +97,10 @@ public:
         QStringList identifiers{kLibraryItem, kCodeItem, platform::ui::Toolbar::spaceItemIdentifier};
         for (const ToolEntry& entry : kToolEntries)
             identifiers << QString::fromLatin1(entry.name);
-        identifiers << platform::ui::Toolbar::flexibleSpaceItemIdentifier << kZoomItem;
+        identifiers << platform::ui::Toolbar::flexibleSpaceItemIdentifier;
         return identifiers;
     }
 };
-
-// A plain titled push button (zoom in and out).
-platform::ui::Control* titledButton(const QString& title, QWidget* parent)
-{
-    auto* button = new platform::ui::Control(Rect(0, 0, 24, 22), parent);
-    button->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::Push, title));
-    button->setFixedSize(24, 22);
-    return button;
-}
 
 } // namespace
 
@@ -196,23 +184,6 @@ void DLDocumentWindow::buildMainToolbar(const std::shared_ptr<DLDocument>& docum
         m_toolButtons.push_back(button);
         addItem(QString::fromLatin1(entry.name), QString::fromLatin1(entry.label), button, tool, choose);
     }
-    // The zoom controls: zoom out, the zoom levels, zoom in.
-    auto* zoom = new QWidget;
-    auto* zoomLayout = new QHBoxLayout(zoom);
-    zoomLayout->setContentsMargins(0, 0, 0, 0);
-    zoomLayout->setSpacing(2);
-    auto* zoomOut = titledButton(QStringLiteral("−"), zoom);
-    auto* zoomPopUp = new platform::ui::PopUpButton(zoom);
-    auto* zoomIn = titledButton(QStringLiteral("+"), zoom);
-    zoomOut->setToolTip(QStringLiteral("Zoom Out"));
-    zoomIn->setToolTip(QStringLiteral("Zoom In"));
-    zoomOut->setAction([this](platform::ui::Control&) { m_canvasView->zoomOut(); });
-    zoomIn->setAction([this](platform::ui::Control&) { m_canvasView->zoomIn(); });
-    zoomLayout->addWidget(zoomOut);
-    zoomLayout->addWidget(zoomPopUp);
-    zoomLayout->addWidget(zoomIn);
-    m_canvasView->setZoomControls(zoomPopUp, zoomOut, zoomIn);
-    addItem(kZoomItem, QStringLiteral("Zoom"), zoom, 0, {});
 
     m_mainToolbar = std::make_shared<DLMainToolbar>(QStringLiteral("DLMainToolbar"));
     m_mainToolbarDelegate = std::move(delegate);

@@ -1,6 +1,6 @@
 #pragma once
 // The window of one document, under the application's menus: the main
-// toolbar (the area buttons, the drawing tools, the zoom controls), then
+// toolbar (the area buttons and the drawing tools), then
 // the library column, the central area (the desk tab strip over the canvas
 // view and the collapsible code area) and the inspector column side by
 // side, and the touch-bar strip. Tabbing, the version browser and the frame's look are the window
@@ -43,9 +43,7 @@ class Menu;
 class MenuItem;
 }
 namespace platform::ui {
-class Control;
 class Event;
-class PopUpButton;
 class ToolbarDelegate;
 class ToolbarWidget;
 class TouchBar;

@@ -42,6 +42,8 @@
 #include "ui/chrome/DLLibrarySplitView.h"
 #include "ui/chrome/DLSplitViewEnabledButton.h"
 #include "ui/chrome/DLToolbarButton.h"
+#include "ui/chrome/DLToolbarPopUpButton.h"
+#include "ui/chrome/DLToolbarView.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
 
@@ -942,6 +944,33 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     window->canvasView()->setTool(DLCanvasView::ToolSelect);
     for (DLToolbarButton* button : window->toolButtons())
         EXPECT_EQ(button->state(), 0);
+}
+
+TEST_F(DocumentControllerTest, TheCodeToolbarFollowsTheDocumentAndDrivesTheZoom)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    DLToolbarView* strip = window->splitView()->toolbarView();
+    ASSERT_TRUE(strip);
+    // The document asks its window to lay the strip out after a change of
+    // the target: no one calls refreshButtons here.
+    document->setOperatingSystem(DLDocument::TargetOSXSwift);
+    EXPECT_EQ(strip->targetPopUpButton()->selectedTag(), qint64(DLDocument::TargetOSXSwift));
+    EXPECT_FALSE(strip->swiftVersionPopUpButton()->isHidden());
+    EXPECT_TRUE(strip->memoryPopUpButton()->isHidden());
+    document->setOperatingSystem(DLDocument::TargetIOSObjectiveC);
+    EXPECT_TRUE(strip->swiftVersionPopUpButton()->isHidden());
+    EXPECT_FALSE(strip->memoryPopUpButton()->isHidden());
+    // The zoom pop-up lists the canvas view's zoom steps.
+    EXPECT_GE(strip->zoomPopUpButton()->numberOfItems(), 8);
+    // Zoom in heads for a larger zoom (animated), zoom out for a smaller one.
+    const double before = window->canvasView()->targetZoom();
+    strip->zoomInButton()->performClick();
+    const double zoomedIn = window->canvasView()->targetZoom();
+    EXPECT_GT(zoomedIn, before);
+    strip->zoomOutButton()->performClick();
+    EXPECT_LT(window->canvasView()->targetZoom(), zoomedIn);
 }
 
 TEST_F(DocumentControllerTest, TheCodeAreaShowsTheMainResourceAndCollapses)
