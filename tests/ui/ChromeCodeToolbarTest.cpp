@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QtTest/QTest>
 
@@ -326,4 +328,24 @@ TEST_F(ChromeCodeToolbar, APopUpOpensOverItselfAtLeastAsWideAsItAndResizesToItsC
     EXPECT_FALSE(view->resolutionPopUpButton()->isHidden());
     EXPECT_EQ(stripXOf(view->resolutionPopUpButton()), stripWidthOf(target));
     platform::ui::installMenuPopUpDriver(previous);
+}
+
+TEST_F(ChromeCodeToolbarDrag, TheStripSpansTheCodeAreaAndFollowsItsPopUpsTitles)
+{
+    split->show();
+    split->setFrameSize(platform::Size{900, 600});
+    QCoreApplication::processEvents();
+    split->codeArea()->layout()->activate();
+    EXPECT_EQ(toolbar->frame().width(), split->codeArea()->frame().width());
+    EXPECT_EQ(toolbar->zoomInButton()->frame().maxX(), split->codeArea()->frame().width());
+    // A title set from elsewhere (the canvas view's zoom levels) refits the
+    // pop-up and the strip's layout once the event is done.
+    DLToolbarPopUpButton* zoom = toolbar->zoomPopUpButton();
+    zoom->removeAllItems();
+    zoom->addItemsWithTitles({QStringLiteral("1 %"), QStringLiteral("1234567 %")});
+    zoom->selectItemAtIndex(1);
+    zoom->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(zoom->width(), zoom->sizeHint().width());
+    EXPECT_EQ(stripXOf(zoom) + stripWidthOf(zoom), stripXOf(toolbar->zoomInButton()));
 }

@@ -86,6 +86,22 @@ void DLToolbarPopUpButton::mousePressEvent(QMouseEvent* event)
 
 void DLToolbarPopUpButton::paintEvent(QPaintEvent*)
 {
+    // A title set from elsewhere (the zoom levels) fits itself after this
+    // paint, once the running event is done.
+    if (sizeHint().width() != width() && !m_refitPending) {
+        m_refitPending = true;
+        QPointer<DLToolbarPopUpButton> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (!self)
+                    return;
+                self->m_refitPending = false;
+                if (self->sizeToFit() && self->m_sizeChanged)
+                    self->m_sizeChanged();
+            },
+            Qt::QueuedConnection);
+    }
     QPainter painter(this);
     const double dpr = devicePixelRatioF();
     const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));

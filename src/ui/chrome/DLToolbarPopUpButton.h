@@ -59,5 +59,6 @@ protected:
 
 private:
     bool m_highlighted = false;
+    bool m_refitPending = false;
     std::function<void()> m_sizeChanged;
 };

@@ -92,7 +92,8 @@ DLToolbarView::DLToolbarView(const Rect& frame, QWidget* parent)
       m_zoomPopUp(makePopUp(QStringLiteral("Zoom"))),
       m_zoomOut(stripButton(QStringLiteral("\u2212"), QStringLiteral("Zoom Out"), 24, this))
 {
-    setAutoresizingMask(platform::ui::Autoresizing::WidthSizable);
+    // The code area's layout sizes the strip; an autoresizing mask would
+    // widen it a second time.
     m_target->setMenu(makeTargetMenu());
     fillSettingPopUps();
     for (DLToolbarPopUpButton* popUp : {m_target, m_iosVersion, m_osxVersion, m_memory, m_resolution, m_swiftVersion,
