@@ -9,8 +9,11 @@
 #include "platform/Value.h"
 #include "ui/DLCodeSplitView.h"
 #include "ui/DLCodeView.h"
+#include "ui/chrome/DLToolbarView.h"
+#include "ui/chrome/DLWarningsButton.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QListWidget>
 
 #include <cmath>
@@ -37,6 +40,7 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
     : SplitView(frame, parent),
       m_canvasView(new DLCanvasView(Rect(0, 0, frame.width(), frame.height() * 0.7))),
       m_codeArea(new platform::ui::View(Rect(0, 0, frame.width(), frame.height() * 0.3))),
+      m_toolbarView(new DLToolbarView(Rect(0, 0, frame.width(), DLToolbarView::kHeight), m_codeArea)),
       m_codeSplitView(new DLCodeSplitView(Rect(0, 0, frame.width() * 0.75, frame.height() * 0.3), m_codeArea)),
       m_primaryCodeView(new DLCodeView),
       m_secondaryCodeView(new DLCodeView),
@@ -53,10 +57,19 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
     m_codeViewController->primaryCodeView = m_primaryCodeView;
     m_codeViewController->secondaryCodeView = m_secondaryCodeView;
     m_codeViewController->splitView = m_codeSplitView;
-    auto* layout = new QHBoxLayout(m_codeArea);
+    auto* layout = new QVBoxLayout(m_codeArea);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_codeSplitView, 3);
-    layout->addWidget(m_warnings, 1);
+    layout->setSpacing(0);
+    m_toolbarView->setFixedHeight(int(DLToolbarView::kHeight));
+    layout->addWidget(m_toolbarView);
+    auto* panes = new QHBoxLayout();
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->addWidget(m_codeSplitView, 3);
+    panes->addWidget(m_warnings, 1);
+    layout->addLayout(panes, 1);
+    // The strip drags the divider and draws itself pressed meanwhile.
+    m_toolbarView->setSplitView(this, 0);
+    m_dragHandler = [this](bool dragging) { m_toolbarView->setIsDragging(dragging); };
     // The canvas view is shown through its scroll view, which owns it.
     auto* canvasScrollView = new DLCanvasScrollView(m_canvasView->frame());
     canvasScrollView->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable
@@ -66,6 +79,7 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
     addSubviewToSplit(m_codeArea);
     adjustSubviews();
     m_wasCollapsed = isSubviewCollapsed(m_codeArea);
+    m_toolbarView->setCanvasView(m_canvasView);
 }
 
 const QString DLCanvasCodeSplitView::defaultAutosaveName = QStringLiteral("DLCanvasCodeSplitView");
@@ -81,6 +95,7 @@ void DLCanvasCodeSplitView::setDocument(const std::shared_ptr<DLDocument>& docum
     m_document = document;
     m_primaryCodeView->setDocument(document);
     m_secondaryCodeView->setDocument(document);
+    m_toolbarView->setDocument(document);
     m_wasCollapsed = isSubviewCollapsed(m_codeArea);
     // One turn later, once the window has its final size, so the restored
     // layout is not squeezed into the starting frame.
@@ -151,6 +166,8 @@ void DLCanvasCodeSplitView::setWarnings(const std::vector<std::shared_ptr<DLCode
     for (const auto& warning : warnings)
         if (warning)
             m_warnings->addItem(warning->message());
+    m_toolbarView->warningsButton()->setNumberOfWarnings(qsizetype(warnings.size()));
+    m_toolbarView->refreshButtons();
 }
 
 double DLCanvasCodeSplitView::constrainMinCoordinate(platform::ui::SplitView&, double, qsizetype)

@@ -1,7 +1,8 @@
 #pragma once
-// The canvas view above the code area. The code area holds the code panel
-// (one or two highlighting code views in their split view) beside the
-// warnings list and can be collapsed; the document learns when it collapses
+// The canvas view above the code area. The code area holds the code-area
+// toolbar (the strip that also drags the divider) over the code panel (one
+// or two highlighting code views in their split view) beside the warnings
+// list and can be collapsed; the document learns when it collapses
 // or expands, so code is generated only while it shows, and
 // "DLCanvasCodeSplitViewCollapseStatusDidChange" is posted under
 // objectKey(). The divider keeps 77 points above and 78 below it, only the
@@ -24,6 +25,7 @@ class DLCodeView;
 class DLCodeViewController;
 class DLCodeWarning;
 class DLDocument;
+class DLToolbarView;
 class QListWidget;
 
 namespace platform {
@@ -42,6 +44,7 @@ public:
     void setDocument(const std::shared_ptr<DLDocument>& document);
     DLCanvasView* canvasView() const { return m_canvasView; }
     platform::ui::View* codeArea() const { return m_codeArea; }
+    DLToolbarView* toolbarView() const { return m_toolbarView; }
     DLCodeSplitView* codeSplitView() const { return m_codeSplitView; }
     DLCodeView* primaryCodeView() const { return m_primaryCodeView; }
     DLCodeView* secondaryCodeView() const { return m_secondaryCodeView; }
@@ -91,6 +94,7 @@ private:
     std::weak_ptr<DLDocument> m_document;
     DLCanvasView* m_canvasView;
     platform::ui::View* m_codeArea;
+    DLToolbarView* m_toolbarView;
     DLCodeSplitView* m_codeSplitView;
     DLCodeView* m_primaryCodeView;
     DLCodeView* m_secondaryCodeView;

@@ -20,6 +20,7 @@
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLCanvasExportWindowController.h"
 #include "ui/DLDocumentWindow.h"
+#include "ui/chrome/DLToolbarView.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/DLLibraryItemDeleteWindowController.h"
 #include "ui/InterfaceAdditions.h"
@@ -118,6 +119,11 @@ public:
     {
         auto* w = window();
         return w ? w->inspectorController() : nullptr;
+    }
+    void refreshToolbar() override
+    {
+        if (auto* w = window())
+            w->splitView()->toolbarView()->refreshButtons();
     }
     bool isCodePartCollapsed() const override
     {

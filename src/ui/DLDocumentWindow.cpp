@@ -13,10 +13,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/MenuAdapter.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/TouchBar.h"
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLDeskTabStrip.h"
 #include "ui/DLDocumentController.h"
+#include "ui/chrome/DLAreaVisibilityController.h"
+#include "ui/chrome/DLLibrarySplitView.h"
+#include "ui/chrome/DLMainToolbar.h"
+#include "ui/chrome/DLSplitViewEnabledButton.h"
+#include "ui/chrome/DLToolbarButton.h"
 #include "ui/foundation/DLFeedbackViewController.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
@@ -58,30 +64,146 @@ private:
     QPointer<DLDocumentWindow> m_window;
 };
 
+// The drawing tools of the main toolbar: identifier (also the icon's
+// name), label, tool code.
+struct ToolEntry {
+    const char* name;
+    const char* label;
+    qint64 tool;
+};
+constexpr ToolEntry kToolEntries[] = {
+    {"canvas", "Canvas", DLCanvasView::ToolCanvas},  {"rect", "Rectangle", DLCanvasView::ToolRectangle},
+    {"circle", "Oval", DLCanvasView::ToolOval},      {"polygon", "Polygon", DLCanvasView::ToolPolygon},
+    {"star", "Star", DLCanvasView::ToolStar},        {"text", "Text", DLCanvasView::ToolText},
+    {"bezier", "Pen", DLCanvasView::ToolPen},        {"frame", "Frame", DLCanvasView::ToolFrame},
+};
+const QString kLibraryItem = QStringLiteral("library");
+const QString kCodeItem = QStringLiteral("code");
+
+// Hands out the items the window made, by identifier.
+class MainToolbarItems : public platform::ui::ToolbarDelegate {
+public:
+    std::vector<std::shared_ptr<platform::ui::ToolbarItem>> items;
+    std::shared_ptr<platform::ui::ToolbarItem> itemForItemIdentifier(platform::ui::Toolbar&, const QString& identifier,
+                                                                     bool) override
+    {
+        for (const auto& item : items)
+            if (item->itemIdentifier() == identifier)
+                return item;
+        return nullptr;
+    }
+    QStringList toolbarDefaultItemIdentifiers(platform::ui::Toolbar&) override
+    {
+        QStringList identifiers{kLibraryItem, kCodeItem, platform::ui::Toolbar::spaceItemIdentifier};
+        for (const ToolEntry& entry : kToolEntries)
+            identifiers << QString::fromLatin1(entry.name);
+        identifiers << platform::ui::Toolbar::flexibleSpaceItemIdentifier;
+        return identifiers;
+    }
+};
+
 } // namespace
+
+void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const Rect frame(0, 0, 1200, 720);
+    m_librarySplitView = new DLLibrarySplitView(frame);
+    m_inspectorController = std::make_shared<DLInspectorViewController>();
+    m_inspectorController->setDocument(document);
+    platform::ui::View* inspector = m_inspectorController->view();
+    const double inspectorWidth = m_librarySplitView->inspectorPartWidth();
+    // The library's own panel is not built yet: an empty column keeps its
+    // place, its toggle and its limits.
+    auto* library = new platform::ui::View(Rect(0, 0, DLLibrarySplitView::libraryOpenedWidth, frame.height()));
+    auto* middle = new platform::ui::View(
+        Rect(0, 0, frame.width() - inspectorWidth - DLLibrarySplitView::libraryOpenedWidth - 2, frame.height()));
+    auto* middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->setSpacing(0);
+    m_tabStrip = new DLDeskTabStrip(middle);
+    m_splitView = new DLCanvasCodeSplitView(Rect(0, 0, middle->frame().width(), frame.height() - 30));
+    middleLayout->addWidget(m_tabStrip);
+    middleLayout->addWidget(m_splitView, 1);
+    // The split view sizes the inspector itself.
+    inspector->setMinimumWidth(0);
+    inspector->setMaximumWidth(QWIDGETSIZE_MAX);
+    inspector->setFrame(Rect(0, 0, inspectorWidth, frame.height()));
+    m_librarySplitView->addSubviewToSplit(library);
+    m_librarySplitView->addSubviewToSplit(middle);
+    m_librarySplitView->addSubviewToSplit(inspector);
+    m_librarySplitView->adjustSubviews();
+    m_librarySplitView->scrollerSettingsDidChange();
+    // Until the library has a panel of its own, it starts closed.
+    m_librarySplitView->toggleLibraryPart();
+    m_touchBarStrip = new platform::ui::TouchBarStrip(central);
+    layout->addWidget(m_librarySplitView, 1);
+    layout->addWidget(m_touchBarStrip);
+    setCentralWidget(central);
+}
+
+void DLDocumentWindow::buildMainToolbar(const std::shared_ptr<DLDocument>& document)
+{
+    auto delegate = std::make_unique<MainToolbarItems>();
+    auto addItem = [&](const QString& identifier, const QString& label, QWidget* view, qint64 tag,
+                       std::function<void()> action) {
+        auto item = std::make_shared<DLMainToolbarItem>(identifier);
+        item->setLabel(label);
+        item->setToolTip(label);
+        item->setTag(tag);
+        item->setView(view);
+        if (action)
+            item->setAction([action](platform::ui::ToolbarItem&) { action(); });
+        item->awake();
+        delegate->items.push_back(item);
+    };
+    m_libraryAreaButton = new DLSplitViewEnabledButton(QStringLiteral("left"));
+    m_codeAreaButton = new DLSplitViewEnabledButton(QStringLiteral("bottom"));
+    for (DLSplitViewEnabledButton* button : {m_libraryAreaButton, m_codeAreaButton})
+        button->setFixedSize(24, 24);
+    m_areaVisibility = std::make_unique<DLAreaVisibilityController>(m_splitView, m_librarySplitView, m_codeAreaButton,
+                                                                     m_libraryAreaButton);
+    m_libraryAreaButton->setAction([this](platform::ui::Control&) { m_areaVisibility->toggleLibraryPart(); });
+    m_codeAreaButton->setAction([this](platform::ui::Control&) { m_areaVisibility->toggleCodePart(); });
+    addItem(kLibraryItem, QStringLiteral("Library"), m_libraryAreaButton, 0, {});
+    addItem(kCodeItem, QStringLiteral("Code"), m_codeAreaButton, 0, {});
+    for (const ToolEntry& entry : kToolEntries) {
+        auto* button = new DLToolbarButton(QString::fromLatin1(entry.name), entry.tool);
+        button->setFixedSize(24, 24);
+        button->setToolTip(QString::fromLatin1(entry.label));
+        button->setToolChangeSender(document);
+        const qint64 tool = entry.tool;
+        const auto choose = [this, tool] {
+            if (m_canvasView)
+                m_canvasView->setTool(tool);
+        };
+        button->setAction([choose](platform::ui::Control&) { choose(); });
+        m_toolButtons.push_back(button);
+        addItem(QString::fromLatin1(entry.name), QString::fromLatin1(entry.label), button, tool, choose);
+    }
+
+    m_mainToolbar = std::make_shared<DLMainToolbar>(QStringLiteral("DLMainToolbar"));
+    m_mainToolbarDelegate = std::move(delegate);
+    m_mainToolbar->setDelegate(m_mainToolbarDelegate.get());
+    m_mainToolbarWidget = new platform::ui::ToolbarWidget(m_mainToolbar);
+}
+
+DLToolbarButton* DLDocumentWindow::toolButtonForTool(qint64 tool) const
+{
+    for (DLToolbarButton* button : m_toolButtons)
+        if (button->tag() == tool)
+            return button;
+    return nullptr;
+}
 
 DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, DLDocumentController* controller)
     : m_document(document), m_controller(controller), m_observer(std::make_unique<NRVObserver>())
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_tabStrip = new DLDeskTabStrip(central);
-    m_splitView = new DLCanvasCodeSplitView(Rect(0, 0, 1200, 720));
-    m_touchBarStrip = new platform::ui::TouchBarStrip(central);
-    m_inspectorController = std::make_shared<DLInspectorViewController>();
-    m_inspectorController->setDocument(document);
-    auto* columns = new QHBoxLayout();
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
-    columns->addWidget(m_splitView, 1);
-    columns->addWidget(m_inspectorController->view());
-    layout->addWidget(m_tabStrip);
-    layout->addLayout(columns, 1);
-    layout->addWidget(m_touchBarStrip);
-    setCentralWidget(central);
+    buildColumns(document);
     m_canvasView = m_splitView->canvasView();
     m_canvasView->installEventFilter(this);
     // On a window system the canvas view draws with OpenGL; offscreen (tests,
@@ -120,6 +242,8 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     toolbar->addWidget(m_feedbackButton);
     connect(m_feedbackButton, &QToolButton::clicked, this,
             [this] { feedbackViewController().showFeedbackForm(m_feedbackButton); });
+    buildMainToolbar(document);
+    toolbar->insertWidget(toolbar->actions().front(), m_mainToolbarWidget);
     buildTouchBars();
     m_touchBarStrip->setTouchBar(m_controller ? m_controller->touchBar() : nullptr);
 

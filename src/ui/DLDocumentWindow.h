@@ -1,7 +1,9 @@
 #pragma once
-// The window of one document: the desk tab strip, the canvas view over the
-// collapsible code area, and the touch-bar strip, under the application's
-// menus. Tabbing, the version browser and the frame's look are the window
+// The window of one document, under the application's menus: the main
+// toolbar (the area buttons and the drawing tools), then
+// the library column, the central area (the desk tab strip over the canvas
+// view and the collapsible code area) and the inspector column side by
+// side, and the touch-bar strip. Tabbing, the version browser and the frame's look are the window
 // manager's.
 //
 // It hands a Control-click inside the canvas view's visible rect straight to
@@ -21,8 +23,13 @@
 #include <memory>
 #include <vector>
 
+class DLAreaVisibilityController;
 class DLCanvasCodeSplitView;
 class DLCanvasView;
+class DLLibrarySplitView;
+class DLMainToolbar;
+class DLSplitViewEnabledButton;
+class DLToolbarButton;
 class DLDeskTabStrip;
 class DLDocument;
 class DLDocumentController;
@@ -37,6 +44,8 @@ class MenuItem;
 }
 namespace platform::ui {
 class Event;
+class ToolbarDelegate;
+class ToolbarWidget;
 class TouchBar;
 class TouchBarStrip;
 }
@@ -56,6 +65,19 @@ public:
     DLCanvasView* canvasView() const { return m_canvasView; }
     DLCanvasCodeSplitView* splitView() const { return m_splitView; }
     DLDeskTabStrip* tabStrip() const { return m_tabStrip; }
+    // Library | central area | inspector.
+    DLLibrarySplitView* librarySplitView() const { return m_librarySplitView; }
+    DLAreaVisibilityController* areaVisibilityController() const { return m_areaVisibility.get(); }
+
+    // ---- main toolbar ----
+    const std::shared_ptr<DLMainToolbar>& mainToolbar() const { return m_mainToolbar; }
+    platform::ui::ToolbarWidget* mainToolbarWidget() const { return m_mainToolbarWidget; }
+    // The drawing-tool buttons, in toolbar order; a click chooses the tool.
+    const std::vector<DLToolbarButton*>& toolButtons() const { return m_toolButtons; }
+    // The tool button standing for a tool code; null when there is none.
+    DLToolbarButton* toolButtonForTool(qint64 tool) const;
+    DLSplitViewEnabledButton* codeAreaButton() const { return m_codeAreaButton; }
+    DLSplitViewEnabledButton* libraryAreaButton() const { return m_libraryAreaButton; }
     // The document's preview window; it shows only while this window is active.
     DLPreviewController* previewController() const { return m_previewController.get(); }
     platform::ui::TouchBarStrip* touchBarStrip() const { return m_touchBarStrip; }
@@ -138,6 +160,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void buildColumns(const std::shared_ptr<DLDocument>& document);
+    void buildMainToolbar(const std::shared_ptr<DLDocument>& document);
     void buildTouchBars();
     // The export buttons are enabled only while something can be exported.
     void refreshExportButtons();
@@ -148,6 +172,14 @@ private:
     DLCanvasView* m_canvasView = nullptr;
     DLCanvasCodeSplitView* m_splitView = nullptr;
     DLDeskTabStrip* m_tabStrip = nullptr;
+    DLLibrarySplitView* m_librarySplitView = nullptr;
+    std::unique_ptr<DLAreaVisibilityController> m_areaVisibility;
+    std::shared_ptr<DLMainToolbar> m_mainToolbar;
+    std::unique_ptr<platform::ui::ToolbarDelegate> m_mainToolbarDelegate;
+    platform::ui::ToolbarWidget* m_mainToolbarWidget = nullptr;
+    std::vector<DLToolbarButton*> m_toolButtons;
+    DLSplitViewEnabledButton* m_codeAreaButton = nullptr;
+    DLSplitViewEnabledButton* m_libraryAreaButton = nullptr;
     platform::ui::TouchBarStrip* m_touchBarStrip = nullptr;
     std::shared_ptr<DLInspectorViewController> m_inspectorController;
     std::vector<std::shared_ptr<platform::Menu>> m_mainMenu;

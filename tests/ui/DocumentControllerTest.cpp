@@ -39,6 +39,13 @@
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
 #include "ui/DesktopApplication.h"
+#include "ui/chrome/DLAreaVisibilityController.h"
+#include "ui/chrome/DLLibrarySplitView.h"
+#include "ui/chrome/DLSplitViewEnabledButton.h"
+#include "ui/chrome/DLToolbarButton.h"
+#include "ui/chrome/DLToolbarPopUpButton.h"
+#include "ui/chrome/DLToolbarView.h"
+#include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
 
 #include <QDir>
@@ -900,6 +907,71 @@ TEST(DocumentWindowGeometry, OverlayFramesOfTheCustomTitleBar)
     EXPECT_EQ(DLDocumentWindow::underlayTitlebarBackgroundFrame(theme), Rect(0, 575, 800, 25));
     EXPECT_EQ(DLDocumentWindow::overlayTitleText(QStringLiteral("A"), true), QStringLiteral("A \u2014 Edited"));
     EXPECT_EQ(DLDocumentWindow::overlayTitleText(QStringLiteral("A"), false), QStringLiteral("A"));
+}
+
+TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesATool)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    // Library | central area | inspector; the library starts closed.
+    DLLibrarySplitView* columns = window->librarySplitView();
+    ASSERT_EQ(columns->subviews().size(), 3u);
+    EXPECT_TRUE(columns->isLibraryPartCollapsed());
+    EXPECT_TRUE(window->splitView()->isDescendantOf(columns->subviews()[1]));
+    EXPECT_EQ(columns->subviews()[2], window->inspectorController()->view());
+    EXPECT_EQ(columns->positionOfDivider(1), columns->bounds().width() - columns->inspectorPartWidth());
+    // The area buttons follow the split views and toggle them.
+    EXPECT_EQ(window->codeAreaButton()->state(), 1);
+    EXPECT_EQ(window->libraryAreaButton()->state(), 0);
+    window->libraryAreaButton()->performClick();
+    EXPECT_FALSE(columns->isLibraryPartCollapsed());
+    EXPECT_EQ(window->libraryAreaButton()->state(), 1);
+    EXPECT_EQ(window->libraryAreaButton()->toolTip(), QStringLiteral("Hide Library"));
+
+    // One button per drawing tool; a click chooses its tool and only its
+    // button turns on, as does a tool chosen elsewhere.
+    ASSERT_FALSE(window->toolButtons().empty());
+    DLToolbarButton* rectangle = window->toolButtonForTool(DLCanvasView::ToolRectangle);
+    DLToolbarButton* oval = window->toolButtonForTool(DLCanvasView::ToolOval);
+    ASSERT_TRUE(rectangle && oval);
+    rectangle->performClick();
+    EXPECT_EQ(window->canvasView()->tool(), DLCanvasView::ToolRectangle);
+    for (DLToolbarButton* button : window->toolButtons())
+        EXPECT_EQ(button->state(), button == rectangle ? 1 : 0) << button->toolbarCell()->tool().toStdString();
+    window->canvasView()->setTool(DLCanvasView::ToolOval);
+    EXPECT_EQ(oval->state(), 1);
+    EXPECT_EQ(rectangle->state(), 0);
+    window->canvasView()->setTool(DLCanvasView::ToolSelect);
+    for (DLToolbarButton* button : window->toolButtons())
+        EXPECT_EQ(button->state(), 0);
+}
+
+TEST_F(DocumentControllerTest, TheCodeToolbarFollowsTheDocumentAndDrivesTheZoom)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    DLToolbarView* strip = window->splitView()->toolbarView();
+    ASSERT_TRUE(strip);
+    // The document asks its window to lay the strip out after a change of
+    // the target: no one calls refreshButtons here.
+    document->setOperatingSystem(DLDocument::TargetOSXSwift);
+    EXPECT_EQ(strip->targetPopUpButton()->selectedTag(), qint64(DLDocument::TargetOSXSwift));
+    EXPECT_FALSE(strip->swiftVersionPopUpButton()->isHidden());
+    EXPECT_TRUE(strip->memoryPopUpButton()->isHidden());
+    document->setOperatingSystem(DLDocument::TargetIOSObjectiveC);
+    EXPECT_TRUE(strip->swiftVersionPopUpButton()->isHidden());
+    EXPECT_FALSE(strip->memoryPopUpButton()->isHidden());
+    // The zoom pop-up lists the canvas view's zoom steps.
+    EXPECT_GE(strip->zoomPopUpButton()->numberOfItems(), 8);
+    // Zoom in heads for a larger zoom (animated), zoom out for a smaller one.
+    const double before = window->canvasView()->targetZoom();
+    strip->zoomInButton()->performClick();
+    const double zoomedIn = window->canvasView()->targetZoom();
+    EXPECT_GT(zoomedIn, before);
+    strip->zoomOutButton()->performClick();
+    EXPECT_LT(window->canvasView()->targetZoom(), zoomedIn);
 }
 
 TEST_F(DocumentControllerTest, TheCodeAreaShowsTheMainResourceAndCollapses)

@@ -214,29 +214,34 @@ void SplitView::mouseDown(Event& event)
         const Event e = tracker.next();
         if (e.type == EventType::LeftMouseUp)
             break;
-        const auto views = subviews();
-        const auto l = lengths();
-        const double t = dividerThickness();
-        const double start = i == 0 ? 0 : positionOfDivider(i - 1) + t;
-        const double end = positionOfDivider(i) + t + l[std::size_t(i) + 1];
-        const double proposed = coordinate(convertPointFromView(e.locationInWindow, nullptr)) - offset;
-        const double min = m_delegate ? m_delegate->constrainMinCoordinate(*this, start, i) : start;
-        const double max = m_delegate ? m_delegate->constrainMaxCoordinate(*this, end - t, i) : end - t;
-        const bool canCollapseLeading = m_delegate && m_delegate->canCollapseSubview(*this, views[std::size_t(i)]);
-        const bool canCollapseTrailing =
-            m_delegate && m_delegate->canCollapseSubview(*this, views[std::size_t(i) + 1]);
-        double position;
-        if (proposed < min)
-            position = canCollapseLeading && proposed < (start + min) / 2 ? start : min;
-        else if (proposed > max)
-            position = canCollapseTrailing && proposed > (max + end - t) / 2 ? end - t : max;
-        else
-            position = proposed;
-        const bool collapsing = position == start || position == end - t;
-        if (!collapsing && m_delegate)
-            position = m_delegate->constrainSplitPosition(*this, position, i);
-        setPosition(position, i);
+        dragDivider(coordinate(convertPointFromView(e.locationInWindow, nullptr)) - offset, i);
     }
+}
+
+void SplitView::dragDivider(double proposed, qsizetype i)
+{
+    const auto views = subviews();
+    if (i < 0 || i >= qsizetype(views.size()) - 1)
+        return;
+    const auto l = lengths();
+    const double t = dividerThickness();
+    const double start = i == 0 ? 0 : positionOfDivider(i - 1) + t;
+    const double end = positionOfDivider(i) + t + l[std::size_t(i) + 1];
+    const double min = m_delegate ? m_delegate->constrainMinCoordinate(*this, start, i) : start;
+    const double max = m_delegate ? m_delegate->constrainMaxCoordinate(*this, end - t, i) : end - t;
+    const bool canCollapseLeading = m_delegate && m_delegate->canCollapseSubview(*this, views[std::size_t(i)]);
+    const bool canCollapseTrailing = m_delegate && m_delegate->canCollapseSubview(*this, views[std::size_t(i) + 1]);
+    double position;
+    if (proposed < min)
+        position = canCollapseLeading && proposed < (start + min) / 2 ? start : min;
+    else if (proposed > max)
+        position = canCollapseTrailing && proposed > (max + end - t) / 2 ? end - t : max;
+    else
+        position = proposed;
+    const bool collapsing = position == start || position == end - t;
+    if (!collapsing && m_delegate)
+        position = m_delegate->constrainSplitPosition(*this, position, i);
+    setPosition(position, i);
 }
 
 // ---- autosave --------------------------------------------------------------------

@@ -88,6 +88,10 @@ public:
     // Moves a divider; an edge position collapses a collapsible neighbour.
     void setPosition(double position, qsizetype dividerIndex);
     bool isSubviewCollapsed(const View* subview) const;
+    // Moves a divider as a drag of the user to `proposed` would: within the
+    // delegate's limits, collapsing a collapsible neighbour when dragged
+    // more than half way past its limit, rounded by the delegate.
+    void dragDivider(double proposed, qsizetype dividerIndex);
     // Lays the subviews out to fill the split view, keeping their proportions.
     void adjustSubviews();
 

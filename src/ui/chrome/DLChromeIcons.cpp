@@ -92,4 +92,41 @@ bool drawIcon(Context& c, const QString& name, bool dark, const platform::Color&
     return true;
 }
 
+void drawToolbarHeader(Context& c, const Rect& frame, bool highlighted)
+{
+    c.saveGState();
+    c.setFillColor(platform::Color::colorWithWhite(highlighted ? 0.30 : 0.24));
+    c.fillRect(frame);
+    // A light line along the top and a dark one along the bottom.
+    c.setFillColor(platform::Color::colorWithWhite(1, 0.08));
+    c.fillRect(Rect(frame.origin.x, frame.origin.y, frame.width(), 1));
+    c.setFillColor(platform::Color::colorWithWhite(0, 0.5));
+    c.fillRect(Rect(frame.origin.x, frame.maxY() - 1, frame.width(), 1));
+    c.restoreGState();
+}
+
+void drawToolbarPopUpBezel(Context& c, const Rect& frame, bool highlighted)
+{
+    c.saveGState();
+    if (highlighted) {
+        c.setFillColor(platform::Color::colorWithWhite(0, 0.25));
+        c.fillRect(frame);
+    }
+    // Up and down arrows, 3 points apart, 10 points from the right end.
+    const double x = frame.maxX() - 10;
+    const double y = frame.midY();
+    platform::BezierPath arrows;
+    arrows.moveToPoint({x - 3, y - 1.5});
+    arrows.lineToPoint({x, y - 4.5});
+    arrows.lineToPoint({x + 3, y - 1.5});
+    arrows.closePath();
+    arrows.moveToPoint({x - 3, y + 1.5});
+    arrows.lineToPoint({x, y + 4.5});
+    arrows.lineToPoint({x + 3, y + 1.5});
+    arrows.closePath();
+    c.setFillColor(platform::Color::colorWithWhite(1, 0.7));
+    c.fillPath(arrows);
+    c.restoreGState();
+}
+
 } // namespace DLChromeIcons
