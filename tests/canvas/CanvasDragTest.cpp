@@ -1,0 +1,439 @@
+// The drags a press starts on existing things, run through the view's real
+// loops with scripted events: graphics moved, copied and carried to another
+// canvas, a selection moved as one box, canvases moved and resized on the
+// desk, the pan, the origin with its question, and user guides. Each drag
+// that changes something is exactly one undo step.
+
+#include "CanvasViewHarness.h"
+
+#include "canvas/DLCanvasViewTransformers.h"
+#include "foundation/NRVNotificationCenter.h"
+#include "model/editing/DLGizmo.h"
+#include "model/editing/DLStaticMagnetLineCustom.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "platform/ui/CursorRects.h"
+
+#include <cmath>
+
+using platform::Point;
+using platform::Rect;
+using platform::ui::Event;
+using platform::ui::EventType;
+namespace Modifier = platform::ModifierFlag;
+
+class CanvasDragTest : public CanvasViewHarness {
+protected:
+    void SetUp() override
+    {
+        CanvasViewHarness::SetUp();
+        m_effectScope = std::make_unique<platform::ui::UiServicesScope>(
+            platform::ui::UiServices{nullptr, nullptr, nullptr, puffs});
+        canvas = firstCanvas();
+        canvas->setSize(platform::Size{300, 300});
+        canvas->setIsFlipped(false);
+        shape = rectangle(Rect(20, 20, 40, 40));
+        desk->setSingleSelectedCanvas(canvas);
+        showAtZoom(1);
+        document->undoManager().removeAllActions();
+    }
+    void TearDown() override
+    {
+        m_effectScope.reset();
+        CanvasViewHarness::TearDown();
+    }
+    void showAtZoom(double zoom)
+    {
+        view->setZoom(zoom);
+        view->adaptToCanvasResize();
+        view->focusOnCanvas(canvas, 0);
+        finishAnimation();
+        view->refresh();
+    }
+    std::shared_ptr<DLRoundedRectangle> rectangle(const Rect& frame, std::shared_ptr<DLCanvas> in = nullptr)
+    {
+        if (!in)
+            in = canvas;
+        auto graphic = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(in);
+        in->rootGroup()->addGraphic(graphic);
+        graphic->setAnchorX(frame.origin.x);
+        graphic->setAnchorY(frame.origin.y);
+        graphic->setX(0);
+        graphic->setY(0);
+        graphic->setWidth(frame.width());
+        graphic->setHeight(frame.height());
+        return graphic;
+    }
+    Point onCanvas(Point model, const std::shared_ptr<DLCanvas>& in = nullptr) const
+    {
+        return view->viewPointForModelPoint(model, (in ? in : canvas).get());
+    }
+    static Point plus(Point p, double dx, double dy) { return Point{p.x + dx, p.y + dy}; }
+    // A view point over a handle the predicate accepts, searched near the canvas.
+    Point handlePoint(const std::function<bool(const DLGizmo*)>& predicate) const
+    {
+        const Rect area = view->viewRectForModelRect(Rect(-30, -30, canvas->width() + 60, canvas->height() + 60),
+                                                     canvas.get());
+        for (double y = std::floor(area.minY()); y < area.maxY(); y += 1)
+            for (double x = std::floor(area.minX()); x < area.maxX(); x += 1)
+                if (predicate(view->gizmoAtPoint(Point{x, y}).get()))
+                    return Point{x, y};
+        ADD_FAILURE() << "no such handle";
+        return Point{};
+    }
+    Point resizeCanvasHandle(qint64 xo, qint64 yo) const
+    {
+        return handlePoint([&](const DLGizmo* g) {
+            auto* r = dynamic_cast<const DLResizeCanvasGizmo*>(g);
+            return r && r->xOffset() == xo && r->yOffset() == yo;
+        });
+    }
+    Point titleOf(const std::shared_ptr<DLCanvas>& in) const
+    {
+        return plus(onCanvas(Point{in->width() / 2, in->height()}, in), 0, 6);
+    }
+    // A script of drags (each with its own keys) and the release, after a
+    // press at `from` with `pressKeys`.
+    void drag(Point from, const std::vector<std::pair<Point, quint64>>& steps, quint64 pressKeys = 0, int clicks = 1)
+    {
+        platform::ui::EventScript script;
+        for (const auto& [point, keys] : steps)
+            script.append(mouseAt(EventType::LeftMouseDragged, point, keys));
+        const auto& last = steps.empty() ? std::pair<Point, quint64>{from, pressKeys} : steps.back();
+        script.append(mouseAt(EventType::LeftMouseUp, last.first, last.second));
+        platform::ui::UserEventScope scope;
+        pointAt(from, pressKeys);
+        auto press = platform::ui::Event::mouse(EventType::LeftMouseDown, view->convertPointToView(from, nullptr),
+                                                pressKeys, clicks, view);
+        view->mouseDown(press);
+        EXPECT_TRUE(script.isEmpty()) << script.remaining() << " events left";
+    }
+    int undoSteps()
+    {
+        int steps = 0;
+        auto& undo = document->undoManager();
+        while (undo.canUndo() && steps < 20) {
+            undo.undo();
+            ++steps;
+        }
+        for (int i = 0; i < steps; ++i)
+            undo.redo();
+        return steps;
+    }
+
+    std::shared_ptr<platform::ui::RecordingDisappearingItemEffect> puffs =
+        std::make_shared<platform::ui::RecordingDisappearingItemEffect>();
+    std::shared_ptr<DLCanvas> canvas;
+    std::shared_ptr<DLRoundedRectangle> shape;
+
+private:
+    std::unique_ptr<platform::ui::UiServicesScope> m_effectScope;
+};
+
+// ---- one graphic ---------------------------------------------------------------------------------------------
+
+TEST_F(CanvasDragTest, DraggingAGraphicMovesItInOneUndoStepWithOneNotificationAtTheEnd)
+{
+    canvas->setSelection(DLCanvas::GraphicSet{shape});
+    const Point start = onCanvas(Point{40, 40});
+    int notifications = 0;
+    NRVObserver observer;
+    NRVNotificationCenter::addObserver(observer, QStringLiteral("DLDocumentDidChangeNotification"), document,
+                                       [&](const NRVNotification&) { ++notifications; });
+    drag(start, {{plus(start, 10, 5), 0}, {plus(start, 31, 17), 0}});
+    EXPECT_EQ(shape->rectInCanvasSpace().origin, (Point{51, 37}));
+    EXPECT_FALSE(view->isModifyingGraphics());
+    EXPECT_FALSE(view->targetCanvas());
+    EXPECT_TRUE(platform::ui::areCursorRectsEnabled(view->window()));
+    EXPECT_EQ(notifications, 3) << "one per step and one for the end";
+    EXPECT_EQ(undoSteps(), 1);
+    document->undoManager().undo();
+    EXPECT_EQ(shape->rectInCanvasSpace().origin, (Point{20, 20}));
+
+    notifications = 0;
+    drag(start, {});
+    EXPECT_EQ(notifications, 1) << "a click ends with one notification too";
+}
+
+TEST_F(CanvasDragTest, OptionDecidesOnTheFirstEventWhetherACopyIsDragged)
+{
+    canvas->setSelection(DLCanvas::GraphicSet{shape});
+    const Point body = onCanvas(Point{40, 40});
+    struct Case {
+        const char* name;
+        quint64 pressKeys;
+        quint64 dragKeys;
+        size_t graphicsAfter;
+        bool originalMoved;
+    };
+    for (const Case& c : {Case{"option held", Modifier::Option, Modifier::Option, 2, false},
+                          Case{"option let go before the first drag", Modifier::Option, 0, 1, true},
+                          Case{"no option", 0, 0, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        shape->setAnchorX(20);
+        shape->setAnchorY(20);
+        canvas->setSelection(DLCanvas::GraphicSet{shape});
+        drag(body, {{plus(body, 20, 0), c.dragKeys}}, c.pressKeys);
+        EXPECT_EQ(canvas->allGraphics().size(), c.graphicsAfter);
+        EXPECT_EQ(shape->rectInCanvasSpace().origin.x, c.originalMoved ? 40 : 20);
+        EXPECT_EQ(undoSteps(), 1);
+        while (document->undoManager().canUndo())
+            document->undoManager().undo();
+        document->undoManager().removeAllActions();
+    }
+}
+
+TEST_F(CanvasDragTest, OptionOnAResizeHandleResizesTheOriginal)
+{
+    canvas->setSelection(DLCanvas::GraphicSet{shape});
+    const Point corner = onCanvas(Point{60, 60});
+    ASSERT_TRUE(dynamic_cast<DLResizeGizmo*>(view->gizmoAtPoint(corner).get()));
+    drag(corner, {{plus(corner, 20, 10), Modifier::Option}}, Modifier::Option);
+    EXPECT_EQ(canvas->allGraphics().size(), 1u);
+    EXPECT_EQ(shape->rectInCanvasSpace().size.width, 60);
+}
+
+TEST_F(CanvasDragTest, CommandClickSelectsTheGraphicBeneath)
+{
+    auto above = rectangle(Rect(30, 30, 40, 40));
+    canvas->setSelection(DLCanvas::GraphicSet{above});
+    drag(onCanvas(Point{40, 40}), {}, Modifier::Command);
+    EXPECT_TRUE(canvas->selection().contains(shape));
+    EXPECT_EQ(canvas->selection().size(), 1u);
+
+    canvas->setSelection(DLCanvas::GraphicSet{above});
+    drag(onCanvas(Point{40, 40}), {});
+    EXPECT_TRUE(canvas->selection().contains(above)) << "a plain click changes nothing";
+}
+
+TEST_F(CanvasDragTest, DroppingOnAnotherCanvasMovesTheGraphicThere)
+{
+    auto other = addCanvas(Rect(canvas->bounds().maxX() + 40, canvas->bounds().minY(), 200, 300));
+    other->setIsFlipped(false);
+    view->adaptToNewCanvases();
+    view->adaptToCanvasResize();
+    showAtZoom(0.5);
+    canvas->setSelection(DLCanvas::GraphicSet{shape});
+    const Point body = onCanvas(Point{40, 40});
+    const Point inOther = onCanvas(Point{50, 50}, other);
+    drag(body, {{plus(body, 5, 0), 0}, {inOther, 0}});
+    EXPECT_EQ(shape->canvas(), other);
+    EXPECT_EQ(desk->singleSelectedCanvas(), other);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Move Graphics Between Canvases"));
+    EXPECT_EQ(undoSteps(), 1);
+
+    // Over empty desk it stays in its canvas.
+    const Point again = onCanvas(Point{40, 40}, other);
+    other->setSelection(DLCanvas::GraphicSet{shape});
+    drag(again, {{plus(onCanvas(Point{0, 0}, other), 0, -150), 0}});
+    EXPECT_EQ(shape->canvas(), other);
+}
+
+// ---- several graphics ---------------------------------------------------------------------------------------
+
+TEST_F(CanvasDragTest, ASelectionMovesAsOneBoxFromItsStartAtEveryStep)
+{
+    auto second = rectangle(Rect(100, 100, 30, 30));
+    canvas->setSelection(DLCanvas::GraphicSet{shape, second});
+    const Point start = onCanvas(Point{40, 40});
+    drag(start, {{plus(start, 10, 0), 0}, {plus(start, 23, 0), 0}, {plus(start, 31, 12), 0}});
+    EXPECT_EQ(shape->rectInCanvasSpace().origin, (Point{51, 32}));
+    EXPECT_EQ(second->rectInCanvasSpace().origin, (Point{131, 112}));
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_FALSE(view->isModifyingGraphics());
+}
+
+// ---- canvases -------------------------------------------------------------------------------------------------
+
+TEST_F(CanvasDragTest, CanvasTravelIsScreenPointsOverTheZoomRounded)
+{
+    showAtZoom(2);
+    const Point bounds0 = canvas->bounds().origin;
+    struct Case {
+        double travel;
+        double expected;
+    };
+    for (const Case& c : {Case{10, 5}, Case{3, 2}}) {
+        SCOPED_TRACE(c.travel);
+        desk->setSingleSelectedCanvas(canvas);
+        const Point title = titleOf(canvas);
+        ASSERT_TRUE(DLCanvasView::isMoveCanvasGizmo(view->gizmoAtPoint(title).get()));
+        drag(title, {{plus(title, c.travel, 0), 0}});
+        EXPECT_EQ(canvas->bounds().origin.x, bounds0.x + c.expected);
+        EXPECT_TRUE(view->deskStaticMagnets().empty());
+        EXPECT_EQ(undoSteps(), 1);
+        document->undoManager().undo();
+        document->undoManager().removeAllActions();
+    }
+}
+
+TEST_F(CanvasDragTest, DeskMagnetsAlignEdgesAndKeepTheGaps)
+{
+    auto other = addCanvas(Rect(0, 0, 100, 100));
+    const auto magnets = DLCanvasView::staticMagnetsForCanvases({other});
+    ASSERT_EQ(magnets.size(), 8u);
+    std::vector<double> xs, ys;
+    for (const auto& magnet : magnets) {
+        auto* line = dynamic_cast<DLStaticMagnetLineForMovingCanvas*>(magnet.get());
+        ASSERT_TRUE(line);
+        if (line->line().start.x == line->line().end.x)
+            xs.push_back(line->line().start.x);
+        else
+            ys.push_back(line->line().start.y);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    EXPECT_EQ(xs, (std::vector<double>{-7, 0, 100, 107}));
+    EXPECT_EQ(ys, (std::vector<double>{-16, 0, 100, 116}));
+}
+
+TEST_F(CanvasDragTest, ResizingLeavesAtLeastOneUnitAndKeepsTheContentOnTheDesk)
+{
+    const Rect before = canvas->bounds();
+    const Point desk0 = onCanvas(shape->rectInCanvasSpace().origin);
+    const Point left = resizeCanvasHandle(-1, 0);
+    drag(left, {{plus(left, before.width() + 50, 0), 0}});
+    EXPECT_EQ(canvas->bounds().width(), 1);
+    EXPECT_EQ(canvas->bounds().maxX(), before.maxX());
+    EXPECT_EQ(undoSteps(), 1);
+    document->undoManager().undo();
+
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        canvas->setIsFlipped(flipped);
+        view->refresh();
+        document->undoManager().removeAllActions();
+        const Point deskBefore = onCanvas(shape->rectInCanvasSpace().origin);
+        const Point top = resizeCanvasHandle(0, 1);
+        drag(top, {{plus(top, 0, 30), 0}});
+        EXPECT_EQ(canvas->bounds().height(), before.height() + 30);
+        EXPECT_EQ(onCanvas(shape->rectInCanvasSpace().origin), deskBefore);
+        const Point bottom = resizeCanvasHandle(0, -1);
+        drag(bottom, {{plus(bottom, 0, -20), 0}});
+        EXPECT_EQ(onCanvas(shape->rectInCanvasSpace().origin), deskBefore);
+        while (document->undoManager().canUndo())
+            document->undoManager().undo();
+    }
+    (void)desk0;
+}
+
+TEST_F(CanvasDragTest, ASideHandleSnapsWhereTheCanvasIsSquare)
+{
+    canvas->setSize(platform::Size{100, 60});
+    view->adaptToCanvasResize();
+    showAtZoom(1);
+    const Point right = resizeCanvasHandle(1, 0);
+    // 38 points in, the square line (width 60) is 2 points away.
+    drag(right, {{plus(right, -38, 0), 0}});
+    EXPECT_EQ(canvas->bounds().width(), 60);
+}
+
+// ---- the desk, the origin and guides ----------------------------------------------------------------------
+
+TEST_F(CanvasDragTest, PanningAtZoomTwoMovesHalfTheTravelAndLeavesNoUndoStep)
+{
+    showAtZoom(2);
+    const Point offset0 = view->offset();
+    const Point from = onCanvas(Point{150, 150});
+    platform::ui::Event space = platform::ui::Event::key(EventType::KeyDown, platform::ui::KeyCode::Space,
+                                                         QStringLiteral(" "), 0, view);
+    view->keyDown(space);
+    ASSERT_TRUE(view->isSpacePressed());
+    drag(from, {{plus(from, -20, 10), 0}, {plus(from, -40, 20), 0}});
+    EXPECT_DOUBLE_EQ(view->offset().x, offset0.x + 20);
+    EXPECT_DOUBLE_EQ(view->offset().y, offset0.y - 10);
+    EXPECT_FALSE(document->undoManager().canUndo());
+    platform::ui::Event up = platform::ui::Event::key(EventType::KeyUp, platform::ui::KeyCode::Space,
+                                                      QStringLiteral(" "), 0, view);
+    view->keyUp(up);
+}
+
+TEST_F(CanvasDragTest, TheOriginAsksAccordingToWhereItIsDropped)
+{
+    canvas->setSelection(DLCanvas::GraphicSet());
+    document->setUsePixelGrid(false);
+    document->setUseGuides(false);
+    struct Case {
+        const char* name;
+        bool flipped;
+        quint64 target;
+        Point drop;
+        QString message;
+        platform::ui::ModalResponse answer;
+        bool flippedAfter;
+        QString actionName;
+    };
+    const QString flipQuestion = QStringLiteral("Are you sure you want to move the origin and flip the Y axis?");
+    const QString plainQuestion = QStringLiteral("Are you sure you want to move the origin?");
+    using platform::ui::ModalResponseCode::AlertFirstButton;
+    using platform::ui::ModalResponseCode::AlertSecondButton;
+    for (const Case& c :
+         {Case{"flipped, bottom, macOS", true, DLDocument::TargetOSXObjectiveC, Point{0, 0}, flipQuestion,
+               AlertFirstButton, false, QStringLiteral("Move Origin and Flip Y Axis")},
+          Case{"flipped, bottom, SVG", true, DLDocument::TargetSVG, Point{0, 0}, plainQuestion, AlertFirstButton,
+               true, QStringLiteral("Move Origin")},
+          Case{"unflipped, top", false, DLDocument::TargetOSXObjectiveC, Point{0, 300}, flipQuestion,
+               AlertSecondButton, false, QStringLiteral("Move Origin")}}) {
+        SCOPED_TRACE(c.name);
+        document->setOperatingSystem(c.target);
+        canvas->setIsFlipped(c.flipped);
+        canvas->setOrigin(Point{150, 150});
+        view->refresh();
+        document->undoManager().removeAllActions();
+        const Point origin = onCanvas(canvas->origin());
+        ASSERT_TRUE(view->isOriginVisible());
+        sheets->scriptResponses({c.answer});
+        drag(origin, {{onCanvas(Point{60, 60}), 0}, {onCanvas(c.drop), 0}});
+        ASSERT_FALSE(sheets->requests().empty());
+        EXPECT_EQ(sheets->requests().back().messageText, c.message);
+        EXPECT_EQ(canvas->isFlipped(), c.flippedAfter);
+        EXPECT_EQ(document->undoManager().undoActionName(), c.actionName);
+        EXPECT_EQ(undoSteps(), 1);
+        EXPECT_FALSE(view->isOriginHovered());
+    }
+}
+
+TEST_F(CanvasDragTest, TheOriginCancelledIsARedoStepAndDroppedBackAsksNothing)
+{
+    canvas->setSelection(DLCanvas::GraphicSet());
+    document->setUsePixelGrid(false);
+    document->setUseGuides(false);
+    canvas->setOrigin(Point{150, 150});
+    document->undoManager().removeAllActions();
+    const Point origin = onCanvas(canvas->origin());
+    sheets->scriptResponses({platform::ui::ModalResponseCode::AlertSecondButton});
+    drag(origin, {{onCanvas(Point{100, 120}), 0}});
+    EXPECT_EQ(sheets->requests().back().buttonTitles, (QStringList{"Move", "Cancel"}));
+    EXPECT_EQ(canvas->origin(), (Point{150, 150}));
+    EXPECT_TRUE(document->undoManager().canRedo());
+    EXPECT_FALSE(document->undoManager().canUndo());
+
+    const size_t asked = sheets->requests().size();
+    document->undoManager().removeAllActions();
+    drag(origin, {{onCanvas(Point{100, 120}), 0}, {origin, 0}});
+    EXPECT_EQ(sheets->requests().size(), asked);
+    EXPECT_EQ(canvas->origin(), (Point{150, 150}));
+    EXPECT_FALSE(document->undoManager().canUndo());
+}
+
+TEST_F(CanvasDragTest, OptionDraggedGuideLeavesACopyAndOneDraggedOffIsRemoved)
+{
+    auto guide = canvas->addCustomLineMagnetWithLine(DLLine{{100, 0}, {100, 1}});
+    view->refresh();
+    document->undoManager().removeAllActions();
+    const Point on = onCanvas(Point{100, 150});
+    ASSERT_TRUE(DLCanvasView::isMoveCustomLineMagnetGizmo(view->gizmoAtPoint(on).get()));
+    drag(on, {{plus(on, 30, 0), Modifier::Option}}, Modifier::Option);
+    ASSERT_EQ(canvas->customLineMagnets().size(), 2u);
+    std::vector<double> xs;
+    for (const auto& g : canvas->customLineMagnets())
+        xs.push_back(g->line().start.x);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<double>{100, 130}));
+    EXPECT_EQ(undoSteps(), 1);
+
+    const Point moved = onCanvas(Point{130, 150});
+    drag(moved, {{plus(moved, 400, 0), 0}});
+    EXPECT_EQ(canvas->customLineMagnets().size(), 1u);
+    EXPECT_EQ(puffs->shown().size(), 1u);
+}
