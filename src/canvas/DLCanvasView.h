@@ -328,7 +328,9 @@ public:
     void setTool(qint64 tool);
     // What is being edited in place (the editors arrive with in-place editing).
     std::shared_ptr<DLBezier> editedBezier() const { return m_editedBezier.lock(); }
-    void setEditedBezier(const std::shared_ptr<DLBezier>& bezier) { m_editedBezier = bezier; }
+    // The Bézier left stops being edited and the new one starts (its point
+    // handles are offered), in one change of the selected canvas.
+    void setEditedBezier(const std::shared_ptr<DLBezier>& bezier);
     std::shared_ptr<DLPathGraphic> editedText() const { return m_editedText.lock(); }
     void setEditedText(const std::shared_ptr<DLPathGraphic>& text) { m_editedText = text; }
     // The symbol the symbol tool places (its provider canvas's ID).

@@ -296,6 +296,26 @@ void DLCanvasView::modifyMultiselectionWithEvent(Event&, bool, Point point)
 
 // ---- the points of the edited Bézier ------------------------------------------------------------------------
 
+void DLCanvasView::setEditedBezier(const std::shared_ptr<DLBezier>& bezier)
+{
+    auto previous = m_editedBezier.lock();
+    if (previous == bezier)
+        return;
+    auto desk = this->desk();
+    auto canvas = desk ? desk->singleSelectedCanvas() : nullptr;
+    if (canvas)
+        canvas->beginChanges();
+    platform::ScopeGuard closeBracket([&] {
+        if (canvas)
+            canvas->endChanges();
+    });
+    if (previous)
+        previous->setIsBeingEdited(false);
+    m_editedBezier = bezier;
+    if (bezier)
+        bezier->setIsBeingEdited(true);
+}
+
 void DLCanvasView::editGraphicWithEvent(Event& event, Point point)
 {
     auto bezier = editedBezier();

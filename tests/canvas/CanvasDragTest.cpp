@@ -10,8 +10,11 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "model/editing/DLGizmo.h"
 #include "model/editing/DLStaticMagnetLineCustom.h"
+#include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLVariable.h"
 #include "platform/ui/CursorRects.h"
 
 #include <cmath>
@@ -32,6 +35,11 @@ protected:
         canvas = firstCanvas();
         canvas->setSize(platform::Size{300, 300});
         canvas->setIsFlipped(false);
+        // Unflipping keeps the origin where the document's canvas had it (its
+        // top left corner); at the lower left corner the graphics lie on the
+        // canvas where their anchors say. Presses and expectations still go
+        // by where a graphic lies in canvas space.
+        canvas->setOrigin(Point{0, 0});
         shape = rectangle(Rect(20, 20, 40, 40));
         desk->setSingleSelectedCanvas(canvas);
         showAtZoom(1);
@@ -42,13 +50,16 @@ protected:
         m_effectScope.reset();
         CanvasViewHarness::TearDown();
     }
+    // The canvas in the middle of the view at this zoom (focusing picks a
+    // zoom of its own, so the zoom is set after it).
     void showAtZoom(double zoom)
     {
-        view->setZoom(zoom);
         view->adaptToCanvasResize();
         view->focusOnCanvas(canvas, 0);
         finishAnimation();
+        view->setZoom(zoom);
         view->refresh();
+        ASSERT_EQ(view->zoom(), zoom);
     }
     std::shared_ptr<DLRoundedRectangle> rectangle(const Rect& frame, std::shared_ptr<DLCanvas> in = nullptr)
     {
@@ -69,6 +80,18 @@ protected:
         return view->viewPointForModelPoint(model, (in ? in : canvas).get());
     }
     static Point plus(Point p, double dx, double dy) { return Point{p.x + dx, p.y + dy}; }
+    // The middle of a graphic as it lies in canvas space, in view space.
+    Point middleOf(const std::shared_ptr<DLGraphic>& graphic, const std::shared_ptr<DLCanvas>& in = nullptr) const
+    {
+        const Rect r = graphic->rectInCanvasSpace();
+        return onCanvas(Point{r.midX(), r.midY()}, in);
+    }
+    static Point originOf(const std::shared_ptr<DLGraphic>& graphic) { return graphic->rectInCanvasSpace().origin; }
+    // Where a graphic lies on the desk (the view may scroll as canvases change).
+    static Point deskPlaceOf(const std::shared_ptr<DLGraphic>& graphic)
+    {
+        return plus(originOf(graphic), graphic->canvas()->position().x, graphic->canvas()->position().y);
+    }
     // A view point over a handle the predicate accepts, searched near the canvas.
     Point handlePoint(const std::function<bool(const DLGizmo*)>& predicate) const
     {
@@ -81,12 +104,16 @@ protected:
         ADD_FAILURE() << "no such handle";
         return Point{};
     }
+    // The middle of a resize handle: the dragged edge follows the mouse, so
+    // a press off the middle moves the edge by the difference.
     Point resizeCanvasHandle(qint64 xo, qint64 yo) const
     {
-        return handlePoint([&](const DLGizmo* g) {
+        const Point over = handlePoint([&](const DLGizmo* g) {
             auto* r = dynamic_cast<const DLResizeCanvasGizmo*>(g);
             return r && r->xOffset() == xo && r->yOffset() == yo;
         });
+        auto handle = std::dynamic_pointer_cast<DLResizeCanvasGizmo>(view->gizmoAtPoint(over));
+        return handle ? view->canvasViewTransformerForCanvas(canvas)->viewPointForModelPoint(handle->position()) : over;
     }
     Point titleOf(const std::shared_ptr<DLCanvas>& in) const
     {
@@ -135,21 +162,24 @@ private:
 TEST_F(CanvasDragTest, DraggingAGraphicMovesItInOneUndoStepWithOneNotificationAtTheEnd)
 {
     canvas->setSelection(DLCanvas::GraphicSet{shape});
-    const Point start = onCanvas(Point{40, 40});
+    const Point at = originOf(shape);
+    const Point start = middleOf(shape);
     int notifications = 0;
     NRVObserver observer;
     NRVNotificationCenter::addObserver(observer, QStringLiteral("DLDocumentDidChangeNotification"), document,
                                        [&](const NRVNotification&) { ++notifications; });
     drag(start, {{plus(start, 10, 5), 0}, {plus(start, 31, 17), 0}});
-    EXPECT_EQ(shape->rectInCanvasSpace().origin, (Point{51, 37}));
+    EXPECT_EQ(originOf(shape), plus(at, 31, 17));
     EXPECT_FALSE(view->isModifyingGraphics());
     EXPECT_FALSE(view->targetCanvas());
     EXPECT_TRUE(platform::ui::areCursorRectsEnabled(view->window()));
     EXPECT_EQ(notifications, 3) << "one per step and one for the end";
     EXPECT_EQ(undoSteps(), 1);
     document->undoManager().undo();
-    EXPECT_EQ(shape->rectInCanvasSpace().origin, (Point{20, 20}));
+    EXPECT_EQ(originOf(shape), at);
 
+    // The press on a graphic that is not selected selects it first.
+    canvas->setSelection(DLCanvas::GraphicSet{shape});
     notifications = 0;
     drag(start, {});
     EXPECT_EQ(notifications, 1) << "a click ends with one notification too";
@@ -158,7 +188,8 @@ TEST_F(CanvasDragTest, DraggingAGraphicMovesItInOneUndoStepWithOneNotificationAt
 TEST_F(CanvasDragTest, OptionDecidesOnTheFirstEventWhetherACopyIsDragged)
 {
     canvas->setSelection(DLCanvas::GraphicSet{shape});
-    const Point body = onCanvas(Point{40, 40});
+    const Point at = originOf(shape);
+    const Point body = middleOf(shape);
     struct Case {
         const char* name;
         quint64 pressKeys;
@@ -175,7 +206,7 @@ TEST_F(CanvasDragTest, OptionDecidesOnTheFirstEventWhetherACopyIsDragged)
         canvas->setSelection(DLCanvas::GraphicSet{shape});
         drag(body, {{plus(body, 20, 0), c.dragKeys}}, c.pressKeys);
         EXPECT_EQ(canvas->allGraphics().size(), c.graphicsAfter);
-        EXPECT_EQ(shape->rectInCanvasSpace().origin.x, c.originalMoved ? 40 : 20);
+        EXPECT_EQ(originOf(shape).x, c.originalMoved ? at.x + 20 : at.x);
         EXPECT_EQ(undoSteps(), 1);
         while (document->undoManager().canUndo())
             document->undoManager().undo();
@@ -186,7 +217,8 @@ TEST_F(CanvasDragTest, OptionDecidesOnTheFirstEventWhetherACopyIsDragged)
 TEST_F(CanvasDragTest, OptionOnAResizeHandleResizesTheOriginal)
 {
     canvas->setSelection(DLCanvas::GraphicSet{shape});
-    const Point corner = onCanvas(Point{60, 60});
+    const Rect r = shape->rectInCanvasSpace();
+    const Point corner = onCanvas(Point{r.maxX(), r.maxY()});
     ASSERT_TRUE(dynamic_cast<DLResizeGizmo*>(view->gizmoAtPoint(corner).get()));
     drag(corner, {{plus(corner, 20, 10), Modifier::Option}}, Modifier::Option);
     EXPECT_EQ(canvas->allGraphics().size(), 1u);
@@ -197,12 +229,15 @@ TEST_F(CanvasDragTest, CommandClickSelectsTheGraphicBeneath)
 {
     auto above = rectangle(Rect(30, 30, 40, 40));
     canvas->setSelection(DLCanvas::GraphicSet{above});
-    drag(onCanvas(Point{40, 40}), {}, Modifier::Command);
+    // The middle of the lower one lies under the upper one too.
+    const Point both = middleOf(shape);
+    ASSERT_TRUE(above->rectInCanvasSpace().containsPoint(view->modelPointForViewPoint(both, canvas.get())));
+    drag(both, {}, Modifier::Command);
     EXPECT_TRUE(canvas->selection().contains(shape));
     EXPECT_EQ(canvas->selection().size(), 1u);
 
     canvas->setSelection(DLCanvas::GraphicSet{above});
-    drag(onCanvas(Point{40, 40}), {});
+    drag(both, {});
     EXPECT_TRUE(canvas->selection().contains(above)) << "a plain click changes nothing";
 }
 
@@ -214,7 +249,7 @@ TEST_F(CanvasDragTest, DroppingOnAnotherCanvasMovesTheGraphicThere)
     view->adaptToCanvasResize();
     showAtZoom(0.5);
     canvas->setSelection(DLCanvas::GraphicSet{shape});
-    const Point body = onCanvas(Point{40, 40});
+    const Point body = middleOf(shape);
     const Point inOther = onCanvas(Point{50, 50}, other);
     drag(body, {{plus(body, 5, 0), 0}, {inOther, 0}});
     EXPECT_EQ(shape->canvas(), other);
@@ -223,7 +258,7 @@ TEST_F(CanvasDragTest, DroppingOnAnotherCanvasMovesTheGraphicThere)
     EXPECT_EQ(undoSteps(), 1);
 
     // Over empty desk it stays in its canvas.
-    const Point again = onCanvas(Point{40, 40}, other);
+    const Point again = middleOf(shape, other);
     other->setSelection(DLCanvas::GraphicSet{shape});
     drag(again, {{plus(onCanvas(Point{0, 0}, other), 0, -150), 0}});
     EXPECT_EQ(shape->canvas(), other);
@@ -235,10 +270,11 @@ TEST_F(CanvasDragTest, ASelectionMovesAsOneBoxFromItsStartAtEveryStep)
 {
     auto second = rectangle(Rect(100, 100, 30, 30));
     canvas->setSelection(DLCanvas::GraphicSet{shape, second});
-    const Point start = onCanvas(Point{40, 40});
+    const Point at = originOf(shape), secondAt = originOf(second);
+    const Point start = middleOf(shape);
     drag(start, {{plus(start, 10, 0), 0}, {plus(start, 23, 0), 0}, {plus(start, 31, 12), 0}});
-    EXPECT_EQ(shape->rectInCanvasSpace().origin, (Point{51, 32}));
-    EXPECT_EQ(second->rectInCanvasSpace().origin, (Point{131, 112}));
+    EXPECT_EQ(originOf(shape), plus(at, 31, 12));
+    EXPECT_EQ(originOf(second), plus(secondAt, 31, 12));
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_FALSE(view->isModifyingGraphics());
 }
@@ -290,7 +326,6 @@ TEST_F(CanvasDragTest, DeskMagnetsAlignEdgesAndKeepTheGaps)
 TEST_F(CanvasDragTest, ResizingLeavesAtLeastOneUnitAndKeepsTheContentOnTheDesk)
 {
     const Rect before = canvas->bounds();
-    const Point desk0 = onCanvas(shape->rectInCanvasSpace().origin);
     const Point left = resizeCanvasHandle(-1, 0);
     drag(left, {{plus(left, before.width() + 50, 0), 0}});
     EXPECT_EQ(canvas->bounds().width(), 1);
@@ -303,18 +338,17 @@ TEST_F(CanvasDragTest, ResizingLeavesAtLeastOneUnitAndKeepsTheContentOnTheDesk)
         canvas->setIsFlipped(flipped);
         view->refresh();
         document->undoManager().removeAllActions();
-        const Point deskBefore = onCanvas(shape->rectInCanvasSpace().origin);
+        const Point deskBefore = deskPlaceOf(shape);
         const Point top = resizeCanvasHandle(0, 1);
         drag(top, {{plus(top, 0, 30), 0}});
         EXPECT_EQ(canvas->bounds().height(), before.height() + 30);
-        EXPECT_EQ(onCanvas(shape->rectInCanvasSpace().origin), deskBefore);
+        EXPECT_EQ(deskPlaceOf(shape), deskBefore);
         const Point bottom = resizeCanvasHandle(0, -1);
         drag(bottom, {{plus(bottom, 0, -20), 0}});
-        EXPECT_EQ(onCanvas(shape->rectInCanvasSpace().origin), deskBefore);
+        EXPECT_EQ(deskPlaceOf(shape), deskBefore);
         while (document->undoManager().canUndo())
             document->undoManager().undo();
     }
-    (void)desk0;
 }
 
 TEST_F(CanvasDragTest, ASideHandleSnapsWhereTheCanvasIsSquare)
@@ -403,6 +437,7 @@ TEST_F(CanvasDragTest, TheOriginCancelledIsARedoStepAndDroppedBackAsksNothing)
     const Point origin = onCanvas(canvas->origin());
     sheets->scriptResponses({platform::ui::ModalResponseCode::AlertSecondButton});
     drag(origin, {{onCanvas(Point{100, 120}), 0}});
+    ASSERT_FALSE(sheets->requests().empty());
     EXPECT_EQ(sheets->requests().back().buttonTitles, (QStringList{"Move", "Cancel"}));
     EXPECT_EQ(canvas->origin(), (Point{150, 150}));
     EXPECT_TRUE(document->undoManager().canRedo());
@@ -436,4 +471,121 @@ TEST_F(CanvasDragTest, OptionDraggedGuideLeavesACopyAndOneDraggedOffIsRemoved)
     drag(moved, {{plus(moved, 400, 0), 0}});
     EXPECT_EQ(canvas->customLineMagnets().size(), 1u);
     EXPECT_EQ(puffs->shown().size(), 1u);
+}
+
+// ---- variables and cap insets -------------------------------------------------------------------------------
+
+TEST_F(CanvasDragTest, ARectangleVariableEdgeFollowsTheMouseAndStopsAtTheOppositeEdge)
+{
+    document->setVariableShowMode(2);
+    auto area = document->library()->addVariableWithName(QStringLiteral("area"), DLVariable::KindRectangle);
+    struct Case {
+        const char* name;
+        Point edge;  // the middle of the dragged edge, in canvas space
+        double travel;
+        Rect expected;
+    };
+    for (const Case& c : {Case{"left edge right by 10", Point{100, 125}, 10, Rect(110, 100, 70, 50)},
+                          Case{"right edge right by 10", Point{180, 125}, 10, Rect(100, 100, 90, 50)},
+                          Case{"left edge past the right one", Point{100, 125}, 130, Rect(180, 100, 0, 50)},
+                          Case{"right edge past the left one", Point{180, 125}, -130, Rect(100, 100, 0, 50)}}) {
+        SCOPED_TRACE(c.name);
+        area->setRectValue(Rect(100, 100, 80, 50));
+        view->refresh();
+        document->undoManager().endAutomaticGrouping();
+        document->undoManager().removeAllActions();
+        const Point edge = onCanvas(c.edge);
+        auto handle = std::dynamic_pointer_cast<DLResizeRectVariableGizmo>(view->gizmoAtPoint(edge));
+        ASSERT_TRUE(handle);
+        ASSERT_EQ(handle->yOffset(), 0);
+        drag(edge, {{plus(edge, c.travel / 2, 0), 0}, {plus(edge, c.travel, 0), 0}});
+        EXPECT_EQ(area->rectValue(), c.expected);
+        EXPECT_EQ(undoSteps(), 1);
+    }
+}
+
+TEST_F(CanvasDragTest, APointVariableMovesByWholeUnitsOfTheHandsTravel)
+{
+    document->setVariableShowMode(2);
+    auto spot = document->library()->addVariableWithName(QStringLiteral("spot"), DLVariable::KindPoint);
+    showAtZoom(2);
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        // The origin at the corner its y axis starts from.
+        canvas->setIsFlipped(flipped);
+        canvas->setOrigin(Point{0, flipped ? 300.0 : 0.0});
+        spot->setPointValue(Point{150, 150});
+        view->refresh();
+        document->undoManager().endAutomaticGrouping();
+        document->undoManager().removeAllActions();
+        const Point at = onCanvas(Point{150, 150});
+        ASSERT_TRUE(std::dynamic_pointer_cast<DLMovePointVariableGizmo>(view->gizmoAtPoint(at)));
+        // 10 and 5 screen points at zoom 2: 5 and 2.5, rounded away from zero.
+        drag(at, {{plus(at, 10, 5), 0}});
+        EXPECT_EQ(spot->pointValue(), (Point{155, flipped ? 147.0 : 153.0}));
+        EXPECT_EQ(undoSteps(), 1);
+    }
+}
+
+TEST_F(CanvasDragTest, ACapDroppedOnTheOtherStaysOneApartInOneUndoStep)
+{
+    canvas->setScissorsMode(1);
+    canvas->setCapLeftPosition(100);
+    canvas->setCapRightPosition(150);
+    view->refresh();
+    document->undoManager().endAutomaticGrouping();
+    document->undoManager().removeAllActions();
+    // The handle is a tab beside the canvas, on the line's continuation.
+    Point left;
+    for (double y = -60; y < 360 && !DLCanvasView::isMoveCapInsetGizmo(view->gizmoAtPoint(left).get()); y += 1)
+        left = onCanvas(Point{100, y});
+    auto handle = std::dynamic_pointer_cast<DLMoveCapInsetGizmo>(view->gizmoAtPoint(left));
+    ASSERT_TRUE(handle);
+    ASSERT_TRUE(handle->isVertical());
+    drag(left, {{plus(left, 20, 0), 0}, {plus(left, 50, 0), 0}});
+    // The cap it was dropped on stays; the dragged one keeps 1 beyond it.
+    EXPECT_EQ(canvas->capLeftPosition(), 150);
+    EXPECT_EQ(canvas->capRightPosition(), 151);
+    EXPECT_FALSE(canvas->draggedCapInsetGizmo());
+    EXPECT_EQ(undoSteps(), 1);
+}
+
+// ---- Bézier points ------------------------------------------------------------------------------------------
+
+class CanvasBezierDragTest : public CanvasDragTest {
+protected:
+    void SetUp() override
+    {
+        CanvasDragTest::SetUp();
+        // Nothing but the Bézier and, where a case asks, layout columns to snap to.
+        document->setUsePixelGrid(false);
+        bezier = DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(Rect(150, 150, 60, 60)),
+                                                canvas);
+        ASSERT_TRUE(bezier);
+        canvas->rootGroup()->addGraphic(bezier);
+        canvas->setSelection(DLCanvas::GraphicSet{bezier});
+        view->setTool(DLCanvasView::ToolEdit);
+        ASSERT_EQ(view->editedBezier(), bezier);
+        view->refresh();
+        document->undoManager().endAutomaticGrouping();
+        document->undoManager().removeAllActions();
+    }
+    // The lower left point of the square, in view space.
+    Point corner() const
+    {
+        const Point p = onCanvas(bezier->rectInCanvasSpace().origin);
+        EXPECT_TRUE(DLBezier::isPathControlPointGizmo(view->gizmoAtPoint(p).get()));
+        return p;
+    }
+    std::shared_ptr<DLBezier> bezier;
+};
+
+TEST_F(CanvasBezierDragTest, ADoubleClickEditsOnceAtThePressAndLeavesPointEditing)
+{
+    const Point at = corner();
+    const Point start = originOf(bezier);
+    drag(at, {}, 0, 2);
+    EXPECT_EQ(originOf(bezier), start);
+    EXPECT_NE(view->tool(), DLCanvasView::ToolEdit);
+    EXPECT_FALSE(view->editedBezier());
 }
