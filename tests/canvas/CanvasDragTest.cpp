@@ -559,7 +559,7 @@ protected:
         CanvasDragTest::SetUp();
         // Nothing but the Bézier and, where a case asks, layout columns to snap to.
         document->setUsePixelGrid(false);
-        bezier = DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(Rect(150, 150, 60, 60)),
+        bezier = DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(Rect(150, 150, 140, 140)),
                                                 canvas);
         ASSERT_TRUE(bezier);
         canvas->rootGroup()->addGraphic(bezier);
@@ -577,8 +577,38 @@ protected:
         EXPECT_TRUE(DLBezier::isPathControlPointGizmo(view->gizmoAtPoint(p).get()));
         return p;
     }
+    // The selected point, in canvas space.
+    Point selectedPoint() const
+    {
+        return bezier->canvasFromShapeTransform().transformPoint(bezier->positionOfSelectedControlPointGizmo());
+    }
     std::shared_ptr<DLBezier> bezier;
 };
+
+TEST_F(CanvasBezierDragTest, DraggingAPointIsOneStepNamedAfterTheBezier)
+{
+    const Point from = corner();
+    const Point start = originOf(bezier);
+    // Away from the lines through the other points, which it would snap to.
+    drag(from, {{plus(from, 10, 12), 0}, {plus(from, 25, 37), 0}});
+    EXPECT_EQ(selectedPoint(), plus(start, 25, 37));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Edit %1").arg(bezier->name()));
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(view->tool(), DLCanvasView::ToolEdit);
+}
+
+TEST_F(CanvasBezierDragTest, ShiftClickOnlyTogglesAPoint)
+{
+    const Point at = corner();
+    const size_t before = bezier->selection().size();
+    const Point start = originOf(bezier);
+    // The press does no more than toggle: its release is left to the window.
+    pressDragRelease({at}, Modifier::Shift);
+    EXPECT_NE(bezier->selection().size(), before);
+    pressDragRelease({at}, Modifier::Shift);
+    EXPECT_EQ(bezier->selection().size(), before);
+    EXPECT_EQ(originOf(bezier), start);
+}
 
 TEST_F(CanvasBezierDragTest, ADoubleClickEditsOnceAtThePressAndLeavesPointEditing)
 {
@@ -589,3 +619,27 @@ TEST_F(CanvasBezierDragTest, ADoubleClickEditsOnceAtThePressAndLeavesPointEditin
     EXPECT_NE(view->tool(), DLCanvasView::ToolEdit);
     EXPECT_FALSE(view->editedBezier());
 }
+
+TEST_F(CanvasBezierDragTest, APointSnapsToTheCanvasLayoutColumns)
+{
+    // Columns of 100 with gutters of 20 from the origin: lines at 0, 100, 120,
+    // 220 and 240; the square's own lines at 150 and 290 are far.
+    struct Case {
+        const char* name;
+        quint64 magnets;
+        double x;
+    };
+    for (const Case& c : {Case{"no layout", 0, 218}, Case{"layout columns", 4, 220}}) {
+        SCOPED_TRACE(c.name);
+        canvas->setEnabledMagnets(c.magnets);
+        view->refresh();
+        const Point from = corner();
+        const Point start = originOf(bezier);
+        drag(from, {{plus(from, 34, 0), 0}, {plus(from, c.x - start.x, 0), 0}});
+        EXPECT_EQ(selectedPoint().x, c.x);
+        document->undoManager().undo();
+        document->undoManager().removeAllActions();
+        EXPECT_EQ(originOf(bezier), start);
+    }
+}
+
