@@ -637,6 +637,12 @@ TEST_F(CanvasBezierDragTest, APointSnapsToTheCanvasLayoutColumns)
         const Point start = originOf(bezier);
         drag(from, {{plus(from, 34, 0), 0}, {plus(from, c.x - start.x, 0), 0}});
         EXPECT_EQ(selectedPoint().x, c.x);
+        // The editing targets hold the column line itself.
+        bool columnLine = false;
+        for (const auto& magnet : bezier->staticMagnetsForEditing())
+            if (auto* line = dynamic_cast<const DLStaticMagnetLine*>(magnet.get()))
+                columnLine = columnLine || (line->line().start.x == 220 && line->line().end.x == 220);
+        EXPECT_EQ(columnLine, c.magnets != 0);
         document->undoManager().undo();
         document->undoManager().removeAllActions();
         EXPECT_EQ(originOf(bezier), start);
