@@ -297,4 +297,67 @@ void BM_RubberBandPassOverAThousandGraphics(benchmark::State& state)
 }
 BENCHMARK(BM_RubberBandPassOverAThousandGraphics)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// One drag of a selection of 1,000 graphics by one step, up to the frame
+// that shows it (raster store): the press sets the drag up (box, snapping
+// targets, start state), the one step snaps the box and places every
+// graphic, the release ends it. The step alone costs less than this.
+void BM_MultiselectionStepOfAThousandGraphics(benchmark::State& state)
+{
+    auto document = benchsupport::newDocument();
+    auto desk = document->selectedDesk();
+    auto canvas = desk->canvases().front();
+    canvas->setBounds(platform::Rect(0, 0, 800, 500));
+    const auto library = document->library();
+    auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
+    library->addLibraryItem(fill);
+    DLCanvas::GraphicSet selection;
+    std::vector<std::shared_ptr<DLPathGraphic>> shapes;
+    for (int k = 0; k < 1000; ++k) {
+        shapes.push_back(
+            addShape(canvas, k % 2, platform::Rect(double(k % 40) * 20 + 2, double(k / 40) * 20 + 2, 16, 16), fill));
+        selection.insert(shapes.back());
+    }
+    desk->setSingleSelectedCanvas(canvas);
+    canvas->setSelection(selection);
+    document->undoManager().endAutomaticGrouping();
+    auto store = std::make_shared<CountingStore>();
+    std::unique_ptr<DLCanvasScrollView> window;
+    DLCanvasView* view = showDesk(window, document, desk, store);
+    const platform::Rect bounds = desk->bounds();
+    view->setOffset(platform::Point{canvas->bounds().midX() - bounds.minX(), canvas->bounds().midY() - bounds.minY()});
+    view->scrollToOffset();
+    view->refresh();
+    (void)view->renderFrame();
+
+    const platform::Rect r = shapes[500]->rectInCanvasSpace();
+    const platform::Point grab = view->viewPointForModelPoint(platform::Point{r.midX(), r.midY()}, canvas.get());
+    const auto at = [&](platform::Point point, platform::ui::EventType type) {
+        return platform::ui::Event::mouse(type, view->convertPointToView(point, nullptr), 0, 1, view);
+    };
+    long steps = 0;
+    for (auto _ : state) {
+        const double dx = (steps % 2) ? -3 : 3;
+        const platform::Point to{grab.x + dx, grab.y + 1};
+        {
+            platform::ui::EventScript script;
+            script.append(at(to, platform::ui::EventType::LeftMouseDragged));
+            script.append(at(to, platform::ui::EventType::LeftMouseUp));
+            platform::ui::UserEventScope scope;
+            const QPointF global = view->mapToGlobal(view->widgetPointForPoint(grab));
+            platform::ui::setPointerGlobalPosition(platform::Point{global.x(), global.y()});
+            auto press = at(grab, platform::ui::EventType::LeftMouseDown);
+            view->mouseDown(press);
+        }
+        const platform::Bitmap frame = view->renderFrame();
+        benchmark::DoNotOptimize(frame.width());
+        ++steps;
+        state.PauseTiming();
+        document->undoManager().removeAllActions();
+        state.ResumeTiming();
+    }
+    platform::ui::resetPointerGlobalPosition();
+    state.counters["selected"] = double(canvas->selection().size());
+}
+BENCHMARK(BM_MultiselectionStepOfAThousandGraphics)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 } // namespace

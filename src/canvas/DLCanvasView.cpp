@@ -464,7 +464,7 @@ double DLCanvasView::modelLengthForViewLength(double length) const
 
 Rect DLCanvasView::originRectForCanvas(const DLCanvas& canvas) const
 {
-    const Point centre = viewPointForModelPoint(Point{0, 0}, &canvas);
+    const Point centre = viewPointForModelPoint(canvas.origin(), &canvas);
     return Rect(centre, platform::Size{}).insetBy(-5, -5);
 }
 

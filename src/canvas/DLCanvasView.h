@@ -39,6 +39,7 @@ class DLBezier;
 class DLCanvas;
 class DLCanvasViewTransformer;
 class DLGizmo;
+class DLResizeCanvasGizmo;
 class DLPathGraphic;
 class DLDesk;
 class DLDeskViewTransformer;
@@ -229,9 +230,11 @@ public:
     // while its origin marker shows, then the hover cursor over the visible rect.
     void setCursorRects();
     void resetCursorRects() override;
-    // Whether the origin marker of the single selected canvas shows (the
-    // canvas handles fill this in).
-    bool isOriginVisible() const { return m_isOriginVisible; }
+    // Whether the origin marker of the single selected canvas shows: not on
+    // a canvas whose origin is locked; with a selection, only while the
+    // selected graphic (or the group holding it, unless it is a Bézier whose
+    // points are edited) lies in no rotated or scaled group.
+    bool isOriginVisible() const;
     // How often the cursor rectangles were rebuilt, for those who watch.
     int cursorRectBuildCount() const { return m_cursorRectBuilds; }
 
@@ -411,6 +414,24 @@ public:
     // hint, the symbol preview's place and the origin highlight, then refreshes.
     void refreshHovers();
     bool isOriginHovered() const { return m_isOriginHovered; }
+    // Stores the flag and redraws, only when it changes.
+    void setIsOriginHovered(bool hovered);
+
+    // ---- desk magnets of a canvas drag (DLCanvasViewCanvasDrags.cpp) ----
+    // The magnets of the running canvas move or resize, in desk space;
+    // empty outside those drags.
+    const std::vector<std::shared_ptr<DLStaticMagnet>>& deskStaticMagnets() const { return m_deskStaticMagnets; }
+    // Per canvas that stays put, eight infinite lines: its four edges (each
+    // attracting the same side of the moving box), then the edges of the
+    // canvas grown by the gaps (7 left and right, 16 below and above), each
+    // attracting the opposite side. Sorted by priority.
+    static std::vector<std::shared_ptr<DLStaticMagnet>>
+    staticMagnetsForCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases);
+    // The other canvases' lines, the line where a side handle makes the
+    // canvas square, and the edges of its content on the dragged sides; in
+    // that order, unsorted.
+    static std::vector<std::shared_ptr<DLStaticMagnet>>
+    staticMagnetsForResizingCanvas(const std::shared_ptr<DLCanvas>& canvas, const DLResizeCanvasGizmo& gizmo);
     // The symbol tool's part of it: the preview's snapped centre over the
     // canvas under the mouse, or the not-allowed cursor where the symbol
     // cannot go.
@@ -522,7 +543,6 @@ private:
     qint64 m_tool = 0;
     double m_targetZoom = 1;
     std::optional<platform::Cursor> m_hoverCursor;
-    bool m_isOriginVisible = false;
     int m_cursorRectBuilds = 0;
     int m_connectionNotificationCount = 0;
     bool m_isModifyingGraphics = false;
@@ -584,4 +604,7 @@ private:
     QPointer<DLEditingTextView> m_textView;
     std::shared_ptr<PenClick> m_penClick;
     bool m_endingOffCanvasEditing = false;
+    std::vector<std::shared_ptr<DLStaticMagnet>> m_deskStaticMagnets;
+    // The pointer in screen points (y up), as the canvas drags measure it.
+    platform::Point screenMouseLocation() const;
 };

@@ -362,20 +362,6 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
 // The drags: each loop follows the mouse until the release. Until they are
 // filled in, a press that reaches one ends with the hover state refreshed,
 // as every drag ends.
-void DLCanvasView::moveDesk(platform::ui::Event&) { refreshHovers(); }
-void DLCanvasView::moveCapInset(platform::ui::Event&) { refreshHovers(); }
-void DLCanvasView::moveCustomLineMagnet(platform::ui::Event&) { refreshHovers(); }
-void DLCanvasView::moveOrigin(platform::ui::Event&) { refreshHovers(); }
-void DLCanvasView::resizeVariable(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::moveVariable(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::editGraphicWithEvent(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::resizeCanvas(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::moveCanvas(platform::ui::Event&, Point) { refreshHovers(); }
-void DLCanvasView::modifyGraphicWithEvent(platform::ui::Event&, bool, bool, Point, const std::shared_ptr<DLGizmo>&)
-{
-    refreshHovers();
-}
-void DLCanvasView::modifyMultiselectionWithEvent(platform::ui::Event&, bool, Point) { refreshHovers(); }
 
 // ---- hovering ----------------------------------------------------------------------------------------------
 

@@ -110,6 +110,8 @@ void DLCanvasView::setEditedText(const std::shared_ptr<DLPathGraphic>& text)
 void DLCanvasView::setEditedBezier(const std::shared_ptr<DLBezier>& bezier)
 {
     auto previous = editedBezier();
+    if (previous == bezier)
+        return;
     auto desk = this->desk();
     auto canvas = desk ? desk->singleSelectedCanvas() : nullptr;
     if (canvas)

@@ -151,8 +151,10 @@ public:
     // stay open, so their begin/end pairs still balance); the disable count is
     // kept. removeAllActionsWithTarget removes that target's actions
     // everywhere and drops the steps left empty.
-    void removeAllActions();
-    void removeAllActionsWithTarget(ObjectKey target);
+    // Both are virtual so a subclass that keeps state about what it
+    // registered can forget it with the actions.
+    virtual void removeAllActions();
+    virtual void removeAllActionsWithTarget(ObjectKey target);
     void removeAllActionsWithTarget(const Object& target);
 
     // Observers.

@@ -107,6 +107,32 @@ TEST(DLUndoManagerTest, ADragOfAHundredStepsIsOneUndoStep)
     EXPECT_FALSE(um.canUndo());
 }
 
+TEST(DLUndoManagerTest, ChangesAfterTheActionsWereRemovedRegisterAgain)
+{
+    // The table must not outlive the inverses it stands for: with the group
+    // still open, the next change of the same object is the first again.
+    struct Case {
+        const char* name;
+        bool everything;
+    };
+    for (const Case& c : {Case{"all actions", true}, Case{"the object's actions", false}}) {
+        SCOPED_TRACE(c.name);
+        DLUndoManager um;
+        auto a = std::make_shared<Movable>();
+        setX(um, a, 5);  // opens the automatic group
+        if (c.everything)
+            um.removeAllActions();
+        else
+            um.removeAllActionsWithTarget(*a);
+        EXPECT_FALSE(um.isCoalescingObject(*a, QStringLiteral("DLPosition")));
+        setX(um, a, 8);
+        um.endAutomaticGrouping();
+        ASSERT_TRUE(um.canUndo());
+        um.undo();
+        EXPECT_EQ(a->x, 5);
+    }
+}
+
 TEST(DLUndoManagerTest, KeysAreSerialNotAddresses)
 {
     DLUndoManager um;

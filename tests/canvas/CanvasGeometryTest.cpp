@@ -138,10 +138,15 @@ TEST_F(CanvasGeometryTest, BezierPathsMoveLikePointsAndScaleTheirLineWidth)
 TEST_F(CanvasGeometryTest, TheOriginSquareIsTenPointsAtEveryZoom)
 {
     const auto canvas = addCanvas(Rect(300, 200, 100, 100));
-    for (double zoom : {DLCanvasView::kMinimumZoom, 0.5, 1.0, 7.0, DLCanvasView::kMaximumZoom}) {
-        view->setZoom(zoom);
-        const Point centre = view->viewPointForModelPoint(Point{0, 0}, canvas.get());
-        expectRect(view->originRectForCanvas(*canvas), Rect(centre.x - 5, centre.y - 5, 10, 10));
+    // Around the canvas's origin, wherever the user put it.
+    for (Point origin : {Point{0, 0}, Point{30, 70}}) {
+        canvas->setOrigin(origin);
+        for (double zoom : {DLCanvasView::kMinimumZoom, 0.5, 1.0, 7.0, DLCanvasView::kMaximumZoom}) {
+            SCOPED_TRACE(zoom);
+            view->setZoom(zoom);
+            const Point centre = view->viewPointForModelPoint(origin, canvas.get());
+            expectRect(view->originRectForCanvas(*canvas), Rect(centre.x - 5, centre.y - 5, 10, 10));
+        }
     }
 }
 

@@ -17,6 +17,18 @@ void DLUndoManager::endUndoGrouping()
     m_coalesced.clear();
 }
 
+void DLUndoManager::removeAllActions()
+{
+    platform::UndoManager::removeAllActions();
+    m_coalesced.clear();
+}
+
+void DLUndoManager::removeAllActionsWithTarget(platform::ObjectKey target)
+{
+    platform::UndoManager::removeAllActionsWithTarget(target);
+    m_coalesced.remove(target);
+}
+
 void DLUndoManager::coalesceObject(platform::ObjectKey object, const QString& identifier)
 {
     m_coalesced[object].insert(identifier);

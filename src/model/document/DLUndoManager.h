@@ -29,6 +29,11 @@ public:
     void beginUndoGrouping() override;
     // Closes the group, then empties the coalescing table.
     void endUndoGrouping() override;
+    // The inverses the table stands for are gone with the actions: a later
+    // change in the still open group must register its own again.
+    void removeAllActions() override;
+    void removeAllActionsWithTarget(platform::ObjectKey target) override;
+    using platform::UndoManager::removeAllActionsWithTarget;
 
     void coalesceObject(platform::ObjectKey object, const QString& identifier);
     void coalesceObject(const platform::Object& object, const QString& identifier)

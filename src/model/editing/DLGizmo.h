@@ -273,6 +273,8 @@ public:
     gizmoWithMagnet(const std::shared_ptr<DLStaticMagnetLineCustom>& magnet, const std::shared_ptr<DLCanvas>& canvas);
     std::shared_ptr<DLCanvas> canvas() const override { return m_canvas.lock(); }
     std::shared_ptr<DLStaticMagnetLineCustom> magnet() const { return m_magnet.lock(); }
+    // A drag replaces the guide by a moved one at each step.
+    void setMagnet(const std::shared_ptr<DLStaticMagnetLineCustom>& magnet) { m_magnet = magnet; }
     bool containsPoint(platform::Point viewPoint, const DLModelViewTransformer& transformer) const override;
     // The up-down arrow along the guide.
     platform::Cursor hoverCursorForPoint(platform::Point viewPoint,

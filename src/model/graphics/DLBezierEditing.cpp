@@ -77,17 +77,6 @@ Point pixelAligned(Point canvasPoint, double lineWidth)
     return optionHeld() ? Point(DLPointRoundToHalf(canvasPoint)) : Point(DLPointAlignedForLineWidth(canvasPoint, lineWidth));
 }
 
-// What every drag on the canvas snaps to: the user's guide lines while they
-// are shown. The canvas's drag targets are emptied first.
-std::vector<DLStaticMagnetPtr> generalCanvasMagnets(DLCanvas& canvas)
-{
-    canvas.clearStaticMagnets();
-    std::vector<DLStaticMagnetPtr> magnets;
-    if (canvas.areCustomLineMagnetsEnabled())
-        magnets.insert(magnets.end(), canvas.customLineMagnets().begin(), canvas.customLineMagnets().end());
-    return magnets;
-}
-
 } // namespace
 
 // ---- the editing magnets -----------------------------------------------------------------
@@ -96,8 +85,10 @@ void DLBezier::updateStaticMagnetsForEditing()
 {
     auto canvas = this->canvas();
     std::vector<DLStaticMagnetPtr> magnets;
+    // What every drag on the canvas snaps to (layout, icon and user guides);
+    // the canvas's own drag targets are emptied on the way.
     if (canvas)
-        magnets = generalCanvasMagnets(*canvas);
+        magnets = canvas->generalCanvasMagnets();
     magnets.push_back(DLStaticMagnetSharpeningGrid::staticMagnetSharpeningGridWithBorderWidth(
         alignmentBorderWidth(), {0, 0}, nullptr, Value(QStringLiteral("point"))));
     const platform::AffineTransform toCanvas = canvasFromShapeTransform();

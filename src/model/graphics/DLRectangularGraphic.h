@@ -198,7 +198,8 @@ public:
     // keeps the sign of the width and takes the magnitude of the height.
     void createFromPoint(const platform::Point& start, const platform::Point& end, bool square,
                          const DLModelViewTransformer& transformer, const platform::ValueDictionary& context) override;
-    // A canvas-space offset added to the rect recorded at the autoresizing lock.
+    // A canvas-space offset added to where the graphic stands (the transforms
+    // recorded at the autoresizing lock turn it into shape space).
     void fineMoveByOffset(const platform::Point& offset) override;
     // The rect's corners aligned to the pixel grid of the border width.
     virtual void sharpen();

@@ -354,8 +354,9 @@ void DLRectangularGraphic::fineMoveByOffset(const Point& offset)
     const platform::ValueDictionary& context = lockedAutoresizingContext();
     const RecordedState recorded = recordedStateOfContext(context);
     const platform::Size d = recorded.shapeFromCanvasTransform.transformSize(platform::Size{offset.x, offset.y});
-    const Point origin = recorded.rectInShapeSpace.origin;
-    setX(origin.x + d.width, origin.y + d.height, width(), height(), DLAnchorModeMoveWithShape, context);
+    // From where the graphic stands now: a drag that moves it several times
+    // under one autoresizing lock must not restart from the locked rect.
+    setX(x() + d.width, y() + d.height, width(), height(), DLAnchorModeMoveWithShape, context);
 }
 
 void DLRectangularGraphic::sharpen()

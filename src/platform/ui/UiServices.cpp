@@ -8,9 +8,15 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
 #include <QObject>
 #include <QToolTip>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -23,7 +29,7 @@ namespace {
 UiServices& installedServices()
 {
     static UiServices s{std::make_shared<WidgetSheetPresenter>(), std::make_shared<HelpDisplay>(),
-                        std::make_shared<QtDragDriver>()};
+                        std::make_shared<QtDragDriver>(), std::make_shared<DisappearingItemEffect>()};
     return s;
 }
 
@@ -45,6 +51,8 @@ UiServices installUiServices(const UiServices& replacement)
         s.helpDisplay = replacement.helpDisplay;
     if (replacement.dragDriver)
         s.dragDriver = replacement.dragDriver;
+    if (replacement.disappearingItemEffect)
+        s.disappearingItemEffect = replacement.disappearingItemEffect;
     return previous;
 }
 
@@ -61,6 +69,67 @@ HelpDisplay& currentHelpDisplay()
 DragDriver& currentDragDriver()
 {
     return *installedServices().dragDriver;
+}
+
+DisappearingItemEffect& currentDisappearingItemEffect()
+{
+    return *installedServices().disappearingItemEffect;
+}
+
+namespace {
+// A frameless, click-through window that draws a puff of grey circles
+// growing and fading for a quarter of a second, then deletes itself.
+class PuffWindow : public QWidget {
+public:
+    static constexpr int kSize = 48;
+    static constexpr int kDurationMs = 250;
+
+    PuffWindow()
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput
+                               | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(kSize, kSize);
+        m_clock.start();
+        m_timer.setInterval(1000 / 60);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_clock.elapsed() >= kDurationMs)
+                close();
+            else
+                update();
+        });
+        m_timer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double t = std::min(1.0, double(m_clock.elapsed()) / kDurationMs);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 200, 200, int(220 * (1 - t))));
+        const double r = kSize * (0.15 + 0.12 * t);
+        const QPointF c(kSize / 2.0, kSize / 2.0);
+        const double spread = kSize * 0.22 * (0.5 + t);
+        for (const QPointF d : {QPointF(0, 0), QPointF(-1, -0.6), QPointF(1, -0.6), QPointF(-0.7, 0.8),
+                                QPointF(0.7, 0.8)})
+            painter.drawEllipse(c + d * spread, r, r);
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};
+} // namespace
+
+void DisappearingItemEffect::showAtGlobalPoint(const QPoint& globalPoint)
+{
+    auto* puff = new PuffWindow;
+    puff->move(globalPoint - QPoint(PuffWindow::kSize / 2, PuffWindow::kSize / 2));
+    puff->show();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -43,10 +44,36 @@ private:
     std::vector<Shown> m_shown;
 };
 
+// The puff of smoke shown where something dragged away was deleted.
+class DisappearingItemEffect {
+public:
+    virtual ~DisappearingItemEffect() = default;
+    // The default shows a short-lived puff centred on the screen point.
+    virtual void showAtGlobalPoint(const QPoint& globalPoint);
+};
+
+// Records where the effect would be shown (tests).
+class RecordingDisappearingItemEffect : public DisappearingItemEffect {
+public:
+    void showAtGlobalPoint(const QPoint& globalPoint) override { m_shown.push_back(globalPoint); }
+    const std::vector<QPoint>& shown() const { return m_shown; }
+
+private:
+    std::vector<QPoint> m_shown;
+};
+
 struct UiServices {
+    // Empty slots keep what is installed when the set is installed.
+    UiServices(std::shared_ptr<SheetPresenter> sheets = nullptr, std::shared_ptr<HelpDisplay> help = nullptr,
+               std::shared_ptr<DragDriver> drags = nullptr, std::shared_ptr<DisappearingItemEffect> effect = nullptr)
+        : sheetPresenter(std::move(sheets)), helpDisplay(std::move(help)), dragDriver(std::move(drags)),
+          disappearingItemEffect(std::move(effect))
+    {
+    }
     std::shared_ptr<SheetPresenter> sheetPresenter;
     std::shared_ptr<HelpDisplay> helpDisplay;
     std::shared_ptr<DragDriver> dragDriver;
+    std::shared_ptr<DisappearingItemEffect> disappearingItemEffect;
 };
 
 const UiServices& uiServices();
@@ -56,6 +83,7 @@ UiServices installUiServices(const UiServices& replacement);
 SheetPresenter& currentSheetPresenter();
 HelpDisplay& currentHelpDisplay();
 DragDriver& currentDragDriver();
+DisappearingItemEffect& currentDisappearingItemEffect();
 
 class UiServicesScope {
 public:

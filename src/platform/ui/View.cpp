@@ -3,6 +3,7 @@
 #include "platform/Context.h"
 #include "platform/Menu.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CursorRects.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/ScrollView.h"
 
@@ -810,8 +811,9 @@ bool View::event(QEvent* qe)
         return QWidget::event(qe);
     UserEventScope scope;
     adoptEventState(*translated);
-    if (translated->type == EventType::MouseMoved || translated->type == EventType::MouseEntered
-        || translated->type == EventType::LeftMouseDragged) {
+    if ((translated->type == EventType::MouseMoved || translated->type == EventType::MouseEntered
+         || translated->type == EventType::LeftMouseDragged)
+        && areCursorRectsEnabled(window())) {
         const Cursor* cursor = cursorAtPoint(convertPointFromView(translated->locationInWindow, nullptr));
         if (cursor)
             setCursor(qtCursor(*cursor, devicePixelRatioF()));
