@@ -10,7 +10,6 @@
 #include "export/DLRenderingView.h"
 #include "foundation/ApplicationInfo.h"
 #include "foundation/ImageAdditions.h"
-#include "foundation/NRVAnalytics.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLCanvasExporterProtocol.h"
 #include "model/document/DLDesk.h"
@@ -270,7 +269,7 @@ bool DLDocument::exportImagesWithDestinationURL(const QUrl& folder, platform::Er
     const QStringList paths = exportedImagePaths();
     platform::ValueDictionary event;
     event.insert(QStringLiteral("numberOfImages"), platform::Value(qint64(paths.size())));
-    NRVAnalytics::sendEventWithName(QStringLiteral("export_images"), event);
+    sendUsageEvent(QStringLiteral("export_images"), event);
 
     if (paths.isEmpty()) {
         fail(error, ExportErrorNothing, QStringLiteral("Nothing was exported."),
@@ -355,7 +354,7 @@ bool DLDocument::exportLooksmithWithDestinationURL(const QUrl& folder, platform:
     event.insert(QStringLiteral("numberOfGraphics"), platform::Value(graphics));
     event.insert(QStringLiteral("numberOfLibraryItems"),
                  platform::Value(qint64(library() ? library()->allItems().size() : 0)));
-    NRVAnalytics::sendEventWithName(QStringLiteral("export_code"), event);
+    sendUsageEvent(QStringLiteral("export_code"), event);
 
     if (!DLDocumentServices::shared().looksmithCodeOfDocument(*this)) {
         fail(error, ExportErrorNoStyleClass, QStringLiteral("The style class could not be exported."),

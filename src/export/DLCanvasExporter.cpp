@@ -124,7 +124,7 @@ DLExportedResources DLCanvasExporter::resourcesForCanvas(DLCanvas&, DLDocumentRe
     return {};
 }
 
-bool DLCanvasExporter::isEqual(const DLCanvasExporterProtocol& other) const
+bool DLCanvasExporter::isEqual(const platform::Object& other) const
 {
     if (&other.classInfo() != &classInfo())
         return false;

@@ -54,7 +54,7 @@ public:
     // with the variables' current values.
     DLExportedResources resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer* renderer,
                                            DLCanvasExporterDelegate* delegate) const override;
-    bool isEqual(const DLCanvasExporterProtocol& other) const override;
+    bool isEqual(const platform::Object& other) const override;
     std::size_t hash() const override;
     QString extension() const override { return QString(); }
     QString extensionForPopover() const override { return extension(); }

@@ -49,7 +49,7 @@ public:
     QStringList urlsForCanvas(DLCanvas& canvas) const override;
     DLExportedResources resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer* renderer,
                                            DLCanvasExporterDelegate* delegate) const override;
-    bool isEqual(const DLCanvasExporterProtocol& other) const override { return &other == this; }
+    bool isEqual(const platform::Object& other) const override { return &other == this; }
     std::size_t hash() const override { return std::hash<quint64>()(key()); }
     // One "#" per frame-index digit, then the frame exporter's extension.
     QString extension() const override;

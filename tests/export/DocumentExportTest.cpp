@@ -4,7 +4,6 @@
 
 #include "app/AppTestSupport.h"
 #include "export/DLCanvasExporter.h"
-#include "foundation/NRVAnalytics.h"
 #include "platform/Error.h"
 #include "support/TestSupport.h"
 #include "platform/ImageCodecs.h"
@@ -70,7 +69,14 @@ protected:
         document = newDocument();
         canvas = document->allCanvases().front();
         canvas->setSize(platform::Size(10, 10));
-        NRVAnalytics::setEventsWaitingToBeSent({});
+        DLDocument::setUsageEventSender([this](const QString& name, const platform::ValueDictionary& data) {
+            events.emplace_back(name, data);
+        });
+    }
+    void TearDown() override
+    {
+        DLDocument::setUsageEventSender(nullptr);
+        DocumentTest::TearDown();
     }
     std::shared_ptr<PathsExporter> givePaths(const QStringList& paths)
     {
@@ -82,12 +88,12 @@ protected:
     QString out(const QString& path) const { return QDir(folder.toLocalFile()).filePath(path); }
     platform::Value lastEventValue(const QString& key) const
     {
-        const auto events = NRVAnalytics::eventsWaitingToBeSent();
-        if (events.empty())
+        if (events.empty() || events.back().first != QStringLiteral("export_images"))
             return {};
-        return events.back().toDictionary().value(QStringLiteral("data")).toDictionary().value(key);
+        return events.back().second.value(platform::Value(key));
     }
 
+    std::vector<std::pair<QString, platform::ValueDictionary>> events;
     QTemporaryDir m_out;
     QUrl folder;
     std::shared_ptr<DLDocument> document;

@@ -76,9 +76,9 @@ public:
     virtual DLExportedResources resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer* renderer,
                                                    DLCanvasExporterDelegate* delegate) const = 0;
     // Value equality: the very same class and equal fields.
-    virtual bool isEqual(const DLCanvasExporterProtocol& other) const = 0;
+    bool isEqual(const platform::Object& other) const override = 0;
     // Equal exporters hash equally.
-    virtual std::size_t hash() const = 0;
+    std::size_t hash() const override = 0;
     // With its leading dot (".png"); empty for the abstract kinds.
     virtual QString extension() const = 0;
     virtual QString extensionForPopover() const = 0;
