@@ -464,6 +464,9 @@ TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuO
     QTest::keyClick(window->canvasView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(document->allCanvases().size(), 2u) << "Ctrl+Shift+Z redid it";
     // A key whose item is disabled now does nothing: nothing can be exported.
+    for (const auto& canvas : document->allCanvases())
+        canvas->setIsExported(false);
+    document->undoManager().endAutomaticGrouping();
     QTest::keyClick(window->canvasView(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(sheets->requests().empty());
 }
@@ -567,6 +570,8 @@ TEST_F(DocumentControllerTest, PresentErrorWithoutAnErrorShowsNothing)
 // Stands in for the image writers: one small file per canvas.
 class FileWritingTestExporter : public DLCanvasExporterPNG {
 public:
+    FileWritingTestExporter() { initWithSuffix(QString(), 1, 0); }
+    using DLCanvasExporter::resourcesForCanvas;
     DLExportedResources resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer*,
                                            DLCanvasExporterDelegate*) const override
     {
