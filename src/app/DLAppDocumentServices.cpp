@@ -1,5 +1,7 @@
 #include "app/DLAppDocumentServices.h"
 
+#include "export/DLCanvasExporter.h"
+
 #include "Quillbox/DLQuillboxBuilder.h"
 #include "Quillbox/QBObject.h"
 #include "Quillbox/QBX/QBXBytecode.h"
@@ -155,6 +157,7 @@ void installAppDocumentServices()
     if (DLDocumentServices::isInstalled())
         return;
     registerRendererClasses();
+    registerCanvasExporterClasses();
     installProviderDrawingHook();
     DLDocumentServices::install(&services);
 }

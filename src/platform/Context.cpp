@@ -1297,6 +1297,22 @@ std::unique_ptr<Context> Context::pdfContext(QByteArray* output, Size size, bool
     return std::unique_ptr<Context>(new Context(s, SurfaceKind::PDF, vectorBase(size, flipped), output));
 }
 
+std::unique_ptr<Context> Context::pdfContext(QByteArray* output, Size size, bool flipped,
+                                             const PDFMetadata& metadata)
+{
+    auto context = pdfContext(output, size, flipped);
+    cairo_surface_t* surface = cairo_get_target(context->m_cr);
+    const std::pair<cairo_pdf_metadata_t, const QString*> fields[] = {
+        {CAIRO_PDF_METADATA_TITLE, &metadata.title},
+        {CAIRO_PDF_METADATA_AUTHOR, &metadata.author},
+        {CAIRO_PDF_METADATA_CREATOR, &metadata.creator},
+    };
+    for (const auto& [field, text] : fields)
+        if (!text->isEmpty())
+            cairo_pdf_surface_set_metadata(surface, field, text->toUtf8().constData());
+    return context;
+}
+
 std::unique_ptr<Context> Context::postScriptContext(QByteArray* output, Size size, bool eps, bool flipped)
 {
     cairo_surface_t* s = cairo_ps_surface_create_for_stream(appendToBuffer, output, size.width, size.height);

@@ -106,6 +106,14 @@ public:
     // Vector documents of `size` points per page, written into `output` when
     // the context finishes (finish() or destruction). y-up unless flipped.
     static std::unique_ptr<Context> pdfContext(QByteArray* output, Size size, bool flipped = false);
+    // The document information a PDF carries (empty fields are left out).
+    struct PDFMetadata {
+        QString title;
+        QString author;
+        QString creator;
+    };
+    static std::unique_ptr<Context> pdfContext(QByteArray* output, Size size, bool flipped,
+                                               const PDFMetadata& metadata);
     static std::unique_ptr<Context> postScriptContext(QByteArray* output, Size size, bool eps, bool flipped = false);
     static std::unique_ptr<Context> svgContext(QByteArray* output, Size size, bool flipped = false);
     // Over a cairo context owned by someone else (a view's surface); its

@@ -48,7 +48,7 @@ void DLCanvasExportWindowController::beginSheetForDocument(const std::shared_ptr
     }
     QStringList names;
     for (const auto& canvas : document->allCanvases())
-        if (canvas->hasValidExporters())
+        if (canvas->isExported() && canvas->hasValidExporters())
             names << canvas->name();
     m_summary->setText(names.isEmpty() ? QStringLiteral("No canvas has images to export.")
                                        : QStringLiteral("Images of %1 will be exported.").arg(names.join(QStringLiteral(", "))));

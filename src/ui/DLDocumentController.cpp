@@ -7,7 +7,6 @@
 #include "model/document/DLFileTypes.h"
 #include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
-#include "model/document/DLCanvasExporter.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
@@ -799,9 +798,8 @@ DLCanvasExportWindowController* DLDocumentController::canvasExportWindowControll
 bool DLDocumentController::canExportImages(const DLDocument& document)
 {
     for (const auto& canvas : document.allCanvases())
-        for (const auto& exporter : canvas->exporters())
-            if (exporter->isValid() && exporter->writesFiles())
-                return true;
+        if (canvas->isExported() && canvas->hasValidExporters())
+            return true;
     return false;
 }
 

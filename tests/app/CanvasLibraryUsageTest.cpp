@@ -4,7 +4,7 @@
 
 #include "CanvasTestSupport.h"
 
-#include "model/document/DLCanvasExporter.h"
+#include "export/DLCanvasExporterSequence.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
@@ -233,10 +233,7 @@ TEST_F(CanvasLibraryUsage, SequenceArchivesItsVariableAndListsOneFilePerFrame)
     EXPECT_EQ(back->sequenceEasing(), 2);
     EXPECT_EQ(back->size(), 2);
     canvas->setName(QStringLiteral("Spinner"));
-    QStringList files;
-    for (const auto& url : back->urlsForCanvas(*canvas))
-        files.append(url.fileName());
-    EXPECT_EQ(files, QStringList({"Spinner0@2x.png", "Spinner1@2x.png", "Spinner2@2x.png"}));
+    EXPECT_EQ(back->urlsForCanvas(*canvas), QStringList({"Spinner0@2x.png", "Spinner1@2x.png", "Spinner2@2x.png"}));
     EXPECT_TRUE(back->exporterByChangingVariable(nullptr)->urlsForCanvas(*canvas).empty());
 }
 

@@ -3,7 +3,7 @@
 
 #include "CanvasTestSupport.h"
 
-#include "model/document/DLCanvasExporter.h"
+#include "export/DLCanvasExporter.h"
 #include "model/graphics/DLSymbol.h"
 #include "platform/ArchivedObjects.h"
 #include "platform/Bitmap.h"

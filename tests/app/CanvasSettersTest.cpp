@@ -3,7 +3,7 @@
 
 #include "CanvasTestSupport.h"
 
-#include "model/document/DLCanvasExporter.h"
+#include "export/DLCanvasExporter.h"
 #include "platform/Bitmap.h"
 #include "model/editing/DLStaticMagnetLineCustom.h"
 
@@ -215,9 +215,17 @@ public:
     bool cancel = false;
     int began = 0;
     int ended = 0;
-    void willExportCanvasOfName(const QString&, qsizetype) override { ++began; }
-    bool exportShouldCancel() override { return cancel; }
+    void willGenerateResourcesWithCanvases(quint64) override {}
+    void willExportCanvasOfName(const QString&, quint64) override { ++began; }
+    void willUseExporterWithFrames(quint64) override {}
+    void didGenerateFrameWithinExporter() override {}
+    void didEndUsingExporter() override {}
     void didEndExportingCanvas() override { ++ended; }
+    void didEndGeneratingResources() override {}
+    void willSaveResources(quint64) override {}
+    void didSaveResource() override {}
+    void didEndSavingResources() override {}
+    bool exportShouldCancel() override { return cancel; }
 };
 
 TEST_F(DocumentTest, ExportStopsWhenTheDelegateCancels)
@@ -234,7 +242,7 @@ TEST_F(DocumentTest, ExportStopsWhenTheDelegateCancels)
     EXPECT_EQ(delegate.ended, 1);
     EXPECT_TRUE(canvas->hasValidExporters());
     ASSERT_EQ(canvas->exportedURLs().size(), 1u);
-    EXPECT_TRUE(canvas->exportedURLs().front().toString().endsWith(QStringLiteral("Canvas 1.png")));
+    EXPECT_TRUE(canvas->exportedURLs().front() == QStringLiteral("Canvas 1.png"));
 }
 
 TEST_F(DocumentTest, CapPositionsTravelToTheCanvasesSharingThem)

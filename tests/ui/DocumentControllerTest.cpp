@@ -13,7 +13,7 @@
 #include "model/document/DLFileTypes.h"
 #include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
-#include "model/document/DLCanvasExporter.h"
+#include "export/DLCanvasExporter.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImporter.h"
 #include "support/ImporterTestSupport.h"
@@ -472,6 +472,9 @@ TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuO
     QTest::keyClick(window->canvasView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(document->allCanvases().size(), 2u) << "Ctrl+Shift+Z redid it";
     // A key whose item is disabled now does nothing: nothing can be exported.
+    for (const auto& canvas : document->allCanvases())
+        canvas->setIsExported(false);
+    document->undoManager().endAutomaticGrouping();
     QTest::keyClick(window->canvasView(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(sheets->requests().empty());
 }
@@ -575,8 +578,9 @@ TEST_F(DocumentControllerTest, PresentErrorWithoutAnErrorShowsNothing)
 // Stands in for the image writers: one small file per canvas.
 class FileWritingTestExporter : public DLCanvasExporterPNG {
 public:
-    bool writesFiles() const override { return true; }
-    DLExportedResources resourcesForCanvas(const DLCanvas& canvas, DLDocumentRenderer*,
+    FileWritingTestExporter() { initWithSuffix(QString(), 1, 0); }
+    using DLCanvasExporter::resourcesForCanvas;
+    DLExportedResources resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer*,
                                            DLCanvasExporterDelegate*) const override
     {
         return {{canvas.name() + QStringLiteral(".png"), QByteArray("image")}};
@@ -598,8 +602,9 @@ TEST_F(DocumentControllerTest, ExportIsDisabledWhileNothingCanBeExported)
     NRVObserver observer;
     NRVNotificationCenter::addObserver(observer, DLDocumentWindow::kExportedWithoutPromptNotification, document,
                                        [&](const NRVNotification&) { ++posted; });
-    // A new canvas has an image exporter, which writes nothing yet.
+    // A new canvas has an image exporter; without it nothing can be exported.
     ASSERT_TRUE(document->allCanvases().front()->hasValidExporters());
+    document->allCanvases().front()->setExporters({});
     EXPECT_FALSE(menuItem(*window, QStringLiteral("openExportSheet:"))->isEnabled());
     EXPECT_FALSE(menuItem(*window, QStringLiteral("exportAgain:"))->isEnabled());
     document->setShowCanvas(false);
@@ -726,7 +731,9 @@ TEST_F(ExportAgainTest, TheExportWriterRefusesNamesThatLeaveTheFolder)
     const QUrl folder = fileURL(QStringLiteral("out"));
     platform::Error error;
     for (const QString& bad : {QStringLiteral("../escape.png"), QStringLiteral(".."), QString(),
-                               QStringLiteral("sub/file.png")}) {
+                               QStringLiteral("sub/../../file.png"), QStringLiteral("/abs.png"),
+                               QStringLiteral("sub//file.png"), QStringLiteral("./file.png"),
+                               QStringLiteral("a\\b.png"), QStringLiteral("nul") + QChar(0) + QStringLiteral(".png")}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_FALSE(DLDocument::writeExportedFiles({{QStringLiteral("good.png"), "x"}, {bad, "y"}}, folder, &error));
         EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("out/good.png")))) << "nothing is written";

@@ -4,7 +4,7 @@
 // fields reaching the graphics with undo.
 
 #include "app/AppTestSupport.h"
-#include "model/document/DLCanvasExporter.h"
+#include "export/DLCanvasExporter.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"

@@ -3,7 +3,6 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
-#include "model/document/DLCanvasExporter.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
@@ -41,7 +40,14 @@ std::shared_ptr<DLCanvas> DLCanvas::canvasWithDesk(const std::shared_ptr<DLDesk>
 
 DLCanvas::ExporterSet DLCanvas::defaultExporters()
 {
-    return {DLCanvasExporterPNG::exporterWithSuffix(QString(), 1.0, 0)};
+    // The PNG kind lives above the model; it is found by its archive name.
+    static const QString kDefaultKind = QStringLiteral("DLCanvasExporterPNG");
+    auto png = std::dynamic_pointer_cast<DLCanvasExporterProtocol>(
+        platform::ClassRegistry::shared().createInstance(kDefaultKind));
+    DL_SOFT_ASSERT(png != nullptr, QStringLiteral("%1 is not registered").arg(kDefaultKind));
+    if (!png)
+        return {};
+    return {png->exporterByChangingSuffix(QStringLiteral(""))->exporterByChangingSize(1.0)};
 }
 
 void DLCanvas::applyDefaultCapPositions()
@@ -479,18 +485,16 @@ bool DLCanvas::hasValidExporters() const
     return std::any_of(m_exporters.begin(), m_exporters.end(), [](const auto& e) { return e->isValid(); });
 }
 
-std::vector<QUrl> DLCanvas::exportedURLs() const
+QStringList DLCanvas::exportedURLs()
 {
-    std::vector<QUrl> urls;
-    for (const auto& exporter : m_exporters) {
-        const auto more = exporter->urlsForCanvas(*this);
-        urls.insert(urls.end(), more.begin(), more.end());
-    }
+    QStringList urls;
+    for (const auto& exporter : m_exporters)
+        urls << exporter->urlsForCanvas(*this);
     return urls;
 }
 
 std::map<QString, QByteArray> DLCanvas::exportedResourcesUsingRenderer(DLDocumentRenderer* renderer,
-                                                                       DLCanvasExporterDelegate* delegate) const
+                                                                       DLCanvasExporterDelegate* delegate)
 {
     std::map<QString, QByteArray> resources;
     if (delegate)

@@ -17,6 +17,7 @@
 #include "foundation/DLGeometry.h"
 #include "foundation/CountedObjectSet.h"
 #include "foundation/ObjectSet.h"
+#include "model/document/DLCanvasExporterProtocol.h"
 #include "model/library/DLSymbolProvider.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Color.h"
@@ -33,10 +34,9 @@
 #include <optional>
 #include <vector>
 
-class DLCanvasExporter;
+class DLCanvasExporterProtocol;
 class DLCanvasTransformer;
 class DLVariable;
-class DLCanvasExporterDelegate;
 class DLDesk;
 class DLDocument;
 class DLDocumentRenderer;
@@ -66,7 +66,7 @@ class DLCanvas : public platform::Object, public DLSymbolProvider {
 public:
     using GraphicSet = DLObjectSet<DLGraphic>;
     using GraphicList = std::vector<std::shared_ptr<DLGraphic>>;
-    using ExporterSet = DLObjectSet<DLCanvasExporter>;
+    using ExporterSet = DLCanvasExporterSet;
     using GuideList = std::vector<std::shared_ptr<DLStaticMagnetLineCustom>>;
 
     DLCanvas();
@@ -305,10 +305,11 @@ public:
 
     // ---- export
     bool hasValidExporters() const;
-    std::vector<QUrl> exportedURLs() const;
+    // The relative paths its exporters write, in exporter order.
+    QStringList exportedURLs();
     // File name → data of every exporter; empty when the delegate cancels.
     std::map<QString, QByteArray> exportedResourcesUsingRenderer(DLDocumentRenderer* renderer,
-                                                                 DLCanvasExporterDelegate* delegate) const;
+                                                                 DLCanvasExporterDelegate* delegate);
 
     // ---- selection state on the desk
     bool isInSelection() const;

@@ -2,7 +2,6 @@
 
 #include "model/document/DLCanvas.h"
 
-#include "model/document/DLCanvasExporter.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
@@ -186,7 +185,7 @@ void DLCanvas::initWithCoder(KeyedUnarchiver& coder)
     m_wantsOutletImageCustomization = readBool(coder, "wantsOutletImageCustomization", true);
     m_imageCustomizationSelector = readInteger(coder, "imageCustomizationSelector", 0);
     if (coder.containsValueForKey(QStringLiteral("exporters"))) {
-        const auto exporters = coder.decodeSetOfObjectsOfClass<DLCanvasExporter>(QStringLiteral("exporters"));
+        const auto exporters = coder.decodeSetOfObjectsOfClass<DLCanvasExporterProtocol>(QStringLiteral("exporters"));
         m_exporters = ExporterSet(exporters.begin(), exporters.end());
     } else {
         m_exporters = defaultExporters();

@@ -4,7 +4,6 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
-#include "model/document/DLCanvasExporter.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"
@@ -211,11 +210,10 @@ void DLCanvas::willReplaceItem(const std::shared_ptr<DLLibraryItem>& item,
         return;
     const ExporterSet exporters = m_exporters;
     for (const auto& exporter : exporters) {
-        auto sequence = std::dynamic_pointer_cast<DLCanvasExporterSequence>(exporter);
-        if (!sequence || sequence->variable() != oldVariable)
+        const auto* animating = dynamic_cast<const DLVariableAnimatingExporter*>(exporter.get());
+        if (!animating || animating->animatedVariable() != oldVariable)
             continue;
-        auto changed = sequence->exporterByChangingVariable(
-            DLCanvasExporterSequence::isCompatibleWithVariable(newVariable) ? newVariable : nullptr);
+        auto changed = animating->exporterByChangingAnimatedVariable(newVariable);
         ExporterSet next = m_exporters;
         next.remove(exporter.get());
         next.insert(changed);

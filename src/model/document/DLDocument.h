@@ -37,6 +37,7 @@
 #include <vector>
 
 class DLCanvas;
+class DLCanvasExporterDelegate;
 class DLCode;
 class DLCodeWarning;
 class DLDesk;
@@ -478,19 +479,60 @@ public:
     // stack: a rolled-back import cannot be redone.
     void performUndoAndPurgeRedo();
 
-    // ---- export and library removal ---------------------------------------------------
-    // Writes the images of every canvas with valid exporters into the folder
-    // (each file atomically) and remembers the folder as the last export.
-    // False with *error set when the folder is missing or a file fails.
+    // ---- export (src/app/DLDocumentExport.cpp: the drivers draw and generate code) -----
+    // Kinds of canvas data (dataOfCanvas).
+    enum CanvasDataType : qint64 { CanvasDataPNG = 1, CanvasDataPDF = 2, CanvasDataTIFF = 3, CanvasDataEPS = 5 };
+    // Builds a resource set when called, so nothing is generated before the
+    // destination is settled.
+    using ExportResourcesBlock = std::function<std::map<QString, QByteArray>()>;
+    struct ExportSaveRequest {
+        QUrl url;                                   // the destination folder
+        ExportResourcesBlock resourcesBlock;        // used when set
+        std::map<QString, QByteArray> resources;    // else these
+    };
+    // Writes the images of every exported canvas into the folder (each file
+    // atomically) and remembers the folder as the last export. An exporter
+    // that cannot make its files (a bitmap past the largest size, a format
+    // not available) stops the export before anything is generated. False
+    // with *error set ("Unable to create file.", …) on any failure, also
+    // when nothing would be written.
     bool exportImagesWithDestinationURL(const QUrl& folder, platform::Error* error);
-    // Writes the generated style-class files into the folder, likewise.
+    // Writes the generated style-class sources, images and fonts, likewise.
     bool exportLooksmithWithDestinationURL(const QUrl& folder, platform::Error* error);
-    // Writes file name → contents into the folder, each file atomically. A
-    // name that is not a plain file name (a path separator, "." or "..",
-    // empty) is refused before anything is written: names come from the
-    // document and must never reach outside the folder.
+    // The relative paths the image export would write, in canvas order.
+    QStringList exportedImagePaths();
+    // Writes the request's resource set, telling the progress controller.
+    bool saveMultipleFiles(const ExportSaveRequest& request, platform::Error* error);
+    // Writes relative path → contents into the folder, each file atomically,
+    // making the folders a path names. Every path is checked before anything
+    // is written: absolute paths, empty, "." and ".." components, NUL and
+    // backslashes are refused, and a folder that resolves outside the
+    // destination (through a link) is never written into. Paths come from
+    // canvas names of any document and must never reach outside the folder.
     static bool writeExportedFiles(const std::map<QString, QByteArray>& files, const QUrl& folder,
-                                   platform::Error* error);
+                                   platform::Error* error, DLCanvasExporterDelegate* progress = nullptr);
+    // Of the paths, those that already exist in the folder, in their order.
+    static QStringList existingExportPaths(const QStringList& paths, const QUrl& folder);
+    // The replace question for existing files: message and informative text.
+    static std::pair<QString, QString> replaceQuestionForExistingPaths(const QStringList& existing,
+                                                                       const QUrl& folder);
+    // The style class's files of the kinds asked for (by extension).
+    std::map<QString, QByteArray> looksmithResourcesExportSources(bool sources, bool images, bool fonts);
+    // The SVG code of the canvas (or of every canvas) with its images.
+    std::map<QString, QByteArray> svgResourcesForCanvas(DLCanvas* canvas, bool sources, bool images);
+    // The canvas as PNG, PDF, TIFF or EPS data at the scale; none for any
+    // other type ("ASSERT FAILED: export type not implemented") or when the
+    // canvas cannot be drawn at that size.
+    std::optional<QByteArray> dataOfCanvas(DLCanvas& canvas, qint64 type, double scale);
+    // The listener of the running export; none is allowed.
+    const std::shared_ptr<DLCanvasExporterDelegate>& exportProgressController() const
+    {
+        return m_exportProgressController;
+    }
+    void setExportProgressController(const std::shared_ptr<DLCanvasExporterDelegate>& controller)
+    {
+        m_exportProgressController = controller;
+    }
     // Inside one change bracket, removes each item from the library in the order given.
     void removeItemsFromLibrary(const std::vector<std::shared_ptr<DLLibraryItem>>& items);
 
@@ -603,6 +645,7 @@ private:
     bool m_isNewDocument = false;
     bool m_isGeneratingThumbnail = false;
     qint64 m_exportResolutionType = 0;
+    std::shared_ptr<DLCanvasExporterDelegate> m_exportProgressController;
     bool m_lastExportWasLooksmith = false;
     QUrl m_lastExportURL;
     QByteArray m_lastExportURLBookmark;

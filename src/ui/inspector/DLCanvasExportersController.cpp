@@ -1,6 +1,6 @@
 #include "ui/inspector/DLCanvasExportersController.h"
 
-#include "model/document/DLCanvasExporter.h"
+#include "model/document/DLCanvasExporterProtocol.h"
 #include "model/document/DLDocument.h"
 #include "ui/inspector/DLInspectorView.h"
 
@@ -20,7 +20,7 @@ DLCanvasExportersController::DLCanvasExportersController(const std::shared_ptr<D
 {
 }
 
-void DLCanvasExportersController::updateUsingExporters(const std::vector<std::shared_ptr<DLCanvasExporter>>& exporters,
+void DLCanvasExportersController::updateUsingExporters(const std::vector<std::shared_ptr<DLCanvasExporterProtocol>>& exporters,
                                                        DLInspectorViewController* panel)
 {
     std::vector<std::shared_ptr<DLCanvasExportInspectorController>> rows;
@@ -28,7 +28,7 @@ void DLCanvasExportersController::updateUsingExporters(const std::vector<std::sh
     for (const auto& exporter : exporters) {
         std::shared_ptr<DLCanvasExportInspectorController> row;
         for (const auto& old : m_rows)
-            if (old->exporter() && old->exporter()->objectKey() == exporter->objectKey()) {
+            if (old->exporter() && old->exporter()->key() == exporter->key()) {
                 row = old;
                 break;
             }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class DLCanvasExporter;
+class DLCanvasExporterProtocol;
 class DLDocument;
 
 // The section of one exporter.
@@ -16,11 +16,11 @@ class DLCanvasExportInspectorController : public DLItemInspectorController {
     DL_OBJECT(DLCanvasExportInspectorController, DLItemInspectorController)
 public:
     DLCanvasExportInspectorController();
-    const std::shared_ptr<DLCanvasExporter>& exporter() const { return m_exporter; }
-    void setExporter(const std::shared_ptr<DLCanvasExporter>& exporter) { m_exporter = exporter; }
+    const std::shared_ptr<DLCanvasExporterProtocol>& exporter() const { return m_exporter; }
+    void setExporter(const std::shared_ptr<DLCanvasExporterProtocol>& exporter) { m_exporter = exporter; }
 
 private:
-    std::shared_ptr<DLCanvasExporter> m_exporter;
+    std::shared_ptr<DLCanvasExporterProtocol> m_exporter;
 };
 
 // The toggle section heading the image-export box.
@@ -42,7 +42,7 @@ public:
     }
     // Rows whose exporter is still among the given ones are kept; new
     // exporters get new rows.
-    void updateUsingExporters(const std::vector<std::shared_ptr<DLCanvasExporter>>& exporters,
+    void updateUsingExporters(const std::vector<std::shared_ptr<DLCanvasExporterProtocol>>& exporters,
                               DLInspectorViewController* panel);
     // While a row is being replaced the panel does not lay out.
     bool isExplicitInspectorSubsitutionPending() const { return m_substitutionPending; }

@@ -3,7 +3,7 @@
 #include "artwork/DLLooksmith.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "model/document/DLCanvas.h"
-#include "model/document/DLCanvasExporter.h"
+#include "export/DLCanvasExporter.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLDocumentChanges.h"
@@ -332,13 +332,11 @@ void DLInspectorViewController::updateVirtualInspectorsForSelection(const Select
 
 void DLInspectorViewController::updateCanvasExportInspectorsForSelection(const Selection& selection)
 {
-    std::vector<std::shared_ptr<DLCanvasExporter>> exporters;
+    // Equal exporters of several canvases show as one row.
+    DLCanvasExporterSet exporters;
     for (const auto& object : selection)
         if (const auto canvas = std::dynamic_pointer_cast<DLCanvas>(object))
-            for (const auto& exporter : canvas->exporters())
-                if (std::none_of(exporters.begin(), exporters.end(),
-                                 [&exporter](const auto& e) { return e->objectKey() == exporter->objectKey(); }))
-                    exporters.push_back(exporter);
+            exporters.unite(canvas->exporters());
     if (!m_canvasExportersController)
         m_canvasExportersController = std::make_unique<DLCanvasExportersController>(m_document.lock());
     m_canvasExportersController->updateUsingExporters(DLCanvasExporter::sortedExportersForSet(exporters), this);

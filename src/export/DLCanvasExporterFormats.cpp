@@ -1,0 +1,252 @@
+// The concrete kinds: one bitmap drawing shared by PNG, TIFF and GIF; PDF
+// through the document's canvas data; SVG through the document's SVG code;
+// vector drawables named from the canvas name.
+
+#include "export/DLCanvasExporter.h"
+#include "export/DLCanvasExporterSequence.h"
+
+#include "Quillbox/QBX/QBXBytecode.h"
+#include "foundation/ImageAdditions.h"
+#include "foundation/StringAdditions.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "platform/AffineTransform.h"
+#include "platform/Context.h"
+#include "platform/ImageCodecs.h"
+#include "render/DLCanvasRenderer.h"
+#include "render/DLDocumentRenderer.h"
+
+#include <cmath>
+
+DL_DEFINE_CLASS(DLCanvasExporterBitmap)
+DL_DEFINE_CLASS(DLCanvasExporterPNG)
+DL_DEFINE_CLASS(DLCanvasExporterGIF)
+DL_DEFINE_CLASS(DLCanvasExporterTIFF)
+DL_DEFINE_CLASS(DLCanvasExporterPDF)
+DL_DEFINE_CLASS(DLCanvasExporterSVG)
+DL_DEFINE_CLASS(DLCanvasExporterVectorDrawables)
+
+void registerCanvasExporterClasses()
+{
+    DLCanvasExporterProtocol::staticClassInfo();
+    DLCanvasExporter::staticClassInfo();
+    DLCanvasExporterBitmap::staticClassInfo();
+    DLCanvasExporterPNG::staticClassInfo();
+    DLCanvasExporterGIF::staticClassInfo();
+    DLCanvasExporterTIFF::staticClassInfo();
+    DLCanvasExporterPDF::staticClassInfo();
+    DLCanvasExporterSVG::staticClassInfo();
+    DLCanvasExporterVectorDrawables::staticClassInfo();
+    DLCanvasExporterSequence::staticClassInfo();
+}
+
+// ---- bitmaps
+
+bool DLCanvasExporterBitmap::canMakeBitmapForCanvas(const DLCanvas& canvas, QString* reason) const
+{
+    const ExportSize exportSize = getExportSize(canvas);
+    const double width = exportSize.size.width;
+    const double height = exportSize.size.height;
+    auto refuse = [&](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (sizeType() < 0 || sizeType() > 2)
+        return refuse(QStringLiteral("The export size has an unknown kind."));
+    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(exportSize.scale) || width < 1
+        || height < 1 || !(exportSize.scale > 0))
+        return refuse(QStringLiteral("The image would be empty."));
+    // cairo makes no image surface with a side past 32,767 pixels.
+    if (width >= platform::Bitmap::kMaxDimension || height >= platform::Bitmap::kMaxDimension)
+        return refuse(QStringLiteral("The image would be %1 × %2 pixels; a side may have at most %3.")
+                          .arg(width, 0, 'f', 0)
+                          .arg(height, 0, 'f', 0)
+                          .arg(platform::Bitmap::kMaxDimension - 1));
+    if (width * height > DLCanvasRenderer::kMaximumPixelCount)
+        return refuse(QStringLiteral("The image would be %1 × %2 pixels, more than the %3 pixels an image may have.")
+                          .arg(width, 0, 'f', 0)
+                          .arg(height, 0, 'f', 0)
+                          .arg(DLCanvasRenderer::kMaximumPixelCount, 0, 'f', 0));
+    return true;
+}
+
+std::optional<platform::Bitmap> DLCanvasExporterBitmap::bitmapImageRepForCanvas(
+    DLCanvas& canvas, DLDocumentRenderer* renderer, const platform::ValueDictionary& parameters,
+    QString* reason) const
+{
+    if (!canMakeBitmapForCanvas(canvas, reason))
+        return std::nullopt;
+    const ExportSize exportSize = getExportSize(canvas);
+    const double scale = exportSize.scale;
+    platform::Bitmap bitmap(int(exportSize.size.width), int(exportSize.size.height), true);
+    if (bitmap.isNull()) {
+        if (reason)
+            *reason = QStringLiteral("There is not enough memory for the image.");
+        return std::nullopt;
+    }
+    bitmap.setColorSpace(platform::ColorSpace::SRGB);
+    const double width = canvas.width();
+    const double height = canvas.height();
+    {
+        auto context = platform::Context::bitmapContext(bitmap, 1);
+        platform::Context::Scope current(context.get());
+        if (canvas.isBackgroundExported())
+            if (const auto canvasRenderer = DLCanvasRenderer::rendererOfCanvas(canvas))
+                canvasRenderer->renderBackgroundInRect(platform::Rect(0, 0, width, height),
+                                                       DLCanvasRenderModeBackground, scale);
+        // The content fills the rounded pixel size; the background above
+        // covers exactly the canvas size times the scale.
+        if (width > 0 && height > 0)
+            context->scaleCTM(exportSize.size.width / width, exportSize.size.height / height);
+        const platform::Point origin = canvas.origin();
+        context->translateCTM(origin.x, origin.y);
+        if (canvas.isFlipped())
+            context->scaleCTM(1, -1);
+        if (const auto program = canvas.symbolBytecode()) {
+            const auto document = canvas.document();
+            program->runInContext(*context, platform::ColorSpace::SRGB, parameters, scale, canvas.isFlipped(),
+                                  renderer, document && document->isIOS7());
+        }
+        context->finish();
+    }
+    if (bitmap.isOpaque())
+        return foundation::bitmapImageRepWithoutAlphaChannel(bitmap);
+    return bitmap;
+}
+
+QByteArray DLCanvasExporterBitmap::encodedBitmap(const platform::Bitmap&, QString* error) const
+{
+    if (error)
+        *error = QStringLiteral("A plain bitmap exporter has no file format.");
+    return {};
+}
+
+DLExportedResources DLCanvasExporterBitmap::resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer* renderer,
+                                                               const platform::ValueDictionary& parameters) const
+{
+    const auto bitmap = bitmapImageRepForCanvas(canvas, renderer, parameters);
+    if (!bitmap)
+        return {};
+    QString error;
+    const QByteArray data = encodedBitmap(*bitmap, &error);
+    if (data.isEmpty()) {
+        qWarning("%s: %s", qPrintable(classInfo().name()), qPrintable(error));
+        return {};
+    }
+    return {{filenameForCanvasName(canvas.name()), data}};
+}
+
+QByteArray DLCanvasExporterPNG::encodedBitmap(const platform::Bitmap& bitmap, QString* error) const
+{
+    return platform::encodePNG(bitmap, error);
+}
+
+QByteArray DLCanvasExporterGIF::encodedBitmap(const platform::Bitmap& bitmap, QString* error) const
+{
+    return platform::encodeGIF(bitmap, true, error);
+}
+
+QByteArray DLCanvasExporterTIFF::encodedBitmap(const platform::Bitmap& bitmap, QString* error) const
+{
+    return platform::encodeTIFF(bitmap, platform::TIFFCompression::LZW, error);
+}
+
+// ---- PDF
+
+DLExportedResources DLCanvasExporterPDF::resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer*,
+                                                            const platform::ValueDictionary&) const
+{
+    const auto document = canvas.document();
+    if (!document)
+        return {};
+    const auto data = document->dataOfCanvas(canvas, DLDocument::CanvasDataPDF, 1.0);
+    if (!data)
+        return {};
+    return {{filenameForCanvasName(canvas.name()), *data}};
+}
+
+// ---- SVG
+
+DLExportedResources DLCanvasExporterSVG::resourcesFromGeneratedFiles(const DLCanvas& canvas,
+                                                                     const DLExportedResources& generated) const
+{
+    DLExportedResources resources = generated;
+    const auto main = resources.find(canvas.identifier() + extension());
+    if (main != resources.end()) {
+        const QByteArray data = main->second;
+        resources.erase(main);
+        resources[filenameForCanvasName(canvas.name())] = data;
+    }
+    return resources;
+}
+
+DLExportedResources DLCanvasExporterSVG::resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer*,
+                                                            const platform::ValueDictionary&) const
+{
+    const auto document = canvas.document();
+    if (!document)
+        return {};
+    return resourcesFromGeneratedFiles(canvas, document->svgResourcesForCanvas(&canvas, true, true));
+}
+
+QStringList DLCanvasExporterSVG::urlsForCanvas(DLCanvas& canvas) const
+{
+    QStringList urls;
+    for (const auto& [name, data] : resourcesForCanvas(canvas, nullptr, platform::ValueDictionary()))
+        urls << name;
+    // Without the generator the file is still announced, so the export
+    // reports it cannot be made instead of writing nothing.
+    if (urls.isEmpty())
+        urls << filenameForCanvasName(canvas.name());
+    return urls;
+}
+
+bool DLCanvasExporterSVG::canExportCanvas(DLCanvas& canvas, QString* reason) const
+{
+    const auto document = canvas.document();
+    if (document && document->svgResourcesForCanvas(&canvas, true, false).count(canvas.identifier() + extension()))
+        return true;
+    if (reason)
+        *reason = QStringLiteral("SVG export is not available yet.");
+    return false;
+}
+
+// ---- vector drawables
+
+bool DLCanvasExporterVectorDrawables::canExportCanvas(DLCanvas&, QString* reason) const
+{
+    if (reason)
+        *reason = QStringLiteral("Android vector drawable export is not available yet.");
+    return false;
+}
+
+QString DLCanvasExporterVectorDrawables::drawablesIdentifierFromString(const QString& string)
+{
+    QString spaced = string;
+    spaced.replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString identifier = foundation::identifierString(spaced).toLower();
+    for (const QChar c : identifier)
+        if (c.isLetterOrNumber())
+            return identifier;
+    return QStringLiteral("canvas");
+}
+
+QString DLCanvasExporterVectorDrawables::filenameForCanvasName(const QString& canvasName) const
+{
+    return fileNamePartsForCanvasName(canvasName).join(QString());
+}
+
+QStringList DLCanvasExporterVectorDrawables::fileNamePartsForCanvasName(const QString& canvasName) const
+{
+    return {drawablesIdentifierFromString(canvasName), suffix().isNull() ? QStringLiteral("") : suffix(),
+            extension()};
+}
+
+DLExportedResources DLCanvasExporterVectorDrawables::resourcesForCanvas(DLCanvas&, DLDocumentRenderer*,
+                                                                        const platform::ValueDictionary&) const
+{
+    // The drawable XML comes from the rule engine's vector-drawable
+    // modules, which this program does not have yet.
+    return {};
+}

@@ -1,0 +1,3 @@
+#include "model/document/DLCanvasExporterProtocol.h"
+
+DL_DEFINE_CLASS(DLCanvasExporterProtocol)
