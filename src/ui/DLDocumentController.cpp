@@ -18,6 +18,7 @@
 #include "platform/ui/Sheets.h"
 #include "platform/ui/TouchBar.h"
 #include "ui/DLCanvasCodeSplitView.h"
+#include "ui/DLCodeSplitView.h"
 #include "ui/DLCanvasExportWindowController.h"
 #include "ui/DLDocumentWindow.h"
 #include "ui/inspector/DLInspectorViewController.h"
@@ -123,6 +124,31 @@ public:
     {
         auto* w = window();
         return w && w->splitView()->isCodePartCollapsed();
+    }
+    qint64 canvasViewTool() const override
+    {
+        auto* v = canvasView();
+        return v ? v->tool() : 0;
+    }
+    bool isCodeVisible() const override
+    {
+        auto* w = window();
+        return w && !w->splitView()->isCodePartCollapsed();
+    }
+    bool isPreviewVisible() const override
+    {
+        auto* w = window();
+        return w && w->previewController()->isVisible();
+    }
+    bool isPreviewLocked() const override
+    {
+        auto* w = window();
+        return w && w->previewController()->isLocked();
+    }
+    bool isCodePanelFirstResponder() const override
+    {
+        auto* w = window();
+        return w && w->splitView()->codeSplitView() && w->splitView()->codeSplitView()->isFirstResponder();
     }
     void setCodeResources(const platform::ValueDictionary& resources, const QString& mainResource,
                           const QStringList& identifiers) override
