@@ -148,7 +148,7 @@ public:
     bool isCodePanelFirstResponder() const override
     {
         auto* w = window();
-        return w && w->splitView()->codeSplitView() && w->splitView()->codeSplitView()->isFirstResponder();
+        return w && w->splitView()->codeViewController().isFirstResponder();
     }
     void setCodeResources(const platform::ValueDictionary& resources, const QString& mainResource,
                           const QStringList& identifiers) override
