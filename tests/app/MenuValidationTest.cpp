@@ -340,15 +340,21 @@ TEST_F(MenuValidation, AddCanvasItemOffersTheSelectedCanvasSize)
         double height;
     };
     const std::vector<Case> cases = {
-        {"selected canvas", true, 1, "(320 \u00d7 480) Icon", 320, 480},
+        {"selected canvas: whole numbers in the title", true, 1, "(320 \u00d7 480) Icon", 320.7, 480},
         {"no canvas selected", false, 1, "(200 \u00d7 200) Default", 200, 200},
         {"another tag is left alone", true, 2, "Item", 0, 0},
     };
+    // Sizes set in the program are whole; a file may still hold a fractional one.
+    auto icon = decodeAs<DLCanvas>({[](platform::KeyedArchiver& c) {
+        c.encodeRect(Rect(0, 0, 320.7, 480), QStringLiteral("bounds"));
+    }});
+    ASSERT_TRUE(icon);
+    canvas->desk()->addCanvas(icon);
+    icon->setName(QStringLiteral("Icon"));
+    ASSERT_DOUBLE_EQ(icon->width(), 320.7);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        canvas->setName(QStringLiteral("Icon"));
-        canvas->setSize({320, 480});
-        canvas->desk()->setSelectedCanvases(test.selectCanvas ? DLDesk::CanvasSet{canvas} : DLDesk::CanvasSet{});
+        canvas->desk()->setSelectedCanvases(test.selectCanvas ? DLDesk::CanvasSet{icon} : DLDesk::CanvasSet{});
         DLMenuItemCanvasSize item;
         item.setTitle(QStringLiteral("Item"));
         item.setActionName(QStringLiteral("addNewCanvas:"));
