@@ -17,6 +17,7 @@
 #include "platform/ui/Sheets.h"
 #include "platform/ui/TouchBar.h"
 #include "ui/DLCanvasCodeSplitView.h"
+#include "ui/DLCodeSplitView.h"
 #include "ui/DLCanvasExportWindowController.h"
 #include "ui/DLDocumentWindow.h"
 #include "ui/chrome/DLToolbarView.h"
@@ -128,6 +129,31 @@ public:
     {
         auto* w = window();
         return w && w->splitView()->isCodePartCollapsed();
+    }
+    qint64 canvasViewTool() const override
+    {
+        auto* v = canvasView();
+        return v ? v->tool() : 0;
+    }
+    bool isCodeVisible() const override
+    {
+        auto* w = window();
+        return w && !w->splitView()->isCodePartCollapsed();
+    }
+    bool isPreviewVisible() const override
+    {
+        auto* w = window();
+        return w && w->previewController()->isVisible();
+    }
+    bool isPreviewLocked() const override
+    {
+        auto* w = window();
+        return w && w->previewController()->isLocked();
+    }
+    bool isCodePanelFirstResponder() const override
+    {
+        auto* w = window();
+        return w && w->splitView()->codeViewController().isFirstResponder();
     }
     void setCodeResources(const platform::ValueDictionary& resources, const QString& mainResource,
                           const QStringList& identifiers) override

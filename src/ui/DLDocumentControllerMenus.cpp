@@ -193,17 +193,8 @@ void DLDocumentController::validateMainMenu(DLDocumentWindow& window, const std:
                 item->setEnabled(helpURL(kExamplesURLKey).isValid());
             } else if (action == QStringLiteral("showVideos:")) {
                 item->setEnabled(helpURL(kVideosURLKey).isValid());
-            } else if (action == QStringLiteral("toggleCodePart:")) {
-                item->setTitle(window.splitView()->isCodePartCollapsed() ? QStringLiteral("Show Code")
-                                                                         : QStringLiteral("Hide Code"));
             } else if (action == QStringLiteral("changeToDefaultSize:")) {
                 window.validateMenuItem(*item);
-            } else if (action == QStringLiteral("togglePreviewWindow:")) {
-                item->setTitle(window.previewController()->isVisible() ? QStringLiteral("Hide Preview")
-                                                                       : QStringLiteral("Show Preview"));
-            } else if (action == QStringLiteral("toggleLock:")) {
-                item->setTitle(window.previewController()->isLocked() ? QStringLiteral("Unlock Preview")
-                                                                      : QStringLiteral("Lock Preview"));
             } else if (action == QStringLiteral("togglePreviewAsDockTile:")) {
                 item->setState(window.previewController()->shouldShowDockTilePreview() ? MenuItem::State::On
                                                                                        : MenuItem::State::Off);

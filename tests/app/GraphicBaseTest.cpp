@@ -38,7 +38,7 @@ groupWithChild(const std::shared_ptr<DLCanvas>& canvas)
     return {group, addRect(canvas, QStringLiteral("child"), 0, 0, group)};
 }
 
-std::shared_ptr<DLRectangularGraphic> newRect(const std::shared_ptr<DLCanvas>& canvas)
+std::shared_ptr<DLRectangularGraphic> newPlainRect(const std::shared_ptr<DLCanvas>& canvas)
 {
     auto graphic = DLGraphic::graphicWithCanvas<DLRectangularGraphic>(canvas);
     canvas->rootGroup()->addGraphic(graphic);
@@ -66,7 +66,7 @@ TEST_F(DocumentTest, RenameAnnouncesBothIdentifiersAndUndoes)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto graphic = newRect(canvas);
+    auto graphic = newPlainRect(canvas);
     graphic->setName(QStringLiteral("box"));
     document->undoManager().endAutomaticGrouping();
     graphic->setName(QStringLiteral("Box"));
@@ -84,7 +84,7 @@ TEST_F(DocumentTest, VisibilityFollowsModeAndRetina)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto graphic = newRect(canvas);
+    auto graphic = newPlainRect(canvas);
     struct Case {
         qint64 mode;
         double displayScale;
@@ -124,20 +124,20 @@ TEST_F(DocumentTest, SingleResolutionModesSwitchToResolutionIndependentDrawing)
     for (qint64 mode : {2, 3}) {
         auto document = newDocument();
         document->setResolutionBehavior(0);
-        auto graphic = newRect(document->allCanvases().front());
+        auto graphic = newPlainRect(document->allCanvases().front());
         graphic->setVisibilityMode(mode);
         EXPECT_EQ(document->resolutionBehavior(), 1) << mode;
     }
     auto document = newDocument();
     document->setResolutionBehavior(0);
-    newRect(document->allCanvases().front())->setVisibilityMode(0);
+    newPlainRect(document->allCanvases().front())->setVisibilityMode(0);
     EXPECT_EQ(document->resolutionBehavior(), 0);
 }
 
 TEST_F(DocumentTest, SettersRegisterUndoEvenForTheSameValue)
 {
     auto document = newDocument();
-    auto graphic = newRect(document->allCanvases().front());
+    auto graphic = newPlainRect(document->allCanvases().front());
     document->undoManager().endAutomaticGrouping();
     graphic->setIsHidden(false);
     document->undoManager().endAutomaticGrouping();
@@ -154,7 +154,7 @@ TEST_F(DocumentTest, SelectedGraphicAnnouncesOnceAfterTheOutermostBracket)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto graphic = newRect(canvas);
+    auto graphic = newPlainRect(canvas);
     canvas->setSelection({graphic});
     NoticeLog log(graphic.get(), QStringLiteral("x"));
     {
@@ -177,7 +177,7 @@ TEST_F(DocumentTest, UnselectedGraphicAnnouncesNothing)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto graphic = newRect(canvas);
+    auto graphic = newPlainRect(canvas);
     NoticeLog log(graphic.get(), QStringLiteral("x"));
     {
         DLChangeBracket bracket(document);
@@ -204,7 +204,7 @@ TEST_F(DocumentTest, NoticesDuringTheFlushAreDropped)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto graphic = newRect(canvas);
+    auto graphic = newPlainRect(canvas);
     canvas->setSelection({graphic});
     NoticeLog yLog(graphic.get(), QStringLiteral("y"));
     int reentered = 0;
@@ -275,7 +275,7 @@ TEST_F(DocumentTest, RendererClassesFollowTheGraphicClass)
     EXPECT_TRUE(std::dynamic_pointer_cast<const DLFrameRenderer>(frame->renderer()));
     auto path = DLGraphic::graphicWithCanvas<DLPathGraphic>(canvas);
     EXPECT_TRUE(std::dynamic_pointer_cast<const DLPathGraphicRenderer>(path->renderer()));
-    auto plain = newRect(canvas);
+    auto plain = newPlainRect(canvas);
     EXPECT_EQ(DLGraphicRenderer::rendererOfGraphic(*plain)->className(), QStringLiteral("DLGraphicRenderer"));
     EXPECT_EQ(plain->miniThumbnail(), nullptr);
 }
@@ -285,7 +285,7 @@ TEST_F(DocumentTest, SelectionAndHoveredHandleQueries)
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
     auto [group, child] = groupWithChild(canvas);
-    auto other = newRect(canvas);
+    auto other = newPlainRect(canvas);
     canvas->setSelection({group});
     EXPECT_FALSE(child->isSelected());
     EXPECT_TRUE(child->isTransitivelySelected());
@@ -333,7 +333,7 @@ TEST_F(DocumentTest, VisibilityArchiveKeys)
 TEST_F(DocumentTest, ArchiveRoundTripKeepsKeysAndAdoptsProviders)
 {
     auto document = newDocument();
-    auto graphic = newRect(document->allCanvases().front());
+    auto graphic = newPlainRect(document->allCanvases().front());
     graphic->setName(QStringLiteral("Bar"));
     graphic->setVisibilityMode(2);
     graphic->setIsHidden(true);

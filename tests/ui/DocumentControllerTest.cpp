@@ -479,6 +479,29 @@ TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuO
     EXPECT_TRUE(sheets->requests().empty());
 }
 
+TEST_F(DocumentControllerTest, TheViewMenuTitlesFollowTheWindowThroughTheDocument)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    auto title = [&](const char* action) { return menuItem(*window, QString::fromLatin1(action))->title(); };
+
+    window->splitView()->setCodePartCollapsed(true);
+    EXPECT_EQ(title("toggleCodePart:"), QStringLiteral("Show Code"));
+    window->splitView()->setCodePartCollapsed(false);
+    EXPECT_EQ(title("toggleCodePart:"), QStringLiteral("Hide Code"));
+
+    const bool shown = window->previewController()->isVisible();
+    EXPECT_EQ(title("togglePreviewWindow:"), shown ? QStringLiteral("Hide Preview") : QStringLiteral("Show Preview"));
+    window->previewController()->togglePreviewWindow();
+    EXPECT_EQ(title("togglePreviewWindow:"), shown ? QStringLiteral("Show Preview") : QStringLiteral("Hide Preview"));
+
+    const bool locked = window->previewController()->isLocked();
+    window->previewController()->toggleLock();
+    EXPECT_EQ(title("toggleLock:"), locked ? QStringLiteral("Lock Preview") : QStringLiteral("Unlock Preview"));
+    window->previewController()->toggleLock();
+    EXPECT_EQ(title("toggleLock:"), locked ? QStringLiteral("Unlock Preview") : QStringLiteral("Lock Preview"));
+}
+
 TEST_F(DocumentControllerTest, TheFirstPreviewShowsTheCanvasOfTheWindow)
 {
     auto document = controller->openUntitledDocument();

@@ -23,6 +23,18 @@ DL_DEFINE_CLASS(DLDocument, [](auto& c) {
         [](DLDocument& d, const platform::Value& v) { d.setOperatingSystem(quint64(v.toInteger())); }, true);
     c.property("prefersPackageOverProject", &DLDocument::prefersPackageOverProject);
     c.affecting("prefersPackageOverProject", {"operatingSystem"});
+    // Read-only: what toolbar buttons bind to; announced with every change of
+    // the selection, the selected desk or the style-class mode.
+    c.property("canGroupSelection", &DLDocument::canGroupSelection);
+    c.property("canUngroupSelection", &DLDocument::canUngroupSelection);
+    c.property("canPerformBooleanOperationOnSelection", &DLDocument::canPerformBooleanOperationOnSelection);
+    c.property("canAlignSelection", &DLDocument::canAlignSelection);
+    c.property("canInsetOrExpandSelection", &DLDocument::canInsetOrExpandSelection);
+    c.property("canConvertSelectionToSymbol", &DLDocument::canConvertSelectionToSymbol);
+    c.property("canSendToBackSelection", &DLDocument::canSendToBackSelection);
+    c.property("canBringToFrontSelection", &DLDocument::canBringToFrontSelection);
+    c.property("canFlipSelection", &DLDocument::canFlipSelection);
+    c.property("canAddSymbol", &DLDocument::canAddSymbol);
 })
 
 namespace {

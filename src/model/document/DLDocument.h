@@ -269,10 +269,76 @@ public:
     DLObjectSet<DLCanvas> selectedCanvases() const;
     std::shared_ptr<DLCanvas> singleSelectedCanvas() const;
     bool hasSingleSelectedCanvas() const;
-    // Before a menu shows: a canvas-size item of tag 1 for "addNewCanvas:"
-    // offers the size of the single selected canvas, or 200 × 200 by default.
-    // Answers whether the item is enabled.
+    // Before a menu shows: enables the item by the predicate of its action and
+    // sets the titles and states the current settings call for (grid,
+    // display mode, code, library and preview toggles, view checks); a
+    // canvas-size item of tag 1 for "addNewCanvas:" offers the size of the
+    // single selected canvas, or 200 × 200 by default. Answers whether the
+    // item is enabled.
     bool validateMenuItem(platform::MenuItem& item);
+
+    // ---- selection sets and the predicates of the editing commands
+    // (DLDocumentMenus.cpp). Computed on demand; nothing is cached.
+    // The selected graphics of the single selected canvas that are neither
+    // groups nor frames.
+    DLObjectSet<DLGraphic> selectedShapes() const;
+    // The selected graphics of the single selected canvas that are not frames.
+    DLObjectSet<DLGraphic> selectedShapesAndGroups() const;
+    bool hasShapeSelection() const;
+    bool hasSelection() const;
+    bool canCopySelection() const;
+    bool canCutSelection() const;
+    bool canDuplicateSelection() const;
+    bool canDeleteSelection() const;
+    bool canDuplicateSelectionInPlace() const;
+    bool canEditSelection() const;
+    bool canSharpenSelection() const;
+    bool canAlignSelection() const;
+    bool canFlipSelection() const;
+    bool canGroupSelection() const;
+    bool canChangeSelectionOrder() const;
+    bool canBringToFrontSelection() const;
+    bool canSendToBackSelection() const;
+    bool canInsetOrExpandSelection() const;
+    bool canConvertSelectionToSymbol() const;
+    bool canUngroupSelection() const;
+    bool canConvertSelectionToBezier() const;
+    bool canConvertSelectionStrokeToBezier() const;
+    bool canConvertSelectionTextToBezier() const;
+    bool canPerformBooleanOperationOnSelection() const;
+    bool canAddSymbol() const;
+
+    // ---- arrangement commands (DLDocumentArrangement.cpp): each acts on the
+    // single selected canvas (nothing without one) inside one change bracket,
+    // so it is one change notification and one undo step, named after it.
+    // The union of the selected shapes' and groups' canvas rectangles; with
+    // one of them, united with the canvas rectangle (0, 0, width, height).
+    platform::Rect boundingRectOfSelection() const;
+    // One graphic aligns to the canvas ("Align to Canvas Top" and so on).
+    void alignToTop();
+    void alignToCenterVertically();
+    void alignToBottom();
+    void alignToLeft();
+    void alignToCenterHorizontally();
+    void alignToRight();
+    // Equal gaps inside the reference rectangle, in the order of the centres.
+    void distributeHorizontally();
+    void distributeVertically();
+    void bringToFront();
+    void sendToBack();
+    void bringForward();
+    void sendBackward();
+    // Segment 0 front, 1 forward, 2 back, 3 backward; any other nothing.
+    void changeOrder(qint64 selectedSegment);
+    // Nothing while the code panel has the keyboard focus.
+    void group();
+    void ungroup();
+    // Tag 0 mirrors x ("Flip Vertically"), any other tag y ("Flip Horizontally").
+    void flip(qint64 tag);
+    // Tag 0 insets by 1, any other tag expands by 1; Shift held: by 10.
+    void insetOrExpand(qint64 tag);
+    // Every point of a Bézier being point-edited, else everything of the active group.
+    void selectAll();
     // Appends and selects a new ordinary desk with one canvas (one change, one undo step).
     void addNewDesk();
     // Appends and selects a new control-template desk of the kind (1 to 13).

@@ -81,6 +81,18 @@ public:
     // zero rect without a view.
     virtual platform::Rect visibleRectInCanvas(const std::shared_ptr<DLCanvas>& canvas) { return {}; }
 
+    // ---- what menu validation and the editing commands read of the window ----
+    // The canvas view's tool (6: Bézier editing); 0 without a view.
+    virtual qint64 canvasViewTool() const { return 0; }
+    // Whether the code area and the library pane are shown.
+    virtual bool isCodeVisible() const { return false; }
+    virtual bool isLibraryVisible() const { return false; }
+    // Whether the preview window is shown, and locked to its canvas.
+    virtual bool isPreviewVisible() const { return false; }
+    virtual bool isPreviewLocked() const { return false; }
+    // Whether the keyboard focus is in the code panel (a text view or field).
+    virtual bool isCodePanelFirstResponder() const { return false; }
+
     using Factory = std::function<std::unique_ptr<DLDocumentWindowSupport>(DLDocument& document)>;
     // Installs the factory the documents use (the UI does so at start-up);
     // an empty factory restores the default that does nothing.
