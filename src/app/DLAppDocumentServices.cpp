@@ -7,6 +7,7 @@
 #include "Quillbox/QBX/QBXInterpret.h"
 #include "codegen/DLCode.h"
 #include "codegen/looksmith/DLCodeLooksmith.h"
+#include "import/DLBuiltInImporters.h"
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
 #include "model/document/DLCanvas.h"
@@ -155,6 +156,7 @@ void installAppDocumentServices()
     if (DLDocumentServices::isInstalled())
         return;
     registerRendererClasses();
+    registerBuiltInImporterClasses();
     installProviderDrawingHook();
     DLDocumentServices::install(&services);
 }
