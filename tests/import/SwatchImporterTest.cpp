@@ -103,7 +103,11 @@ QByteArray aseFile(quint32 blocks, const QByteArray& body)
 
 class SwatchImporterTest : public ::testing::Test {
 protected:
-    void SetUp() override { document = DLDocument::document(); }
+    void SetUp() override
+    {
+        document = DLDocument::document();
+        document->finishLoading(); // as the window does, so the import's own bracket can be checked
+    }
 
     // Imports the data; the library colours it added, in library order.
     std::vector<std::shared_ptr<DLColor>> importSwatches(const QByteArray& bytes, const QString& type)
@@ -111,6 +115,7 @@ protected:
         const auto before = document->library()->colors();
         EXPECT_TRUE(DLImporter::importData(bytes, type, document, nullptr, {}, &delegate));
         services.runBatch();
+        EXPECT_FALSE(document->isBeingChanged()) << "the import closes its change bracket";
         std::vector<std::shared_ptr<DLColor>> added;
         for (const auto& color : document->library()->colors())
             if (std::find(before.begin(), before.end(), color) == before.end())
