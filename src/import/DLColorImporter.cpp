@@ -47,7 +47,8 @@ void DLColorImporter::addSwatchToLibrary(const DLImportColor& color, const QStri
     std::shared_ptr<DLLibraryItem> item = libraryColorForNSColor(color, IntentOther);
     if (!item || item->isNull())
         return;
-    if (!name.isEmpty()) {
+    // A colour that already carries the name (a swatch listed twice) keeps it.
+    if (!name.isEmpty() && item->name() != name) {
         const QString available = availableName(name, false, item->defaultName());
         if (available != item->name())
             undoable([&] { item->setName(available); });

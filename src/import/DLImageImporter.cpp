@@ -129,12 +129,6 @@ void DLImageImporter::setup()
                                   .arg(bound));
         return;
     }
-    const auto decoded = platform::decodeImage(data(), &error);
-    if (!decoded) {
-        platform::logLine(QStringLiteral("Image import: %1").arg(error));
-        registerImportFailure(cannotOpen);
-        return;
-    }
     QString baseName;
     const double scale = scaleFromFilename(DLImporter::title(), &baseName);
     if (baseName.isEmpty())
@@ -143,12 +137,15 @@ void DLImageImporter::setup()
     std::shared_ptr<DLImageResource> resource;
     if (type != 0) {
         resource = DLImageResource::imageWithFilename(baseName, data(), type, scale);
-    } else {
+    } else if (const auto decoded = platform::decodeImage(data(), &error)) {
         const QByteArray png = platform::encodePNG(decoded->bitmap, &error);
         if (!png.isEmpty())
             resource = DLImageResource::imageWithFilename(baseName, png, DLImageResource::TypePNG, scale);
     }
+    // The resource decodes its own bytes: none, or no bitmap, is undecodable data.
     if (!resource || !resource->bitmapImage()) {
+        if (!error.isEmpty())
+            platform::logLine(QStringLiteral("Image import: %1").arg(error));
         registerImportFailure(cannotOpen);
         return;
     }

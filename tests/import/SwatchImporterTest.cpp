@@ -202,6 +202,16 @@ TEST_F(SwatchImporterTest, BothSectionsOfAVersionOneAndTwoFileAreRead)
     EXPECT_EQ(importer.nameOfColor(importer.nsColors()[0]), QStringLiteral("Brick"));
 }
 
+TEST_F(SwatchImporterTest, ASwatchListedTwiceKeepsItsName)
+{
+    SwatchWriter writer;
+    writer.u16(2).u16(2).acoEntry(0, 65535, 0, 0, 0).name(QStringLiteral("Brick"), true);
+    writer.acoEntry(0, 65535, 0, 0, 0).name(QStringLiteral("Brick"), true);
+    const auto added = importSwatches(writer.bytes(), kACOType);
+    ASSERT_EQ(added.size(), 1u) << delegate.messages.join('\n').toStdString();
+    EXPECT_EQ(added[0]->name(), QStringLiteral("Brick"));
+}
+
 TEST_F(SwatchImporterTest, ExchangeGroupGivesNamedRGBEntriesAndSkipsOthers)
 {
     SwatchWriter body;
