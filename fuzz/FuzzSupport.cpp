@@ -95,6 +95,9 @@ void runImporterOverBytes(const QByteArray& data, const QString& type, const Imp
     services.executor = std::make_shared<platform::ImmediateExecutor>();
     platform::ServicesScope scope(services);
     auto document = DLDocument::document();
+    // The window closes the initial bracket of a new document; the checks
+    // below are of the import's own bracket.
+    document->finishLoading();
     const size_t canvasesBefore = document->allCanvases().size();
     auto importer = make ? make(data, document) : DLImporter::importerForData(data, type, document);
     if (!importer)

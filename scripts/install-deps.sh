@@ -33,6 +33,9 @@ PACKAGES=(
   # An independent Photoshop file reader: the oracle of the PSD reader's tests
   # and the comparison beside its benchmark.
   python3-psd-tools
+  # transicc: the oracle of imported CMYK colours (Ghostscript's CMYK
+  # profile itself comes with ghostscript's libgs-common).
+  liblcms2-utils libgs-common
 )
 
 # The Swift half of the generated-code check parses with Node.js; the machine

@@ -9,6 +9,7 @@
 #include "Quillbox/QBX/QBXInterpret.h"
 #include "codegen/DLCode.h"
 #include "codegen/looksmith/DLCodeLooksmith.h"
+#include "import/DLBuiltInImporters.h"
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
 #include "model/document/DLCanvas.h"
@@ -158,6 +159,7 @@ void installAppDocumentServices()
         return;
     registerRendererClasses();
     registerCanvasExporterClasses();
+    registerBuiltInImporterClasses();
     installProviderDrawingHook();
     DLDocumentServices::install(&services);
 }

@@ -18,6 +18,7 @@
 //
 // Everything here runs on the main thread.
 
+#include "import/DLImportColor.h"
 #include "import/DLImportIssue.h"
 
 #include "platform/AffineTransform.h"
@@ -36,7 +37,10 @@
 #include <vector>
 
 class DLCanvas;
+class DLColor;
 class DLDocument;
+class DLFont;
+class DLLibraryItem;
 class DLGraphic;
 class DLGroup;
 class DLImage;
@@ -47,7 +51,10 @@ class GMPolybezier;
 class DLImporter;
 namespace platform {
 class Font;
+class Gradient;
+class Image;
 class Pasteboard;
+class Shadow;
 } // namespace platform
 
 using DLImporterPtr = std::shared_ptr<DLImporter>;
@@ -342,6 +349,48 @@ public:
     platform::AffineTransform gradientTransformForGraphic(const std::shared_ptr<DLGraphic>& graphic);
     void finalizeCurrentCanvas();
 
+    // ---- library items from imported values ----------------------------------------------
+    // The purpose a colour is converted for: it names a new colour item and
+    // selects the cache (the same colour as fill and as stroke is two items).
+    enum ColorIntent : int {
+        IntentOther = 0,
+        IntentFill = 1,
+        IntentStroke = 2,
+        IntentTextForeground = 3,
+        IntentShadow = 4,
+        IntentGradientStop = 5,
+    };
+    // The library's equivalent of the item, or the item added under a free
+    // name, with undo registration on; stored back into `item`. A missing
+    // item, or an answer of another class, is a broken precondition.
+    void addItemToLibrary(std::shared_ptr<DLLibraryItem>& item);
+    // A library colour, or the null item for none (the library's system
+    // black for text). Converted to sRGB first, matched when
+    // shouldColorMatch is set, else assigned; one item per converted colour
+    // and intent for the importer's life.
+    std::shared_ptr<DLLibraryItem> libraryColorForNSColor(const std::optional<DLImportColor>& color, int intent);
+    // Through colour management into sRGB; none for a pattern (it has no
+    // components) or a CMYK colour when the CMYK profile cannot be read.
+    static std::optional<platform::Color> matchColorToSRGB(const DLImportColor& color);
+    // Grey and RGB keep their numbers as sRGB; every other model is matched.
+    static std::optional<platform::Color> assignColorToSRGB(const std::optional<DLImportColor>& color);
+    static QString colorNameForIntent(int intent);
+    std::shared_ptr<DLColor> systemBlackColor() const;
+    // Stops become library colours of the gradient-stop intent.
+    std::shared_ptr<DLLibraryItem> libraryGradientForNSGradient(const std::optional<platform::Gradient>& gradient);
+    // The colour becomes an opaque shadow colour; its alpha the opacity.
+    std::shared_ptr<DLLibraryItem> libraryShadowForNSShadow(const std::optional<platform::Shadow>& shadow);
+    std::shared_ptr<DLImage> libraryImageWithName(const QString& name);
+    // A library image at scale 1: from the encoded data of the given type
+    // (2 GIF, 3 JPEG, 4 PNG) when there is data, else rendered from the image
+    // as PNG. The null item for no image or undecodable data.
+    std::shared_ptr<DLLibraryItem> libraryImageForNSImage(const std::shared_ptr<platform::Image>& image,
+                                                          qint64 type = 0, const QByteArray& data = {});
+    // The font model's font of that PostScript name; the default font for
+    // none or a font the model does not know. Never added to the library.
+    std::shared_ptr<DLFont> fontForNSFont(const std::optional<platform::Font>& font);
+    std::shared_ptr<DLFont> findFontForNSFont(const platform::Font& font);
+
     // ---- DLImporterDelegate: an importer may run another import (a converted
     // form of its data) with itself as the delegate ------------------------------------
     void importWillStartSequence(qsizetype) override {}
@@ -386,4 +435,9 @@ private:
     bool m_namesBracketOpen = false;
     qint64 m_graphicCount = 0;
     bool m_graphicLimitReported = false;
+    // Conversion caches of imported values (colours per intent, gradients,
+    // shadows, fonts), made on first use.
+    struct LibraryCaches;
+    std::shared_ptr<LibraryCaches> m_libraryCaches;
+    LibraryCaches& libraryCaches();
 };

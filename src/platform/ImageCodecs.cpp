@@ -754,6 +754,22 @@ std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCou
     return frames;
 }
 
+std::optional<QSize> imagePixelSizeOfData(const QByteArray& data, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!prepareReader(reader, data, error))
+        return std::nullopt;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        setError(error, QStringLiteral("The image's header gives no size."));
+        return std::nullopt;
+    }
+    return size;
+}
+
 std::shared_ptr<Image> imageWithData(const QByteArray& data, QString* error)
 {
     std::optional<DecodedImage> decoded = decodeImage(data, error);

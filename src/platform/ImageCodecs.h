@@ -9,6 +9,7 @@
 #include "platform/Bitmap.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,10 @@ std::optional<DecodedImage> readImageFile(const QString& path, QString* error = 
 // the file says it; -1 when the file does not loop). Empty on failure.
 std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCount = nullptr,
                                             QString* error = nullptr);
+// The pixel width and height the data's header declares, read without
+// decoding the pixels (so a caller can refuse a huge image first). None (and
+// *error set) when the data is not a readable image.
+std::optional<QSize> imagePixelSizeOfData(const QByteArray& data, QString* error = nullptr);
 // An image of the decoded point size holding the bitmap; null on failure.
 std::shared_ptr<Image> imageWithData(const QByteArray& data, QString* error = nullptr);
 

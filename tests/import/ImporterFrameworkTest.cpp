@@ -36,8 +36,13 @@ bool isBitmapType(const QString& type)
     return readable.contains(type);
 }
 
-// Fakes in the places of the PDF, SVG, swatch and bitmap classes.
+// Fakes in the places of the PDF, SVG, swatch and bitmap classes; the other
+// places empty.
 struct FakeRegistry {
+    VacantPlace psd{DLImporterPlace::PSD};
+    VacantPlace eps{DLImporterPlace::EPS};
+    VacantPlace exchange{DLImporterPlace::AdobeSwatchExchange};
+    VacantPlace colorList{DLImporterPlace::AppleColorList};
     FakePlace pdf{DLImporterPlace::PDF, QStringLiteral("DLPDFImporter"),
                   {QStringLiteral("DLMultipageImporter"), QStringLiteral("DLImporter")}, kPDF};
     FakePlace svg{DLImporterPlace::SVG, QStringLiteral("DLSVGImporter"), {QStringLiteral("DLImporter")}, kSVG};

@@ -264,7 +264,7 @@ TEST(HeadlessProgram, AFileThatDoesNotOpenMakesTheExitStatusNonZeroAndSaysWhy)
     };
     const Case cases[] = {
         {QStringLiteral("missing.drawlume"), {}, QStringLiteral("Could not open the document")},
-        {QStringLiteral("picture.png"), QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("is not available yet")},
+        {QStringLiteral("picture.eps"), QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"), QStringLiteral("is not available yet")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());

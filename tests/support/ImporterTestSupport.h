@@ -97,6 +97,26 @@ private:
     std::optional<DLImporterClass> m_previous;
 };
 
+// An empty place of the registry for the scope's lifetime (the program
+// registers its built importer classes at start-up).
+class VacantPlace {
+public:
+    explicit VacantPlace(DLImporterPlace place) : m_place(place), m_previous(DLImporter::unregisterImporterClass(place))
+    {
+    }
+    ~VacantPlace()
+    {
+        if (m_previous)
+            DLImporter::registerImporterClass(*m_previous);
+    }
+    VacantPlace(const VacantPlace&) = delete;
+    VacantPlace& operator=(const VacantPlace&) = delete;
+
+private:
+    DLImporterPlace m_place;
+    std::optional<DLImporterClass> m_previous;
+};
+
 // Records each message as one line ("start 2", "begin SVG Image|a.svg", …).
 class RecordingDelegate : public DLImporterDelegate {
 public:

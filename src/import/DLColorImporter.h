@@ -1,0 +1,77 @@
+#pragma once
+// Colour swatch files brought into the document's library as library
+// colours, without canvases or graphics. DLColorImporter is the family the
+// library sidebar accepts drops of; DLAdobeColorImporter reads colour swatch
+// files (.aco, versions 1 and 2), DLAdobeSwatchExchangeImporter swatch
+// exchange files (.ase). Both read big-endian fields through DLData, so a
+// file that ends inside a field fails its import and imports nothing.
+
+#include "import/DLData.h"
+#include "import/DLImporter.h"
+
+#include <QHash>
+
+#include <vector>
+
+class DLColorImporter : public DLImporter {
+public:
+    using DLImporter::DLImporter;
+    bool wantsCanvas() const override { return false; }
+
+protected:
+    // The library colour of the swatch (intent "any other use"), renamed to
+    // the first free form of `name` when it has one, with undo registered so
+    // that undoing the import gives an existing colour its name back.
+    void addSwatchToLibrary(const DLImportColor& color, const QString& name);
+};
+
+class DLAdobeColorImporter : public DLColorImporter {
+public:
+    using DLColorImporter::DLColorImporter;
+
+    static QString mainUTI() { return QStringLiteral("dyn.ah62d4rv4ge80c25t"); }
+    static bool supportsUTI(const QString& type) { return type == mainUTI(); }
+    static DLImporterClass importerClass();
+
+    QString typeDescription() const override { return QStringLiteral("Adobe Colors"); }
+    void setup() override;
+    bool import() override;
+
+    // The colour of an entry in colour space `space` (0 RGB, 1 HSB, 2 CMYK
+    // with inverted inks, 8 grey, 9 CMYK); none for every other space.
+    static std::optional<DLImportColor> nsColorInSpace(int space, std::uint16_t w, std::uint16_t x, std::uint16_t y,
+                                                       std::uint16_t z);
+
+    // The colours read, in file order, each as often as it occurs.
+    const std::vector<DLImportColor>& nsColors() const { return m_nsColors; }
+    // The last name given to a colour equal to `color`; empty for none.
+    QString nameOfColor(const DLImportColor& color) const;
+
+protected:
+    // Appends the colour and records its name (empty text for none). Past
+    // DLImportLimits::maximumSwatchColors the import fails instead, with an
+    // issue naming the bound, and the answer is false.
+    bool recordColor(const DLImportColor& color, const QString& name);
+    // Forgets any name recorded for colours equal to this one.
+    void forgetNameOfColor(const DLImportColor& color);
+
+private:
+    std::vector<DLImportColor> m_nsColors;
+    QHash<QByteArray, QString> m_nsColorsToNames;
+};
+
+class DLAdobeSwatchExchangeImporter : public DLAdobeColorImporter {
+public:
+    using DLAdobeColorImporter::DLAdobeColorImporter;
+
+    static QString mainUTI() { return QStringLiteral("dyn.ah62d4rv4ge80c65f"); }
+    static bool supportsUTI(const QString& type) { return type == mainUTI(); }
+    static DLImporterClass importerClass();
+
+    QString typeDescription() const override { return QStringLiteral("Adobe Swatch Exchange"); }
+    void setup() override;
+
+    // A 16-bit count of UTF-16 code units, then the units; a final zero unit
+    // ends the text. None for a count of 0.
+    static std::optional<QString> readRecordNameFromData(DLData& data);
+};
