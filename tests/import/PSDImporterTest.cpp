@@ -12,6 +12,7 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLImage.h"
+#include "model/library/DLImageResource.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
 #include "support/ImporterTestSupport.h"
@@ -297,6 +298,31 @@ TEST_F(PSDImport, PixelLayerBecomesAnImageFilledRectangle)
     EXPECT_EQ(document->library()->nullItem(), rectangle->strokeColor());
 }
 
+TEST_F(PSDImport, PixelLayerImageKeepsTheLayersColoursAndAlpha)
+{
+    struct Case {
+        unsigned alpha;
+        unsigned grey;
+    };
+    const Case cases[] = {{255, 0x80}, {128, 0xC0}, {1, 0xFF}, {0, 0x40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        document = DLDocument::document();
+        psdwriter::Layer layer = psdPixelLayer("Soft", 0, 0, 4, 4, 0, c.grey);
+        layer.channels[0].samples = QByteArray(16, char(c.alpha));
+        const auto graphics = importPSD(psdDocumentBytes({layer}, 4, 4));
+        ASSERT_EQ(graphics.size(), 1u);
+        auto image = std::dynamic_pointer_cast<DLImage>(std::dynamic_pointer_cast<DLRectangle>(graphics[0])->fill());
+        ASSERT_TRUE(image && !image->imageResources().empty());
+        const auto picture = image->imageResources().front()->bitmapImage();
+        ASSERT_TRUE(picture && !picture->representations().empty());
+        const platform::RGBA8 pixel = picture->representations().front().bitmap.pixelRGBA8(1, 1);
+        EXPECT_EQ(pixel.a, c.alpha);
+        if (c.alpha >= 128)
+            EXPECT_NEAR(pixel.r, c.grey, 2);
+    }
+}
+
 TEST_F(PSDImport, PixelLayerWithoutPixelsHasNoFill)
 {
     psdwriter::Layer empty = psdDivider("Empty", 0);
@@ -464,6 +490,9 @@ TEST_F(PSDImport, CancelAfterTheSecondLayerStopsTheImport)
     services.runBatch();
     EXPECT_TRUE(cancelling.messages.contains(QStringLiteral("cancelled"))) << cancelling.messages.join('|').toStdString();
     EXPECT_EQ(cancelling.most, 2u) << "the third layer is never placed";
+    // Taking the import back takes its library images back too.
+    for (const auto& item : document->library()->allItems())
+        EXPECT_FALSE(item->name().endsWith(QStringLiteral(" Image"))) << item->name().toStdString();
 }
 
 TEST_F(PSDImport, DocumentWithoutLayersFallsBackToTheBitmapImporters)

@@ -89,7 +89,7 @@ bool DLPSDImporter::import()
             // A closing divider without an open group has nothing to close.
             clippingBase.reset();
         } else {
-            auto graphic = layer->graphicWithCanvas(currentCanvas(), library, m_PSD->patterns(), size());
+            auto graphic = layer->graphicWithCanvas(currentCanvas(), library, m_PSD->patterns(), size(), this);
             if (!graphic)
                 continue;
             if (layer->clipping != 0) {

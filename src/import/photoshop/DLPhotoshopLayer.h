@@ -19,6 +19,8 @@
 
 class DLCanvas;
 class DLGraphic;
+class DLImporter;
+class DLLibraryItem;
 class DLLibrary;
 class DLPathGraphic;
 
@@ -108,9 +110,11 @@ public:
     // layer's opacity and blend mode on a group around it. None when the
     // layer makes nothing (a Bézier from a missing path); the import then
     // skips it. Positions use the layer's own documentSize, y upwards.
+    // With an importer, library items join the library as undoable steps of
+    // its import, so taking the import back takes them back too.
     std::shared_ptr<DLGraphic> graphicWithCanvas(const std::shared_ptr<DLCanvas>& canvas,
                                                  const std::shared_ptr<DLLibrary>& library, const Patterns& patterns,
-                                                 platform::Size documentSize);
+                                                 platform::Size documentSize, DLImporter* importer = nullptr);
     // A Bézier of the vector mask (anchor y 0), else a rectangle over the
     // layer's pixel rectangle; named after the layer. None for a Bézier
     // without a path.
@@ -141,6 +145,11 @@ public:
                                                      const std::shared_ptr<DLLibrary>& library);
 
 private:
+    // The library's equivalent of the item, or the item added to it.
+    std::shared_ptr<DLLibraryItem> importedItem(const std::shared_ptr<DLLibraryItem>& item,
+                                                const std::shared_ptr<DLLibrary>& library) const;
+
     platform::Size m_documentSize;
+    DLImporter* m_importer = nullptr;
     std::shared_ptr<platform::Image> m_image;
 };

@@ -7,6 +7,7 @@
 
 #include "import/photoshop/DLPhotoshopLayer.h"
 
+#include "import/DLImporter.h"
 #include "import/photoshop/DLPhotoshopDescriptor.h"
 #include "import/photoshop/DLPhotoshopGraphicWrapping.h"
 #include "model/document/DLCanvas.h"
@@ -21,7 +22,9 @@
 #include "platform/ArchivedObjects.h"
 #include "platform/Context.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -55,15 +58,46 @@ std::shared_ptr<DLLibraryItem> photoshopNullItem(const std::shared_ptr<DLLibrary
     return library ? std::shared_ptr<DLLibraryItem>(library->nullItem()) : nullptr;
 }
 
-template <class T>
-std::shared_ptr<T> photoshopImported(const std::shared_ptr<T>& item, const std::shared_ptr<DLLibrary>& library)
+// `layer` holds the layer's own pixels and receives the painted ones, each
+// rescaled to the layer's alpha (premultiplied ARGB words).
+void photoshopKeepAlphaOfLayer(const platform::Bitmap& painted, platform::Bitmap& layer)
 {
-    if (!item || !library)
-        return item;
-    return std::dynamic_pointer_cast<T>(item->importedToLibrary(*library));
+    const int width = std::min(painted.width(), layer.width());
+    const int height = std::min(painted.height(), layer.height());
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(painted.scanLine(y));
+        auto* to = reinterpret_cast<std::uint32_t*>(layer.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t alpha = to[x] >> 24;
+            const std::uint32_t paintedAlpha = from[x] >> 24;
+            if (alpha == 0 || paintedAlpha == 0) {
+                to[x] = 0;
+                continue;
+            }
+            const auto scaled = [&](int shift) {
+                const std::uint32_t channel = (from[x] >> shift) & 0xFF;
+                return std::min<std::uint32_t>((channel * alpha + paintedAlpha / 2) / paintedAlpha, alpha) << shift;
+            };
+            to[x] = (alpha << 24) | scaled(16) | scaled(8) | scaled(0);
+        }
+    }
 }
 
 } // namespace
+
+std::shared_ptr<DLLibraryItem> DLPhotoshopLayer::importedItem(const std::shared_ptr<DLLibraryItem>& item,
+                                                              const std::shared_ptr<DLLibrary>& library) const
+{
+    if (!item || !library)
+        return item;
+    std::shared_ptr<DLLibraryItem> result;
+    const auto add = [&] { result = item->importedToLibrary(*library); };
+    if (m_importer)
+        m_importer->undoable(add);
+    else
+        add();
+    return result;
+}
 
 std::shared_ptr<DLPathGraphic> DLPhotoshopLayer::basicPathGraphicWithCanvas(const std::shared_ptr<DLCanvas>& canvas)
 {
@@ -101,7 +135,7 @@ void DLPhotoshopLayer::setSolidColorForPathGraphic(const std::shared_ptr<DLPathG
     const platform::Value fillOpacity = additionalInformation.value(QStringLiteral("iOpa"));
     if (!fillOpacity.isNull())
         color = color->colorWithAlphaComponent(fillOpacity.toDouble());
-    auto item = photoshopImported(DLColor::colorWithName(name + QStringLiteral(" Color"), color, library), library);
+    auto item = importedItem(DLColor::colorWithName(name + QStringLiteral(" Color"), color, library), library);
     if (item)
         graphic->setFill(item);
 }
@@ -124,7 +158,7 @@ void DLPhotoshopLayer::setPatternForPathGraphic(const std::shared_ptr<DLPathGrap
         found != patterns.end() && found->second ? found->second : std::make_shared<platform::Image>(platform::Size{0, 0});
     if (auto resource = DLImageResource::imageWithImage(picture, 1.0))
         image->addImageResource(resource);
-    auto item = photoshopImported(image, library);
+    auto item = importedItem(image, library);
     graphic->setFill(item);
     graphic->setFillPatternType(2);
 
@@ -144,8 +178,15 @@ void DLPhotoshopLayer::setPatternForPathGraphic(const std::shared_ptr<DLPathGrap
 
 std::shared_ptr<DLGraphic> DLPhotoshopLayer::graphicWithCanvas(const std::shared_ptr<DLCanvas>& canvas,
                                                                const std::shared_ptr<DLLibrary>& library,
-                                                               const Patterns& patterns, platform::Size)
+                                                               const Patterns& patterns, platform::Size,
+                                                               DLImporter* importer)
 {
+    // The importer is kept for this conversion only.
+    m_importer = importer;
+    struct Forget {
+        DLImporter*& importer;
+        ~Forget() { importer = nullptr; }
+    } forget{m_importer};
     if (isTextLayer())
         return textGraphicWithCanvas(canvas, library);
 
@@ -176,23 +217,29 @@ std::shared_ptr<DLGraphic> DLPhotoshopLayer::graphicWithCanvas(const std::shared
                     drawOverlaysIntoPixels(patterns);
                     context->restoreGState();
                 }
-                // … kept only where the layer has paint.
-                platform::Bitmap result = bitmapImageRepWithWidth(w, h);
-                if (source && !result.isNull()) {
-                    auto context = platform::Context::bitmapContext(result);
-                    platform::Context::Scope current(context.get());
-                    context->saveGState();
-                    context->setBlendMode(platform::BlendMode::Copy);
-                    context->drawImage(source->bitmap, whole);
-                    context->setBlendMode(platform::BlendMode::SourceIn);
-                    context->drawImage(painted, whole);
-                    context->restoreGState();
+                // … cut back to the layer's own transparency: each pixel keeps
+                // the painted colour at the layer's alpha. (Compositing the
+                // painted copy "source in" over the layer would multiply the
+                // alpha in twice and pale every half-transparent pixel.)
+                platform::Bitmap result;
+                if (source && !painted.isNull()) {
+                    result = bitmapImageRepWithWidth(w, h);
+                    if (!result.isNull()) {
+                        auto context = platform::Context::bitmapContext(result);
+                        platform::Context::Scope current(context.get());
+                        context->saveGState();
+                        context->setBlendMode(platform::BlendMode::Copy);
+                        context->drawImage(source->bitmap, whole);
+                        context->restoreGState();
+                        context.reset();
+                        photoshopKeepAlphaOfLayer(painted, result);
+                    }
                 }
                 auto item = DLImage::imageWithName(name + QStringLiteral(" Image"), library);
                 if (!result.isNull())
                     if (auto resource = DLImageResource::imageWithImage(platform::Image::imageWithBitmap(result), 1.0))
                         item->addImageResource(resource);
-                pixelGraphic->setFill(photoshopImported(item, library));
+                pixelGraphic->setFill(importedItem(item, library));
             } else {
                 pixelGraphic->setFill(photoshopNullItem(library));
             }
