@@ -298,6 +298,43 @@ TEST_F(PSDImport, PixelLayerBecomesAnImageFilledRectangle)
     EXPECT_EQ(document->library()->nullItem(), rectangle->strokeColor());
 }
 
+TEST_F(PSDImport, LayersKeepTheirPlaceInsideGroupsAndWrappers)
+{
+    psdwriter::Layer faded = psdPixelLayer("Faded", 10, 20, 60, 120);
+    faded.opacity = 100;
+    const std::vector<std::vector<psdwriter::Layer>> stacks = {
+        {psdPixelLayer("Photo", 10, 20, 60, 120)},
+        {psdDivider("", 3), psdPixelLayer("Photo", 10, 20, 60, 120), psdDivider("Folder", 1)},
+        {psdDivider("", 3), psdDivider("", 3), psdPixelLayer("Photo", 10, 20, 60, 120), psdDivider("In", 1),
+         psdDivider("Out", 1)},
+        {faded},
+        {psdPixelLayer("Base", 0, 0, 200, 300), psdPixelLayer("Photo", 10, 20, 60, 120, 1)},
+    };
+    for (const auto& layers : stacks) {
+        SCOPED_TRACE(layers.size());
+        document = DLDocument::document();
+        delegate = RecordingDelegate();
+        const auto graphics = importPSD(psdDocumentBytes(layers, 300, 200));
+        ASSERT_FALSE(graphics.empty());
+        std::vector<std::shared_ptr<DLGraphic>> pending(graphics.begin(), graphics.end());
+        std::shared_ptr<DLRectangle> photo;
+        while (!pending.empty() && !photo) {
+            const auto graphic = pending.back();
+            pending.pop_back();
+            if (auto group = std::dynamic_pointer_cast<DLGroup>(graphic))
+                pending.insert(pending.end(), group->shapesAndGroups().begin(), group->shapesAndGroups().end());
+            else if (graphic->name() == QStringLiteral("Photo") || graphic->name() == QStringLiteral("Faded"))
+                photo = std::dynamic_pointer_cast<DLRectangle>(graphic);
+        }
+        ASSERT_TRUE(photo);
+        const platform::Rect rect = photo->rectInCanvasSpace();
+        EXPECT_NEAR(rect.origin.x, 20, 1e-6);
+        EXPECT_NEAR(rect.origin.y, 140, 1e-6);
+        EXPECT_NEAR(rect.size.width, 100, 1e-6);
+        EXPECT_NEAR(rect.size.height, 50, 1e-6);
+    }
+}
+
 TEST_F(PSDImport, PixelLayerImageKeepsTheLayersColoursAndAlpha)
 {
     struct Case {
