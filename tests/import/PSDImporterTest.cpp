@@ -505,6 +505,24 @@ TEST_F(PSDImport, PatternFillOffsetFollowsTheEffectsReferenceUnlessUnaligned)
     }
 }
 
+TEST_F(PSDImport, PatternFillTakesTheDocumentsPatternImage)
+{
+    psdwriter::Document doc;
+    doc.width = 200;
+    doc.height = 200;
+    doc.layers = {psdPatternLayer(std::nullopt, QStringLiteral("dots-id"))};
+    doc.documentBlocks.push_back(
+        {"Patt", psdwriter::patternRecord("dots-id", 3, 2, {QByteArray(6, 'r'), QByteArray(6, 'g'), QByteArray(6, 'b')})});
+    const auto graphics = importPSD(psdwriter::writeDocument(doc));
+    ASSERT_EQ(graphics.size(), 1u);
+    auto image = std::dynamic_pointer_cast<DLImage>(std::dynamic_pointer_cast<DLRectangle>(graphics[0])->fill());
+    ASSERT_TRUE(image && !image->imageResources().empty());
+    const auto picture = image->imageResources().front()->bitmapImage();
+    ASSERT_TRUE(picture);
+    EXPECT_DOUBLE_EQ(picture->size().width, 3);
+    EXPECT_DOUBLE_EQ(picture->size().height, 2);
+}
+
 TEST_F(PSDImport, CancelAfterTheSecondLayerStopsTheImport)
 {
     class CancelAtTwo : public RecordingDelegate {
