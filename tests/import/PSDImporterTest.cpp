@@ -579,6 +579,8 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
         {"not RGB", psdwriter::writeDocument(cmyk), "Color modes other than RGB are not supported"},
         {"cut short", truncated, ""},
         {"not a Photoshop file", QByteArray("GIF89a........"), ""},
+        {"no layers and no bitmap importer", psdDocumentBytes({}),
+         "The document has no layers, and its composite image cannot be read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

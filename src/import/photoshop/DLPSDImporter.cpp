@@ -68,8 +68,15 @@ bool DLPSDImporter::import()
     if (layers.empty()) {
         registerIssue(DLImportIssue::issueWithLevel(2, QStringLiteral("Fallback"), title(), QString(),
                                                     QStringLiteral("Imported as bitmap image.")));
-        return DLImporterFamily(QStringLiteral("DLImageImporter"))
-            .importData(data(), UTI(), document(), preferredCanvas(), preferredPosition(), this);
+        const DLImporterFamily bitmaps(QStringLiteral("DLImageImporter"));
+        // Without a bitmap importer for the type the import would end with
+        // nothing and no word; say why instead.
+        if (!bitmaps.isUTISupported(UTI())) {
+            registerImportFailure(
+                QStringLiteral("The document has no layers, and its composite image cannot be read."));
+            return false;
+        }
+        return bitmaps.importData(data(), UTI(), document(), preferredCanvas(), preferredPosition(), this);
     }
 
     std::vector<std::shared_ptr<DLGroup>> openGroups;
