@@ -1,9 +1,13 @@
 // Photoshop reading: run-length decoding of channels (bytes of output per
-// second), and reading a whole layered document with every channel decoded.
+// second), reading a whole layered document with every channel decoded, and
+// importing it into a document.
 #include "import/DLData.h"
 #include "import/photoshop/DLPhotoshopChannel.h"
 #include "import/photoshop/DLPhotoshopDocument.h"
+#include "import/photoshop/DLPSDImporter.h"
+#include "model/graphics/DLGroup.h"
 
+#include "../tests/support/ImporterTestSupport.h"
 #include "../tests/support/PSDWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -128,3 +132,28 @@ static void BM_PSDReadDocumentWithImages(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PSDReadDocumentWithImages)->Unit(benchmark::kMillisecond);
+
+// The whole import of that document into a new canvas of a new document:
+// the read, every layer's graphic and its library image (stored as PNG).
+static void BM_PSDImportDocument(benchmark::State& state)
+{
+    const QByteArray& bytes = largePSDDocument();
+    platform::Services services;
+    services.executor = std::make_shared<platform::ImmediateExecutor>();
+    platform::ServicesScope scope(services);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = DLDocument::document();
+        importertest::RecordingDelegate delegate;
+        state.ResumeTiming();
+        auto importer = DLImporter::importerForData(bytes, DLPSDImporter::mainUTI(), document);
+        if (!importer || !DLImporter::runImporters({importer}, nullptr, {}, &delegate)
+            || delegate.createdCanvases.empty()
+            || delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().size() != 20)
+            state.SkipWithError("the document did not import");
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PSDImportDocument)->Unit(benchmark::kMillisecond)->Iterations(3);

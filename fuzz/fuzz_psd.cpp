@@ -1,12 +1,14 @@
 // Photoshop documents: the whole file read (header, resources, layer
 // records, additional layer information, channels, patterns), then every
-// layer's image made.
+// layer's image made, then the whole import into a new document.
 #include "FuzzSupport.h"
 
 #include "import/DLData.h"
 #include "import/DLImportLimits.h"
 #include "import/photoshop/DLPhotoshopDocument.h"
+#include "import/photoshop/DLPSDImporter.h"
 
+#include "../tests/support/ImporterTestSupport.h"
 #include "../tests/support/PSDWriter.h"
 
 namespace {
@@ -38,6 +40,35 @@ QByteArray psdFuzzSeedDocument()
     return psdwriter::writeDocument(doc);
 }
 
+// A group opened and closed by dividers around a base layer with a clipped
+// one above it, at half opacity with a multiply blend.
+QByteArray psdFuzzSeedGroups()
+{
+    psdwriter::Document doc;
+    doc.width = 6;
+    doc.height = 4;
+    psdwriter::Layer open;
+    open.name = "</Layer group>";
+    open.blocks.push_back(psdwriter::sectionDividerBlock(3));
+    psdwriter::Layer base;
+    base.right = 3;
+    base.bottom = 2;
+    base.name = "Base";
+    for (std::int16_t id : {std::int16_t(-1), std::int16_t(0), std::int16_t(1), std::int16_t(2)})
+        base.channels.push_back({id, QByteArray(6, char(90 + id)), 1, {}});
+    psdwriter::Layer clipped = base;
+    clipped.name = "Clipped";
+    clipped.clipping = 1;
+    clipped.opacity = 128;
+    clipped.blendModeKey = "mul ";
+    psdwriter::Layer close;
+    close.name = "Folder";
+    close.flags = 2;
+    close.blocks.push_back(psdwriter::sectionDividerBlock(1));
+    doc.layers = {open, base, clipped, close};
+    return psdwriter::writeDocument(doc);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -46,7 +77,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         psdwriter::Document empty;
         empty.layerSection = false;
         return write(QStringLiteral("layers"), psdFuzzSeedDocument())
-               && write(QStringLiteral("no-layers"), psdwriter::writeDocument(empty));
+               && write(QStringLiteral("no-layers"), psdwriter::writeDocument(empty))
+               && write(QStringLiteral("groups"), psdFuzzSeedGroups());
     });
     return 0;
 }
@@ -67,5 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
             layer->image();
     } catch (const DLDataError&) {
     }
+    // The import runs its batch at once; failures end as issues to the delegate.
+    static platform::ServicesScope immediate([] {
+        platform::Services services;
+        services.executor = std::make_shared<platform::ImmediateExecutor>();
+        return services;
+    }());
+    auto document = DLDocument::document();
+    importertest::RecordingDelegate delegate;
+    if (auto importer = DLImporter::importerForData(fuzzsupport::bytes(bytes, size), DLPSDImporter::mainUTI(), document))
+        DLImporter::runImporters({importer}, nullptr, {}, &delegate);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/DLProgress.h"
 #include "import/DLImportLimits.h"
+#include "import/photoshop/DLPSDImporter.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLFileTypes.h"
 #include "platform/Assert.h"
@@ -27,7 +28,12 @@ std::array<std::optional<DLImporterClass>, DLImporterPlaceCount>& registrySlots(
 {
     // The built importer classes take their places here as they are written;
     // a place without a class is skipped.
-    static std::array<std::optional<DLImporterClass>, DLImporterPlaceCount> places;
+    static std::array<std::optional<DLImporterClass>, DLImporterPlaceCount> places = [] {
+        std::array<std::optional<DLImporterClass>, DLImporterPlaceCount> built;
+        built[size_t(DLImporterPlace::PSD)] = DLImporterClass::of<DLPSDImporter>(
+            DLImporterPlace::PSD, QStringLiteral("DLPSDImporter"), {QStringLiteral("DLImporter")});
+        return built;
+    }();
     return places;
 }
 

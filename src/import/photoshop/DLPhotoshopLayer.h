@@ -13,8 +13,16 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
+
+class DLCanvas;
+class DLGraphic;
+class DLImporter;
+class DLLibraryItem;
+class DLLibrary;
+class DLPathGraphic;
 
 // A premultiplied bitmap from straight planes (red, green, blue and, when
 // `alpha` is given, alpha) of width × height bytes each.
@@ -93,7 +101,55 @@ public:
     bool isVisible() const { return (flags & 2) == 0; }
     bool containsVectorMask() const;
 
+    // ---- conversion into graphics of a canvas
+    using Patterns = std::map<QString, std::shared_ptr<platform::Image>>;
+
+    // The one graphic of this layer for the canvas (library items made go
+    // through the library, reusing equivalent ones): a path graphic filled
+    // with the layer's pixels, its solid colour, gradient or pattern; the
+    // layer's opacity and blend mode on a group around it. None when the
+    // layer makes nothing (a Bézier from a missing path); the import then
+    // skips it. Positions use the layer's own documentSize, y upwards.
+    // With an importer, library items join the library as undoable steps of
+    // its import, so taking the import back takes them back too.
+    std::shared_ptr<DLGraphic> graphicWithCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                                                 const std::shared_ptr<DLLibrary>& library, const Patterns& patterns,
+                                                 platform::Size documentSize, DLImporter* importer = nullptr);
+    // A Bézier of the vector mask (anchor y 0), else a rectangle over the
+    // layer's pixel rectangle; named after the layer. None for a Bézier
+    // without a path.
+    std::shared_ptr<DLPathGraphic> basicPathGraphicWithCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    void setSolidColorForPathGraphic(const std::shared_ptr<DLPathGraphic>& graphic,
+                                     const std::shared_ptr<DLLibrary>& library);
+    void setPatternForPathGraphic(const std::shared_ptr<DLPathGraphic>& graphic,
+                                  const std::shared_ptr<DLLibrary>& library, const Patterns& patterns);
+    // ---- effects and text: the hooks the conversion calls. Until layer
+    // effects and text conversion are built they have no effect: no overlay
+    // covers the shape, nothing is drawn or added, no Bézier is forced, and
+    // a text layer makes no graphic.
+    bool bezierIsForcedByStrokeSettings() const;
+    bool patternOverlayIsSolid() const;
+    bool gradientOverlayIsSolid() const;
+    bool colorOverlayIsSolid() const;
+    // Draws the enabled overlays into the current context over the layer's pixels.
+    void drawOverlaysIntoPixels(const Patterns& patterns);
+    // Stacks the overlay graphics on a fill layer's main graphic; answers the new top.
+    std::shared_ptr<DLGraphic> graphicByAddingOverlays(const std::shared_ptr<DLGraphic>& main,
+                                                       const std::shared_ptr<DLCanvas>& canvas,
+                                                       const std::shared_ptr<DLLibrary>& library,
+                                                       const Patterns& patterns);
+    void addDropShadowToGraphic(const std::shared_ptr<DLGraphic>& bottom, const std::shared_ptr<DLLibrary>& library);
+    void addInnerShadowToGraphic(const std::shared_ptr<DLGraphic>& top, const std::shared_ptr<DLLibrary>& library);
+    void addStrokeToGraphic(const std::shared_ptr<DLGraphic>& top, const std::shared_ptr<DLLibrary>& library);
+    std::shared_ptr<DLGraphic> textGraphicWithCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                                                     const std::shared_ptr<DLLibrary>& library);
+
 private:
+    // The library's equivalent of the item, or the item added to it.
+    std::shared_ptr<DLLibraryItem> importedItem(const std::shared_ptr<DLLibraryItem>& item,
+                                                const std::shared_ptr<DLLibrary>& library) const;
+
     platform::Size m_documentSize;
+    DLImporter* m_importer = nullptr;
     std::shared_ptr<platform::Image> m_image;
 };

@@ -1,0 +1,184 @@
+// The Photoshop import: the walk of the layer stack with its groups and
+// clipping compositions.
+
+#include "import/photoshop/DLPSDImporter.h"
+
+#include "foundation/ObjectSet.h"
+#include "import/photoshop/DLPhotoshopDocument.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLFileTypes.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRectangularGraphic.h"
+#include "model/library/DLLibrary.h"
+
+namespace {
+
+// Anchor the graphic where its shape rect starts, so the rect begins at the
+// anchor; the graphic keeps its place in the canvas.
+void movePhotoshopPositionIntoAnchor(const std::shared_ptr<DLGraphic>& graphic)
+{
+    auto shape = std::dynamic_pointer_cast<DLRectangularGraphic>(graphic);
+    if (!shape)
+        return;
+    const double x = shape->x();
+    const double y = shape->y();
+    shape->setAnchorX(shape->anchorX() + x);
+    shape->setAnchorY(shape->anchorY() + y);
+    shape->setX(0);
+    shape->setY(0);
+}
+
+} // namespace
+
+QString DLPSDImporter::mainUTI()
+{
+    return QStringLiteral("com.adobe.photoshop-image");
+}
+
+bool DLPSDImporter::supportsUTI(const QString& type)
+{
+    return DLFileTypeConformsTo(type, mainUTI());
+}
+
+void DLPSDImporter::setup()
+{
+    m_PSD = std::make_shared<DLPhotoshopDocument>(data());
+    if (!m_PSD->isRGB())
+        registerImportFailure(QStringLiteral("Color modes other than RGB are not supported"));
+    else if (!m_PSD->isValid())
+        registerImportFailure(QStringLiteral("Document appears to be damaged."));
+}
+
+QString DLPSDImporter::typeDescription() const
+{
+    return DLImporter::typeDescription() + QStringLiteral(" Document");
+}
+
+platform::Size DLPSDImporter::size() const
+{
+    return m_PSD ? m_PSD->size() : platform::Size{};
+}
+
+bool DLPSDImporter::import()
+{
+    if (!m_PSD)
+        return false;
+    const auto& layers = m_PSD->getLayers();
+    if (layers.empty()) {
+        registerIssue(DLImportIssue::issueWithLevel(2, QStringLiteral("Fallback"), title(), QString(),
+                                                    QStringLiteral("Imported as bitmap image.")));
+        const DLImporterFamily bitmaps(QStringLiteral("DLImageImporter"));
+        // Without a bitmap importer for the type the import would end with
+        // nothing and no word; say why instead.
+        if (!bitmaps.isUTISupported(UTI())) {
+            registerImportFailure(
+                QStringLiteral("The document has no layers, and its composite image cannot be read."));
+            return false;
+        }
+        return bitmaps.importData(data(), UTI(), document(), preferredCanvas(), preferredPosition(), this);
+    }
+
+    std::vector<std::shared_ptr<DLGroup>> openGroups;
+    std::shared_ptr<DLGraphic> clippingBase;
+    std::vector<std::shared_ptr<DLGraphic>> clippedGraphics;
+    const auto library = document() ? document()->library() : nullptr;
+
+    for (const auto& layer : layers) {
+        if (!layer)
+            continue;
+        if (layer->isSectionDivider()) {
+            processClippingLayer(clippingBase, clippedGraphics);
+            if (layer->sectionDividerType() == 3)
+                openGroups.push_back(createGroupWithName(QString()));
+            else if (!openGroups.empty())
+                closeInnermostGroup(layer.get(), openGroups);
+            // A closing divider without an open group has nothing to close.
+            clippingBase.reset();
+        } else {
+            auto graphic = layer->graphicWithCanvas(currentCanvas(), library, m_PSD->patterns(), size(), this);
+            if (!graphic)
+                continue;
+            if (layer->clipping != 0) {
+                placeGraphic(graphic, *layer, openGroups);
+                clippedGraphics.push_back(graphic);
+            } else {
+                // Settled before the new graphic is placed, so the composition
+                // stays below it.
+                processClippingLayer(clippingBase, clippedGraphics);
+                placeGraphic(graphic, *layer, openGroups);
+                clippingBase = graphic;
+            }
+        }
+        if (isCancelled())
+            return false;
+    }
+    processClippingLayer(clippingBase, clippedGraphics);
+    // Groups whose closing divider never came are closed as unnamed ones,
+    // innermost first, so none of their layers is lost.
+    while (!openGroups.empty())
+        closeInnermostGroup(nullptr, openGroups);
+    return true;
+}
+
+void DLPSDImporter::processClippingLayer(const std::shared_ptr<DLGraphic>& base,
+                                         std::vector<std::shared_ptr<DLGraphic>>& clippedGraphics)
+{
+    // Clipped graphics without a base stay plain where they were placed;
+    // they must not join a later base's composition.
+    const auto parent = base ? base->group() : nullptr;
+    if (!base || !parent || clippedGraphics.empty()) {
+        clippedGraphics.clear();
+        return;
+    }
+    const auto canvas = base->canvas();
+    DLObjectSet<DLGraphic> removed;
+    removed.insert(base);
+    for (const auto& graphic : clippedGraphics)
+        removed.insert(graphic);
+    parent->removeGraphics(removed);
+
+    auto clipped = DLGroup::groupWithCanvas(canvas);
+    for (const auto& graphic : clippedGraphics)
+        clipped->addGraphic(graphic);
+    clipped->setBlendMode(20);
+
+    auto composition = DLGroup::groupWithCanvas(canvas);
+    composition->addGraphic(base);
+    composition->addGraphic(clipped);
+    parent->addGraphic(composition);
+    clippedGraphics.clear();
+}
+
+void DLPSDImporter::placeGraphic(const std::shared_ptr<DLGraphic>& graphic, const DLPhotoshopLayer& layer,
+                                 std::vector<std::shared_ptr<DLGroup>>& openGroups)
+{
+    const QString name = graphic->name();
+    graphic->setName(availableName(name.isEmpty() ? QString() : name, true, QStringLiteral("Graphic")));
+    if (!layer.isVisible())
+        graphic->setIsHidden(true);
+    movePhotoshopPositionIntoAnchor(graphic);
+    flipGraphicIfNeeded(graphic);
+    if (openGroups.empty())
+        addGraphicToCanvas(graphic);
+    else
+        openGroups.back()->addGraphic(graphic);
+}
+
+void DLPSDImporter::closeInnermostGroup(const DLPhotoshopLayer* divider,
+                                        std::vector<std::shared_ptr<DLGroup>>& openGroups)
+{
+    const auto group = openGroups.back();
+    group->setName(availableName(divider && !divider->name.isEmpty() ? divider->name : QString(), true, QStringLiteral("Group")));
+    if (divider && !divider->isVisible())
+        group->setIsHidden(true);
+    movePhotoshopPositionIntoAnchor(group);
+    if (currentCanvas() && currentCanvas()->isFlipped())
+        group->setAnchorY(group->anchorY() + size().height);
+    flipGraphicIfNeeded(group);
+    openGroups.pop_back();
+    if (openGroups.empty())
+        addGraphicToCanvas(group);
+    else
+        openGroups.back()->addGraphic(group);
+}
