@@ -129,6 +129,12 @@ std::optional<ValueArray> SVGImporter::parseXMLData(const QByteArray& data, Size
     m_xmlDocument = platform::XMLDocument::documentWithData(data, &error);
     m_colorNames = ValueDictionary{{kSVGClass, QStringLiteral("DLColor")}};
     m_gradientNames = ValueDictionary{{kSVGClass, QStringLiteral("DLGradient")}};
+    m_colorIdentifiers.clear();
+    m_currentClipPath.reset();
+    m_isInClippingGroup = false;
+    m_textPath.clear();
+    m_resolvedTextReferences.clear();
+    m_referencedTextLength = 0;
     m_nodesForIDs.clear();
     m_knownNodes = {QStringLiteral("linearGradient"), QStringLiteral("radialGradient"), QStringLiteral("defs"),
                     QStringLiteral("clipPath")};
@@ -308,8 +314,8 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
         if (auto object = (this->*reader.value())(node, merged, current))
             return parseAttributes(merged, std::move(*object), current);
     } else if (name == u"text") {
-        // Text runs are not read yet.
-        return {};
+        platform::Point origin{0, 0};
+        return parseTextNode(node, merged, origin, current);
     } else if (name == u"g") {
         return parseGroupNode(node, merged, current);
     } else if (name == u"use") {
@@ -466,16 +472,6 @@ ValueArray SVGImporter::parseNestedSVG(XMLNode node, const SVGAttributes& attrib
         objects.push_back(std::move(object));
     objects.push_back(Value(svgGroupMarker("end")));
     return objects;
-}
-
-ValueArray SVGImporter::parseAttributes(const SVGAttributes& attributes, ValueDictionary object,
-                                        const AffineTransform& transformation)
-{
-    Q_UNUSED(attributes);
-    Q_UNUSED(transformation);
-    if (!admitEntries(1))
-        return {};
-    return {Value(std::move(object))};
 }
 
 bool SVGImporter::checkObjects(const ValueArray& objects)

@@ -57,6 +57,8 @@ public:
     QString textContent() const;
 
     friend bool operator==(const XMLNode& a, const XMLNode& b) { return a.m_node == b.m_node; }
+    // Equal for handles of the same node: a key for sets of nodes.
+    const void* identity() const { return m_node; }
 
 private:
     friend class XMLDocument;
