@@ -135,6 +135,9 @@ std::optional<ValueArray> SVGImporter::parseXMLData(const QByteArray& data, Size
     m_textPath.clear();
     m_resolvedTextReferences.clear();
     m_referencedTextLength = 0;
+    m_gradientChain.clear();
+    m_clipChain.clear();
+    m_clipPathNames.clear();
     m_nodesForIDs.clear();
     m_knownNodes = {QStringLiteral("linearGradient"), QStringLiteral("radialGradient"), QStringLiteral("defs"),
                     QStringLiteral("clipPath")};
@@ -266,6 +269,10 @@ ValueArray SVGImporter::parseNodeWithChildren(XMLNode node, const SVGAttributes&
         for (Value& object : childObjects)
             objects.push_back(std::move(object));
     }
+    // A clip run still open after the last child ends with the children.
+    ValueArray closing = setClipTo(std::nullopt, nullptr, transformation);
+    for (Value& object : closing)
+        objects.push_back(std::move(object));
     return objects;
 }
 
@@ -375,9 +382,44 @@ ValueArray SVGImporter::parseGroupNode(XMLNode node, const SVGAttributes& attrib
 
     ValueArray objects;
     objects.push_back(Value(std::move(start)));
+
+    // The group's clip, or the one all its children share, is carried by the
+    // group itself; the children's equal clips then add nothing.
+    const std::optional<QString> savedClip = m_currentClipPath;
+    const bool savedInClippingGroup = m_isInClippingGroup;
+    const auto restoreClip = platform::ScopeGuard([&] {
+        m_currentClipPath = savedClip;
+        m_isInClippingGroup = savedInClippingGroup;
+    });
+    std::optional<QString> clipText;
+    if (const QString* own = lookUp(u"clip-path")) {
+        clipText = *own;
+    } else {
+        clipText = getCommonClipNameInGroup(node);
+        if (clipText)
+            children.insert(QStringLiteral("clip-path"), *clipText);
+    }
+    const std::optional<QString> clip = urlReference(clipText ? &*clipText : nullptr);
+    if (clip && clip != savedClip && admitEntries(1)) {
+        ValueDictionary entry;
+        entry.insert(kSVGClass, QStringLiteral("DLClip"));
+        entry.insert(QStringLiteral("id"), children.value(u"id"));
+        entry.insert(QStringLiteral("name"), *clip);
+        entry.insert(QStringLiteral("bezierPath"),
+                     svgPathValue(parseClip(*clip, Rect(0, 0, m_currentSize.width, m_currentSize.height), group)));
+        objects.push_back(Value(std::move(entry)));
+        m_currentClipPath = clip;
+    }
+    m_isInClippingGroup = false;
+
     ValueArray inner = parseNodeWithChildren(node, children, group);
     for (Value& object : inner)
         objects.push_back(std::move(object));
+    if (m_isInClippingGroup) {
+        ValueArray closing = setClipTo(std::nullopt, nullptr, group);
+        for (Value& object : closing)
+            objects.push_back(std::move(object));
+    }
     ValueDictionary end = svgGroupMarker("end");
     end.insert(QStringLiteral("id"), children.value(u"id"));
     objects.push_back(Value(std::move(end)));

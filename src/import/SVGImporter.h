@@ -118,8 +118,19 @@ private:
     // colour; none for text that is no colour (and for "url(…)").
     std::optional<QString> parseColor(const QString& text, double opacity);
     std::optional<QString> registerColor(const std::optional<platform::Color>& color);
-    // Gradient fills: writes the gradient's geometry into the object.
+    // Gradient fills: writes the gradient's geometry (output coordinates)
+    // into the object and registers the gradient's stops once per identifier.
     void parseGradient(const QString* fill, platform::ValueDictionary& object, double opacity);
+    // Follows the "href" chain, the target first, so the element's own
+    // attributes win in `attributes`; an element without children takes
+    // copies of the resolved target's children for good.
+    platform::XMLNode resolveGradientDependences(platform::XMLNode element, SVGAttributes& attributes);
+    void parseLinearGradient(platform::XMLNode element, const SVGAttributes& attributes,
+                             platform::ValueDictionary& object, double opacity);
+    void parseRadialGradient(platform::XMLNode element, const SVGAttributes& attributes,
+                             platform::ValueDictionary& object, double opacity);
+    void registerGradientStops(platform::XMLNode element, const SVGAttributes& attributes, double opacity);
+    void registerGradientID(const QString& identifier, platform::ValueArray colors, platform::ValueArray stops);
     // The clip-run markers that go before an object with the given clip (or
     // none), closing and opening runs as the clip changes.
     platform::ValueArray setClipTo(const std::optional<QString>& clip, const platform::ValueDictionary* object,
@@ -133,6 +144,25 @@ private:
     // they refer to.
     void resolveTextReferencesIn(platform::XMLNode element);
     void resolveTextReference(platform::XMLNode tref);
+
+    // Clip paths: the union of the clip path's children in output
+    // coordinates; the empty path for a missing clip path.
+    platform::BezierPath parseClip(const QString& identifier, const platform::Rect& bounds,
+                                   const platform::AffineTransform& transformation);
+    // The outline of one child of a clip path, or none.
+    std::optional<platform::BezierPath> parseClipNode(platform::XMLNode node,
+                                                      const platform::AffineTransform& transformation);
+    // The "clip-path" text all children of the group share, or none.
+    std::optional<QString> getCommonClipNameInGroup(platform::XMLNode group) const;
+    static std::optional<QString> clipOfNode(platform::XMLNode node);
+
+public:
+    // Elements a clip path may hold.
+    static bool validUseInClipPath(const QString& name);
+    // Stores the rule under "clip-rule", "nonzero" for none.
+    static void addClipRule(const QString* rule, platform::ValueDictionary& dictionary);
+
+private:
 
     // The element readers: an object in output coordinates, or none.
     using Reader = std::optional<platform::ValueDictionary> (SVGImporter::*)(platform::XMLNode,
@@ -197,6 +227,9 @@ private:
     std::vector<platform::XMLNode> m_textPath; // elements of a text being read
     QSet<const void*> m_resolvedTextReferences; // "tref" elements resolved or being resolved
     long long m_referencedTextLength = 0;      // characters copied by them
+    std::vector<QString> m_gradientChain;       // gradients whose references are being followed
+    std::vector<QString> m_clipChain;           // clip paths being read
+    QHash<QString, platform::BezierPath> m_clipPathNames; // outlines of clips read
     long long m_entryCount = 0;
     long long m_elementCount = 0;
     bool m_stopped = false; // a file-wide bound was hit: nothing more is read

@@ -164,9 +164,16 @@ ValueArray SVGImporter::parseAttributes(const SVGAttributes& attributes, ValueDi
     if (strokeText && (strokeWidth < 0 || svgStyleNearlyEqual(strokeWidth, 0)))
         object.insert(QStringLiteral("strokeWidth"), 1.0);
 
+    // Markers dropped at the file's bound leave the runs as they were, so
+    // starts and ends still pair.
+    const std::optional<QString> savedClip = m_currentClipPath;
+    const bool savedInClippingGroup = m_isInClippingGroup;
     ValueArray objects = setClipTo(clip, &object, transformation);
-    if (!admitEntries(int(objects.size()) + 1))
+    if (!admitEntries(int(objects.size()) + 1)) {
+        m_currentClipPath = savedClip;
+        m_isInClippingGroup = savedInClippingGroup;
         return {};
+    }
     objects.push_back(Value(std::move(object)));
     return objects;
 }
