@@ -336,8 +336,14 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
         if (const auto viewBox = SVGCoordinateParser::parseViewBoxForAttributes(merged, 0, 0))
             current = current.prepended(*viewBox);
     } else if (name == u"defs") {
-        // Read for what it defines (styles, title); nothing inside is drawn.
+        // Read for what it defines (styles, title, colours); nothing inside
+        // is drawn, so the clip runs of the drawn objects around it go on
+        // as if it were not there.
+        const std::optional<QString> savedClip = m_currentClipPath;
+        const bool savedInClippingGroup = m_isInClippingGroup;
         parseNodeWithChildren(node, merged, current);
+        m_currentClipPath = savedClip;
+        m_isInClippingGroup = savedInClippingGroup;
         return {};
     } else if (name == u"title") {
         m_svgTitle = node.textContent();
@@ -509,9 +515,23 @@ ValueArray SVGImporter::parseNestedSVG(XMLNode node, const SVGAttributes& attrib
     clip.insert(kSVGClass, QStringLiteral("DLClip"));
     clip.insert(QStringLiteral("bezierPath"), svgPathValue(BezierPath::bezierPathWithRect(Rect(origin, size))));
     objects.push_back(Value(std::move(clip)));
+    // Like a group, the viewport keeps the clip runs of its children inside
+    // it and those around it outside, so its markers pair.
+    const std::optional<QString> savedClip = m_currentClipPath;
+    const bool savedInClippingGroup = m_isInClippingGroup;
+    const auto restoreClip = platform::ScopeGuard([&] {
+        m_currentClipPath = savedClip;
+        m_isInClippingGroup = savedInClippingGroup;
+    });
+    m_isInClippingGroup = false;
     ValueArray inner = parseNodeWithChildren(node, SVGAttributes(), nested);
     for (Value& object : inner)
         objects.push_back(std::move(object));
+    if (m_isInClippingGroup) {
+        ValueArray closing = setClipTo(std::nullopt, nullptr, nested);
+        for (Value& object : closing)
+            objects.push_back(std::move(object));
+    }
     objects.push_back(Value(svgGroupMarker("end")));
     return objects;
 }

@@ -5,6 +5,8 @@
 #include "platform/ArchivedObjects.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -288,6 +290,15 @@ TEST(SVGClip, RunsAndGroupClips)
         {"text runs are wrapped like any object", "<text clip-path=\"url(#c)\">a<tspan>b</tspan></text>",
          "<c clip(c) T T >"},
         {"none is no clip", "<rect width=\"1\" height=\"1\" clip-path=\"none\"/>", "R"},
+        // Runs do not cross the markers of a viewport, nor end inside defs.
+        {"a viewport inside a run keeps its children",
+         "<path d=\"M0 0h1\" clip-path=\"url(#c)\"/><svg width=\"10\" height=\"10\">"
+         "<rect width=\"1\" height=\"1\"/><rect width=\"1\" height=\"1\" clip-path=\"url(#d)\"/></svg>",
+         "<c clip(c) P < clip() R <d clip(d) R > > >"},
+        {"clipped shapes in defs leave the run around them",
+         "<path d=\"M0 0h1\" clip-path=\"url(#c)\"/><defs><rect width=\"1\" height=\"1\" "
+         "clip-path=\"url(#d)\"/></defs><path d=\"M0 0h1\" clip-path=\"url(#c)\"/>",
+         "<c clip(c) P P >"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,4 +365,52 @@ TEST(SVGClip, OutlinesOfClipPaths)
     const QString evenOdd = QStringLiteral("evenodd");
     SVGImporter::addClipRule(&evenOdd, dictionary);
     EXPECT_EQ(dictionary.value(QStringLiteral("clip-rule")).toString(), u"evenodd");
+}
+
+TEST(SVGPaint, ReadsThePaintFixture)
+{
+    QFile file(QStringLiteral(DRAWLUME_FIXTURES "/svg/paint.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    SVGImporter reader;
+    const auto list = reader.parseXMLData(file.readAll());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(clipSummary(*list), u"R R <clipped clip(window,clipped) P P > <window clip(window) T T T >");
+    EXPECT_TRUE(SVGImporter::checkObjects(*list));
+
+    QStringList colors;
+    for (const auto& [key, value] : (*list)[0].toDictionary().entries())
+        colors << key.toString();
+    colors.sort();
+    EXPECT_EQ(colors.join(u' '), u"blackColor class color0 color1 greenColor orangeColor redColor yellowColor");
+    EXPECT_EQ(fillStops(*list, "wide"), u"redColor@0 color1@0.99999999");
+    EXPECT_EQ(fillStops(*list, "glow"), u"yellowColor@0 yellowColor@1");
+
+    const auto drawables = fillDrawables(*list);
+    ASSERT_EQ(drawables.size(), 7u);
+    // A style rule's fill and stroke, the width scaled with the shape.
+    EXPECT_EQ(drawables[0].value(QStringLiteral("fill")).toString(), u"orangeColor");
+    EXPECT_EQ(drawables[0].value(QStringLiteral("stroke")).toString(), u"color0");
+    EXPECT_DOUBLE_EQ(fillNumber(drawables[0], "strokeWidth"), 4);
+    // A gradient through a reference, with the shape's opacity and blending.
+    EXPECT_EQ(drawables[1].value(QStringLiteral("fill")).toString(), u"wide");
+    EXPECT_DOUBLE_EQ(fillNumber(drawables[1], "startY"), 40);
+    EXPECT_NEAR(fillNumber(drawables[1], "endX"), 50, 1e-6);
+    EXPECT_DOUBLE_EQ(fillNumber(drawables[1], "opacity"), 0.5);
+    EXPECT_EQ(drawables[1].value(QStringLiteral("blendMode")).toInteger(), 2);
+    EXPECT_DOUBLE_EQ(fillNumber(drawables[2], "radius"), 20);
+    EXPECT_EQ(drawables[3].value(QStringLiteral("stroke-linecap")).toString(), u"round");
+    // The group's clip is the union of its two circles.
+    const BezierPath* window = fillEntryPath((*list)[5].toDictionary());
+    ASSERT_TRUE(window);
+    EXPECT_NEAR(window->bounds().origin.x, 10, 1e-4);
+    EXPECT_NEAR(window->bounds().size.width, 90, 1e-4);
+    EXPECT_NEAR(window->bounds().size.height, 60, 1e-4);
+    // Text runs: bold, a shifted italic run, referenced text.
+    QStringList texts;
+    for (size_t i = 4; i < drawables.size(); ++i)
+        texts << drawables[i].value(QStringLiteral("text")).toString();
+    EXPECT_EQ(texts.join(u'|'), u"Hi |there|Hello");
+    EXPECT_EQ(drawables[4].value(QStringLiteral("font_weight")).toString(), u"Bold");
+    EXPECT_EQ(drawables[5].value(QStringLiteral("font_style")).toString(), u"Italic");
+    EXPECT_GT(fillNumber(drawables[5], "x"), fillNumber(drawables[4], "x") + 4);
 }
