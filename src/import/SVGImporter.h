@@ -136,7 +136,7 @@ private:
     platform::ValueArray setClipTo(const std::optional<QString>& clip, const platform::ValueDictionary* object,
                                    const platform::AffineTransform& transformation);
 
-    // Text runs: every piece of character data of a text element is one run;
+    // Text runs: every text node inside a text element is one run;
     // `origin` is where the next run starts and moves with every run.
     platform::ValueArray parseTextNode(platform::XMLNode node, const SVGAttributes& attributes,
                                        platform::Point& origin, const platform::AffineTransform& transformation);

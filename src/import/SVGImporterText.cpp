@@ -1,4 +1,4 @@
-// Text runs of the SVG reader: every piece of character data inside a text
+// Text runs of the SVG reader: every text node inside a text
 // element becomes one text rectangle. Runs of one text follow each other
 // along the baseline, each starting where the previous one's measured text
 // ended, unless an element places itself.
