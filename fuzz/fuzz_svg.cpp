@@ -51,7 +51,9 @@ void requireSoundList(const platform::ValueArray& list)
         std::abort();
     for (const platform::Value& entry : list) {
         const platform::ValueDictionary& object = entry.toDictionary();
-        for (const char* key : {"x", "y", "width", "height", "cornerRadius"})
+        for (const char* key : {"x", "y", "width", "height", "cornerRadius", "fontSize", "strokeWidth",
+                                "stroke-miterlimit", "opacity", "startX", "startY", "endX", "endY", "centerX",
+                                "centerY", "focusX", "focusY", "radius"})
             requireFinite(object.value(QString::fromLatin1(key)).toDouble());
         if (const auto path = object.value(QStringLiteral("bezierPath")).objectAs<platform::BezierPathObject>())
             requireFinite(path->bezierPath());

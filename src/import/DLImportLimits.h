@@ -39,6 +39,10 @@ struct DLImportLimits {
     // Colour swatch files.
     std::int64_t maximumSwatchColors = 10000;
 
+    // Text copied by references within one file (characters): copies of
+    // copies would otherwise double with every reference.
+    std::int64_t maximumReferencedTextLength = 1024 * 1024;
+
     // An outside converter run for an import: its process limits, and the
     // wall-clock time after which it is killed.
     int helperCPUSeconds = 30;

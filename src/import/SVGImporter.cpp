@@ -129,6 +129,15 @@ std::optional<ValueArray> SVGImporter::parseXMLData(const QByteArray& data, Size
     m_xmlDocument = platform::XMLDocument::documentWithData(data, &error);
     m_colorNames = ValueDictionary{{kSVGClass, QStringLiteral("DLColor")}};
     m_gradientNames = ValueDictionary{{kSVGClass, QStringLiteral("DLGradient")}};
+    m_colorIdentifiers.clear();
+    m_currentClipPath.reset();
+    m_isInClippingGroup = false;
+    m_textPath.clear();
+    m_resolvedTextReferences.clear();
+    m_referencedTextLength = 0;
+    m_gradientChain.clear();
+    m_clipChain.clear();
+    m_clipPathNames.clear();
     m_nodesForIDs.clear();
     m_knownNodes = {QStringLiteral("linearGradient"), QStringLiteral("radialGradient"), QStringLiteral("defs"),
                     QStringLiteral("clipPath")};
@@ -260,6 +269,10 @@ ValueArray SVGImporter::parseNodeWithChildren(XMLNode node, const SVGAttributes&
         for (Value& object : childObjects)
             objects.push_back(std::move(object));
     }
+    // A clip run still open after the last child ends with the children.
+    ValueArray closing = setClipTo(std::nullopt, nullptr, transformation);
+    for (Value& object : closing)
+        objects.push_back(std::move(object));
     return objects;
 }
 
@@ -308,8 +321,8 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
         if (auto object = (this->*reader.value())(node, merged, current))
             return parseAttributes(merged, std::move(*object), current);
     } else if (name == u"text") {
-        // Text runs are not read yet.
-        return {};
+        platform::Point origin{0, 0};
+        return parseTextNode(node, merged, origin, current);
     } else if (name == u"g") {
         return parseGroupNode(node, merged, current);
     } else if (name == u"use") {
@@ -323,8 +336,14 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
         if (const auto viewBox = SVGCoordinateParser::parseViewBoxForAttributes(merged, 0, 0))
             current = current.prepended(*viewBox);
     } else if (name == u"defs") {
-        // Read for what it defines (styles, title); nothing inside is drawn.
+        // Read for what it defines (styles, title, colours); nothing inside
+        // is drawn, so the clip runs of the drawn objects around it go on
+        // as if it were not there.
+        const std::optional<QString> savedClip = m_currentClipPath;
+        const bool savedInClippingGroup = m_isInClippingGroup;
         parseNodeWithChildren(node, merged, current);
+        m_currentClipPath = savedClip;
+        m_isInClippingGroup = savedInClippingGroup;
         return {};
     } else if (name == u"title") {
         m_svgTitle = node.textContent();
@@ -369,9 +388,44 @@ ValueArray SVGImporter::parseGroupNode(XMLNode node, const SVGAttributes& attrib
 
     ValueArray objects;
     objects.push_back(Value(std::move(start)));
+
+    // The group's clip, or the one all its children share, is carried by the
+    // group itself; the children's equal clips then add nothing.
+    const std::optional<QString> savedClip = m_currentClipPath;
+    const bool savedInClippingGroup = m_isInClippingGroup;
+    const auto restoreClip = platform::ScopeGuard([&] {
+        m_currentClipPath = savedClip;
+        m_isInClippingGroup = savedInClippingGroup;
+    });
+    std::optional<QString> clipText;
+    if (const QString* own = lookUp(u"clip-path")) {
+        clipText = *own;
+    } else {
+        clipText = getCommonClipNameInGroup(node);
+        if (clipText)
+            children.insert(QStringLiteral("clip-path"), *clipText);
+    }
+    const std::optional<QString> clip = urlReference(clipText ? &*clipText : nullptr);
+    if (clip && clip != savedClip && admitEntries(1)) {
+        ValueDictionary entry;
+        entry.insert(kSVGClass, QStringLiteral("DLClip"));
+        entry.insert(QStringLiteral("id"), children.value(u"id"));
+        entry.insert(QStringLiteral("name"), *clip);
+        entry.insert(QStringLiteral("bezierPath"),
+                     svgPathValue(parseClip(*clip, Rect(0, 0, m_currentSize.width, m_currentSize.height), group)));
+        objects.push_back(Value(std::move(entry)));
+        m_currentClipPath = clip;
+    }
+    m_isInClippingGroup = false;
+
     ValueArray inner = parseNodeWithChildren(node, children, group);
     for (Value& object : inner)
         objects.push_back(std::move(object));
+    if (m_isInClippingGroup) {
+        ValueArray closing = setClipTo(std::nullopt, nullptr, group);
+        for (Value& object : closing)
+            objects.push_back(std::move(object));
+    }
     ValueDictionary end = svgGroupMarker("end");
     end.insert(QStringLiteral("id"), children.value(u"id"));
     objects.push_back(Value(std::move(end)));
@@ -461,21 +515,25 @@ ValueArray SVGImporter::parseNestedSVG(XMLNode node, const SVGAttributes& attrib
     clip.insert(kSVGClass, QStringLiteral("DLClip"));
     clip.insert(QStringLiteral("bezierPath"), svgPathValue(BezierPath::bezierPathWithRect(Rect(origin, size))));
     objects.push_back(Value(std::move(clip)));
+    // Like a group, the viewport keeps the clip runs of its children inside
+    // it and those around it outside, so its markers pair.
+    const std::optional<QString> savedClip = m_currentClipPath;
+    const bool savedInClippingGroup = m_isInClippingGroup;
+    const auto restoreClip = platform::ScopeGuard([&] {
+        m_currentClipPath = savedClip;
+        m_isInClippingGroup = savedInClippingGroup;
+    });
+    m_isInClippingGroup = false;
     ValueArray inner = parseNodeWithChildren(node, SVGAttributes(), nested);
     for (Value& object : inner)
         objects.push_back(std::move(object));
+    if (m_isInClippingGroup) {
+        ValueArray closing = setClipTo(std::nullopt, nullptr, nested);
+        for (Value& object : closing)
+            objects.push_back(std::move(object));
+    }
     objects.push_back(Value(svgGroupMarker("end")));
     return objects;
-}
-
-ValueArray SVGImporter::parseAttributes(const SVGAttributes& attributes, ValueDictionary object,
-                                        const AffineTransform& transformation)
-{
-    Q_UNUSED(attributes);
-    Q_UNUSED(transformation);
-    if (!admitEntries(1))
-        return {};
-    return {Value(std::move(object))};
 }
 
 bool SVGImporter::checkObjects(const ValueArray& objects)

@@ -4,7 +4,9 @@
 // and title. Geometry in the list is already in the document's output
 // coordinates; nothing of the model is made here.
 //
-// Entries ("class" tells the kind): the colour table ("DLColor") and the
+// Entries ("class" tells the kind): the colour table ("DLColor": colour
+// identifier → ColorObject, one entry per distinct colour; "redColor" for
+// a keyword at full opacity, "color0", "color1", … otherwise) and the
 // gradient table ("DLGradient") first, then group start and end markers
 // ("DLGroup", "type" "start"/"end"), clips ("DLClip", "bezierPath") and
 // drawables: "DLOval" and "DLRectangle" (axis-aligned, with "x", "y",
@@ -24,6 +26,7 @@
 #include "import/SVGCSSStyleParser.h"
 #include "import/SVGPathParser.h"
 #include "platform/AffineTransform.h"
+#include "platform/Color.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 #include "platform/Value.h"
@@ -36,6 +39,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // An affine transform as an object value of the object list.
@@ -81,6 +85,12 @@ public:
     static double opacityFromString(const QString* text);
     // CSS blend-mode names to the drawing layer's codes 0 to 15; 0 otherwise.
     static int blendModeFromCSSName(const QString* name);
+    // The identifier of "url(#id)" or "#id": the text after the first "#" up
+    // to the next ")"; none without one or with nothing after it.
+    static std::optional<QString> urlReference(const QString* text);
+    // The average scale of a transform, as stroke widths and font sizes
+    // scale with it.
+    static double averageScale(const platform::AffineTransform& transform);
 
 private:
     std::optional<platform::ValueArray> parseDocument();
@@ -99,10 +109,60 @@ private:
                                       const platform::AffineTransform& transformation);
     platform::ValueArray parseNestedSVG(platform::XMLNode node, const SVGAttributes& attributes,
                                         const platform::AffineTransform& transformation);
-    // The style step: presentation attributes are not read yet, so the
-    // object goes out as its geometry alone.
+    // The style step: fill, stroke, opacities, blending, line style and
+    // stroke width from the inline style first and the merged attributes
+    // second; the clip markers of the object's clip, then the object.
     platform::ValueArray parseAttributes(const SVGAttributes& attributes, platform::ValueDictionary object,
                                          const platform::AffineTransform& transformation);
+    // The colour identifier of a colour text at an opacity, registering the
+    // colour; none for text that is no colour (and for "url(…)").
+    std::optional<QString> parseColor(const QString& text, double opacity);
+    std::optional<QString> registerColor(const std::optional<platform::Color>& color);
+    // Gradient fills: writes the gradient's geometry (output coordinates)
+    // into the object and registers the gradient's stops once per identifier.
+    void parseGradient(const QString* fill, platform::ValueDictionary& object, double opacity);
+    // Follows the "href" chain, the target first, so the element's own
+    // attributes win in `attributes`; an element without children takes
+    // copies of the resolved target's children for good.
+    platform::XMLNode resolveGradientDependences(platform::XMLNode element, SVGAttributes& attributes);
+    void parseLinearGradient(platform::XMLNode element, const SVGAttributes& attributes,
+                             platform::ValueDictionary& object, double opacity);
+    void parseRadialGradient(platform::XMLNode element, const SVGAttributes& attributes,
+                             platform::ValueDictionary& object, double opacity);
+    void registerGradientStops(platform::XMLNode element, const SVGAttributes& attributes, double opacity);
+    void registerGradientID(const QString& identifier, platform::ValueArray colors, platform::ValueArray stops);
+    // The clip-run markers that go before an object with the given clip (or
+    // none), closing and opening runs as the clip changes.
+    platform::ValueArray setClipTo(const std::optional<QString>& clip, const platform::ValueDictionary* object,
+                                   const platform::AffineTransform& transformation);
+
+    // Text runs: every text node inside a text element is one run;
+    // `origin` is where the next run starts and moves with every run.
+    platform::ValueArray parseTextNode(platform::XMLNode node, const SVGAttributes& attributes,
+                                       platform::Point& origin, const platform::AffineTransform& transformation);
+    // Replaces the content of the element's "tref" children by the text
+    // they refer to.
+    void resolveTextReferencesIn(platform::XMLNode element);
+    void resolveTextReference(platform::XMLNode tref);
+
+    // Clip paths: the union of the clip path's children in output
+    // coordinates; the empty path for a missing clip path.
+    platform::BezierPath parseClip(const QString& identifier, const platform::Rect& bounds,
+                                   const platform::AffineTransform& transformation);
+    // The outline of one child of a clip path, or none.
+    std::optional<platform::BezierPath> parseClipNode(platform::XMLNode node,
+                                                      const platform::AffineTransform& transformation);
+    // The "clip-path" text all children of the group share, or none.
+    std::optional<QString> getCommonClipNameInGroup(platform::XMLNode group) const;
+    static std::optional<QString> clipOfNode(platform::XMLNode node);
+
+public:
+    // Elements a clip path may hold.
+    static bool validUseInClipPath(const QString& name);
+    // Stores the rule under "clip-rule", "nonzero" for none.
+    static void addClipRule(const QString* rule, platform::ValueDictionary& dictionary);
+
+private:
 
     // The element readers: an object in output coordinates, or none.
     using Reader = std::optional<platform::ValueDictionary> (SVGImporter::*)(platform::XMLNode,
@@ -150,6 +210,13 @@ private:
     platform::Size m_currentSize;
     std::optional<QString> m_svgTitle;
     platform::AffineTransform m_rootTransformation;
+    struct ColorHash {
+        size_t operator()(const platform::Color& color) const { return color.hash(); }
+    };
+    // The colour table by colour, for the table's colour equality.
+    std::unordered_map<platform::Color, QString, ColorHash> m_colorIdentifiers;
+    std::optional<QString> m_currentClipPath;
+    bool m_isInClippingGroup = false;
     unsigned long m_colorCounter = 0;
     unsigned long m_clipCounter = 0;
 
@@ -157,6 +224,12 @@ private:
     int m_depth = 0;
     int m_referenceDepth = 0;                   // references being followed
     std::vector<platform::XMLNode> m_walkPath; // elements being read, through references too
+    std::vector<platform::XMLNode> m_textPath; // elements of a text being read
+    QSet<const void*> m_resolvedTextReferences; // "tref" elements resolved or being resolved
+    long long m_referencedTextLength = 0;      // characters copied by them
+    std::vector<QString> m_gradientChain;       // gradients whose references are being followed
+    std::vector<QString> m_clipChain;           // clip paths being read
+    QHash<QString, platform::BezierPath> m_clipPathNames; // outlines of clips read
     long long m_entryCount = 0;
     long long m_elementCount = 0;
     bool m_stopped = false; // a file-wide bound was hit: nothing more is read

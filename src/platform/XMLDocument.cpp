@@ -144,4 +144,41 @@ QString XMLDocument::errorText(const XMLParseError& error)
     return QStringLiteral("%1 at offset %2").arg(error.description).arg(error.offset);
 }
 
+namespace {
+
+bool xmlNodeBelongsTo(const pugi::xml_document& document, pugi::xml_node node)
+{
+    return node && node.root() == document;
+}
+
+} // namespace
+
+bool XMLDocument::replaceChildrenWithText(XMLNode element, const QString& text)
+{
+    pugi::xml_node node(element.m_node);
+    if (!xmlNodeBelongsTo(*m_document, node) || node.type() != pugi::node_element)
+        return false;
+    node.remove_children();
+    if (!text.isEmpty())
+        node.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+    return true;
+}
+
+bool XMLDocument::appendCopiesOfChildren(XMLNode source, XMLNode target)
+{
+    const pugi::xml_node from(source.m_node);
+    pugi::xml_node to(target.m_node);
+    if (!xmlNodeBelongsTo(*m_document, from) || !xmlNodeBelongsTo(*m_document, to)
+        || to.type() != pugi::node_element)
+        return false;
+    // Copied from a list taken first, so copies appended into the source
+    // itself are not copied again.
+    std::vector<pugi::xml_node> children;
+    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling())
+        children.push_back(child);
+    for (const pugi::xml_node& child : children)
+        to.append_copy(child);
+    return true;
+}
+
 } // namespace platform

@@ -57,6 +57,8 @@ public:
     QString textContent() const;
 
     friend bool operator==(const XMLNode& a, const XMLNode& b) { return a.m_node == b.m_node; }
+    // Equal for handles of the same node: a key for sets of nodes.
+    const void* identity() const { return m_node; }
 
 private:
     friend class XMLDocument;
@@ -84,6 +86,17 @@ public:
     XMLNode rootElement() const;
     // "<description> at offset <n>".
     static QString errorText(const XMLParseError& error);
+
+    // Changes to the tree of this document. Handles of the nodes a change
+    // removes become invalid; every other handle stays valid.
+    // The element's children are replaced by one text node (none for the
+    // empty text). False when the node is not an element of this document.
+    bool replaceChildrenWithText(XMLNode element, const QString& text);
+    // Deep copies of the children of `source` (which may be any node of this
+    // document) are appended to the element `target`; false when either is
+    // null or `target` is not an element. Copying a node into itself or its
+    // own subtree copies the children as they were before the call.
+    bool appendCopiesOfChildren(XMLNode source, XMLNode target);
 
 private:
     std::unique_ptr<pugi::xml_document> m_document;

@@ -183,7 +183,7 @@ TEST(SVGImporter, WalksContainersReferencesAndViewports)
          "< < clip(0,0,50,50) > >"},
         {"groups transform their children and carry their id",
          "<g id=\"g1\" transform=\"translate(10 5)\"><rect width=\"5\" height=\"5\"/></g>", "<g1 Rect(10,5,5,5) >"},
-        {"unknown elements without children give nothing", "<foo/><text>words</text>", ""},
+        {"unknown elements without children give nothing", "<foo/><p>words</p>", ""},
         {"element names are read in any case", "<RECT width=\"1\" height=\"1\"/>", "Rect(0,0,1,1)"},
         {"a use without a target draws nothing", "<use href=\"#missing\"/><use href=\"#\"/><use/>", ""},
         {"a reference to its own ancestor ends",

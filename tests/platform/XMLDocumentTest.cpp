@@ -110,3 +110,38 @@ TEST(XMLDocument, DeepNestingNeedsNoRecursion)
     const XMLDocument document = xmlDocumentOf(bytes);
     EXPECT_EQ(document.rootElement().textContent(), u"deep");
 }
+
+TEST(XMLDocument, ReplacesTextAndCopiesChildren)
+{
+    auto document = XMLDocument::documentWithData("<a><b>old<c/></b><d><e x=\"1\">t</e><e/></d></a>");
+    ASSERT_TRUE(document);
+    const XMLNode root = document->rootElement();
+    const std::vector<XMLNode> top = root.children();
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_TRUE(document->replaceChildrenWithText(top[0], QStringLiteral("new \u00e9")));
+    ASSERT_EQ(top[0].children().size(), 1u);
+    EXPECT_EQ(top[0].textContent(), QStringLiteral("new \u00e9"));
+    EXPECT_TRUE(document->replaceChildrenWithText(top[0], QString()));
+    EXPECT_FALSE(top[0].hasChildren());
+    // Text nodes and null nodes cannot take children.
+    EXPECT_FALSE(document->replaceChildrenWithText(top[1].firstChild().firstChild(), QStringLiteral("x")));
+    EXPECT_FALSE(document->replaceChildrenWithText(XMLNode(), QStringLiteral("x")));
+
+    // Deep copies: changing the copy leaves the source as it was.
+    EXPECT_TRUE(document->appendCopiesOfChildren(top[1], top[0]));
+    ASSERT_EQ(top[0].children().size(), 2u);
+    EXPECT_EQ(top[0].firstChild().attribute(QStringLiteral("x")), QString("1"));
+    EXPECT_TRUE(document->replaceChildrenWithText(top[0].firstChild(), QStringLiteral("changed")));
+    EXPECT_EQ(top[1].textContent(), u"t");
+    // Into itself: the children as they were, once.
+    EXPECT_TRUE(document->appendCopiesOfChildren(top[1], top[1]));
+    EXPECT_EQ(top[1].children().size(), 4u);
+    EXPECT_FALSE(document->appendCopiesOfChildren(XMLNode(), top[1]));
+
+    // Nodes of another document are refused.
+    auto other = XMLDocument::documentWithData("<z>o</z>");
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(document->replaceChildrenWithText(other->rootElement(), QStringLiteral("x")));
+    EXPECT_FALSE(document->appendCopiesOfChildren(other->rootElement(), top[1]));
+    EXPECT_EQ(other->rootElement().textContent(), u"o");
+}
