@@ -7,6 +7,7 @@
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLItemInspectorController.h"
+#include "ui/inspector/DLValueTransformers.h"
 
 #include <QLabel>
 
@@ -211,6 +212,8 @@ void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title,
 void DLRegisterInspectorNibs()
 {
     static const bool registered = [] {
+        // Rows name their transformers by class name.
+        DLRegisterInspectorValueTransformers();
         const auto rows = sectionRows();
         // Every attribute section: its rows, or, for the first section of a
         // box without rows of its own, the box title.
