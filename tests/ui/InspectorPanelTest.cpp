@@ -20,6 +20,7 @@
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLInspectorViewController.h"
+#include "ui/inspector/DLTextField.h"
 
 #include <QApplication>
 
@@ -382,6 +383,30 @@ TEST_F(InspectorPanelTest, SeveralGraphicsShowMultipleValuesAndTakeOneEdit)
     EXPECT_DOUBLE_EQ(a->displayWidth(), 64);
     EXPECT_DOUBLE_EQ(b->displayWidth(), 64);
     EXPECT_EQ(w->text(), QStringLiteral("64"));
+}
+
+// A step of a numeric field reaches every selected graphic, and one undo
+// takes all of them back.
+TEST_F(InspectorPanelTest, SteppingXOfThreeGraphicsIsOneUndoStep)
+{
+    auto a = add<DLRectangle>(canvas, 20);
+    auto b = add<DLRectangle>(canvas, 20);
+    auto c = add<DLRectangle>(canvas, 20);
+    select(canvas, {a, b, c});
+    auto* x = dynamic_cast<DLTextField*>(field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayX")));
+    ASSERT_TRUE(x);
+    EXPECT_TRUE(x->hasStepper());
+    const double before = a->displayX();
+    EXPECT_EQ(x->text(), platform::ui::TextField::formattedNumber(before, 2));
+    document->undoManager().endAutomaticGrouping();
+
+    x->touchBarStepperTapped(1);
+    for (const auto& g : {a, b, c})
+        EXPECT_DOUBLE_EQ(g->displayX(), before + 1);
+    document->undoManager().endAutomaticGrouping();
+    document->undoManager().undo();
+    for (const auto& g : {a, b, c})
+        EXPECT_DOUBLE_EQ(g->displayX(), before);
 }
 
 TEST_F(InspectorPanelTest, ExporterRowsFollowTheImageExportToggleSortedAndKept)

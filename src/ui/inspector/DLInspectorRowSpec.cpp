@@ -7,6 +7,7 @@
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLItemInspectorController.h"
+#include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
 
 #include <QLabel>
@@ -90,7 +91,15 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
             switch (field.kind) {
             case DLInspectorControlKind::Number:
             case DLInspectorControlKind::Text: {
-                auto* text = new platform::ui::TextField(view.get());
+                // Numeric fields step by whole points: drag, arrow keys, strip.
+                platform::ui::TextField* text = nullptr;
+                if (field.kind == DLInspectorControlKind::Number) {
+                    auto* stepped = new DLTextField(view.get());
+                    stepped->setIncrement(1);
+                    text = stepped;
+                } else {
+                    text = new platform::ui::TextField(view.get());
+                }
                 text->setNumeric(field.kind == DLInspectorControlKind::Number);
                 text->setFractionDigits(field.fractionDigits);
                 text->setObjectName(field.key);
