@@ -2,7 +2,9 @@
 // them: their conversions, their edges (signed zero, rounding halves, the
 // angle wrap-arounds) and what they do with inputs of the wrong kind.
 
+#include "platform/Assert.h"
 #include "platform/Binding.h"
+#include "platform/KeyValue.h"
 #include "platform/ValueTransformer.h"
 #include "ui/inspector/DLValueTransformers.h"
 
