@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -200,6 +201,38 @@ TEST(InspectorTextField, ValueAreaLeavesRoomForTheLabels)
     EXPECT_EQ(withUnit.width(), std::floor(withUnit.width()));  // the label's width rounded up
     field.setRightLabel(QStringLiteral("a very long unit label indeed"));
     EXPECT_EQ(field.frameForValue().width(), 10);
+}
+
+} // namespace
+
+namespace {
+
+// The labels are drawn at the two ends, outside the text's area.
+TEST(InspectorTextField, LabelsAreDrawnAtTheEnds)
+{
+    auto render = [](const QString& label, const QString& rightLabel) {
+        DLTextField field;
+        field.resize(120, 22);
+        field.setLabel(label);  // no text: whatever differs is the label
+        field.setRightLabel(rightLabel);
+        QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        field.render(&image);
+        return image;
+    };
+    auto differs = [](const QImage& a, const QImage& b, int left, int right) {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = left; x < right; ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    return true;
+        return false;
+    };
+    const QImage plain = render(QString(), QString());
+    const QImage labelled = render(QStringLiteral("X"), QString());
+    const QImage unit = render(QString(), QStringLiteral("pt"));
+    EXPECT_TRUE(differs(plain, labelled, 2, 12));      // "X" at the left end
+    EXPECT_FALSE(differs(plain, labelled, 80, 118));   // nothing at the right
+    EXPECT_TRUE(differs(plain, unit, 100, 118));       // "pt" at the right end
 }
 
 } // namespace
