@@ -8,6 +8,7 @@
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
+#include "model/graphics/DLStar.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLLibrary.h"
@@ -407,6 +408,23 @@ TEST_F(InspectorPanelTest, SteppingXOfThreeGraphicsIsOneUndoStep)
     document->undoManager().undo();
     for (const auto& g : {a, b, c})
         EXPECT_DOUBLE_EQ(g->displayX(), before);
+}
+
+TEST_F(InspectorPanelTest, PolygonSidesAndStarRadiusAreSteppedFields)
+{
+    auto star = add<DLStar>(canvas);
+    select(canvas, {star});
+    auto* sides = dynamic_cast<DLTextField*>(field(QStringLiteral("DLPolygonInspector"), QStringLiteral("numberOfSides")));
+    auto* radius =
+        dynamic_cast<DLTextField*>(field(QStringLiteral("DLStarInspector"), QStringLiteral("innerRadiusPercentage")));
+    ASSERT_TRUE(sides && radius);
+    EXPECT_EQ(sides->text(), QString::number(star->numberOfSides()));
+    const qint64 before = star->numberOfSides();
+    sides->touchBarStepperTapped(1);
+    EXPECT_EQ(star->numberOfSides(), before + 1);
+    radius->setText(QStringLiteral("40"));
+    EXPECT_TRUE(radius->commitEditing());
+    EXPECT_DOUBLE_EQ(star->innerRadiusPercentage(), 40);
 }
 
 TEST_F(InspectorPanelTest, ExporterRowsFollowTheImageExportToggleSortedAndKept)
