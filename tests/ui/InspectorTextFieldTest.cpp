@@ -187,6 +187,19 @@ TEST(InspectorTextField, OperatorsAppendToAWhollySelectedText)
               (QStringList{QStringLiteral("+"), QStringLiteral("\u2212"), QStringLiteral("\u00D7"), QStringLiteral("\u00F7")}));
 }
 
+TEST(InspectorTextField, NewUnitLabelEndsTheEditingAndKeepsTheTypedValue)
+{
+    SteppedField f;
+    f.field->setFocus();
+    if (!f.field->hasFocus())
+        GTEST_SKIP() << "no focus on this platform";
+    f.field->setText(QStringLiteral("14"));
+    f.field->setModified(true);
+    f.field->setRightLabel(QStringLiteral("pt"));
+    EXPECT_FALSE(f.field->hasFocus());
+    EXPECT_DOUBLE_EQ(f.model.amount(), 14);  // ending the editing committed it
+}
+
 TEST(InspectorTextField, ValueAreaLeavesRoomForTheLabels)
 {
     DLTextField field;
