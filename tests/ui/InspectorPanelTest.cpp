@@ -8,6 +8,7 @@
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
+#include "model/graphics/DLStar.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLLibrary.h"
@@ -20,6 +21,7 @@
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLInspectorViewController.h"
+#include "ui/inspector/DLTextField.h"
 
 #include <QApplication>
 
@@ -382,6 +384,47 @@ TEST_F(InspectorPanelTest, SeveralGraphicsShowMultipleValuesAndTakeOneEdit)
     EXPECT_DOUBLE_EQ(a->displayWidth(), 64);
     EXPECT_DOUBLE_EQ(b->displayWidth(), 64);
     EXPECT_EQ(w->text(), QStringLiteral("64"));
+}
+
+// A step of a numeric field reaches every selected graphic, and one undo
+// takes all of them back.
+TEST_F(InspectorPanelTest, SteppingXOfThreeGraphicsIsOneUndoStep)
+{
+    auto a = add<DLRectangle>(canvas, 20);
+    auto b = add<DLRectangle>(canvas, 20);
+    auto c = add<DLRectangle>(canvas, 20);
+    select(canvas, {a, b, c});
+    auto* x = dynamic_cast<DLTextField*>(field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayX")));
+    ASSERT_TRUE(x);
+    EXPECT_TRUE(x->hasStepper());
+    const double before = a->displayX();
+    EXPECT_EQ(x->text(), platform::ui::TextField::formattedNumber(before, 2));
+    document->undoManager().endAutomaticGrouping();
+
+    x->touchBarStepperTapped(1);
+    for (const auto& g : {a, b, c})
+        EXPECT_DOUBLE_EQ(g->displayX(), before + 1);
+    document->undoManager().endAutomaticGrouping();
+    document->undoManager().undo();
+    for (const auto& g : {a, b, c})
+        EXPECT_DOUBLE_EQ(g->displayX(), before);
+}
+
+TEST_F(InspectorPanelTest, PolygonSidesAndStarRadiusAreSteppedFields)
+{
+    auto star = add<DLStar>(canvas);
+    select(canvas, {star});
+    auto* sides = dynamic_cast<DLTextField*>(field(QStringLiteral("DLPolygonInspector"), QStringLiteral("numberOfSides")));
+    auto* radius =
+        dynamic_cast<DLTextField*>(field(QStringLiteral("DLStarInspector"), QStringLiteral("innerRadiusPercentage")));
+    ASSERT_TRUE(sides && radius);
+    EXPECT_EQ(sides->text(), QString::number(star->numberOfSides()));
+    const qint64 before = star->numberOfSides();
+    sides->touchBarStepperTapped(1);
+    EXPECT_EQ(star->numberOfSides(), before + 1);
+    radius->setText(QStringLiteral("40"));
+    EXPECT_TRUE(radius->commitEditing());
+    EXPECT_DOUBLE_EQ(star->innerRadiusPercentage(), 40);
 }
 
 TEST_F(InspectorPanelTest, ExporterRowsFollowTheImageExportToggleSortedAndKept)

@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/NumberFormatter.h"
 #include "platform/ui/WidgetProperties.h"
 
 #include <QLocale>
@@ -54,12 +55,21 @@ void TextField::showValue()
     QString text;
     if (m_value.isNull() || m_value.isMarker())
         text = QString();
+    else if (m_numeric && m_formatter)
+        text = m_formatter->stringForObjectValue(m_value);
     else if (m_numeric)
         text = formattedNumber(m_value.toDouble(), m_fractionDigits);
     else
         text = m_value.toString();
     setText(text);
     setModified(false);
+}
+
+void TextField::setFormatter(std::shared_ptr<Formatter> formatter)
+{
+    m_formatter = std::move(formatter);
+    if (!m_showingMarker)
+        showValue();
 }
 
 bool TextField::takeValueForBinding(const QString& binding, const Value& value, const BindingValueInfo& info)
@@ -92,7 +102,13 @@ bool TextField::commitEditing()
     const QString typed = text().trimmed();
     Value chosen;
     bool accepted = true;
-    if (m_numeric) {
+    if (m_numeric && m_formatter) {
+        Value parsed;
+        accepted = m_formatter->getObjectValue(&parsed, typed, nullptr) && parsed.isNumber()
+                   && std::isfinite(parsed.toDouble());
+        if (accepted)
+            chosen = parsed;
+    } else if (m_numeric) {
         bool ok = false;
         // "3,10" is no number here, not 310.
         QLocale c = QLocale::c();

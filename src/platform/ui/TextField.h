@@ -16,6 +16,10 @@
 
 #include <functional>
 
+namespace platform {
+class Formatter;
+}
+
 namespace platform::ui {
 
 class TextField : public QLineEdit, public Object, public BindingTarget {
@@ -28,6 +32,11 @@ public:
     void setNumeric(bool numeric) { m_numeric = numeric; }
     int fractionDigits() const { return m_fractionDigits; }
     void setFractionDigits(int digits) { m_fractionDigits = digits; }
+    // A numeric field with a formatter shows numbers through it and takes
+    // typed text as the formatter reads it (a formatter that refuses the
+    // text refuses the edit); null keeps the built-in number handling.
+    std::shared_ptr<Formatter> formatter() const { return m_formatter; }
+    void setFormatter(std::shared_ptr<Formatter> formatter);
 
     // What the field shows: a number (numeric fields), a string or null.
     Value value() const { return m_value; }
@@ -54,6 +63,7 @@ private:
     bool m_showingMarker = false;
     bool m_committing = false;
     std::function<void(TextField&, bool)> m_onCommit;
+    std::shared_ptr<Formatter> m_formatter;
 };
 
 } // namespace platform::ui

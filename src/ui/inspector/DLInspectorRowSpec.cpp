@@ -7,6 +7,8 @@
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLItemInspectorController.h"
+#include "ui/inspector/DLTextField.h"
+#include "ui/inspector/DLValueTransformers.h"
 
 #include <QLabel>
 
@@ -89,7 +91,15 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
             switch (field.kind) {
             case DLInspectorControlKind::Number:
             case DLInspectorControlKind::Text: {
-                auto* text = new platform::ui::TextField(view.get());
+                // Numeric fields step by whole points: drag, arrow keys, strip.
+                platform::ui::TextField* text = nullptr;
+                if (field.kind == DLInspectorControlKind::Number) {
+                    auto* stepped = new DLTextField(view.get());
+                    stepped->setIncrement(1);
+                    text = stepped;
+                } else {
+                    text = new platform::ui::TextField(view.get());
+                }
                 text->setNumeric(field.kind == DLInspectorControlKind::Number);
                 text->setFractionDigits(field.fractionDigits);
                 text->setObjectName(field.key);
@@ -168,6 +178,10 @@ std::vector<SectionRows> sectionRows()
          {{QStringLiteral("Arc"),
            {number(QStringLiteral("S"), QStringLiteral("startAngle")), number(QStringLiteral("E"), QStringLiteral("endAngle"))}},
           {QString(), {check(QStringLiteral("Closed"), QStringLiteral("isClosed"))}}}},
+        {"DLPolygonInspector", "", {{QStringLiteral("Sides"), {number(QString(), QStringLiteral("numberOfSides"), 0)}}}},
+        {"DLStarInspector",
+         "",
+         {{QStringLiteral("Inner Radius"), {number(QString(), QStringLiteral("innerRadiusPercentage"), 0)}}}},
         {"DLCanvasInspector",
          "",
          {{QStringLiteral("Size"),
@@ -211,6 +225,8 @@ void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title,
 void DLRegisterInspectorNibs()
 {
     static const bool registered = [] {
+        // Rows name their transformers by class name.
+        DLRegisterInspectorValueTransformers();
         const auto rows = sectionRows();
         // Every attribute section: its rows, or, for the first section of a
         // box without rows of its own, the box title.

@@ -1,0 +1,116 @@
+#include "ui/inspector/DLNumberView.h"
+
+#include "platform/BezierPath.h"
+#include "platform/Context.h"
+#include "platform/Font.h"
+#include "platform/Services.h"
+#include "platform/TextLayout.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+using platform::Rect;
+using platform::ui::Event;
+
+DLNumberView::DLNumberView(const Rect& frame) : platform::ui::View(frame)
+{
+    m_typing.onCommit = [this] {
+        if (m_action)
+            m_action(*this);
+        update();
+    };
+}
+
+void DLNumberView::setAction(std::function<void(DLNumberView&)> action)
+{
+    m_action = std::move(action);
+}
+
+void DLNumberView::setBeingEdited(bool editing)
+{
+    m_typing.setBeingEdited(editing);
+    update();
+}
+
+void DLNumberView::copy()
+{
+    if (auto* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(m_typing.editedStringForCopy());
+}
+
+void DLNumberView::paste()
+{
+    auto* clipboard = QGuiApplication::clipboard();
+    if (clipboard && m_paste)
+        m_paste(clipboard->text(), *this);
+}
+
+void DLNumberView::drawRect(const Rect&)
+{
+    platform::Context* context = platform::Context::current();
+    if (!context)
+        return;
+    const Rect b = bounds();
+    const Rect body(b.origin.x + 0.5, b.origin.y + 0.5, b.size.width - 1, b.size.height - 1);
+    const platform::BezierPath path = platform::BezierPath::bezierPathWithRoundedRect(body, 4, 4);
+    // Everything selected while editing: a brighter body says the next key replaces the text.
+    const bool selected = m_typing.isBeingEdited() && m_typing.isEverythingSelected();
+    context->setFillColor(selected ? platform::Color::colorWithWhite(0.95, 0.9) : platform::Color::colorWithWhite(0.8, 0.4));
+    context->fillPath(path);
+    context->setStrokeColor(platform::Color::colorWithWhite(0.35, 1));
+    context->setLineWidth(1);
+    context->strokePath(path);
+
+    const QString text = m_typing.prefix()
+                         + (m_typing.isBeingEdited() ? m_typing.editedString()
+                                                     : DLNumberTyping::stringFromValue(m_typing.value(), m_typing.format()))
+                         + m_typing.suffix();
+    platform::TextLayout layout(text, platform::Font::systemFont(11), platform::Color::blackColor(),
+                                platform::ParagraphStyle(), 0);
+    const Rect used = layout.usedRect();
+    const bool flipped = isFlipped();
+    const double x = b.midX() - used.size.width / 2;
+    const double y = flipped ? b.midY() - used.size.height / 2 : b.midY() + used.size.height / 2;
+    context->drawText(layout, {x, y}, flipped);
+}
+
+void DLNumberView::keyDown(Event& event)
+{
+    if (event.charactersIgnoringModifiers.isEmpty())
+        return;
+    const QChar c = event.charactersIgnoringModifiers.front();
+    DLNumberTyping::Key key = DLNumberTyping::Key::Other;
+    switch (event.keyCode) {
+    case platform::ui::KeyCode::UpArrow: key = DLNumberTyping::Key::Up; break;
+    case platform::ui::KeyCode::DownArrow: key = DLNumberTyping::Key::Down; break;
+    case platform::ui::KeyCode::LeftArrow: key = DLNumberTyping::Key::Left; break;
+    case platform::ui::KeyCode::RightArrow: key = DLNumberTyping::Key::Right; break;
+    default: break;
+    }
+    const bool shift = event.modifierFlags & platform::ModifierFlag::Shift;
+    const bool option = event.modifierFlags & platform::ModifierFlag::Option;
+    switch (m_typing.keyDown(key, c, shift, option)) {
+    case DLNumberTyping::KeyResult::Beep: platform::beep(); break;
+    case DLNumberTyping::KeyResult::PreviousKeyView: focusPreviousChild(); break;
+    case DLNumberTyping::KeyResult::NextKeyView: focusNextChild(); break;
+    case DLNumberTyping::KeyResult::Handled: break;
+    }
+    update();
+}
+
+void DLNumberView::mouseDown(Event& event)
+{
+    m_typing.beginDrag(event.locationInWindow.y);
+}
+
+void DLNumberView::mouseDragged(Event& event)
+{
+    m_typing.dragTo(event.locationInWindow.y);
+}
+
+void DLNumberView::scrollWheel(Event& event)
+{
+    if (!(event.modifierFlags & platform::ModifierFlag::Command))
+        return;
+    m_typing.scroll(event.deltaY, event.modifierFlags & platform::ModifierFlag::Shift);
+}

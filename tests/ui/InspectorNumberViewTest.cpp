@@ -1,0 +1,98 @@
+// The colour picker's number view as a view: keys reach the typing model
+// (refusals beep), a commit calls the action, copy puts the text with its
+// unit on the clipboard, and the body and text are drawn.
+
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
+#include "platform/Services.h"
+#include "platform/ui/Event.h"
+#include "support/PixelTestSupport.h"
+#include "ui/inspector/DLNumberView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+using platform::Rect;
+using platform::ui::Event;
+using platform::ui::EventType;
+
+namespace {
+
+void type(DLNumberView& view, quint16 keyCode, const QString& characters, quint64 flags = 0)
+{
+    Event key = Event::key(EventType::KeyDown, keyCode, characters, flags);
+    view.keyDown(key);
+}
+
+TEST(InspectorNumberView, KeysTypeBeepAndCommit)
+{
+    auto beeper = std::make_shared<platform::Beeper>();
+    platform::ServicesScope scope(platform::Services{.beeper = beeper});
+    DLNumberView view(Rect(0, 0, 60, 20));
+    view.typing().setMaximum(255);
+    int actions = 0;
+    view.setAction([&](DLNumberView&) { ++actions; });
+    view.setBeingEdited(true);
+    for (const char* key : {"2", "5", "6"})
+        type(view, platform::ui::KeyCode::Unknown, QString::fromLatin1(key));
+    EXPECT_EQ(beeper->beepCount(), 1);
+    EXPECT_EQ(view.typing().editedString(), QStringLiteral("25"));
+    type(view, platform::ui::KeyCode::Return, QStringLiteral("\r"));
+    EXPECT_EQ(view.typing().value(), 25);
+    EXPECT_EQ(actions, 1);
+    type(view, platform::ui::KeyCode::UpArrow, QString(QChar(0xF700)), platform::ModifierFlag::Shift);
+    EXPECT_EQ(view.typing().value(), 35);
+    EXPECT_EQ(actions, 2);
+    Event empty = Event::key(EventType::KeyDown, platform::ui::KeyCode::Unknown, QString());
+    view.keyDown(empty);  // a key without characters is ignored
+    EXPECT_EQ(beeper->beepCount(), 1);
+}
+
+TEST(InspectorNumberView, CopyPutsTheUnitOnTheClipboard)
+{
+    auto* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(clipboard);
+    DLNumberView percent;
+    percent.typing().setUnit(DLNumberTyping::Percent);
+    percent.typing().setValue(50);
+    percent.setBeingEdited(true);
+    percent.copy();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("50%"));
+
+    DLNumberView colour;
+    colour.typing().setFormat(DLNumberTyping::Hexadecimal);
+    colour.typing().setUnit(DLNumberTyping::HexadecimalColor);
+    colour.typing().setValue(0xFF0000);
+    colour.setBeingEdited(true);
+    colour.copy();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("#FF0000"));
+
+    QString pasted;
+    colour.setPasteHandler([&](const QString& text, DLNumberView&) { pasted = text; });
+    colour.paste();
+    EXPECT_EQ(pasted, QStringLiteral("#FF0000"));
+}
+
+TEST(InspectorNumberView, DrawsTheBodyAndTheText)
+{
+    auto draw = [](DLNumberView& view) {
+        platform::Bitmap bitmap(60, 20);
+        auto context = platform::Context::bitmapContext(bitmap);
+        platform::Context::Scope scope(context.get());
+        view.drawRect(view.bounds());
+        return bitmap;
+    };
+    DLNumberView view(Rect(0, 0, 60, 20));
+    view.typing().setMaximum(1000);
+    view.typing().setValue(7);
+    const platform::Bitmap seven = draw(view);
+    // The body is filled inside the rounded border, the corners stay clear.
+    EXPECT_GT(seven.pixelRGBA8(4, 10).a, 0);
+    EXPECT_EQ(seven.pixelRGBA8(0, 0).a, 0);
+    view.typing().setValue(888);
+    EXPECT_GT(testsupport::maxChannelDifference(draw(view), seven), 0);  // the text is drawn
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+// The inspector's stepped text field, offscreen: a click edits, a drag steps
+// from the press point, arrow keys and the touch-bar strip step through the
+// binding's transformer, operators append to a selected text, and the value
+// area leaves room for the labels.
+
+#include "platform/Binding.h"
+#include "platform/KeyValue.h"
+#include "ui/inspector/DLNumberFormatter.h"
+#include "ui/inspector/DLTextField.h"
+#include "ui/inspector/DLValueTransformers.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using platform::Value;
+
+namespace {
+
+class FieldModel : public platform::Object {
+    DL_OBJECT(FieldModel, platform::Object)
+public:
+    double amount() const { return m_amount; }
+    void setAmount(double v)
+    {
+        platform::KeyValueChangeScope notice(this, QStringLiteral("amount"));
+        m_amount = v;
+        ++writes;
+    }
+    int writes = 0;
+
+private:
+    double m_amount = 10;
+};
+
+} // namespace
+
+DL_DEFINE_CLASS(FieldModel, [](auto& c) { c.property("amount", &FieldModel::amount, &FieldModel::setAmount); })
+
+namespace {
+
+// A stepped field (increment 1) bound to a model's amount, in an active window.
+struct SteppedField {
+    explicit SteppedField(const QString& transformer = QString())
+    {
+        DLRegisterInspectorValueTransformers();
+        window.resize(200, 60);
+        field = new DLTextField(&window);
+        field->setGeometry(10, 10, 120, 22);
+        field->setNumeric(true);
+        field->setIncrement(1);
+        platform::BindingOptions options;
+        options.valueTransformerName = transformer;
+        platform::bind(field, QStringLiteral("value"), &model, QStringLiteral("amount"), options);
+        // Another field holds the focus, as when the user arrives at the inspector.
+        auto* other = new QLineEdit(&window);
+        other->setGeometry(10, 35, 120, 22);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+    }
+    ~SteppedField() { platform::unbindAll(field); }
+
+    void mouse(QEvent::Type type, double y)
+    {
+        const QPointF local(40, y);
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, field->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(field, &event);
+    }
+    void drag(std::initializer_list<double> ys)
+    {
+        mouse(QEvent::MouseButtonPress, 11);
+        double last = 11;
+        for (double y : ys)
+            mouse(QEvent::MouseMove, last = y);
+        mouse(QEvent::MouseButtonRelease, last);
+    }
+    void key(Qt::Key k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(field, &release);
+    }
+
+    FieldModel model;
+    QWidget window;
+    DLTextField* field = nullptr;
+};
+
+TEST(InspectorTextField, ClickWithoutMovementStartsEditing)
+{
+    SteppedField f;
+    f.drag({12, 9});  // within 5 points
+    EXPECT_EQ(f.model.writes, 0);
+    if (!f.field->hasFocus())
+        GTEST_SKIP() << "no focus on this platform";
+    EXPECT_TRUE(f.field->isBeingEdited());
+    EXPECT_EQ(f.field->selectedText(), QStringLiteral("10"));
+    EXPECT_TRUE(f.field->isStepperVisible());
+}
+
+TEST(InspectorTextField, DragStepsFromThePressAndNeverEdits)
+{
+    struct Case {
+        std::initializer_list<double> moves;  // y of each move; the press is at 11, y down
+        double amount;
+        int writes;
+    };
+    const Case cases[] = {
+        {{16, 6}, 10, 0},        // 5 points either way: nothing, a click
+        {{5}, 16, 1},            // 6 up: from the press, not from the threshold
+        {{5, 9, 11}, 10, 3},     // once past the threshold, small moves count
+        {{17.4}, 4, 1},          // 6.4 down: whole points
+        {{20, 30}, -9, 2},
+    };
+    for (const Case& c : cases) {
+        SteppedField f;
+        f.drag(c.moves);
+        EXPECT_DOUBLE_EQ(f.model.amount(), c.amount);
+        EXPECT_EQ(f.model.writes, c.writes);
+        EXPECT_EQ(f.field->hasFocus(), c.writes == 0);  // only a click starts editing
+        EXPECT_FALSE(f.field->isTopHighlighted());
+    }
+}
+
+TEST(InspectorTextField, DragPassesThroughTheFormatter)
+{
+    SteppedField f;
+    auto formatter = std::make_shared<DLNumberFormatter>();
+    formatter->setMinValue(0);
+    formatter->setMaxValue(12);
+    f.field->setFormatter(formatter);
+    f.drag({-40});
+    EXPECT_DOUBLE_EQ(f.model.amount(), 12);
+}
+
+TEST(InspectorTextField, TransformedBindingGetsTheReversedValue)
+{
+    SteppedField f(QStringLiteral("DLPercentValueTransformer"));
+    f.model.setAmount(0.5);
+    EXPECT_EQ(f.field->text(), QStringLiteral("50"));
+    f.drag({5});  // 6 up: 56 shown, 0.56 stored
+    EXPECT_NEAR(f.model.amount(), 0.56, 1e-6);
+    EXPECT_EQ(f.field->text(), QStringLiteral("56"));
+
+    f.field->touchBarStepperTapped(1);
+    EXPECT_NEAR(f.model.amount(), 0.57, 1e-6);
+    f.field->touchBarStepperTapped(0);
+    f.field->touchBarStepperTapped(0);
+    EXPECT_NEAR(f.model.amount(), 0.55, 1e-6);
+    f.field->touchBarStepperTapped(7);  // no segment: the value is written as it is
+    EXPECT_NEAR(f.model.amount(), 0.55, 1e-6);
+
+    f.field->setFocus();
+    if (!f.field->hasFocus())
+        GTEST_SKIP() << "no focus on this platform";
+    f.key(Qt::Key_Up);
+    EXPECT_NEAR(f.model.amount(), 0.56, 1e-6);
+    f.key(Qt::Key_Down);
+    f.key(Qt::Key_Down);
+    EXPECT_NEAR(f.model.amount(), 0.54, 1e-6);
+    EXPECT_FALSE(f.field->isBottomHighlighted());  // released
+}
+
+TEST(InspectorTextField, OperatorsAppendToAWhollySelectedText)
+{
+    SteppedField f;
+    f.field->setText(QStringLiteral("12"));
+    f.field->selectAll();
+    f.field->touchBarInsertOperator(QStringLiteral("*"));
+    EXPECT_EQ(f.field->text(), QStringLiteral("12*"));
+    f.field->setSelection(1, 2);  // a part is replaced
+    f.field->touchBarInsertOperator(QStringLiteral("+"));
+    EXPECT_EQ(f.field->text(), QStringLiteral("1+"));
+    EXPECT_EQ(DLTextField::touchBarOperatorTitles(),
+              (QStringList{QStringLiteral("+"), QStringLiteral("\u2212"), QStringLiteral("\u00D7"), QStringLiteral("\u00F7")}));
+}
+
+TEST(InspectorTextField, NewUnitLabelEndsTheEditingAndKeepsTheTypedValue)
+{
+    SteppedField f;
+    f.field->setFocus();
+    if (!f.field->hasFocus())
+        GTEST_SKIP() << "no focus on this platform";
+    f.field->setText(QStringLiteral("14"));
+    f.field->setModified(true);
+    f.field->setRightLabel(QStringLiteral("pt"));
+    EXPECT_FALSE(f.field->hasFocus());
+    EXPECT_DOUBLE_EQ(f.model.amount(), 14);  // ending the editing committed it
+}
+
+TEST(InspectorTextField, ValueAreaLeavesRoomForTheLabels)
+{
+    DLTextField field;
+    field.resize(60, 22);
+    EXPECT_EQ(field.frameForValue(), QRectF(0, 0, 60, 22));
+    field.setLabel(QStringLiteral("X"));
+    EXPECT_EQ(field.frameForValue(), QRectF(14, 0, 46, 22));
+    field.setLabel(QString());
+    field.setRightLabel(QStringLiteral("pt"));
+    const QRectF withUnit = field.frameForValue();
+    EXPECT_LT(withUnit.width(), 60);
+    EXPECT_EQ(withUnit.width(), std::floor(withUnit.width()));  // the label's width rounded up
+    field.setRightLabel(QStringLiteral("a very long unit label indeed"));
+    EXPECT_EQ(field.frameForValue().width(), 10);
+}
+
+} // namespace
+
+namespace {
+
+// The labels are drawn at the two ends, outside the text's area.
+TEST(InspectorTextField, LabelsAreDrawnAtTheEnds)
+{
+    auto render = [](const QString& label, const QString& rightLabel) {
+        DLTextField field;
+        field.resize(120, 22);
+        field.setLabel(label);  // no text: whatever differs is the label
+        field.setRightLabel(rightLabel);
+        QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        field.render(&image);
+        return image;
+    };
+    auto differs = [](const QImage& a, const QImage& b, int left, int right) {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = left; x < right; ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    return true;
+        return false;
+    };
+    const QImage plain = render(QString(), QString());
+    const QImage labelled = render(QStringLiteral("X"), QString());
+    const QImage unit = render(QString(), QStringLiteral("pt"));
+    EXPECT_TRUE(differs(plain, labelled, 2, 12));      // "X" at the left end
+    EXPECT_FALSE(differs(plain, labelled, 80, 118));   // nothing at the right
+    EXPECT_TRUE(differs(plain, unit, 100, 118));       // "pt" at the right end
+}
+
+} // namespace
