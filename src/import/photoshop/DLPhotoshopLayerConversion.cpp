@@ -90,12 +90,12 @@ std::shared_ptr<DLLibraryItem> DLPhotoshopLayer::importedItem(const std::shared_
 {
     if (!item || !library)
         return item;
-    std::shared_ptr<DLLibraryItem> result;
-    const auto add = [&] { result = item->importedToLibrary(*library); };
-    if (m_importer)
-        m_importer->undoable(add);
-    else
-        add();
+    if (!m_importer)
+        return item->importedToLibrary(*library);
+    // Through the import's undoable step, so undoing or cancelling the
+    // import takes the item back out of the library.
+    auto result = item;
+    m_importer->addItemToLibrary(result);
     return result;
 }
 
