@@ -19,6 +19,16 @@
 
 namespace {
 
+// The generator with resources a test adds, as image files a drawing added.
+// It keeps the generator's class name, so its visitor family is found.
+class WithResources : public DLCodeCanvasJavaScript {
+public:
+    void addResource(const char* name)
+    {
+        m_resources.insert(platform::Value(QString::fromLatin1(name)), platform::Value(QByteArray("x")));
+    }
+};
+
 class CanvasJavaScriptTarget : public DocumentTest {
 protected:
     void SetUp() override
@@ -235,6 +245,31 @@ TEST_F(CanvasJavaScriptTarget, PageArgumentsFollowTheParametersAndOmittedFramesD
     // The colour argument is built with makeColor, the frame with makeRect.
     EXPECT_TRUE(script.contains(QStringLiteral("function makeColor(r, g, b, a) {"))) << qPrintable(script);
     EXPECT_TRUE(script.contains(QStringLiteral("function makeRect(x, y, w, h) {"))) << qPrintable(script);
+}
+
+TEST_F(CanvasJavaScriptTarget, ThePagePreloadsTheImageFiles)
+{
+    auto code = std::make_shared<WithResources>();
+    code->initWithCanvas(canvas, {}, library, QString());
+    EXPECT_EQ(code->imagePreload(), QString());
+    code->addResource("images/photo.png");
+    code->addResource("notes.txt");
+    code->addResource("images/photo_2x.jpg");
+    code->indent();
+    EXPECT_EQ(code->imagePreload(),
+              QStringLiteral("    <div style=\"display: none\">\n"
+                             "        <img src=\"images/photo.png\" width=\"1\" height=\"1\" alt=\"Preload of "
+                             "images/photo.png\" />\n"
+                             "        <img src=\"images/photo_2x.jpg\" width=\"1\" height=\"1\" alt=\"Preload of "
+                             "images/photo_2x.jpg\" />\n"
+                             "    </div>\n"));
+    code->dedent();
+    code->generate();
+    const QString page = resource(*code, "index.html");
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("\n    <div style=\"display: none\">\n        <img src=\"images/photo.png\"")))
+        << qPrintable(page);
+    EXPECT_TRUE(page.endsWith(QStringLiteral("    </div>\n</body>\n</html>\n"))) << qPrintable(page);
 }
 
 TEST_F(CanvasJavaScriptTarget, TheRegistryMakesTheGenerator)
