@@ -4,6 +4,7 @@
 #include "model/document/DLDocument.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "codegen/targets/DLCodeOSXSwift.h"
+#include "codegen/targets/DLCodeCanvasJavaScript.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
@@ -39,6 +40,7 @@ DLCodeTargetFactories& DLCode::targetFactories()
         DLCodeTargetFactories installed;
         installObjectiveCTargetFactories(installed);
         installSwiftTargetFactories(installed);
+        installCanvasJavaScriptTargetFactories(installed);
         return installed;
     }();
     return factories;
