@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -293,4 +294,35 @@ TEST(DLPDFTextState, RenderingModesAndCopies)
     copy.setBaselineTransform(platform::AffineTransform());
     EXPECT_EQ(state.leading(), 0);
     EXPECT_DOUBLE_EQ(state.scale().width, 20);
+}
+
+TEST(DLPDFLayerTree, DamagedValuesGiveExtentsNotCrashes)
+{
+    // Empty slots left in a group by in-place editing are passed over.
+    auto group = DLPDFGroupLayer::layer();
+    group->mutableSublayers() = {nullptr, pdfRectLayer({1, 1, 2, 2}), nullptr};
+    expectRectNear(group->frame(), {1, 1, 2, 2}, "null children");
+    group->transform(platform::AffineTransform::translation(1, 0));
+    EXPECT_TRUE(group->detectVisibility());
+    group->mutableSublayers() = {nullptr};
+    EXPECT_FALSE(group->detectVisibility());
+    EXPECT_TRUE(group->frame().isNull());
+
+    // Transforms out of a damaged file: not finite, or collapsing everything.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const platform::AffineTransform& t :
+         {platform::AffineTransform(NAN, 0, 0, 1, 0, 0), platform::AffineTransform(inf, 0, 0, inf, 0, 0),
+          platform::AffineTransform(0, 0, 0, 0, 0, 0)}) {
+        auto text = pdfTextLayer("x");
+        text->transform(t);
+        (void)text->frame();
+        auto path = pdfRectLayer({0, 0, 1, 1});
+        DLPDFPaint stroke;
+        stroke.setGradient(platform::Gradient(platform::Color::redColor(), platform::Color::blueColor()));
+        stroke.setGradientFrame({0, 0, 1, 1});
+        path->setStroke(stroke);
+        path->transform(t);
+        (void)path->frame();
+        (void)path->detectVisibility();
+    }
 }
