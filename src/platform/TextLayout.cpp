@@ -203,6 +203,7 @@ struct TextLayout::Impl {
     PangoLayout* layout = nullptr;
     Utf8Index index;
     double shiftX = 0;
+    double expansion = 1;  // horizontal scale of the whole text
     std::vector<LineFragment> lines;
     Rect used;
 
@@ -280,6 +281,18 @@ void TextLayout::ensure() const
 
     const TextAttributes first = m_text.attributesAtIndex(0);
     const ParagraphStyle style = first.paragraphStyle.value_or(ParagraphStyle{});
+    // Pango has no horizontal scale of glyphs: the text is laid out at its
+    // natural width and scaled around the box's leading edge, lines, caret
+    // and hit tests alike.
+    if (std::isfinite(first.expansion) && first.expansion != 0)
+        impl->expansion = std::exp(std::clamp(first.expansion, -5.0, 5.0));
+    const double expansion = impl->expansion;
+    const auto indentOf = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0e6) : 0.0; };
+    const double headIndent = indentOf(style.headIndent);
+    const double firstLineHeadIndent = indentOf(style.firstLineHeadIndent);
+    // Every line starts at least this far in; Pango indents the first line
+    // (positive) or the others (negative) by the difference.
+    const double baseIndent = std::min(headIndent, firstLineHeadIndent);
     {
         PangoFontDescription* d = textpango::newDescription(first.font.value_or(Font()));
         pango_layout_set_font_description(layout, d);
@@ -326,8 +339,13 @@ void TextLayout::ensure() const
         if (a.baselineOffset != 0 && std::isfinite(a.baselineOffset))
             insert(list, pango_attr_rise_new(int(std::lround(a.baselineOffset * PANGO_SCALE))), s, e);
     }
+    if (style.lineHeightMultiple > 0 && std::isfinite(style.lineHeightMultiple))
+        insert(list, pango_attr_line_height_new(std::min(style.lineHeightMultiple, 1000.0)), 0,
+               int(impl->index.utf8.size()));
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
+    if (firstLineHeadIndent != headIndent)
+        pango_layout_set_indent(layout, int(std::lround((firstLineHeadIndent - headIndent) / expansion * PANGO_SCALE)));
 
     // Alignment, mapped explicitly: Pango orders its values differently and
     // treats justification and natural direction as separate switches.
@@ -345,21 +363,23 @@ void TextLayout::ensure() const
         pango_layout_set_spacing(layout, int(std::lround(style.lineSpacing * PANGO_SCALE)));
 
     const bool bounded = std::isfinite(m_width) && m_width > 0;
+    // The width Pango wraps at, in its unscaled space, past the common indent.
+    const double pangoWidth = std::max(1.0, (m_width - baseIndent) / expansion);
     if (bounded) {
         switch (style.lineBreakMode) {
         case LineBreakMode::WordWrapping:
-            pango_layout_set_width(layout, int(std::min(m_width * PANGO_SCALE, double(INT_MAX / 2))));
+            pango_layout_set_width(layout, int(std::min(pangoWidth * PANGO_SCALE, double(INT_MAX / 2))));
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
             break;
         case LineBreakMode::CharWrapping:
-            pango_layout_set_width(layout, int(std::min(m_width * PANGO_SCALE, double(INT_MAX / 2))));
+            pango_layout_set_width(layout, int(std::min(pangoWidth * PANGO_SCALE, double(INT_MAX / 2))));
             pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
             break;
         case LineBreakMode::Clipping: break;  // one line per paragraph, aligned below
         case LineBreakMode::TruncatingHead:
         case LineBreakMode::TruncatingTail:
         case LineBreakMode::TruncatingMiddle:
-            pango_layout_set_width(layout, int(std::min(m_width * PANGO_SCALE, double(INT_MAX / 2))));
+            pango_layout_set_width(layout, int(std::min(pangoWidth * PANGO_SCALE, double(INT_MAX / 2))));
             pango_layout_set_ellipsize(layout, style.lineBreakMode == LineBreakMode::TruncatingHead ? PANGO_ELLIPSIZE_START
                                                : style.lineBreakMode == LineBreakMode::TruncatingTail
                                                    ? PANGO_ELLIPSIZE_END
@@ -370,9 +390,10 @@ void TextLayout::ensure() const
 
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
-    const double layoutWidth = double(logical.width) / PANGO_SCALE;
+    const double layoutWidth = double(logical.width) / PANGO_SCALE * expansion + baseIndent;
     if (bounded && style.lineBreakMode == LineBreakMode::Clipping)
         impl->shiftX = alignmentFactor(style.alignment) * (m_width - layoutWidth);
+    impl->shiftX += baseIndent;
     const double boxWidth = bounded ? m_width : layoutWidth;
 
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -385,7 +406,8 @@ void TextLayout::ensure() const
         const double y = double(lineLogical.y) / PANGO_SCALE;
         const double h = double(lineLogical.height) / PANGO_SCALE;
         f.rect = Rect(0, y, boxWidth, h);
-        f.usedRect = Rect(double(lineLogical.x) / PANGO_SCALE + impl->shiftX, y, double(lineLogical.width) / PANGO_SCALE, h);
+        f.usedRect = Rect(double(lineLogical.x) / PANGO_SCALE * expansion + impl->shiftX, y,
+                          double(lineLogical.width) / PANGO_SCALE * expansion, h);
         f.baseline = double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
         const qsizetype a = impl->index.unitOfByte(line->start_index);
         const qsizetype b = impl->index.unitOfByte(line->start_index + line->length);
@@ -522,17 +544,62 @@ void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
     if (!flipped)
         cairo_scale(cr, 1, -1);
     cairo_translate(cr, m_impl->shiftX, 0);
+    cairo_scale(cr, m_impl->expansion, 1);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_pattern_t* current = cairo_pattern_reference(cairo_get_source(cr));
     forEachRun(m_impl->layout, [&](PangoGlyphItem* run, double x, double baseline, double width) {
         const RunLook look = lookOfRun(run);
-        if (look.hasColor)
-            cairo_set_source_rgba(cr, look.r, look.g, look.b, look.a);
-        else
-            cairo_set_source(cr, current);
-        runPath(cr, run, x, baseline);
-        decorationPath(cr, run, look, x, baseline, width);
-        cairo_fill(cr);
+        const TextAttributes attributes = m_text.attributesAtIndex(m_impl->index.unitOfByte(run->item->offset));
+        const auto setFillSource = [&] {
+            if (look.hasColor)
+                cairo_set_source_rgba(cr, look.r, look.g, look.b, look.a);
+            else
+                cairo_set_source(cr, current);
+        };
+        // Outline width in points: a percentage of the run's font size.
+        const double strokeWidth = std::isfinite(attributes.strokeWidth)
+            ? std::min(std::fabs(attributes.strokeWidth), 1000.0) / 100.0
+                * attributes.font.value_or(Font::defaultFont()).pointSize()
+            : 0.0;
+        const bool filled = !(attributes.strokeWidth > 0) || strokeWidth == 0;
+        const auto paint = [&](bool shadowPass) {
+            runPath(cr, run, x, baseline);
+            decorationPath(cr, run, look, x, baseline, width);
+            if (filled)
+                cairo_fill_preserve(cr);
+            if (strokeWidth > 0) {
+                if (!shadowPass) {
+                    if (attributes.strokeColor && !attributes.strokeColor->isPattern()) {
+                        const RGBA c = attributes.strokeColor->srgbComponents();
+                        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+                    } else {
+                        setFillSource();
+                    }
+                }
+                // The outline keeps its width across the text's expansion.
+                cairo_save(cr);
+                cairo_scale(cr, 1 / m_impl->expansion, 1);
+                cairo_set_line_width(cr, strokeWidth);
+                cairo_stroke_preserve(cr);
+                cairo_restore(cr);
+            }
+            cairo_new_path(cr);
+        };
+        if (attributes.shadow && attributes.shadow->shadowColor() && !attributes.shadow->shadowColor()->isPattern()
+            && attributes.shadow->shadowColor()->alphaComponent() > 0) {
+            // Shadow offsets are device distances with y up.
+            double dx = attributes.shadow->shadowOffset().width;
+            double dy = -attributes.shadow->shadowOffset().height;
+            cairo_device_to_user_distance(cr, &dx, &dy);
+            const RGBA c = attributes.shadow->shadowColor()->srgbComponents();
+            cairo_save(cr);
+            cairo_translate(cr, dx, dy);
+            cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+            paint(true);
+            cairo_restore(cr);
+        }
+        setFillSource();
+        paint(false);
     });
     cairo_pattern_destroy(current);
     cairo_restore(cr);
@@ -548,6 +615,7 @@ void TextLayout::appendGlyphOutlines(cairo_t* cr, Point origin, bool flipped) co
     if (!flipped)
         cairo_scale(cr, 1, -1);
     cairo_translate(cr, m_impl->shiftX, 0);
+    cairo_scale(cr, m_impl->expansion, 1);
     forEachRun(m_impl->layout, [&](PangoGlyphItem* run, double x, double baseline, double width) {
         runPath(cr, run, x, baseline);
         decorationPath(cr, run, lookOfRun(run), x, baseline, width);
@@ -574,7 +642,7 @@ qsizetype TextLayout::characterIndexForPoint(Point p) const
 {
     ensure();
     int index = 0, trailing = 0;
-    pango_layout_xy_to_index(m_impl->layout, int(std::lround((p.x - m_impl->shiftX) * PANGO_SCALE)),
+    pango_layout_xy_to_index(m_impl->layout, int(std::lround((p.x - m_impl->shiftX) / m_impl->expansion * PANGO_SCALE)),
                              int(std::lround(p.y * PANGO_SCALE)), &index, &trailing);
     qsizetype unit = m_impl->index.unitOfByte(index);
     if (trailing > 0) {
@@ -594,7 +662,7 @@ Rect TextLayout::caretRectForIndex(qsizetype index) const
     index = std::clamp<qsizetype>(index, 0, m_text.length());
     PangoRectangle strong;
     pango_layout_get_cursor_pos(m_impl->layout, m_impl->index.byteOfUnit[size_t(index)], &strong, nullptr);
-    return Rect(double(strong.x) / PANGO_SCALE + m_impl->shiftX, double(strong.y) / PANGO_SCALE, 0,
+    return Rect(double(strong.x) / PANGO_SCALE * m_impl->expansion + m_impl->shiftX, double(strong.y) / PANGO_SCALE, 0,
                 double(strong.height) / PANGO_SCALE);
 }
 

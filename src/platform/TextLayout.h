@@ -14,6 +14,7 @@
 #include "platform/Color.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
+#include "platform/Shadow.h"
 
 #include <QString>
 
@@ -46,6 +47,12 @@ struct ParagraphStyle {
     TextAlignment alignment = TextAlignment::Natural;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
     double lineSpacing = 0;  // extra points between lines
+    // Line height as a multiple of the font's natural one; 0: natural.
+    double lineHeightMultiple = 0;
+    // Indents from the box's leading edge in points: every line but the
+    // first, and the first line.
+    double headIndent = 0;
+    double firstLineHeadIndent = 0;
     friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
 };
 
@@ -62,6 +69,17 @@ struct TextAttributes {
     std::optional<double> kern;
     double baselineOffset = 0;  // points, positive up
     std::optional<ParagraphStyle> paragraphStyle;
+    // Outline of the glyphs: its width in percent of the font size; 0 none,
+    // positive outlined only, negative filled and outlined. Its colour; none:
+    // the foreground colour.
+    double strokeWidth = 0;
+    std::optional<Color> strokeColor;
+    // Drawn under the run at its offset (the blur is the drawing context's
+    // to give; drawn directly, the shadow is sharp).
+    std::optional<Shadow> shadow;
+    // Glyphs are e^expansion times their natural width. The first
+    // character's expansion governs the whole text, as its paragraph style.
+    double expansion = 0;
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace platform;
@@ -365,4 +366,100 @@ TEST(TextLayout, UnderlineAndPerRunColours)
         }
     EXPECT_EQ(red, 0);
     EXPECT_GE(blue, 10);
+}
+
+namespace {
+
+TextAttributes monoAttributes(double size, std::optional<Color> color = std::nullopt)
+{
+    TextAttributes attributes;
+    attributes.font = mono(size);
+    attributes.foregroundColor = color;
+    return attributes;
+}
+
+} // namespace
+
+TEST(TextLayout, ExpansionLineHeightAndIndentsShapeTheLines)
+{
+    const TextLayout plain(AttributedString(QStringLiteral("abcd"), monoAttributes(10)), 0);
+    const Rect natural = plain.usedRect();
+    const double naturalLine = plain.lineFragments()[0].rect.height();
+
+    const struct {
+        const char* name;
+        std::function<void(TextAttributes&, ParagraphStyle&)> change;
+        double width;              // box width; 0: unbounded
+        double firstMinX, widthFactor, heightFactor;
+        double secondMinX;         // of a second line, when the text wraps (−1: one line)
+    } cases[] = {
+        {"expanded twice", [](TextAttributes& a, ParagraphStyle&) { a.expansion = std::log(2.0); }, 0, 0, 2, 1, -1},
+        {"condensed to half", [](TextAttributes& a, ParagraphStyle&) { a.expansion = -std::log(2.0); }, 0, 0, 0.5, 1, -1},
+        {"expansion not a number", [](TextAttributes& a, ParagraphStyle&) { a.expansion = NAN; }, 0, 0, 1, 1, -1},
+        {"double line height", [](TextAttributes&, ParagraphStyle& p) { p.lineHeightMultiple = 2; }, 0, 0, 1, 2, -1},
+        {"first line indent", [](TextAttributes&, ParagraphStyle& p) { p.firstLineHeadIndent = 7; }, 0, 7, 1, 1, -1},
+        // "abcd abcd" wraps after the first word in a box of 4.5 words' width.
+        {"head indent", [](TextAttributes&, ParagraphStyle& p) { p.headIndent = 5; }, 0, 0, 1, 1, 5},
+        {"hanging first line", [](TextAttributes&, ParagraphStyle& p) { p.headIndent = 5; p.firstLineHeadIndent = 2; }, 0, 2, 1, 1, 5},
+    };
+    for (const auto& c : cases) {
+        TextAttributes attributes = monoAttributes(10);
+        ParagraphStyle paragraph;
+        c.change(attributes, paragraph);
+        attributes.paragraphStyle = paragraph;
+        const bool wraps = c.secondMinX >= 0;
+        const QString text = wraps ? QStringLiteral("abcd abcd") : QStringLiteral("abcd");
+        const TextLayout layout(AttributedString(text, attributes), wraps ? natural.width() * 1.6 : c.width);
+        const auto& lines = layout.lineFragments();
+        ASSERT_EQ(lines.size(), wraps ? 2u : 1u) << c.name;
+        EXPECT_NEAR(lines[0].usedRect.minX(), c.firstMinX, 0.01) << c.name;
+        if (wraps) {
+            EXPECT_NEAR(lines[1].usedRect.minX(), c.secondMinX, 0.01) << c.name;
+            continue;
+        }
+        EXPECT_NEAR(lines[0].usedRect.width(), natural.width() * c.widthFactor, 0.05) << c.name;
+        EXPECT_NEAR(lines[0].rect.height(), naturalLine * c.heightFactor, naturalLine * 0.15) << c.name;
+        // The caret and hit tests follow the scaled glyphs.
+        EXPECT_NEAR(layout.caretRectForIndex(4).origin.x, natural.width() * c.widthFactor + c.firstMinX, 0.05) << c.name;
+        EXPECT_EQ(layout.characterIndexForPoint({layout.caretRectForIndex(2).origin.x + 0.1, 2}), 2) << c.name;
+    }
+}
+
+TEST(TextLayout, OutlinesAndShadowsOfRuns)
+{
+    const Color red = Color::colorWithSRGBRed(1, 0, 0, 1);
+    const Color blue = Color::colorWithSRGBRed(0, 0, 1, 1);
+    const struct {
+        const char* name;
+        double strokeWidth;
+        std::optional<Shadow> shadow;
+        bool fillInk, strokeInk, shadowInk;
+    } cases[] = {
+        {"plain", 0, std::nullopt, true, false, false},
+        {"outlined only", 5, std::nullopt, false, true, false},
+        {"filled and outlined", -5, std::nullopt, true, true, false},
+        {"shadowed", 0, Shadow(Color::colorWithSRGBRed(0, 1, 0, 1), {100, 0}, 0), true, false, true},
+        {"clear shadow", 0, Shadow(Color::clearColor(), {100, 0}, 0), true, false, false},
+    };
+    for (const auto& c : cases) {
+        TextAttributes attributes = monoAttributes(40, red);
+        attributes.strokeWidth = c.strokeWidth;
+        attributes.strokeColor = blue;
+        attributes.shadow = c.shadow;
+        const TextLayout layout(AttributedString(QStringLiteral("HH"), attributes), 0);
+        Canvas canvas(200, 60);
+        layout.draw(canvas.cr, Point{0, 0}, true);
+        int reds = 0, blues = 0, greens = 0;
+        for (int y = 0; y < canvas.h; ++y)
+            for (int x = 0; x < canvas.w; ++x) {
+                const uint32_t p = canvas.row(y)[x];
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                reds += r > 0x80 && g == 0 && b == 0;
+                blues += b > 0x80 && r == 0 && g == 0;
+                greens += g > 0x80 && r == 0 && b == 0;
+            }
+        EXPECT_EQ(reds > 0, c.fillInk) << c.name;
+        EXPECT_EQ(blues > 0, c.strokeInk) << c.name;
+        EXPECT_EQ(greens > 0, c.shadowInk) << c.name;
+    }
 }
