@@ -9,12 +9,14 @@
 #include "platform/Services.h"
 #include "ui/expressions/DLExpressionTextView.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 using platform::Range;
 
@@ -123,8 +125,18 @@ void DLCodeView::startJob(const QString& source, const QString& extension, const
     m_background->post([job, main, self] {
         job->prepare();
         main->post([job, self] {
-            if (self)
-                self->finishHighlightingSource(job);
+            // An executor that runs its work at once (as some scopes install)
+            // would finish on this background thread: the text then moves
+            // to the application's thread, where the view lives.
+            auto finish = [job, self] {
+                if (self)
+                    self->finishHighlightingSource(job);
+            };
+            QCoreApplication* application = QCoreApplication::instance();
+            if (!application || QThread::currentThread() == application->thread())
+                finish();
+            else
+                QMetaObject::invokeMethod(application, finish, Qt::QueuedConnection);
         });
     });
 }

@@ -154,8 +154,8 @@ TEST_F(ImporterFramework, FamiliesIgnoreTypesOfOtherFamilies)
     EXPECT_EQ(DLImporterFamily(QStringLiteral("DLColorImporter")).supportedBaseUTIs(),
               QStringList({DLImporter::fileURLUTI(), QStringLiteral("dyn.ah62d4rv4ge80c25t")}));
     EXPECT_EQ(DLImporter::supportedBaseUTIs(),
-              QStringList({DLImporter::fileURLUTI(), QStringLiteral("com.adobe.photoshop-image"), kPDF, kSVG,
-                           QStringLiteral("dyn.ah62d4rv4ge80c25t"), QStringLiteral("public.image")}));
+              QStringList({DLImporter::fileURLUTI(), kPDF, kSVG, QStringLiteral("dyn.ah62d4rv4ge80c25t"),
+                           QStringLiteral("public.image")}));
 
     platform::Pasteboard pasteboard;
     pasteboard.declareTypes({kPDF});
