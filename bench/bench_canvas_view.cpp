@@ -177,19 +177,37 @@ void BM_ZoomStepThroughTheAnimation(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomStepThroughTheAnimation)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// A document whose first canvas, 800 × 500, is filled with 40 × 25 shapes
+// of 16 × 16 points, 20 points apart, alternately rectangles and ovals.
+struct ThousandShapes {
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLDesk> desk;
+    std::shared_ptr<DLCanvas> canvas;
+    std::vector<std::shared_ptr<DLPathGraphic>> shapes;
+};
+
+ThousandShapes thousandShapes()
+{
+    ThousandShapes made;
+    made.document = benchsupport::newDocument();
+    made.desk = made.document->selectedDesk();
+    made.canvas = made.desk->canvases().front();
+    made.canvas->setBounds(platform::Rect(0, 0, 800, 500));
+    auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
+    made.document->library()->addLibraryItem(fill);
+    for (int k = 0; k < 1000; ++k)
+        made.shapes.push_back(
+            addShape(made.canvas, k % 2, platform::Rect(double(k % 40) * 20 + 2, double(k / 40) * 20 + 2, 16, 16), fill));
+    return made;
+}
+
 void BM_MouseMoveOverAThousandGraphics(benchmark::State& state)
 {
-    auto document = benchsupport::newDocument();
-    auto desk = document->selectedDesk();
-    auto canvas = desk->canvases().front();
-    canvas->setBounds(platform::Rect(0, 0, 800, 500));
-    const auto library = document->library();
-    auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
-    library->addLibraryItem(fill);
-    // 40 × 25 shapes of 16 × 16 points, 20 points apart.
-    std::vector<std::shared_ptr<DLPathGraphic>> shapes;
-    for (int k = 0; k < 1000; ++k)
-        shapes.push_back(addShape(canvas, k % 2, platform::Rect(double(k % 40) * 20 + 2, double(k / 40) * 20 + 2, 16, 16), fill));
+    ThousandShapes made = thousandShapes();
+    auto document = made.document;
+    auto desk = made.desk;
+    auto canvas = made.canvas;
+    const auto& shapes = made.shapes;
     desk->setSingleSelectedCanvas(canvas);
     document->undoManager().endAutomaticGrouping();
     auto store = std::make_shared<CountingStore>();
@@ -238,16 +256,11 @@ public:
 
 void BM_RubberBandPassOverAThousandGraphics(benchmark::State& state)
 {
-    auto document = benchsupport::newDocument();
-    auto desk = document->selectedDesk();
-    auto canvas = desk->canvases().front();
-    canvas->setBounds(platform::Rect(0, 0, 800, 500));
-    const auto library = document->library();
-    auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
-    library->addLibraryItem(fill);
-    std::vector<std::shared_ptr<DLPathGraphic>> shapes;
-    for (int k = 0; k < 1000; ++k)
-        shapes.push_back(addShape(canvas, k % 2, platform::Rect(double(k % 40) * 20 + 2, double(k / 40) * 20 + 2, 16, 16), fill));
+    ThousandShapes made = thousandShapes();
+    auto document = made.document;
+    auto desk = made.desk;
+    auto canvas = made.canvas;
+    const auto& shapes = made.shapes;
     desk->setSingleSelectedCanvas(canvas);
     document->undoManager().endAutomaticGrouping();
     auto store = std::make_shared<CountingStore>();
@@ -303,20 +316,14 @@ BENCHMARK(BM_RubberBandPassOverAThousandGraphics)->Unit(benchmark::kMillisecond)
 // graphic, the release ends it. The step alone costs less than this.
 void BM_MultiselectionStepOfAThousandGraphics(benchmark::State& state)
 {
-    auto document = benchsupport::newDocument();
-    auto desk = document->selectedDesk();
-    auto canvas = desk->canvases().front();
-    canvas->setBounds(platform::Rect(0, 0, 800, 500));
-    const auto library = document->library();
-    auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
-    library->addLibraryItem(fill);
+    ThousandShapes made = thousandShapes();
+    auto document = made.document;
+    auto desk = made.desk;
+    auto canvas = made.canvas;
+    const auto& shapes = made.shapes;
     DLCanvas::GraphicSet selection;
-    std::vector<std::shared_ptr<DLPathGraphic>> shapes;
-    for (int k = 0; k < 1000; ++k) {
-        shapes.push_back(
-            addShape(canvas, k % 2, platform::Rect(double(k % 40) * 20 + 2, double(k / 40) * 20 + 2, 16, 16), fill));
-        selection.insert(shapes.back());
-    }
+    for (const auto& shape : shapes)
+        selection.insert(shape);
     desk->setSingleSelectedCanvas(canvas);
     canvas->setSelection(selection);
     document->undoManager().endAutomaticGrouping();
