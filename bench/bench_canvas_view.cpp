@@ -177,6 +177,16 @@ void BM_ZoomStepThroughTheAnimation(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomStepThroughTheAnimation)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// Scrolls the canvas to the middle of the visible area and renders once.
+void showInTheMiddle(DLCanvasView* view, const DLDesk& desk, const DLCanvas& canvas)
+{
+    const platform::Rect bounds = desk.bounds();
+    view->setOffset(platform::Point{canvas.bounds().midX() - bounds.minX(), canvas.bounds().midY() - bounds.minY()});
+    view->scrollToOffset();
+    view->refresh();
+    (void)view->renderFrame();
+}
+
 // A document whose first canvas, 800 × 500, is filled with 40 × 25 shapes
 // of 16 × 16 points, 20 points apart, alternately rectangles and ovals.
 struct ThousandShapes {
@@ -213,12 +223,7 @@ void BM_MouseMoveOverAThousandGraphics(benchmark::State& state)
     auto store = std::make_shared<CountingStore>();
     std::unique_ptr<DLCanvasScrollView> window;
     DLCanvasView* view = showDesk(window, document, desk, store);
-    // The canvas in the middle of the visible area.
-    const platform::Rect bounds = desk->bounds();
-    view->setOffset(platform::Point{canvas->bounds().midX() - bounds.minX(), canvas->bounds().midY() - bounds.minY()});
-    view->scrollToOffset();
-    view->refresh();
-    (void)view->renderFrame();
+    showInTheMiddle(view, *desk, *canvas);
 
     // The pointer alternates between two shapes in the middle of the canvas.
     const auto middleOf = [&](int k) {
@@ -274,11 +279,7 @@ void BM_RubberBandPassOverAThousandGraphics(benchmark::State& state)
     window->show();
     view->setTargetZoom(1);
     view->setZoom(1);
-    const platform::Rect bounds = desk->bounds();
-    view->setOffset(platform::Point{canvas->bounds().midX() - bounds.minX(), canvas->bounds().midY() - bounds.minY()});
-    view->scrollToOffset();
-    view->refresh();
-    (void)view->renderFrame();
+    showInTheMiddle(view, *desk, *canvas);
 
     // From a gap near the canvas's lower left corner, the band reaches over
     // a quarter or half of the shapes, by turns, so every pass selects anew.
@@ -330,11 +331,7 @@ void BM_MultiselectionStepOfAThousandGraphics(benchmark::State& state)
     auto store = std::make_shared<CountingStore>();
     std::unique_ptr<DLCanvasScrollView> window;
     DLCanvasView* view = showDesk(window, document, desk, store);
-    const platform::Rect bounds = desk->bounds();
-    view->setOffset(platform::Point{canvas->bounds().midX() - bounds.minX(), canvas->bounds().midY() - bounds.minY()});
-    view->scrollToOffset();
-    view->refresh();
-    (void)view->renderFrame();
+    showInTheMiddle(view, *desk, *canvas);
 
     const platform::Rect r = shapes[500]->rectInCanvasSpace();
     const platform::Point grab = view->viewPointForModelPoint(platform::Point{r.midX(), r.midY()}, canvas.get());
