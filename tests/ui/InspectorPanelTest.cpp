@@ -24,6 +24,8 @@
 #include "ui/inspector/DLTextField.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -394,20 +396,64 @@ TEST_F(InspectorPanelTest, SteppingXOfThreeGraphicsIsOneUndoStep)
     auto b = add<DLRectangle>(canvas, 20);
     auto c = add<DLRectangle>(canvas, 20);
     select(canvas, {a, b, c});
-    auto* x = dynamic_cast<DLTextField*>(field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayX")));
+    auto* x = dynamic_cast<DLTextField*>(field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayAnchorX")));
     ASSERT_TRUE(x);
     EXPECT_TRUE(x->hasStepper());
-    const double before = a->displayX();
+    const double before = a->displayAnchorX();
     EXPECT_EQ(x->text(), platform::ui::TextField::formattedNumber(before, 2));
     document->undoManager().endAutomaticGrouping();
 
     x->touchBarStepperTapped(1);
     for (const auto& g : {a, b, c})
-        EXPECT_DOUBLE_EQ(g->displayX(), before + 1);
+        EXPECT_DOUBLE_EQ(g->displayAnchorX(), before + 1);
     document->undoManager().endAutomaticGrouping();
     document->undoManager().undo();
     for (const auto& g : {a, b, c})
-        EXPECT_DOUBLE_EQ(g->displayX(), before);
+        EXPECT_DOUBLE_EQ(g->displayAnchorX(), before);
+}
+
+// The position shown is where the graphic is: its anchor, which the
+// creation tools and moves change, not the rectangle's offset from it (zero
+// for a drawn shape).
+TEST_F(InspectorPanelTest, PositionFieldsShowWhereTheGraphicIs)
+{
+    auto a = add<DLRectangle>(canvas, 0);
+    select(canvas, {a});
+    auto* x = field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayAnchorX"));
+    auto* y = field(QStringLiteral("DLPositionInspector"), QStringLiteral("displayAnchorY"));
+    ASSERT_TRUE(x && y);
+    canvas->beginChanges();
+    place(*a, platform::Rect(67, 29, 40, 24));
+    canvas->endChanges();
+    ASSERT_DOUBLE_EQ(a->displayX(), 0);
+    EXPECT_EQ(x->text(), QStringLiteral("67"));
+    EXPECT_EQ(y->text(), platform::ui::TextField::formattedNumber(a->displayAnchorY(), 2));
+    EXPECT_NE(y->text(), QStringLiteral("0"));
+    x->setText(QStringLiteral("12"));
+    EXPECT_TRUE(x->commitEditing());
+    EXPECT_DOUBLE_EQ(a->displayAnchorX(), 12);
+    EXPECT_DOUBLE_EQ(a->displayX(), 0);
+}
+
+// Every row label shows whole within its place ("Corner Radius" lost its
+// first letters at the column's edge).
+TEST_F(InspectorPanelTest, RowLabelsFitTheirPlace)
+{
+    auto rectangle = add<DLRoundedRectangle>(canvas);
+    auto star = add<DLStar>(canvas);
+    for (const auto& graphic : std::vector<std::shared_ptr<DLGraphic>>{rectangle, star}) {
+        select(canvas, {graphic});
+        for (auto* section : panel->shownInspectors()) {
+            if (!section->view())
+                continue;
+            for (auto* label : section->view()->findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), label->width())
+                    << section->nibName().toStdString() << ": " << label->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(InspectorPanelTest, PolygonSidesAndStarRadiusAreSteppedFields)

@@ -10,7 +10,10 @@
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+
+#include <cmath>
 
 using platform::Rect;
 
@@ -42,6 +45,13 @@ QLabel* makeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::
     label->setPalette(palette);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setGeometry(rect.toRect());
+    // A long label ("Corner Radius") gets a smaller size rather than losing
+    // its first letters at the column's edge.
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width > label->width()) {
+        font.setPointSizeF(std::floor(font.pointSizeF() * label->width() / width * 4) / 4);
+        label->setFont(font);
+    }
     return label;
 }
 
@@ -146,11 +156,14 @@ DLInspectorFieldSpec text(const QString& key) { return {QString(), Kind::Text, k
 DLInspectorFieldSpec check(const QString& label, const QString& key) { return {label, Kind::CheckBox, key, {}, 0, 4}; }
 DLInspectorFieldSpec toggle(const QString& key) { return {QString(), Kind::Toggle, key, {}, 0, 4}; }
 
-// Shapes and Béziers show their position and size alike.
+// Shapes and Béziers show their position and size alike. A graphic's
+// position is its anchor as the user sees it; x and y are only the offset
+// of its rectangle from that anchor (zero for a freshly drawn shape).
 std::vector<DLInspectorRowSpec> positionAndSizeRows()
 {
     return {{QStringLiteral("Position"),
-             {number(QStringLiteral("X"), QStringLiteral("displayX")), number(QStringLiteral("Y"), QStringLiteral("displayY"))}},
+             {number(QStringLiteral("X"), QStringLiteral("displayAnchorX")),
+              number(QStringLiteral("Y"), QStringLiteral("displayAnchorY"))}},
             {QStringLiteral("Size"),
              {number(QStringLiteral("W"), QStringLiteral("displayWidth")),
               number(QStringLiteral("H"), QStringLiteral("displayHeight"))}}};
