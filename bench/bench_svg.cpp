@@ -1,6 +1,11 @@
-// SVG reading: path data and whole files.
+// SVG reading: path data and whole files; importing a file into a document.
+#include "import/DLSVGImporter.h"
 #include "import/SVGImporter.h"
 #include "import/SVGPathParser.h"
+#include "model/graphics/DLGroup.h"
+#include "platform/Services.h"
+
+#include "../tests/support/ImporterTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,3 +115,32 @@ static void BM_SVGImporterFiveMegabyteFile(benchmark::State& state)
     state.counters["entries"] = double(entries);
 }
 BENCHMARK(BM_SVGImporterFiveMegabyteFile)->Unit(benchmark::kMillisecond);
+
+// The whole import of that file into a new canvas of a new document: the
+// read, every group, shape and Bézier, the colour and gradient items.
+static void BM_SVGImportFiveMegabyteFileIntoADocument(benchmark::State& state)
+{
+    const QByteArray file = svgBenchFile();
+    platform::Services services;
+    services.executor = std::make_shared<platform::ImmediateExecutor>();
+    platform::ServicesScope scope(services);
+    size_t graphics = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = DLDocument::document();
+        importertest::RecordingDelegate delegate;
+        state.ResumeTiming();
+        auto importer = DLImporter::importerForData(file, DLSVGImporter::mainUTI(), document);
+        if (!importer || !DLImporter::runImporters({importer}, nullptr, {}, &delegate)
+            || delegate.createdCanvases.empty())
+            state.SkipWithError("the file did not import");
+        else
+            graphics = delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().size();
+        state.PauseTiming();
+        importer.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["topLevelGraphics"] = double(graphics);
+}
+BENCHMARK(BM_SVGImportFiveMegabyteFileIntoADocument)->Unit(benchmark::kMillisecond)->Iterations(3);

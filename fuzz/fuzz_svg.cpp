@@ -91,12 +91,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         int n = 0;
         for (const auto& [reader, text] : values)
             ok = write(QStringLiteral("value%1").arg(++n), QByteArray(1, reader) + QByteArray(text)) && ok;
-        // Whole files: the hand-written fixtures.
-        const QDir fixtures(fuzzsupport::fixturesPath() + QStringLiteral("/svg"));
-        for (const QString& name : fixtures.entryList({QStringLiteral("*.svg")}, QDir::Files)) {
-            QFile file(fixtures.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                ok = write(QStringLiteral("file-") + name, QByteArray(1, char(0x40)) + file.readAll()) && ok;
+        // Whole files: the hand-written fixtures, the import ones too.
+        for (const QString& folder : {QStringLiteral("/svg"), QStringLiteral("/svg/import")}) {
+            const QDir fixtures(fuzzsupport::fixturesPath() + folder);
+            const QString prefix = folder.endsWith(QStringLiteral("import")) ? QStringLiteral("import-") : QString();
+            for (const QString& name : fixtures.entryList({QStringLiteral("*.svg")}, QDir::Files)) {
+                QFile file(fixtures.filePath(name));
+                if (file.open(QIODevice::ReadOnly))
+                    ok = write(QStringLiteral("file-") + prefix + name, QByteArray(1, char(0x40)) + file.readAll())
+                         && ok;
+            }
         }
         return ok;
     });
@@ -153,6 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             requireSoundList(*list);
         requireFinite(reader.svgSize().width);
         requireFinite(reader.svgSize().height);
+        // The same bytes imported into a document: graphics, groups, clips
+        // and library items built from whatever the reader made of them.
+        fuzzsupport::runImporterOverBytes(rest, QStringLiteral("public.svg-image"));
         break;
     }
     }

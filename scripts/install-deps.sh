@@ -36,6 +36,8 @@ PACKAGES=(
   # transicc: the oracle of imported CMYK colours (Ghostscript's CMYK
   # profile itself comes with ghostscript's libgs-common).
   liblcms2-utils libgs-common
+  # A real-world set of SVG files the importer must take without a crash.
+  adwaita-icon-theme
 )
 
 # The Swift half of the generated-code check parses with Node.js; the machine

@@ -5,6 +5,7 @@
 
 #include "foundation/DLProgress.h"
 #include "import/DLImportLimits.h"
+#include "import/DLSVGImporter.h"
 #include "import/photoshop/DLPSDImporter.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLFileTypes.h"
@@ -32,6 +33,7 @@ std::array<std::optional<DLImporterClass>, DLImporterPlaceCount>& registrySlots(
         std::array<std::optional<DLImporterClass>, DLImporterPlaceCount> built;
         built[size_t(DLImporterPlace::PSD)] = DLImporterClass::of<DLPSDImporter>(
             DLImporterPlace::PSD, QStringLiteral("DLPSDImporter"), {QStringLiteral("DLImporter")});
+        built[size_t(DLImporterPlace::SVG)] = DLSVGImporter::importerClass();
         return built;
     }();
     return places;

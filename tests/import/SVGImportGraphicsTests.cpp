@@ -1,0 +1,238 @@
+// SVG files imported as graphics: where shapes land on the new canvas (SVG's
+// y points down, the canvas's up), empty outlines, label alignment on the
+// text's anchor, radial gradients with a focus, clip runs, unsupported
+// entries reported once, unreadable files, titles and cancelling.
+
+#include "support/ImporterTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "import/DLSVGImporter.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
+#include "platform/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace importertest;
+
+namespace {
+
+const QString kSVGType = QStringLiteral("public.svg-image");
+
+QByteArray svg(const char* body, const char* size = "width=\"100\" height=\"100\"")
+{
+    return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + size + ">" + body + "</svg>";
+}
+
+class SVGImport : public ::testing::Test {
+protected:
+    void SetUp() override { document = DLDocument::document(); }
+
+    std::shared_ptr<DLSVGImporter> run(const QByteArray& bytes)
+    {
+        auto importer = std::dynamic_pointer_cast<DLSVGImporter>(DLImporter::importerForData(bytes, kSVGType, document));
+        EXPECT_TRUE(importer);
+        if (!importer)
+            return nullptr;
+        EXPECT_TRUE(DLImporter::runImporters({importer}, nullptr, {}, &delegate));
+        services.runBatch();
+        if (!delegate.createdCanvases.empty())
+            imported = delegate.createdCanvases.back();
+        return importer;
+    }
+    std::vector<std::shared_ptr<DLGraphic>> graphics(const QByteArray& bytes)
+    {
+        run(bytes);
+        return imported ? imported->rootGroup()->shapesAndGroups() : std::vector<std::shared_ptr<DLGraphic>>{};
+    }
+
+    BatchServices services;
+    RecordingDelegate delegate;
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLCanvas> imported;
+};
+
+} // namespace
+
+TEST_F(SVGImport, IsTheRegistrysClassForSVGFiles)
+{
+    const auto record = DLImporter::importerSubclassForUTI(kSVGType);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->className, QStringLiteral("DLSVGImporter"));
+    auto importer = DLImporter::importerForData(svg(""), kSVGType, document);
+    ASSERT_TRUE(importer);
+    EXPECT_EQ(importer->typeDescription(), QStringLiteral("SVG Image"));
+}
+
+TEST_F(SVGImport, ARectangleLandsWhereTheFileShowsIt)
+{
+    const auto result = graphics(svg("<rect x=\"5\" y=\"5\" width=\"10\" height=\"20\" fill=\"red\"/>"));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->size(), (platform::Size{100, 100}));
+    ASSERT_EQ(result.size(), 1u) << delegate.messages.join('\n').toStdString();
+    auto rectangle = std::dynamic_pointer_cast<DLRectangle>(result.front());
+    ASSERT_TRUE(rectangle);
+    const platform::Rect rect = rectangle->rectInCanvasSpace();
+    EXPECT_DOUBLE_EQ(rect.origin.x, 5);
+    // 5 from the top edge of a canvas whose y points up.
+    EXPECT_DOUBLE_EQ(rect.origin.y, 100 - 5 - 20);
+    EXPECT_DOUBLE_EQ(rect.size.width, 10);
+    EXPECT_DOUBLE_EQ(rect.size.height, 20);
+    EXPECT_NE(rectangle->fill(), document->library()->nullItem()) << "red fill";
+    EXPECT_EQ(rectangle->strokeColor(), document->library()->nullItem()) << "no stroke in the file";
+}
+
+TEST_F(SVGImport, APathKeepsItsShapeAndPlace)
+{
+    // A triangle pointing down in the file points down on the canvas too.
+    const auto result = graphics(svg("<path d=\"M10 10 L50 10 L30 40 Z\" fill=\"blue\"/>"));
+    ASSERT_EQ(result.size(), 1u);
+    const platform::Rect rect = result.front()->rectInCanvasSpace();
+    EXPECT_NEAR(rect.origin.x, 10, 1e-9);
+    EXPECT_NEAR(rect.origin.y, 100 - 40, 1e-9);
+    EXPECT_NEAR(rect.size.width, 40, 1e-9);
+    EXPECT_NEAR(rect.size.height, 30, 1e-9);
+}
+
+TEST_F(SVGImport, AnEmptyOrInvalidOutlineGivesNoGraphicAndItsGroupStaysEmpty)
+{
+    for (const char* d : {"", "Z 10 10", "M"}) {
+        SCOPED_TRACE(d);
+        document = DLDocument::document();
+        delegate = RecordingDelegate();
+        imported.reset();
+        const QByteArray body = QByteArray("<g id=\"box\"><path d=\"") + d + "\" fill=\"red\"/></g>";
+        const auto result = graphics(svg(body.constData()));
+        ASSERT_EQ(result.size(), 1u);
+        auto group = std::dynamic_pointer_cast<DLGroup>(result.front());
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->name(), QStringLiteral("box"));
+        EXPECT_TRUE(group->shapesAndGroups().empty());
+    }
+}
+
+TEST_F(SVGImport, TextAnchorsPlaceTheLabelOnItsX)
+{
+    struct Case {
+        const char* anchor;
+        double expectedAnchorFraction; // where x falls on the label: 0 left, 0.5 centre, 1 right
+        quint64 alignment;
+    };
+    const Case cases[] = {{"start", 0, 0}, {"middle", 0.5, 2}, {"end", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        document = DLDocument::document();
+        delegate = RecordingDelegate();
+        imported.reset();
+        const QByteArray body = QByteArray("<text x=\"50\" y=\"60\" font-size=\"12\" text-anchor=\"") + c.anchor
+                                + "\">Hello</text>";
+        const auto result = graphics(svg(body.constData()));
+        ASSERT_EQ(result.size(), 1u) << delegate.messages.join('\n').toStdString();
+        auto label = std::dynamic_pointer_cast<DLRectangle>(result.front());
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), QStringLiteral("Hello"));
+        EXPECT_EQ(label->name(), QStringLiteral("Label"));
+        EXPECT_EQ(label->horizontalAlignment(), c.alignment);
+        const platform::Rect rect = label->rectInCanvasSpace();
+        ASSERT_GT(rect.size.width, 5);
+        EXPECT_NEAR(rect.origin.x + c.expectedAnchorFraction * rect.size.width, 50, 1e-6);
+        // The baseline (SVG y 60, canvas y 40) lies inside the label.
+        EXPECT_LT(rect.origin.y, 40);
+        EXPECT_GT(rect.maxY(), 40);
+    }
+}
+
+TEST_F(SVGImport, ARadialGradientStartsAtItsFocusAndEndsAtItsCentre)
+{
+    const auto result = graphics(svg("<defs><radialGradient id=\"glow\" gradientUnits=\"userSpaceOnUse\" cx=\"50\" "
+                                     "cy=\"50\" r=\"40\" fx=\"30\" fy=\"40\"><stop offset=\"0\" stop-color=\"white\"/>"
+                                     "<stop offset=\"1\" stop-color=\"black\"/></radialGradient></defs>"
+                                     "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"url(#glow)\"/>"));
+    ASSERT_EQ(result.size(), 1u);
+    auto rectangle = std::dynamic_pointer_cast<DLRectangle>(result.front());
+    ASSERT_TRUE(rectangle);
+    auto gradient = std::dynamic_pointer_cast<DLGradient>(rectangle->fill());
+    ASSERT_TRUE(gradient) << "the fill is the library gradient";
+    EXPECT_EQ(gradient->name(), QStringLiteral("glow"));
+    EXPECT_EQ(rectangle->fillGradientType(), 1);
+    EXPECT_DOUBLE_EQ(rectangle->fillGradientStartRadius(), 0);
+    EXPECT_DOUBLE_EQ(rectangle->fillGradientEndRadius(), 40);
+    // Relative to the centre of the 100 × 100 rectangle, y up: the centre
+    // (50, 50) is the origin, the focus (30, 40) lies left and above it.
+    EXPECT_NEAR(rectangle->fillGradientEndCenter().x, 0, 1e-9);
+    EXPECT_NEAR(rectangle->fillGradientEndCenter().y, 0, 1e-9);
+    EXPECT_NEAR(rectangle->fillGradientStartCenter().x, -20, 1e-9);
+    EXPECT_NEAR(std::abs(rectangle->fillGradientStartCenter().y), 10, 1e-9);
+}
+
+TEST_F(SVGImport, AClipOutlineIsAMemberOfItsGroupAndItsClip)
+{
+    const auto result = graphics(svg("<defs><clipPath id=\"c\"><rect x=\"10\" y=\"10\" width=\"30\" height=\"30\"/>"
+                                     "</clipPath></defs><g clip-path=\"url(#c)\"><rect x=\"0\" y=\"0\" width=\"50\" "
+                                     "height=\"50\" fill=\"red\"/></g>"));
+    std::shared_ptr<DLGroup> clipped;
+    std::function<void(const std::vector<std::shared_ptr<DLGraphic>>&)> find =
+        [&](const std::vector<std::shared_ptr<DLGraphic>>& members) {
+            for (const auto& graphic : members)
+                if (auto group = std::dynamic_pointer_cast<DLGroup>(graphic)) {
+                    if (group->clip())
+                        clipped = group;
+                    find(group->shapesAndGroups());
+                }
+        };
+    find(result);
+    ASSERT_TRUE(clipped) << delegate.messages.join('\n').toStdString();
+    const auto members = clipped->shapesAndGroups();
+    EXPECT_NE(std::find(members.begin(), members.end(), clipped->clip()), members.end());
+    const platform::Rect clipRect = clipped->clip()->rectInCanvasSpace();
+    EXPECT_NEAR(clipRect.origin.x, 10, 1e-9);
+    EXPECT_NEAR(clipRect.size.width, 30, 1e-9);
+}
+
+TEST_F(SVGImport, UnsupportedEntriesGiveOneWarning)
+{
+    auto importer = run(svg("<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/>"));
+    ASSERT_TRUE(importer);
+    for (int i = 0; i < 3; ++i)
+        importer->reportUnsupportedDictionary({});
+    int unsupported = 0;
+    for (const auto& issue : importer->issues())
+        if (issue.type() == QStringLiteral("Unsupported Feature")) {
+            ++unsupported;
+            EXPECT_EQ(issue.message(), QStringLiteral("Some SVG features are not supported."));
+            EXPECT_EQ(issue.level(), DLImportIssue::warningLevel);
+        }
+    EXPECT_EQ(unsupported, 1);
+}
+
+TEST_F(SVGImport, UnreadableXMLFailsAndBuildsNothing)
+{
+    const size_t canvasesBefore = document->allCanvases().size();
+    run(QByteArray("<svg><rect"));
+    ASSERT_EQ(delegate.failedIssues.size(), 1u) << delegate.messages.join('\n').toStdString();
+    EXPECT_EQ(delegate.failedIssues.front().message(), QStringLiteral("Could not parse SVG file."));
+    EXPECT_TRUE(delegate.failedIssues.front().isFatal());
+    EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
+}
+
+TEST_F(SVGImport, TheTitleElementNamesTheImport)
+{
+    run(svg("<title>Sunrise</title><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/>"));
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(delegate.messages.contains(QStringLiteral("begin SVG Image|Sunrise")))
+        << delegate.messages.join('\n').toStdString();
+    EXPECT_TRUE(imported->name().startsWith(QStringLiteral("Sunrise"))) << imported->name().toStdString();
+}
+
+TEST_F(SVGImport, CancellingBetweenEntriesUndoesTheImport)
+{
+    const size_t canvasesBefore = document->allCanvases().size();
+    delegate.cancelAtQuestion = 3;
+    run(svg("<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/><rect x=\"10\" y=\"1\" width=\"5\" height=\"5\"/>"
+            "<rect x=\"20\" y=\"1\" width=\"5\" height=\"5\"/><rect x=\"30\" y=\"1\" width=\"5\" height=\"5\"/>"));
+    EXPECT_TRUE(delegate.messages.contains(QStringLiteral("cancelled"))) << delegate.messages.join('\n').toStdString();
+    EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
+}
