@@ -203,9 +203,12 @@ QHash<QString, std::shared_ptr<DLLibraryItem>> DLSVGImporter::createGradientsFro
         }
         // A gradient without readable stops goes the library's way for
         // a missing gradient (it gives the null item).
+        // The stops stay in sRGB, the space the file's colours are in: a
+        // gradient in another space would hand converted numbers to the
+        // library, which takes RGB numbers as sRGB.
         std::optional<platform::Gradient> gradient;
         if (!colors.empty())
-            gradient = platform::Gradient(colors, locations);
+            gradient = platform::Gradient(colors, locations, platform::ColorSpace::SRGB);
         auto item = libraryGradientForNSGradient(gradient);
         if (auto named = std::dynamic_pointer_cast<DLGradient>(item))
             named->setName(availableName(key.toString(), true, QStringLiteral("Gradient")));

@@ -9,6 +9,7 @@
 #include "import/DLSVGImporter.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
@@ -166,6 +167,25 @@ TEST_F(SVGImport, ARadialGradientStartsAtItsFocusAndEndsAtItsCentre)
     EXPECT_NEAR(rectangle->fillGradientEndCenter().y, 0, 1e-9);
     EXPECT_NEAR(rectangle->fillGradientStartCenter().x, -20, 1e-9);
     EXPECT_NEAR(std::abs(rectangle->fillGradientStartCenter().y), 10, 1e-9);
+}
+
+TEST_F(SVGImport, GradientStopsKeepTheFilesColours)
+{
+    const auto result = graphics(svg("<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#ff0000\"/>"
+                                     "<stop offset=\"1\" stop-color=\"#0000ff\"/></linearGradient></defs>"
+                                     "<rect width=\"50\" height=\"50\" fill=\"url(#g)\"/>"));
+    ASSERT_EQ(result.size(), 1u);
+    auto gradient = std::dynamic_pointer_cast<DLGradient>(std::dynamic_pointer_cast<DLRectangle>(result.front())->fill());
+    ASSERT_TRUE(gradient);
+    const auto colors = gradient->colors();
+    ASSERT_EQ(colors.size(), 2u);
+    const platform::RGBA first = colors.front()->nsColor().srgbComponents();
+    const platform::RGBA last = colors.back()->nsColor().srgbComponents();
+    EXPECT_NEAR(first.red, 1, 1e-6);
+    EXPECT_NEAR(first.green, 0, 1e-6);
+    EXPECT_NEAR(first.blue, 0, 1e-6);
+    EXPECT_NEAR(last.red, 0, 1e-6);
+    EXPECT_NEAR(last.blue, 1, 1e-6);
 }
 
 TEST_F(SVGImport, AClipOutlineIsAMemberOfItsGroupAndItsClip)
