@@ -226,12 +226,21 @@ std::vector<platform::ui::FilePanelType> documentTypes()
             {kDLDocumentFlatType, QStringLiteral("Drawlume flat document"), DLExtensionsForFileType(kDLDocumentFlatType)}};
 }
 
+// One entry per importer class, with the extensions of every type it takes:
+// an importer whose main type is a family ("public.image") takes the
+// extensions of its members (PNG, JPEG, …), not of the family's name.
 std::vector<platform::ui::FilePanelType> importableTypes()
 {
     std::vector<platform::ui::FilePanelType> types;
-    for (const QString& type : DLImporter::supportedBaseUTIs())
-        if (!DLImporter::isFileURLUTI(type)) // the panel picks files, not URLs
-            types.push_back({type, type, DLExtensionsForFileType(type)});
+    const QStringList known = DLKnownFileTypes();
+    for (const auto& record : DLImporter::importerSubclasses()) {
+        QStringList extensions;
+        for (const QString& type : known)
+            if (record.accepts(type))
+                extensions << DLExtensionsForFileType(type);
+        if (!extensions.isEmpty())
+            types.push_back({record.mainUTI, record.mainUTI, extensions});
+    }
     return types;
 }
 

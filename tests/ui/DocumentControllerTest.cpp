@@ -793,6 +793,14 @@ TEST_F(DocumentControllerTest, TheImportPanelImportsOnlyWhenConfirmed)
     EXPECT_EQ(imported.size(), 1);
     ASSERT_EQ(panels->openRequests().size(), 2u);
     EXPECT_TRUE(panels->openRequests().back().allowsMultipleSelection);
+    // The panel offers the files of every importer, bitmaps by their own
+    // extensions.
+    QStringList extensions;
+    for (const auto& type : panels->openRequests().back().allowedTypes)
+        extensions << type.extensions;
+    for (const char* extension : {"svg", "png", "jpg", "tiff", "psd", "aco", "ase"})
+        EXPECT_TRUE(extensions.contains(QString::fromLatin1(extension))) << extension;
+    EXPECT_FALSE(extensions.contains(QStringLiteral("drawlume")));
 }
 
 TEST_F(DocumentControllerTest, LibraryItemsInUseAreRemovedOnlyAfterAsking)

@@ -46,6 +46,16 @@ QStringList DLExtensionsForFileType(const QString& type)
     return extensions;
 }
 
+QStringList DLKnownFileTypes()
+{
+    QStringList types;
+    for (auto it = typesByExtension().cbegin(); it != typesByExtension().cend(); ++it)
+        if (!types.contains(it.value()))
+            types << it.value();
+    types.sort();
+    return types;
+}
+
 bool DLIsDocumentType(const QString& type)
 {
     return type == kDLDocumentPackageType || type == kDLDocumentFlatType;

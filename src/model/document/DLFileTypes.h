@@ -13,6 +13,8 @@ inline const QString kDLDocumentFlatType = QStringLiteral("com.norvane.dlvd");
 QString DLFileTypeForPath(const QString& path);
 // The file-name extensions of the type (sorted; empty when unknown).
 QStringList DLExtensionsForFileType(const QString& type);
+// Every type a file-name extension stands for, each once, sorted.
+QStringList DLKnownFileTypes();
 // Whether documents of that type are opened as documents (not imported).
 bool DLIsDocumentType(const QString& type);
 // Whether files of `type` are of `supertype` too: equal types, and the image
