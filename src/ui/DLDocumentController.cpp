@@ -252,6 +252,10 @@ public:
             m_progressSheet->reset();
             m_progressShown = true;
             platform::ui::beginSheet(m_progressSheet, w, {});
+            // Like a sheet, it hangs from the top of the window, centred.
+            m_progressSheet->adjustSize();
+            const QRect frame = w->geometry();
+            m_progressSheet->move(frame.x() + (frame.width() - m_progressSheet->width()) / 2, frame.y());
             m_sinceEvents.start();
         }
         m_progressSheet->update(text, fraction);
