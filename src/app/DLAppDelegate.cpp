@@ -209,6 +209,7 @@ bool DLAppDelegate::openFile(const QString& path, QString* failure)
     if (DLImporter::importURL(url, document, nullptr, platform::Point(0, 0), &progress))
         return true;
     // The failure is reported here, so the document shows no alert of its own.
-    const auto issue = progress.takeIssueToAlert();
+    progress.takeIssueToAlert();
+    const auto& issue = progress.lastFailure();
     return fail(issue ? issue->message() : QStringLiteral("the import failed."));
 }

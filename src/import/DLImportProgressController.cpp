@@ -5,8 +5,10 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLDocumentWindowSupport.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLImage.h"
+#include "platform/Assert.h"
 
 #include <algorithm>
 #include <bit>
@@ -67,6 +69,7 @@ void DLImportProgressController::importWillStartSequence(qsizetype count)
     }
     m_importCount = count;
     m_importIndex = 0;
+    m_lastFailure.reset();
     if (auto document = m_document.lock())
         document->windowSupport().showProgress(progressText(0, count, QString()), 0);
 }
@@ -124,6 +127,7 @@ void DLImportProgressController::importFailedWithIssue(const DLImportIssue& issu
 {
     finalizeCurrentCanvasGroup();
     m_issueToAlert = issue;
+    m_lastFailure = issue;
     incrementImportIndex();
     if (m_importCount == 0 && !isFinishPending()) {
         if (m_pendingAlert)
@@ -248,7 +252,18 @@ void DLImportProgressController::positionAllCanvasGroups()
         std::erase_if(*group, [](const auto& canvas) { return !isOnDesk(canvas); });
     std::erase_if(m_canvasGroupsInOrder, [](const auto& group) { return group->empty(); });
     const auto first = std::find_if(m_importedCanvases.begin(), m_importedCanvases.end(), isOnDesk);
-    if (first != m_importedCanvases.end()) {
+    auto document = m_document.lock();
+    if (first != m_importedCanvases.end() && document) {
+        // The arrangement belongs to the imports, whose undo steps are closed
+        // by now: it records no step of its own, so undoing "Import" stays one
+        // step (new canvases leave with it; redo brings them back arranged).
+        DLUndoManager& undoManager = document->undoManager();
+        document->beginChanges();
+        undoManager.disableUndoRegistration();
+        platform::ScopeGuard close([&] {
+            undoManager.enableUndoRegistration();
+            document->endChanges();
+        });
         platform::Point origin = topLeftOriginOfCanvas(**first);
         for (const auto& group : m_canvasGroupsInOrder)
             alignCanvasGroupToGrid(*group, &origin);

@@ -100,6 +100,9 @@ public:
     // Hands the fatal issue to a caller that reports the failure itself: no
     // alert follows for it.
     std::optional<DLImportIssue> takeIssueToAlert();
+    // The fatal issue of the latest failure since the last batch started,
+    // kept after its alert for a caller that reports the failure itself.
+    const std::optional<DLImportIssue>& lastFailure() const { return m_lastFailure; }
     // The bounding box of the imported graphics while exactly one canvas has
     // been finished, else the null rectangle.
     const platform::Rect& importedRectInSingleCanvas() const { return m_importedRectInSingleCanvas; }
@@ -122,6 +125,7 @@ private:
     std::shared_ptr<DLCanvas> m_canvasToDelete;
     std::shared_ptr<DLImage> m_imageToEdit;
     std::optional<DLImportIssue> m_issueToAlert;
+    std::optional<DLImportIssue> m_lastFailure;
     platform::Rect m_importedRectInSingleCanvas = platform::Rect::null();
 
     // The progress text is rebuilt only when its parts change: a batch sends

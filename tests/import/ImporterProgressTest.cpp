@@ -252,12 +252,31 @@ TEST_F(ImportProgressControllerTest, ImportingIntoAnExistingCanvasMovesIt7Points
     existing->setPosition({30, 40});
     runBatch({svg(QStringLiteral("a.svg"))}, existing);
     EXPECT_EQ(existing->position(), platform::Point(37, 40));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Import"));
     // A batch that imports no canvas moves nothing.
     auto nothing = svg(QStringLiteral("swatches.aco"));
     nothing->fakeWantsCanvas = false;
     nothing->onImport = {};
     runBatch({nothing});
     EXPECT_EQ(existing->position(), platform::Point(37, 40));
+}
+
+TEST_F(ImportProgressControllerTest, AnArrangedImportIsStillOneUndoStep)
+{
+    DLUndoManager& undoManager = document->undoManager();
+    const int before = undoManager.undoStepCount();
+    runBatch({svg(QStringLiteral("a.svg")), svg(QStringLiteral("b.svg"))});
+    ASSERT_EQ(desk->canvases().size(), 3u);
+    const platform::Point arranged = desk->canvases().back()->position();
+    EXPECT_EQ(undoManager.undoStepCount(), before + 2); // one per importer, none for the arrangement
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Import"));
+    undoManager.undo();
+    undoManager.undo();
+    EXPECT_EQ(desk->canvases().size(), 1u);
+    undoManager.redo();
+    undoManager.redo();
+    ASSERT_EQ(desk->canvases().size(), 3u);
+    EXPECT_EQ(desk->canvases().back()->position(), arranged);
 }
 
 TEST_F(ImportProgressControllerTest, CanvasesOfAFailedImportAreNotArrangedOrFocused)
