@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int kUpdates = 100000;
+constexpr int kProgressUpdates = 100000;
 
 // Keeps the last text and counts the updates, as cheaply as a window could.
-class RecordingWindow : public DLDocumentWindowSupport {
+class ProgressRecordingWindow : public DLDocumentWindowSupport {
 public:
     void showProgress(const QString& text, double fraction) override
     {
@@ -30,9 +30,9 @@ public:
 };
 
 // Makes no canvas; reports its work one unit at a time.
-class StepImporter : public DLImporter {
+class ProgressStepImporter : public DLImporter {
 public:
-    explicit StepImporter(const std::shared_ptr<DLDocument>& document)
+    explicit ProgressStepImporter(const std::shared_ptr<DLDocument>& document)
         : DLImporter("steps", QStringLiteral("public.svg-image"), document)
     {
         setTitle(QStringLiteral("drawing with a long name.svg"));
@@ -40,14 +40,14 @@ public:
     bool wantsCanvas() const override { return false; }
     bool import() override
     {
-        const auto phase = splitProgressTo(QStringLiteral("Shapes"), kUpdates);
-        for (int i = 0; i < kUpdates; ++i)
+        const auto phase = splitProgressTo(QStringLiteral("Shapes"), kProgressUpdates);
+        for (int i = 0; i < kProgressUpdates; ++i)
             phase->advanceWorkBy(1);
         return true;
     }
 };
 
-platform::Services immediateServices()
+platform::Services progressBenchServices()
 {
     platform::Services services;
     services.executor = std::make_shared<platform::ImmediateExecutor>();
@@ -56,10 +56,10 @@ platform::Services immediateServices()
 
 void BM_ImportProgressHundredThousandUpdates(benchmark::State& state)
 {
-    const platform::ServicesScope scope(immediateServices());
-    RecordingWindow* window = nullptr;
+    const platform::ServicesScope scope(progressBenchServices());
+    ProgressRecordingWindow* window = nullptr;
     DLDocumentWindowSupport::setFactory([&window](DLDocument&) {
-        auto made = std::make_unique<RecordingWindow>();
+        auto made = std::make_unique<ProgressRecordingWindow>();
         window = made.get();
         return made;
     });
@@ -68,12 +68,12 @@ void BM_ImportProgressHundredThousandUpdates(benchmark::State& state)
     DLImportProgressController& controller = document->importProgressController();
     for (auto _ : state) {
         state.PauseTiming();
-        auto importer = std::make_shared<StepImporter>(document);
+        auto importer = std::make_shared<ProgressStepImporter>(document);
         window->updates = 0;
         state.ResumeTiming();
         DLImporter::runImporters({importer}, nullptr, {}, &controller);
         state.PauseTiming();
-        if (window->updates < kUpdates)
+        if (window->updates < kProgressUpdates)
             state.SkipWithError("the updates did not reach the window");
         state.ResumeTiming();
     }
