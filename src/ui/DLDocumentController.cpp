@@ -35,7 +35,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
