@@ -208,5 +208,8 @@ bool DLAppDelegate::openFile(const QString& path, QString* failure)
     progress.deleteInitialCanvasAfterImport();
     if (DLImporter::importURL(url, document, nullptr, platform::Point(0, 0), &progress))
         return true;
-    return fail(progress.issueToAlert() ? progress.issueToAlert()->message() : QStringLiteral("the import failed."));
+    // The failure is reported here, so the document shows no alert of its own.
+    progress.takeIssueToAlert();
+    const auto& issue = progress.lastFailure();
+    return fail(issue ? issue->message() : QStringLiteral("the import failed."));
 }

@@ -25,13 +25,19 @@
 #include "ui/DLLibraryItemDeleteWindowController.h"
 #include "ui/InterfaceAdditions.h"
 #include "ui/render/DLPreviewController.h"
+#include "ui/foundation/DLAlert.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 const QString DLDocumentController::kRecentDocumentsKey = QStringLiteral("DLRecentDocumentURLs");
@@ -47,6 +53,68 @@ platform::UserDefaults& defaults()
 {
     return platform::UserDefaults::standardUserDefaults();
 }
+
+// The document's progress sheet: a line of text, a bar and a cancel button.
+// At a fraction of 1 the bar turns indeterminate and cancel is disabled;
+// after cancel it keeps what it shows until it is hidden.
+class ProgressSheet : public QWidget {
+public:
+    static constexpr int kSteps = 1000;
+
+    explicit ProgressSheet(QWidget* window) : QWidget(window, Qt::Sheet | Qt::Dialog)
+    {
+        setObjectName(QStringLiteral("DLProgressSheet"));
+        setWindowTitle(QStringLiteral("Progress"));
+        auto* layout = new QVBoxLayout(this);
+        m_label = new QLabel(this);
+        m_label->setMinimumWidth(360);
+        m_bar = new QProgressBar(this);
+        m_bar->setTextVisible(false);
+        m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(m_cancel);
+        layout->addWidget(m_label);
+        layout->addWidget(m_bar);
+        layout->addLayout(buttons);
+        QObject::connect(m_cancel, &QPushButton::clicked, this, [this] {
+            m_cancelled = true;
+            m_cancel->setEnabled(false);
+        });
+        reset();
+    }
+
+    void reset()
+    {
+        m_cancelled = false;
+        m_cancel->setEnabled(true);
+        m_bar->setRange(0, kSteps);
+        m_bar->setValue(0);
+        m_label->clear();
+    }
+    void update(const QString& text, double fraction)
+    {
+        if (m_cancelled)
+            return;
+        if (m_label->text() != text)
+            m_label->setText(text);
+        if (fraction >= 1) {
+            m_bar->setRange(0, 0);
+            m_cancel->setEnabled(false);
+        } else {
+            if (m_bar->maximum() == 0)
+                m_bar->setRange(0, kSteps);
+            m_bar->setValue(std::clamp(int(fraction * kSteps), 0, kSteps));
+        }
+    }
+    bool didClickCancel() const { return m_cancelled; }
+
+private:
+    QLabel* m_label = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QPushButton* m_cancel = nullptr;
+    bool m_cancelled = false;
+};
 
 // What the document asks of its window, sent to the window the controller
 // keeps for it (nothing while it has none).
@@ -174,13 +242,64 @@ public:
     }
     void showProgress(const QString& text, double fraction) override
     {
-        if (auto* w = window())
-            w->statusBar()->showMessage(QStringLiteral("%1 (%2 %)").arg(text).arg(qRound(fraction * 100)));
+        auto* w = window();
+        if (!w)
+            return;
+        if (!m_progressShown) {
+            if (!m_progressSheet || m_progressSheet->parentWidget() != w)
+                m_progressSheet = new ProgressSheet(w);
+            m_progressSheet->reset();
+            m_progressShown = true;
+            platform::ui::beginSheet(m_progressSheet, w, {});
+            // Like a sheet, it hangs from the top of the window, centred.
+            m_progressSheet->adjustSize();
+            const QRect frame = w->geometry();
+            m_progressSheet->move(frame.x() + (frame.width() - m_progressSheet->width()) / 2, frame.y());
+            m_sinceEvents.start();
+        }
+        m_progressSheet->update(text, fraction);
+        // An import runs on the main thread: now and then the sheet gets to
+        // paint and its cancel button to be pressed (the sheet keeps the
+        // document window's own input out meanwhile).
+        if (m_sinceEvents.hasExpired(50)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            m_sinceEvents.restart();
+        }
     }
     void hideProgress() override
     {
-        if (auto* w = window())
-            w->statusBar()->clearMessage();
+        if (!m_progressShown)
+            return;
+        m_progressShown = false;
+        if (m_progressSheet)
+            platform::ui::endSheet(m_progressSheet);
+    }
+    bool progressDidClickCancel() override { return m_progressShown && m_progressSheet && m_progressSheet->didClickCancel(); }
+    void showCriticalAlert(const QString& messageText, const QString& informativeText) override
+    {
+        DLAlert alert = DLAlert::alert();
+        alert.setMessageText(messageText);
+        alert.setInformativeText(informativeText);
+        alert.setAlertStyle(platform::ui::Alert::Style::Critical);
+        alert.beginSheetModalForWindow(window(), {});
+    }
+    void focusOnCanvasRect(const std::shared_ptr<DLCanvas>& canvas, const platform::Rect& rect,
+                           double duration) override
+    {
+        auto* w = window();
+        if (!w || !canvas)
+            return;
+        w->stopFittingOnResize();
+        if (auto desk = canvas->desk(); desk && desk != w->canvasView()->desk())
+            w->canvasView()->setDesk(desk);
+        w->canvasView()->focusOnCanvasRect(canvas, rect, duration);
+    }
+    void focusOnCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases, double duration) override
+    {
+        if (auto* w = window(); w && !canvases.empty()) {
+            w->stopFittingOnResize();
+            w->canvasView()->focusOnCanvases(canvases, duration);
+        }
     }
     void refreshCanvasPreview() override
     {
@@ -218,6 +337,10 @@ private:
 
     DLDocument& m_document;
     DLDocumentController* m_controller;
+    // The progress sheet, a child of the window (gone with it).
+    QPointer<ProgressSheet> m_progressSheet;
+    bool m_progressShown = false;
+    QElapsedTimer m_sinceEvents;
 };
 
 std::vector<platform::ui::FilePanelType> documentTypes()

@@ -71,8 +71,21 @@ public:
     virtual void setWindowFrameAutosaveName(const QString& name) {}
 
     // The document's progress window: shown with a text and a fraction, hidden.
+    // Shown while hidden, it starts with its cancel button not pressed; at a
+    // fraction of 1 the bar turns indeterminate and cancel is disabled; after
+    // cancel, updates are ignored until it is hidden.
     virtual void showProgress(const QString& text, double fraction) {}
     virtual void hideProgress() {}
+    // Whether the user pressed the progress window's cancel button since it was shown.
+    virtual bool progressDidClickCancel() { return false; }
+    // A critical alert as a sheet of the document window; nothing follows its dismissal.
+    virtual void showCriticalAlert(const QString& messageText, const QString& informativeText) {}
+    // The canvas view shows the rectangle of the canvas (the whole canvas for
+    // an empty one) without zooming in, or the union of the canvases,
+    // animated over `duration` seconds.
+    virtual void focusOnCanvasRect(const std::shared_ptr<DLCanvas>& canvas, const platform::Rect& rect,
+                                   double duration) {}
+    virtual void focusOnCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases, double duration) {}
 
     // ---- paste placement ----
     // The canvas the canvas view shows as the preview canvas; null without one.
