@@ -142,6 +142,11 @@ public:
         auto* w = window();
         return w && !w->splitView()->isCodePartCollapsed();
     }
+    bool isLibraryVisible() const override
+    {
+        auto* w = window();
+        return w && w->areaVisibilityController() && w->areaVisibilityController()->isLibraryVisible();
+    }
     bool isPreviewVisible() const override
     {
         auto* w = window();

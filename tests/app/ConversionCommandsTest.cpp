@@ -208,14 +208,14 @@ TEST_F(ConversionCommands, TextsWithoutGlyphsChangeNothingAndNameNothing)
     const auto b = shape(QStringLiteral("B"), Rect(0, 60, 100, 40), nullptr);
     a->setText(QStringLiteral("   "));
     b->setText(QStringLiteral(" "));
-    endStep();
+    canvas->setSelection({a, b});
     document->undoManager().setActionName(QStringLiteral("Earlier Step"));
-    select({a, b});
+    endStep();
 
     document->convertSelectionTextToBezier();
     endStep();
 
-    EXPECT_NE(actionName(), QStringLiteral("Convert Texts of Shapes to Beziers"));
+    EXPECT_EQ(actionName(), QStringLiteral("Earlier Step"));
     EXPECT_EQ(shapesOfRoot(), (std::vector<std::shared_ptr<DLGraphic>>{a, b}));
     EXPECT_EQ(tool, 4);
 }
