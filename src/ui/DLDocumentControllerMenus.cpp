@@ -86,6 +86,8 @@ std::shared_ptr<Menu> DLDocumentController::makeObjectMenu(DLDocumentWindow& win
     if (auto document = window.document()) {
         auto booleans = document->menuWithBooleans();
         booleans->setTitle(QStringLiteral("Combine"));
+        // In the menu bar the items read like their neighbours, not like the toolbar's pop-up.
+        booleans->setFont(QString(), 0);
         combine->setSubmenu(booleans);
     }
     add(QStringLiteral("Sharpen"), QStringLiteral("sharpen:"), QString(), [](DLDocument& d) { d.sharpen(); });

@@ -602,6 +602,15 @@ TEST_F(DocumentControllerTest, TheObjectMenuConvertsCombinesAndAlignsTheSelectio
     EXPECT_EQ(canvas->rootGroup()->shapes().size(), 1u);
     EXPECT_EQ(menuItem(*window, QStringLiteral("showAlign:"))->submenu()->itemAtIndex(0)->title(),
               QStringLiteral("Align to Canvas Top"));
+
+    // The library item says what choosing it will do, through the document.
+    const bool libraryShown = window->areaVisibilityController()->isLibraryVisible();
+    auto library = menuItem(*window, QStringLiteral("toggleDocumentLibraryPart:"));
+    EXPECT_EQ(library->title(), libraryShown ? QStringLiteral("Hide Library") : QStringLiteral("Show Library"));
+    ASSERT_TRUE(library->performAction());
+    EXPECT_NE(window->areaVisibilityController()->isLibraryVisible(), libraryShown);
+    EXPECT_EQ(menuItem(*window, QStringLiteral("toggleDocumentLibraryPart:"))->title(),
+              libraryShown ? QStringLiteral("Show Library") : QStringLiteral("Hide Library"));
 }
 
 TEST_F(DocumentControllerTest, HelpCommandsOpenOnlyConfiguredWebAddresses)
