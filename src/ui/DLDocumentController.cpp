@@ -1,6 +1,7 @@
 #include "ui/DLDocumentController.h"
 
 #include "model/document/DLCanvas.h"
+#include "model/document/DLCanvasMenuItems.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLDocumentWindowSupport.h"
@@ -20,6 +21,7 @@
 #include "ui/DLCodeSplitView.h"
 #include "ui/DLCanvasExportWindowController.h"
 #include "ui/DLDocumentWindow.h"
+#include "ui/chrome/DLAreaVisibilityController.h"
 #include "ui/chrome/DLToolbarView.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/DLLibraryItemDeleteWindowController.h"
@@ -208,6 +210,11 @@ public:
         auto* w = window();
         return w && !w->splitView()->isCodePartCollapsed();
     }
+    bool isLibraryVisible() const override
+    {
+        auto* w = window();
+        return w && w->areaVisibilityController() && w->areaVisibilityController()->isLibraryVisible();
+    }
     bool isPreviewVisible() const override
     {
         auto* w = window();
@@ -320,6 +327,57 @@ public:
     {
         auto* v = canvasView();
         return v && canvas ? v->modelRectForViewRect(v->visibleRect(), canvas.get()) : platform::Rect();
+    }
+
+    void setCanvasViewTool(qint64 tool) override
+    {
+        if (auto* v = canvasView())
+            v->setTool(tool);
+    }
+    QString canvasViewSymbolProviderIDForNewSymbol() const override
+    {
+        auto* v = canvasView();
+        return v ? v->symbolProviderIDForNewSymbol() : QString();
+    }
+    void setCanvasViewSymbolProviderIDForNewSymbol(const QString& key) override
+    {
+        if (auto* v = canvasView())
+            v->setSymbolProviderIDForNewSymbol(key);
+    }
+    void deleteCanvasViewSelection() override
+    {
+        if (auto* v = canvasView())
+            v->deleteSelection();
+    }
+    void addNewCanvas(const DLMenuItemCanvasSize& item) override
+    {
+        if (auto* v = canvasView())
+            v->addNewCanvas(item);
+    }
+    void toggleCodePart() override
+    {
+        if (auto* w = window(); w && w->areaVisibilityController())
+            w->areaVisibilityController()->toggleCodePart();
+    }
+    void toggleLibraryPart() override
+    {
+        if (auto* w = window(); w && w->areaVisibilityController())
+            w->areaVisibilityController()->toggleLibraryPart();
+    }
+    void togglePreviewWindow() override
+    {
+        if (auto* w = window())
+            w->previewController()->togglePreviewWindow();
+    }
+    void togglePreviewLock() override
+    {
+        if (auto* w = window())
+            w->previewController()->toggleLock();
+    }
+    bool togglePreviewAsDockTile(bool on) override
+    {
+        auto* w = window();
+        return w ? w->previewController()->togglePreviewAsDockTile(on) : false;
     }
 
 private:

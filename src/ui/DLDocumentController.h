@@ -154,8 +154,10 @@ public:
     DLCanvasExportWindowController* canvasExportWindowController(const DLDocument& document) const;
 
     // ---- menus ----
-    // File, Edit, View and Help, acting on the window's document.
+    // File, Edit, View, Object and Help, acting on the window's document.
     std::vector<std::shared_ptr<platform::Menu>> makeMainMenu(DLDocumentWindow& window);
+    // The Object menu: conversions, Combine, Sharpen, Convert to Symbol, Align, Show Fonts.
+    std::shared_ptr<platform::Menu> makeObjectMenu(DLDocumentWindow& window);
     // Titles and enabled states for the window's document, as before the menus show.
     void validateMainMenu(DLDocumentWindow& window, const std::vector<std::shared_ptr<platform::Menu>>& menus);
 

@@ -1,10 +1,15 @@
 // The application's menus: File, Edit, View and Help of a document window,
 // and their validation before they show.
 
+#include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
+#include "model/graphics/DLPathGraphic.h"
+#include "model/library/DLFont.h"
+#include "platform/Font.h"
 #include "platform/Menu.h"
+#include "platform/ui/FontManager.h"
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
@@ -21,7 +26,85 @@ using platform::MenuItem;
 
 const QString kOpenRecentMenuTitle = QStringLiteral("Open Recent");
 
+// The items of a document's submenu (Combine) are enabled by the document.
+void validateSubmenuItems(DLDocument& document, Menu& menu)
+{
+    for (const auto& item : menu.items()) {
+        if (item->isSeparatorItem())
+            continue;
+        item->setEnabled(document.validateMenuItem(*item));
+        if (item->hasSubmenu())
+            validateSubmenuItems(document, *item->submenu());
+    }
+}
+
+// The font panel's change reaches the document of the window that opened it.
+void showFontPanel(DLDocumentWindow& window)
+{
+    QPointer<DLDocumentWindow> w(&window);
+    platform::Font initial;
+    if (auto document = window.document())
+        if (auto canvas = document->singleSelectedCanvas())
+            for (const auto& graphic : canvas->selection())
+                if (auto text = std::dynamic_pointer_cast<DLPathGraphic>(graphic); text && text->supportsText()) {
+                    initial = platform::Font::fontWithName(text->font() ? text->font()->fontName() : QString(),
+                                                           text->fontSize());
+                    break;
+                }
+    platform::ui::FontManager::shared().orderFrontFontPanel(&window, initial, [w](platform::ui::FontManager& fonts) {
+        if (auto document = w ? w->document() : nullptr)
+            document->changeFont([&fonts](const platform::Font& font) { return fonts.convertFont(font); });
+    });
+}
+
 } // namespace
+
+// Conversions, boolean combinations, symbols, alignment and fonts of the
+// selection; the Align submenu is made afresh each time the menu validates.
+std::shared_ptr<Menu> DLDocumentController::makeObjectMenu(DLDocumentWindow& window)
+{
+    QPointer<DLDocumentWindow> w(&window);
+    auto object = std::make_shared<Menu>(QStringLiteral("Object"));
+    auto add = [w, &object](const QString& title, const QString& action, const QString& key,
+                            std::function<void(DLDocument&)> run, quint64 modifiers = platform::ModifierFlag::Command) {
+        auto item = object->addItem(title, action, key);
+        item->setKeyEquivalentModifierMask(modifiers);
+        item->setAction([w, run](MenuItem&) {
+            if (auto document = w ? w->document() : nullptr)
+                run(*document);
+        });
+        return item;
+    };
+    const quint64 shifted = platform::ModifierFlag::Command | platform::ModifierFlag::Shift;
+    add(QStringLiteral("Convert to Bezier"), QStringLiteral("convertSelectionToBezier:"), QStringLiteral("b"),
+        [](DLDocument& d) { d.convertSelectionToBezier(); }, shifted);
+    add(QStringLiteral("Convert Stroke to Bezier"), QStringLiteral("convertSelectionStrokeToBezier:"), QString(),
+        [](DLDocument& d) { d.convertSelectionStrokeToBezier(); });
+    add(QStringLiteral("Convert Text to Bezier"), QStringLiteral("convertSelectionTextToBezier:"), QString(),
+        [](DLDocument& d) { d.convertSelectionTextToBezier(); });
+    auto combine = object->addItem(QStringLiteral("Combine"));
+    if (auto document = window.document()) {
+        auto booleans = document->menuWithBooleans();
+        booleans->setTitle(QStringLiteral("Combine"));
+        // In the menu bar the items read like their neighbours, not like the toolbar's pop-up.
+        booleans->setFont(QString(), 0);
+        combine->setSubmenu(booleans);
+    }
+    add(QStringLiteral("Sharpen"), QStringLiteral("sharpen:"), QString(), [](DLDocument& d) { d.sharpen(); });
+    object->addSeparator();
+    add(QStringLiteral("Convert to Symbol"), QStringLiteral("convertSelectionToSymbol:"), QString(),
+        [](DLDocument& d) { d.convertSelectionToSymbol(); });
+    object->addSeparator();
+    object->addItem(QStringLiteral("Align"), QStringLiteral("showAlign:"))
+        ->setSubmenu(std::make_shared<Menu>(QStringLiteral("Align")));
+    object->addSeparator();
+    object->addItem(QStringLiteral("Show Fonts"), QStringLiteral("orderFrontFontPanel:"), QStringLiteral("t"))
+        ->setAction([w](MenuItem&) {
+            if (w)
+                showFontPanel(*w);
+        });
+    return object;
+}
 
 std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocumentWindow& window)
 {
@@ -93,6 +176,8 @@ std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocument
             [](C&, const D& d) { d->duplicate(); });
     command(*edit, QStringLiteral("Duplicate in Place"), QStringLiteral("duplicateInPlace:"), QStringLiteral("d"),
             [](C&, const D& d) { d->duplicateInPlace(); }, shifted);
+    command(*edit, QStringLiteral("Delete"), QStringLiteral("delete:"), QString(),
+            [](C&, const D& d) { d->deleteInCanvasView(); }, 0);
 
     auto view = std::make_shared<Menu>(QStringLiteral("View"));
     auto canvasCommand = [w](Menu& menu, const QString& title, const QString& action, const QString& key,
@@ -120,6 +205,10 @@ std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocument
         if (w)
             w->changeToDefaultSize();
     });
+    command(*view, QStringLiteral("Show Library"), QStringLiteral("toggleDocumentLibraryPart:"), QString(),
+            [](C&, const D& d) { d->toggleDocumentLibraryPart(); }, 0);
+    command(*view, QStringLiteral("Switch to 2\u00d7 Display"), QStringLiteral("toggleDisplayMode:"), QString(),
+            [](C&, const D& d) { d->toggleDisplayMode(); }, 0);
     view->addSeparator();
     view->addItem(QStringLiteral("Show Preview"), QStringLiteral("togglePreviewWindow:"))->setAction([w](MenuItem&) {
         if (w)
@@ -137,6 +226,8 @@ std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocument
                                     : MenuItem::State::Off);
         });
 
+    auto object = makeObjectMenu(window);
+
     auto help = std::make_shared<Menu>(QStringLiteral("Help"));
     help->addItem(QStringLiteral("Documentation"), QStringLiteral("showDocumentation:"))
         ->setAction([this](MenuItem&) { showDocumentation(); });
@@ -147,7 +238,7 @@ std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocument
     help->addItem(QStringLiteral("Check for Updates\u2026"), QStringLiteral("checkForUpdates:"))
         ->setAction([w](MenuItem&) { DLUpdateController::shared().checkForUpdates(w); });
 
-    return {file, edit, view, help};
+    return {file, edit, view, object, help};
 }
 
 void DLDocumentController::validateMainMenu(DLDocumentWindow& window, const std::vector<std::shared_ptr<Menu>>& menus)
@@ -198,8 +289,14 @@ void DLDocumentController::validateMainMenu(DLDocumentWindow& window, const std:
             } else if (action == QStringLiteral("togglePreviewAsDockTile:")) {
                 item->setState(window.previewController()->shouldShowDockTilePreview() ? MenuItem::State::On
                                                                                        : MenuItem::State::Off);
+            } else if (action == QStringLiteral("showAlign:")) {
+                // A fresh Align submenu, whose items carry their own enabled flags.
+                item->setSubmenu(document->menuWithAlignmentsStylized(false));
+                item->setEnabled(document->validateMenuItem(*item));
             } else {
                 item->setEnabled(document->validateMenuItem(*item));
+                if (item->hasSubmenu())
+                    validateSubmenuItems(*document, *item->submenu());
             }
         }
     }

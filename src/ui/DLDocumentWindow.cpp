@@ -23,6 +23,7 @@
 #include "ui/chrome/DLMainToolbar.h"
 #include "ui/chrome/DLSplitViewEnabledButton.h"
 #include "ui/chrome/DLToolbarButton.h"
+#include "ui/chrome/DLToolbarCommandPopUps.h"
 #include "ui/foundation/DLFeedbackViewController.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
@@ -77,6 +78,18 @@ constexpr ToolEntry kToolEntries[] = {
     {"star", "Star", DLCanvasView::ToolStar},        {"text", "Text", DLCanvasView::ToolText},
     {"bezier", "Pen", DLCanvasView::ToolPen},        {"frame", "Frame", DLCanvasView::ToolFrame},
 };
+// The toolbar commands that pop up a menu of the document's under their
+// button: identifier (also the icon's name), label, command.
+struct CommandEntry {
+    const char* name;
+    const char* label;
+    void (*run)(DLDocument&, QObject*);
+};
+constexpr CommandEntry kCommandEntries[] = {
+    {"combine", "Combine", &DLToolbarCommandPopUps::doCombine},
+    {"align", "Align", &DLToolbarCommandPopUps::doAlign},
+    {"symbol", "Symbol", &DLToolbarCommandPopUps::addSymbol},
+};
 const QString kLibraryItem = QStringLiteral("library");
 const QString kCodeItem = QStringLiteral("code");
 
@@ -96,6 +109,9 @@ public:
     {
         QStringList identifiers{kLibraryItem, kCodeItem, platform::ui::Toolbar::spaceItemIdentifier};
         for (const ToolEntry& entry : kToolEntries)
+            identifiers << QString::fromLatin1(entry.name);
+        identifiers << platform::ui::Toolbar::spaceItemIdentifier;
+        for (const CommandEntry& entry : kCommandEntries)
             identifiers << QString::fromLatin1(entry.name);
         identifiers << platform::ui::Toolbar::flexibleSpaceItemIdentifier;
         return identifiers;
@@ -183,6 +199,21 @@ void DLDocumentWindow::buildMainToolbar(const std::shared_ptr<DLDocument>& docum
         button->setAction([choose](platform::ui::Control&) { choose(); });
         m_toolButtons.push_back(button);
         addItem(QString::fromLatin1(entry.name), QString::fromLatin1(entry.label), button, tool, choose);
+    }
+    const std::weak_ptr<DLDocument> weakDocument = document;
+    for (const CommandEntry& entry : kCommandEntries) {
+        auto* button = new DLToolbarButton(QString::fromLatin1(entry.name), DLToolbarButton::untrackedTag);
+        button->setFixedSize(24, 24);
+        button->setToolTip(QString::fromLatin1(entry.label));
+        // The menu opens on the press and tracks the mouse itself.
+        button->setHasMenu(true);
+        button->setAction([weakDocument, run = entry.run](platform::ui::Control& sender) {
+            if (const auto d = weakDocument.lock())
+                run(*d, &sender);
+        });
+        m_commandButtons.push_back(button);
+        addItem(QString::fromLatin1(entry.name), QString::fromLatin1(entry.label), button,
+                DLToolbarButton::untrackedTag, {});
     }
 
     m_mainToolbar = std::make_shared<DLMainToolbar>(QStringLiteral("DLMainToolbar"));

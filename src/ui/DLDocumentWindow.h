@@ -76,6 +76,8 @@ public:
     const std::vector<DLToolbarButton*>& toolButtons() const { return m_toolButtons; }
     // The tool button standing for a tool code; null when there is none.
     DLToolbarButton* toolButtonForTool(qint64 tool) const;
+    // The toolbar buttons that pop up the Combine, Align and Symbol menus, in that order.
+    const std::vector<DLToolbarButton*>& commandButtons() const { return m_commandButtons; }
     DLSplitViewEnabledButton* codeAreaButton() const { return m_codeAreaButton; }
     DLSplitViewEnabledButton* libraryAreaButton() const { return m_libraryAreaButton; }
     // The document's preview window; it shows only while this window is active.
@@ -178,6 +180,8 @@ private:
     std::unique_ptr<platform::ui::ToolbarDelegate> m_mainToolbarDelegate;
     platform::ui::ToolbarWidget* m_mainToolbarWidget = nullptr;
     std::vector<DLToolbarButton*> m_toolButtons;
+    // Combine, Align and Symbol: each pops up a menu of the document's.
+    std::vector<DLToolbarButton*> m_commandButtons;
     DLSplitViewEnabledButton* m_codeAreaButton = nullptr;
     DLSplitViewEnabledButton* m_libraryAreaButton = nullptr;
     platform::ui::TouchBarStrip* m_touchBarStrip = nullptr;

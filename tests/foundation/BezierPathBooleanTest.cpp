@@ -4,6 +4,7 @@
 #include "PathTestSupport.h"
 #include "platform/AffineTransform.h"
 #include "platform/Assert.h"
+#include "support/AreaOracleTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,68 +20,9 @@ using namespace foundation;
 
 namespace {
 
-// ---- an independent area: exact along x on many scan lines ------------------
-//
-// Each input is flattened finely; on every scan line the crossings of its
-// edges give the runs where it is filled (even-odd, as the clipper reads
-// polygons), and the operation is applied run by run. Nothing of the clipper
-// or of the restoration is used.
-
-struct Crossing {
-    double x;
-    int which; // 0: first path, 1: second path
-};
-
-void addCrossings(const BezierPath& flat, int which, double y, std::vector<Crossing>& out)
-{
-    Point start{}, cur{};
-    auto edge = [&](Point a, Point b) {
-        if ((a.y <= y) != (b.y <= y))
-            out.push_back(Crossing{a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), which});
-    };
-    for (const PathElement& e : flat.elements()) {
-        if (e.type == PathElementType::MoveTo) {
-            edge(cur, start);
-            start = cur = e.points[0];
-        } else {
-            edge(cur, e.points[0]);
-            cur = e.points[0];
-        }
-    }
-    edge(cur, start);
-}
-
-double areaOfOperation(const BezierPath& a, const BezierPath* b, const std::function<bool(bool, bool)>& op)
-{
-    const BezierPath fa = a.flattened(0.001);
-    const BezierPath fb = b ? b->flattened(0.001) : BezierPath();
-    Rect bounds = fa.bounds();
-    if (b)
-        bounds = bounds.united(fb.bounds());
-    const int lines = 4000;
-    const double dy = bounds.height() / lines;
-    double area = 0;
-    for (int k = 0; k < lines; ++k) {
-        const double y = bounds.minY() + (k + 0.5) * dy;
-        std::vector<Crossing> crossings;
-        addCrossings(fa, 0, y, crossings);
-        if (b)
-            addCrossings(fb, 1, y, crossings);
-        std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
-        bool in[2] = {false, false};
-        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-            in[crossings[i].which] = !in[crossings[i].which];
-            if (op(in[0], in[1]))
-                area += (crossings[i + 1].x - crossings[i].x) * dy;
-        }
-    }
-    return area;
-}
-
-double areaOf(const BezierPath& path)
-{
-    return areaOfOperation(path, nullptr, [](bool inA, bool) { return inA; });
-}
+// The areas come from an independent scan-line computation (see the header).
+using testsupport::areaOf;
+using testsupport::areaOfOperation;
 
 const std::function<bool(bool, bool)> kOperations[] = {
     [](bool a, bool b) { return a || b; },

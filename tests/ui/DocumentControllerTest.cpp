@@ -569,6 +569,50 @@ TEST_F(DocumentControllerTest, TheEditMenuNamesTheUndoStepAndFollowsTheSelection
     EXPECT_FALSE(menuItem(*window, QStringLiteral("duplicateInPlace:"))->isEnabled());
 }
 
+TEST_F(DocumentControllerTest, TheObjectMenuConvertsCombinesAndAlignsTheSelection)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    auto canvas = document->allCanvases().front();
+    auto a = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    auto b = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    canvas->rootGroup()->addGraphic(a);
+    canvas->rootGroup()->addGraphic(b);
+    b->moveByOffset({20, 20});
+    canvas->setSelection({a});
+    document->undoManager().endAutomaticGrouping();
+
+    // One shape: the Align submenu aligns to the canvas, combining is off.
+    auto align = menuItem(*window, QStringLiteral("showAlign:"));
+    ASSERT_TRUE(align && align->submenu());
+    EXPECT_EQ(align->submenu()->itemAtIndex(0)->title(), QStringLiteral("Align to Canvas Top"));
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("booleanOperation:"))->isEnabled());
+    ASSERT_TRUE(menuItem(*window, QStringLiteral("convertSelectionToBezier:"))->performAction());
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Convert %1 to Bezier").arg(a->name()));
+
+    // Two shapes: the menu's Union combines them.
+    const auto shapes = canvas->rootGroup()->shapes();
+    canvas->setSelection(DLCanvas::GraphicSet(shapes.begin(), shapes.end()));
+    document->undoManager().endAutomaticGrouping();
+    auto combine = menuItem(*window, QStringLiteral("booleanOperation:"));
+    ASSERT_TRUE(combine);
+    EXPECT_TRUE(combine->isEnabled());
+    EXPECT_EQ(combine->title(), QStringLiteral("Union"));
+    ASSERT_TRUE(combine->performAction());
+    EXPECT_EQ(canvas->rootGroup()->shapes().size(), 1u);
+    EXPECT_EQ(menuItem(*window, QStringLiteral("showAlign:"))->submenu()->itemAtIndex(0)->title(),
+              QStringLiteral("Align to Canvas Top"));
+
+    // The library item says what choosing it will do, through the document.
+    const bool libraryShown = window->areaVisibilityController()->isLibraryVisible();
+    auto library = menuItem(*window, QStringLiteral("toggleDocumentLibraryPart:"));
+    EXPECT_EQ(library->title(), libraryShown ? QStringLiteral("Hide Library") : QStringLiteral("Show Library"));
+    ASSERT_TRUE(library->performAction());
+    EXPECT_NE(window->areaVisibilityController()->isLibraryVisible(), libraryShown);
+    EXPECT_EQ(menuItem(*window, QStringLiteral("toggleDocumentLibraryPart:"))->title(),
+              libraryShown ? QStringLiteral("Show Library") : QStringLiteral("Hide Library"));
+}
+
 TEST_F(DocumentControllerTest, HelpCommandsOpenOnlyConfiguredWebAddresses)
 {
     auto document = controller->openUntitledDocument();

@@ -46,13 +46,16 @@ class DLDocumentRenderer;
 class DLDocumentWindowSupport;
 class DLGraphic;
 class DLImportProgressController;
+class DLMenuItemCanvasSize;
 class DLSymbolProviderID;
 class DLUndoManager;
 class NRVObserver;
 struct NRVNotification;
 
 namespace platform {
+class BezierPath;
 class FileWrapper;
+class Font;
 class Pasteboard;
 class Menu;
 class MenuItem;
@@ -357,6 +360,72 @@ public:
     // Every canvas learns that a canvas became available / unavailable as a symbol.
     void didAddSymbolProvider(const std::shared_ptr<DLCanvas>& canvas);
     void didRemoveSymbolProvider(const std::shared_ptr<DLCanvas>& canvas);
+
+    // ---- conversions and boolean operations (DLDocumentConversions.cpp): each
+    // acts on the single selected canvas (nothing without one) inside one
+    // change bracket and names its undo step after it.
+    // Every selected shape that gives an outline becomes a Bézier in its
+    // place, keeping its name, style, anchor and z-place, and is selected
+    // ("Convert <name> to Bezier", "Convert Shapes to Beziers"); a shape
+    // whose outline is empty stays as it is.
+    void convertSelectionToBezier();
+    // The same with the stroke's outline; the Bézier is filled with the
+    // stroke colour and has no stroke.
+    void convertSelectionStrokeToBezier();
+    // The same with the text's glyphs, filled with the font colour, and the
+    // canvas view back on the select tool; no action name when no shape had glyphs.
+    void convertSelectionTextToBezier();
+    // Operation 0 union, 1 intersection, 2 difference over the selected
+    // shapes of the active group, back to front; the result takes the
+    // backmost's style, replaces them (unless Option is held) and is
+    // selected ("Boolean Operation"). Difference cuts every later shape from
+    // the backmost; open contours join a union only. An empty result beeps
+    // and changes nothing.
+    void booleanOperation(qint64 operation);
+    // The paths combined pairwise by halves: (A0 op A1) op (A2 op A3); one
+    // path is itself, none the empty path.
+    static platform::BezierPath binaryApplyBooleanOperation(qint64 operation,
+                                                            const std::vector<platform::BezierPath>& paths);
+    // Every selected graphic moves its corners (a Bézier its points) onto the pixel grid.
+    void sharpen();
+    // Moves the selected graphics onto a new canvas of their size, right of
+    // the desk's canvases, and puts a symbol of it where they were
+    // ("Convert to Symbol", usage event "convert_to_symbol"). Nothing on a
+    // desk whose canvases the user may not add or remove.
+    void convertSelectionToSymbol();
+
+    // ---- command menus and toggles (DLDocumentCommandMenus.cpp) --------------------
+    // "Shapes Menu": the creation tools, choosing the canvas view's tool by tag.
+    std::shared_ptr<platform::Menu> menuWithShapes();
+    // "Combine Menu": Union, Intersection, Difference (tags 0 to 2), enabled
+    // while a boolean operation can run.
+    std::shared_ptr<platform::Menu> menuWithBooleans();
+    // "Align Menu": align and distribute; with one selected graphic the
+    // titles name the canvas and distributing is off. The small font only
+    // when stylized.
+    std::shared_ptr<platform::Menu> menuWithAlignmentsStylized(bool stylized);
+    // The symbol providers menu whose canvas items arm the symbol tool (tag 10).
+    std::shared_ptr<platform::Menu> menuWithSymbolProvidersForPlacing();
+    // The tool of the sender's tag (tag 10 first arms the provider named by
+    // its represented object); the sender shows on.
+    void changeTool(platform::MenuItem& sender);
+    void didSelectSymbol(platform::MenuItem& item) { changeTool(item); }
+    // 1x -> 2x -> 3x -> infinite density -> 1x (modes 0, 1, 3, 2); any other mode goes to 0.
+    static qint64 nextDisplayMode(qint64 mode);
+    void toggleDisplayMode();
+    // The font panel's conversion applied to the font of every selected
+    // graphic that carries text ("Change Font"); a font with no model gives
+    // the system font at the chosen size.
+    using FontConversion = std::function<platform::Font(const platform::Font&)>;
+    void changeFont(const FontConversion& convertFont);
+    // Forwarded to the window.
+    void deleteInCanvasView();
+    void addNewCanvas(const DLMenuItemCanvasSize& item);
+    void toggleDocumentCodePart();
+    void toggleDocumentLibraryPart();
+    void togglePreviewWindow();
+    void toggleLock();
+    bool togglePreviewAsDockTile(bool on);
 
     // ---- change bracket -------------------------------------------------------------
     void beginChanges();

@@ -19,6 +19,7 @@ class DLCanvas;
 class DLCodeWarning;
 class DLDesk;
 class DLDocument;
+class DLMenuItemCanvasSize;
 struct NRVNotification;
 
 class DLDocumentWindowSupport {
@@ -105,6 +106,26 @@ public:
     virtual bool isPreviewLocked() const { return false; }
     // Whether the keyboard focus is in the code panel (a text view or field).
     virtual bool isCodePanelFirstResponder() const { return false; }
+
+    // ---- what the document's menu commands ask of the window ----
+    // The canvas view chooses the tool (as its own tool choice does).
+    virtual void setCanvasViewTool(qint64 tool) {}
+    // The canvas the symbol tool places, by its provider key; empty: none.
+    virtual QString canvasViewSymbolProviderIDForNewSymbol() const { return {}; }
+    virtual void setCanvasViewSymbolProviderIDForNewSymbol(const QString& key) {}
+    // What the delete key means in the canvas view now.
+    virtual void deleteCanvasViewSelection() {}
+    // The canvas view adds a canvas of the item's size.
+    virtual void addNewCanvas(const DLMenuItemCanvasSize& item) {}
+    // Collapse or expand the code area and the library pane.
+    virtual void toggleCodePart() {}
+    virtual void toggleLibraryPart() {}
+    // The preview window: show or hide it, lock it to its canvas or let it
+    // follow the selection, and show it as the application icon (answers
+    // the state now).
+    virtual void togglePreviewWindow() {}
+    virtual void togglePreviewLock() {}
+    virtual bool togglePreviewAsDockTile(bool on) { return false; }
 
     using Factory = std::function<std::unique_ptr<DLDocumentWindowSupport>(DLDocument& document)>;
     // Installs the factory the documents use (the UI does so at start-up);
