@@ -3,6 +3,7 @@
 // writer makes, and both must agree on every layer's name, rectangle,
 // opacity, blend key, clipping, visibility, group and pixels.
 #include "import/photoshop/DLPhotoshopDocument.h"
+#include "import/photoshop/DLPhotoshopDescriptor.h"
 
 #include "support/PSDWriter.h"
 #include "support/TestSupport.h"
@@ -15,6 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <iterator>
+#include <optional>
 #include <random>
 
 namespace {
@@ -211,5 +214,135 @@ TEST(PhotoshopOracle, AgreesWithPSDTools)
                     ++mismatches;
             }
         EXPECT_EQ(mismatches, 0) << what;
+    }
+}
+
+namespace {
+
+// The gradient fill settings psd-tools reads of every layer that has them.
+const char* const kPSDToolsGradients = R"(
+import json, sys
+from psd_tools import PSDImage
+from psd_tools.constants import Tag
+def value(v):
+    v = getattr(v, 'value', v)
+    return v
+def enum(v):
+    e = getattr(v, 'enum', v)
+    e = getattr(e, 'value', e)
+    return e.decode('latin-1') if isinstance(e, bytes) else str(e)
+def item(d, key):
+    try:
+        return d[key]
+    except KeyError:
+        return None
+psd = PSDImage.open(sys.argv[1])
+out = []
+for layer in psd.descendants():
+    d = layer.tagged_blocks.get_data(Tag.GRADIENT_FILL_SETTING)
+    if d is None:
+        continue
+    g = d[b'Grad']
+    scale = item(d, b'Scl ')
+    out.append({
+        'name': layer.name.rstrip('\0'),
+        'style': enum(d[b'Type']),
+        'angle': float(value(d[b'Angl'])),
+        'scale': None if scale is None else float(value(scale)),
+        'colors': [[int(value(s[b'Lctn'])), int(value(s[b'Mdpn']))] for s in g[b'Clrs']],
+        'transparencies': [[int(value(s[b'Lctn'])), int(value(s[b'Mdpn'])), float(value(s[b'Opct']))]
+                           for s in g[b'Trns']],
+    })
+print(json.dumps(out))
+)";
+
+} // namespace
+
+TEST(PhotoshopOracle, GradientFillSettingsAgreeWithPSDTools)
+{
+    const QString missing = psdToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+
+    struct Case {
+        QByteArray name;
+        QByteArray style;
+        double angle;
+        std::optional<double> scale;
+        std::vector<psdwriter::GradientColorStop> colors;
+        std::vector<psdwriter::GradientTransparencyStop> transparencies;
+    };
+    const auto red = psdwriter::rgbColor(255, 0, 0);
+    const auto teal = psdwriter::rgbColor(0, 128, 128);
+    const Case cases[] = {
+        {"Linear", "Lnr ", 30, {}, {{0, 50, red}, {4096, 50, teal}}, {{0, 50, 100}, {4096, 50, 100}}},
+        {"Radial", "Rdl ", -45, 150, {{100, 13, red}, {2000, 87, teal}, {3999, 50, red}},
+         {{0, 50, 100}, {1234, 30, 37.5}, {4096, 70, 0}}},
+        {"Reflected", "Rflc", 400, 10, {{0, 50, teal}, {4096, 1, std::nullopt}}, {{512, 99, 12.25}}},
+        {"Diamond", "Dmnd", 90, {}, {{2048, 50, red}}, {}},
+    };
+    psdwriter::Document doc;
+    doc.width = 30;
+    doc.height = 20;
+    for (const Case& c : cases) {
+        psdwriter::Gradient gradient;
+        gradient.style = c.style;
+        gradient.angle = c.angle;
+        gradient.scale = c.scale;
+        gradient.colors = c.colors;
+        gradient.transparencies = c.transparencies;
+        std::mt19937 random(3);
+        psdwriter::Layer layer = psdOracleLayer(c.name, 2, 3, 10, 8, true, random);
+        layer.blocks.push_back(psdwriter::descriptorBlock("GdFl", gradient.descriptor()));
+        doc.layers.push_back(layer);
+    }
+    const QString path = testsupport::outputPath(QStringLiteral("import/oracle-gradients.psd"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(psdwriter::writeDocument(doc));
+    file.close();
+
+    QByteArray output;
+    ASSERT_EQ(testsupport::runProgram(kPSDOraclePython,
+                                      {QStringLiteral("-c"), QString::fromUtf8(kPSDToolsGradients), path}, &output),
+              0)
+        << output.toStdString();
+    const QJsonArray theirs = QJsonDocument::fromJson(output).array();
+    ASSERT_EQ(theirs.size(), qsizetype(std::size(cases))) << output.toStdString();
+
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const DLPhotoshopDocument ours(in.readAll());
+    ASSERT_TRUE(ours.isValid());
+    ASSERT_EQ(ours.layers().size(), std::size(cases));
+    for (std::size_t i = 0; i < ours.layers().size(); ++i) {
+        const auto& layer = ours.layers()[i];
+        const QJsonObject entry = theirs[qsizetype(i)].toObject();
+        SCOPED_TRACE(layer->name.toStdString());
+        EXPECT_EQ(layer->name, entry[QStringLiteral("name")].toString());
+        const auto fill = layer->additionalInformation.value(QStringLiteral("GdFl")).objectAs<DLPhotoshopDescriptor>();
+        ASSERT_TRUE(fill);
+        EXPECT_EQ(fill->item(QStringLiteral("Type"))->enumValue().value_or(QString()),
+                  entry[QStringLiteral("style")].toString());
+        EXPECT_DOUBLE_EQ(fill->item(QStringLiteral("Angl"))->unitFloatValue(), entry[QStringLiteral("angle")].toDouble());
+        const QJsonValue scale = entry[QStringLiteral("scale")];
+        EXPECT_DOUBLE_EQ(DLPhotoshopLayer::scaleForEffectDescriptor(fill), scale.isNull() ? 1 : scale.toDouble() / 100);
+        const auto gradient = fill->item(QStringLiteral("Grad"))->descriptorValue();
+        const DLPhotoshopColorPoints colors = DLPhotoshopLayer::colorStopsOfGradient(gradient);
+        const QJsonArray theirColors = entry[QStringLiteral("colors")].toArray();
+        ASSERT_EQ(qsizetype(colors.size()), theirColors.size());
+        for (std::size_t k = 0; k < colors.size(); ++k) {
+            const QJsonArray stop = theirColors[qsizetype(k)].toArray();
+            EXPECT_EQ(colors[k].location, float(stop[0].toInt()) / 4096.0f) << k;
+            EXPECT_EQ(colors[k].linearity, float(stop[1].toInt()) / 100.0f) << k;
+        }
+        const DLPhotoshopColorPoints transparencies = DLPhotoshopLayer::transparencyStopsOfGradient(gradient);
+        const QJsonArray theirTransparencies = entry[QStringLiteral("transparencies")].toArray();
+        ASSERT_EQ(qsizetype(transparencies.size()), theirTransparencies.size());
+        for (std::size_t k = 0; k < transparencies.size(); ++k) {
+            const QJsonArray stop = theirTransparencies[qsizetype(k)].toArray();
+            EXPECT_EQ(transparencies[k].location, float(stop[0].toInt()) / 4096.0f) << k;
+            EXPECT_EQ(transparencies[k].linearity, float(stop[1].toInt()) / 100.0f) << k;
+            EXPECT_DOUBLE_EQ(transparencies[k].color.alphaComponent(), stop[2].toDouble() / 100) << k;
+        }
     }
 }

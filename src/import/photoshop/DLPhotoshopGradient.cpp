@@ -197,8 +197,7 @@ DLPhotoshopColorPoints DLPhotoshopLayer::pointsByAddingLinearitiesAsPointsFor(co
     return result;
 }
 
-DLPhotoshopColorPoints DLPhotoshopLayer::mergedGradientPoints(const std::shared_ptr<DLPhotoshopDescriptor>& gradient,
-                                                              bool reversed, bool reflected)
+DLPhotoshopColorPoints DLPhotoshopLayer::transparencyStopsOfGradient(const std::shared_ptr<DLPhotoshopDescriptor>& gradient)
 {
     DLPhotoshopColorPoints transparencies;
     for (const auto& stop : gradientStops(gradientItem(gradient, "Trns"), "transparency")) {
@@ -206,6 +205,11 @@ DLPhotoshopColorPoints DLPhotoshopLayer::mergedGradientPoints(const std::shared_
         point.color = platform::Color::colorWithRed(0, 0, 0, gradientNumber(stop->item(QStringLiteral("Opct"))) / 100);
         transparencies.push_back(point);
     }
+    return transparencies;
+}
+
+DLPhotoshopColorPoints DLPhotoshopLayer::colorStopsOfGradient(const std::shared_ptr<DLPhotoshopDescriptor>& gradient)
+{
     DLPhotoshopColorPoints colors;
     for (const auto& stop : gradientStops(gradientItem(gradient, "Clrs"), "colour")) {
         DLPhotoshopColorPoint point = gradientStopPoint(*stop);
@@ -219,6 +223,14 @@ DLPhotoshopColorPoints DLPhotoshopLayer::mergedGradientPoints(const std::shared_
             point.color = *color;
         colors.push_back(point);
     }
+    return colors;
+}
+
+DLPhotoshopColorPoints DLPhotoshopLayer::mergedGradientPoints(const std::shared_ptr<DLPhotoshopDescriptor>& gradient,
+                                                              bool reversed, bool reflected)
+{
+    const DLPhotoshopColorPoints transparencies = transparencyStopsOfGradient(gradient);
+    const DLPhotoshopColorPoints colors = colorStopsOfGradient(gradient);
     const DLPhotoshopColorPoints T = pointsByAddingLinearitiesAsPointsFor(transparencies);
     const DLPhotoshopColorPoints K = pointsByAddingLinearitiesAsPointsFor(colors);
 

@@ -160,6 +160,11 @@ public:
                                                             const DLPhotoshopColorPoint& point2, double fraction);
     // Red, green, blue and alpha each within 0.001.
     static bool isEqualColor(const platform::Color& a, const platform::Color& b);
+    // The stops of a "Grad" descriptor as read, in list order: location ÷
+    // 4096, midpoint ÷ 100 as the linearity; transparency stops are black
+    // of alpha opacity ÷ 100. At most DLImportLimits::maximumGradientStops.
+    static DLPhotoshopColorPoints colorStopsOfGradient(const std::shared_ptr<DLPhotoshopDescriptor>& gradient);
+    static DLPhotoshopColorPoints transparencyStopsOfGradient(const std::shared_ptr<DLPhotoshopDescriptor>& gradient);
     // The "Grad" descriptor's colour and transparency stops merged into one
     // list, reversed and reflected as asked, not yet simplified. At most
     // DLImportLimits::maximumGradientStops stops of each kind are read.
