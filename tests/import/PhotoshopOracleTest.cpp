@@ -3,8 +3,12 @@
 // writer makes, and both must agree on every layer's name, rectangle,
 // opacity, blend key, clipping, visibility, group and pixels.
 #include "import/photoshop/DLPhotoshopDocument.h"
+#include "import/photoshop/DLPSDImporter.h"
 #include "import/photoshop/DLPhotoshopDescriptor.h"
+#include "model/document/DLDocument.h"
+#include "render/DLCanvasRenderer.h"
 
+#include "support/ImporterTestSupport.h"
 #include "support/PSDWriter.h"
 #include "support/TestSupport.h"
 
@@ -345,4 +349,100 @@ TEST(PhotoshopOracle, GradientFillSettingsAgreeWithPSDTools)
             EXPECT_DOUBLE_EQ(transparencies[k].color.alphaComponent(), stop[2].toDouble() / 100) << k;
         }
     }
+}
+
+namespace {
+
+// psd-tools' own composite of the layers (never the stored composite image),
+// as RGBA bytes in hex.
+const char* const kPSDToolsComposite = R"(
+import sys
+from psd_tools import PSDImage
+psd = PSDImage.open(sys.argv[1])
+image = psd.composite(force=True).convert('RGBA')
+sys.stdout.write('%d %d ' % image.size)
+sys.stdout.write(image.tobytes().hex())
+)";
+
+} // namespace
+
+TEST(PhotoshopOracle, ImportedCanvasLooksLikeThePSDToolsComposite)
+{
+    const QString missing = psdToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+
+    // An opaque background, then layer opacity, multiply, clipping and a
+    // group, each over the layers below.
+    std::mt19937 random(9);
+    psdwriter::Document doc;
+    doc.width = 24;
+    doc.height = 16;
+    psdwriter::Layer background = psdOracleLayer("Background", 0, 0, 24, 16, false, random);
+    psdwriter::Layer base = psdOracleLayer("Base", 2, 2, 10, 8, true, random);
+    psdwriter::Layer clipped = psdOracleLayer("Clipped", 4, 4, 8, 8, true, random);
+    clipped.clipping = 1;
+    psdwriter::Layer multiply = psdOracleLayer("Multiply", 12, 1, 8, 10, false, random);
+    multiply.blendModeKey = "mul ";
+    psdwriter::Layer half = psdOracleLayer("Half", 14, 6, 8, 8, true, random);
+    half.opacity = 128;
+    // psd-tools composites the parts of a group's bounds that none of its
+    // layers covers as white, not as what lies below; an opaque layer over
+    // the group's whole bounds keeps that out of the comparison.
+    psdwriter::Layer inGroup = psdOracleLayer("In group", 1, 10, 8, 5, false, random);
+    psdwriter::Layer translucent = psdOracleLayer("Translucent", 3, 11, 6, 4, true, random);
+    translucent.opacity = 200;
+    doc.layers = {background, base, clipped, multiply, half, psdDividerLayer("</Layer group>", 3), inGroup, translucent,
+                  psdDividerLayer("Folder", 1)};
+    const QByteArray bytes = psdwriter::writeDocument(doc);
+    const QString path = testsupport::outputPath(QStringLiteral("import/oracle-composite.psd"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    QByteArray output;
+    ASSERT_EQ(testsupport::runProgram(kPSDOraclePython,
+                                      {QStringLiteral("-c"), QString::fromUtf8(kPSDToolsComposite), path}, &output),
+              0)
+        << output.toStdString();
+    const QList<QByteArray> fields = output.trimmed().split(' ');
+    ASSERT_EQ(fields.size(), 3) << output.left(200).toStdString();
+    ASSERT_EQ(fields[0].toInt(), 24);
+    ASSERT_EQ(fields[1].toInt(), 16);
+    const QByteArray theirs = QByteArray::fromHex(fields[2]);
+    ASSERT_EQ(theirs.size(), 24 * 16 * 4);
+
+    importertest::BatchServices services;
+    importertest::RecordingDelegate delegate;
+    auto document = DLDocument::document();
+    auto importer = DLImporter::importerForData(bytes, QStringLiteral("com.adobe.photoshop-image"), document);
+    ASSERT_TRUE(importer);
+    ASSERT_TRUE(DLImporter::runImporters({importer}, nullptr, {}, &delegate));
+    services.runBatch();
+    ASSERT_FALSE(delegate.createdCanvases.empty());
+    const auto canvas = delegate.createdCanvases.back();
+    const platform::Bitmap ours = DLCanvasRenderer::rendererWithCanvas(*canvas)->bitmapForRect(
+        platform::Rect(0, 0, 24, 16), 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+    ASSERT_EQ(ours.width(), 24);
+    ASSERT_EQ(ours.height(), 16);
+
+    // Blending in 8 bits on one side and in floating point on the other
+    // differs by a rounding step or two.
+    constexpr int kTolerance = 3;
+    int mismatches = 0;
+    std::string first;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const auto* want = reinterpret_cast<const std::uint8_t*>(theirs.constData()) + (y * 24 + x) * 4;
+            const platform::RGBA8 got = ours.pixelRGBA8(x, y);
+            if (std::abs(got.r - want[0]) > kTolerance || std::abs(got.g - want[1]) > kTolerance
+                || std::abs(got.b - want[2]) > kTolerance || std::abs(got.a - want[3]) > kTolerance) {
+                if (mismatches++ == 0)
+                    first = "at " + std::to_string(x) + "," + std::to_string(y) + " ours " + std::to_string(got.r) + " "
+                          + std::to_string(got.g) + " " + std::to_string(got.b) + " " + std::to_string(got.a)
+                          + " theirs " + std::to_string(want[0]) + " " + std::to_string(want[1]) + " "
+                          + std::to_string(want[2]) + " " + std::to_string(want[3]);
+            }
+        }
+    EXPECT_EQ(mismatches, 0) << first;
 }
