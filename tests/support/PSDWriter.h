@@ -243,6 +243,10 @@ struct Document {
     bool negativeLayerCount = false;
     std::vector<Layer> layers;
     std::vector<TaggedBlock> documentBlocks;
+    // The composite image: `channels` planes of width × height bytes (white
+    // when empty), raw (0) or run-length (1).
+    std::vector<QByteArray> compositePlanes;
+    unsigned compositeCompression = 0;
 };
 
 inline void writeTaggedBlock(Bytes& out, const TaggedBlock& block)
@@ -333,8 +337,24 @@ inline QByteArray writeDocument(const Document& doc)
         out.endLength(sectionAt);
     }
 
-    // The composite image, raw and white.
-    out.u16(0).raw(QByteArray(qsizetype(doc.channels) * doc.width * doc.height, char(0xFF)));
+    // The composite image, white unless given.
+    std::vector<QByteArray> planes = doc.compositePlanes;
+    const qsizetype planeSize = qsizetype(doc.width) * doc.height;
+    if (planes.empty())
+        planes.assign(doc.channels, QByteArray(planeSize, char(0xFF)));
+    out.u16(doc.compositeCompression);
+    if (doc.compositeCompression == 1) {
+        QByteArray counts, rows;
+        for (const QByteArray& plane : planes) {
+            const QByteArray packed = packBitsRows(plane, int(doc.width), int(doc.height));
+            counts.append(packed.left(2 * qsizetype(doc.height)));
+            rows.append(packed.mid(2 * qsizetype(doc.height)));
+        }
+        out.raw(counts).raw(rows);
+    } else {
+        for (const QByteArray& plane : planes)
+            out.raw(plane);
+    }
     return out.data;
 }
 
