@@ -6,12 +6,14 @@
 #include "import/DLImportLimits.h"
 #include "import/photoshop/DLPhotoshopDescriptor.h"
 #include "import/photoshop/DLPhotoshopDocument.h"
+#include "import/photoshop/DLPSDImporter.h"
 #include "import/photoshop/DLPhotoshopLayer.h"
 
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
+#include "render/DLCanvasRenderer.h"
 #include "support/ImporterTestSupport.h"
 #include "support/PSDWriter.h"
 #include "support/TestSupport.h"
@@ -70,8 +72,8 @@ DLPhotoshopColorPoint gradientPoint(float location, platform::Color color, float
     return point;
 }
 
-const platform::Color kBlack = platform::Color::colorWithRed(0, 0, 0, 1);
-const platform::Color kWhite = platform::Color::colorWithRed(1, 1, 1, 1);
+const platform::Color kGradientBlack = platform::Color::colorWithRed(0, 0, 0, 1);
+const platform::Color kGradientWhite = platform::Color::colorWithRed(1, 1, 1, 1);
 
 } // namespace
 
@@ -268,18 +270,18 @@ TEST(PhotoshopGradient, MidpointsBecomePointsOfTheEvenMix)
 {
     // The midpoint of a segment is kept with the stop at its end.
     const DLPhotoshopColorPoints points = DLPhotoshopLayer::pointsByAddingLinearitiesAsPointsFor(
-        {gradientPoint(0, kBlack, 0.5f), gradientPoint(1, kWhite, 0.25f)});
+        {gradientPoint(0, kGradientBlack, 0.5f), gradientPoint(1, kGradientWhite, 0.25f)});
     EXPECT_EQ(describeGradientPoints(points), "0.000:0.000,0.000,0.000,1.000/0.500 "
                                               "0.250:0.500,0.500,0.500,1.000/0.500 1.000:1.000,1.000,1.000,1.000/0.500");
     // The first point keeps its own linearity; fewer than two get nothing.
-    EXPECT_EQ(DLPhotoshopLayer::pointsByAddingLinearitiesAsPointsFor({gradientPoint(0, kBlack, 0.7f)}).front().linearity,
+    EXPECT_EQ(DLPhotoshopLayer::pointsByAddingLinearitiesAsPointsFor({gradientPoint(0, kGradientBlack, 0.7f)}).front().linearity,
               0.7f);
     EXPECT_TRUE(DLPhotoshopLayer::pointsByAddingLinearitiesAsPointsFor({}).empty());
 }
 
 TEST(PhotoshopGradient, ColorAtLocationAndColorEquality)
 {
-    const DLPhotoshopColorPoints points = {gradientPoint(0.2f, kBlack), gradientPoint(0.6f, kWhite)};
+    const DLPhotoshopColorPoints points = {gradientPoint(0.2f, kGradientBlack), gradientPoint(0.6f, kGradientWhite)};
     struct Case {
         double location;
         double grey;
@@ -290,7 +292,7 @@ TEST(PhotoshopGradient, ColorAtLocationAndColorEquality)
         EXPECT_NEAR(DLPhotoshopLayer::colorAtLocation(c.location, points).redComponent(), c.grey, 1e-6);
     }
     // A midpoint on its end stop: past it the end colour, never a division by zero.
-    const DLPhotoshopColorPoints lopsided = {gradientPoint(0, kBlack, 1.0f), gradientPoint(1, kWhite)};
+    const DLPhotoshopColorPoints lopsided = {gradientPoint(0, kGradientBlack, 1.0f), gradientPoint(1, kGradientWhite)};
     EXPECT_NEAR(DLPhotoshopLayer::colorAtLocation(1.0005, lopsided).redComponent(), 1, 1e-6);
     EXPECT_NEAR(DLPhotoshopLayer::colorAtLocation(0.5, lopsided).redComponent(), 0.5, 1e-6);
 
@@ -308,7 +310,7 @@ TEST(PhotoshopGradient, ColorAtLocationAndColorEquality)
             << component;
     }
     const DLPhotoshopColorPoint fresh = DLPhotoshopLayer::mutableColorPoint();
-    EXPECT_TRUE(DLPhotoshopLayer::isEqualColor(fresh.color, kBlack));
+    EXPECT_TRUE(DLPhotoshopLayer::isEqualColor(fresh.color, kGradientBlack));
     EXPECT_EQ(fresh.location, 0.0f);
     EXPECT_EQ(fresh.linearity, 0.5f);
 }
@@ -434,4 +436,63 @@ TEST(PhotoshopGradientFill, LayerBecomesARectangleFilledWithALibraryGradient)
     auto overlay = std::dynamic_pointer_cast<DLGradient>(overlaid->fill());
     ASSERT_TRUE(overlay);
     EXPECT_DOUBLE_EQ(overlay->colors().back()->nsColor().alphaComponent(), 1);
+}
+
+TEST(PhotoshopGradientFill, ImportedGradientDrawsWhereThePhotoshopOneWould)
+{
+    // A black-to-white gradient fill over a whole 40 × 20 document, drawn
+    // along its middle row and column: black where the gradient starts.
+    struct Case {
+        const char* what;
+        QByteArray style;
+        double angle;
+        bool reversed;
+        // Grey levels at x 1, 20 and 38 of row 10, and at y 1 and 18 of column 20.
+        int left, middle, right, top, bottom;
+    };
+    const Case cases[] = {
+        // Pixel centres: x + 0.5 of 40 and y + 0.5 of 20, y counted from the top.
+        {"linear at 0", "Lnr ", 0, false, 10, 131, 245, 131, 131},
+        {"linear at 180", "Lnr ", 180, false, 245, 124, 10, 124, 124},
+        {"linear at 90: black at the bottom", "Lnr ", 90, false, 121, 121, 121, 236, 19},
+        {"reversed", "Lnr ", 0, true, 245, 124, 10, 124, 124},
+        {"reflected: black in the middle", "Rflc", 0, false, 236, 6, 236, 6, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        psdwriter::Gradient gradient =
+            twoColorGradient(psdwriter::rgbColor(0, 0, 0), psdwriter::rgbColor(255, 255, 255));
+        gradient.style = c.style;
+        gradient.angle = c.angle;
+        gradient.reversed = c.reversed;
+        psdwriter::Layer layer = gradientFillLayer("Fill", gradient, std::nullopt);
+        layer.right = 40;
+        layer.bottom = 20;
+        for (auto& channel : layer.channels)
+            channel.samples = QByteArray(800, char(0xFF));
+        psdwriter::Document doc;
+        doc.width = 40;
+        doc.height = 20;
+        doc.layers = {layer};
+
+        importertest::BatchServices services;
+        importertest::RecordingDelegate delegate;
+        auto document = DLDocument::document();
+        auto importer = DLImporter::importerForData(psdwriter::writeDocument(doc), DLPSDImporter::mainUTI(), document);
+        ASSERT_TRUE(importer);
+        ASSERT_TRUE(DLImporter::runImporters({importer}, nullptr, {}, &delegate));
+        services.runBatch();
+        ASSERT_FALSE(delegate.createdCanvases.empty());
+        const platform::Bitmap bitmap = DLCanvasRenderer::rendererWithCanvas(*delegate.createdCanvases.back())
+                                            ->bitmapForRect(platform::Rect(0, 0, 40, 20), 1, DLCanvasRenderModeContent,
+                                                            platform::ColorSpace::SRGB);
+        ASSERT_EQ(bitmap.width(), 40);
+        const auto grey = [&](int x, int y) { return int(bitmap.pixelRGBA8(x, y).r); };
+        constexpr int kLevels = 8;
+        EXPECT_NEAR(grey(1, 10), c.left, kLevels);
+        EXPECT_NEAR(grey(20, 10), c.middle, kLevels);
+        EXPECT_NEAR(grey(38, 10), c.right, kLevels);
+        EXPECT_NEAR(grey(20, 1), c.top, kLevels);
+        EXPECT_NEAR(grey(20, 18), c.bottom, kLevels);
+    }
 }
