@@ -6,6 +6,9 @@
 #include "import/photoshop/DLPhotoshopDocument.h"
 #include "import/photoshop/DLPSDImporter.h"
 #include "model/graphics/DLGroup.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLImageResource.h"
+#include "model/library/DLLibrary.h"
 
 #include "../tests/support/ImporterTestSupport.h"
 #include "../tests/support/PSDWriter.h"
@@ -134,7 +137,9 @@ static void BM_PSDReadDocumentWithImages(benchmark::State& state)
 BENCHMARK(BM_PSDReadDocumentWithImages)->Unit(benchmark::kMillisecond);
 
 // The whole import of that document into a new canvas of a new document:
-// the read, every layer's graphic and its library image (stored as PNG).
+// the read, every layer's graphic and its library image. The images' PNG
+// bytes are made when first asked for (saving), so they are not counted here;
+// BM_PSDImportDocumentAndEncodeImages adds them.
 static void BM_PSDImportDocument(benchmark::State& state)
 {
     const QByteArray& bytes = largePSDDocument();
@@ -157,3 +162,32 @@ static void BM_PSDImportDocument(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PSDImportDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import as above, then every library image's PNG bytes, as saving the
+// document asks for them.
+static void BM_PSDImportDocumentAndEncodeImages(benchmark::State& state)
+{
+    const QByteArray& bytes = largePSDDocument();
+    platform::Services services;
+    services.executor = std::make_shared<platform::ImmediateExecutor>();
+    platform::ServicesScope scope(services);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = DLDocument::document();
+        importertest::RecordingDelegate delegate;
+        state.ResumeTiming();
+        auto importer = DLImporter::importerForData(bytes, DLPSDImporter::mainUTI(), document);
+        if (!importer || !DLImporter::runImporters({importer}, nullptr, {}, &delegate))
+            state.SkipWithError("the document did not import");
+        std::size_t encoded = 0;
+        for (const auto& image : document->library()->images())
+            for (const auto& resource : image->imageResources())
+                encoded += resource->data().isEmpty() ? 0 : 1;
+        if (encoded != 20)
+            state.SkipWithError("not every layer image was encoded");
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PSDImportDocumentAndEncodeImages)->Unit(benchmark::kMillisecond)->Iterations(1);

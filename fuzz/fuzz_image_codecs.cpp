@@ -1,8 +1,11 @@
 // The image decoders: PNG, JPEG, TIFF, BMP and GIF headers and data, the
-// embedded colour profiles and the frames of animated GIFs.
+// embedded colour profiles, the frames of animated GIFs and the composite
+// images of Photoshop documents.
 #include "FuzzSupport.h"
 
 #include "platform/ImageCodecs.h"
+
+#include "../tests/support/PSDWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +37,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         ok = write(QStringLiteral("a.bmp"), encodeBMP(rgb)) && ok;
         ok = write(QStringLiteral("a.gif"), encodeGIF(rgba)) && ok;
         ok = write(QStringLiteral("anim.gif"), encodeAnimatedGIF({{rgba, 0.1}, {picture(5, 4, false), 0.2}}, 3)) && ok;
+        for (unsigned compression : {0u, 1u}) {
+            psdwriter::Document composite;
+            composite.width = 5;
+            composite.height = 3;
+            composite.channels = 4;
+            composite.compositeCompression = compression;
+            for (int c = 0; c < 4; ++c)
+                composite.compositePlanes.push_back(QByteArray("\x10\x10\x10\x80\x90\x01\x02\x03\x04\x05\x11\x11\x11\x11\x12")
+                                                        .left(15));
+            ok = write(QStringLiteral("composite-%1.psd").arg(compression), psdwriter::writeDocument(composite)) && ok;
+        }
         const QDir graphics(QDir(fuzzsupport::fixturesPath()).filePath(QStringLiteral("graphics")));
         for (const QString& name : graphics.entryList({QStringLiteral("*.png")}, QDir::Files)) {
             QFile in(graphics.filePath(name));

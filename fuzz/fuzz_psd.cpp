@@ -33,7 +33,19 @@ QByteArray psdFuzzSeedDocument()
     psdwriter::Layer group;
     group.name = "Group";
     group.blocks.push_back(psdwriter::sectionDividerBlock(1));
-    doc.layers = {layer, group};
+    // A gradient fill layer: colour stops with midpoints and transparency stops.
+    psdwriter::Layer gradientLayer = layer;
+    gradientLayer.name = "Gradient";
+    gradientLayer.blocks = {};
+    psdwriter::Gradient gradient;
+    gradient.style = "Rflc";
+    gradient.angle = 30;
+    gradient.reversed = true;
+    gradient.colors = std::vector<psdwriter::GradientColorStop>{{0, 50, psdwriter::rgbColor(255, 0, 0)},
+                                                                {4096, 25, psdwriter::rgbColor(0, 0, 255)}};
+    gradient.transparencies = std::vector<psdwriter::GradientTransparencyStop>{{0, 50, 100}, {4096, 70, 30}};
+    gradientLayer.blocks.push_back(psdwriter::descriptorBlock("GdFl", gradient.descriptor()));
+    doc.layers = {layer, gradientLayer, group};
     doc.resources.push_back({2000, "Path", QByteArray::fromHex("0006") + QByteArray(24, '\0')});
     doc.documentBlocks.push_back(
         {"Patt", psdwriter::patternRecord("pat", 2, 1, {QByteArray(2, 'r'), QByteArray(2, 'g'), QByteArray(2, 'b')})});

@@ -47,7 +47,9 @@ bool DLImageImporter::supportsUTI(const QString& type)
 {
     static const QStringList readable = {QStringLiteral("public.png"), QStringLiteral("public.jpeg"),
                                          QStringLiteral("com.compuserve.gif"), QStringLiteral("public.tiff"),
-                                         QStringLiteral("com.microsoft.bmp")};
+                                         QStringLiteral("com.microsoft.bmp"),
+                                         // The composite image of a Photoshop document without layers.
+                                         QStringLiteral("com.adobe.photoshop-image")};
     return DLFileTypeConformsTo(type, mainUTI()) && readable.contains(type);
 }
 

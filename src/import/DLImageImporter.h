@@ -1,6 +1,8 @@
 #pragma once
-// Bitmap files (PNG, JPEG, GIF, TIFF, BMP: the types the image codecs read)
-// imported as bitmaps of library images. The file name gives the image's
+// Bitmap files (PNG, JPEG, GIF, TIFF, BMP: the types the image codecs read;
+// also the composite image of a Photoshop document, which the Photoshop
+// importer hands over when the document has no layers) imported as bitmaps
+// of library images. The file name gives the image's
 // name and the bitmap's scale ("icon@2x.png" is the 2x bitmap of "icon"), so
 // a file and its @2x twin make one image with two bitmaps. With a preferred
 // canvas (a drop onto it) a rectangle filled with the image is placed there
@@ -15,7 +17,9 @@ public:
     using DLImporter::DLImporter;
 
     static QString mainUTI() { return QStringLiteral("public.image"); }
-    // Image types the codecs read; never SVG, PDF or Photoshop files.
+    // Image types the codecs read; never SVG or PDF files. Photoshop files are
+    // read for their composite image only (the registry gives them to the
+    // Photoshop importer first).
     static bool supportsUTI(const QString& type);
     static DLImporterClass importerClass();
 

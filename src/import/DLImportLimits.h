@@ -50,6 +50,10 @@ struct DLImportLimits {
     std::int64_t helperFileBytes = 256ll * 1024 * 1024;
     int helperWallSeconds = 60;
 
+    // Colour stops, and transparency stops, read of one gradient; the rest
+    // are left out (simplifying the merged list is quadratic in its length).
+    int maximumGradientStops = 128;
+
     // The limits every import reads now.
     static const DLImportLimits& current();
     static void setCurrent(const DLImportLimits& limits);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -672,6 +673,177 @@ QByteArray writeGIF(const std::vector<IndexedFrame>& frames, bool animated, int 
     return out;
 }
 
+// ---- Photoshop composite images ------------------------------------------------
+// Qt reads no Photoshop documents, so the merged image a layered document
+// stores after its layers is read here: version 1, 8 bits, RGB, raw or
+// run-length planes; extra channels are left out and the image is opaque.
+// Every count is checked against the bytes left and every run-length row
+// must fill exactly its width.
+
+constexpr std::uint32_t kPSDMaximumSide = 30000; // the format's own bound for version 1
+
+bool isPSDData(const QByteArray& data)
+{
+    return startsWith(data, "8BPS", 4);
+}
+
+// Big-endian fields read within the data; a read past the end fails.
+struct PSDReader {
+    const QByteArray& data;
+    qsizetype at = 0;
+    bool failed = false;
+
+    qsizetype left() const { return data.size() - at; }
+    std::uint32_t read(int bytes)
+    {
+        if (failed || left() < bytes) {
+            failed = true;
+            return 0;
+        }
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = (value << 8) | std::uint8_t(data[at + i]);
+        at += bytes;
+        return value;
+    }
+    void skip(std::uint64_t bytes)
+    {
+        if (failed || std::uint64_t(left()) < bytes)
+            failed = true;
+        else
+            at += qsizetype(bytes);
+    }
+};
+
+struct PSDHeader {
+    std::uint32_t channels = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The header, checked: version 1, 8 bits per channel, RGB, at least three
+// channels, sides within the format's bound.
+std::optional<PSDHeader> readPSDHeader(PSDReader& reader, QString* error)
+{
+    reader.skip(4);
+    const std::uint32_t version = reader.read(2);
+    reader.skip(6);
+    PSDHeader header;
+    header.channels = reader.read(2);
+    header.height = reader.read(4);
+    header.width = reader.read(4);
+    const std::uint32_t depth = reader.read(2);
+    const std::uint32_t mode = reader.read(2);
+    if (reader.failed) {
+        setError(error, QStringLiteral("The Photoshop document is cut short in its header."));
+        return std::nullopt;
+    }
+    if (version != 1 || depth != 8 || mode != 3 || header.channels < 3 || header.channels > 56) {
+        setError(error, QStringLiteral("Only Photoshop documents of version 1 with 8-bit RGB channels are read."));
+        return std::nullopt;
+    }
+    if (header.width == 0 || header.height == 0 || header.width > kPSDMaximumSide || header.height > kPSDMaximumSide) {
+        setError(error, QStringLiteral("The Photoshop document's size of %1 × %2 pixels cannot be read.")
+                            .arg(header.width)
+                            .arg(header.height));
+        return std::nullopt;
+    }
+    return header;
+}
+
+// One PackBits row into `row` of exactly `width` bytes.
+bool unpackPSDRow(const std::uint8_t* in, qsizetype length, std::uint8_t* row, std::uint32_t width)
+{
+    std::uint32_t written = 0;
+    qsizetype i = 0;
+    while (i < length && written < width) {
+        const int n = std::int8_t(in[i++]);
+        if (n >= 0) {
+            const std::uint32_t count = std::uint32_t(n) + 1;
+            if (count > width - written || qsizetype(count) > length - i)
+                return false;
+            std::memcpy(row + written, in + i, count);
+            i += count;
+            written += count;
+        } else if (n != -128) {
+            const std::uint32_t count = std::uint32_t(1 - n);
+            if (count > width - written || i >= length)
+                return false;
+            std::memset(row + written, in[i++], count);
+            written += count;
+        }
+    }
+    return written == width;
+}
+
+std::optional<DecodedImage> decodePSDComposite(const QByteArray& data, QString* error)
+{
+    PSDReader reader{data};
+    const std::optional<PSDHeader> header = readPSDHeader(reader, error);
+    if (!header)
+        return std::nullopt;
+    for (int section = 0; section < 3; ++section) // colour mode data, image resources, layers and masks
+        reader.skip(reader.read(4));
+    const std::uint32_t compression = reader.read(2);
+    if (reader.failed) {
+        setError(error, QStringLiteral("The Photoshop document is cut short before its composite image."));
+        return std::nullopt;
+    }
+    if (compression != 0 && compression != 1) {
+        setError(error, QStringLiteral("The Photoshop composite image's compression %1 is not read.").arg(compression));
+        return std::nullopt;
+    }
+    const std::uint32_t w = header->width;
+    const std::uint32_t h = header->height;
+    const std::size_t plane = std::size_t(w) * h;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    std::vector<std::uint8_t> planes;
+    if (compression == 0) {
+        // Only the three colour planes are needed; they come first.
+        if (std::uint64_t(reader.left()) < std::uint64_t(plane) * 3) {
+            setError(error, QStringLiteral("The Photoshop composite image is cut short."));
+            return std::nullopt;
+        }
+        planes.assign(bytes + reader.at, bytes + reader.at + qsizetype(plane * 3));
+    } else {
+        // Row byte counts of every channel first, then the rows.
+        const std::uint64_t rows = std::uint64_t(header->channels) * h;
+        if (std::uint64_t(reader.left()) < rows * 2) {
+            setError(error, QStringLiteral("The Photoshop composite image is cut short."));
+            return std::nullopt;
+        }
+        const qsizetype countsAt = reader.at;
+        std::uint64_t offset = std::uint64_t(countsAt) + rows * 2;
+        planes.resize(plane * 3);
+        for (std::uint64_t r = 0; r < std::uint64_t(h) * 3; ++r) {
+            const std::uint32_t length = (std::uint32_t(bytes[countsAt + qsizetype(2 * r)]) << 8)
+                                       | bytes[countsAt + qsizetype(2 * r + 1)];
+            if (offset + length > std::uint64_t(data.size())
+                || !unpackPSDRow(bytes + offset, length, planes.data() + r * w, w)) {
+                setError(error, QStringLiteral("The Photoshop composite image has a damaged row."));
+                return std::nullopt;
+            }
+            offset += length;
+        }
+    }
+    DecodedImage out;
+    out.bitmap = Bitmap(int(w), int(h), false);
+    if (out.bitmap.isNull()) {
+        setError(error, QStringLiteral("Out of memory while decoding the image."));
+        return std::nullopt;
+    }
+    out.bitmap.setColorSpace(ColorSpace::SRGB);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out.bitmap.scanLine(int(y)));
+        const std::size_t start = std::size_t(y) * w;
+        for (std::uint32_t x = 0; x < w; ++x)
+            row[x] = 0xFF000000u | (std::uint32_t(planes[start + x]) << 16)
+                   | (std::uint32_t(planes[plane + start + x]) << 8) | planes[2 * plane + start + x];
+    }
+    out.pointSize = Size{double(w), double(h)};
+    return out;
+}
+
 } // namespace
 
 std::optional<ImageFileType> imageFileTypeOfData(const QByteArray& data)
@@ -691,6 +863,8 @@ std::optional<ImageFileType> imageFileTypeOfData(const QByteArray& data)
 
 std::optional<DecodedImage> decodeImage(const QByteArray& data, QString* error)
 {
+    if (isPSDData(data))
+        return decodePSDComposite(data, error);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -725,6 +899,14 @@ std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCou
     QImageReader reader(&buffer);
     if (loopCount)
         *loopCount = -1;
+    if (isPSDData(data)) {
+        std::optional<DecodedImage> composite = decodePSDComposite(data, error);
+        if (!composite)
+            return {};
+        std::vector<DecodedImage> frames;
+        frames.push_back(std::move(*composite));
+        return frames;
+    }
     if (!prepareReader(reader, data, error))
         return {};
     std::vector<DecodedImage> frames;
@@ -756,6 +938,13 @@ std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCou
 
 std::optional<QSize> imagePixelSizeOfData(const QByteArray& data, QString* error)
 {
+    if (isPSDData(data)) {
+        PSDReader reader{data};
+        const std::optional<PSDHeader> header = readPSDHeader(reader, error);
+        if (!header)
+            return std::nullopt;
+        return QSize(int(header->width), int(header->height));
+    }
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);

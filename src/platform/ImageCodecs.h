@@ -3,7 +3,9 @@
 // through Qt's image readers (QImage serves only as the codec) into Bitmap
 // pixels converted to sRGB; PNG, JPEG, TIFF and BMP are written through Qt's
 // writers, GIF (still and animated) through giflib with palettes from
-// libimagequant. Bad or truncated input gives an error, never a crash;
+// libimagequant. The composite image of a Photoshop document (version 1,
+// 8-bit RGB, raw or run-length) is read too, by our own decoder; Photoshop
+// files are never written. Bad or truncated input gives an error, never a crash;
 // files are written atomically (a temporary file renamed into place).
 
 #include "platform/Bitmap.h"

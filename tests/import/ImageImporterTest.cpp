@@ -156,7 +156,7 @@ TEST(ImageImporterNames, ReadsBitmapTypesOnlyAndIsTheRegistrysImageClass)
     } cases[] = {
         {"public.png", true, 4},          {"public.jpeg", true, 3},          {"com.compuserve.gif", true, 2},
         {"public.tiff", true, 0},         {"com.microsoft.bmp", true, 0},    {"public.svg-image", false, 0},
-        {"com.adobe.photoshop-image", false, 0}, {"com.adobe.pdf", false, 0},
+        {"com.adobe.photoshop-image", true, 0}, {"com.adobe.pdf", false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DLImageImporter::supportsUTI(QString::fromLatin1(c.type)), c.supported) << c.type;

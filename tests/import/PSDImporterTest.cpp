@@ -584,6 +584,13 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The bitmap importers read Photoshop composites; one that does not
+        // leaves the Photoshop importer without a way to read the document.
+        std::optional<FakePlace> noBitmaps;
+        if (QByteArray(c.what).startsWith("no layers"))
+            noBitmaps.emplace(DLImporterPlace::Image, QStringLiteral("DLImageImporter"),
+                              QStringList{QStringLiteral("DLImporter")}, QStringLiteral("public.image"),
+                              [](const QString&) { return false; });
         delegate = RecordingDelegate();
         importPSD(c.bytes);
         ASSERT_EQ(delegate.failedIssues.size(), 1u) << delegate.messages.join('|').toStdString();

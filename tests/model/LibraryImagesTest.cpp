@@ -408,3 +408,43 @@ TEST(LibraryImages, OlderDocumentsStoreALowAndAHighResolutionResource)
 } // namespace
 
 DL_DEFINE_CLASS(OldFormatImage)
+
+TEST(LibraryImages, ResourceFromAnImageEncodesItsPNGWhenFirstAsked)
+{
+    platform::Bitmap bitmap(6, 4, true);
+    bitmap.fill(0xFF336699u);
+    bitmap.setPixelRGBA8(5, 3, {200, 10, 20, 255});
+    const auto made = [&] { return DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap), 1); };
+
+    // A bitmap replaced before the first request does not change the bytes.
+    auto replaced = made();
+    platform::Bitmap other(2, 2, true);
+    other.fill(0xFF000000u);
+    replaced->setBitmapImage(platform::Image::imageWithBitmap(other));
+    const auto decoded = platform::decodeImage(replaced->data());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->bitmap.width(), 6);
+    EXPECT_EQ(decoded->bitmap.pixelRGBA8(5, 3), (platform::RGBA8{200, 10, 20, 255}));
+    EXPECT_EQ(replaced->imageDataType(), DLImageResource::TypePNG);
+
+    // Several threads asking at once all get the same bytes.
+    auto shared = made();
+    std::vector<QByteArray> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = shared->data(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const QByteArray& bytes : seen)
+        EXPECT_EQ(bytes, made()->data());
+
+    // The archive holds the encoded bytes.
+    auto image = DLImage::imageWithName(QStringLiteral("Lazy"));
+    image->setImageResources({made()});
+    QString error;
+    const auto back = roundTrip(image, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    ASSERT_EQ(back->imageResources().size(), 1u);
+    EXPECT_EQ(back->imageResources().front()->data(), made()->data());
+    EXPECT_FALSE(back->imageResources().front()->data().isEmpty());
+}

@@ -243,6 +243,10 @@ struct Document {
     bool negativeLayerCount = false;
     std::vector<Layer> layers;
     std::vector<TaggedBlock> documentBlocks;
+    // The composite image: `channels` planes of width × height bytes (white
+    // when empty), raw (0) or run-length (1).
+    std::vector<QByteArray> compositePlanes;
+    unsigned compositeCompression = 0;
 };
 
 inline void writeTaggedBlock(Bytes& out, const TaggedBlock& block)
@@ -333,8 +337,24 @@ inline QByteArray writeDocument(const Document& doc)
         out.endLength(sectionAt);
     }
 
-    // The composite image, raw and white.
-    out.u16(0).raw(QByteArray(qsizetype(doc.channels) * doc.width * doc.height, char(0xFF)));
+    // The composite image, white unless given.
+    std::vector<QByteArray> planes = doc.compositePlanes;
+    const qsizetype planeSize = qsizetype(doc.width) * doc.height;
+    if (planes.empty())
+        planes.assign(doc.channels, QByteArray(planeSize, char(0xFF)));
+    out.u16(doc.compositeCompression);
+    if (doc.compositeCompression == 1) {
+        QByteArray counts, rows;
+        for (const QByteArray& plane : planes) {
+            const QByteArray packed = packBitsRows(plane, int(doc.width), int(doc.height));
+            counts.append(packed.left(2 * qsizetype(doc.height)));
+            rows.append(packed.mid(2 * qsizetype(doc.height)));
+        }
+        out.raw(counts).raw(rows);
+    } else {
+        for (const QByteArray& plane : planes)
+            out.raw(plane);
+    }
     return out.data;
 }
 
@@ -384,5 +404,86 @@ inline QByteArray patternRecord(const QByteArray& identifier, int width, int hei
     p.endLength(at);
     return p.data;
 }
+
+// ---- gradients ----
+
+struct GradientColorStop {
+    int location = 0;  // 0…4096
+    int midpoint = 50; // percent
+    std::optional<Descriptor> color; // the "Clr " descriptor; none writes a foreground-colour stop
+};
+
+struct GradientTransparencyStop {
+    int location = 0;
+    int midpoint = 50;
+    double opacity = 100; // percent
+};
+
+// A gradient fill or overlay descriptor ("GdFl" block content). A missing
+// optional item is left out of the descriptor.
+struct Gradient {
+    QByteArray style = "Lnr ";
+    std::optional<double> angle = 0;
+    std::optional<double> scale;  // percent
+    std::optional<bool> aligned;
+    std::optional<bool> reversed;
+    std::optional<std::pair<double, double>> offset; // Hrzn, Vrtc in percent
+    std::optional<QString> name = QStringLiteral("Custom");
+    std::optional<std::vector<GradientColorStop>> colors;
+    std::optional<std::vector<GradientTransparencyStop>> transparencies;
+
+    Descriptor descriptor() const
+    {
+        Descriptor grad;
+        grad.classID = "Grdn";
+        if (name)
+            grad.add("Nm  ", textItem(*name));
+        grad.add("GrdF", enumItem("GrdF", "CstS")).add("Intr", doubleItem(4096));
+        if (colors) {
+            std::vector<Item> items;
+            for (const GradientColorStop& stop : *colors) {
+                Descriptor d;
+                d.classID = "Clrt";
+                if (stop.color)
+                    d.add("Clr ", descriptorItem(*stop.color)).add("Type", enumItem("Clry", "UsrS"));
+                else
+                    d.add("Type", enumItem("Clry", "FrgC"));
+                d.add("Lctn", longItem(stop.location)).add("Mdpn", longItem(stop.midpoint));
+                items.push_back(descriptorItem(d));
+            }
+            grad.add("Clrs", listItem(items));
+        }
+        if (transparencies) {
+            std::vector<Item> items;
+            for (const GradientTransparencyStop& stop : *transparencies) {
+                Descriptor d;
+                d.classID = "TrnS";
+                d.add("Opct", unitFloatItem("#Prc", stop.opacity))
+                    .add("Lctn", longItem(stop.location))
+                    .add("Mdpn", longItem(stop.midpoint));
+                items.push_back(descriptorItem(d));
+            }
+            grad.add("Trns", listItem(items));
+        }
+        Descriptor d;
+        if (angle)
+            d.add("Angl", unitFloatItem("#Ang", *angle));
+        d.add("Type", enumItem("GrdT", style));
+        if (reversed)
+            d.add("Rvrs", boolItem(*reversed ? 1 : 0));
+        if (scale)
+            d.add("Scl ", unitFloatItem("#Prc", *scale));
+        if (aligned)
+            d.add("Algn", boolItem(*aligned ? 1 : 0));
+        if (offset) {
+            Descriptor o;
+            o.classID = "Pnt ";
+            o.add("Hrzn", unitFloatItem("#Prc", offset->first)).add("Vrtc", unitFloatItem("#Prc", offset->second));
+            d.add("Ofst", descriptorItem(o));
+        }
+        d.add("Grad", descriptorItem(grad));
+        return d;
+    }
+};
 
 } // namespace psdwriter

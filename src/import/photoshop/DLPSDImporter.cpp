@@ -4,6 +4,7 @@
 #include "import/photoshop/DLPSDImporter.h"
 
 #include "foundation/ObjectSet.h"
+#include "import/DLImportLimits.h"
 #include "import/photoshop/DLPhotoshopDocument.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
@@ -11,6 +12,8 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLLibrary.h"
+#include "platform/Assert.h"
+#include "platform/ImageCodecs.h"
 
 namespace {
 
@@ -76,7 +79,32 @@ bool DLPSDImporter::import()
                 QStringLiteral("The document has no layers, and its composite image cannot be read."));
             return false;
         }
-        return bitmaps.importData(data(), UTI(), document(), preferredCanvas(), preferredPosition(), this);
+        // The bitmap import runs after this one has ended, so a composite it
+        // could not read would fail unseen: check it here first, within the
+        // pixel bound, and fail this import naming why.
+        QString error;
+        const auto pixels = platform::imagePixelSizeOfData(data(), &error);
+        const bool withinBound = pixels
+            && std::int64_t(pixels->width()) * std::int64_t(pixels->height())
+                   <= DLImportLimits::current().maximumPixelCount;
+        if (!withinBound || !platform::decodeImage(data(), &error)) {
+            if (!error.isEmpty())
+                platform::logLine(QStringLiteral("Photoshop import: %1").arg(error));
+            registerImportFailure(
+                withinBound || !pixels
+                    ? QStringLiteral("The document has no layers, and its composite image cannot be read.")
+                    : QStringLiteral("The document has no layers, and its composite image of %1 × %2 pixels is "
+                                     "larger than the import limit of %3 pixels.")
+                          .arg(pixels->width())
+                          .arg(pixels->height())
+                          .arg(DLImportLimits::current().maximumPixelCount));
+            return false;
+        }
+        const bool imported =
+            bitmaps.importData(data(), UTI(), document(), preferredCanvas(), preferredPosition(), this);
+        if (!imported && !isCancelled())
+            registerImportFailure(QStringLiteral("The document has no layers, and its composite image cannot be read."));
+        return imported;
     }
 
     std::vector<std::shared_ptr<DLGroup>> openGroups;

@@ -5,6 +5,7 @@
 // and user-mask channels.
 
 #include "import/photoshop/DLPhotoshopChannel.h"
+#include "import/photoshop/DLPhotoshopGradient.h"
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class DLCanvas;
+class DLPhotoshopDescriptor;
 class DLGraphic;
 class DLImporter;
 class DLLibraryItem;
@@ -123,6 +125,54 @@ public:
                                      const std::shared_ptr<DLLibrary>& library);
     void setPatternForPathGraphic(const std::shared_ptr<DLPathGraphic>& graphic,
                                   const std::shared_ptr<DLLibrary>& library, const Patterns& patterns);
+    // The gradient of a gradient fill ("GdFl") or overlay descriptor for a
+    // graphic whose rectangle in its own shape space is `graphicRect`, on a
+    // canvas of `canvasSize` (the layer's document size): its geometry, and
+    // its colour and transparency stops merged into one simplified list. A
+    // stop colour that is not RGB (or "UnsC") is opaque black; without
+    // transparency stops every location is opaque, without colour stops
+    // black; with neither the list is empty. A missing name is empty.
+    DLPhotoshopParsedGradient parseGradient(const std::shared_ptr<DLPhotoshopDescriptor>& descriptor,
+                                            const platform::Rect& graphicRect, platform::Size canvasSize) const;
+    // Fills the graphic with the gradient of the descriptor: its geometry on
+    // the graphic, a library gradient of library colours. A fill (not an
+    // overlay) of a layer with a fill opacity ("iOpa") multiplies each
+    // stop's alpha by it. A gradient without stops leaves the fill as it was.
+    void setGradientForPathGraphic(const std::shared_ptr<DLPhotoshopDescriptor>& descriptor,
+                                   const std::shared_ptr<DLPathGraphic>& graphic, bool isOverlay,
+                                   const std::shared_ptr<DLLibrary>& library);
+
+    // ---- gradient steps
+    // "Scl " ÷ 100 of the descriptor, 1 without one.
+    static double scaleForEffectDescriptor(const std::shared_ptr<DLPhotoshopDescriptor>& descriptor);
+    // Opaque black at 0, linearity 0.5.
+    static DLPhotoshopColorPoint mutableColorPoint();
+    // Each segment's midpoint (the linearity of the point at its end, as
+    // Photoshop keeps a midpoint with the stop after it) becomes a point of
+    // the segment's even mix; those end points get linearity 0.5. Sorted by location.
+    static DLPhotoshopColorPoints pointsByAddingLinearitiesAsPointsFor(const DLPhotoshopColorPoints& points);
+    // The colour at the location; before the first point the first colour,
+    // after the last the last. Black for no points.
+    static platform::Color colorAtLocation(double location, const DLPhotoshopColorPoints& points);
+    // A point (linearity 0.5) at the fraction of the way from point 1 to
+    // point 2, of the colours mixed at that fraction.
+    static DLPhotoshopColorPoint pointByInterpolatingPoint1(const DLPhotoshopColorPoint& point1,
+                                                            const DLPhotoshopColorPoint& point2, double fraction);
+    // Red, green, blue and alpha each within 0.001.
+    static bool isEqualColor(const platform::Color& a, const platform::Color& b);
+    // The stops of a "Grad" descriptor as read, in list order: location ÷
+    // 4096, midpoint ÷ 100 as the linearity; transparency stops are black
+    // of alpha opacity ÷ 100. At most DLImportLimits::maximumGradientStops.
+    static DLPhotoshopColorPoints colorStopsOfGradient(const std::shared_ptr<DLPhotoshopDescriptor>& gradient);
+    static DLPhotoshopColorPoints transparencyStopsOfGradient(const std::shared_ptr<DLPhotoshopDescriptor>& gradient);
+    // The "Grad" descriptor's colour and transparency stops merged into one
+    // list, reversed and reflected as asked, not yet simplified. At most
+    // DLImportLimits::maximumGradientStops stops of each kind are read.
+    static DLPhotoshopColorPoints mergedGradientPoints(const std::shared_ptr<DLPhotoshopDescriptor>& gradient,
+                                                       bool reversed, bool reflected);
+    // Removes the points the colours do not need, in passes until none changes.
+    static void simplifyGradientPoints(DLPhotoshopColorPoints& points);
+
     // ---- effects and text: the hooks the conversion calls. Until layer
     // effects and text conversion are built they have no effect: no overlay
     // covers the shape, nothing is drawn or added, no Bézier is forced, and

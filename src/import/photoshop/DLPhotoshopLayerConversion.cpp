@@ -1,7 +1,7 @@
 // One ordinary Photoshop layer turned into one graphic of a canvas: the
 // basic path graphic (a Bézier of the vector mask, else a rectangle over the
-// layer's pixels), its fill from the layer's pixels, solid colour or pattern
-// as library items, and the layer's opacity and blend mode on a wrapper
+// layer's pixels), its fill from the layer's pixels, solid colour, gradient
+// or pattern as library items, and the layer's opacity and blend mode on a wrapper
 // group. Layer pixels are measured from the document's top-left corner; the
 // graphics are in points with y up, one pixel one point.
 
@@ -256,11 +256,13 @@ std::shared_ptr<DLGraphic> DLPhotoshopLayer::graphicWithCanvas(const std::shared
             graphic->setStrokeColor(photoshopNullItem(library));
             graphic->setName(name);
             top = bottom = graphic;
-            if (isFilledByColor())
+            if (isFilledByGradient())
+                setGradientForPathGraphic(photoshopLayerDescriptor(*this, "GdFl"), graphic, false, library);
+            else if (isFilledByColor())
                 setSolidColorForPathGraphic(graphic, library);
             else if (isFilledByPattern())
                 setPatternForPathGraphic(graphic, library, patterns);
-            // A gradient fill and any other layer keep the fill of a new path graphic.
+            // Any other layer keeps the fill of a new path graphic.
         }
         main = graphic;
     }

@@ -89,9 +89,26 @@ std::shared_ptr<DLImageResource> DLImageResource::imageWithImage(const std::shar
     resource->setBitmapImage(imageWithBitmapRepresentationFrom(image, scale));
     resource->m_bitmapImageWithoutScaling =
         DLNearlyEqual(scale, 1) ? resource->m_bitmapImage : imageWithBitmapRepresentationFrom(image, 1);
-    resource->m_data = resource->dataFromBitmap();
+    // Encoded when first asked for: the bitmap is kept as it is now, so a
+    // later setBitmapImage does not change the bytes.
+    resource->m_pendingImage = resource->m_bitmapImage;
+    resource->m_dataPending.store(resource->m_pendingImage != nullptr, std::memory_order_release);
     resource->updateSolid();
     return resource;
+}
+
+const QByteArray& DLImageResource::data() const
+{
+    if (m_dataPending.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        if (m_dataPending.load(std::memory_order_relaxed)) {
+            const platform::Bitmap* bitmap = bitmapOf(m_pendingImage);
+            m_data = bitmap && !bitmap->isNull() ? platform::encodePNG(*bitmap) : QByteArray();
+            m_pendingImage.reset();
+            m_dataPending.store(false, std::memory_order_release);
+        }
+    }
+    return m_data;
 }
 
 std::shared_ptr<platform::Image> DLImageResource::imageWithBitmapRepresentationFrom(
@@ -133,7 +150,7 @@ std::shared_ptr<platform::Image> DLImageResource::imageWithBitmapRepresentationF
 
 void DLImageResource::encodeWithCoder(platform::KeyedArchiver& coder) const
 {
-    coder.encodeData(m_data, QStringLiteral("data"));
+    coder.encodeData(data(), QStringLiteral("data"));
     if (!m_filename.isNull())
         coder.encodeString(m_filename, QStringLiteral("filename"));
     coder.encodeInteger(m_imageDataType, QStringLiteral("imageDataType"));
@@ -157,7 +174,8 @@ void DLImageResource::initWithCoder(platform::KeyedUnarchiver& coder)
 
 void DLImageResource::updateBitmapImage()
 {
-    const auto decoded = m_data.isEmpty() ? nullptr : platform::imageWithData(m_data);
+    const QByteArray& bytes = data();
+    const auto decoded = bytes.isEmpty() ? nullptr : platform::imageWithData(bytes);
     setBitmapImage(imageWithBitmapRepresentationFrom(decoded, m_scale));
     m_bitmapImageWithoutScaling =
         DLNearlyEqual(m_scale, 1) ? m_bitmapImage : imageWithBitmapRepresentationFrom(decoded, 1);

@@ -11,7 +11,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace platform {
@@ -55,7 +57,10 @@ public:
     bool isConsistentWithResource(const DLImageResource& other) const;
 
     bool isSolid() const { return m_isSolid; }
-    const QByteArray& data() const { return m_data; }
+    // The encoded file bytes. A resource made from an image encodes its PNG
+    // on the first request (saving, generated code, comparing two images),
+    // not when it is made: importing a large picture need not wait for it.
+    const QByteArray& data() const;
     const std::shared_ptr<platform::Image>& bitmapImage() const { return m_bitmapImage; }
     const std::shared_ptr<platform::Image>& bitmapImageWithoutScaling() const { return m_bitmapImageWithoutScaling; }
     const QString& filename() const { return m_filename; }
@@ -70,7 +75,12 @@ public:
 
 private:
     bool m_isSolid = true;
-    QByteArray m_data;
+    mutable QByteArray m_data;
+    // The image whose PNG m_data still waits for; set only at making, and
+    // cleared (under the lock) once encoded.
+    mutable std::shared_ptr<platform::Image> m_pendingImage;
+    mutable std::atomic<bool> m_dataPending{false};
+    mutable std::mutex m_dataMutex;
     std::shared_ptr<platform::Image> m_bitmapImage;
     std::shared_ptr<platform::Image> m_bitmapImageWithoutScaling;
     QString m_filename;
