@@ -50,6 +50,16 @@ struct DLImportLimits {
     std::int64_t helperFileBytes = 256ll * 1024 * 1024;
     int helperWallSeconds = 60;
 
+    // PDF content streams, per page: graphics states saved at once,
+    // operands waiting for one operator, operators read (forms and patterns
+    // included), forms and patterns nested in each other, and groups of the
+    // layer tree open at once (each clip or soft mask opens one).
+    int maximumPDFStateDepth = 256;
+    std::int64_t maximumPDFOperands = 10000;
+    std::int64_t maximumPDFOperators = 5000000;
+    int maximumPDFContentNesting = 16;
+    int maximumPDFGroupDepth = 256;
+
     // The limits every import reads now.
     static const DLImportLimits& current();
     static void setCurrent(const DLImportLimits& limits);
