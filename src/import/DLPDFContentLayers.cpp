@@ -126,6 +126,18 @@ void DLPDFContent::beginGroupWithClip(const std::shared_ptr<DLPDFLayer>& clip)
 
 void DLPDFContent::beginGroupWithMask(const std::shared_ptr<DLPDFGroupLayer>& mask)
 {
+    // A soft mask belongs to the graphics state: a new one replaces the old.
+    // When the top group was opened for the old mask by this very state and
+    // carries no clip, nothing else refers to it, so it is closed and the new
+    // group opens beside it; nested inside it, the new layers would still be
+    // under the old mask.
+    const std::shared_ptr<DLPDFGroupLayer> top = topGroupLayer();
+    const std::shared_ptr<DLPDFGraphicsState>& state = m_graphicsState;
+    if (top->mask() && mask != top->mask() && !top->clip() && m_nestedGroups.size() > m_rootIndex + 1
+        && state->groupLayer() == top && !(state->parent() && state->parent()->groupLayer() == top)) {
+        m_nestedGroups.pop_back();
+        state->setGroupLayer(m_nestedGroups.back());
+    }
     if (!prepareTopGroup(mask != topGroupLayer()->mask()))
         return;
     topGroupLayer()->setMask(mask);
