@@ -2,6 +2,7 @@
 
 #include "platform/PDFQpdf.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,10 +104,13 @@ struct PDFContentScanner::State : QPDFObjectHandle::ParserCallbacks {
         inlineImage.reset();
     }
 
-    void finishInlineImage(const std::string& bytes)
+    void finishInlineImage(std::string bytes)
     {
         if (!inlineDictionary)
             return;
+        // qpdf hands over the white space that separates the data from "EI" too.
+        if (!bytes.empty() && std::strchr(" \t\r\n\f", bytes.back()) && bytes.back() != '\0')
+            bytes.pop_back();
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(document->pdf.get(), bytes);
         stream.replaceDict(*inlineDictionary);
         inlineDictionary.reset();
