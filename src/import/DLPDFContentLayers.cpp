@@ -41,6 +41,11 @@ std::optional<platform::BezierPath> DLPDFContent::finalizeCurrentPathAndDiscard(
         m_currentPath.reset();
     if (path.isEmpty())
         return std::nullopt;
+    // Coordinates past double's range after the transform: nothing to draw.
+    const platform::Rect bounds = path.controlPointBounds();
+    if (!std::isfinite(bounds.origin.x) || !std::isfinite(bounds.origin.y) || !std::isfinite(bounds.size.width)
+        || !std::isfinite(bounds.size.height) || !std::isfinite(path.lineWidth()) || !std::isfinite(path.miterLimit()))
+        return std::nullopt;
     return path;
 }
 

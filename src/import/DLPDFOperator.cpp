@@ -429,7 +429,13 @@ Operators DLPDFOperator::buildGraphicsStateOperators()
         DLPDF_OPERATOR("Concat CTM", "cm", "concatCTM",
                        [](DLPDFContent& content, QString* description) {
                            const platform::AffineTransform t = content.popTransform();
-                           content.graphicsState()->mutableTransform().prepend(t);
+                           const platform::AffineTransform combined =
+                               content.graphicsState()->transform().prepended(t);
+                           // A product past double's range would carry infinities into every layer.
+                           if (combined.isFinite())
+                               content.graphicsState()->mutableTransform() = combined;
+                           else
+                               DLPDFLogImportError(QStringLiteral("Transform out of range is ignored."));
                            *description = DLPDFTransformText(t);
                        }),
         DLPDF_OPERATOR("Set Line Width", "w", "setLineWidth",

@@ -295,3 +295,40 @@ TEST(DLPDFContent, FormsThatDrawThemselvesAreRefused)
               QStringList{QStringLiteral("Some forms and patterns nested over 16 deep on page 1 are not supported.")})
         << issueMessages(*deep.page).join(QLatin1Char('|')).toStdString();
 }
+
+TEST(DLPDFContent, FixtureFilesScanIntoLayers)
+{
+    // Files of other producers scan to their end, without a broken precondition.
+    for (const char* name : {"rsvg-drawing.pdf", "ps2pdf-two-pages.pdf", "crop-box.pdf", "inherited-resources.pdf",
+                             "boxes-and-rotations.pdf", "self-reference.pdf", "jpeg-image.pdf"}) {
+        SCOPED_TRACE(name);
+        auto document = DLPDFDocument::documentWithData(pdftest::fixtureBytes(QString::fromLatin1(name)));
+        ASSERT_TRUE(document);
+        pdftest::LogCapture log;
+        for (const auto& page : document->pages()) {
+            EXPECT_NO_THROW((void)page->scan());
+            for (const DLPDFIssue& issue : page->issues())
+                EXPECT_NE(issue.type(), DLPDFIssue::kParseFailure);
+        }
+    }
+    // The circle of the drawing: stroked, 6 pixels wide at 0.75 points a pixel, in dark green.
+    auto document = DLPDFDocument::documentWithData(pdftest::fixtureBytes(QStringLiteral("rsvg-drawing.pdf")));
+    ASSERT_TRUE(document);
+    pdftest::LogCapture log;
+    std::shared_ptr<DLPDFBezierLayer> circle;
+    for (const auto& path : pdfcontenttest::pathLayers(document->pages().front()->scan())) {
+        if (path->stroke())
+            circle = path;
+    }
+    ASSERT_TRUE(circle);
+    const platform::Rect bounds = circle->bezierPath().bounds();
+    EXPECT_NEAR(bounds.midX(), 135, 0.01);
+    EXPECT_NEAR(bounds.midY(), 120 - 110 * 0.75, 0.01);
+    EXPECT_NEAR(bounds.width(), 60, 0.01);
+    EXPECT_NEAR(circle->bezierPath().lineWidth(), 4.5, 0.001);
+    ASSERT_TRUE(circle->stroke()->solidColor());
+    const std::vector<double>& components = circle->stroke()->solidColor()->components();
+    ASSERT_EQ(components.size(), 3u);
+    EXPECT_NEAR(components[0], 0x20 / 255.0, 0.002);
+    EXPECT_NEAR(components[1], 0x60 / 255.0, 0.002);
+}

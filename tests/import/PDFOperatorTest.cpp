@@ -311,3 +311,19 @@ TEST(DLPDFOperator, InvokingByTokenJoinsDescriptions)
     EXPECT_EQ(DLPDFOperator::keyFromInlineImageKeyAbbreviation(QStringLiteral("Width")), QStringLiteral("Width"));
     EXPECT_EQ(DLPDFOperator::valueFromInlineImageValueAbbreviation(QStringLiteral("DCT")), QStringLiteral("DCTDecode"));
 }
+
+TEST(DLPDFOperator, NumbersPastDoublesRangeDrawNothing)
+{
+    // PDF numbers have no exponent: a huge scale is written out in digits.
+    const QByteArray huge = "1" + QByteArray(300, '0') + ".0";
+    const QByteArray scale = huge + " 0 0 " + huge + " 0 0 cm ";
+    auto file = pageWithContent("q " + scale + scale + "0 0 " + huge + " " + huge + " re f 0 0 1 1 re S Q 0 0 1 1 re f");
+    ASSERT_TRUE(file.page);
+    pdftest::LogCapture log;
+    auto content = pdfcontenttest::scanned(file);
+    EXPECT_EQ(log.count(QStringLiteral("PDF Import Error: Transform out of range is ignored.")), 1);
+    // Under the huge scale nothing has a finite outline and width; after the restore, drawing goes on.
+    const auto paths = pathLayers(content->rootGroupLayer());
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0]->bezierPath().bounds(), platform::Rect(0, 0, 1, 1));
+}
