@@ -1,12 +1,15 @@
 // PDF files: opening a document, bridging every page's dictionaries and
-// resources, and loading every stream reached from them (within small decode
-// bounds, so an inflating input costs milliseconds, not gigabytes).
+// resources, loading every stream reached from them (within small decode
+// bounds, so an inflating input costs milliseconds, not gigabytes) and
+// scanning every page's content into its layer tree.
 #include "FuzzSupport.h"
 
 #include "import/DLImportLimits.h"
 #include "import/DLPDFBridge.h"
 #include "import/DLPDFDocument.h"
 #include "import/DLPDFStream.h"
+
+#include "platform/Assert.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     limits.maximumStreamBytes = 4 << 20;
     limits.maximumImportDecodedBytes = 16 << 20;
     limits.maximumObjectEntries = 100000;
+    limits.maximumPDFOperators = 200000;
     DLImportLimits::setCurrent(limits);
     fuzzsupport::initialize(argc, argv, [](const fuzzsupport::SeedWriter& write) {
         const QDir folder(fuzzsupport::fixturesPath() + QStringLiteral("/pdf"));
@@ -73,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (page->resources())
             loadStreams(platform::Value(*page->resources()), seen);
         (void)page->transformForBox(platform::PDFBox::Crop, platform::Rect(0, 0, 100, 100), 90, true);
+        try {
+            (void)page->scan();
+        } catch (const platform::PreconditionFailure&) {
+            // Content the interpreter refuses fails the import with its guarded run's issue.
+        }
     }
     (void)document->collectIssues();
     return 0;

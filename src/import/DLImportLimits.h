@@ -53,6 +53,15 @@ struct DLImportLimits {
     // Colour stops, and transparency stops, read of one gradient; the rest
     // are left out (simplifying the merged list is quadratic in its length).
     int maximumGradientStops = 128;
+    // PDF content streams, per page: graphics states saved at once,
+    // operands waiting for one operator, operators read (forms and patterns
+    // included), forms and patterns nested in each other, and groups of the
+    // layer tree open at once (each clip or soft mask opens one).
+    int maximumPDFStateDepth = 256;
+    std::int64_t maximumPDFOperands = 10000;
+    std::int64_t maximumPDFOperators = 5000000;
+    int maximumPDFContentNesting = 16;
+    int maximumPDFGroupDepth = 256;
 
     // The limits every import reads now.
     static const DLImportLimits& current();

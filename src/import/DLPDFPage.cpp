@@ -1,6 +1,7 @@
 #include "import/DLPDFPage.h"
 
 #include "import/DLPDFBridge.h"
+#include "import/DLPDFContent.h"
 #include "import/DLPDFDocument.h"
 #include "import/DLPDFImportLog.h"
 #include "import/DLPDFStream.h"
@@ -13,7 +14,11 @@ namespace {
 
 DLPDFPage::ContentScanner& installedScanner()
 {
-    static DLPDFPage::ContentScanner scanner;
+    static DLPDFPage::ContentScanner scanner = [](DLPDFPage& page) {
+        std::shared_ptr<DLPDFContent> content = DLPDFContent::contentWithPage(&page);
+        content->scan();
+        return content->rootGroupLayer();
+    };
     return scanner;
 }
 
@@ -62,7 +67,10 @@ QByteArray DLPDFPage::contentData()
                 reportParseFailure();
             else
                 reportStreamLimit(*stream);
-            continue;
+            // A damaged stream keeps what it drew before the damage.
+            bytes = stream->dataBeforeDamage();
+            if (bytes->isEmpty())
+                continue;
         }
         if (!out.isEmpty())
             out.append('\n');

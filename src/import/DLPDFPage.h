@@ -25,8 +25,8 @@ class DLPDFStream;
 
 class DLPDFPage {
 public:
-    // Builds a page's layer tree. The content interpreter installs itself
-    // here; until it does, a scan builds nothing and answers null.
+    // Builds a page's layer tree: by default the content interpreter
+    // (DLPDFContent) scans the page; tests may install another.
     using ContentScanner = std::function<std::shared_ptr<DLPDFGroupLayer>(DLPDFPage& page)>;
     static void setContentScanner(ContentScanner scanner);
     static const ContentScanner& contentScanner();
@@ -56,8 +56,9 @@ public:
     }
 
     // The page's content streams decoded and joined (with a line break
-    // between streams, as PDF reads them as one). A stream a bound stopped,
-    // or one that does not decode, is left out and reported on the page.
+    // between streams, as PDF reads them as one). A stream a bound stopped
+    // is left out, a damaged one keeps what decoded before the damage; both
+    // are reported on the page.
     QByteArray contentData();
 
     std::shared_ptr<DLPDFGroupLayer> scan();

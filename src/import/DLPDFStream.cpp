@@ -30,6 +30,14 @@ std::shared_ptr<DLPDFStream> DLPDFStream::streamWithUnderlying(const platform::P
     return out;
 }
 
+const platform::Value& DLPDFStream::contentResources() const
+{
+    if (!m_contentResources)
+        m_contentResources = m_resourcesRef.isDictionary() ? platform::Value(DLPDFBridgeDictionary(m_resourcesRef))
+                                                           : m_resources;
+    return *m_contentResources;
+}
+
 void DLPDFStream::load() const
 {
     if (m_loaded)
@@ -58,6 +66,12 @@ QString DLPDFStream::string() const
     if (!m_data.isLoaded() || isJPEG())
         return {};
     return DLPDFASCIIString(m_data.data);
+}
+
+QByteArray DLPDFStream::dataBeforeDamage() const
+{
+    load();
+    return m_data.status == platform::PDFStreamData::Status::Failed ? m_data.dataBeforeDamage : QByteArray();
 }
 
 platform::PDFStreamData::Status DLPDFStream::loadStatus() const

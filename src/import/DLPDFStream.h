@@ -30,6 +30,10 @@ public:
     const platform::ValueDictionary& dictionary() const { return m_dictionary; }
     // The dictionary's "Resources" entry when it is a dictionary, else null.
     const platform::Value& resources() const { return m_resources; }
+    // The resources bridged afresh from the parser's dictionary, once: the
+    // dictionary bridged with the stream is cut off where the stream lies
+    // deep inside other objects (as the forms of forms do), these are whole.
+    const platform::Value& contentResources() const;
     // The parser's own "Resources" dictionary (none when absent).
     const platform::PDFObject& resourcesRef() const { return m_resourcesRef; }
 
@@ -40,6 +44,10 @@ public:
     // The bytes as ASCII text; none for JPEG data, for data that did not
     // load and for bytes above 0x7F.
     QString string() const;
+
+    // After a load that failed at damaged data: the bytes decoded before
+    // the damage (empty otherwise).
+    QByteArray dataBeforeDamage() const;
 
     // Why loading gave no data.
     platform::PDFStreamData::Status loadStatus() const;
@@ -54,6 +62,7 @@ private:
     platform::ValueDictionary m_dictionary;
     platform::Value m_resources;
     platform::PDFObject m_resourcesRef;
+    mutable std::optional<platform::Value> m_contentResources;
     mutable bool m_loaded = false;
     mutable platform::PDFStreamData m_data;
 };

@@ -16,9 +16,9 @@ QString DLPDFTextState::descriptionForRenderingMode(int mode)
 
 platform::Size DLPDFTextState::scale() const
 {
-    if (!m_font || !m_baselineTransform)
+    if (!m_baselineTransform)
         return platform::Size{0, 0};
     const platform::AffineTransform::Decomposition parts = m_baselineTransform->decompose();
-    const double size = m_font->pointSize();
+    const double size = m_fontSize;
     return platform::Size{parts.scaleX * size, parts.scaleY * size};
 }

@@ -36,7 +36,17 @@ public:
     void setUnicodeMap(std::shared_ptr<const DLPDFUnicodeMap> map) { m_unicodeMap = std::move(map); }
 
     const std::optional<platform::Font>& font() const { return m_font; }
-    void setFont(const std::optional<platform::Font>& font) { m_font = font; }
+    // Setting a font takes its point size as the font size.
+    void setFont(const std::optional<platform::Font>& font)
+    {
+        m_font = font;
+        m_fontSize = font ? font->pointSize() : 0;
+    }
+    // The size the content selected, kept as given: the platform's fonts
+    // raise small sizes, yet content often selects size 1 and scales the
+    // text by its matrix instead.
+    double fontSize() const { return m_fontSize; }
+    void setFontSize(double size) { m_fontSize = size; }
     const std::optional<platform::AffineTransform>& baselineTransform() const { return m_baselineTransform; }
     void setBaselineTransform(const std::optional<platform::AffineTransform>& t) { m_baselineTransform = t; }
 
@@ -58,14 +68,15 @@ public:
     void setRise(double v) { m_rise = v; }
 
     // The text's size on the page: the baseline transform's x and y scale
-    // (y negative when it mirrors) times the font's point size; (0, 0)
-    // without a font or a transform.
+    // (y negative when it mirrors) times the font size; (0, 0)
+    // without a transform or a font size.
     platform::Size scale() const;
 
 private:
     int m_renderingMode = 0;
     std::shared_ptr<const DLPDFUnicodeMap> m_unicodeMap;
     std::optional<platform::Font> m_font;
+    double m_fontSize = 0;
     std::optional<platform::AffineTransform> m_baselineTransform;
     double m_headIndent = 0;
     double m_characterSpacing = 0;

@@ -1,11 +1,10 @@
 #include "platform/PDFObject.h"
 
 #include "platform/PDFInternal.h"
+#include "platform/PDFQpdf.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
@@ -14,21 +13,6 @@
 #include <limits>
 
 namespace platform {
-
-// What the document and every object read from it share: the bytes qpdf reads
-// from (they must outlive it), the parser, the page list and the decode budget.
-struct PDFDocumentState {
-    QByteArray bytes;
-    std::unique_ptr<QPDF> pdf;
-    std::vector<QPDFObjectHandle> pages;
-    PDFDecodeLimits limits;
-    std::int64_t decodedBytes = 0;
-};
-
-struct PDFObject::Handle {
-    std::shared_ptr<PDFDocumentState> state;
-    QPDFObjectHandle object;
-};
 
 namespace {
 
@@ -321,8 +305,12 @@ PDFStreamData PDFObject::streamData() const
         bool filtered = false;
         const bool ok = stream.pipeStreamData(&pipeline, &filtered, 0, qpdf_dl_specialized, true, false);
         result.status = pipeline.status();
-        if (result.status == PDFStreamData::Status::Loaded && (!ok || (!filters.empty() && !filtered)))
+        if (result.status == PDFStreamData::Status::Loaded && (!ok || (!filters.empty() && !filtered))) {
             result.status = PDFStreamData::Status::Failed;
+            // A filter that stopped at damage has passed on what it decoded before it.
+            if (!ok)
+                result.dataBeforeDamage = pipeline.takeData();
+        }
         if (result.isLoaded())
             result.data = pipeline.takeData();
     } catch (...) {

@@ -51,6 +51,9 @@ struct PDFStreamData {
     Format format = Format::Raw;
     Status status = Status::Failed;
     PDFDecodeLimits limits; // the bounds the load ran under
+    // Failed at damaged data: the bytes decoded before the damage (content
+    // streams keep what they drew up to there).
+    QByteArray dataBeforeDamage;
 
     bool isLoaded() const { return status == Status::Loaded; }
 };
@@ -107,6 +110,7 @@ public:
 
 private:
     friend struct PDFInternal;
+    friend class PDFContentScanner;
     struct Handle;
     explicit PDFObject(std::shared_ptr<Handle> handle);
     std::shared_ptr<Handle> m_handle;

@@ -1,0 +1,276 @@
+#pragma once
+// Interprets one PDF content stream (a page's, a form's or a tiling
+// pattern's) into a tree of layers under its own root group. It does not
+// draw: the platform scanner tokenizes the stream and calls the operator
+// table (DLPDFOperator.h) for every operator, whose handlers pop their
+// operands from here and call the operations below. Forms and patterns are
+// scanned as child contents sharing the page and the parent's open groups.
+//
+// Outside input is bounded per page (DLImportLimits): graphics-state saves
+// open at once, operands before an operator, operators read in all, nesting
+// of forms and patterns and the depth of the layer tree. A page that passes
+// one ends its scan with a page issue, keeping what was built. A form or
+// pattern that invokes itself (directly or through others) is refused with a
+// page issue. A broken precondition (an unbalanced "Q", painting without a
+// path) throws and fails the import.
+
+#include "import/DLImportLimits.h"
+#include "import/DLPDFColorSpace.h"
+#include "import/DLPDFGraphicsState.h"
+#include "import/DLPDFMark.h"
+
+#include "platform/AffineTransform.h"
+#include "platform/BezierPath.h"
+#include "platform/Geometry.h"
+#include "platform/PDFContentScanner.h"
+#include "platform/PDFObject.h"
+#include "platform/Shadow.h"
+#include "platform/Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DLPDFBezierLayer;
+class DLPDFGroupLayer;
+class DLPDFImageLayer;
+class DLPDFLayer;
+class DLPDFPage;
+class DLPDFPaint;
+class DLPDFStream;
+
+// The kinds of operand `popObjects` can keep.
+enum class DLPDFOperandClass { Any, Number, Name, String, Array, Dictionary, Stream };
+bool DLPDFOperandIsOfClass(const platform::Value& operand, DLPDFOperandClass kind);
+
+// The number in the "%g" form, negative zero as "0".
+QString DLPDFFormatNumber(double number);
+// The text between “ and ”; none gives “”.
+QString DLPDFQuoted(const std::optional<QString>& text);
+
+class DLPDFContent {
+public:
+    using Operation = std::function<void(DLPDFContent&)>;
+
+    // The content of the page's own stream. Precondition: a page.
+    static std::shared_ptr<DLPDFContent> contentWithPage(DLPDFPage* page);
+    // The content of a form or pattern inside `parent`; `resetGraphicsState`
+    // starts from the parent's state at the start of its scan (patterns),
+    // otherwise from its current state (forms). Preconditions: page, stream, parent.
+    static std::shared_ptr<DLPDFContent> contentWithPage(DLPDFPage* page, const std::shared_ptr<DLPDFStream>& stream,
+                                                         DLPDFContent* parent, bool resetGraphicsState);
+    explicit DLPDFContent(DLPDFPage* page);
+    DLPDFContent(DLPDFPage* page, const std::shared_ptr<DLPDFStream>& stream, DLPDFContent* parent,
+                 bool resetGraphicsState);
+    ~DLPDFContent();
+    DLPDFContent(const DLPDFContent&) = delete;
+    DLPDFContent& operator=(const DLPDFContent&) = delete;
+
+    // Interprets the whole stream once; `rootGroupLayer` then holds the result.
+    void scan();
+    // The same with another operator table (its functions get this content
+    // as their pointer).
+    void scan(const platform::PDFOperatorTable& table);
+    // A table of every known operator.
+    static platform::PDFOperatorTable newOperatorTable();
+
+    // The resources of a nested stream: the parent's, with each category the
+    // stream has as a dictionary laid over the parent's (the stream wins).
+    static platform::ValueDictionary mergedResources(const platform::Value& streamResources,
+                                                     const platform::ValueDictionary& parentResources);
+    // [x1 y1 x2 y2] as origin (x1, y1) and size (x2 − x1, y2 − y1); missing
+    // or non-numeric elements read as 0.
+    static platform::Rect rectFromArray(const platform::Value& array);
+    // [a b c d e f] in that order; anything but an array is the identity.
+    static platform::AffineTransform transformFromArray(const platform::Value& array);
+
+    // ---- Operand stack --------------------------------------------------------
+    // Operands pushed here come first, last pushed first; then the
+    // scanner's, bridged to plain values. None when both are empty.
+    std::optional<platform::Value> popObject();
+    void pushObject(const platform::Value& operand);
+    // Pops exactly `count` operands and keeps those of the kind, in stream order.
+    platform::ValueArray popObjects(int count, DLPDFOperandClass kind = DLPDFOperandClass::Any);
+    // A number's value; 0 for anything else (consumed either way).
+    double popNumber();
+    std::optional<QString> popName();
+    std::optional<QByteArray> popString();
+    platform::AffineTransform popTransform();
+    platform::Point popPoint();
+    platform::Size popSize();
+    platform::Rect popRect();
+    std::optional<DLPDFColor> popColorWithColorSpace(const std::optional<DLPDFColorSpace>& space);
+    std::optional<DLPDFColor> popColorToPaint(DLPDFPaint& paint);
+
+    // ---- Invoking operators by token ------------------------------------------
+    // Their descriptions joined by ", ".
+    QString invokeOperators(std::initializer_list<const char*> tokens);
+    QString pushOperandsAndInvokeOperator(const platform::ValueArray& operands, const char* token);
+
+    // ---- Deferred operations --------------------------------------------------
+    void addOperation(Operation operation);
+    // Runs the queue until it is empty; operations may queue more.
+    void executePendingOperations();
+
+    // ---- Resources ------------------------------------------------------------
+    std::optional<platform::ValueDictionary> fontDictionaryForName(const std::optional<QString>& name) const;
+    platform::Value XObjectForName(const std::optional<QString>& name) const;
+    std::optional<platform::ValueDictionary> externalGraphicsStateForName(const std::optional<QString>& name) const;
+    std::optional<platform::ValueDictionary> propertiesForName(const std::optional<QString>& name) const;
+    std::optional<platform::ValueDictionary> shadingForName(const std::optional<QString>& name) const;
+    // Device spaces by name or abbreviation, and the pattern space (alone or
+    // over a device base); other spaces are none until they are resolved.
+    std::optional<DLPDFColorSpace> colorSpaceForName(const std::optional<QString>& name) const;
+    std::optional<DLPDFColorSpace> colorSpaceFromObject(const platform::Value& object) const;
+
+    // ---- Graphics state -------------------------------------------------------
+    void pushGraphicsState();
+    // Restores the parent. Preconditions: its group exists, is open and is
+    // not below this content's root.
+    void popGraphicsState();
+    // Applies an external graphics state; the description of what it set.
+    QString loadExternalGraphicsState(const std::optional<platform::ValueDictionary>& dictionary);
+
+    // ---- Current path ---------------------------------------------------------
+    bool isCurrentPathDefined() const { return m_currentPath.has_value(); }
+    // Made empty first when none is defined.
+    platform::BezierPath& currentPath();
+    // The path in page space with the state's stroke settings; none when
+    // empty. Precondition: a current path.
+    std::optional<platform::BezierPath> finalizeCurrentPathAndDiscard(bool discard);
+
+    // ---- Layers and groups ----------------------------------------------------
+    const std::shared_ptr<DLPDFGroupLayer>& topGroupLayer() const;
+    void addLayer(const std::shared_ptr<DLPDFLayer>& layer);
+    void addLayers(const std::vector<std::shared_ptr<DLPDFLayer>>& layers);
+    void updateTopGroupWhileNesting(bool nesting);
+    // `clip` is a path or text layer.
+    void beginGroupWithClip(const std::shared_ptr<DLPDFLayer>& clip);
+    void beginGroupWithMask(const std::shared_ptr<DLPDFGroupLayer>& mask);
+    void applyMaskXObject(const platform::Value& object);
+
+    // ---- Images ---------------------------------------------------------------
+    // Makes an image layer from image data and its dictionary (keys and
+    // values in full, not abbreviated). The image decoding installs itself
+    // here; until it does, images give no layer.
+    using ImageMaker = std::function<std::shared_ptr<DLPDFImageLayer>(DLPDFContent& content, const QByteArray& data,
+                                                                      const platform::ValueDictionary& dictionary)>;
+    static void setImageMaker(ImageMaker maker);
+    static const ImageMaker& imageMaker();
+    std::shared_ptr<DLPDFImageLayer> imageLayerFromData(const QByteArray& data,
+                                                        const platform::ValueDictionary& dictionary);
+
+    // ---- Forms and tiling patterns --------------------------------------------
+    static bool isFormXObject(const DLPDFStream& stream);
+    static bool isImageXObject(const DLPDFStream& stream);
+    // Queues the form's scan; the handler receives the form's root group and
+    // whether the form is an ordinary one (not a transparency group).
+    // Precondition: a form.
+    void loadFormXObject(const std::shared_ptr<DLPDFStream>& form,
+                         std::function<void(const std::shared_ptr<DLPDFGroupLayer>&, bool)> handler);
+    std::shared_ptr<DLPDFStream> tilingPatternForName(const std::optional<QString>& name, bool* colored);
+    // Queues the pattern's scan into the paint (which must outlive the queue:
+    // a paint of a graphics state of this content).
+    void loadTilingPattern(const std::shared_ptr<DLPDFStream>& pattern, const std::optional<platform::Color>& color,
+                           DLPDFPaint* paint);
+
+    // ---- Marked content -------------------------------------------------------
+    std::shared_ptr<const DLPDFMark> mark(const QString& tag, const std::optional<platform::ValueDictionary>& properties);
+    std::shared_ptr<const DLPDFMark> beginMark(const QString& tag,
+                                               const std::optional<platform::ValueDictionary>& properties);
+    std::shared_ptr<const DLPDFMark> endMark();
+    std::vector<std::shared_ptr<const DLPDFMark>>& mutableMarks() { return m_marks; }
+    bool isShadowMark(const DLPDFMark* mark) const;
+    static bool isShadowPlaceholderMark(const DLPDFMark* mark);
+    std::optional<platform::Shadow> shadowFromMark(const DLPDFMark* mark) const;
+    platform::Shadow shadowFromAppleStyle(const platform::ValueDictionary& style) const;
+    static platform::Shadow shadowWithColor(const std::optional<platform::Color>& color, platform::Size offset,
+                                            double radius);
+
+    // ---- Fields ---------------------------------------------------------------
+    bool isBuildingShadowPlaceholder() const { return m_isBuildingShadowPlaceholder; }
+    void setIsBuildingShadowPlaceholder(bool building) { m_isBuildingShadowPlaceholder = building; }
+    DLPDFPage* page() const { return m_page; }
+    const platform::ValueDictionary& resources() const { return m_resources; }
+    const std::shared_ptr<DLPDFGraphicsState>& originalGraphicsState() const { return m_originalGraphicsState; }
+    const std::shared_ptr<DLPDFGraphicsState>& graphicsState() const { return m_graphicsState; }
+    const std::vector<std::shared_ptr<const DLPDFMark>>& marks() const { return m_marks; }
+    const std::optional<platform::Shadow>& shadow() const { return m_shadow; }
+    void setShadow(const std::optional<platform::Shadow>& shadow) { m_shadow = shadow; }
+    const std::shared_ptr<DLPDFGroupLayer>& rootGroupLayer() const { return m_rootGroupLayer; }
+    const std::shared_ptr<DLPDFLayer>& lastLayer() const { return m_lastLayer; }
+    const std::vector<std::shared_ptr<DLPDFGroupLayer>>& nestedGroups() const { return m_nestedGroups; }
+    const platform::Rect& rect() const { return m_rect; }
+    // Present while `scan` runs.
+    platform::PDFContentScanner* scanner() const { return m_scanner; }
+
+    // Whether the page's scan was ended by a bound (or a refused cycle).
+    bool isStopped() const;
+    // Ends the page's scan (this content's and every one around it) with a
+    // limited-support issue naming the reason.
+    void stopScanWithIssue(const QString& label);
+    // Used by the operator dispatch to check it was given a content.
+    bool isContent() const { return m_tag == kTag; }
+
+private:
+    // What a page's content and the contents of its forms and patterns share
+    // while the page is scanned: the bounds' counts and the chain of streams.
+    struct Session {
+        DLImportLimits limits = DLImportLimits::current();
+        // Operators of the scans that have finished.
+        std::int64_t finishedOperators = 0;
+        // The scanners running now, outermost first, and the streams they read.
+        std::vector<platform::PDFContentScanner*> scanners;
+        std::vector<std::uint64_t> streams;
+        bool stopped = false;
+
+        std::int64_t operatorCount() const
+        {
+            std::int64_t count = finishedOperators;
+            for (const platform::PDFContentScanner* scanner : scanners)
+                count += scanner->operatorCount();
+            return count;
+        }
+    };
+    static constexpr quint32 kTag = 0x50444643;
+
+    void initialiseCommon();
+    void openGroup(const std::shared_ptr<DLPDFGroupLayer>& group);
+    bool checkNesting();
+    // Makes sure the top group may take a new clip or mask; false when the
+    // depth bound refused a new group (the page's scan then ends).
+    bool prepareTopGroup(bool nesting);
+    // Whether a form or pattern may be scanned inside this content; reports
+    // the refusal on the page.
+    bool mayScanChild(const DLPDFStream& stream);
+
+    quint32 m_tag = kTag;
+    bool m_isBuildingShadowPlaceholder = false;
+    std::optional<platform::BezierPath> m_currentPath;
+    DLPDFPage* m_page = nullptr;
+    // What is scanned: the decoded bytes, and the object whose document parses them.
+    platform::PDFObject m_underlyingOwner;
+    QByteArray m_underlyingBytes;
+    std::uint64_t m_streamIdentity = 0;
+    platform::ValueDictionary m_resources;
+    std::shared_ptr<DLPDFGraphicsState> m_originalGraphicsState;
+    std::shared_ptr<DLPDFGraphicsState> m_graphicsState;
+    std::vector<std::shared_ptr<const DLPDFMark>> m_marks;
+    std::optional<platform::Shadow> m_shadow;
+    std::shared_ptr<DLPDFGroupLayer> m_rootGroupLayer;
+    std::shared_ptr<DLPDFLayer> m_lastLayer;
+    platform::PDFContentScanner* m_scanner = nullptr;
+    std::optional<platform::ValueArray> m_additionalOperands;
+    std::vector<std::shared_ptr<DLPDFGroupLayer>> m_nestedGroups;
+    // The index of this content's own root group on the stack.
+    size_t m_rootIndex = 0;
+    std::vector<Operation> m_pendingOperations;
+    platform::Rect m_rect;
+    std::shared_ptr<Session> m_session;
+    int m_nestingLevel = 0;
+};
