@@ -13,6 +13,7 @@
 // click and sends the header's action.
 
 #include "platform/ui/Control.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SplitView.h"
 
 #include <QPointer>

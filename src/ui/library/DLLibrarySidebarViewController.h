@@ -21,7 +21,10 @@
 // The item editors plug in as popover contents; until they exist each
 // section's popover holds a plain name field.
 
+#include "ui/library/DLConnectionSourceView.h"
 #include "ui/library/DLLibraryOutlineEdits.h"
+#include "ui/library/DLLibrarySidebarSplitView.h"
+#include "ui/library/DLTableView.h"
 #include "ui/library/DLLibraryOutlineView.h"
 
 #include "foundation/NRVNotificationCenter.h"
