@@ -368,4 +368,35 @@ TEST_F(LibrarySidebarTest, AddingFromASectionNamesAndEditsTheNewItemAndTheNameFi
     EXPECT_EQ(colors.numberOfRows(), qsizetype(before));
 }
 
+TEST_F(LibrarySidebarTest, ASidebarGivenItsDocumentAfterLoadingShowsThatDocumentsLibrary)
+{
+    later();
+    addColor(QStringLiteral("A"));
+    DLLibrarySidebarViewController late;
+    late.loadView();
+    late.setDocument(document);
+    auto* colors = late.outlineView(DLLibrarySection::Colors);
+    colors->reloadData();
+    EXPECT_EQ(colors->numberOfRows(), qsizetype(library->colors().size()));
+    EXPECT_EQ(late.cachedItems(DLLibrarySection::Colors).size(), library->colors().size());
+}
+
+TEST_F(LibrarySidebarTest, EachAddedColourTakesTheNextHueInSinglePrecisionSteps)
+{
+    std::vector<double> hues;
+    for (int press = 0; press < 6; ++press) {
+        hues.push_back(sidebar->newColorHue());
+        auto color = std::dynamic_pointer_cast<DLColor>(sidebar->addNewItem(DLLibrarySection::Colors));
+        ASSERT_TRUE(color);
+        double h = 0, s = 0, b = 0, a = 0;
+        color->nsColor().getHue(&h, &s, &b, &a);
+        EXPECT_NEAR(h, hues.back(), 1e-6);
+        EXPECT_NEAR(s, 0.6, 1e-6);
+        EXPECT_NEAR(b, 0.8, 1e-6);
+    }
+    const std::vector<double> wanted = {0, 0.218, 0.436, 0.654, 0.872, 0.09000003};
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        EXPECT_NEAR(hues[i], wanted[i], 1e-7) << i;
+}
+
 } // namespace

@@ -120,7 +120,7 @@ void DLLibraryOutlineView::reloadData()
     if (m_isBeingUpdated)
         return;
     OutlineView::reloadData();
-    expandItem(nullptr, true);
+    expandAllRows();
     if (m_owner)
         m_owner->syncCachedContentHierarchiesForOutlineView(*this);
 }
@@ -179,7 +179,23 @@ void DLLibraryOutlineView::applyLibraryEdits(const std::vector<DLLibraryOutlineE
             break;
         }
     }
-    expandItem(nullptr, true);
+    // Every parent the edits gave children is open already; this only
+    // catches what the data source shows beyond the edits.
+    expandAllRows();
+}
+
+void DLLibraryOutlineView::expandAllRows()
+{
+    // Only rows that are not open yet: once every parent is remembered as
+    // expanded, a reload shows the whole tree and this is one pass.
+    for (qsizetype r = 0; r < numberOfRows(); ++r) {
+        const Row& row = m_rows[std::size_t(r)];
+        if (row.expandable && !row.expanded) {
+            // A copy: expanding inserts rows and moves the row away.
+            const ObjectPtr item = row.item;
+            expandItem(item, true);
+        }
+    }
 }
 
 Rect DLLibraryOutlineView::frameOfOutlineCellAtRow(qsizetype) const { return Rect(); }

@@ -148,6 +148,9 @@ private:
     // A parent that gets its first shown child: its row becomes expandable
     // and expanded, with no rows below it yet.
     void openParentForChildren(const platform::ObjectPtr& parent);
+    // Opens every row that has children and is not open (all items of a
+    // section are always expanded).
+    void expandAllRows();
     // A row just inserted shows no children of its own yet.
     void closeInsertedRow(const platform::ObjectPtr& item);
 

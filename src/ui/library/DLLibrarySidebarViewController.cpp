@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using platform::IndexSet;
 using platform::ObjectPtr;
 using platform::Rect;
@@ -138,7 +140,11 @@ DLLibrarySidebarViewController::~DLLibrarySidebarViewController()
     delete m_view.data();
 }
 
-void DLLibrarySidebarViewController::setDocument(const std::shared_ptr<DLDocument>& document) { m_document = document; }
+void DLLibrarySidebarViewController::setDocument(const std::shared_ptr<DLDocument>& document)
+{
+    m_document = document;
+    forgetCurrentHierarchies();
+}
 
 DLLibrarySidebarSplitView* DLLibrarySidebarViewController::view()
 {
@@ -603,9 +609,10 @@ void DLLibrarySidebarViewController::documentDidChange(const DLDocumentChanges& 
 {
     if (!m_view)
         return;
-    forgetCurrentHierarchies();
     // 1. Structure.
     if (!changes.libraryClassesWithChangedStructure().isEmpty() || changes.libraryChangedColorsHierarchy()) {
+        // The trees shown from now on follow the new lists.
+        forgetCurrentHierarchies();
         std::vector<DLLibrarySection> sections;
         const auto& classes = changes.libraryClassesWithChangedStructure();
         auto listed = [&](const platform::ClassInfo& info) { return classes.contains(info.name()); };
@@ -651,10 +658,13 @@ void DLLibrarySidebarViewController::documentDidChange(const DLDocumentChanges& 
             if (const auto it = std::find(list.begin(), list.end(), item); it != list.end())
                 rows[std::size_t(s)].add(qsizetype(it - list.begin()));
         }
-        if (auto* colors = outlineView(DLLibrarySection::Colors))
+        if (auto* colors = outlineView(DLLibrarySection::Colors)) {
+            IndexSet colorRows;
             for (const ItemPtr& item : changed)
                 if (sectionOfItem(item.get()) == int(DLLibrarySection::Colors))
-                    colors->reloadItem(item);
+                    colorRows.add(colors->rowForItem(item));
+            reloadTableView(*colors, colorRows);
+        }
         for (int s = 1; s < DLLibrarySectionCount; ++s)
             if (platform::ui::TableView* view = tableViewOfSection(DLLibrarySection(s)))
                 reloadTableView(*view, rows[std::size_t(s)]);
@@ -729,15 +739,13 @@ void DLLibrarySidebarViewController::reloadTableView(platform::ui::TableView& vi
 {
     if (rows.isEmpty())
         return;
-    view.noteHeightOfRowsWithIndexesChanged(rows);
+    // Outline rows all have the row height: only the table's rows may
+    // change theirs.
+    if (!dynamic_cast<platform::ui::OutlineView*>(&view))
+        view.noteHeightOfRowsWithIndexesChanged(rows);
     IndexSet columns;
     for (qsizetype c = 0; c < qsizetype(view.tableColumns().size()); ++c)
         columns.add(c);
-    if (auto* outline = dynamic_cast<platform::ui::OutlineView*>(&view)) {
-        for (qsizetype r : rows)
-            outline->reloadItem(outline->itemAtRow(r));
-        return;
-    }
     view.reloadDataForRowIndexes(rows, columns);
 }
 
@@ -764,7 +772,9 @@ std::shared_ptr<DLLibraryItem> DLLibrarySidebarViewController::addNewItem(DLLibr
     switch (section) {
     case DLLibrarySection::Colors:
         item = library.addColorWithName(QStringLiteral("Color"), platform::Color::colorWithHue(m_newColorHue, 0.6, 0.8));
-        m_newColorHue = double(std::fmod(float(m_newColorHue) + 0.218f, 1.0f));
+        // The sum is taken to single precision before the modulo, so the
+        // sixth colour's hue is 0.09000003.
+        m_newColorHue = double(std::fmod(float(m_newColorHue + 0.218), 1.0f));
         break;
     case DLLibrarySection::Gradients:
         item = library.addGradientWithName(QStringLiteral("Gradient"), library.blackColor(), library.whiteColor());
