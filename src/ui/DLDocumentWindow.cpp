@@ -143,6 +143,7 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     m_librarySplitView->addSubviewToSplit(inspector);
     m_librarySplitView->adjustSubviews();
     m_librarySplitView->scrollerSettingsDidChange();
+    m_librarySplitView->setPosition(DLLibrarySplitView::libraryOpenedWidth, 0);
     m_touchBarStrip = new platform::ui::TouchBarStrip(central);
     layout->addWidget(m_librarySplitView, 1);
     layout->addWidget(m_touchBarStrip);

@@ -241,6 +241,12 @@ TEST_F(LibrarySidebarTest, SelectionIsExclusiveAcrossSectionsAndThePopoversFollo
     EXPECT_EQ(sidebar->controllerOfSection(DLLibrarySection::Colors).content().objectAs<DLLibraryItem>(), a);
     sidebar->editItem(a);
     EXPECT_TRUE(sidebar->popover(DLLibrarySidebarViewController::ColorPopover).isShown());
+    // It points at the row's middle, within what the section shows.
+    const platform::Rect anchor = sidebar->popover(DLLibrarySidebarViewController::ColorPopover).positioningRect();
+    const platform::Rect row = outline(DLLibrarySection::Colors).rectOfRow(0);
+    EXPECT_LE(anchor.width(), outline(DLLibrarySection::Colors).visibleRect().width());
+    EXPECT_NEAR(anchor.midY(), row.midY(), 1e-9);
+    EXPECT_NEAR(anchor.height(), 0.02, 1e-9);
 
     // A gradient selected (its view has the focus): the colour popover
     // closes and the colour rows are cleared.
@@ -379,6 +385,24 @@ TEST_F(LibrarySidebarTest, ASidebarGivenItsDocumentAfterLoadingShowsThatDocument
     colors->reloadData();
     EXPECT_EQ(colors->numberOfRows(), qsizetype(library->colors().size()));
     EXPECT_EQ(late.cachedItems(DLLibrarySection::Colors).size(), library->colors().size());
+}
+
+TEST_F(LibrarySidebarTest, VariableRowsShowTheirValuesReadAsTheirType)
+{
+    document->beginChanges();
+    auto number = library->addVariableWithName(QStringLiteral("n"), 0);
+    number->setDoubleValue(2.5);
+    auto condition = library->addVariableWithName(QStringLiteral("c"), 5);
+    condition->setBoolValue(true);
+    auto point = library->addVariableWithName(QStringLiteral("p"), 6);
+    point->setPointValue({3, -4});
+    document->endChanges();
+    auto& table = *sidebar->variableTableView();
+    ASSERT_EQ(table.numberOfRows(), 3);
+    EXPECT_EQ(table.objectValueAt(0, 0).toString(), QStringLiteral("n"));
+    EXPECT_EQ(table.objectValueAt(1, 0).toString(), QStringLiteral("2.5"));
+    EXPECT_EQ(table.objectValueAt(1, 1).toString(), QStringLiteral("YES"));
+    EXPECT_EQ(table.objectValueAt(1, 2).toString(), QStringLiteral("3, -4"));
 }
 
 TEST_F(LibrarySidebarTest, EachAddedColourTakesTheNextHueInSinglePrecisionSteps)

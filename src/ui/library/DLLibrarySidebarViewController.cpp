@@ -11,6 +11,7 @@
 #include "model/library/DLVariable.h"
 #include "platform/Assert.h"
 #include "platform/Menu.h"
+#include "platform/NumberFormat.h"
 #include "platform/Services.h"
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/ScrollView.h"
@@ -98,6 +99,44 @@ public:
 private:
     QPointer<QLabel> m_label;
 };
+
+// A variable's value as the table shows it, read as the variable's type.
+QString variableValueText(const DLVariable& variable)
+{
+    using platform::formatNumber;
+    switch (variable.type()) {
+    case 2:
+        return formatNumber(variable.doubleValue());
+    case 3:
+        return variable.stringValue();
+    case 4:
+        return variable.boolValue() ? QStringLiteral("YES") : QStringLiteral("NO");
+    case 9: {
+        const platform::Point p = variable.pointValue();
+        return QStringLiteral("%1, %2").arg(formatNumber(p.x), formatNumber(p.y));
+    }
+    case 10: {
+        const platform::Rect r = variable.rectValue();
+        return QStringLiteral("%1, %2, %3, %4")
+            .arg(formatNumber(r.minX()), formatNumber(r.minY()), formatNumber(r.width()), formatNumber(r.height()));
+    }
+    case 11: {
+        const platform::Size z = variable.sizeValue();
+        return QStringLiteral("%1 × %2").arg(formatNumber(z.width), formatNumber(z.height));
+    }
+    default:
+        return QString();
+    }
+}
+
+// Where a popover points: the row's strip, cut to what the view shows (a
+// strip wider than the window ends at the view's visible edges).
+Rect popoverAnchor(platform::ui::TableView& view, const Rect& strip)
+{
+    const Rect visible = view.visibleRect();
+    const Rect cut = visible.isEmpty() ? strip : strip.intersected(visible);
+    return cut.isEmpty() ? strip : cut;
+}
 
 } // namespace
 
@@ -395,7 +434,7 @@ void DLLibrarySidebarViewController::showPopover(platform::ui::Popover& popover,
         if (m_popovers[k].get() == &popover && m_contents[k])
             m_contents[k]->contentView();
     const Rect r = view.rectOfRow(row);
-    const Rect anchor = r.insetBy(-10000, r.height() / 2 - 0.01);
+    const Rect anchor = popoverAnchor(view, r.insetBy(-10000, r.height() / 2 - 0.01));
     popover.showRelativeToRect(anchor, &view, platform::ui::RectEdge::MaxX);
 }
 
@@ -535,7 +574,8 @@ void DLLibrarySidebarViewController::setSelectedItem(const ItemPtr& item)
     const Rect r = itemView->rectOfRow(row);
     if (r.isEmpty() || !keep->isShown())
         return;
-    keep->showRelativeToRect(r.insetBy(0, r.height() / 2 - 0.01), itemView, platform::ui::RectEdge::MaxX);
+    keep->showRelativeToRect(popoverAnchor(*itemView, r.insetBy(0, r.height() / 2 - 0.01)), itemView,
+                             platform::ui::RectEdge::MaxX);
 }
 
 void DLLibrarySidebarViewController::selectLastRowInTableView(platform::ui::TableView& view)
@@ -939,7 +979,7 @@ Value DLLibrarySidebarViewController::objectValueForTableColumn(platform::ui::Ta
     }
     if (column->identifier() == kValueColumn)
         if (const auto variable = std::dynamic_pointer_cast<DLVariable>(item))
-            return Value(variable->stringValue());
+            return Value(variableValueText(*variable));
     if (column->identifier() == QLatin1String("Preview")) {
         platform::softAssertionFailed(QStringLiteral("Preview identifier should not be used"));
         return Value();
