@@ -401,6 +401,21 @@ TEST(LibrarySectionsTest, ASectionHoldsItsScrollViewBelowTheHeaderBand)
     section.setFrame(Rect(0, 0, 150, 100));
     EXPECT_EQ(scroll->frame(), Rect(0, 0, 150, 77));
     EXPECT_FALSE(section.isFlipped());
+
+    // A list in it follows the section's width, its last column at the right end.
+    auto* outline = new DLLibraryOutlineView(Rect(0, 0, 150, 77));
+    for (const char* id : {"Name", "connection"}) {
+        auto column = std::make_unique<platform::ui::TableColumn>(QString::fromLatin1(id));
+        column->setWidth(24);
+        outline->addTableColumn(std::move(column));
+    }
+    scroll->setDocumentView(outline);
+    section.setFrame(Rect(0, 0, 300, 100));
+    EXPECT_EQ(outline->frame().width(), 300);
+    EXPECT_EQ(outline->rectOfColumn(1).minX(), 300 - 24);
+    section.setFrame(Rect(0, 0, 120, 100));
+    EXPECT_EQ(outline->frame().width(), 120);
+    EXPECT_EQ(outline->rectOfColumn(1).minX(), 120 - 24);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/EventTracker.h"
 #include "platform/Services.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 
 #include <cmath>
 
@@ -138,6 +139,20 @@ void DLLibrarySectionLayoutView::placeScrollView()
     const Rect f = frame();
     m_scrollView->setFrame(
         Rect(f.minX(), 0, f.width(), std::max(0.0, f.height() - DLLibrarySidebarSplitView::headerHeight - 1)));
+    // The list follows the section's width: its first column takes what the
+    // other (fixed) columns leave, so a row's last column stays at its right end.
+    if (auto* table = qobject_cast<platform::ui::TableView*>(m_scrollView->documentView())) {
+        const double width = m_scrollView->contentSize().width;
+        const auto& columns = table->tableColumns();
+        if (!columns.empty()) {
+            double others = 0;
+            for (std::size_t k = 1; k < columns.size(); ++k)
+                others += columns[k]->isHidden() ? 0 : columns[k]->width();
+            columns.front()->setWidth(std::max(10.0, width - others));
+        }
+        table->setFrameSize({width, table->frame().height()});
+        table->tile();
+    }
 }
 
 // ---- header ---------------------------------------------------------------------------------------
