@@ -11,7 +11,9 @@
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "platform/Menu.h"
 #include "platform/Services.h"
+#include "platform/ui/MenuAdapter.h"
 #include "support/TestSupport.h"
 #include "ui/library/DLLibrarySidebarSplitView.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
@@ -421,6 +423,140 @@ TEST_F(LibrarySidebarTest, EachAddedColourTakesTheNextHueInSinglePrecisionSteps)
     const std::vector<double> wanted = {0, 0.218, 0.436, 0.654, 0.872, 0.09000003};
     for (std::size_t i = 0; i < wanted.size(); ++i)
         EXPECT_NEAR(hues[i], wanted[i], 1e-7) << i;
+}
+
+// Titles of a menu's items, "-" for a separator.
+QStringList menuTitles(const platform::Menu& menu)
+{
+    QStringList titles;
+    for (const auto& item : menu.items())
+        titles << (item->isSeparatorItem() ? QStringLiteral("-") : item->title());
+    return titles;
+}
+
+TEST_F(LibrarySidebarTest, ContextMenusOfferWhatTheSelectionAllows)
+{
+    later();
+    addColor(QStringLiteral("A"));
+    later();
+    addColor(QStringLiteral("B"));
+    struct Case {
+        const char* title;
+        platform::IndexSet rows;
+        QStringList titles;
+    };
+    const std::vector<Case> cases = {
+        {"one colour", platform::IndexSet{0},
+         {"Edit", "Show Usage", "-", "Replace With", "-", "Create Shadow with Selected Color",
+          "Create Color Derived from Selected Color"}},
+        {"two colours", platform::IndexSet{0, 1}, {"Create Gradient with Selected Colors"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        select(DLLibrarySection::Colors, c.rows);
+        auto menu = sidebar->contextualMenuForTableView(outline(DLLibrarySection::Colors));
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->title(), QStringLiteral("Library Menu"));
+        EXPECT_EQ(menuTitles(*menu), c.titles);
+    }
+    // The gradient made from the two colours is edited after 0.15 seconds.
+    auto menu = sidebar->contextualMenuForTableView(outline(DLLibrarySection::Colors));
+    menu->items().front()->performAction();
+    ASSERT_EQ(library->gradients().size(), 1u);
+    EXPECT_EQ(library->gradients().front()->colors().size(), 2u);
+}
+
+TEST_F(LibrarySidebarTest, TheReplaceMenuListsTheTenClosestThenOtherAndMarksAnIdenticalOne)
+{
+    later();
+    auto chosen = addColor(QStringLiteral("Chosen"));
+    document->beginChanges();
+    for (int i = 0; i < 11; ++i)
+        library->addColorWithName(QStringLiteral("Far %1").arg(i), platform::Color::colorWithHue(0.3 + i * 0.05, 1, 1));
+    library->addColorWithName(QStringLiteral("Twin"), platform::Color::redColor());
+    document->endChanges();
+    select(DLLibrarySection::Colors, platform::IndexSet{0});
+    ASSERT_EQ(sidebar->selectedItem(), ItemPtr(chosen));
+    auto menu = sidebar->libraryItemReplaceMenuForCurrentSelection();
+    ASSERT_TRUE(menu);
+    const QStringList titles = menuTitles(*menu);
+    ASSERT_EQ(titles.size(), 12);
+    EXPECT_EQ(titles[0], QStringLiteral("Twin (identical)"));
+    ASSERT_TRUE(menu->items().front()->hasAttributedTitle());
+    EXPECT_EQ(menu->items().front()->attributedTitle().back().text, QStringLiteral(" (identical)"));
+    EXPECT_FALSE(menu->items()[1]->hasAttributedTitle());
+    EXPECT_EQ(titles[10], QStringLiteral("-"));
+    EXPECT_EQ(titles[11], QStringLiteral("Other"));
+    ASSERT_TRUE(menu->items()[11]->submenu());
+    EXPECT_EQ(menu->items()[11]->submenu()->numberOfItems(), 2);
+
+    // Choosing replaces the selected colour throughout the library.
+    later();
+    menu->items().front()->performAction();
+    EXPECT_TRUE(std::find(library->colors().begin(), library->colors().end(), chosen) == library->colors().end());
+}
+
+TEST_F(LibrarySidebarTest, ADoubleClickBelowTheVariablesPopsTheKindMenuAndAddsTheChosenKind)
+{
+    auto driver = std::make_shared<platform::ui::ScriptedMenuPopUpDriver>();
+    driver->scriptChoices({QStringLiteral("Boolean")});
+    auto previous = platform::ui::installMenuPopUpDriver(driver);
+    auto& variables = *sidebar->variableTableView();
+    variables.doubleAction()(variables);
+    EXPECT_TRUE(driver->popUps().empty());
+    executor->runPending(0.2);
+    platform::ui::installMenuPopUpDriver(previous);
+    ASSERT_EQ(driver->popUps().size(), 1u);
+    EXPECT_EQ(driver->popUps().front().titles,
+              (QStringList{"Expression", "", "Number", "Fraction", "Angle", "", "Text", "Boolean", "", "Point",
+                           "Size", "Rectangle"}));
+    ASSERT_EQ(library->variables().size(), 1u);
+    EXPECT_EQ(library->variables().front()->name(), QStringLiteral("condition"));
+    EXPECT_EQ(library->variables().front()->kind(), 5);
+    EXPECT_EQ(variables.selectedRow(), 0);
+    EXPECT_TRUE(sidebar->popover(DLLibrarySidebarViewController::VariablePopover).isShown());
+}
+
+TEST_F(LibrarySidebarTest, ItemsMadeFromColoursAreEditedByIdentityEvenWhenMovedBeforeTheDelay)
+{
+    later();
+    auto a = addColor(QStringLiteral("A"));
+    later();
+    auto b = addColor(QStringLiteral("B"));
+    later();
+    document->beginChanges();
+    auto first = library->addGradientWithName(QStringLiteral("First"), library->blackColor(), library->whiteColor());
+    document->endChanges();
+    later();
+    auto made = sidebar->addGradientWithColors({a, b});
+    ASSERT_TRUE(made);
+    // A drop puts the new gradient first before the editor opens.
+    later();
+    document->beginChanges();
+    library->setGradients({std::static_pointer_cast<DLGradient>(made), first});
+    document->endChanges();
+    executor->runPending(0.15);
+    auto& gradients = outline(DLLibrarySection::Gradients);
+    EXPECT_EQ(gradients.itemAtRow(gradients.selectedRow()), platform::ObjectPtr(made));
+    EXPECT_TRUE(sidebar->popover(DLLibrarySidebarViewController::GradientPopover).isShown());
+
+    // From one colour: no gradient, and the last row is edited.
+    later();
+    EXPECT_FALSE(sidebar->addGradientWithColors({a}));
+    executor->runPending(0.15);
+    EXPECT_EQ(gradients.selectedRow(), gradients.numberOfRows() - 1);
+
+    // A shadow made from a colour, and a colour with no name of its own.
+    later();
+    auto shadow = sidebar->addShadowWithColor(a);
+    ASSERT_TRUE(shadow);
+    executor->runPending(0.15);
+    EXPECT_EQ(outline(DLLibrarySection::Shadows).itemAtRow(outline(DLLibrarySection::Shadows).selectedRow()),
+              platform::ObjectPtr(shadow));
+    later();
+    auto dropped = sidebar->addColorWithNSColor(platform::Color::greenColor());
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->name(), QStringLiteral("color"));
 }
 
 } // namespace

@@ -456,9 +456,17 @@ void DLLibrarySidebarViewController::editItemFromTableView(platform::ui::TableVi
     if (view.selectedRow() < 0) {
         // A double click on empty space adds an item to the section.
         std::weak_ptr<int> alive = m_alive;
-        platform::currentExecutor().postAfter(0.2, [this, alive, s] {
-            if (!alive.expired())
-                addNewItem(DLLibrarySection(s));
+        QPointer<platform::ui::TableView> target = &view;
+        const platform::Point mouse = view.mousePosition();
+        platform::currentExecutor().postAfter(0.2, [this, alive, s, target, mouse] {
+            if (alive.expired())
+                return;
+            if (s == int(DLLibrarySection::Variables)) {
+                if (target)
+                    addNewVariable(target, mouse);
+                return;
+            }
+            addNewItem(DLLibrarySection(s));
         });
         return;
     }
@@ -860,24 +868,6 @@ void DLLibrarySidebarViewController::removeItemFromTableView(platform::ui::Table
     const platform::ScopeGuard close([&] { doc->endChanges(); });
     for (const ItemPtr& item : items)
         doc->library()->removeLibraryItem(item);
-}
-
-std::shared_ptr<platform::Menu> DLLibrarySidebarViewController::contextualMenuForTableView(platform::ui::TableView& view)
-{
-    const int s = sectionOfView(view);
-    if (s < 0)
-        return nullptr;
-    auto menu = std::make_shared<platform::Menu>(QStringLiteral("Library Menu"));
-    QPointer<platform::ui::TableView> target = &view;
-    menu->addItem(QStringLiteral("Edit"))->setAction([this, target](platform::MenuItem&) {
-        if (target)
-            editItemFromTableView(*target);
-    });
-    menu->addItem(QStringLiteral("Delete"))->setAction([this, target](platform::MenuItem&) {
-        if (target)
-            removeItemFromTableView(*target);
-    });
-    return menu;
 }
 
 // ---- delegate and data sources ---------------------------------------------------------------------------------

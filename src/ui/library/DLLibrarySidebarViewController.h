@@ -40,6 +40,7 @@
 #include <memory>
 #include <vector>
 
+class DLColor;
 class DLConnectionSourceView;
 class DLDocument;
 class DLDocumentChanges;
@@ -167,6 +168,30 @@ public:
     double newColorHue() const { return m_newColorHue; }
     // Adds a new item to the section and announces it for editing.
     std::shared_ptr<DLLibraryItem> addNewItem(DLLibrarySection section);
+
+    // ---- commands (DLLibrarySidebarCommands.cpp)
+    // The kind menu of a new variable: Expression, Number, Fraction, Angle,
+    // Text, Boolean, Point, Size, Rectangle (tags: the kinds).
+    std::shared_ptr<platform::Menu> variableKindMenu();
+    // Pops the kind menu up at `point` of `sender`; the chosen kind's
+    // variable is added and edited.
+    void addNewVariable(QWidget* sender, const platform::Point& point);
+    std::shared_ptr<DLLibraryItem> finishAddingNewVariable(int kind);
+    // Added inside one bracket, then selected and edited.
+    std::shared_ptr<DLColor> addColorWithNSColor(const platform::Color& color);
+    std::shared_ptr<DLColor> addColorDerivedFromColor(const std::shared_ptr<DLColor>& parent);
+    // Stops at i / (n − 1); none for fewer than two colours. The new item is
+    // selected and edited after 0.15 seconds (without one: the last row).
+    std::shared_ptr<DLLibraryItem> addGradientWithColors(const DLLibraryItemList& colors);
+    std::shared_ptr<DLLibraryItem> addShadowWithColor(const std::shared_ptr<DLLibraryItem>& color);
+    void showUsageOfItems(const DLLibraryItemList& items);
+    // The single selected item of the first section that has exactly one.
+    std::shared_ptr<DLLibraryItem> selectedItem() const;
+    // Up to ten replacements (closest first for colours, gradients and
+    // shadows; " (identical)" marks an equal one), the rest under "Other".
+    std::shared_ptr<platform::Menu> libraryItemReplaceMenuForCurrentSelection();
+    // Replaces the selected item throughout the library.
+    void menuDidChangeSelection(const std::shared_ptr<DLLibraryItem>& replacement);
 
     // ---- DLLibraryOutlineViewOwner
     void removeItemFromTableView(platform::ui::TableView& view) override;
