@@ -32,11 +32,11 @@ struct EditsFixture {
         return slot;
     }
     // "A, B>A, C": B is derived from A.
-    DLLibraryItemList list(const QString& spec)
+    DLLibraryItemList list(const QString& shape)
     {
         DLLibraryItemList out;
         parents.clear();
-        for (const QString& entry : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString& entry : shape.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList parts = entry.trimmed().split(QLatin1Char('>'));
             Item it = item(parts[0]);
             parents[it.get()] = parts.size() > 1 ? item(parts[1]) : nullptr;
@@ -183,28 +183,28 @@ TEST(LibraryOutlineEditsTest, RandomChangesOfAColourTreeAlwaysEndInTheNewTree)
         EditsFixture f;
         // Old and new lists over a pool of twelve colours, each kept, dropped
         // or added, with random parents among the earlier listed ones.
-        auto randomSpec = [&]() {
+        auto randomShape = [&]() {
             QStringList names;
             for (int i = 0; i < 12; ++i)
                 if (random.bounded(3) != 0)
                     names << QStringLiteral("c%1").arg(i);
             for (int i = names.size() - 1; i > 0; --i)
                 names.swapItemsAt(i, random.bounded(i + 1));
-            QStringList spec;
+            QStringList shape;
             for (int i = 0; i < names.size(); ++i) {
                 QString entry = names[i];
                 if (i > 0 && random.bounded(2) == 0)
                     entry += QLatin1Char('>') + names[random.bounded(i)];
-                spec << entry;
+                shape << entry;
             }
-            return spec.join(QStringLiteral(", "));
+            return shape.join(QStringLiteral(", "));
         };
-        const QString beforeSpec = randomSpec(), afterSpec = randomSpec();
-        SCOPED_TRACE((beforeSpec + QStringLiteral("  =>  ") + afterSpec).toStdString());
-        const DLLibraryItemList before = f.list(beforeSpec);
+        const QString beforeShape = randomShape(), afterShape = randomShape();
+        SCOPED_TRACE((beforeShape + QStringLiteral("  =>  ") + afterShape).toStdString());
+        const DLLibraryItemList before = f.list(beforeShape);
         DLLibraryHierarchy shown = DLLibraryHierarchy::fromArray(before, f.parentOf());
         ShownTree view(shown);
-        const DLLibraryItemList after = f.list(afterSpec);
+        const DLLibraryItemList after = f.list(afterShape);
         const auto parentAfter = f.parentOf();
         for (const auto& e : libraryOutlineEdits(before, shown, after, parentAfter))
             ASSERT_TRUE(view.apply(e)) << f.describe({e}).join(QString()).toStdString();
