@@ -425,6 +425,44 @@ TEST_F(LibrarySidebarTest, EachAddedColourTakesTheNextHueInSinglePrecisionSteps)
         EXPECT_NEAR(hues[i], wanted[i], 1e-7) << i;
 }
 
+TEST_F(LibrarySidebarTest, UsageAndStyleClassChangesRefreshRowsInPlaceKeepingSelections)
+{
+    later();
+    addColor(QStringLiteral("A"));
+    later();
+    addColor(QStringLiteral("B"));
+    document->beginChanges();
+    library->addVariableWithName(QStringLiteral("x"), 0);
+    library->addVariableWithName(QStringLiteral("y"), 0);
+    document->endChanges();
+    select(DLLibrarySection::Variables, platform::IndexSet{1});
+    const DLLibraryItemList selected = sidebar->selectedItems(DLLibrarySection::Variables);
+    ASSERT_EQ(selected.size(), 1u);
+    auto& colors = outline(DLLibrarySection::Colors);
+    for (qsizetype r = 0; r < colors.numberOfRows(); ++r)
+        colors.objectValueAt(0, r);
+
+    struct Case {
+        const char* title;
+        void (DLDocumentChanges::*set)(bool);
+    };
+    for (const Case& c : {Case{"usage", &DLDocumentChanges::setLibraryChangedUsageStructure},
+                          Case{"style-class mode", &DLDocumentChanges::setLooksmithModeDidChange}}) {
+        SCOPED_TRACE(c.title);
+        sidebar->asked.clear();
+        auto changes = DLDocumentChanges::documentChanges();
+        ((*changes).*c.set)(true);
+        sidebar->documentDidChange(*changes);
+        for (qsizetype r = 0; r < colors.numberOfRows(); ++r)
+            colors.objectValueAt(0, r);
+        // Every colour row is asked again; the variables keep their selection.
+        EXPECT_EQ(sidebar->asked.size(), std::size_t(colors.numberOfRows()));
+        EXPECT_EQ(sidebar->variableTableView()->selectedRowIndexes(), platform::IndexSet{1});
+        EXPECT_EQ(sidebar->selectedItems(DLLibrarySection::Variables), selected);
+        EXPECT_TRUE(colorsShownAsInLibrary());
+    }
+}
+
 // Titles of a menu's items, "-" for a separator.
 QStringList menuTitles(const platform::Menu& menu)
 {
