@@ -20,6 +20,7 @@
 #include "ui/DLDocumentController.h"
 #include "ui/chrome/DLAreaVisibilityController.h"
 #include "ui/chrome/DLLibrarySplitView.h"
+#include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/chrome/DLMainToolbar.h"
 #include "ui/chrome/DLSplitViewEnabledButton.h"
 #include "ui/chrome/DLToolbarButton.h"
@@ -132,9 +133,14 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     m_inspectorController->setDocument(document);
     platform::ui::View* inspector = m_inspectorController->view();
     const double inspectorWidth = m_librarySplitView->inspectorPartWidth();
-    // The library's own panel is not built yet: an empty column keeps its
-    // place, its toggle and its limits.
-    auto* library = new platform::ui::View(Rect(0, 0, DLLibrarySplitView::libraryOpenedWidth, frame.height()));
+    m_librarySidebar = std::make_unique<DLLibrarySidebarViewController>();
+    m_librarySidebar->setDocument(document);
+    m_librarySidebar->setRemoveItemsHandler([this](const DLLibraryItemList& items) {
+        if (auto doc = m_document.lock(); doc && m_controller)
+            m_controller->tryRemoveItems(doc, items);
+    });
+    platform::ui::View* library = m_librarySidebar->view();
+    library->setFrame(Rect(0, 0, DLLibrarySplitView::libraryOpenedWidth, frame.height()));
     auto* middle = new platform::ui::View(
         Rect(0, 0, frame.width() - inspectorWidth - DLLibrarySplitView::libraryOpenedWidth - 2, frame.height()));
     auto* middleLayout = new QVBoxLayout(middle);
@@ -153,8 +159,7 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     m_librarySplitView->addSubviewToSplit(inspector);
     m_librarySplitView->adjustSubviews();
     m_librarySplitView->scrollerSettingsDidChange();
-    // Until the library has a panel of its own, it starts closed.
-    m_librarySplitView->toggleLibraryPart();
+    m_librarySplitView->setPosition(DLLibrarySplitView::libraryOpenedWidth, 0);
     m_touchBarStrip = new platform::ui::TouchBarStrip(central);
     layout->addWidget(m_librarySplitView, 1);
     layout->addWidget(m_touchBarStrip);

@@ -26,6 +26,7 @@
 class DLAreaVisibilityController;
 class DLCanvasCodeSplitView;
 class DLCanvasView;
+class DLLibrarySidebarViewController;
 class DLLibrarySplitView;
 class DLMainToolbar;
 class DLSplitViewEnabledButton;
@@ -67,6 +68,8 @@ public:
     DLDeskTabStrip* tabStrip() const { return m_tabStrip; }
     // Library | central area | inspector.
     DLLibrarySplitView* librarySplitView() const { return m_librarySplitView; }
+    // The library sidebar of the left column.
+    DLLibrarySidebarViewController* librarySidebarController() const { return m_librarySidebar.get(); }
     DLAreaVisibilityController* areaVisibilityController() const { return m_areaVisibility.get(); }
 
     // ---- main toolbar ----
@@ -186,6 +189,7 @@ private:
     DLSplitViewEnabledButton* m_libraryAreaButton = nullptr;
     platform::ui::TouchBarStrip* m_touchBarStrip = nullptr;
     std::shared_ptr<DLInspectorViewController> m_inspectorController;
+    std::unique_ptr<DLLibrarySidebarViewController> m_librarySidebar;
     std::vector<std::shared_ptr<platform::Menu>> m_mainMenu;
 
     std::shared_ptr<platform::ui::TouchBar> m_touchBar;

@@ -41,6 +41,7 @@
 #include "ui/DesktopApplication.h"
 #include "ui/chrome/DLAreaVisibilityController.h"
 #include "ui/chrome/DLLibrarySplitView.h"
+#include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/chrome/DLSplitViewEnabledButton.h"
 #include "ui/chrome/DLToolbarButton.h"
 #include "ui/chrome/DLToolbarPopUpButton.h"
@@ -996,15 +997,21 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     auto document = controller->openUntitledDocument();
     DLDocumentWindow* window = controller->windowForDocument(*document);
     ASSERT_TRUE(window);
-    // Library | central area | inspector; the library starts closed.
+    // Library | central area | inspector; the library starts open, showing
+    // the sidebar.
     DLLibrarySplitView* columns = window->librarySplitView();
     ASSERT_EQ(columns->subviews().size(), 3u);
-    EXPECT_TRUE(columns->isLibraryPartCollapsed());
+    EXPECT_FALSE(columns->isLibraryPartCollapsed());
+    ASSERT_TRUE(window->librarySidebarController());
+    EXPECT_EQ(columns->subviews()[0], window->librarySidebarController()->view());
     EXPECT_TRUE(window->splitView()->isDescendantOf(columns->subviews()[1]));
     EXPECT_EQ(columns->subviews()[2], window->inspectorController()->view());
     EXPECT_EQ(columns->positionOfDivider(1), columns->bounds().width() - columns->inspectorPartWidth());
     // The area buttons follow the split views and toggle them.
     EXPECT_EQ(window->codeAreaButton()->state(), 1);
+    EXPECT_EQ(window->libraryAreaButton()->state(), 1);
+    window->libraryAreaButton()->performClick();
+    EXPECT_TRUE(columns->isLibraryPartCollapsed());
     EXPECT_EQ(window->libraryAreaButton()->state(), 0);
     window->libraryAreaButton()->performClick();
     EXPECT_FALSE(columns->isLibraryPartCollapsed());
