@@ -109,6 +109,11 @@ public:
     virtual void setCursor(const Cursor& cursor) = 0;
     virtual void pushCursor(const Cursor& cursor) = 0;
     virtual void popCursor() = 0;
+    // Hides the cursor until the matching unhide (drags that move a spot of
+    // their own, such as the colour ramp's); requests nest. The default does
+    // nothing.
+    virtual void hideCursor() {}
+    virtual void unhideCursor() {}
 };
 
 // Keeps the current cursor and a log of requests; the headless default and
@@ -124,6 +129,9 @@ public:
     void setCursor(const Cursor& cursor) override;
     void pushCursor(const Cursor& cursor) override;
     void popCursor() override;
+    void hideCursor() override { ++m_hidden; }
+    void unhideCursor() override { m_hidden = m_hidden > 0 ? m_hidden - 1 : 0; }
+    bool isCursorHidden() const { return m_hidden > 0; }
 
     // The cursor showing now: the top of the stack, else the last set one.
     Cursor currentCursor() const;
@@ -134,6 +142,7 @@ private:
     Cursor m_set;
     std::vector<Cursor> m_stack;
     std::vector<Request> m_requests;
+    int m_hidden = 0;
 };
 
 // MARK: Clock

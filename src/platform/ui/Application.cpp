@@ -271,7 +271,7 @@ QtCursorSink::~QtCursorSink()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    for (; m_pushed > 0; --m_pushed)
+    for (; m_pushed + m_hidden > 0; --m_pushed)
         QGuiApplication::restoreOverrideCursor();
 }
 
@@ -295,6 +295,20 @@ void QtCursorSink::popCursor()
     if (m_pushed == 0)
         return;
     --m_pushed;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void QtCursorSink::hideCursor()
+{
+    ++m_hidden;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+void QtCursorSink::unhideCursor()
+{
+    if (m_hidden == 0)
+        return;
+    --m_hidden;
     QGuiApplication::restoreOverrideCursor();
 }
 

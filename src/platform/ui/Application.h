@@ -86,9 +86,13 @@ public:
     void setCursor(const Cursor& cursor) override;
     void pushCursor(const Cursor& cursor) override;
     void popCursor() override;
+    // Qt's blank cursor, above every other override while hidden.
+    void hideCursor() override;
+    void unhideCursor() override;
 
 private:
     int m_pushed = 0;
+    int m_hidden = 0;
 };
 
 // Makes the event's modifier flags and position the current ones

@@ -4,6 +4,9 @@
 #include "platform/Nib.h"
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/TextField.h"
+#include "ui/colour/DLColorPickerController.h"
+#include "ui/colour/DLColorPreviews.h"
+#include "ui/colour/DLGraphicColorTarget.h"
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLItemInspectorController.h"
@@ -11,6 +14,7 @@
 #include "ui/inspector/DLValueTransformers.h"
 
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QLabel>
 
 #include <cmath>
@@ -54,6 +58,36 @@ QLabel* makeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::
     }
     return label;
 }
+
+// A colour row's picker and target, kept by the row's button; the picker
+// follows the selection whenever the button shows.
+class DLInspectorColorRow : public QObject {
+public:
+    DLInspectorColorRow(DLColorButton* button, DLItemInspectorController& section, DLGraphicColorTarget::Attribute attribute)
+        : QObject(button), m_target(section, attribute), m_picker(new DLColorPickerController(this))
+    {
+        m_picker->setTarget(&m_target);
+        m_picker->setPopoverToggleButton(button);
+        button->installEventFilter(this);
+        button->setAction([this](platform::ui::Control& sender) {
+            m_target.connect(m_picker, static_cast<DLColorButton*>(&sender));
+            m_picker->togglePopover(static_cast<DLColorButton*>(&sender));
+        });
+        m_button = button;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_button && event->type() == QEvent::Show)
+            m_target.connect(m_picker, m_button);
+        return false;
+    }
+    DLColorPickerController* picker() const { return m_picker; }
+
+private:
+    DLGraphicColorTarget m_target;
+    DLColorPickerController* m_picker;
+    DLColorButton* m_button = nullptr;
+};
 
 // Builds one section: the view, its title, its rows top to bottom.
 void buildSection(platform::NibLoader& nib, const QString& title, const std::vector<DLInspectorRowSpec>& rows)
@@ -120,6 +154,20 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 target = text;
                 break;
             }
+            case DLInspectorControlKind::Color: {
+                auto* button = new DLColorButton(Rect(0, 0, 44, kDLInspectorRowHeight));
+                button->setObjectName(field.key);
+                view->addSubview(button);
+                button->setFrame(Rect(controlLeft, height - top - kDLInspectorRowHeight, 44, kDLInspectorRowHeight));
+                button->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                // The popover opens below the button.
+                button->setTag(qint64(platform::ui::RectEdge::MinY));
+                if (owner)
+                    new DLInspectorColorRow(button, *owner,
+                                            field.key == QLatin1String("strokeColor") ? DLGraphicColorTarget::Attribute::Stroke
+                                                                                      : DLGraphicColorTarget::Attribute::Fill);
+                break;
+            }
             case DLInspectorControlKind::CheckBox:
             case DLInspectorControlKind::Toggle: {
                 auto* button = new platform::ui::Control();
@@ -155,6 +203,7 @@ DLInspectorFieldSpec number(const QString& label, const QString& key, int digits
 DLInspectorFieldSpec text(const QString& key) { return {QString(), Kind::Text, key, QString(), 0, 3}; }
 DLInspectorFieldSpec check(const QString& label, const QString& key) { return {label, Kind::CheckBox, key, {}, 0, 4}; }
 DLInspectorFieldSpec toggle(const QString& key) { return {QString(), Kind::Toggle, key, {}, 0, 4}; }
+DLInspectorFieldSpec colorButton(const QString& key) { return {QString(), Kind::Color, key, {}, 0, 0}; }
 
 // Shapes and Béziers show their position and size alike. A graphic's
 // position is its anchor as the user sees it; x and y are only the offset
@@ -213,8 +262,12 @@ std::vector<SectionRows> sectionRows()
             number(QStringLiteral("Y"), QStringLiteral("displayScaleY"))}}}},
         {"DLTextContentInspector", "", {{QStringLiteral("Text"), {text(QStringLiteral("text"))}}}},
         {"DLFillToggleInspector", "", {{QStringLiteral("Fill"), {toggle(QStringLiteral("hasFill"))}}}},
+        {"DLFillSettingsInspector", "", {{QStringLiteral("Color"), {colorButton(QStringLiteral("fill"))}}}},
         {"DLStrokeToggleInspector", "", {{QStringLiteral("Stroke"), {toggle(QStringLiteral("hasStroke"))}}}},
-        {"DLStrokeSettingsInspector", "", {{QStringLiteral("Width"), {number(QString(), QStringLiteral("strokeWidth"))}}}},
+        {"DLStrokeSettingsInspector",
+         "",
+         {{QStringLiteral("Color"), {colorButton(QStringLiteral("strokeColor"))}},
+          {QStringLiteral("Width"), {number(QString(), QStringLiteral("strokeWidth"))}}}},
     };
 }
 

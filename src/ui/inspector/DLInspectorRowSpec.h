@@ -17,6 +17,7 @@ enum class DLInspectorControlKind {
     Text,      // a text field
     CheckBox,  // a check box
     Toggle,    // the box's toggle header: a title bar with a check box bound to the key
+    Color,     // a colour button that opens the colour picker on the key ("fill" or "strokeColor")
 };
 
 struct DLInspectorFieldSpec {
