@@ -1,6 +1,7 @@
 #include "import/SVGPathParser.h"
 
 #include "import/SVGScanner.h"
+#include "platform/AffineTransform.h"
 #include "platform/Assert.h"
 
 #include <algorithm>
