@@ -11,6 +11,7 @@
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "platform/Assert.h"
 #include "platform/Menu.h"
 #include "platform/Services.h"
 #include "platform/ui/MenuAdapter.h"
