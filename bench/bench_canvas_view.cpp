@@ -31,6 +31,7 @@
 #include "render/DLTextureStore.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 
 #include "support/BenchSupport.h"
 
@@ -205,9 +206,13 @@ ThousandShapes thousandShapes()
     made.canvas->setBounds(platform::Rect(0, 0, 800, 500));
     auto fill = DLColor::colorWithName(QStringLiteral("Fill"), platform::Color::colorWithSRGBRed(0.2, 0.5, 0.8, 0.8));
     made.document->library()->addLibraryItem(fill);
+    // One change for the whole set-up: the document finishes it once, not
+    // after each shape and property.
+    made.document->beginChanges();
     for (int k = 0; k < 1000; ++k)
         made.shapes.push_back(
             addShape(made.canvas, k % 2, platform::Rect(double(k % 40) * 20 + 2, double(k / 40) * 20 + 2, 16, 16), fill));
+    made.document->endChanges();
     return made;
 }
 
@@ -281,13 +286,20 @@ void BM_RubberBandPassOverAThousandGraphics(benchmark::State& state)
     view->setZoom(1);
     showInTheMiddle(view, *desk, *canvas);
 
-    // From a gap near the canvas's lower left corner, the band reaches over
-    // a quarter or half of the shapes, by turns, so every pass selects anew.
-    const auto viewPoint = [&](double x, double y) { return view->viewPointForModelPoint(platform::Point{x, y}, canvas.get()); };
-    const platform::Point press = viewPoint(1, 1);
-    const platform::Point ends[2] = {viewPoint(400, 250), viewPoint(799, 250)};
+    // From the gap before the first shape, the band reaches the middle of
+    // the middle row, over a quarter or half of the shapes by turns, so every
+    // pass selects anew. The points come from where the shapes lie in view
+    // space, whichever way the canvas's y axis runs.
+    const auto viewRectOf = [&](int k) {
+        return view->viewRectForModelRect(shapes[size_t(k)]->rectInCanvasSpace(), canvas.get()).standardized();
+    };
+    const platform::Rect first = viewRectOf(0);
+    const platform::Point press{first.minX() - 1, first.midY() < viewRectOf(40).midY() ? first.minY() - 1
+                                                                                        : first.maxY() + 1};
+    const auto middleOf = [&](int k) { return platform::Point{viewRectOf(k).midX(), viewRectOf(k).midY()}; };
+    const platform::Point ends[2] = {middleOf(12 * 40 + 19), middleOf(12 * 40 + 39)};
     const auto event = [&](platform::ui::EventType type, platform::Point at) {
-        return platform::ui::Event::mouse(type, view->convertPointToView(at, nullptr), 0, 1, view);
+        return platform::ui::Event::mouse(type, view->convertPointToView(at, nullptr), 0, 1, view->window());
     };
     long steps = 0;
     long selected = 0;
@@ -300,14 +312,19 @@ void BM_RubberBandPassOverAThousandGraphics(benchmark::State& state)
         view->selectByDragging(down, press);
         const platform::Bitmap frame = view->renderFrame();
         benchmark::DoNotOptimize(frame.width());
-        selected += long(canvas->selection().size());
+        const long selectedNow = long(canvas->selection().size());
+        if (selectedNow == 0) {
+            state.SkipWithError("the band selected nothing");
+            break;
+        }
+        selected += selectedNow;
         ++steps;
         state.PauseTiming();
         document->undoManager().removeAllActions();
         state.ResumeTiming();
     }
     platform::ui::resetPointerGlobalPosition();
-    state.counters["selected_per_pass"] = double(selected) / double(steps);
+    state.counters["selected_per_pass"] = steps ? double(selected) / double(steps) : 0.0;
 }
 BENCHMARK(BM_RubberBandPassOverAThousandGraphics)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -336,10 +353,12 @@ void BM_MultiselectionStepOfAThousandGraphics(benchmark::State& state)
     const platform::Rect r = shapes[500]->rectInCanvasSpace();
     const platform::Point grab = view->viewPointForModelPoint(platform::Point{r.midX(), r.midY()}, canvas.get());
     const auto at = [&](platform::Point point, platform::ui::EventType type) {
-        return platform::ui::Event::mouse(type, view->convertPointToView(point, nullptr), 0, 1, view);
+        return platform::ui::Event::mouse(type, view->convertPointToView(point, nullptr), 0, 1, view->window());
     };
     long steps = 0;
+    double moved = 0;
     for (auto _ : state) {
+        const double xBefore = shapes[500]->rectInCanvasSpace().minX();
         const double dx = (steps % 2) ? -3 : 3;
         const platform::Point to{grab.x + dx, grab.y + 1};
         {
@@ -354,6 +373,7 @@ void BM_MultiselectionStepOfAThousandGraphics(benchmark::State& state)
         }
         const platform::Bitmap frame = view->renderFrame();
         benchmark::DoNotOptimize(frame.width());
+        moved += std::abs(shapes[500]->rectInCanvasSpace().minX() - xBefore);
         ++steps;
         state.PauseTiming();
         document->undoManager().removeAllActions();
@@ -361,6 +381,8 @@ void BM_MultiselectionStepOfAThousandGraphics(benchmark::State& state)
     }
     platform::ui::resetPointerGlobalPosition();
     state.counters["selected"] = double(canvas->selection().size());
+    // The drag's travel at zoom 1: 3 points a step.
+    state.counters["moved_per_step"] = moved / double(steps);
 }
 BENCHMARK(BM_MultiselectionStepOfAThousandGraphics)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

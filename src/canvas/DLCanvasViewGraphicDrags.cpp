@@ -27,7 +27,9 @@
 #include "platform/ui/CursorRects.h"
 #include "platform/ui/EventTracker.h"
 
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 using platform::Point;
 using platform::Rect;
@@ -69,6 +71,15 @@ void multiselectionStep(DLCanvas& canvas, const DLDocument& document, const DLMo
 
     canvas.beginChanges();
     platform::ScopeGuard closeBracket([&] { canvas.endChanges(); });
+    // One dimension change of each group the graphics move in, around all
+    // the moves: a group measures its bounds once at the end of the step,
+    // not after each of its graphics (the step would grow with the square
+    // of the selection).
+    std::vector<std::unique_ptr<DLGroup::DimensionsChange>> dimensions;
+    std::unordered_set<const DLGroup*> opened;
+    for (const auto& graphic : moving)
+        if (auto parent = graphic->group(); parent && opened.insert(parent.get()).second)
+            dimensions.push_back(std::make_unique<DLGroup::DimensionsChange>(parent));
     for (const auto& graphic : moving) {
         const auto found = starts.find(graphic->key());
         if (found == starts.end())

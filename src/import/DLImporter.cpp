@@ -135,6 +135,7 @@ bool DLImporter::performImport()
         if (closed)
             return;
         closed = true;
+        finishImportingAdditions();
         document.endChanges();
         undoManager.enableUndoRegistration();
         undoManager.endUndoGrouping();

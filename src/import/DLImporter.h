@@ -43,6 +43,7 @@ class DLFont;
 class DLLibraryItem;
 class DLGraphic;
 class DLGroup;
+class DLGroupAdditions;
 class DLImage;
 class DLOval;
 class DLProgress;
@@ -420,6 +421,10 @@ private:
     QString m_title;
     std::vector<std::shared_ptr<DLGraphic>> m_importedGraphics;
     std::shared_ptr<DLGroup> m_importingGroup;
+    // The importing group takes the graphics of the current canvas as one
+    // batch, so that each one costs the same however many came before it.
+    std::shared_ptr<DLGroupAdditions> m_importingAdditions;
+    void finishImportingAdditions();
     std::vector<DLImportIssue> m_internalIssues;
     std::unordered_set<DLImportIssue, DLImportIssueHash> m_issueIndex;
     std::shared_ptr<DLProgress> m_mainProgress;

@@ -85,6 +85,7 @@ void DLImporter::setCurrentCanvas(const std::shared_ptr<DLCanvas>& canvas)
 {
     if (canvas == m_currentCanvas)
         return;
+    finishImportingAdditions();
     if (m_namesBracketOpen && m_document) {
         m_namesBracketOpen = false;
         m_document->endMultipleNamesAddition();
@@ -110,6 +111,13 @@ void DLImporter::setCurrentCanvas(const std::shared_ptr<DLCanvas>& canvas)
         addGraphicToCanvas(group);
         m_importingGroup = group;
     }
+    m_importingAdditions = std::make_shared<DLGroupAdditions>(m_importingGroup);
+}
+
+void DLImporter::finishImportingAdditions()
+{
+    if (const auto additions = std::move(m_importingAdditions))
+        additions->finish();
 }
 
 std::shared_ptr<DLCanvas> DLImporter::createCanvasWithTitle(const QString& title, platform::Size size)
@@ -525,6 +533,7 @@ platform::AffineTransform DLImporter::gradientTransformForGraphic(const std::sha
 
 void DLImporter::finalizeCurrentCanvas()
 {
+    finishImportingAdditions();
     const auto canvas = m_currentCanvas;
     if (!canvas)
         return;
@@ -580,7 +589,12 @@ void DLImporter::finalizeCurrentCanvas()
         }
         const platform::Point offset{origin.x - placed.origin.x, origin.y - placed.origin.y};
         if (std::isfinite(offset.x) && std::isfinite(offset.y) && (offset.x != 0 || offset.y != 0)) {
-            // Groups move their children and keep their anchor.
+            // Groups move their children and keep their anchor. One
+            // dimension change of the common parent around all the moves
+            // measures its bounds once, not after each graphic.
+            std::optional<DLGroup::DimensionsChange> dimensions;
+            if (const auto parent = graphics.front()->group())
+                dimensions.emplace(parent);
             for (const auto& graphic : graphics) {
                 if (auto group = std::dynamic_pointer_cast<DLGroup>(graphic))
                     group->moveRelativeToAnchorByOffset(offset);

@@ -279,6 +279,37 @@ TEST_F(CanvasDragTest, ASelectionMovesAsOneBoxFromItsStartAtEveryStep)
     EXPECT_FALSE(view->isModifyingGraphics());
 }
 
+TEST_F(CanvasDragTest, ASelectionInsideAGroupMovesAndTheGroupsMeasureTheirBoundsAfterTheStep)
+{
+    // The graphics of an entered group, with a third one that stays, and
+    // a group inside it that moves as one of the selection (all far enough
+    // apart that nothing snaps to what stays).
+    auto second = rectangle(Rect(100, 100, 30, 30));
+    auto staying = rectangle(Rect(300, 300, 10, 10));
+    auto inner = rectangle(Rect(140, 200, 10, 10));
+    canvas->groupGraphics(DLCanvas::GraphicSet{inner});
+    auto innerGroup = inner->group();
+    canvas->groupGraphics(DLCanvas::GraphicSet{shape, second, staying, innerGroup});
+    auto group = shape->group();
+    ASSERT_TRUE(group && group != canvas->rootGroup() && innerGroup->group() == group);
+    canvas->setActiveGroup(group);
+    canvas->setSelection(DLCanvas::GraphicSet{shape, second, innerGroup});
+    document->undoManager().removeAllActions();
+    const Point at = originOf(shape), secondAt = originOf(second), innerAt = originOf(inner),
+                stayingAt = originOf(staying);
+    const Point start = middleOf(shape);
+    drag(start, {{plus(start, 10, 0), 0}, {plus(start, 31, 12), 0}});
+    EXPECT_EQ(originOf(shape), plus(at, 31, 12));
+    EXPECT_EQ(originOf(second), plus(secondAt, 31, 12));
+    EXPECT_EQ(originOf(inner), plus(innerAt, 31, 12));
+    EXPECT_EQ(originOf(staying), stayingAt);
+    for (const auto& g : {group, innerGroup, canvas->rootGroup()}) {
+        EXPECT_EQ(g->cachedBounds(), g->bounds());
+        EXPECT_EQ(g->dimensionsChangeDepth(), 0);
+    }
+    EXPECT_EQ(undoSteps(), 1);
+}
+
 // ---- canvases -------------------------------------------------------------------------------------------------
 
 TEST_F(CanvasDragTest, CanvasTravelIsScreenPointsOverTheZoomRounded)

@@ -336,9 +336,16 @@ void DLCanvas::replaceShape(const std::shared_ptr<DLGraphic>& shape, const Graph
 void DLCanvas::moveGraphics(const GraphicSet& graphics, Point offset)
 {
     DLChangeBracket changes(document());
-    for (const auto& graphic : graphics)
-        if (graphic->group() == m_rootGroup)
-            graphic->moveByOffset(offset);
+    // One dimension change of the root group around all the moves: its
+    // bounds are measured once at the end instead of after each graphic.
+    std::optional<DLGroup::DimensionsChange> dimensions;
+    for (const auto& graphic : graphics) {
+        if (graphic->group() != m_rootGroup)
+            continue;
+        if (!dimensions)
+            dimensions.emplace(m_rootGroup);
+        graphic->moveByOffset(offset);
+    }
 }
 
 void DLCanvas::lockAutoresizing()

@@ -59,16 +59,6 @@ bool sameControlPoint(const Value& a, const Value& b)
 }
 
 // A set of graphic keys (an array of integers) that holds the graphic's key.
-bool keySetContains(const Value& set, const std::shared_ptr<DLGraphic>& graphic)
-{
-    if (set.type() != Value::Type::Array || !graphic)
-        return false;
-    const platform::ObjectKey key = graphic->key();
-    for (const Value& element : set.toArray())
-        if (element.type() == Value::Type::Integer && platform::ObjectKey(element.toInteger()) == key)
-            return true;
-    return false;
-}
 
 // A set whose elements include a handle for the same control point.
 bool setHoldsSameControlPoint(const Value& set, const Value& handle)
@@ -340,6 +330,20 @@ DLDynamicMagnetPtr DLStaticMagnet::alignedRectangle(const std::shared_ptr<DLDyna
     return rectangle->magnetByMovingMagnetPoint(*best, aligned->origin());
 }
 
+bool DLDynamicMagnet::userInfoHoldsKeyOf(const DLGraphic* graphic) const
+{
+    if (!graphic || m_userInfo.type() != Value::Type::Array)
+        return false;
+    if (!m_userInfoKeys) {
+        std::unordered_set<platform::ObjectKey> keys;
+        for (const Value& element : m_userInfo.toArray())
+            if (element.type() == Value::Type::Integer)
+                keys.insert(platform::ObjectKey(element.toInteger()));
+        m_userInfoKeys = std::move(keys);
+    }
+    return m_userInfoKeys->contains(graphic->key());
+}
+
 bool DLStaticMagnet::isCompatibleWith(const DLDynamicMagnet& magnet) const
 {
     // Newest first: a rectangle's points are asked about right after they
@@ -368,7 +372,7 @@ bool DLStaticMagnet::isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) co
             return false;
         if (sameControlPoint(dynamicInfo, parent->userInfo()))
             return false;
-        if (keySetContains(dynamicInfo, parentGraphic))
+        if (magnet.userInfoHoldsKeyOf(parentGraphic.get()))
             return false;
     }
     const auto ownGraphic = graphic();
@@ -390,7 +394,7 @@ bool DLStaticMagnet::isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) co
         return false;
     if (sameControlPoint(dynamicInfo, userInfo()))
         return false;
-    if (keySetContains(dynamicInfo, ownGraphic))
+    if (magnet.userInfoHoldsKeyOf(ownGraphic.get()))
         return false;
     if (setHoldsSameControlPoint(dynamicInfo, userInfo()))
         return false;

@@ -25,6 +25,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 class DLDynamicMagnetPoint;
@@ -60,7 +62,16 @@ public:
     std::shared_ptr<DLGraphic> graphic() const { return m_graphic.lock(); }
     void setGraphic(const std::shared_ptr<DLGraphic>& graphic) { m_graphic = graphic; }
     const platform::Value& userInfo() const { return m_userInfo; }
-    void setUserInfo(const platform::Value& userInfo) { m_userInfo = userInfo; }
+    void setUserInfo(const platform::Value& userInfo)
+    {
+        m_userInfo = userInfo;
+        m_userInfoKeys.reset();
+    }
+    // Whether the user info is an array holding the graphic's key as an
+    // integer. Every static magnet of a snap asks this; the keys of a
+    // large selection are gathered into a hash set the first time, so a
+    // snap does not grow with the selection times the targets.
+    bool userInfoHoldsKeyOf(const DLGraphic* graphic) const;
     // Where the magnet sits: a point's position, a rectangle's origin.
     virtual platform::Point origin() const { return {}; }
     // A debugging description.
@@ -81,6 +92,7 @@ private:
     std::weak_ptr<DLGraphic> m_graphic;
     platform::Value m_userInfo;
     const quint64 m_serialNumber = platform::nextObjectKey();
+    mutable std::optional<std::unordered_set<platform::ObjectKey>> m_userInfoKeys;
 };
 
 using DLDynamicMagnetPtr = std::shared_ptr<DLDynamicMagnet>;

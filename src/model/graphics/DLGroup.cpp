@@ -182,6 +182,8 @@ void DLGroup::setShadow(const std::shared_ptr<DLLibraryItem>& shadow)
 
 void DLGroup::setClip(const DLGraphicPtr& clip)
 {
+    if (m_additions)
+        m_additions->endRun();
     auto canvas = this->canvas();
     auto self = std::static_pointer_cast<DLGroup>(shared_from_this());
     registerUndo(QStringLiteral("Change Group Clip Shape"),
@@ -278,6 +280,10 @@ void DLGroup::setBlendMode(qint32 mode)
 void DLGroup::replaceList(std::vector<DLGraphicPtr>& list, const std::vector<DLGraphicPtr>& graphics,
                           const QString& actionName, bool frames)
 {
+    // Pending additions are finished first: their undo step and notices
+    // come before this change's, as they would one by one.
+    if (m_additions)
+        m_additions->endRun();
     // Refused before anything is registered or announced, so a refusal
     // leaves no undo step and no open bracket behind.
     for (const auto& graphic : graphics) {
@@ -372,10 +378,106 @@ void DLGroup::addShapeOrGroup(const DLGraphicPtr& graphic, qsizetype index)
         return;
     if (graphic->isMemberOf(DLFrame::staticClassInfo().name()))
         platform::softAssertionFailed(QStringLiteral("The graphic shouldn't be a frame"));
+    if (m_additions) {
+        m_additions->add(graphic, index);
+        return;
+    }
     std::vector<DLGraphicPtr> list = m_shapesAndGroups;
     index = std::clamp<qsizetype>(index, 0, qsizetype(list.size()));
     list.insert(list.begin() + index, graphic);
     setShapesAndGroups(list);
+}
+
+// ---- many additions as one change ------------------------------------------------------
+
+DLGroupAdditions::DLGroupAdditions(const std::shared_ptr<DLGroup>& group) : m_group(group)
+{
+    DL_PRECONDITION(m_group);
+    if (m_group->m_additions)
+        platform::preconditionFailed(QStringLiteral("The group already takes a batch of additions."));
+    m_group->m_additions = this;
+}
+
+DLGroupAdditions::~DLGroupAdditions()
+{
+    try {
+        finish();
+    } catch (const std::exception& error) {
+        platform::softAssertionFailed(QStringLiteral("Finishing a batch of additions failed: %1")
+                                          .arg(QString::fromUtf8(error.what())));
+    }
+    if (m_group && m_group->m_additions == this)
+        m_group->m_additions = nullptr;
+}
+
+void DLGroupAdditions::finish()
+{
+    if (!m_group || m_group->m_additions != this)
+        return;
+    // Detached first, so that a failure in the notices leaves no half batch.
+    m_group->m_additions = nullptr;
+    endRun();
+}
+
+void DLGroupAdditions::add(const DLGraphicPtr& graphic, qsizetype index)
+{
+    DLGroup& group = *m_group;
+    // Refused before anything is registered or announced, as one by one.
+    auto owner = graphic->group();
+    if (owner && owner.get() != &group)
+        platform::preconditionFailed(QStringLiteral("Graphic is already in other group!"));
+    DLUndoManager* undoManager = group.undoManager();
+    const bool registers = undoManager && undoManager->isUndoRegistrationEnabled();
+    if (m_isRunOpen && registers != m_registers)
+        endRun();
+    if (!m_isRunOpen)
+        beginRun(registers);
+    auto& list = group.m_shapesAndGroups;
+    index = std::clamp<qsizetype>(index, 0, qsizetype(list.size()));
+    list.insert(list.begin() + index, graphic);
+    if (owner.get() != &group) {
+        graphic->setGroup(std::static_pointer_cast<DLGroup>(group.shared_from_this()));
+        if (graphic->canvas() != m_canvas)
+            graphic->setCanvas(m_canvas);
+    }
+}
+
+// The opening half of setShapesAndGroups, made once for the run.
+void DLGroupAdditions::beginRun(bool registers)
+{
+    DLGroup& group = *m_group;
+    m_registers = registers;
+    m_canvas = group.canvas();
+    group.registerUndo(QStringLiteral("Change Group Shapes and Subgroups"),
+                       [old = group.m_shapesAndGroups](DLGraphic& g) {
+                           static_cast<DLGroup&>(g).setShapesAndGroups(old);
+                       });
+    if (m_canvas)
+        m_canvas->groupWillChangeContent(m_group);
+    group.willChange();
+    m_dimensions.emplace(m_group);
+    if (m_canvas)
+        m_canvas->willChangeVariableUsage();
+    group.willChangeValueForKey(QStringLiteral("validClips"));
+    m_isRunOpen = true;
+}
+
+// The closing half, in the same order.
+void DLGroupAdditions::endRun()
+{
+    if (!m_isRunOpen)
+        return;
+    m_isRunOpen = false;
+    DLGroup& group = *m_group;
+    const auto canvas = std::move(m_canvas);
+    group.makeAllShapesAndGroupsAndFramesDirty();
+    group.didChangeValueForKey(QStringLiteral("validClips"));
+    if (canvas)
+        canvas->didChangeVariableUsage();
+    m_dimensions.reset();
+    group.didChange();
+    if (canvas)
+        canvas->groupDidChangeContent(m_group);
 }
 
 namespace {

@@ -5,9 +5,11 @@
 #include "foundation/ObjectSet.h"
 #include "model/graphics/DLRectangularGraphic.h"
 
+#include <optional>
 #include <vector>
 
 class DLLibraryItem;
+class DLGroupAdditions;
 
 class DLGroup : public DLRectangularGraphic {
     DL_OBJECT(DLGroup, DLRectangularGraphic)
@@ -87,6 +89,7 @@ public:
     // Appends a frame to the frames, anything else to the shapes and groups.
     void addGraphic(const DLGraphicPtr& graphic);
     // Inserts through setShapesAndGroups; the index is clamped into the list.
+    // While a DLGroupAdditions is open on the group, it takes the insertion.
     void addShapeOrGroup(const DLGraphicPtr& graphic, qsizetype index);
     // Removes the members of the set from this group's own lists (nested graphics stay).
     void removeGraphics(const DLObjectSet<DLGraphic>& graphics);
@@ -296,6 +299,7 @@ public:
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
 
 private:
+    friend class DLGroupAdditions;
     void replaceList(std::vector<DLGraphicPtr>& list, const std::vector<DLGraphicPtr>& graphics,
                      const QString& actionName, bool frames);
     template <class Op>
@@ -314,6 +318,47 @@ private:
     bool m_isExpanded = true;
     bool m_isDecoding = false;
     qint64 m_dimensionsChangeDepth = 0;
+    DLGroupAdditions* m_additions = nullptr;
+};
+
+// Many shapes and groups added to one group as one change. While it is open,
+// the group's addGraphic and addShapeOrGroup put the graphic into the list at
+// once (it knows its group and canvas), but the content notices, the
+// dimension change and the refresh of every descendant, which one addition
+// makes for the whole content, are made once for a run of additions, when
+// the run ends; and the additions of a run share one undo step that restores
+// the list from before the first of them. Inside an enclosing change bracket
+// of the document, the record and the state at its end, and the state after
+// undoing, are those of one change per addition, without the time that grows
+// with the content for each of them.
+// A run ends when the batch finishes, before any other change of the group's
+// lists or clip, and when undo registration is switched on or off between two
+// additions (each run registers exactly when its additions would have).
+// Frames are added as usual, after ending the run.
+class DLGroupAdditions {
+public:
+    explicit DLGroupAdditions(const std::shared_ptr<DLGroup>& group);
+    // Finishes the batch (a failure there is a soft assertion).
+    ~DLGroupAdditions();
+    DLGroupAdditions(const DLGroupAdditions&) = delete;
+    DLGroupAdditions& operator=(const DLGroupAdditions&) = delete;
+
+    const std::shared_ptr<DLGroup>& group() const { return m_group; }
+    // Ends the open run and detaches from the group: later additions are
+    // single changes again.
+    void finish();
+
+private:
+    friend class DLGroup;
+    void add(const DLGraphicPtr& graphic, qsizetype index);
+    void beginRun(bool registers);
+    void endRun();
+
+    std::shared_ptr<DLGroup> m_group;
+    std::shared_ptr<DLCanvas> m_canvas;
+    std::optional<DLGroup::DimensionsChange> m_dimensions;
+    bool m_isRunOpen = false;
+    bool m_registers = false;
 };
 
 using DLGroupPtr = std::shared_ptr<DLGroup>;
