@@ -80,6 +80,18 @@ protected:
         step();
         return made;
     }
+    // The graphics (children of one group) grouped as the editor groups them.
+    std::shared_ptr<DLGroup> grouped(const QString& identifier, const std::vector<std::shared_ptr<DLGraphic>>& graphics)
+    {
+        DLObjectSet<DLGraphic> set;
+        for (const auto& graphic : graphics)
+            set.insert(graphic);
+        canvas->groupGraphics(set);
+        auto made = graphics.front()->group();
+        made->setIdentifier(identifier);
+        step();
+        return made;
+    }
     std::shared_ptr<DLColor> color(const QString& name, double r, double g, double b, double a = 1)
     {
         auto item = DLColor::colorWithName(name, platform::Color::colorWithSRGBRed(r, g, b, a));
