@@ -8,6 +8,7 @@
 
 #include "codegen/SVGTestSupport.h"
 
+#include "model/graphics/DLSymbol.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
 
@@ -397,6 +398,47 @@ TEST_F(SVGCheck, ShadowsAndText)
         canvas->rootGroup()->removeGraphics(all);
         step();
     }
+}
+
+TEST_F(SVGCheck, SymbolsAreDrawnFromTheirContent)
+{
+    requireTools();
+    canvas->setWidth(120);
+    canvas->setHeight(80);
+    useOrigin(true);
+    auto provider = DLCanvas::canvasWithDesk(canvas->desk());
+    canvas->desk()->addCanvas(provider);
+    provider->setName(QStringLiteral("Badge"));
+    provider->setSize({40, 30});
+    provider->setIsFlipped(false);
+    provider->setOrigin({0, 0});
+    provider->setIsAvailableAsSymbol(true);
+    step();
+    auto inside = DLGraphic::graphicWithCanvas<DLOval>(provider);
+    provider->rootGroup()->addGraphic(inside);
+    place(*inside, platform::Rect(0, 0, 40, 30));
+    inside->setFill(color(QStringLiteral("red"), 0.9, 0.1, 0.1));
+    // No stroke: the symbol's drawing clips at the provider's edge, while
+    // its content as graphics is clipped only where the shapes stick out.
+    inside->setStrokeColor(library->nullItem());
+    auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+    canvas->rootGroup()->addGraphic(symbol);
+    const platform::Rect frame = at(20, 10, 80, 60);
+    symbol->setAnchorX(frame.origin.x);
+    symbol->setAnchorY(frame.origin.y + frame.size.height);
+    symbol->setX(0);
+    symbol->setWidth(frame.size.width);
+    symbol->setHeight(frame.size.height);
+    symbol->setY(-frame.size.height);
+    symbol->setSymbolProviderID(provider->symbolProviderID());
+    step();
+    check("symbol");
+    // The document is made of the clone, under the host canvas's identifier.
+    const auto code = generated();
+    const QString text = svgOf(*code);
+    EXPECT_EQ(code->mainResource(), QStringLiteral("canvas.svg"));
+    EXPECT_TRUE(text.contains(QStringLiteral("<ellipse id=\"canvas-"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("id=\"canvas\">"))) << qPrintable(text);
 }
 
 } // namespace

@@ -93,6 +93,7 @@ std::shared_ptr<DLCodeSVG> DLCodeSVG::codeForCanvas(const std::shared_ptr<DLCanv
 void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection&,
                                const std::shared_ptr<DLLibrary>& library)
 {
+    m_canvasIdentifier = canvas ? canvas->identifier() : QStringLiteral("(null)");
     std::shared_ptr<DLCanvas> working = canvas;
     std::shared_ptr<DLLibrary> workingLibrary = library;
     m_canvasClone.reset();
@@ -136,7 +137,7 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
 
 QString DLCodeSVG::mainResource() const
 {
-    return QStringLiteral("%1.svg").arg(m_canvas ? m_canvas->identifier() : QString());
+    return QStringLiteral("%1.svg").arg(m_canvasIdentifier);
 }
 
 // ---------------------------------------------------------------- numbers
@@ -168,14 +169,12 @@ QString DLCodeSVG::prettyFloat3(double value)
 
 QString DLCodeSVG::identifierOfThing(const DLGraphic* graphic) const
 {
-    return QStringLiteral("%1-%2").arg(m_canvas ? m_canvas->identifier() : QStringLiteral("(null)"),
-                                      graphic ? graphic->identifier() : QStringLiteral("(null)"));
+    return QStringLiteral("%1-%2").arg(m_canvasIdentifier, graphic ? graphic->identifier() : QStringLiteral("(null)"));
 }
 
 QString DLCodeSVG::identifierOfThing(const DLLibraryItem* item) const
 {
-    return QStringLiteral("%1-%2").arg(m_canvas ? m_canvas->identifier() : QStringLiteral("(null)"),
-                                      item ? item->identifier() : QStringLiteral("(null)"));
+    return QStringLiteral("%1-%2").arg(m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)"));
 }
 
 void DLCodeSVG::registerIdentifier(const QString& identifier)
@@ -241,7 +240,7 @@ void DLCodeSVG::generate()
     if (!m_canvas)
         return;
 
-    const QString canvasIdentifier = DLCodeSVGStyle::escapedAttribute(m_canvas->identifier());
+    const QString canvasIdentifier = DLCodeSVGStyle::escapedAttribute(m_canvasIdentifier);
     QString text;
     writeLine(text, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     writeLine(text, QStringLiteral("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "

@@ -145,6 +145,9 @@ private:
     QHash<QString, QString> m_gradientsAndImages;
     bool m_requiresMediaQuery = false;
     std::unique_ptr<DLCanvasClone> m_canvasClone;
+    // The given canvas's identifier: a clone carries the canvas's name, and
+    // its identifier can differ from one set apart from the name.
+    QString m_canvasIdentifier;
     // Where the canvas origin lies in the picture (x right, y down from the
     // top-left corner).
     platform::Point m_rootOffset;
