@@ -190,7 +190,10 @@ void DLCodeSVG::registerIdentifier(const QString& identifier)
 platform::Point DLCodeSVG::svgPointForGraphic(platform::Point point, const DLGraphic& graphic) const
 {
     platform::Point svg{point.x, -point.y};
-    if (geometryIsInRootSpace(graphic)) {
+    auto known = m_geometryInRootSpace.constFind(&graphic);
+    if (known == m_geometryInRootSpace.constEnd())
+        known = m_geometryInRootSpace.insert(&graphic, geometryIsInRootSpace(graphic));
+    if (known.value()) {
         svg.x += m_rootOffset.x;
         svg.y += m_rootOffset.y;
     }
@@ -233,6 +236,7 @@ void DLCodeSVG::generate()
 {
     m_identificators.clear();
     m_identificatorSet.clear();
+    m_geometryInRootSpace.clear();
     m_gradientsAndImages.clear();
     m_usedShadows.clear();
     m_requiresMediaQuery = false;

@@ -148,6 +148,9 @@ private:
     // The given canvas's identifier: a clone carries the canvas's name, and
     // its identifier can differ from one set apart from the name.
     QString m_canvasIdentifier;
+    // Whether each graphic's geometry is written in the root group's space,
+    // asked for every coordinate: found once per graphic and generation.
+    mutable QHash<const DLGraphic*, bool> m_geometryInRootSpace;
     // Where the canvas origin lies in the picture (x right, y down from the
     // top-left corner).
     platform::Point m_rootOffset;
