@@ -237,6 +237,9 @@ void DLCodeSVG::generate()
     m_identificators.clear();
     m_identificatorSet.clear();
     m_geometryInRootSpace.clear();
+    m_transformTexts.clear();
+    // Every drawn graphic registers its identifier.
+    m_identificatorSet.reserve(qsizetype(m_selection.size()) * 2);
     m_gradientsAndImages.clear();
     m_usedShadows.clear();
     m_requiresMediaQuery = false;
@@ -605,6 +608,14 @@ QString DLCodeSVG::declarationOfInnerShadow(const DLShadow& shadow)
 // ---------------------------------------------------------------- drawing
 
 QString DLCodeSVG::transformationParameterForGraphic(const DLGraphic& graphic) const
+{
+    auto known = m_transformTexts.constFind(&graphic);
+    if (known == m_transformTexts.constEnd())
+        known = m_transformTexts.insert(&graphic, transformTextOfGraphic(graphic));
+    return known.value();
+}
+
+QString DLCodeSVG::transformTextOfGraphic(const DLGraphic& graphic) const
 {
     const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
     if (!rectangular || !rectangular->needsTransformation())

@@ -132,6 +132,7 @@ public:
 
 private:
     void writeLine(QString& text, const QString& line) const;
+    QString transformTextOfGraphic(const DLGraphic& graphic) const;
     bool isSelected(const DLGraphic& graphic) const;
     // Appends the filter of a shadow unless its identifier is declared.
     void appendShadowFilter(QString& text, const std::shared_ptr<DLLibraryItem>& item, bool inner);
@@ -151,6 +152,8 @@ private:
     // Whether each graphic's geometry is written in the root group's space,
     // asked for every coordinate: found once per graphic and generation.
     mutable QHash<const DLGraphic*, bool> m_geometryInRootSpace;
+    // The transform text of each graphic, asked for each of its elements.
+    mutable QHash<const DLGraphic*, QString> m_transformTexts;
     // Where the canvas origin lies in the picture (x right, y down from the
     // top-left corner).
     platform::Point m_rootOffset;
