@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth ghostscript poppler-utils librsvg2-bin xclip
-  python3 python3-shapely python3-numpy python3-fonttools file pngcheck libxml2-utils locales zlib1g-dev
+  python3 python3-shapely python3-numpy python3-fonttools file pngcheck libxml2-utils w3c-sgml-lib locales zlib1g-dev
   # Exported TIFF and GIF files are read back by their own tools.
   libtiff-tools gifsicle
   # Network tests make their TLS certificates at test time.

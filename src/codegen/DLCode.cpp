@@ -5,6 +5,7 @@
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "codegen/targets/DLCodeOSXSwift.h"
 #include "codegen/targets/DLCodeCanvasJavaScript.h"
+#include "codegen/targets/DLCodeSVG.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
@@ -41,6 +42,7 @@ DLCodeTargetFactories& DLCode::targetFactories()
         installObjectiveCTargetFactories(installed);
         installSwiftTargetFactories(installed);
         installCanvasJavaScriptTargetFactories(installed);
+        installSVGTargetFactories(installed);
         return installed;
     }();
     return factories;

@@ -469,9 +469,31 @@ QString sanitizedLiteralStringForHTML(const QString& s)
     return t;
 }
 
+QString stringByRemovingCharactersXMLForbids(const QString& s)
+{
+    QString allowed;
+    allowed.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < s.size() && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
+                allowed += s.at(i);
+                allowed += s.at(++i);
+            }
+            continue;
+        }
+        if (QChar::isLowSurrogate(c) || (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE
+            || c == 0xFFFF)
+            continue;
+        allowed += s.at(i);
+    }
+    return allowed;
+}
+
 QString sanitizedLiteralStringForSVG(const QString& s)
 {
-    return stringBySanitizingSvgEntities(s);
+    // A character XML forbids makes the whole file unreadable: it is dropped.
+    return stringBySanitizingSvgEntities(stringByRemovingCharactersXMLForbids(s));
 }
 
 QString stringBySanitizingHtmlEntities(const QString& s)

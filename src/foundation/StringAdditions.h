@@ -68,6 +68,9 @@ QString sanitizedLiteralStringForHTML(const QString& s);       // entities, line
 QString sanitizedLiteralStringForSVG(const QString& s);        // SVG entities, line breaks kept
 QString stringBySanitizingHtmlEntities(const QString& s);
 QString stringBySanitizingSvgEntities(const QString& s);
+// Without the characters XML 1.0 forbids: C0 controls other than tab, line
+// feed and carriage return, U+FFFE, U+FFFF and unpaired surrogates.
+QString stringByRemovingCharactersXMLForbids(const QString& s);
 
 // ---- trimming, numbers, padding --------------------------------------------
 

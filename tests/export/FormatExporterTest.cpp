@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 #include "render/DLCanvasRenderer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -264,6 +265,47 @@ TEST_F(FormatExporterTest, SVGRenamesTheGeneratedMainFileAndKeepsTheImages)
                                           {QStringLiteral("photo.png"), QByteArray("png")}}));
     // Without the main file only the images remain.
     EXPECT_EQ(svg->resourcesFromGeneratedFiles(*canvas, {{QStringLiteral("photo.png"), QByteArray("png")}}).size(), 1u);
+}
+
+TEST_F(FormatExporterTest, SVGExportWritesTheGeneratedDocumentWithItsImages)
+{
+    DL_REQUIRE_PROGRAM("rsvg-convert");
+    canvas->setName(QStringLiteral("Badge"));
+    canvas->setSize(platform::Size(40, 30));
+    filled(platform::Rect(0, 0, 40, 30));
+    auto photo = rectangle(platform::Rect(20, 10, 16, 16));
+    photo->setFill(checkerImage(QStringLiteral("photo"), 16));
+    step();
+    const auto svg = DLCanvasExporterSVG::exporterWithSuffix(QStringLiteral("-dark"), 1, 0);
+    QString reason;
+    EXPECT_TRUE(svg->canExportCanvas(*canvas, &reason)) << reason.toStdString();
+    const auto files = svg->resourcesForCanvas(*canvas, document->renderer().get(), platform::ValueDictionary());
+    QStringList names;
+    for (const auto& [name, data] : files)
+        names << name;
+    // The canvas's own name with the suffix; no file under the identifier.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Badge-dark.svg"), QStringLiteral("images/photo.png")}));
+    EXPECT_EQ(svg->urlsForCanvas(*canvas), names);
+    ASSERT_TRUE(QDir(m_out.path()).mkpath(QStringLiteral("images")));
+    for (const auto& [name, data] : files) {
+        QFile file(m_out.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    const QString png = m_out.filePath(QStringLiteral("rendered.png"));
+    int status = -1;
+    const QString output = run("rsvg-convert", {QStringLiteral("-o"), png, m_out.filePath(QStringLiteral("Badge-dark.svg"))},
+                               &status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const auto image = platform::readImageFile(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bitmap.width(), 40);
+    EXPECT_EQ(image->bitmap.height(), 30);
+    // The red fill in the picture's lower-left part, the image at its place.
+    const auto corner = image->bitmap.pixelRGBA8(5, 25);
+    EXPECT_TRUE(corner.r > 200 && corner.g < 60 && corner.a == 255) << int(corner.r) << " " << int(corner.g);
+    const auto checker = image->bitmap.pixelRGBA8(24, 8);
+    EXPECT_EQ(checker.b, 128) << "the image's blue channel";
 }
 
 TEST(VectorDrawableNames, ResourceNamesComeFromTheCanvasName)

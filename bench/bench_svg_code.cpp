@@ -1,0 +1,95 @@
+// The SVG target's generation: a canvas of 2,000 shapes (100 of them with
+// text) and one of twice as many, to see that the time grows in step.
+// Goal: 2,000 shapes within 15 ms; 4,000 within 2.2 times that.
+
+#include "support/BenchSupport.h"
+
+#include "codegen/targets/DLCodeSVG.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLStar.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct SVGBenchCanvas {
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLCanvas> canvas;
+};
+
+// Rectangles, rounded rectangles, ovals and stars in rows of groups, every
+// twentieth with a line of text; fills of colours, a gradient and a shared
+// shadow.
+SVGBenchCanvas svgBenchCanvas(int shapes)
+{
+    SVGBenchCanvas made;
+    made.document = benchsupport::newDocument();
+    made.document->setOperatingSystem(DLDocument::TargetSVG);
+    made.canvas = made.document->allCanvases().front();
+    made.canvas->setSize({1000, 1000});
+    const auto library = made.document->library();
+    const auto red = DLColor::colorWithName(QStringLiteral("red"), platform::Color::colorWithSRGBRed(0.9, 0.1, 0.1));
+    const auto blue = DLColor::colorWithName(QStringLiteral("blue"), platform::Color::colorWithSRGBRed(0.1, 0.2, 0.8, 0.7));
+    library->addLibraryItem(red);
+    library->addLibraryItem(blue);
+    const auto gradient = DLGradient::gradientWithName(QStringLiteral("sky"), {red, blue}, {0, 1});
+    library->addLibraryItem(gradient);
+    const auto shadow = DLShadow::shadowWithName(QStringLiteral("drop"), blue, 2, -2, 3, 1);
+    library->addLibraryItem(shadow);
+    std::shared_ptr<DLGroup> row;
+    // One change for the whole build: the canvas settles once.
+    DLChangeBracket changes(made.document);
+    for (int i = 0; i < shapes; ++i) {
+        if (i % 50 == 0) {
+            row = DLGroup::groupWithCanvas(made.canvas);
+            made.canvas->rootGroup()->addGraphic(row);
+        }
+        std::shared_ptr<DLPathGraphic> shape;
+        switch (i % 4) {
+        case 0: shape = DLGraphic::graphicWithCanvas<DLRectangle>(made.canvas); break;
+        case 1: shape = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(made.canvas); break;
+        case 2: shape = DLGraphic::graphicWithCanvas<DLOval>(made.canvas); break;
+        default: shape = DLGraphic::graphicWithCanvas<DLStar>(made.canvas); break;
+        }
+        row->addGraphic(shape);
+        shape->setAnchorX((i % 50) * 20);
+        shape->setAnchorY(-(i / 50) * 20);
+        shape->setWidth(18);
+        shape->setHeight(18);
+        shape->setFill(i % 7 == 0 ? std::static_pointer_cast<DLLibraryItem>(gradient)
+                                  : std::static_pointer_cast<DLLibraryItem>(i % 2 ? red : blue));
+        if (i % 5 == 0)
+            shape->setStrokeColor(blue);
+        if (i % 11 == 0)
+            shape->setFillOuterShadow(shadow);
+        if (i % 20 == 0)
+            shape->setText(QStringLiteral("Label %1").arg(i));
+    }
+    return made;
+}
+
+void BM_SVGCanvasCode(benchmark::State& state)
+{
+    const SVGBenchCanvas made = svgBenchCanvas(int(state.range(0)));
+    made.document->undoManager().endAutomaticGrouping();
+    const auto library = made.document->library();
+    qsizetype size = 0;
+    for (auto _ : state) {
+        auto code = DLCodeSVG::codeForCanvas(made.canvas, {}, library);
+        code->generate();
+        size = code->resources().value(platform::Value(code->mainResource())).toString().size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["characters"] = double(size);
+}
+BENCHMARK(BM_SVGCanvasCode)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+} // namespace

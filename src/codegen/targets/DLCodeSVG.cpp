@@ -1,0 +1,770 @@
+#include "codegen/targets/DLCodeSVG.h"
+
+#include "codegen/targets/DLCodeSVGWriters.h"
+#include "foundation/BezierPathAdditions.h"
+#include "foundation/DLGeometry.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLPathGraphic.h"
+#include "model/graphics/DLPolygon.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLSymbol.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
+#include "platform/NumberFormat.h"
+#include "render/DLCanvasClone.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <typeinfo>
+
+DL_DEFINE_CLASS(DLCodeSVG)
+
+// Named, not anonymous: unity batches share one anonymous namespace.
+namespace svggenerator {
+
+const QString kProductName = QStringLiteral("Drawlume");
+const QString kProductAddress = QStringLiteral("https://www.drawlume.app");
+
+QString fixedFinite(double value, int decimals)
+{
+    // Not-a-number and the infinities have no SVG form; they come only
+    // from damaged documents, and 0 keeps the file readable.
+    return platform::formatFixed(std::isfinite(value) ? value : 0.0, decimals);
+}
+
+bool isExactlyGroup(const DLGraphic& graphic)
+{
+    return typeid(graphic) == typeid(DLGroup);
+}
+
+// The graphic's anchor lies in the root group's space: no enclosing group
+// below the root carries a transformation of its own.
+bool anchorIsInRootSpace(const DLGraphic& graphic)
+{
+    for (auto group = graphic.group(); group && !group->isRootGroup(); group = group->group())
+        if (group->needsTransformation())
+            return false;
+    return true;
+}
+
+bool geometryIsInRootSpace(const DLGraphic& graphic)
+{
+    const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
+    if (rectangular && rectangular->needsTransformation())
+        return false;
+    return anchorIsInRootSpace(graphic);
+}
+
+std::shared_ptr<DLShadow> asShadow(const std::shared_ptr<DLLibraryItem>& item)
+{
+    return std::dynamic_pointer_cast<DLShadow>(item);
+}
+
+DLCodeWarning::Objects affected(const platform::Object& object)
+{
+    DLCodeWarning::Objects objects;
+    objects.insert(std::const_pointer_cast<platform::Object>(object.shared_from_this()));
+    return objects;
+}
+
+} // namespace svggenerator
+
+using namespace svggenerator;
+
+DLCodeSVG::DLCodeSVG() = default;
+DLCodeSVG::~DLCodeSVG() = default;
+
+std::shared_ptr<DLCodeSVG> DLCodeSVG::codeForCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                                                    const Selection& selection,
+                                                    const std::shared_ptr<DLLibrary>& library)
+{
+    auto code = std::make_shared<DLCodeSVG>();
+    code->initWithCanvas(canvas, selection, library);
+    return code;
+}
+
+void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection&,
+                               const std::shared_ptr<DLLibrary>& library)
+{
+    m_canvasIdentifier = canvas ? canvas->identifier() : QStringLiteral("(null)");
+    std::shared_ptr<DLCanvas> working = canvas;
+    std::shared_ptr<DLLibrary> workingLibrary = library;
+    m_canvasClone.reset();
+    if (canvas) {
+        bool hasSymbol = false;
+        for (const auto& graphic : canvas->allShapesAndGroupsAndFramesOuterFirst())
+            if (dynamic_cast<const DLSymbol*>(graphic.get())) {
+                hasSymbol = true;
+                break;
+            }
+        if (hasSymbol) {
+            m_canvasClone = DLCanvasClone::cloneOfCanvas(canvas, nullptr, platform::ValueDictionary(), true,
+                                                         canvas->document());
+            if (m_canvasClone && m_canvasClone->canvas()) {
+                working = m_canvasClone->canvas();
+                workingLibrary = m_canvasClone->library();
+            }
+        }
+    }
+    Selection selection;
+    if (working) {
+        Selection visible;
+        for (const auto& graphic : working->allVisibleGraphics())
+            visible.insert(graphic);
+        for (const auto& graphic : working->allNonHiddenGraphics())
+            if (visible.contains(graphic.get()))
+                selection.insert(graphic);
+    }
+    DLCode::initWithCanvas(working, selection, workingLibrary);
+    // The resources hold exactly the document and its images.
+    m_resources = platform::ValueDictionary();
+    m_requiresMediaQuery = false;
+    m_rootOffset = {};
+    if (working) {
+        const platform::Point origin = working->origin();
+        m_rootOffset = {origin.x, working->height() - origin.y};
+        if (!std::isfinite(m_rootOffset.x) || !std::isfinite(m_rootOffset.y))
+            m_rootOffset = {};
+    }
+}
+
+QString DLCodeSVG::mainResource() const
+{
+    return QStringLiteral("%1.svg").arg(m_canvasIdentifier);
+}
+
+// ---------------------------------------------------------------- numbers
+
+QString DLCodeSVG::prettyFloat2(double value)
+{
+    QString text = fixedFinite(value, 2);
+    if (text.endsWith(QLatin1Char('0'))) {
+        text.chop(1);
+        if (text.endsWith(QLatin1Char('0')))
+            text.chop(2);
+    }
+    return text;
+}
+
+QString DLCodeSVG::prettyFloat3(double value)
+{
+    QString text = fixedFinite(value, 3);
+    if (text.endsWith(QLatin1String(".000")))
+        text.chop(4);
+    else if (text.endsWith(QLatin1String("00")))
+        text.chop(2);
+    else if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+// ---------------------------------------------------------------- identifiers
+
+QString DLCodeSVG::identifierOfThing(const DLGraphic* graphic) const
+{
+    return QStringLiteral("%1-%2").arg(m_canvasIdentifier, graphic ? graphic->identifier() : QStringLiteral("(null)"));
+}
+
+QString DLCodeSVG::identifierOfThing(const DLLibraryItem* item) const
+{
+    return QStringLiteral("%1-%2").arg(m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)"));
+}
+
+void DLCodeSVG::registerIdentifier(const QString& identifier)
+{
+    if (!m_identificatorSet.contains(identifier)) {
+        m_identificatorSet.insert(identifier);
+        m_identificators << identifier;
+    }
+}
+
+// ---------------------------------------------------------------- coordinates
+
+platform::Point DLCodeSVG::svgPointForGraphic(platform::Point point, const DLGraphic& graphic) const
+{
+    platform::Point svg{point.x, -point.y};
+    auto known = m_geometryInRootSpace.constFind(&graphic);
+    if (known == m_geometryInRootSpace.constEnd())
+        known = m_geometryInRootSpace.insert(&graphic, geometryIsInRootSpace(graphic));
+    if (known.value()) {
+        svg.x += m_rootOffset.x;
+        svg.y += m_rootOffset.y;
+    }
+    return svg;
+}
+
+QString DLCodeSVG::svgX(double x, const DLGraphic& graphic) const
+{
+    return prettyFloat2(svgPointForGraphic({x, 0}, graphic).x);
+}
+
+QString DLCodeSVG::svgY(double y, const DLGraphic& graphic) const
+{
+    return prettyFloat2(svgPointForGraphic({0, y}, graphic).y);
+}
+
+platform::Rect DLCodeSVG::rectInOutermostSpace(const DLRectangularGraphic& graphic)
+{
+    // The walk up the hierarchy is read-only; it is declared without const.
+    return const_cast<DLRectangularGraphic&>(graphic).rectInOutermostUntransformedGraphic_ShapeSpace();
+}
+
+// ---------------------------------------------------------------- generation
+
+void DLCodeSVG::writeLine(QString& text, const QString& line) const
+{
+    if (line.isEmpty())
+        return;
+    text += indentString();
+    text += line;
+    text += QLatin1Char('\n');
+}
+
+bool DLCodeSVG::isSelected(const DLGraphic& graphic) const
+{
+    return m_selection.contains(&graphic);
+}
+
+void DLCodeSVG::generate()
+{
+    m_identificators.clear();
+    m_identificatorSet.clear();
+    m_geometryInRootSpace.clear();
+    m_transformTexts.clear();
+    // Every drawn graphic registers its identifier.
+    m_identificatorSet.reserve(qsizetype(m_selection.size()) * 2);
+    m_gradientsAndImages.clear();
+    m_usedShadows.clear();
+    m_requiresMediaQuery = false;
+    m_indentString.clear();
+    if (!m_canvas)
+        return;
+
+    const QString canvasIdentifier = DLCodeSVGStyle::escapedAttribute(m_canvasIdentifier);
+    QString text;
+    writeLine(text, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    writeLine(text, QStringLiteral("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                                   "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"));
+    writeLine(text, QStringLiteral("<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" "
+                                   "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%2\"  "
+                                   "xml:space=\"preserve\" id=\"%3\">")
+                        .arg(prettyFloat2(m_canvas->width()), prettyFloat2(m_canvas->height()), canvasIdentifier));
+    indent();
+    writeLine(text, QStringLiteral("<!-- Generated by %1 - %2 -->").arg(kProductName, kProductAddress));
+
+    const auto& root = m_canvas->rootGroup();
+    QString definitions;
+    if (m_library && root
+        && (!m_library->gradients().empty() || !m_library->shadows().empty() || !m_library->images().empty())) {
+        indent();
+        definitions = declarationOfDefinitionsInGroup(*root);
+        dedent();
+    }
+    if (m_requiresMediaQuery || !definitions.isEmpty()) {
+        writeLine(text, QStringLiteral("<defs>"));
+        indent();
+        if (m_requiresMediaQuery)
+            text += styleSheet();
+        dedent();
+        text += definitions;
+        writeLine(text, QStringLiteral("</defs>"));
+    }
+    if (root)
+        text += drawingOfContentOfGroup(*root);
+    dedent();
+    writeLine(text, QStringLiteral("</svg>"));
+    m_resources.insert(platform::Value(mainResource()), platform::Value(text));
+}
+
+QString DLCodeSVG::styleSheet()
+{
+    QString text;
+    writeLine(text, QStringLiteral("<style type=\"text/css\"><![CDATA["));
+    indent();
+    writeLine(text, QStringLiteral("@media all {"));
+    indent();
+    writeLine(text, QStringLiteral("image.highRes_resource {display:none}"));
+    dedent();
+    writeLine(text, QStringLiteral("}"));
+    writeLine(text, QStringLiteral("@media only screen and (-webkit-min-device-pixel-ratio: 2),"));
+    writeLine(text, QStringLiteral("       only screen and (min--moz-device-pixel-ratio: 2),"));
+    writeLine(text, QStringLiteral("       only screen and (-o-min-device-pixel-ratio: 2/1),"));
+    writeLine(text, QStringLiteral("       only screen and (min-device-pixel-ratio: 2),"));
+    writeLine(text, QStringLiteral("       only screen and (min-resolution: 2dppx) {"));
+    indent();
+    writeLine(text, QStringLiteral("image.lowRes_resource  {display:none}"));
+    writeLine(text, QStringLiteral("image.highRes_resource {display:inline}"));
+    dedent();
+    writeLine(text, QStringLiteral("}"));
+    dedent();
+    writeLine(text, QStringLiteral("]]></style>"));
+    return text;
+}
+
+// ---------------------------------------------------------------- definitions
+
+void DLCodeSVG::appendShadowFilter(QString& text, const std::shared_ptr<DLLibraryItem>& item, bool inner)
+{
+    const auto shadow = asShadow(item);
+    if (!shadow)
+        return;
+    const QString identifier = identifierOfThing(shadow.get()) + (inner ? QStringLiteral("-inner") : QStringLiteral("-outer"));
+    if (m_usedShadows.contains(identifier))
+        return;
+    text += inner ? declarationOfInnerShadow(*shadow) : declarationOfOuterShadow(*shadow);
+}
+
+QString DLCodeSVG::declarationOfDefinitionsInGroup(const DLGroup& group)
+{
+    QString text;
+    for (const auto& item : group.shapesAndGroups()) {
+        if (!item)
+            continue;
+        if (isExactlyGroup(*item)) {
+            const auto& subgroup = static_cast<const DLGroup&>(*item);
+            appendShadowFilter(text, subgroup.shadow(), false);
+            text += declarationOfDefinitionsInGroup(subgroup);
+            continue;
+        }
+        const auto* shape = dynamic_cast<const DLPathGraphic*>(item.get());
+        if (!shape || !isSelected(*shape))
+            continue;
+        const QString shapeIdentifier = identifierOfThing(shape);
+        const platform::Rect rect = rectInOutermostSpace(*shape);
+        if (shape->isFillGradient()) {
+            const auto gradient = std::dynamic_pointer_cast<DLGradient>(shape->fill());
+            const QString name = identifierOfThing(gradient.get()) + QLatin1Char('-') + shape->identifier();
+            const platform::Point centre{rect.midX(), rect.midY()};
+            const auto plus = [&](platform::Point p) { return platform::Point{p.x + centre.x, p.y + centre.y}; };
+            bool declared = true;
+            switch (shape->fillGradientType()) {
+            case 2:
+                text += declareTwoPointGradient(*gradient, name, plus(shape->fillGradientStartCenter()),
+                                                plus(shape->fillGradientEndCenter()), *shape);
+                break;
+            case 1:
+                text += declareRadialGradient(*gradient, name, plus(shape->fillGradientStartCenter()),
+                                              shape->fillGradientStartRadius(), plus(shape->fillGradientEndCenter()),
+                                              shape->fillGradientEndRadius(), *shape);
+                break;
+            case 0: {
+                platform::Point leftMost, rightMost;
+                const auto path = drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*shape);
+                foundation::getLeftMostPoint(path.value_or(platform::BezierPath()), shape->fillGradientAngle(),
+                                             &leftMost, &rightMost);
+                text += declareTwoPointGradient(*gradient, name, leftMost, rightMost, *shape);
+                break;
+            }
+            default:
+                // A type no version writes: the shape is written unfilled.
+                declared = false;
+                break;
+            }
+            if (declared) {
+                m_gradientsAndImages.insert(shapeIdentifier, name);
+                registerIdentifier(name);
+            }
+        } else if (shape->isFillImage()) {
+            const auto image = std::dynamic_pointer_cast<DLImage>(shape->fill());
+            const QString name = identifierOfThing(image.get()) + QLatin1Char('-') + shape->identifier();
+            const double imageHeight = image->size().height;
+            bool declared = true;
+            switch (shape->fillPatternType()) {
+            case 0:
+                text += declarePatternOfSingleImage(image, name, shape->fillPatternOffsetX() + rect.origin.x,
+                                                    shape->fillPatternOffsetY() + rect.origin.y + imageHeight,
+                                                    shape->width(), shape->height(), *shape);
+                break;
+            case 1:
+                text += declarePatternOfImage(image, name, shape->fillPatternOffsetX() + rect.origin.x,
+                                              shape->fillPatternOffsetY() + rect.origin.y, *shape);
+                break;
+            case 2:
+                text += declarePatternOfImage(image, name, shape->fillPatternOffsetX(), shape->fillPatternOffsetY(),
+                                              *shape);
+                break;
+            default:
+                declared = false;
+                break;
+            }
+            if (declared) {
+                m_gradientsAndImages.insert(shapeIdentifier, name);
+                registerIdentifier(name);
+            }
+        }
+        appendShadowFilter(text, shape->fillOuterShadow(), false);
+        appendShadowFilter(text, shape->strokeShadow(), false);
+        appendShadowFilter(text, shape->fillInnerShadow(), true);
+        appendShadowFilter(text, shape->textOuterShadow(), false);
+        appendShadowFilter(text, shape->textInnerShadow(), true);
+    }
+    return text;
+}
+
+QString DLCodeSVG::declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
+                                           platform::Point end, const DLGraphic& graphic)
+{
+    const platform::Point s = svgPointForGraphic(start, graphic);
+    const platform::Point e = svgPointForGraphic(end, graphic);
+    QString text;
+    writeLine(text, QStringLiteral("<linearGradient id=\"%1\" x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%5\" "
+                                   "gradientUnits=\"userSpaceOnUse\" >")
+                        .arg(DLCodeSVGStyle::escapedAttribute(name), prettyFloat2(s.x), prettyFloat2(s.y),
+                             prettyFloat2(e.x), prettyFloat2(e.y)));
+    indent();
+    text += gradientStops(gradient.nsGradient());
+    dedent();
+    writeLine(text, QStringLiteral("</linearGradient>"));
+    return text;
+}
+
+QString DLCodeSVG::gradientStops(const platform::Gradient& gradient)
+{
+    QString text;
+    for (int i = 0; i < gradient.numberOfColorStops(); ++i) {
+        platform::Color color = platform::Color::blackColor();
+        double location = 1;
+        gradient.getColor(&color, &location, i);
+        double opacity = 1;
+        const QString colorText = DLCodeSVGColor::codeForColor(color, *this, &opacity);
+        writeLine(text, QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\" stop-opacity=\"%3\" />")
+                            .arg(prettyFloat2(location), colorText, prettyFloat2(opacity)));
+    }
+    return text;
+}
+
+QString DLCodeSVG::declareRadialGradient(const DLGradient& gradient, const QString& name, platform::Point startCenter,
+                                         double startRadius, platform::Point endCenter, double endRadius,
+                                         const DLPathGraphic& graphic)
+{
+    // The outer circle is the larger one (the end circle when both are equal).
+    const bool startIsOuter = startRadius > endRadius;
+    const double R = startIsOuter ? startRadius : endRadius;
+    const double r = startIsOuter ? endRadius : startRadius;
+    const platform::Point C = startIsOuter ? startCenter : endCenter;
+    const platform::Point F = startIsOuter ? endCenter : startCenter;
+    // The focal point is the apex of the cone through both circles. Equal
+    // radii (0 included) have no apex: the gradient is then written as a
+    // plain one from the outer circle's centre, its stops at their own
+    // locations (a radius of 0 paints the last stop's colour, as SVG says).
+    const bool hasApex = !DLNearlyEqual(R, r) && R > 0;
+    platform::Point focal = C;
+    if (hasApex) {
+        const double k = R / (R - r);
+        focal = {C.x + (F.x - C.x) * k, C.y + (F.y - C.y) * k};
+        if (!std::isfinite(focal.x) || !std::isfinite(focal.y))
+            focal = C;
+    }
+    if (std::hypot(C.x - F.x, C.y - F.y) + r > R)
+        addWarningWithMessage(QStringLiteral("Gradient focal point out of containing circle will be moved into it."),
+                              affected(graphic), true);
+    const platform::Point c = svgPointForGraphic(C, graphic);
+    const platform::Point f = svgPointForGraphic(focal, graphic);
+    QString text;
+    writeLine(text, QStringLiteral("<radialGradient id=\"%1\" cx=\"%2\" cy=\"%3\"  r=\"%4\" fx=\"%5\" fy=\"%6\" "
+                                   "gradientUnits=\"userSpaceOnUse\" >")
+                        .arg(DLCodeSVGStyle::escapedAttribute(name), prettyFloat2(c.x), prettyFloat2(c.y),
+                             prettyFloat2(std::max(R, 0.0)), prettyFloat2(f.x), prettyFloat2(f.y)));
+    indent();
+    const platform::Gradient& platformGradient = gradient.nsGradient();
+    const int count = platformGradient.numberOfColorStops();
+    for (int i = 0; i < count; ++i) {
+        platform::Color color = platform::Color::blackColor();
+        double location = 1;
+        platformGradient.getColor(&color, &location, startIsOuter ? count - 1 - i : i);
+        if (startIsOuter)
+            location = 1 - location;
+        const double offset = hasApex ? location * (R - r) / R + r / R : location;
+        double opacity = 1;
+        const QString colorText = DLCodeSVGColor::codeForColor(color, *this, &opacity);
+        writeLine(text, QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\" stop-opacity=\"%3\" />")
+                            .arg(prettyFloat3(offset), colorText, prettyFloat2(opacity)));
+    }
+    dedent();
+    writeLine(text, QStringLiteral("</radialGradient>"));
+    return text;
+}
+
+QString DLCodeSVG::declarePatternOfImage(const std::shared_ptr<DLImage>& image, const QString& name, double offsetX,
+                                         double offsetY, const DLGraphic& graphic)
+{
+    const platform::Size size = image ? image->size() : platform::Size();
+    const platform::Point origin =
+        svgPointForGraphic({std::floor(offsetX + 0.5), std::ceil(offsetY - 0.5)}, graphic);
+    QString text;
+    writeLine(text, QStringLiteral("<pattern id=\"%1\" x=\"%2\" y=\"%3\" width=\"%4\" height=\"%5\" "
+                                   "patternUnits=\"userSpaceOnUse\" viewBox=\"0 0 %6 %7\">")
+                        .arg(DLCodeSVGStyle::escapedAttribute(name), prettyFloat2(origin.x), prettyFloat2(origin.y),
+                             prettyFloat2(size.width), prettyFloat2(size.height), prettyFloat2(size.width),
+                             prettyFloat2(size.height)));
+    addToResourcesImage(image);
+    indent();
+    if (image)
+        text += declareImage(*image);
+    dedent();
+    writeLine(text, QStringLiteral("</pattern>"));
+    return text;
+}
+
+QString DLCodeSVG::declarePatternOfSingleImage(const std::shared_ptr<DLImage>& image, const QString& name,
+                                               double offsetX, double offsetY, double graphicWidth,
+                                               double graphicHeight, const DLGraphic& graphic)
+{
+    const platform::Point origin =
+        svgPointForGraphic({std::floor(offsetX + 0.5), std::ceil(offsetY - 0.5)}, graphic);
+    const QString width = prettyFloat2(2 * graphicWidth);
+    const QString height = prettyFloat2(2 * graphicHeight);
+    QString text;
+    writeLine(text, QStringLiteral("<pattern id=\"%1\" x=\"%2\" y=\"%3\" width=\"%4\" height=\"%5\" "
+                                   "patternUnits=\"userSpaceOnUse\" viewBox=\"0 0 %6 %7\">")
+                        .arg(DLCodeSVGStyle::escapedAttribute(name), prettyFloat2(origin.x), prettyFloat2(origin.y),
+                             width, height, width, height));
+    addToResourcesImage(image);
+    indent();
+    if (image)
+        text += declareImage(*image);
+    dedent();
+    writeLine(text, QStringLiteral("</pattern>"));
+    return text;
+}
+
+QString DLCodeSVG::declareImage(const DLImage& image)
+{
+    const platform::Size size = image.size();
+    QString text;
+    writeLine(text, QStringLiteral("<image xlink:href=\"%1\" x=\"0\" y=\"0\" width=\"%2\" height=\"%3\" />")
+                        .arg(DLCodeSVGStyle::escapedAttribute(urlForImage(image, 1, true)), prettyFloat2(size.width),
+                             prettyFloat2(size.height)));
+    if (image.hasImageWithScale(2)) {
+        m_requiresMediaQuery = true;
+        writeLine(text, QStringLiteral("<image xlink:href=\"%1\" x=\"0\" y=\"0\" width=\"%2\" height=\"%3\" "
+                                       "class=\"highRes_resource\" />")
+                            .arg(DLCodeSVGStyle::escapedAttribute(urlForImage(image, 2, true)),
+                                 prettyFloat2(size.width), prettyFloat2(size.height)));
+    }
+    return text;
+}
+
+QString DLCodeSVG::declarationOfOuterShadow(const DLShadow& shadow)
+{
+    const QString identifier = identifierOfThing(&shadow) + QStringLiteral("-outer");
+    registerIdentifier(identifier);
+    m_usedShadows.insert(identifier);
+    const platform::Shadow& value = shadow.nsShadow();
+    double opacity = 1;
+    const QString color = DLCodeSVGColor::codeForColor(
+        value.shadowColor().value_or(platform::Color::blackColor().colorWithAlphaComponent(1.0 / 3.0)), *this,
+        &opacity);
+    QString text;
+    writeLine(text, QStringLiteral("<filter id=\"%1\" filterUnits=\"userSpaceOnUse\">")
+                        .arg(DLCodeSVGStyle::escapedAttribute(identifier)));
+    indent();
+    writeLine(text, QStringLiteral("<feGaussianBlur stdDeviation=\"%1\" />").arg(prettyFloat2(value.shadowBlurRadius() / 2)));
+    writeLine(text, QStringLiteral("<feOffset dx=\"%1\" dy=\"%2\" result=\"blur\" />")
+                        .arg(prettyFloat2(value.shadowOffset().width), prettyFloat2(-value.shadowOffset().height)));
+    writeLine(text, QStringLiteral("<feFlood flood-color=\"%1\" flood-opacity=\"%2\" />").arg(color, prettyFloat2(opacity)));
+    writeLine(text, QStringLiteral("<feComposite in2=\"blur\" operator=\"in\" result=\"colorShadow\" />"));
+    writeLine(text, QStringLiteral("<feComposite in=\"SourceGraphic\" in2=\"colorShadow\" operator=\"over\" />"));
+    dedent();
+    writeLine(text, QStringLiteral("</filter>"));
+    return text;
+}
+
+QString DLCodeSVG::declarationOfInnerShadow(const DLShadow& shadow)
+{
+    const QString identifier = identifierOfThing(&shadow) + QStringLiteral("-inner");
+    registerIdentifier(identifier);
+    m_usedShadows.insert(identifier);
+    const platform::Shadow& value = shadow.nsShadow();
+    double opacity = 1;
+    const QString color = DLCodeSVGColor::codeForColor(
+        value.shadowColor().value_or(platform::Color::blackColor().colorWithAlphaComponent(1.0 / 3.0)), *this,
+        &opacity);
+    QString text;
+    writeLine(text, QStringLiteral("<filter id=\"%1\" filterUnits=\"userSpaceOnUse\">")
+                        .arg(DLCodeSVGStyle::escapedAttribute(identifier)));
+    indent();
+    writeLine(text, QStringLiteral("<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"%1\" result=\"blur\"/>")
+                        .arg(prettyFloat2(value.shadowBlurRadius() / 2)));
+    writeLine(text, QStringLiteral("<feOffset dx=\"%1\" dy=\"%2\"/>")
+                        .arg(prettyFloat2(value.shadowOffset().width), prettyFloat2(-value.shadowOffset().height)));
+    writeLine(text, QStringLiteral("<feComposite in2=\"SourceAlpha\" operator=\"arithmetic\" k2=\"-1.15\" k3=\"1.15\" "
+                                   "result=\"shadowDiff\"/>"));
+    writeLine(text, QStringLiteral("<feFlood flood-color=\"%1\" flood-opacity=\"%2\"/>").arg(color, prettyFloat2(opacity)));
+    writeLine(text, QStringLiteral("<feComposite in2=\"shadowDiff\" operator=\"in\"/>"));
+    writeLine(text, QStringLiteral("<feComposite in2=\"SourceGraphic\" operator=\"over\"/>"));
+    dedent();
+    writeLine(text, QStringLiteral("</filter>"));
+    return text;
+}
+
+// ---------------------------------------------------------------- drawing
+
+QString DLCodeSVG::transformationParameterForGraphic(const DLGraphic& graphic) const
+{
+    auto known = m_transformTexts.constFind(&graphic);
+    if (known == m_transformTexts.constEnd())
+        known = m_transformTexts.insert(&graphic, transformTextOfGraphic(graphic));
+    return known.value();
+}
+
+QString DLCodeSVG::transformTextOfGraphic(const DLGraphic& graphic) const
+{
+    const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
+    if (!rectangular || !rectangular->needsTransformation())
+        return QString();
+    QStringList parts;
+    // The anchor in the space of the first enclosing transformed group (or
+    // the root group), y negated for SVG.
+    platform::Point anchor = rectangular->anchorInOutermostUntransformedGroup_ShapeSpace();
+    anchor.y = -anchor.y;
+    if (anchorIsInRootSpace(graphic)) {
+        anchor.x += m_rootOffset.x;
+        anchor.y += m_rootOffset.y;
+    }
+    if (!DLNearlyEqual(anchor.x, 0) || !DLNearlyEqual(anchor.y, 0))
+        parts << QStringLiteral("translate(%1, %2)").arg(prettyFloat2(anchor.x), prettyFloat2(anchor.y));
+    if (!DLNearlyEqual(rectangular->rotation(), 0))
+        parts << QStringLiteral("rotate(%1)").arg(prettyFloat2(-rectangular->rotation()));
+    if (!DLNearlyEqual(rectangular->scaleX(), 1) || !DLNearlyEqual(rectangular->scaleY(), 1))
+        parts << QStringLiteral("scale(%1, %2)").arg(prettyFloat2(rectangular->scaleX()),
+                                                     prettyFloat2(rectangular->scaleY()));
+    return QStringLiteral(" transform=\"%1\" ").arg(parts.join(QLatin1Char(' ')));
+}
+
+QString DLCodeSVG::drawingOfContentOfGroup(const DLGroup& group)
+{
+    QString text;
+    const bool writesGroup = !group.isRootGroup() && isSelected(group);
+    const auto& clip = group.clip();
+    if (writesGroup) {
+        const QString identifier = identifierOfThing(&group);
+        QString tag = QStringLiteral("<g id=\"%1\"").arg(DLCodeSVGStyle::escapedAttribute(identifier));
+        if (clip)
+            tag += QStringLiteral(" clip-path=\"url(#%1)\"")
+                       .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(clip.get())));
+        if (group.alpha() != 1)
+            tag += QStringLiteral(" opacity=\"%1\"").arg(prettyFloat2(group.alpha()));
+        const qint64 blendMode = group.blendMode();
+        if (blendMode != 0) {
+            if (const auto name = DLCodeSVGStyle::CSSNameForBlendMode(blendMode))
+                tag += QStringLiteral(" style=\"mix-blend-mode: %1;\"").arg(*name);
+            else
+                addWarningWithMessage(QStringLiteral("Cannot export %1 blend mode to SVG")
+                                          .arg(DLCodeSVGStyle::displayNameForBlendMode(blendMode)),
+                                      affected(group), true);
+        }
+        if (const auto shadow = asShadow(group.shadow()))
+            tag += QStringLiteral(" filter=\"url(#%1-outer)\"")
+                       .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(shadow.get())));
+        // Clear leaves nothing of the group to see.
+        if (blendMode == 16)
+            tag += QStringLiteral(" display=\"none\"");
+        tag += transformationParameterForGraphic(group) + QLatin1Char('>');
+        writeLine(text, tag);
+        registerIdentifier(identifier);
+        indent();
+        if (clip)
+            text += declarationOfGroupClip(group);
+    }
+    for (const auto& item : group.shapesAndGroups()) {
+        if (!item)
+            continue;
+        if (isExactlyGroup(*item)) {
+            text += drawingOfContentOfGroup(static_cast<const DLGroup&>(*item));
+            continue;
+        }
+        if (!isSelected(*item) || item == clip)
+            continue;
+        if (const auto* shape = dynamic_cast<const DLPathGraphic*>(item.get()))
+            writeShape(text, *shape);
+        registerIdentifier(identifierOfThing(item.get()));
+    }
+    if (writesGroup) {
+        dedent();
+        writeLine(text, QStringLiteral("</g>"));
+    }
+    return text;
+}
+
+void DLCodeSVG::writeShape(QString& text, const DLPathGraphic& shape)
+{
+    const auto fillOuter = asShadow(shape.fillOuterShadow());
+    const auto fillInner = asShadow(shape.fillInnerShadow());
+    const auto strokeShadow = asShadow(shape.strokeShadow());
+    // The element's filter carries the inner shadow; a wrapping group the
+    // outer one. Fill shadows belong to a fill only.
+    const bool both = fillOuter && fillInner && shape.hasFill();
+    const QString wrapper =
+        both ? QStringLiteral("<g filter=\"url(#%1-outer)\">")
+                   .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(fillOuter.get())))
+             : QString();
+    const auto writeWrapped = [&](int type) {
+        if (both) {
+            writeLine(text, wrapper);
+            indent();
+        }
+        writeLine(text, declarationsOfGraphic(shape, type));
+        if (both) {
+            dedent();
+            writeLine(text, QStringLiteral("</g>"));
+        }
+    };
+    if (shape.hasFill() && shape.hasStroke() && (fillOuter || fillInner || strokeShadow)) {
+        // Fill and stroke cast their own shadows.
+        writeWrapped(FillOnly);
+        writeLine(text, declarationsOfGraphic(shape, StrokeOnly));
+    } else {
+        writeWrapped(FillAndStroke);
+    }
+    // The text once, over both passes and outside the fill's shadow group:
+    // it has shadows of its own.
+    writeLine(text, DLCodeSVGText::declarationOfText(shape, *this));
+}
+
+QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
+{
+    const auto& clip = group.clip();
+    if (!clip)
+        return QString();
+    const QString identifier = identifierOfThing(clip.get());
+    QString text;
+    writeLine(text, QStringLiteral("<clipPath id=\"%1\">").arg(DLCodeSVGStyle::escapedAttribute(identifier)));
+    registerIdentifier(identifier);
+    indent();
+    writeLine(text, declarationsOfGraphic(*clip, ClipGeometry));
+    dedent();
+    writeLine(text, QStringLiteral("</clipPath>"));
+    return text;
+}
+
+QString DLCodeSVG::declarationsOfGraphic(const DLGraphic& graphic, int type)
+{
+    if (type == Text) {
+        const auto* shape = dynamic_cast<const DLPathGraphic*>(&graphic);
+        return shape ? DLCodeSVGText::declarationOfText(*shape, *this) : QString();
+    }
+    if (const auto* rectangle = dynamic_cast<const DLRoundedRectangle*>(&graphic))
+        return DLCodeSVGRect::declarationOfRect(*rectangle, type, *this);
+    if (const auto* oval = dynamic_cast<const DLOval*>(&graphic))
+        return DLCodeSVGCircle::declarationOfCircle(*oval, type, *this);
+    if (const auto* bezier = dynamic_cast<const DLBezier*>(&graphic))
+        return DLCodeSVGPath::declarationOfBezier(*bezier, type, *this);
+    if (const auto* polygon = dynamic_cast<const DLPolygon*>(&graphic))
+        return DLCodeSVGPolygon::declarationOfPolygon(*polygon, type, *this);
+    return QString();
+}
+
+void installSVGTargetFactories(DLCodeTargetFactories& factories)
+{
+    factories.svg = [](const auto& canvas, const auto& selection, const auto& library) {
+        return std::shared_ptr<DLCode>(DLCodeSVG::codeForCanvas(canvas, selection, library));
+    };
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The SVG target (target code 32): one canvas as a standalone SVG 1.1
+// document, "<canvas identifier>.svg", with the images its fills use as
+// separate files under "images/" (web names, "_2x"). SVG export writes the
+// same resources, so they hold exactly the document and its image files.
+//
+// The document is a fixed prologue (XML declaration, DOCTYPE, the root `svg`
+// element and a comment), an optional `defs` element (the high-resolution
+// style sheet, gradients, image patterns and shadow filters, found by a first
+// walk over the canvas) and the drawing (a second walk: nested `g` elements
+// for groups that need one, with clip paths, and one or two elements per
+// shape, written by the stateless writers of DLCodeSVGWriters.h).
+//
+// Coordinates. The model is y-up; SVG is y-down, so every y taken from the
+// model is written negated. Geometry is taken in the space of the graphic's
+// first enclosing group that carries a transformation of its own (whose `g`
+// element carries it), else in the root group's space. The root group's
+// space starts at the canvas origin: when the origin is the canvas's top-left
+// corner (the SVG target's own corner) root-space numbers are written as they
+// are; for any other origin they are shifted by the origin's place in the
+// picture, so the drawing stays inside the viewport (a viewBox would not do:
+// the shadow filters' regions are measured from the viewport).
+//
+// Numbers go through prettyFloat2 and prettyFloat3, locale-free, and never
+// write "nan" or "inf" (a value that is not finite is written as 0).
+
+#include "codegen/DLCode.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DLCanvasClone;
+class DLGradient;
+class DLGroup;
+class DLImage;
+class DLLibraryItem;
+class DLPathGraphic;
+class DLRectangularGraphic;
+class DLShadow;
+
+namespace platform {
+class Gradient;
+}
+
+class DLCodeSVG : public DLCode {
+    DL_OBJECT(DLCodeSVG, DLCode)
+
+public:
+    // The element types the writers take.
+    enum ElementType : int { FillAndStroke = 0, StrokeOnly = 1, FillOnly = 2, ClipGeometry = 3, Text = 4 };
+
+    DLCodeSVG();
+    ~DLCodeSVG() override;
+
+    // A new generator, not yet run. The selection argument is not used: the
+    // generator writes every non-hidden, visible graphic of the canvas.
+    static std::shared_ptr<DLCodeSVG> codeForCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                                                    const Selection& selection,
+                                                    const std::shared_ptr<DLLibrary>& library);
+    // A canvas holding symbols is generated from a clone with every symbol
+    // unpacked into ordinary graphics. The resources start empty.
+    void initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection& selection,
+                        const std::shared_ptr<DLLibrary>& library) override;
+
+    // Builds the document and stores it under mainResource(); image files
+    // are stored as the fills declare them.
+    void generate() override;
+    QString mainResource() const override;
+    QString resourceForCopy() const override { return mainResource(); }
+    QStringList allIdentifiers() const override { return m_identificators; }
+    bool isWebTarget() const override { return true; }
+    static QStringList allIdentifierSuffixes() { return {}; }
+
+    // ---- numbers
+    // "%.2f" without a trailing "0" (and then without ".0"): 1.5, 1, 10, 0.25, -0.
+    static QString prettyFloat2(double value);
+    // "%1.3f" without ".000", else without "00", else without "0".
+    static QString prettyFloat3(double value);
+
+    // ---- identifiers
+    // "<canvas identifier>-<identifier of the graphic or library item>".
+    QString identifierOfThing(const DLGraphic* graphic) const;
+    QString identifierOfThing(const DLLibraryItem* item) const;
+    // Records an identifier written as an `id` (once).
+    void registerIdentifier(const QString& identifier);
+    const QHash<QString, QString>& gradientsAndImages() const { return m_gradientsAndImages; }
+    bool requiresMediaQuery() const { return m_requiresMediaQuery; }
+    // The canvas the document is made of (the clone's when symbols were unpacked).
+    const std::shared_ptr<DLCanvas>& workingCanvas() const { return m_canvas; }
+
+    // ---- coordinates
+    // A model point of the graphic's geometry (the space its element is
+    // written in) as SVG user-space coordinates: y negated, and shifted by
+    // the canvas origin when that space is the root group's.
+    platform::Point svgPointForGraphic(platform::Point point, const DLGraphic& graphic) const;
+    QString svgX(double x, const DLGraphic& graphic) const;
+    QString svgY(double y, const DLGraphic& graphic) const;
+    // The shape rect in the outermost untransformed graphic space (the shape
+    // space of a graphic that carries its own transformation).
+    static platform::Rect rectInOutermostSpace(const DLRectangularGraphic& graphic);
+
+    // ---- definitions (first walk)
+    QString declarationOfDefinitionsInGroup(const DLGroup& group);
+    QString declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
+                                    platform::Point end, const DLGraphic& graphic);
+    QString gradientStops(const platform::Gradient& gradient);
+    QString declareRadialGradient(const DLGradient& gradient, const QString& name, platform::Point startCenter,
+                                  double startRadius, platform::Point endCenter, double endRadius,
+                                  const DLPathGraphic& graphic);
+    QString declarePatternOfImage(const std::shared_ptr<DLImage>& image, const QString& name, double offsetX,
+                                  double offsetY, const DLGraphic& graphic);
+    QString declarePatternOfSingleImage(const std::shared_ptr<DLImage>& image, const QString& name, double offsetX,
+                                        double offsetY, double graphicWidth, double graphicHeight,
+                                        const DLGraphic& graphic);
+    QString declareImage(const DLImage& image);
+    QString declarationOfOuterShadow(const DLShadow& shadow);
+    QString declarationOfInnerShadow(const DLShadow& shadow);
+
+    // ---- drawing (second walk)
+    // " transform="…" " or the empty string for a graphic without a
+    // transformation of its own.
+    QString transformationParameterForGraphic(const DLGraphic& graphic) const;
+    QString drawingOfContentOfGroup(const DLGroup& group);
+    QString declarationOfGroupClip(const DLGroup& group);
+    // The shape's element of one element type (no line feed), without its
+    // text; the empty string for a shape the writers do not draw.
+    QString declarationsOfGraphic(const DLGraphic& graphic, int type);
+
+private:
+    void writeLine(QString& text, const QString& line) const;
+    QString transformTextOfGraphic(const DLGraphic& graphic) const;
+    bool isSelected(const DLGraphic& graphic) const;
+    // Appends the filter of a shadow unless its identifier is declared.
+    void appendShadowFilter(QString& text, const std::shared_ptr<DLLibraryItem>& item, bool inner);
+    QString styleSheet();
+    // The writers of a shape's passes and its text, written as lines.
+    void writeShape(QString& text, const DLPathGraphic& shape);
+
+    QStringList m_identificators;
+    QSet<QString> m_identificatorSet;
+    QSet<QString> m_usedShadows;
+    QHash<QString, QString> m_gradientsAndImages;
+    bool m_requiresMediaQuery = false;
+    std::unique_ptr<DLCanvasClone> m_canvasClone;
+    // The given canvas's identifier: a clone carries the canvas's name, and
+    // its identifier can differ from one set apart from the name.
+    QString m_canvasIdentifier;
+    // Whether each graphic's geometry is written in the root group's space,
+    // asked for every coordinate: found once per graphic and generation.
+    mutable QHash<const DLGraphic*, bool> m_geometryInRootSpace;
+    // The transform text of each graphic, asked for each of its elements.
+    mutable QHash<const DLGraphic*, QString> m_transformTexts;
+    // Where the canvas origin lies in the picture (x right, y down from the
+    // top-left corner).
+    platform::Point m_rootOffset;
+};
+
+void installSVGTargetFactories(DLCodeTargetFactories& factories);

@@ -1,0 +1,444 @@
+// The SVG target checked with real tools: every fixture's document is
+// well-formed (`xmllint --noout`) and valid against the SVG 1.1 DTD, found
+// through the system catalog without the network (`xmllint --valid
+// --nonet`); rsvg-convert renders it, and our renderer draws the canvas,
+// both over white, and the two pictures agree. Shadows and text get looser
+// bounds: the shadow filters and the font matching of the SVG are not our
+// renderer's, and only the placement is checked there.
+
+#include "codegen/SVGTestSupport.h"
+
+#include "model/graphics/DLSymbol.h"
+#include "render/DLCanvasRenderer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ToolRun runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return {-1, program + QStringLiteral(" did not start")};
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, program + QStringLiteral(" did not finish")};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+// How far two pictures of one size are apart: the mean channel difference
+// (of 255) and the share of pixels with a channel off by more than 32.
+struct Difference {
+    double mean = 255;
+    double farShare = 1;
+};
+
+Difference differenceOverWhite(const platform::Bitmap& ours, const QImage& theirs)
+{
+    if (ours.width() != theirs.width() || ours.height() != theirs.height())
+        return {};
+    const QImage image = theirs.convertToFormat(QImage::Format_ARGB32);
+    double total = 0;
+    qint64 far = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            // Premultiplied over white: each channel plus what alpha leaves.
+            const uint32_t p = ours.pixelPremultiplied(x, y);
+            const int alpha = int(p >> 24);
+            const QRgb q = image.pixel(x, y);
+            const int qa = qAlpha(q);
+            const int a[3] = {int((p >> 16) & 0xFF) + 255 - alpha, int((p >> 8) & 0xFF) + 255 - alpha,
+                              int(p & 0xFF) + 255 - alpha};
+            const int b[3] = {(qRed(q) * qa + 255 * (255 - qa)) / 255, (qGreen(q) * qa + 255 * (255 - qa)) / 255,
+                              (qBlue(q) * qa + 255 * (255 - qa)) / 255};
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(a[c] - b[c]);
+                total += d;
+                worst = std::max(worst, d);
+            }
+            if (worst > 32)
+                ++far;
+        }
+    const double pixels = double(ours.width()) * ours.height();
+    return {total / (3 * pixels), double(far) / pixels};
+}
+
+// The bounds of a comparison: the mean channel difference and the share of
+// pixels far apart.
+struct CheckBounds {
+    double mean = 1.5;
+    double farShare = 0.005;
+};
+
+class SVGCheck : public SVGDocumentTest {
+protected:
+    using Bounds = CheckBounds;
+
+    // Writes the canvas's SVG and images, checks the document with xmllint,
+    // renders it with rsvg-convert and compares it with our renderer.
+    void check(const char* name, Bounds bounds = Bounds())
+    {
+        SCOPED_TRACE(name);
+        const auto code = DLCode::codeForCanvas(canvas, {}, library, DLDocument::TargetSVG, 0, 0, 0, 0, 0, QString());
+        ASSERT_TRUE(code);
+        code->generate();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QString svgPath;
+        for (const auto& [key, value] : code->resources().entries()) {
+            const QString path = dir.filePath(key.toString());
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
+            if (key.toString() == code->mainResource())
+                svgPath = path;
+        }
+        ASSERT_FALSE(svgPath.isEmpty());
+        const QString text = svgOf(*code);
+
+        const ToolRun wellFormed = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svgPath});
+        EXPECT_EQ(wellFormed.exitCode, 0) << qPrintable(wellFormed.output) << qPrintable(text);
+        const ToolRun valid = runTool(QStringLiteral("xmllint"),
+                                      {QStringLiteral("--noout"), QStringLiteral("--valid"), QStringLiteral("--nonet"), svgPath});
+        EXPECT_EQ(valid.exitCode, 0) << qPrintable(valid.output) << qPrintable(text);
+        EXPECT_EQ(valid.output, QString()) << qPrintable(text);
+
+        const int width = int(canvas->width()), height = int(canvas->height());
+        const QString pngPath = dir.filePath(QStringLiteral("rsvg.png"));
+        const ToolRun render = runTool(QStringLiteral("rsvg-convert"),
+                                       {QStringLiteral("-w"), QString::number(width), QStringLiteral("-h"),
+                                        QString::number(height), QStringLiteral("-b"), QStringLiteral("white"),
+                                        QStringLiteral("-o"), pngPath, svgPath});
+        ASSERT_EQ(render.exitCode, 0) << qPrintable(render.output) << qPrintable(text);
+        const QImage theirs(pngPath);
+        ASSERT_FALSE(theirs.isNull());
+        const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
+        ASSERT_TRUE(renderer);
+        const platform::Bitmap ours = renderer->bitmapForRect(platform::Rect(0, 0, width, height), 1,
+                                                              DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+        const Difference difference = differenceOverWhite(ours, theirs);
+        if (const QByteArray keep = qgetenv("DRAWLUME_SVG_CHECK_DIR"); !keep.isEmpty()) {
+            theirs.save(QString::fromUtf8(keep) + QStringLiteral("/%1-rsvg.png").arg(QLatin1String(name)));
+            QFile::copy(svgPath, QString::fromUtf8(keep) + QStringLiteral("/%1.svg").arg(QLatin1String(name)));
+            QImage mine(width, height, QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t p = ours.pixelPremultiplied(x, y);
+                    const int a = int(p >> 24);
+                    mine.setPixel(x, y, qRgb(int((p >> 16) & 0xFF) + 255 - a, int((p >> 8) & 0xFF) + 255 - a,
+                                             int(p & 0xFF) + 255 - a));
+                }
+            mine.save(QString::fromUtf8(keep) + QStringLiteral("/%1-ours.png").arg(QLatin1String(name)));
+            QFile numbers(QString::fromUtf8(keep) + QStringLiteral("/differences.txt"));
+            if (numbers.open(QIODevice::Append))
+                numbers.write(QStringLiteral("%1 mean %2 far %3\n")
+                                  .arg(QLatin1String(name))
+                                  .arg(difference.mean)
+                                  .arg(difference.farShare)
+                                  .toUtf8());
+        }
+        EXPECT_LE(difference.mean * 1, bounds.mean) << "mean difference of " << name << "\n" << qPrintable(text);
+        EXPECT_LE(difference.farShare, bounds.farShare) << "pixels far apart in " << name << "\n" << qPrintable(text);
+    }
+
+    void requireTools()
+    {
+        DL_REQUIRE_PROGRAM("xmllint");
+        DL_REQUIRE_PROGRAM("rsvg-convert");
+        // The SVG 1.1 DTD from the system catalog (w3c-sgml-lib).
+        DL_REQUIRE_TOOL(QFile::exists(QStringLiteral("/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG11-20110816/svg11.dtd")),
+                        "the SVG 1.1 DTD (w3c-sgml-lib)");
+    }
+
+    // Canvas points with y down from the top-left corner, whatever the
+    // canvas's origin: the fixtures read as pictures.
+    platform::Rect at(double x, double yDown, double width, double height) const
+    {
+        const platform::Point origin = canvas->origin();
+        const double top = canvas->height() - origin.y;
+        return platform::Rect(x - origin.x, top - yDown - height, width, height);
+    }
+
+    void useOrigin(bool flipped)
+    {
+        canvas->setIsFlipped(flipped);
+        canvas->setOrigin(flipped ? platform::Point{0, canvas->height()} : platform::Point{0, 0});
+        step();
+    }
+
+    void addShapes()
+    {
+        const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+        const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8);
+        const auto green = color(QStringLiteral("green"), 0.1, 0.7, 0.3, 0.6);
+        auto rectangle = shape<DLRectangle>(QStringLiteral("rectangle"), at(8, 8, 40, 24));
+        rectangle->setFill(red);
+        rectangle->setStrokeColor(blue);
+        rectangle->setStrokeWidth(3);
+        auto rounded = shape<DLRoundedRectangle>(QStringLiteral("rounded"), at(60, 8, 50, 30));
+        rounded->setFill(green);
+        rounded->setCornerRadius(8);
+        auto partly = shape<DLRoundedRectangle>(QStringLiteral("partly"), at(120, 8, 40, 30));
+        partly->setFill(blue);
+        partly->setCornerRadius(10);
+        partly->setIsTopLeftCornerRounded(false);
+        auto circle = shape<DLOval>(QStringLiteral("circle"), at(8, 48, 30, 30));
+        circle->setFill(blue);
+        auto ellipse = shape<DLOval>(QStringLiteral("ellipse"), at(50, 48, 50, 26));
+        ellipse->setFill(red);
+        ellipse->setStrokeColor(green);
+        ellipse->setStrokeWidth(4);
+        auto arc = shape<DLOval>(QStringLiteral("arc"), at(110, 48, 40, 40));
+        arc->setFill(green);
+        arc->setStartAngle(30);
+        arc->setEndAngle(250);
+        auto star = shape<DLStar>(QStringLiteral("star"), at(8, 96, 44, 44));
+        star->setFill(red);
+        auto polygon = shape<DLPolygon>(QStringLiteral("polygon"), at(60, 96, 40, 40));
+        polygon->setStrokeColor(blue);
+        polygon->setStrokeWidth(2);
+        polygon->setLineJoinStyle(1);
+        platform::BezierPath outline;
+        const platform::Rect box = at(110, 96, 50, 40);
+        outline.moveToPoint({box.minX(), box.minY()});
+        outline.curveToPoint({box.maxX(), box.minY()}, {box.minX() + 10, box.maxY()}, {box.maxX() - 10, box.maxY()});
+        outline.lineToPoint({box.midX(), box.midY()});
+        outline.closePath();
+        auto bezier = DLBezier::bezierWithBezierPath(outline, canvas);
+        ASSERT_TRUE(bezier);
+        canvas->rootGroup()->addGraphic(bezier);
+        bezier->setFill(blue);
+        bezier->setStrokeColor(red);
+        bezier->setStrokeWidth(2);
+        bezier->setHasStrokePattern(true);
+        bezier->setStrokePatternDash(6);
+        bezier->setStrokePatternGap(3);
+        step();
+    }
+};
+
+TEST_F(SVGCheck, ShapesOnFlippedAndUnflippedCanvases)
+{
+    requireTools();
+    canvas->setWidth(170);
+    canvas->setHeight(150);
+    for (const bool flipped : {true, false}) {
+        useOrigin(flipped);
+        addShapes();
+        check(flipped ? "shapesFlipped" : "shapesUnflipped");
+        DLObjectSet<DLGraphic> all;
+        for (const auto& graphic : canvas->rootGroup()->shapesAndGroups())
+            all.insert(graphic);
+        canvas->rootGroup()->removeGraphics(all);
+        step();
+    }
+}
+
+TEST_F(SVGCheck, TransformedClippedAndTranslucentGroups)
+{
+    requireTools();
+    canvas->setWidth(160);
+    canvas->setHeight(120);
+    for (const bool flipped : {true, false}) {
+        useOrigin(flipped);
+        const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+        const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8);
+        auto bar = shape<DLRectangle>(QStringLiteral("bar"), at(20, 20, 60, 16));
+        bar->setFill(red);
+        auto dot = shape<DLOval>(QStringLiteral("dot"), at(30, 40, 20, 20));
+        dot->setFill(blue);
+        auto turned = grouped(QStringLiteral("turned"), {bar, dot});
+        turned->setRotation(30);
+        turned->setScaleX(1.2);
+        turned->setScaleY(0.8);
+        auto wide = shape<DLRectangle>(QStringLiteral("wide"), at(90, 20, 60, 60));
+        wide->setFill(blue);
+        auto window = shape<DLOval>(QStringLiteral("window"), at(95, 25, 50, 40));
+        auto clipped = grouped(QStringLiteral("clipped"), {wide, window});
+        clipped->setClip(window);
+        auto under = shape<DLRectangle>(QStringLiteral("under"), at(20, 80, 60, 30));
+        under->setFill(red);
+        auto inner = grouped(QStringLiteral("inner"), {under});
+        auto over = shape<DLRoundedRectangle>(QStringLiteral("over"), at(50, 70, 60, 30));
+        over->setFill(blue);
+        auto faint = grouped(QStringLiteral("faint"), {inner, over});
+        faint->setAlpha(0.5);
+        auto shifted = shape<DLStar>(QStringLiteral("shifted"), at(120, 85, 30, 30));
+        shifted->setFill(red);
+        shifted->setRotation(15);
+        grouped(QStringLiteral("moved"), {shifted});
+        step();
+        check(flipped ? "groupsFlipped" : "groupsUnflipped");
+        DLObjectSet<DLGraphic> all;
+        for (const auto& graphic : canvas->rootGroup()->shapesAndGroups())
+            all.insert(graphic);
+        canvas->rootGroup()->removeGraphics(all);
+        step();
+    }
+}
+
+TEST_F(SVGCheck, GradientsAndPatterns)
+{
+    requireTools();
+    canvas->setWidth(180);
+    canvas->setHeight(120);
+    const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+    const auto yellow = color(QStringLiteral("yellow"), 1, 0.9, 0.2);
+    const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8, 0.7);
+    const auto warm = gradient(QStringLiteral("warm"), red, yellow);
+    const auto cool = gradient(QStringLiteral("cool"), yellow, blue);
+    for (const bool flipped : {true, false}) {
+        useOrigin(flipped);
+        auto angled = shape<DLRectangle>(QStringLiteral("angled"), at(8, 8, 50, 40));
+        angled->setFill(warm);
+        angled->setFillGradientType(0);
+        angled->setFillGradientAngle(30);
+        auto twoPoint = shape<DLOval>(QStringLiteral("twoPoint"), at(66, 8, 50, 40));
+        twoPoint->setFill(cool);
+        twoPoint->setFillGradientType(2);
+        twoPoint->setFillGradientStartCenter({-20, 10});
+        twoPoint->setFillGradientEndCenter({20, -5});
+        auto radial = shape<DLRectangle>(QStringLiteral("radial"), at(124, 8, 50, 40));
+        radial->setFill(warm);
+        radial->setFillGradientType(1);
+        radial->setFillGradientStartCenter({-4, 3});
+        radial->setFillGradientStartRadius(4);
+        radial->setFillGradientEndCenter({0, 0});
+        radial->setFillGradientEndRadius(30);
+        auto reversed = shape<DLOval>(QStringLiteral("reversed"), at(8, 60, 50, 50));
+        reversed->setFill(cool);
+        reversed->setFillGradientType(1);
+        reversed->setFillGradientStartCenter({0, 0});
+        reversed->setFillGradientStartRadius(25);
+        reversed->setFillGradientEndCenter({5, 5});
+        reversed->setFillGradientEndRadius(5);
+        const auto checker = image(QStringLiteral("checker"), 16);
+        for (const qint64 type : {0, 1, 2}) {
+            auto tiled = shape<DLRectangle>(QStringLiteral("tiled%1").arg(type), at(66 + 38 * type, 62, 32, 44));
+            tiled->setFill(checker);
+            tiled->setFillPatternType(type);
+            tiled->setFillPatternOffset({3, 5});
+        }
+        step();
+        check(flipped ? "fillsFlipped" : "fillsUnflipped");
+        DLObjectSet<DLGraphic> all;
+        for (const auto& graphic : canvas->rootGroup()->shapesAndGroups())
+            all.insert(graphic);
+        canvas->rootGroup()->removeGraphics(all);
+        step();
+    }
+}
+
+TEST_F(SVGCheck, ShadowsAndText)
+{
+    requireTools();
+    canvas->setWidth(200);
+    canvas->setHeight(140);
+    const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+    const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8);
+    const auto dark = color(QStringLiteral("dark"), 0.1, 0.1, 0.1);
+    const auto drop = shadow(QStringLiteral("drop"), 3, -3, 4);
+    const auto hollow = shadow(QStringLiteral("hollow"), 2, -2, 3);
+    for (const bool flipped : {true, false}) {
+        useOrigin(flipped);
+        auto dropped = shape<DLRectangle>(QStringLiteral("dropped"), at(10, 10, 50, 30));
+        dropped->setFill(red);
+        dropped->setFillOuterShadow(drop);
+        auto both = shape<DLOval>(QStringLiteral("both"), at(80, 10, 50, 30));
+        both->setFill(blue);
+        both->setFillOuterShadow(drop);
+        both->setFillInnerShadow(hollow);
+        auto stroked = shape<DLRoundedRectangle>(QStringLiteral("stroked"), at(145, 10, 45, 30));
+        stroked->setFill(red);
+        stroked->setStrokeColor(blue);
+        stroked->setStrokeWidth(3);
+        stroked->setStrokeShadow(drop);
+        auto sparkle = shape<DLStar>(QStringLiteral("sparkle"), at(150, 60, 40, 40));
+        sparkle->setFill(blue);
+        grouped(QStringLiteral("shaded"), {sparkle})->setShadow(drop);
+        for (const quint64 alignment : {0, 1, 2}) {
+            auto label = shape<DLRectangle>(QStringLiteral("label%1").arg(alignment),
+                                            at(10 + 45 * alignment, 60, 42, 60));
+            label->setText(QStringLiteral("Hi you there"));
+            label->setFontColor(dark);
+            label->setFontSize(11);
+            label->setHorizontalAlignment(alignment);
+            label->setVerticalAlignment(qint64(alignment));
+            label->setTextInsetHorizontal(2);
+        }
+        step();
+        // Shadow filters and font matching differ between the two: only
+        // their placement is checked.
+        check(flipped ? "shadowsTextFlipped" : "shadowsTextUnflipped", CheckBounds{2.5, 0.01});
+        DLObjectSet<DLGraphic> all;
+        for (const auto& graphic : canvas->rootGroup()->shapesAndGroups())
+            all.insert(graphic);
+        canvas->rootGroup()->removeGraphics(all);
+        step();
+    }
+}
+
+TEST_F(SVGCheck, SymbolsAreDrawnFromTheirContent)
+{
+    requireTools();
+    canvas->setWidth(120);
+    canvas->setHeight(80);
+    useOrigin(true);
+    auto provider = DLCanvas::canvasWithDesk(canvas->desk());
+    canvas->desk()->addCanvas(provider);
+    provider->setName(QStringLiteral("Badge"));
+    provider->setSize({40, 30});
+    provider->setIsFlipped(false);
+    provider->setOrigin({0, 0});
+    provider->setIsAvailableAsSymbol(true);
+    step();
+    auto inside = DLGraphic::graphicWithCanvas<DLOval>(provider);
+    provider->rootGroup()->addGraphic(inside);
+    place(*inside, platform::Rect(0, 0, 40, 30));
+    inside->setFill(color(QStringLiteral("red"), 0.9, 0.1, 0.1));
+    // No stroke: the symbol's drawing clips at the provider's edge, while
+    // its content as graphics is clipped only where the shapes stick out.
+    inside->setStrokeColor(library->nullItem());
+    auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+    canvas->rootGroup()->addGraphic(symbol);
+    const platform::Rect frame = at(20, 10, 80, 60);
+    symbol->setAnchorX(frame.origin.x);
+    symbol->setAnchorY(frame.origin.y + frame.size.height);
+    symbol->setX(0);
+    symbol->setWidth(frame.size.width);
+    symbol->setHeight(frame.size.height);
+    symbol->setY(-frame.size.height);
+    symbol->setSymbolProviderID(provider->symbolProviderID());
+    step();
+    check("symbol");
+    // The document is made of the clone, under the host canvas's identifier.
+    const auto code = generated();
+    const QString text = svgOf(*code);
+    EXPECT_EQ(code->mainResource(), QStringLiteral("canvas.svg"));
+    EXPECT_TRUE(text.contains(QStringLiteral("<ellipse id=\"canvas-"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("id=\"canvas\">"))) << qPrintable(text);
+}
+
+} // namespace
