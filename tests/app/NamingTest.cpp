@@ -107,6 +107,18 @@ TEST_F(DocumentTest, BatchesReserveEveryNameHandedOut)
     EXPECT_EQ(document->firstAvailableNameForProposedName(QStringLiteral("Oval"), QStringLiteral("Shape"), ns),
               QStringLiteral("Oval"));
 
+    // Numbered names taken by earlier requests of the batch are passed over
+    // whatever name asked: each answer is the first free number after the
+    // last one its own proposal got.
+    document->beginMultipleNamesAdditionToNamespace(ns);
+    const char* const requests[][2] = {{"p7", "p7"}, {"p7", "p"},  {"p7", "p 2"}, {"p3", "p3"},
+                                       {"p7", "p 4"}, {"p5", "p5"}, {"p2", "p 6"}, {"p7", "p 8"}};
+    for (const auto& [proposed, expected] : requests)
+        EXPECT_EQ(document->firstAvailableNameForProposedName(QString::fromLatin1(proposed), QStringLiteral("Shape"), ns),
+                  QString::fromLatin1(expected))
+            << proposed;
+    document->endMultipleNamesAddition();
+
     // Excepted objects do not count.
     auto existing = addGraphic(canvas, QStringLiteral("Star"));
     document->beginMultipleNamesAdditionToNamespace(ns, {existing});

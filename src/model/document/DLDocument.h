@@ -804,6 +804,10 @@ private:
     bool m_namesAdditionOpen = false;
     QSet<QString> m_reservedIdentifiersInMultipleNameAddition;
     QHash<QString, qint64> m_lastReservedNumberForIdentifierInMultipleNameAddition;
+    // Numbers known taken for a numbered name ("<base> <n>" or "<base><n>")
+    // during a batch, each pointing past itself: a search for the first free
+    // number skips runs already found taken instead of trying each again.
+    QHash<QString, QHash<qint64, qint64>> m_takenNumbersInMultipleNameAddition;
 
     std::shared_ptr<DLImportProgressController> m_importProgressController;
     std::unique_ptr<DLDocumentWindowSupport> m_windowSupport;

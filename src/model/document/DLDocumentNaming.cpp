@@ -36,11 +36,42 @@ QString DLDocument::firstAvailableNameForProposedName(const QString& proposed, c
         identifier = foundation::identifierString(base);
         qint64 n = m_namesAdditionOpen ? m_lastReservedNumberForIdentifierInMultipleNameAddition.value(requested, 1) : 1;
         if (reserved.contains(identifier)) {
-            do {
-                ++n;
-                name = useSpaceBeforeNumber ? QStringLiteral("%1 %2").arg(base).arg(n) : base + QString::number(n);
-                identifier = foundation::identifierString(name);
-            } while (reserved.contains(identifier));
+            const auto numbered = [&](qint64 number) {
+                return useSpaceBeforeNumber ? QStringLiteral("%1 %2").arg(base).arg(number)
+                                            : base + QString::number(number);
+            };
+            if (m_namesAdditionOpen) {
+                // The first number past n whose name is free, as the plain
+                // loop below finds it; numbers found taken (reservations only
+                // grow during a batch) are skipped in runs.
+                auto& taken = m_takenNumbersInMultipleNameAddition[useSpaceBeforeNumber ? base + u' ' : base];
+                const auto skip = [&taken](qint64 number) {
+                    qint64 end = number;
+                    while (taken.contains(end))
+                        end = taken.value(end);
+                    while (number != end) { // shorten the run for later searches
+                        const qint64 next = taken.value(number);
+                        taken.insert(number, end);
+                        number = next;
+                    }
+                    return end;
+                };
+                for (qint64 candidate = skip(n + 1);; candidate = skip(candidate + 1)) {
+                    name = numbered(candidate);
+                    identifier = foundation::identifierString(name);
+                    if (!reserved.contains(identifier)) {
+                        n = candidate;
+                        break;
+                    }
+                    taken.insert(candidate, candidate + 1);
+                }
+            } else {
+                do {
+                    ++n;
+                    name = numbered(n);
+                    identifier = foundation::identifierString(name);
+                } while (reserved.contains(identifier));
+            }
         } else {
             name = base;
         }
@@ -80,6 +111,7 @@ void DLDocument::beginMultipleNamesAdditionToNamespace(const DLCanvas* nameSpace
     m_reservedIdentifiersInMultipleNameAddition =
         DLIdentifiers::allReservedIdentifiersForCanvas(nameSpace, *this, exceptForObjects);
     m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
+    m_takenNumbersInMultipleNameAddition.clear();
 }
 
 void DLDocument::endMultipleNamesAddition()
@@ -87,4 +119,5 @@ void DLDocument::endMultipleNamesAddition()
     m_namesAdditionOpen = false;
     m_reservedIdentifiersInMultipleNameAddition.clear();
     m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
+    m_takenNumbersInMultipleNameAddition.clear();
 }
