@@ -1,5 +1,7 @@
 #include "codegen/targets/DLCodeSVG.h"
 
+#include <functional>
+
 #include "codegen/targets/DLCodeSVGWriters.h"
 #include "foundation/BezierPathAdditions.h"
 #include "foundation/DLGeometry.h"
@@ -556,9 +558,13 @@ QString DLCodeSVG::declareImage(const DLImage& image)
     return text;
 }
 
-QString DLCodeSVG::declarationOfOuterShadow(const DLShadow& shadow)
+// A shadow's filter: registered under its identifier with the suffix,
+// `primitives` (given the shadow, its colour and opacity) between the tags.
+QString DLCodeSVG::shadowFilter(
+    const DLShadow& shadow, const QString& suffix,
+    const std::function<void(QString&, const platform::Shadow&, const QString&, double)>& primitives)
 {
-    const QString identifier = identifierOfThing(&shadow) + QStringLiteral("-outer");
+    const QString identifier = identifierOfThing(&shadow) + suffix;
     registerIdentifier(identifier);
     m_usedShadows.insert(identifier);
     const platform::Shadow& value = shadow.nsShadow();
@@ -570,43 +576,44 @@ QString DLCodeSVG::declarationOfOuterShadow(const DLShadow& shadow)
     writeLine(text, QStringLiteral("<filter id=\"%1\" filterUnits=\"userSpaceOnUse\">")
                         .arg(DLCodeSVGStyle::escapedAttribute(identifier)));
     indent();
-    writeLine(text, QStringLiteral("<feGaussianBlur stdDeviation=\"%1\" />").arg(prettyFloat2(value.shadowBlurRadius() / 2)));
-    writeLine(text, QStringLiteral("<feOffset dx=\"%1\" dy=\"%2\" result=\"blur\" />")
-                        .arg(prettyFloat2(value.shadowOffset().width), prettyFloat2(-value.shadowOffset().height)));
-    writeLine(text, QStringLiteral("<feFlood flood-color=\"%1\" flood-opacity=\"%2\" />").arg(color, prettyFloat2(opacity)));
-    writeLine(text, QStringLiteral("<feComposite in2=\"blur\" operator=\"in\" result=\"colorShadow\" />"));
-    writeLine(text, QStringLiteral("<feComposite in=\"SourceGraphic\" in2=\"colorShadow\" operator=\"over\" />"));
+    primitives(text, value, color, opacity);
     dedent();
     writeLine(text, QStringLiteral("</filter>"));
     return text;
 }
 
+QString DLCodeSVG::declarationOfOuterShadow(const DLShadow& shadow)
+{
+    return shadowFilter(shadow, QStringLiteral("-outer"),
+                        [this](QString& text, const platform::Shadow& value, const QString& color, double opacity) {
+                            writeLine(text, QStringLiteral("<feGaussianBlur stdDeviation=\"%1\" />")
+                                                .arg(prettyFloat2(value.shadowBlurRadius() / 2)));
+                            writeLine(text, QStringLiteral("<feOffset dx=\"%1\" dy=\"%2\" result=\"blur\" />")
+                                                .arg(prettyFloat2(value.shadowOffset().width),
+                                                     prettyFloat2(-value.shadowOffset().height)));
+                            writeLine(text, QStringLiteral("<feFlood flood-color=\"%1\" flood-opacity=\"%2\" />")
+                                                .arg(color, prettyFloat2(opacity)));
+                            writeLine(text, QStringLiteral("<feComposite in2=\"blur\" operator=\"in\" result=\"colorShadow\" />"));
+                            writeLine(text, QStringLiteral("<feComposite in=\"SourceGraphic\" in2=\"colorShadow\" operator=\"over\" />"));
+                        });
+}
+
 QString DLCodeSVG::declarationOfInnerShadow(const DLShadow& shadow)
 {
-    const QString identifier = identifierOfThing(&shadow) + QStringLiteral("-inner");
-    registerIdentifier(identifier);
-    m_usedShadows.insert(identifier);
-    const platform::Shadow& value = shadow.nsShadow();
-    double opacity = 1;
-    const QString color = DLCodeSVGColor::codeForColor(
-        value.shadowColor().value_or(platform::Color::blackColor().colorWithAlphaComponent(1.0 / 3.0)), *this,
-        &opacity);
-    QString text;
-    writeLine(text, QStringLiteral("<filter id=\"%1\" filterUnits=\"userSpaceOnUse\">")
-                        .arg(DLCodeSVGStyle::escapedAttribute(identifier)));
-    indent();
-    writeLine(text, QStringLiteral("<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"%1\" result=\"blur\"/>")
-                        .arg(prettyFloat2(value.shadowBlurRadius() / 2)));
-    writeLine(text, QStringLiteral("<feOffset dx=\"%1\" dy=\"%2\"/>")
-                        .arg(prettyFloat2(value.shadowOffset().width), prettyFloat2(-value.shadowOffset().height)));
-    writeLine(text, QStringLiteral("<feComposite in2=\"SourceAlpha\" operator=\"arithmetic\" k2=\"-1.15\" k3=\"1.15\" "
-                                   "result=\"shadowDiff\"/>"));
-    writeLine(text, QStringLiteral("<feFlood flood-color=\"%1\" flood-opacity=\"%2\"/>").arg(color, prettyFloat2(opacity)));
-    writeLine(text, QStringLiteral("<feComposite in2=\"shadowDiff\" operator=\"in\"/>"));
-    writeLine(text, QStringLiteral("<feComposite in2=\"SourceGraphic\" operator=\"over\"/>"));
-    dedent();
-    writeLine(text, QStringLiteral("</filter>"));
-    return text;
+    return shadowFilter(shadow, QStringLiteral("-inner"),
+                        [this](QString& text, const platform::Shadow& value, const QString& color, double opacity) {
+                            writeLine(text, QStringLiteral("<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"%1\" result=\"blur\"/>")
+                                                .arg(prettyFloat2(value.shadowBlurRadius() / 2)));
+                            writeLine(text, QStringLiteral("<feOffset dx=\"%1\" dy=\"%2\"/>")
+                                                .arg(prettyFloat2(value.shadowOffset().width),
+                                                     prettyFloat2(-value.shadowOffset().height)));
+                            writeLine(text, QStringLiteral("<feComposite in2=\"SourceAlpha\" operator=\"arithmetic\" k2=\"-1.15\" k3=\"1.15\" "
+                                                           "result=\"shadowDiff\"/>"));
+                            writeLine(text, QStringLiteral("<feFlood flood-color=\"%1\" flood-opacity=\"%2\"/>")
+                                                .arg(color, prettyFloat2(opacity)));
+                            writeLine(text, QStringLiteral("<feComposite in2=\"shadowDiff\" operator=\"in\"/>"));
+                            writeLine(text, QStringLiteral("<feComposite in2=\"SourceGraphic\" operator=\"over\"/>"));
+                        });
 }
 
 // ---------------------------------------------------------------- drawing

@@ -31,7 +31,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
 
 class DLCanvasClone;
 class DLGradient;
@@ -44,6 +46,7 @@ class DLShadow;
 
 namespace platform {
 class Gradient;
+class Shadow;
 }
 
 class DLCodeSVG : public DLCode {
@@ -119,6 +122,8 @@ public:
     QString declareImage(const DLImage& image);
     QString declarationOfOuterShadow(const DLShadow& shadow);
     QString declarationOfInnerShadow(const DLShadow& shadow);
+    QString shadowFilter(const DLShadow& shadow, const QString& suffix,
+                         const std::function<void(QString&, const platform::Shadow&, const QString&, double)>& primitives);
 
     // ---- drawing (second walk)
     // " transform="…" " or the empty string for a graphic without a
