@@ -1,5 +1,5 @@
-// Colour swatch files: .aco sections and .ase blocks read into colours with
-// their names, then made library colours.
+// Colour swatch files: .aco sections, .ase blocks and .clr colour lists read
+// into colours with their names, then made library colours.
 
 #include "import/DLColorImporter.h"
 
@@ -8,6 +8,7 @@
 #include "model/document/DLDocument.h"
 #include "model/library/DLLibraryItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>

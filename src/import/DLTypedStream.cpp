@@ -6,6 +6,7 @@
 #include "import/DLImportLimits.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 

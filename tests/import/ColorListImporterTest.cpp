@@ -199,6 +199,27 @@ TEST_F(ColorListImporterTest, ImportLimitsBoundColoursAndNesting)
         writer.end();
     const auto deep = importList(writer.bytes());
     const auto deepIssues = delegate.failedIssues;
+
+    // Arrays archived flat inside a text, each referring to the one before:
+    // followed from the last, they nest past the bound.
+    TypedStreamWriter chain;
+    chain.types("@").beginObject({QStringLiteral("NSColorList"), QStringLiteral("NSObject")});
+    chain.types("@").beginObject({QStringLiteral("NSString"), QStringLiteral("NSObject")});
+    int previous = -1;
+    for (int i = 0; i < 20; ++i) {
+        const int number = chain.objectCount();
+        chain.types("@").beginObject({QStringLiteral("NSArray"), QStringLiteral("NSObject")});
+        if (previous >= 0)
+            chain.types("@").reference(previous);
+        chain.end();
+        previous = number;
+    }
+    chain.types("+").integer(1).raw("x");
+    chain.end();
+    chain.types("@").reference(previous);
+    chain.end();
+    const auto chained = importList(chain.bytes());
+    const auto chainIssues = delegate.failedIssues;
     DLImportLimits::setCurrent(saved);
 
     EXPECT_TRUE(tooMany.empty());
@@ -207,6 +228,9 @@ TEST_F(ColorListImporterTest, ImportLimitsBoundColoursAndNesting)
     EXPECT_TRUE(deep.empty());
     ASSERT_EQ(deepIssues.size(), 1u);
     EXPECT_EQ(deepIssues.front().message(), QStringLiteral("Wrong file format."));
+    EXPECT_TRUE(chained.empty());
+    ASSERT_EQ(chainIssues.size(), 1u);
+    EXPECT_EQ(chainIssues.front().message(), QStringLiteral("Wrong file format."));
 }
 
 TEST(TypedStreamReading, IntegersRealsAndSharedTypesInBothByteOrders)
