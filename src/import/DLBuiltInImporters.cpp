@@ -8,6 +8,7 @@ void registerBuiltInImporterClasses()
     static const bool registered = [] {
         DLImporter::registerImporterClass(DLAdobeColorImporter::importerClass());
         DLImporter::registerImporterClass(DLAdobeSwatchExchangeImporter::importerClass());
+        DLImporter::registerImporterClass(DLAppleColorListImporter::importerClass());
         DLImporter::registerImporterClass(DLImageImporter::importerClass());
         return true;
     }();

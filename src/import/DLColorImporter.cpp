@@ -1,14 +1,18 @@
-// Colour swatch files: .aco sections and .ase blocks read into colours with
-// their names, then made library colours.
+// Colour swatch files: .aco sections, .ase blocks and .clr colour lists read
+// into colours with their names, then made library colours.
 
 #include "import/DLColorImporter.h"
 
 #include "import/DLImportLimits.h"
+#include "import/DLTypedStream.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLLibraryItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -200,4 +204,139 @@ void DLAdobeSwatchExchangeImporter::setup()
         }
         reader.setPosition(end);
     }
+}
+
+// ---- .clr --------------------------------------------------------------------------------
+
+namespace {
+
+// A colour as the list archives it: a number naming its model, then its
+// components and alpha (1, 2: RGB; 3, 4: grey; 5: CMYK). None for other
+// models (named, pattern) and for numbers that are missing or not finite.
+std::optional<DLImportColor> archivedColor(const DLTypedStreamObject& object)
+{
+    std::vector<double> numbers;
+    for (const DLTypedStreamValue& value : object.values)
+        if (value.isNumber())
+            numbers.push_back(value.number());
+    if (numbers.empty())
+        return std::nullopt;
+    const std::int64_t model = std::llround(numbers.front());
+    const std::size_t needed = model == 1 || model == 2 ? 4 : model == 3 || model == 4 ? 2 : model == 5 ? 5 : 0;
+    if (needed == 0 || numbers.size() < needed + 1)
+        return std::nullopt;
+    double c[5];
+    for (std::size_t i = 0; i < needed; ++i) {
+        if (!std::isfinite(numbers[i + 1]))
+            return std::nullopt;
+        c[i] = std::clamp(numbers[i + 1], 0.0, 1.0);
+    }
+    if (needed == 4)
+        return DLImportColor(platform::Color::colorWithSRGBRed(c[0], c[1], c[2], c[3]));
+    if (needed == 2)
+        return DLImportColor(platform::Color::colorWithWhite(c[0], c[1]));
+    return DLImportColor::deviceCMYK(c[0], c[1], c[2], c[3], c[4]);
+}
+
+std::optional<QString> archivedString(const DLTypedStreamObject& object)
+{
+    for (const DLTypedStreamValue& value : object.values)
+        if (value.kind == DLTypedStreamValue::Kind::Bytes)
+            return QString::fromUtf8(value.bytes);
+    return std::nullopt;
+}
+
+} // namespace
+
+DLImporterClass DLAppleColorListImporter::importerClass()
+{
+    return DLImporterClass::of<DLAppleColorListImporter>(DLImporterPlace::AppleColorList,
+                                                         QStringLiteral("DLAppleColorListImporter"),
+                                                         {QStringLiteral("DLColorImporter"), QStringLiteral("DLImporter")});
+}
+
+std::optional<std::vector<DLAppleColorListImporter::Entry>> DLAppleColorListImporter::readColorList(const QByteArray& bytes)
+{
+    if (!DLTypedStream::hasSignature(bytes))
+        return std::nullopt;
+    DLTypedStream stream;
+    try {
+        stream = DLTypedStream::read(bytes);
+    } catch (const DLDataError&) {
+        return std::nullopt;
+    }
+    const DLTypedStreamObject* list = stream.values.empty() ? nullptr : stream.objectOf(stream.values.front());
+    if (!list || !list->isKindOf(QStringLiteral("NSColorList")))
+        return std::nullopt;
+
+    // The list holds each key followed by its colour, either directly or
+    // inside the collections it archives; a text not followed by a colour
+    // (the list's own name) is no key. A colour archived once and referred
+    // to again counts at each place.
+    const std::int64_t bound = DLImportLimits::current().maximumSwatchColors;
+    std::vector<Entry> entries;
+    std::optional<QString> pendingKey;
+    std::set<int> visited;
+    bool damaged = false;
+    const int maximumDepth = DLImportLimits::current().maximumNestingDepth;
+    std::function<void(const DLTypedStreamObject&, int)> walk = [&](const DLTypedStreamObject& object, int depth) {
+        // References may chain collections deeper than the archive nests them.
+        if (depth > maximumDepth) {
+            damaged = true;
+            return;
+        }
+        for (const DLTypedStreamValue& value : object.values) {
+            if (damaged)
+                return;
+            const DLTypedStreamObject* child = stream.objectOf(value);
+            if (!child)
+                continue;
+            if (child->isKindOf(QStringLiteral("NSString"))) {
+                pendingKey = archivedString(*child);
+                if (!pendingKey)
+                    damaged = true;
+            } else if (child->isKindOf(QStringLiteral("NSColor"))) {
+                const std::optional<DLImportColor> color = archivedColor(*child);
+                if (!color || !pendingKey) {
+                    damaged = true;
+                    return;
+                }
+                if (std::int64_t(entries.size()) >= bound)
+                    throw DLDataError("The file holds more colours than the import limit.");
+                entries.push_back(Entry{*pendingKey, *color});
+                pendingKey.reset();
+            } else if (visited.insert(value.object).second) {
+                walk(*child, depth + 1); // a collection, entered once even when archived in itself
+            }
+        }
+    };
+    visited.insert(stream.values.front().object);
+    walk(*list, 0);
+    if (damaged)
+        return std::nullopt;
+    return entries;
+}
+
+void DLAppleColorListImporter::setup()
+{
+    std::optional<std::vector<Entry>> list;
+    try {
+        list = readColorList(data());
+    } catch (const DLDataError&) {
+        const std::int64_t bound = DLImportLimits::current().maximumSwatchColors;
+        registerImportFailure(QStringLiteral("The file holds more than %1 colours, the import limit.").arg(bound));
+        return;
+    }
+    if (!list) {
+        registerImportFailure(QStringLiteral("Wrong file format."));
+        return;
+    }
+    m_colorList = std::move(*list);
+}
+
+bool DLAppleColorListImporter::import()
+{
+    for (const Entry& entry : m_colorList)
+        addSwatchToLibrary(entry.color, entry.key);
+    return true;
 }

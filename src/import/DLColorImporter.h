@@ -5,6 +5,8 @@
 // files (.aco, versions 1 and 2), DLAdobeSwatchExchangeImporter swatch
 // exchange files (.ase). Both read big-endian fields through DLData, so a
 // file that ends inside a field fails its import and imports nothing.
+// DLAppleColorListImporter reads colour lists (.clr), archived colour lists
+// in the non-keyed typed stream form (DLTypedStream).
 
 #include "import/DLData.h"
 #include "import/DLImporter.h"
@@ -74,4 +76,34 @@ public:
     // A 16-bit count of UTF-16 code units, then the units; a final zero unit
     // ends the text. None for a count of 0.
     static std::optional<QString> readRecordNameFromData(DLData& data);
+};
+
+class DLAppleColorListImporter : public DLColorImporter {
+public:
+    using DLColorImporter::DLColorImporter;
+
+    static QString mainUTI() { return QStringLiteral("dyn.ah62d4rv4ge80g5dw"); }
+    static bool supportsUTI(const QString& type) { return type == mainUTI(); }
+    static DLImporterClass importerClass();
+
+    QString typeDescription() const override { return QStringLiteral("Apple Color List"); }
+    // Reads the list; data that is not an archived colour list of RGB, grey
+    // and CMYK colours fails the import with "Wrong file format.".
+    void setup() override;
+    bool import() override;
+
+    struct Entry {
+        QString key;
+        DLImportColor color;
+    };
+    // The list's keys with their colours, in the list's order.
+    const std::vector<Entry>& colorList() const { return m_colorList; }
+
+    // The entries of an archived colour list; none when the bytes are not
+    // one (or hold a colour model other than RGB, grey and CMYK). Throws
+    // DLDataError past an import limit.
+    static std::optional<std::vector<Entry>> readColorList(const QByteArray& bytes);
+
+private:
+    std::vector<Entry> m_colorList;
 };
