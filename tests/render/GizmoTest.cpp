@@ -6,10 +6,13 @@
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/editing/DLGizmo.h"
 #include "artwork/DLIcons.h"
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -161,4 +164,89 @@ TEST(GizmoTest, RotationCursorTurnsTowardTheMouse)
     EXPECT_EQ(gizmo->hoverCursorForPoint({0, 10}, view).name, QStringLiteral("rotate 90"));
     auto pen = DLBezierControlPointGizmo::gizmoAtPosition({0, 0}, 0, 0, 0, owner);
     EXPECT_EQ(pen->hoverCursorForPoint({}, view), DLIcons::cursorPen());
+}
+
+// ---- square handle pixels ---------------------------------------------------------
+
+namespace {
+
+struct SquareHandle {
+    platform::Point at;
+    bool hovered;
+};
+
+// Draws the handles into a 120 × 120 bitmap over a grey-blue ground, through
+// `transform`, one at a time or gathered in a batch.
+platform::Bitmap drawSquares(const std::vector<SquareHandle>& handles, const platform::AffineTransform& transform,
+                             bool batched)
+{
+    platform::Bitmap bitmap(120, 120);
+    bitmap.fill(0xFF406080);
+    auto context = platform::Context::bitmapContext(bitmap);
+    {
+        platform::Context::Scope current(context.get());
+        context->concatCTM(transform);
+        if (batched) {
+            DLGizmo::SquareBatch batch;
+            for (const SquareHandle& h : handles)
+                batch.add(h.at, h.hovered);
+        } else {
+            for (const SquareHandle& h : handles)
+                DLGizmo::drawSquareGizmoAtPoint(h.at, h.hovered);
+        }
+    }
+    context.reset();
+    return bitmap;
+}
+
+// The eight handles of a frame: corners and side middles.
+std::vector<SquareHandle> frameHandles(platform::Rect r, int hoveredIndex = -1)
+{
+    const double xs[3] = {r.minX(), r.midX(), r.maxX()}, ys[3] = {r.minY(), r.midY(), r.maxY()};
+    std::vector<SquareHandle> handles;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (i != 1 || j != 1)
+                handles.push_back({{xs[i], ys[j]}, int(handles.size()) == hoveredIndex});
+    return handles;
+}
+
+} // namespace
+
+TEST(GizmoTest, BatchedSquareHandlesHaveTheSamePixelsAsHandlesDrawnOneByOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<SquareHandle> handles;
+        platform::AffineTransform transform;
+    };
+    std::vector<SquareHandle> neighbours = frameHandles({10, 10, 16, 16});
+    for (const SquareHandle& h : frameHandles({30, 10, 16, 16}, 3))
+        neighbours.push_back(h);
+    const Case cases[] = {
+        {"spread frame", frameHandles({20, 20, 60, 40}), {}},
+        {"one hovered", frameHandles({20, 20, 60, 40}, 4), {}},
+        // Handles 2 points apart cover each other: later ones on top.
+        {"crowded frame", frameHandles({40, 40, 4, 4}, 2), {}},
+        {"same point twice", {{{50, 50}, false}, {{50, 50}, true}, {{50, 50}, false}}, {}},
+        {"neighbouring frames", neighbours, {}},
+        {"off the pixel grid", frameHandles({20.3, 20.7, 33.2, 17.9}, 1), {}},
+        {"scaled", frameHandles({10, 10, 12, 12}), platform::AffineTransform::scaling(2, 2)},
+        {"scaled by a fraction", frameHandles({10, 10, 30, 20}, 0), platform::AffineTransform::scaling(1.5, 1.5)},
+        {"turned", frameHandles({40, 10, 20, 10}, 5), platform::AffineTransform::rotationByRadians(0.5)},
+        {"flipped", frameHandles({20, 20, 30, 30}),
+         platform::AffineTransform(1, 0, 0, -1, 0, 120)},
+    };
+    for (const Case& c : cases) {
+        const platform::Bitmap single = drawSquares(c.handles, c.transform, false);
+        const platform::Bitmap batched = drawSquares(c.handles, c.transform, true);
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < single.height(); ++y)
+            for (int x = 0; x < single.width(); ++x) {
+                differing += single.pixelPremultiplied(x, y) != batched.pixelPremultiplied(x, y);
+                drawn += single.pixelPremultiplied(x, y) != 0xFF406080;
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_GT(drawn, 0) << c.name << ": nothing drawn";
+    }
 }

@@ -8,6 +8,7 @@
 // as large on screen at every zoom; hover and drag cursors are asked with
 // the mouse point.
 
+#include "platform/BezierPath.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class TextLayout;
@@ -57,6 +59,26 @@ public:
     // A round handle of control-point radius: filled in the selection colour
     // when selected, outlined thicker when hovered, faded as a ghost.
     static void drawCircularGizmoAtPoint(platform::Point viewPoint, bool selected, bool hovered, bool ghost = false);
+
+    // Square handles gathered and drawn a few composites at a time (one fill
+    // and the two strokes per colour) instead of three each, with the same
+    // pixels as drawSquareGizmoAtPoint called for each in turn: a handle
+    // whose pixels could touch a gathered one draws what was gathered
+    // first, so the later handle still covers the earlier. Draws what is
+    // left when destroyed; nothing else may draw into the context meanwhile.
+    class SquareBatch {
+    public:
+        SquareBatch() = default;
+        ~SquareBatch() { flush(); }
+        SquareBatch(const SquareBatch&) = delete;
+        SquareBatch& operator=(const SquareBatch&) = delete;
+        void add(platform::Point viewPoint, bool hovered);
+        void flush();
+
+    private:
+        platform::BezierPath m_squares[2];  // plain, hovered
+        std::vector<platform::Rect> m_reach;  // every gathered handle's pixels, with antialiasing
+    };
     // ---- end of handle drawing
 
 protected:

@@ -8,6 +8,9 @@
 #include "platform/Context.h"
 #include "artwork/DLStyle.h"
 
+#include <algorithm>
+#include <cmath>
+
 void DLGizmo::drawSquareGizmoAtPoint(platform::Point viewPoint, bool hovered)
 {
     platform::Context* context = platform::Context::current();
@@ -25,6 +28,104 @@ void DLGizmo::drawSquareGizmoAtPoint(platform::Point viewPoint, bool hovered)
     context->strokePath(square);
     context->strokePath(square);
     context->restoreGState();
+}
+
+namespace {
+
+// The colour in sRGB, the space the context hands to cairo unconverted: the
+// same components reach the surface, without a colour-space conversion on
+// every composite. The style's few colours are converted once.
+platform::Color inSRGB(const platform::Color& colour)
+{
+    if (colour.isPattern() || colour.colorSpace() == platform::ColorSpace::SRGB)
+        return colour;
+    thread_local std::vector<std::pair<platform::Color, platform::Color>> converted;
+    for (const auto& [from, to] : converted)
+        if (from == colour)
+            return to;
+    const platform::RGBA c = colour.srgbComponents();
+    platform::Color result = platform::Color::colorWithSRGBRed(c.red, c.green, c.blue, c.alpha);
+    if (converted.size() >= 8)
+        converted.erase(converted.begin());
+    converted.emplace_back(colour, result);
+    return result;
+}
+
+} // namespace
+
+void DLGizmo::SquareBatch::add(platform::Point viewPoint, bool hovered)
+{
+    platform::Context* context = platform::Context::current();
+    if (!context)
+        return;
+    const double r = DLStyle::controlPointRadius();
+    const platform::Point c = DLPointOnHalfPixel(viewPoint);
+    const platform::Rect square(c.x - r, c.y - r, 2 * r, 2 * r);
+    // The pixels the handle touches: the square grown by half the line
+    // width (its mitred corners stay within), mapped to the device.
+    const platform::AffineTransform ctm = context->ctm();
+    const platform::Rect stroked = square.insetBy(-0.5, -0.5);
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const platform::Point corner : {platform::Point{stroked.minX(), stroked.minY()},
+                                         platform::Point{stroked.maxX(), stroked.minY()},
+                                         platform::Point{stroked.minX(), stroked.maxY()},
+                                         platform::Point{stroked.maxX(), stroked.maxY()}}) {
+        const platform::Point d = ctm.transformPoint(corner);
+        minX = std::min(minX, d.x);
+        minY = std::min(minY, d.y);
+        maxX = std::max(maxX, d.x);
+        maxY = std::max(maxY, d.y);
+    }
+    // Gathered only on an unturned grid where the stroke's outer edges fall
+    // on whole device pixels, as on the canvas at any backing scale. A turned
+    // square's antialiased edges can blend with different rounding when
+    // cairo fills a compound path, so those handles are drawn at once.
+    const auto whole = [](double v) { return std::isfinite(v) && std::abs(v - std::round(v)) < 1e-9; };
+    if (ctm.b != 0 || ctm.c != 0 || !whole(minX) || !whole(minY) || !whole(maxX) || !whole(maxY)) {
+        flush();
+        drawSquareGizmoAtPoint(viewPoint, hovered);
+        return;
+    }
+    const platform::Rect reach(minX, minY, maxX - minX, maxY - minY);
+    // On whole pixels: reaches that share no pixel only touch along an edge.
+    const auto overlaps = [&reach](const platform::Rect& other) {
+        return reach.minX() < other.maxX() && other.minX() < reach.maxX() && reach.minY() < other.maxY() &&
+               other.minY() < reach.maxY();
+    };
+    if (std::any_of(m_reach.begin(), m_reach.end(), overlaps))
+        flush();
+    m_squares[hovered ? 1 : 0].appendBezierPathWithRect(square);
+    m_reach.push_back(reach);
+}
+
+void DLGizmo::SquareBatch::flush()
+{
+    if (m_reach.empty())
+        return;
+    platform::Context* context = platform::Context::current();
+    if (context) {
+        // The colours are looked up and converted once for the whole batch.
+        const platform::Color fills[2] = {inSRGB(DLStyle::controlPointFillColor()),
+                                          inSRGB(DLStyle::selectedControlPointStrokeColor())};
+        const platform::Color strokes[2] = {inSRGB(DLStyle::controlPointStrokeColor()),
+                                            inSRGB(DLStyle::selectedControlPointStrokeColor())};
+        context->saveGState();
+        context->setLineWidth(1);
+        for (int k = 0; k < 2; ++k) {
+            if (m_squares[k].isEmpty())
+                continue;
+            context->setFillColor(fills[k]);
+            context->setStrokeColor(strokes[k]);
+            context->fillPath(m_squares[k]);
+            // Twice: the edge reads darker than the fill against any background.
+            context->strokePath(m_squares[k]);
+            context->strokePath(m_squares[k]);
+        }
+        context->restoreGState();
+    }
+    m_squares[0].removeAllPoints();
+    m_squares[1].removeAllPoints();
+    m_reach.clear();
 }
 
 void DLGizmo::drawCircularGizmoAtPoint(platform::Point viewPoint, bool selected, bool hovered, bool ghost)

@@ -212,9 +212,10 @@ void DLBezier::drawInterfaceWithTransformer(const DLModelViewTransformer& transf
         if (!hovered && m_insertionIsPossible)
             DLGizmo::drawCircularGizmoAtPoint(toView(m_potentialInsertionModelPoint), true, false, true);
     } else if (isStraightTwoPointLine()) {
+        DLGizmo::SquareBatch squares;
         for (const auto& handle : m_controlPointGizmos) {
             const Point view = toView(handle->position());
-            DLGizmo::drawSquareGizmoAtPoint(view, handle->containsPoint(transformer.viewPointForMouse(), transformer));
+            squares.add(view, handle->containsPoint(transformer.viewPointForMouse(), transformer));
         }
     } else {
         drawResizeInterfaceWithTransformer(transformer);

@@ -486,13 +486,14 @@ void DLRectangularGraphic::drawResizeInterfaceWithTransformer(const DLModelViewT
     const Point anchorView = transformer.viewPointForModelPoint(toCanvas.transformPoint({0, 0}));
     const auto hovered = std::dynamic_pointer_cast<DLResizeGizmo>(hoveredGizmo());
     const bool hoveredIsResize = hovered && isResizeGizmo(hovered.get());
+    DLGizmo::SquareBatch squares;
     for (const auto& gizmo : resizeGizmos()) {
         const auto& handle = static_cast<const DLResizeGizmo&>(*gizmo);
         const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(gizmo->position()));
         if (anchorOffered && distance(view, anchorView) <= kAnchorClearance)
             continue;
-        DLGizmo::drawSquareGizmoAtPoint(view, hoveredIsResize && hovered->xOffset() == handle.xOffset() &&
-                                                  hovered->yOffset() == handle.yOffset());
+        squares.add(view, hoveredIsResize && hovered->xOffset() == handle.xOffset() &&
+                              hovered->yOffset() == handle.yOffset());
     }
 }
 
