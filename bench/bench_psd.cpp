@@ -10,6 +10,7 @@
 #include "model/library/DLImageResource.h"
 #include "model/library/DLLibrary.h"
 
+#include "support/ImportBenchSupport.h"
 #include "../tests/support/ImporterTestSupport.h"
 #include "../tests/support/PSDWriter.h"
 
@@ -142,24 +143,14 @@ BENCHMARK(BM_PSDReadDocumentWithImages)->Unit(benchmark::kMillisecond);
 // BM_PSDImportDocumentAndEncodeImages adds them.
 static void BM_PSDImportDocument(benchmark::State& state)
 {
-    const QByteArray& bytes = largePSDDocument();
-    platform::Services services;
-    services.executor = std::make_shared<platform::ImmediateExecutor>();
-    platform::ServicesScope scope(services);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto document = DLDocument::document();
-        importertest::RecordingDelegate delegate;
-        state.ResumeTiming();
-        auto importer = DLImporter::importerForData(bytes, DLPSDImporter::mainUTI(), document);
-        if (!importer || !DLImporter::runImporters({importer}, nullptr, {}, &delegate)
-            || delegate.createdCanvases.empty()
-            || delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().size() != 20)
-            state.SkipWithError("the document did not import");
-        state.PauseTiming();
-        document.reset();
-        state.ResumeTiming();
-    }
+    benchsupport::runImportBenchmark(
+        state, largePSDDocument(), DLPSDImporter::mainUTI(),
+        [](const DLDocument&, const importertest::RecordingDelegate& delegate) {
+            return !delegate.createdCanvases.empty()
+                           && delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().size() == 20
+                       ? QString()
+                       : QStringLiteral("the document did not import");
+        });
 }
 BENCHMARK(BM_PSDImportDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -167,27 +158,14 @@ BENCHMARK(BM_PSDImportDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 // document asks for them.
 static void BM_PSDImportDocumentAndEncodeImages(benchmark::State& state)
 {
-    const QByteArray& bytes = largePSDDocument();
-    platform::Services services;
-    services.executor = std::make_shared<platform::ImmediateExecutor>();
-    platform::ServicesScope scope(services);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto document = DLDocument::document();
-        importertest::RecordingDelegate delegate;
-        state.ResumeTiming();
-        auto importer = DLImporter::importerForData(bytes, DLPSDImporter::mainUTI(), document);
-        if (!importer || !DLImporter::runImporters({importer}, nullptr, {}, &delegate))
-            state.SkipWithError("the document did not import");
-        std::size_t encoded = 0;
-        for (const auto& image : document->library()->images())
-            for (const auto& resource : image->imageResources())
-                encoded += resource->data().isEmpty() ? 0 : 1;
-        if (encoded != 20)
-            state.SkipWithError("not every layer image was encoded");
-        state.PauseTiming();
-        document.reset();
-        state.ResumeTiming();
-    }
+    benchsupport::runImportBenchmark(state, largePSDDocument(), DLPSDImporter::mainUTI(),
+                                     [](const DLDocument& document, const importertest::RecordingDelegate&) {
+                                         std::size_t encoded = 0;
+                                         for (const auto& image : document.library()->images())
+                                             for (const auto& resource : image->imageResources())
+                                                 encoded += resource->data().isEmpty() ? 0 : 1;
+                                         return encoded == 20 ? QString()
+                                                              : QStringLiteral("not every layer image was encoded");
+                                     });
 }
 BENCHMARK(BM_PSDImportDocumentAndEncodeImages)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,9 +3,8 @@
 #include "import/SVGImporter.h"
 #include "import/SVGPathParser.h"
 #include "model/graphics/DLGroup.h"
-#include "platform/Services.h"
 
-#include "../tests/support/ImporterTestSupport.h"
+#include "support/ImportBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,27 +119,14 @@ BENCHMARK(BM_SVGImporterFiveMegabyteFile)->Unit(benchmark::kMillisecond);
 // read, every group, shape and Bézier, the colour and gradient items.
 static void BM_SVGImportFiveMegabyteFileIntoADocument(benchmark::State& state)
 {
-    const QByteArray file = svgBenchFile();
-    platform::Services services;
-    services.executor = std::make_shared<platform::ImmediateExecutor>();
-    platform::ServicesScope scope(services);
     size_t graphics = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto document = DLDocument::document();
-        importertest::RecordingDelegate delegate;
-        state.ResumeTiming();
-        auto importer = DLImporter::importerForData(file, DLSVGImporter::mainUTI(), document);
-        if (!importer || !DLImporter::runImporters({importer}, nullptr, {}, &delegate)
-            || delegate.createdCanvases.empty())
-            state.SkipWithError("the file did not import");
-        else
-            graphics = delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().size();
-        state.PauseTiming();
-        importer.reset();
-        document.reset();
-        state.ResumeTiming();
-    }
+    benchsupport::runImportBenchmark(state, svgBenchFile(), DLSVGImporter::mainUTI(),
+                                     [&](const DLDocument&, const importertest::RecordingDelegate& delegate) {
+                                         if (delegate.createdCanvases.empty())
+                                             return QStringLiteral("the file made no canvas");
+                                         graphics = delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().size();
+                                         return QString();
+                                     });
     state.counters["topLevelGraphics"] = double(graphics);
 }
 BENCHMARK(BM_SVGImportFiveMegabyteFileIntoADocument)->Unit(benchmark::kMillisecond)->Iterations(3);
