@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "app/DLAppDelegate.h"
+#include "import/DLImportLimits.h"
 #include "import/DLImporter.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
@@ -88,6 +89,16 @@ public:
 }
 
 } // namespace
+
+void usePDFFuzzLimits()
+{
+    DLImportLimits limits = DLImportLimits::current();
+    limits.maximumStreamBytes = 4 << 20;
+    limits.maximumImportDecodedBytes = 16 << 20;
+    limits.maximumObjectEntries = 100000;
+    limits.maximumPDFOperators = 200000;
+    DLImportLimits::setCurrent(limits);
+}
 
 void runImporterOverBytes(const QByteArray& data, const QString& type, const ImporterFactory& make)
 {

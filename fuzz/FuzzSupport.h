@@ -47,6 +47,10 @@ using ImporterFactory =
 // factory the registry picks the importer for `type`.
 void runImporterOverBytes(const QByteArray& data, const QString& type, const ImporterFactory& make = {});
 
+// Bounds small enough for the fuzzer's memory and time on PDF input: 4 MiB
+// a stream, 16 MiB decoded, 100,000 objects, 200,000 operators a page.
+void usePDFFuzzLimits();
+
 inline QByteArray bytes(const uint8_t* data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));

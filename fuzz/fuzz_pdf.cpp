@@ -4,7 +4,6 @@
 // scanning every page's content into its layer tree.
 #include "FuzzSupport.h"
 
-#include "import/DLImportLimits.h"
 #include "import/DLPDFBridge.h"
 #include "import/DLPDFDocument.h"
 #include "import/DLPDFStream.h"
@@ -45,12 +44,7 @@ void loadStreams(const platform::Value& value, std::unordered_set<const void*>& 
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    DLImportLimits limits = DLImportLimits::current();
-    limits.maximumStreamBytes = 4 << 20;
-    limits.maximumImportDecodedBytes = 16 << 20;
-    limits.maximumObjectEntries = 100000;
-    limits.maximumPDFOperators = 200000;
-    DLImportLimits::setCurrent(limits);
+    fuzzsupport::usePDFFuzzLimits();
     fuzzsupport::initialize(argc, argv, [](const fuzzsupport::SeedWriter& write) {
         const QDir folder(fuzzsupport::fixturesPath() + QStringLiteral("/pdf"));
         for (const QString& name : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {

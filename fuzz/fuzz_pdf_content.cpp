@@ -6,7 +6,6 @@
 // of the input, not a fault.
 #include "FuzzSupport.h"
 
-#include "import/DLImportLimits.h"
 #include "import/DLPDFContent.h"
 #include "import/DLPDFDocument.h"
 
@@ -67,12 +66,7 @@ QByteArray pageFile(const QByteArray& content)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    DLImportLimits limits = DLImportLimits::current();
-    limits.maximumStreamBytes = 4 << 20;
-    limits.maximumImportDecodedBytes = 16 << 20;
-    limits.maximumObjectEntries = 100000;
-    limits.maximumPDFOperators = 200000;
-    DLImportLimits::setCurrent(limits);
+    fuzzsupport::usePDFFuzzLimits();
     fuzzsupport::initialize(argc, argv, [](const fuzzsupport::SeedWriter& write) {
         const QList<QByteArray> seeds{
             "q 1 0 0 rg 0 0 1 RG 10 10 50 50 re B Q",
