@@ -7,6 +7,7 @@
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/EventTracker.h"
 #include "support/PixelTestSupport.h"
+#include "ui/inspector/DLInspectorRowSpec.h"
 #include "ui/inspector/DLInspectorSplitView.h"
 #include "ui/inspector/DLInspectorView.h"
 
@@ -213,3 +214,22 @@ TEST_F(InspectorSplitViewTest, DraggingHeaderOnePastDividerZeroAndBack)
 }
 
 } // namespace
+
+// Box titles come from section names; identifiers must not reach the user as
+// one run-together word.
+TEST(InspectorBoxTitle, IdentifierNamesReadAsWords)
+{
+    const struct {
+        const char* name;
+        const char* title;
+    } cases[] = {
+        {"SymbolSettings", "Symbol Settings"},
+        {"CodeExport", "Code Export"},
+        {"ControlPoint", "Control Point"},
+        {"Grid", "Grid"},
+        {"Position & Dimensions", "Position & Dimensions"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DLInspectorBoxTitle(QString::fromUtf8(c.name)), QString::fromUtf8(c.title)) << c.name;
+}

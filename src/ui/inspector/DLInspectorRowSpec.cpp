@@ -281,6 +281,22 @@ double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowS
     return height;
 }
 
+QString DLInspectorBoxTitle(const QString& sectionName)
+{
+    if (sectionName.contains(QLatin1Char(' ')))
+        return sectionName;
+    QString title;
+    title.reserve(sectionName.size() + 4);
+    for (qsizetype i = 0; i < sectionName.size(); ++i) {
+        const QChar c = sectionName.at(i);
+        // A capital after a lower-case letter starts a word.
+        if (i > 0 && c.isUpper() && sectionName.at(i - 1).isLower())
+            title += QLatin1Char(' ');
+        title += c;
+    }
+    return title;
+}
+
 void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows)
 {
     platform::Nib::registerBuilder(nibName, [title, rows = std::move(rows)](platform::NibLoader& nib) {
@@ -307,7 +323,7 @@ void DLRegisterInspectorNibs()
             if (found != rows.end())
                 DLInspectorRegisterSectionNib(nib, QString::fromUtf8(found->title), found->rows);
             else
-                DLInspectorRegisterSectionNib(nib, heads ? box : QString(), {});
+                DLInspectorRegisterSectionNib(nib, heads ? DLInspectorBoxTitle(box) : QString(), {});
         }
         DLInspectorRegisterSectionNib(QStringLiteral("DLCanvasExportInspector"), QString(), {});
         // Symbol parameters: one field bound to the parameter's key.

@@ -46,5 +46,8 @@ double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowS
 // Registers (or replaces) the builder of a section interface file. `title`
 // is drawn as the box title at the top of the section; empty for none.
 void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows);
+// The title a box shows for a section name that is an identifier
+// ("SymbolSettings" reads "Symbol Settings"); names with blanks stay as they are.
+QString DLInspectorBoxTitle(const QString& sectionName);
 // Registers every section interface file of the inspector (once).
 void DLRegisterInspectorNibs();
