@@ -2,6 +2,7 @@
 
 #include "platform/ClassRegistry.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -38,13 +39,18 @@ void objectWillBeDestroyed(ObjectKey key, bool published)
 
 ObjectKey Object::objectKey() const
 {
-    // The flag is read and written only under the table's lock: immutable
-    // snapshots are read from several threads, and any of them may publish.
+    // Immutable snapshots are read from several threads, and any of them may
+    // publish: the flag is read atomically, and set only under the table's
+    // lock once the key is in the table. Keys are asked for on every hash
+    // of an object, so the published case takes no lock.
+    std::atomic_ref<bool> published(m_keyPublished);
+    if (published.load(std::memory_order_acquire))
+        return m_key;
     KeyTable& t = keyTable();
     std::lock_guard lock(t.mutex);
-    if (!m_keyPublished) {
+    if (!published.load(std::memory_order_relaxed)) {
         t.objects.emplace(m_key, const_cast<Object*>(this));
-        m_keyPublished = true;
+        published.store(true, std::memory_order_release);
     }
     return m_key;
 }

@@ -803,6 +803,12 @@ private:
 
     bool m_namesAdditionOpen = false;
     QSet<QString> m_reservedIdentifiersInMultipleNameAddition;
+    // Names handed out during the batch: each reserves itself and itself
+    // with every identifier suffix. Kept as the bare identifiers and matched
+    // against the suffixes when asked, so a name costs one insertion, not one
+    // per suffix.
+    QSet<QString> m_reservedBasesInMultipleNameAddition;
+    bool isReservedInMultipleNameAddition(const QString& identifier) const;
     QHash<QString, qint64> m_lastReservedNumberForIdentifierInMultipleNameAddition;
     // Numbers known taken for a numbered name ("<base> <n>" or "<base><n>")
     // during a batch, each pointing past itself: a search for the first free

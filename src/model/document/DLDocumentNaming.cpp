@@ -17,12 +17,12 @@ QString DLDocument::firstAvailableNameForProposedName(const QString& proposed, c
         query.emplace(nameSpace, *this);
     struct {
         const std::optional<DLReservedIdentifierQuery>& query;
-        const QSet<QString>& open;
+        const DLDocument& document;
         bool contains(const QString& identifier) const
         {
-            return query ? query->contains(identifier) : open.contains(identifier);
+            return query ? query->contains(identifier) : document.isReservedInMultipleNameAddition(identifier);
         }
-    } reserved{query, m_reservedIdentifiersInMultipleNameAddition};
+    } reserved{query, *this};
 
     QString name = proposed;
     QString identifier = foundation::identifierString(name);
@@ -79,9 +79,23 @@ QString DLDocument::firstAvailableNameForProposedName(const QString& proposed, c
             m_lastReservedNumberForIdentifierInMultipleNameAddition.insert(requested, n);
     }
     if (m_namesAdditionOpen)
-        for (const QString& id : DLIdentifiers::allIdentifiersReservedByIdentifier(identifier))
-            m_reservedIdentifiersInMultipleNameAddition.insert(id);
+        m_reservedBasesInMultipleNameAddition.insert(identifier);
     return name;
+}
+
+bool DLDocument::isReservedInMultipleNameAddition(const QString& identifier) const
+{
+    if (m_reservedIdentifiersInMultipleNameAddition.contains(identifier)
+        || m_reservedBasesInMultipleNameAddition.contains(identifier))
+        return true;
+    if (m_reservedBasesInMultipleNameAddition.isEmpty())
+        return false;
+    for (const QString& suffix : DLIdentifiers::allIdentifierSuffixes()) {
+        if (identifier.size() >= suffix.size() && identifier.endsWith(suffix)
+            && m_reservedBasesInMultipleNameAddition.contains(identifier.first(identifier.size() - suffix.size())))
+            return true;
+    }
+    return false;
 }
 
 QString DLDocument::libraryFirstAvailableNameForProposedName(DLLibrary&, const QString& proposed,
@@ -110,6 +124,7 @@ void DLDocument::beginMultipleNamesAdditionToNamespace(const DLCanvas* nameSpace
     m_namesAdditionOpen = true;
     m_reservedIdentifiersInMultipleNameAddition =
         DLIdentifiers::allReservedIdentifiersForCanvas(nameSpace, *this, exceptForObjects);
+    m_reservedBasesInMultipleNameAddition.clear();
     m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
     m_takenNumbersInMultipleNameAddition.clear();
 }
@@ -118,6 +133,7 @@ void DLDocument::endMultipleNamesAddition()
 {
     m_namesAdditionOpen = false;
     m_reservedIdentifiersInMultipleNameAddition.clear();
+    m_reservedBasesInMultipleNameAddition.clear();
     m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
     m_takenNumbersInMultipleNameAddition.clear();
 }
