@@ -8,7 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QString>
+
+#include <cstdlib>
 
 namespace {
 
@@ -63,6 +66,13 @@ QByteArray svgBenchFile()
         ++group;
     }
     file += "</svg>\n";
+    // With DRAWLUME_SVG_BENCH_FILE set, the file is also written there
+    // (bench/svg_vs_rsvg.py times rsvg-convert on it).
+    if (const char* path = std::getenv("DRAWLUME_SVG_BENCH_FILE")) {
+        QFile out(QString::fromLocal8Bit(path));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(file);
+    }
     return file;
 }
 
