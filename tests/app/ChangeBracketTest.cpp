@@ -294,3 +294,29 @@ TEST_F(DocumentTest, ObserversThatNeverSettleAreCutOff)
 }
 
 } // namespace
+
+// A graphic being set up for a canvas (an importer builds thousands so) has
+// nothing on screen or in the code yet: its changes post nothing. Once added,
+// its changes name its canvas again.
+TEST_F(DocumentTest, GraphicsOutsideTheCanvasTreeChangeQuietly)
+{
+    auto document = newDocument();
+    auto canvas = document->allCanvases().front();
+    auto graphic = DLGraphic::graphicWithCanvas<DLGraphic>(canvas);
+    ChangeRecorder recorder(document);
+    graphic->setIsHidden(true);
+    EXPECT_EQ(recorder.count(), 0);
+
+    canvas->rootGroup()->addShapeOrGroup(graphic, canvas->rootGroup()->shapesAndGroups().size());
+    const qsizetype afterAdding = recorder.count();
+    EXPECT_GE(afterAdding, 1);
+    graphic->setIsHidden(false);
+    ASSERT_EQ(recorder.count(), afterAdding + 1);
+    EXPECT_TRUE(recorder.last()->canvasesWithChangedContent().contains(canvas));
+
+    // Taken out again, it is quiet again.
+    canvas->rootGroup()->removeGraphics(DLObjectSet<DLGraphic>{graphic});
+    const qsizetype afterRemoving = recorder.count();
+    graphic->setIsHidden(true);
+    EXPECT_EQ(recorder.count(), afterRemoving);
+}

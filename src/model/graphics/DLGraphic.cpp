@@ -236,9 +236,18 @@ bool DLGraphic::isTransitivelyNonHidden() const
 
 // ---- change machinery ------------------------------------------------------------------
 
+// A graphic being built (not yet added) or taken out of its canvas has
+// nothing on screen and nothing in the code: its changes concern no one but
+// itself, and adding it announces it whole. Importers set up thousands of
+// graphics this way, so their changes skip the canvas and the document.
+bool DLGraphic::isInCanvasTree(const DLCanvas& canvas) const
+{
+    return !m_group.expired() || canvas.rootGroup().get() == this;
+}
+
 void DLGraphic::willChange()
 {
-    if (auto canvas = m_canvas.lock())
+    if (auto canvas = m_canvas.lock(); canvas && isInCanvasTree(*canvas))
         canvas->graphicWillChange(selfGraphic());
 }
 
@@ -247,7 +256,7 @@ void DLGraphic::didChange()
     m_hasDirtyBoundaryInCanvasSpace = true;
     invalidateRendererCache();
     invalidateUsedLibraryItemsCache();
-    if (auto canvas = m_canvas.lock())
+    if (auto canvas = m_canvas.lock(); canvas && isInCanvasTree(*canvas))
         canvas->graphicDidChange(selfGraphic());
 }
 

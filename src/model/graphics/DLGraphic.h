@@ -163,6 +163,8 @@ public:
     // ---- change machinery
     void willChange();
     virtual void didChange();
+    // Whether the graphic is its canvas's root group or a member of a group.
+    bool isInCanvasTree(const DLCanvas& canvas) const;
     void willChangeInterface();
     void didChangeInterface();
     void willChangeNameFromOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier);
