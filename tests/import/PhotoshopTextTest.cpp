@@ -341,3 +341,25 @@ TEST_F(PSDText, DropShadowBecomesTheTextShadowWithoutTheLayersOpacity)
     EXPECT_EQ(textShadow->name(), QStringLiteral("T DropShadow"));
     EXPECT_DOUBLE_EQ(textShadow->yOffset(), -5);
 }
+
+TEST_F(PSDText, MeasuredLinesAreTheLeadingApart)
+{
+    const auto size = [&](const QString& text, double leading, double width = 500, bool bounded = true) {
+        return DLPhotoshopLayer::boundingSizeOfText(*measuringRectangle(text, 24, width), leading, bounded);
+    };
+    const double oneLine = size(QStringLiteral("A"), 30).height;
+    ASSERT_GT(oneLine, 10);
+    EXPECT_NEAR(size(QStringLiteral("A"), 60).height, oneLine, 0.01) << "one line has no leading";
+    for (double leading : {10.0, 30.0, 45.5}) {
+        SCOPED_TRACE(leading);
+        EXPECT_NEAR(size(QStringLiteral("A\nA"), leading).height, oneLine + leading, 0.5)
+            << "the leading alone sets the distance between lines";
+        EXPECT_NEAR(size(QStringLiteral("A\nA\nA"), leading).height, oneLine + 2 * leading, 0.5);
+    }
+    const platform::Size wrapped = size(QStringLiteral("AAAA AAAA"), 30, 100);
+    const platform::Size unbounded = size(QStringLiteral("AAAA AAAA"), 30, 100, false);
+    EXPECT_LT(wrapped.width, unbounded.width) << "a bounded width wraps";
+    EXPECT_NEAR(wrapped.height, oneLine + 30, 0.5);
+    EXPECT_EQ(size(QString(), 30), (platform::Size{0, 0}));
+    EXPECT_EQ(size(QStringLiteral("  "), 30), (platform::Size{0, 0})) << "blanks have no outline";
+}

@@ -62,12 +62,21 @@ platform::Size textOutlineSize(const DLPathGraphic& graphic, double lineSpacing,
     platform::AttributedString text = graphic.attributedString();
     // The spacing alone sets the distance between lines: line heights shrink to nothing.
     platform::ParagraphStyle style;
-    style.lineSpacing = lineSpacing;
     style.lineHeightMultiple = 0.000001;
     text.setParagraphStyle(style, {0, text.length()});
     const double width = isBoundedWidth ? graphic.rectInShapeSpace().size.width
                                         : std::numeric_limits<double>::infinity();
-    const platform::TextLayout layout(text, width);
+    platform::TextLayout layout(text, width);
+    // Pango keeps a few points between lines however small their height is
+    // made: the spacing makes up only the rest of the leading (a leading
+    // below that least distance gives the least distance).
+    const auto& lines = layout.lineFragments();
+    if (lines.size() >= 2) {
+        const double least = lines[1].rect.origin.y - lines[0].rect.origin.y;
+        style.lineSpacing = lineSpacing - least;
+        text.setParagraphStyle(style, {0, text.length()});
+        layout = platform::TextLayout(text, width);
+    }
     const auto manager = DLLayoutManager::layoutManager();
     manager->drawGlyphs(layout, {0, 0});
     if (!manager->glyphsPath())
