@@ -81,6 +81,88 @@ QByteArray psdFuzzSeedGroups()
     return psdwriter::writeDocument(doc);
 }
 
+// Layer effects and a text layer: a fill layer with overlays, shadows, a
+// stroke effect and a vector stroke; a pixel layer with its overlays drawn
+// into its pixels; a text layer whose engine data the style scan reads.
+QByteArray psdFuzzSeedEffectsAndText()
+{
+    psdwriter::Document doc;
+    doc.width = 8;
+    doc.height = 6;
+    const auto overlay = [](const QByteArray& mode, double opacity) {
+        psdwriter::Descriptor d;
+        d.add("enab", psdwriter::boolItem(1));
+        d.add("Md  ", psdwriter::enumItem("BlnM", mode));
+        d.add("Opct", psdwriter::unitFloatItem("#Prc", opacity));
+        return d;
+    };
+    psdwriter::Descriptor color = overlay("Nrml", 50);
+    color.add("Clr ", psdwriter::descriptorItem(psdwriter::rgbColor(0, 0, 255)));
+    psdwriter::Gradient gradientSettings;
+    gradientSettings.colors = std::vector<psdwriter::GradientColorStop>{{0, 30, psdwriter::rgbColor(255, 0, 0)},
+                                                                        {4096, 50, psdwriter::rgbColor(0, 255, 0)}};
+    psdwriter::Descriptor gradient = gradientSettings.descriptor();
+    for (const auto& item : overlay("Mltp", 80).items)
+        gradient.add(item.first, item.second);
+    psdwriter::Descriptor patternID;
+    patternID.add("Idnt", psdwriter::textItem(QStringLiteral("pat")));
+    psdwriter::Descriptor phase;
+    phase.add("Hrzn", psdwriter::doubleItem(1)).add("Vrtc", psdwriter::doubleItem(2));
+    psdwriter::Descriptor pattern = overlay("Nrml", 100);
+    pattern.add("Ptrn", psdwriter::descriptorItem(patternID)).add("phase", psdwriter::descriptorItem(phase));
+    pattern.add("Scl ", psdwriter::unitFloatItem("#Prc", 150)).add("Algn", psdwriter::boolItem(1));
+    psdwriter::Descriptor shadow = overlay("Mltp", 75);
+    shadow.add("Clr ", psdwriter::descriptorItem(psdwriter::rgbColor(0, 0, 0)));
+    shadow.add("lagl", psdwriter::unitFloatItem("#Ang", 120)).add("Dstn", psdwriter::unitFloatItem("#Pxl", 3));
+    shadow.add("blur", psdwriter::unitFloatItem("#Pxl", 2)).add("uglg", psdwriter::boolItem(0));
+    psdwriter::Descriptor stroke = overlay("Nrml", 100);
+    stroke.add("Sz  ", psdwriter::unitFloatItem("#Pxl", 2));
+    stroke.add("Clr ", psdwriter::descriptorItem(psdwriter::rgbColor(255, 255, 0)));
+    psdwriter::Descriptor effects;
+    effects.add("masterFXSwitch", psdwriter::boolItem(1));
+    effects.add("SoFi", psdwriter::descriptorItem(color)).add("GrFl", psdwriter::descriptorItem(gradient));
+    effects.add("patternFill", psdwriter::descriptorItem(pattern)).add("DrSh", psdwriter::descriptorItem(shadow));
+    effects.add("IrSh", psdwriter::descriptorItem(shadow)).add("FrFX", psdwriter::descriptorItem(stroke));
+
+    psdwriter::Layer fill;
+    fill.right = 4;
+    fill.bottom = 3;
+    fill.name = "Fill";
+    for (std::int16_t id : {std::int16_t(-1), std::int16_t(0), std::int16_t(1), std::int16_t(2)})
+        fill.channels.push_back({id, QByteArray(12, char(200 + id)), 1, {}});
+    psdwriter::Descriptor solid;
+    solid.add("Clr ", psdwriter::descriptorItem(psdwriter::rgbColor(10, 20, 30)));
+    fill.blocks.push_back(psdwriter::descriptorBlock("SoCo", solid));
+    psdwriter::Layer pixels = fill;
+    pixels.name = "Pixels";
+    pixels.blocks = {psdwriter::effectsBlock(effects), psdwriter::referencePointBlock(1, 2)};
+    fill.blocks.push_back(psdwriter::effectsBlock(effects));
+    psdwriter::Descriptor content;
+    content.classID = "solidColorLayer";
+    content.add("Clr ", psdwriter::descriptorItem(psdwriter::rgbColor(0, 0, 0)));
+    psdwriter::Descriptor vector;
+    vector.add("strokeEnabled", psdwriter::boolItem(1)).add("fillEnabled", psdwriter::boolItem(1));
+    vector.add("strokeStyleLineWidth", psdwriter::unitFloatItem("#Pxl", 3));
+    vector.add("strokeStyleLineDashSet",
+               psdwriter::listItem({psdwriter::unitFloatItem("#Nne", 4), psdwriter::unitFloatItem("#Nne", 2)}));
+    vector.add("strokeStyleContent", psdwriter::descriptorItem(content));
+    fill.blocks.push_back(psdwriter::descriptorBlock("vstk", vector));
+
+    psdwriter::Layer text = fill;
+    text.name = "Text";
+    const QByteArray engine = "<< /EngineDict << /Editor << /Text " + psdwriter::engineDataString(QStringLiteral("Hi\r"))
+        + " >> /ParagraphRun << /Justification 2 >> /StyleRun << /StyleSheetData << /Font 1 /FontSize 12.0"
+          " /Leading 14.5 /FillColor << /Type 1 /Values [ 1.0 0.2 0.4 0.6 ] >> >> >> /BoxBounds [ 0.0 0.0 40.0 12.0 ]"
+          " >> /ResourceDict << /FontSet [ << /Name "
+        + psdwriter::engineDataString(QStringLiteral("ArialMT")) + " >> << /Name "
+        + psdwriter::engineDataString(QStringLiteral("Courier")) + " >> ] >> >>\n";
+    text.blocks = {psdwriter::typeToolBlock(QStringLiteral("Hi\u0003there"), engine), psdwriter::effectsBlock(effects)};
+    doc.layers = {fill, pixels, text};
+    doc.documentBlocks.push_back(
+        {"Patt", psdwriter::patternRecord("pat", 2, 1, {QByteArray(2, 'r'), QByteArray(2, 'g'), QByteArray(2, 'b')})});
+    return psdwriter::writeDocument(doc);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -90,7 +172,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         empty.layerSection = false;
         return write(QStringLiteral("layers"), psdFuzzSeedDocument())
                && write(QStringLiteral("no-layers"), psdwriter::writeDocument(empty))
-               && write(QStringLiteral("groups"), psdFuzzSeedGroups());
+               && write(QStringLiteral("groups"), psdFuzzSeedGroups())
+               && write(QStringLiteral("effects-and-text"), psdFuzzSeedEffectsAndText());
     });
     return 0;
 }

@@ -486,4 +486,57 @@ struct Gradient {
     }
 };
 
+// ---- effects, strokes and text ----
+
+// "lfx2": the object-based effects (effects version 0, descriptor version 16).
+inline TaggedBlock effectsBlock(const Descriptor& effects)
+{
+    Bytes b;
+    b.u32(0).u32(16);
+    effects.write(b);
+    return {"lfx2", b.data};
+}
+
+// "fxrp": the reference point of the layer's effects.
+inline TaggedBlock referencePointBlock(double x, double y)
+{
+    Bytes b;
+    b.f64(x).f64(y);
+    return {"fxrp", b.data};
+}
+
+// "TySh": a type tool block holding the text ("Txt ") and the text engine
+// data ("EngineData", raw), an empty warp and the text bounds.
+inline TaggedBlock typeToolBlock(const QString& text, const QByteArray& engineData)
+{
+    Descriptor textData;
+    textData.classID = "TxLr";
+    textData.add("Txt ", textItem(text));
+    textData.add("EngineData", {"tdta", [engineData](Bytes& o) { o.u32(std::uint32_t(engineData.size())).raw(engineData); }});
+    Descriptor warp;
+    warp.classID = "warp";
+    warp.add("warpStyle", enumItem("warpStyle", "warpNone"));
+    Bytes b;
+    b.u16(1);
+    for (double v : {1.0, 0.0, 0.0, 1.0, 0.0, 0.0})
+        b.f64(v);
+    b.u16(50).u32(16);
+    textData.write(b);
+    b.u16(1).u32(16);
+    warp.write(b);
+    b.zeros(32); // left, top, right, bottom
+    return {"TySh", b.data};
+}
+
+// Text engine data as Photoshop writes its strings: "(", the byte-order
+// mark FE FF, the text in UTF-16 big-endian, ")".
+inline QByteArray engineDataString(const QString& text)
+{
+    QByteArray out = QByteArray("(") + char(0xFE) + char(0xFF);
+    for (QChar c : text)
+        out.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    out.append(')');
+    return out;
+}
+
 } // namespace psdwriter

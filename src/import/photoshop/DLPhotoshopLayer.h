@@ -173,28 +173,99 @@ public:
     // Removes the points the colours do not need, in passes until none changes.
     static void simplifyGradientPoints(DLPhotoshopColorPoints& points);
 
-    // ---- effects and text: the hooks the conversion calls. Until layer
-    // effects and text conversion are built they have no effect: no overlay
-    // covers the shape, nothing is drawn or added, no Bézier is forced, and
-    // a text layer makes no graphic.
+    // ---- layer effects ("lfx2") and the vector stroke ("vstk")
+    // The effects descriptor; none without one.
+    std::shared_ptr<DLPhotoshopDescriptor> effectsDescriptor() const;
+    // The overlays' descriptors ("SoFi", "GrFl", "patternFill" of the effects); none without.
+    std::shared_ptr<DLPhotoshopDescriptor> colorOverlayDescriptor() const;
+    std::shared_ptr<DLPhotoshopDescriptor> gradientOverlayDescriptor() const;
+    std::shared_ptr<DLPhotoshopDescriptor> patternOverlayDescriptor() const;
+    // The effects' master switch; NO without the effects or the switch.
+    bool isMasterFXEnabled() const;
+    // Master switch on, the overlay's descriptor present and enabled.
+    bool isColorOverlayEnabled() const;
+    bool isGradientOverlayEnabled() const;
+    bool isPatternOverlayEnabled() const;
+
+    // The overlay graphics. Each answers its graphic (inside a wrapper group
+    // for a blend mode, and for the gradient and pattern also for an
+    // opacity), named after the layer with its suffix and hidden when the
+    // overlay is off; none without its descriptor. `isSolid` tells whether
+    // the overlay hides everything below it (enabled, normal, fully opaque,
+    // opaque paint). A visible overlay graphic becomes `top`, a solid one
+    // also `bottom`. Without a canvas only `isSolid` is computed and none
+    // is answered.
+    std::shared_ptr<DLGraphic> getColorOverlay(const std::shared_ptr<DLCanvas>& canvas,
+                                               const std::shared_ptr<DLLibrary>& library,
+                                               std::shared_ptr<DLPathGraphic>& top,
+                                               std::shared_ptr<DLPathGraphic>& bottom, bool& isSolid);
+    std::shared_ptr<DLGraphic> getGradientOverlay(const std::shared_ptr<DLCanvas>& canvas,
+                                                  const std::shared_ptr<DLLibrary>& library,
+                                                  std::shared_ptr<DLPathGraphic>& top,
+                                                  std::shared_ptr<DLPathGraphic>& bottom, bool& isSolid);
+    std::shared_ptr<DLGraphic> getPatternOverlay(const std::shared_ptr<DLCanvas>& canvas,
+                                                 const std::shared_ptr<DLLibrary>& library, const Patterns& patterns,
+                                                 std::shared_ptr<DLPathGraphic>& top,
+                                                 std::shared_ptr<DLPathGraphic>& bottom, bool& isSolid);
+    // The image at `scale` times its size (the image itself for a scale
+    // within 0.001 of 1). None for no image, a scale that is not finite and
+    // positive, or a result of no pixels or more than the import limits'
+    // side.
+    static std::shared_ptr<platform::Image> imageFromImage(const std::shared_ptr<platform::Image>& image, double scale);
+    // Draws the enabled overlays (pattern, gradient, colour) into the current
+    // context over the layer's pixels, each with its own blend mode and
+    // opacity; `pixelGraphic` is the pixel layer's path graphic (its position
+    // sets the pattern's phase).
+    void drawOverlaysIntoPixels(const std::shared_ptr<DLPathGraphic>& pixelGraphic, const Patterns& patterns);
+
+    // An enabled solid colour vector stroke with a miter limit, cap or join:
+    // the layer's shape is then a Bézier of its vector mask.
     bool bezierIsForcedByStrokeSettings() const;
-    bool patternOverlayIsSolid() const;
-    bool gradientOverlayIsSolid() const;
-    bool colorOverlayIsSolid() const;
-    // Draws the enabled overlays into the current context over the layer's pixels.
-    void drawOverlaysIntoPixels(const Patterns& patterns);
-    // Stacks the overlay graphics on a fill layer's main graphic; answers the new top.
-    std::shared_ptr<DLGraphic> graphicByAddingOverlays(const std::shared_ptr<DLGraphic>& main,
-                                                       const std::shared_ptr<DLCanvas>& canvas,
-                                                       const std::shared_ptr<DLLibrary>& library,
-                                                       const Patterns& patterns);
-    void addDropShadowToGraphic(const std::shared_ptr<DLGraphic>& bottom, const std::shared_ptr<DLLibrary>& library);
-    void addInnerShadowToGraphic(const std::shared_ptr<DLGraphic>& top, const std::shared_ptr<DLLibrary>& library);
-    void addStrokeToGraphic(const std::shared_ptr<DLGraphic>& top, const std::shared_ptr<DLLibrary>& library);
+    // The vector stroke, else the stroke effect.
+    void setStrokeForGraphic(const std::shared_ptr<DLPathGraphic>& graphic, const std::shared_ptr<DLLibrary>& library);
+    // NO unless "vstk" is enabled and a solid colour.
+    bool setStrokeByVSTKForGraphic(const std::shared_ptr<DLPathGraphic>& graphic,
+                                   const std::shared_ptr<DLLibrary>& library);
+    // NO unless the stroke effect is present and enabled (the master switch is not asked).
+    bool setStrokeByLFX2ForGraphic(const std::shared_ptr<DLPathGraphic>& graphic,
+                                   const std::shared_ptr<DLLibrary>& library);
+    // The enabled inner shadow as the graphic's fill inner shadow (the
+    // master switch is not asked); nothing otherwise.
+    void setInnerShadowForGraphic(const std::shared_ptr<DLPathGraphic>& graphic,
+                                  const std::shared_ptr<DLLibrary>& library);
+    // The enabled drop shadow (master switch on) as a library shadow; the
+    // null item otherwise.
+    // A drop or inner shadow descriptor's offset, y up: its distance away
+    // from the light's angle (45° with the global light, "uglg").
+    static platform::Point shadowOffsetForEffectDescriptor(const std::shared_ptr<DLPhotoshopDescriptor>& descriptor);
+    std::shared_ptr<DLLibraryItem> getDropShadowForLibrary(const std::shared_ptr<DLLibrary>& library);
+    void setDropShadowForGraphic(const std::shared_ptr<DLPathGraphic>& graphic,
+                                 const std::shared_ptr<DLLibrary>& library);
+
+    // ---- text layers
+    // A text rectangle without fill or stroke: the text of the type tool
+    // block, its alignment, font, size and colour from the engine data, its
+    // frame fitted so that the text's outline covers the layer's rectangle,
+    // the drop shadow as the text's shadow. Without text (or outline) the
+    // rectangle comes back unpositioned.
     std::shared_ptr<DLGraphic> textGraphicWithCanvas(const std::shared_ptr<DLCanvas>& canvas,
                                                      const std::shared_ptr<DLLibrary>& library);
+    // The text engine data as one string: its ASCII runs, and its strings
+    // ("(", FE FF, UTF-16 big-endian up to the first unescaped ")") decoded,
+    // a closing carriage return dropped. The data's last byte is never part
+    // of it; a run or string the decoders refuse is left out.
+    static QString stringFromEngineData(const QByteArray& data);
+    // The size of the outlines of the graphic's text laid out with lines
+    // `lineSpacing` apart (the spacing alone sets their distance), within
+    // the graphic's width when bounded; 0 × 0 without outlines.
+    static platform::Size boundingSizeOfText(const DLPathGraphic& graphic, double lineSpacing, bool isBoundedWidth);
 
 private:
+    // A library shadow of a drop or inner shadow descriptor, with its colour,
+    // named after the layer with the suffixes.
+    std::shared_ptr<DLLibraryItem> shadowItem(const std::shared_ptr<DLPhotoshopDescriptor>& descriptor,
+                                              const QString& colorSuffix, const QString& shadowSuffix,
+                                              const std::shared_ptr<DLLibrary>& library) const;
     // The library's equivalent of the item, or the item added to it.
     std::shared_ptr<DLLibraryItem> importedItem(const std::shared_ptr<DLLibraryItem>& item,
                                                 const std::shared_ptr<DLLibrary>& library) const;

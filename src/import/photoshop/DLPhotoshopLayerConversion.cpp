@@ -154,8 +154,11 @@ void DLPhotoshopLayer::setPatternForPathGraphic(const std::shared_ptr<DLPathGrap
     // A pattern the document does not hold still makes the item, with an
     // empty picture, so the fill keeps its place and offset for the user.
     const auto found = patterns.find(identifier);
-    std::shared_ptr<platform::Image> picture =
-        found != patterns.end() && found->second ? found->second : std::make_shared<platform::Image>(platform::Size{0, 0});
+    std::shared_ptr<platform::Image> picture;
+    if (found != patterns.end() && found->second)
+        picture = imageFromImage(found->second, scaleForEffectDescriptor(fill));
+    if (!picture)
+        picture = std::make_shared<platform::Image>(platform::Size{0, 0});
     if (auto resource = DLImageResource::imageWithImage(picture, 1.0))
         image->addImageResource(resource);
     auto item = importedItem(image, library);
@@ -190,8 +193,8 @@ std::shared_ptr<DLGraphic> DLPhotoshopLayer::graphicWithCanvas(const std::shared
     if (isTextLayer())
         return textGraphicWithCanvas(canvas, library);
 
-    std::shared_ptr<DLGraphic> top;
-    std::shared_ptr<DLGraphic> bottom;
+    std::shared_ptr<DLPathGraphic> top;
+    std::shared_ptr<DLPathGraphic> bottom;
     std::shared_ptr<DLPathGraphic> pixelGraphic;
     if (isFilledByRaster()) {
         pixelGraphic = basicPathGraphicWithCanvas(canvas);
@@ -214,7 +217,7 @@ std::shared_ptr<DLGraphic> DLPhotoshopLayer::graphicWithCanvas(const std::shared
                     context->setBlendMode(platform::BlendMode::Copy);
                     context->drawImage(source->bitmap, whole);
                     context->setBlendMode(platform::BlendMode::Normal);
-                    drawOverlaysIntoPixels(patterns);
+                    drawOverlaysIntoPixels(pixelGraphic, patterns);
                     context->restoreGState();
                 }
                 // … cut back to the layer's own transparency: each pixel keeps
@@ -246,7 +249,19 @@ std::shared_ptr<DLGraphic> DLPhotoshopLayer::graphicWithCanvas(const std::shared
         }
     }
 
-    const bool overlayCoversShape = patternOverlayIsSolid() || gradientOverlayIsSolid() || colorOverlayIsSolid();
+    // Which overlays cover the whole shape, asked without a canvas so that
+    // nothing is made yet.
+    bool patternSolid = false;
+    bool gradientSolid = false;
+    bool colorSolid = false;
+    {
+        std::shared_ptr<DLPathGraphic> unusedTop;
+        std::shared_ptr<DLPathGraphic> unusedBottom;
+        getPatternOverlay(nullptr, library, patterns, unusedTop, unusedBottom, patternSolid);
+        getGradientOverlay(nullptr, library, unusedTop, unusedBottom, gradientSolid);
+        getColorOverlay(nullptr, library, unusedTop, unusedBottom, colorSolid);
+    }
+    const bool overlayCoversShape = patternSolid || gradientSolid || colorSolid;
     std::shared_ptr<DLGraphic> main;
     if (overlayCoversShape || pixelGraphic || isFilledByRaster()) {
         main = pixelGraphic;
@@ -267,64 +282,46 @@ std::shared_ptr<DLGraphic> DLPhotoshopLayer::graphicWithCanvas(const std::shared
         main = graphic;
     }
 
+    // Fill layers stack their overlays above the fill, bottom to top:
+    // pattern, gradient, colour. A solid overlay replaces what is below it.
     if (isFilledByColor() || isFilledByGradient() || isFilledByPattern()) {
-        main = graphicByAddingOverlays(main, canvas, library, patterns);
-        if (!bottom)
-            bottom = main;
-        if (main)
-            top = main;
+        const auto stack = [&](const std::shared_ptr<DLGraphic>& overlay, bool solid,
+                               const std::shared_ptr<DLPathGraphic>& topBefore) {
+            if (!overlay)
+                return;
+            if (solid)
+                main = overlay;
+            else if (main)
+                main = DLAddGraphicToGroupOrCreateGroup(main, overlay);
+            else
+                top = topBefore; // dropped: nothing to lie over
+        };
+        bool solid = false;
+        if (!colorSolid && !gradientSolid) {
+            const auto before = top;
+            const auto overlay = getPatternOverlay(canvas, library, patterns, top, bottom, solid);
+            stack(overlay, solid, before);
+        }
+        if (!colorSolid) {
+            const auto before = top;
+            const auto overlay = getGradientOverlay(canvas, library, top, bottom, solid);
+            stack(overlay, solid, before);
+        }
+        const auto before = top;
+        const auto overlay = getColorOverlay(canvas, library, top, bottom, solid);
+        stack(overlay, solid, before);
     }
     if (!main)
         return nullptr;
 
-    addDropShadowToGraphic(bottom, library);
-    addInnerShadowToGraphic(top, library);
-    addStrokeToGraphic(top, library);
+    if (bottom)
+        setDropShadowForGraphic(bottom, library);
+    if (top) {
+        setInnerShadowForGraphic(top, library);
+        setStrokeForGraphic(top, library);
+    }
 
     main = DLGraphicBySettingAlpha(main, double(opacity) / 255.0);
     return DLGraphicBySettingPhotoshopBlendMode(main, blendModeKey);
 }
 
-// ---- effect and text hooks: no effect yet ------------------------------------------------
-
-bool DLPhotoshopLayer::bezierIsForcedByStrokeSettings() const
-{
-    return false;
-}
-
-bool DLPhotoshopLayer::patternOverlayIsSolid() const
-{
-    return false;
-}
-
-bool DLPhotoshopLayer::gradientOverlayIsSolid() const
-{
-    return false;
-}
-
-bool DLPhotoshopLayer::colorOverlayIsSolid() const
-{
-    return false;
-}
-
-void DLPhotoshopLayer::drawOverlaysIntoPixels(const Patterns&) {}
-
-std::shared_ptr<DLGraphic> DLPhotoshopLayer::graphicByAddingOverlays(const std::shared_ptr<DLGraphic>& main,
-                                                                     const std::shared_ptr<DLCanvas>&,
-                                                                     const std::shared_ptr<DLLibrary>&,
-                                                                     const Patterns&)
-{
-    return main;
-}
-
-void DLPhotoshopLayer::addDropShadowToGraphic(const std::shared_ptr<DLGraphic>&, const std::shared_ptr<DLLibrary>&) {}
-
-void DLPhotoshopLayer::addInnerShadowToGraphic(const std::shared_ptr<DLGraphic>&, const std::shared_ptr<DLLibrary>&) {}
-
-void DLPhotoshopLayer::addStrokeToGraphic(const std::shared_ptr<DLGraphic>&, const std::shared_ptr<DLLibrary>&) {}
-
-std::shared_ptr<DLGraphic> DLPhotoshopLayer::textGraphicWithCanvas(const std::shared_ptr<DLCanvas>&,
-                                                                   const std::shared_ptr<DLLibrary>&)
-{
-    return nullptr;
-}
