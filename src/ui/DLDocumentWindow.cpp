@@ -438,7 +438,10 @@ void DLDocumentWindow::updateTouchBar()
     auto document = m_document.lock();
     if (!document)
         return;
-    m_touchBar = document->showCanvas() ? m_emptyTouchBar : m_exportTouchBar;
+    // While the canvases are up, the canvas view's bar follows the editing.
+    std::shared_ptr<platform::ui::TouchBar> canvasBar =
+        m_canvasView && m_canvasView->touchBar() ? m_canvasView->touchBar() : m_emptyTouchBar;
+    m_touchBar = document->showCanvas() ? canvasBar : m_exportTouchBar;
     m_touchBarStrip->setTouchBar(m_touchBar);
     if (m_touchBar == m_exportTouchBar)
         resetTouchBarExportButton();

@@ -927,8 +927,9 @@ TEST_F(DocumentControllerTest, TheTouchBarFollowsTheSwitchBetweenCanvasAndStyleC
     document->setShowCanvas(false);
     EXPECT_EQ(window->touchBar(), window->exportTouchBar());
     document->setShowCanvas(true);
-    EXPECT_EQ(window->touchBar(), window->emptyTouchBar());
-    EXPECT_EQ(window->touchBarStrip()->touchBar(), window->emptyTouchBar());
+    ASSERT_TRUE(window->canvasView()->touchBar());
+    EXPECT_EQ(window->touchBar(), window->canvasView()->touchBar());
+    EXPECT_EQ(window->touchBarStrip()->touchBar(), window->canvasView()->touchBar());
 }
 
 TEST_F(DocumentControllerTest, SetFrameDrawsOnlyWhenAskedAndTheDefaultSizeItemIsHidden)
