@@ -29,6 +29,7 @@
 #include "platform/AffineTransform.h"
 #include "platform/ImageRegistry.h"
 #include "platform/Menu.h"
+#include "platform/Pasteboard.h"
 #include "platform/ui/MenuAdapter.h"
 
 #include <QPointer>
@@ -435,7 +436,19 @@ void DLCanvasView::connectionMenuDidSelect(MenuItem& sender)
 
 void DLCanvasView::registerForImportDrops()
 {
-    platform::ui::registerForDraggedTypes(this, this, DLImporter::supportedBaseUTIs());
+    // The importers name uniform types; the pasteboard names some of them
+    // its own way (files, PNG and TIFF data), and a drag is offered to the
+    // view by the pasteboard's names.
+    QStringList types = DLImporter::supportedBaseUTIs();
+    const std::pair<QString, QString> kPasteboardNames[] = {
+        {DLImporter::fileURLUTI(), platform::PasteboardType::fileURL},
+        {QStringLiteral("public.png"), platform::PasteboardType::png},
+        {QStringLiteral("public.tiff"), platform::PasteboardType::tiff},
+    };
+    for (const auto& [uniform, pasteboardName] : kPasteboardNames)
+        if (types.contains(uniform) && !types.contains(pasteboardName))
+            types << pasteboardName;
+    platform::ui::registerForDraggedTypes(this, this, types);
 }
 
 platform::ui::DragOperation DLCanvasView::draggingEntered(platform::ui::DraggingInfo& info)

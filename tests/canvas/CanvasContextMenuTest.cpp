@@ -249,6 +249,8 @@ TEST_F(CanvasContextMenuTest, ACableTargetsTheFrontmostVisibleShapeBeforeAFrame)
     frame->setY(0);
     frame->setWidth(200);
     frame->setHeight(200);
+    const Rect frameRect = frame->rectInCanvasSpace();
+    ASSERT_TRUE(frameRect.containsRect(first->rectInCanvasSpace()));
     auto group = DLGroup::groupWithCanvas(canvas);
     canvas->rootGroup()->addGraphic(group);
     auto inGroup = rectangle(Rect(100, 100, 20, 20), group);
@@ -263,7 +265,9 @@ TEST_F(CanvasContextMenuTest, ACableTargetsTheFrontmostVisibleShapeBeforeAFrame)
     for (const Case& c : {
              Case{"a shape wins over the frame under it", viewPointOn(first), first},
              Case{"the frontmost shape, inside a group, never the group", viewPointOn(inGroup), inGroup},
-             Case{"the frame where no shape is", view->viewPointForModelPoint(Point{180, 10}, canvas.get()), frame},
+             Case{"the frame where no shape is",
+                  view->viewPointForModelPoint(Point{frameRect.minX() + 180, frameRect.minY() + 10}, canvas.get()),
+                  frame},
              Case{"nothing beside the canvas content", view->viewPointForModelPoint(Point{260, 260}, canvas.get()),
                   nullptr},
              Case{"nothing outside the visible area", Point{view->visibleRect().maxX() + 50, 0}, nullptr},
@@ -405,7 +409,7 @@ TEST_F(CanvasContextMenuTest, AnImageDroppedOutsideEveryCanvasImportsAtTheViewPo
     QImage pixel(2, 2, QImage::Format_ARGB32);
     pixel.fill(Qt::red);
     ASSERT_TRUE(pixel.save(path));
-    ASSERT_TRUE(platform::ui::registeredDraggedTypes(view).contains(DLImporter::fileURLUTI()));
+    ASSERT_TRUE(platform::ui::registeredDraggedTypes(view).contains(platform::PasteboardType::fileURL));
 
     struct Case {
         const char* name;
@@ -414,7 +418,7 @@ TEST_F(CanvasContextMenuTest, AnImageDroppedOutsideEveryCanvasImportsAtTheViewPo
     };
     const Point outside = inVisible(Point{3, 3});
     const Point inside = view->viewPointForModelPoint(Point{250, 250}, canvas.get());
-    for (const Case& c : {Case{"outside", outside, false}, Case{"on the canvas", inside, true}}) {
+    for (const Case& c : {Case{"on the canvas", inside, true}, Case{"outside", outside, false}}) {
         SCOPED_TRACE(c.name);
         importertest::madeImporters().clear();
         desk->setSelectedCanvases({});
@@ -422,22 +426,20 @@ TEST_F(CanvasContextMenuTest, AnImageDroppedOutsideEveryCanvasImportsAtTheViewPo
         pasteboard.setFilePaths({path});
         QuietSource source;
         auto session = platform::ui::beginDraggingSession(view, &source, pasteboard, QPointF());
+        const Point model = view->modelPointForViewPoint(c.point, canvas.get());
         EXPECT_EQ(session->drop(view, view->widgetPointForPoint(c.point)), platform::ui::DragOperationFlag::Copy);
+        // The drop selects the canvas it lands on, nothing elsewhere.
+        if (c.onCanvas)
+            EXPECT_EQ(desk->singleSelectedCanvas(), canvas);
+        else
+            EXPECT_TRUE(desk->selectedCanvases().isEmpty());
         batches.runBatch();
         ASSERT_EQ(importertest::madeImporters().size(), 1u);
         const auto& importer = importertest::madeImporters().front();
-        if (c.onCanvas) {
-            EXPECT_EQ(importer->preferredCanvas(), canvas);
-            EXPECT_EQ(desk->singleSelectedCanvas(), canvas);
-            const Point model = view->modelPointForViewPoint(c.point, canvas.get());
-            EXPECT_NEAR(importer->preferredPosition().x, model.x, 1e-6);
-            EXPECT_NEAR(importer->preferredPosition().y, model.y, 1e-6);
-        } else {
-            EXPECT_FALSE(importer->preferredCanvas());
-            EXPECT_TRUE(desk->selectedCanvases().isEmpty());
-            EXPECT_NEAR(importer->preferredPosition().x, c.point.x, 1e-6);
-            EXPECT_NEAR(importer->preferredPosition().y, c.point.y, 1e-6);
-        }
+        EXPECT_EQ(importer->preferredCanvas(), c.onCanvas ? canvas : nullptr);
+        const Point expected = c.onCanvas ? model : c.point;
+        EXPECT_NEAR(importer->preferredPosition().x, expected.x, 1e-6);
+        EXPECT_NEAR(importer->preferredPosition().y, expected.y, 1e-6);
     }
     // Something the importers do not read is refused.
     platform::Pasteboard text(QStringLiteral("drag"));

@@ -172,7 +172,6 @@ TEST_F(CanvasTouchBarTest, PointEditingTakesTheEscapePlaceUntilItEnds)
     selectOnly({curve});
     view->setTool(DLCanvasView::ToolEdit);
     ASSERT_EQ(view->editedBezier(), curve);
-    change([] {});
     EXPECT_EQ(view->touchBar()->escapeKeyReplacementItemIdentifier(), QStringLiteral("doneEditing"));
     EXPECT_EQ(centre(), bars().touchBarForBezierEditing);
     EXPECT_TRUE(left()->defaultItemIdentifiers().isEmpty());
@@ -181,7 +180,6 @@ TEST_F(CanvasTouchBarTest, PointEditingTakesTheEscapePlaceUntilItEnds)
     // "Done" ends the editing as Escape does.
     ASSERT_TRUE(bars().doneEditingButton->press());
     EXPECT_FALSE(view->editedBezier());
-    change([] {});
     EXPECT_TRUE(view->touchBar()->escapeKeyReplacementItemIdentifier().isEmpty());
     EXPECT_FALSE(view->touchBar()->defaultItemIdentifiers().contains(QStringLiteral("doneEditing")));
     EXPECT_EQ(centre(), bars().touchBarForShapeActions);
