@@ -103,6 +103,11 @@ void DLCanvasView::setDesk(const std::shared_ptr<DLDesk>& desk)
     resetZoomingPointOfInterest();
     updateZoomButtons();
     updateCanvasForPreview();
+    // The touch bar shows the state of the desk now shown.
+    updateTouchBarCanvasSettings();
+    updateTouchBarShapeActions();
+    updateTouchBarVertexEditing();
+    updateTouchBar();
 }
 
 void DLCanvasView::setTargetZoom(double zoom)

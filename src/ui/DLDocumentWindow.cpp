@@ -281,7 +281,9 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     buildMainToolbar(document);
     toolbar->insertWidget(toolbar->actions().front(), m_mainToolbarWidget);
     buildTouchBars();
-    m_touchBarStrip->setTouchBar(m_controller ? m_controller->touchBar() : nullptr);
+    // The canvas view takes the keys of the window: its bar shows from the
+    // start (the style-class view's while that is up).
+    updateTouchBar();
 
     NRVNotificationCenter::addObserver(*m_observer, kExportedWithoutPromptNotification, document,
                                        [this](const NRVNotification&) { documentExportedWithoutPrompt(); });
