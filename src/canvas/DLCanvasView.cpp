@@ -40,6 +40,9 @@ DLCanvasView::DLCanvasView(const Rect& frame, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     // Zoom and scroll animations step on the event loop.
     DLEventLoopTransitionTimer::install();
+    registerForImportDrops();
+    loadTouchBar();
+    updateTouchBar();
 }
 
 DLCanvasView::~DLCanvasView()
@@ -83,21 +86,6 @@ void DLCanvasView::setDocument(const std::shared_ptr<DLDocument>& document)
     redisplay();
 }
 
-void DLCanvasView::connectionBegin(const NRVNotification&)
-{
-    ++m_connectionNotificationCount;
-}
-
-void DLCanvasView::connectionUpdate(const NRVNotification&)
-{
-    ++m_connectionNotificationCount;
-}
-
-void DLCanvasView::connectionEnd(const NRVNotification&)
-{
-    ++m_connectionNotificationCount;
-}
-
 void DLCanvasView::setDesk(const std::shared_ptr<DLDesk>& desk)
 {
     RefreshBatch batch(*this);
@@ -115,6 +103,11 @@ void DLCanvasView::setDesk(const std::shared_ptr<DLDesk>& desk)
     resetZoomingPointOfInterest();
     updateZoomButtons();
     updateCanvasForPreview();
+    // The touch bar shows the state of the desk now shown.
+    updateTouchBarCanvasSettings();
+    updateTouchBarShapeActions();
+    updateTouchBarVertexEditing();
+    updateTouchBar();
 }
 
 void DLCanvasView::setTargetZoom(double zoom)
@@ -166,6 +159,7 @@ void DLCanvasView::refresh()
     // Tiles are rendered here, never while a frame is drawn.
     renderRegions();
     updateTextView();
+    updateTouchBarGridAndExtendStates();
     redisplay();
     invalidateCursorRects();
     updateCanvasForPreview();
@@ -175,6 +169,7 @@ void DLCanvasView::setDisplayMode(qint64 mode)
 {
     m_displayMode = mode;
     updateRegionManagerDisplayModes();
+    updateTouchBarDensity();
     redisplay();
 }
 
@@ -683,6 +678,10 @@ void DLCanvasView::documentDidChange(const NRVNotification& notification)
     // Redrawing waits for the document's refresh call that follows.
     updateCanvasForPreview();
     endEditingOfGraphicsOffCanvas();
+    updateTouchBarCanvasSettings();
+    updateTouchBarShapeActions();
+    updateTouchBarVertexEditing();
+    updateTouchBar();
 }
 
 std::shared_ptr<DLCanvas> DLCanvasView::updateCanvasForPreview()
@@ -797,24 +796,4 @@ void DLCanvasView::attachCanvasCreationActions(platform::Menu& menu)
                 if (view)
                     view->addNewCanvas(static_cast<DLMenuItemCanvasSize&>(sender));
             });
-}
-
-std::shared_ptr<platform::Menu> DLCanvasView::menuForEvent(const platform::ui::Event& event)
-{
-    auto desk = this->desk();
-    if (!desk)
-        return nullptr;
-    const Point point = convertPointFromView(event.locationInWindow, nullptr);
-    const Point deskPoint = deskPointForViewPoint(point);
-    if (desk->selectedCanvases().size() > 1)
-        return desk->menuForAlignmentOfCanvases(desk->selectedCanvases(), deskPoint);
-    if (canvasAtViewPoint(point) || !desk->canUserAddOrRemoveCanvases())
-        return nullptr;
-    auto menu = std::make_shared<platform::Menu>(QStringLiteral("Canvas View Menu"));
-    auto add = platform::MenuItem::create(QStringLiteral("Add New Canvas"));
-    auto sizes = desk->menuForCanvasCreationAtPoint(deskPoint);
-    attachCanvasCreationActions(*sizes);
-    add->setSubmenu(sizes);
-    menu->addItem(add);
-    return menu;
 }

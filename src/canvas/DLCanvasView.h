@@ -26,7 +26,10 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Services.h"
 #include "model/editing/DLTransition.h"
+#include "platform/Nib.h"
+#include "platform/ui/Dragging.h"
 #include "platform/ui/View.h"
+#include "ui/sidebar/DLConnectionDestinationViewProtocol.h"
 
 #include <QPointer>
 
@@ -54,13 +57,23 @@ class MenuItem;
 namespace platform::ui {
 class Control;
 class PopUpButton;
+class TouchBar;
+class TouchBarButton;
+class TouchBarSegmentedControl;
+class GroupTouchBarItem;
+class PopoverTouchBarItem;
+class ColorPickerTouchBarItem;
 }
 class DLRegion;
 class DLRegionManager;
 struct DLCanvasFrame;
 class DLTextureStore;
 
-class DLCanvasView : public platform::ui::View, public DLTransitionDelegate {
+class DLCanvasView : public platform::ui::View,
+                     public DLTransitionDelegate,
+                     public DLConnectionDestinationViewProtocol,
+                     public platform::ui::DraggingDestination,
+                     public platform::NibObject {
     Q_OBJECT
 
 public:
@@ -238,11 +251,141 @@ public:
     // How often the cursor rectangles were rebuilt, for those who watch.
     int cursorRectBuildCount() const { return m_cursorRectBuilds; }
 
-    // ---- connection cables of the bound document (filled in with them) ----
+    // ---- connection cables of the bound document (DLCanvasViewMenus.cpp) ----
+    // Begin does nothing; an update names the graphic under the cable when
+    // the cable is over this view ("hoveredView"), else none; the end clears
+    // it. The view redraws when the candidate changes.
     void connectionBegin(const NRVNotification& notification);
     void connectionUpdate(const NRVNotification& notification);
     void connectionEnd(const NRVNotification& notification);
     int connectionNotificationCount() const { return m_connectionNotificationCount; }
+    // The graphic the cable points at (the overlay outlines it), or none.
+    std::shared_ptr<DLGraphic> hoveredConnectionCandidateGraphic() const
+    {
+        return m_hoveredConnectionCandidateGraphic;
+    }
+    // What a cable at a view point targets: the frontmost visible shape
+    // under it on any canvas of the desk, else a frame, never a group;
+    // none outside the visible rect.
+    std::shared_ptr<DLGraphic> graphicForConnectionAtPoint(platform::Point point) const;
+    // The destination side of a cable (the argument points are ignored where
+    // the live mouse position decides, as the cable follows the mouse).
+    platform::BezierPath connectionDestinationPathAtPoint(platform::Point point) override;
+    int preferredTypeFromTypes(const std::vector<int>& types, platform::Point point) override;
+    bool canUseLibraryItemOfTypes(const std::vector<int>& types, platform::Point point) override;
+    // Pops up the menu of the graphic's attributes that take one of the types.
+    void useLibraryItem(const std::shared_ptr<DLLibraryItem>& item, const std::vector<int>& types,
+                        platform::Point point) override;
+    bool overlayWindowShouldDrawDestinationPath() override { return true; }
+    // The attribute menu (built, not shown): one item per attribute of the
+    // graphic that takes one of the types, separators after the ends of the
+    // attribute groups, the connected icon where the attribute already holds
+    // a variable, colour, gradient, shadow or image.
+    std::shared_ptr<platform::Menu> attributeConnectionMenu(const std::shared_ptr<DLGraphic>& graphic,
+                                                            const std::shared_ptr<DLLibraryItem>& item,
+                                                            const std::vector<int>& types);
+    // Binds the chosen item (or a new one made from the attribute's value,
+    // whose editor then opens) to the attribute, in one change.
+    void connectionMenuDidSelect(platform::MenuItem& item);
+    // The icon names of the attribute menu's items.
+    static QString connectedAttributeIconName();
+    static QString unconnectedAttributeIconName();
+
+    // ---- file and pasteboard drops (DLCanvasViewMenus.cpp) ----
+    // The view takes drags of the types the importers read; a drop imports
+    // onto the canvas under the mouse at the model point, or, outside every
+    // canvas, with no canvas at the view point.
+    void registerForImportDrops();
+    platform::ui::DragOperation draggingEntered(platform::ui::DraggingInfo& info) override;
+    platform::ui::DragOperation draggingUpdated(platform::ui::DraggingInfo& info) override;
+    bool prepareForDragOperation(platform::ui::DraggingInfo& info) override;
+    bool performDragOperation(platform::ui::DraggingInfo& info) override;
+
+    // Shows the canvas a symbol draws: its desk selected, the canvas alone
+    // selected with nothing on it selected, the canvases shown. The sender's
+    // represented object is the symbol; nothing without a provider.
+    void focusOnSymbol(const platform::MenuItem& sender);
+
+    // ---- touch bar (DLCanvasViewTouchBar.cpp) ----
+    // The bars of the interface file "DLCanvasTouchBar" (loaded with the
+    // view) and the controls on them; the window shows touchBar() while
+    // the canvases are up.
+    struct TouchBarOutlets {
+        std::shared_ptr<platform::ui::TouchBar> touchBar;
+        std::shared_ptr<platform::ui::TouchBar> touchBarForDesk;
+        std::shared_ptr<platform::ui::TouchBar> touchBarForSingleCanvas;
+        std::shared_ptr<platform::ui::TouchBar> touchBarForMultipleCanvases;
+        std::shared_ptr<platform::ui::TouchBar> touchBarForCanvasSettings;
+        std::shared_ptr<platform::ui::TouchBar> touchBarForShapeActions;
+        std::shared_ptr<platform::ui::TouchBar> touchBarForBezierEditing;
+        std::shared_ptr<platform::ui::GroupTouchBarItem> touchBarLeftGroup;
+        std::shared_ptr<platform::ui::GroupTouchBarItem> touchBarCenterGroup;
+        std::shared_ptr<platform::ui::PopoverTouchBarItem> touchBarDensityPopover;
+        std::shared_ptr<platform::ui::PopoverTouchBarItem> createShapePopover;
+        std::shared_ptr<platform::ui::PopoverTouchBarItem> arrangePopover;
+        std::shared_ptr<platform::ui::PopoverTouchBarItem> shapeAlignPopover;
+        std::shared_ptr<platform::ui::ColorPickerTouchBarItem> colorPicker;
+        QPointer<platform::ui::TouchBarSegmentedControl> touchBarZoomControl;
+        QPointer<platform::ui::TouchBarSegmentedControl> touchBarDensityControl;
+        QPointer<platform::ui::TouchBarButton> touchBarCreateCanvasButton;
+        QPointer<platform::ui::TouchBarButton> touchBarCreateRectButton;
+        QPointer<platform::ui::TouchBarButton> touchBarCreateOvalButton;
+        QPointer<platform::ui::TouchBarButton> touchBarCreateTextButton;
+        QPointer<platform::ui::TouchBarButton> touchBarCreatePolyButton;
+        QPointer<platform::ui::TouchBarButton> touchBarCreateStarButton;
+        QPointer<platform::ui::TouchBarButton> touchBarCreateBezierButton;
+        QPointer<platform::ui::TouchBarButton> touchBarCreateFrameButton;
+        QPointer<platform::ui::TouchBarSegmentedControl> touchBarArrangeControl;
+        QPointer<platform::ui::TouchBarButton> touchBarToggleGridButton;
+        QPointer<platform::ui::TouchBarButton> touchBarToggleVisibilityButton;
+        QPointer<platform::ui::TouchBarButton> touchBarGroupShapesButton;
+        QPointer<platform::ui::TouchBarButton> touchBarUngroupShapesButton;
+        QPointer<platform::ui::TouchBarSegmentedControl> touchBarAlignVerticalControl;
+        QPointer<platform::ui::TouchBarSegmentedControl> touchBarAlignHorizontalControl;
+        QPointer<platform::ui::TouchBarSegmentedControl> touchBarAlignDistributeControl;
+        QPointer<platform::ui::TouchBarButton> touchBarEditBezierButton;
+        QPointer<platform::ui::TouchBarButton> touchBarEditTextButton;
+        QPointer<platform::ui::TouchBarSegmentedControl> touchBarVertexSharpnessControl;
+        QPointer<platform::ui::TouchBarButton> touchBarVertexDuplicateButton;
+        QPointer<platform::ui::TouchBarButton> touchBarVertexMergeButton;
+        QPointer<platform::ui::TouchBarButton> touchBarVertexExtendButton;
+        QPointer<platform::ui::TouchBarButton> doneEditingButton;
+    };
+    const TouchBarOutlets& touchBarOutlets() const { return m_touchBar; }
+    const std::shared_ptr<platform::ui::TouchBar>& touchBar() const { return m_touchBar.touchBar; }
+    // Loads the interface file (the view's own awakeFromNib is skipped
+    // meanwhile) and gives the items their pictures; the constructor calls it.
+    void loadTouchBar();
+    // Which bars the groups show, and "doneEditing" in the Escape key's
+    // place while a graphic is edited.
+    void updateTouchBar();
+    // The colour picker shows the first selected canvas's background.
+    void updateTouchBarCanvasSettings();
+    // The shape-action items the selection allows.
+    void updateTouchBarShapeActions();
+    // The point commands the edited Bézier's selected points allow.
+    void updateTouchBarVertexEditing();
+    // Whether every graphic of the set is hidden (true for none).
+    static bool isAllInSelectionHidden(const std::vector<std::shared_ptr<DLGraphic>>& graphics);
+    void touchBarZoomControlTapped(platform::ui::TouchBarSegmentedControl& sender);
+    void touchBarDensitySelected(platform::ui::TouchBarSegmentedControl& sender);
+    void touchBarCreateCanvas();
+    void touchBarPickedCanvasBackgroundColor(platform::ui::ColorPickerTouchBarItem& sender);
+    void touchBarToggleGrid(platform::ui::TouchBarButton& sender);
+    void touchBarCreateShape(platform::ui::TouchBarButton& sender);
+    void touchBarArrangeCanvases(platform::ui::TouchBarSegmentedControl& sender);
+    // Hides a selection that is not wholly hidden, else shows it; one change.
+    void touchBarToggleShapeVisibility();
+    void touchBarGroupSelection();
+    void touchBarUngroupSelection();
+    void touchBarAlign(platform::ui::TouchBarSegmentedControl& sender);
+    void touchBarMakeVertexSharpOrRound(platform::ui::TouchBarSegmentedControl& sender);
+    void touchBarDuplicateVertexAndOpenPath();
+    void touchBarMergeVertexes();
+    void touchBarExtendPath();
+    void awakeFromNib() override;
+    // Builds the interface file "DLCanvasTouchBar" for a view that owns it.
+    static void buildTouchBarInterface(platform::NibLoader& nib);
 
     // ---- scroll mappings ----
     // The scroll point that shows the offset: (F − S) × O / D per axis, rounded.
@@ -531,6 +674,15 @@ protected:
 private:
     // Gives the creation menu's items their action on this view.
     void attachCanvasCreationActions(platform::Menu& menu);
+    // Items that name an action but run nothing get one on this view.
+    void targetUntargetedItems(platform::Menu& menu);
+    // The single selected canvas's selection, first in canvas order; empty
+    // without a single selected canvas.
+    std::vector<std::shared_ptr<DLGraphic>> orderedSelection() const;
+    // The touch bar's state that other operations set.
+    void updateTouchBarGridAndExtendStates();
+    void updateTouchBarDensity();
+    void updateTouchBarCanvasToolBezel();
     // Frame size and bounds origin from the desk and zoom.
     void updateFrameAndBoundsOrigin();
     // The desk's bounds, or an empty rect without a desk.
@@ -605,6 +757,10 @@ private:
     std::shared_ptr<PenClick> m_penClick;
     bool m_endingOffCanvasEditing = false;
     std::vector<std::shared_ptr<DLStaticMagnet>> m_deskStaticMagnets;
+    std::shared_ptr<DLGraphic> m_hoveredConnectionCandidateGraphic;
+    TouchBarOutlets m_touchBar;
+    std::optional<platform::NibObjects> m_touchBarObjects;
+    bool m_ignoreAwakeFromNib = false;
     // The pointer in screen points (y up), as the canvas drags measure it.
     platform::Point screenMouseLocation() const;
 };

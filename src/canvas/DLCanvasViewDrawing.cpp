@@ -5,11 +5,15 @@
 #include "canvas/DLCanvasView.h"
 #include "canvas/DLCanvasViewTransformers.h"
 
+#include "artwork/DLLooksmith.h"
 #include "artwork/DLStyle.h"
+#include "foundation/BezierPathAdditions.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/graphics/DLGraphic.h"
 #include "foundation/DLGeometry.h"
+#include "platform/AffineTransform.h"
 #include "platform/Context.h"
 #include "platform/Font.h"
 #include "platform/TextLayout.h"
@@ -257,6 +261,17 @@ void DLCanvasView::drawInterfaceOverlay()
         if (canvas == desk->singleSelectedCanvas())
             drawGridForCanvas(canvas);
         drawInteractionInterfaceForCanvas(canvas);
+    }
+    // The graphic a connection cable points at, outlined in the cable's colour.
+    if (const auto candidate = m_hoveredConnectionCandidateGraphic; candidate && candidate->canvas()) {
+        platform::BezierPath outline = canvasViewTransformerForCanvas(candidate->canvas())
+                                           ->viewBezierPathForModelBezierPath(candidate->boundaryInCanvasSpace());
+        outline.setLineWidth(2);
+        foundation::sharpen(outline);
+        outline = outline.transformedBy(platform::AffineTransform(1, 0, 0, 1, 0.5, 0.5));
+        context->setStrokeColor(DLLooksmith::connectionColor());
+        context->setLineWidth(2);
+        context->strokePath(outline);
     }
     // The rubber band of a selection drag.
     if (!(m_selectionRect == Rect())) {

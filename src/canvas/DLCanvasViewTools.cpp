@@ -176,6 +176,8 @@ void DLCanvasView::setTool(qint64 tool)
     if (tool == ToolSymbol)
         eraseSymbolProviderImage();
     m_tool = tool;
+    // The create-canvas button shows the canvas tool as chosen.
+    updateTouchBarCanvasToolBezel();
     if (auto document = this->document())
         NRVNotificationCenter::postNotificationName(QStringLiteral("DLCanvasViewToolDidChangeNotification"),
                                                     document, {{QStringLiteral("tool"), platform::Value(tool)}});

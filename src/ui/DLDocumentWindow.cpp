@@ -281,7 +281,9 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     buildMainToolbar(document);
     toolbar->insertWidget(toolbar->actions().front(), m_mainToolbarWidget);
     buildTouchBars();
-    m_touchBarStrip->setTouchBar(m_controller ? m_controller->touchBar() : nullptr);
+    // The canvas view takes the keys of the window: its bar shows from the
+    // start (the style-class view's while that is up).
+    updateTouchBar();
 
     NRVNotificationCenter::addObserver(*m_observer, kExportedWithoutPromptNotification, document,
                                        [this](const NRVNotification&) { documentExportedWithoutPrompt(); });
@@ -438,7 +440,10 @@ void DLDocumentWindow::updateTouchBar()
     auto document = m_document.lock();
     if (!document)
         return;
-    m_touchBar = document->showCanvas() ? m_emptyTouchBar : m_exportTouchBar;
+    // While the canvases are up, the canvas view's bar follows the editing.
+    std::shared_ptr<platform::ui::TouchBar> canvasBar =
+        m_canvasView && m_canvasView->touchBar() ? m_canvasView->touchBar() : m_emptyTouchBar;
+    m_touchBar = document->showCanvas() ? canvasBar : m_exportTouchBar;
     m_touchBarStrip->setTouchBar(m_touchBar);
     if (m_touchBar == m_exportTouchBar)
         resetTouchBarExportButton();

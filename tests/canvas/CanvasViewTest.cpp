@@ -17,6 +17,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/Sheets.h"
 #include "platform/ui/UiServices.h"
+#include "render/DLRegionManager.h"
 
 #include <QImage>
 #include <QTemporaryDir>

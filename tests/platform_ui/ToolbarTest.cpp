@@ -149,3 +149,84 @@ TEST(TouchBar, StripShowsGroupsPopoversAndTheEscapeReplacement)
     strip->setStripEnabled(false);
     EXPECT_FALSE(strip->isVisibleTo(&window));
 }
+
+TEST(TouchBar, SegmentedControlTapsOnlyEnabledSegmentsAndReportsTheirTags)
+{
+    TouchBarSegmentedControl control(3);
+    std::vector<qint64> tapped;
+    control.setAction([&](TouchBarSegmentedControl& sender) { tapped.push_back(sender.selectedTag()); });
+    control.setTag(6, 0);
+    control.setTag(7, 1);
+    control.setEnabled(false, 2);
+    EXPECT_EQ(control.selectedSegment(), -1);
+    EXPECT_EQ(control.selectedTag(), -1);
+    EXPECT_TRUE(control.tapSegment(1));
+    EXPECT_FALSE(control.tapSegment(2)) << "disabled";
+    EXPECT_FALSE(control.tapSegment(5)) << "no such segment";
+    EXPECT_EQ(tapped, (std::vector<qint64>{7}));
+    EXPECT_EQ(control.selectedSegment(), 1);
+    EXPECT_EQ(control.segmentForTag(6), 0);
+    EXPECT_EQ(control.segmentForTag(9), -1);
+    // A click on the shown segment goes the same way.
+    control.buttonForSegment(0)->click();
+    EXPECT_EQ(tapped, (std::vector<qint64>{7, 6}));
+    EXPECT_TRUE(control.buttonForSegment(0)->isChecked());
+    EXPECT_FALSE(control.buttonForSegment(1)->isChecked());
+    // Fewer segments: the selection beyond them is dropped.
+    control.setSegmentCount(1);
+    control.setSelectedSegment(0);
+    control.setSegmentCount(0);
+    EXPECT_EQ(control.selectedSegment(), -1);
+}
+
+TEST(TouchBar, OnOffButtonFlipsItsStateAndPicture)
+{
+    TouchBarButton button;
+    int presses = 0;
+    button.setAction([&](TouchBarButton&) { ++presses; });
+    button.setImageName(QStringLiteral("imageOfEyeOpen"));
+    button.setAlternateImageName(QStringLiteral("imageOfEyeClosed"));
+    EXPECT_TRUE(button.press());
+    EXPECT_FALSE(button.isOn()) << "a push button has no state";
+    button.setOnOffButton(true);
+    button.click();
+    EXPECT_TRUE(button.isOn());
+    EXPECT_EQ(button.shownImageName(), QStringLiteral("imageOfEyeClosed"));
+    EXPECT_EQ(button.text(), QStringLiteral("Eye Closed")) << "no picture: a stand-in";
+    button.setEnabled(false);
+    EXPECT_FALSE(button.press());
+    EXPECT_TRUE(button.isOn());
+    EXPECT_EQ(presses, 2);
+}
+
+TEST(TouchBar, ColorPickerAndControlItemsOwnTheirViews)
+{
+    Color picked;
+    auto picker = std::make_shared<ColorPickerTouchBarItem>(QStringLiteral("colorPicker"));
+    picker->setAction([&](ColorPickerTouchBarItem& sender) { picked = sender.color(); });
+    EXPECT_EQ(picker->color(), Color::whiteColor());
+    picker->setColor(Color::colorWithRed(1, 0, 0));
+    EXPECT_EQ(picked, Color()) << "showing a colour runs nothing";
+    picker->pickColor(Color::colorWithRed(0, 0, 1));
+    EXPECT_EQ(picked, Color::colorWithRed(0, 0, 1));
+    QPointer<QWidget> pickerView = picker->view();
+    ASSERT_TRUE(pickerView);
+
+    auto* label = new QLabel(QStringLiteral("x"));
+    QPointer<QWidget> shown = label;
+    {
+        QWidget window;
+        auto* strip = new TouchBarStrip(&window);
+        auto bar = std::make_shared<TouchBar>();
+        bar->addTemplateItem(std::make_shared<ControlTouchBarItem>(QStringLiteral("label"), label));
+        bar->addTemplateItem(picker);
+        bar->setDefaultItemIdentifiers({QStringLiteral("label"), QStringLiteral("colorPicker")});
+        strip->setTouchBar(bar);
+        EXPECT_EQ(strip->shownIdentifiers(), (QStringList{QStringLiteral("label"), QStringLiteral("colorPicker")}));
+        EXPECT_EQ(label->parent(), strip);
+        strip->setTouchBar(nullptr);
+    }
+    EXPECT_FALSE(shown) << "gone with its item";
+    picker.reset();
+    EXPECT_FALSE(pickerView);
+}

@@ -922,13 +922,15 @@ TEST_F(DocumentControllerTest, TheTouchBarFollowsTheSwitchBetweenCanvasAndStyleC
 {
     auto document = controller->openUntitledDocument();
     DLDocumentWindow* window = controller->windowForDocument(*document);
-    EXPECT_FALSE(window->touchBar()) << "none of its own before the first switch";
-    EXPECT_EQ(window->touchBarStrip()->touchBar(), controller->touchBar());
+    ASSERT_TRUE(window->canvasView()->touchBar());
+    EXPECT_EQ(window->touchBar(), window->canvasView()->touchBar()) << "the canvas view's from the start";
+    EXPECT_EQ(window->touchBarStrip()->touchBar(), window->canvasView()->touchBar());
     document->setShowCanvas(false);
     EXPECT_EQ(window->touchBar(), window->exportTouchBar());
     document->setShowCanvas(true);
-    EXPECT_EQ(window->touchBar(), window->emptyTouchBar());
-    EXPECT_EQ(window->touchBarStrip()->touchBar(), window->emptyTouchBar());
+    ASSERT_TRUE(window->canvasView()->touchBar());
+    EXPECT_EQ(window->touchBar(), window->canvasView()->touchBar());
+    EXPECT_EQ(window->touchBarStrip()->touchBar(), window->canvasView()->touchBar());
 }
 
 TEST_F(DocumentControllerTest, SetFrameDrawsOnlyWhenAskedAndTheDefaultSizeItemIsHidden)

@@ -2,7 +2,10 @@
 
 #include "platform/ui/MenuAdapter.h"
 
+#include <QColorDialog>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 #include <algorithm>
@@ -119,6 +122,304 @@ void TouchBar::removeChangeHandler(int token)
 void TouchBar::changed()
 {
     m_handlers.notify();
+}
+
+// MARK: generic controls
+
+QString standInLabelForImageName(const QString& name)
+{
+    // "imageOfTouchBarCreateRectangleWithItemColor(green,…)" → "Create Rectangle".
+    QString s = name.section(QLatin1Char('('), 0, 0);
+    for (const char* prefix : {"imageOf", "TouchBar", "BezierIcon", "Icon", "M"}) {
+        const QString p = QString::fromLatin1(prefix);
+        if (s.startsWith(p) && s.size() > p.size() && s.at(p.size()).isUpper())
+            s = s.mid(p.size());
+    }
+    if (const int with = s.indexOf(QLatin1String("With")); with > 0)
+        s = s.left(with);
+    QString words;
+    for (int i = 0; i < s.size(); ++i) {
+        if (i > 0 && s.at(i).isUpper() && !s.at(i - 1).isUpper())
+            words += QLatin1Char(' ');
+        words += s.at(i);
+    }
+    return words;
+}
+
+ControlTouchBarItem::ControlTouchBarItem(const QString& identifier, QWidget* control)
+    : TouchBarItem(identifier)
+{
+    setView(control);
+}
+
+ControlTouchBarItem::~ControlTouchBarItem()
+{
+    // The strip may be showing it: deleting takes it off the strip too.
+    delete view();
+}
+
+TouchBarSegmentedControl::TouchBarSegmentedControl(int segmentCount, QWidget* parent)
+    : QWidget(parent)
+    , m_layout(new QHBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(1);
+    setSegmentCount(segmentCount);
+}
+
+void TouchBarSegmentedControl::setSegmentCount(int count)
+{
+    count = std::max(count, 0);
+    while (int(m_segments.size()) > count) {
+        delete m_segments.back().button;
+        m_segments.pop_back();
+    }
+    while (int(m_segments.size()) < count) {
+        const int index = int(m_segments.size());
+        Segment segment;
+        segment.tag = index;
+        segment.button = new QToolButton(this);
+        segment.button->setCheckable(true);
+        connect(segment.button, &QToolButton::clicked, this, [this, index] {
+            if (!tapSegment(index))
+                updateSegment(index);
+        });
+        m_layout->addWidget(segment.button);
+        m_segments.push_back(segment);
+        updateSegment(index);
+    }
+    if (m_selected >= count)
+        m_selected = -1;
+}
+
+qint64 TouchBarSegmentedControl::tagForSegment(int segment) const
+{
+    return segment >= 0 && segment < segmentCount() ? m_segments[size_t(segment)].tag : -1;
+}
+
+void TouchBarSegmentedControl::setTag(qint64 tag, int segment)
+{
+    if (segment >= 0 && segment < segmentCount())
+        m_segments[size_t(segment)].tag = tag;
+}
+
+QString TouchBarSegmentedControl::imageNameForSegment(int segment) const
+{
+    return segment >= 0 && segment < segmentCount() ? m_segments[size_t(segment)].imageName : QString();
+}
+
+void TouchBarSegmentedControl::setImageName(const QString& name, int segment)
+{
+    if (segment < 0 || segment >= segmentCount())
+        return;
+    m_segments[size_t(segment)].imageName = name;
+    updateSegment(segment);
+}
+
+QString TouchBarSegmentedControl::labelForSegment(int segment) const
+{
+    return segment >= 0 && segment < segmentCount() ? m_segments[size_t(segment)].label : QString();
+}
+
+void TouchBarSegmentedControl::setLabel(const QString& label, int segment)
+{
+    if (segment < 0 || segment >= segmentCount())
+        return;
+    m_segments[size_t(segment)].label = label;
+    updateSegment(segment);
+}
+
+bool TouchBarSegmentedControl::isEnabledForSegment(int segment) const
+{
+    return segment >= 0 && segment < segmentCount() && m_segments[size_t(segment)].enabled;
+}
+
+void TouchBarSegmentedControl::setEnabled(bool enabled, int segment)
+{
+    if (segment < 0 || segment >= segmentCount())
+        return;
+    m_segments[size_t(segment)].enabled = enabled;
+    updateSegment(segment);
+}
+
+void TouchBarSegmentedControl::setSelectedSegment(int segment)
+{
+    const int old = m_selected;
+    m_selected = segment >= 0 && segment < segmentCount() ? segment : -1;
+    updateSegment(old);
+    updateSegment(m_selected);
+}
+
+int TouchBarSegmentedControl::segmentForTag(qint64 tag) const
+{
+    for (int i = 0; i < segmentCount(); ++i)
+        if (m_segments[size_t(i)].tag == tag)
+            return i;
+    return -1;
+}
+
+bool TouchBarSegmentedControl::tapSegment(int segment)
+{
+    if (!isEnabledForSegment(segment))
+        return false;
+    setSelectedSegment(segment);
+    if (m_action)
+        m_action(*this);
+    return true;
+}
+
+QToolButton* TouchBarSegmentedControl::buttonForSegment(int segment) const
+{
+    return segment >= 0 && segment < segmentCount() ? m_segments[size_t(segment)].button : nullptr;
+}
+
+void TouchBarSegmentedControl::updateSegment(int segment)
+{
+    if (segment < 0 || segment >= segmentCount())
+        return;
+    const Segment& s = m_segments[size_t(segment)];
+    const QIcon icon = iconForName(s.imageName);
+    s.button->setIcon(icon);
+    // Without a picture the label, else the image's name, says what it is.
+    s.button->setText(!icon.isNull() || !s.label.isEmpty() ? s.label : standInLabelForImageName(s.imageName));
+    s.button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    s.button->setEnabled(s.enabled);
+    s.button->setChecked(segment == m_selected);
+}
+
+TouchBarButton::TouchBarButton(QWidget* parent)
+    : QToolButton(parent)
+{
+    connect(this, &QToolButton::clicked, this, [this] {
+        // Qt flips a checkable button itself; the model's state decides.
+        press();
+        updateLook();
+    });
+    updateLook();
+}
+
+void TouchBarButton::setTitle(const QString& title)
+{
+    m_title = title;
+    updateLook();
+}
+
+void TouchBarButton::setAlternateTitle(const QString& title)
+{
+    m_alternateTitle = title;
+    updateLook();
+}
+
+void TouchBarButton::setImageName(const QString& name)
+{
+    m_imageName = name;
+    updateLook();
+}
+
+void TouchBarButton::setAlternateImageName(const QString& name)
+{
+    m_alternateImageName = name;
+    updateLook();
+}
+
+void TouchBarButton::setOnOffButton(bool onOff)
+{
+    m_onOff = onOff;
+    updateLook();
+}
+
+void TouchBarButton::setOn(bool on)
+{
+    m_on = on;
+    updateLook();
+}
+
+void TouchBarButton::setBezelHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    updateLook();
+}
+
+bool TouchBarButton::press()
+{
+    if (!isEnabled())
+        return false;
+    if (m_onOff)
+        m_on = !m_on;
+    updateLook();
+    if (m_action)
+        m_action(*this);
+    return true;
+}
+
+const QString& TouchBarButton::shownImageName() const
+{
+    return m_onOff && m_on && !m_alternateImageName.isEmpty() ? m_alternateImageName : m_imageName;
+}
+
+const QString& TouchBarButton::shownTitle() const
+{
+    return m_onOff && m_on && !m_alternateTitle.isEmpty() ? m_alternateTitle : m_title;
+}
+
+void TouchBarButton::updateLook()
+{
+    const QIcon icon = iconForName(shownImageName());
+    setIcon(icon);
+    setText(!icon.isNull() || !shownTitle().isEmpty() ? shownTitle() : standInLabelForImageName(shownImageName()));
+    setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    setCheckable(m_onOff || m_highlighted);
+    setChecked((m_onOff && m_on) || m_highlighted);
+}
+
+ColorPickerTouchBarItem::ColorPickerTouchBarItem(const QString& identifier)
+    : TouchBarItem(identifier)
+{
+    auto* button = new QToolButton();
+    setView(button);
+    QObject::connect(button, &QToolButton::clicked, button, [this, button] {
+        const auto c = m_color.srgbComponents();
+        const QColor initial = QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+        const QColor picked = QColorDialog::getColor(initial, button->window(), QString(),
+                                                     QColorDialog::ShowAlphaChannel);
+        if (picked.isValid())
+            pickColor(Color::colorWithSRGBRed(picked.redF(), picked.greenF(), picked.blueF(), picked.alphaF()));
+    });
+    updateSwatch();
+}
+
+ColorPickerTouchBarItem::~ColorPickerTouchBarItem()
+{
+    delete view();
+}
+
+void ColorPickerTouchBarItem::setColor(const Color& color)
+{
+    m_color = color;
+    updateSwatch();
+}
+
+void ColorPickerTouchBarItem::pickColor(const Color& color)
+{
+    setColor(color);
+    if (m_action)
+        m_action(*this);
+}
+
+void ColorPickerTouchBarItem::updateSwatch()
+{
+    auto* button = qobject_cast<QToolButton*>(view());
+    if (!button)
+        return;
+    QPixmap swatch(20, 20);
+    swatch.fill(Qt::transparent);
+    const auto c = m_color.srgbComponents();
+    QPainter painter(&swatch);
+    painter.setPen(QColor(128, 128, 128));
+    painter.setBrush(QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 17, 17), 3, 3);
+    painter.end();
+    button->setIcon(QIcon(swatch));
 }
 
 // MARK: TouchBarStrip
@@ -272,8 +573,11 @@ void TouchBarStrip::addItem(const std::shared_ptr<TouchBarItem>& item, int depth
     if (auto popover = std::dynamic_pointer_cast<PopoverTouchBarItem>(item)) {
         watch(popover->popoverTouchBar());
         auto* button = new QToolButton(this);
-        button->setText(popover->collapsedRepresentationLabel());
-        button->setIcon(iconForName(popover->collapsedRepresentationImageName()));
+        const QIcon icon = iconForName(popover->collapsedRepresentationImageName());
+        button->setIcon(icon);
+        button->setText(!icon.isNull() || !popover->collapsedRepresentationLabel().isEmpty()
+                            ? popover->collapsedRepresentationLabel()
+                            : standInLabelForImageName(popover->collapsedRepresentationImageName()));
         std::weak_ptr<PopoverTouchBarItem> weak = popover;
         connect(button, &QToolButton::clicked, button, [weak] {
             if (auto p = weak.lock())

@@ -12,8 +12,11 @@
 
 #include "platform/ui/ChangeHandlers.h"
 
+#include "platform/Color.h"
+
 #include <QPointer>
 #include <QString>
+#include <QToolButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -126,6 +129,139 @@ private:
     TouchBarDelegate* m_delegate = nullptr;
     QString m_escape;
     ChangeHandlers m_handlers;
+};
+
+// ---- generic controls of touch bars ------------------------------------------------------------
+// Images are named as menu icons are (iconForName); where a name gives no
+// picture the control shows its label, or a stand-in made from the name.
+QString standInLabelForImageName(const QString& name);
+
+// An item that owns the control it shows: the control goes with the item.
+class ControlTouchBarItem : public TouchBarItem {
+public:
+    ControlTouchBarItem(const QString& identifier, QWidget* control);
+    ~ControlTouchBarItem() override;
+    ControlTouchBarItem(const ControlTouchBarItem&) = delete;
+    ControlTouchBarItem& operator=(const ControlTouchBarItem&) = delete;
+};
+
+// A row of segments, each with a tag, an image, a label and its own
+// enabled flag; at most one is selected. A tap on an enabled segment
+// selects it and runs the action.
+class TouchBarSegmentedControl : public QWidget {
+public:
+    using Action = std::function<void(TouchBarSegmentedControl& sender)>;
+
+    explicit TouchBarSegmentedControl(int segmentCount = 0, QWidget* parent = nullptr);
+
+    int segmentCount() const { return int(m_segments.size()); }
+    // New segments are enabled, untagged (tag = index) and empty.
+    void setSegmentCount(int count);
+    // Out-of-range segments read as tag -1, empty and disabled; setters ignore them.
+    qint64 tagForSegment(int segment) const;
+    void setTag(qint64 tag, int segment);
+    QString imageNameForSegment(int segment) const;
+    void setImageName(const QString& name, int segment);
+    QString labelForSegment(int segment) const;
+    void setLabel(const QString& label, int segment);
+    bool isEnabledForSegment(int segment) const;
+    using QWidget::setEnabled;
+    void setEnabled(bool enabled, int segment);
+    // -1: none.
+    int selectedSegment() const { return m_selected; }
+    void setSelectedSegment(int segment);
+    // The selected segment's tag, or -1.
+    qint64 selectedTag() const { return tagForSegment(m_selected); }
+    // The first segment with the tag, or -1.
+    int segmentForTag(qint64 tag) const;
+    void setAction(Action action) { m_action = std::move(action); }
+    // What a tap does; false (nothing happens) for a disabled or unknown segment.
+    bool tapSegment(int segment);
+    // The segment's button (for those who look at the strip).
+    QToolButton* buttonForSegment(int segment) const;
+
+private:
+    struct Segment {
+        qint64 tag = 0;
+        QString imageName;
+        QString label;
+        bool enabled = true;
+        QToolButton* button = nullptr;
+    };
+    void updateSegment(int segment);
+    std::vector<Segment> m_segments;
+    int m_selected = -1;
+    Action m_action;
+    QHBoxLayout* m_layout;
+};
+
+// A push button, or an on/off button that flips its state on each press
+// and shows its alternate image and title while on.
+class TouchBarButton : public QToolButton {
+public:
+    using Action = std::function<void(TouchBarButton& sender)>;
+
+    explicit TouchBarButton(QWidget* parent = nullptr);
+
+    const QString& title() const { return m_title; }
+    void setTitle(const QString& title);
+    const QString& alternateTitle() const { return m_alternateTitle; }
+    void setAlternateTitle(const QString& title);
+    const QString& imageName() const { return m_imageName; }
+    void setImageName(const QString& name);
+    const QString& alternateImageName() const { return m_alternateImageName; }
+    void setAlternateImageName(const QString& name);
+    qint64 tag() const { return m_tag; }
+    void setTag(qint64 tag) { m_tag = tag; }
+    bool isOnOffButton() const { return m_onOff; }
+    void setOnOffButton(bool onOff);
+    bool isOn() const { return m_on; }
+    void setOn(bool on);
+    // A highlighted bezel marks a mode that is on (a chosen tool).
+    bool isBezelHighlighted() const { return m_highlighted; }
+    void setBezelHighlighted(bool highlighted);
+    void setAction(Action action) { m_action = std::move(action); }
+    // What a press does: flips an on/off button, then runs the action;
+    // false (nothing happens) while disabled.
+    bool press();
+    // The image and title shown for the state.
+    const QString& shownImageName() const;
+    const QString& shownTitle() const;
+
+private:
+    void updateLook();
+    QString m_title;
+    QString m_alternateTitle;
+    QString m_imageName;
+    QString m_alternateImageName;
+    qint64 m_tag = 0;
+    bool m_onOff = false;
+    bool m_on = false;
+    bool m_highlighted = false;
+    Action m_action;
+};
+
+// An item that picks a colour: shows the colour it holds; a pick (from its
+// dialog, or pickColor) stores the colour and runs the action.
+class ColorPickerTouchBarItem : public TouchBarItem {
+public:
+    using Action = std::function<void(ColorPickerTouchBarItem& sender)>;
+
+    explicit ColorPickerTouchBarItem(const QString& identifier);
+    ~ColorPickerTouchBarItem() override;
+    ColorPickerTouchBarItem(const ColorPickerTouchBarItem&) = delete;
+    ColorPickerTouchBarItem& operator=(const ColorPickerTouchBarItem&) = delete;
+
+    const Color& color() const { return m_color; }
+    // Shows the colour; runs nothing.
+    void setColor(const Color& color);
+    void setAction(Action action) { m_action = std::move(action); }
+    void pickColor(const Color& color);
+
+private:
+    void updateSwatch();
+    Color m_color = Color::whiteColor();
+    Action m_action;
 };
 
 // The strip that shows a bar in a window. Hidden while it has no bar or
