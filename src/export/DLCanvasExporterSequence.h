@@ -123,7 +123,6 @@ protected:
     QString frameExtension() const;
 
 private:
-
     // Held strongly: a variable decoded from a pasteboard has no library yet.
     std::shared_ptr<DLVariable> m_variable;
     double m_minimalValue = 0;

@@ -1229,7 +1229,12 @@ QByteArray AnimatedGIFWriter::finish(QString* error)
     // Closing writes the trailer into the buffer.
     const bool ok = closeGIF(gif, true, error);
     QByteArray out = std::exchange(d->out, QByteArray());
-    return ok ? out : QByteArray();
+    if (!ok)
+        return {};
+    // The buffer grew by doubling; the file may be kept a while (an export
+    // holds every file until it saves them), so without the spare room.
+    out.squeeze();
+    return out;
 }
 
 QByteArray encodeImage(const Bitmap& bitmap, ImageFileType type, const ImageWriteOptions& options, QString* error)
