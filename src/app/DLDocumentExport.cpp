@@ -7,6 +7,7 @@
 
 #include "codegen/DLCode.h"
 #include "export/DLCanvasExporter.h"
+#include "export/DLCanvasExporterSequence.h"
 #include "export/DLRenderingView.h"
 #include "foundation/ApplicationInfo.h"
 #include "foundation/ImageAdditions.h"
@@ -290,6 +291,15 @@ bool DLDocument::exportImagesWithDestinationURL(const QUrl& folder, platform::Er
             if (plain && plain->isValid() && !plain->canExportCanvas(*canvas, &reason)) {
                 const QStringList urls = plain->urlsForCanvas(*canvas);
                 failFile(error, urls.isEmpty() ? plain->filenameForCanvasName(canvas->name()) : urls.front(), reason);
+                return false;
+            }
+            // A sequence past the largest frame count, or whose frames cannot
+            // be made, is refused under its first file.
+            const auto sequence = std::dynamic_pointer_cast<DLCanvasExporterSequence>(exporter);
+            if (sequence && sequence->isValid() && !sequence->canExportCanvas(*canvas, &reason)) {
+                const QStringList urls = sequence->urlsForCanvas(*canvas);
+                failFile(error, urls.isEmpty() ? sequence->filenameForCanvasName(canvas->name()) : urls.front(),
+                         reason);
                 return false;
             }
         }

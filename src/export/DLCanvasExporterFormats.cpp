@@ -4,6 +4,7 @@
 
 #include "export/DLCanvasExporter.h"
 #include "export/DLCanvasExporterSequence.h"
+#include "export/DLCanvasExporterSequenceGIF.h"
 
 #include "Quillbox/QBX/QBXBytecode.h"
 #include "foundation/ImageAdditions.h"
@@ -38,6 +39,7 @@ void registerCanvasExporterClasses()
     DLCanvasExporterSVG::staticClassInfo();
     DLCanvasExporterVectorDrawables::staticClassInfo();
     DLCanvasExporterSequence::staticClassInfo();
+    DLCanvasExporterSequenceGIF::staticClassInfo();
 }
 
 // ---- bitmaps

@@ -10,23 +10,44 @@
 
 DL_DEFINE_CLASS(DLCanvasExporterSequence)
 
+namespace {
+qint64 g_maximumNumberOfFrames = 10000;
+}
+
+qint64 DLCanvasExporterSequence::maximumNumberOfFrames()
+{
+    return g_maximumNumberOfFrames;
+}
+
+void DLCanvasExporterSequence::setMaximumNumberOfFrames(qint64 maximum)
+{
+    g_maximumNumberOfFrames = std::max<qint64>(maximum, 0);
+}
+
 std::shared_ptr<DLCanvasExporterSequence> DLCanvasExporterSequence::exporterWithSuffix(
     const QString& suffix, double size, qint64 sizeType, const std::shared_ptr<DLVariable>& variable,
     double minimalValue, double maximalValue, qint64 numberOfFrames, qint64 sequenceEasing,
     const QString& frameExporterClass)
 {
-    auto sequence = std::make_shared<DLCanvasExporterSequence>();
+    return makeSequence<DLCanvasExporterSequence>(suffix, size, sizeType, variable, minimalValue, maximalValue,
+                                                  numberOfFrames, sequenceEasing, frameExporterClass);
+}
+
+void DLCanvasExporterSequence::initWithSuffix(const QString& suffix, double size, qint64 sizeType,
+                                              const std::shared_ptr<DLVariable>& variable, double minimalValue,
+                                              double maximalValue, qint64 numberOfFrames, qint64 sequenceEasing,
+                                              const QString& frameExporterClass)
+{
     const platform::ClassInfo* kind = platform::ClassRegistry::shared().classNamed(frameExporterClass);
     if (kind)
-        sequence->m_frameExporter = DLCanvasExporter::exporterOfClassWithSuffix(*kind, suffix, size, sizeType);
-    if (!sequence->m_frameExporter)
-        sequence->m_frameExporter = DLCanvasExporterPNG::exporterWithSuffix(suffix, size, sizeType);
-    sequence->m_variable = variable;
-    sequence->m_minimalValue = minimalValue;
-    sequence->m_maximalValue = maximalValue;
-    sequence->m_numberOfFrames = numberOfFrames;
-    sequence->m_sequenceEasing = sequenceEasing;
-    return sequence;
+        m_frameExporter = DLCanvasExporter::exporterOfClassWithSuffix(*kind, suffix, size, sizeType);
+    if (!m_frameExporter)
+        m_frameExporter = DLCanvasExporterPNG::exporterWithSuffix(suffix, size, sizeType);
+    m_variable = variable;
+    m_minimalValue = minimalValue;
+    m_maximalValue = maximalValue;
+    m_numberOfFrames = numberOfFrames;
+    m_sequenceEasing = sequenceEasing;
 }
 
 bool DLCanvasExporterSequence::isCompatibleWithVariable(const std::shared_ptr<DLLibraryItem>& variable)
@@ -36,7 +57,10 @@ bool DLCanvasExporterSequence::isCompatibleWithVariable(const std::shared_ptr<DL
 
 std::shared_ptr<DLCanvasExporterSequence> DLCanvasExporterSequence::copy() const
 {
-    auto copy = std::make_shared<DLCanvasExporterSequence>();
+    // A sequence of the receiver's own class (an animated GIF stays one).
+    auto copy = std::dynamic_pointer_cast<DLCanvasExporterSequence>(classInfo().createInstance());
+    if (!copy)
+        copy = std::make_shared<DLCanvasExporterSequence>();
     copy->m_variable = m_variable;
     copy->m_minimalValue = m_minimalValue;
     copy->m_maximalValue = m_maximalValue;
@@ -63,6 +87,38 @@ std::shared_ptr<DLCanvasExporterSequence> DLCanvasExporterSequence::exporterByCh
     return changed;
 }
 
+std::shared_ptr<DLCanvasExporterSequence> DLCanvasExporterSequence::exporterByChangingMinimalValue(
+    double minimalValue) const
+{
+    auto changed = copy();
+    changed->m_minimalValue = minimalValue;
+    return changed;
+}
+
+std::shared_ptr<DLCanvasExporterSequence> DLCanvasExporterSequence::exporterByChangingMaximalValue(
+    double maximalValue) const
+{
+    auto changed = copy();
+    changed->m_maximalValue = maximalValue;
+    return changed;
+}
+
+std::shared_ptr<DLCanvasExporterSequence> DLCanvasExporterSequence::exporterByChangingSequenceEasing(
+    qint64 sequenceEasing) const
+{
+    auto changed = copy();
+    changed->m_sequenceEasing = sequenceEasing;
+    return changed;
+}
+
+std::shared_ptr<DLCanvasExporterSequence> DLCanvasExporterSequence::exporterByChangingNumberOfFrames(
+    qint64 numberOfFrames) const
+{
+    auto changed = copy();
+    changed->m_numberOfFrames = numberOfFrames;
+    return changed;
+}
+
 DLCanvasExporterPtr DLCanvasExporterSequence::exporterByChangingAnimatedVariable(
     const std::shared_ptr<DLVariable>& variable) const
 {
@@ -74,6 +130,56 @@ quint64 DLCanvasExporterSequence::numberOfDigitsOfFrameIndex() const
     if (m_numberOfFrames <= 0)
         return 1;
     return quint64(std::ceil(std::log(double(m_numberOfFrames) + 1) / std::log(10.0)));
+}
+
+double DLCanvasExporterSequence::parameterByEasing(double t, qint64 easing)
+{
+    switch (easing) {
+    case 1: return t * t;
+    case 2: return 1 - (t - 1) * (t - 1);
+    case 3: return t < 0.5 ? 2 * t * t : 1 - 2 * (t - 1) * (t - 1);
+    default: return t;
+    }
+}
+
+double DLCanvasExporterSequence::valueOfFrameAtIndex(qint64 index) const
+{
+    // One frame has no second position to run to: it shows the start.
+    if (m_numberOfFrames <= 1)
+        return m_minimalValue;
+    const double t = double(index) / double(m_numberOfFrames - 1);
+    return m_minimalValue + parameterByEasing(t, m_sequenceEasing) * (m_maximalValue - m_minimalValue);
+}
+
+platform::ValueDictionary DLCanvasExporterSequence::parameterValuesOfFrameAtIndex(qint64 index) const
+{
+    platform::ValueDictionary parameters;
+    const QString identifier = m_variable ? m_variable->identifier() : QString();
+    if (!identifier.isEmpty())
+        parameters.insert(platform::Value(identifier), platform::Value(valueOfFrameAtIndex(index)));
+    return parameters;
+}
+
+QString DLCanvasExporterSequence::tooManyFramesReason() const
+{
+    return QStringLiteral("The sequence has %1 frames; an export makes at most %2.")
+        .arg(m_numberOfFrames)
+        .arg(maximumNumberOfFrames());
+}
+
+bool DLCanvasExporterSequence::canExportCanvas(DLCanvas& canvas, QString* reason) const
+{
+    if (hasTooManyFrames()) {
+        if (reason)
+            *reason = tooManyFramesReason();
+        return false;
+    }
+    if (!m_frameExporter) {
+        if (reason)
+            *reason = QStringLiteral("The sequence has no format for its frames.");
+        return false;
+    }
+    return m_frameExporter->canExportCanvas(canvas, reason);
 }
 
 qint64 DLCanvasExporterSequence::tag() const
@@ -146,18 +252,49 @@ QStringList DLCanvasExporterSequence::urlsForCanvas(DLCanvas& canvas) const
     QStringList urls;
     if (!m_variable || m_numberOfFrames <= 0)
         return urls;
+    const QString name = canvas.name();
+    const QString suffix = this->suffix();
     const QString extension = frameExtension();
-    urls.reserve(qsizetype(std::min<qint64>(m_numberOfFrames, 100000)));
-    for (qint64 i = 0; i < m_numberOfFrames; ++i)
-        urls.push_back(canvas.name() + QString::number(i) + suffix() + extension);
+    const qint64 count = hasTooManyFrames() ? 1 : m_numberOfFrames;
+    urls.reserve(qsizetype(count));
+    for (qint64 i = 0; i < count; ++i)
+        urls.push_back(name + QString::number(i) + suffix + extension);
     return urls;
 }
 
-DLExportedResources DLCanvasExporterSequence::resourcesForCanvas(DLCanvas&, DLDocumentRenderer*,
-                                                                 DLCanvasExporterDelegate*) const
+DLExportedResources DLCanvasExporterSequence::resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer* renderer,
+                                                                 DLCanvasExporterDelegate* delegate) const
 {
-    // The frame loop is not built yet: a sequence writes no files.
-    return {};
+    if (!m_variable)
+        return {};
+    if (hasTooManyFrames()) {
+        qWarning("%s: %s", qPrintable(classInfo().name()), qPrintable(tooManyFramesReason()));
+        return {};
+    }
+    if (delegate)
+        delegate->willUseExporterWithFrames(quint64(std::max<qint64>(m_numberOfFrames, 0)));
+    DLExportedResources resources;
+    const QString name = canvas.name();
+    const QString suffix = this->suffix();
+    const QString extension = frameExtension();
+    for (qint64 i = 0; i < m_numberOfFrames; ++i) {
+        if (delegate && delegate->exportShouldCancel()) {
+            delegate->didEndUsingExporter();
+            return {};
+        }
+        if (m_frameExporter) {
+            // A bitmap or PDF frame exporter gives exactly one file.
+            const DLExportedResources frame =
+                m_frameExporter->resourcesForCanvas(canvas, renderer, parameterValuesOfFrameAtIndex(i));
+            if (!frame.empty())
+                resources[name + QString::number(i) + suffix + extension] = frame.begin()->second;
+        }
+        if (delegate)
+            delegate->didGenerateFrameWithinExporter();
+    }
+    if (delegate)
+        delegate->didEndUsingExporter();
+    return resources;
 }
 
 DLObjectSet<DLLibraryItem> DLCanvasExporterSequence::usedLibraryItems() const

@@ -19,6 +19,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+
+#include <dlfcn.h>
 
 namespace platform {
 
@@ -522,12 +525,58 @@ std::vector<uint8_t> binaryAlphaRGBA(const Bitmap& bitmap, bool dither, bool* an
     return rgba;
 }
 
+// libimagequant runs its loops on an OpenMP team of one thread per core. On
+// a busy machine the team's threads wait on each other and one small frame
+// takes several times longer (and far more CPU) than on a single thread, so
+// the quantizer runs on the calling thread alone while this scope lasts. The
+// thread count is the calling thread's own setting (OpenMP keeps it per
+// thread) and is put back afterwards. The functions are looked up at run
+// time: the OpenMP runtime comes in with libimagequant, and a build of the
+// library without OpenMP has no team to limit.
+class QuantizerOnOneThread {
+public:
+    QuantizerOnOneThread()
+    {
+        const Runtime& omp = runtime();
+        if (!omp.getMaxThreads || !omp.setNumThreads)
+            return;
+        m_previous = omp.getMaxThreads();
+        if (m_previous != 1)
+            omp.setNumThreads(1);
+    }
+    ~QuantizerOnOneThread()
+    {
+        if (m_previous > 1)
+            runtime().setNumThreads(m_previous);
+    }
+    QuantizerOnOneThread(const QuantizerOnOneThread&) = delete;
+    QuantizerOnOneThread& operator=(const QuantizerOnOneThread&) = delete;
+
+private:
+    struct Runtime {
+        int (*getMaxThreads)() = nullptr;
+        void (*setNumThreads)(int) = nullptr;
+    };
+    static const Runtime& runtime()
+    {
+        static const Runtime found = [] {
+            Runtime r;
+            r.getMaxThreads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"));
+            r.setNumThreads = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+            return r;
+        }();
+        return found;
+    }
+    int m_previous = 0;
+};
+
 bool quantize(const Bitmap& bitmap, bool ditherTransparency, IndexedFrame* out, QString* error)
 {
     const int w = bitmap.width(), h = bitmap.height();
     bool anyTransparent = false;
     const std::vector<uint8_t> rgba = binaryAlphaRGBA(bitmap, ditherTransparency, &anyTransparent);
 
+    const QuantizerOnOneThread oneThread;
     liq_attr* attr = liq_attr_create();
     if (!attr) {
         setError(error, QStringLiteral("The colour quantizer could not start."));
@@ -611,22 +660,10 @@ int writeToByteArray(GifFileType* gif, const GifByteType* data, int length)
     return length;
 }
 
-QByteArray writeGIF(const std::vector<IndexedFrame>& frames, bool animated, int loopCount, QString* error)
+// The logical screen, and for an animation the NETSCAPE2.0 block with its
+// loop count (0: forever).
+bool putGIFScreen(GifFileType* gif, int width, int height, bool animated, int loopCount)
 {
-    int width = 0, height = 0;
-    for (const IndexedFrame& f : frames)
-        width = std::max(width, f.width), height = std::max(height, f.height);
-    if (width > 65535 || height > 65535) {
-        setError(error, QStringLiteral("The image is too large for GIF."));
-        return {};
-    }
-    QByteArray out;
-    int gifError = 0;
-    GifFileType* gif = EGifOpen(&out, writeToByteArray, &gifError);
-    if (!gif) {
-        setError(error, QStringLiteral("GIF encoder error %1.").arg(gifError));
-        return {};
-    }
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_OK;
     if (ok && animated) {
@@ -637,39 +674,77 @@ QByteArray writeGIF(const std::vector<IndexedFrame>& frames, bool animated, int 
              EGifPutExtensionBlock(gif, sizeof app, app) == GIF_OK &&
              EGifPutExtensionBlock(gif, sizeof sub, sub) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
     }
-    for (const IndexedFrame& f : frames) {
-        if (!ok)
-            break;
-        if (animated || f.transparentIndex != NO_TRANSPARENT_COLOR) {
-            GraphicsControlBlock gcb;
-            gcb.DisposalMode = animated ? DISPOSE_BACKGROUND : DISPOSAL_UNSPECIFIED;
-            gcb.UserInputFlag = false;
-            gcb.DelayTime = f.delayCentiseconds;
-            gcb.TransparentColor = f.transparentIndex;
-            GifByteType ext[4];
-            const size_t n = EGifGCBToExtension(&gcb, ext);
-            ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(n), ext) == GIF_OK;
-        }
-        int mapSize = 2;
-        while (mapSize < int(f.palette.size()))
-            mapSize *= 2;
-        std::vector<GifColorType> colors(size_t(mapSize), GifColorType{0, 0, 0});
-        std::copy(f.palette.begin(), f.palette.end(), colors.begin());
-        ColorMapObject* map = ok ? GifMakeMapObject(mapSize, colors.data()) : nullptr;
-        ok = ok && map && EGifPutImageDesc(gif, 0, 0, f.width, f.height, false, map) == GIF_OK;
-        for (int y = 0; ok && y < f.height; ++y)
-            ok = EGifPutLine(gif, const_cast<GifPixelType*>(&f.indices[size_t(y) * size_t(f.width)]), f.width) ==
-                 GIF_OK;
-        if (map)
-            GifFreeMapObject(map);
+    return ok;
+}
+
+// One image at the top-left with its own colour table; giflib compresses the
+// rows into the output as they are put.
+bool putGIFFrame(GifFileType* gif, const IndexedFrame& f, bool animated)
+{
+    bool ok = true;
+    if (animated || f.transparentIndex != NO_TRANSPARENT_COLOR) {
+        GraphicsControlBlock gcb;
+        gcb.DisposalMode = animated ? DISPOSE_BACKGROUND : DISPOSAL_UNSPECIFIED;
+        gcb.UserInputFlag = false;
+        gcb.DelayTime = f.delayCentiseconds;
+        gcb.TransparentColor = f.transparentIndex;
+        GifByteType ext[4];
+        const size_t n = EGifGCBToExtension(&gcb, ext);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(n), ext) == GIF_OK;
     }
+    int mapSize = 2;
+    while (mapSize < int(f.palette.size()))
+        mapSize *= 2;
+    std::vector<GifColorType> colors(size_t(mapSize), GifColorType{0, 0, 0});
+    std::copy(f.palette.begin(), f.palette.end(), colors.begin());
+    ColorMapObject* map = ok ? GifMakeMapObject(mapSize, colors.data()) : nullptr;
+    ok = ok && map && EGifPutImageDesc(gif, 0, 0, f.width, f.height, false, map) == GIF_OK;
+    for (int y = 0; ok && y < f.height; ++y)
+        ok = EGifPutLine(gif, const_cast<GifPixelType*>(&f.indices[size_t(y) * size_t(f.width)]), f.width) == GIF_OK;
+    if (map)
+        GifFreeMapObject(map);
+    return ok;
+}
+
+// Closes the file; on any failure before or in closing, *error names the
+// encoder's error and the answer is false.
+bool closeGIF(GifFileType* gif, bool ok, QString* error)
+{
+    int gifError = 0;
     const int lastError = gif->Error;
     if (EGifCloseFile(gif, &gifError) != GIF_OK)
         ok = false;
-    if (!ok) {
+    if (!ok)
         setError(error, QStringLiteral("GIF encoder error %1.").arg(lastError ? lastError : gifError));
+    return ok;
+}
+
+constexpr int kGIFMaximumSide = 65535;
+
+QByteArray writeGIF(const std::vector<IndexedFrame>& frames, bool animated, int loopCount, QString* error)
+{
+    int width = 0, height = 0;
+    for (const IndexedFrame& f : frames)
+        width = std::max(width, f.width), height = std::max(height, f.height);
+    if (width > kGIFMaximumSide || height > kGIFMaximumSide) {
+        setError(error, QStringLiteral("The image is too large for GIF."));
         return {};
     }
+    QByteArray out;
+    int gifError = 0;
+    GifFileType* gif = EGifOpen(&out, writeToByteArray, &gifError);
+    if (!gif) {
+        setError(error, QStringLiteral("GIF encoder error %1.").arg(gifError));
+        return {};
+    }
+    bool ok = putGIFScreen(gif, width, height, animated, loopCount);
+    for (const IndexedFrame& f : frames) {
+        if (!ok)
+            break;
+        ok = putGIFFrame(gif, f, animated);
+    }
+    if (!closeGIF(gif, ok, error))
+        return {};
     return out;
 }
 
@@ -1014,18 +1089,152 @@ QByteArray encodeAnimatedGIF(const std::vector<GIFFrame>& frames, int loopCount,
         setError(error, QStringLiteral("An animation needs at least one frame."));
         return {};
     }
-    std::vector<IndexedFrame> indexed(frames.size());
+    int width = 0, height = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         if (frames[i].bitmap.isNull()) {
             setError(error, QStringLiteral("Frame %1 has no image.").arg(i));
             return {};
         }
-        if (!quantize(frames[i].bitmap, ditherTransparency, &indexed[i], error))
-            return {};
-        const double cs = std::isfinite(frames[i].delay) ? std::round(frames[i].delay * 100) : 0;
-        indexed[i].delayCentiseconds = int(std::clamp(cs, 0.0, 65535.0));
+        width = std::max(width, frames[i].bitmap.width());
+        height = std::max(height, frames[i].bitmap.height());
     }
-    return writeGIF(indexed, true, loopCount, error);
+    AnimatedGIFWriter writer(loopCount, ditherTransparency);
+    if (!writer.setScreenSize(width, height, error))
+        return {};
+    for (const GIFFrame& frame : frames)
+        if (!writer.addFrame(frame.bitmap, frame.delay, error))
+            return {};
+    return writer.finish(error);
+}
+
+struct AnimatedGIFWriter::State {
+    int loopCount = 0;
+    bool ditherTransparency = false;
+    int screenWidth = 0, screenHeight = 0;
+    QByteArray out;
+    GifFileType* gif = nullptr; // open from the first frame until finish
+    int frames = 0;
+    bool failed = false;
+    bool finished = false;
+};
+
+AnimatedGIFWriter::AnimatedGIFWriter(int loopCount, bool ditherTransparency) : d(std::make_unique<State>())
+{
+    d->loopCount = loopCount;
+    d->ditherTransparency = ditherTransparency;
+}
+
+AnimatedGIFWriter::~AnimatedGIFWriter()
+{
+    if (d->gif)
+        EGifCloseFile(d->gif, nullptr);
+}
+
+bool AnimatedGIFWriter::setScreenSize(int width, int height, QString* error)
+{
+    if (d->gif || d->finished || d->failed) {
+        setError(error, QStringLiteral("The animation's size can only be set before its first frame."));
+        return false;
+    }
+    if (width < 1 || height < 1) {
+        setError(error, QStringLiteral("The animation would be empty."));
+        return false;
+    }
+    if (width > kGIFMaximumSide || height > kGIFMaximumSide) {
+        setError(error, QStringLiteral("The image is too large for GIF."));
+        return false;
+    }
+    d->screenWidth = width;
+    d->screenHeight = height;
+    return true;
+}
+
+bool AnimatedGIFWriter::addFrame(const Bitmap& bitmap, double delay, QString* error)
+{
+    if (d->finished || d->failed) {
+        setError(error, d->finished ? QStringLiteral("The animation is already finished.")
+                                    : QStringLiteral("The animation could not be written."));
+        return false;
+    }
+    if (bitmap.isNull()) {
+        setError(error, QStringLiteral("Frame %1 has no image.").arg(d->frames));
+        return false;
+    }
+    if (!d->gif) {
+        if (d->screenWidth == 0 && !setScreenSize(bitmap.width(), bitmap.height(), error))
+            return false;
+        int gifError = 0;
+        d->gif = EGifOpen(&d->out, writeToByteArray, &gifError);
+        if (!d->gif) {
+            setError(error, QStringLiteral("GIF encoder error %1.").arg(gifError));
+            d->failed = true;
+            return false;
+        }
+        if (!putGIFScreen(d->gif, d->screenWidth, d->screenHeight, true, d->loopCount)) {
+            setError(error, QStringLiteral("GIF encoder error %1.").arg(d->gif->Error));
+            d->failed = true;
+            return false;
+        }
+    }
+    if (bitmap.width() > d->screenWidth || bitmap.height() > d->screenHeight) {
+        // A refused frame leaves the file as it was: later frames may follow.
+        setError(error, QStringLiteral("Frame %1 is %2 × %3 pixels, larger than the animation's %4 × %5.")
+                            .arg(d->frames)
+                            .arg(bitmap.width())
+                            .arg(bitmap.height())
+                            .arg(d->screenWidth)
+                            .arg(d->screenHeight));
+        return false;
+    }
+    IndexedFrame indexed;
+    if (!quantize(bitmap, d->ditherTransparency, &indexed, error))
+        return false;
+    const double cs = std::isfinite(delay) ? std::round(delay * 100) : 0;
+    indexed.delayCentiseconds = int(std::clamp(cs, 0.0, 65535.0));
+    if (!putGIFFrame(d->gif, indexed, true)) {
+        setError(error, QStringLiteral("GIF encoder error %1.").arg(d->gif->Error));
+        d->failed = true;
+        return false;
+    }
+    ++d->frames;
+    return true;
+}
+
+int AnimatedGIFWriter::frameCount() const
+{
+    return d->frames;
+}
+
+qsizetype AnimatedGIFWriter::byteCount() const
+{
+    return d->out.size();
+}
+
+QByteArray AnimatedGIFWriter::finish(QString* error)
+{
+    if (d->finished) {
+        setError(error, QStringLiteral("The animation is already finished."));
+        return {};
+    }
+    d->finished = true;
+    GifFileType* gif = std::exchange(d->gif, nullptr);
+    if (d->failed || !gif || d->frames == 0) {
+        if (gif)
+            EGifCloseFile(gif, nullptr);
+        d->out.clear();
+        setError(error, d->failed ? QStringLiteral("The animation could not be written.")
+                                  : QStringLiteral("An animation needs at least one frame."));
+        return {};
+    }
+    // Closing writes the trailer into the buffer.
+    const bool ok = closeGIF(gif, true, error);
+    QByteArray out = std::exchange(d->out, QByteArray());
+    if (!ok)
+        return {};
+    // The buffer grew by doubling; the file may be kept a while (an export
+    // holds every file until it saves them), so without the spare room.
+    out.squeeze();
+    return out;
 }
 
 QByteArray encodeImage(const Bitmap& bitmap, ImageFileType type, const ImageWriteOptions& options, QString* error)

@@ -86,4 +86,35 @@ bool writeImageFile(const QString& path, const Bitmap& bitmap, ImageFileType typ
 // old file stays untouched on failure.
 bool writeDataAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 
+// An animated GIF written frame by frame: each frame is reduced to its own
+// palette and compressed into the file as it comes, so neither its bitmap
+// nor its palette indices outlive addFrame and only the file's bytes grow
+// with the frame count. The logical screen is the size set before the first
+// frame, else the first frame's size; a frame larger than the screen is
+// refused, a smaller one placed at the top-left. After any failure the
+// writer refuses everything and gives no file.
+class AnimatedGIFWriter {
+public:
+    // `loopCount` 0 loops forever (NETSCAPE2.0 extension).
+    explicit AnimatedGIFWriter(int loopCount = 0, bool ditherTransparency = false);
+    ~AnimatedGIFWriter();
+    AnimatedGIFWriter(const AnimatedGIFWriter&) = delete;
+    AnimatedGIFWriter& operator=(const AnimatedGIFWriter&) = delete;
+
+    // Only before the first frame; sides of 1 to 65,535 pixels.
+    bool setScreenSize(int width, int height, QString* error = nullptr);
+    // `delay` in seconds, stored in hundredths (rounded, at most 655.35 s).
+    bool addFrame(const Bitmap& bitmap, double delay, QString* error = nullptr);
+    int frameCount() const;
+    // The bytes written so far.
+    qsizetype byteCount() const;
+    // The file; empty (and *error set) without a frame or after a failure.
+    // The writer is done afterwards.
+    QByteArray finish(QString* error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
 } // namespace platform

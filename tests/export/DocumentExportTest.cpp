@@ -4,6 +4,9 @@
 
 #include "app/AppTestSupport.h"
 #include "export/DLCanvasExporter.h"
+#include "export/DLCanvasExporterSequenceGIF.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLVariable.h"
 #include "platform/Error.h"
 #include "support/TestSupport.h"
 #include "platform/ImageCodecs.h"
@@ -179,13 +182,28 @@ TEST_F(DocumentExportTest, WhatCannotBeMadeStopsTheExportAtItsFirstFile)
         const char* file;
     };
     canvas->setName(QStringLiteral("Huge"));
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a side past cairo's bound", DLCanvasExporterPNG::exporterWithSuffix(QString(), 40000, 1), "Huge.png"},
         {"more pixels than allowed", DLCanvasExporterPNG::exporterWithSuffix(QString(), 1700, 0), "Huge.png"},
         {"an empty bitmap", DLCanvasExporterGIF::exporterWithSuffix(QString(), 0, 0), "Huge.gif"},
         {"an unknown size type", DLCanvasExporterTIFF::exporterWithSuffix(QStringLiteral("_t"), 2, 3), "Huge_t.tiff"},
         {"vector drawables", DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0), "huge.xml"},
     };
+    // Sequences: a frame count past the bound is refused under the first
+    // file before a single name past it is made, and so are frames that
+    // cannot be drawn and an animation without frames.
+    auto n = document->library()->addVariableWithName(QStringLiteral("n"), DLVariable::KindNumber);
+    n->setUsage(DLLibraryItem::UsageParameter);
+    cases.push_back({"a million frames", DLCanvasExporterSequence::exporterWithSuffix(QString(), 1, 0, n, 0, 1,
+                                                                                      1000000, 0),
+                     "Huge0.png"});
+    cases.push_back({"an animation past the frame bound",
+                     DLCanvasExporterSequenceGIF::exporterWithSuffix(QString(), 1, 0, n, 0, 1, 10001, 0), "Huge.gif"});
+    cases.push_back({"an animation without frames",
+                     DLCanvasExporterSequenceGIF::exporterWithSuffix(QString(), 1, 0, n, 0, 1, 0, 0), "Huge.gif"});
+    cases.push_back({"frames past cairo's bound",
+                     DLCanvasExporterSequence::exporterWithSuffix(QStringLiteral("_s"), 40000, 1, n, 0, 1, 2, 0),
+                     "Huge0_s.png"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         canvas->setExporters({DLCanvasExporterPNG::exporterWithSuffix(QStringLiteral("_ok"), 1, 0), c.exporter});

@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 using namespace platform;
 
 namespace {
@@ -411,6 +413,77 @@ TEST(ImageCodecs, AnimatedGIFFramesDelaysAndLoops)
     EXPECT_TRUE(encodeAnimatedGIF({}, 0, false, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(encodeAnimatedGIF({{Bitmap(), 0.1}}).isEmpty());
+}
+
+TEST(ImageCodecs, AnimatedGIFWriterTakesFramesOneByOne)
+{
+    AnimatedGIFWriter writer(0);
+    QString error;
+    const Bitmap first = flatBitmap(30, 20, 0);
+    ASSERT_TRUE(writer.addFrame(first, 0.05, &error)) << error.toStdString();
+    // Frames after the first fit into its size: a smaller one sits at the
+    // top-left, a larger one is refused and the file goes on without it.
+    const Bitmap small = flatBitmap(10, 10, 5);
+    EXPECT_TRUE(writer.addFrame(small, 0.05, &error)) << error.toStdString();
+    EXPECT_FALSE(writer.addFrame(flatBitmap(31, 20, 0), 0.05, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("larger"))) << error.toStdString();
+    EXPECT_FALSE(writer.addFrame(Bitmap(), 0.05, &error));
+    EXPECT_FALSE(writer.setScreenSize(40, 40, &error)) << "only before the first frame";
+    ASSERT_TRUE(writer.addFrame(flatBitmap(30, 20, 10), 0.25, &error)) << error.toStdString();
+    EXPECT_EQ(writer.frameCount(), 3);
+    EXPECT_GT(writer.byteCount(), 0);
+
+    const QByteArray gif = writer.finish(&error);
+    ASSERT_FALSE(gif.isEmpty()) << error.toStdString();
+    int loopCount = -2;
+    const auto decoded = decodeImageFrames(gif, &loopCount, &error);
+    ASSERT_EQ(decoded.size(), 3u) << error.toStdString();
+    EXPECT_EQ(loopCount, 0);
+    EXPECT_DOUBLE_EQ(decoded[0].delay, 0.05);
+    EXPECT_DOUBLE_EQ(decoded[2].delay, 0.25);
+    EXPECT_EQ(decoded[1].bitmap.width(), 30);
+    EXPECT_EQ(maxChannelDifference(decoded[0].bitmap, first), 0);
+    EXPECT_EQ(decoded[1].bitmap.pixelRGBA8(4, 4), small.pixelRGBA8(4, 4));
+    EXPECT_EQ(decoded[1].bitmap.pixelRGBA8(20, 15).a, 0) << "outside the small frame";
+
+    // Done: nothing more goes in, and no second file comes out.
+    EXPECT_FALSE(writer.addFrame(first, 0.05, &error));
+    EXPECT_TRUE(writer.finish(&error).isEmpty());
+}
+
+TEST(ImageCodecs, AnimatedGIFWriterRefusesEmptyAnimations)
+{
+    struct Case {
+        const char* what;
+        int width, height;
+        bool sized;
+    };
+    for (const Case& c : {Case{"no frame", 8, 8, true}, Case{"zero width", 0, 8, false},
+                          Case{"negative height", 8, -1, false}, Case{"past the format", 70000, 8, false}}) {
+        SCOPED_TRACE(c.what);
+        AnimatedGIFWriter writer;
+        QString error;
+        EXPECT_EQ(writer.setScreenSize(c.width, c.height, &error), c.sized);
+        EXPECT_EQ(error.isEmpty(), c.sized);
+        error.clear();
+        EXPECT_TRUE(writer.finish(&error).isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(ImageCodecs, GIFEncodingLeavesTheCallersOpenMPSettingAlone)
+{
+    // The quantizer runs on one thread while it works; the calling thread's
+    // own setting must come back afterwards.
+    const auto getMax = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"));
+    const auto setNum = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (!getMax || !setNum)
+        GTEST_SKIP() << "libimagequant runs without OpenMP here";
+    const int before = getMax();
+    setNum(3);
+    EXPECT_FALSE(encodeGIF(testBitmap(64, 64, true)).isEmpty());
+    EXPECT_EQ(getMax(), 3);
+    setNum(before);
 }
 
 TEST(ImageCodecs, TruncatedAndBadInputGiveErrors)
