@@ -38,8 +38,6 @@ PACKAGES=(
   liblcms2-utils libgs-common
   # A real-world set of SVG files the importer must take without a crash.
   adwaita-icon-theme
-  # ImageMagick's convert: the comparison beside the animated-GIF benchmark.
-  imagemagick
 )
 
 # The Swift half of the generated-code check parses with Node.js; the machine
