@@ -2,6 +2,7 @@
 
 #include "import/DLColorImporter.h"
 #include "import/DLImageImporter.h"
+#include "import/DLPDFImporter.h"
 
 void registerBuiltInImporterClasses()
 {
@@ -10,6 +11,7 @@ void registerBuiltInImporterClasses()
         DLImporter::registerImporterClass(DLAdobeSwatchExchangeImporter::importerClass());
         DLImporter::registerImporterClass(DLAppleColorListImporter::importerClass());
         DLImporter::registerImporterClass(DLImageImporter::importerClass());
+        DLImporter::registerImporterClass(DLPDFImporter::importerClass());
         return true;
     }();
     (void)registered;
