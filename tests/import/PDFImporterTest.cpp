@@ -8,6 +8,7 @@
 // a small real PDF.
 
 #include "support/ImporterTestSupport.h"
+#include "PDFImportTestSupport.h"
 #include "support/PDFTestFiles.h"
 
 #include "foundation/DLProgress.h"
@@ -16,6 +17,7 @@
 #include "import/DLPDFImporter.h"
 #include "import/DLPDFLayer.h"
 #include "import/DLPDFPage.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLFont.h"
@@ -759,4 +761,26 @@ TEST_F(PDFImporterTest, ProgressRunsThroughThePhasesOfEveryPage)
     EXPECT_EQ(made->phases, QStringList({QStringLiteral("Parsing"), QStringLiteral("Optimizing"),
                                          QStringLiteral("Parsing"), QStringLiteral("Optimizing")}));
     EXPECT_TRUE(made->mainProgress()->isFinished());
+}
+
+TEST_F(PDFImporterTest, ImportsThatFailOrFindNothingLeaveTheDocumentAsItWas)
+{
+    document->finishLoading();
+    const size_t canvasesBefore = document->allCanvases().size();
+    const QByteArray inputs[] = {
+        // A page tree whose type key is damaged: no pages.
+        pdftest::fixtureBytes(QStringLiteral("damaged-page-tree.pdf")),
+        testsupport::pdfFile({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}),
+        QByteArray("not a PDF"),
+    };
+    for (const QByteArray& input : inputs) {
+        delegate = RecordingDelegate();
+        run(input);
+        EXPECT_FALSE(document->isBeingChanged());
+        // No undo group is left open for the next change to fall into.
+        EXPECT_EQ(document->undoManager().groupingLevel(), 0);
+        EXPECT_FALSE(document->undoManager().canRedo());
+        EXPECT_FALSE(document->isMultipleNamesAdditionOpen());
+        EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
+    }
 }
