@@ -1,6 +1,7 @@
 #include "import/DLBuiltInImporters.h"
 
 #include "import/DLColorImporter.h"
+#include "import/DLEPSImporter.h"
 #include "import/DLImageImporter.h"
 #include "import/DLPDFImporter.h"
 
@@ -12,6 +13,7 @@ void registerBuiltInImporterClasses()
         DLImporter::registerImporterClass(DLAppleColorListImporter::importerClass());
         DLImporter::registerImporterClass(DLImageImporter::importerClass());
         DLImporter::registerImporterClass(DLPDFImporter::importerClass());
+        DLImporter::registerImporterClass(DLEPSImporter::importerClass());
         return true;
     }();
     (void)registered;

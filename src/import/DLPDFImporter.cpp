@@ -61,7 +61,12 @@ QString DLPDFImporter::typeDescription() const
 
 void DLPDFImporter::setup()
 {
-    m_pdf = DLPDFDocument::documentWithData(data());
+    openPDFData(data());
+}
+
+void DLPDFImporter::openPDFData(const QByteArray& bytes)
+{
+    m_pdf = DLPDFDocument::documentWithData(bytes);
     if (m_pdf)
         return;
     if (isAdobeIllustratorUTI(UTI()))

@@ -105,6 +105,9 @@ public:
     static PatternPlacement patternPlacementForPaint(const std::optional<DLPDFPaint>& fill);
 
 protected:
+    // Opens the bytes as the document to import (the set-up of PDF data);
+    // what does not open fails the import.
+    void openPDFData(const QByteArray& bytes);
     // Simplifies a page's tree; answers whether the root dissolved into its
     // children (which are then converted without the root's group).
     virtual bool optimizeLayerTree(DLPDFGroupLayer& root);

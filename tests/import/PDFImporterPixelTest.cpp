@@ -181,8 +181,10 @@ TEST_F(PDFImporterPixels, EveryFixtureImportsWithoutACrash)
         ASSERT_TRUE(importer);
         ASSERT_TRUE(DLImporter::runImporters({importer}, nullptr, {}, &delegate));
         services.runBatch();
-        // Either canvases, or one clear failure: never both, never neither.
-        EXPECT_NE(delegate.createdCanvases.empty(), delegate.failedIssues.empty())
-            << delegate.messages.join('\n').toStdString();
+        // Canvases, or a reason why there are none (a failure, or a file
+        // without pages), never both a failure and canvases.
+        const bool explained = !delegate.failedIssues.empty() || !delegate.finishedIssues.empty();
+        EXPECT_TRUE(!delegate.createdCanvases.empty() || explained) << delegate.messages.join('\n').toStdString();
+        EXPECT_FALSE(!delegate.createdCanvases.empty() && !delegate.failedIssues.empty());
     }
 }
