@@ -1,12 +1,20 @@
 // PDF content streams: a generated page of 100,000 operators, tokenized
 // alone and interpreted into its layer tree.
+#include "import/DLBuiltInImporters.h"
 #include "import/DLPDFContent.h"
 #include "import/DLPDFDocument.h"
 #include "import/DLPDFLayer.h"
 
 #include "platform/PDFContentScanner.h"
 
+#include "support/ImportBenchSupport.h"
+
 #include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <cstdlib>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QList>
@@ -84,3 +92,108 @@ void BM_PDFContentScanPage(benchmark::State& state)
 BENCHMARK(BM_PDFContentScanPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// ---- whole imports ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int kPDFBenchTextPages = 100;
+
+// A hundred letter-sized pages of text: 50 lines of the standard Helvetica a
+// page, each line its own text object. With DRAWLUME_PDF_BENCH_FILE set, the
+// file is also written there (bench/pdf_vs_poppler.py times pdftocairo on it).
+const QByteArray& hundredTextPages()
+{
+    static const QByteArray bytes = [] {
+        QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
+                                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+        QByteArray kids;
+        for (int page = 0; page < kPDFBenchTextPages; ++page) {
+            QByteArray content;
+            for (int line = 0; line < 50; ++line)
+                content += "BT /F1 11 Tf 0 0 0 rg 56 " + QByteArray::number(760 - line * 14)
+                           + " Td (Page " + QByteArray::number(page + 1) + ", line " + QByteArray::number(line + 1)
+                           + ": the quick brown fox jumps over the lazy dog.) Tj ET\n";
+            const qsizetype number = objects.size() + 1;
+            kids += QByteArray::number(number) + " 0 R ";
+            objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents "
+                           + QByteArray::number(number + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>";
+            objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+                           + "\nendstream";
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(kPDFBenchTextPages) + " >>";
+        QByteArray out = "%PDF-1.7\n";
+        QList<qsizetype> offsets;
+        for (qsizetype i = 0; i < objects.size(); ++i) {
+            offsets << out.size();
+            out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        const qsizetype xref = out.size();
+        out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (qsizetype offset : offsets)
+            out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+               + QByteArray::number(xref) + "\n%%EOF\n";
+        if (const char* path = std::getenv("DRAWLUME_PDF_BENCH_FILE")) {
+            QFile file(QString::fromLocal8Bit(path));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(out);
+        }
+        return out;
+    }();
+    return bytes;
+}
+
+// Resident memory in bytes.
+double pdfBenchResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+} // namespace
+
+// The whole import of the hundred pages: a canvas each, every page scanned,
+// optimised and converted. The counters give resident memory as the first
+// and the last ten pages begin their scan (taken in the first iteration):
+// what one page leaves behind beyond its graphics would show as a rise
+// from the first to the last pages.
+void BM_PDFImportHundredTextPages(benchmark::State& state)
+{
+    registerBuiltInImporterClasses();
+    const QByteArray& bytes = hundredTextPages();
+    std::vector<double> resident;
+    const DLPDFPage::ContentScanner previous = DLPDFPage::contentScanner();
+    DLPDFPage::setContentScanner([&](DLPDFPage& page) {
+        if (resident.size() < size_t(kPDFBenchTextPages))
+            resident.push_back(pdfBenchResidentBytes());
+        return previous(page);
+    });
+    benchsupport::runImportBenchmark(
+        state, bytes, QStringLiteral("com.adobe.pdf"),
+        [](const DLDocument&, const importertest::RecordingDelegate& delegate) {
+            if (!delegate.failedIssues.empty())
+                return delegate.failedIssues.front().message();
+            if (delegate.createdCanvases.size() != size_t(kPDFBenchTextPages))
+                return QStringLiteral("wrong canvas count");
+            return QString();
+        });
+    DLPDFPage::setContentScanner(previous);
+    if (resident.size() == size_t(kPDFBenchTextPages)) {
+        const auto mean = [&](size_t from) {
+            double sum = 0;
+            for (size_t i = from; i < from + 10; ++i)
+                sum += resident[i];
+            return sum / 10;
+        };
+        const double first = mean(0), last = mean(kPDFBenchTextPages - 10);
+        state.counters["rss_first_pages_MB"] = first / 1e6;
+        state.counters["rss_last_pages_MB"] = last / 1e6;
+        state.counters["rss_growth_kB_per_page"] = (last - first) / 1e3 / (kPDFBenchTextPages - 10);
+    }
+    state.SetItemsProcessed(state.iterations() * kPDFBenchTextPages);
+}
+BENCHMARK(BM_PDFImportHundredTextPages)->Unit(benchmark::kMillisecond)->Iterations(3);

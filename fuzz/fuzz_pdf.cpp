@@ -1,11 +1,13 @@
 // PDF files: opening a document, bridging every page's dictionaries and
 // resources, loading every stream reached from them (within small decode
 // bounds, so an inflating input costs milliseconds, not gigabytes) and
-// scanning every page's content into its layer tree.
+// scanning every page's content into its layer tree; then the whole import
+// of the input through the importer driver into a document.
 #include "FuzzSupport.h"
 
 #include "import/DLPDFBridge.h"
 #include "import/DLPDFDocument.h"
+#include "import/DLPDFImporter.h"
 #include "import/DLPDFStream.h"
 
 #include "platform/Assert.h"
@@ -78,5 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     (void)document->collectIssues();
+    fuzzsupport::runImporterOverBytes(fuzzsupport::bytes(data, size), DLPDFImporter::mainUTI(),
+                                      [](const QByteArray& bytes, const std::shared_ptr<DLDocument>& into) {
+                                          return std::make_shared<DLPDFImporter>(bytes, DLPDFImporter::mainUTI(), into);
+                                      });
     return 0;
 }

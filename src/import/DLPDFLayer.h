@@ -118,6 +118,11 @@ public:
     // No mask, clip or blend mode, no visible shadow and opacity exactly 1.
     bool hasNoAttributes() const;
 
+    // Simplifies the tree below this root in place for a document of the
+    // given size (the layer optimiser); answers whether the root itself
+    // dissolved into its children, which then stand in its place.
+    bool optimizeForDocumentSize(platform::Size documentSize);
+
 private:
     std::vector<std::shared_ptr<DLPDFLayer>> m_sublayers;
     std::shared_ptr<DLPDFLayer> m_clip;

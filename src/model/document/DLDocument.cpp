@@ -882,6 +882,12 @@ void DLDocument::didRedoChange()
 void DLDocument::purgeRedo()
 {
     auto dummy = DLDummyObject::dummyObject();
+    // Registering outside any group opens an automatic one; the one opened
+    // here holds nothing once the action is gone, so it is closed again
+    // rather than left to swallow whatever is registered next.
+    const bool automaticGroupWasOpen = m_undoManager->isAutomaticGroupOpen();
     m_undoManager->registerUndo(*dummy, [dummy] { dummy->dummyMethod(); });
     m_undoManager->removeAllActionsWithTarget(*dummy);
+    if (!automaticGroupWasOpen)
+        m_undoManager->endAutomaticGrouping();
 }

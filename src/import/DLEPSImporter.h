@@ -1,0 +1,35 @@
+#pragma once
+// Encapsulated PostScript files and illustration clipboard data. PostScript
+// is not interpreted here: during set-up Ghostscript converts the picture's
+// bounding box into a one-page PDF (in a private temporary folder, without
+// environment, within DLImportLimits' helper bounds on CPU time, address
+// space, file size and wall-clock time), and the PDF importer this class
+// derives from imports that page, so the whole import is one undo step with
+// one outcome.
+
+#include "import/DLPDFImporter.h"
+
+#include <QByteArray>
+
+class DLEPSImporter : public DLPDFImporter {
+public:
+    using DLPDFImporter::DLPDFImporter;
+
+    static QString mainUTI() { return QStringLiteral("com.adobe.encapsulated-postscript"); }
+    static bool supportsUTI(const QString& type);
+    static DLImporterClass importerClass();
+
+    QString typeDescription() const override;
+    // Converts, then opens the converted PDF. A conversion stopped by a
+    // bound fails the import naming the bound; otherwise whatever the
+    // converter wrote (nothing, when it wrote no file) goes to the PDF
+    // set-up, whatever its exit status: an interpreter error after some
+    // drawing still leaves that drawing on the page.
+    void setup() override;
+
+    // The PDF bytes of the conversion (empty before set-up or when none).
+    const QByteArray& PDFData() const { return m_pdfData; }
+
+private:
+    QByteArray m_pdfData;
+};

@@ -1,0 +1,152 @@
+// EPS files imported through Ghostscript's PDF conversion and the PDF
+// importer: the bounding box becomes the canvas, the conversion stays
+// inside its bounds (time, cancellation, -dSAFER), and illustration
+// clipboard data is routed here before the bitmap importer.
+
+#include "support/ImporterTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "import/DLBuiltInImporters.h"
+#include "import/DLEPSImporter.h"
+#include "import/DLImportLimits.h"
+#include "model/graphics/DLGroup.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace importertest;
+
+namespace {
+
+const QString kEPSType = QStringLiteral("com.adobe.encapsulated-postscript");
+
+QByteArray epsWithBody(const QByteArray& body, const QByteArray& box = "0 0 200 100")
+{
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: " + box + "\n%%EndComments\n" + body + "\n%%EOF\n";
+}
+
+// The bounds a test sets for the scope's lifetime.
+class EPSLimitsScope {
+public:
+    explicit EPSLimitsScope(const DLImportLimits& limits) : m_previous(DLImportLimits::current())
+    {
+        DLImportLimits::setCurrent(limits);
+    }
+    ~EPSLimitsScope() { DLImportLimits::setCurrent(m_previous); }
+
+private:
+    DLImportLimits m_previous;
+};
+
+class PDFImporterEPS : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerBuiltInImporterClasses();
+        document = DLDocument::document();
+    }
+
+    std::shared_ptr<DLEPSImporter> run(const QByteArray& bytes)
+    {
+        auto importer = std::make_shared<DLEPSImporter>(bytes, kEPSType, document);
+        importer->setTitle(QStringLiteral("picture.eps"));
+        EXPECT_TRUE(DLImporter::runImporters({importer}, nullptr, {0, 0}, &delegate));
+        services.runBatch();
+        return importer;
+    }
+
+    // The text poppler reads from the converted PDF.
+    QString convertedText(const DLEPSImporter& importer)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("converted.pdf"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(importer.PDFData());
+        file.close();
+        QByteArray out;
+        testsupport::runProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &out);
+        return QString::fromUtf8(out);
+    }
+
+    BatchServices services;
+    RecordingDelegate delegate;
+    std::shared_ptr<DLDocument> document;
+};
+
+} // namespace
+
+TEST_F(PDFImporterEPS, TypesAndRegistryPlace)
+{
+    EXPECT_TRUE(DLEPSImporter::supportsUTI(kEPSType));
+    EXPECT_TRUE(DLEPSImporter::supportsUTI(QStringLiteral("com.adobe.illustrator.aicb")));
+    EXPECT_FALSE(DLEPSImporter::supportsUTI(QStringLiteral("com.adobe.pdf")));
+    const auto record = DLImporter::importerSubclassForUTI(QStringLiteral("com.adobe.illustrator.aicb"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->className, QStringLiteral("DLEPSImporter"));
+    EXPECT_TRUE(record->isSubclassOf(QStringLiteral("DLPDFImporter")));
+}
+
+TEST_F(PDFImporterEPS, TheBoundingBoxBecomesTheCanvas)
+{
+    DL_REQUIRE_PROGRAM("gs");
+    auto importer = run(epsWithBody("0.2 0.4 0.8 setrgbcolor 20 20 120 60 rectfill\n"
+                                    "/Helvetica findfont 12 scalefont setfont 0 setgray 10 5 moveto (Boxed) show"));
+    EXPECT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('\n').toStdString();
+    EXPECT_EQ(importer->typeDescription(), QStringLiteral("EPS Image"));
+    ASSERT_EQ(delegate.createdCanvases.size(), 1u);
+    EXPECT_EQ(delegate.createdCanvases.front()->size(), (platform::Size{200, 100}));
+    EXPECT_FALSE(delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().empty());
+    EXPECT_TRUE(convertedText(*importer).contains(QStringLiteral("Boxed")));
+}
+
+TEST_F(PDFImporterEPS, AnInterpreterErrorAfterDrawingKeepsTheDrawing)
+{
+    DL_REQUIRE_PROGRAM("gs");
+    run(epsWithBody("0 0 1 setrgbcolor 10 10 80 50 rectfill 4 setlinewidth 0 0 moveto 200 100 lineto stroke "
+                    "nosuchoperator"));
+    EXPECT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('\n').toStdString();
+    ASSERT_EQ(delegate.createdCanvases.size(), 1u);
+    EXPECT_FALSE(delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().empty());
+}
+
+TEST_F(PDFImporterEPS, ConversionStaysWithinItsBounds)
+{
+    DL_REQUIRE_PROGRAM("gs");
+    DLImportLimits limits = DLImportLimits::current();
+    limits.helperWallSeconds = 2;
+    {
+        EPSLimitsScope scope(limits);
+        run(epsWithBody("{ } loop"));
+        ASSERT_EQ(delegate.failedIssues.size(), 1u) << delegate.messages.join('\n').toStdString();
+        EXPECT_TRUE(delegate.failedIssues.front().message().contains(QStringLiteral("longer than 2 seconds")));
+        EXPECT_TRUE(delegate.createdCanvases.empty());
+    }
+
+    // Files outside the conversion's folder are not readable.
+    delegate = RecordingDelegate();
+    auto importer = run(epsWithBody("/Helvetica findfont 8 scalefont setfont 5 50 moveto "
+                                    "(/etc/passwd) (r) file 200 string readline pop show"));
+    EXPECT_FALSE(convertedText(*importer).contains(QStringLiteral("root")));
+
+    // Cancelled while gs runs: the conversion ends with the import, long before its time bound.
+    limits.helperWallSeconds = 600;
+    EPSLimitsScope scope(limits);
+    delegate = RecordingDelegate();
+    delegate.cancelAtQuestion = 3;
+    run(epsWithBody("{ } loop"));
+    EXPECT_TRUE(delegate.messages.contains(QStringLiteral("cancelled"))) << delegate.messages.join('\n').toStdString();
+    EXPECT_TRUE(delegate.createdCanvases.empty());
+}
+
+TEST_F(PDFImporterEPS, UnreadablePostScriptImportsWhatTheConversionDrew)
+{
+    // gs writes a page for anything; what it drew (here: nothing but the
+    // page) is what the PDF import finds, with no failure of its own.
+    DL_REQUIRE_PROGRAM("gs");
+    auto importer = run(QByteArray("this is not PostScript"));
+    EXPECT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('\n').toStdString();
+    EXPECT_FALSE(importer->PDFData().isEmpty());
+}
