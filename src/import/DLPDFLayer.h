@@ -117,6 +117,10 @@ public:
 
     // No mask, clip or blend mode, no visible shadow and opacity exactly 1.
     bool hasNoAttributes() const;
+    // Simplifies the tree below this page root with every pass of
+    // DLPDFOptimizer; true when the root carries nothing any more and its
+    // sublayers should be imported directly.
+    bool optimizeForDocumentSize(platform::Size documentSize);
 
 private:
     std::vector<std::shared_ptr<DLPDFLayer>> m_sublayers;
