@@ -69,6 +69,9 @@ struct DLImportLimits {
     std::int64_t maximumPDFFunctionSamples = 65536;
     int maximumPDFFunctionNesting = 8;
     std::int64_t maximumPDFFunctionStops = 4096;
+    // All shadings of one page together: sample values read and stops made
+    // (a page may paint one large shading many times over).
+    std::int64_t maximumPDFFunctionWorkPerPage = 50000000;
 
     // The limits every import reads now.
     static const DLImportLimits& current();

@@ -198,8 +198,8 @@ public:
     // frame used when the shading has no "BBox" (shading patterns).
     void loadShading(const std::optional<platform::ValueDictionary>& shading, DLPDFPaint& paint,
                      const platform::AffineTransform& transform, const platform::Rect& frameWithoutBox);
-    // A shading pattern (pattern type 2) of the resources' "Pattern"
-    // category; none for any other pattern and for none.
+    // A shading pattern (pattern type 2 with a shading) of the resources'
+    // "Pattern" category; none for any other pattern and for none.
     std::optional<platform::ValueDictionary> shadingPatternForName(const std::optional<QString>& name) const;
     // Loads a shading pattern into the paint (its "Matrix" maps it to the
     // space the content started in). A paint whose shading gives no gradient
@@ -288,6 +288,8 @@ private:
         std::vector<platform::PDFContentScanner*> scanners;
         std::vector<std::uint64_t> streams;
         bool stopped = false;
+        // Sample values and stops the page's shading functions have cost.
+        std::int64_t functionWork = 0;
 
         std::int64_t operatorCount() const
         {

@@ -32,6 +32,8 @@ const QString kGradientTypes = QStringLiteral("Gradient Types");
 // the pieces made so far. A hit ends the whole conversion with no gradient.
 struct FunctionWalk {
     const DLImportLimits& limits;
+    // What all shadings of the page have cost so far.
+    std::int64_t& pageWork;
     int depth = 0;
     std::int64_t stops = 0;
     bool limitHit = false;
@@ -44,6 +46,17 @@ struct FunctionWalk {
             limitHit = true;
             DLPDFLogImportError(QStringLiteral("Gradient function of over %1 stops is not supported.")
                                     .arg(limits.maximumPDFFunctionStops));
+        }
+        return spendOfPage(count);
+    }
+    // Counts work against the page's bound for all its shadings.
+    bool spendOfPage(std::int64_t work)
+    {
+        pageWork += work;
+        if (pageWork > limits.maximumPDFFunctionWorkPerPage && !limitHit) {
+            limitHit = true;
+            DLPDFLogImportError(QStringLiteral("Gradient functions of one page past %1 samples and stops are not supported.")
+                                    .arg(limits.maximumPDFFunctionWorkPerPage));
         }
         return !limitHit;
     }
@@ -218,6 +231,8 @@ std::optional<platform::Gradient> gradientFromSampledFunction(const DLPDFStream&
                                 .arg(walk.limits.maximumPDFFunctionSamples));
         return std::nullopt;
     }
+    if (!walk.spendOfPage(size * n))
+        return std::nullopt;
     const std::optional<std::vector<float>> samples = DLPDFContent::samplesFromFunction(function, n);
     if (!samples)
         return std::nullopt;
@@ -351,7 +366,7 @@ bool DLPDFContent::isFunctionValidForGradient(const std::optional<platform::Valu
 std::optional<platform::Gradient> DLPDFContent::gradientFromFunction(const platform::Value& function,
                                                                      const std::optional<DLPDFColorSpace>& space) const
 {
-    FunctionWalk walk{m_session->limits};
+    FunctionWalk walk{m_session->limits, m_session->functionWork};
     std::optional<platform::Gradient> gradient = gradientFromFunctionInWalk(function, space, walk);
     if (walk.limitHit)
         return std::nullopt;
@@ -596,7 +611,8 @@ std::optional<platform::ValueDictionary> DLPDFContent::shadingPatternForName(con
     if (patterns.type() != platform::Value::Type::Dictionary)
         return std::nullopt;
     std::optional<platform::ValueDictionary> pattern = shadingDictionaryValue(patterns.toDictionary().value(*name));
-    if (!pattern || integerValue(pattern->value(QStringLiteral("PatternType"))) != 2)
+    if (!pattern || integerValue(pattern->value(QStringLiteral("PatternType"))) != 2
+        || !shadingDictionaryValue(pattern->value(QStringLiteral("Shading"))))
         return std::nullopt;
     return pattern;
 }

@@ -356,6 +356,9 @@ TEST(PDFShadingFunctions, BoundsOfTheImportEndTheConversion)
         {"stops", "<< /FunctionType 3 /Domain [0 1] /Functions [7 0 R 7 0 R 7 0 R] /Bounds [0.3 0.6] >>",
          {exponential("0", "1")}, [](DLImportLimits& l) { l.maximumPDFFunctionStops = 5; },
          "PDF Import Error: Gradient function of over 5 stops is not supported."},
+        {"work of the whole page", "<< /FunctionType 3 /Domain [0 1] /Functions [7 0 R 7 0 R 7 0 R] /Bounds [0.3 0.6] >>",
+         {exponential("0", "1")}, [](DLImportLimits& l) { l.maximumPDFFunctionWorkPerPage = 5; },
+         "PDF Import Error: Gradient functions of one page past 5 samples and stops are not supported."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
