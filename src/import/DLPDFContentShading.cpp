@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -408,8 +409,12 @@ void DLPDFContent::clampSamples(std::vector<float>& samples, int components, con
     for (int c = 0; c < components && size_t(2 * c + 1) < range.size(); ++c) {
         if (!range[size_t(2 * c)].isNumber() || !range[size_t(2 * c + 1)].isNumber())
             continue;
-        const float low = float(range[size_t(2 * c)].toDouble());
-        const float high = float(range[size_t(2 * c + 1)].toDouble());
+        // Bounds from the file may lie past what a float holds.
+        auto bound = [](double v) {
+            return std::isnan(v) ? 0.f : float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX)));
+        };
+        const float low = bound(range[size_t(2 * c)].toDouble());
+        const float high = bound(range[size_t(2 * c + 1)].toDouble());
         for (size_t i = size_t(c); i < samples.size(); i += size_t(components))
             samples[i] = std::fmin(std::fmax(samples[i], low), high);
     }

@@ -196,6 +196,11 @@ TEST(PDFShadingSamples, ReadsUnsignedSamplesMostSignificantByteFirst)
         {"data longer than Size says", 8, QByteArray("\x00\x40\x80\xff", 4), 2, {}, std::vector<float>{0, 64.f / 255}},
         {"clipped to Range, not rescaled", 8, QByteArray("\x00\x80\xff", 3), 3, "/Range [0.25 0.75]",
          std::vector<float>{0.25f, 128.f / 255, 0.75f}},
+        // Written out in full: PDF numbers have no exponents.
+        {"Range past a float's reach", 8, QByteArray("\x00\xff", 2), 2,
+         "/Range [-1000000000000000000000000000000000000000000000.0"
+         " 1000000000000000000000000000000000000000000000.0]",
+         std::vector<float>{0, 1}},
         {"4 bits are not read", 4, QByteArray("\x12\x34", 2), 4, {}, std::nullopt},
         {"no sample size", 0, QByteArray("\x12\x34", 2), 2, {}, std::nullopt},
     };
