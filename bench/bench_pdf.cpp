@@ -4,6 +4,7 @@
 #include "import/DLPDFContent.h"
 #include "import/DLPDFDocument.h"
 #include "import/DLPDFLayer.h"
+#include "import/DLPDFOptimizer.h"
 
 #include "platform/PDFContentScanner.h"
 
@@ -18,6 +19,9 @@
 
 #include <QByteArray>
 #include <QList>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -90,6 +94,90 @@ void BM_PDFContentScanPage(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPDFBenchOperators);
 }
 BENCHMARK(BM_PDFContentScanPage)->Unit(benchmark::kMillisecond);
+
+// ---- Shadings and the layer optimiser ---------------------------------------------------
+
+// The break analysis of a sampled shading of 4,096 samples of 4 components:
+// ramps bending a few times each, quantised to 8 bits as files store them.
+void BM_PDFGradientBreakAnalysis(benchmark::State& state)
+{
+    constexpr int kSamples = 4096;
+    constexpr int kComponents = 4;
+    std::vector<float> samples(size_t(kSamples * kComponents));
+    for (int k = 0; k < kSamples; ++k) {
+        for (int c = 0; c < kComponents; ++c) {
+            const double t = double(k) / (kSamples - 1);
+            const double bend = std::fabs(std::fmod(t * (c + 2), 1.0) - 0.5) * 2;
+            samples[size_t(k * kComponents + c)] = float(std::round(bend * 255) / 255);
+        }
+    }
+    const int window = kSamples / 64;
+    for (auto _ : state) {
+        const platform::IndexSet breaks = DLPDFContent::gradientBreaksFromComponentBreaks(
+            DLPDFContent::findGradientBreaksInSamples(samples, kComponents, window), window);
+        if (breaks.count() < 2)
+            state.SkipWithError("no breaks");
+        benchmark::DoNotOptimize(breaks);
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples * kComponents);
+}
+BENCHMARK(BM_PDFGradientBreakAnalysis)->Unit(benchmark::kMicrosecond);
+
+// A page of 100,000 operators where every round clips a group and draws a
+// transparency-group form holding another (nested opacity groups), among
+// filled paths; scanned into its layer tree and optimised.
+QByteArray pdfOptimizerBenchFile(int operators)
+{
+    QByteArray content;
+    // 16 operators a round.
+    for (int i = 0; i < operators / 16; ++i) {
+        const QByteArray n = QByteArray::number(i % 400);
+        content += "q " + n + " 10 100 100 re W n 0.5 g 10 10 20 " + n + " re f q /A gs /F Do Q 5 5 m 9 " + n
+                   + " l 1 w S Q\n";
+    }
+    const QByteArray inner = "0 0 5 5 re f";
+    const QByteArray outer = "q /A gs /G Do Q";
+    auto form = [](const QByteArray& data, const QByteArray& resources) {
+        return "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Group << /S /Transparency >> /Resources << "
+               + resources + " >> /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data
+               + "\nendstream";
+    };
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /ExtGState << /A 7 0 R >>"
+        " /XObject << /F 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        form(outer, "/ExtGState << /A 7 0 R >> /XObject << /G 6 0 R >>"), form(inner, ""), "<< /ca 0.5 >>"};
+    QByteArray out = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+void BM_PDFScanAndOptimizePage(benchmark::State& state)
+{
+    auto document = DLPDFDocument::documentWithData(pdfOptimizerBenchFile(kPDFBenchOperators));
+    DLPDFPage* page = document->pages().front().get();
+    for (auto _ : state) {
+        auto content = DLPDFContent::contentWithPage(page);
+        content->scan();
+        const std::shared_ptr<DLPDFGroupLayer>& root = content->rootGroupLayer();
+        if (root->sublayers().size() < size_t(kPDFBenchOperators / 16))
+            state.SkipWithError("too few layers");
+        benchmark::DoNotOptimize(root->optimizeForDocumentSize(platform::Size{612, 792}));
+    }
+    state.SetItemsProcessed(state.iterations() * kPDFBenchOperators);
+}
+BENCHMARK(BM_PDFScanAndOptimizePage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -62,6 +62,16 @@ struct DLImportLimits {
     std::int64_t maximumPDFOperators = 5000000;
     int maximumPDFContentNesting = 16;
     int maximumPDFGroupDepth = 256;
+    // PDF shading functions: samples per component of a sampled table
+    // ("Size"), stitching functions nested in each other, and colour stops
+    // one shading's function may produce in all (stitched pieces shared many
+    // times over would otherwise multiply). A shading past one has no gradient.
+    std::int64_t maximumPDFFunctionSamples = 65536;
+    int maximumPDFFunctionNesting = 8;
+    std::int64_t maximumPDFFunctionStops = 4096;
+    // All shadings of one page together: sample values read and stops made
+    // (a page may paint one large shading many times over).
+    std::int64_t maximumPDFFunctionWorkPerPage = 50000000;
 
     // The limits every import reads now.
     static const DLImportLimits& current();

@@ -22,6 +22,8 @@
 #include "platform/AffineTransform.h"
 #include "platform/BezierPath.h"
 #include "platform/Geometry.h"
+#include "platform/Gradient.h"
+#include "platform/IndexSet.h"
 #include "platform/PDFContentScanner.h"
 #include "platform/PDFObject.h"
 #include "platform/Shadow.h"
@@ -179,6 +181,64 @@ public:
     void loadTilingPattern(const std::shared_ptr<DLPDFStream>& pattern, const std::optional<platform::Color>& color,
                            DLPDFPaint* paint);
 
+    // ---- Shadings and gradient functions ---------------------------------------
+    // Axial and radial shadings become gradient paints; the gradient's stops
+    // come from the shading's function (exponential, stitched or sampled; a
+    // sampled table is analysed for where its colour stops changing linearly,
+    // so hundreds of samples give a handful of stops). Anything else, and a
+    // bound of DLImportLimits, gives no gradient and the page's limited
+    // support issue "Gradient Types".
+
+    // Fills the paint's colour space, background, frame, ends and gradient
+    // from a shading dictionary, mapped by the graphics state's transform;
+    // without a "BBox" the frame is the clip's bounds (the zero rectangle
+    // without a clip).
+    void loadShading(const std::optional<platform::ValueDictionary>& shading, DLPDFPaint& paint);
+    // The same with the transform from shading space to the page and the
+    // frame used when the shading has no "BBox" (shading patterns).
+    void loadShading(const std::optional<platform::ValueDictionary>& shading, DLPDFPaint& paint,
+                     const platform::AffineTransform& transform, const platform::Rect& frameWithoutBox);
+    // A shading pattern (pattern type 2 with a shading) of the resources'
+    // "Pattern" category; none for any other pattern and for none.
+    std::optional<platform::ValueDictionary> shadingPatternForName(const std::optional<QString>& name) const;
+    // Loads a shading pattern into the paint (its "Matrix" maps it to the
+    // space the content started in). A paint whose shading gives no gradient
+    // is left as it was.
+    void loadShadingPattern(const platform::ValueDictionary& pattern, DLPDFPaint& paint);
+
+    // The gradient a function of one input (dictionary, stream, or an array
+    // of per-component functions, which is not supported) gives over the
+    // space's colours; none when it is outside the supported subset (logged).
+    std::optional<platform::Gradient> gradientFromFunction(const platform::Value& function,
+                                                           const std::optional<DLPDFColorSpace>& space) const;
+    // Whether a function dictionary can become a gradient of `components`
+    // colour components; a refusal is logged.
+    static bool isFunctionValidForGradient(const std::optional<platform::ValueDictionary>& function, int components);
+    // [0 1 0 1 …] with `count` pairs.
+    static platform::ValueArray arrayOfZeroToOneRanges(int count);
+    // The values of a sampled function's table (8, 16 or 32 bits, most
+    // significant byte first) as 0…1, clipped to its "Range", interleaved by
+    // component; at most "Size"[0] samples per component are read. None for
+    // other sample sizes and for a table whose data does not load.
+    static std::optional<std::vector<float>> samplesFromFunction(const DLPDFStream& function, int components);
+    // Clips component c's values to ["Range"[2c], "Range"[2c + 1]].
+    static void clampSamples(std::vector<float>& samples, int components, const platform::ValueArray& range);
+    // The sample indexes where each component's ramp bends, one set per
+    // component, with both ends; a table of fewer than window + 1 samples
+    // per component gives empty sets.
+    static std::vector<platform::IndexSet> findGradientBreaksInSamples(const std::vector<float>& samples,
+                                                                       int components, int window);
+    // The breaks of one component from its deltas d[k] = s[k] − s[k + window]
+    // over `sampleCount` samples (the deltas are sampleCount − window long).
+    static platform::IndexSet findGradientBreaksInDeltas(const float* deltas, qsizetype sampleCount, int window);
+    // The components' breaks merged: breaks within a window collapse to
+    // their mean, breaks within half a window of the ends go.
+    static platform::IndexSet gradientBreaksFromComponentBreaks(const std::vector<platform::IndexSet>& breaks,
+                                                                int window);
+    // The sample's colour with its components rounded to multiples of 0.04.
+    static std::optional<DLPDFColor> colorAtIndex(qsizetype index, const DLPDFColorSpace& space,
+                                                  const std::vector<float>& samples);
+
     // ---- Marked content -------------------------------------------------------
     std::shared_ptr<const DLPDFMark> mark(const QString& tag, const std::optional<platform::ValueDictionary>& properties);
     std::shared_ptr<const DLPDFMark> beginMark(const QString& tag,
@@ -228,6 +288,8 @@ private:
         std::vector<platform::PDFContentScanner*> scanners;
         std::vector<std::uint64_t> streams;
         bool stopped = false;
+        // Sample values and stops the page's shading functions have cost.
+        std::int64_t functionWork = 0;
 
         std::int64_t operatorCount() const
         {

@@ -117,10 +117,9 @@ public:
 
     // No mask, clip or blend mode, no visible shadow and opacity exactly 1.
     bool hasNoAttributes() const;
-
-    // Simplifies the tree below this root in place for a document of the
-    // given size (the layer optimiser); answers whether the root itself
-    // dissolved into its children, which then stand in its place.
+    // Simplifies the tree below this page root with every pass of
+    // DLPDFOptimizer; true when the root carries nothing any more and its
+    // sublayers should be imported directly.
     bool optimizeForDocumentSize(platform::Size documentSize);
 
 private:

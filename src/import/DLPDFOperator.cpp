@@ -530,6 +530,20 @@ void setDeviceColor(DLPDFContent& content, DLPDFPaint& paint, const DLPDFColorSp
 void setSpecialColor(DLPDFContent& content, bool stroke, QString* description)
 {
     DLPDFPaint& paint = stroke ? content.graphicsState()->stroke() : content.graphicsState()->fill();
+    // A name on top names a pattern; a shading pattern becomes a gradient
+    // paint (after which the paint is no pattern paint any more, so the name
+    // is what tells the next one).
+    if (std::optional<platform::Value> top = content.popObject()) {
+        content.pushObject(*top);
+        if (top->type() == platform::Value::Type::String) {
+            if (std::optional<platform::ValueDictionary> shading = content.shadingPatternForName(top->toString())) {
+                (void)content.popName();
+                content.loadShadingPattern(*shading, paint);
+                *description = top->toString() + QStringLiteral(" (") + paint.description() + QStringLiteral(")");
+                return;
+            }
+        }
+    }
     if (!paint.isPattern()) {
         *description = content.invokeOperators({stroke ? "SC" : "sc"});
         return;
@@ -707,15 +721,39 @@ Operators DLPDFOperator::buildClippingPathOperators()
     };
 }
 
+namespace {
+
+// The shading fills the clip in effect, or its own frame without a clip.
+// The clip's outline is copied: the clip layer belongs to its group, and a
+// second shading under the same clip paints a layer of its own.
+void paintShading(DLPDFContent& content, QString* description)
+{
+    const std::optional<QString> name = content.popName();
+    DLPDFPaint paint = content.graphicsState()->fill();
+    content.loadShading(content.shadingForName(name), paint);
+    *description = name.value_or(QString());
+    // A shading that gives no gradient (reported on the page) paints
+    // nothing rather than the space's default colour over the whole clip.
+    if (!paint.isGradient())
+        return;
+    auto layer = DLPDFBezierLayer::layer();
+    if (auto clip = std::dynamic_pointer_cast<DLPDFBezierLayer>(content.graphicsState()->finalizeClip()))
+        layer->setBezierPath(clip->bezierPath());
+    else
+        layer->setBezierPath(platform::BezierPath::bezierPathWithRect(paint.gradientFrame()));
+    layer->setFill(paint);
+    layer->setShadow(content.shadow());
+    content.addLayer(layer);
+    *description += QStringLiteral(" (") + paint.description() + QStringLiteral(")");
+}
+
+} // namespace
+
 Operators DLPDFOperator::buildShadingOperators()
 {
-    // Shadings become gradient paints with the gradient reconstruction;
-    // until then the name is consumed and nothing is painted.
     return {
         DLPDF_OPERATOR("Paint Gradient", "sh", "paintShading",
-                       [](DLPDFContent& content, QString* description) {
-                           *description = content.popName().value_or(QString());
-                       }),
+                       [](DLPDFContent& content, QString* description) { paintShading(content, description); }),
     };
 }
 
