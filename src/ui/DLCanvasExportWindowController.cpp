@@ -62,7 +62,7 @@ QIcon iconOfThumbnail(const platform::Bitmap& bitmap)
     if (bitmap.isNull())
         return {};
     const QImage image(bitmap.constBits(), bitmap.width(), bitmap.height(), bitmap.bytesPerRow(),
-                       QImage::Format_ARGB32_Premultiplied);
+                       bitmap.hasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return QIcon(QPixmap::fromImage(image.copy()));
 }
 
@@ -157,6 +157,7 @@ void DLCanvasExportWindowController::loadWindow(QWidget* parent)
                      [this] { closeExportSheet(platform::ui::ModalResponseCode::Cancel); });
 
     m_touchBarStrip = new platform::ui::TouchBarStrip(m_sheet);
+    m_touchBarStrip->setObjectName(QStringLiteral("DLCanvasExportWindowTouchBar"));
     layout->addWidget(m_touchBarStrip);
     m_touchBarStrip->setTouchBar(makeTouchBar());
 }

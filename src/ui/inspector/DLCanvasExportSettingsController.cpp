@@ -40,8 +40,10 @@ struct ShownSettings {
 };
 ShownSettings& shownSettings()
 {
-    static ShownSettings shown;
-    return shown;
+    // Never destroyed: its widgets must not outlive the application object
+    // at exit.
+    static ShownSettings* shown = new ShownSettings;
+    return *shown;
 }
 
 std::shared_ptr<DLCanvasExporterSequence> asSequence(const std::shared_ptr<DLCanvasExporterProtocol>& exporter)

@@ -199,8 +199,7 @@ void DLCanvasExportInspectorController::applyTitleToButton()
         layout->addWidget(remove);
         QObject::connect(titleButton, &QPushButton::clicked, titleButton, [this] { showExporterSettings(); });
         QObject::connect(remove, &QToolButton::clicked, remove, [this] { deleteExporter(); });
-        if (rowView->height() < 28)
-            rowView->setMinimumHeight(28);
+        rowView->setDesiredHeight(28);
     }
     const QFontMetrics metrics(titleButton->font());
     titleButton->setText(metrics.elidedText(m_title.text, Qt::ElideMiddle, std::max(40, titleButton->width() - 24)));
@@ -270,6 +269,24 @@ std::shared_ptr<DLCanvasExporterProtocol> DLImageExportToggleInspectorController
         if (!taken.contains(suffix))
             return DLCanvasExporterPNG::exporterWithSuffix(suffix, 1, 0);
     }
+}
+
+void DLImageExportToggleInspectorController::setItems(const std::shared_ptr<platform::ArrayController>& items)
+{
+    DLItemInspectorController::setItems(items);
+    if (!items)
+        return;
+    DLInspectorView* section = view();
+    if (!section || section->findChild<QToolButton*>(QStringLiteral("addExporterButton")))
+        return;
+    auto* add = new QToolButton(section);
+    add->setObjectName(QStringLiteral("addExporterButton"));
+    add->setText(QStringLiteral("+"));
+    add->setToolTip(QStringLiteral("Add an image export"));
+    add->setAutoRaise(true);
+    add->setGeometry(section->width() - 26, 2, 22, 18);
+    add->show();
+    QObject::connect(add, &QToolButton::clicked, add, [this] { addExporter(); });
 }
 
 void DLImageExportToggleInspectorController::addExporter()

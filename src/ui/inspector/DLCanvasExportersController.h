@@ -108,6 +108,8 @@ public:
     // Opens the image-export box, gives every selected canvas the next free
     // PNG exporter and opens its settings.
     void addExporter();
+    // The section's view gets its add button.
+    void setItems(const std::shared_ptr<platform::ArrayController>& items) override;
 };
 
 class DLCanvasExportersController {
