@@ -177,6 +177,8 @@ const std::shared_ptr<platform::ui::TouchBar>& DLCanvasExportWindowController::m
     segments->addWidget(none);
     QObject::connect(all, &QPushButton::clicked, m_touchBarSelectAll, [this] { touchBarSelectAllTapped(0); });
     QObject::connect(none, &QPushButton::clicked, m_touchBarSelectAll, [this] { touchBarSelectAllTapped(1); });
+    // Shown only where the strip places it.
+    m_touchBarSelectAll->hide();
     auto selectAll = std::make_shared<platform::ui::TouchBarItem>(kTouchBarSelectAllIdentifier);
     selectAll->setView(m_touchBarSelectAll);
     m_touchBar->addTemplateItem(selectAll);
@@ -192,6 +194,7 @@ const std::shared_ptr<platform::ui::TouchBar>& DLCanvasExportWindowController::m
     QObject::connect(cancel, &QPushButton::clicked, m_touchBarButtons,
                      [this] { closeExportSheet(platform::ui::ModalResponseCode::Cancel); });
     QObject::connect(exportButton, &QPushButton::clicked, m_touchBarButtons, [this] { exportSelectedTab(); });
+    m_touchBarButtons->hide();
     auto buttons = std::make_shared<platform::ui::TouchBarItem>(kTouchBarButtonsIdentifier);
     buttons->setView(m_touchBarButtons);
     m_touchBar->addTemplateItem(buttons);
@@ -233,6 +236,7 @@ void DLCanvasExportWindowController::beginSheetForDocument(const std::shared_ptr
         loadWindow(window);
     reloadTable();
     update();
+    setTouchBarDefaultItemsForTab();
     if (!m_wasSheetShownBefore) {
         resizeExportSheetInitial(true);
         m_wasSheetShownBefore = true;

@@ -149,6 +149,7 @@ TEST_F(ExportSheetTest, TheFirstShowingIsTallerAndUnanimatedLaterSwitchesAnimate
     EXPECT_EQ(sheet->sheetSize(), QSize(310, 372));
     EXPECT_FALSE(sheet->lastResizeAnimated());
     EXPECT_EQ(sheet->sheet()->size(), QSize(310, 372));
+    EXPECT_TRUE(sheet->makeTouchBar()->defaultItemIdentifiers().contains(QStringLiteral("selectAll")));
     sheet->selectTabAtIndex(0);
     EXPECT_EQ(sheet->sheetSize(), QSize(310, 230));
     EXPECT_TRUE(sheet->lastResizeAnimated());

@@ -202,7 +202,9 @@ void DLCanvasExportInspectorController::applyTitleToButton()
         rowView->setDesiredHeight(28);
     }
     const QFontMetrics metrics(titleButton->font());
-    titleButton->setText(metrics.elidedText(m_title.text, Qt::ElideMiddle, std::max(40, titleButton->width() - 24)));
+    // Middle truncation within the row (the button is laid out later).
+    const int room = std::max(40, std::max(titleButton->width(), rowView->width() - 40) - 24);
+    titleButton->setText(metrics.elidedText(m_title.text, Qt::ElideMiddle, room));
     titleButton->setToolTip(m_title.text);
     QPalette palette = titleButton->palette();
     palette.setColor(QPalette::ButtonText,
