@@ -123,6 +123,14 @@ public:
                                          transitively, canvas->document());
         return clone->importToCanvas(canvas);
     }
+
+    platform::Bitmap bitmapOfCanvasAtScale(DLCanvas& canvas, double scale) override
+    {
+        const auto document = canvas.document();
+        const auto renderer = document ? document->renderer() : nullptr;
+        const auto exporter = DLCanvasExporterBitmap::exporterWithSuffix(QString(), scale, 0);
+        return exporter->bitmapImageRepForCanvas(canvas, renderer.get(), {}).value_or(platform::Bitmap());
+    }
 };
 
 // Symbols draw their providers through the render snapshot's hook: the

@@ -8,6 +8,7 @@
 #include "codegen/DLCode.h"
 #include "export/DLCanvasExporter.h"
 #include "export/DLCanvasExporterSequence.h"
+#include "export/DLExportProgressController.h"
 #include "export/DLRenderingView.h"
 #include "foundation/ApplicationInfo.h"
 #include "foundation/ImageAdditions.h"
@@ -133,7 +134,29 @@ QString DLSwiftVersionName(qint64 version)
     }
 }
 
+DLDocument::ExportProgressFactory& exportProgressFactory()
+{
+    static DLDocument::ExportProgressFactory factory;
+    return factory;
+}
+
 } // namespace
+
+// ---- the listener of each run
+
+void DLDocument::setExportProgressFactory(ExportProgressFactory factory)
+{
+    exportProgressFactory() = std::move(factory);
+}
+
+void DLDocument::beginExportProgress()
+{
+    const auto document = std::static_pointer_cast<DLDocument>(shared_from_this());
+    if (const auto& factory = exportProgressFactory())
+        setExportProgressController(factory(document));
+    else
+        setExportProgressController(std::make_shared<DLExportProgressController>(document));
+}
 
 // ---- the writer
 
@@ -201,14 +224,30 @@ bool DLDocument::writeExportedFiles(const std::map<QString, QByteArray>& files, 
 
 bool DLDocument::saveMultipleFiles(const ExportSaveRequest& request, platform::Error* error)
 {
+    // A destination that is not there fails before anything is generated.
+    if (!request.url.isLocalFile() || !QFileInfo(request.url.toLocalFile()).isDir()) {
+        fail(error, ExportErrorNoFolder, QStringLiteral("The export could not be completed."),
+             QStringLiteral("The folder “%1” does not exist.").arg(request.url.toDisplayString(QUrl::PreferLocalFile)));
+        return false;
+    }
     const std::map<QString, QByteArray> resources = request.resourcesBlock ? request.resourcesBlock()
                                                                            : request.resources;
     const auto progress = m_exportProgressController;
+    // The saving level is opened and closed even when nothing is written, so
+    // the progress sheet that generating showed goes away.
+    const auto endWithoutSaving = [&progress] {
+        if (!progress)
+            return;
+        progress->willSaveResources(0);
+        progress->didEndSavingResources();
+    };
     if (progress && progress->exportShouldCancel()) {
+        endWithoutSaving();
         fail(error, ExportErrorCancelled, QStringLiteral("The export was cancelled."), QString());
         return false;
     }
     if (resources.empty()) {
+        endWithoutSaving();
         fail(error, ExportErrorNothing, QStringLiteral("Nothing was exported."),
              QStringLiteral("No canvas has images to export."));
         return false;
@@ -306,6 +345,7 @@ bool DLDocument::exportImagesWithDestinationURL(const QUrl& folder, platform::Er
 
     const auto document = std::static_pointer_cast<DLDocument>(shared_from_this());
     const auto renderer = DLDocumentRenderer::rendererWithDocument(document, &canvases);
+    beginExportProgress();
     const auto progress = m_exportProgressController;
     ExportSaveRequest request;
     request.url = folder;
@@ -313,9 +353,13 @@ bool DLDocument::exportImagesWithDestinationURL(const QUrl& folder, platform::Er
         std::map<QString, QByteArray> resources;
         if (progress)
             progress->willGenerateResourcesWithCanvases(canvases.size());
-        for (const auto& canvas : canvases)
+        for (const auto& canvas : canvases) {
+            // A cancelled run makes no further canvas.
+            if (progress && progress->exportShouldCancel())
+                break;
             for (auto& [path, data] : canvas->exportedResourcesUsingRenderer(renderer.get(), progress.get()))
                 resources[path] = std::move(data);
+        }
         if (progress)
             progress->didEndGeneratingResources();
         return resources;
@@ -371,6 +415,7 @@ bool DLDocument::exportLooksmithWithDestinationURL(const QUrl& folder, platform:
              QStringLiteral("The document's target has no style class."));
         return false;
     }
+    beginExportProgress();
     ExportSaveRequest request;
     request.url = folder;
     request.resourcesBlock = [this] { return looksmithResourcesExportSources(true, true, true); };

@@ -4,6 +4,7 @@
 #include "artwork/DLLooksmith.h"
 #include "platform/BezierPath.h"
 #include "platform/Context.h"
+#include "platform/Font.h"
 
 using platform::BezierPath;
 using platform::Color;
@@ -47,4 +48,47 @@ std::shared_ptr<platform::Image> DLLooksmithExtras::imageOfDisclosureTriangleOpe
                                                                                   bool isActive)
 {
     return DLLooksmith::imageDrawnBy({16, 16}, [=] { drawDisclosureTriangleOpen(open, isSelected, isActive); });
+}
+
+void DLLooksmithExtras::drawExportButtonWithFrame(const platform::Rect& frame, const QString& title,
+                                                  bool isHighlighted)
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    const platform::Rect body{frame.origin.x + 0.5, frame.origin.y + 0.5, std::max(0.0, frame.size.width - 1),
+                              std::max(0.0, frame.size.height - 1)};
+    const BezierPath path = BezierPath::bezierPathWithRoundedRect(body, 4, 4);
+    context->saveGState();
+    const Color top = isHighlighted ? DLLooksmith::tableSelectionColorBottom() : DLLooksmith::tableSelectionColorTop();
+    context->setFillColor(top);
+    context->fillPath(path);
+    context->setStrokeColor(DLLooksmith::tableSelectionColorBottom());
+    context->setLineWidth(1);
+    context->strokePath(path);
+    context->restoreGState();
+    DLDrawTextBlock(title, frame, DLArtworkFont(platform::FontRole::BoldSystem, DLArtworkFontSize::Regular),
+                    Color::whiteColor(), 2);
+}
+
+void DLLooksmithExtras::drawWarningIcon()
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    const BezierPath triangle = DLClosedPolygon({{20, 37}, {2.5, 5}, {37.5, 5}});
+    context->saveGState();
+    context->setFillColor(DLLooksmith::invalidColor());
+    context->fillPath(triangle);
+    context->setFillColor(Color::whiteColor());
+    context->fillPath(BezierPath::bezierPathWithRoundedRect({17.5, 15, 5, 15}, 2.5, 2.5));
+    context->fillPath(BezierPath::bezierPathWithOvalInRect({17.5, 8, 5, 5}));
+    context->restoreGState();
+}
+
+std::shared_ptr<platform::Image> DLLooksmithExtras::imageOfWarningIcon()
+{
+    static const std::shared_ptr<platform::Image> image =
+        DLLooksmith::imageWithDrawing({40, 40}, [] { drawWarningIcon(); });
+    return image;
 }

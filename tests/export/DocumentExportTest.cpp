@@ -79,6 +79,7 @@ protected:
     void TearDown() override
     {
         DLDocument::setUsageEventSender(nullptr);
+        DLDocument::setExportProgressFactory(nullptr);
         DocumentTest::TearDown();
     }
     std::shared_ptr<PathsExporter> givePaths(const QStringList& paths)
@@ -89,6 +90,13 @@ protected:
         return exporter;
     }
     QString out(const QString& path) const { return QDir(folder.toLocalFile()).filePath(path); }
+    // Every export run of the test reports to the listener.
+    void listenTo(Listener& listener)
+    {
+        DLDocument::setExportProgressFactory([&listener](const std::shared_ptr<DLDocument>&) {
+            return std::shared_ptr<DLCanvasExporterDelegate>(&listener, [](auto*) {});
+        });
+    }
     platform::Value lastEventValue(const QString& key) const
     {
         if (events.empty() || events.back().first != QStringLiteral("export_images"))
@@ -135,7 +143,7 @@ TEST_F(DocumentExportTest, OneFolderComponentIsCreatedAndAPlainNameCreatesNone)
 {
     givePaths({QStringLiteral("icons/Canvas.png"), QStringLiteral("Canvas@2x.png")});
     Listener listener;
-    document->setExportProgressController(std::shared_ptr<DLCanvasExporterDelegate>(&listener, [](auto*) {}));
+    listenTo(listener);
     platform::Error error;
     ASSERT_TRUE(document->exportImagesWithDestinationURL(folder, &error)) << error.localizedFailureReason.toStdString();
     QFile file(out(QStringLiteral("icons/Canvas.png")));
@@ -147,7 +155,6 @@ TEST_F(DocumentExportTest, OneFolderComponentIsCreatedAndAPlainNameCreatesNone)
     EXPECT_EQ(listener.calls, (QStringList{"generate 1", "canvas", "end canvas", "end generate", "save 2", "saved",
                                            "saved", "end save"}));
     EXPECT_EQ(lastEventValue(QStringLiteral("numberOfImages")).toInteger(), 2);
-    document->setExportProgressController(nullptr);
 }
 
 TEST_F(DocumentExportTest, CancellingStopsBeforeTheNextFile)
@@ -155,13 +162,12 @@ TEST_F(DocumentExportTest, CancellingStopsBeforeTheNextFile)
     givePaths({QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")});
     Listener listener;
     listener.cancelAfterSaves = 1;
-    document->setExportProgressController(std::shared_ptr<DLCanvasExporterDelegate>(&listener, [](auto*) {}));
+    listenTo(listener);
     platform::Error error;
     EXPECT_FALSE(document->exportImagesWithDestinationURL(folder, &error));
     EXPECT_EQ(QDir(folder.toLocalFile()).entryList(QDir::Files), QStringList{"a.png"}) << "what was written stays";
     ASSERT_FALSE(listener.calls.isEmpty());
     EXPECT_EQ(listener.calls.last(), QStringLiteral("end save"));
-    document->setExportProgressController(nullptr);
 }
 
 TEST_F(DocumentExportTest, NoExportedCanvasWritesNothingAndCountsNoImages)

@@ -2,6 +2,7 @@
 
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLDocumentServices.h"
 #include "model/document/DLUndoManager.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
@@ -511,6 +512,21 @@ std::map<QString, QByteArray> DLCanvas::exportedResourcesUsingRenderer(DLDocumen
     return resources;
 }
 
+platform::Bitmap DLCanvas::thumbnail()
+{
+    if (m_hasThumbnail)
+        return m_thumbnail;
+    m_hasThumbnail = true;
+    m_thumbnail = platform::Bitmap();
+    const double w = width();
+    const double h = height();
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || !DLDocumentServices::isInstalled())
+        return m_thumbnail;
+    const double scale = std::min(kThumbnailWidth / w, kThumbnailHeight / h);
+    m_thumbnail = DLDocumentServices::shared().bitmapOfCanvasAtScale(*this, scale);
+    return m_thumbnail;
+}
+
 // ---- selection state on the desk --------------------------------------------------------
 
 bool DLCanvas::isInSelection() const
@@ -781,6 +797,8 @@ void DLCanvas::updateRenderer()
     // Dropped now, made again when first asked for: a change end does not
     // snapshot canvases nobody draws.
     m_cachedRenderer.reset();
+    m_thumbnail = platform::Bitmap();
+    m_hasThumbnail = false;
 }
 
 void DLCanvas::documentDidChangeCodeGenSetting()

@@ -19,6 +19,7 @@
 #include "foundation/ObjectSet.h"
 #include "model/document/DLCanvasExporterProtocol.h"
 #include "model/library/DLSymbolProvider.h"
+#include "platform/Bitmap.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -310,6 +311,13 @@ public:
     // File name → data of every exporter; empty when the delegate cancels.
     std::map<QString, QByteArray> exportedResourcesUsingRenderer(DLDocumentRenderer* renderer,
                                                                  DLCanvasExporterDelegate* delegate);
+    // A small picture of the canvas for lists: drawn at the scale that fits
+    // the canvas into 40 × 18 points, kept until the canvas's render
+    // snapshot is dropped (every change end drops it). Null for an empty
+    // canvas or one that cannot be drawn.
+    platform::Bitmap thumbnail();
+    static constexpr double kThumbnailWidth = 40;
+    static constexpr double kThumbnailHeight = 18;
 
     // ---- selection state on the desk
     bool isInSelection() const;
@@ -610,6 +618,8 @@ private:
     // Symbol-provider caches (none until asked for).
     std::shared_ptr<QBXBytecode> m_cachedSymbolBytecode;
     std::shared_ptr<const void> m_cachedRenderer;
+    platform::Bitmap m_thumbnail;
+    bool m_hasThumbnail = false;
     std::optional<ParameterList> m_cachedSymbolParameters;
     std::shared_ptr<platform::Image> m_cachedSymbolThumbnail;
     mutable std::optional<DLObjectSet<DLCanvas>> m_cachedDirectSymbolProviders;

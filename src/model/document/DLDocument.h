@@ -668,6 +668,14 @@ public:
     {
         m_exportProgressController = controller;
     }
+    // How each export command makes the listener of its run (a new one per
+    // run); an empty factory restores the default, the progress sheet's
+    // controller. Tests install their own listeners through it.
+    using ExportProgressFactory =
+        std::function<std::shared_ptr<DLCanvasExporterDelegate>(const std::shared_ptr<DLDocument>& document)>;
+    static void setExportProgressFactory(ExportProgressFactory factory);
+    // Gives the starting run a new listener from the factory.
+    void beginExportProgress();
     // Inside one change bracket, removes each item from the library in the order given.
     void removeItemsFromLibrary(const std::vector<std::shared_ptr<DLLibraryItem>>& items);
 

@@ -8,6 +8,7 @@
 // library (its installer is compiled into each of them).
 
 #include "foundation/ObjectSet.h"
+#include "platform/Bitmap.h"
 #include "platform/Value.h"
 
 #include <QByteArray>
@@ -96,4 +97,10 @@ public:
                                                                           const std::shared_ptr<DLCanvas>& provider,
                                                                           const std::shared_ptr<DLCanvas>& canvas,
                                                                           bool transitively) = 0;
+
+    // ---- export ----
+    // The canvas drawn as a bitmap of the export kind at the scale (empty
+    // suffix, size type 0) with the document's renderer and no parameter
+    // values; a null bitmap when it cannot be drawn.
+    virtual platform::Bitmap bitmapOfCanvasAtScale(DLCanvas& canvas, double scale) = 0;
 };
