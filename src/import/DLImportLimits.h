@@ -62,6 +62,11 @@ struct DLImportLimits {
     std::int64_t maximumPDFOperators = 5000000;
     int maximumPDFContentNesting = 16;
     int maximumPDFGroupDepth = 256;
+    // A font's CMap (ToUnicode map): codes one range entry covers, codes
+    // read in all, and used CMaps followed from one map.
+    std::int64_t maximumCMapRangeCodes = 65536;
+    std::int64_t maximumCMapCodes = 1048576;
+    int maximumCMapChainDepth = 4;
 
     // The limits every import reads now.
     static const DLImportLimits& current();
