@@ -375,6 +375,22 @@ QString DLPDFContent::useFontDictionary(const std::optional<platform::ValueDicti
 
 // ---- Text runs ---------------------------------------------------------------------
 
+namespace {
+
+// Character and word spacing, leading and rise are given in unscaled text
+// space: the font size does not scale them. The finalized state scales them
+// by the text's size on the page (the placement's scale times the font
+// size); this takes the font size out again, leaving the placement's scale.
+double textSpaceDistance(double finalized, const DLPDFTextState& selected)
+{
+    const double size = std::fabs(selected.fontSize());
+    if (!(size > 0) || !std::isfinite(finalized / size))
+        return 0;
+    return finalized / size;
+}
+
+} // namespace
+
 std::optional<QString> DLPDFContent::decodeString(const std::optional<QByteArray>& data) const
 {
     const std::shared_ptr<const DLPDFUnicodeMap>& map = m_graphicsState->text().unicodeMap();
@@ -411,15 +427,16 @@ void DLPDFContent::appendString(const std::optional<QString>& string)
         attributes.strokeColor = graphics.stroke().solidColor()->color();
         attributes.strokeWidth = graphics.lineWidth() * sign;
     }
-    if (state.rise() != 0)
-        attributes.baselineOffset = state.rise();
-    if (state.characterSpacing() != 0)
-        attributes.kern = state.characterSpacing();
+    const DLPDFTextState& selected = graphics.text();
+    if (const double rise = textSpaceDistance(state.rise(), selected); rise != 0)
+        attributes.baselineOffset = rise;
+    if (const double spacing = textSpaceDistance(state.characterSpacing(), selected); spacing != 0)
+        attributes.kern = spacing;
     const double scale = state.horizontalScale();
     if (scale != 1 && scale > 0 && std::isfinite(scale))
         attributes.expansion = std::log(scale);
     platform::AttributedString piece(*string, attributes);
-    addWordSpacing(piece, state.wordSpacing());
+    addWordSpacing(piece, textSpaceDistance(state.wordSpacing(), selected));
     m_text->append(piece);
 }
 
@@ -460,7 +477,8 @@ void DLPDFContent::setLeading(double leading, double indent)
     const DLPDFTextState state = probe->finalizeTextState();
     const double previousIndent = m_paragraphStyle ? m_paragraphStyle->headIndent : 0;
     m_paragraphStyle =
-        paragraphStyleWithLeading(textLineHeightMultiple(state.leading(), state.font()), previousIndent + state.headIndent());
+        paragraphStyleWithLeading(textLineHeightMultiple(textSpaceDistance(state.leading(), probe->text()), state.font()),
+                                  previousIndent + state.headIndent());
 }
 
 void DLPDFContent::endText()
@@ -476,7 +494,10 @@ void DLPDFContent::endText()
     if (m_paragraphStyle) {
         applyLastParagraph(text, *m_paragraphStyle);
     } else {
-        applyLastParagraph(text, paragraphStyleWithLeading(textLineHeightMultiple(state.leading(), state.font()), 0));
+        applyLastParagraph(text, paragraphStyleWithLeading(
+                                     textLineHeightMultiple(textSpaceDistance(state.leading(), m_graphicsState->text()),
+                                                            state.font()),
+                                     0));
     }
     addShadow(text, m_shadow);
     removeDefaultKerning(text, 0.00005);
@@ -528,17 +549,11 @@ void DLPDFContent::expandFirstHeadIndent(platform::AttributedString& text, doubl
 {
     if (text.isEmpty())
         return;
-    platform::Range range;
-    const platform::TextAttributes attributes = text.attributesAtIndex(0, &range);
-    platform::ParagraphStyle style = attributes.paragraphStyle.value_or(platform::ParagraphStyle());
+    platform::ParagraphStyle style = text.attributesAtIndex(0).paragraphStyle.value_or(platform::ParagraphStyle());
     style.firstLineHeadIndent += indent;
-    if (!attributes.paragraphStyle) {
-        range = platform::Range{0, 1};
-        // The style holds over the whole first paragraph.
-        const qsizetype newline = text.string().indexOf(QLatin1Char('\n'));
-        range.length = newline < 0 ? text.length() : newline + 1;
-    }
-    text.setParagraphStyle(style, range);
+    // The style holds over the whole first paragraph.
+    const qsizetype newline = text.string().indexOf(QLatin1Char('\n'));
+    text.setParagraphStyle(style, platform::Range{0, newline < 0 ? text.length() : newline + 1});
 }
 
 void DLPDFContent::applyLastParagraph(platform::AttributedString& text, const platform::ParagraphStyle& style)

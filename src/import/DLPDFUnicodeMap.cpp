@@ -349,9 +349,15 @@ struct DLPDFUnicodeMap::Reader {
         static const QString endRange = QStringLiteral("endbfrange");
         const QStringView view(text);
         qsizetype pos = 0;
+        // Where each begin keyword comes next; a keyword not found is not
+        // searched for again (a search per section would make reading quadratic).
+        qsizetype chars = -2;
+        qsizetype ranges = -2;
         while (pos < text.size()) {
-            const qsizetype chars = text.indexOf(beginChar, pos);
-            const qsizetype ranges = text.indexOf(beginRange, pos);
+            if (chars != -1 && chars < pos)
+                chars = text.indexOf(beginChar, pos);
+            if (ranges != -1 && ranges < pos)
+                ranges = text.indexOf(beginRange, pos);
             if (chars < 0 && ranges < 0)
                 break;
             const bool isChars = chars >= 0 && (ranges < 0 || chars < ranges);

@@ -291,6 +291,17 @@ TEST(PDFTextRuns, SpacingBecomesKerning)
     EXPECT_EQ(kernAt(words, 2), std::nullopt);
     EXPECT_EQ(kernAt(words, 3), 2.0);
 
+    // A displacement before the first character indents the first line of
+    // the first paragraph only.
+    platform::AttributedString lines(QStringLiteral("ab\ncd"));
+    DLPDFContent::expandSpace(lines, 3, 0);
+    DLPDFContent::expandSpace(lines, 1, 0);
+    for (qsizetype i : {0, 1, 2})
+        EXPECT_EQ(lines.attributesAtIndex(i).paragraphStyle.value_or(platform::ParagraphStyle()).firstLineHeadIndent, 4)
+            << i;
+    EXPECT_FALSE(lines.attributesAtIndex(3).paragraphStyle);
+    EXPECT_EQ(kernAt(lines, 0), std::nullopt);
+
     // TJ: −250 at size 10 is 2.5 after the A; 0.4 is rounding; a
     // displacement before the first character does nothing.
     struct Case {
@@ -313,6 +324,36 @@ TEST(PDFTextRuns, SpacingBecomesKerning)
         EXPECT_EQ(kernAt(*run, 0), c.kern) << c.content;
         EXPECT_EQ(run->attributesAtIndex(0).paragraphStyle.value_or(platform::ParagraphStyle()).firstLineHeadIndent, 0)
             << c.content;
+    }
+}
+
+TEST(PDFTextRuns, SpacingAndLeadingAreTextSpaceUnits)
+{
+    // Tc, Tw and TL are not scaled by the font size, only by the placement.
+    struct Case {
+        const char* content;
+        double scale;
+    };
+    const Case cases[] = {
+        {"BT /F1 12 Tf 0.25 Tc 2 Tw 14 TL (a b) Tj T* probe (c) Tj ET", 1},
+        {"BT /F1 6 Tf 2 0 0 2 0 0 Tm 0.25 Tc 2 Tw 14 TL (a b) Tj T* probe (c) Tj ET", 2},
+    };
+    for (const Case& c : cases) {
+        pdfcontenttest::PageFile file = pageWithContent(c.content, kHelvetica, {kHelveticaObject});
+        std::optional<platform::AttributedString> run;
+        std::optional<platform::ParagraphStyle> style;
+        pdfcontenttest::scannedWithProbe(file, [&](DLPDFContent& content) {
+            run = content.text();
+            style = content.paragraphStyle();
+        });
+        ASSERT_TRUE(run) << c.content;
+        ASSERT_EQ(run->string(), QStringLiteral("a b\n")) << c.content;
+        EXPECT_NEAR(kernAt(*run, 0).value_or(0), 2.25 * c.scale, 1e-9) << c.content;
+        EXPECT_NEAR(kernAt(*run, 1).value_or(0), 0.25 * c.scale, 1e-9) << c.content;
+        EXPECT_NEAR(kernAt(*run, 2).value_or(0), 2.25 * c.scale, 1e-9) << c.content;
+        ASSERT_TRUE(style) << c.content;
+        const double lineHeight = platform::Font::fontWithName(QStringLiteral("Helvetica"), 12).defaultLineHeight();
+        EXPECT_NEAR(style->lineHeightMultiple, 14 * c.scale / lineHeight, 1e-9) << c.content;
     }
 }
 
