@@ -418,3 +418,16 @@ TEST(PDFTextRuns, FontSizeStaysAsSelected)
     EXPECT_EQ(selected, 1);
     EXPECT_NEAR(seen, 24, 1e-9);
 }
+
+TEST(PDFTextRuns, ExternalStateSelectsTheFont)
+{
+    pdfcontenttest::PageFile file =
+        pageWithContent("BT /GS gs (Hi) Tj ET", "/ExtGState << /GS << /Font [5 0 R 9] >> >>", {kHelveticaObject});
+    auto content = pdfcontenttest::scanned(file);
+    const auto layers = textLayersOf(content->rootGroupLayer());
+    ASSERT_EQ(layers.size(), 1u);
+    const std::optional<platform::Font> font = layers.front()->text()->attributesAtIndex(0).font;
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->fontName(), QStringLiteral("Helvetica"));
+    EXPECT_NEAR(font->pointSize(), 9, 1e-9);
+}
