@@ -1,5 +1,5 @@
 // PDF content streams: a generated page of 100,000 operators, tokenized
-// alone and interpreted into its layer tree.
+// alone and interpreted into its layer tree; and a font's CMap read.
 #include "import/DLPDFContent.h"
 #include "import/DLPDFDocument.h"
 #include "import/DLPDFLayer.h"

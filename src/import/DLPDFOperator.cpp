@@ -347,13 +347,15 @@ Operators DLPDFOperator::buildTextStateOperators()
                        [](DLPDFContent& content, QString* description) {
                            const double mode = content.popNumber();
                            const int integer = std::fabs(mode) < 1e6 ? int(mode) : 0;
-                           const bool clipped = textState(content).isClipped();
-                           textState(content).setRenderingMode(integer);
-                           // Clipping text and painted text make different layers.
-                           if (clipped != textState(content).isClipped() && content.text()) {
+                           // Clipping text and painted text make different layers: the
+                           // run so far ends in the mode it was shown in.
+                           const bool restart = content.text() && textState(content).isClipped()
+                                                                      != DLPDFTextState::isRenderingModeClipped(integer);
+                           if (restart)
                                content.endText();
+                           textState(content).setRenderingMode(integer);
+                           if (restart)
                                content.beginText();
-                           }
                            *description = DLPDFTextState::descriptionForRenderingMode(integer);
                        }),
         DLPDF_OPERATOR("Set Text Rise", "Ts", "setRise",

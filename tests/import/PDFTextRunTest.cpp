@@ -221,6 +221,7 @@ TEST(PDFTextRuns, RunsBecomeLayersByRenderingMode)
         {"invisible", "BT /F1 12 Tf 3 Tr (hidden) Tj ET", std::nullopt, std::nullopt},
         {"clip only", "BT /F1 12 Tf 7 Tr (clip) Tj ET 0 0 10 10 re f", std::nullopt, QStringLiteral("clip")},
         {"filled and clipping", "BT /F1 12 Tf 4 Tr (both) Tj ET", QStringLiteral("both"), QStringLiteral("both")},
+        {"clipping ends mid-run", "BT /F1 12 Tf 7 Tr (a) Tj 0 Tr (b) Tj ET", QStringLiteral("b"), QStringLiteral("a")},
         {"lines are paragraphs", "BT /F1 12 Tf 14 TL (one) Tj T* (two) Tj ET", QStringLiteral("one\ntwo"),
          std::nullopt},
         {"' moves to the next line", "BT /F1 12 Tf (a) Tj (b) ' ET", QStringLiteral("a\nb"), std::nullopt},
