@@ -5,6 +5,8 @@
 #include "import/DLPDFDocument.h"
 #include "import/DLPDFLayer.h"
 #include "import/DLPDFOptimizer.h"
+// alone and interpreted into its layer tree; and a font's CMap read.
+#include "import/DLPDFUnicodeMap.h"
 
 #include "platform/PDFContentScanner.h"
 
@@ -22,6 +24,7 @@
 
 #include <cmath>
 #include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -178,6 +181,38 @@ void BM_PDFScanAndOptimizePage(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPDFBenchOperators);
 }
 BENCHMARK(BM_PDFScanAndOptimizePage)->Unit(benchmark::kMillisecond);
+// A font's ToUnicode CMap of 65,536 single mappings (bfchar sections of 100,
+// as producers write them) read into a map, and one string decoded.
+QString cmapBenchText(int entries)
+{
+    QString text = QStringLiteral("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                                  "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
+    for (int first = 0; first < entries; first += 100) {
+        const int count = std::min(100, entries - first);
+        text += QStringLiteral("%1 beginbfchar\n").arg(count);
+        for (int code = first; code < first + count; ++code)
+            text += QStringLiteral("<%1> <%2>\n")
+                        .arg(code, 4, 16, QLatin1Char('0'))
+                        .arg((code + 0x4E00) & 0xFFFF, 4, 16, QLatin1Char('0'));
+        text += QStringLiteral("endbfchar\n");
+    }
+    return text + QStringLiteral("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+}
+
+void BM_PDFCMapRead(benchmark::State& state)
+{
+    const int entries = 65536;
+    const QString text = cmapBenchText(entries);
+    for (auto _ : state) {
+        DLPDFUnicodeMap map(DLPDFStringEncoding::MacRoman, text);
+        if (!map.map() || map.map()->size() != entries
+            || map.stringFromData(QByteArray("\x00\x01", 2)) != QString(QChar(0x4E01)))
+            state.SkipWithError("wrong map");
+        benchmark::DoNotOptimize(map.map());
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+BENCHMARK(BM_PDFCMapRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

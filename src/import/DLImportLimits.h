@@ -72,6 +72,11 @@ struct DLImportLimits {
     // All shadings of one page together: sample values read and stops made
     // (a page may paint one large shading many times over).
     std::int64_t maximumPDFFunctionWorkPerPage = 50000000;
+    // A font's CMap (ToUnicode map): codes one range entry covers, codes
+    // read in all, and used CMaps followed from one map.
+    std::int64_t maximumCMapRangeCodes = 65536;
+    std::int64_t maximumCMapCodes = 1048576;
+    int maximumCMapChainDepth = 4;
 
     // The limits every import reads now.
     static const DLImportLimits& current();

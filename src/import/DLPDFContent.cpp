@@ -628,11 +628,15 @@ QString DLPDFContent::loadExternalGraphicsState(const std::optional<platform::Va
     }
     const platform::Value font = dictionary->value(QStringLiteral("Font"));
     if (font.type() == platform::Value::Type::Array && !font.toArray().empty()) {
-        // The font itself is chosen by the text building; the size is the state's.
         const platform::Value size = font.toArray().back();
         if (size.isNumber() && std::isfinite(size.toDouble())) {
-            state.text().setFontSize(size.toDouble());
-            parts << QStringLiteral("Font: ") + DLPDFFormatNumber(size.toDouble());
+            const platform::Value dictionary = font.toArray().front();
+            if (dictionary.type() == platform::Value::Type::Dictionary) {
+                parts << QStringLiteral("Font: ") + useFontDictionary(dictionary.toDictionary(), size.toDouble());
+            } else {
+                state.text().setFontSize(size.toDouble());
+                parts << QStringLiteral("Font: ") + DLPDFFormatNumber(size.toDouble());
+            }
         }
     }
     const platform::Value softMask = dictionary->value(QStringLiteral("SMask"));

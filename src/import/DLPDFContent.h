@@ -27,9 +27,11 @@
 #include "platform/PDFContentScanner.h"
 #include "platform/PDFObject.h"
 #include "platform/Shadow.h"
+#include "platform/TextLayout.h"
 #include "platform/Value.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -45,6 +47,24 @@ class DLPDFLayer;
 class DLPDFPage;
 class DLPDFPaint;
 class DLPDFStream;
+class DLPDFUnicodeMap;
+
+// What a PDF font descriptor asks of a font: its name (no subset tag),
+// symbolic traits (platform::FontTrait bits and a family class in the top
+// four bits), a weight from −1 (thinnest) over 0 (regular) to 1 (heaviest)
+// and a slant from −1 to 1 (positive leaning right).
+struct DLPDFFontDescriptor {
+    std::optional<QString> name;
+    unsigned symbolicTraits = 0;
+    double weight = 0;
+    double slant = 0;
+    // The family classes of the top four bits.
+    static constexpr unsigned kClassMask = 0xF0000000u;
+    static constexpr unsigned kSerifClasses = 0x10000000u; // up to 7: the serif classes
+    static constexpr unsigned kSansSerifClass = 0x80000000u;
+    static constexpr unsigned kScriptsClass = 0xA0000000u;
+    friend bool operator==(const DLPDFFontDescriptor&, const DLPDFFontDescriptor&) = default;
+};
 
 // The kinds of operand `popObjects` can keep.
 enum class DLPDFOperandClass { Any, Number, Name, String, Array, Dictionary, Stream };
@@ -277,6 +297,67 @@ public:
     // Used by the operator dispatch to check it was given a content.
     bool isContent() const { return m_tag == kTag; }
 
+    // ---- Fonts (DLPDFContentText.cpp) ---------------------------------------------
+    // The system font at size 1.
+    static platform::Font defaultFont();
+    // The platform font at size 1 for a font dictionary: by its PostScript
+    // name (subset tag removed), then its first descendant font, then its
+    // descriptor's traits; the default font when none serves.
+    platform::Font fontFromFontDictionary(const platform::ValueDictionary& dictionary);
+    // "ABCDEF+Name" → "Name"; any other name unchanged.
+    static QString fontNameByRemovingSubsetTag(const QString& name);
+    static std::optional<DLPDFFontDescriptor> fontDescriptorFromDictionary(
+        const std::optional<platform::ValueDictionary>& descriptor);
+    // The PostScript name of the first installed face matching the name (none:
+    // any) and the traits (none: any), or none.
+    static std::optional<QString> fontDescriptorForName(const std::optional<QString>& name,
+                                                        const std::optional<DLPDFFontDescriptor>& traits);
+    static unsigned fontSymbolicTraitsForFontStretch(const QString& stretch);
+    static unsigned fontSymbolicTraitsForFlags(std::uint64_t flags);
+    // "FontWeight" (100…900) as a weight trait; 400 gives 0.
+    static double fontWeightTraitForWeight(double weight);
+    // The string encoding of a font dictionary's "Encoding", reporting what
+    // is read only in part ("Text Encodings").
+    std::uint32_t encodingFromFontDictionary(const platform::ValueDictionary& dictionary);
+    std::uint32_t encodingForName(const std::optional<QString>& name);
+    std::shared_ptr<const DLPDFUnicodeMap> unicodeMapFromFontDictionary(const platform::ValueDictionary& dictionary);
+    // Makes the dictionary's font (none: the default font) current at |size|;
+    // a description of the font.
+    QString useFontDictionary(const std::optional<platform::ValueDictionary>& dictionary, double size);
+
+    // ---- Text runs ------------------------------------------------------------------
+    // The bytes through the current font's map.
+    std::optional<QString> decodeString(const std::optional<QByteArray>& data) const;
+    void beginText();
+    // Ends the run: a text layer inserted (painted text) and/or clipping the
+    // content that follows (clipping text); nothing for a run of white space.
+    void endText();
+    void appendString(const std::optional<QString>& text);
+    // Moves what follows by `displacement` (page units) along the baseline.
+    void appendSpace(double displacement);
+    void appendNewLine();
+    void setLeading(double leading, double indent);
+    // The run being built; none outside a text object.
+    const std::optional<platform::AttributedString>& text() const { return m_text; }
+    void setMutableText(const std::optional<platform::AttributedString>& text) { m_text = text; }
+    const std::optional<platform::ParagraphStyle>& paragraphStyle() const { return m_paragraphStyle; }
+
+    // Helpers over attributed text.
+    static void addWordSpacing(platform::AttributedString& text, double spacing);
+    static void expandSpace(platform::AttributedString& text, double displacement, qsizetype index);
+    static void expandFirstHeadIndent(platform::AttributedString& text, double indent);
+    static void applyLastParagraph(platform::AttributedString& text, const platform::ParagraphStyle& style);
+    // Kerns that repeat the font's own pair kerning (within tolerance × point
+    // size) are removed; pairs the font kerns but the PDF placed plainly get 0.
+    static void removeDefaultKerning(platform::AttributedString& text, double tolerance);
+    static void addShadow(platform::AttributedString& text, const std::optional<platform::Shadow>& shadow);
+    static void trimWhitespace(platform::AttributedString& text, bool includingNewLines);
+    static platform::ParagraphStyle paragraphStyleWithLeading(double lineHeightMultiple, double headIndent);
+    // The kerning our text layout applies to a pair of characters in the font
+    // (width with the font's kerning minus without); cached per font, size
+    // and pair. Precondition: two characters.
+    static double kerningOfString(const QString& pair, const std::optional<platform::Font>& font);
+
 private:
     // What a page's content and the contents of its forms and patterns share
     // while the page is scanned: the bounds' counts and the chain of streams.
@@ -290,6 +371,8 @@ private:
         bool stopped = false;
         // Sample values and stops the page's shading functions have cost.
         std::int64_t functionWork = 0;
+        // The fonts' CMaps read so far, by stream and encoding.
+        QHash<QString, std::shared_ptr<const DLPDFUnicodeMap>> unicodeMaps;
 
         std::int64_t operatorCount() const
         {
@@ -335,4 +418,7 @@ private:
     platform::Rect m_rect;
     std::shared_ptr<Session> m_session;
     int m_nestingLevel = 0;
+    // The text run and the paragraph style of its current line.
+    std::optional<platform::AttributedString> m_text;
+    std::optional<platform::ParagraphStyle> m_paragraphStyle;
 };

@@ -284,8 +284,6 @@ QString unitsText(double value)
     return DLPDFNumberText(value) + QStringLiteral(" units");
 }
 
-// Text building (fonts, runs) joins the text state later; until then the
-// text operators keep the state's numbers and placement only.
 DLPDFTextState& textState(DLPDFContent& content)
 {
     return content.graphicsState()->text();
@@ -299,9 +297,13 @@ Operators DLPDFOperator::buildTextObjectOperators()
         DLPDF_OPERATOR("Begin Text", "BT", "beginTextObject",
                        [](DLPDFContent& content, QString*) {
                            textState(content).setBaselineTransform(platform::AffineTransform());
+                           content.beginText();
                        }),
         DLPDF_OPERATOR("End Text", "ET", "endTextObject",
-                       [](DLPDFContent& content, QString*) { textState(content).setBaselineTransform(std::nullopt); }),
+                       [](DLPDFContent& content, QString*) {
+                           content.endText();
+                           textState(content).setBaselineTransform(std::nullopt);
+                       }),
     };
 }
 
@@ -339,14 +341,21 @@ Operators DLPDFOperator::buildTextStateOperators()
                        [](DLPDFContent& content, QString* description) {
                            const double size = content.popNumber();
                            const std::optional<QString> name = content.popName();
-                           textState(content).setFontSize(size);
-                           *description = name.value_or(QString()) + QLatin1Char(' ') + DLPDFNumberText(size);
+                           *description = content.useFontDictionary(content.fontDictionaryForName(name), size);
                        }),
         DLPDF_OPERATOR("Set Text Rendering Mode", "Tr", "setRenderingMode",
                        [](DLPDFContent& content, QString* description) {
                            const double mode = content.popNumber();
                            const int integer = std::fabs(mode) < 1e6 ? int(mode) : 0;
+                           // Clipping text and painted text make different layers: the
+                           // run so far ends in the mode it was shown in.
+                           const bool restart = content.text() && textState(content).isClipped()
+                                                                      != DLPDFTextState::isRenderingModeClipped(integer);
+                           if (restart)
+                               content.endText();
                            textState(content).setRenderingMode(integer);
+                           if (restart)
+                               content.beginText();
                            *description = DLPDFTextState::descriptionForRenderingMode(integer);
                        }),
         DLPDF_OPERATOR("Set Text Rise", "Ts", "setRise",
@@ -365,10 +374,12 @@ Operators DLPDFOperator::buildTextPositioningOperators()
                        [](DLPDFContent& content, QString* description) {
                            const double ty = content.popNumber();
                            const double tx = content.popNumber();
+                           content.endText();
                            DLPDFTextState& text = textState(content);
                            platform::AffineTransform baseline = text.baselineTransform().value_or(platform::AffineTransform());
                            baseline.translate(tx, ty);
                            text.setBaselineTransform(baseline);
+                           content.beginText();
                            *description = DLPDFPointText(platform::Point{tx, ty});
                        }),
         DLPDF_OPERATOR("Move To Next Line with Leading", "TD", "moveToNextLineWithLeading",
@@ -383,18 +394,27 @@ Operators DLPDFOperator::buildTextPositioningOperators()
         DLPDF_OPERATOR("Set Text Transform", "Tm", "setTextTransform",
                        [](DLPDFContent& content, QString* description) {
                            const platform::AffineTransform t = content.popTransform();
+                           content.endText();
                            textState(content).setBaselineTransform(t);
+                           content.beginText();
                            *description = DLPDFTransformText(t);
                        }),
-        DLPDF_OPERATOR("Move To Next Line", "T*", "moveToNextLine", [](DLPDFContent&, QString*) {}),
+        DLPDF_OPERATOR("Move To Next Line", "T*", "moveToNextLine",
+                       [](DLPDFContent& content, QString*) {
+                           // One run goes on over the lines, as paragraphs.
+                           content.appendNewLine();
+                           content.setLeading(textState(content).leading(), 0);
+                       }),
     };
 }
 
 Operators DLPDFOperator::buildTextShowingOperators()
 {
-    // The strings are consumed; the runs they make are built by the text building.
     return {
-        DLPDF_OPERATOR("Show Text", "Tj", "showText", [](DLPDFContent& content, QString*) { (void)content.popString(); }),
+        DLPDF_OPERATOR("Show Text", "Tj", "showText",
+                       [](DLPDFContent& content, QString*) {
+                           content.appendString(content.decodeString(content.popString()));
+                       }),
         DLPDF_OPERATOR("Show Text on New Line", "'", "showTextOnNewLine",
                        [](DLPDFContent& content, QString* description) {
                            const std::optional<QByteArray> text = content.popString();
@@ -415,7 +435,21 @@ Operators DLPDFOperator::buildTextShowingOperators()
                            *description = parts.join(QStringLiteral(", "));
                        }),
         DLPDF_OPERATOR("Show Text with Individual Spacing", "TJ", "showTextWithIndividualSpacing",
-                       [](DLPDFContent& content, QString*) { (void)content.popObject(); }),
+                       [](DLPDFContent& content, QString*) {
+                           const std::optional<platform::Value> operand = content.popObject();
+                           if (!operand || operand->type() != platform::Value::Type::Array)
+                               return;
+                           for (const platform::Value& element : operand->toArray()) {
+                               if (element.type() == platform::Value::Type::Data) {
+                                   content.appendString(content.decodeString(element.toData()));
+                               } else if (element.isNumber() && std::isfinite(element.toDouble())) {
+                                   // Adjustments of half a thousandth of an em or less are rounding.
+                                   const double adjustment = element.toDouble();
+                                   if (std::fabs(adjustment) > 0.5)
+                                       content.appendSpace(textState(content).scale().width * (adjustment / -1000));
+                               }
+                           }
+                       }),
     };
 }
 

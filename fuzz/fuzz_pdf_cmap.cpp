@@ -1,0 +1,115 @@
+// Fonts' ToUnicode maps: the bytes are the CMap stream of a page's font,
+// and the page shows strings of one-, two- and four-byte codes in it, so the
+// CMap reader, the decoding and the text runs built from it all run.
+#include "FuzzSupport.h"
+
+#include "import/DLPDFContent.h"
+#include "import/DLPDFDocument.h"
+#include "import/DLPDFPage.h"
+#include "import/DLPDFStream.h"
+
+#include "platform/Assert.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+
+namespace {
+
+QByteArray cmapStreamObject(const QByteArray& entries, const QByteArray& data)
+{
+    return "<< " + entries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+QByteArray pageWithCMap(const QByteArray& cmap)
+{
+    const QByteArray content = "BT /F1 12 Tf 10 10 Td (AB) Tj <00410042> Tj [<0102> -250 <FFFF0000>] TJ "
+                               "0 Tr 14 TL (C) ' /F2 10 Tf (D) Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R /F2 7 0 R >> >> >>",
+        cmapStreamObject("", content),
+        "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Helvetica /Encoding /Identity-H /ToUnicode 6 0 R >>",
+        cmapStreamObject("/UseCMap 8 0 R", cmap),
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Helvetica /Encoding /WinAnsiEncoding /ToUnicode 8 0 R >>",
+        cmapStreamObject("/UseCMap 6 0 R", cmap),
+    };
+    QByteArray out = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// The ToUnicode maps of the fixtures' fonts.
+QList<QByteArray> fixtureCMaps()
+{
+    QList<QByteArray> out;
+    const QDir folder(fuzzsupport::fixturesPath() + QStringLiteral("/pdf"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+        if (QFileInfo(folder.filePath(name)).size() > 1024 * 1024)
+            continue;
+        auto document = DLPDFDocument::documentWithURL(folder.filePath(name));
+        if (!document)
+            continue;
+        for (const auto& page : document->pages()) {
+            if (!page->resources())
+                continue;
+            const platform::Value fonts = page->resources()->value(QStringLiteral("Font"));
+            if (fonts.type() != platform::Value::Type::Dictionary)
+                continue;
+            for (const auto& [key, font] : fonts.toDictionary().entries()) {
+                if (font.type() != platform::Value::Type::Dictionary)
+                    continue;
+                auto cmap = font.toDictionary().value(QStringLiteral("ToUnicode")).objectAs<DLPDFStream>();
+                if (cmap && cmap->data())
+                    out << *cmap->data();
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzsupport::usePDFFuzzLimits();
+    fuzzsupport::initialize(argc, argv, [](const fuzzsupport::SeedWriter& write) {
+        QList<QByteArray> seeds = fixtureCMaps();
+        seeds << "begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                 "2 beginbfchar <0003> <0020> <0024> <0041> endbfchar\n"
+                 "2 beginbfrange <0010> <0012> [<0058> <0059> <005A>] <0041> <0043> <00FF> endbfrange"
+              << "begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <00> <FF> <0000> endbfrange";
+        int index = 0;
+        for (const QByteArray& seed : seeds) {
+            if (!write(QStringLiteral("cmap-%1").arg(++index), seed))
+                return false;
+        }
+        return true;
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto document = DLPDFDocument::documentWithData(pageWithCMap(fuzzsupport::bytes(data, size)));
+    if (!document || document->pages().empty())
+        return 0;
+    try {
+        (void)document->pages().front()->scan();
+    } catch (const platform::PreconditionFailure&) {
+        // The import of such content fails with its guarded run's issue.
+    }
+    return 0;
+}
