@@ -9,6 +9,7 @@
 #include "artwork/DLLooksmith.h"
 #include "export/DLCanvasExporter.h"
 #include "export/DLCanvasExporterSequence.h"
+#include "export/DLCanvasExporterSequenceGIF.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 #include "platform/ArrayController.h"
@@ -378,6 +379,14 @@ TEST_F(ExporterInspectorTest, SequencesStartPlainAndKeepTheirValuesAcrossKinds)
     EXPECT_EQ(popover.maximalValue(), 5);
     EXPECT_EQ(popover.numberOfFrames(), 7);
     EXPECT_EQ(popover.sequenceEasing(), 3);
+    // One animated file, not a GIF image per frame, and it stays one when
+    // its sequence fields change.
+    EXPECT_TRUE(std::dynamic_pointer_cast<DLCanvasExporterSequenceGIF>(popover.exporter()));
+    popover.setSequenceEasing(2);
+    EXPECT_TRUE(std::dynamic_pointer_cast<DLCanvasExporterSequenceGIF>(popover.exporter()));
+    popover.setExporterType(DLCanvasExportSettingsController::TypePNGSequence);
+    EXPECT_FALSE(std::dynamic_pointer_cast<DLCanvasExporterSequenceGIF>(popover.exporter()));
+    popover.setExporterType(DLCanvasExportSettingsController::TypeGIFSequence);
     {
         testsupport::ExpectSoftAssertions expected;
         popover.setExporterType(99);

@@ -3,6 +3,7 @@
 #include "artwork/DLLooksmithExtras.h"
 #include "export/DLCanvasExporter.h"
 #include "export/DLCanvasExporterSequence.h"
+#include "export/DLCanvasExporterSequenceGIF.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLVariable.h"
@@ -177,11 +178,20 @@ void DLCanvasExportSettingsController::setExporterType(qint64 tag)
     case TypePNGSequence:
     case TypeGIFSequence: {
         const auto sequence = asSequence(current);
-        next = DLCanvasExporterSequence::exporterWithSuffix(
-            currentSuffix, currentSize, currentSizeType, sequence ? sequence->variable() : nullptr,
-            sequence ? sequence->minimalValue() : 0, sequence ? sequence->maximalValue() : 100,
-            sequence ? sequence->numberOfFrames() : 10, sequence ? sequence->sequenceEasing() : 0,
-            tag == TypePNGSequence ? QStringLiteral("DLCanvasExporterPNG") : QStringLiteral("DLCanvasExporterGIF"));
+        const auto variable = sequence ? sequence->variable() : nullptr;
+        const double minimal = sequence ? sequence->minimalValue() : 0;
+        const double maximal = sequence ? sequence->maximalValue() : 100;
+        const qint64 frames = sequence ? sequence->numberOfFrames() : 10;
+        const qint64 easing = sequence ? sequence->sequenceEasing() : 0;
+        // Image files one per frame, or every frame in one animated GIF.
+        if (tag == TypePNGSequence)
+            next = DLCanvasExporterSequence::exporterWithSuffix(currentSuffix, currentSize, currentSizeType, variable,
+                                                                minimal, maximal, frames, easing,
+                                                                QStringLiteral("DLCanvasExporterPNG"));
+        else
+            next = DLCanvasExporterSequenceGIF::exporterWithSuffix(currentSuffix, currentSize, currentSizeType,
+                                                                   variable, minimal, maximal, frames, easing,
+                                                                   QStringLiteral("DLCanvasExporterGIF"));
         break;
     }
     default:
@@ -253,6 +263,10 @@ std::shared_ptr<DLCanvasExporterProtocol> DLCanvasExportSettingsController::sequ
         return nullptr;
     const QString frameClass =
         sequence->frameExporter() ? sequence->frameExporter()->className() : QStringLiteral("DLCanvasExporterPNG");
+    if (std::dynamic_pointer_cast<DLCanvasExporterSequenceGIF>(sequence))
+        return DLCanvasExporterSequenceGIF::exporterWithSuffix(sequence->suffix(), sequence->size(),
+                                                               sequence->sizeType(), variable, minimal, maximal,
+                                                               frames, easing, frameClass);
     return DLCanvasExporterSequence::exporterWithSuffix(sequence->suffix(), sequence->size(), sequence->sizeType(),
                                                         variable, minimal, maximal, frames, easing, frameClass);
 }
