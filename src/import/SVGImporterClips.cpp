@@ -7,6 +7,7 @@
 #include "foundation/BezierPathBoolean.h"
 #include "import/DLImportLimits.h"
 #include "platform/ArchivedObjects.h"
+#include "platform/Assert.h"
 
 #include <algorithm>
 
