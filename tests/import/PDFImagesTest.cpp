@@ -316,6 +316,17 @@ TEST(DLPDFContentImages, JPEG2000ImagesDecodeButKeepNoData)
     ASSERT_EQ(layers.size(), 1u);
     EXPECT_TRUE(bitmapOf(layers[0]).hasSamePixels(source));
     EXPECT_FALSE(layers[0]->JPEGData());
+
+    // Bad data is an error, never a crash; the pixel bound is checked on the header.
+    QString error;
+    for (const QByteArray& bad : {QByteArray("not an image"), codestream.left(codestream.size() / 2),
+                                  codestream.left(4), QByteArray()}) {
+        error.clear();
+        EXPECT_FALSE(platform::decodeJPEG2000(bad, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(platform::decodeJPEG2000(codestream, &error, 5));
+    EXPECT_TRUE(error.contains(QStringLiteral("larger than 5 pixels"))) << error.toStdString();
 }
 
 TEST(DLPDFColorSpaceResolution, FamiliesNamesAndFallbacks)
