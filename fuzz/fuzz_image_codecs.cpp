@@ -1,6 +1,6 @@
 // The image decoders: PNG, JPEG, TIFF, BMP and GIF headers and data, the
 // embedded colour profiles, the frames of animated GIFs and the composite
-// images of Photoshop documents.
+// images of Photoshop documents, and JPEG 2000 codestreams.
 #include "FuzzSupport.h"
 
 #include "platform/ImageCodecs.h"
@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         ok = write(QStringLiteral("a.bmp"), encodeBMP(rgb)) && ok;
         ok = write(QStringLiteral("a.gif"), encodeGIF(rgba)) && ok;
         ok = write(QStringLiteral("anim.gif"), encodeAnimatedGIF({{rgba, 0.1}, {picture(5, 4, false), 0.2}}, 3)) && ok;
+        ok = write(QStringLiteral("a.j2k"), encodeJPEG2000(rgba)) && ok;
+        ok = write(QStringLiteral("b.j2k"), encodeJPEG2000(rgb)) && ok;
         for (unsigned compression : {0u, 1u}) {
             psdwriter::Document composite;
             composite.width = 5;
@@ -69,5 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     int loops = 0;
     platform::decodeImageFrames(bytes, &loops);
+    if (auto image = platform::decodeJPEG2000(bytes, nullptr, 1 << 20)) {
+        if (image->bitmap.isNull()) {
+            std::fprintf(stderr, "a decoded JPEG 2000 image has no pixels\n");
+            std::abort();
+        }
+    }
     return 0;
 }

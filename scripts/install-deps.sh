@@ -38,6 +38,8 @@ PACKAGES=(
   liblcms2-utils libgs-common
   # A real-world set of SVG files the importer must take without a crash.
   adwaita-icon-theme
+  # JPEG 2000 images inside PDF files.
+  libopenjp2-7-dev
 )
 
 # The Swift half of the generated-code check parses with Node.js; the machine

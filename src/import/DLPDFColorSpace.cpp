@@ -1,8 +1,11 @@
 #include "import/DLPDFColorSpace.h"
 
+#include "import/DLImportLimits.h"
 #include "import/DLPDFImportLog.h"
+#include "import/DLPDFStream.h"
 
 #include "platform/DeviceColor.h"
+#include "platform/ICCSamples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +18,8 @@ struct DLPDFColorSpace::Data {
     std::optional<platform::Gradient> tintPalette; // separation
     QString separationName;
     QByteArray iccProfile;
+    bool separation = false;
+    bool generic = false;
 };
 
 namespace {
@@ -93,16 +98,41 @@ DLPDFColorSpace DLPDFColorSpace::patternWithBase(const std::optional<DLPDFColorS
     return DLPDFColorSpace(std::make_shared<const Data>(std::move(data)));
 }
 
-DLPDFColorSpace DLPDFColorSpace::separation(const DLPDFColorSpace& target, const platform::Gradient& tintPalette,
-                                            const QString& name)
+DLPDFColorSpace DLPDFColorSpace::separation(const DLPDFColorSpace& target,
+                                            const std::optional<platform::Gradient>& tintPalette, const QString& name)
 {
     Data data;
+    data.separation = true;
     data.model = Model::Gray;
     data.components = 1;
     data.base = target;
     data.tintPalette = tintPalette;
     data.separationName = name;
     return DLPDFColorSpace(std::make_shared<const Data>(std::move(data)));
+}
+
+DLPDFColorSpace DLPDFColorSpace::genericGray()
+{
+    static const DLPDFColorSpace space = [] {
+        Data data;
+        data.model = Model::Gray;
+        data.components = 1;
+        data.generic = true;
+        return DLPDFColorSpace(std::make_shared<const Data>(std::move(data)));
+    }();
+    return space;
+}
+
+DLPDFColorSpace DLPDFColorSpace::genericRGB()
+{
+    static const DLPDFColorSpace space = [] {
+        Data data;
+        data.model = Model::RGB;
+        data.components = 3;
+        data.generic = true;
+        return DLPDFColorSpace(std::make_shared<const Data>(std::move(data)));
+    }();
+    return space;
 }
 
 std::optional<DLPDFColorSpace> DLPDFColorSpace::indexedWithCount(int count, const QByteArray& lookup) const
@@ -137,7 +167,12 @@ int DLPDFColorSpace::numberOfComponents() const
 
 bool DLPDFColorSpace::isSeparation() const
 {
-    return m_data->tintPalette.has_value() && m_data->base.has_value();
+    return m_data->separation && m_data->base.has_value();
+}
+
+bool DLPDFColorSpace::isGeneric() const
+{
+    return m_data->generic;
 }
 
 std::optional<DLPDFColorSpace> DLPDFColorSpace::separationTargetColorSpace() const
@@ -186,14 +221,20 @@ std::optional<DLPDFColor> DLPDFColorSpace::colorWithComponents(const std::vector
     for (double& v : c)
         v = pdfFiniteOrZero(v);
 
+    if (isSeparation() && !m_data->tintPalette)
+        return DLPDFColor(*this, c, alpha, platform::Color::colorWithDeviceWhite(1 - pdfUnitInterval(c[0]), alpha));
     if (isSeparation()) {
         const platform::Color tint = m_data->tintPalette->interpolatedColorAtLocation(pdfUnitInterval(c[0]));
         return DLPDFColor(*this, c, alpha, tint.colorWithAlphaComponent(alpha));
     }
     switch (m_data->model) {
     case Model::Gray:
+        if (m_data->generic)
+            return DLPDFColor(*this, c, alpha, platform::Color::colorWithCalibratedWhite(pdfUnitInterval(c[0]), alpha));
         return DLPDFColor(*this, c, alpha, platform::Color::colorWithDeviceWhite(pdfUnitInterval(c[0]), alpha));
     case Model::RGB:
+        if (m_data->generic)
+            return DLPDFColor(*this, c, alpha, platform::Color::colorWithCalibratedRed(pdfUnitInterval(c[0]), pdfUnitInterval(c[1]), pdfUnitInterval(c[2]), alpha));
         return DLPDFColor(*this, c, alpha, platform::Color::colorWithDeviceRed(pdfUnitInterval(c[0]), pdfUnitInterval(c[1]), pdfUnitInterval(c[2]), alpha));
     case Model::CMYK:
         return DLPDFColor(*this, c, alpha, pdfColorFromRGBA(platform::srgbFromDeviceCMYK(c[0], c[1], c[2], c[3]), alpha));
@@ -253,6 +294,154 @@ std::optional<DLPDFColor> DLPDFColorSpace::defaultColor() const
     case 4: return colorWithComponents({0, 0, 0, 1, 1});
     case 3: return colorWithComponents({0, 0, 0, 1});
     case 1: return colorWithComponents({0, 1});
+    default: return std::nullopt;
+    }
+}
+
+// ---- Resolving specifications --------------------------------------------------
+
+namespace {
+
+QString pdfSpaceNameOf(const platform::Value& value)
+{
+    return value.type() == platform::Value::Type::String ? value.toString() : QString();
+}
+
+} // namespace
+
+std::optional<DLPDFColorSpace> DLPDFColorSpaceResolver::deviceColorSpaceForName(const QString& name)
+{
+    if (name == QLatin1String("DeviceGray") || name == QLatin1String("DefaultGray") || name == QLatin1String("G"))
+        return DLPDFColorSpace::deviceGray();
+    if (name == QLatin1String("DeviceRGB") || name == QLatin1String("DefaultRGB") || name == QLatin1String("RGB"))
+        return DLPDFColorSpace::deviceRGB();
+    if (name == QLatin1String("DeviceCMYK") || name == QLatin1String("DefaultCMYK") || name == QLatin1String("CMYK"))
+        return DLPDFColorSpace::deviceCMYK();
+    if (name == QLatin1String("Pattern"))
+        return DLPDFColorSpace::patternWithBase(std::nullopt);
+    return std::nullopt;
+}
+
+std::optional<DLPDFColorSpace> DLPDFColorSpaceResolver::CIEBasedColorSpaceForName(const QString& family)
+{
+    if (family == QLatin1String("CalGray"))
+        return DLPDFColorSpace::genericGray();
+    if (family == QLatin1String("CalRGB"))
+        return DLPDFColorSpace::genericRGB();
+    if (family == QLatin1String("Lab"))
+        return DLPDFColorSpace::lab();
+    if (family == QLatin1String("CalCMYK"))
+        return DLPDFColorSpace::deviceCMYK();
+    return std::nullopt;
+}
+
+std::optional<DLPDFColorSpace> DLPDFColorSpaceResolver::colorSpaceForName(const QString& name) const
+{
+    if (std::optional<DLPDFColorSpace> device = deviceColorSpaceForName(name))
+        return device;
+    if (!resources)
+        return std::nullopt;
+    const platform::Value spaces = resources->value(QStringLiteral("ColorSpace"));
+    if (spaces.type() != platform::Value::Type::Dictionary)
+        return std::nullopt;
+    // A resource naming another resource would go round: names are read as device names only.
+    return colorSpaceFromObject(spaces.toDictionary().value(name));
+}
+
+std::optional<DLPDFColorSpace> DLPDFColorSpaceResolver::colorSpaceFromObject(const platform::Value& object) const
+{
+    return fromObject(object, 0);
+}
+
+std::optional<DLPDFColorSpace> DLPDFColorSpaceResolver::fromObject(const platform::Value& object, int depth) const
+{
+    if (object.type() == platform::Value::Type::String)
+        return deviceColorSpaceForName(object.toString());
+    if (object.type() != platform::Value::Type::Array || object.toArray().empty())
+        return std::nullopt;
+    if (depth >= kMaximumArrayDepth) {
+        if (reportLimitedSupport)
+            reportLimitedSupport(QStringLiteral("colour spaces nested over %1 deep").arg(kMaximumArrayDepth));
+        return std::nullopt;
+    }
+    const platform::ValueArray& items = object.toArray();
+    auto item = [&](size_t index) { return index < items.size() ? items[index] : platform::Value(); };
+    const QString family = pdfSpaceNameOf(items[0]);
+    if (std::optional<DLPDFColorSpace> calibrated = CIEBasedColorSpaceForName(family))
+        return calibrated;
+    if (family == QLatin1String("ICCBased")) {
+        auto stream = item(1).objectAs<DLPDFStream>();
+        return stream ? ICCBasedColorSpaceWithStream(*stream) : std::nullopt;
+    }
+    if (family == QLatin1String("Pattern")) {
+        std::optional<DLPDFColorSpace> base;
+        if (items.size() > 1)
+            base = fromObject(items[1], depth + 1);
+        return DLPDFColorSpace::patternWithBase(base);
+    }
+    if (family == QLatin1String("Indexed") || family == QLatin1String("I")) {
+        const std::optional<DLPDFColorSpace> base = fromObject(item(1), depth + 1);
+        const platform::Value highest = item(2);
+        if (!base || !highest.isNumber())
+            return std::nullopt;
+        const double hival = highest.toDouble();
+        if (!(hival >= 0 && hival <= 255)) {
+            if (reportLimitedSupport && hival > 255)
+                reportLimitedSupport(QStringLiteral("indexed colour spaces of over 256 colours"));
+            return std::nullopt;
+        }
+        QByteArray lookup;
+        const platform::Value table = item(3);
+        if (auto stream = table.objectAs<DLPDFStream>())
+            lookup = stream->data().value_or(QByteArray());
+        else if (table.type() == platform::Value::Type::Data)
+            lookup = table.toData();
+        return base->indexedWithCount(int(hival) + 1, lookup);
+    }
+    if (family == QLatin1String("Separation")) {
+        const std::optional<DLPDFColorSpace> alternate = fromObject(item(2), depth + 1);
+        if (!alternate)
+            return std::nullopt;
+        // The tint transform becomes a palette once functions are sampled
+        // into gradients; until then a separation shows as grey ink.
+        const QString colorant = item(1).type() == platform::Value::Type::String ? item(1).toString() : QString();
+        return DLPDFColorSpace::separation(*alternate, std::nullopt, colorant);
+    }
+    if (family == QLatin1String("DeviceN")) {
+        if (reportUnsupportedFeature)
+            reportUnsupportedFeature(QStringLiteral("DeviceN Color Space"));
+        const std::optional<DLPDFColorSpace> alternate = fromObject(item(2), depth + 1);
+        const platform::Value names = item(1);
+        const int colorants = names.type() == platform::Value::Type::Array ? int(names.toArray().size()) : 0;
+        // Operands and samples come in the colourants' count: the alternate
+        // serves when it has as many components, ink of that count otherwise.
+        if (alternate && alternate->numberOfComponents() == colorants)
+            return alternate;
+        return DLPDFColorSpace::deviceN(colorants);
+    }
+    return std::nullopt;
+}
+
+std::optional<DLPDFColorSpace> DLPDFColorSpaceResolver::ICCBasedColorSpaceWithStream(const DLPDFStream& stream) const
+{
+    const platform::ValueDictionary& dictionary = stream.dictionary();
+    const platform::Value n = dictionary.value(QStringLiteral("N"));
+    const int channels = n.isNumber() && n.toDouble() >= 1 && n.toDouble() <= 4 ? int(n.toDouble()) : 0;
+    const std::optional<QByteArray> profile = stream.data();
+    if (profile && profile->size() > kMaximumProfileBytes) {
+        if (reportLimitedSupport)
+            reportLimitedSupport(QStringLiteral("colour profiles over %1")
+                                     .arg(DLImportLimits::byteCountDescription(kMaximumProfileBytes)));
+    } else if (profile && channels && platform::iccProfileConvertsToSRGB(*profile, channels)) {
+        if (std::optional<DLPDFColorSpace> space = DLPDFColorSpace::iccBased(channels, *profile))
+            return space;
+    }
+    if (std::optional<DLPDFColorSpace> alternate = deviceColorSpaceForName(pdfSpaceNameOf(dictionary.value(QStringLiteral("Alternate")))))
+        return alternate;
+    switch (channels) {
+    case 4: return DLPDFColorSpace::deviceCMYK();
+    case 3: return DLPDFColorSpace::deviceRGB();
+    case 1: return DLPDFColorSpace::deviceGray();
     default: return std::nullopt;
     }
 }

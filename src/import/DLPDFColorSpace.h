@@ -13,10 +13,12 @@
 
 #include "platform/Color.h"
 #include "platform/Gradient.h"
+#include "platform/Value.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,8 +41,13 @@ public:
     // The pattern space; `base` for uncoloured patterns, none for coloured ones.
     static DLPDFColorSpace patternWithBase(const std::optional<DLPDFColorSpace>& base);
     // One tint 0…1 shown as the palette's colour at that location, in `target`.
-    static DLPDFColorSpace separation(const DLPDFColorSpace& target, const platform::Gradient& tintPalette,
+    // Without a palette a tint shows as grey ink (tint 1 black).
+    static DLPDFColorSpace separation(const DLPDFColorSpace& target, const std::optional<platform::Gradient>& tintPalette,
                                       const QString& name);
+    // The calibrated spaces approximated by the generic ones: grey of gamma
+    // 2.2 and RGB of gamma 1.8 (colours made in them are calibrated colours).
+    static DLPDFColorSpace genericGray();
+    static DLPDFColorSpace genericRGB();
 
     // An indexed space over this one with indexes 0…count−1 and `lookup` as
     // its table (components bytes per entry). None without data, for a count
@@ -52,6 +59,8 @@ public:
     // Colour components without alpha (an indexed space: 1; a pattern: 0).
     int numberOfComponents() const;
     bool isSeparation() const;
+    // Whether this is genericGray() or genericRGB().
+    bool isGeneric() const;
     std::optional<DLPDFColorSpace> separationTargetColorSpace() const;
     std::optional<platform::Gradient> separationTintPalette() const;
     QString separationName() const;
@@ -99,4 +108,43 @@ private:
     std::vector<double> m_components;
     double m_alpha = 1;
     platform::Color m_color;
+};
+
+class DLPDFStream;
+
+// Turns the colour-space specifications of PDF content (device and
+// resource names, family arrays) into spaces. Calibrated families become the
+// generic spaces, Lab the L*a*b* space, ICC-based streams a space of their
+// profile (or their fallback), DeviceN its alternate space (reported).
+// Outside input is bounded: arrays nest at most 8 deep, ICC profiles are at
+// most 4 MiB and an indexed table has at most 256 entries; past a bound the
+// space is none and the page gets a limited-support issue.
+class DLPDFColorSpaceResolver {
+public:
+    // Where resource names are looked up, and where problems are reported
+    // (either may be empty).
+    const platform::ValueDictionary* resources = nullptr;
+    std::function<void(const QString& feature)> reportUnsupportedFeature;
+    std::function<void(const QString& label)> reportLimitedSupport;
+
+    // "DeviceGray", "DefaultGray", "DeviceRGB", "DefaultRGB", "DeviceCMYK",
+    // "DefaultCMYK", the inline images' "G", "RGB" and "CMYK", and "Pattern"
+    // (without base); none otherwise.
+    static std::optional<DLPDFColorSpace> deviceColorSpaceForName(const QString& name);
+    // "CalGray", "CalRGB", "Lab" and "CalCMYK"; none otherwise.
+    static std::optional<DLPDFColorSpace> CIEBasedColorSpaceForName(const QString& family);
+
+    // A device name, else the resources' "ColorSpace" entry of that name.
+    std::optional<DLPDFColorSpace> colorSpaceForName(const QString& name) const;
+    // A name is read as a device name only; an array by its family.
+    std::optional<DLPDFColorSpace> colorSpaceFromObject(const platform::Value& object) const;
+    // The profile's space when lcms2 can use it with "N" channels; else
+    // "Alternate" as a device name, else by "N" (1, 3, 4), else none.
+    std::optional<DLPDFColorSpace> ICCBasedColorSpaceWithStream(const DLPDFStream& stream) const;
+
+    static constexpr int kMaximumArrayDepth = 8;
+    static constexpr qsizetype kMaximumProfileBytes = 4 * 1024 * 1024;
+
+private:
+    std::optional<DLPDFColorSpace> fromObject(const platform::Value& object, int depth) const;
 };

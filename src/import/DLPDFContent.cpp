@@ -467,53 +467,41 @@ std::optional<platform::ValueDictionary> DLPDFContent::shadingForName(const std:
     return dictionaryValue(value);
 }
 
-namespace {
-
-std::optional<DLPDFColorSpace> deviceSpaceForName(const QString& name)
+DLPDFColorSpaceResolver DLPDFContent::colorSpaceResolver() const
 {
-    if (name == QLatin1String("DeviceGray") || name == QLatin1String("G") || name == QLatin1String("CalGray"))
-        return DLPDFColorSpace::deviceGray();
-    if (name == QLatin1String("DeviceRGB") || name == QLatin1String("RGB") || name == QLatin1String("CalRGB"))
-        return DLPDFColorSpace::deviceRGB();
-    if (name == QLatin1String("DeviceCMYK") || name == QLatin1String("CMYK"))
-        return DLPDFColorSpace::deviceCMYK();
-    if (name == QLatin1String("Pattern"))
-        return DLPDFColorSpace::patternWithBase(std::nullopt);
-    return std::nullopt;
+    DLPDFColorSpaceResolver resolver;
+    resolver.resources = &m_resources;
+    DLPDFPage* page = m_page;
+    resolver.reportUnsupportedFeature = [page](const QString& feature) { page->reportUnsupportedFeature(feature); };
+    resolver.reportLimitedSupport = [page](const QString& label) { page->reportLimitedSupport(label); };
+    return resolver;
 }
-
-} // namespace
 
 std::optional<DLPDFColorSpace> DLPDFContent::colorSpaceFromObject(const platform::Value& object) const
 {
-    if (object.type() == platform::Value::Type::String)
-        return deviceSpaceForName(object.toString());
-    if (object.type() != platform::Value::Type::Array || object.toArray().empty())
-        return std::nullopt;
-    const platform::ValueArray& items = object.toArray();
-    const QString family = items[0].type() == platform::Value::Type::String ? items[0].toString() : QString();
-    if (family == QLatin1String("Pattern")) {
-        std::optional<DLPDFColorSpace> base;
-        if (items.size() > 1 && items[1].type() == platform::Value::Type::String)
-            base = deviceSpaceForName(items[1].toString());
-        return DLPDFColorSpace::patternWithBase(base);
-    }
-    if (family == QLatin1String("CalGray") || family == QLatin1String("CalRGB"))
-        return deviceSpaceForName(family);
-    return std::nullopt;
+    return colorSpaceResolver().colorSpaceFromObject(object);
 }
 
 std::optional<DLPDFColorSpace> DLPDFContent::colorSpaceForName(const std::optional<QString>& name) const
 {
     if (!name)
         return std::nullopt;
-    if (std::optional<DLPDFColorSpace> device = deviceSpaceForName(*name))
-        return device;
-    const platform::Value value = resourceValue(m_resources, "ColorSpace", name);
-    // A resource naming another resource's space would go round; one step only.
-    if (value.type() == platform::Value::Type::String)
-        return deviceSpaceForName(value.toString());
-    return colorSpaceFromObject(value);
+    return colorSpaceResolver().colorSpaceForName(*name);
+}
+
+std::optional<DLPDFColorSpace> DLPDFContent::deviceColorSpaceForName(const QString& name)
+{
+    return DLPDFColorSpaceResolver::deviceColorSpaceForName(name);
+}
+
+std::optional<DLPDFColorSpace> DLPDFContent::CIEBasedColorSpaceForName(const QString& family)
+{
+    return DLPDFColorSpaceResolver::CIEBasedColorSpaceForName(family);
+}
+
+std::optional<DLPDFColorSpace> DLPDFContent::ICCBasedColorSpaceWithStream(const DLPDFStream& stream) const
+{
+    return colorSpaceResolver().ICCBasedColorSpaceWithStream(stream);
 }
 
 // ---- Graphics state ----------------------------------------------------------------------

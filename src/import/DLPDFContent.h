@@ -21,6 +21,7 @@
 
 #include "platform/AffineTransform.h"
 #include "platform/BezierPath.h"
+#include "platform/Bitmap.h"
 #include "platform/Geometry.h"
 #include "platform/Gradient.h"
 #include "platform/IndexSet.h"
@@ -145,10 +146,14 @@ public:
     std::optional<platform::ValueDictionary> externalGraphicsStateForName(const std::optional<QString>& name) const;
     std::optional<platform::ValueDictionary> propertiesForName(const std::optional<QString>& name) const;
     std::optional<platform::ValueDictionary> shadingForName(const std::optional<QString>& name) const;
-    // Device spaces by name or abbreviation, and the pattern space (alone or
-    // over a device base); other spaces are none until they are resolved.
+    // Colour spaces by device or resource name, and from specifications
+    // (DLPDFColorSpaceResolver over this content's resources, reporting to the page).
     std::optional<DLPDFColorSpace> colorSpaceForName(const std::optional<QString>& name) const;
     std::optional<DLPDFColorSpace> colorSpaceFromObject(const platform::Value& object) const;
+    static std::optional<DLPDFColorSpace> deviceColorSpaceForName(const QString& name);
+    static std::optional<DLPDFColorSpace> CIEBasedColorSpaceForName(const QString& family);
+    std::optional<DLPDFColorSpace> ICCBasedColorSpaceWithStream(const DLPDFStream& stream) const;
+    DLPDFColorSpaceResolver colorSpaceResolver() const;
 
     // ---- Graphics state -------------------------------------------------------
     void pushGraphicsState();
@@ -186,6 +191,34 @@ public:
     static const ImageMaker& imageMaker();
     std::shared_ptr<DLPDFImageLayer> imageLayerFromData(const QByteArray& data,
                                                         const platform::ValueDictionary& dictionary);
+
+    // Image decoding (DLPDFContentImages.cpp). Dictionaries use full keys and
+    // values. A picture that cannot be made (no colour space, bad geometry,
+    // short data, an undecodable JPEG) gives none; one past the import limits
+    // (pixels, sides) gives none and a limited-support issue on the page, and
+    // so do CCITT fax and JBIG2 data (the issue "Images").
+    // Precondition: an image XObject.
+    std::shared_ptr<platform::Image> imageFromImageXObject(const DLPDFStream& stream);
+    // `data` decoded already (or the JPEG / JPEG 2000 file of a JPEG filter).
+    std::shared_ptr<platform::Image> imageFromData(const QByteArray& data, const platform::ValueDictionary& dictionary);
+    // The picture, with its "SMask", "Mask" stream or colour-key "Mask"
+    // applied; `mask` decodes it as a mask (black, its samples as alpha).
+    std::optional<platform::Bitmap> newBitmapFromData(const QByteArray& data,
+                                                      const platform::ValueDictionary& dictionary, bool mask);
+    // "DCTDecode" or "JPXDecode", alone or as the one element of an array.
+    static bool isJPEGFilter(const platform::Value& filter);
+    // A JPEG filter, no "SMask", no "Mask" and no image mask: the data is a
+    // complete JPEG file of the image as painted.
+    static bool isJPEGDataAssociatedWithImageDictionary(const platform::ValueDictionary& dictionary);
+    // A layer for the image, placed by the state's transform with the image's
+    // pixels mapped onto the unit square; the content's shadow, the fill's opacity.
+    std::shared_ptr<DLPDFImageLayer> layerWithImage(const std::shared_ptr<platform::Image>& image);
+    // The layer of an image XObject (`JPEGData` set when it is a JPEG file).
+    std::shared_ptr<DLPDFImageLayer> imageLayerFromImageXObject(const DLPDFStream& stream);
+    // The layer of an inline image with its expanded dictionary; an
+    // installed image maker gets the stored bytes instead.
+    std::shared_ptr<DLPDFImageLayer> imageLayerFromInlineImage(const DLPDFStream& stream,
+                                                               const platform::ValueDictionary& dictionary);
 
     // ---- Forms and tiling patterns --------------------------------------------
     static bool isFormXObject(const DLPDFStream& stream);

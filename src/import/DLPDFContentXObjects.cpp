@@ -129,8 +129,13 @@ void DLPDFContent::applyMaskXObject(const platform::Value& object)
         loadFormXObject(stream, [this](const std::shared_ptr<DLPDFGroupLayer>& root, bool) { beginGroupWithMask(root); });
         return;
     }
-    // Images are not decoded here yet, and anything else masks nothing: the
-    // layers that follow are not masked.
+    if (stream && isImageXObject(*stream)) {
+        auto group = DLPDFGroupLayer::layer();
+        group->mutableSublayers().push_back(imageLayerFromImageXObject(*stream));
+        beginGroupWithMask(group);
+        return;
+    }
+    // Anything else masks nothing: the layers that follow are not masked.
     beginGroupWithMask(nullptr);
 }
 

@@ -812,8 +812,12 @@ Operators DLPDFOperator::buildXObjectOperators()
                                });
                                *description = name.value_or(QString()) + QStringLiteral(" (Form)");
                            } else if (stream && DLPDFContent::isImageXObject(*stream)) {
-                               // Images join when they are decoded here.
-                               *description = name.value_or(QString()) + QStringLiteral(" (Image)");
+                               std::shared_ptr<DLPDFImageLayer> layer = content.imageLayerFromImageXObject(*stream);
+                               content.addLayer(layer);
+                               const platform::Size size =
+                                   layer->image() ? layer->image()->size() : platform::Size();
+                               *description = name.value_or(QString()) + QStringLiteral(" (Image: ")
+                                              + DLPDFSizeText(size) + QStringLiteral(")");
                            } else {
                                *description = QStringLiteral("Unsupported");
                            }
@@ -844,7 +848,7 @@ Operators DLPDFOperator::buildInlineImageOperators()
                                expanded.insert(fullKey, fullValue);
                            }
                            const QByteArray data = stream->data().value_or(QByteArray());
-                           if (std::shared_ptr<DLPDFImageLayer> layer = content.imageLayerFromData(data, expanded))
+                           if (std::shared_ptr<DLPDFImageLayer> layer = content.imageLayerFromInlineImage(*stream, expanded))
                                content.addLayer(layer);
                            *description = QStringLiteral("%1 bytes").arg(data.size());
                        }),

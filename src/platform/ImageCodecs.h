@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,19 @@ std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCou
 // decoding the pixels (so a caller can refuse a huge image first). None (and
 // *error set) when the data is not a readable image.
 std::optional<QSize> imagePixelSizeOfData(const QByteArray& data, QString* error = nullptr);
+// A JPEG 2000 file (JP2) or bare codestream through OpenJPEG, which Qt's
+// readers do not cover: grey, grey with alpha, RGB (sYCC converted), RGB
+// with alpha and CMYK components, each scaled to 8 bits; components of a
+// coarser grid are repeated. The header's size is checked before any pixel
+// is decoded: more than `maximumPixelCount` pixels, or a side past
+// Bitmap::kMaxDimension, give an error. None (and *error set) on failure.
+std::optional<DecodedImage> decodeJPEG2000(const QByteArray& data, QString* error = nullptr,
+                                           std::int64_t maximumPixelCount = 64ll * 1000 * 1000);
+// Whether the data starts as a JP2 file or a JPEG 2000 codestream.
+bool isJPEG2000Data(const QByteArray& data);
+// A lossless JPEG 2000 codestream of the bitmap's straight RGB (and alpha,
+// when it has alpha) samples; empty (and *error set) on failure.
+QByteArray encodeJPEG2000(const Bitmap& bitmap, QString* error = nullptr);
 // An image of the decoded point size holding the bitmap; null on failure.
 std::shared_ptr<Image> imageWithData(const QByteArray& data, QString* error = nullptr);
 

@@ -320,6 +320,64 @@ PDFStreamData PDFObject::streamData() const
     return result;
 }
 
+namespace {
+
+// The full filter name of an inline image's abbreviation.
+QPDFObjectHandle fullFilterName(QPDFObjectHandle name)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"/AHx", "/ASCIIHexDecode"}, {"/A85", "/ASCII85Decode"}, {"/LZW", "/LZWDecode"},
+        {"/Fl", "/FlateDecode"},     {"/RL", "/RunLengthDecode"}, {"/CCF", "/CCITTFaxDecode"},
+        {"/DCT", "/DCTDecode"},
+    };
+    if (!name.isName())
+        return name;
+    for (const auto& [abbreviation, full] : names) {
+        if (name.getName() == abbreviation)
+            return QPDFObjectHandle::newName(full);
+    }
+    return name;
+}
+
+} // namespace
+
+PDFStreamData PDFObject::inlineImageData() const
+{
+    PDFStreamData result;
+    if (type() != Type::Stream)
+        return result;
+    result.limits = m_handle->state->limits;
+    try {
+        QPDFObjectHandle stream = m_handle->object;
+        QPDFObjectHandle dictionary = stream.getDict();
+        QPDFObjectHandle filter = dictionary.getKey("/F");
+        if (filter.isArray()) {
+            QPDFObjectHandle names = QPDFObjectHandle::newArray();
+            for (QPDFObjectHandle item : filter.getArrayAsVector())
+                names.appendItem(fullFilterName(item));
+            filter = names;
+        } else {
+            filter = fullFilterName(filter);
+        }
+        std::shared_ptr<Buffer> stored = stream.getRawStreamData();
+        std::string bytes;
+        if (stored && stored->getSize() > 0)
+            bytes.assign(reinterpret_cast<const char*>(stored->getBuffer()), stored->getSize());
+        stored.reset();
+        // A stream of the same document holding the bytes under the full keys.
+        QPDFObjectHandle copy = QPDFObjectHandle::newStream(stream.getOwningQPDF(), bytes);
+        if (!filter.isNull())
+            copy.getDict().replaceKey("/Filter", filter);
+        QPDFObjectHandle parameters = dictionary.getKey("/DP");
+        if (!parameters.isNull())
+            copy.getDict().replaceKey("/DecodeParms", parameters);
+        return PDFObject(std::make_shared<Handle>(Handle{m_handle->state, copy})).streamData();
+    } catch (...) {
+        result.status = PDFStreamData::Status::Failed;
+    }
+    return result;
+}
+
 // ---- PDFInternal --------------------------------------------------------------
 
 std::shared_ptr<PDFDocumentState> PDFInternal::open(const QByteArray& data, const QByteArray& password,

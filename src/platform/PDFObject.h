@@ -107,6 +107,10 @@ public:
     // their format; any other filter chain is decoded. The bytes count
     // towards the document's total whether or not a bound stopped them.
     PDFStreamData streamData() const;
+    // The same for an inline image of a content stream (PDFContentScanner.h),
+    // whose filters stand under "F" and "DP" and may be abbreviated ("Fl",
+    // "AHx", "DCT"…): its stored bytes decoded through them.
+    PDFStreamData inlineImageData() const;
 
 private:
     friend struct PDFInternal;
