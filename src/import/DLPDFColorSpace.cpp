@@ -402,10 +402,13 @@ std::optional<DLPDFColorSpace> DLPDFColorSpaceResolver::fromObject(const platfor
         const std::optional<DLPDFColorSpace> alternate = fromObject(item(2), depth + 1);
         if (!alternate)
             return std::nullopt;
-        // The tint transform becomes a palette once functions are sampled
-        // into gradients; until then a separation shows as grey ink.
+        // A sampled tint transform (a stream) becomes the palette; a
+        // function dictionary gives none and the separation shows as grey ink.
+        std::optional<platform::Gradient> palette;
+        if (tintPalette && item(3).objectAs<DLPDFStream>())
+            palette = tintPalette(item(3), *alternate);
         const QString colorant = item(1).type() == platform::Value::Type::String ? item(1).toString() : QString();
-        return DLPDFColorSpace::separation(*alternate, std::nullopt, colorant);
+        return DLPDFColorSpace::separation(*alternate, palette, colorant);
     }
     if (family == QLatin1String("DeviceN")) {
         if (reportUnsupportedFeature)

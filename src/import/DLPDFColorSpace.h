@@ -126,6 +126,10 @@ public:
     const platform::ValueDictionary* resources = nullptr;
     std::function<void(const QString& feature)> reportUnsupportedFeature;
     std::function<void(const QString& label)> reportLimitedSupport;
+    // The gradient a separation's tint transform gives over its target
+    // space; a separation without one shows as grey ink.
+    std::function<std::optional<platform::Gradient>(const platform::Value& function, const DLPDFColorSpace& space)>
+        tintPalette;
 
     // "DeviceGray", "DefaultGray", "DeviceRGB", "DefaultRGB", "DeviceCMYK",
     // "DefaultCMYK", the inline images' "G", "RGB" and "CMYK", and "Pattern"

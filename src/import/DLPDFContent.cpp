@@ -474,6 +474,9 @@ DLPDFColorSpaceResolver DLPDFContent::colorSpaceResolver() const
     DLPDFPage* page = m_page;
     resolver.reportUnsupportedFeature = [page](const QString& feature) { page->reportUnsupportedFeature(feature); };
     resolver.reportLimitedSupport = [page](const QString& label) { page->reportLimitedSupport(label); };
+    resolver.tintPalette = [this](const platform::Value& function, const DLPDFColorSpace& space) {
+        return gradientFromFunction(function, space);
+    };
     return resolver;
 }
 

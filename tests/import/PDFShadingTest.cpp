@@ -260,6 +260,20 @@ TEST(PDFShadingSamples, ColourSpacesOfMoreComponentsReadInterleavedSamples)
     EXPECT_NE(gradient->stops()[0].color, gradient->stops()[1].color);
 }
 
+TEST(PDFShadingSamples, ASampledSeparationTintHasAPalette)
+{
+    // [/Separation /Spot /DeviceCMYK sampled stream]: tint 0 no ink, tint 1 full cyan.
+    const QByteArray table("\x00\x00\x00\x00\xff\x00\x00\x00", 8);
+    const PageFile file = pageWithShading(sampledFunction(table, 2, 8, "/Range [0 1 0 1 0 1 0 1]"), {}, "/Sh sh", {},
+                                          "/ColorSpace << /Spot [/Separation /Spot /DeviceCMYK 6 0 R] >>");
+    ASSERT_TRUE(file.page);
+    auto content = DLPDFContent::contentWithPage(file.page);
+    const auto spot = content->colorSpaceForName(QStringLiteral("Spot"));
+    ASSERT_TRUE(spot);
+    ASSERT_TRUE(spot->separationTintPalette());
+    EXPECT_EQ(spot->separationTintPalette()->numberOfColorStops(), 2);
+}
+
 // ---- Functions ---------------------------------------------------------------------------------
 
 TEST(PDFShadingFunctions, UnsupportedFunctionsAreLoggedAndReportGradientTypes)
