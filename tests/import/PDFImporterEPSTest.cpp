@@ -10,11 +10,16 @@
 #include "import/DLEPSImporter.h"
 #include "import/DLImportLimits.h"
 #include "model/graphics/DLGroup.h"
+#include "platform/ImageCodecs.h"
+#include "render/DLCanvasRenderer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace importertest;
 
@@ -149,4 +154,57 @@ TEST_F(PDFImporterEPS, UnreadablePostScriptImportsWhatTheConversionDrew)
     auto importer = run(QByteArray("this is not PostScript"));
     EXPECT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('\n').toStdString();
     EXPECT_FALSE(importer->PDFData().isEmpty());
+}
+
+// The imported canvas drawn by our renderer looks as Ghostscript draws the
+// EPS itself; antialiased edges may differ, areas may not.
+TEST_F(PDFImporterEPS, TheCanvasLooksAsGhostscriptDrawsTheFile)
+{
+    DL_REQUIRE_PROGRAM("gs");
+    const QByteArray eps = epsWithBody("0.95 0.9 0.8 setrgbcolor 0 0 200 100 rectfill\n"
+                                       "0.7 0.1 0.2 setrgbcolor 60 50 35 0 360 arc fill\n"
+                                       "0.1 0.3 0.9 setrgbcolor 110 20 70 50 rectfill\n"
+                                       "0.1 setgray 4 setlinewidth 10 90 moveto 190 10 lineto stroke");
+    auto importer = run(eps);
+    ASSERT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('\n').toStdString();
+    ASSERT_EQ(delegate.createdCanvases.size(), 1u);
+    const auto canvas = delegate.createdCanvases.front();
+    canvas->setIsBackgroundExported(false);
+
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.eps")), out = dir.filePath(QStringLiteral("gs.png"));
+    QFile file(in);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(eps);
+    file.close();
+    QByteArray messages;
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("gs"),
+                                      {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                       QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"),
+                                       QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
+                                       QStringLiteral("-sOutputFile=") + out, in},
+                                      &messages),
+              0)
+        << messages.toStdString();
+    const auto theirs = platform::readImageFile(out);
+    ASSERT_TRUE(theirs);
+    const platform::Bitmap ours = DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(
+        platform::Rect({0, 0}, canvas->size()), 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+    ASSERT_EQ(ours.width(), theirs->bitmap.width());
+    ASSERT_EQ(ours.height(), theirs->bitmap.height());
+    // Ours over white against Ghostscript's opaque page.
+    long differing = 0;
+    double total = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const platform::RGBA8 a = ours.pixelRGBA8(x, y), b = theirs->bitmap.pixelRGBA8(x, y);
+            const auto overWhite = [&](int c) { return c * a.a / 255 + (255 - a.a); };
+            const int worst = std::max({std::abs(overWhite(a.r) - b.r), std::abs(overWhite(a.g) - b.g),
+                                        std::abs(overWhite(a.b) - b.b)});
+            total += worst;
+            differing += worst > 85;
+        }
+    const double count = double(ours.width()) * ours.height();
+    EXPECT_LE(differing / count, 0.02);
+    EXPECT_LE(total / count, 6);
 }

@@ -136,12 +136,22 @@ DLPDFPaint importerImagePattern(const platform::AffineTransform& transform)
     return paint;
 }
 
+// Imports the layer tree as the interpreter built it, as with no optimiser
+// passes: the conversion tests look at exactly the layers they built.
+class TreeKeepingImporter : public DLPDFImporter {
+public:
+    using DLPDFImporter::DLPDFImporter;
+
+protected:
+    bool optimizeLayerTree(DLPDFGroupLayer&) override { return false; }
+};
+
 class PDFImporterTest : public ::testing::Test {
 protected:
     void SetUp() override { document = DLDocument::document(); }
 
     // Runs the importer as a batch; answers whether it succeeded.
-    template <class Importer = DLPDFImporter>
+    template <class Importer = TreeKeepingImporter>
     std::shared_ptr<Importer> run(const QByteArray& bytes, const QString& type = kImporterPDFType,
                                   const std::shared_ptr<DLCanvas>& preferred = nullptr)
     {
@@ -328,20 +338,28 @@ TEST_F(PDFImporterTest, ADissolvedRootPutsItsLayersOnTheCanvasWithoutAGroup)
         EXPECT_FALSE(std::dynamic_pointer_cast<DLGroup>(graphic));
 }
 
-TEST_F(PDFImporterTest, RealContentKeepsItsPageClipUntilTheOptimiserRemovesIt)
+TEST_F(PDFImporterTest, APageClipEqualToTheDocumentIsOptimisedAway)
 {
+    // Kept as built, the page's clip makes one group whose clip comes last.
     run(importerOnePage("0 0 1 rg 10 10 30 20 re f 1 0 0 rg 50 10 30 20 re f"));
     EXPECT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('\n').toStdString();
-    const auto top = importedTopLevel();
-    ASSERT_FALSE(top.empty());
-    // Either the page's clip group, or (once the optimiser dissolves it) the two rectangles.
-    if (auto group = std::dynamic_pointer_cast<DLGroup>(top.front())) {
-        ASSERT_TRUE(group->clip());
-        EXPECT_EQ(group->shapesAndGroups().back(), group->clip());
-        EXPECT_EQ(group->clip()->name(), QStringLiteral("Clip"));
-    } else {
-        EXPECT_EQ(top.size(), 2u);
-    }
+    auto top = importedTopLevel();
+    ASSERT_EQ(top.size(), 1u);
+    auto group = std::dynamic_pointer_cast<DLGroup>(top.front());
+    ASSERT_TRUE(group && group->clip());
+    EXPECT_EQ(group->shapesAndGroups().back(), group->clip());
+    EXPECT_EQ(group->clip()->name(), QStringLiteral("Clip"));
+
+    // Optimised, a crop box equal to the media box at the origin clips
+    // nothing: the two rectangles land on the canvas without a group.
+    document = DLDocument::document();
+    delegate = RecordingDelegate();
+    run<DLPDFImporter>(importerOnePage("0 0 1 rg 10 10 30 20 re f 1 0 0 rg 50 10 30 20 re f"));
+    EXPECT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('\n').toStdString();
+    top = importedTopLevel();
+    ASSERT_EQ(top.size(), 2u);
+    for (const auto& graphic : top)
+        EXPECT_FALSE(std::dynamic_pointer_cast<DLGroup>(graphic));
 }
 
 TEST_F(PDFImporterTest, CountingLayersCountsGroupsChildrenAndClipsButNotMasks)
