@@ -13,6 +13,8 @@
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 
 DL_DEFINE_CLASS(DLAppDelegate)
@@ -206,7 +208,12 @@ bool DLAppDelegate::openFile(const QString& path, QString* failure)
         return fail(QStringLiteral("no document could be made for it."));
     DLImportProgressController& progress = document->importProgressController();
     progress.deleteInitialCanvasAfterImport();
-    if (DLImporter::importURL(url, document, nullptr, platform::Point(0, 0), &progress))
+    const bool started = DLImporter::importURL(url, document, nullptr, platform::Point(0, 0), &progress);
+    // The import runs as a batch on the event loop: wait for its end, so the
+    // answer says whether the file came in (a damaged file fails only there).
+    while (started && progress.isImporting() && QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (started && !progress.lastFailure())
         return true;
     // The failure is reported here, so the document shows no alert of its own.
     progress.takeIssueToAlert();

@@ -106,6 +106,8 @@ public:
     // The bounding box of the imported graphics while exactly one canvas has
     // been finished, else the null rectangle.
     const platform::Rect& importedRectInSingleCanvas() const { return m_importedRectInSingleCanvas; }
+    // Whether a batch has started and not yet ended.
+    bool isImporting() const { return m_importCount > 0; }
     // Whether the delayed clean-up of a finished batch is still to run.
     bool isFinishPending() const { return m_pendingFinish.has_value() && !m_pendingFinish->isCancelled(); }
 

@@ -238,9 +238,10 @@ TEST_F(DocumentTest, AFileThatDoesNotOpenSaysWhy)
     const Case cases[] = {
         {m_dir.filePath(QStringLiteral("missing.drawlume")), QStringLiteral("Could not open the document"), 0},
         {write(QStringLiteral("damaged.drawlume"), "not a document"), QStringLiteral("Could not open the document"), 0},
-        // No importer takes EPS files yet; none is made for the test.
-        {write(QStringLiteral("picture.eps"), "%!PS-Adobe-3.0 EPSF-3.0"),
-         QStringLiteral("importing EPS files is not available yet"), 0},
+        // The PDF importer refuses damaged data while its batch runs: the
+        // answer waits for it. Its document stays, as for an empty file.
+        {write(QStringLiteral("damaged.pdf"), "%PDF-1.4\nnot really\n"),
+         QStringLiteral("Could not open the file as PDF"), 1},
         {write(QStringLiteral("notes.txt"), "text"), QStringLiteral("neither opens nor imports"), 0},
         {m_dir.filePath(QStringLiteral("missing.svg")), QStringLiteral("does not exist or cannot be read"), 0},
         // No importer takes an empty file: its document stays, with the initial canvas.

@@ -264,7 +264,8 @@ TEST(HeadlessProgram, AFileThatDoesNotOpenMakesTheExitStatusNonZeroAndSaysWhy)
     };
     const Case cases[] = {
         {QStringLiteral("missing.drawlume"), {}, QStringLiteral("Could not open the document")},
-        {QStringLiteral("picture.eps"), QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"), QStringLiteral("is not available yet")},
+        {QStringLiteral("damaged.pdf"), QByteArray("%PDF-1.4\nnot really\n"),
+         QStringLiteral("Could not open the file as PDF")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
