@@ -4,6 +4,7 @@
 // clipboard data is routed here before the bitmap importer.
 
 #include "support/ImporterTestSupport.h"
+#include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "import/DLBuiltInImporters.h"
@@ -192,19 +193,7 @@ TEST_F(PDFImporterEPS, TheCanvasLooksAsGhostscriptDrawsTheFile)
         platform::Rect({0, 0}, canvas->size()), 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
     ASSERT_EQ(ours.width(), theirs->bitmap.width());
     ASSERT_EQ(ours.height(), theirs->bitmap.height());
-    // Ours over white against Ghostscript's opaque page.
-    long differing = 0;
-    double total = 0;
-    for (int y = 0; y < ours.height(); ++y)
-        for (int x = 0; x < ours.width(); ++x) {
-            const platform::RGBA8 a = ours.pixelRGBA8(x, y), b = theirs->bitmap.pixelRGBA8(x, y);
-            const auto overWhite = [&](int c) { return c * a.a / 255 + (255 - a.a); };
-            const int worst = std::max({std::abs(overWhite(a.r) - b.r), std::abs(overWhite(a.g) - b.g),
-                                        std::abs(overWhite(a.b) - b.b)});
-            total += worst;
-            differing += worst > 85;
-        }
-    const double count = double(ours.width()) * ours.height();
-    EXPECT_LE(differing / count, 0.02);
-    EXPECT_LE(total / count, 6);
+    const testsupport::OverWhiteDifference difference = testsupport::compareOverWhite(ours, theirs->bitmap);
+    EXPECT_LE(difference.differingFraction, 0.02);
+    EXPECT_LE(difference.meanDifference, 6);
 }

@@ -5,6 +5,7 @@
 // differ; areas may not. Every PDF fixture imports without a crash.
 
 #include "support/ImporterTestSupport.h"
+#include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "import/DLBuiltInImporters.h"
@@ -27,38 +28,6 @@ using namespace importertest;
 namespace {
 
 const QString kPixelPDFType = QStringLiteral("com.adobe.pdf");
-
-struct PDFOverWhiteRGB {
-    int r, g, b;
-};
-PDFOverWhiteRGB pdfOverWhite(const platform::RGBA8& p)
-{
-    const auto mix = [&](int c) { return int(std::lround(c + (255 - c) * (255 - p.a) / 255.0)); };
-    return {mix(p.r * p.a / 255), mix(p.g * p.a / 255), mix(p.b * p.a / 255)};
-}
-
-struct PDFPixelDifference {
-    double differingFraction = 1; // pixels off by more than a third of the range
-    double meanDifference = 255;
-};
-
-PDFPixelDifference comparePDFOverWhite(const platform::Bitmap& ours, const platform::Bitmap& theirs)
-{
-    if (ours.width() != theirs.width() || ours.height() != theirs.height())
-        return {};
-    long differing = 0;
-    double total = 0;
-    for (int y = 0; y < ours.height(); ++y)
-        for (int x = 0; x < ours.width(); ++x) {
-            const PDFOverWhiteRGB a = pdfOverWhite(ours.pixelRGBA8(x, y)), b = pdfOverWhite(theirs.pixelRGBA8(x, y));
-            const int worst = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            total += worst;
-            if (worst > 85)
-                ++differing;
-        }
-    const double count = double(ours.width()) * ours.height();
-    return {differing / count, total / count};
-}
 
 // Paths, a clip, opacity, a blend mode and a dashed stroke through our own PDF context.
 QByteArray pdfOfOurContext()
@@ -134,7 +103,7 @@ protected:
                 platform::Rect({0, 0}, canvas->size()), 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
             ASSERT_EQ(ours.width(), theirs->bitmap.width());
             ASSERT_EQ(ours.height(), theirs->bitmap.height());
-            const PDFPixelDifference difference = comparePDFOverWhite(ours, theirs->bitmap);
+            const testsupport::OverWhiteDifference difference = testsupport::compareOverWhite(ours, theirs->bitmap);
             if (difference.differingFraction > 0.02 || difference.meanDifference > 6) {
                 const QString kept = testsupport::outputPath(QStringLiteral("pdf-import/%1-%2.png").arg(name, number));
                 platform::writeImageFile(kept, ours, platform::ImageFileType::PNG);

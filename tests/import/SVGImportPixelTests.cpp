@@ -6,6 +6,7 @@
 // Every icon of the desktop's icon theme imports without a crash.
 
 #include "support/ImporterTestSupport.h"
+#include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "import/DLSVGImporter.h"
@@ -28,39 +29,6 @@ namespace {
 
 const QString kSVGFileType = QStringLiteral("public.svg-image");
 
-// A pixel over white, 0…255 per channel.
-struct OverWhiteRGB {
-    int r, g, b;
-};
-OverWhiteRGB overWhite(const platform::RGBA8& p)
-{
-    const auto mix = [&](int c) { return int(std::lround(c + (255 - c) * (255 - p.a) / 255.0)); };
-    // The bitmap's channels are straight (not premultiplied) in pixelRGBA8.
-    return {mix(p.r * p.a / 255), mix(p.g * p.a / 255), mix(p.b * p.a / 255)};
-}
-
-struct PixelDifference {
-    double differingFraction = 1; // pixels off by more than a third of the range
-    double meanDifference = 255;
-};
-
-PixelDifference compareOverWhite(const platform::Bitmap& ours, const platform::Bitmap& theirs)
-{
-    if (ours.width() != theirs.width() || ours.height() != theirs.height())
-        return {};
-    long differing = 0;
-    double total = 0;
-    for (int y = 0; y < ours.height(); ++y)
-        for (int x = 0; x < ours.width(); ++x) {
-            const OverWhiteRGB a = overWhite(ours.pixelRGBA8(x, y)), b = overWhite(theirs.pixelRGBA8(x, y));
-            const int worst = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            total += worst;
-            if (worst > 85)
-                ++differing;
-        }
-    const double count = double(ours.width()) * ours.height();
-    return {differing / count, total / count};
-}
 
 class SVGImportPixels : public ::testing::Test {
 protected:
@@ -105,7 +73,7 @@ TEST_F(SVGImportPixels, ImportedFilesLookAsAnSVGRendererDrawsThem)
             platform::Rect({0, 0}, canvas->size()), 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
         ASSERT_EQ(ours.width(), theirs->bitmap.width());
         ASSERT_EQ(ours.height(), theirs->bitmap.height());
-        const PixelDifference difference = compareOverWhite(ours, theirs->bitmap);
+        const testsupport::OverWhiteDifference difference = testsupport::compareOverWhite(ours, theirs->bitmap);
         EXPECT_LE(difference.differingFraction, 0.02);
         EXPECT_LE(difference.meanDifference, 6);
         if (difference.differingFraction > 0.02 || difference.meanDifference > 6) {

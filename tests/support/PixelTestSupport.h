@@ -8,6 +8,7 @@
 #include <QRgb>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,6 +35,39 @@ inline int maxChannelDifference(const platform::Bitmap& a, const platform::Bitma
                 worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
         }
     return worst;
+}
+
+// How far a drawing of ours is from another program's, both seen over
+// white: the share of pixels off by more than a third of the range in some
+// channel, and the mean of each pixel's largest channel difference.
+struct OverWhiteDifference {
+    double differingFraction = 1;
+    double meanDifference = 255;
+};
+
+inline OverWhiteDifference compareOverWhite(const platform::Bitmap& ours, const platform::Bitmap& theirs)
+{
+    if (ours.width() != theirs.width() || ours.height() != theirs.height())
+        return {};
+    // pixelRGBA8 gives straight (not premultiplied) channels.
+    const auto overWhite = [](const platform::RGBA8& p, int c) {
+        const int premultiplied = c * p.a / 255;
+        return int(std::lround(premultiplied + (255 - premultiplied) * (255 - p.a) / 255.0));
+    };
+    long differing = 0;
+    double total = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const platform::RGBA8 a = ours.pixelRGBA8(x, y), b = theirs.pixelRGBA8(x, y);
+            const int worst = std::max({std::abs(overWhite(a, a.r) - overWhite(b, b.r)),
+                                        std::abs(overWhite(a, a.g) - overWhite(b, b.g)),
+                                        std::abs(overWhite(a, a.b) - overWhite(b, b.b))});
+            total += worst;
+            if (worst > 85)
+                ++differing;
+        }
+    const double count = double(ours.width()) * ours.height();
+    return {differing / count, total / count};
 }
 
 } // namespace testsupport
