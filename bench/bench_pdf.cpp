@@ -1,5 +1,6 @@
 // PDF content streams: a generated page of 100,000 operators, tokenized
 // alone and interpreted into its layer tree.
+#include "../tests/support/PDFTestFiles.h"
 #include "import/DLBuiltInImporters.h"
 #include "import/DLPDFContent.h"
 #include "import/DLPDFDocument.h"
@@ -48,17 +49,7 @@ QByteArray pdfBenchFile(const QByteArray& content)
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << >> >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"};
-    QByteArray out = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 5\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    QByteArray out = testsupport::pdfFile(objects);
     return out;
 }
 
@@ -151,18 +142,7 @@ QByteArray pdfOptimizerBenchFile(int operators)
         " /XObject << /F 5 0 R >> >> >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
         form(outer, "/ExtGState << /A 7 0 R >> /XObject << /G 6 0 R >>"), form(inner, ""), "<< /ca 0.5 >>"};
-    QByteArray out = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
+    QByteArray out = testsupport::pdfFile(objects);
     return out;
 }
 
@@ -245,18 +225,7 @@ const QByteArray& hundredTextPages()
                            + "\nendstream";
         }
         objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(kPDFBenchTextPages) + " >>";
-        QByteArray out = "%PDF-1.7\n";
-        QList<qsizetype> offsets;
-        for (qsizetype i = 0; i < objects.size(); ++i) {
-            offsets << out.size();
-            out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-        }
-        const qsizetype xref = out.size();
-        out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-        for (qsizetype offset : offsets)
-            out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-        out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-               + QByteArray::number(xref) + "\n%%EOF\n";
+        QByteArray out = testsupport::pdfFile(objects);
         if (const char* path = std::getenv("DRAWLUME_PDF_BENCH_FILE")) {
             QFile file(QString::fromLocal8Bit(path));
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -2,6 +2,7 @@
 // and the page shows strings of one-, two- and four-byte codes in it, so the
 // CMap reader, the decoding and the text runs built from it all run.
 #include "FuzzSupport.h"
+#include "../tests/support/PDFTestFiles.h"
 
 #include "import/DLPDFContent.h"
 #include "import/DLPDFDocument.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-QByteArray cmapStreamObject(const QByteArray& entries, const QByteArray& data)
-{
-    return "<< " + entries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
 QByteArray pageWithCMap(const QByteArray& cmap)
 {
     const QByteArray content = "BT /F1 12 Tf 10 10 Td (AB) Tj <00410042> Tj [<0102> -250 <FFFF0000>] TJ "
@@ -30,24 +26,13 @@ QByteArray pageWithCMap(const QByteArray& cmap)
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
         "/Resources << /Font << /F1 5 0 R /F2 7 0 R >> >> >>",
-        cmapStreamObject("", content),
+        testsupport::pdfStream("", content),
         "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Helvetica /Encoding /Identity-H /ToUnicode 6 0 R >>",
-        cmapStreamObject("/UseCMap 8 0 R", cmap),
+        testsupport::pdfStream("/UseCMap 8 0 R", cmap),
         "<< /Type /Font /Subtype /TrueType /BaseFont /Helvetica /Encoding /WinAnsiEncoding /ToUnicode 8 0 R >>",
-        cmapStreamObject("/UseCMap 6 0 R", cmap),
+        testsupport::pdfStream("/UseCMap 6 0 R", cmap),
     };
-    QByteArray out = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
+    QByteArray out = testsupport::pdfFile(objects);
     return out;
 }
 

@@ -5,6 +5,7 @@
 // unbalanced restore, painting without a path) is the interpreter's refusal
 // of the input, not a fault.
 #include "FuzzSupport.h"
+#include "../tests/support/PDFTestFiles.h"
 
 #include "import/DLPDFContent.h"
 #include "import/DLPDFDocument.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-QByteArray stream(const QByteArray& entries, const QByteArray& data)
-{
-    return "<< " + entries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
 QByteArray pageFile(const QByteArray& content)
 {
     const QList<QByteArray> objects{
@@ -29,36 +25,25 @@ QByteArray pageFile(const QByteArray& content)
         "/Font << /F1 5 0 R >> /XObject << /Im 6 0 R /Fm 7 0 R /Self 12 0 R >> /Pattern << /P 8 0 R /U 13 0 R >> "
         "/Shading << /Sh 9 0 R >> /ExtGState << /GS 10 0 R /None << /SMask /None /BM /Multiply /ca 0.5 >> >> "
         "/Properties << /Shadow 11 0 R >> /ColorSpace << /CS [/Pattern /DeviceRGB] >> >> >>",
-        stream("", content),
+        testsupport::pdfStream("", content),
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+        testsupport::pdfStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
                QByteArray("\x00\x40\x80\xff", 4)),
-        stream("/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 10 10] "
+        testsupport::pdfStream("/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 10 10] "
                "/Group << /S /Transparency /K true >> /Resources << /XObject << /Fm 7 0 R >> >>",
                "q 1 0 0 rg 0 0 50 50 re f Q /Fm Do"),
-        stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
+        testsupport::pdfStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
                "0 0 5 5 re f"),
         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] "
         "/C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>",
         "<< /Type /ExtGState /LW 2 /SMask << /S /Alpha /G 7 0 R >> /D [[3 1] 0] /BM [/Compatible /Screen] >>",
         "<< /Type /PropertyList /Style << /Type /Style /Subtype /Shadow /Color [0 0 0 0.5] /ColorSpace /DeviceRGB "
         "/Radius 3 /Offset [2 -2] >> >>",
-        stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Self 12 0 R >> >>",
+        testsupport::pdfStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Self 12 0 R >> >>",
                "/Self Do"),
-        stream("/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10", "0 0 5 5 re f"),
+        testsupport::pdfStream("/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10", "0 0 5 5 re f"),
     };
-    QByteArray out = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
+    QByteArray out = testsupport::pdfFile(objects);
     return out;
 }
 
