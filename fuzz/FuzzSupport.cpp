@@ -2,6 +2,9 @@
 
 #include "app/DLAppDelegate.h"
 #include "import/DLImportLimits.h"
+#include "import/DLPDFDocument.h"
+#include "import/DLPDFLayer.h"
+#include "import/DLPDFPage.h"
 #include "import/DLImporter.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
@@ -98,6 +101,27 @@ void usePDFFuzzLimits()
     limits.maximumObjectEntries = 100000;
     limits.maximumPDFOperators = 200000;
     DLImportLimits::setCurrent(limits);
+}
+
+void scanFirstPDFPage(const QByteArray& file)
+{
+    auto document = DLPDFDocument::documentWithData(file);
+    if (!document || document->pages().empty())
+        return;
+    try {
+        (void)document->pages().front()->scan();
+    } catch (const platform::PreconditionFailure&) {
+    }
+}
+
+bool writeNumberedSeeds(const SeedWriter& write, const QString& prefix, const QList<QByteArray>& seeds)
+{
+    int index = 0;
+    for (const QByteArray& seed : seeds) {
+        if (!write(QStringLiteral("%1-%2").arg(prefix).arg(++index), seed))
+            return false;
+    }
+    return true;
 }
 
 void runImporterOverBytes(const QByteArray& data, const QString& type, const ImporterFactory& make)

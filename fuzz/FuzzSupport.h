@@ -8,6 +8,7 @@
 // seed corpus there (valid inputs made by the program's own writers, and
 // the test fixtures that fit) and exits; scripts/fuzz.sh does this first.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstddef>
@@ -50,6 +51,14 @@ void runImporterOverBytes(const QByteArray& data, const QString& type, const Imp
 // Bounds small enough for the fuzzer's memory and time on PDF input: 4 MiB
 // a stream, 16 MiB decoded, 100,000 objects, 200,000 operators a page.
 void usePDFFuzzLimits();
+
+// Scans the first page of the PDF file into its layer tree, if the file has
+// one. A broken precondition is the interpreter's refusal of the input (an
+// import fails with its guarded run's issue), not a fault.
+void scanFirstPDFPage(const QByteArray& file);
+
+// Writes the seeds as "<prefix>-1", "<prefix>-2", …; false when one cannot be written.
+bool writeNumberedSeeds(const SeedWriter& write, const QString& prefix, const QList<QByteArray>& seeds);
 
 inline QByteArray bytes(const uint8_t* data, size_t size)
 {

@@ -76,25 +76,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                  "2 beginbfchar <0003> <0020> <0024> <0041> endbfchar\n"
                  "2 beginbfrange <0010> <0012> [<0058> <0059> <005A>] <0041> <0043> <00FF> endbfrange"
               << "begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <00> <FF> <0000> endbfrange";
-        int index = 0;
-        for (const QByteArray& seed : seeds) {
-            if (!write(QStringLiteral("cmap-%1").arg(++index), seed))
-                return false;
-        }
-        return true;
+        return fuzzsupport::writeNumberedSeeds(write, QStringLiteral("cmap"), seeds);
     });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto document = DLPDFDocument::documentWithData(pageWithCMap(fuzzsupport::bytes(data, size)));
-    if (!document || document->pages().empty())
-        return 0;
-    try {
-        (void)document->pages().front()->scan();
-    } catch (const platform::PreconditionFailure&) {
-        // The import of such content fails with its guarded run's issue.
-    }
+    fuzzsupport::scanFirstPDFPage(pageWithCMap(fuzzsupport::bytes(data, size)));
     return 0;
 }

@@ -7,11 +7,6 @@
 #include "FuzzSupport.h"
 #include "../tests/support/PDFTestFiles.h"
 
-#include "import/DLPDFContent.h"
-#include "import/DLPDFDocument.h"
-
-#include "platform/Assert.h"
-
 #include <QList>
 
 namespace {
@@ -63,25 +58,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             "BI /W 2 /H 1 /CS /G /BPC 8 /F /AHx ID 00ff> EI Q",
             "1 2 3 w /Self Do q q Q",
         };
-        int index = 0;
-        for (const QByteArray& seed : seeds) {
-            if (!write(QStringLiteral("content-%1").arg(++index), seed))
-                return false;
-        }
-        return true;
+        return fuzzsupport::writeNumberedSeeds(write, QStringLiteral("content"), seeds);
     });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto document = DLPDFDocument::documentWithData(pageFile(fuzzsupport::bytes(data, size)));
-    if (!document || document->pages().empty())
-        return 0;
-    try {
-        (void)document->pages().front()->scan();
-    } catch (const platform::PreconditionFailure&) {
-        // The import of such content fails with its guarded run's issue.
-    }
+    fuzzsupport::scanFirstPDFPage(pageFile(fuzzsupport::bytes(data, size)));
     return 0;
 }
