@@ -298,7 +298,7 @@ std::optional<DLPDFColor> DLPDFColorSpace::defaultColor() const
     }
 }
 
-// ---- Resolving specifications --------------------------------------------------
+// ---- Resolving colour-space entries -----------------------------------------------
 
 namespace {
 

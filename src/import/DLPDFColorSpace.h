@@ -112,7 +112,7 @@ private:
 
 class DLPDFStream;
 
-// Turns the colour-space specifications of PDF content (device and
+// Turns the colour-space entries of PDF content (device and
 // resource names, family arrays) into spaces. Calibrated families become the
 // generic spaces, Lab the L*a*b* space, ICC-based streams a space of their
 // profile (or their fallback), DeviceN its alternate space (reported).

@@ -505,11 +505,11 @@ std::optional<platform::Bitmap> DLPDFContent::newBitmapFromData(const QByteArray
                                              imageMask ? DLPDFImageMaskDecodeList(dictionary)
                                                        : (decode.size() == 2 ? decode : std::vector<double>{0, 1}));
         } else {
-            const platform::Value specification = dictionary.value(QStringLiteral("ColorSpace"));
+            const platform::Value spaceEntry = dictionary.value(QStringLiteral("ColorSpace"));
             // Inline images may name a space of the resources.
             const std::optional<DLPDFColorSpace> space =
-                specification.type() == platform::Value::Type::String ? colorSpaceForName(specification.toString())
-                                                                      : colorSpaceFromObject(specification);
+                spaceEntry.type() == platform::Value::Type::String ? colorSpaceForName(spaceEntry.toString())
+                                                                   : colorSpaceFromObject(spaceEntry);
             if (!space)
                 return std::nullopt;
             geometry.components = space->numberOfComponents();

@@ -381,7 +381,7 @@ TEST(DLPDFColorSpaceResolution, FamiliesNamesAndFallbacks)
     ASSERT_TRUE(greyPattern && greyPattern->baseColorSpace());
     EXPECT_TRUE(*greyPattern->baseColorSpace() == DLPDFColorSpace::deviceGray());
 
-    // A resource name is found by name only, never as a specification.
+    // A resource name is found through colorSpaceForName only, never read as a space object.
     EXPECT_FALSE(content->colorSpaceFromObject(platform::Value(QStringLiteral("CS0"))));
     EXPECT_TRUE(content->colorSpaceFromObject(platform::Value(QStringLiteral("DefaultCMYK"))) == DLPDFColorSpace::deviceCMYK());
     EXPECT_FALSE(named("Missing"));
