@@ -123,15 +123,29 @@ QBXBytecodePtr QBXCompiler_PathGraphic::declarationOfBezierPathForBezierPath(con
     struct Coordinates {
         QBXBytecodePtr x;
         QBXBytecodePtr y;
+        // An unbound point outside any resizing frame is two plain numbers:
+        // written straight into the path's program, without a fragment each.
+        platform::Point plain;
     };
+    // Points move with a frame only through a frame the compiler kept.
+    const bool resizesPoints = graphic->frameCompatibility() == 2 && !code.optimizedFrameForFrame().isEmpty();
     const auto pointExpressions = [&](platform::Point position, const DLValueProvider* x, const DLValueProvider* y,
                                       qint64 index, qint64 contour) {
         Coordinates c;
-        visitor.getPointExpressionsForPoint(DLCode::originAwarePointForPoint(position, flipped), x, y, index, contour,
-                                            graphic, code, &c.x, &c.y);
+        const platform::Point point = DLCode::originAwarePointForPoint(position, flipped);
+        if (!x && !y && !resizesPoints) {
+            c.plain = point;
+            return c;
+        }
+        visitor.getPointExpressionsForPoint(point, x, y, index, contour, graphic, code, &c.x, &c.y);
         return c;
     };
     const auto append = [&result](const Coordinates& c) {
+        if (!c.x) {
+            QBXAppendRoundedNumber(*result, 2, c.plain.x);
+            QBXAppendRoundedNumber(*result, 2, c.plain.y);
+            return;
+        }
         result->appendData(*c.x);
         result->appendData(*c.y);
     };

@@ -132,8 +132,8 @@ void DLBezier::setPath(const DLPathPtr& path)
         setHasDirtyAnchor(true);
 
         m_path = path;
-        m_controlPointGizmos =
-            path ? path->controlPointsForGraphic(selfOrNull()) : std::vector<DLBezierControlPointGizmoPtr>();
+        m_controlPointGizmos.clear();
+        m_controlPointGizmosAreStale = path != nullptr;
         m_frame = path ? path->bounds() : platform::Rect();
         if (!canvas || !canvas->isFlippingInProgress())
             updatePathPointDataForCurrentPath();
@@ -146,6 +146,15 @@ void DLBezier::setPath(const DLPathPtr& path)
         didChange();
     }
     m_insertionIsPossible = false;
+}
+
+const std::vector<DLBezierControlPointGizmoPtr>& DLBezier::controlPointGizmos() const
+{
+    if (m_controlPointGizmosAreStale) {
+        m_controlPointGizmosAreStale = false;
+        m_controlPointGizmos = m_path->controlPointsForGraphic(selfOrNull());
+    }
+    return m_controlPointGizmos;
 }
 
 void DLBezier::changePathCopy(const std::function<void(DLPath&)>& change)
@@ -479,7 +488,7 @@ DLBezierControlPointGizmoPtr DLBezier::selectedControlPointGizmo() const
 {
     if (!m_path)
         return nullptr;
-    for (const auto& handle : m_controlPointGizmos)
+    for (const auto& handle : controlPointGizmos())
         if (m_path->isSelected(*handle))
             return handle;
     return nullptr;

@@ -242,7 +242,9 @@ public:
     void setStaticMagnetsForEditing(const std::vector<std::shared_ptr<DLStaticMagnet>>& magnets);
 
     // ---- handles and selection
-    const std::vector<DLBezierControlPointGizmoPtr>& controlPointGizmos() const { return m_controlPointGizmos; }
+    // Built on first use after the path changes: a path set many times while
+    // a document is read or imported is never edited in between.
+    const std::vector<DLBezierControlPointGizmoPtr>& controlPointGizmos() const;
     // The first handle the path reports as selected, or null.
     DLBezierControlPointGizmoPtr selectedControlPointGizmo() const;
     // Its position, or (0, 0).
@@ -390,7 +392,8 @@ private:
     bool m_wantsExtension = false;
     bool m_insertionIsPossible = false;
     bool m_selectionWasEmptyBeforeChange = true;
-    std::vector<DLBezierControlPointGizmoPtr> m_controlPointGizmos;
+    mutable std::vector<DLBezierControlPointGizmoPtr> m_controlPointGizmos;
+    mutable bool m_controlPointGizmosAreStale = false;
     DLPathPtr m_path;
     std::vector<std::shared_ptr<DLStaticMagnet>> m_staticMagnetsForEditing;
     DLPathPointDataDictionary m_pathPointData;

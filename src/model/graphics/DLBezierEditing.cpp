@@ -92,7 +92,7 @@ void DLBezier::updateStaticMagnetsForEditing()
     magnets.push_back(DLStaticMagnetSharpeningGrid::staticMagnetSharpeningGridWithBorderWidth(
         alignmentBorderWidth(), {0, 0}, nullptr, Value(QStringLiteral("point"))));
     const platform::AffineTransform toCanvas = canvasFromShapeTransform();
-    for (const auto& handle : m_controlPointGizmos) {
+    for (const auto& handle : controlPointGizmos()) {
         if (handle->type() != 0)
             continue;
         const Point p = toCanvas.transformPoint(handle->position());
@@ -124,7 +124,7 @@ void DLBezier::updateStaticMagnetsForEditing()
     } else if (isStraightTwoPointLine()) {
         if (auto hovered = hoveredBezierControlPointGizmo()) {
             crossCentre = Point{0, 0};
-            for (const auto& handle : m_controlPointGizmos)
+            for (const auto& handle : controlPointGizmos())
                 if (handle->type() == 0 && !handle->representsSameControlPointAsGizmo(*hovered))
                     crossCentre = handle->position();
         }

@@ -54,7 +54,7 @@ DLBezier::FrameAssignment DLBezier::frameToControlPointDictionary() const
         return assignment;
     const platform::AffineTransform toGroup = groupFromShapeTransform();
     std::vector<DLBezierControlPointGizmoPtr> candidates;
-    for (const auto& handle : m_controlPointGizmos)
+    for (const auto& handle : controlPointGizmos())
         if (handle->type() == DLControlPointTypeCentral)
             candidates.push_back(handle);
     for (const auto& frame : group->orderedFrames()) {
@@ -138,7 +138,7 @@ bool DLBezier::calculatedHasFrame() const
             framed.insert(framed.end(), handles.begin(), handles.end());
     std::vector<DLBezierControlPointGizmoPtr> handles = selection();
     if (handles.empty())
-        handles = m_controlPointGizmos;
+        handles = controlPointGizmos();
     for (const auto& handle : handles)
         for (const auto& other : framed)
             if (handle->representsSameControlPointAsGizmo(*other))
@@ -243,7 +243,7 @@ Value DLBezier::readSpringKey(bool horizontal, bool min) const
         return Value(horizontal ? (min ? flexibleMinX() : flexibleMaxX()) : (min ? flexibleMinY() : flexibleMaxY()));
     std::vector<DLBezierControlPointGizmoPtr> handles = selection();
     if (handles.empty())
-        handles = m_controlPointGizmos;
+        handles = controlPointGizmos();
     return alignmentOfControlPoints(handles, horizontal, min);
 }
 
@@ -259,7 +259,7 @@ void DLBezier::writeSpringKey(const Value& value, bool horizontal, bool min)
     }
     std::vector<DLBezierControlPointGizmoPtr> handles = selection();
     if (handles.empty())
-        handles = m_controlPointGizmos;
+        handles = controlPointGizmos();
     willChange();
     platform::ScopeGuard changed([this] { didChange(); });
     setFlexible(flexible, min, horizontal, handles);

@@ -72,7 +72,7 @@ bool DLBezier::includeAnchorRotationInHitTesting() const
 std::shared_ptr<DLGizmo> DLBezier::gizmoAtPoint(const Point& point, const DLModelViewTransformer& transformer)
 {
     if (m_isBeingEdited || isStraightTwoPointLine())
-        for (const auto& handle : m_controlPointGizmos)
+        for (const auto& handle : controlPointGizmos())
             if (handle->containsPoint(point, transformer))
                 return handle;
     return DLPathGraphic::gizmoAtPoint(point, transformer);
@@ -84,7 +84,7 @@ std::vector<DLBezierControlPointGizmoPtr> DLBezier::selectionInBezierPath(const 
     BezierPath band = transformer.modelBezierPathForViewBezierPath(viewPath);
     band.transformUsingAffineTransform(shapeFromCanvasTransform());
     std::vector<DLBezierControlPointGizmoPtr> result;
-    for (const auto& handle : m_controlPointGizmos)
+    for (const auto& handle : controlPointGizmos())
         if (handle->type() == 0 && band.containsPoint(handle->position()))
             result.push_back(handle);
     return result;
@@ -192,11 +192,11 @@ void DLBezier::drawInterfaceWithTransformer(const DLModelViewTransformer& transf
     }
     context->restoreGState();
 
-    if (m_isBeingEdited && !m_controlPointGizmos.empty()) {
+    if (m_isBeingEdited && !controlPointGizmos().empty()) {
         context->saveGState();
         context->setStrokeColor(DLStyle::selectedControlPointStrokeColor());
         context->setLineWidth(1);
-        for (const auto& handle : m_controlPointGizmos) {
+        for (const auto& handle : controlPointGizmos()) {
             if (handle->type() == 0)
                 continue;
             BezierPath tangent;
@@ -206,14 +206,14 @@ void DLBezier::drawInterfaceWithTransformer(const DLModelViewTransformer& transf
         }
         context->restoreGState();
         const auto hovered = hoveredBezierControlPointGizmo();
-        for (const auto& handle : m_controlPointGizmos)
+        for (const auto& handle : controlPointGizmos())
             DLGizmo::drawCircularGizmoAtPoint(toView(handle->position()), m_path->isSelected(*handle),
                                               hovered && hovered->representsSameControlPointAsGizmo(*handle));
         if (!hovered && m_insertionIsPossible)
             DLGizmo::drawCircularGizmoAtPoint(toView(m_potentialInsertionModelPoint), true, false, true);
     } else if (isStraightTwoPointLine()) {
         DLGizmo::SquareBatch squares;
-        for (const auto& handle : m_controlPointGizmos) {
+        for (const auto& handle : controlPointGizmos()) {
             const Point view = toView(handle->position());
             squares.add(view, handle->containsPoint(transformer.viewPointForMouse(), transformer));
         }
