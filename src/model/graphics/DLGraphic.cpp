@@ -187,10 +187,17 @@ bool DLGraphic::isSelected() const
 
 bool DLGraphic::isTransitivelySelected() const
 {
-    if (isSelected())
-        return true;
-    auto parent = group();
-    return parent && parent->isTransitivelySelected();
+    // Asked by every change notice, mostly with nothing selected: an empty
+    // selection is not searched.
+    std::shared_ptr<DLGroup> holder;
+    for (const DLGraphic* graphic = this; graphic;) {
+        auto canvas = graphic->m_canvas.lock();
+        if (canvas && !canvas->selection().empty() && canvas->selection().contains(graphic))
+            return true;
+        holder = graphic->group();
+        graphic = holder.get();
+    }
+    return false;
 }
 
 std::shared_ptr<DLGizmo> DLGraphic::hoveredGizmo() const
