@@ -51,10 +51,13 @@ TEST(SVGPreview, OutlinesGradientsAndMissingColours)
     SVGImporter reader;
     auto list = reader.parseXMLData(svgPreviewDocument(
         "<defs><linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\">"
-        "<stop offset=\"0\" stop-color=\"#ff0000\"/><stop offset=\"1\" stop-color=\"#0000ff\"/></linearGradient></defs>"
+        "<stop offset=\"0\" stop-color=\"#ff0000\"/><stop offset=\"1\" stop-color=\"#0000ff\"/></linearGradient>"
+        "<radialGradient id=\"r\" cx=\"0.5\" cy=\"0.5\" r=\"0.25\">"
+        "<stop offset=\"0\" stop-color=\"#ff0000\"/><stop offset=\"1\" stop-color=\"#0000ff\"/></radialGradient></defs>"
         "<rect id=\"framed\" x=\"10\" y=\"5\" width=\"30\" height=\"20\" fill=\"#00ff00\" stroke=\"#0000ff\" stroke-width=\"6\"/>"
         "<rect id=\"shaded\" x=\"50\" y=\"5\" width=\"40\" height=\"20\" fill=\"url(#g)\"/>"
-        "<rect id=\"missing\" x=\"10\" y=\"35\" width=\"20\" height=\"20\" fill=\"#ffff00\"/>"));
+        "<rect id=\"missing\" x=\"10\" y=\"35\" width=\"20\" height=\"20\" fill=\"#ffff00\"/>"
+        "<rect id=\"round\" x=\"50\" y=\"35\" width=\"40\" height=\"20\" fill=\"url(#r)\"/>"));
     ASSERT_TRUE(list);
     ASSERT_TRUE(svgPreviewChangeEntry(*list, QStringLiteral("missing"), QStringLiteral("fill"), QStringLiteral("nosuchcolor")));
 
@@ -78,7 +81,8 @@ TEST(SVGPreview, OutlinesGradientsAndMissingColours)
         {"outer half of the stroke", 8, 15, {0, 0, 255, 255}},
         {"inner half covered by the fill", 11, 15, {0, 255, 0, 255}},
         {"missing colour fills black", 20, 45, {0, 0, 0, 255}},
-        {"nothing drawn", 60, 45, {0, 0, 0, 0}},
+        {"nothing drawn", 40, 45, {0, 0, 0, 0}},
+        {"radial beyond its end", 51, 36, {0, 0, 255, 255}},
     };
     for (const Probe& p : probes) {
         const platform::RGBA8 pixel = bitmap.pixelRGBA8(p.x, p.y);
@@ -89,13 +93,17 @@ TEST(SVGPreview, OutlinesGradientsAndMissingColours)
             EXPECT_NEAR(pixel.b, p.expected.b, 2) << p.what;
         }
     }
-    // The gradient runs from red at the left edge to blue at the right, only inside its outline.
+    // The linear gradient runs from red at the left edge to blue at the right, only inside its outline.
     const platform::RGBA8 left = bitmap.pixelRGBA8(51, 15), right = bitmap.pixelRGBA8(88, 15);
     EXPECT_GT(left.r, 230);
     EXPECT_LT(left.b, 25);
     EXPECT_GT(right.b, 230);
     EXPECT_LT(right.r, 25);
     EXPECT_EQ(bitmap.pixelRGBA8(95, 15).a, 0);
+    // The radial one is red at its centre.
+    const platform::RGBA8 centre = bitmap.pixelRGBA8(70, 45);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.b, 60);
 }
 
 TEST(SVGPreview, AnEmptyListGivesAClearImageOfTheDocumentSize)
