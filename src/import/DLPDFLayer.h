@@ -9,6 +9,11 @@
 // Groups own their children, clip and mask by shared pointer; nothing points
 // back to its parent. One text layer may be both painted in a group and the
 // clip of that group or of one inside it; otherwise a layer has one place.
+//
+// Two inspection aids, which the importer itself does not use: every layer
+// draws itself into a context (a group with a clip also into a bitmap eight
+// times its size) and describes itself as text, a group as a tree of its
+// children, so that a recorded page can be looked at and compared.
 
 #include "import/DLPDFPaint.h"
 
@@ -22,6 +27,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,7 +67,28 @@ public:
     // "Normal", "Multiply", … "Luminosity" for 0…15; "?" otherwise.
     static QString nameOfBlendMode(int mode);
 
+    // ---- drawing --------------------------------------------------------
+    // Draws the layer into the thread's current context (nothing without
+    // one). What the drawing cannot show (paints other than solid colours,
+    // masks) is logged once per drawing and left out; drawing never fails.
+    void draw() const;
+    void draw(platform::Context& context) const;
+    // Runs the block inside a transparency layer that carries the layer's
+    // opacity, blend mode and shadow (scaled to the device); nothing
+    // without a block.
+    void drawTransparencyLayer(platform::Context& context, const std::function<void()>& block) const;
+    // The shadow with its offset and blur radius multiplied by the context's
+    // device scale (the length of (1, 1) in device space ÷ √2): shadows are
+    // given in device pixels, so this keeps them in proportion on a scaled
+    // context.
+    static platform::Shadow scaledShadow(const platform::Shadow& shadow, const platform::Context& context);
+
+    // The layer as text, a group as an indented tree of its children.
+    virtual QString description() const;
+
 protected:
+    // What draw() paints for the class (the base: nothing).
+    virtual void drawLayer(platform::Context& context) const;
     DLPDFLayer() = default;
     DLPDFLayer(const DLPDFLayer&) = default;
     DLPDFLayer& operator=(const DLPDFLayer&) = default;
@@ -122,6 +149,22 @@ public:
     // sublayers should be imported directly.
     bool optimizeForDocumentSize(platform::Size documentSize);
 
+    // The group drawn into a bitmap of 8 × the clip's width and height
+    // pixels at scale 8, y up. The drawing is not moved by the clip's
+    // origin: the bitmap shows the area from the page origin. None without a
+    // clip of some width and height, or when the bitmap would pass the
+    // import's pixel bound. The current context stays as it was.
+    std::shared_ptr<platform::Image> drawImage() const;
+
+    // "┮╸" and the group's attributes, the clip's line, then the children's
+    // descriptions joined into a tree with "├─", "│ " and "└─".
+    QString description() const override;
+
+protected:
+    // Clips to the clip layer and draws the children in the group's
+    // transparency layer; a mask is logged and left out.
+    void drawLayer(platform::Context& context) const override;
+
 private:
     std::vector<std::shared_ptr<DLPDFLayer>> m_sublayers;
     std::shared_ptr<DLPDFLayer> m_clip;
@@ -154,6 +197,14 @@ public:
     void clip(platform::Context& context) const override;
     std::optional<platform::BezierPath> path() const override { return m_path; }
 
+    // "Bézier: N elements, {{x, y}, {w, h}}" and its blend mode, opacity,
+    // paints and shadow.
+    QString description() const override;
+
+protected:
+    // Solid fill, then solid stroke, in the layer's transparency layer.
+    void drawLayer(platform::Context& context) const override;
+
 private:
     platform::BezierPath m_path;
     std::optional<DLPDFPaint> m_fill;
@@ -185,6 +236,15 @@ public:
     // Text has no path outline.
     std::optional<platform::BezierPath> path() const override { return std::nullopt; }
 
+    // "Text:" and " empty", or the transform, blend mode, opacity, shadow
+    // and the text quoted (its first 100 characters when longer).
+    QString description() const override;
+
+protected:
+    // The text as one line with its baseline at the transformed origin, its
+    // shadows scaled to the device.
+    void drawLayer(platform::Context& context) const override;
+
 private:
     platform::AffineTransform m_transform;
     std::optional<platform::AttributedString> m_text;
@@ -210,6 +270,14 @@ public:
     // The base test, and an image.
     bool detectVisibility() const override;
     void transform(const platform::AffineTransform& transform) override;
+
+    // "Image:" and " empty", or its size, blend mode, opacity, transform and
+    // shadow.
+    QString description() const override;
+
+protected:
+    // The whole image at the transformed origin, source over, at full alpha.
+    void drawLayer(platform::Context& context) const override;
 
 private:
     std::shared_ptr<platform::Image> m_image;

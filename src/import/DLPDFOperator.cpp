@@ -62,6 +62,20 @@ QString DLPDFTransformText(const platform::AffineTransform& transform)
            + DLPDFPointText(platform::Point{transform.tx, transform.ty});
 }
 
+QString DLPDFShadowText(const platform::Shadow& shadow)
+{
+    const std::optional<platform::Color>& color = shadow.shadowColor();
+    return (color ? DLPDFNaturalName(*color) : QStringLiteral("clear")) + QStringLiteral(", ")
+           + DLPDFNumberText(color ? color->alphaComponent() * 100 : 0) + QStringLiteral("%, ")
+           + DLPDFSizeText(shadow.shadowOffset()) + QStringLiteral(", blur ")
+           + DLPDFNumberText(shadow.shadowBlurRadius());
+}
+
+QString DLPDFPercentText(double opacity)
+{
+    return DLPDFNumberText(opacity * 100) + QLatin1Char('%');
+}
+
 // ---- Operators -----------------------------------------------------------------------
 
 std::shared_ptr<DLPDFOperatorCallback> DLPDFOperatorCallback::callbackWithName(const QString& name,

@@ -14,6 +14,7 @@
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 #include "platform/PDFContentScanner.h"
+#include "platform/Shadow.h"
 
 #include <QString>
 
@@ -118,3 +119,8 @@ QString DLPDFSizeText(platform::Size size);
 QString DLPDFScaleText(platform::Size scale);
 QString DLPDFRectText(const platform::Rect& rect);
 QString DLPDFTransformText(const platform::AffineTransform& transform);
+// The colour's plain name ("clear" without a colour), its alpha as a
+// percentage, the offset and the blur: "black, 50%, {2, -2}, blur 3".
+QString DLPDFShadowText(const platform::Shadow& shadow);
+// An opacity as a percentage: 0.5 is "50%".
+QString DLPDFPercentText(double opacity);

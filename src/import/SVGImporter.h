@@ -26,6 +26,7 @@
 #include "import/SVGCSSStyleParser.h"
 #include "import/SVGPathParser.h"
 #include "platform/AffineTransform.h"
+#include "platform/Bitmap.h"
 #include "platform/Color.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
@@ -38,6 +39,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -91,6 +93,19 @@ public:
     // The average scale of a transform, as stroke widths and font sizes
     // scale with it.
     static double averageScale(const platform::AffineTransform& transform);
+
+    // A quick look at what the reader produced: the object list drawn plainly
+    // (outlines stroked then filled, gradients, "DLText" entries; no
+    // transforms, opacities, clips or images) into a new image of svgSize()
+    // with y down, kept in img(). Colours come from this reader's colour
+    // table; an identifier it does not hold is logged as "missing color: …".
+    // No image when the size is empty or passes the import's pixel bound.
+    void createImageFrom(const platform::ValueArray& objects);
+    const std::shared_ptr<platform::Image>& img() const { return m_img; }
+    // The font of a "DLText" entry: "font" with each word capitalised
+    // ("Helvetica" without one), then, with a weight or a style, "-", the
+    // weight and the style: "Helvetica-BoldItalic".
+    static QString previewFontName(const platform::ValueDictionary& entry);
 
 private:
     std::optional<platform::ValueArray> parseDocument();
@@ -234,4 +249,5 @@ private:
     long long m_elementCount = 0;
     bool m_stopped = false; // a file-wide bound was hit: nothing more is read
     QStringList m_limitsReached;
+    std::shared_ptr<platform::Image> m_img; // the last preview
 };
