@@ -1,5 +1,5 @@
 // The connection drag's per-move work (offscreen widgets): the search for
-// the destination under the mouse in a window of 2,000 views (40 inspector
+// the destination under the mouse in a window of 2,013 views (41 inspector
 // sections of 49 views, one in seven an attribute destination, and the
 // canvas-like destination beside them), and one repaint of the cable's
 // overlay (its refresh and drawing, which searches again) over the same
@@ -52,13 +52,13 @@ struct ConnectionWindow {
 
     ConnectionWindow()
     {
-        // The inspector column: 40 sections of 22-point rows, scrolled so
+        // The inspector column: 41 sections of 13-point rows, scrolled so
         // only the first few lie on screen, as a long panel does.
         auto* column = new View(Rect(1140, 0, 260, 900));
         window->addSubview(column);
         column->setFrame(Rect(1140, 0, 260, 900));
         ++views;
-        for (int s = 0; s < 40; ++s) {
+        for (int s = 0; s < 41; ++s) {
             auto* section = new View(Rect());
             column->addSubview(section);
             section->setFrame(Rect(0, 900 - (s + 1) * 160.0, 260, 160));
