@@ -12,10 +12,12 @@
 #include "ui/inspector/DLItemInspectorController.h"
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
+#include "ui/sidebar/DLConnectionDestination.h"
 
 #include <QFontMetricsF>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 
 #include <cmath>
 
@@ -88,6 +90,35 @@ private:
     DLColorPickerController* m_picker;
     DLColorButton* m_button = nullptr;
 };
+
+// A field that a connection may bind becomes a destination once the file
+// is loaded (its controls are in place then); the destination's view keeps it.
+void addConnectionDestination(platform::NibLoader& nib, DLItemInspectorController& owner,
+                              const DLInspectorFieldSpec& field, QWidget* widget)
+{
+    if (!widget)
+        return;
+    static const char* const kTypeNames[] = {"", "", "number", "string", "bool", "color", "gradient",
+                                             "shadow", "image", "point", "rect", "size"};
+    const int code = field.destinationType;
+    const QString type = code > 0 && code < int(std::size(kTypeNames)) ? QString::fromLatin1(kTypeNames[code])
+                                                                       : QString();
+    QPointer<QWidget> control(widget);
+    nib.connect([&owner, control, type, key = field.key, isText = field.kind == DLInspectorControlKind::Number
+                                                                  || field.kind == DLInspectorControlKind::Text] {
+        if (!control)
+            return;
+        auto destination = std::make_shared<DLConnectionDestinationControls>();
+        if (isText)
+            destination->setTextField(control);
+        else
+            destination->setControl(control);
+        destination->setItemInspectorController(&owner);
+        destination->setAttribute(key);
+        destination->setType(type);
+        destination->awakeFromNib();
+    });
+}
 
 // Builds one section: the view, its title, its rows top to bottom.
 void buildSection(platform::NibLoader& nib, const QString& title, const std::vector<DLInspectorRowSpec>& rows)
@@ -188,6 +219,8 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
             }
             if (target && owner)
                 nib.bind(target, QStringLiteral("value"), owner, bindingPath(field.key), optionsFor(field));
+            if (owner && field.destinationType != 0 && field.kind != DLInspectorControlKind::Toggle)
+                addConnectionDestination(nib, *owner, field, dynamic_cast<QWidget*>(target));
             left += slot + kFieldGap;
         }
         top += kDLInspectorRowHeight + kDLInspectorRowSpacing;

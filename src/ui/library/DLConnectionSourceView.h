@@ -1,20 +1,26 @@
 #pragma once
-// Where a connection cable starts: the dot of a library section (a source
-// view promising the section's value types) and the dot at the right end of
-// each library row (a cell for one item). Both only draw for now: a filled
-// dot when connected (the item is used or belongs to the style class), a
-// ring otherwise; the cable drag comes with the connection gesture.
+// Where a connection cable starts: the dot of a library section header (a
+// source view promising the section's value types, no item), the dot of a
+// variable row (a source view carrying its variable) and the dot at the
+// right end of each library row (a cell for one item). A press runs the
+// connection gesture (DLConnectionSource). Dots draw and react only while
+// the document shows its canvas, not the style-class view. The dot's look
+// is a plain stand-in: a filled dot when connected (the item is used or
+// belongs to the style class), a ring otherwise, filled while hovered or
+// selected.
 
 #include "platform/ui/Cell.h"
 #include "platform/ui/View.h"
+#include "ui/sidebar/DLOverlayWindow.h"
 
 #include <memory>
 #include <vector>
 
 class DLDocument;
 class DLLibraryItem;
+class DLVariable;
 
-class DLConnectionSourceView : public platform::ui::View {
+class DLConnectionSourceView : public platform::ui::View, public DLOverlayWindowHostView {
     Q_OBJECT
 public:
     explicit DLConnectionSourceView(const platform::Rect& frame = platform::Rect(), QWidget* parent = nullptr);
@@ -24,12 +30,36 @@ public:
     // Value type codes, in order of preference.
     const std::vector<int>& promisedTypes() const { return m_promisedTypes; }
     void setPromisedTypes(std::vector<int> types) { m_promisedTypes = std::move(types); }
+    // The variable of a variable row (its own type is then the one promised);
+    // none for a section header.
+    const std::shared_ptr<DLVariable>& variable() const { return m_variable; }
+    void setVariable(const std::shared_ptr<DLVariable>& variable) { m_variable = variable; }
+    bool isConnected() const { return m_isConnected; }
+    void setIsConnected(bool connected);
+    bool isSelected() const { return m_isSelected; }
+    void setIsSelected(bool selected);
+    // Whether the dot works: the document shows its canvas.
+    bool isAvailable() const;
 
     void drawRect(const platform::Rect& dirtyRect) override;
+    void mouseDown(platform::ui::Event& event) override;
+    void mouseEntered(platform::ui::Event& event) override;
+    void mouseExited(platform::ui::Event& event) override;
+    void mouseMoved(platform::ui::Event& event) override;
+
+    platform::Rect overlayWindowRect() override;
+    void drawOverlayWindow() override;
 
 private:
+    // The item carried and the types promised by a press.
+    std::shared_ptr<DLLibraryItem> carriedItem() const;
+    std::vector<int> carriedTypes() const;
+
     std::weak_ptr<DLDocument> m_document;
     std::vector<int> m_promisedTypes;
+    std::shared_ptr<DLVariable> m_variable;
+    bool m_isConnected = false;
+    bool m_isSelected = false;
 };
 
 class DLConnectionSourceCell : public platform::ui::Cell {
@@ -45,8 +75,17 @@ public:
     void setIsHovered(bool hovered) { m_isHovered = hovered; }
     bool isSelected() const { return m_isSelected; }
     void setIsSelected(bool selected) { m_isSelected = selected; }
+    // Whether the dot works: the document shows its canvas.
+    bool isAvailable() const;
 
     void drawWithFrame(const platform::Rect& frame, platform::ui::View& controlView) override;
+    // Content and trackable area while available, nothing otherwise.
+    unsigned hitTestForEvent(const platform::ui::Event& event, const platform::Rect& frame,
+                             platform::ui::View& controlView) override;
+    // Runs the connection gesture with the row's item from the cell's frame
+    // of `controlView` (the library outline); false when not available.
+    bool trackMouse(const platform::ui::Event& event, const platform::Rect& frame, platform::ui::View& controlView,
+                    bool untilMouseUp) override;
     // The dot: a 6-point circle centred in the frame.
     static void drawConnectionDot(const platform::Rect& frame, bool connected, bool highlighted);
 
