@@ -12,6 +12,9 @@
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/EventTracker.h"
 #include "ui/inspector/DLArcControl.h"
+#include "ui/inspector/DLFontSelectionController.h"
+#include "ui/inspector/DLInspectorRowSpec.h"
+#include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLItemInspectorController.h"
 
 #include <QImage>
@@ -253,6 +256,47 @@ TEST_F(ArcControlTest, ADragWritesEverySelectedOvalInOneUndoStep)
     document->undoManager().undo();
     EXPECT_EQ(first->startAngle(), 0);
     EXPECT_EQ(second->startAngle(), 20);
+}
+
+// The first child widget of that class (pop-ups carry no meta-object of their own).
+template <class T>
+T* childOf(QWidget* view)
+{
+    for (QWidget* child : view->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    return nullptr;
+}
+
+TEST_F(ArcControlTest, TheSectionsBuildTheirDialAndFontRows)
+{
+    DLRegisterInspectorNibs();
+    const auto oval = addOval(15, 120);
+    bind({oval});
+    DLItemInspectorController ovalSection(QStringLiteral("DLOvalInspector"), QStringLiteral("Identity"), false,
+                                          QStringLiteral("DLOvalProtocol"));
+    ovalSection.setItems(items);
+    ASSERT_TRUE(ovalSection.view());
+    auto* dial = childOf<DLArcControl>(ovalSection.view());
+    ASSERT_TRUE(dial);
+    EXPECT_EQ(dial->start(), 15);
+    EXPECT_EQ(dial->end(), 120);
+    ASSERT_TRUE(dial->closedButton());
+    EXPECT_EQ(dial->closedButton()->objectName(), QStringLiteral("isClosed"));
+    EXPECT_TRUE(dial->closedButton()->isEnabled());
+    // The dial fits its taller row.
+    EXPECT_GE(ovalSection.view()->frame().size.height, dial->frame().maxY());
+
+    DLItemInspectorController textSection(QStringLiteral("DLTextSettingsInspector"), QStringLiteral("Text"), false,
+                                          QStringLiteral("DLTextProtocol"));
+    textSection.setItems(items);
+    ASSERT_TRUE(textSection.view());
+    auto* size = childOf<DLFontSizePopUpButton>(textSection.view());
+    auto* face = childOf<DLFontFacePopUpButton>(textSection.view());
+    ASSERT_TRUE(size && face);
+    EXPECT_TRUE(size->sizeTextField()) << "the row's number field is the custom size";
+    ASSERT_TRUE(face->selectedFont());
+    EXPECT_TRUE(face->selectedFont()->isEqualTo(*oval->font()));
 }
 
 } // namespace

@@ -22,15 +22,12 @@
 #include "platform/Binding.h"
 #include "platform/Menu.h"
 #include "platform/ui/PopUpButton.h"
+#include "platform/ui/TextField.h"
 
 #include <QPointer>
 
 #include <map>
 #include <memory>
-
-namespace platform::ui {
-class TextField;
-}
 
 class DLFontFamilyPopUpButton;
 class DLFontFacePopUpButton;
