@@ -280,6 +280,8 @@ const RoleEntry kRoles[] = {
     {FontRole::Menu, 14, false},         {FontRole::MenuBar, 14, false},
     {FontRole::Message, 13, false},      {FontRole::Palette, 11, false},
     {FontRole::TitleBar, 13, false},     {FontRole::ToolTips, 11, false},
+    {FontRole::SmallSystem, 11, false},  {FontRole::ControlRegular, 13, false},
+    {FontRole::ControlSmall, 11, false}, {FontRole::ControlMini, 9, false},
 };
 
 } // namespace
@@ -332,6 +334,24 @@ double Font::defaultSizeForRole(FontRole role)
             return e.defaultSize;
     }
     return 13;
+}
+
+bool Font::hasGlyphForCharacter(char32_t character) const
+{
+    if (!m_face)
+        return false;
+    const auto text = textpango::currentThreadText();
+    PangoFontDescription* description = textpango::newDescription(*this);
+    PangoFont* font = pango_font_map_load_font(text->fontMap(), text->context(), description);
+    pango_font_description_free(description);
+    if (!font)
+        return false;
+    // The face's own character map: fontconfig's substitution would find
+    // the letter in some other font.
+    hb_codepoint_t glyph = 0;
+    const bool has = hb_font_get_nominal_glyph(pango_font_get_hb_font(font), character, &glyph);
+    g_object_unref(font);
+    return has;
 }
 
 Font Font::fontForRole(FontRole role, double size)

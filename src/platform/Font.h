@@ -61,6 +61,12 @@ enum class FontRole {
     Palette,
     TitleBar,
     ToolTips,
+    // The platform's small system size and its sizes for the regular, small
+    // and mini control sizes (named sizes of the font inspector).
+    SmallSystem,
+    ControlRegular,
+    ControlSmall,
+    ControlMini,
 };
 
 // Weights of the weighted system font.
@@ -104,6 +110,9 @@ public:
     double pointSize() const { return m_size; }
     FontTraits traits() const;
     bool isFixedPitch() const { return traits() & FontTraitFixedPitch; }
+    // Whether the face that draws has a glyph of its own for the character
+    // (symbol fonts have none for letters); false for the null font.
+    bool hasGlyphForCharacter(char32_t character) const;
     const FontFace* face() const { return m_face.get(); }
     // The file of the face that draws; empty for the null font or when the
     // font system names no file.

@@ -9,6 +9,7 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLSymbol.h"
 #include "platform/Assert.h"
+#include "platform/KeyValue.h"
 #include "platform/Bitmap.h"
 #include "model/editing/DLStaticMagnetLineCustom.h"
 
@@ -25,6 +26,11 @@ DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
     c.property("supportsCustomCapInsets", &DLCanvas::supportsCustomCapInsets);
     c.property("isRowsLayoutMagnetEnabled", &DLCanvas::isRowsLayoutMagnetEnabled);
     c.property("isColumnsLayoutMagnetEnabled", &DLCanvas::isColumnsLayoutMagnetEnabled);
+    // The inspector's scaling pop-up: how the drawing method scales, and
+    // whether a symbol frame takes that over.
+    c.property("scaling", &DLCanvas::scaling, &DLCanvas::setScaling);
+    c.property(
+        "hasSymbolFrame", [](const DLCanvas& canvas) { return platform::Value(const_cast<DLCanvas&>(canvas).hasSymbolFrame()); });
 })
 
 using platform::Point;
@@ -348,7 +354,13 @@ DL_CANVAS_SETTER(setBackgroundOffsetY, double, m_backgroundOffsetY, "Change Back
 DL_CANVAS_SETTER(setUseBackgroundImage, bool, m_useBackgroundImage, "Toggle Background Image",
                  DL_HOOKS(canvasWillChangeBackgroundImage, canvasDidChangeBackgroundImage), DL_ENTIRE)
 DL_CANVAS_SETTER(setUsage, quint64, m_usage, "Change Canvas Usage", DL_CODEGEN, DL_HOOKS(usageWillChange, usageDidChange))
-DL_CANVAS_SETTER(setScaling, quint64, m_scaling, "Change Canvas Scaling Preference", DL_CODEGEN)
+void DLCanvas::setScaling(quint64 value)
+{
+    // Announced, so a pop-up bound to the scaling follows undo too.
+    platform::KeyValueChangeScope notice(this, QStringLiteral("scaling"));
+    registerUndo(QStringLiteral("Change Canvas Scaling Preference"), [old = m_scaling](DLCanvas& c) { c.setScaling(old); });
+    changeWithHooks({DL_CODEGEN}, [&] { m_scaling = value; });
+}
 DL_CANVAS_SETTER(setIsAvailableAsSymbol, bool, m_isAvailableAsSymbol, "Change Canvas Symbol Support",
                  DL_HOOKS(availabilityWillChange, availabilityDidChange))
 DL_CANVAS_SETTER(setIsExported, bool, m_isExported, "Change Canvas Export Settings")

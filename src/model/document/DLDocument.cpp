@@ -9,6 +9,7 @@
 #include "model/document/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Assert.h"
+#include "platform/KeyValue.h"
 #include "foundation/StringAdditions.h"
 #include "platform/UserDefaults.h"
 
@@ -35,6 +36,7 @@ DL_DEFINE_CLASS(DLDocument, [](auto& c) {
     c.property("canBringToFrontSelection", &DLDocument::canBringToFrontSelection);
     c.property("canFlipSelection", &DLDocument::canFlipSelection);
     c.property("canAddSymbol", &DLDocument::canAddSymbol);
+    c.property("memoryManagement", &DLDocument::memoryManagement, &DLDocument::setMemoryManagement);
 })
 
 namespace {
@@ -343,6 +345,7 @@ void DLDocument::setMemoryManagement(qint64 value)
 {
     if (value == m_memoryManagement)
         return;
+    platform::KeyValueChangeScope notice(this, QStringLiteral("memoryManagement"));
     codeGenerationAttributeWillChange();
     withinBracket([&] {
         registerUndo([old = m_memoryManagement](DLDocument& d) { d.setMemoryManagement(old); },

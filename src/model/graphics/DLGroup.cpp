@@ -20,6 +20,12 @@ DL_DEFINE_CLASS(DLGroup, [](auto& c) {
     c.property("clip", &G::clip, &G::setClip);
     c.property("isIsolated", &G::isIsolated);
     c.property("isSimpleGroup", &G::isSimpleGroup);
+    c.property("validClips", [](const G& group) {
+        platform::ValueArray clips;
+        for (const auto& clip : group.validClips())
+            clips.push_back(platform::Value(platform::ObjectPtr(clip)));
+        return platform::Value(std::move(clips));
+    });
 })
 
 using platform::Point;

@@ -11,9 +11,26 @@
 #include "model/library/DLSymbolParameter.h"
 #include "platform/ArchivedObjects.h"
 #include "platform/Assert.h"
+#include "platform/KeyValue.h"
 #include "platform/KeyedArchiver.h"
 
-DL_DEFINE_CLASS(DLSymbol)
+DL_DEFINE_CLASS(DLSymbol, [](auto& c) {
+    // The inspector's symbol pop-up: the canvas drawn and the canvases that may be.
+    c.property(
+        "symbolProviderID",
+        [](const DLSymbol& symbol) {
+            return platform::Value(std::const_pointer_cast<DLSymbolProviderID>(symbol.symbolProviderID()));
+        },
+        [](DLSymbol& symbol, const platform::Value& value) {
+            symbol.setSymbolProviderID(value.objectAs<DLSymbolProviderID>());
+        });
+    c.property("validSymbolProviders", [](const DLSymbol& symbol) {
+        platform::ValueArray providers;
+        for (const auto& canvas : symbol.validSymbolProviders())
+            providers.push_back(platform::Value(platform::ObjectPtr(canvas)));
+        return platform::Value(std::move(providers));
+    });
+})
 
 using platform::Value;
 
@@ -60,6 +77,7 @@ void DLSymbol::endInspectorRefresh()
 void DLSymbol::setSymbolProviderID(const DLSymbolProviderIDPtr& providerID)
 {
     const DLSymbolProviderIDPtr old = m_symbolProviderID;
+    platform::KeyValueChangeScope notice(this, QStringLiteral("symbolProviderID"));
     willChange();
     beginInspectorRefresh();
     m_symbolProviderID = providerID;

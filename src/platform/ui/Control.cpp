@@ -143,6 +143,12 @@ bool Control::acceptsFirstMouse(const Event& event) const { return m_cell->accep
 
 // ---- rotated view ---------------------------------------------------------------
 
+DL_DEFINE_CLASS(RotatedView, [](auto& c) {
+    using C = RotatedView;
+    c.property("frameCenterRotation", [](const C& o) { return Value(o.angle()); },
+               [](C& o, const Value& v) { o.setAngle(v.toDouble()); }, true);
+})
+
 RotatedView::RotatedView(const Rect& frame, QWidget* parent) : View(frame, parent) {}
 
 void RotatedView::setAngle(double degrees)

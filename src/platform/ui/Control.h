@@ -67,8 +67,12 @@ private:
 // Draws its content (drawContent, or its subviews' look) rotated by
 // `angle` degrees counter-clockwise about the centre of its bounds, and
 // maps presses back into the unrotated space before handling them.
-class RotatedView : public View {
+//
+// A key-value object for bindings: "frameCenterRotation" is the angle, so
+// the view can follow a rotation of the model.
+class RotatedView : public View, public Object, public BindingTarget {
     Q_OBJECT
+    DL_OBJECT(RotatedView, Object)
 public:
     explicit RotatedView(const Rect& frame = Rect(), QWidget* parent = nullptr);
     double angle() const { return m_angle; }

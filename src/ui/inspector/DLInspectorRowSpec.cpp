@@ -13,6 +13,13 @@
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
 #include "ui/sidebar/DLConnectionDestination.h"
+#include "model/document/DLDocument.h"
+#include "ui/inspector/DLArcControl.h"
+#include "ui/inspector/DLClipShapePopUpButton.h"
+#include "ui/inspector/DLFontSelectionController.h"
+#include "ui/inspector/DLMemoryManagementPopUpButton.h"
+#include "ui/inspector/DLScalingPopUpButton.h"
+#include "ui/inspector/DLSymbolPopUpButton.h"
 
 #include <QFontMetricsF>
 #include <QEvent>
@@ -20,6 +27,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <map>
 
 using platform::Rect;
 
@@ -119,6 +127,17 @@ void addConnectionDestination(platform::NibLoader& nib, DLItemInspectorControlle
         destination->awakeFromNib();
     });
 }
+// The font controller of a section with font pop-ups, kept by the section view.
+class DLInspectorFontRows : public QObject {
+public:
+    explicit DLInspectorFontRows(QObject* view) : QObject(view) {}
+    DLFontSelectionController& controller() { return *m_controller; }
+
+private:
+    std::shared_ptr<DLFontSelectionController> m_controller = std::make_shared<DLFontSelectionController>();
+};
+
+double rowHeightOf(const DLInspectorRowSpec& row) { return row.height > 0 ? row.height : kDLInspectorRowHeight; }
 
 // Builds one section: the view, its title, its rows top to bottom.
 void buildSection(platform::NibLoader& nib, const QString& title, const std::vector<DLInspectorRowSpec>& rows)
@@ -135,6 +154,9 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
 
     // Qt geometry: y down from the top of the view.
     double top = kDLInspectorSectionPadding;
+    // Controls of this section by key, for controls that work with others.
+    std::map<QString, QWidget*> made;
+    DLInspectorFontRows* fontRows = nullptr;
     if (!title.isEmpty()) {
         auto* header = new DLInspectorHeaderLabel(title, Rect(0, 0, kColumnWidth, kDLInspectorHeaderHeight));
         view->addSubview(header);
@@ -216,15 +238,108 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 target = button;
                 break;
             }
+            case DLInspectorControlKind::Arc: {
+                const double side = rowHeightOf(row);
+                auto* arc = new DLArcControl(Rect(0, 0, side, side));
+                arc->setObjectName(QStringLiteral("arc"));
+                view->addSubview(arc);
+                arc->setFrame(Rect(controlLeft, height - top - side, side, side));
+                arc->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                if (owner) {
+                    arc->setTargetObject(owner);
+                    auto closed = made.find(QStringLiteral("isClosed"));
+                    if (closed != made.end())
+                        arc->setClosedButton(qobject_cast<platform::ui::Control*>(closed->second));
+                    nib.connect([arc] { arc->awakeFromNib(); });
+                }
+                break;
             }
+            case DLInspectorControlKind::SymbolPopUp:
+            case DLInspectorControlKind::ClipPopUp:
+            case DLInspectorControlKind::ScalingPopUp:
+            case DLInspectorControlKind::MemoryPopUp:
+            case DLInspectorControlKind::FontFamily:
+            case DLInspectorControlKind::FontFace:
+            case DLInspectorControlKind::FontSize: {
+                platform::ui::PopUpButton* popUp = nullptr;
+                if (field.kind == DLInspectorControlKind::SymbolPopUp) {
+                    auto* symbol = new DLSymbolPopUpButton(view.get());
+                    symbol->setTargetObject(owner);
+                    nib.connect([symbol] { symbol->awakeFromNib(); });
+                    popUp = symbol;
+                } else if (field.kind == DLInspectorControlKind::ClipPopUp) {
+                    auto* clip = new DLClipShapePopUpButton(view.get());
+                    clip->setTargetObject(owner);
+                    nib.connect([clip] { clip->awakeFromNib(); });
+                    popUp = clip;
+                } else if (field.kind == DLInspectorControlKind::ScalingPopUp) {
+                    auto* scaling = new DLScalingPopUpButton(view.get());
+                    scaling->setTargetObject(owner);
+                    nib.connect([scaling] { scaling->awakeFromNib(); });
+                    popUp = scaling;
+                } else if (field.kind == DLInspectorControlKind::MemoryPopUp) {
+                    auto* memory = new DLMemoryManagementPopUpButton(view.get());
+                    nib.connect([memory, owner] {
+                        const auto document = owner ? owner->document() : nullptr;
+                        memory->setDocument(document.get());
+                        memory->awakeFromNib();
+                    });
+                    popUp = memory;
+                } else {
+                    if (!fontRows) {
+                        fontRows = new DLInspectorFontRows(view.get());
+                        DLFontSelectionController* controller = &fontRows->controller();
+                        controller->setTargetObject(owner);
+                        controller->setTargetKeyPath(bindingPath(QStringLiteral("font")));
+                        // After every pop-up of the section knows the controller.
+                        nib.connect([controller] { controller->awakeFromNib(); });
+                    }
+                    DLFontSelectionController* controller = &fontRows->controller();
+                    if (field.kind == DLInspectorControlKind::FontFamily) {
+                        auto* family = new DLFontFamilyPopUpButton(view.get());
+                        family->setFontSelectionController(controller);
+                        controller->setFamilyPopUp(family);
+                        popUp = family;
+                    } else if (field.kind == DLInspectorControlKind::FontFace) {
+                        auto* face = new DLFontFacePopUpButton(view.get());
+                        face->setFontSelectionController(controller);
+                        controller->setFacePopUp(face);
+                        popUp = face;
+                    } else {
+                        auto* size = new DLFontSizePopUpButton(view.get());
+                        size->setTargetObject(owner);
+                        size->setTargetKeyPath(bindingPath(field.key));
+                        controller->setSizePopUp(size);
+                        nib.connect([size] { size->awakeFromNib(); });
+                        popUp = size;
+                    }
+                }
+                popUp->setObjectName(field.key);
+                popUp->setGeometry(QRectF(controlLeft, top, controlWidth, kDLInspectorRowHeight).toRect());
+                QFont font = popUp->font();
+                font.setPointSizeF(11);
+                popUp->setFont(font);
+                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+                break;
+            }
+            }
+            if (auto* widget = dynamic_cast<QWidget*>(target))
+                made.emplace(field.key, widget);
             if (target && owner)
                 nib.bind(target, QStringLiteral("value"), owner, bindingPath(field.key), optionsFor(field));
             if (owner && field.destinationType != 0 && field.kind != DLInspectorControlKind::Toggle)
                 addConnectionDestination(nib, *owner, field, dynamic_cast<QWidget*>(target));
             left += slot + kFieldGap;
         }
-        top += kDLInspectorRowHeight + kDLInspectorRowSpacing;
+        top += rowHeightOf(row) + kDLInspectorRowSpacing;
     }
+    // The size pop-up's custom size is the number field of its row.
+    if (fontRows)
+        if (auto* size = fontRows->controller().sizePopUp()) {
+            auto field = made.find(size->objectName());
+            if (field != made.end())
+                size->setSizeTextField(dynamic_cast<platform::ui::TextField*>(field->second));
+        }
 }
 
 using Kind = DLInspectorControlKind;
@@ -237,6 +352,12 @@ DLInspectorFieldSpec text(const QString& key) { return {QString(), Kind::Text, k
 DLInspectorFieldSpec check(const QString& label, const QString& key) { return {label, Kind::CheckBox, key, {}, 0, 4}; }
 DLInspectorFieldSpec toggle(const QString& key) { return {QString(), Kind::Toggle, key, {}, 0, 4}; }
 DLInspectorFieldSpec colorButton(const QString& key) { return {QString(), Kind::Color, key, {}, 0, 0}; }
+DLInspectorFieldSpec customControl(Kind kind, const QString& key) { return {QString(), kind, key, {}, 0, 0}; }
+
+// The arc dial is square, as high as its row.
+constexpr double kArcRowHeight = 66;
+// The symbol pop-up grows 16 points for its thumbnails.
+constexpr double kSymbolRowHeight = kDLInspectorRowHeight + 16;
 
 // Shapes and Béziers show their position and size alike. A graphic's
 // position is its anchor as the user sees it; x and y are only the offset
@@ -272,7 +393,8 @@ std::vector<SectionRows> sectionRows()
          "",
          {{QStringLiteral("Arc"),
            {number(QStringLiteral("S"), QStringLiteral("startAngle")), number(QStringLiteral("E"), QStringLiteral("endAngle"))}},
-          {QString(), {check(QStringLiteral("Closed"), QStringLiteral("isClosed"))}}}},
+          {QString(), {check(QStringLiteral("Closed"), QStringLiteral("isClosed"))}},
+          {QString(), {customControl(Kind::Arc, QStringLiteral("startAngle"))}, kArcRowHeight}}},
         {"DLPolygonInspector", "", {{QStringLiteral("Sides"), {number(QString(), QStringLiteral("numberOfSides"), 0)}}}},
         {"DLStarInspector",
          "",
@@ -301,6 +423,22 @@ std::vector<SectionRows> sectionRows()
          "",
          {{QStringLiteral("Color"), {colorButton(QStringLiteral("strokeColor"))}},
           {QStringLiteral("Width"), {number(QString(), QStringLiteral("strokeWidth"))}}}},
+        {"DLTextSettingsInspector",
+         "",
+         {{QStringLiteral("Font"), {customControl(Kind::FontFamily, QStringLiteral("font"))}},
+          {QStringLiteral("Face"), {customControl(Kind::FontFace, QStringLiteral("font"))}},
+          {QStringLiteral("Size"),
+           {customControl(Kind::FontSize, QStringLiteral("fontSize")), number(QString(), QStringLiteral("fontSize"))}}}},
+        {"DLSymbolInspector",
+         "Symbol",
+         {{QStringLiteral("Symbol"), {customControl(Kind::SymbolPopUp, QStringLiteral("symbolProviderID"))}, kSymbolRowHeight}}},
+        {"DLClipInspector", "", {{QStringLiteral("Clip"), {customControl(Kind::ClipPopUp, QStringLiteral("clip"))}}}},
+        {"DLCanvasScalingInspector",
+         "",
+         {{QStringLiteral("Scaling"), {customControl(Kind::ScalingPopUp, QStringLiteral("scaling"))}}}},
+        {"DLCodeExportInspector",
+         "",
+         {{QStringLiteral("Memory"), {customControl(Kind::MemoryPopUp, QStringLiteral("memoryManagement"))}}}},
     };
 }
 
@@ -310,7 +448,9 @@ double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowS
 {
     double height = hasTitle ? kDLInspectorHeaderHeight : (rows.empty() ? 0 : kDLInspectorSectionPadding);
     if (!rows.empty())
-        height += double(rows.size()) * kDLInspectorRowHeight + double(rows.size() - 1) * kDLInspectorRowSpacing;
+        height += double(rows.size() - 1) * kDLInspectorRowSpacing;
+    for (const auto& row : rows)
+        height += rowHeightOf(row);
     return height;
 }
 

@@ -18,6 +18,14 @@ enum class DLInspectorControlKind {
     CheckBox,  // a check box
     Toggle,    // the box's toggle header: a title bar with a check box bound to the key
     Color,     // a colour button that opens the colour picker on the key ("fill" or "strokeColor")
+    Arc,             // the oval's arc dial (its keys are fixed; it enables the row's "isClosed" check box)
+    SymbolPopUp,     // the canvas a symbol draws
+    ClipPopUp,       // the graphic that clips a group
+    ScalingPopUp,    // how a canvas's drawing method scales
+    MemoryPopUp,     // the document's memory management for generated code
+    FontFamily,      // the font's family; the three font kinds of a section share one controller
+    FontFace,        // the font's face
+    FontSize,        // the font size's named sizes (the key is the size's; a number field of the row is its custom size)
 };
 
 struct DLInspectorFieldSpec {
@@ -32,6 +40,7 @@ struct DLInspectorFieldSpec {
 struct DLInspectorRowSpec {
     QString label;
     std::vector<DLInspectorFieldSpec> fields;  // one or two
+    double height = 0;                         // 0: kDLInspectorRowHeight
 };
 
 // Row metrics of the section views.
