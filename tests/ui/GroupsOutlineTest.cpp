@@ -15,7 +15,9 @@
 #include "platform/Assert.h"
 #include "platform/Menu.h"
 #include "platform/Services.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dragging.h"
+#include "platform/ui/EventTracker.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/UiServices.h"
 #include "support/TestSupport.h"
@@ -242,9 +244,27 @@ TEST_F(GroupsOutlineTest, TheEyeHidesWithoutSelectingAndOnlyGraphicsWithAnEyeHav
     eye->setState(platform::ui::ControlState::Off);
     EXPECT_EQ(eye->glyph(), DLEyeButtonCell::Glyph::ClosedEye);
 
-    controller().setObjectValue(outline(), platform::Value(false), visible, shape);
+    // A click on the eye of the hovered, visible row hides the graphic and
+    // leaves the row unselected.
+    outline().selectRowIndexes(platform::IndexSet(), false);
+    outline().setHoveredRow(rowOf(shape));
+    const platform::Rect eyeFrame = outline().frameOfCellAtColumn(visibleIndex, rowOf(shape));
+    const platform::Point eyeCentre{eyeFrame.midX(), eyeFrame.midY()};
+    const platform::Point inWindow = outline().convertPointToView(eyeCentre, nullptr);
+    // The release is inside the eye.
+    const QPointF global = outline().mapToGlobal(outline().widgetPointForPoint(eyeCentre));
+    platform::ui::setPointerGlobalPosition(platform::Point{global.x(), global.y()});
+    {
+        platform::ui::EventScript script(
+            {platform::ui::Event::mouse(platform::ui::EventType::LeftMouseUp, inWindow, 0, 1, window.get())});
+        platform::ui::Event press =
+            platform::ui::Event::mouse(platform::ui::EventType::LeftMouseDown, inWindow, 0, 1, window.get());
+        outline().mouseDown(press);
+    }
+    platform::ui::resetPointerGlobalPosition();
     EXPECT_TRUE(shape->isHidden());
     EXPECT_FALSE(outline().isRowSelected(rowOf(shape)));
+    EXPECT_TRUE(canvas->selection().empty());
     EXPECT_FALSE(controller().objectValueForTableColumn(outline(), visible, shape).toBool());
     document->undoManager().undo();
     EXPECT_FALSE(shape->isHidden());

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,49 @@ TEST_F(LibraryDragTest, ADragWritesTheIdentifiersTheArchiveTheColourAndTextUnles
     EXPECT_TRUE(pasteboard.hasType(DLLibraryDragTypes::gradients));
     EXPECT_FALSE(pasteboard.hasType(platform::PasteboardType::color));
     EXPECT_FALSE(pasteboard.hasType(platform::PasteboardType::string));
+}
+
+TEST_F(LibraryDragTest, PressingOnSelectedRowsAndMovingDragsThemAll)
+{
+    auto red = addColor(a, QStringLiteral("Red"));
+    auto blue = addColor(a, QStringLiteral("Blue"));
+    addColor(a, QStringLiteral("Green"));
+    auto& view = a.view(DLLibrarySection::Colors);
+    view.setFocus();
+    view.selectRowIndexes(platform::IndexSet{0, 1}, false);
+    const platform::Rect row = view.rectOfRow(view.rowForItem(blue));
+    const auto event = [&](platform::ui::EventType type, double dy) {
+        return platform::ui::Event::mouse(type, view.convertPointToView(row.offsetBy(20, 10 + dy).origin, nullptr), 0,
+                                          1, window.get());
+    };
+    auto press = event(platform::ui::EventType::LeftMouseDown, 0);
+    view.mouseDown(press);
+    // The several selected rows stay selected while the press may become a drag.
+    EXPECT_EQ(view.selectedRowIndexes().count(), 2);
+    auto small = event(platform::ui::EventType::LeftMouseDragged, 1);
+    view.mouseDragged(small);
+    EXPECT_TRUE(driver->sessions().empty());
+    auto far = event(platform::ui::EventType::LeftMouseDragged, 30);
+    view.mouseDragged(far);
+    ASSERT_EQ(driver->sessions().size(), 1u);
+    auto* session = driver->lastSession();
+    EXPECT_EQ(DLLibraryDragTypes::identifiersWithData(
+                  session->draggingPasteboard().dataForType(DLLibraryDragTypes::colors)),
+              QStringList({red->identifier(), blue->identifier()}));
+    EXPECT_TRUE(a.source().isDragging());
+    session->cancel();
+    EXPECT_FALSE(a.source().isDragging());
+    auto release = event(platform::ui::EventType::LeftMouseUp, 30);
+    view.mouseUp(release);
+
+    // Without a drag, the release selects the pressed row alone.
+    view.selectRowIndexes(platform::IndexSet{0, 1}, false);
+    auto again = event(platform::ui::EventType::LeftMouseDown, 0);
+    view.mouseDown(again);
+    auto up = event(platform::ui::EventType::LeftMouseUp, 0);
+    view.mouseUp(up);
+    EXPECT_EQ(view.selectedRowIndexes(), platform::IndexSet{view.rowForItem(blue)});
+    EXPECT_EQ(driver->sessions().size(), 1u);
 }
 
 TEST_F(LibraryDragTest, AColourDroppedOnAColourWithoutDerivedColoursGoesBesideIt)
@@ -399,6 +443,26 @@ TEST_F(LibraryDragTest, ItemsFromAnotherDocumentAreCopiedAndMergedAnywhere)
     EXPECT_EQ(a.library().images().size(), 0u);
     // The other document keeps its items.
     EXPECT_EQ(b.library().colors().size(), 1u);
+}
+
+TEST_F(LibraryDragTest, ADragFromAnotherProcessIsMergedFromItsMimeData)
+{
+    // What another instance's drag looks like here: its pasteboard as MIME
+    // data, read back with the outline's registered types.
+    auto foreign = addColor(b, QStringLiteral("Far Away"), nullptr, platform::Color::orangeColor());
+    platform::Pasteboard written;
+    b.source().writeItems(b.view(DLLibrarySection::Colors), {foreign}, written);
+    std::unique_ptr<QMimeData> mime(written.toMimeData());
+    auto& view = a.view(DLLibrarySection::Colors);
+    platform::Pasteboard received;
+    received.readMimeData(*mime, platform::ui::registeredDraggedTypes(&view));
+    QWidget outside(window.get());
+    auto session = platform::ui::beginDraggingSession(&outside, nullptr, received, QPointF(1, 1));
+    EXPECT_EQ(session->moveTo(&view, QPointF(10, 5)), Op::Copy);
+    session->drop(&view, QPointF(10, 5));
+    ASSERT_EQ(a.library().colors().size(), 1u);
+    EXPECT_EQ(a.library().colors().front()->name(), QStringLiteral("Far Away"));
+    EXPECT_TRUE(sameLook(a.library().colors().front()->nsColor(), platform::Color::orangeColor()));
 }
 
 TEST_F(LibraryDragTest, APlatformColourFromOutsideIsAddedOnlyToTheColours)

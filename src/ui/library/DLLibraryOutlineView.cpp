@@ -96,10 +96,14 @@ void DLLibraryOutlineView::awakeFromNib()
     setIndentationPerLevel(indentationPoints);
     setRowHeight(rowHeightPoints);
     setIntercellSpacing({3, 0});
-    // Which of these lead to a drop is the data source's decision.
+    // Which of these lead to a drop is the data source's decision. The
+    // library type is listed too so that a drag from another process gets
+    // its archive back under that name (private MIME names map back only
+    // for registered types).
     registerForDraggedTypes({DLLibraryDragTypes::colors, DLLibraryDragTypes::gradients, DLLibraryDragTypes::shadows,
                              DLLibraryDragTypes::images, DLLibraryDragTypes::variables, DLLibraryDragTypes::graphics,
-                             platform::PasteboardType::fileURL, platform::PasteboardType::color});
+                             platform::PasteboardType::fileURL, platform::PasteboardType::color,
+                             DLLibraryDragTypes::library});
     reloadData();
 }
 

@@ -186,6 +186,8 @@ platform::ui::Cell& DLGroupsOutlineView::preparedCellAtColumn(qsizetype column, 
         text->setTitle(text->stringValue());
         text->setTextColor(isRowSelected(row) ? DLLooksmith::tableTextColorSelected() : DLLooksmith::tableTextColor());
     } else if (auto* eye = dynamic_cast<DLEyeButtonCell*>(&cell)) {
+        // On: the graphic is visible.
+        eye->setState(eye->objectValue().toBool() ? platform::ui::ControlState::On : platform::ui::ControlState::Off);
         eye->setIsHovered(row == m_hoveredRow);
         eye->setIsSelected(isRowSelected(row));
     }
