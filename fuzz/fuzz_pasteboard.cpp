@@ -1,5 +1,6 @@
 // The pasteboard readers: graphics, canvases and library items pasted from
-// archives another document (or another program) put on the pasteboard.
+// archives another document (or another program) put on the pasteboard, and
+// the identifier arrays of library drags.
 // The first byte picks the reader, the rest is the archive.
 #include "FuzzSupport.h"
 
@@ -10,6 +11,7 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLLibraryDragTypes.h"
 
 namespace {
 
@@ -46,6 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
              ok;
         ok = write(QStringLiteral("items"), tagged(2, DLDocument::pasteboardDataWithLibraryItems({fill}, library))) &&
              ok;
+        ok = write(QStringLiteral("identifiers"),
+                   tagged(3, DLLibraryDragTypes::dataWithIdentifiers({fill->identifier(), QStringLiteral("\"quoted\"")}))) &&
+             ok;
         return ok;
     });
     return 0;
@@ -57,15 +62,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray archive = fuzzsupport::bytes(data + 1, size - 1);
     auto document = targetDocument();
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         document->addGraphicsWithPasteboardData(archive, true, 10, false);
         break;
     case 1:
         document->addCanvasesWithPasteboardData(archive, true);
         break;
-    default:
+    case 2:
         document->addLibraryItemsWithPasteboardData(archive);
+        break;
+    default:
+        if (const auto identifiers = DLLibraryDragTypes::identifiersWithData(archive)) {
+            // What is read comes back unchanged through the writer.
+            if (DLLibraryDragTypes::identifiersWithData(DLLibraryDragTypes::dataWithIdentifiers(*identifiers)) !=
+                identifiers)
+                __builtin_trap();
+            for (const auto& identifier : *identifiers)
+                (void)document->library()->itemWithIdentifier(identifier);
+        }
         break;
     }
     return 0;

@@ -20,6 +20,21 @@ public:
     using DLImporter::DLImporter;
     bool wantsCanvas() const override { return false; }
 
+    // The swatch importers (every registered subclass): what the library's
+    // colour section asks whether a drop holds a swatch file, and hands the
+    // drop to.
+    static DLImporterFamily family() { return DLImporterFamily(QStringLiteral("DLColorImporter")); }
+    static bool isPasteboardSupported(const platform::Pasteboard& pasteboard)
+    {
+        return family().isPasteboardSupported(pasteboard);
+    }
+    static bool importPasteboard(const platform::Pasteboard& pasteboard, const std::shared_ptr<DLDocument>& document,
+                                 const std::shared_ptr<DLCanvas>& preferredCanvas, platform::Point preferredPosition,
+                                 DLImporterDelegate* delegate)
+    {
+        return family().importPasteboard(pasteboard, document, preferredCanvas, preferredPosition, delegate);
+    }
+
 protected:
     // The library colour of the swatch (intent "any other use"), renamed to
     // the first free form of `name` when it has one, with undo registered so

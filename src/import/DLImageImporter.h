@@ -22,6 +22,20 @@ public:
     // Photoshop importer first).
     static bool supportsUTI(const QString& type);
     static DLImporterClass importerClass();
+    // The bitmap importers (this class and any registered subclass): what the
+    // library's image section asks whether a drop holds an image it can take,
+    // and hands the drop to.
+    static DLImporterFamily family() { return DLImporterFamily(QStringLiteral("DLImageImporter")); }
+    static bool isPasteboardSupported(const platform::Pasteboard& pasteboard)
+    {
+        return family().isPasteboardSupported(pasteboard);
+    }
+    static bool importPasteboard(const platform::Pasteboard& pasteboard, const std::shared_ptr<DLDocument>& document,
+                                 const std::shared_ptr<DLCanvas>& preferredCanvas, platform::Point preferredPosition,
+                                 DLImporterDelegate* delegate)
+    {
+        return family().importPasteboard(pasteboard, document, preferredCanvas, preferredPosition, delegate);
+    }
 
     QString typeDescription() const override;
     // Refuses images past the pixel bound from the header, then decodes.

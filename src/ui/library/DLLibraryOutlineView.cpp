@@ -2,6 +2,7 @@
 
 #include "artwork/DLLooksmith.h"
 #include "model/document/DLDocument.h"
+#include "model/library/DLLibraryDragTypes.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"
 #include "platform/BezierPath.h"
@@ -9,6 +10,7 @@
 #include "platform/Context.h"
 #include "platform/Menu.h"
 #include "platform/Pasteboard.h"
+#include "ui/library/DLLibraryOutlineViewDataSource.h"
 
 #include <QWidget>
 
@@ -94,6 +96,14 @@ void DLLibraryOutlineView::awakeFromNib()
     setIndentationPerLevel(indentationPoints);
     setRowHeight(rowHeightPoints);
     setIntercellSpacing({3, 0});
+    // Which of these lead to a drop is the data source's decision. The
+    // library type is listed too so that a drag from another process gets
+    // its archive back under that name (private MIME names map back only
+    // for registered types).
+    registerForDraggedTypes({DLLibraryDragTypes::colors, DLLibraryDragTypes::gradients, DLLibraryDragTypes::shadows,
+                             DLLibraryDragTypes::images, DLLibraryDragTypes::variables, DLLibraryDragTypes::graphics,
+                             platform::PasteboardType::fileURL, platform::PasteboardType::color,
+                             DLLibraryDragTypes::library});
     reloadData();
 }
 
@@ -381,9 +391,65 @@ void DLLibraryOutlineView::highlightSelectionInClipRect(const Rect&)
 
 void DLLibraryOutlineView::mouseDown(platform::ui::Event& event)
 {
-    // The platform's handling already sends the double action for a double
-    // click on empty space, so an empty section acts like one on an item.
-    OutlineView::mouseDown(event);
+    m_pressPoint.reset();
+    m_deferredPress.reset();
+    const Point p = convertPointFromView(event.locationInWindow, nullptr);
+    const qsizetype row = rowAtPoint(p);
+    const bool plainPress = event.clickCount == 1 && row >= 0
+                            && !(event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Shift));
+    if (plainPress && isRowSelected(row) && selectedRowIndexes().count() > 1) {
+        // Several rows may be dragged together: select the pressed row alone
+        // only once the release shows there was no drag.
+        m_deferredPress = event;
+    } else {
+        // The platform's handling already sends the double action for a
+        // double click on empty space, so an empty section acts like one on
+        // an item.
+        OutlineView::mouseDown(event);
+    }
+    if (plainPress && dynamic_cast<DLLibraryOutlineViewDataSource*>(outlineDataSource()))
+        m_pressPoint = p;
+}
+
+void DLLibraryOutlineView::mouseDragged(platform::ui::Event& event)
+{
+    if (!m_pressPoint)
+        return;
+    const Point p = convertPointFromView(event.locationInWindow, nullptr);
+    if (std::hypot(p.x - m_pressPoint->x, p.y - m_pressPoint->y) < 3)
+        return;
+    const Point start = *m_pressPoint;
+    m_pressPoint.reset();
+    m_deferredPress.reset();
+    auto* source = dynamic_cast<DLLibraryOutlineViewDataSource*>(outlineDataSource());
+    if (!source)
+        return;
+    const std::vector<std::shared_ptr<DLLibraryItem>> items = libraryItemsOf(selection());
+    if (!items.empty())
+        source->beginDraggingItems(*this, items, start);
+}
+
+void DLLibraryOutlineView::mouseUp(platform::ui::Event& event)
+{
+    m_pressPoint.reset();
+    if (auto press = std::move(m_deferredPress)) {
+        m_deferredPress.reset();
+        OutlineView::mouseDown(*press);
+    }
+    OutlineView::mouseUp(event);
+}
+
+platform::ui::DragOperation DLLibraryOutlineView::draggingUpdated(platform::ui::DraggingInfo* info, Point point)
+{
+    m_isDropExited = false;
+    return OutlineView::draggingUpdated(info, point);
+}
+
+bool DLLibraryOutlineView::performDrop(platform::ui::DraggingInfo* info)
+{
+    const bool accepted = OutlineView::performDrop(info);
+    setDropExited(true);
+    return accepted;
 }
 
 void DLLibraryOutlineView::mouseMoved(platform::ui::Event&) { setNeedsDisplay(); }

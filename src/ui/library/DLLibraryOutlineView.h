@@ -126,7 +126,16 @@ public:
     // ---- drawing and events
     void drawBackgroundInClipRect(const platform::Rect& clipRect) override;
     void highlightSelectionInClipRect(const platform::Rect& clipRect) override;
+    // A press on a row that moves more than a few points drags the selected
+    // rows (the pressed row alone when it was not selected) through the data
+    // source; a press on one of several selected rows keeps them until the
+    // release shows it was no drag.
     void mouseDown(platform::ui::Event& event) override;
+    void mouseDragged(platform::ui::Event& event) override;
+    void mouseUp(platform::ui::Event& event) override;
+    // The drop indicator shows while a drag is over the view.
+    platform::ui::DragOperation draggingUpdated(platform::ui::DraggingInfo* info, platform::Point point) override;
+    bool performDrop(platform::ui::DraggingInfo* info) override;
     void mouseMoved(platform::ui::Event& event) override;
     void mouseEntered(platform::ui::Event& event) override;
     void mouseExited(platform::ui::Event& event) override;
@@ -161,4 +170,7 @@ private:
     bool m_isDropExited = true;
     bool m_dragImageIsBeingGenerated = false;
     std::optional<bool> m_activeOverride;
+    // The press that may become a drag.
+    std::optional<platform::Point> m_pressPoint;
+    std::optional<platform::ui::Event> m_deferredPress;
 };

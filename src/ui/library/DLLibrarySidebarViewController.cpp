@@ -234,7 +234,7 @@ void DLLibrarySidebarViewController::buildSection(DLLibrarySection section, cons
         connection->setDataCell(std::make_unique<DLConnectionSourceCell>(nullptr, document()));
         outline->addTableColumn(std::move(connection));
         outline->setAllowsMultipleSelection(true);
-        outline->setOutlineDataSource(this);
+        outline->setOutlineDataSource(m_outlineDataSource.get());
         outline->setDelegate(this);
         outline->setLibraryViewController(this);
         m_outlineViews[std::size_t(s)] = outline;

@@ -26,6 +26,7 @@
 #include "ui/library/DLLibrarySidebarSplitView.h"
 #include "ui/library/DLTableView.h"
 #include "ui/library/DLLibraryOutlineView.h"
+#include "ui/library/DLLibraryOutlineViewDataSource.h"
 
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/ObjectController.h"
@@ -193,7 +194,15 @@ public:
     // Replaces the selected item throughout the library.
     void menuDidChangeSelection(const std::shared_ptr<DLLibraryItem>& replacement);
 
+    // The data source and drag source of the four outlines.
+    DLLibraryOutlineViewDataSource& outlineDataSource() { return *m_outlineDataSource; }
+
     // ---- DLLibraryOutlineViewOwner
+    bool isLibraryDragInProgress() const override { return m_outlineDataSource->isDragging(); }
+    bool isDropAcceptable(const DLLibraryOutlineView& view) const override
+    {
+        return m_outlineDataSource->isDropAcceptable(view);
+    }
     void removeItemFromTableView(platform::ui::TableView& view) override;
     std::shared_ptr<platform::Menu> contextualMenuForTableView(platform::ui::TableView& view) override;
     void syncCachedContentHierarchiesForOutlineView(DLLibraryOutlineView& view) override;
@@ -246,6 +255,8 @@ private:
     double m_newColorHue = 0;
     double m_libraryStructureLastChanged = 0;
     RemoveItemsHandler m_removeItemsHandler;
+    std::unique_ptr<DLLibraryOutlineViewDataSource> m_outlineDataSource =
+        std::make_unique<DLLibraryOutlineViewDataSource>(this);
     // Delayed steps run only while the controller lives.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     NRVObserver m_observer;  // last: no notification during teardown
