@@ -256,6 +256,7 @@ QCursor qtCursor(const Cursor& cursor, qreal devicePixelRatio)
     case Cursor::Shape::DragLink:
         return Qt::DragLinkCursor;
     case Cursor::Shape::OperationNotAllowed:
+    case Cursor::Shape::DisappearingItem:
         return Qt::ForbiddenCursor;
     default:
         return Qt::ArrowCursor;
