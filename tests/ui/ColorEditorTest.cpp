@@ -7,11 +7,15 @@
 #include "app/AppTestSupport.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/TouchBar.h"
 #include "platform/ui/View.h"
 #include "ui/inspector/DLColorViewController.h"
+#include "ui/inspector/DLColorViewControllerInspector.h"
+#include "ui/inspector/DLInspectorViewController.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -164,6 +168,42 @@ TEST_F(ColorEditorTest, PopoverStaysOpenWithFocusInsideAndClosesOnEscape)
     EXPECT_FALSE(popover.isShown());
     EXPECT_EQ(stopped, 1);
     popover.setContentView(nullptr);
+}
+
+TEST_F(ColorEditorTest, InspectorShowsOneEditorAtATimeBesideTheAskingView)
+{
+    auto panel = std::make_shared<DLInspectorViewController>();
+    panel->setDocument(document);
+    QWidget anchor;
+    anchor.resize(40, 20);
+    anchor.show();
+    auto gradient = library->addGradientWithName(QStringLiteral("Fade"), base, other);
+    auto shadow = library->addShadowWithName(QStringLiteral("Drop"), base, 1, 1, 1, 1);
+
+    panel->editColor(tint, &anchor);
+    auto& editors = panel->itemEditors();
+    EXPECT_TRUE(editors.colorPopover.isShown());
+    EXPECT_EQ(editors.colorEditor.color(), tint);
+    EXPECT_EQ(editors.colorPopover.positioningRect(), Rect(0, 0, 40, 20));
+    EXPECT_EQ(panel->lastViewUsedForEditingItem(), &anchor);
+
+    panel->editGradient(gradient, &anchor);
+    EXPECT_FALSE(editors.colorPopover.isShown());
+    EXPECT_TRUE(editors.gradientPopover.isShown());
+    EXPECT_EQ(editors.gradientEditor.gradientControl()->gradient(), gradient);
+
+    panel->editShadow(shadow, &anchor);
+    EXPECT_FALSE(editors.gradientPopover.isShown());
+    EXPECT_TRUE(editors.shadowPopover.isShown());
+    EXPECT_EQ(editors.shadowEditor.shadowControlView()->shadow(), shadow);
+
+    // Escape closes it and the panel forgets the view.
+    NRVNotificationCenter::postGlobalNotificationName(QStringLiteral("DLEscapeObservingContext"));
+    EXPECT_FALSE(editors.shadowPopover.isShown());
+    EXPECT_EQ(panel->lastViewUsedForEditingItem(), nullptr);
+    panel->editColor(base, &anchor);
+    panel->closeAllPopovers();
+    EXPECT_FALSE(editors.colorPopover.isShown());
 }
 
 TEST(ColorEditorHelpers, IndexOfChildColorCountsSiblingsBefore)
