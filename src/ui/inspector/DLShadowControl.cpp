@@ -68,13 +68,13 @@ void DLShadowControl::awakeFromNib()
     m_cursor = platform::Cursor::standard(platform::Cursor::Shape::Arrow);
     if (m_colorButton)
         m_colorButton->deactivate();
-    update();
+    updateColorButton();
 }
 
 void DLShadowControl::setColorButton(DLColorButton* button)
 {
     m_colorButton = button;
-    update();
+    updateColorButton();
 }
 
 void DLShadowControl::setDLShadow(const std::shared_ptr<DLShadow>& shadow)
@@ -84,14 +84,14 @@ void DLShadowControl::setDLShadow(const std::shared_ptr<DLShadow>& shadow)
     if (m_shadow)
         m_thumbnail = platform::observe(m_shadow.get(), QStringLiteral("thumbnail"), 0,
                                         [this](platform::Object*, const platform::KeyValueChange&) {
-                                            update();
+                                            updateColorButton();
                                             setNeedsDisplay();
                                         });
-    update();
+    updateColorButton();
     setNeedsDisplay();
 }
 
-void DLShadowControl::update()
+void DLShadowControl::updateColorButton()
 {
     if (!m_colorButton || !m_shadow)
         return;

@@ -45,7 +45,7 @@ public:
     DLColorPickerController* colorPickerController() const { return m_colorPickerController; }
     void setColorPickerController(DLColorPickerController* picker) { m_colorPickerController = picker; }
     // Gives the colour button the shadow's colour when it has one.
-    void update();
+    void updateColorButton();
     void awakeFromNib() override;
 
     // ---- geometry (view coordinates) ----------------------------------------------------
