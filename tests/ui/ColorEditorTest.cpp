@@ -16,6 +16,8 @@
 #include "ui/inspector/DLColorViewController.h"
 #include "ui/inspector/DLColorViewControllerInspector.h"
 #include "ui/inspector/DLInspectorViewController.h"
+#include "ui/library/DLLibrarySidebarViewController.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -204,6 +206,46 @@ TEST_F(ColorEditorTest, InspectorShowsOneEditorAtATimeBesideTheAskingView)
     panel->editColor(base, &anchor);
     panel->closeAllPopovers();
     EXPECT_FALSE(editors.colorPopover.isShown());
+}
+
+TEST_F(ColorEditorTest, SidebarPopoversShowTheEditorsOfNewItems)
+{
+    auto executor = std::make_shared<platform::ManualExecutor>();
+    platform::Services services;
+    services.executor = executor;
+    platform::ServicesScope scope(services);
+    DLLibrarySidebarViewController sidebar;
+    sidebar.setDocument(document);
+    sidebar.loadView();
+    QWidget window;
+    window.resize(240, 700);
+    sidebar.view()->setParent(&window);
+    sidebar.view()->setFrame(Rect(0, 0, 240, 700));
+    window.show();
+    using Sidebar = DLLibrarySidebarViewController;
+    struct Case {
+        DLLibrarySection section;
+        Sidebar::PopoverKind kind;
+        const char* objectName;
+    };
+    for (const Case& c : {Case{DLLibrarySection::Colors, Sidebar::ColorPopover, "colorEditor"},
+                          Case{DLLibrarySection::Gradients, Sidebar::GradientPopover, "gradientEditor"},
+                          Case{DLLibrarySection::Shadows, Sidebar::ShadowPopover, "shadowEditor"}}) {
+        auto item = sidebar.addNewItem(c.section);
+        ASSERT_TRUE(item);
+        executor->runPending(0.15);
+        auto& popover = sidebar.popover(c.kind);
+        EXPECT_TRUE(popover.isShown()) << c.objectName;
+        ASSERT_TRUE(popover.contentView());
+        EXPECT_EQ(popover.contentView()->objectName(), QLatin1String(c.objectName));
+        // The popover takes the editor's size (a view without a layout has no size hint).
+        EXPECT_EQ(popover.contentSize(), QSizeF(popover.contentView()->size())) << c.objectName;
+        EXPECT_GT(popover.contentSize().height(), 100) << c.objectName;
+        auto* name = popover.contentView()->findChild<QLineEdit*>(QStringLiteral("name"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), item->name());
+        popover.close();
+    }
 }
 
 TEST(ColorEditorHelpers, IndexOfChildColorCountsSiblingsBefore)

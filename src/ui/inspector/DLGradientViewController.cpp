@@ -194,8 +194,11 @@ void DLGradientViewController::loadView()
 
     NRVNotificationCenter::addGlobalObserver(m_observer, QStringLiteral("DLEscapeObservingContext"),
                                              [this](const NRVNotification&) { didPressEscape(); });
-    if (m_popover)
+    if (m_popover) {
         ui::turnOffTransparency(*m_popover);
+        // The popover is as large as the view the interface file made.
+        m_popover->setContentSize(QSizeF(m_view->frame().size.width, m_view->frame().size.height));
+    }
     setDocument(document());
     m_gradientControl->setGradient(m_gradient);
     gradientDidChange();
@@ -272,6 +275,8 @@ void DLGradientViewController::setPopover(platform::ui::Popover* popover)
         return;
     m_popover->setDelegate(this);
     ui::turnOffTransparency(*m_popover);
+    if (m_view)
+        m_popover->setContentSize(QSizeF(m_view->frame().size.width, m_view->frame().size.height));
 }
 
 void DLGradientViewController::close()
