@@ -353,6 +353,10 @@ TEST_F(GradientEditorTest, DrawsStopButtonsAndMidpointMarkers)
     EXPECT_GT(qRed(mix), 60);
     EXPECT_GT(qBlue(mix), 60);
     EXPECT_LT(qGreen(mix), 40);
+    // Past the last stop the preview keeps its end colour.
+    gradient->setLocation(0.5, stopAt(1));
+    EXPECT_TRUE(testsupport::pixelNear(control->renderedImage(1).pixel(200, 38), QColor(0, 0, 255), 8));
+    gradient->setLocation(1, stopAt(0.5));
     // A stop being dragged is drawn at half opacity.
     control->setColorBeingDragged(stopAt(1));
     const QImage faded = control->renderedImage(1);

@@ -611,8 +611,10 @@ void DLGradientControlView::drawRect(const Rect&)
     if (m_gradient) {
         context->saveGState();
         context->clipToPath(platform::BezierPath::bezierPathWithRoundedRect(p.insetBy(-1, -1), 4, 4));
+        // Like a gradient filling a rectangle: the end colours go on past the end stops.
         context->drawLinearGradient(m_gradient->nsGradient(), Point(p.minX() - 1, p.midY()),
-                                    Point(p.maxX() + 1, p.midY()), 0);
+                                    Point(p.maxX() + 1, p.midY()),
+                                    platform::GradientDrawsBeforeStart | platform::GradientDrawsAfterEnd);
         context->restoreGState();
     }
     context->setStrokeColor(DLStyle::gradientFrameColor());
