@@ -18,8 +18,11 @@
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
 #include "platform/Services.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -169,6 +172,33 @@ TEST_F(ColorEditorTest, PopoverStaysOpenWithFocusInsideAndClosesOnEscape)
     NRVNotificationCenter::postGlobalNotificationName(QStringLiteral("DLEscapeObservingContext"));
     EXPECT_FALSE(popover.isShown());
     EXPECT_EQ(stopped, 1);
+    popover.setContentView(nullptr);
+}
+
+TEST_F(ColorEditorTest, EscapeTypedWithTheFocusInsideReachesTheMonitorAndCloses)
+{
+    editor.setColor(base);
+    QWidget anchor;
+    anchor.resize(100, 100);
+    anchor.show();
+    popover.setContentView(editor.view());
+    popover.showRelativeToRect(Rect(0, 0, 10, 10), &anchor, platform::ui::RectEdge::MaxX);
+    editor.nameTextField()->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(editor.popoverShouldClose(popover));
+    // As the program's delegate does: Escape posts the global notice.
+    int escapes = 0;
+    platform::ui::setLocalEventMonitor([&](const platform::ui::Event& e) {
+        if (e.type == platform::ui::EventType::KeyDown && e.keyCode == platform::ui::KeyCode::Escape) {
+            ++escapes;
+            NRVNotificationCenter::postGlobalNotificationName(QStringLiteral("DLEscapeObservingContext"));
+        }
+    });
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor.nameTextField(), &escape);
+    platform::ui::setLocalEventMonitor(nullptr);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_FALSE(popover.isShown());
     popover.setContentView(nullptr);
 }
 
