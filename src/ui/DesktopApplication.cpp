@@ -69,6 +69,15 @@ int runDesktopApplication(int& argc, char** argv)
     DLDocument::setUsageEventSender(&NRVAnalytics::sendEventWithName);
     DLSignalCrashReporter crashReporter;
     DLAppDelegate delegate({&controller, &crashReporter, &NRVAnalytics::sendEventWithName});
+    // The delegate's event monitor sees every key-down and left press first,
+    // so Escape closes the item editors even while the focus is inside them.
+    platform::ui::setLocalEventMonitor([&delegate](const platform::ui::Event& e) {
+        DLEvent event;
+        event.type = int(e.type);
+        if (e.type == platform::ui::EventType::KeyDown)
+            event.keyCode = e.keyCode;
+        delegate.handleEvent(event);
+    });
     QObject::connect(&app, &QGuiApplication::applicationStateChanged,
                      [&delegate, active = false](Qt::ApplicationState state) mutable {
                          const bool nowActive = state == Qt::ApplicationActive;
@@ -106,7 +115,9 @@ int runDesktopApplication(int& argc, char** argv)
         opened = controller.openFile(path) || opened;
     if (!opened && controller.documents().empty() && delegate.applicationShouldOpenUntitledFile())
         delegate.openUntitledDocument();
-    return app.exec();
+    const int status = app.exec();
+    platform::ui::setLocalEventMonitor(nullptr);
+    return status;
 }
 
 } // namespace ui

@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -256,6 +257,7 @@ QCursor qtCursor(const Cursor& cursor, qreal devicePixelRatio)
     case Cursor::Shape::DragLink:
         return Qt::DragLinkCursor;
     case Cursor::Shape::OperationNotAllowed:
+    case Cursor::Shape::DisappearingItem:
         return Qt::ForbiddenCursor;
     default:
         return Qt::ArrowCursor;
@@ -312,6 +314,16 @@ void QtCursorSink::unhideCursor()
     QGuiApplication::restoreOverrideCursor();
 }
 
+namespace {
+LocalEventMonitor& localEventMonitor()
+{
+    static LocalEventMonitor monitor;
+    return monitor;
+}
+} // namespace
+
+void setLocalEventMonitor(LocalEventMonitor monitor) { localEventMonitor() = std::move(monitor); }
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 Application::~Application() = default;
@@ -323,6 +335,22 @@ bool Application::notify(QObject* receiver, QEvent* event)
     if (receiver && receiver->isWidgetType())
         adoptQtEventState(*event);
     UserEventScope scope;
+    if (receiver && receiver->isWidgetType() && localEventMonitor()) {
+        // A copy: the monitor may replace itself while it runs.
+        const LocalEventMonitor monitor = localEventMonitor();
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (event->type() == QEvent::KeyPress) {
+            if (const auto translated = Event::fromQt(*event, widget))
+                monitor(*translated);
+        } else if (event->type() == QEvent::MouseButtonPress
+                   && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // Not translated: that would count the press twice towards a double click.
+            Event press;
+            press.type = EventType::LeftMouseDown;
+            press.window = widget->window();
+            monitor(press);
+        }
+    }
     return QApplication::notify(receiver, event);
 }
 

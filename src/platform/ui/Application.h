@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <functional>
+
 namespace platform {
 class UndoManager;
 }
@@ -42,6 +44,13 @@ public:
 
 // True for the Qt events that count as user input for undo grouping.
 bool isUserInputEvent(const QEvent& event);
+
+// The local event monitor (the platform's): told of every input event the
+// Application is about to deliver to a widget, once per event, before the
+// widget and any event filter see it (so also keys a popover takes for
+// itself). One monitor at a time; an empty function removes it.
+using LocalEventMonitor = std::function<void(const Event& event)>;
+void setLocalEventMonitor(LocalEventMonitor monitor);
 
 // Marks the handling of one input event, menu action or shortcut. Scopes
 // nest; when the outermost ends, the automatic undo group of every

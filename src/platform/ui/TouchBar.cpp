@@ -4,11 +4,14 @@
 
 #include <QColorDialog>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -593,5 +596,120 @@ void TouchBarStrip::addItem(const std::shared_ptr<TouchBarItem>& item, int depth
         m_lent.emplace_back(view);
     }
 }
+
+
+// ---- slider with stepping accessories ---------------------------------------------------------
+
+namespace {
+// The slider's integer positions across the range.
+constexpr int kSliderSteps = 1000;
+} // namespace
+
+SliderTouchBarItem::SliderTouchBarItem(const QString& identifier)
+    : TouchBarItem(identifier)
+{
+    auto* container = new QWidget();
+    m_layout = new QHBoxLayout(container);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_labelView = new QLabel(container);
+    m_labelView->hide();
+    m_layout->addWidget(m_labelView);
+    m_slider = new QSlider(Qt::Horizontal, container);
+    m_slider->setRange(0, kSliderSteps);
+    m_slider->setMinimumWidth(120);
+    m_layout->addWidget(m_slider);
+    QObject::connect(m_slider, &QSlider::valueChanged, m_slider, [this](int position) {
+        if (m_showing)
+            return;
+        slideTo(m_min + (m_max - m_min) * position / kSliderSteps);
+    });
+    setView(container);
+    showValue();
+}
+
+SliderTouchBarItem::~SliderTouchBarItem()
+{
+    // The strip may be showing it: deleting takes it off the strip too.
+    delete view();
+}
+
+void SliderTouchBarItem::setRange(double minimum, double maximum)
+{
+    m_min = std::isfinite(minimum) ? minimum : 0;
+    m_max = std::isfinite(maximum) && maximum > m_min ? maximum : m_min;
+    setDoubleValue(m_value);
+}
+
+void SliderTouchBarItem::setDoubleValue(double value)
+{
+    m_value = std::isnan(value) ? m_min : std::clamp(value, m_min, m_max);
+    showValue();
+}
+
+void SliderTouchBarItem::setLabel(const QString& label)
+{
+    m_label = label;
+    m_labelView->setText(label);
+    m_labelView->setVisible(!label.isEmpty());
+}
+
+void SliderTouchBarItem::slideTo(double value)
+{
+    setDoubleValue(value);
+    if (m_action)
+        m_action(*this);
+}
+
+void SliderTouchBarItem::showValue()
+{
+    if (!m_slider)
+        return;
+    m_showing = true;
+    const double span = m_max - m_min;
+    m_slider->setValue(span > 0 ? int(std::lround((m_value - m_min) / span * kSliderSteps)) : 0);
+    m_showing = false;
+}
+
+void SliderTouchBarItem::setMinimumValueAccessory(const QString& imageName, Action action)
+{
+    m_decrementAction = std::move(action);
+    if (imageName.isEmpty()) {
+        delete m_decrement;
+        m_decrement = nullptr;
+        return;
+    }
+    if (!m_decrement) {
+        m_decrement = new TouchBarButton(view());
+        m_layout->insertWidget(m_layout->indexOf(m_slider), m_decrement);
+        m_decrement->setAction([this](TouchBarButton&) {
+            if (m_decrementAction)
+                m_decrementAction(*this);
+        });
+    }
+    m_decrement->setImageName(imageName);
+}
+
+void SliderTouchBarItem::setMaximumValueAccessory(const QString& imageName, Action action)
+{
+    m_incrementAction = std::move(action);
+    if (imageName.isEmpty()) {
+        delete m_increment;
+        m_increment = nullptr;
+        return;
+    }
+    if (!m_increment) {
+        m_increment = new TouchBarButton(view());
+        m_layout->insertWidget(m_layout->indexOf(m_slider) + 1, m_increment);
+        m_increment->setAction([this](TouchBarButton&) {
+            if (m_incrementAction)
+                m_incrementAction(*this);
+        });
+    }
+    m_increment->setImageName(imageName);
+}
+
+bool SliderTouchBarItem::pressMinimumValueAccessory() { return m_decrement && m_decrement->press(); }
+
+bool SliderTouchBarItem::pressMaximumValueAccessory() { return m_increment && m_increment->press(); }
 
 } // namespace platform::ui

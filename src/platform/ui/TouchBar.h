@@ -25,6 +25,8 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLabel;
+class QSlider;
 
 namespace platform::ui {
 
@@ -292,6 +294,63 @@ private:
     QStringList m_shownIdentifiers;
     std::vector<std::pair<std::weak_ptr<TouchBar>, int>> m_watched;
     std::vector<QPointer<QWidget>> m_lent;
+};
+
+
+// ---- slider with stepping accessories ----------------------------------------------------------
+// A slider between a minimum and a maximum value, with an optional small
+// button at each end (the decrement accessory on the left, the increment
+// accessory on the right) whose press runs its own action; the owner
+// decides how far a press steps. A slide by the user sets the value
+// (limited to the range) and runs the slider's action; setDoubleValue only
+// shows a value. The item owns its widgets.
+class SliderTouchBarItem : public TouchBarItem {
+public:
+    using Action = std::function<void(SliderTouchBarItem& sender)>;
+
+    explicit SliderTouchBarItem(const QString& identifier);
+    ~SliderTouchBarItem() override;
+    SliderTouchBarItem(const SliderTouchBarItem&) = delete;
+    SliderTouchBarItem& operator=(const SliderTouchBarItem&) = delete;
+
+    double minValue() const { return m_min; }
+    double maxValue() const { return m_max; }
+    // An empty or inverted range becomes the single value `minimum`.
+    void setRange(double minimum, double maximum);
+    double doubleValue() const { return m_value; }
+    // Shows the value, limited to the range (NaN: the minimum); runs nothing.
+    void setDoubleValue(double value);
+    const QString& label() const { return m_label; }
+    void setLabel(const QString& label);
+    void setAction(Action action) { m_action = std::move(action); }
+    // What a slide by the user does.
+    void slideTo(double value);
+
+    // The accessories: a button named by its image, or none (empty name).
+    void setMinimumValueAccessory(const QString& imageName, Action action);
+    void setMaximumValueAccessory(const QString& imageName, Action action);
+    // Null while the accessory is not set.
+    TouchBarButton* minimumValueAccessory() const { return m_decrement; }
+    TouchBarButton* maximumValueAccessory() const { return m_increment; }
+    // Presses an accessory as a tap would; false when it is not set.
+    bool pressMinimumValueAccessory();
+    bool pressMaximumValueAccessory();
+
+private:
+    void showValue();
+    double m_min = 0;
+    double m_max = 1;
+    double m_value = 0;
+    QString m_label;
+    Action m_action;
+    Action m_decrementAction;
+    Action m_incrementAction;
+    QHBoxLayout* m_layout = nullptr;
+    QSlider* m_slider = nullptr;
+    QLabel* m_labelView = nullptr;
+    TouchBarButton* m_decrement = nullptr;
+    TouchBarButton* m_increment = nullptr;
+    bool m_showing = false;
 };
 
 } // namespace platform::ui

@@ -1,4 +1,5 @@
 #include "ui/inspector/DLInspectorViewController.h"
+#include "ui/inspector/DLColorViewControllerInspector.h"
 
 #include "artwork/DLLooksmith.h"
 #include "foundation/NRVNotificationCenter.h"
@@ -467,7 +468,9 @@ void DLInspectorViewController::refresh()
 void DLInspectorViewController::closeAllPopovers()
 {
     // The editor popovers (colour, gradient, shadow, image, variable,
-    // binding) come with their editors; none is open yet.
+    // binding) come with their editors.
+    if (m_itemEditors)
+        itemEditors().closeAll();
     m_lastViewUsedForEditingItem = nullptr;
 }
 

@@ -31,6 +31,10 @@
 #include <vector>
 
 class DLCanvas;
+class DLColor;
+class DLGradient;
+class DLShadow;
+struct DLInspectorItemEditors;
 class DLCanvasExportersController;
 class DLDesk;
 class DLDocument;
@@ -105,6 +109,13 @@ public:
     void closeAllPopovers();
     // An editor popover closed by itself: the control that opened it is told.
     void editingWasStopped();
+    // The library item editors (DLColorViewControllerInspector.cpp): each
+    // closes the other popovers, hands the item to its editor and shows the
+    // editor's popover beside the view's bounds, on the maximum-x edge.
+    void editColor(const std::shared_ptr<DLColor>& color, QWidget* view);
+    void editGradient(const std::shared_ptr<DLGradient>& gradient, QWidget* view);
+    void editShadow(const std::shared_ptr<DLShadow>& shadow, QWidget* view);
+    DLInspectorItemEditors& itemEditors();
 
 private:
     std::vector<std::shared_ptr<DLCanvas>> selectedCanvases() const;
@@ -133,6 +144,7 @@ private:
     std::vector<DLItemInspectorControllerPtr> m_attributeInspectors;
     std::vector<std::shared_ptr<DLItemVirtualAttributeInspectorController>> m_virtualAttributeInspectors;
     int m_layoutCount = 0;
+    std::shared_ptr<DLInspectorItemEditors> m_itemEditors;
     // Last: no notification reaches a panel being torn down.
     std::unique_ptr<NRVObserver> m_observer;
 };

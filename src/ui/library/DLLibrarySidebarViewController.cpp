@@ -18,6 +18,7 @@
 #include "ui/library/DLConnectionSourceView.h"
 #include "ui/library/DLLibrarySidebarSplitView.h"
 #include "ui/library/DLTableView.h"
+#include "ui/inspector/DLColorViewControllerPopovers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -289,6 +290,7 @@ void DLLibrarySidebarViewController::loadView()
     for (int k = 0; k < DLLibrarySectionCount; ++k)
         setPopoverContent(PopoverKind(k), std::make_shared<DLLibraryItemNameEditor>(*m_controllers[std::size_t(k)]));
     setPopoverContent(UsagePopover, std::make_shared<DLUsageListStandIn>());
+    DLInstallLibraryItemEditors(*this);
 
     if (const auto doc = document()) {
         const ObjectPtr object = doc;

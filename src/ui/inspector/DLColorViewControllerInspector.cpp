@@ -1,0 +1,95 @@
+#include "ui/inspector/DLColorViewControllerInspector.h"
+
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLShadow.h"
+#include "ui/inspector/DLInspectorViewController.h"
+
+#include <QPointer>
+
+DLInspectorItemEditors::DLInspectorItemEditors()
+{
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover}) {
+        popover->setBehavior(platform::ui::Popover::Behavior::Transient);
+        popover->setAnimates(true);
+    }
+    colorEditor.setPopover(&colorPopover);
+    gradientEditor.setPopover(&gradientPopover);
+    shadowEditor.setPopover(&shadowPopover);
+}
+
+DLInspectorItemEditors::~DLInspectorItemEditors()
+{
+    closeAll();
+    // The editors' views go with the editors, not with the popovers.
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover})
+        popover->setContentView(nullptr);
+}
+
+void DLInspectorItemEditors::closeAll()
+{
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover})
+        if (popover->isShown())
+            popover->close();
+}
+
+DLInspectorItemEditors& DLInspectorViewController::itemEditors()
+{
+    if (!m_itemEditors) {
+        m_itemEditors = std::make_shared<DLInspectorItemEditors>();
+        auto stopped = [this] { editingWasStopped(); };
+        m_itemEditors->colorEditor.setEditingWasStoppedHandler(stopped);
+        m_itemEditors->gradientEditor.setEditingWasStoppedHandler(stopped);
+        m_itemEditors->shadowEditor.setEditingWasStoppedHandler(stopped);
+    }
+    return *m_itemEditors;
+}
+
+namespace {
+
+template <class Editor>
+void showEditor(Editor& editor, platform::ui::Popover& popover, QWidget* view)
+{
+    if (popover.contentView() != editor.view())
+        popover.setContentView(editor.view());
+    popover.showRelativeToRect(platform::Rect(0, 0, view->width(), view->height()), view,
+                               platform::ui::RectEdge::MaxX);
+}
+
+} // namespace
+
+void DLInspectorViewController::editColor(const std::shared_ptr<DLColor>& color, QWidget* view)
+{
+    if (!color || !view)
+        return;
+    closeAllPopovers();
+    m_lastViewUsedForEditingItem = view;
+    DLInspectorItemEditors& editors = itemEditors();
+    editors.colorEditor.setDocument(document());
+    editors.colorEditor.setColor(color);
+    showEditor(editors.colorEditor, editors.colorPopover, view);
+}
+
+void DLInspectorViewController::editGradient(const std::shared_ptr<DLGradient>& gradient, QWidget* view)
+{
+    if (!gradient || !view)
+        return;
+    closeAllPopovers();
+    m_lastViewUsedForEditingItem = view;
+    DLInspectorItemEditors& editors = itemEditors();
+    editors.gradientEditor.setDocument(document());
+    editors.gradientEditor.setGradient(gradient);
+    showEditor(editors.gradientEditor, editors.gradientPopover, view);
+}
+
+void DLInspectorViewController::editShadow(const std::shared_ptr<DLShadow>& shadow, QWidget* view)
+{
+    if (!shadow || !view)
+        return;
+    closeAllPopovers();
+    m_lastViewUsedForEditingItem = view;
+    DLInspectorItemEditors& editors = itemEditors();
+    editors.shadowEditor.setDocument(document());
+    editors.shadowEditor.setShadow(shadow);
+    showEditor(editors.shadowEditor, editors.shadowPopover, view);
+}

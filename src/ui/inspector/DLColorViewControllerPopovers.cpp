@@ -1,0 +1,58 @@
+#include "ui/inspector/DLColorViewControllerPopovers.h"
+
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLShadow.h"
+#include "platform/ui/View.h"
+#include "ui/library/DLLibrarySidebarViewController.h"
+#include "ui/inspector/DLColorViewController.h"
+#include "ui/inspector/DLGradientViewController.h"
+#include "ui/inspector/DLShadowViewController.h"
+
+namespace {
+
+// One editor in one sidebar popover; `show` hands it the section's item.
+template <class Editor, class Item>
+class DLLibraryItemEditorContent : public DLLibraryPopoverContent {
+public:
+    using Show = void (Editor::*)(const std::shared_ptr<Item>&);
+    DLLibraryItemEditorContent(DLLibrarySidebarViewController& sidebar, DLLibrarySidebarViewController::PopoverKind kind,
+                               DLLibrarySection section, Show show)
+        : m_sidebar(sidebar), m_kind(kind), m_section(section), m_show(show)
+    {
+        m_editor.setPopover(&sidebar.popover(kind));
+    }
+    QWidget* contentView() override
+    {
+        m_editor.setDocument(m_sidebar.document());
+        (m_editor.*m_show)(m_sidebar.controllerOfSection(m_section).content().template objectAs<Item>());
+        return m_editor.view();
+    }
+    Editor& editor() { return m_editor; }
+
+private:
+    DLLibrarySidebarViewController& m_sidebar;
+    DLLibrarySidebarViewController::PopoverKind m_kind;
+    DLLibrarySection m_section;
+    Show m_show;
+    Editor m_editor;
+};
+
+} // namespace
+
+void DLInstallLibraryItemEditors(DLLibrarySidebarViewController& sidebar)
+{
+    using Sidebar = DLLibrarySidebarViewController;
+    sidebar.setPopoverContent(Sidebar::ColorPopover,
+                              std::make_shared<DLLibraryItemEditorContent<DLColorViewController, DLColor>>(
+                                  sidebar, Sidebar::ColorPopover, DLLibrarySection::Colors,
+                                  &DLColorViewController::setColor));
+    sidebar.setPopoverContent(Sidebar::GradientPopover,
+                              std::make_shared<DLLibraryItemEditorContent<DLGradientViewController, DLGradient>>(
+                                  sidebar, Sidebar::GradientPopover, DLLibrarySection::Gradients,
+                                  &DLGradientViewController::setGradient));
+    sidebar.setPopoverContent(Sidebar::ShadowPopover,
+                              std::make_shared<DLLibraryItemEditorContent<DLShadowViewController, DLShadow>>(
+                                  sidebar, Sidebar::ShadowPopover, DLLibrarySection::Shadows,
+                                  &DLShadowViewController::setShadow));
+}
