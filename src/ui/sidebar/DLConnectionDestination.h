@@ -31,6 +31,7 @@
 #include "platform/Object.h"
 #include "platform/ui/View.h"
 #include "ui/sidebar/DLConnectionDestinationViewProtocol.h"
+#include "ui/inspector/DLConnectionButton.h"
 
 #include <QPointer>
 #include <QString>
@@ -38,7 +39,6 @@
 #include <memory>
 #include <vector>
 
-class DLConnectionButton;
 class DLConnectionDestinationView;
 class DLDocument;
 class DLGraphic;
