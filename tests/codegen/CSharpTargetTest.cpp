@@ -9,6 +9,7 @@
 #include "codegen/DLCodeProceduralVariable.h"
 #include "codegen/targets/DLCodeIOSMonoTouch.h"
 #include "codegen/targets/DLCodeIOSMonoTouchVisitors.h"
+#include "model/document/DLIdentifiers.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLFont.h"
@@ -229,6 +230,16 @@ TEST_F(CSharpTarget, MethodHeadersAndFrame)
         EXPECT_TRUE(text.contains("\nvar missingColor = UIColor.Red;\n")) << text.toStdString();
     }
     {
+        // The missing gradient alone brings the colour space it is built in,
+        // declared ahead of it.
+        auto code = make();
+        code->requestMissingGradient();
+        const QString text = mainText(*code);
+        const auto space = text.indexOf("var colorSpace = CGColorSpace.CreateDeviceRGB();");
+        EXPECT_GE(space, 0) << text.toStdString();
+        EXPECT_LT(space, text.indexOf("var missingGradient")) << text.toStdString();
+    }
+    {
         // Outside a style class with a parameter: a private method.
         auto code = make();
         code->setParameters({angle});
@@ -286,6 +297,9 @@ TEST_F(CSharpTarget, FactoryAndSuffixes)
     const QSet<QString> suffixes = DLCodeIOSMonoTouch::allIdentifierSuffixes();
     for (const char* suffix : {"Targets", "RGBA", "HSBA", "Colors", "Locations", "Path", "Rect", "FontAttributes"})
         EXPECT_TRUE(suffixes.contains(QLatin1String(suffix))) << suffix;
+    // The document reserves every name the C# code derives from an identifier.
+    for (const QString& suffix : suffixes)
+        EXPECT_TRUE(DLIdentifiers::allIdentifierSuffixes().contains(suffix)) << suffix.toStdString();
     EXPECT_EQ(DLCodeIOSMonoTouch::typeExpressionForVariableType(2), "nfloat");
     EXPECT_EQ(DLCodeIOSMonoTouch::typeExpressionForVariableType(11), "CGSize");
     EXPECT_EQ(DLCodeIOSMonoTouch::typeExpressionForVariableType(1), "!typeExpressionMonoTouchCodeGenError!");
@@ -493,6 +507,9 @@ TEST_F(CSharpTarget, ImagesAndVariables)
     auto& images = visitor<DLCodeProcedural_Image>(*code, *badge);
     EXPECT_EQ(images.declarationOfImage(badge, *code),
               "var badge = UIImage.FromBundle(\"badge." + badge->extension() + "\");\n");
+    EXPECT_EQ(images.usageExpressionOfImage(badge, nullptr, *code), "badge");
+    badge->setUsage(DLLibraryItem::UsageStyleClass);
+    EXPECT_EQ(images.usageExpressionOfImage(badge, nullptr, *code), "Looksmith.Badge");
 
     auto level = library->addVariableWithName(QStringLiteral("level"), DLVariable::KindNumber);
     level->setDoubleValue(12);

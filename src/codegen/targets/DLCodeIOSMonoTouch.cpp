@@ -375,6 +375,13 @@ QString DLCodeIOSMonoTouch::declarationOfMissingImage() const
 
 // ---------------------------------------------------------------- the drawing method
 
+QString DLCodeIOSMonoTouch::declarations()
+{
+    if (needsMissingGradient())
+        requestCGColorSpace();
+    return DLCodeProcedural::declarations();
+}
+
 bool DLCodeIOSMonoTouch::shouldGenerateMethod() const
 {
     return !parameters().empty() || !globalVariableFunctions().empty() || alwaysShouldGenerateMethod();

@@ -134,6 +134,10 @@ public:
     QString cleanUpOfMissingShadow() const override { return QString(); }
 
     // ---- the drawing method
+    // The base's declaration block. The missing gradient is built in the
+    // colour space, whose declaration comes first in the block, so the
+    // colour space is asked for before the block is written.
+    QString declarations() override;
     // A method is written when it takes parameters, calls function
     // variables, or belongs to the style class.
     virtual bool shouldGenerateMethod() const;

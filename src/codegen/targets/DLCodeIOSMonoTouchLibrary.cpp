@@ -506,6 +506,23 @@ QString fontUsage(DLCodeProcedural_Font& visitor, const QString& sizeExpression,
 
 // ---------------------------------------------------------------- images
 
+QString imageUsage(const std::shared_ptr<DLImage>& image, const DLVariable* variable, DLCodeProcedural& code)
+{
+    if (variable)
+        return variableUsage(*variable, code);
+    if (!image) {
+        code.requestMissingImage();
+        return QStringLiteral("missingImage");
+    }
+    if (const QString made = code.usageOfItemMadeByExpression(*image); !made.isNull())
+        return made;
+    code.setImageNeedsDeclaration(image);
+    // A member of the style class, named as its other members are.
+    if (image->usage() == DLLibraryItem::UsageStyleClass)
+        return styleClassMember(*image, code);
+    return image->identifier();
+}
+
 QString imageDeclaration(const std::shared_ptr<DLImage>& image, DLCodeProcedural& code)
 {
     if (!image)

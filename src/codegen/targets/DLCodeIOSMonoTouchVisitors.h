@@ -54,6 +54,7 @@ QString fontUsage(DLCodeProcedural_Font& visitor, const QString& sizeExpression,
                   DLCodeProcedural& code);
 
 // ---- images
+QString imageUsage(const std::shared_ptr<DLImage>& image, const DLVariable* variable, DLCodeProcedural& code);
 QString imageDeclaration(const std::shared_ptr<DLImage>& image, DLCodeProcedural& code);
 
 // ---- expressions of variables
@@ -186,6 +187,11 @@ public:
 template <class Base>
 class DLCodeImageLayer<DLCodeIOSMonoTouch, Base> : public Base {
 public:
+    QString usageExpressionOfImage(const std::shared_ptr<DLImage>& image, const DLVariable* variable,
+                                   DLCodeProcedural& code) override
+    {
+        return codegen::csharp::imageUsage(image, variable, code);
+    }
     QString declarationOfImage(const std::shared_ptr<DLImage>& image, DLCodeProcedural& code) override
     {
         return codegen::csharp::imageDeclaration(image, code);
