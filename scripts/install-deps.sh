@@ -40,6 +40,9 @@ PACKAGES=(
   adwaita-icon-theme
   # JPEG 2000 images inside PDF files.
   libopenjp2-7-dev
+  # The generated-code check compiles the iOS C# output with the Mono
+  # compiler (mcs; brings mono).
+  mono-mcs
 )
 
 # The Swift half of the generated-code check parses with Node.js; the machine

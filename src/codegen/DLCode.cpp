@@ -6,6 +6,7 @@
 #include "codegen/targets/DLCodeOSXSwift.h"
 #include "codegen/targets/DLCodeCanvasJavaScript.h"
 #include "codegen/targets/DLCodeSVG.h"
+#include "codegen/targets/DLCodeIOSMonoTouch.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
@@ -43,6 +44,7 @@ DLCodeTargetFactories& DLCode::targetFactories()
         installSwiftTargetFactories(installed);
         installCanvasJavaScriptTargetFactories(installed);
         installSVGTargetFactories(installed);
+        installIOSMonoTouchTargetFactory(installed);
         return installed;
     }();
     return factories;

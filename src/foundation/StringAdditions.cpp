@@ -437,9 +437,31 @@ QString sanitizedLiteralStringForJavaScript(const QString& s)
 
 QString sanitizedLiteralStringForCSharp(const QString& s)
 {
-    return quotedLiteral(s, QLatin1StringView("\""), QLatin1StringView("\""), [](char16_t c) -> const char* {
-        return c == u'\\' ? "\\\\" : c == u'"' ? "\\\"" : c == u'{' ? "{{" : c == u'}' ? "}}" : nullptr;
-    });
+    // A plain C# literal: braces are ordinary characters (doubling them is
+    // for format strings and would draw two braces). C# ends a line at CR,
+    // LF, CR LF, U+0085, U+2028 and U+2029, so none of them may stand raw in
+    // the literal: a line break becomes one "\n" (CR LF too), U+0085 and the
+    // other control characters are written as "\uXXXX".
+    QString out = QStringLiteral("\"");
+    out.reserve(s.size() + 2);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c == u'\\') {
+            out += QStringLiteral("\\\\");
+        } else if (c == u'"') {
+            out += QStringLiteral("\\\"");
+        } else if (c == u'\r' || c == u'\n' || c == kLineSeparator.unicode() || c == kParagraphSeparator.unicode()) {
+            out += QStringLiteral("\\n");
+            if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            out += QStringLiteral("\\u") + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        } else {
+            out += QChar(c);
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
 }
 
 QString sanitizedLiteralStringForJava(const QString& s)

@@ -61,7 +61,7 @@ QString stringForComparision(const QString& s);
 
 QString sanitizedLiteralStringForObjectiveC(const QString& s); // @"..."
 QString sanitizedLiteralStringForJavaScript(const QString& s); // '...'
-QString sanitizedLiteralStringForCSharp(const QString& s);     // "...", braces doubled
+QString sanitizedLiteralStringForCSharp(const QString& s);     // "...", braces kept, CR LF one "\n", controls "\uXXXX"
 QString sanitizedLiteralStringForJava(const QString& s);       // "...", braces kept
 QString sanitizedLiteralStringForSwift(const QString& s);      // "..."
 QString sanitizedLiteralStringForHTML(const QString& s);       // entities, line breaks as <br/>

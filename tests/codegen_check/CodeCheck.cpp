@@ -405,6 +405,181 @@ Diagnostics checkSwift(const std::vector<Batch>& batches)
 
 namespace {
 
+// The C# stand-in assembly, built once per process; on failure the
+// compiler's message.
+struct CSharpPrelude {
+    QString assembly;
+    QString error;
+};
+const CSharpPrelude& csharpPrelude()
+{
+    static QMutex mutex;
+    static std::unique_ptr<CSharpPrelude> made;
+    QMutexLocker lock(&mutex);
+    if (made)
+        return *made;
+    made = std::make_unique<CSharpPrelude>();
+    made->assembly = testsupport::outputPath(QStringLiteral("codegen_check/")) + QStringLiteral("CSharpIOS.dll");
+    const JobResult job = runJobs({{QStringLiteral("mcs"),
+                                    {QStringLiteral("-target:library"), QStringLiteral("-nowarn:169,414,649"),
+                                     QStringLiteral("-out:") + made->assembly,
+                                     checkSourceDir() + QStringLiteral("/prelude/CSharpIOS.cs")},
+                                    {}}})
+                              .front();
+    if (job.exitCode != 0)
+        made->error = QStringLiteral("the C# prelude does not compile:\n") + QString::fromLocal8Bit(job.output);
+    return *made;
+}
+
+// The members of the style class that drawing methods call, until the style
+// class writes them itself.
+QString csharpStyleClassMembers()
+{
+    static const QString text = [] {
+        QFile file(checkSourceDir() + QStringLiteral("/prelude/CSharpStyleClassMembers.cs.in"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return text;
+}
+
+const QRegularExpression csharpMethodLine(QStringLiteral("^\\s*(public static|private) [A-Za-z]+ [A-Za-z_][A-Za-z0-9_]*\\("),
+                                          QRegularExpression::MultilineOption);
+
+QString csharpWrapped(const Unit& unit, int index)
+{
+    const QString styleClass = unit.styleClass.isEmpty() ? QStringLiteral("Looksmith") : unit.styleClass;
+    QString out = QStringLiteral("namespace DLCheck%1_%2\n{\n").arg(index).arg(identifierOf(unit.name));
+    out += QStringLiteral("using System;\nusing CoreGraphics;\nusing Foundation;\nusing UIKit;\n");
+    out += QStringLiteral("#line 1 \"wrapper of %1\"\n").arg(unit.name);
+    out += QStringLiteral("public partial class %1\n{\n").arg(styleClass);
+    out += csharpStyleClassMembers();
+    for (const QString& declaration : unit.styleClassDeclarations)
+        out += declaration + QLatin1Char('\n');
+    const bool method = csharpMethodLine.match(unit.text).hasMatch();
+    if (!method)
+        out += QStringLiteral("static void DLCheckUnit()\n{\n");
+    out += QStringLiteral("#line 1 \"%1.cs\"\n").arg(unit.name);
+    QString text = unit.text;
+    // A marker the fixture expects stands for a value another visitor will
+    // write: compiled as null, so the code around it is checked.
+    for (const QString& name : unit.allowedMarkers)
+        text.replace(QLatin1Char('!') + name + QLatin1Char('!'), QStringLiteral("null"));
+    out += text;
+    out += QStringLiteral("\n#line 1 \"wrapper end of %1\"\n").arg(unit.name);
+    if (!method)
+        out += QStringLiteral("}\n");
+    out += QStringLiteral("}\n}\n");
+    return out;
+}
+
+// "unit.cs(12,5): error CS0103: message" lines of the Mono compiler.
+Diagnostics parseMcsOutput(const QString& output, const QString& batch, const std::vector<const Unit*>& units)
+{
+    static const QRegularExpression diagnostic(QStringLiteral("^(.*)\\((\\d+),\\d+\\): error (CS\\d+: .*)$"),
+                                               QRegularExpression::MultilineOption);
+    Diagnostics result;
+    for (auto it = diagnostic.globalMatch(output); it.hasNext();) {
+        const auto match = it.next();
+        Diagnostic d;
+        d.batch = batch;
+        d.message = match.captured(3);
+        const QString file = match.captured(1);
+        const int line = match.captured(2).toInt();
+        for (const Unit* unit : units) {
+            // The compiler names a #line file from the source's folder.
+            if (file == unit->name + QStringLiteral(".cs") || file.endsWith(QLatin1Char('/') + unit->name + QStringLiteral(".cs"))) {
+                d.unit = unit->name;
+                d.line = line;
+                d.sourceLine = lineOf(unit->text, line);
+            } else if (file.endsWith(QStringLiteral("of ") + unit->name)) {
+                d.unit = unit->name;
+            }
+        }
+        if (d.unit.isEmpty())
+            d.unit = file;
+        result.push_back(d);
+    }
+    if (result.empty())
+        result.push_back({batch, QString(), 0, QStringLiteral("mcs failed:\n") + output, QString()});
+    return result;
+}
+
+// A compilation of the source, written to the test output folder (where a
+// failing one stays to be compiled again by hand).
+Job mcsJob(const QString& assembly, const QString& source, const QString& name)
+{
+    const QString base = testsupport::outputPath(QStringLiteral("codegen_check/")) + identifierOf(name);
+    QFile file(base + QStringLiteral(".cs"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(source.toUtf8());
+    return {QStringLiteral("mcs"),
+            {QStringLiteral("-target:library"), QStringLiteral("-r:") + assembly,
+             QStringLiteral("-out:") + base + QStringLiteral(".dll"), base + QStringLiteral(".cs")},
+            {}};
+}
+
+} // namespace
+
+QString csharpToolsMissing()
+{
+    return testsupport::haveProgram(QStringLiteral("mcs")) ? QString() : QStringLiteral("mcs (mono-mcs)");
+}
+
+Diagnostics checkCSharp(const std::vector<Batch>& batches)
+{
+    const CSharpPrelude& made = csharpPrelude();
+    if (!made.error.isEmpty())
+        return {{QStringLiteral("C#"), QString(), 0, made.error, QString()}};
+    std::vector<Job> jobs;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        QString source;
+        int index = 0;
+        for (const Unit& unit : batches[b].units)
+            source += csharpWrapped(unit, index++);
+        jobs.push_back(mcsJob(made.assembly, source, QStringLiteral("csharp ") + batches[b].label));
+    }
+    const std::vector<JobResult> results = runJobs(jobs);
+    struct Recheck {
+        const Batch* batch;
+        const Unit* unit;
+    };
+    std::vector<Recheck> rechecks;
+    std::vector<Job> unitJobs;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        if (results[b].exitCode == 0)
+            continue;
+        for (const Unit& unit : batches[b].units) {
+            rechecks.push_back({&batches[b], &unit});
+            unitJobs.push_back(mcsJob(made.assembly, csharpWrapped(unit, 0),
+                                      QStringLiteral("csharp unit %1").arg(rechecks.size())));
+        }
+    }
+    const std::vector<JobResult> unitResults = runJobs(unitJobs);
+    Diagnostics diagnostics;
+    QHash<const Batch*, bool> blamed;
+    for (size_t i = 0; i < rechecks.size(); ++i) {
+        if (unitResults[i].exitCode == 0)
+            continue;
+        blamed[rechecks[i].batch] = true;
+        const Diagnostics found = parseMcsOutput(QString::fromLocal8Bit(unitResults[i].output),
+                                                 rechecks[i].batch->label, {rechecks[i].unit});
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    }
+    // A batch that fails while each of its units passes alone: its units clash.
+    for (size_t b = 0; b < batches.size(); ++b) {
+        if (results[b].exitCode == 0 || blamed.value(&batches[b]))
+            continue;
+        std::vector<const Unit*> units;
+        for (const Unit& unit : batches[b].units)
+            units.push_back(&unit);
+        const Diagnostics found = parseMcsOutput(QString::fromLocal8Bit(results[b].output), batches[b].label, units);
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    }
+    return diagnostics;
+}
+
+namespace {
+
 // A diagnostic for each match of the pattern on a line of a unit, with the
 // message made from its first capture; an empty message passes the match.
 Diagnostics lineMatches(const Batch& batch, const QRegularExpression& pattern,

@@ -66,6 +66,17 @@ Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches
 // MISSING nodes.
 Diagnostics checkSwift(const std::vector<Batch>& batches);
 
+// What is missing to compile C# ("mcs"); empty when nothing is.
+QString csharpToolsMissing();
+
+// Compiles every batch of iOS C# with the Mono compiler against an assembly
+// of stand-ins for the iOS bindings (prelude/CSharpIOS.cs, built once per
+// process). Each unit goes into a namespace of its own, inside the style
+// class (the default one for stand-alone drawing code) with the members the
+// style class would give it; statements go into a method. A failing batch is
+// compiled again unit by unit. Errors only: warnings pass.
+Diagnostics checkCSharp(const std::vector<Batch>& batches);
+
 // Markers ("!Name!") other than those the unit allows.
 Diagnostics markerDiagnostics(const Batch& batch);
 // Messages retain, release or autorelease sent in Objective-C text.

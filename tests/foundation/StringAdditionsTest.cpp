@@ -94,12 +94,16 @@ TEST(StringAdditions, Table)
         {"ObjectiveC literal", sanitizedLiteralStringForObjectiveC, u"a\r\nb"_s, u"@\"a\\n\\nb\""_s},
         {"ObjectiveC literal", sanitizedLiteralStringForObjectiveC, u"say \"hi\" \\ \u2028\u2029"_s, u"@\"say \\\"hi\\\" \\\\ \\n\\n\""_s},
         {"JavaScript literal", sanitizedLiteralStringForJavaScript, u"it's \\ \"x\"\n"_s, u"'it\\'s \\\\ \"x\"\\n'"_s},
-        {"CSharp literal", sanitizedLiteralStringForCSharp, u"{x} \"q\"\r"_s, u"\"{{x}} \\\"q\\\"\\n\""_s},
+        {"CSharp literal", sanitizedLiteralStringForCSharp, u"{x} \"q\"\r"_s, u"\"{x} \\\"q\\\"\\n\""_s},
+        // C# ends a line at CR LF (one break), U+0085 and the separators;
+        // other control characters are escaped, never written raw.
+        {"CSharp literal", sanitizedLiteralStringForCSharp, u"a\r\nb\n\rc\u0085d\te\u0001"_s,
+         u"\"a\\nb\\n\\nc\\u0085d\\u0009e\\u0001\""_s},
         {"Java literal", sanitizedLiteralStringForJava, u"{x} \"q\"\r"_s, u"\"{x} \\\"q\\\"\\n\""_s},
         {"Swift literal", sanitizedLiteralStringForSwift, u"a'b\"c\\\n"_s, u"\"a\\'b\\\"c\\\\\\n\""_s},
         {"Swift literal", sanitizedLiteralStringForSwift, u""_s, u"\"\""_s},
         {"Swift literal", sanitizedLiteralStringForSwift, u"\U0001F600\r\n\u2029'"_s, u"\"\U0001F600\\n\\n\\n\\'\""_s},
-        {"CSharp literal", sanitizedLiteralStringForCSharp, u"\\{}\u2028"_s, u"\"\\\\{{}}\\n\""_s},
+        {"CSharp literal", sanitizedLiteralStringForCSharp, u"\\{}\u2028"_s, u"\"\\\\{}\\n\""_s},
         {"HTML literal", sanitizedLiteralStringForHTML, u"a<b> & \"c\"\nd\re"_s, u"a&lt;b&gt; &amp; &quot;c&quot;<br/>\nd<br/>\ne"_s},
         {"HTML literal", sanitizedLiteralStringForHTML, u"x\u2028y\u2029"_s, u"x<br/>\ny<br/>\n"_s},
         {"SVG literal", sanitizedLiteralStringForSVG, u"© & 'a'\n"_s, u"&#0169; &amp; &apos;a&apos;\n"_s},

@@ -1,0 +1,3 @@
+#include "codegen/targets/DLCodeIOSMonoTouchVisitors.h"
+
+DL_DEFINE_CODE_TARGET_VISITORS(DLCodeIOSMonoTouch)
