@@ -45,12 +45,11 @@ void BM_VariablesTableReloadFromCachedRows(benchmark::State& state)
 }
 BENCHMARK(BM_VariablesTableReloadFromCachedRows)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_UsageListOfAColourFillingManyGraphics(benchmark::State& state)
+std::shared_ptr<DLDocument> documentWithFilledRectangles(int count, std::shared_ptr<DLColor>& color)
 {
-    const int count = int(state.range(0));
     auto document = benchsupport::newDocument();
     document->beginChanges();
-    auto color = document->library()->addColorWithName(QStringLiteral("Ink"), platform::Color::redColor());
+    color = document->library()->addColorWithName(QStringLiteral("Ink"), platform::Color::redColor());
     auto desk = document->selectedDesk();
     while (desk->canvases().size() < 10)
         desk->addCanvasWithSize(platform::Size(100, 100), platform::Point(200.0 * double(desk->canvases().size()), 0));
@@ -64,6 +63,15 @@ void BM_UsageListOfAColourFillingManyGraphics(benchmark::State& state)
         canvas->rootGroup()->addGraphic(shape);
     }
     document->endChanges();
+    return document;
+}
+
+void BM_UsageListOfAColourFillingManyGraphics(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::shared_ptr<DLColor> color;
+    auto document = documentWithFilledRectangles(count, color);
+    const auto canvases = document->allCanvases();
     DLUsageViewController usage;
     usage.setDocument(document);
     std::size_t rows = 0;
@@ -77,5 +85,20 @@ void BM_UsageListOfAColourFillingManyGraphics(benchmark::State& state)
         state.SkipWithError("the list does not hold every graphic");
 }
 BENCHMARK(BM_UsageListOfAColourFillingManyGraphics)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// For comparison: the canvases' use queries alone, which the list is built on.
+void BM_UsageQueriesOfTheCanvases(benchmark::State& state)
+{
+    std::shared_ptr<DLColor> color;
+    auto document = documentWithFilledRectangles(int(state.range(0)), color);
+    DLLibraryItemSet items;
+    items.insert(color);
+    for (auto _ : state)
+        for (const auto& canvas : document->allCanvases()) {
+            benchmark::DoNotOptimize(canvas->allShapesOrFramesUsingSomeOfLibraryItems(items).size());
+            benchmark::DoNotOptimize(canvas->allGroupsUsingSomeOfLibraryItems(items).size());
+        }
+}
+BENCHMARK(BM_UsageQueriesOfTheCanvases)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

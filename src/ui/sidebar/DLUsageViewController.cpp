@@ -208,10 +208,10 @@ std::vector<DLUsageRow> DLUsageViewController::usageArrayForItem(const std::shar
 
     std::vector<ObjectPtr> objects;
     for (const auto& canvas : document->allCanvases()) {
-        for (const auto& graphic : canvas->allShapesOrFramesUsingSomeOfLibraryItems(searched))
-            objects.push_back(graphic);
-        for (const auto& group : canvas->allGroupsUsingSomeOfLibraryItems(searched))
-            objects.push_back(group);
+        for (auto& graphic : canvas->allShapesOrFramesUsingSomeOfLibraryItems(searched))
+            objects.push_back(std::move(graphic));
+        for (auto& group : canvas->allGroupsUsingSomeOfLibraryItems(searched))
+            objects.push_back(std::move(group));
     }
     for (const auto& c : foundation::arrayWithObjectsOfClass<DLColor>(users))
         objects.push_back(c);
@@ -241,30 +241,36 @@ std::vector<DLUsageRow> DLUsageViewController::sortedArrayOfAffectedItems(const 
         Kind kind;
     };
     std::vector<Entry> buckets[BucketCount];
-    std::unordered_set<platform::ObjectKey> seen[BucketCount];
-    auto put = [&](Bucket bucket, const ObjectPtr& object, Kind kind) {
-        if (object && seen[bucket].insert(object->objectKey()).second)
-            buckets[bucket].push_back({nameOf(object.get()), object, kind});
+    // Identity by address is enough here: every object is held for the call.
+    std::unordered_set<const platform::Object*> seen[BucketCount];
+    auto put = [&](Bucket bucket, const platform::Object* object, ObjectPtr held, Kind kind) {
+        if (object && seen[bucket].insert(object).second)
+            buckets[bucket].push_back({nameOf(object), std::move(held), kind});
     };
+    const DLCanvas* lastCanvas = nullptr;
     for (const ObjectPtr& object : objects) {
-        if (auto graphic = std::dynamic_pointer_cast<DLGraphic>(object)) {
-            if (std::dynamic_pointer_cast<DLGroup>(graphic))
-                put(Groups, graphic, Kind::Graphic);
-            if (const auto canvas = graphic->canvas()) {
-                put(Canvases, canvas, Kind::Canvas);
-                put(Tabs, canvas->desk(), Kind::Desk);
+        const platform::Object* raw = object.get();
+        if (auto* graphic = dynamic_cast<const DLGraphic*>(raw)) {
+            if (dynamic_cast<const DLGroup*>(graphic))
+                put(Groups, raw, object, Kind::Graphic);
+            // Graphics come canvas by canvas: each canvas is looked at once.
+            if (const auto canvas = graphic->canvas(); canvas && canvas.get() != lastCanvas) {
+                lastCanvas = canvas.get();
+                if (const auto desk = canvas->desk())
+                    put(Tabs, desk.get(), desk, Kind::Desk);
+                put(Canvases, canvas.get(), canvas, Kind::Canvas);
             }
-            put(Shapes, graphic, Kind::Graphic);
-        } else if (std::dynamic_pointer_cast<DLColor>(object)) {
-            put(Colors, object, Kind::LibraryItem);
-        } else if (std::dynamic_pointer_cast<DLGradient>(object)) {
-            put(Gradients, object, Kind::LibraryItem);
-        } else if (std::dynamic_pointer_cast<DLShadow>(object)) {
-            put(Shadows, object, Kind::LibraryItem);
-        } else if (std::dynamic_pointer_cast<DLVariable>(object)) {
-            put(Variables, object, Kind::LibraryItem);
-        } else if (std::dynamic_pointer_cast<DLDocument>(object)) {
-            put(Looksmiths, object, Kind::Document);
+            put(Shapes, raw, object, Kind::Graphic);
+        } else if (dynamic_cast<const DLColor*>(raw)) {
+            put(Colors, raw, object, Kind::LibraryItem);
+        } else if (dynamic_cast<const DLGradient*>(raw)) {
+            put(Gradients, raw, object, Kind::LibraryItem);
+        } else if (dynamic_cast<const DLShadow*>(raw)) {
+            put(Shadows, raw, object, Kind::LibraryItem);
+        } else if (dynamic_cast<const DLVariable*>(raw)) {
+            put(Variables, raw, object, Kind::LibraryItem);
+        } else if (dynamic_cast<const DLDocument*>(raw)) {
+            put(Looksmiths, raw, object, Kind::Document);
         }
     }
     std::vector<DLUsageRow> rows;
@@ -273,10 +279,19 @@ std::vector<DLUsageRow> DLUsageViewController::sortedArrayOfAffectedItems(const 
         if (bucket.empty())
             continue;
         rows.push_back({Kind::Group, QString::fromLatin1(titles[b]), {}});
-        std::stable_sort(bucket.begin(), bucket.end(),
-                         [](const Entry& a, const Entry& e) { return a.name.compare(e.name) < 0; });
-        for (const Entry& entry : bucket)
-            rows.push_back({entry.kind, entry.name, entry.object});
+        // Sorted through an index, ties kept in their order: the entries stay put.
+        std::vector<std::uint32_t> order(bucket.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = std::uint32_t(i);
+        std::sort(order.begin(), order.end(), [&bucket](std::uint32_t a, std::uint32_t e) {
+            const int c = bucket[a].name.compare(bucket[e].name);
+            return c < 0 || (c == 0 && a < e);
+        });
+        rows.reserve(rows.size() + bucket.size());
+        for (std::uint32_t i : order) {
+            Entry& entry = bucket[i];
+            rows.push_back({entry.kind, std::move(entry.name), entry.object});
+        }
     }
     return rows;
 }
