@@ -19,6 +19,9 @@
 #include "ui/library/DLLibrarySidebarSplitView.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/library/DLTableView.h"
+#include "ui/sidebar/DLPlainFlippedView.h"
+#include "ui/sidebar/DLTableEditableTextField.h"
+#include "platform/ui/Control.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -402,10 +405,19 @@ TEST_F(LibrarySidebarTest, VariableRowsShowTheirValuesReadAsTheirType)
     document->endChanges();
     auto& table = *sidebar->variableTableView();
     ASSERT_EQ(table.numberOfRows(), 3);
-    EXPECT_EQ(table.objectValueAt(0, 0).toString(), QStringLiteral("n"));
-    EXPECT_EQ(table.objectValueAt(1, 0).toString(), QStringLiteral("2.5"));
-    EXPECT_EQ(table.objectValueAt(1, 1).toString(), QStringLiteral("YES"));
-    EXPECT_EQ(table.objectValueAt(1, 2).toString(), QStringLiteral("3, -4"));
+    auto row = [&](qsizetype r) { return qobject_cast<DLPlainFlippedView*>(table.viewAtColumn(0, r, true)); };
+    ASSERT_TRUE(row(0) && row(1) && row(2));
+    EXPECT_EQ(row(0)->nameTextField()->cell()->title(), QStringLiteral("n"));
+    auto* field = dynamic_cast<DLTableEditableTextField*>(row(0)->control1());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->string(), QStringLiteral("2.5"));
+    auto* box = dynamic_cast<platform::ui::Control*>(row(1)->control1());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->state(), platform::ui::ControlState::On);
+    auto* x = dynamic_cast<DLTableEditableTextField*>(row(2)->control1());
+    auto* y = dynamic_cast<DLTableEditableTextField*>(row(2)->control2());
+    ASSERT_TRUE(x && y);
+    EXPECT_EQ(x->string() + QStringLiteral(", ") + y->string(), QStringLiteral("3, -4"));
 }
 
 TEST_F(LibrarySidebarTest, EachAddedColourTakesTheNextHueInSinglePrecisionSteps)

@@ -40,7 +40,7 @@ TableColumn* TableView::addTableColumn(std::unique_ptr<TableColumn> column)
     m_columns.push_back(std::move(column));
     for (Row& row : m_rows) {
         row.values.resize(m_columns.size());
-        row.views.resize(m_columns.size(), nullptr);
+        row.views.resize(m_columns.size());
     }
     rowsDidChange();
     return c;
@@ -53,8 +53,7 @@ void TableView::removeTableColumn(TableColumn* column)
         return;
     for (Row& row : m_rows) {
         if (qsizetype(row.views.size()) > index && row.views[index]) {
-            row.views[index]->hide();
-            row.views[index]->deleteLater();
+            discardView(row.views[index]);
         }
         if (qsizetype(row.values.size()) > index)
             row.values.erase(row.values.begin() + index);
@@ -83,16 +82,21 @@ qsizetype TableView::columnIndex(const TableColumn* column) const
 
 // ---- rows -------------------------------------------------------------------------
 
+void TableView::discardView(QPointer<View>& view)
+{
+    if (!view)
+        return;
+    view->hide();
+    // Later: the view may be handling the event that caused this.
+    if (!m_delegate || !m_delegate->keepsDiscardedView(*this, view))
+        view->deleteLater();
+    view = nullptr;
+}
+
 void TableView::discardRowViews(Row& row)
 {
-    for (View*& v : row.views) {
-        if (!v)
-            continue;
-        // Later: the view may be handling the event that caused this.
-        v->hide();
-        v->deleteLater();
-        v = nullptr;
-    }
+    for (QPointer<View>& v : row.views)
+        discardView(v);
 }
 
 void TableView::rebuildRows()
@@ -122,11 +126,8 @@ void TableView::reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& co
         for (qsizetype c : columns) {
             if (c < qsizetype(row.values.size()))
                 row.values[std::size_t(c)].reset();
-            if (c < qsizetype(row.views.size()) && row.views[std::size_t(c)]) {
-                row.views[std::size_t(c)]->hide();
-                row.views[std::size_t(c)]->deleteLater();
-                row.views[std::size_t(c)] = nullptr;
-            }
+            if (c < qsizetype(row.views.size()))
+                discardView(row.views[std::size_t(c)]);
         }
     }
     layoutRowViews();
@@ -311,12 +312,14 @@ View* TableView::viewAtColumn(qsizetype column, qsizetype row, bool makeIfNecess
         return nullptr;
     Row& r = m_rows[std::size_t(row)];
     if (r.views.size() < m_columns.size())
-        r.views.resize(m_columns.size(), nullptr);
-    View*& slot = r.views[std::size_t(column)];
+        r.views.resize(m_columns.size());
+    QPointer<View>& slot = r.views[std::size_t(column)];
     if (!slot && makeIfNecessary && m_delegate) {
         slot = m_delegate->viewForTableColumn(*this, m_columns[std::size_t(column)].get(), row);
-        if (slot)
+        if (slot) {
             addSubview(slot);
+            slot->show();
+        }
     }
     return slot;
 }

@@ -36,6 +36,8 @@
 #include "platform/ui/Dragging.h"
 #include "platform/ui/View.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -130,6 +132,10 @@ public:
         return false;
     }
     virtual void selectionDidChange(TableView& table) { (void)table; }
+    // The table stops showing a view it got from viewForTableColumn (a
+    // reload, a removed row). True: the delegate keeps it for later (its
+    // own row cache), so the table only hides it; false: the table deletes it.
+    virtual bool keepsDiscardedView(TableView& table, View* view) { (void)table, (void)view; return false; }
 };
 
 class TableView : public View {
@@ -259,7 +265,9 @@ protected:
         bool expanded = false;
         bool expandable = false;
         std::vector<std::optional<Value>> values;  // per column, lazily
-        std::vector<View*> views;                  // per column, view-based rows
+        // Per column, view-based rows; guarded, since a delegate that keeps
+        // its views may delete them before the table forgets them.
+        std::vector<QPointer<View>> views;
     };
     // Asks the data source for what a row shows (outlines: an item's value).
     virtual Value fetchObjectValue(TableColumn* column, qsizetype row);
@@ -270,6 +278,7 @@ protected:
     // Rebuilds the whole cache from the data source.
     virtual void rebuildRows();
     void discardRowViews(Row& row);
+    void discardView(QPointer<View>& view);
     void rowsDidChange();
     void layoutRowViews();
     void shiftSelection(qsizetype start, qsizetype delta);

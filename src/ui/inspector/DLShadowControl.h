@@ -13,6 +13,7 @@
 //
 // The view is not flipped: y grows upwards.
 
+#include "platform/BezierPath.h"
 #include "platform/KeyValue.h"
 #include "platform/Nib.h"
 #include "platform/Services.h"

@@ -15,6 +15,7 @@
 #include "platform/Menu.h"
 #include "platform/Services.h"
 #include "platform/ui/MenuAdapter.h"
+#include "ui/sidebar/DLUsageViewController.h"
 
 #include <algorithm>
 
@@ -180,6 +181,8 @@ void DLLibrarySidebarViewController::showUsageOfItems(const DLLibraryItemList& i
     platform::ui::TableView* view = s >= 0 ? tableViewOfSection(DLLibrarySection(s)) : nullptr;
     if (!view)
         return;
+    if (auto* usage = dynamic_cast<DLUsageViewController*>(m_contents[UsagePopover].get()))
+        usage->setTableView(view);
     if (auto& content = m_contents[UsagePopover])
         content->setItemToInspect(items.front());
     showPopover(*m_popovers[UsagePopover], *view);

@@ -19,6 +19,9 @@
 #include "ui/library/DLLibrarySidebarSplitView.h"
 #include "ui/library/DLTableView.h"
 #include "ui/inspector/DLColorViewControllerPopovers.h"
+#include "ui/sidebar/DLLibraryTableView.h"
+#include "ui/sidebar/DLUsageViewController.h"
+#include "ui/sidebar/DLVariablesTableDataSource.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,21 +87,6 @@ private:
     platform::ObjectController& m_controller;
     QPointer<QWidget> m_widget;
     QPointer<QLineEdit> m_field;
-};
-
-class DLUsageListStandIn : public DLLibraryPopoverContent {
-public:
-    DLUsageListStandIn() : m_label(new QLabel) { m_label->setContentsMargins(10, 10, 10, 10); }
-    ~DLUsageListStandIn() override { delete m_label.data(); }
-    QWidget* contentView() override { return m_label; }
-    void setItemToInspect(const ItemPtr& item) override
-    {
-        if (item)
-            m_label->setText(QStringLiteral("%1: %2 uses").arg(item->name()).arg(item->numberOfUses()));
-    }
-
-private:
-    QPointer<QLabel> m_label;
 };
 
 // A variable's value as the table shows it, read as the variable's type.
@@ -176,6 +164,8 @@ DLLibrarySidebarViewController::~DLLibrarySidebarViewController()
     if (m_variableTableView) {
         m_variableTableView->setDelegate(nullptr);
         m_variableTableView->setDataSource(nullptr);
+        if (auto* variables = qobject_cast<DLLibraryTableView*>(m_variableTableView.data()))
+            variables->setLibraryViewController(nullptr);
     }
     delete m_view.data();
 }
@@ -206,20 +196,16 @@ void DLLibrarySidebarViewController::buildSection(DLLibrarySection section, cons
     scroll->setOverlayScrollers(true);
     platform::ui::TableView* table = nullptr;
     if (section == DLLibrarySection::Variables) {
-        auto* variables = new DLTableView(Rect(0, 0, width, height - 23));
-        variables->setRowHeight(22);
+        auto* variables = new DLLibraryTableView(Rect(0, 0, width, height - 23));
+        variables->setIntercellSpacing(platform::Size(0, 0));
         auto name = std::make_unique<platform::ui::TableColumn>(kNameColumn);
-        name->setWidth(width / 2);
+        name->setWidth(width);
         name->setEditable(false);
-        name->setDataCell(std::make_unique<DLTextFieldCell>());
         variables->addTableColumn(std::move(name));
-        auto value = std::make_unique<platform::ui::TableColumn>(kValueColumn);
-        value->setEditable(false);
-        value->setDataCell(std::make_unique<DLTextFieldCell>());
-        variables->addTableColumn(std::move(value));
-        variables->setAllowsMultipleSelection(true);
-        variables->setDataSource(this);
-        variables->setDelegate(this);
+        m_variablesDataSource = DLVariablesTableDataSource::variablesDataSourceWithController(this);
+        variables->setDataSource(m_variablesDataSource.get());
+        variables->setDelegate(m_variablesDataSource.get());
+        variables->setLibraryViewController(this);
         m_variableTableView = variables;
         table = variables;
     } else {
@@ -285,11 +271,16 @@ void DLLibrarySidebarViewController::loadView()
     m_view->adjustSubviews();
     for (auto& outline : m_outlineViews)
         outline->awakeFromNib();
+    if (auto* variables = qobject_cast<DLLibraryTableView*>(m_variableTableView.data()))
+        variables->awakeFromNib();
     reloadVariablesKeepingSelection();
 
     for (int k = 0; k < DLLibrarySectionCount; ++k)
         setPopoverContent(PopoverKind(k), std::make_shared<DLLibraryItemNameEditor>(*m_controllers[std::size_t(k)]));
-    setPopoverContent(UsagePopover, std::make_shared<DLUsageListStandIn>());
+    auto usage = std::make_shared<DLUsageViewController>();
+    usage->setDocument(document());
+    usage->setPopover(m_popovers[UsagePopover].get());
+    setPopoverContent(UsagePopover, usage);
     DLInstallLibraryItemEditors(*this);
 
     if (const auto doc = document()) {

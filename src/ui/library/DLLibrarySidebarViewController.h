@@ -48,6 +48,7 @@ class DLDocumentChanges;
 class DLHeaderButton;
 class DLLibrarySidebarSplitView;
 class DLTableView;
+class DLVariablesTableDataSource;
 class QWidget;
 namespace platform::ui {
 class ScrollView;
@@ -97,6 +98,7 @@ public:
     // ---- sections
     DLLibraryOutlineView* outlineView(DLLibrarySection section) const;
     DLTableView* variableTableView() const { return m_variableTableView; }
+    DLVariablesTableDataSource* variablesDataSource() const { return m_variablesDataSource.get(); }
     platform::ui::TableView* tableViewOfSection(DLLibrarySection section) const;
     DLHeaderButton* headerButton(DLLibrarySection section) const { return m_headers[std::size_t(section)]; }
     DLConnectionSourceView* connectionSourceView(DLLibrarySection section) const
@@ -259,5 +261,7 @@ private:
         std::make_unique<DLLibraryOutlineViewDataSource>(this);
     // Delayed steps run only while the controller lives.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // The variables table's rows (outlives the table, which holds its rows guarded).
+    std::unique_ptr<DLVariablesTableDataSource> m_variablesDataSource;
     NRVObserver m_observer;  // last: no notification during teardown
 };
