@@ -1100,6 +1100,11 @@ TEST_F(DocumentControllerTest, TheObjectBrowserShowsTheSelectedDeskAndFollowsIt)
                                == platform::ObjectPtr(other->canvases().front());
     EXPECT_TRUE(listed);
     EXPECT_LT(outline->rowForItem(rectangle), 0);
+
+    // The document's window set-up hands the browser a desk through its window.
+    document->windowSupport().setObjectsBrowserDesk(desk);
+    EXPECT_EQ(browser->desk(), desk);
+    EXPECT_GE(outline->rowForItem(rectangle), 0);
 }
 
 TEST_F(DocumentControllerTest, TheCodeToolbarFollowsTheDocumentAndDrivesTheZoom)
