@@ -1017,8 +1017,9 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     EXPECT_FALSE(left->isVertical());
     ASSERT_EQ(left->subviews().size(), 2u);
     EXPECT_EQ(left->subviews()[0], window->librarySidebarController()->view());
-    EXPECT_TRUE(window->layersViewController()->view()->isAncestorOf(window->layersViewController()->groupsOutlineView()));
-    EXPECT_TRUE(left->subviews()[1]->isAncestorOf(window->layersViewController()->view()));
+    DLObjectBrowserViewController* browser = window->layersViewController();
+    EXPECT_TRUE(browser->view()->isAncestorOf(browser->groupsOutlineView()));
+    EXPECT_TRUE(left->subviews()[1]->isAncestorOf(browser->view()));
     const double browserHeight = left->subviews()[1]->frame().height();
     EXPECT_NEAR(browserHeight / left->bounds().height(), 1.0 / 3, 0.05);
     // The user drags the divider between them.
