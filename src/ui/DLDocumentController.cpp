@@ -27,6 +27,7 @@
 #include "ui/DLLibraryItemDeleteWindowController.h"
 #include "ui/InterfaceAdditions.h"
 #include "ui/render/DLPreviewController.h"
+#include "ui/sidebar/DLObjectBrowserViewController.h"
 #include "ui/foundation/DLAlert.h"
 
 #include <QApplication>
@@ -241,6 +242,11 @@ public:
     {
         if (auto* w = window())
             w->splitView()->setWarnings(warnings);
+    }
+    void setObjectsBrowserDesk(const std::shared_ptr<DLDesk>& desk) override
+    {
+        if (auto* w = window(); w && w->layersViewController())
+            w->layersViewController()->setDesk(desk);
     }
     void setWindowFrameAutosaveName(const QString& name) override
     {

@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/MenuAdapter.h"
+#include "platform/ui/SplitView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/TouchBar.h"
 #include "ui/DLCanvasCodeSplitView.h"
@@ -28,6 +29,9 @@
 #include "ui/foundation/DLFeedbackViewController.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
+#include "ui/sidebar/DLGroupsController.h"
+#include "ui/sidebar/DLGroupsOutlineView.h"
+#include "ui/sidebar/DLObjectBrowserViewController.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -140,7 +144,25 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
             m_controller->tryRemoveItems(doc, items);
     });
     platform::ui::View* library = m_librarySidebar->view();
-    library->setFrame(Rect(0, 0, DLLibrarySplitView::libraryOpenedWidth, frame.height()));
+    // The left column stacks the library over the object browser; the
+    // browser starts with about a third of the height, and collapsing the
+    // library part of the window hides both.
+    const Rect columnFrame(0, 0, DLLibrarySplitView::libraryOpenedWidth, frame.height());
+    m_libraryColumn = new platform::ui::SplitView(columnFrame);
+    m_libraryColumn->setObjectName(QStringLiteral("libraryColumn"));
+    m_libraryColumn->setVertical(false);
+    m_layersViewController = std::make_unique<DLObjectBrowserViewController>();
+    m_layersViewController->setDocument(document);
+    m_layersViewController->loadView();
+    auto* browser = new platform::ui::View(columnFrame);
+    auto* browserLayout = new QVBoxLayout(browser);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    browserLayout->addWidget(m_layersViewController->view());
+    library->setFrame(columnFrame);
+    m_libraryColumn->addSubviewToSplit(library);
+    m_libraryColumn->addSubviewToSplit(browser);
+    // Later resizes of the column keep these proportions.
+    m_libraryColumn->setPosition(std::round(frame.height() * 2 / 3), 0);
     auto* middle = new platform::ui::View(
         Rect(0, 0, frame.width() - inspectorWidth - DLLibrarySplitView::libraryOpenedWidth - 2, frame.height()));
     auto* middleLayout = new QVBoxLayout(middle);
@@ -154,7 +176,7 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     inspector->setMinimumWidth(0);
     inspector->setMaximumWidth(QWIDGETSIZE_MAX);
     inspector->setFrame(Rect(0, 0, inspectorWidth, frame.height()));
-    m_librarySplitView->addSubviewToSplit(library);
+    m_librarySplitView->addSubviewToSplit(m_libraryColumn);
     m_librarySplitView->addSubviewToSplit(middle);
     m_librarySplitView->addSubviewToSplit(inspector);
     m_librarySplitView->adjustSubviews();
@@ -253,6 +275,12 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     m_canvasView->setDocument(document);
     m_canvasView->setDesk(document->selectedDesk());
     m_canvasView->setDisplayMode(document->displayMode());
+    // The browser's outline works the canvas view (tools, keys, focus); it
+    // shows the selected desk at once, and the window set-up hands it the
+    // desk again, as it does after every change of the selected desk.
+    m_groupsCanvasView = std::make_unique<DLCanvasViewForGroups>(m_canvasView);
+    m_layersViewController->setCanvasView(m_groupsCanvasView.get());
+    m_layersViewController->setDesk(document->selectedDesk());
     m_lastShowCanvas = document->showCanvas();
     platform::ui::setUndoManagerForWindow(this, &document->undoManager());
 
@@ -339,6 +367,8 @@ void DLDocumentWindow::controllerDidForget()
     m_feedbackController.reset();
     m_observer.reset();
     m_previewController.reset();
+    if (m_layersViewController)
+        m_layersViewController->setDesk(nullptr);
     platform::ui::setUndoManagerForWindow(this, nullptr);
     if (m_document.lock())
         m_canvasView->setDocument(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The window of one document, under the application's menus: the main
 // toolbar (the area buttons and the drawing tools), then
-// the library column, the central area (the desk tab strip over the canvas
+// the left column (the library sidebar over the object browser, split by
+// a divider the user drags), the central area (the desk tab strip over the canvas
 // view and the collapsible code area) and the inspector column side by
 // side, and the touch-bar strip. Tabbing, the version browser and the frame's look are the window
 // manager's.
@@ -26,6 +27,8 @@
 class DLAreaVisibilityController;
 class DLCanvasCodeSplitView;
 class DLCanvasView;
+class DLCanvasViewForGroups;
+class DLObjectBrowserViewController;
 class DLLibrarySidebarViewController;
 class DLLibrarySplitView;
 class DLMainToolbar;
@@ -45,6 +48,7 @@ class MenuItem;
 }
 namespace platform::ui {
 class Event;
+class SplitView;
 class ToolbarDelegate;
 class ToolbarWidget;
 class TouchBar;
@@ -70,6 +74,11 @@ public:
     DLLibrarySplitView* librarySplitView() const { return m_librarySplitView; }
     // The library sidebar of the left column.
     DLLibrarySidebarViewController* librarySidebarController() const { return m_librarySidebar.get(); }
+    // The left column: the library sidebar on top, the object browser below.
+    platform::ui::SplitView* libraryColumn() const { return m_libraryColumn; }
+    // The object browser (the layers view) of the left column: it shows the
+    // selected desk's canvases and the graphics of the chosen one.
+    DLObjectBrowserViewController* layersViewController() const { return m_layersViewController.get(); }
     DLAreaVisibilityController* areaVisibilityController() const { return m_areaVisibility.get(); }
 
     // ---- main toolbar ----
@@ -190,6 +199,10 @@ private:
     platform::ui::TouchBarStrip* m_touchBarStrip = nullptr;
     std::shared_ptr<DLInspectorViewController> m_inspectorController;
     std::unique_ptr<DLLibrarySidebarViewController> m_librarySidebar;
+    platform::ui::SplitView* m_libraryColumn = nullptr;
+    // The browser's outline reaches the canvas view through this (it goes after the browser).
+    std::unique_ptr<DLCanvasViewForGroups> m_groupsCanvasView;
+    std::unique_ptr<DLObjectBrowserViewController> m_layersViewController;
     std::vector<std::shared_ptr<platform::Menu>> m_mainMenu;
 
     std::shared_ptr<platform::ui::TouchBar> m_touchBar;

@@ -48,6 +48,10 @@
 #include "ui/chrome/DLToolbarView.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
+#include "ui/sidebar/DLGroupsOutlineView.h"
+#include "ui/sidebar/DLObjectBrowserViewController.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/SplitView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1000,12 +1004,28 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     DLDocumentWindow* window = controller->windowForDocument(*document);
     ASSERT_TRUE(window);
     // Library | central area | inspector; the library starts open, showing
-    // the sidebar.
+    // the sidebar over the object browser, which has about a third of the
+    // column's height.
     DLLibrarySplitView* columns = window->librarySplitView();
     ASSERT_EQ(columns->subviews().size(), 3u);
     EXPECT_FALSE(columns->isLibraryPartCollapsed());
     ASSERT_TRUE(window->librarySidebarController());
-    EXPECT_EQ(columns->subviews()[0], window->librarySidebarController()->view());
+    ASSERT_TRUE(window->layersViewController());
+    platform::ui::SplitView* left = window->libraryColumn();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(columns->subviews()[0], left);
+    EXPECT_FALSE(left->isVertical());
+    ASSERT_EQ(left->subviews().size(), 2u);
+    EXPECT_EQ(left->subviews()[0], window->librarySidebarController()->view());
+    DLObjectBrowserViewController* browser = window->layersViewController();
+    EXPECT_TRUE(browser->view()->isAncestorOf(browser->groupsOutlineView()));
+    EXPECT_TRUE(left->subviews()[1]->isAncestorOf(browser->view()));
+    const double browserHeight = left->subviews()[1]->frame().height();
+    EXPECT_NEAR(browserHeight / left->bounds().height(), 1.0 / 3, 0.05);
+    // The user drags the divider between them.
+    left->dragDivider(left->bounds().height() / 2, 0);
+    EXPECT_NEAR(left->positionOfDivider(0), left->bounds().height() / 2, 1);
+    EXPECT_GT(left->subviews()[1]->frame().height(), browserHeight);
     EXPECT_TRUE(window->splitView()->isDescendantOf(columns->subviews()[1]));
     EXPECT_EQ(columns->subviews()[2], window->inspectorController()->view());
     EXPECT_EQ(columns->positionOfDivider(1), columns->bounds().width() - columns->inspectorPartWidth());
@@ -1015,6 +1035,9 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     window->libraryAreaButton()->performClick();
     EXPECT_TRUE(columns->isLibraryPartCollapsed());
     EXPECT_EQ(window->libraryAreaButton()->state(), 0);
+    // Collapsing the library part hides the sidebar and the browser alike.
+    EXPECT_FALSE(window->librarySidebarController()->view()->isVisible());
+    EXPECT_FALSE(window->layersViewController()->view()->isVisible());
     window->libraryAreaButton()->performClick();
     EXPECT_FALSE(columns->isLibraryPartCollapsed());
     EXPECT_EQ(window->libraryAreaButton()->state(), 1);
@@ -1036,6 +1059,53 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     window->canvasView()->setTool(DLCanvasView::ToolSelect);
     for (DLToolbarButton* button : window->toolButtons())
         EXPECT_EQ(button->state(), 0);
+}
+
+TEST_F(DocumentControllerTest, TheObjectBrowserShowsTheSelectedDeskAndFollowsIt)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    DLObjectBrowserViewController* browser = window->layersViewController();
+    ASSERT_TRUE(browser);
+    const auto desk = document->selectedDesk();
+    ASSERT_TRUE(desk);
+    const auto canvas = desk->singleSelectedCanvas();
+    ASSERT_TRUE(canvas);
+    // The new window's browser lists the desk in its pop-up (the desk's own
+    // item, then its canvases) and the selected canvas (its root group's
+    // row) in the outline.
+    EXPECT_EQ(browser->desk(), desk);
+    EXPECT_EQ(browser->canvasPopUpButton()->titleOfSelectedItem(), canvas->name());
+    DLGroupsOutlineView* outline = browser->groupsOutlineView();
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->rowForItem(canvas->rootGroup()), 0);
+
+    // A graphic drawn on the canvas shows up in the outline by itself.
+    auto rectangle = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    {
+        DLChangeBracket bracket(document);
+        canvas->rootGroup()->addGraphic(rectangle);
+    }
+    EXPECT_GE(outline->rowForItem(rectangle), 0);
+
+    // A new selected desk is shown at once, its canvas in the pop-up.
+    document->addNewDesk();
+    const auto other = document->selectedDesk();
+    ASSERT_NE(other, desk);
+    EXPECT_EQ(browser->desk(), other);
+    ASSERT_FALSE(other->canvases().empty());
+    bool listed = false;
+    for (int i = 0; i < browser->canvasPopUpButton()->numberOfItems(); ++i)
+        listed = listed || browser->canvasPopUpButton()->itemAtIndex(i)->representedObject().toObject()
+                               == platform::ObjectPtr(other->canvases().front());
+    EXPECT_TRUE(listed);
+    EXPECT_LT(outline->rowForItem(rectangle), 0);
+
+    // The document's window set-up hands the browser a desk through its window.
+    document->windowSupport().setObjectsBrowserDesk(desk);
+    EXPECT_EQ(browser->desk(), desk);
+    EXPECT_GE(outline->rowForItem(rectangle), 0);
 }
 
 TEST_F(DocumentControllerTest, TheCodeToolbarFollowsTheDocumentAndDrivesTheZoom)

@@ -10,6 +10,7 @@
 #include "ui/sidebar/DLGroupsController.h"
 #include "ui/sidebar/DLGroupsOutlineView.h"
 
+#include <QBoxLayout>
 #include <QWidget>
 
 using platform::Rect;
@@ -33,6 +34,10 @@ DLObjectBrowserViewController::~DLObjectBrowserViewController()
         m_outline->setGroupsController(nullptr);
 }
 
+DLGroupsOutlineView* DLObjectBrowserViewController::groupsOutlineView() const { return m_outline; }
+
+platform::ui::PopUpButton* DLObjectBrowserViewController::canvasPopUpButton() const { return m_popUp; }
+
 void DLObjectBrowserViewController::setCanvasView(DLGroupsCanvasView* view)
 {
     m_canvasView = view;
@@ -47,15 +52,26 @@ void DLObjectBrowserViewController::loadView()
     m_view = new QWidget;
     m_view->setObjectName(QStringLiteral("objectBrowser"));
     m_view->resize(int(width), int(height));
+    // The pop-up keeps its height; the outline takes whatever the window's
+    // column gives the browser.
+    auto* layout = new QVBoxLayout(m_view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     m_popUp = new platform::ui::PopUpButton(m_view);
-    m_popUp->setGeometry(4, 2, int(width) - 8, int(kPopUpHeight) - 4);
+    m_popUp->setFixedHeight(int(kPopUpHeight) - 4);
     m_popUp->setAction([this](platform::ui::PopUpButton& sender) {
         if (const auto item = sender.selectedItem())
             didChangeCanvasListSelection(*item);
     });
     auto* scroll = new platform::ui::ScrollView(Rect(0, 0, width, height - kPopUpHeight));
     scroll->setParent(m_view);
-    scroll->move(0, int(kPopUpHeight));
+    layout->addSpacing(2);
+    auto* popUpRow = new QHBoxLayout;
+    popUpRow->setContentsMargins(4, 0, 4, 0);
+    popUpRow->addWidget(m_popUp);
+    layout->addLayout(popUpRow);
+    layout->addSpacing(2);
+    layout->addWidget(scroll, 1);
     m_outline = new DLGroupsOutlineView(Rect(0, 0, width, height - kPopUpHeight));
     scroll->setDocumentView(m_outline);
     m_outline->awakeFromNib();

@@ -46,8 +46,8 @@ public:
     const std::shared_ptr<DLDesk>& desk() const { return m_desk; }
     void setDesk(const std::shared_ptr<DLDesk>& desk);
     DLGroupsController& groupsController() { return *m_groupsController; }
-    DLGroupsOutlineView* groupsOutlineView() const { return m_outline; }
-    platform::ui::PopUpButton* canvasPopUpButton() const { return m_popUp; }
+    DLGroupsOutlineView* groupsOutlineView() const;
+    platform::ui::PopUpButton* canvasPopUpButton() const;
 
     std::shared_ptr<platform::MenuItem> canvasMenuItemWithTitle(const QString& title, const platform::ObjectPtr& object);
     void updateCanvasMenu();
