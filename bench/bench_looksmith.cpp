@@ -12,6 +12,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLOval.h"
 #include "model/library/DLColor.h"
