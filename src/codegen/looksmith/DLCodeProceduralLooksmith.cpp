@@ -235,12 +235,21 @@ void DLCodeProceduralLooksmith::generateDrawingMethods()
         m_generatorIndex.insert(canvas->key(), m_generators.size());
         m_generators.emplace_back(canvas, code);
     };
-    for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
+    // The providers drawn by drawing canvases, collected once: asking each
+    // canvas in turn would walk every canvas's symbols again.
+    const CanvasList drawing = canvasesUsedAsDrawingMethods();
+    QSet<platform::ObjectKey> providers;
+    for (const auto& canvas : drawing)
+        for (const auto& provider : canvas->usedSymbolProviders())
+            if (provider)
+                providers.insert(provider->key());
+    for (const auto& canvas : drawing) {
         const DLCodeProceduralPtr code = codeForCanvas(canvas);
         if (!code)
             continue;
         code->setIsPartOfLooksmith(true);
-        code->setShouldGenerateResizingMethod(shouldGenerateResizingMethodForCanvas(*canvas));
+        const bool referenced = canvas->isAvailableAsSymbol() && providers.contains(canvas->key());
+        code->setShouldGenerateResizingMethod(!canvas->hasSymbolFrame() && (referenced || canvas->scaling() == 1));
         code->setShouldSupportFlickstage(m_shouldSupportFlickstage);
         for (int i = 0; i < defaultMethodIndent(); ++i)
             code->indent();
