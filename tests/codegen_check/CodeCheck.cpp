@@ -618,4 +618,58 @@ Diagnostics referenceCountingDiagnostics(const Batch& batch)
     });
 }
 
+Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches)
+{
+    // The prelude without the stand-ins, made once per platform and process.
+    static QMutex mutex;
+    static QHash<int, Prelude> made;
+    const QString define = QStringLiteral("-DDL_CHECK_WITHOUT_STYLE_CLASS");
+    Prelude prelude;
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = made.constFind(int(platform));
+        if (it != made.constEnd()) {
+            prelude = it.value();
+        } else {
+            const QString header =
+                checkSourceDir() + QStringLiteral("/prelude/") + platformName(platform) + QStringLiteral(".h");
+            prelude.pch = testsupport::outputPath(QStringLiteral("codegen_check/")) + platformName(platform) +
+                QStringLiteral("-classes.pch");
+            QStringList arguments = clangArguments();
+            arguments += {define, QStringLiteral("-fblocks"),
+                          QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include"), QStringLiteral("-x"), QStringLiteral("objective-c-header"), header,
+                          QStringLiteral("-o"), prelude.pch};
+            const JobResult job = runJobs({{QStringLiteral("clang"), arguments, {}}}).front();
+            if (job.exitCode != 0)
+                prelude.error = QStringLiteral("the %1 prelude does not compile:\n%2")
+                                    .arg(platformName(platform), QString::fromLocal8Bit(job.output));
+            made.insert(int(platform), prelude);
+        }
+    }
+    if (!prelude.error.isEmpty())
+        return {{platformName(platform), QString(), 0, prelude.error, QString()}};
+
+    std::vector<std::pair<const Batch*, const Unit*>> order;
+    std::vector<Job> jobs;
+    for (const Batch& batch : batches)
+        for (const Unit& unit : batch.units) {
+            order.emplace_back(&batch, &unit);
+            Job job = clangJob(prelude.pch, QStringLiteral("#line 1 \"%1.m\"\n").arg(unit.name) + unit.text);
+            job.arguments.prepend(QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include"));
+            job.arguments.prepend(QStringLiteral("-fblocks"));
+            job.arguments.prepend(define);
+            jobs.push_back(job);
+        }
+    const std::vector<JobResult> results = runJobs(jobs);
+    Diagnostics diagnostics;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (results[i].exitCode == 0)
+            continue;
+        const Diagnostics found =
+            parseClangOutput(QString::fromLocal8Bit(results[i].output), order[i].first->label, {order[i].second});
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    }
+    return diagnostics;
+}
+
 } // namespace codecheck

@@ -82,4 +82,9 @@ Diagnostics markerDiagnostics(const Batch& batch);
 // Messages retain, release or autorelease sent in Objective-C text.
 Diagnostics referenceCountingDiagnostics(const Batch& batch);
 
+// Whole generated style classes: each unit is one class's header followed
+// by its implementation (without the import of the header), compiled alone
+// against the platform's prelude without the stand-in style classes.
+Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches);
+
 } // namespace codecheck

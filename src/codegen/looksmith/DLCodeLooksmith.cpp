@@ -1,12 +1,22 @@
 #include "codegen/looksmith/DLCodeLooksmith.h"
 
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "rulegraft/DLCodeRulegraft.h"
+
 DL_DEFINE_CLASS(DLCodeLooksmith)
 
 namespace {
 
 DLGeneratorRegistry<DLCodeLooksmith::Factory>& generators()
 {
-    static DLGeneratorRegistry<DLCodeLooksmith::Factory> registry;
+    // The built-in generators are installed before the first look-up; a
+    // test's replacement comes later.
+    static DLGeneratorRegistry<DLCodeLooksmith::Factory> registry = [] {
+        DLGeneratorRegistry<DLCodeLooksmith::Factory> installed;
+        installObjectiveCLooksmithGenerators(installed);
+        return installed;
+    }();
     return registry;
 }
 
@@ -18,6 +28,25 @@ std::shared_ptr<DLCode> DLCodeLooksmith::looksmithCodeWithIdentifier(
     quint64 operatingSystem, qint64 memoryManagement, qint64 iosVersion, qint64 osxVersion, qint64 swiftVersion,
     qint64 resolutionBehavior)
 {
+    switch (operatingSystem) {
+    case DLDocument::TargetAndroidJava: {
+        // The rule engine reads name, metadata and settings from the
+        // document itself.
+        std::shared_ptr<DLDocument> document;
+        if (!desks.empty() && desks.front())
+            document = desks.front()->document();
+        return DLCodeRulegraft::looksmithForDocument(document);
+    }
+    case DLDocument::TargetOSXSwift:
+        // The Swift code is written for one fixed version of each system.
+        osxVersion = 120;
+        break;
+    case DLDocument::TargetIOSSwift:
+        iosVersion = 100;
+        break;
+    default:
+        break;
+    }
     const Factory* factory = generators().find(operatingSystem);
     if (!factory)
         return nullptr;

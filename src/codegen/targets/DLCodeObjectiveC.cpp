@@ -4,6 +4,7 @@
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
+#include "model/library/DLSymbolParameter.h"
 #include "model/library/DLVariable.h"
 
 DL_DEFINE_CLASS(DLCodeObjectiveC)
@@ -387,4 +388,12 @@ QString DLCodeObjectiveC::areaSuffix() const
         return QString();
     mutableSelf().dedent();
     return indentString() + QStringLiteral("}\n");
+}
+
+QString DLCodeObjectiveC::symbolFrameParameterIdentifier() const
+{
+    if (!canvas())
+        return QString();
+    const auto frame = canvas()->symbolFrameParameter();
+    return frame ? frame->identifier() : QString();
 }

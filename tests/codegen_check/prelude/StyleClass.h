@@ -24,5 +24,9 @@
     -(DL_CHECK_COLOR*)blendedColorWithFraction : (CGFloat)fraction ofColor : (DL_CHECK_COLOR*)color;           \
     @end
 
+// A generated style class's own header takes their place when the whole
+// class is checked.
+#ifndef DL_CHECK_WITHOUT_STYLE_CLASS
 DL_CHECK_STYLE_CLASS(Looksmith)
 DL_CHECK_STYLE_CLASS(myStyle)
+#endif

@@ -29,8 +29,11 @@ typedef struct UIEdgeInsets {
     CGFloat top, left, bottom, right;
 } UIEdgeInsets;
 UIEdgeInsets UIEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, CGFloat right);
+extern const UIEdgeInsets UIEdgeInsetsZero;
 typedef NSInteger UIImageResizingMode;
 enum { UIImageResizingModeTile, UIImageResizingModeStretch };
+typedef NSInteger UIImageRenderingMode;
+enum { UIImageRenderingModeAutomatic, UIImageRenderingModeAlwaysOriginal, UIImageRenderingModeAlwaysTemplate };
 // Core Foundation's empty option set (MacTypes.h).
 enum { kNilOptions = 0 };
 
@@ -101,6 +104,7 @@ enum { kNilOptions = 0 };
 - (void)drawAsPatternInRect: (CGRect)rect;
 - (UIImage*)resizableImageWithCapInsets: (UIEdgeInsets)capInsets;
 - (UIImage*)resizableImageWithCapInsets: (UIEdgeInsets)capInsets resizingMode: (UIImageResizingMode)resizingMode;
+- (UIImage*)imageWithRenderingMode: (UIImageRenderingMode)renderingMode;
 @end
 
 @interface UIBezierPath : NSObject <NSCopying>

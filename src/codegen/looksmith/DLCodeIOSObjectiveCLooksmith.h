@@ -1,0 +1,33 @@
+#pragma once
+// The style class of the iOS Objective-C target (code 2): "<Id>.h" and
+// "<Id>.m" for UIKit. Image canvases render into an image context (with cap
+// insets and a rendering mode when the canvas asks); short drawing methods
+// pass the stretch behaviour; the colour-blending category joins when the
+// drawing code blends colours.
+
+#include "codegen/looksmith/DLCodeObjectiveCLooksmith.h"
+
+class DLCodeIOSObjectiveCLooksmith : public DLCodeObjectiveCLooksmith {
+    DL_OBJECT(DLCodeIOSObjectiveCLooksmith, DLCodeObjectiveCLooksmith)
+
+public:
+    // A new generator, not yet run.
+    static std::shared_ptr<DLCodeIOSObjectiveCLooksmith> looksmithCodeWithIdentifier(
+        const QString& identifier, const QString& projectName, const QString& authorName, const QString& companyName,
+        const std::vector<std::shared_ptr<DLDesk>>& desks, const std::shared_ptr<DLLibrary>& library,
+        qint64 memoryManagement, qint64 iosVersion);
+
+    // Major x 10 + minor; handed to the drawing code only.
+    qint64 iosVersion() const { return m_iosVersion; }
+    void setIosVersion(qint64 value) { m_iosVersion = value; }
+
+    DLCodeProceduralPtr codeForCanvas(const std::shared_ptr<DLCanvas>& canvas) override;
+    QString declarationOfGeneratedImageGetter(DLCanvas& canvas) override;
+    QString colorBlendCategoryCode() override;
+
+protected:
+    const Words& words() const override;
+
+private:
+    qint64 m_iosVersion = 0;
+};

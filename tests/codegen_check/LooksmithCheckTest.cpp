@@ -1,0 +1,226 @@
+// The whole Objective-C style classes compiled: header and implementation of
+// small documents (empty; every shared kind; shared variables in use;
+// resizing, symbol-only and image canvases with and without parameters or a
+// symbol frame) for both platforms, every memory-management setting and two
+// class names, against GNUstep and the prelude, with the class's own header
+// in place of the prelude's stand-in.
+
+#include "CodeCheck.h"
+
+#include "app/AppTestSupport.h"
+#include "codegen/looksmith/DLCodeLooksmith.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLSymbol.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLImageResource.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
+#include "platform/Bitmap.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace codecheck;
+
+namespace {
+
+struct Built {
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLCanvas> canvas;
+    std::shared_ptr<DLLibrary> library;
+
+    std::shared_ptr<DLCanvas> addCanvas(const QString& name, quint64 usage, quint64 scaling)
+    {
+        auto desk = document->desks().front();
+        auto added = DLCanvas::canvasWithDesk(desk);
+        desk->addCanvas(added);
+        added->setName(name);
+        added->setWidth(60);
+        added->setHeight(40);
+        added->setUsage(usage);
+        added->setScaling(scaling);
+        return added;
+    }
+    std::shared_ptr<DLRectangle> addShape(const std::shared_ptr<DLCanvas>& on, const QString& name,
+                                          const std::shared_ptr<DLLibraryItem>& fill)
+    {
+        auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(on);
+        shape->setName(name);
+        shape->setWidth(20);
+        shape->setHeight(10);
+        shape->setFill(fill ? fill : std::shared_ptr<DLLibraryItem>(library->nullItem()));
+        on->rootGroup()->addGraphic(shape);
+        return shape;
+    }
+    void addParameter(const std::shared_ptr<DLCanvas>& on, const QString& name)
+    {
+        auto variable = library->addVariableWithName(name, DLVariable::KindNumber);
+        variable->setUsage(DLLibraryItem::UsageParameter);
+        addShape(on, name + QStringLiteral("Shape"), nullptr)->useVariable(variable, QStringLiteral("displayRotation"));
+    }
+    void addSymbolFrame(const std::shared_ptr<DLCanvas>& on)
+    {
+        auto frame = std::make_shared<DLFrame>();
+        frame->setCanvas(on);
+        frame->setName(QStringLiteral("symbolFrame"));
+        frame->setWidth(50);
+        frame->setHeight(30);
+        on->rootGroup()->addGraphic(frame);
+    }
+};
+
+std::shared_ptr<DLImageResource> pngResource(double scale)
+{
+    platform::Bitmap bitmap(int(4 * scale), int(4 * scale), true);
+    bitmap.fill(0xFF336699u);
+    return DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap, scale), scale);
+}
+
+struct Fixture {
+    const char* name;
+    std::function<void(Built&)> build;
+};
+
+const Fixture fixtures[] = {
+    {"empty", [](Built& b) { b.canvas->setUsage(0); }},
+    {"sharedKinds",
+     [](Built& b) {
+         auto fill = b.library->addColorWithName(QStringLiteral("fill"), platform::Color::colorWithRed(1, 0.5, 0));
+         auto ink = b.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.2));
+         auto gradient = b.library->addGradientWithName(QStringLiteral("glow"), fill, ink);
+         auto shadow = b.library->addShadowWithName(QStringLiteral("drop"), ink, 2, 3, 4, 0.5);
+         auto unusedShadow = b.library->addShadowWithName(QStringLiteral("spare"), fill, 1, 1, 1, 1);
+         auto logo = b.library->addImageWithName(QStringLiteral("logo"));
+         logo->addImageResource(pngResource(1));
+         logo->addImageResource(pngResource(2));
+         for (const std::shared_ptr<DLLibraryItem> item :
+              std::initializer_list<std::shared_ptr<DLLibraryItem>>{fill, ink, gradient, shadow, unusedShadow, logo})
+             item->setUsage(DLLibraryItem::UsageStyleClass);
+         b.addShape(b.canvas, QStringLiteral("filled"), fill);
+         b.addShape(b.canvas, QStringLiteral("shaded"), gradient)->setFillOuterShadow(shadow);
+         b.addShape(b.canvas, QStringLiteral("picture"), logo);
+     }},
+    {"sharedVariables",
+     [](Built& b) {
+         auto corner = b.library->addVariableWithName(QStringLiteral("corner"), DLVariable::KindNumber);
+         corner->setUsage(DLLibraryItem::UsageStyleClass);
+         auto title = b.library->addVariableWithName(QStringLiteral("title"), DLVariable::KindText);
+         title->setUsage(DLLibraryItem::UsageStyleClass);
+         auto shown = b.library->addVariableWithName(QStringLiteral("shown"), DLVariable::KindCondition);
+         shown->setUsage(DLLibraryItem::UsageStyleClass);
+         b.addShape(b.canvas, QStringLiteral("turned"), nullptr)->useVariable(corner, QStringLiteral("displayRotation"));
+     }},
+    {"canvases",
+     [](Built& b) {
+         b.canvas->setScaling(1);
+         b.addParameter(b.canvas, QStringLiteral("pressed"));
+         auto provider = b.addCanvas(QStringLiteral("Provider"), 0, 0);
+         b.addShape(provider, QStringLiteral("dot"), nullptr);
+         auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(b.canvas);
+         b.canvas->rootGroup()->addGraphic(symbol);
+         symbol->setName(QStringLiteral("icon"));
+         symbol->setWidth(30);
+         symbol->setHeight(20);
+         symbol->setSymbolProviderID(provider->symbolProviderID());
+         auto plainImage = b.addCanvas(QStringLiteral("Badge"), 2, 0);
+         plainImage->setIsFlipped(true);
+         plainImage->setOrigin({4, 6});
+         plainImage->setDefaultCapPositions();
+         plainImage->setScissorsMode(3);
+         plainImage->setImageRenderingMode(2);
+         b.addShape(plainImage, QStringLiteral("face"), nullptr);
+         auto parameterImage = b.addCanvas(QStringLiteral("Knob"), 3, 1);
+         b.addParameter(parameterImage, QStringLiteral("angle"));
+         auto framedImage = b.addCanvas(QStringLiteral("Framed"), 3, 0);
+         b.addSymbolFrame(framedImage);
+         framedImage->setImageRenderingMode(1);
+         framedImage->setScissorsMode(2);
+         framedImage->setCapTopEffectivePosition(5);
+     }},
+};
+
+class LooksmithCheck : public DocumentTest {
+protected:
+    Built build(const Fixture& fixture)
+    {
+        Built b;
+        b.document = newDocument();
+        b.canvas = b.document->allCanvases().front();
+        b.canvas->setName(QStringLiteral("Button"));
+        b.canvas->setWidth(240);
+        b.canvas->setHeight(120);
+        b.canvas->setScaling(0);
+        b.library = b.document->library();
+        fixture.build(b);
+        return b;
+    }
+
+    // One batch per memory-management setting: every fixture under both names.
+    std::vector<Batch> generate(quint64 target)
+    {
+        std::vector<Batch> batches;
+        for (qint64 mm : {0, 1, 2}) {
+            Batch batch{QStringLiteral("target %1, memory management %2").arg(target).arg(mm), {}};
+            for (const Fixture& fixture : fixtures) {
+                for (const QString& id : {QStringLiteral("Looksmith"), QStringLiteral("myStyle")}) {
+                    Built b = build(fixture);
+                    const auto code = DLCodeLooksmith::looksmithCodeWithIdentifier(
+                        id, QStringLiteral("Check"), QStringLiteral("Tester"), QStringLiteral("Acme"),
+                        b.document->desks(), b.library, target, mm, 100, 110, 40, 1);
+                    EXPECT_TRUE(code);
+                    if (!code)
+                        continue;
+                    const QString header = code->resources().value(id + QStringLiteral(".h")).toString();
+                    QString implementation = code->resources().value(id + QStringLiteral(".m")).toString();
+                    EXPECT_FALSE(header.isEmpty() || implementation.isEmpty()) << fixture.name;
+                    // The header stands in the place of its import, one line
+                    // for one, so the implementation's lines keep their numbers
+                    // after the header's.
+                    implementation.replace(QStringLiteral("#import \"%1.h\"").arg(id), QStringLiteral("// header above"));
+                    Unit unit;
+                    unit.name = QString::fromLatin1(fixture.name) + QLatin1Char('-') + id;
+                    unit.text = header + implementation;
+                    unit.styleClass = id;
+                    batch.units.push_back(unit);
+                }
+            }
+            batches.push_back(batch);
+        }
+        return batches;
+    }
+};
+
+TEST_F(LooksmithCheck, ObjectiveCStyleClassesCompile)
+{
+    const QString missing = objectiveCToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    const struct {
+        quint64 target;
+        Platform platform;
+    } targets[] = {{DLDocument::TargetOSXObjectiveC, Platform::MacOS}, {DLDocument::TargetIOSObjectiveC, Platform::IOS}};
+    for (const auto& t : targets) {
+        const std::vector<Batch> batches = generate(t.target);
+        Diagnostics diagnostics = checkObjectiveCStyleClasses(t.platform, batches);
+        for (const Batch& batch : batches) {
+            const Diagnostics markers = markerDiagnostics(batch);
+            diagnostics.insert(diagnostics.end(), markers.begin(), markers.end());
+            if (batch.label.endsWith(QStringLiteral("management 1"))) {
+                const Diagnostics counting = referenceCountingDiagnostics(batch);
+                diagnostics.insert(diagnostics.end(), counting.begin(), counting.end());
+            }
+        }
+        EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
+    }
+}
+
+} // namespace
