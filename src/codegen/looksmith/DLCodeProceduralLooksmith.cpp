@@ -398,44 +398,36 @@ QString DLCodeProceduralLooksmith::imageType() const
     return m_operatingSystem == 2 ? QStringLiteral("UIImage*") : QStringLiteral("NSImage*");
 }
 
-QString DLCodeProceduralLooksmith::publicColorDeclarations()
+template <class Item>
+QString DLCodeProceduralLooksmith::classGetterDeclarations(const std::vector<std::shared_ptr<Item>>& items,
+                                                           const QString& type)
 {
     QString out;
-    for (const auto& color : globalColors()) {
-        appendLine(out, QStringLiteral("+ (%1)%2;").arg(colorType(), color->identifier()));
-        addIdentifier(color->identifier());
+    for (const auto& item : items) {
+        appendLine(out, QStringLiteral("+ (%1)%2;").arg(type, item->identifier()));
+        addIdentifier(item->identifier());
     }
     return out;
+}
+
+QString DLCodeProceduralLooksmith::publicColorDeclarations()
+{
+    return classGetterDeclarations(globalColors(), colorType());
 }
 
 QString DLCodeProceduralLooksmith::publicGradientDeclarations()
 {
-    QString out;
-    for (const auto& gradient : globalGradients()) {
-        appendLine(out, QStringLiteral("+ (%1)%2;").arg(gradientType(), gradient->identifier()));
-        addIdentifier(gradient->identifier());
-    }
-    return out;
+    return classGetterDeclarations(globalGradients(), gradientType());
 }
 
 QString DLCodeProceduralLooksmith::publicShadowDeclarations()
 {
-    QString out;
-    for (const auto& shadow : globalShadows()) {
-        appendLine(out, QStringLiteral("+ (%1)%2;").arg(shadowType(), shadow->identifier()));
-        addIdentifier(shadow->identifier());
-    }
-    return out;
+    return classGetterDeclarations(globalShadows(), shadowType());
 }
 
 QString DLCodeProceduralLooksmith::publicImageDeclarations()
 {
-    QString out;
-    for (const auto& image : globalImages()) {
-        appendLine(out, QStringLiteral("+ (%1)%2;").arg(imageType(), image->identifier()));
-        addIdentifier(image->identifier());
-    }
-    return out;
+    return classGetterDeclarations(globalImages(), imageType());
 }
 
 QString DLCodeProceduralLooksmith::publicVariableDeclarations()

@@ -175,6 +175,9 @@ protected:
     static void endSection(QString& out);
 
 private:
+    // "+ (type)identifier;" for each shared item, each identifier taken.
+    template <class Item>
+    QString classGetterDeclarations(const std::vector<std::shared_ptr<Item>>& items, const QString& type);
     std::vector<std::shared_ptr<DLLibraryItem>> globalLibraryItems(
         const std::vector<std::shared_ptr<DLLibraryItem>>& items) const;
     CanvasList allCanvases() const;
