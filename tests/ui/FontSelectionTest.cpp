@@ -278,4 +278,14 @@ TEST_F(FontSelectionTest, SystemFacesSeparateTheWeightsFromTheInterfaceFontsOnce
                  platform::PreconditionFailure);
 }
 
+TEST_F(FontSelectionTest, AFontOfNoCatalogueStillShowsItsFace)
+{
+    const auto absent = DLFont::fontWithFamily(QStringLiteral("Nowhere Sans"), QStringLiteral("Regular"),
+                                               QStringLiteral("NowhereSans-Regular"), DLFont::MacOS);
+    oval->setFont(absent);
+    EXPECT_EQ(family.titleOfSelectedItem(), QStringLiteral("Nowhere Sans"));
+    ASSERT_EQ(fontMenuTitles(*face.menu()), QStringList{QStringLiteral("Regular")});
+    EXPECT_EQ(face.titleOfSelectedItem(), QStringLiteral("Regular"));
+}
+
 } // namespace

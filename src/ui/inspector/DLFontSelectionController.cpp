@@ -151,7 +151,12 @@ void DLFontSelectionController::setSelectedFont(const DLFontPtr& font)
         m_familyPopUp->setSelectedFamily(family);
     }
     if (m_facePopUp) {
-        m_facePopUp->setFonts(facesForFamily(family, font->operatingSystem()));
+        // A font of no catalogue here (a platform font the system does not
+        // have, as the default one on most desktops) still shows its face.
+        DLFont::List faces = facesForFamily(family, font->operatingSystem());
+        if (faces.empty())
+            faces.push_back(font);
+        m_facePopUp->setFonts(faces);
         m_facePopUp->setSelectedFont(font);
         m_facePopUp->updateMenu();
     }
