@@ -169,8 +169,8 @@ TEST_F(UsagePopoverTest, ShapesSortByTheWholeNameAndEqualNamesKeepTheirOrder)
     auto color = addColor(QStringLiteral("Ink"));
     const QStringList names = {QStringLiteral("r1235"), QStringLiteral("r1234"), QStringLiteral("r123"),
                                QString(), QStringLiteral("r12"), QStringLiteral("Same"),
-                               QString::fromUtf8("\xef\xbc\xa1b"),           // fullwidth A
-                               QString::fromUtf8("\xf0\x9f\x98\x80a"),       // outside the basic plane
+                               QString(QChar(0xFF21)) + QLatin1Char('b'),  // fullwidth A
+                               QString::fromUcs4(U"\U0001F600a"),         // outside the basic plane
                                QStringLiteral("Same"), QStringLiteral("r1234x"), QString(QChar(0)) + "z",
                                QStringLiteral("Samf"), QStringLiteral("abcdZ"), QStringLiteral("abcdA")};
     std::vector<platform::ObjectPtr> objects;
