@@ -19,6 +19,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,6 +159,39 @@ TEST_F(UsagePopoverTest, AGroupIsListedUnderGroupsAndShapesSortedByName)
     EXPECT_EQ(rows().mid(2), QStringList({"Canvases:", canvas->name(), "Groups:", "Stack", "Shapes:", "Stack"}));
     usage.setItemToInspect(color);
     EXPECT_EQ(rows().mid(4), QStringList({"Groups:", "Stack", "Shapes:", "Alpha", "Stack", "Zed", "Shadows:", "Soft"}));
+}
+
+// Names that tie on their first characters, differ only further on, hold
+// characters outside the basic plane or are equal: the list orders them as
+// QString compares them, equal names in the order they came.
+TEST_F(UsagePopoverTest, ShapesSortByTheWholeNameAndEqualNamesKeepTheirOrder)
+{
+    auto color = addColor(QStringLiteral("Ink"));
+    const QStringList names = {QStringLiteral("r1235"), QStringLiteral("r1234"), QStringLiteral("r123"),
+                               QString(), QStringLiteral("r12"), QStringLiteral("Same"),
+                               QString(QChar(0xFF21)) + QLatin1Char('b'),  // fullwidth A
+                               QString::fromUcs4(U"\U0001F600a"),         // outside the basic plane
+                               QStringLiteral("Same"), QStringLiteral("r1234x"), QString(QChar(0)) + "z",
+                               QStringLiteral("Samf"), QStringLiteral("abcdZ"), QStringLiteral("abcdA")};
+    std::vector<platform::ObjectPtr> objects;
+    for (const QString& name : names)
+        objects.push_back(addFilled(color, name));
+    std::vector<int> expected(std::size_t(names.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = int(i);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&names](int a, int b) { return names[a].compare(names[b]) < 0; });
+    const auto list = usage.sortedArrayOfAffectedItems(objects);
+    const auto shapes = std::find_if(list.begin(), list.end(), [](const DLUsageRow& row) {
+        return row.isGroupRow() && row.name == QLatin1String("Shapes");
+    });
+    ASSERT_NE(shapes, list.end());
+    ASSERT_EQ(list.end() - shapes, std::ptrdiff_t(names.size()) + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const DLUsageRow& row = *(shapes + 1 + std::ptrdiff_t(i));
+        EXPECT_EQ(row.name, names[expected[i]]) << i;
+        EXPECT_EQ(row.object.lock(), objects[std::size_t(expected[i])]) << i;
+    }
 }
 
 TEST_F(UsagePopoverTest, ALongListIsFifteenRowsHighAndScrolls)

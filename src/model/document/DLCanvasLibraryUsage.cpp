@@ -58,25 +58,37 @@ DLCanvas::LibraryItemSet DLCanvas::allTransitivelyUsedLibraryItems() const
 
 DLCanvas::GraphicList DLCanvas::allShapesOrFramesUsingSomeOfLibraryItems(const LibraryItemSet& items) const
 {
+    // One walk of the tree, split by kind on raw pointers: shapes first, then
+    // frames, each in tree order.
     GraphicList result;
-    auto collect = [&](const GraphicList& graphics) {
-        for (const auto& graphic : graphics)
-            if (meets(graphic->usedLibraryItems(), items))
-                result.push_back(graphic);
-    };
-    collect(allShapes());
-    collect(allFrames());
+    GraphicList frames;
+    for (auto& graphic : allGraphics()) {
+        const DLGraphic* raw = graphic.get();
+        if (dynamic_cast<const DLGroup*>(raw))
+            continue;
+        if (dynamic_cast<const DLFrame*>(raw))
+            frames.push_back(std::move(graphic));
+        else if (meets(graphic->usedLibraryItems(), items))
+            result.push_back(std::move(graphic));
+    }
+    for (auto& frame : frames)
+        if (meets(frame->usedLibraryItems(), items))
+            result.push_back(std::move(frame));
     return result;
 }
 
 DLCanvas::GraphicList DLCanvas::allGroupsUsingSomeOfLibraryItems(const LibraryItemSet& items) const
 {
     GraphicList result;
-    for (const auto& graphic : allGroups()) {
-        auto group = std::static_pointer_cast<DLGroup>(graphic);
+    if (items.empty())
+        return result;
+    for (auto& graphic : allGraphics()) {
+        auto* group = dynamic_cast<DLGroup*>(graphic.get());
+        if (!group)
+            continue;
         for (const auto& item : items)
             if (group->usesLibraryItemNonRecursive(item)) {
-                result.push_back(graphic);
+                result.push_back(std::move(graphic));
                 break;
             }
     }

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_set>
 
 using platform::ObjectPtr;
@@ -241,55 +242,77 @@ std::vector<DLUsageRow> DLUsageViewController::sortedArrayOfAffectedItems(const 
         Kind kind;
     };
     std::vector<Entry> buckets[BucketCount];
+    buckets[Shapes].reserve(objects.size());
     // Identity by address is enough here: every object is held for the call.
     std::unordered_set<const platform::Object*> seen[BucketCount];
-    auto put = [&](Bucket bucket, const platform::Object* object, ObjectPtr held, Kind kind) {
+    seen[Shapes].reserve(objects.size());
+    auto put = [&](Bucket bucket, const platform::Object* object, QString name, const ObjectPtr& held, Kind kind) {
         if (object && seen[bucket].insert(object).second)
-            buckets[bucket].push_back({nameOf(object), std::move(held), kind});
+            buckets[bucket].push_back({std::move(name), held, kind});
     };
     const DLCanvas* lastCanvas = nullptr;
     for (const ObjectPtr& object : objects) {
         const platform::Object* raw = object.get();
         if (auto* graphic = dynamic_cast<const DLGraphic*>(raw)) {
+            const QString name = graphic->name();
             if (dynamic_cast<const DLGroup*>(graphic))
-                put(Groups, raw, object, Kind::Graphic);
+                put(Groups, raw, name, object, Kind::Graphic);
             // Graphics come canvas by canvas: each canvas is looked at once.
             if (const auto canvas = graphic->canvas(); canvas && canvas.get() != lastCanvas) {
                 lastCanvas = canvas.get();
                 if (const auto desk = canvas->desk())
-                    put(Tabs, desk.get(), desk, Kind::Desk);
-                put(Canvases, canvas.get(), canvas, Kind::Canvas);
+                    put(Tabs, desk.get(), desk->name(), desk, Kind::Desk);
+                put(Canvases, canvas.get(), canvas->name(), canvas, Kind::Canvas);
             }
-            put(Shapes, raw, object, Kind::Graphic);
+            put(Shapes, raw, name, object, Kind::Graphic);
         } else if (dynamic_cast<const DLColor*>(raw)) {
-            put(Colors, raw, object, Kind::LibraryItem);
+            put(Colors, raw, nameOf(raw), object, Kind::LibraryItem);
         } else if (dynamic_cast<const DLGradient*>(raw)) {
-            put(Gradients, raw, object, Kind::LibraryItem);
+            put(Gradients, raw, nameOf(raw), object, Kind::LibraryItem);
         } else if (dynamic_cast<const DLShadow*>(raw)) {
-            put(Shadows, raw, object, Kind::LibraryItem);
+            put(Shadows, raw, nameOf(raw), object, Kind::LibraryItem);
         } else if (dynamic_cast<const DLVariable*>(raw)) {
-            put(Variables, raw, object, Kind::LibraryItem);
+            put(Variables, raw, nameOf(raw), object, Kind::LibraryItem);
         } else if (dynamic_cast<const DLDocument*>(raw)) {
-            put(Looksmiths, raw, object, Kind::Document);
+            put(Looksmiths, raw, nameOf(raw), object, Kind::Document);
         }
     }
+    std::size_t total = 0;
+    for (const auto& bucket : buckets)
+        total += bucket.empty() ? 0 : bucket.size() + 1;
     std::vector<DLUsageRow> rows;
+    rows.reserve(total);
+    struct Key {
+        std::uint64_t prefix;  // the first four UTF-16 units, the first highest; zeros past the end
+        std::uint32_t index;
+    };
+    std::vector<Key> order;
     for (int b = 0; b < BucketCount; ++b) {
         auto& bucket = buckets[b];
         if (bucket.empty())
             continue;
         rows.push_back({Kind::Group, QString::fromLatin1(titles[b]), {}});
-        // Sorted through an index, ties kept in their order: the entries stay put.
-        std::vector<std::uint32_t> order(bucket.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = std::uint32_t(i);
-        std::sort(order.begin(), order.end(), [&bucket](std::uint32_t a, std::uint32_t e) {
-            const int c = bucket[a].name.compare(bucket[e].name);
-            return c < 0 || (c == 0 && a < e);
+        // Sorted through an index, ties kept in their order: the entries stay
+        // put. The packed prefix orders most names without a string compare;
+        // equal prefixes fall back to the full compare, so the order is that
+        // of QString::compare.
+        order.resize(bucket.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const QString& name = bucket[i].name;
+            std::uint64_t prefix = 0;
+            const qsizetype n = std::min<qsizetype>(name.size(), 4);
+            for (qsizetype k = 0; k < 4; ++k)
+                prefix = (prefix << 16) | (k < n ? name.at(k).unicode() : 0u);
+            order[i] = {prefix, std::uint32_t(i)};
+        }
+        std::sort(order.begin(), order.end(), [&bucket](const Key& a, const Key& e) {
+            if (a.prefix != e.prefix)
+                return a.prefix < e.prefix;
+            const int c = bucket[a.index].name.compare(bucket[e.index].name);
+            return c < 0 || (c == 0 && a.index < e.index);
         });
-        rows.reserve(rows.size() + bucket.size());
-        for (std::uint32_t i : order) {
-            Entry& entry = bucket[i];
+        for (const Key& key : order) {
+            Entry& entry = bucket[key.index];
             rows.push_back({entry.kind, std::move(entry.name), entry.object});
         }
     }
