@@ -6,6 +6,7 @@
 // value, whatever the text looks like.
 
 #include "CodeCheck.h"
+#include "FoundationProgram.h"
 
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProceduralVisitors.h"
@@ -155,34 +156,8 @@ protected:
     // Compiles and runs the program; its output lines, or a failure.
     ::testing::AssertionResult run(const QString& source, QStringList* lines)
     {
-        const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/oracle/"));
-        const QString file = folder + QStringLiteral("expressions.m");
-        const QString binary = folder + QStringLiteral("expressions");
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ::testing::AssertionFailure() << "cannot write " << file.toStdString();
-        out.write(source.toUtf8());
-        out.close();
-        QByteArray flags, libs;
-        testsupport::runProgram(QStringLiteral("gnustep-config"), {QStringLiteral("--objc-flags")}, &flags);
-        testsupport::runProgram(QStringLiteral("gnustep-config"), {QStringLiteral("--base-libs")}, &libs);
-        QStringList arguments = {QStringLiteral("-fobjc-runtime=gcc"),
-                                 QStringLiteral("-I/usr/lib/gcc/x86_64-linux-gnu/12/include"), QStringLiteral("-w")};
-        arguments += QString::fromLocal8Bit(flags).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        arguments += {file, QStringLiteral("-o"), binary};
-        arguments += QString::fromLocal8Bit(libs).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QProcess clang;
-        clang.setProcessChannelMode(QProcess::MergedChannels);
-        clang.start(QStringLiteral("clang"), arguments);
-        if (!clang.waitForFinished(-1) || clang.exitCode() != 0)
-            return ::testing::AssertionFailure() << "the program does not compile (" << file.toStdString() << "):\n"
-                                                 << clang.readAll().toStdString();
-        QProcess runner;
-        runner.start(binary, {});
-        if (!runner.waitForFinished(-1) || runner.exitCode() != 0)
-            return ::testing::AssertionFailure() << "the program failed: " << runner.readAllStandardError().toStdString();
-        *lines = QString::fromLocal8Bit(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return ::testing::AssertionSuccess();
+        return codecheck::runFoundationProgram(QStringLiteral("codegen_check/oracle/"), QStringLiteral("expressions"),
+                                               source, lines);
     }
 
     static bool same(double expected, double actual)

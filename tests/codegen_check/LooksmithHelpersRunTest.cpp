@@ -7,6 +7,7 @@
 // worked out here without the generator.
 
 #include "CodeCheck.h"
+#include "FoundationProgram.h"
 
 #include "app/AppTestSupport.h"
 #include "codegen/looksmith/DLCodeLooksmith.h"
@@ -164,34 +165,7 @@ protected:
     // Compiles and runs the program; its output lines, or a failure.
     ::testing::AssertionResult run(const QString& name, const QString& source, QStringList* lines)
     {
-        const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/helpers/"));
-        const QString file = folder + name + QStringLiteral(".m");
-        const QString binary = folder + name;
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ::testing::AssertionFailure() << "cannot write " << file.toStdString();
-        out.write(source.toUtf8());
-        out.close();
-        QByteArray flags, libs;
-        testsupport::runProgram(QStringLiteral("gnustep-config"), {QStringLiteral("--objc-flags")}, &flags);
-        testsupport::runProgram(QStringLiteral("gnustep-config"), {QStringLiteral("--base-libs")}, &libs);
-        QStringList arguments = {QStringLiteral("-fobjc-runtime=gcc"),
-                                 QStringLiteral("-I/usr/lib/gcc/x86_64-linux-gnu/12/include"), QStringLiteral("-w")};
-        arguments += QString::fromLocal8Bit(flags).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        arguments += {file, QStringLiteral("-o"), binary};
-        arguments += QString::fromLocal8Bit(libs).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QProcess clang;
-        clang.setProcessChannelMode(QProcess::MergedChannels);
-        clang.start(QStringLiteral("clang"), arguments);
-        if (!clang.waitForFinished(-1) || clang.exitCode() != 0)
-            return ::testing::AssertionFailure() << "the program does not compile (" << file.toStdString() << "):\n"
-                                                 << clang.readAll().toStdString();
-        QProcess runner;
-        runner.start(binary, {});
-        if (!runner.waitForFinished(-1) || runner.exitStatus() != QProcess::NormalExit || runner.exitCode() != 0)
-            return ::testing::AssertionFailure() << "the program failed: " << runner.readAllStandardError().toStdString();
-        *lines = QString::fromLocal8Bit(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return ::testing::AssertionSuccess();
+        return codecheck::runFoundationProgram(QStringLiteral("codegen_check/helpers/"), name, source, lines);
     }
 
     // Main's lines printing the enumeration's values, then every rectangle
