@@ -4,6 +4,7 @@
 // the rest as a whole SVG file.
 #include "FuzzSupport.h"
 
+#include "import/DLImportLimits.h"
 #include "import/SVGAttributes.h"
 #include "import/SVGCSSStyleParser.h"
 #include "import/SVGColorParser.h"
@@ -153,8 +154,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     default: {
         SVGImporter reader;
-        if (const auto list = reader.parseXMLData(rest))
+        if (const auto list = reader.parseXMLData(rest)) {
             requireSoundList(*list);
+            // The plain preview of the same list, at a small pixel bound so
+            // a huge declared size costs nothing here.
+            DLImportLimits limits = DLImportLimits::current();
+            const DLImportLimits kept = limits;
+            limits.maximumPixelCount = 1 << 20;
+            DLImportLimits::setCurrent(limits);
+            reader.createImageFrom(*list);
+            DLImportLimits::setCurrent(kept);
+        }
         requireFinite(reader.svgSize().width);
         requireFinite(reader.svgSize().height);
         // The same bytes imported into a document: graphics, groups, clips
