@@ -2,6 +2,7 @@
 // expression spellings of the C# variable visitor.
 
 #include "codegen/targets/DLCodeIOSMonoTouch.h"
+#include "codegen/targets/DLCodeTargetVariable.h"
 #include "codegen/targets/DLCodeIOSMonoTouchVisitors.h"
 
 #include "codegen/DLCodeProceduralVariable.h"
@@ -539,33 +540,7 @@ QString imageDeclaration(const std::shared_ptr<DLImage>& image, DLCodeProcedural
 
 QString variableConstant(const QString& constant, DLCodeProcedural& code)
 {
-    if (constant == QLatin1String("yes") || constant == QLatin1String("YES") || constant == QLatin1String("true"))
-        return code.boolExpressionForBool(true);
-    if (constant == QLatin1String("no") || constant == QLatin1String("NO") || constant == QLatin1String("false"))
-        return code.boolExpressionForBool(false);
-    if (constant == QLatin1String("PI"))
-        return QStringLiteral("NMath.PI");
-    if (constant == QLatin1String("MISSING_COLOR")) {
-        code.requestMissingColor();
-        return QStringLiteral("missingColor");
-    }
-    if (constant == QLatin1String("MISSING_GRADIENT")) {
-        code.requestMissingGradient();
-        return QStringLiteral("missingGradient");
-    }
-    if (constant == QLatin1String("MISSING_SHADOW")) {
-        code.requestMissingShadow();
-        return QStringLiteral("missingShadow");
-    }
-    if (constant == QLatin1String("MISSING_IMAGE")) {
-        code.requestMissingImage();
-        return QStringLiteral("missingImage");
-    }
-    if (constant == QLatin1String("IS_RETINA")) {
-        code.requestIsRetinaConstant();
-        return QStringLiteral("isRetina");
-    }
-    return marker("ExpressionOfNodeConstantCodeGenError");
+    return codegen::variableConstant(constant, code, QStringLiteral("NMath.PI"));
 }
 
 QString variableEquality(const QString& left, const QString& right, bool negate)

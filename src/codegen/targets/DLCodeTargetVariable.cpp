@@ -89,12 +89,17 @@ QString variableConcatenationWithNumber(const QString& string, const QString& nu
 
 QString variableConstant(const QString& constant, DLCodeProcedural& code, const VariableSyntax& syntax)
 {
+    return variableConstant(constant, code, syntax.swift ? QStringLiteral("CGFloat.pi") : QStringLiteral("M_PI"));
+}
+
+QString variableConstant(const QString& constant, DLCodeProcedural& code, const QString& pi)
+{
     if (constant == QLatin1String("yes") || constant == QLatin1String("YES") || constant == QLatin1String("true"))
         return code.boolExpressionForBool(true);
     if (constant == QLatin1String("no") || constant == QLatin1String("NO") || constant == QLatin1String("false"))
         return code.boolExpressionForBool(false);
     if (constant == QLatin1String("PI"))
-        return syntax.swift ? QStringLiteral("CGFloat.pi") : QStringLiteral("M_PI");
+        return pi;
     if (constant == QLatin1String("MISSING_COLOR")) {
         code.requestMissingColor();
         return QStringLiteral("missingColor");

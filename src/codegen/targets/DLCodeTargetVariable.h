@@ -35,6 +35,8 @@ QString variableModulo(const QString& left, const QString& right);
 QString variableConcatenation(const QString& string1, const QString& string2, const VariableSyntax& syntax);
 QString variableConcatenationWithNumber(const QString& string, const QString& number, const VariableSyntax& syntax);
 QString variableConstant(const QString& constant, DLCodeProcedural& code, const VariableSyntax& syntax);
+// The same for any target, given its spelling of pi.
+QString variableConstant(const QString& constant, DLCodeProcedural& code, const QString& pi);
 QString variableEquality(const QString& left, const QString& right, int type, bool negate,
                          const VariableSyntax& syntax);
 // A built-in function of the language, or a call of a user function.
