@@ -875,12 +875,14 @@ TEST_F(DocumentControllerTest, LibraryItemsInUseAreRemovedOnlyAfterAsking)
     EXPECT_TRUE(sheets->requests().empty()) << "unused: removed at once";
     EXPECT_EQ(library->numberOfUsesOfLibraryItem(*used), 3);
 
-    sheets->scriptResponses({AlertSecondButton});
     controller->tryRemoveItems(document, {used});
     ASSERT_EQ(sheets->requests().size(), 1u);
-    EXPECT_TRUE(sheets->requests().back().informativeText.contains(QStringLiteral("is used 3 times")));
-    sheets->scriptResponses({AlertFirstButton});
-    controller->tryRemoveItems(document, {used});
+    EXPECT_EQ(sheets->requests().back().kind, ScriptedSheetPresenter::Request::Kind::Sheet);
+    EXPECT_EQ(sheets->requests().back().window, controller->windowForDocument(*document));
+    EXPECT_EQ(library->numberOfUsesOfLibraryItem(*used), 3) << "nothing goes before the user confirms";
+    auto* remove = sheets->requests().back().sheet->findChild<QPushButton*>(QStringLiteral("delete"));
+    ASSERT_NE(remove, nullptr);
+    remove->click();
     EXPECT_EQ(library->numberOfUsesOfLibraryItem(*used), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/sidebar/DLUsageViewController.h"
 
+#include "ui/DLRevealGraphic.h"
+
 #include "ui/library/DLLibraryOutlineView.h"
 #include "ui/library/DLTableView.h"
 
@@ -70,37 +72,6 @@ QString nameOf(const platform::Object* object)
     if (auto* document = dynamic_cast<const DLDocument*>(object))
         return document->looksmithName();
     return QString();
-}
-
-// Whether a desk, canvas or graphic still belongs to the document.
-bool deskIsInDocument(const DLDesk& desk, const DLDocument& document)
-{
-    for (const auto& d : document.desks())
-        if (d.get() == &desk)
-            return true;
-    return false;
-}
-
-bool canvasIsInDocument(const DLCanvas& canvas, const DLDocument& document)
-{
-    const auto desk = canvas.desk();
-    if (!desk || !deskIsInDocument(*desk, document))
-        return false;
-    for (const auto& c : desk->canvases())
-        if (c.get() == &canvas)
-            return true;
-    return false;
-}
-
-bool graphicIsInDocument(const DLGraphic& graphic, const DLDocument& document)
-{
-    const auto canvas = graphic.canvas();
-    if (!canvas || !canvasIsInDocument(*canvas, document))
-        return false;
-    for (const auto& g : canvas->allGraphics())
-        if (g.get() == &graphic)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -487,24 +458,9 @@ void DLUsageViewController::selectRow(qsizetype row)
     const DLUsageRow& entry = m_usageArray[std::size_t(row)];
     const ObjectPtr object = entry.object.lock();
     switch (entry.kind) {
-    case DLUsageRow::Kind::Graphic: {
-        auto graphic = std::dynamic_pointer_cast<DLGraphic>(object);
-        if (!graphic || !graphicIsInDocument(*graphic, *document))
-            return;
-        const auto canvas = graphic->canvas();
-        document->setShowCanvas(true);
-        DLChangeBracket bracket(document);
-        document->setSelectedDesk(canvas->desk());
-        DLDesk::CanvasSet canvases;
-        canvases.insert(canvas);
-        canvas->desk()->setSelectedCanvases(canvases);
-        if (const auto group = graphic->group())
-            canvas->setActiveGroup(group);
-        DLCanvas::GraphicSet selection;
-        selection.insert(graphic);
-        canvas->setSelection(selection);
+    case DLUsageRow::Kind::Graphic:
+        revealGraphicInDocument(std::dynamic_pointer_cast<DLGraphic>(object), *document);
         break;
-    }
     case DLUsageRow::Kind::Canvas: {
         auto canvas = std::dynamic_pointer_cast<DLCanvas>(object);
         if (!canvas || !canvasIsInDocument(*canvas, *document))
