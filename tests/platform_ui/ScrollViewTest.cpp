@@ -114,3 +114,25 @@ TEST(LogicalDocumentView, TheVerticalScrollerCountsFromTheTopOfAnUnflippedDocume
     vertical->setValue(250);
     EXPECT_EQ(scrollView.contentView()->bounds().origin, (Point{0, 750}));
 }
+
+TEST(LogicalDocumentView, OnlyADocumentWiderThanTheClipShowsTheHorizontalScroller)
+{
+    // A document exactly as wide as the scroll view but taller: with overlay
+    // scrollers the vertical one takes no room, so nothing scrolls sideways;
+    // scrollers beside the clip narrow it, so then the sideways one is needed.
+    struct Case {
+        bool overlay;
+        double documentWidth;
+        bool horizontal;
+    };
+    for (const Case& c : {Case{true, 300, false}, Case{true, 301, true}, Case{false, 300, true},
+                          Case{false, 285, false}}) {
+        SCOPED_TRACE(testing::Message() << "overlay " << c.overlay << ", width " << c.documentWidth);
+        ScrollView scrollView(Rect(0, 0, 300, 200));
+        scrollView.setOverlayScrollers(c.overlay);
+        scrollView.setDocumentView(new LogicalDocument(Rect(0, 0, c.documentWidth, 1200), true));
+        scrollView.show();
+        EXPECT_TRUE(scroller(scrollView, Qt::Vertical)->isVisibleTo(&scrollView));
+        EXPECT_EQ(scroller(scrollView, Qt::Horizontal)->isVisibleTo(&scrollView), c.horizontal);
+    }
+}

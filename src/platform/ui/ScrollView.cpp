@@ -117,10 +117,12 @@ void ScrollView::tile()
     for (int pass = 0; pass < 2; ++pass) {
         const Size f = frame().size;
         const Size doc = documentView() ? documentView()->frame().size : Size{};
+        // Overlay scrollers take no room, so one never makes the other needed.
+        const double room = m_overlayScrollers ? 0 : kScrollerWidth;
         bool needV = doc.height > f.height;
-        const bool needH = doc.width > f.width - (needV ? kScrollerWidth : 0);
+        const bool needH = doc.width > f.width - (needV ? room : 0);
         if (!needV && needH)
-            needV = doc.height > f.height - kScrollerWidth;
+            needV = doc.height > f.height - room;
         const double clipW = std::max(0.0, f.width - (needV && !m_overlayScrollers ? kScrollerWidth : 0));
         const double clipH = std::max(0.0, f.height - (needH && !m_overlayScrollers ? kScrollerWidth : 0));
         m_clip->setFrame(Rect(0, 0, clipW, clipH));
