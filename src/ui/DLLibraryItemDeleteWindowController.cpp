@@ -262,16 +262,14 @@ void DLLibraryItemDeleteWindowController::loadWindow(QWidget* parent)
     QObject::connect(cancel, &QPushButton::clicked, m_window, [this] { cancelClicked(); });
     QObject::connect(remove, &QPushButton::clicked, m_window, [this] { deleteClicked(); });
 
-    m_touchBarStrip = new platform::ui::TouchBarStrip(m_window);
-    m_touchBarStrip->setObjectName(QStringLiteral("DLLibraryItemDeleteTouchBar"));
-    layout->addWidget(m_touchBarStrip);
-    m_touchBarStrip->setTouchBar(makeTouchBar());
 }
 
 const std::shared_ptr<platform::ui::TouchBar>& DLLibraryItemDeleteWindowController::makeTouchBar()
 {
     if (m_touchBar)
         return m_touchBar;
+    if (!m_window)
+        loadWindow(m_parentWindow);
     m_touchBar = std::make_shared<platform::ui::TouchBar>();
     auto* strip = new QWidget(m_window);
     auto* row = new QHBoxLayout(strip);

@@ -26,7 +26,6 @@ class QPushButton;
 namespace platform::ui {
 class ScrollView;
 class TouchBar;
-class TouchBarStrip;
 }
 
 // The sheet's list: group rows painted as grey bands, the selection drawn in
@@ -72,6 +71,7 @@ public:
     const std::vector<platform::ObjectPtr>& affectedThings() const { return m_affectedThings; }
     QDialog* window() const { return m_window; }
     DLLibraryItemDeleteTableView* tableView() const { return m_tableView; }
+    // The sheet's strip items (Cancel and Delete), for a touch-bar strip.
     const std::shared_ptr<platform::ui::TouchBar>& makeTouchBar();
     // What a row shows: its name (a group's title) and its note.
     QString nameOfRow(qsizetype row) const;
@@ -102,7 +102,6 @@ private:
     QPointer<QWidget> m_parentWindow;
     QPointer<platform::ui::ScrollView> m_scrollView;
     QPointer<DLLibraryItemDeleteTableView> m_tableView;
-    QPointer<platform::ui::TouchBarStrip> m_touchBarStrip;
     std::shared_ptr<platform::ui::TouchBar> m_touchBar;
     bool m_sheetShown = false;
 };

@@ -22,6 +22,8 @@ std::shared_ptr<DLGroupTableItem> DLGroupTableItem::groupItemWithName(const QStr
 
 DLGroupTableHeader::DLGroupTableHeader(const Rect& frame, QWidget* parent) : Control(frame, parent)
 {
+    // Drawn top down, as the table rows it heads.
+    setFlipped(true);
     setAcceptsHitTesting(false);
 }
 
@@ -73,7 +75,7 @@ void DLGroupTableHeader::drawPlainHeaderWithFrame(const Rect& frame, const QStri
         const platform::TextLayout layout(title, platform::Font::boldSystemFont(11), DLLooksmith::staticTextColor(),
                                           style, frame.width());
         const double h = layout.usedRect().height();
-        // Views here are flipped: the text hangs from its top.
+        // The header is flipped: the text hangs from its top.
         c->drawText(layout, {frame.minX(), frame.midY() - h / 2}, true);
     }
     c->restoreGState();

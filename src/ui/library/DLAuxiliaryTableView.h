@@ -48,8 +48,8 @@ public:
     void setHasBottomBorder(bool flag);
     void drawRect(const platform::Rect& dirtyRect) override;
 
-    // The plain header: a light vertical gradient, the title at the small
-    // bold size and the two optional lines.
+    // The plain header into a flipped context: a light vertical gradient,
+    // the title at the small bold size and the two optional lines.
     static void drawPlainHeaderWithFrame(const platform::Rect& frame, const QString& title, bool topLine,
                                          bool bottomLine);
 
