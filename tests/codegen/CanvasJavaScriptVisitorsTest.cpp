@@ -18,18 +18,10 @@
 #include "model/library/DLImage.h"
 #include "model/library/DLImageResource.h"
 #include "model/library/DLShadow.h"
-#include "platform/Bitmap.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::shared_ptr<DLImageResource> pngOfScale(double scale)
-{
-    platform::Bitmap bitmap(int(4 * scale), int(4 * scale), true);
-    bitmap.fill(0xFF336699u);
-    return DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap, scale), scale);
-}
 
 class CanvasJavaScriptVisitors : public TargetVisitorTest {
 protected:
@@ -64,35 +56,6 @@ protected:
         EXPECT_TRUE(visitor) << object.className().toStdString();
         return visitor ? *visitor : proceduralVisitor<Visitor>();
     }
-    std::shared_ptr<DLColor> derive(const QString& name, const std::shared_ptr<DLColor>& parent, int operation,
-                                    double amount)
-    {
-        auto color = rgbColor(name, 0, 0, 0);
-        color->setParentColor(parent);
-        color->setOperation(operation);
-        color->setOperationAmount(amount);
-        return color;
-    }
-    std::shared_ptr<DLCanvas> addProvider(const QString& identifier)
-    {
-        auto desk = document->selectedDesk();
-        auto provider = DLCanvas::canvasWithDesk(desk);
-        desk->addCanvas(provider);
-        provider->setIdentifier(identifier);
-        provider->setName(identifier);
-        return provider;
-    }
-    std::shared_ptr<DLSymbol> addSymbolOf(const std::shared_ptr<DLCanvas>& provider, const QString& name)
-    {
-        auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
-        canvas->rootGroup()->addGraphic(symbol);
-        symbol->setName(name);
-        symbol->setWidth(40);
-        symbol->setHeight(30);
-        symbol->setSymbolProviderID(provider->symbolProviderID());
-        return symbol;
-    }
-
     qsizetype lastWarnings = 0;
 };
 
@@ -372,9 +335,9 @@ TEST_F(CanvasJavaScriptVisitors, ImagesPickTheirSourceByScaleOnlyWhenResolutionI
         SCOPED_TRACE(c.name);
         startOver();
         auto image = library->addImageWithName(QStringLiteral("logo"));
-        DLImage::Resources resources = {pngOfScale(1)};
+        DLImage::Resources resources = {pngImageResource(1)};
         if (c.twoX)
-            resources.push_back(pngOfScale(2));
+            resources.push_back(pngImageResource(2));
         image->setImageResources(resources);
         auto code = js({}, c.resolution);
         auto& visitor = visitorFor<DLCodeProcedural_Image>(*code, *image);

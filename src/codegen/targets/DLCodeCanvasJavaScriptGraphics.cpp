@@ -28,22 +28,11 @@ QString gLine(const QString& text, const DLCodeProcedural& code)
     return DLCodeProcedural_Graphic::line(text, code);
 }
 
-DLCodeCanvasJavaScript* gGenerator(DLCodeProcedural& code)
-{
-    return dynamic_cast<DLCodeCanvasJavaScript*>(&code);
-}
-
-bool gResolutionIndependent(DLCodeProcedural& code)
-{
-    const auto* js = gGenerator(code);
-    return js && js->isResolutionIndependent();
-}
-
 // Sets the generator's rect-as-object switch for one statement and puts
 // back what it found.
 class RectSwitch {
 public:
-    RectSwitch(DLCodeProcedural& code, bool value) : m_js(gGenerator(code))
+    RectSwitch(DLCodeProcedural& code, bool value) : m_js(javaScriptGenerator(code))
     {
         if (m_js) {
             m_previous = m_js->generateRectAsObject();
@@ -67,7 +56,7 @@ private:
 // drawing function's own canvas.
 QString layerSetUp(DLCodeProcedural& code)
 {
-    const bool independent = gResolutionIndependent(code);
+    const bool independent = isResolutionIndependent(code);
     QString text = gLine(code.declarationOfVariableWithIdentifier(QStringLiteral("canvas"), QStringLiteral("var"),
                                                                   QStringLiteral("document.createElement('canvas')")),
                          code);
@@ -101,7 +90,7 @@ QString registerLayer(const DLGraphic& graphic, DLCodeProcedural& code)
 QString drawBackLine(const QString& layer, DLCodeProcedural& code)
 {
     return gLine(QStringLiteral("context.drawImage(%1(canvas.width, canvas.height), 0, 0%2);")
-                     .arg(layer, gResolutionIndependent(code)
+                     .arg(layer, isResolutionIndependent(code)
                                      ? QStringLiteral(", canvas.width/pixelRatio, canvas.height/pixelRatio")
                                      : QString()),
                  code);
@@ -347,7 +336,7 @@ QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, cons
     if (!r)
         return QString();
     code.requestCGContext();
-    auto* js = gGenerator(code);
+    auto* js = javaScriptGenerator(code);
     const bool radiusBound = DLCodeProcedural_Graphic::isPropertyBound(*r, QStringLiteral("cornerRadius"));
     const bool topLeft = r->isTopLeftCornerRounded();
     const bool topRight = r->isTopRightCornerRounded();
@@ -420,7 +409,7 @@ QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGrap
     if (!oval)
         return QString();
     code.requestCGContext();
-    auto* js = gGenerator(code);
+    auto* js = javaScriptGenerator(code);
     const RectSwitch off(code, false);
     const QString rect = canvasjs::rectAsList(visitor.usageExpressionForFrameRectOfGraphic(graphic, code));
     if (oval->isFullOval()) {

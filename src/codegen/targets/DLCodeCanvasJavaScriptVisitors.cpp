@@ -5,6 +5,7 @@
 #include "codegen/DLCodeProcedural.h"
 #include "codegen/DLCodeProceduralVariable.h"
 #include "codegen/targets/DLCodeCanvasJavaScript.h"
+#include "codegen/targets/DLCodeTargetShadow.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLColor.h"
@@ -39,13 +40,6 @@ namespace {
 QString jsLine(const QString& text, const DLCodeProcedural& code)
 {
     return DLCodeProcedural_Graphic::line(text, code);
-}
-
-// The generator's own class, for the switches and helper requests only the
-// JavaScript generator has.
-DLCodeCanvasJavaScript* jsGenerator(DLCodeProcedural& code)
-{
-    return dynamic_cast<DLCodeCanvasJavaScript*>(&code);
 }
 
 QString jsVariableUsage(const DLVariable& variable, DLCodeProcedural& code)
@@ -88,6 +82,17 @@ constexpr qint64 kJsTarget = 8;
 
 } // namespace
 
+DLCodeCanvasJavaScript* javaScriptGenerator(DLCodeProcedural& code)
+{
+    return dynamic_cast<DLCodeCanvasJavaScript*>(&code);
+}
+
+bool isResolutionIndependent(DLCodeProcedural& code)
+{
+    const auto* js = javaScriptGenerator(code);
+    return js && js->isResolutionIndependent();
+}
+
 // ---------------------------------------------------------------- colours
 
 QString colorUsage(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color, const DLVariable* variable,
@@ -123,7 +128,7 @@ QString colorUsageForDeclaration(DLCodeProcedural_Color& visitor, const std::sha
 QString colorBlend(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color, double fraction,
                    const std::shared_ptr<DLColor>& other, DLCodeProcedural& code)
 {
-    if (auto* js = jsGenerator(code))
+    if (auto* js = javaScriptGenerator(code))
         js->requestBlendedColorFunction();
     const QString a = jsColorVisitor(color, code, visitor).usageExpressionOfColor(color, nullptr, code);
     const QString b = jsColorVisitor(other, code, visitor).usageExpressionOfColor(other, nullptr, code);
@@ -155,7 +160,7 @@ QString colorValue(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColo
     const auto parent = std::dynamic_pointer_cast<DLColor>(color->parentColor());
     if (color->isDerived() && isTransitiveParametricColor(parent)) {
         const QString p = jsColorVisitor(parent, code, visitor).usageExpressionOfColor(parent, nullptr, code);
-        auto* js = jsGenerator(code);
+        auto* js = javaScriptGenerator(code);
         const auto call = [&](const char* function, void (DLCodeCanvasJavaScript::*request)()) {
             if (js)
                 (js->*request)();
@@ -240,26 +245,9 @@ QString gradientDeclarations(DLCodeProcedural_Gradient& visitor, const std::shar
 
 // ---------------------------------------------------------------- shadows
 
-QString shadowUsage(const std::shared_ptr<DLShadow>& shadow, const DLVariable* variable, DLCodeProcedural& code)
-{
-    if (variable)
-        return jsVariableUsage(*variable, code);
-    if (!shadow) {
-        code.requestMissingShadow();
-        return QStringLiteral("missingShadow");
-    }
-    if (const QString made = code.usageOfItemMadeByExpression(*shadow); !made.isNull())
-        return made;
-    code.setShadowNeedsDeclaration(shadow);
-    if (shadow->usage() == DLLibraryItem::UsageStyleClass)
-        return styleClassMember(*shadow, code);
-    return shadow->identifier();
-}
-
 QString shadowFunctionBody(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code)
 {
-    const auto* js = jsGenerator(code);
-    const bool independent = js && js->isResolutionIndependent();
+    const bool independent = isResolutionIndependent(code);
     const QString scaled = independent ? QStringLiteral("*pixelRatio") : QString();
     const platform::Shadow platformShadow = shadow ? shadow->nsShadow() : platform::Shadow();
     if (shadow)
@@ -316,8 +304,7 @@ QString jsShadowName(DLCodeProcedural_Shadow& fallback, const std::shared_ptr<DL
 // with the drawing.
 QString jsApplyShadow(const QString& name, DLCodeProcedural& code)
 {
-    const auto* js = jsGenerator(code);
-    const bool independent = js && js->isResolutionIndependent();
+    const bool independent = isResolutionIndependent(code);
     code.requestCGContext();
     QString text = jsLine(QStringLiteral("%1(context%2);").arg(name, independent ? QStringLiteral(", pixelRatio")
                                                                                   : QString()),
@@ -400,8 +387,7 @@ QString imageDeclaration(const std::shared_ptr<DLImage>& image, DLCodeProcedural
                                                                    QStringLiteral("new Image()")),
                           code);
     const QString url1x = foundation::sanitizedLiteralStringForJavaScript(DLCode::urlForImage(*image, 1, true));
-    const auto* js = jsGenerator(code);
-    if (image->hasImageWithScale(2) && js && js->isResolutionIndependent()) {
+    if (image->hasImageWithScale(2) && isResolutionIndependent(code)) {
         const QString url2x = foundation::sanitizedLiteralStringForJavaScript(DLCode::urlForImage(*image, 2, true));
         text += jsLine(QStringLiteral("%1.src = window.devicePixelRatio >= 2 ? %2 : %3;").arg(identifier, url2x, url1x),
                        code);

@@ -14,6 +14,7 @@
 
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
 #include "codegen/targets/DLCodeTargetOutlines.h"
+#include "codegen/targets/DLCodeTargetShadow.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 
 class DLCodeCanvasJavaScript;
@@ -23,6 +24,11 @@ class DLCodeCanvasJavaScript;
 QString canvasJavaScriptColorLiteral(const platform::Color& color, DLCodeProcedural& code);
 
 namespace codegen::javascript {
+
+// The generator as the JavaScript generator (none for another class), for
+// the switches and helper requests only it has.
+DLCodeCanvasJavaScript* javaScriptGenerator(DLCodeProcedural& code);
+bool isResolutionIndependent(DLCodeProcedural& code);
 
 // ---- colours
 QString colorUsage(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color, const DLVariable* variable,
@@ -47,7 +53,6 @@ QString gradientDeclarations(DLCodeProcedural_Gradient& visitor, const std::shar
                              DLCodeProcedural& code);
 
 // ---- shadows: "(context) { context.shadowOffsetX = ...; ... }"
-QString shadowUsage(const std::shared_ptr<DLShadow>& shadow, const DLVariable* variable, DLCodeProcedural& code);
 QString shadowFunctionBody(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code);
 QString shadowDeclarations(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code);
 QString shadowStateLine(bool save, DLCodeProcedural& code);
@@ -167,7 +172,7 @@ public:
     QString usageExpressionOfShadow(const std::shared_ptr<DLShadow>& shadow, const DLVariable* variable,
                                     DLCodeProcedural& code) override
     {
-        return codegen::javascript::shadowUsage(shadow, variable, code);
+        return codegen::shadowUsageExpression(shadow, variable, code);
     }
     QString shadowFunctionBody(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code)
     {
