@@ -369,6 +369,16 @@ TEST_F(CanvasJavaScriptVisitors, TransformsWriteOnlyTheStepsThatApply)
              bind(r, QStringLiteral("displayRotation"), QStringLiteral("turn"));
          },
          "context.save();\ncontext.rotate(-turn * Math.PI / 180);\n\n"},
+        // A sum stays whole under the sign and the product.
+        {"bound rotation with an offset", [](const std::shared_ptr<DLRectangle>& r) {
+             bind(r, QStringLiteral("displayRotation"), QStringLiteral("turn + 5"));
+         },
+         "context.save();\ncontext.rotate(-(turn + 5) * Math.PI / 180);\n\n"},
+        // A vanishing offset is dropped.
+        {"bound rotation with a vanishing offset", [](const std::shared_ptr<DLRectangle>& r) {
+             bind(r, QStringLiteral("displayRotation"), QStringLiteral("turn - 0.00000001"));
+         },
+         "context.save();\ncontext.rotate(-turn * Math.PI / 180);\n\n"},
     };
     const auto turn = library->addVariableWithName(QStringLiteral("turn"), DLVariable::KindAngle);
     turn->setDoubleValue(0);
