@@ -155,6 +155,12 @@ QString DLCodeProcedural_Graphic::endTransparencyLayerOfGraphic(const std::share
     return marker("EndTransparencyLayerCodeGenError");
 }
 
+bool DLCodeProcedural_Graphic::opensLayerBeforeTransformOfGraphic(const std::shared_ptr<DLGraphic>&,
+                                                                  DLCodeProcedural&)
+{
+    return false;
+}
+
 QString DLCodeProcedural_Graphic::clipOfGraphic(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)
 {
     return marker("ClipCodeGenError");

@@ -160,15 +160,20 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             const auto* r = dynamic_cast<const DLRectangularGraphic*>(child.get());
             const bool transform = r && r->needsTransformation() && !code.groupsOptimizedAway().contains(child->key());
             const bool layer = r && DLIsolationOf(*r).isolated();
-            if (transform)
+            const bool layerFirst = layer && visitor.opensLayerBeforeTransformOfGraphic(child, code);
+            if (transform && !layerFirst)
                 text += visitor.beginTransformOfGraphic(child, code);
             if (layer)
                 text += visitor.beginTransparencyLayerOfGraphic(child, code);
+            if (transform && layerFirst)
+                text += visitor.beginTransformOfGraphic(child, code);
             const QString drawing = visitor.drawingOfGraphic(child, code);
             appendDeclarationsAndDrawing(text, visitor.declarationsOfGraphic(child, code), drawing);
+            if (transform && layerFirst)
+                text += visitor.endTransformInCode(code);
             if (layer)
                 text += visitor.endTransparencyLayerOfGraphic(child, code);
-            if (transform)
+            if (transform && !layerFirst)
                 text += visitor.endTransformInCode(code);
         }
         if (step.selected)

@@ -66,6 +66,11 @@ public:
                                                     DLCodeProcedural& code);
     virtual QString endTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
                                                   DLCodeProcedural& code);
+    // Whether the graphic's layer opens before its transform, so that the
+    // transform applies inside the layer (a layer drawn back in the space
+    // around the graphic). No here: the transform comes first.
+    virtual bool opensLayerBeforeTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                    DLCodeProcedural& code);
     // The statements clipping to the graphic's outline (a group's clip);
     // "!ClipCodeGenError!" here, the path visitors give the outline.
     virtual QString clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);

@@ -328,13 +328,6 @@ TEST_F(CodeGeneratorCreation, OutlinesEndInTheOutermostUntransformedGroup)
 
 // Image files.
 
-std::shared_ptr<DLImageResource> pngResource(double scale, uint32_t argb = 0xFF336699u)
-{
-    platform::Bitmap bitmap(int(4 * scale), int(4 * scale), true);
-    bitmap.fill(argb);
-    return DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap, scale), scale);
-}
-
 std::shared_ptr<DLImageResource> jpegResource(double scale)
 {
     platform::Bitmap bitmap(int(4 * scale), int(4 * scale), true);
@@ -351,7 +344,7 @@ public:
 TEST(CodeGeneratorImages, EachImageWritesItsFilesOnce)
 {
     auto image = DLImage::imageWithName(QStringLiteral("x"));
-    const auto one = pngResource(1), two = pngResource(2), three = jpegResource(3);
+    const auto one = pngImageResource(1), two = pngImageResource(2), three = jpegResource(3);
     image->setImageResources({one, three, two});
 
     DLCode native;
@@ -384,7 +377,7 @@ TEST(CodeGeneratorImages, ParametersWriteNothingAndEmptyImagesThePlaceholder)
     DLCode code;
     code.initWithCanvas(nullptr, {}, nullptr);
     auto parameter = DLImage::imageWithName(QStringLiteral("given"));
-    parameter->setImageResources({pngResource(1)});
+    parameter->setImageResources({pngImageResource(1)});
     parameter->setUsage(DLLibraryItem::UsageParameter);
     code.addToResourcesImage(parameter);
     EXPECT_EQ(code.resources().count(), 1);
@@ -411,11 +404,11 @@ TEST(CodeGeneratorImages, ImagesSharingAnIdentifierKeepTheFirstOnesFilesAndSaySo
 {
     // A damaged document can hold two images with one identifier.
     auto first = DLImage::imageWithName(QStringLiteral("logo"));
-    first->setImageResources({pngResource(1, 0xFFFF0000u), pngResource(2, 0xFFFF0000u)});
+    first->setImageResources({pngImageResource(1, 0xFFFF0000u), pngImageResource(2, 0xFFFF0000u)});
     auto second = DLImage::imageWithName(QStringLiteral("logo"));
-    second->setImageResources({pngResource(1, 0xFF00FF00u), pngResource(3, 0xFF00FF00u)});
+    second->setImageResources({pngImageResource(1, 0xFF00FF00u), pngImageResource(3, 0xFF00FF00u)});
     auto third = DLImage::imageWithName(QStringLiteral("logo"));
-    third->setImageResources({pngResource(1, 0xFF0000FFu)});
+    third->setImageResources({pngImageResource(1, 0xFF0000FFu)});
 
     DLCode code;
     code.initWithCanvas(nullptr, {}, nullptr);

@@ -1,9 +1,11 @@
 #pragma once
 // Helpers of the code-generation tests: groups and frames placed on a canvas,
-// and graphic lists written as their names.
+// graphic lists written as their names, and image files.
 
 #include "app/CanvasTestSupport.h"
 #include "codegen/DLCode.h"
+#include "model/library/DLImageResource.h"
+#include "platform/Bitmap.h"
 
 #include <QStringList>
 
@@ -35,4 +37,12 @@ inline QStringList names(const DLCode::GraphicList& list)
     for (const auto& g : list)
         out << (g ? g->name() : QStringLiteral("none"));
     return out;
+}
+
+// A PNG bitmap of 4 by 4 points at the scale, filled with one colour.
+inline std::shared_ptr<DLImageResource> pngImageResource(double scale, uint32_t argb = 0xFF336699u)
+{
+    platform::Bitmap bitmap(int(4 * scale), int(4 * scale), true);
+    bitmap.fill(argb);
+    return DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap, scale), scale);
 }

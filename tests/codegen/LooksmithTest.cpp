@@ -29,13 +29,6 @@
 
 namespace {
 
-std::shared_ptr<DLImageResource> pngResource(double scale, uint32_t argb)
-{
-    platform::Bitmap bitmap(int(4 * scale), int(4 * scale), true);
-    bitmap.fill(argb);
-    return DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap, scale), scale);
-}
-
 class Looksmith : public DocumentTest {
 protected:
     void SetUp() override
@@ -293,8 +286,8 @@ public:
 TEST_F(Looksmith, ImageFilesOfGeneratorsAndSharedImagesSharedWin)
 {
     auto logo = library->addImageWithName(QStringLiteral("logo"));
-    logo->addImageResource(pngResource(1, 0xFF0000FFu));
-    logo->addImageResource(pngResource(2, 0xFF00FF00u));
+    logo->addImageResource(pngImageResource(1, 0xFF0000FFu));
+    logo->addImageResource(pngImageResource(2, 0xFF00FF00u));
     logo->setUsage(DLLibraryItem::UsageStyleClass);
     addCanvas(QStringLiteral("Second"), 1);
 
@@ -394,7 +387,7 @@ TEST_F(Looksmith, ResizingCanvasGetsAShortMethodDeclaredFirst)
 TEST_F(Looksmith, ImageGettersRetainUnlessAutomaticCounting)
 {
     auto logo = library->addImageWithName(QStringLiteral("logo"));
-    logo->addImageResource(pngResource(1, 0xFF0000FFu));
+    logo->addImageResource(pngImageResource(1, 0xFF0000FFu));
     logo->setUsage(DLLibraryItem::UsageStyleClass);
     canvas->setUsage(2);
     auto withParameter = addCanvas(QStringLiteral("Knob"), 2);

@@ -13,15 +13,6 @@ namespace {
 
 class TargetColorVisitor : public TargetVisitorTest {
 protected:
-    std::shared_ptr<DLColor> derive(const QString& name, const std::shared_ptr<DLColor>& parent, int operation,
-                                    double amount)
-    {
-        auto color = rgbColor(name, 0, 0, 0);
-        color->setParentColor(parent);
-        color->setOperation(operation);
-        color->setOperationAmount(amount);
-        return color;
-    }
     QString creating(DLCodeProcedural& code, const std::shared_ptr<DLColor>& color)
     {
         return colorVisitorOf(code, *color).expressionOfColor(color, code);

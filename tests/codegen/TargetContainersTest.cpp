@@ -35,25 +35,6 @@ protected:
         addShape<DLRectangle>(name + QStringLiteral("Box"), 0, 0, 10, 10, group);
         return group;
     }
-    std::shared_ptr<DLCanvas> addProvider(const QString& identifier)
-    {
-        auto desk = document->selectedDesk();
-        auto provider = DLCanvas::canvasWithDesk(desk);
-        desk->addCanvas(provider);
-        provider->setIdentifier(identifier);
-        provider->setName(identifier);
-        return provider;
-    }
-    std::shared_ptr<DLSymbol> addSymbolOf(const std::shared_ptr<DLCanvas>& provider, const QString& name)
-    {
-        auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
-        canvas->rootGroup()->addGraphic(symbol);
-        symbol->setName(name);
-        symbol->setWidth(40);
-        symbol->setHeight(30);
-        symbol->setSymbolProviderID(provider->symbolProviderID());
-        return symbol;
-    }
 };
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "codegen/targets/DLCodeIOSSwift.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "codegen/targets/DLCodeOSXSwift.h"
+#include "model/document/DLDesk.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLNullItem.h"
 
@@ -121,6 +123,36 @@ protected:
         return visitor ? *visitor : proceduralVisitor<DLCodeProcedural_PathGraphic>();
     }
 
+    // A colour derived from the parent by the operation and amount.
+    std::shared_ptr<DLColor> derive(const QString& name, const std::shared_ptr<DLColor>& parent, int operation,
+                                    double amount)
+    {
+        auto color = rgbColor(name, 0, 0, 0);
+        color->setParentColor(parent);
+        color->setOperation(operation);
+        color->setOperationAmount(amount);
+        return color;
+    }
+    // A canvas to draw as a symbol, and a symbol of it on the canvas.
+    std::shared_ptr<DLCanvas> addProvider(const QString& identifier)
+    {
+        auto desk = document->selectedDesk();
+        auto provider = DLCanvas::canvasWithDesk(desk);
+        desk->addCanvas(provider);
+        provider->setIdentifier(identifier);
+        provider->setName(identifier);
+        return provider;
+    }
+    std::shared_ptr<DLSymbol> addSymbolOf(const std::shared_ptr<DLCanvas>& provider, const QString& name)
+    {
+        auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+        canvas->rootGroup()->addGraphic(symbol);
+        symbol->setName(name);
+        symbol->setWidth(40);
+        symbol->setHeight(30);
+        symbol->setSymbolProviderID(provider->symbolProviderID());
+        return symbol;
+    }
     static DLCodeProcedural_Color& colorVisitorOf(DLCodeProcedural& code, const DLColor& color)
     {
         auto* visitor = dynamic_cast<DLCodeProcedural_Color*>(code.codeGenClassOfObject(color));

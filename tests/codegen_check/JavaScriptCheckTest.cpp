@@ -1,16 +1,22 @@
 // The JavaScript canvas target checked with Node: every generated script and
-// the page's inline script must parse (`node --check`), and the support
-// library, every function written, must compute the values its callers rely
-// on, the colour helpers agreeing with the model's derived colours. The
-// drawing of graphics is not among the scripts yet: the target's graphic
-// visitors still answer as the procedural ones.
+// the page's inline script must parse (`node --check`), the support library,
+// every function written, must compute the values its callers rely on, the
+// colour helpers agreeing with the model's derived colours, and a drawing of
+// groups and symbols, run against recording stand-ins of the canvas, must
+// draw turned, faded and blended graphics through canvas layers that hold
+// the turn. Path graphics are not drawn here: their fills and strokes are
+// not written by this target yet.
 
 #include "app/AppTestSupport.h"
 #include "codegen/CodegenTestSupport.h"
 #include "codegen/targets/DLCodeCanvasJavaScript.h"
+#include "model/document/DLDesk.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "support/TestSupport.h"
 
@@ -23,6 +29,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 namespace {
 
@@ -215,6 +223,147 @@ TEST_F(JavaScriptCheck, LibraryValuesInNode)
                                       QJsonDocument(input).toJson(QJsonDocument::Compact));
     EXPECT_EQ(result.exitCode, 0) << qPrintable(result.output);
     EXPECT_EQ(result.output, QString()) << qPrintable(result.output);
+}
+
+namespace {
+
+// A canvas "canvas2" drawn as a symbol, with nothing on it.
+std::shared_ptr<DLSymbol> addSymbolOfNewCanvas(const std::shared_ptr<DLDocument>& document,
+                                               const std::shared_ptr<DLCanvas>& canvas, const QString& name,
+                                               const std::shared_ptr<DLGroup>& parent = nullptr)
+{
+    auto desk = document->selectedDesk();
+    std::shared_ptr<DLCanvas> provider;
+    for (const auto& other : document->allCanvases())
+        if (other->identifier() == QStringLiteral("canvas2"))
+            provider = other;
+    if (!provider) {
+        provider = DLCanvas::canvasWithDesk(desk);
+        desk->addCanvas(provider);
+        provider->setIdentifier(QStringLiteral("canvas2"));
+        provider->setName(QStringLiteral("canvas2"));
+    }
+    auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+    (parent ? parent : canvas->rootGroup())->addGraphic(symbol);
+    symbol->setName(name);
+    symbol->setWidth(40);
+    symbol->setHeight(30);
+    symbol->setSymbolProviderID(provider->symbolProviderID());
+    return symbol;
+}
+
+// The calls recorded on each context, by context number.
+QList<QJsonArray> recordedCalls(const QJsonObject& result)
+{
+    QList<QJsonArray> contexts;
+    for (const QJsonValue context : result.value(QStringLiteral("contexts")).toArray())
+        contexts << context.toObject().value(QStringLiteral("calls")).toArray();
+    return contexts;
+}
+
+// The index of the first call with the name (and first argument, when
+// given), or -1.
+qsizetype callIndex(const QJsonArray& calls, const QString& name, const QJsonValue& first = QJsonValue())
+{
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const QJsonArray call = calls.at(i).toArray();
+        if (call.at(0).toString() == name && (first.isUndefined() || first.isNull() || call.at(1) == first))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(JavaScriptCheck, LayersOfTurnedFadedGraphicsRunInNode)
+{
+    DL_REQUIRE_PROGRAM("node");
+    // A turned, faded and blended symbol: drawn into a canvas of its own.
+    auto badge = addSymbolOfNewCanvas(document, canvas, QStringLiteral("badge"));
+    badge->setAnchorX(60);
+    badge->setAnchorY(40);
+    badge->setRotation(30);
+    badge->setAlpha(0.5);
+    badge->setBlendMode(2);
+    // A faded group with a shadow around a symbol.
+    auto cluster = addGroup(canvas, QStringLiteral("cluster"));
+    auto inner = addSymbolOfNewCanvas(document, canvas, QStringLiteral("inner"), cluster);
+    cluster->setAlpha(0.25);
+    cluster->setShadow(library->addShadowWithName(
+        QStringLiteral("glow"), library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithSRGBRed(0, 0, 0, 1)),
+        2, 3, 4, 1));
+
+    for (const qint64 resolution : {0, 1}) {
+        SCOPED_TRACE(resolution);
+        DLCode::Selection everything;
+        for (const std::shared_ptr<DLGraphic>& graphic : {std::shared_ptr<DLGraphic>(badge), std::shared_ptr<DLGraphic>(cluster),
+                                                          std::shared_ptr<DLGraphic>(inner)})
+            everything.insert(graphic);
+        auto code =
+            DLCodeCanvasJavaScript::codeForCanvas(canvas, everything, library, resolution, QStringLiteral("Looksmith"));
+        code->generate();
+        const QString script = resource(*code, "canvas.js");
+        EXPECT_EQ(syntaxErrors(QStringLiteral("layers"), script), QString()) << qPrintable(script);
+        if (resolution != 0)
+            continue;
+
+        const QJsonObject input{{QStringLiteral("script"), script}, {QStringLiteral("call"), QStringLiteral("drawCanvas1")}};
+        const NodeResult run = runNode({checkSourceDir() + QStringLiteral("/javascript_drawing_check.js")},
+                                       QJsonDocument(input).toJson(QJsonDocument::Compact));
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.output);
+        const QJsonObject result = QJsonDocument::fromJson(run.output.toUtf8()).object();
+        ASSERT_EQ(result.value(QStringLiteral("error")).toString(), QString()) << qPrintable(script);
+        const QList<QJsonArray> contexts = recordedCalls(result);
+        ASSERT_EQ(contexts.size(), 3) << qPrintable(run.output);
+        const QJsonArray& page = contexts[0];
+
+        // Each layer canvas is drawn back at the page's origin, untransformed:
+        // the turn happens inside the layer, around the symbol's anchor.
+        for (int layer = 1; layer <= 2; ++layer) {
+            const QString name = QStringLiteral("canvas %1").arg(layer);
+            const qsizetype back = callIndex(page, QStringLiteral("drawImage"), name);
+            ASSERT_GE(back, 0) << qPrintable(run.output);
+            const QJsonArray call = page.at(back).toArray();
+            EXPECT_EQ(call.at(2).toDouble(), 0);
+            EXPECT_EQ(call.at(3).toDouble(), 0);
+        }
+        EXPECT_EQ(callIndex(page, QStringLiteral("rotate")), -1) << qPrintable(run.output);
+        EXPECT_EQ(callIndex(page, QStringLiteral("translate")), -1) << qPrintable(run.output);
+
+        // The badge's layer: translated to its anchor, turned, then the call.
+        QJsonArray badgeLayer;
+        for (int layer = 1; layer <= 2; ++layer)
+            if (callIndex(contexts[layer], QStringLiteral("rotate")) >= 0)
+                badgeLayer = contexts[layer];
+        ASSERT_FALSE(badgeLayer.isEmpty()) << qPrintable(run.output);
+        const qsizetype translate = callIndex(badgeLayer, QStringLiteral("translate"));
+        const qsizetype rotate = callIndex(badgeLayer, QStringLiteral("rotate"));
+        const qsizetype draw = callIndex(badgeLayer, QStringLiteral("symbol drawCanvas2"));
+        const QJsonArray moved = badgeLayer.at(translate).toArray();
+        const platform::Point anchor = badge->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
+        EXPECT_EQ(moved.at(1).toDouble(), anchor.x) << qPrintable(QJsonDocument(moved).toJson());
+        EXPECT_EQ(moved.at(2).toDouble(), anchor.y) << qPrintable(QJsonDocument(moved).toJson());
+        EXPECT_NEAR(badgeLayer.at(rotate).toArray().at(1).toDouble(), -30 * M_PI / 180, 1e-9);
+        EXPECT_TRUE(translate >= 0 && translate < rotate && rotate < draw) << qPrintable(run.output);
+
+        // Opacity, compositing and the group's shadow apply as the layers are
+        // drawn back, each inside its own saved state.
+        const qsizetype badgeBack = callIndex(page, QStringLiteral("drawImage"), QStringLiteral("canvas 1"));
+        const qsizetype screen = callIndex(page, QStringLiteral("set globalCompositeOperation"), QStringLiteral("screen"));
+        EXPECT_TRUE(screen >= 0 && screen < badgeBack) << qPrintable(run.output);
+        const qsizetype shadow = callIndex(page, QStringLiteral("set shadowOffsetX"), 2);
+        const qsizetype quarter = callIndex(page, QStringLiteral("set globalAlpha"), 0.25);
+        const qsizetype clusterBack = callIndex(page, QStringLiteral("drawImage"), QStringLiteral("canvas 2"));
+        EXPECT_TRUE(shadow >= 0 && quarter >= 0 && shadow < clusterBack && quarter < clusterBack)
+            << qPrintable(run.output);
+        int depth = 0;
+        for (const QJsonValue call : page) {
+            const QString name = call.toArray().at(0).toString();
+            depth += name == QLatin1String("save") ? 1 : name == QLatin1String("restore") ? -1 : 0;
+            EXPECT_GE(depth, 0);
+        }
+        EXPECT_EQ(depth, 0);
+    }
 }
 
 } // namespace

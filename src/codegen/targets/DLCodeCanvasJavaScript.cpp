@@ -27,8 +27,6 @@ constexpr int kPointType = 9;
 constexpr int kRectType = 10;
 constexpr int kSizeType = 11;
 
-// A rectangle expression as the four comma-separated values the canvas API
-// takes: a makeRect call gives its arguments, anything else its fields.
 QString rectAsList(const QString& rect)
 {
     const QString opening = QStringLiteral("makeRect(");

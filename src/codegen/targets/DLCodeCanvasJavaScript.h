@@ -230,6 +230,13 @@ private:
     bool m_needsHSLAComponentsFunction = false;
 };
 
+namespace canvasjs {
+// A rectangle expression as the four comma-separated values the canvas API
+// takes: a makeRect call gives its arguments, a name its fields, a list
+// stays as it is.
+QString rectAsList(const QString& rect);
+} // namespace canvasjs
+
 // Installs the generator in DLCode's target registry.
 struct DLCodeTargetFactories;
 void installCanvasJavaScriptTargetFactories(DLCodeTargetFactories& factories);

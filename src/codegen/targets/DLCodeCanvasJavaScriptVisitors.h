@@ -1,11 +1,20 @@
 #pragma once
 // The visitor family of the JavaScript canvas target
-// (DLCodeCanvasJavaScript_Oval, DLCodeCanvasJavaScript_Color, ...). Until the
-// target specialises a kind, its visitors answer as the procedural ones; a
-// specialisation is a partial specialisation of the kind's layer
-// (DLCodeTargetVisitorFamily.h), declared above the family.
+// (DLCodeCanvasJavaScript_Oval, DLCodeCanvasJavaScript_Color, ...). A kind
+// the target specialises is a partial specialisation of the kind's layer
+// (DLCodeTargetVisitorFamily.h), declared above the family; every other
+// operation answers as the procedural visitor of the object's kind.
+//
+// Library items become JavaScript values: colours CSS colour strings,
+// gradients and shadows small functions that fill a canvas gradient or set a
+// context's shadow, images preloaded Image objects, fonts CSS font strings.
+// Graphics draw through the 2D context: a transform inside save and
+// restore, opacity and blending on the context where one pass suffices and
+// otherwise through an off-screen canvas drawn back with drawImage.
 
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
+#include "codegen/targets/DLCodeTargetOutlines.h"
+#include "codegen/targets/DLCodeTargetShadow.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 
 class DLCodeCanvasJavaScript;
@@ -14,12 +23,315 @@ class DLCodeCanvasJavaScript;
 // green and blue as rounded bytes, alpha from 0 to 1.
 QString canvasJavaScriptColorLiteral(const platform::Color& color, DLCodeProcedural& code);
 
+namespace codegen::javascript {
+
+// The generator as the JavaScript generator (none for another class), for
+// the switches and helper requests only it has.
+DLCodeCanvasJavaScript* javaScriptGenerator(DLCodeProcedural& code);
+bool isResolutionIndependent(DLCodeProcedural& code);
+
+// ---- colours
+QString colorUsage(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color, const DLVariable* variable,
+                   DLCodeProcedural& code);
+QString colorUsageForDeclaration(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color,
+                                 const DLVariable* variable, DLCodeProcedural& code);
+QString colorBlend(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color, double fraction,
+                   const std::shared_ptr<DLColor>& other, DLCodeProcedural& code);
+// Whether the colour, or a colour it derives from, is a parameter of the
+// drawing function, so that its value is known only at run time.
+bool isTransitiveParametricColor(const std::shared_ptr<DLLibraryItem>& item);
+QString colorValue(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color, DLCodeProcedural& code);
+QString colorDeclaration(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color,
+                         DLCodeProcedural& code);
+QString colorSetFillOrStroke(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color,
+                             const DLVariable* variable, bool fill, DLCodeProcedural& code);
+
+// ---- gradients: "(g) { g.addColorStop(...); ... return g; }"
+QString gradientFunctionBody(DLCodeProcedural_Gradient& visitor, const std::shared_ptr<DLGradient>& gradient,
+                             DLCodeProcedural& code);
+QString gradientDeclarations(DLCodeProcedural_Gradient& visitor, const std::shared_ptr<DLGradient>& gradient,
+                             DLCodeProcedural& code);
+
+// ---- shadows: "(context) { context.shadowOffsetX = ...; ... }"
+QString shadowFunctionBody(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code);
+QString shadowDeclarations(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code);
+QString shadowStateLine(bool save, DLCodeProcedural& code);
+QString shadowSet(DLCodeProcedural_Shadow& visitor, const std::shared_ptr<DLShadow>& shadow,
+                  const DLVariable* variable, DLCodeProcedural& code);
+QString innerShadow(DLCodeProcedural_Shadow& visitor, const std::shared_ptr<DLShadow>& shadow,
+                    const DLVariable* variable, const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+
+// ---- fonts and images
+QString fontUsage(const QString& sizeExpression, const DLFont& font, DLCodeProcedural& code);
+QString imageDeclaration(const std::shared_ptr<DLImage>& image, DLCodeProcedural& code);
+
+// ---- graphics
+QString blendMode(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+QString beginTransform(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                       DLCodeProcedural& code);
+QString endTransform(DLCodeProcedural& code);
+// Whether the graphic draws into a canvas of its own (its opacity or blend
+// mode cannot be applied to its paints one by one).
+bool drawsThroughCanvasLayer(const std::shared_ptr<DLGraphic>& graphic);
+QString beginTransparencyLayer(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                               DLCodeProcedural& code);
+QString endTransparencyLayer(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                             DLCodeProcedural& code);
+QString groupPrefix(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& group,
+                    DLCodeProcedural& code);
+QString groupSuffix(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& group,
+                    DLCodeProcedural& code);
+QString frameClip(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& frame,
+                  DLCodeProcedural& code);
+QString symbolClip(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code);
+QString symbolCall(DLCodeProcedural_Symbol& visitor, const std::shared_ptr<DLGraphic>& symbol,
+                   DLCodeProcedural& code);
+QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                                DLCodeProcedural& code);
+QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+
+} // namespace codegen::javascript
+
+// ---------------------------------------------------------------- library items
+
 template <class Base>
 class DLCodeColorLayer<DLCodeCanvasJavaScript, Base> : public Base {
 public:
     QString colorExpressionOfNSColor(const platform::Color& color, DLCodeProcedural& code) override
     {
         return canvasJavaScriptColorLiteral(color, code);
+    }
+    // Colours are strings here: no component is ever read in code.
+    QString expressionForComponentAlphaPreferringColorSpace(qint64, const QString&, const std::shared_ptr<DLColor>&,
+                                                            DLCodeProcedural&) override
+    {
+        return QStringLiteral("!ExpressionForComponentJSCodeGenError!");
+    }
+    QString usageExpressionOfColor(const std::shared_ptr<DLColor>& color, const DLVariable* variable,
+                                   DLCodeProcedural& code) override
+    {
+        return codegen::javascript::colorUsage(*this, color, variable, code);
+    }
+    QString usageExpressionForDeclarationOfColor(const std::shared_ptr<DLColor>& color, const DLVariable* variable,
+                                                 DLCodeProcedural& code) override
+    {
+        return codegen::javascript::colorUsageForDeclaration(*this, color, variable, code);
+    }
+    QString usageExpressionOfColorBlendedWithFraction(const std::shared_ptr<DLColor>& color, double fraction,
+                                                      const std::shared_ptr<DLColor>& other,
+                                                      DLCodeProcedural& code) override
+    {
+        return codegen::javascript::colorBlend(*this, color, fraction, other, code);
+    }
+    bool isTransitiveParametricColor(const std::shared_ptr<DLLibraryItem>& item) const
+    {
+        return codegen::javascript::isTransitiveParametricColor(item);
+    }
+    QString expressionOfColor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::colorValue(*this, color, code);
+    }
+    QString declarationOfColor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code, qint64) override
+    {
+        return codegen::javascript::colorDeclaration(*this, color, code);
+    }
+    QString setFillOfColor(const std::shared_ptr<DLColor>& color, const DLVariable* variable,
+                           DLCodeProcedural& code) override
+    {
+        return codegen::javascript::colorSetFillOrStroke(*this, color, variable, true, code);
+    }
+    QString setStrokeOfColor(const std::shared_ptr<DLColor>& color, const DLVariable* variable,
+                             DLCodeProcedural& code) override
+    {
+        return codegen::javascript::colorSetFillOrStroke(*this, color, variable, false, code);
+    }
+};
+
+template <class Base>
+class DLCodeGradientLayer<DLCodeCanvasJavaScript, Base> : public Base {
+public:
+    QString gradientFunctionBody(const std::shared_ptr<DLGradient>& gradient, DLCodeProcedural& code)
+    {
+        return codegen::javascript::gradientFunctionBody(*this, gradient, code);
+    }
+    QString declarationsOfGradient(const std::shared_ptr<DLGradient>& gradient, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::gradientDeclarations(*this, gradient, code);
+    }
+    // The gradient as an anonymous function.
+    QString expressionOfGradient(const std::shared_ptr<DLGradient>& gradient, DLCodeProcedural& code)
+    {
+        return QStringLiteral("function ") + gradientFunctionBody(gradient, code);
+    }
+    QString cleanUpOfGradient(const std::shared_ptr<DLGradient>&, DLCodeProcedural&) override { return QString(); }
+};
+
+template <class Base>
+class DLCodeShadowLayer<DLCodeCanvasJavaScript, Base> : public Base {
+public:
+    QString usageExpressionOfShadow(const std::shared_ptr<DLShadow>& shadow, const DLVariable* variable,
+                                    DLCodeProcedural& code) override
+    {
+        return codegen::shadowUsageExpression(shadow, variable, code);
+    }
+    QString shadowFunctionBody(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code)
+    {
+        return codegen::javascript::shadowFunctionBody(shadow, code);
+    }
+    QString declarationsOfShadow(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::shadowDeclarations(shadow, code);
+    }
+    // The shadow as an anonymous function.
+    QString expressionOfShadow(const std::shared_ptr<DLShadow>& shadow, DLCodeProcedural& code)
+    {
+        return QStringLiteral("function ") + shadowFunctionBody(shadow, code);
+    }
+    QString usagePrefixOfShadow(const std::shared_ptr<DLShadow>&, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::shadowStateLine(true, code);
+    }
+    QString setShadow(const std::shared_ptr<DLShadow>& shadow, const DLVariable* variable,
+                      DLCodeProcedural& code) override
+    {
+        return codegen::javascript::shadowSet(*this, shadow, variable, code);
+    }
+    QString usageSuffixOfShadow(const std::shared_ptr<DLShadow>&, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::shadowStateLine(false, code);
+    }
+    QString cleanUpOfShadow(const std::shared_ptr<DLShadow>&, DLCodeProcedural&) override { return QString(); }
+    QString usageOfShadowAsInnerShadowForGraphic(const std::shared_ptr<DLShadow>& shadow, const DLVariable* variable,
+                                                 const std::shared_ptr<DLGraphic>& graphic,
+                                                 DLCodeProcedural& code) override
+    {
+        return codegen::javascript::innerShadow(*this, shadow, variable, graphic, code);
+    }
+};
+
+template <class Base>
+class DLCodeFontLayer<DLCodeCanvasJavaScript, Base> : public Base {
+public:
+    QString usageExpressionForSizeExpression(const QString& sizeExpression, const DLFont& font,
+                                             DLCodeProcedural& code) override
+    {
+        return codegen::javascript::fontUsage(sizeExpression, font, code);
+    }
+    // The size goes into the font string; nothing asks for it alone.
+    QString stringForSizeExpression(const QString&, const DLFont&, DLCodeProcedural&) override
+    {
+        return QStringLiteral("!JSStringForSizeNotUsed!");
+    }
+};
+
+template <class Base>
+class DLCodeImageLayer<DLCodeCanvasJavaScript, Base> : public Base {
+public:
+    QString declarationOfImage(const std::shared_ptr<DLImage>& image, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::imageDeclaration(image, code);
+    }
+};
+
+// ---------------------------------------------------------------- graphics
+
+template <class Base>
+class DLCodeRectangularGraphicLayer<DLCodeCanvasJavaScript, Base>
+    : public DLCodeGraphicLayer<DLCodeCanvasJavaScript, Base> {
+public:
+    QString usageExpressionForBlendModeOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                 DLCodeProcedural& code) override
+    {
+        return codegen::javascript::blendMode(graphic, code);
+    }
+    QString beginTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::beginTransform(*this, graphic, code);
+    }
+    QString endTransformInCode(DLCodeProcedural& code) override { return codegen::javascript::endTransform(code); }
+    // A canvas layer is drawn back in the space around the graphic, so the
+    // graphic's transform goes inside it.
+    bool opensLayerBeforeTransformOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural&) override
+    {
+        return codegen::javascript::drawsThroughCanvasLayer(graphic);
+    }
+    QString beginTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::beginTransparencyLayer(*this, graphic, code);
+    }
+    QString endTransparencyLayerOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::endTransparencyLayer(*this, graphic, code);
+    }
+};
+
+template <class Base>
+class DLCodeRoundedRectangleLayer<DLCodeCanvasJavaScript, Base>
+    : public DLCodePathGraphicLayer<DLCodeCanvasJavaScript, Base> {
+public:
+    QString bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::roundedRectangleOutline(*this, graphic, code);
+    }
+};
+
+template <class Base>
+class DLCodeOvalLayer<DLCodeCanvasJavaScript, Base> : public DLCodePathGraphicLayer<DLCodeCanvasJavaScript, Base> {
+public:
+    QString bezierPathDeclarationOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::ovalOutline(*this, graphic, code);
+    }
+};
+
+template <class Base>
+class DLCodePolygonLayer<DLCodeCanvasJavaScript, Base>
+    : public DLCodeTargetPointByPointLayer<DLCodePathGraphicLayer<DLCodeCanvasJavaScript, Base>> {};
+template <class Base>
+class DLCodeBezierLayer<DLCodeCanvasJavaScript, Base>
+    : public DLCodeTargetPointByPointLayer<DLCodePathGraphicLayer<DLCodeCanvasJavaScript, Base>> {};
+
+template <class Base>
+class DLCodeGroupLayer<DLCodeCanvasJavaScript, Base>
+    : public DLCodeRectangularGraphicLayer<DLCodeCanvasJavaScript, Base> {
+public:
+    QSet<QString> allIdentifierSuffixes() const override
+    {
+        QSet<QString> suffixes = Base::allIdentifierSuffixes();
+        suffixes.insert(QStringLiteral("CanvasLayer"));
+        return suffixes;
+    }
+    QString prefixOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::groupPrefix(*this, group, code);
+    }
+    QString suffixOfGroup(const std::shared_ptr<DLGraphic>& group, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::groupSuffix(*this, group, code);
+    }
+};
+
+template <class Base>
+class DLCodeFrameLayer<DLCodeCanvasJavaScript, Base>
+    : public DLCodeRectangularGraphicLayer<DLCodeCanvasJavaScript, Base> {
+public:
+    QString clipOfGraphic(const std::shared_ptr<DLGraphic>& frame, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::frameClip(*this, frame, code);
+    }
+};
+
+template <class Base>
+class DLCodeSymbolLayer<DLCodeCanvasJavaScript, Base>
+    : public DLCodeRectangularGraphicLayer<DLCodeCanvasJavaScript, Base> {
+public:
+    QString codeForClippingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::symbolClip(symbol, code);
+    }
+    QString codeForCallingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::symbolCall(*this, symbol, code);
     }
 };
 
