@@ -225,6 +225,20 @@ QString DLCodeProceduralLooksmith::imageMethodNameOfCanvas(const DLCanvas& canva
     return QStringLiteral("imageOf") + foundation::stringWithCapitalizedFirstChar(canvas.identifier());
 }
 
+QString DLCodeProceduralLooksmith::imageTargetsNameOfCanvas(const DLCanvas& canvas)
+{
+    return canvas.identifier() + QStringLiteral("Targets");
+}
+
+QString DLCodeProceduralLooksmith::imageCustomizationSelectorOfCanvas(const DLCanvas& canvas)
+{
+    switch (canvas.imageCustomizationSelector()) {
+    case 0: return QStringLiteral("setImage:");
+    case 1: return QStringLiteral("setSelectedImage:");
+    default: return QStringLiteral("!BadSetterCodeGenError!");
+    }
+}
+
 // ---------------------------------------------------------------- generation
 
 void DLCodeProceduralLooksmith::generateDrawingMethods()

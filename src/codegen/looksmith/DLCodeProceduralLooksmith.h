@@ -64,6 +64,8 @@ public:
     const QString& companyName() const { return m_companyName; }
     const std::vector<std::shared_ptr<DLDesk>>& desks() const { return m_desks; }
     bool shouldSupportFlickstage() const { return m_shouldSupportFlickstage; }
+    // On after initialisation; set before generating.
+    void setShouldSupportFlickstage(bool value) { m_shouldSupportFlickstage = value; }
     // The locale of the date in the file comment (the user's by default).
     void setLocale(const QLocale& locale) { m_locale = locale; }
     const QLocale& locale() const { return m_locale; }
@@ -108,6 +110,12 @@ public:
     // image method's "imageOf" form.
     static QString drawingMethodNameOfCanvas(const DLCanvas& canvas);
     static QString imageMethodNameOfCanvas(const DLCanvas& canvas);
+    // The collection of objects that take an image canvas's image:
+    // "<canvas identifier>Targets".
+    static QString imageTargetsNameOfCanvas(const DLCanvas& canvas);
+    // The selector that hands those objects the image ("setImage:" for 0,
+    // "setSelectedImage:" for 1, a marker for any other choice).
+    static QString imageCustomizationSelectorOfCanvas(const DLCanvas& canvas);
 
     // ---- text
     QString currentDate() const;
