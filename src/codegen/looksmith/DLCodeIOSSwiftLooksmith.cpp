@@ -24,13 +24,7 @@ std::shared_ptr<DLCodeIOSSwiftLooksmith> DLCodeIOSSwiftLooksmith::looksmithCodeW
 
 DLCodeProceduralPtr DLCodeIOSSwiftLooksmith::codeForCanvas(const std::shared_ptr<DLCanvas>& canvas)
 {
-    DLCode::Selection selection;
-    for (const auto& graphic : canvas->allNonHiddenGraphics())
-        selection.insert(graphic);
-    return std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(canvas, selection, library(),
-                                                                             DLDocument::TargetIOSSwift, 1,
-                                                                             m_iosVersion, 120, swiftVersion(), 1,
-                                                                             identifier()));
+    return styleClassCodeForCanvas(canvas, DLDocument::TargetIOSSwift, 1, m_iosVersion, 120, swiftVersion());
 }
 
 QString DLCodeIOSSwiftLooksmith::imageLoadingStatement(const DLImage& image) const

@@ -23,13 +23,7 @@ std::shared_ptr<DLCodeOSXSwiftLooksmith> DLCodeOSXSwiftLooksmith::looksmithCodeW
 
 DLCodeProceduralPtr DLCodeOSXSwiftLooksmith::codeForCanvas(const std::shared_ptr<DLCanvas>& canvas)
 {
-    DLCode::Selection selection;
-    for (const auto& graphic : canvas->allNonHiddenGraphics())
-        selection.insert(graphic);
-    return std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(canvas, selection, library(),
-                                                                             DLDocument::TargetOSXSwift, 1, 100,
-                                                                             m_osxVersion, swiftVersion(), 1,
-                                                                             identifier()));
+    return styleClassCodeForCanvas(canvas, DLDocument::TargetOSXSwift, 1, 100, m_osxVersion, swiftVersion());
 }
 
 QString DLCodeOSXSwiftLooksmith::imageLoadingStatement(const DLImage& image) const

@@ -395,6 +395,18 @@ QString DLCodeProceduralLooksmith::implementationFileName() const { return m_ide
 
 DLCodeProceduralPtr DLCodeProceduralLooksmith::codeForCanvas(const std::shared_ptr<DLCanvas>&) { return nullptr; }
 
+DLCodeProceduralPtr DLCodeProceduralLooksmith::styleClassCodeForCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                                                                       quint64 target, qint64 memoryManagement,
+                                                                       qint64 iosVersion, qint64 osxVersion,
+                                                                       qint64 swiftVersion) const
+{
+    DLCode::Selection selection;
+    for (const auto& graphic : canvas->allNonHiddenGraphics())
+        selection.insert(graphic);
+    return std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(
+        canvas, selection, m_library, target, memoryManagement, iosVersion, osxVersion, swiftVersion, 1, m_identifier));
+}
+
 QString DLCodeProceduralLooksmith::colorType() const
 {
     return m_operatingSystem == 2 ? QStringLiteral("UIColor*") : QStringLiteral("NSColor*");

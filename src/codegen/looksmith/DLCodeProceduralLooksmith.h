@@ -128,6 +128,12 @@ public:
     virtual QString implementationFileName() const;
     // A new per-canvas generator for the canvas (none here).
     virtual DLCodeProceduralPtr codeForCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    // What the targets' codeForCanvas make: a per-canvas generator of the
+    // target for the canvas's non-hidden graphics, with this class's library
+    // and identifier and resolution behaviour 1.
+    DLCodeProceduralPtr styleClassCodeForCanvas(const std::shared_ptr<DLCanvas>& canvas, quint64 target,
+                                                qint64 memoryManagement, qint64 iosVersion, qint64 osxVersion,
+                                                qint64 swiftVersion) const;
     virtual int defaultMethodIndent() const { return 0; }
     virtual void generateDrawingMethods();
     virtual platform::ValueDictionary sourceCodeResources();
