@@ -183,6 +183,27 @@ TEST_F(SwiftLooksmith, SharedItemGettersAnswerFromTheCache)
     }
 }
 
+TEST_F(SwiftLooksmith, WithoutAnyCanvasSharedValuesAreLeftOut)
+{
+    // Only a stepper's desk, which has no canvases: nothing writes the
+    // values, so neither cache members nor getters may name them.
+    addSharedColor(QStringLiteral("fill"));
+    std::vector<std::shared_ptr<DLDesk>> desks{DLDesk::deskWithDocument(document, 2)};
+    ASSERT_TRUE(desks.front()->canvases().empty());
+    for (Platform platform : {MacOS, IOS}) {
+        std::shared_ptr<DLCodeSwiftLooksmith> code;
+        if (platform == MacOS)
+            code = DLCodeOSXSwiftLooksmith::looksmithCodeWithIdentifier(QStringLiteral("Id"), {}, {}, {}, desks,
+                                                                        library, 120, 40);
+        else
+            code = DLCodeIOSSwiftLooksmith::looksmithCodeWithIdentifier(QStringLiteral("Id"), {}, {}, {}, desks,
+                                                                        library, 100, 40);
+        code->generate();
+        const QString file = code->resources().value(QStringLiteral("Id.swift")).toString();
+        EXPECT_TRUE(file.endsWith(QStringLiteral("public class Id : NSObject {\n\n}\n"))) << file.toStdString();
+    }
+}
+
 TEST_F(SwiftLooksmith, LibraryImageLoadsByTheSwiftVersion)
 {
     canvas->setUsage(1);
@@ -315,6 +336,14 @@ TEST_F(SwiftLooksmith, IOSGeneratedImageGetters)
                              "            }\n"
                              "        }\n"
                              "    }\n\n")));
+    auto framed = addCanvas(QStringLiteral("Framed"), 2);
+    addSymbolFrame(framed);
+    EXPECT_TRUE(swift(IOS).contains(
+        QStringLiteral("    @objc dynamic public class func imageOfFramed(imageSize: CGSize = CGSize(width: 50, height: "
+                       "30)) -> UIImage {\n"
+                       "        UIGraphicsBeginImageContextWithOptions(imageSize, false, 0)\n"
+                       "        Id.drawFramed(symbolFrame: CGRect(x: 0, y: 0, width: imageSize.width, height: "
+                       "imageSize.height))\n\n")));
     canvas->setImageCustomizationSelector(1);
     EXPECT_TRUE(swift(IOS, 40, false).contains(
         QStringLiteral("    @IBOutlet var buttonTargets: [AnyObject]! {\n")));

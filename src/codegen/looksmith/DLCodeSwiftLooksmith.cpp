@@ -115,6 +115,8 @@ QString DLCodeSwiftLooksmith::cacheDeclarations()
 
 QString DLCodeSwiftLooksmith::declarationOfColorGetter(const DLColor& color)
 {
+    if (!initializingCode())
+        return QString();  // not cached either: nothing to answer from
     addIdentifier(color.identifier());
     return QStringLiteral("%1public class var %2: %3 { return Cache.%2 }")
         .arg(objcDynamicPrefix(), color.identifier(), swiftWord(words().colorType));
@@ -122,6 +124,8 @@ QString DLCodeSwiftLooksmith::declarationOfColorGetter(const DLColor& color)
 
 QString DLCodeSwiftLooksmith::declarationOfGradientGetter(const DLGradient& gradient)
 {
+    if (!initializingCode())
+        return QString();  // not cached either: nothing to answer from
     addIdentifier(gradient.identifier());
     return QStringLiteral("%1public class var %2: %3 { return Cache.%2 }")
         .arg(objcDynamicPrefix(), gradient.identifier(), swiftWord(words().gradientType));
@@ -129,6 +133,8 @@ QString DLCodeSwiftLooksmith::declarationOfGradientGetter(const DLGradient& grad
 
 QString DLCodeSwiftLooksmith::declarationOfShadowGetter(const DLShadow& shadow)
 {
+    if (!initializingCode())
+        return QString();  // not cached either: nothing to answer from
     addIdentifier(shadow.identifier());
     return QStringLiteral("%1public class var %2: NSShadow { return Cache.%2 }")
         .arg(objcDynamicPrefix(), shadow.identifier());
