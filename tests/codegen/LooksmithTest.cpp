@@ -7,7 +7,9 @@
 
 #include "LooksmithTestSupport.h"
 #include "codegen/looksmith/DLCodeIOSObjectiveCLooksmith.h"
+#include "codegen/looksmith/DLCodeIOSSwiftLooksmith.h"
 #include "codegen/looksmith/DLCodeOSXObjectiveCLooksmith.h"
+#include "codegen/looksmith/DLCodeOSXSwiftLooksmith.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "model/document/DLDesk.h"
 #include "model/graphics/DLRoundedRectangle.h"
@@ -37,6 +39,19 @@ class Looksmith : public LooksmithFixture {};
 
 TEST_F(Looksmith, EntryHandsEachTargetItsOwnSettings)
 {
+    // The built-in Swift classes, before the cases below replace them.
+    const auto swift = [&](quint64 target) {
+        return DLCodeLooksmith::looksmithCodeWithIdentifier(QStringLiteral("Id"), {}, {}, {}, document->desks(),
+                                                            library, target, 1, 81, 99, 40, 1);
+    };
+    const auto osxSwift = std::dynamic_pointer_cast<DLCodeOSXSwiftLooksmith>(swift(DLDocument::TargetOSXSwift));
+    ASSERT_TRUE(osxSwift);
+    EXPECT_EQ(osxSwift->osxVersion(), 120);
+    EXPECT_EQ(osxSwift->swiftVersion(), 40);
+    const auto iosSwift = std::dynamic_pointer_cast<DLCodeIOSSwiftLooksmith>(swift(DLDocument::TargetIOSSwift));
+    ASSERT_TRUE(iosSwift);
+    EXPECT_EQ(iosSwift->iosVersion(), 100);
+    EXPECT_TRUE(iosSwift->resources().contains(QStringLiteral("Id.swift")));
     struct Case {
         quint64 target;
         qint64 osx;
