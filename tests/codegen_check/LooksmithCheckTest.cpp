@@ -1,9 +1,11 @@
 // The whole Objective-C style classes compiled: header and implementation of
 // small documents (empty; every shared kind; shared variables in use;
 // resizing, symbol-only and image canvases with and without parameters or a
-// symbol frame) for both platforms, every memory-management setting and two
-// class names, against GNUstep and the prelude, with the class's own header
-// in place of the prelude's stand-in.
+// symbol frame; for iOS, control desks of every kind) for both platforms,
+// every memory-management setting and two class names, against GNUstep and
+// the prelude, with the class's own header in place of the prelude's
+// stand-in. The Swift style classes of the same documents parsed, for
+// Swift 3 and 4.
 
 #include "CodeCheck.h"
 
@@ -14,6 +16,7 @@
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
@@ -27,6 +30,8 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -89,6 +94,8 @@ std::shared_ptr<DLImageResource> pngResource(double scale)
 struct Fixture {
     const char* name;
     std::function<void(Built&)> build;
+    // Control desks: styled by the iOS classes only.
+    bool controls = false;
 };
 
 const Fixture fixtures[] = {
@@ -103,7 +110,7 @@ const Fixture fixtures[] = {
          auto logo = b.library->addImageWithName(QStringLiteral("logo"));
          logo->addImageResource(pngResource(1));
          logo->addImageResource(pngResource(2));
-         for (const std::shared_ptr<DLLibraryItem> item :
+         for (const std::shared_ptr<DLLibraryItem>& item :
               std::initializer_list<std::shared_ptr<DLLibraryItem>>{fill, ink, gradient, shadow, unusedShadow, logo})
              item->setUsage(DLLibraryItem::UsageStyleClass);
          b.addShape(b.canvas, QStringLiteral("filled"), fill);
@@ -147,7 +154,45 @@ const Fixture fixtures[] = {
          framedImage->setScissorsMode(2);
          framedImage->setCapTopEffectivePosition(5);
      }},
+    {"controls",
+     [](Built& b) {
+         b.canvas->setUsage(0);
+         for (qint64 kind = 1; kind <= 13; ++kind)
+             b.document->addNewDeskForControl(kind);
+         // Titles with a shared shadow on the button and the segmented control.
+         auto ink = b.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.2, 0.3));
+         auto drop = b.library->addShadowWithName(QStringLiteral("drop"), ink, 1, 2, 3, 1);
+         drop->setUsage(DLLibraryItem::UsageStyleClass);
+         for (const auto& desk : b.document->desks()) {
+             if (desk->control() != 1 && desk->control() != 6)
+                 continue;
+             for (const auto& [state, canvas] : desk->specialCanvases())
+                 if (state == QLatin1String("Normal"))
+                     if (auto text = std::dynamic_pointer_cast<DLPathGraphic>(canvas->topmostGraphicWithTextContent()))
+                         text->setTextOuterShadow(drop);
+         }
+     },
+     true},
 };
+
+// The checking compiler's runtime (fragile ABI) makes no instance variable
+// for a declared property, which iOS does: the header gets them declared in
+// its interface, on the same line as the interface's head so that line
+// numbers stay.
+QString withPropertyStorage(const QString& header, const QString& id)
+{
+    static const QRegularExpression property(QStringLiteral("^@property \\([^)]*\\) .* NSArray\\* (\\w+);$"),
+                                             QRegularExpression::MultilineOption);
+    QString storage;
+    for (auto it = property.globalMatch(header); it.hasNext();)
+        storage += QStringLiteral(" NSArray* _%1;").arg(it.next().captured(1));
+    if (storage.isEmpty())
+        return header;
+    QString out = header;
+    const QString head = QStringLiteral("@interface %1 : NSObject\n").arg(id);
+    out.replace(head, QStringLiteral("@interface %1 : NSObject {%2 }\n").arg(id, storage));
+    return out;
+}
 
 class LooksmithCheck : public DocumentTest {
 protected:
@@ -172,6 +217,8 @@ protected:
         for (qint64 mm : {0, 1, 2}) {
             Batch batch{QStringLiteral("target %1, memory management %2").arg(target).arg(mm), {}};
             for (const Fixture& fixture : fixtures) {
+                if (fixture.controls && target != DLDocument::TargetIOSObjectiveC)
+                    continue;
                 for (const QString& id : {QStringLiteral("Looksmith"), QStringLiteral("myStyle")}) {
                     Built b = build(fixture);
                     const auto code = DLCodeLooksmith::looksmithCodeWithIdentifier(
@@ -180,7 +227,8 @@ protected:
                     EXPECT_TRUE(code);
                     if (!code)
                         continue;
-                    const QString header = code->resources().value(id + QStringLiteral(".h")).toString();
+                    const QString header =
+                        withPropertyStorage(code->resources().value(id + QStringLiteral(".h")).toString(), id);
                     QString implementation = code->resources().value(id + QStringLiteral(".m")).toString();
                     EXPECT_FALSE(header.isEmpty() || implementation.isEmpty()) << fixture.name;
                     // The header stands in the place of its import, one line
@@ -198,7 +246,50 @@ protected:
         }
         return batches;
     }
+
+    // One batch per Swift version: every fixture under both names.
+    std::vector<Batch> generateSwift(quint64 target)
+    {
+        std::vector<Batch> batches;
+        for (qint64 swift : {30, 40}) {
+            Batch batch{QStringLiteral("target %1, Swift %2").arg(target).arg(swift), {}};
+            for (const Fixture& fixture : fixtures) {
+                for (const QString& id : {QStringLiteral("Looksmith"), QStringLiteral("myStyle")}) {
+                    Built b = build(fixture);
+                    const auto code = DLCodeLooksmith::looksmithCodeWithIdentifier(
+                        id, QStringLiteral("Check"), QStringLiteral("Tester"), QStringLiteral("Acme"),
+                        b.document->desks(), b.library, target, 1, 100, 120, swift, 1);
+                    EXPECT_TRUE(code);
+                    if (!code)
+                        continue;
+                    Unit unit;
+                    unit.name = QString::fromLatin1(fixture.name) + QLatin1Char('-') + id;
+                    unit.text = code->resources().value(id + QStringLiteral(".swift")).toString();
+                    unit.styleClass = id;
+                    EXPECT_FALSE(unit.text.isEmpty()) << fixture.name;
+                    batch.units.push_back(unit);
+                }
+            }
+            batches.push_back(batch);
+        }
+        return batches;
+    }
 };
+
+TEST_F(LooksmithCheck, SwiftStyleClassesParse)
+{
+    const QString missing = swiftToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    for (quint64 target : {DLDocument::TargetOSXSwift, DLDocument::TargetIOSSwift}) {
+        const std::vector<Batch> batches = generateSwift(target);
+        Diagnostics diagnostics = checkSwift(batches);
+        for (const Batch& batch : batches) {
+            const Diagnostics markers = markerDiagnostics(batch);
+            diagnostics.insert(diagnostics.end(), markers.begin(), markers.end());
+        }
+        EXPECT_TRUE(diagnostics.empty()) << target << "\n" << describe(diagnostics).toStdString();
+    }
+}
 
 TEST_F(LooksmithCheck, ObjectiveCStyleClassesCompile)
 {

@@ -21,12 +21,7 @@ std::shared_ptr<DLCodeIOSObjectiveCLooksmith> DLCodeIOSObjectiveCLooksmith::look
 
 DLCodeProceduralPtr DLCodeIOSObjectiveCLooksmith::codeForCanvas(const std::shared_ptr<DLCanvas>& canvas)
 {
-    DLCode::Selection selection;
-    for (const auto& graphic : canvas->allNonHiddenGraphics())
-        selection.insert(graphic);
-    return std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(
-        canvas, selection, library(), DLDocument::TargetIOSObjectiveC, memoryManagement(), m_iosVersion, 120, 40, 1,
-        identifier()));
+    return styleClassCodeForCanvas(canvas, DLDocument::TargetIOSObjectiveC, memoryManagement(), m_iosVersion, 120, 40);
 }
 
 QString DLCodeIOSObjectiveCLooksmith::declarationOfGeneratedImageGetter(DLCanvas& canvas)

@@ -4,8 +4,18 @@
 // insets and a rendering mode when the canvas asks); short drawing methods
 // pass the stretch behaviour; the colour-blending category joins when the
 // drawing code blends colours.
+//
+// Control desks become control styling: per desk a class method that gives
+// a control of its kind the images of the desk's state canvases and the
+// font, colours and shadow of their titles, and an outlet collection whose
+// setter styles every control put into it; every parameterless image canvas
+// gets a collection of objects that are handed its image
+// (DLCodeIOSObjectiveCLooksmithControls.cpp). Under manual retain and
+// release the setters retain their arrays and "dealloc" releases them.
 
 #include "codegen/looksmith/DLCodeObjectiveCLooksmith.h"
+
+class DLPathGraphic;
 
 class DLCodeIOSObjectiveCLooksmith : public DLCodeObjectiveCLooksmith {
     DL_OBJECT(DLCodeIOSObjectiveCLooksmith, DLCodeObjectiveCLooksmith)
@@ -25,9 +35,22 @@ public:
     QString declarationOfGeneratedImageGetter(DLCanvas& canvas) override;
     QString colorBlendCategoryCode() override;
 
+    // ---- control styling
+    QString publicControlsCustomizationOutlets() override;
+    QString publicCustomizationMethods() override;
+    QString customizationDeclarations() override;
+    QString customizationInfrastructureDeclarations() override;
+    QString initializationDeclarations() override;
+    // The title-attribute dictionary literal of a text graphic, its values
+    // written by the generator.
+    QString textStyleDictionaryForTextGraphic(const DLPathGraphic& text, DLCodeProcedural& code);
+
 protected:
     const Words& words() const override;
 
 private:
+    // The body of the desk's style method, at the current indentation.
+    QString styleMethodBodyOfDesk(const DLDesk& desk);
+
     qint64 m_iosVersion = 0;
 };

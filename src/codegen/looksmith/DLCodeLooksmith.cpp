@@ -15,6 +15,7 @@ DLGeneratorRegistry<DLCodeLooksmith::Factory>& generators()
     static DLGeneratorRegistry<DLCodeLooksmith::Factory> registry = [] {
         DLGeneratorRegistry<DLCodeLooksmith::Factory> installed;
         installObjectiveCLooksmithGenerators(installed);
+        installSwiftLooksmithGenerators(installed);
         return installed;
     }();
     return registry;

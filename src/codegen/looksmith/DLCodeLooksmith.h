@@ -6,7 +6,8 @@
 // style-class generators derive from it and fill it while they run.
 //
 // The entry picks the generator by target code from a registry: the built-in
-// Objective-C style classes install themselves, tests may replace an entry.
+// Objective-C and Swift style classes install themselves, tests may replace
+// an entry.
 // The desktop Swift target always gets macOS version 120 and the iOS Swift
 // target iOS version 100, whatever the document says. The Android Java
 // target hands the whole document to the rule engine (DLCodeRulegraft);
@@ -58,3 +59,5 @@ public:
 
 // Installs the built-in style-class generators of the Objective-C targets.
 void installObjectiveCLooksmithGenerators(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);
+// Installs the built-in style-class generators of the Swift targets.
+void installSwiftLooksmithGenerators(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);

@@ -21,12 +21,7 @@ std::shared_ptr<DLCodeOSXObjectiveCLooksmith> DLCodeOSXObjectiveCLooksmith::look
 
 DLCodeProceduralPtr DLCodeOSXObjectiveCLooksmith::codeForCanvas(const std::shared_ptr<DLCanvas>& canvas)
 {
-    DLCode::Selection selection;
-    for (const auto& graphic : canvas->allNonHiddenGraphics())
-        selection.insert(graphic);
-    return std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(
-        canvas, selection, library(), DLDocument::TargetOSXObjectiveC, memoryManagement(), 100, m_osxVersion, 40, 1,
-        identifier()));
+    return styleClassCodeForCanvas(canvas, DLDocument::TargetOSXObjectiveC, memoryManagement(), 100, m_osxVersion, 40);
 }
 
 QString DLCodeOSXObjectiveCLooksmith::declarationOfGeneratedImageGetter(DLCanvas& canvas)

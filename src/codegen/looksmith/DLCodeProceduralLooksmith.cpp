@@ -225,6 +225,20 @@ QString DLCodeProceduralLooksmith::imageMethodNameOfCanvas(const DLCanvas& canva
     return QStringLiteral("imageOf") + foundation::stringWithCapitalizedFirstChar(canvas.identifier());
 }
 
+QString DLCodeProceduralLooksmith::imageTargetsNameOfCanvas(const DLCanvas& canvas)
+{
+    return canvas.identifier() + QStringLiteral("Targets");
+}
+
+QString DLCodeProceduralLooksmith::imageCustomizationSelectorOfCanvas(const DLCanvas& canvas)
+{
+    switch (canvas.imageCustomizationSelector()) {
+    case 0: return QStringLiteral("setImage:");
+    case 1: return QStringLiteral("setSelectedImage:");
+    default: return QStringLiteral("!BadSetterCodeGenError!");
+    }
+}
+
 // ---------------------------------------------------------------- generation
 
 void DLCodeProceduralLooksmith::generateDrawingMethods()
@@ -380,6 +394,18 @@ QString DLCodeProceduralLooksmith::headerFileName() const { return m_identifier 
 QString DLCodeProceduralLooksmith::implementationFileName() const { return m_identifier + QStringLiteral(".m"); }
 
 DLCodeProceduralPtr DLCodeProceduralLooksmith::codeForCanvas(const std::shared_ptr<DLCanvas>&) { return nullptr; }
+
+DLCodeProceduralPtr DLCodeProceduralLooksmith::styleClassCodeForCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                                                                       quint64 target, qint64 memoryManagement,
+                                                                       qint64 iosVersion, qint64 osxVersion,
+                                                                       qint64 swiftVersion) const
+{
+    DLCode::Selection selection;
+    for (const auto& graphic : canvas->allNonHiddenGraphics())
+        selection.insert(graphic);
+    return std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(
+        canvas, selection, m_library, target, memoryManagement, iosVersion, osxVersion, swiftVersion, 1, m_identifier));
+}
 
 QString DLCodeProceduralLooksmith::colorType() const
 {

@@ -64,6 +64,8 @@ public:
     const QString& companyName() const { return m_companyName; }
     const std::vector<std::shared_ptr<DLDesk>>& desks() const { return m_desks; }
     bool shouldSupportFlickstage() const { return m_shouldSupportFlickstage; }
+    // On after initialisation; set before generating.
+    void setShouldSupportFlickstage(bool value) { m_shouldSupportFlickstage = value; }
     // The locale of the date in the file comment (the user's by default).
     void setLocale(const QLocale& locale) { m_locale = locale; }
     const QLocale& locale() const { return m_locale; }
@@ -108,6 +110,12 @@ public:
     // image method's "imageOf" form.
     static QString drawingMethodNameOfCanvas(const DLCanvas& canvas);
     static QString imageMethodNameOfCanvas(const DLCanvas& canvas);
+    // The collection of objects that take an image canvas's image:
+    // "<canvas identifier>Targets".
+    static QString imageTargetsNameOfCanvas(const DLCanvas& canvas);
+    // The selector that hands those objects the image ("setImage:" for 0,
+    // "setSelectedImage:" for 1, a marker for any other choice).
+    static QString imageCustomizationSelectorOfCanvas(const DLCanvas& canvas);
 
     // ---- text
     QString currentDate() const;
@@ -120,6 +128,12 @@ public:
     virtual QString implementationFileName() const;
     // A new per-canvas generator for the canvas (none here).
     virtual DLCodeProceduralPtr codeForCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    // What the targets' codeForCanvas make: a per-canvas generator of the
+    // target for the canvas's non-hidden graphics, with this class's library
+    // and identifier and resolution behaviour 1.
+    DLCodeProceduralPtr styleClassCodeForCanvas(const std::shared_ptr<DLCanvas>& canvas, quint64 target,
+                                                qint64 memoryManagement, qint64 iosVersion, qint64 osxVersion,
+                                                qint64 swiftVersion) const;
     virtual int defaultMethodIndent() const { return 0; }
     virtual void generateDrawingMethods();
     virtual platform::ValueDictionary sourceCodeResources();

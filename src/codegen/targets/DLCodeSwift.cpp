@@ -8,6 +8,7 @@
 #include "model/graphics/DLFrame.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLImage.h"
+#include "model/library/DLSymbolParameter.h"
 #include "model/library/DLVariable.h"
 #include "platform/Assert.h"
 
@@ -383,6 +384,14 @@ QString DLCodeSwift::drawingMethodHeaderWithPrefix(const QString& prefix, const 
             text += QStringLiteral(" = ") + defaultValue;
     }
     return text + QLatin1Char(')') + returnPart;
+}
+
+QString DLCodeSwift::symbolFrameParameterIdentifier() const
+{
+    if (!canvas())
+        return QString();
+    const auto frame = canvas()->symbolFrameParameter();
+    return frame ? frame->identifier() : QString();
 }
 
 QString DLCodeSwift::areaPrefix() const

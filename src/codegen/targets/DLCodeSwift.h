@@ -137,9 +137,9 @@ public:
                                          const QStringList& parameterExpressions) override;
 
     // The identifier of the canvas parameter that stands for the symbol's
-    // frame; an image method takes the image size in its place. None while
-    // canvases keep no symbol parameters.
-    virtual QString symbolFrameParameterIdentifier() const { return QString(); }
+    // frame (the canvas's symbol frame); an image method takes the image
+    // size in its place.
+    virtual QString symbolFrameParameterIdentifier() const;
 
 protected:
     // What the platforms write differently in the shared hooks: templates

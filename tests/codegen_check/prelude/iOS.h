@@ -213,6 +213,107 @@ void UIRectFillUsingBlendMode(CGRect rect, CGBlendMode blendMode);
 void UIRectFrame(CGRect rect);
 void UIRectClip(CGRect rect);
 
+// The controls the style class styles, with the members its style methods
+// and setters use (public UIKit reference).
+#ifndef IBOutletCollection
+#define IBOutletCollection(ClassName)
+#endif
+typedef NSUInteger UIControlState;
+enum { UIControlStateNormal = 0, UIControlStateHighlighted = 1 << 0, UIControlStateDisabled = 1 << 1,
+       UIControlStateSelected = 1 << 2 };
+typedef NSInteger UIBarMetrics;
+enum { UIBarMetricsDefault = 0, UIBarMetricsCompact = 1 };
+typedef NSInteger UIBarPosition;
+enum { UIBarPositionAny = 0, UIBarPositionBottom = 1, UIBarPositionTop = 2, UIBarPositionTopAttached = 3 };
+typedef NSInteger UITextBorderStyle;
+enum { UITextBorderStyleNone, UITextBorderStyleLine, UITextBorderStyleBezel, UITextBorderStyleRoundedRect };
+typedef NSInteger UISearchBarIcon;
+enum { UISearchBarIconSearch, UISearchBarIconClear, UISearchBarIconBookmark, UISearchBarIconResultsList };
+typedef struct UIOffset {
+    CGFloat horizontal, vertical;
+} UIOffset;
+UIOffset UIOffsetMake(CGFloat horizontal, CGFloat vertical);
+@interface NSValue (DLCheckUIKitGeometry)
++ (NSValue*)valueWithUIOffset: (UIOffset)offset;
+@end
+extern NSString* const UITextAttributeTextShadowOffset;
+extern NSString* const UITextAttributeTextShadowColor;
+@interface UIView : NSObject
+@end
+@interface UIControl : UIView
+@end
+@interface UILabel : UIView
+@property (nonatomic, strong) UIFont* font;
+@property (nonatomic) CGSize shadowOffset;
+@end
+@interface UIButton : UIControl
+@property (nonatomic, readonly, strong) UILabel* titleLabel;
+- (void)setBackgroundImage: (UIImage*)image forState: (UIControlState)state;
+- (void)setTitleColor: (UIColor*)color forState: (UIControlState)state;
+- (void)setTitleShadowColor: (UIColor*)color forState: (UIControlState)state;
+@end
+@interface UIStepper : UIControl
+@end
+@interface UIProgressView : UIView
+@property (nonatomic, strong) UIImage* progressImage;
+@property (nonatomic, strong) UIImage* trackImage;
+@end
+@interface UISwitch : UIControl
+@property (nonatomic, strong) UIImage* onImage;
+@property (nonatomic, strong) UIImage* offImage;
+@end
+@interface UISlider : UIControl
+- (void)setMinimumTrackImage: (UIImage*)image forState: (UIControlState)state;
+- (void)setMaximumTrackImage: (UIImage*)image forState: (UIControlState)state;
+- (void)setThumbImage: (UIImage*)image forState: (UIControlState)state;
+@end
+@interface UISegmentedControl : UIControl
+- (void)setDividerImage: (UIImage*)dividerImage forLeftSegmentState: (UIControlState)leftState
+      rightSegmentState: (UIControlState)rightState barMetrics: (UIBarMetrics)barMetrics;
+- (void)setBackgroundImage: (UIImage*)backgroundImage forState: (UIControlState)state barMetrics: (UIBarMetrics)barMetrics;
+- (void)setTitleTextAttributes: (NSDictionary*)attributes forState: (UIControlState)state;
+@end
+@interface UITextField : UIControl
+@property (nonatomic) UITextBorderStyle borderStyle;
+@property (nonatomic, strong) UIImage* background;
+@property (nonatomic, strong) UIImage* disabledBackground;
+@property (nonatomic, strong) UIFont* font;
+@property (nonatomic, strong) UIColor* textColor;
+@end
+@interface UIToolbar : UIView
+- (void)setBackgroundImage: (UIImage*)backgroundImage forToolbarPosition: (UIBarPosition)topOrBottom
+                barMetrics: (UIBarMetrics)barMetrics;
+- (void)setShadowImage: (UIImage*)shadowImage forToolbarPosition: (UIBarPosition)topOrBottom;
+@end
+@interface UITabBar : UIView
+@property (nonatomic, strong) UIImage* backgroundImage;
+@property (nonatomic, strong) UIImage* shadowImage;
+@property (nonatomic, strong) UIImage* selectionIndicatorImage;
+@end
+@interface UINavigationBar : UIView
+@property (nonatomic, strong) UIImage* shadowImage;
+@property (nonatomic, strong) UIImage* backIndicatorImage;
+@property (nonatomic, strong) UIImage* backIndicatorTransitionMaskImage;
+@property (nonatomic, copy) NSDictionary* titleTextAttributes;
+- (void)setBackgroundImage: (UIImage*)backgroundImage forBarMetrics: (UIBarMetrics)barMetrics;
+@end
+@interface UISearchBar : UIView
+@property (nonatomic, strong) UIImage* scopeBarBackgroundImage;
+- (void)setBackgroundImage: (UIImage*)backgroundImage forBarPosition: (UIBarPosition)barPosition
+                barMetrics: (UIBarMetrics)barMetrics;
+- (void)setSearchFieldBackgroundImage: (UIImage*)backgroundImage forState: (UIControlState)state;
+- (void)setScopeBarButtonBackgroundImage: (UIImage*)backgroundImage forState: (UIControlState)state;
+- (void)setScopeBarButtonDividerImage: (UIImage*)dividerImage forLeftSegmentState: (UIControlState)leftState
+                    rightSegmentState: (UIControlState)rightState;
+- (void)setScopeBarButtonTitleTextAttributes: (NSDictionary*)attributes forState: (UIControlState)state;
+- (void)setImage: (UIImage*)iconImage forSearchBarIcon: (UISearchBarIcon)icon state: (UIControlState)state;
+@end
+@interface UIBarItem : NSObject
+- (void)setTitleTextAttributes: (NSDictionary*)attributes forState: (UIControlState)state;
+@end
+@interface UIBarButtonItem : UIBarItem
+- (void)setBackgroundImage: (UIImage*)backgroundImage forState: (UIControlState)state barMetrics: (UIBarMetrics)barMetrics;
+@end
 #define DL_CHECK_RECT CGRect
 #define DL_CHECK_SIZE CGSize
 #define DL_CHECK_COLOR UIColor
