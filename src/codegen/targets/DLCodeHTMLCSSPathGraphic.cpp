@@ -180,7 +180,11 @@ QString DLCodeHTMLCSS_PathGraphic::cssForGraphic(DLGraphic& graphic, DLCodeHTMLC
 
     const double c = strokeCompensationForGraphic(graphic);
     if (isPresentItem(shape->strokeColor())) {
-        const double border = snapHtmlEdge(shape->displayX() + c) - snapHtmlEdge(shape->displayX() - c);
+        // Measured where the box's left edges are snapped (the rect's x in
+        // the space the box is placed in, not the shape-space x), so that the
+        // border fills exactly the room between the outer and inner edges.
+        const double left = shape->rectInOutermostUntransformedGraphic_ShapeSpace().origin.x;
+        const double border = snapHtmlEdge(left + c) - snapHtmlEdge(left - c);
         code.writeLine(text, QStringLiteral("border: %1 solid %2;")
                                  .arg(pixels(border), DLCodeHTMLCSS::expressionOfColor(shape->strokeColor().get())));
     } else {
