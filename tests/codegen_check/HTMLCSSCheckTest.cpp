@@ -14,6 +14,7 @@
 #include "model/library/DLFont.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
+#include "PictureCheckSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,28 +32,6 @@
 #include <map>
 
 namespace {
-
-struct HtmlToolRun {
-    int exitCode = -1;
-    QString output;
-};
-
-HtmlToolRun runHtmlTool(const QString& program, const QStringList& arguments, bool mergeErrors = true)
-{
-    QProcess process;
-    if (mergeErrors)
-        process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {-1, program + QStringLiteral(" did not start")};
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-1, program + QStringLiteral(" did not finish")};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput())};
-}
 
 QString chromiumProgram()
 {
@@ -172,7 +151,7 @@ protected:
         const QString page = textOf(*code, "index.html");
         const QString sheet = textOf(*code, "style.css");
 
-        const HtmlToolRun tidy = runHtmlTool(QStringLiteral("tidy"),
+        const ToolRun tidy = runTool(QStringLiteral("tidy"),
                                              {QStringLiteral("-q"), QStringLiteral("-e"), dir.filePath(QStringLiteral("index.html"))});
         // tidy answers 2 for errors (1 for warnings only).
         EXPECT_LT(tidy.exitCode, 2) << qPrintable(tidy.output) << qPrintable(page);
@@ -186,7 +165,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(svg.toUtf8());
             file.close();
-            const HtmlToolRun lint = runHtmlTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+            const ToolRun lint = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
             EXPECT_EQ(lint.exitCode, 0) << qPrintable(lint.output) << qPrintable(svg);
         }
         static const QRegularExpression imageUrl(QStringLiteral("url\\((images/[^)]+)\\)"));
@@ -207,7 +186,7 @@ protected:
         QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile")));
         arguments << QStringLiteral("--window-size=%1,%2").arg(int(canvas->width())).arg(int(canvas->height()))
                   << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
-        const HtmlToolRun chromium = runHtmlTool(chromiumProgram(), arguments, false);
+        const ToolRun chromium = runTool(chromiumProgram(), arguments, false);
         ASSERT_EQ(chromium.exitCode, 0) << qPrintable(chromium.output);
         static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]+)\""));
         const auto match = probeAttribute.match(chromium.output);
@@ -247,7 +226,7 @@ protected:
         arguments << QStringLiteral("--window-size=%1,%2").arg(width).arg(height)
                   << QStringLiteral("--default-background-color=ffffffff") << QStringLiteral("--screenshot=") + png
                   << QUrl::fromLocalFile(dir.filePath(QStringLiteral("index.html"))).toString();
-        const HtmlToolRun shot = runHtmlTool(chromiumProgram(), arguments);
+        const ToolRun shot = runTool(chromiumProgram(), arguments);
         ASSERT_EQ(shot.exitCode, 0) << qPrintable(shot.output);
         QImage theirs(png);
         ASSERT_FALSE(theirs.isNull());
@@ -256,32 +235,11 @@ protected:
         ASSERT_TRUE(renderer);
         const platform::Bitmap ours = renderer->bitmapForRect(platform::Rect(0, 0, width, height), 1,
                                                               DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
-        ASSERT_EQ(ours.width(), theirs.width());
-        ASSERT_EQ(ours.height(), theirs.height());
-        double total = 0;
-        qint64 far = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint32_t p = ours.pixelPremultiplied(x, y);
-                const int alpha = int(p >> 24);
-                const QRgb q = theirs.pixel(x, y);
-                const int a[3] = {int((p >> 16) & 0xFF) + 255 - alpha, int((p >> 8) & 0xFF) + 255 - alpha,
-                                  int(p & 0xFF) + 255 - alpha};
-                const int b[3] = {qRed(q), qGreen(q), qBlue(q)};
-                int worst = 0;
-                for (int channel = 0; channel < 3; ++channel) {
-                    total += std::abs(a[channel] - b[channel]);
-                    worst = std::max(worst, std::abs(a[channel] - b[channel]));
-                }
-                if (worst > 32)
-                    ++far;
-            }
-        const double mean = total / (3.0 * width * height);
-        const double farShare = double(far) / (double(width) * height);
+        const Difference difference = differenceOverWhite(ours, theirs);
         if (const QByteArray keep = qgetenv("DRAWLUME_HTML_CHECK_DIR"); !keep.isEmpty())
             theirs.save(QString::fromUtf8(keep) + QStringLiteral("/%1-chromium.png").arg(QLatin1String(name)));
-        EXPECT_LE(mean, meanBound) << name;
-        EXPECT_LE(farShare, farBound) << name;
+        EXPECT_LE(difference.mean, meanBound) << name;
+        EXPECT_LE(difference.farShare, farBound) << name;
     }
 };
 

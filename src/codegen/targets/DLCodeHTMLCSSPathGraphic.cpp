@@ -127,6 +127,24 @@ void outlineEndPoints(const DLPathGraphic& graphic, double angle, platform::Poin
     foundation::getLeftMostPoint(path, angle, left, right);
 }
 
+// What a radial (or two-point) fill is made of: the box and both circles,
+// the centres relative to the box's centre.
+struct CircleFill {
+    double w, h;
+    platform::Point s, e;
+    double r0, r1;
+};
+
+CircleFill circleFillOf(const DLPathGraphic& graphic)
+{
+    return {graphic.width(),
+            graphic.height(),
+            graphic.fillGradientStartCenter(),
+            graphic.fillGradientEndCenter(),
+            graphic.fillGradientStartRadius(),
+            graphic.fillGradientEndRadius()};
+}
+
 QString svgDocument(const QString& gradientStart, const QString& gradientEnd,
                     const std::vector<DLCodeHTMLCSS_PathGraphic::Step>& steps, double w, double h)
 {
@@ -484,12 +502,7 @@ QString DLCodeHTMLCSS_PathGraphic::generateGradientCodeForPathGraphic(DLPathGrap
 
 QString DLCodeHTMLCSS_PathGraphic::radialGradientCss(DLPathGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    const double w = graphic.width();
-    const double h = graphic.height();
-    const platform::Point s = graphic.fillGradientStartCenter();
-    const platform::Point e = graphic.fillGradientEndCenter();
-    const double r0 = graphic.fillGradientStartRadius();
-    const double r1 = graphic.fillGradientEndRadius();
+    const auto [w, h, s, e, r0, r1] = circleFillOf(graphic);
     if (!isNearZero(s.x - e.x) || !isNearZero(s.y - e.y))
         warnAbout(code, graphic, QStringLiteral("Circular gradient with dislocated centers is only supported by old "
                                                 "versions of Safari"));
@@ -592,12 +605,7 @@ QString DLCodeHTMLCSS_PathGraphic::svgLinearGradientForGraphic(DLPathGraphic& gr
 
 QString DLCodeHTMLCSS_PathGraphic::svgRadialGradientForGraphic(DLPathGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    const double w = graphic.width();
-    const double h = graphic.height();
-    const platform::Point s = graphic.fillGradientStartCenter();
-    const platform::Point e = graphic.fillGradientEndCenter();
-    const double r0 = graphic.fillGradientStartRadius();
-    const double r1 = graphic.fillGradientEndRadius();
+    const auto [w, h, s, e, r0, r1] = circleFillOf(graphic);
     const bool fromStart = r0 > r1;
     const platform::Point circle = fromStart ? s : e;
     const platform::Point focus = fromStart ? e : s;

@@ -454,10 +454,20 @@ QString DLCodeHTMLCSS_RoundedRectangle::cssForGraphic(DLGraphic& graphic, DLCode
 
 // ---------------------------------------------------------------- shapes CSS cannot draw
 
+namespace {
+
+// The element of a shape CSS cannot draw: a plain box, and the warning.
+QString openTagOfEmptyBox(DLGraphic& graphic, DLCodeHTMLCSS& code, const QString& warning)
+{
+    warn(code, graphic, warning);
+    return QStringLiteral("<div id=\"%1\">").arg(graphic.identifier());
+}
+
+} // namespace
+
 QString DLCodeHTMLCSS_Bezier::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    warn(code, graphic, QStringLiteral("Bezier paths are not supported in HTML + CSS target."));
-    return QStringLiteral("<div id=\"%1\">").arg(graphic.identifier());
+    return openTagOfEmptyBox(graphic, code, QStringLiteral("Bezier paths are not supported in HTML + CSS target."));
 }
 
 QString DLCodeHTMLCSS_Bezier::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
@@ -472,8 +482,7 @@ QString DLCodeHTMLCSS_Bezier::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& c
 
 QString DLCodeHTMLCSS_Polygon::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    warn(code, graphic, QStringLiteral("Polygons and stars are not supported in HTML + CSS target."));
-    return QStringLiteral("<div id=\"%1\">").arg(graphic.identifier());
+    return openTagOfEmptyBox(graphic, code, QStringLiteral("Polygons and stars are not supported in HTML + CSS target."));
 }
 
 QString DLCodeHTMLCSS_Polygon::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
