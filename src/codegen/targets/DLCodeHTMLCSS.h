@@ -169,8 +169,7 @@ class DLCodeHTMLCSS_Oval : public DLCodeHTMLCSS_PathGraphic {
     DL_OBJECT(DLCodeHTMLCSS_Oval, DLCodeHTMLCSS_PathGraphic)
 
 public:
-    QString openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
-    QString closeTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
+    // The rectangular element's tags.
     QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 
@@ -178,8 +177,7 @@ class DLCodeHTMLCSS_RoundedRectangle : public DLCodeHTMLCSS_PathGraphic {
     DL_OBJECT(DLCodeHTMLCSS_RoundedRectangle, DLCodeHTMLCSS_PathGraphic)
 
 public:
-    QString openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
-    QString closeTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
+    // The rectangular element's tags.
     QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 
@@ -192,8 +190,8 @@ class DLCodeHTMLCSS_Bezier : public DLCodeHTMLCSS_PathGraphic {
     DL_OBJECT(DLCodeHTMLCSS_Bezier, DLCodeHTMLCSS_PathGraphic)
 
 public:
+    // A plain box (no class attribute) and the warning.
     QString openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
-    QString closeTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
     QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 
@@ -201,8 +199,8 @@ class DLCodeHTMLCSS_Polygon : public DLCodeHTMLCSS_PathGraphic {
     DL_OBJECT(DLCodeHTMLCSS_Polygon, DLCodeHTMLCSS_PathGraphic)
 
 public:
+    // A plain box (no class attribute) and the warning.
     QString openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
-    QString closeTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
     QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 

@@ -398,16 +398,6 @@ QString DLCodeHTMLCSS_Frame::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) cons
 
 // ---------------------------------------------------------------- shapes with corners
 
-QString DLCodeHTMLCSS_Oval::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
-{
-    return DLCodeHTMLCSS_RectangularGraphic::openTagForGraphic(graphic, code);
-}
-
-QString DLCodeHTMLCSS_Oval::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
-{
-    return QStringLiteral("</div>");
-}
-
 QString DLCodeHTMLCSS_Oval::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
     QString text = DLCodeHTMLCSS_PathGraphic::cssForGraphic(graphic, code);
@@ -417,16 +407,6 @@ QString DLCodeHTMLCSS_Oval::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& cod
     if (const auto* oval = dynamic_cast<const DLOval*>(&graphic); oval && !oval->isFullOval())
         warn(code, graphic, QStringLiteral("Arc is not supported."));
     return text;
-}
-
-QString DLCodeHTMLCSS_RoundedRectangle::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
-{
-    return DLCodeHTMLCSS_RectangularGraphic::openTagForGraphic(graphic, code);
-}
-
-QString DLCodeHTMLCSS_RoundedRectangle::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
-{
-    return QStringLiteral("</div>");
 }
 
 QString DLCodeHTMLCSS_RoundedRectangle::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
@@ -470,11 +450,6 @@ QString DLCodeHTMLCSS_Bezier::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCS
     return openTagOfEmptyBox(graphic, code, QStringLiteral("Bezier paths are not supported in HTML + CSS target."));
 }
 
-QString DLCodeHTMLCSS_Bezier::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
-{
-    return QStringLiteral("</div>");
-}
-
 QString DLCodeHTMLCSS_Bezier::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
     return boxCssForGraphic(graphic, code);
@@ -483,11 +458,6 @@ QString DLCodeHTMLCSS_Bezier::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& c
 QString DLCodeHTMLCSS_Polygon::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
     return openTagOfEmptyBox(graphic, code, QStringLiteral("Polygons and stars are not supported in HTML + CSS target."));
-}
-
-QString DLCodeHTMLCSS_Polygon::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
-{
-    return QStringLiteral("</div>");
 }
 
 QString DLCodeHTMLCSS_Polygon::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
