@@ -698,9 +698,13 @@ TEST_F(HTMLCSSTarget, ZeroExtentsNeverWriteInfinityOrNotANumber)
     const struct {
         qint64 type;
         double width, height, r0, r1;
+        platform::Point centre;
     } cases[] = {
-        {1, 0, 0, 0, 0},   {1, 100, 100, 0, 0}, {1, 0, 50, 0, 10}, {0, 0, 0, 0, 0},
-        {0, 0, 50, 0, 0},  {2, 0, 0, 0, 0},     {2, 0, 50, 0, 0},
+        {1, 0, 0, 0, 0, {0, 0}},   {1, 100, 100, 0, 0, {0, 0}}, {1, 0, 50, 0, 10, {0, 0}},
+        {0, 0, 0, 0, 0, {0, 0}},   {0, 0, 50, 0, 0, {0, 0}},    {2, 0, 0, 0, 0, {0, 0}},
+        {2, 0, 50, 0, 0, {0, 0}},
+        // Centred on a corner: no closest corner to measure against.
+        {1, 100, 100, 0, 10, {-50, -50}},
     };
     for (const auto& c : cases) {
         auto box = shape<DLRectangle>(QStringLiteral("box"), platform::Rect(0, 0, 10, 10));
@@ -709,8 +713,8 @@ TEST_F(HTMLCSSTarget, ZeroExtentsNeverWriteInfinityOrNotANumber)
         box->setFill(g);
         box->setFillGradientType(c.type);
         box->setFillGradientAngle(30);
-        box->setFillGradientStartCenter({0, 0});
-        box->setFillGradientEndCenter({0, 0});
+        box->setFillGradientStartCenter(c.centre);
+        box->setFillGradientEndCenter(c.centre);
         box->setFillGradientStartRadius(c.r0);
         box->setFillGradientEndRadius(c.r1);
         const QString sheet = css();
