@@ -12,6 +12,7 @@
 #include "codegen/targets/DLCodeHTMLCSS.h"
 #include "foundation/StringAdditions.h"
 #include "model/library/DLFont.h"
+#include "platform/AffineTransform.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
 #include "PictureCheckSupport.h"
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -142,7 +144,8 @@ protected:
 
     // Every check but the picture; `boxes` are the graphics whose element
     // box must be their model rectangle grown by half the stroke.
-    void check(const char* name, const std::vector<std::shared_ptr<DLPathGraphic>>& boxes)
+    void check(const char* name, const std::vector<std::shared_ptr<DLPathGraphic>>& boxes,
+               const std::vector<std::shared_ptr<DLPathGraphic>>& turned = {})
     {
         SCOPED_TRACE(name);
         QTemporaryDir dir;
@@ -211,6 +214,33 @@ protected:
                     << qPrintable(graphic->identifier()) << " edge " << edge << "\n"
                     << qPrintable(sheet);
         }
+        for (const auto& graphic : turned) {
+            const QJsonArray r = rects.value(graphic->identifier()).toArray();
+            ASSERT_EQ(r.size(), 4) << qPrintable(graphic->identifier());
+            const auto expected = turnedPageBox(*graphic);
+            for (int edge = 0; edge < 4; ++edge)
+                EXPECT_NEAR(r[edge].toDouble(), expected[size_t(edge)], 1.0)
+                    << qPrintable(graphic->identifier()) << " edge " << edge << "\n"
+                    << qPrintable(sheet);
+        }
+    }
+
+    // A transformed graphic of the root group: the page box of its turned
+    // shape rect (the page's y runs downwards).
+    static std::array<double, 4> turnedPageBox(const DLRectangularGraphic& graphic)
+    {
+        const platform::Rect r = graphic.rectInShapeSpace();
+        const platform::AffineTransform t = graphic.groupFromShapeTransform();
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (const platform::Point corner : {platform::Point{r.minX(), r.minY()}, platform::Point{r.maxX(), r.minY()},
+                                             platform::Point{r.maxX(), r.maxY()}, platform::Point{r.minX(), r.maxY()}}) {
+            const platform::Point p = t.transformPoint(corner);
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, -p.y);
+            maxY = std::max(maxY, -p.y);
+        }
+        return {minX, minY, maxX, maxY};
     }
 
     // The page's picture in Chromium against our renderer, over white.
@@ -290,8 +320,17 @@ TEST_F(HTMLCSSCheck, BoxesOfRectanglesAndOvals)
     auto turned = placed<DLRectangle>(QStringLiteral("turned"), 150, 100, 30, 20);
     turned->setFill(blue);
     turned->setRotation(30);
+    // Its anchor at the origin, its rect away from it.
+    auto swung = placed<DLRectangle>(QStringLiteral("swung"), 150, 130, 20, 10);
+    swung->setAnchorX(0);
+    swung->setAnchorY(0);
+    swung->setX(150);
+    swung->setY(-140);
+    swung->setFill(red);
+    swung->setRotation(-20);
+    swung->setScaleX(1.5);
     step();
-    check("boxes", boxes);
+    check("boxes", boxes, {turned, swung});
 }
 
 TEST_F(HTMLCSSCheck, GradientsImagesShadowsAndClips)
