@@ -415,4 +415,37 @@ TEST_F(HTMLCSSCheck, PictureOfPlainShapesMatchesOurRenderer)
     comparePicture("plain", 1.5, 0.01);
 }
 
+TEST_F(HTMLCSSCheck, PictureOfGradientsMatchesOurRenderer)
+{
+    requireTools();
+    const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+    const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8);
+    const auto fill = gradient(QStringLiteral("fill"), red, blue);
+    const struct {
+        const char* id;
+        qint64 type;
+        double angle;
+        double left, top;
+    } boxes[] = {{"angle0", 0, 0, 10, 10},   {"angle45", 0, 45, 80, 10},  {"angle90", 0, 90, 150, 10},
+                 {"radial", 1, 0, 10, 90},  {"twoPoint", 2, 0, 80, 90}};
+    for (const auto& b : boxes) {
+        auto box = placed<DLRectangle>(QLatin1String(b.id), b.left, b.top, 40, 60);
+        box->setFill(fill);
+        box->setFillGradientType(b.type);
+        box->setFillGradientAngle(b.angle);
+        if (b.type == 1) {
+            box->setFillGradientStartCenter({0, 0});
+            box->setFillGradientEndCenter({0, 0});
+            box->setFillGradientStartRadius(0);
+            box->setFillGradientEndRadius(20);
+        }
+        if (b.type == 2) {
+            box->setFillGradientStartCenter({-10, -20});
+            box->setFillGradientEndCenter({10, 20});
+        }
+    }
+    step();
+    comparePicture("gradients", 3, 0.03);
+}
+
 } // namespace
