@@ -2,7 +2,8 @@
 // each of the four drawing-API targets: every shape kind, colour fills
 // (local, derived, system), strokes and dashes, text at every vertical
 // alignment with insets, turned and faded graphics, generated from a fresh
-// generator each time (goal: under 25 ms per target).
+// generator each time (goal: under 25 ms per target). The HTML and CSS
+// target writes the same canvas as a page and a style sheet.
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "codegen/DLCode.h"
@@ -52,7 +53,8 @@ std::shared_ptr<DLPathGraphic> newShape(const std::shared_ptr<DLCanvas>& canvas,
     }
 }
 
-void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library)
+void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
+                 int count = 200)
 {
     canvas->setIsFlipped(false);
     const auto base = library->addColorWithName(QStringLiteral("base"), platform::Color::colorWithRed(0.8, 0.4, 0.2));
@@ -67,7 +69,7 @@ void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<
     }
     const auto ink = library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.1));
     const auto root = canvas->rootGroup();
-    for (int index = 0; index < 200; ++index) {
+    for (int index = 0; index < count; ++index) {
         auto shape = newShape(canvas, index);
         shape->setName(QStringLiteral("Shape %1").arg(index));
         shape->setAnchorX(10 + (index % 20) * 50);
@@ -120,5 +122,31 @@ void BM_TargetMainResourceOf200Graphics(benchmark::State& state)
 }
 // Target codes: macOS Objective-C, iOS Objective-C, macOS Swift, iOS Swift.
 BENCHMARK(BM_TargetMainResourceOf200Graphics)->Arg(1)->Arg(2)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// The HTML and CSS target (16): both files of a canvas of 200 and of 1,000
+// such graphics (goals: under 25 ms and 150 ms).
+void BM_HTMLCSSTargetOfGraphics(benchmark::State& state)
+{
+    const auto document = benchsupport::newDocument();
+    const auto canvas = document->allCanvases().front();
+    buildCanvas(canvas, document->library(), int(state.range(0)));
+    DLCode::Selection selection;
+    for (const auto& graphic : canvas->allGraphics())
+        selection.insert(graphic);
+    qsizetype length = 0;
+    for (auto _ : state) {
+        const auto code = DLCode::codeForCanvas(canvas, selection, document->library(), 16, 0, 0, 0, 0, 0, {});
+        if (!code) {
+            state.SkipWithError("no generator for the target");
+            return;
+        }
+        code->generate();
+        length = code->resources().value(platform::Value(QStringLiteral("style.css"))).toString().size();
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["characters"] = double(length);
+    state.counters["graphics"] = double(canvas->allGraphics().size());
+}
+BENCHMARK(BM_HTMLCSSTargetOfGraphics)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -43,6 +43,9 @@ PACKAGES=(
   # The generated-code check compiles the iOS C# output with the Mono
   # compiler (mcs; brings mono).
   mono-mcs
+  # The HTML and CSS target's check: the page through tidy, and loaded,
+  # measured and pictured in headless Chromium.
+  tidy chromium
 )
 
 # The Swift half of the generated-code check parses with Node.js; the machine

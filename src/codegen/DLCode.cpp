@@ -6,6 +6,7 @@
 #include "codegen/targets/DLCodeOSXSwift.h"
 #include "codegen/targets/DLCodeCanvasJavaScript.h"
 #include "codegen/targets/DLCodeSVG.h"
+#include "codegen/targets/DLCodeHTMLCSS.h"
 #include "codegen/targets/DLCodeIOSMonoTouch.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
@@ -44,6 +45,7 @@ DLCodeTargetFactories& DLCode::targetFactories()
         installSwiftTargetFactories(installed);
         installCanvasJavaScriptTargetFactories(installed);
         installSVGTargetFactories(installed);
+        installHTMLCSSTargetFactory(installed);
         installIOSMonoTouchTargetFactory(installed);
         return installed;
     }();

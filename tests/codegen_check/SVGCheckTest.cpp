@@ -11,6 +11,7 @@
 #include "model/graphics/DLSymbol.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
+#include "PictureCheckSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,65 +25,6 @@
 #include <functional>
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolRun runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {-1, program + QStringLiteral(" did not start")};
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-1, program + QStringLiteral(" did not finish")};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
-
-// How far two pictures of one size are apart: the mean channel difference
-// (of 255) and the share of pixels with a channel off by more than 32.
-struct Difference {
-    double mean = 255;
-    double farShare = 1;
-};
-
-Difference differenceOverWhite(const platform::Bitmap& ours, const QImage& theirs)
-{
-    if (ours.width() != theirs.width() || ours.height() != theirs.height())
-        return {};
-    const QImage image = theirs.convertToFormat(QImage::Format_ARGB32);
-    double total = 0;
-    qint64 far = 0;
-    for (int y = 0; y < ours.height(); ++y)
-        for (int x = 0; x < ours.width(); ++x) {
-            // Premultiplied over white: each channel plus what alpha leaves.
-            const uint32_t p = ours.pixelPremultiplied(x, y);
-            const int alpha = int(p >> 24);
-            const QRgb q = image.pixel(x, y);
-            const int qa = qAlpha(q);
-            const int a[3] = {int((p >> 16) & 0xFF) + 255 - alpha, int((p >> 8) & 0xFF) + 255 - alpha,
-                              int(p & 0xFF) + 255 - alpha};
-            const int b[3] = {(qRed(q) * qa + 255 * (255 - qa)) / 255, (qGreen(q) * qa + 255 * (255 - qa)) / 255,
-                              (qBlue(q) * qa + 255 * (255 - qa)) / 255};
-            int worst = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int d = std::abs(a[c] - b[c]);
-                total += d;
-                worst = std::max(worst, d);
-            }
-            if (worst > 32)
-                ++far;
-        }
-    const double pixels = double(ours.width()) * ours.height();
-    return {total / (3 * pixels), double(far) / pixels};
-}
 
 // The bounds of a comparison: the mean channel difference and the share of
 // pixels far apart.

@@ -107,6 +107,38 @@ QString DLFont::genericWebFontFamily() const
     return straight >= 12 ? QStringLiteral("serif") : QStringLiteral("sans-serif");
 }
 
+namespace {
+
+// One family of a CSS font-family list. A name that is not a plain run of
+// letters, digits, '-' and '_' is quoted, its '"' and '\\' escaped; control
+// characters (line breaks among them) are dropped. Documents carry any name,
+// and one holding '"', ';' or '}' would otherwise end the declaration.
+QString webFontFamilyName(const QString& name)
+{
+    QString kept;
+    kept.reserve(name.size());
+    bool plain = !name.isEmpty() && !name.front().isDigit();
+    for (const QChar ch : name) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f || ch.category() == QChar::Other_Control)
+            continue;
+        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('-') || ch == QLatin1Char('_')))
+            plain = false;
+        kept += ch;
+    }
+    if (plain && kept == name)
+        return kept;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar ch : kept) {
+        if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += ch;
+    }
+    quoted += QLatin1Char('"');
+    return quoted;
+}
+
+} // namespace
+
 void DLFont::getWebFontStack(QString* stack, QString* style, QString* weight) const
 {
     QString key;
@@ -133,10 +165,6 @@ void DLFont::getWebFontStack(QString* stack, QString* style, QString* weight) co
         }
     if (!known)
         entries << genericWebFontFamily();
-    for (QString& entry : entries)
-        if (entry.contains(QLatin1Char(' ')))
-            entry = QLatin1Char('"') + entry + QLatin1Char('"');
-
     const QString lowered = name.toLower();
     QString fontWeight;
     if (m_isSystemFont) {
@@ -157,6 +185,8 @@ void DLFont::getWebFontStack(QString* stack, QString* style, QString* weight) co
     if (!m_isSystemFont && !m_fontName.isEmpty() && (entries.isEmpty() || m_fontName != entries.front()))
         entries.prepend(m_fontName);
 
+    for (QString& entry : entries)
+        entry = webFontFamilyName(entry);
     if (stack)
         *stack = entries.join(QStringLiteral(", "));
     if (style)

@@ -1,0 +1,297 @@
+#include "codegen/targets/DLCodeHTMLCSS.h"
+
+#include "foundation/StringAdditions.h"
+#include "model/document/DLCanvas.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGraphic.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLImage.h"
+#include "platform/Assert.h"
+
+#include <algorithm>
+#include <cmath>
+
+DL_DEFINE_CLASS(DLCodeHTMLCSS)
+
+namespace {
+
+// A colour component as the byte CSS takes: × 255, rounded, kept in 0…255
+// (colours of extended range and damaged values would otherwise wrap).
+long htmlColorByte(double component)
+{
+    if (!std::isfinite(component))
+        return 0;
+    return std::clamp(std::lround(component * 255.0), 0L, 255L);
+}
+
+platform::Color platformColorOfItem(const DLLibraryItem* item)
+{
+    if (const auto* color = dynamic_cast<const DLColor*>(item))
+        return color->nsColor();
+    return platform::Color::blackColor();
+}
+
+} // namespace
+
+DLCodeHTMLCSS::DLCodeHTMLCSS() = default;
+DLCodeHTMLCSS::~DLCodeHTMLCSS() = default;
+
+std::shared_ptr<DLCodeHTMLCSS> DLCodeHTMLCSS::codeForCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                                                            const Selection& selection,
+                                                            const std::shared_ptr<DLLibrary>& library)
+{
+    auto code = std::make_shared<DLCodeHTMLCSS>();
+    code->initWithCanvas(canvas, selection, library);
+    return code;
+}
+
+void DLCodeHTMLCSS::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection& selection,
+                                   const std::shared_ptr<DLLibrary>& library)
+{
+    registerCodeWritersOfDLCodeHTMLCSS();
+    DLCode::initWithCanvas(canvas, selection, library);
+    m_requiresGradientMultistopDeclaration = false;
+    m_requiresHighResCss = false;
+    // The results are exactly the two files and the images they use.
+    m_resources = platform::ValueDictionary();
+}
+
+void DLCodeHTMLCSS::generate()
+{
+    updateUsedFrames();
+    // The sheet first: its writers raise the requests the page head reads.
+    const QString css = cssCode();
+    const QString html = htmlCode();
+    m_resources.insert(platform::Value(mainResource()), platform::Value(html));
+    m_resources.insert(platform::Value(QStringLiteral("style.css")), platform::Value(css));
+}
+
+DLCodeHTMLCSS_Graphic* DLCodeHTMLCSS::codeGenClassOfObject(const platform::Object& object) const
+{
+    const QString name = QStringLiteral("DLCodeHTMLCSS_") + object.className().mid(2);
+    const platform::ClassInfo* info = platform::ClassRegistry::shared().classNamed(name);
+    if (!info || !info->isSubclassOf(DLCodeHTMLCSS_Graphic::staticClassInfo())) {
+        platform::logLine(QStringLiteral("missing class"));
+        return nullptr;
+    }
+    // The registry hands out each writer's one shared instance, alive for the run.
+    return dynamic_cast<DLCodeHTMLCSS_Graphic*>(info->createInstance().get());
+}
+
+void DLCodeHTMLCSS::writeLine(QString& text, const QString& line) const
+{
+    if (line.isEmpty())
+        return;
+    text += m_indentString;
+    text += line;
+    text += QLatin1Char('\n');
+}
+
+// ---------------------------------------------------------------- the page
+
+QString DLCodeHTMLCSS::htmlCode()
+{
+    QString text;
+    writeLine(text, htmlHeader());
+    if (m_canvas && m_canvas->rootGroup())
+        writeLine(text, codeForGraphic(m_canvas->rootGroup(), nullptr));
+    writeLine(text, htmlFooter());
+    return text;
+}
+
+QString DLCodeHTMLCSS::htmlHeader()
+{
+    QString text;
+    writeLine(text, QStringLiteral("<!DOCTYPE html>"));
+    writeLine(text, QStringLiteral("<html>"));
+    writeLine(text, QStringLiteral("<head>"));
+    indent();
+    writeLine(text, QStringLiteral("<meta charset=\"UTF-8\">"));
+    // A canvas name is the user's text: markup in it must stay text.
+    const QString name = m_canvas ? m_canvas->name() : QString();
+    writeLine(text, QStringLiteral("<title>%1</title>").arg(foundation::stringBySanitizingHtmlEntities(name)));
+    writeLine(text, QStringLiteral("<link rel=\"stylesheet\" href=\"style.css\">"));
+    if (m_requiresGradientMultistopDeclaration) {
+        writeLine(text, QStringLiteral("<!--[if gte IE 9]>"));
+        indent();
+        writeLine(text, QStringLiteral("<style type=\"text/css\">"));
+        indent();
+        writeLine(text, QStringLiteral(".gradient {"));
+        indent();
+        writeLine(text, QStringLiteral("filter: none;"));
+        dedent();
+        writeLine(text, QStringLiteral("}"));
+        dedent();
+        writeLine(text, QStringLiteral("</style>"));
+        dedent();
+        writeLine(text, QStringLiteral("<![endif]-->"));
+    }
+    dedent();
+    writeLine(text, QStringLiteral("</head>"));
+    return text;
+}
+
+QString DLCodeHTMLCSS::codeForGraphic(const GraphicPtr& graphic, const GraphicList* siblings)
+{
+    if (!graphic)
+        return {};
+    const bool isRoot = m_canvas && graphic == std::static_pointer_cast<DLGraphic>(m_canvas->rootGroup());
+    if (!isRoot && !m_selection.contains(graphic))
+        return {};
+    DLCodeHTMLCSS_Graphic* writer = codeGenClassOfObject(*graphic);
+    QString text;
+    if (writer) {
+        writeLine(text, writer->openTagForGraphic(*graphic, *this));
+        writeLine(text, writer->contentTextForGraphic(*graphic, *this));
+    }
+    if (graphic->isMemberOf(DLGroup::staticClassInfo().name())) {
+        const auto& group = static_cast<const DLGroup&>(*graphic);
+        const GraphicList children = group.shapesAndGroupsAndFrames();
+        indent();
+        for (const auto& child : children) {
+            if (!child)
+                continue;
+            // A graphic in a resizing frame is written inside the frame's element.
+            const GraphicPtr frame = frameOfGraphic(*child);
+            if (frame && std::find(children.begin(), children.end(), frame) != children.end())
+                continue;
+            // A clip the group's own box follows is no element of its own.
+            if (child == group.clip()
+                && (child->isKindOf(DLRoundedRectangle::staticClassInfo()) || child->isKindOf(DLOval::staticClassInfo())))
+                continue;
+            text += codeForGraphic(child, &children);
+        }
+        dedent();
+    }
+    if (graphic->isMemberOf(DLFrame::staticClassInfo().name()) && siblings) {
+        indent();
+        for (const auto& sibling : *siblings)
+            if (sibling && sibling != graphic && frameOfGraphic(*sibling) == graphic)
+                text += codeForGraphic(sibling, siblings);
+        dedent();
+    }
+    if (writer)
+        writeLine(text, writer->closeTagForGraphic(*graphic, *this));
+    return text;
+}
+
+// ---------------------------------------------------------------- the sheet
+
+QString DLCodeHTMLCSS::cssCode()
+{
+    QString text;
+    writeLine(text, QStringLiteral("body"));
+    writeLine(text, QStringLiteral("{"));
+    indent();
+    writeLine(text, QStringLiteral("margin: 0;"));
+    dedent();
+    writeLine(text, QStringLiteral("}"));
+    text += QLatin1Char('\n');
+
+    const QString groupClass = DLGroup::staticClassInfo().name();
+    for (const auto& graphic : m_graphics) {
+        if (!graphic || !(m_selection.contains(graphic) || graphic->isMemberOf(groupClass)))
+            continue;
+        writeLine(text, QStringLiteral("#") + graphic->identifier());
+        writeLine(text, QStringLiteral("{"));
+        indent();
+        if (DLCodeHTMLCSS_Graphic* writer = codeGenClassOfObject(*graphic))
+            text += writer->cssForGraphic(*graphic, *this);
+        dedent();
+        writeLine(text, QStringLiteral("}"));
+    }
+
+    if (m_requiresHighResCss) {
+        writeLine(text, QStringLiteral("@media only screen and (-webkit-min-device-pixel-ratio: 2),"));
+        writeLine(text, QStringLiteral("       only screen and (min--moz-device-pixel-ratio: 2),"));
+        writeLine(text, QStringLiteral("       only screen and (-o-min-device-pixel-ratio: 2/1),"));
+        writeLine(text, QStringLiteral("       only screen and (min-device-pixel-ratio: 2),"));
+        writeLine(text, QStringLiteral("       only screen and (min-resolution: 2dppx) {"));
+        indent();
+        for (const auto& graphic : m_graphics) {
+            if (!graphic || !m_selection.contains(graphic))
+                continue;
+            DLCodeHTMLCSS_Graphic* writer = codeGenClassOfObject(*graphic);
+            if (!writer)
+                continue;
+            indent();
+            const QString declarations = writer->highResCssForGraphic(*graphic, *this);
+            dedent();
+            if (declarations.isEmpty())
+                continue;
+            writeLine(text, QStringLiteral("#") + graphic->identifier());
+            writeLine(text, QStringLiteral("{"));
+            text += declarations;
+            writeLine(text, QStringLiteral("}"));
+        }
+        dedent();
+        writeLine(text, QStringLiteral("}"));
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- requests
+
+void DLCodeHTMLCSS::addToResourcesImage(const std::shared_ptr<DLImage>& image)
+{
+    DLCode::addToResourcesImage(image);
+    if (image && image->hasImageWithScale(2))
+        requestHighResCss();
+}
+
+// ---------------------------------------------------------------- values
+
+QString DLCodeHTMLCSS::expressionOfNSColor(const platform::Color& color, bool forceNonAlpha)
+{
+    const platform::RGBA rgba = color.srgbComponents();
+    const long r = htmlColorByte(rgba.red);
+    const long g = htmlColorByte(rgba.green);
+    const long b = htmlColorByte(rgba.blue);
+    const double alpha = color.alphaComponent();
+    if (forceNonAlpha || !std::isfinite(alpha) || std::fabs(alpha - 1) < 0.001)
+        return QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(r).arg(g).arg(b).arg(expressionOfNumber(std::clamp(alpha, 0.0, 1.0)));
+}
+
+QString DLCodeHTMLCSS::expressionOfColor(const DLLibraryItem* color, bool forceNonAlpha)
+{
+    return expressionOfNSColor(platformColorOfItem(color), forceNonAlpha);
+}
+
+QString DLCodeHTMLCSS::hexExpressionOfNSColor(const platform::Color& color)
+{
+    const platform::RGBA rgba = color.srgbComponents();
+    return QString::asprintf("#%02lx%02lx%02lx", htmlColorByte(rgba.red), htmlColorByte(rgba.green),
+                             htmlColorByte(rgba.blue));
+}
+
+QString DLCodeHTMLCSS::hexExpressionOfColor(const DLLibraryItem* color)
+{
+    return hexExpressionOfNSColor(platformColorOfItem(color));
+}
+
+QString DLCodeHTMLCSS::expressionOfNumber(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) < 0.001)
+        return QStringLiteral("0");
+    const double rounded = std::round(value * 1000.0) / 1000.0;
+    QString text = QString::asprintf("%g", rounded);
+    // "%g" leaves no trailing zeros of its own; an exponent keeps its digits.
+    if (text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+void installHTMLCSSTargetFactory(DLCodeTargetFactories& factories)
+{
+    factories.htmlCSS = [](const auto& canvas, const auto& selection, const auto& library) {
+        return std::shared_ptr<DLCode>(DLCodeHTMLCSS::codeForCanvas(canvas, selection, library));
+    };
+}

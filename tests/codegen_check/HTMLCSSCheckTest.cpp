@@ -1,0 +1,451 @@
+// The HTML and CSS target checked with real tools. Each fixture's page and
+// style sheet are written with their images; `tidy -q -e` finds no error in
+// the page; every SVG document of a gradient's data URL is well-formed
+// (`xmllint --noout`); headless Chromium loads the page with no error, every
+// standard declaration of the sheet (no vendor form, legacy filter or
+// alignment marker) passes its CSS parser (`CSS.supports`), and each
+// rectangle's and oval's box (`getBoundingClientRect`) is its model
+// rectangle grown by half the stroke, within half a pixel. A screenshot of
+// the shapes CSS draws exactly is compared with our renderer.
+
+#include "codegen/SVGTestSupport.h"
+#include "codegen/targets/DLCodeHTMLCSS.h"
+#include "foundation/StringAdditions.h"
+#include "model/library/DLFont.h"
+#include "platform/AffineTransform.h"
+#include "render/DLCanvasRenderer.h"
+#include "support/TestSupport.h"
+#include "PictureCheckSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace {
+
+QString chromiumProgram()
+{
+    for (const char* name : {"chromium", "chromium-browser"})
+        if (testsupport::haveProgram(QString::fromLatin1(name)))
+            return QString::fromLatin1(name);
+    return {};
+}
+
+QStringList chromiumArguments(const QString& profile)
+{
+    return {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--disable-background-networking"), QStringLiteral("--hide-scrollbars"),
+            QStringLiteral("--force-device-scale-factor=1"), QStringLiteral("--user-data-dir=") + profile};
+}
+
+// The script added to a copy of the page: page errors, every element's box
+// and the parser's verdict on each declaration, Base64-encoded JSON in the
+// body's "data-probe" attribute.
+QString probeScript(const QJsonArray& declarations)
+{
+    return QStringLiteral(
+               "<script>\n"
+               "const declarations = %1;\n"
+               "const out = {rects: {}, rejected: [], errors: window.__errors || []};\n"
+               "for (const el of document.querySelectorAll('[id]')) {\n"
+               "  const r = el.getBoundingClientRect();\n"
+               "  out.rects[el.id] = [r.left, r.top, r.right, r.bottom];\n"
+               "}\n"
+               "for (const [property, value] of declarations)\n"
+               "  if (!CSS.supports(property, value)) out.rejected.push(property + ': ' + value);\n"
+               "document.body.setAttribute('data-probe', btoa(JSON.stringify(out)));\n"
+               "</script>\n")
+        .arg(QString::fromUtf8(QJsonDocument(declarations).toJson(QJsonDocument::Compact)));
+}
+
+const QString kErrorCatcher = QStringLiteral(
+    "<script>window.__errors = []; window.addEventListener('error', e => window.__errors.push(String(e.message || "
+    "(e.target && (e.target.src || e.target.href)))), true);</script>\n");
+
+// The standard declarations of the sheet as [property, value] pairs.
+QJsonArray standardDeclarations(const QString& sheet)
+{
+    QJsonArray found;
+    static const QRegularExpression line(QStringLiteral("^\\s*([a-z][a-z-]*)\\s*:\\s*(.*);\\s*$"));
+    for (const QString& text : sheet.split(QLatin1Char('\n'))) {
+        const auto match = line.match(text);
+        if (!match.hasMatch())
+            continue;
+        const QString property = match.captured(1);
+        QString value = match.captured(2);
+        value.remove(QStringLiteral(" /* fallback */"));
+        if (value.contains(QStringLiteral("progid:")) || value.contains(QStringLiteral("CodeGenError!"))
+            || QRegularExpression(QStringLiteral("(^|[ (,])-(webkit|moz|ms|o)-")).match(value).hasMatch())
+            continue;
+        found.append(QJsonArray{property, value});
+    }
+    return found;
+}
+
+class HTMLCSSCheck : public SVGDocumentTest {
+protected:
+    void SetUp() override
+    {
+        SVGDocumentTest::SetUp();
+        document->setOperatingSystem(DLDocument::TargetHTMLCSS);
+        canvas->setWidth(200);
+        canvas->setHeight(160);
+        canvas->setOrigin({0, 160});
+        step();
+    }
+
+    void requireTools()
+    {
+        DL_REQUIRE_PROGRAM("tidy");
+        DL_REQUIRE_PROGRAM("xmllint");
+        DL_REQUIRE_TOOL(!chromiumProgram().isEmpty(), "chromium");
+    }
+
+    // A shape at (left, top) of the page.
+    template <class T>
+    std::shared_ptr<T> placed(const QString& identifier, double left, double top, double width, double height)
+    {
+        return shape<T>(identifier, platform::Rect(left, -top - height, width, height));
+    }
+
+    std::shared_ptr<DLCodeHTMLCSS> written(QTemporaryDir& dir)
+    {
+        DLCode::Selection selection;
+        for (const auto& graphic : canvas->allNonHiddenGraphics())
+            selection.insert(graphic);
+        auto code = DLCodeHTMLCSS::codeForCanvas(canvas, selection, library);
+        code->generate();
+        for (const auto& [key, value] : code->resources().entries()) {
+            const QString path = dir.filePath(key.toString());
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+            file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
+        }
+        return code;
+    }
+
+    static QString textOf(const DLCode& code, const char* name)
+    {
+        return code.resources().value(platform::Value(QString::fromLatin1(name))).toString();
+    }
+
+    // Every check but the picture; `boxes` are the graphics whose element
+    // box must be their model rectangle grown by half the stroke.
+    void check(const char* name, const std::vector<std::shared_ptr<DLPathGraphic>>& boxes,
+               const std::vector<std::shared_ptr<DLPathGraphic>>& turned = {})
+    {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const auto code = written(dir);
+        const QString page = textOf(*code, "index.html");
+        const QString sheet = textOf(*code, "style.css");
+
+        const ToolRun tidy = runTool(QStringLiteral("tidy"),
+                                             {QStringLiteral("-q"), QStringLiteral("-e"), dir.filePath(QStringLiteral("index.html"))});
+        // tidy answers 2 for errors (1 for warnings only).
+        EXPECT_LT(tidy.exitCode, 2) << qPrintable(tidy.output) << qPrintable(page);
+        EXPECT_GE(tidy.exitCode, 0);
+
+        static const QRegularExpression dataUrl(QStringLiteral("base64,([A-Za-z0-9+/=]+)\\)"));
+        for (auto it = dataUrl.globalMatch(sheet); it.hasNext();) {
+            const QString svg = foundation::stringByDecodingBase64(it.next().captured(1));
+            const QString path = dir.filePath(QStringLiteral("gradient.svg"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(svg.toUtf8());
+            file.close();
+            const ToolRun lint = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+            EXPECT_EQ(lint.exitCode, 0) << qPrintable(lint.output) << qPrintable(svg);
+        }
+        static const QRegularExpression imageUrl(QStringLiteral("url\\((images/[^)]+)\\)"));
+        for (auto it = imageUrl.globalMatch(sheet); it.hasNext();) {
+            const QString file = it.next().captured(1);
+            EXPECT_TRUE(QFile::exists(dir.filePath(file))) << qPrintable(file);
+        }
+
+        QString probe = page;
+        probe.replace(QStringLiteral("<head>\n"), QStringLiteral("<head>\n") + kErrorCatcher);
+        probe.replace(QStringLiteral("</body>"), probeScript(standardDeclarations(sheet)) + QStringLiteral("</body>"));
+        const QString probePath = dir.filePath(QStringLiteral("probe.html"));
+        {
+            QFile file(probePath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(probe.toUtf8());
+        }
+        QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile")));
+        arguments << QStringLiteral("--window-size=%1,%2").arg(int(canvas->width())).arg(int(canvas->height()))
+                  << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
+        const ToolRun chromium = runTool(chromiumProgram(), arguments, false);
+        ASSERT_EQ(chromium.exitCode, 0) << qPrintable(chromium.output);
+        static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]+)\""));
+        const auto match = probeAttribute.match(chromium.output);
+        ASSERT_TRUE(match.hasMatch()) << qPrintable(chromium.output);
+        const QJsonObject out =
+            QJsonDocument::fromJson(QByteArray::fromBase64(match.captured(1).toLatin1())).object();
+        EXPECT_TRUE(out.value(QStringLiteral("errors")).toArray().isEmpty())
+            << QJsonDocument(out.value(QStringLiteral("errors")).toArray()).toJson().constData();
+        EXPECT_TRUE(out.value(QStringLiteral("rejected")).toArray().isEmpty())
+            << QJsonDocument(out.value(QStringLiteral("rejected")).toArray()).toJson().constData();
+
+        const QJsonObject rects = out.value(QStringLiteral("rects")).toObject();
+        for (const auto& graphic : boxes) {
+            const QJsonArray r = rects.value(graphic->identifier()).toArray();
+            ASSERT_EQ(r.size(), 4) << qPrintable(graphic->identifier());
+            const double c = graphic->hasStroke() ? graphic->strokeWidth() / 2 : 0;
+            const platform::Rect model = graphic->rectInOutermostUntransformedGraphic_ShapeSpace();
+            const double expected[4] = {model.origin.x - c, -(model.origin.y + model.size.height) - c,
+                                        model.origin.x + model.size.width + c, -model.origin.y + c};
+            for (int edge = 0; edge < 4; ++edge)
+                EXPECT_NEAR(r[edge].toDouble(), expected[edge], 0.5 + 1e-6)
+                    << qPrintable(graphic->identifier()) << " edge " << edge << "\n"
+                    << qPrintable(sheet);
+        }
+        for (const auto& graphic : turned) {
+            const QJsonArray r = rects.value(graphic->identifier()).toArray();
+            ASSERT_EQ(r.size(), 4) << qPrintable(graphic->identifier());
+            const auto expected = turnedPageBox(*graphic);
+            for (int edge = 0; edge < 4; ++edge)
+                EXPECT_NEAR(r[edge].toDouble(), expected[size_t(edge)], 1.0)
+                    << qPrintable(graphic->identifier()) << " edge " << edge << "\n"
+                    << qPrintable(sheet);
+        }
+    }
+
+    // A transformed graphic of the root group: the page box of its turned
+    // shape rect (the page's y runs downwards).
+    static std::array<double, 4> turnedPageBox(const DLRectangularGraphic& graphic)
+    {
+        const platform::Rect r = graphic.rectInShapeSpace();
+        const platform::AffineTransform t = graphic.groupFromShapeTransform();
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (const platform::Point corner : {platform::Point{r.minX(), r.minY()}, platform::Point{r.maxX(), r.minY()},
+                                             platform::Point{r.maxX(), r.maxY()}, platform::Point{r.minX(), r.maxY()}}) {
+            const platform::Point p = t.transformPoint(corner);
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, -p.y);
+            maxY = std::max(maxY, -p.y);
+        }
+        return {minX, minY, maxX, maxY};
+    }
+
+    // The page's picture in Chromium against our renderer, over white.
+    void comparePicture(const char* name, double meanBound, double farBound)
+    {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        written(dir);
+        const int width = int(canvas->width()), height = int(canvas->height());
+        const QString png = dir.filePath(QStringLiteral("chromium.png"));
+        QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile")));
+        arguments << QStringLiteral("--window-size=%1,%2").arg(width).arg(height)
+                  << QStringLiteral("--default-background-color=ffffffff") << QStringLiteral("--screenshot=") + png
+                  << QUrl::fromLocalFile(dir.filePath(QStringLiteral("index.html"))).toString();
+        const ToolRun shot = runTool(chromiumProgram(), arguments);
+        ASSERT_EQ(shot.exitCode, 0) << qPrintable(shot.output);
+        QImage theirs(png);
+        ASSERT_FALSE(theirs.isNull());
+        theirs = theirs.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
+        const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
+        ASSERT_TRUE(renderer);
+        const platform::Bitmap ours = renderer->bitmapForRect(platform::Rect(0, 0, width, height), 1,
+                                                              DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+        const Difference difference = differenceOverWhite(ours, theirs);
+        if (const QByteArray keep = qgetenv("DRAWLUME_HTML_CHECK_DIR"); !keep.isEmpty())
+            theirs.save(QString::fromUtf8(keep) + QStringLiteral("/%1-chromium.png").arg(QLatin1String(name)));
+        EXPECT_LE(difference.mean, meanBound) << name;
+        EXPECT_LE(difference.farShare, farBound) << name;
+    }
+};
+
+TEST_F(HTMLCSSCheck, BoxesOfRectanglesAndOvals)
+{
+    requireTools();
+    const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+    const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8);
+    const auto green = color(QStringLiteral("green"), 0.1, 0.7, 0.3, 0.6);
+    std::vector<std::shared_ptr<DLPathGraphic>> boxes;
+    auto plain = placed<DLRectangle>(QStringLiteral("plain"), 10.5, 8, 40, 24);
+    plain->setFill(red);
+    boxes.push_back(plain);
+    auto stroked = placed<DLRectangle>(QStringLiteral("stroked"), 60.25, 8.75, 41.5, 23);
+    stroked->setFill(green);
+    stroked->setStrokeColor(blue);
+    stroked->setStrokeWidth(3);
+    boxes.push_back(stroked);
+    auto thin = placed<DLRectangle>(QStringLiteral("thin"), 120, 10, 30, 20);
+    thin->setStrokeColor(red);
+    thin->setStrokeWidth(1);
+    thin->setFill(library->nullItem());
+    boxes.push_back(thin);
+    auto rounded = placed<DLRoundedRectangle>(QStringLiteral("rounded"), 10, 50, 50, 30);
+    rounded->setFill(blue);
+    rounded->setCornerRadius(8);
+    rounded->setStrokeColor(red);
+    rounded->setStrokeWidth(2);
+    boxes.push_back(rounded);
+    auto circle = placed<DLOval>(QStringLiteral("circle"), 70, 50, 30, 30);
+    circle->setFill(blue);
+    boxes.push_back(circle);
+    auto ellipse = placed<DLOval>(QStringLiteral("ellipse"), 110, 50, 50, 26.4);
+    ellipse->setFill(red);
+    ellipse->setStrokeColor(green);
+    ellipse->setStrokeWidth(4);
+    boxes.push_back(ellipse);
+    auto label = placed<DLRectangle>(QStringLiteral("label"), 10, 100, 120, 40);
+    label->setFill(green);
+    label->setText(QStringLiteral("Total < 10 & \"more\"\nsecond line"));
+    label->setTextInsetHorizontal(4);
+    label->setTextInsetVertical(2);
+    label->setHorizontalAlignment(4);
+    label->setFont(DLFont::fontWithFamily(QStringLiteral("Odd\"; } body { x"), QStringLiteral("Regular"),
+                                          QStringLiteral("Odd-Regular"), DLFont::MacOS));
+    label->setTextOuterShadow(shadow(QStringLiteral("glow"), 1, -1, 2));
+    boxes.push_back(label);
+    auto turned = placed<DLRectangle>(QStringLiteral("turned"), 150, 100, 30, 20);
+    turned->setFill(blue);
+    turned->setRotation(30);
+    // Its anchor at the origin, its rect away from it.
+    auto swung = placed<DLRectangle>(QStringLiteral("swung"), 150, 130, 20, 10);
+    swung->setAnchorX(0);
+    swung->setAnchorY(0);
+    swung->setX(150);
+    swung->setY(-140);
+    swung->setFill(red);
+    swung->setRotation(-20);
+    swung->setScaleX(1.5);
+    step();
+    check("boxes", boxes, {turned, swung});
+}
+
+TEST_F(HTMLCSSCheck, GradientsImagesShadowsAndClips)
+{
+    requireTools();
+    const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+    const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8, 0.7);
+    const auto two = gradient(QStringLiteral("two"), red, blue);
+    const auto three = gradient(QStringLiteral("three"), red, blue);
+    three->setMainColors({DLGradientStep::gradientColorWithColor(color(QStringLiteral("a"), 1, 0, 0), 0),
+                          DLGradientStep::gradientColorWithColor(color(QStringLiteral("b"), 0, 1, 0), 0.3),
+                          DLGradientStep::gradientColorWithColor(color(QStringLiteral("c"), 0, 0, 1), 1)});
+    std::vector<std::shared_ptr<DLPathGraphic>> boxes;
+    const struct {
+        const char* id;
+        qint64 type;
+        double angle;
+        bool threeStops;
+    } fills[] = {{"angle0", 0, 0, false}, {"angle45", 0, 45, true}, {"angle90", 0, 90, false},
+                 {"radial", 1, 0, false}, {"apart", 1, 0, true},    {"twoPoint", 2, 0, false}};
+    double left = 5;
+    for (const auto& f : fills) {
+        auto box = placed<DLRectangle>(QLatin1String(f.id), left, 5, 28, 40);
+        box->setFill(f.threeStops ? three : two);
+        box->setFillGradientType(f.type);
+        box->setFillGradientAngle(f.angle);
+        if (QLatin1String(f.id) == QLatin1String("apart")) {
+            box->setFillGradientStartCenter({-8, 0});
+            box->setFillGradientEndCenter({8, 3});
+            box->setFillGradientEndRadius(10);
+        }
+        if (f.type == 2) {
+            box->setFillGradientStartCenter({-10, -5});
+            box->setFillGradientEndCenter({10, 5});
+        }
+        boxes.push_back(box);
+        left += 32;
+    }
+    const auto picture = image(QStringLiteral("tile"), 8, {1, 2});
+    for (qint64 tiling : {0, 1, 2}) {
+        auto box = placed<DLRectangle>(QStringLiteral("tiled%1").arg(tiling), 5 + 40 * tiling, 60, 32, 32);
+        box->setFill(picture);
+        box->setFillPatternType(tiling);
+        box->setFillPatternOffsetX(3);
+        boxes.push_back(box);
+    }
+    auto shadowed = placed<DLRectangle>(QStringLiteral("shadowed"), 130, 60, 30, 30);
+    shadowed->setFill(red);
+    shadowed->setStrokeColor(blue);
+    shadowed->setStrokeWidth(2);
+    shadowed->setFillOuterShadow(shadow(QStringLiteral("drop"), 3, -3, 4));
+    shadowed->setFillInnerShadow(shadow(QStringLiteral("inner"), 1, 1, 2));
+    boxes.push_back(shadowed);
+    auto clipOval = placed<DLOval>(QStringLiteral("clipOval"), 5, 110, 40, 40);
+    auto inside = placed<DLRectangle>(QStringLiteral("inside"), 20, 120, 40, 30);
+    inside->setFill(red);
+    auto group = grouped(QStringLiteral("clipped"), {clipOval, inside});
+    group->setClip(clipOval);
+    step();
+    check("fills", boxes);
+}
+
+TEST_F(HTMLCSSCheck, PictureOfPlainShapesMatchesOurRenderer)
+{
+    requireTools();
+    const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+    const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8);
+    const auto green = color(QStringLiteral("green"), 0.1, 0.7, 0.3, 0.6);
+    placed<DLRectangle>(QStringLiteral("plain"), 10, 10, 60, 30)->setFill(red);
+    auto stroked = placed<DLRectangle>(QStringLiteral("stroked"), 90, 10, 60, 30);
+    stroked->setFill(green);
+    stroked->setStrokeColor(blue);
+    stroked->setStrokeWidth(4);
+    auto rounded = placed<DLRoundedRectangle>(QStringLiteral("rounded"), 10, 60, 70, 40);
+    rounded->setFill(blue);
+    rounded->setCornerRadius(10);
+    auto circle = placed<DLOval>(QStringLiteral("circle"), 100, 60, 50, 50);
+    circle->setFill(red);
+    auto translucent = placed<DLRectangle>(QStringLiteral("translucent"), 40, 110, 100, 30);
+    translucent->setFill(green);
+    step();
+    comparePicture("plain", 1.5, 0.01);
+}
+
+TEST_F(HTMLCSSCheck, PictureOfGradientsMatchesOurRenderer)
+{
+    requireTools();
+    const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+    const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8);
+    const auto fill = gradient(QStringLiteral("fill"), red, blue);
+    const struct {
+        const char* id;
+        qint64 type;
+        double angle;
+        double left, top;
+    } boxes[] = {{"angle0", 0, 0, 10, 10},   {"angle45", 0, 45, 80, 10},  {"angle90", 0, 90, 150, 10},
+                 {"radial", 1, 0, 10, 90},  {"twoPoint", 2, 0, 80, 90}};
+    for (const auto& b : boxes) {
+        auto box = placed<DLRectangle>(QLatin1String(b.id), b.left, b.top, 40, 60);
+        box->setFill(fill);
+        box->setFillGradientType(b.type);
+        box->setFillGradientAngle(b.angle);
+        if (b.type == 1) {
+            box->setFillGradientStartCenter({0, 0});
+            box->setFillGradientEndCenter({0, 0});
+            box->setFillGradientStartRadius(0);
+            box->setFillGradientEndRadius(20);
+        }
+        if (b.type == 2) {
+            box->setFillGradientStartCenter({-10, -20});
+            box->setFillGradientEndCenter({10, 20});
+        }
+    }
+    step();
+    comparePicture("gradients", 3, 0.03);
+}
+
+} // namespace
