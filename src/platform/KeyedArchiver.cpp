@@ -1,5 +1,6 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/ArchivedValues.h"
 #include "platform/Assert.h"
 #include "platform/ClassRegistry.h"
 #include "platform/NumberFormat.h"
@@ -910,6 +911,15 @@ struct KeyedArchiver::Impl {
         return add(dict(d));
     }
 
+    // The platform's UUID object: its bytes inline under "NS.uuidbytes".
+    quint64 uuidRef(const QUuid& uuid)
+    {
+        OpenDict d;
+        d.set(string(QStringLiteral("NS.uuidbytes")), data(uuid.toRfc4122()));
+        d.set(string(QStringLiteral("$class")), uid(builtinClassRef("NSUUID")));
+        return add(dict(d));
+    }
+
     quint64 objectRef(const ObjectPtr& o, KeyedArchiver& coder)
     {
         if (!o || !usable())
@@ -917,6 +927,12 @@ struct KeyedArchiver::Impl {
         const auto it = objectUids.find(o.get());
         if (it != objectUids.end())
             return it->second;
+        if (const auto* uuid = dynamic_cast<const UUIDObject*>(o.get())) {
+            const quint64 u = uuidRef(uuid->uuid());
+            objectUids.emplace(o.get(), u);
+            keepAlive.push_back(o);
+            return u;
+        }
         if (!enter())
             return 0;
         const quint64 u = reserve();
@@ -1129,10 +1145,7 @@ void KeyedArchiver::encodeUUID(const QUuid& value, const QString& key)
 {
     if (!d->usable())
         return;
-    Impl::OpenDict dict;
-    dict.set(d->string(QStringLiteral("NS.uuidbytes")), d->data(value.toRfc4122()));
-    dict.set(d->string(QStringLiteral("$class")), d->uid(d->builtinClassRef("NSUUID")));
-    d->set(key, d->uid(d->add(d->dict(dict))));
+    d->set(key, d->uid(d->uuidRef(value)));
 }
 
 void KeyedArchiver::encodeArray(const ValueArray& values, const QString& key, bool mutableForm)
