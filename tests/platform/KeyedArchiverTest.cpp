@@ -873,3 +873,26 @@ for k, v in zip(root["NS.keys"], root["NS.objects"]):
     // The one null object is archived once and referred to twice.
     EXPECT_EQ(lines[1].section(QLatin1Char(','), -1), lines[2].section(QLatin1Char(','), -1));
 }
+
+TEST(KeyedArchiver, LargeDataBlocksKeepTheirBytesAndPlaces)
+{
+    // Blocks from 64 KiB up are written from the caller's buffer; smaller
+    // ones from the archiver's own pool. Both must land in order.
+    QByteArray large(200 * 1024, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7);
+    const QByteArray justBelow(64 * 1024 - 1, 'b');
+    const QByteArray atBound(64 * 1024, 'c');
+    const ValueArray blocks{Value(large), Value(QByteArray("small")), Value(justBelow), Value(atBound), Value(large)};
+    KeyedArchiver a;
+    a.encodeArray(blocks, QStringLiteral("blocks"));
+    a.encodeString(QStringLiteral("after"), QStringLiteral("tail"));
+    const QByteArray data = a.finishEncoding();
+    KeyedUnarchiver u(data);
+    const ValueArray back = u.decodeArrayOfObjectsOfClasses({QStringLiteral("NSData")}, QStringLiteral("blocks"));
+    ASSERT_FALSE(u.hasError()) << u.errorMessage().toStdString();
+    ASSERT_EQ(back.size(), blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(back[i].toData(), blocks[i].toData()) << i;
+    EXPECT_EQ(u.decodeString(QStringLiteral("tail")), QStringLiteral("after"));
+}
