@@ -83,44 +83,66 @@ void spinMainThreadUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
+// One exchange with a peer over 127.0.0.1, timed from opening the
+// connection until `finished` holds: `peer` runs on a thread of its own with
+// the accepted socket; `prepare` observes the connection, `start` drives it.
+bool flickExchange(benchmark::State& state, const std::function<void(int)>& peer,
+                   const std::function<void(const std::shared_ptr<FlickConnection>&)>& prepare,
+                   const std::function<void(FlickConnection&)>& start, const std::function<bool()>& finished)
+{
+    state.PauseTiming();
+    LoopbackListener listener;
+    if (listener.port == 0) {
+        state.SkipWithError("no loopback socket");
+        return false;
+    }
+    std::thread peerThread([&] {
+        const int fd = ::accept(listener.fd, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        peer(fd);
+        ::close(fd);
+    });
+    auto connection =
+        FlickConnection::connectionWithEndpoint(FlickEndpoint::toHost(QStringLiteral("127.0.0.1"), listener.port));
+    prepare(connection);
+    state.ResumeTiming();
+    connection->open();
+    start(*connection);
+    spinMainThreadUntil(finished);
+    state.PauseTiming();
+    connection.reset();
+    peerThread.join();
+    spinMainThreadUntil([] { return FlickThread::runningCount() == 0; });
+    state.ResumeTiming();
+    return true;
+}
+
 // Frames written by the peer, decoded by a connection and handed to the main thread.
 void BM_FlickReceiveMegabyteFrames(benchmark::State& state)
 {
     const QByteArray frame = megabyteFrame();
     qint64 bytes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        LoopbackListener listener;
-        if (listener.port == 0) {
-            state.SkipWithError("no loopback socket");
-            return;
-        }
-        std::thread peer([&] {
-            const int fd = ::accept(listener.fd, nullptr, nullptr);
-            if (fd < 0)
-                return;
-            for (int i = 0; i < kFlickBenchFrames && writeAll(fd, frame.constData(), size_t(frame.size())); ++i) {
-            }
-            char sink[64];
-            while (::recv(fd, sink, sizeof sink, 0) > 0) {
-            }
-            ::close(fd);
-        });
         int received = 0;
         NRVObserver observer;
-        auto connection = FlickConnection::connectionWithEndpoint(
-            FlickEndpoint::toHost(QStringLiteral("127.0.0.1"), listener.port));
-        NRVNotificationCenter::addObserver(observer, FlickConnectionDidReceiveObjectNotification, connection,
-                                           [&received](const NRVNotification&) { ++received; });
-        state.ResumeTiming();
-        connection->open();
-        spinMainThreadUntil([&] { return received == kFlickBenchFrames; });
-        state.PauseTiming();
-        connection.reset();
-        peer.join();
-        spinMainThreadUntil([] { return FlickThread::runningCount() == 0; });
+        const bool ran = flickExchange(
+            state,
+            [&frame](int fd) {
+                for (int i = 0; i < kFlickBenchFrames && writeAll(fd, frame.constData(), size_t(frame.size())); ++i) {
+                }
+                char sink[64];
+                while (::recv(fd, sink, sizeof sink, 0) > 0) {
+                }
+            },
+            [&](const std::shared_ptr<FlickConnection>& connection) {
+                NRVNotificationCenter::addObserver(observer, FlickConnectionDidReceiveObjectNotification, connection,
+                                                   [&received](const NRVNotification&) { ++received; });
+            },
+            [](FlickConnection&) {}, [&received] { return received == kFlickBenchFrames; });
+        if (!ran)
+            return;
         bytes += qint64(frame.size()) * kFlickBenchFrames;
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(bytes);
 }
@@ -133,41 +155,28 @@ void BM_FlickSendMegabyteFrames(benchmark::State& state)
     const qint64 frameBytes = megabyteFrame().size();
     qint64 bytes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        LoopbackListener listener;
-        if (listener.port == 0) {
-            state.SkipWithError("no loopback socket");
-            return;
-        }
         std::atomic<bool> done{false};
-        std::thread peer([&] {
-            const int fd = ::accept(listener.fd, nullptr, nullptr);
-            if (fd < 0)
-                return;
-            std::vector<char> buffer(1 << 20);
-            qint64 left = frameBytes * kFlickBenchFrames;
-            while (left > 0) {
-                const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-                if (n <= 0)
-                    break;
-                left -= n;
-            }
-            ::close(fd);
-            done = true;
-        });
-        auto connection = FlickConnection::connectionWithEndpoint(
-            FlickEndpoint::toHost(QStringLiteral("127.0.0.1"), listener.port));
-        state.ResumeTiming();
-        connection->open();
-        for (int i = 0; i < kFlickBenchFrames; ++i)
-            connection->sendObject(message);
-        spinMainThreadUntil([&] { return done.load(); });
-        state.PauseTiming();
-        connection.reset();
-        peer.join();
-        spinMainThreadUntil([] { return FlickThread::runningCount() == 0; });
+        const bool ran = flickExchange(
+            state,
+            [&](int fd) {
+                std::vector<char> buffer(1 << 20);
+                for (qint64 left = frameBytes * kFlickBenchFrames; left > 0;) {
+                    const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+                    if (n <= 0)
+                        break;
+                    left -= n;
+                }
+                done = true;
+            },
+            [](const std::shared_ptr<FlickConnection>&) {},
+            [&message](FlickConnection& connection) {
+                for (int i = 0; i < kFlickBenchFrames; ++i)
+                    connection.sendObject(message);
+            },
+            [&done] { return done.load(); });
+        if (!ran)
+            return;
         bytes += frameBytes * kFlickBenchFrames;
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(bytes);
 }

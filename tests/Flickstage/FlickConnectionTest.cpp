@@ -51,18 +51,18 @@ struct Session {
 
 } // namespace
 
-TEST(FlickConnectionPeer, TwoFramesOfOneWriteArriveInOrder)
+TEST(FlickConnectionPeer, FramesOfOneWriteArriveInOrder)
 {
     FLICK_REQUIRE_PYTHON();
     Session s({QStringLiteral("send-pair")});
     ASSERT_NE(s.peer.port(), 0) << s.peer.errors().toStdString();
-    ASSERT_TRUE(s.recorder.waitForEvents(2));
+    ASSERT_TRUE(s.recorder.waitForEvents(3)) << s.recorder.events.size();
     flicktest::spinFor(50);
-    EXPECT_EQ(s.recorder.events, (std::vector<QString>{QStringLiteral("object"), QStringLiteral("object")}));
+    EXPECT_EQ(s.recorder.events, std::vector<QString>(3, QStringLiteral("object")));
     EXPECT_EQ(s.described(),
               (QStringList{QStringLiteral("{str:messageType=str:hello, str:compatibilityVersion=int:30000, "
                                           "str:versionString=str:3.2, str:computer=str:Desk, str:user=str:Ann}"),
-                           QStringLiteral("str:ping")}));
+                           QStringLiteral("data:204800"), QStringLiteral("str:ping")}));
 }
 
 TEST(FlickConnectionPeer, FrameWrittenByteByByteDecodesWithItsLastByte)

@@ -167,7 +167,9 @@ def main():
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     if scenario == "send-pair":
-        conn.sendall(frame(archive(HELLO)) + frame(archive("ping")))
+        # The large frame spans many reads of one arrival; the last frame
+        # comes with no later arrival to prompt another read.
+        conn.sendall(frame(archive(HELLO)) + frame(archive(bytes(range(256)) * 800)) + frame(archive("ping")))
         wait_for_eof(conn)
     elif scenario == "send-bytewise":
         data = frame(archive(DEVICE_INFO))
