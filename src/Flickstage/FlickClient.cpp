@@ -4,34 +4,17 @@
 
 #include <utility>
 
-bool FlickNetService::flickEndpoint(FlickEndpoint* endpoint) const
-{
-    if (m_hostAddress.isEmpty() || m_port == 0)
-        return false;
-    if (endpoint)
-        *endpoint = FlickEndpoint::toHost(m_hostAddress, m_port);
-    return true;
-}
-
-QString FlickNetService::description() const
-{
-    QString text = QStringLiteral("%1.%2%3").arg(m_name, m_type, m_domain);
-    if (!m_hostAddress.isEmpty())
-        text += QStringLiteral(" (%1:%2)").arg(m_hostAddress).arg(m_port);
-    return text;
-}
-
-FlickClient::FlickClient(std::shared_ptr<FlickNetService> service, FlickClientDelegate* delegate,
+FlickClient::FlickClient(platform::NetServicePtr service, FlickClientDelegate* delegate,
                          quint64 maximumPayloadLength)
     : m_delegate(delegate), m_service(std::move(service))
 {
-    FlickEndpoint endpoint;
-    if (!m_service || !m_service->flickEndpoint(&endpoint)) {
+    if (!m_service || !m_service->isResolved()) {
         platform::logLine(QStringLiteral("Failed to get input stream and output stream for net service: %1")
                               .arg(m_service ? m_service->description() : QStringLiteral("(null)")));
         return;
     }
-    m_connection = FlickConnection::connectionWithEndpoint(endpoint, maximumPayloadLength);
+    m_connection = FlickConnection::connectionWithEndpoint(
+        FlickEndpoint::toHost(m_service->hostAddress(), m_service->port()), maximumPayloadLength);
     NRVNotificationCenter::addObserver(m_observer, FlickConnectionDidReceiveObjectNotification, m_connection,
                                        [this](const NRVNotification& n) {
                                            if (m_delegate)
@@ -46,7 +29,7 @@ FlickClient::FlickClient(std::shared_ptr<FlickNetService> service, FlickClientDe
     m_connection->open();
 }
 
-std::unique_ptr<FlickClient> FlickClient::clientWithService(std::shared_ptr<FlickNetService> service,
+std::unique_ptr<FlickClient> FlickClient::clientWithService(platform::NetServicePtr service,
                                                             FlickClientDelegate* delegate)
 {
     return std::make_unique<FlickClient>(std::move(service), delegate);

@@ -243,21 +243,17 @@ TEST(FlickConnection, RefusedConnectionIsReportedAsClosed)
 }
 
 namespace {
-struct RecordingDelegate : FlickClientDelegate {
-    QStringList received;
-    int invalid = 0;
-    void clientDidReceiveObject(FlickClient&, const Value& object) override
-    {
-        received.append(flicktest::describe(object));
-    }
-    void clientDidReceiveInvalidObject(FlickClient&) override { ++invalid; }
-};
+// Answers only the required method.
 struct RequiredOnlyDelegate : FlickClientDelegate {
     QStringList received;
     void clientDidReceiveObject(FlickClient&, const Value& object) override
     {
         received.append(flicktest::describe(object));
     }
+};
+struct RecordingDelegate : RequiredOnlyDelegate {
+    int invalid = 0;
+    void clientDidReceiveInvalidObject(FlickClient&) override { ++invalid; }
 };
 } // namespace
 
@@ -266,7 +262,7 @@ TEST(FlickClient, ReportsObjectsAndInvalidObjectsToItsDelegate)
     FLICK_REQUIRE_PYTHON();
     Peer peer({QStringLiteral("send-garbage")});
     ASSERT_NE(peer.port(), 0) << peer.errors().toStdString();
-    auto service = std::make_shared<FlickNetService>(QStringLiteral("Tablet"), QStringLiteral("_rurizedavavaruzovIV._ade."),
+    auto service = std::make_shared<platform::NetService>(QStringLiteral("Tablet"), QStringLiteral("_rurizedavavaruzovIV._ade."),
                                                      QStringLiteral("local."));
     service->setResolvedAddress(QStringLiteral("127.0.0.1"), peer.port());
     RecordingDelegate delegate;
@@ -287,7 +283,7 @@ TEST(FlickClient, DelegateWithoutTheOptionalMethodStillReceivesObjects)
     FLICK_REQUIRE_PYTHON();
     Peer peer({QStringLiteral("send-garbage")});
     ASSERT_NE(peer.port(), 0) << peer.errors().toStdString();
-    auto service = std::make_shared<FlickNetService>(QStringLiteral("Tablet"), QStringLiteral("_t._tcp."),
+    auto service = std::make_shared<platform::NetService>(QStringLiteral("Tablet"), QStringLiteral("_t._tcp."),
                                                      QStringLiteral("local."));
     service->setResolvedAddress(QStringLiteral("127.0.0.1"), peer.port());
     RequiredOnlyDelegate delegate;
@@ -301,7 +297,7 @@ TEST(FlickClient, DelegateWithoutTheOptionalMethodStillReceivesObjects)
 TEST(FlickClient, UnresolvedServiceGivesAClientWithoutConnection)
 {
     testsupport::LogCapture log;
-    auto service = std::make_shared<FlickNetService>(QStringLiteral("Phone"), QStringLiteral("_t._tcp."),
+    auto service = std::make_shared<platform::NetService>(QStringLiteral("Phone"), QStringLiteral("_t._tcp."),
                                                      QStringLiteral("local."));
     RecordingDelegate delegate;
     FlickClient client(service, &delegate);

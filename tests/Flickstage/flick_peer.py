@@ -154,14 +154,44 @@ HELLO = {"messageType": "hello", "compatibilityVersion": 30000, "versionString":
 DEVICE_INFO = {"messageType": "deviceInfo", "deviceName": "Tablet", "screenScale": 2.0}
 
 
+DEVICE_REPLIES = {
+    "deviceInfo": DEVICE_INFO,
+    "incompatible-string": "incompatible",
+    "incompatible-dict": {"messageType": "incompatible", "reason": "too old"},
+    "no-type": {"deviceName": "Tablet"},
+    "number-type": {"messageType": 7},
+}
+
+
+def serve_device(server, reply):
+    """A companion device: every connection gets the hello read and
+    described, then the reply ("silent": none), until the client lets go."""
+    while True:
+        try:
+            conn, _ = server.accept()
+        except socket.timeout:
+            return
+        conn.settimeout(30)
+        header = recv_exactly(conn, 16)
+        length = struct.unpack("<Q", header[8:])[0]
+        say("hello " + describe_archive(recv_exactly(conn, length)))
+        if reply != "silent":
+            conn.sendall(frame(archive(DEVICE_REPLIES[reply])))
+        wait_for_eof(conn)
+        conn.close()
+
+
 def main():
     scenario = sys.argv[1]
     arg = sys.argv[2] if len(sys.argv) > 2 else None
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.bind(("127.0.0.1", 0))
-    server.listen(1)
+    server.listen(4)
     server.settimeout(30)
     say("port %d" % server.getsockname()[1])
+    if scenario == "device":
+        serve_device(server, arg)
+        return
     conn, _ = server.accept()
     conn.settimeout(30)
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
