@@ -4,6 +4,7 @@
 #include "foundation/NRVNotificationCenter.h"
 
 #include "platform/Assert.h"
+#include "platform/ServiceDiscoveryAvahi.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -146,7 +147,7 @@ void DLFlickstageServiceProvider::launch()
     s.info.clear();
     std::unique_ptr<platform::ServiceBrowser> serviceBrowser = s.factory ? s.factory() : nullptr;
     if (!serviceBrowser)
-        serviceBrowser = std::make_unique<platform::LoopbackServiceBrowser>();  // finds nothing
+        serviceBrowser = std::make_unique<platform::AvahiNetServiceBrowser>();
     QString type = platform::UserDefaults::standardUserDefaults().stringForKey(DLFlickstageServiceTypeKey);
     if (type.isEmpty())
         type = DLFlickstageDefaultServiceType;

@@ -89,7 +89,8 @@ public:
     // The "hello" greeting sent to every new service.
     static platform::Value helloMessage();
 
-    // Replaces how the platform browser is made (the default finds nothing).
+    // Replaces how the platform browser is made (by default, through the
+    // Avahi daemon; without a daemon it finds nothing).
     using BrowserFactory = std::function<std::unique_ptr<platform::ServiceBrowser>()>;
     static void setBrowserFactory(BrowserFactory factory);
     // Drops all discovery state (tests; the application keeps it until it quits).

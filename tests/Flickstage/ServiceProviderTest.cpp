@@ -7,6 +7,7 @@
 #include "foundation/ApplicationInfo.h"
 #include "foundation/NRVNotificationCenter.h"
 
+#include "platform/ServiceDiscoveryAvahi.h"
 #include "platform/ServiceDiscovery.h"
 #include "platform/UserDefaults.h"
 
@@ -181,4 +182,28 @@ TEST_F(ServiceProviderTest, DeviceLeavingWhilePendingIsDroppedAndItsLateReplyRef
     EXPECT_EQ(tablet.nextLine(), QStringLiteral("eof"));
     // Every browser change posted, though the verified list stayed empty.
     EXPECT_EQ(m_changes - changesAtLaunch, 2);
+}
+
+TEST(AvahiNetServiceBrowser, WithoutADaemonFindsNothingAndResolvesNothing)
+{
+    // The machines that run the tests have no discovery daemon of their own;
+    // where one runs, nothing offers this test-only type.
+    testsupport::LogCapture log;
+    platform::AvahiNetServiceBrowser browser;
+    int found = 0;
+    browser.browse(QStringLiteral("_flicktest._tcp"), QStringLiteral("local"),
+                   [&found](const platform::NetServicePtr&) { ++found; }, [](const platform::NetServicePtr&) {});
+    flicktest::spinFor(300);
+    EXPECT_EQ(found, 0);
+    auto unknown = std::make_shared<platform::NetService>(QStringLiteral("Nobody"), QStringLiteral("_flicktest._tcp"),
+                                                          QStringLiteral("local"));
+    int answers = 0;
+    bool resolved = true;
+    browser.resolve(unknown, [&](bool ok) {
+        ++answers;
+        resolved = ok;
+    });
+    EXPECT_TRUE(flicktest::spinUntil([&] { return answers == 1; }, 10000));
+    EXPECT_FALSE(resolved);
+    EXPECT_FALSE(unknown->isResolved());
 }
