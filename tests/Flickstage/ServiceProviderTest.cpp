@@ -207,3 +207,63 @@ TEST(AvahiNetServiceBrowser, WithoutADaemonFindsNothingAndResolvesNothing)
     EXPECT_FALSE(resolved);
     EXPECT_FALSE(unknown->isResolved());
 }
+
+namespace {
+// A platform browser whose resolutions wait until the test answers them.
+struct DeferredBrowser : platform::ServiceBrowser {
+    ServiceHandler found, removed;
+    std::vector<std::pair<platform::NetServicePtr, std::function<void(bool)>>> waiting;
+    void browse(const QString&, const QString&, ServiceHandler f, ServiceHandler r) override
+    {
+        found = std::move(f);
+        removed = std::move(r);
+    }
+    void resolve(const platform::NetServicePtr& service, std::function<void(bool)> done) override
+    {
+        waiting.emplace_back(service, std::move(done));
+    }
+};
+struct ListRecorder : FlickBrowserDelegate {
+    std::vector<QStringList> lists;
+    void browserDidChangeAvailableServices(FlickBrowser&, const std::vector<platform::NetServicePtr>& services) override
+    {
+        QStringList names;
+        for (const auto& s : services)
+            names.append(s->name());
+        lists.push_back(names);
+    }
+};
+} // namespace
+
+TEST(FlickBrowser, ListsAServiceOnlyOnceResolvedAndStillVisible)
+{
+    testsupport::LogCapture log;
+    auto owned = std::make_unique<DeferredBrowser>();
+    DeferredBrowser* platformBrowser = owned.get();
+    ListRecorder recorder;
+    FlickBrowser browser(std::move(owned), QStringLiteral("local"), QStringLiteral("_flicktest._tcp"), &recorder);
+    const auto make = [](const char* name) {
+        return std::make_shared<platform::NetService>(QString::fromLatin1(name), QStringLiteral("_flicktest._tcp"),
+                                                      QStringLiteral("local"));
+    };
+    const auto tablet = make("Tablet"), phone = make("Phone"), watch = make("Watch");
+    platformBrowser->found(tablet);
+    platformBrowser->found(phone);
+    platformBrowser->found(watch);
+    platformBrowser->found(tablet);  // seen again while resolving: one resolution
+    ASSERT_EQ(platformBrowser->waiting.size(), 3u);
+    platformBrowser->removed(phone);  // gone before its address came
+    tablet->setResolvedAddress(QStringLiteral("127.0.0.1"), 4000);
+    phone->setResolvedAddress(QStringLiteral("127.0.0.1"), 4001);
+    for (auto& [service, done] : platformBrowser->waiting)
+        done(service != watch);
+    // The list as browsing started, then Tablet; Phone was removed, Watch
+    // did not resolve.
+    EXPECT_EQ(recorder.lists, (std::vector<QStringList>{{}, {QStringLiteral("Tablet")}}));
+    EXPECT_TRUE(log.lines.filter(QStringLiteral("Flickstage: Cannot resolve Watch")).size() == 1)
+        << log.lines.join(QLatin1Char('\n')).toStdString();
+    platformBrowser->removed(tablet);
+    EXPECT_EQ(recorder.lists.back(), QStringList());
+    platformBrowser->removed(tablet);  // not listed any more: no change
+    EXPECT_EQ(recorder.lists.size(), 3u);
+}
