@@ -255,6 +255,14 @@ struct RecordingDelegate : RequiredOnlyDelegate {
     int invalid = 0;
     void clientDidReceiveInvalidObject(FlickClient&) override { ++invalid; }
 };
+// A service resolved to the peer's port.
+platform::NetServicePtr loopbackService(quint16 port)
+{
+    auto service = std::make_shared<platform::NetService>(QStringLiteral("Tablet"), QStringLiteral("_flicktest._tcp"),
+                                                          QStringLiteral("local"));
+    service->setResolvedAddress(QStringLiteral("127.0.0.1"), port);
+    return service;
+}
 } // namespace
 
 TEST(FlickClient, ReportsObjectsAndInvalidObjectsToItsDelegate)
@@ -262,9 +270,7 @@ TEST(FlickClient, ReportsObjectsAndInvalidObjectsToItsDelegate)
     FLICK_REQUIRE_PYTHON();
     Peer peer({QStringLiteral("send-garbage")});
     ASSERT_NE(peer.port(), 0) << peer.errors().toStdString();
-    auto service = std::make_shared<platform::NetService>(QStringLiteral("Tablet"), QStringLiteral("_rurizedavavaruzovIV._ade."),
-                                                     QStringLiteral("local."));
-    service->setResolvedAddress(QStringLiteral("127.0.0.1"), peer.port());
+    const auto service = loopbackService(peer.port());
     RecordingDelegate delegate;
     {
         auto client = FlickClient::clientWithService(service, &delegate);
@@ -283,9 +289,7 @@ TEST(FlickClient, DelegateWithoutTheOptionalMethodStillReceivesObjects)
     FLICK_REQUIRE_PYTHON();
     Peer peer({QStringLiteral("send-garbage")});
     ASSERT_NE(peer.port(), 0) << peer.errors().toStdString();
-    auto service = std::make_shared<platform::NetService>(QStringLiteral("Tablet"), QStringLiteral("_t._tcp."),
-                                                     QStringLiteral("local."));
-    service->setResolvedAddress(QStringLiteral("127.0.0.1"), peer.port());
+    const auto service = loopbackService(peer.port());
     RequiredOnlyDelegate delegate;
     {
         FlickClient client(service, &delegate);
@@ -297,8 +301,8 @@ TEST(FlickClient, DelegateWithoutTheOptionalMethodStillReceivesObjects)
 TEST(FlickClient, UnresolvedServiceGivesAClientWithoutConnection)
 {
     testsupport::LogCapture log;
-    auto service = std::make_shared<platform::NetService>(QStringLiteral("Phone"), QStringLiteral("_t._tcp."),
-                                                     QStringLiteral("local."));
+    auto service = std::make_shared<platform::NetService>(QStringLiteral("Phone"), QStringLiteral("_flicktest._tcp"),
+                                                          QStringLiteral("local"));
     RecordingDelegate delegate;
     FlickClient client(service, &delegate);
     EXPECT_FALSE(client.connection());
