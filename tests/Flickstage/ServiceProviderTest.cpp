@@ -11,7 +11,10 @@
 #include "platform/ServiceDiscovery.h"
 #include "platform/UserDefaults.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -266,4 +269,52 @@ TEST(FlickBrowser, ListsAServiceOnlyOnceResolvedAndStillVisible)
     EXPECT_EQ(recorder.lists.back(), QStringList());
     platformBrowser->removed(tablet);  // not listed any more: no change
     EXPECT_EQ(recorder.lists.size(), 3u);
+}
+
+// With a real discovery daemon: scripts/avahi-test.sh runs this test program
+// again in namespaces of its own, where a private avahi-daemon serves the
+// loopback interface alone and avahi-publish announces the peer.
+TEST(AvahiDiscovery, VerifiesADeviceAnnouncedByTheDaemon)
+{
+    if (qgetenv("DRAWLUME_AVAHI_NAMESPACE") != "1") {
+        for (const char* program : {"/usr/bin/unshare", "/usr/sbin/ip", "/usr/bin/dbus-daemon", "/usr/sbin/avahi-daemon",
+                                    "/usr/bin/avahi-publish", "/usr/bin/avahi-browse", "/usr/bin/python3"})
+            DL_REQUIRE_TOOL(testsupport::haveProgram(QString::fromLatin1(program)), program);
+        DL_REQUIRE_TOOL(geteuid() == 0, "root, to make network namespaces");
+        QByteArray out;
+        const int rc = testsupport::runProgram(
+            QStringLiteral(DRAWLUME_FIXTURES "/../../scripts/avahi-test.sh"),
+            {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=AvahiDiscovery.*")}, &out);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+    Peer tablet({QStringLiteral("device"), QStringLiteral("deviceInfo")});
+    ASSERT_NE(tablet.port(), 0) << tablet.errors().toStdString();
+    QProcess publisher;
+    publisher.start(QStringLiteral("/usr/bin/avahi-publish"),
+                    {QStringLiteral("-s"), QStringLiteral("Tablet"), QStringLiteral("_flicktest._tcp"),
+                     QString::number(tablet.port())});
+    ASSERT_TRUE(publisher.waitForStarted(5000));
+    testsupport::LogCapture log;
+    platform::UserDefaults::standardUserDefaults().setString(QStringLiteral("_flicktest._tcp"), DLFlickstageServiceTypeKey);
+    DLFlickstageServiceProvider::reset();
+    DLFlickstageServiceProvider::setBrowserFactory({});  // the daemon's browser
+    DLFlickstageServiceProvider::launch();
+    EXPECT_TRUE(flicktest::spinUntil([] { return DLFlickstageServiceProvider::services().size() == 1; }, 20000))
+        << log.lines.join(QLatin1Char('\n')).toStdString();
+    if (DLFlickstageServiceProvider::services().size() == 1) {
+        const platform::NetServicePtr service = DLFlickstageServiceProvider::services().front();
+        EXPECT_EQ(service->name(), QStringLiteral("Tablet"));
+        EXPECT_EQ(service->hostAddress(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(service->port(), tablet.port());
+        EXPECT_TRUE(tablet.nextLine().startsWith(QStringLiteral("hello ")));
+    }
+    // The announcement withdrawn: the device is gone.
+    publisher.terminate();
+    publisher.waitForFinished(5000);
+    EXPECT_TRUE(flicktest::spinUntil([] { return DLFlickstageServiceProvider::services().empty(); }, 20000));
+    DLFlickstageServiceProvider::reset();
+    platform::UserDefaults::standardUserDefaults().removeObjectForKey(DLFlickstageServiceTypeKey);
+    EXPECT_TRUE(flicktest::waitForThreadsToEnd());
 }
