@@ -17,6 +17,9 @@ PACKAGES=(
   libtiff-tools gifsicle
   # Network tests make their TLS certificates at test time.
   openssl
+  # Live-preview discovery is tested against a private avahi-daemon in a
+  # network namespace of its own (scripts/avahi-test.sh).
+  avahi-daemon avahi-utils iproute2 dbus-daemon util-linux
   clang-16 libclang-rt-16-dev lld
   # The generated-code check: Objective-C output is compiled against GNUstep's
   # headers with clang (the gcc Objective-C runtime's flags).

@@ -26,9 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace {
 
 const QString kExportErrorDomain = QStringLiteral("DLExportErrorDomain");
@@ -78,15 +75,6 @@ bool isRelativeExportPath(const QString& path)
 bool isInsideFolder(const QString& inner, const QString& root)
 {
     return inner == root || inner.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-}
-
-// The full name of the logged-in user; empty when unknown.
-QString loggedInUserFullName()
-{
-    const passwd* entry = getpwuid(getuid());
-    if (!entry || !entry->pw_gecos)
-        return QString();
-    return QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
 }
 
 QByteArray bytesOfResource(const platform::Value& contents)
@@ -479,7 +467,7 @@ std::optional<QByteArray> DLDocument::dataOfCanvas(DLCanvas& canvas, qint64 type
     }
     case CanvasDataPDF: {
         platform::Context::PDFMetadata metadata;
-        metadata.author = loggedInUserFullName();
+        metadata.author = DLLoggedInUserFullName();
         metadata.creator = QStringLiteral("%1 %2").arg(QStringLiteral("Drawlume"), DLBundleShortVersionString());
         metadata.title = canvas.name();
         const QByteArray data = DLRenderingView::PDFDataFromCanvas(canvas, scale, metadata);

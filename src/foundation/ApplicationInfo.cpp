@@ -11,6 +11,9 @@
 
 #include <limits>
 
+#include <pwd.h>
+#include <unistd.h>
+
 // The build may pass the release numbers in; these defaults follow the
 // project's version (3.2.0) and must be raised with it otherwise.
 #ifndef DRAWLUME_VERSION
@@ -154,4 +157,17 @@ QString DLTargetName(qint64 targetCode)
 double DLDegreesFromRadians(double radians)
 {
     return radians / 3.141592653589793 * 180;
+}
+
+QString DLComputerName()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString DLLoggedInUserFullName()
+{
+    const passwd* entry = getpwuid(getuid());
+    if (!entry || !entry->pw_gecos)
+        return QString();
+    return QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
 }

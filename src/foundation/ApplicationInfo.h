@@ -17,6 +17,11 @@ QString DLBundleVersionString();
 qint64 DLBundleVersionNumber();
 // The application's reverse-domain identifier ("com.norvane.drawlume3").
 QString DLBundleIdentifier();
+// The computer's name as its users know it (the host name); "" when unknown.
+QString DLComputerName();
+// The full name of the logged-in user (the account's comment up to its
+// first comma); "" when unknown.
+QString DLLoggedInUserFullName();
 // The operating system's version for humans: product name and kernel in one
 // line ("Debian GNU/Linux 12 (bookworm) (Linux 6.1.0)").
 QString DLOperatingSystemVersionString();

@@ -1,5 +1,6 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/ArchivedValues.h"
 #include "platform/Assert.h"
 #include "platform/ClassRegistry.h"
 #include "platform/NumberFormat.h"
@@ -7,9 +8,12 @@
 
 #include <QHash>
 
+#include <sys/mman.h>
+
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <limits>
@@ -596,6 +600,71 @@ bool checkBinaryPlistShape(const QByteArray& data, int maxDepth, QString* why)
 
 } // namespace
 
+namespace {
+// An archive of many megabytes (a document with bitmaps) is written into
+// fresh memory once; asking for large pages makes the kernel provide it in
+// 2 MiB steps instead of 4 KiB ones, which on some machines costs more than
+// the copying itself. Only a hint: nothing changes when it is refused.
+void adviseLargeBuffer(char* data, size_t size)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLargePage = 2u << 20;
+    if (size < 4 * kLargePage)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+} // namespace
+
+// ===========================================================================
+// The null and UUID objects (ArchivedValues.h)
+
+DL_DEFINE_CLASS_NAMED(NullObject, "NSNull")
+DL_DEFINE_CLASS_NAMED(UUIDObject, "NSUUID")
+
+const std::shared_ptr<NullObject>& NullObject::null()
+{
+    static const std::shared_ptr<NullObject> instance = std::make_shared<NullObject>();
+    return instance;
+}
+
+Value NullObject::value()
+{
+    return Value(null());
+}
+
+bool NullObject::isNullObject(const Value& value)
+{
+    return value.objectAs<NullObject>() != nullptr;
+}
+
+std::shared_ptr<Object> NullObject::awakeAfterUsingCoder(KeyedUnarchiver&)
+{
+    return null();
+}
+
+Value UUIDObject::value(const QUuid& uuid)
+{
+    return Value(std::make_shared<UUIDObject>(uuid));
+}
+
+bool UUIDObject::isEqual(const Object& other) const
+{
+    const auto* o = dynamic_cast<const UUIDObject*>(&other);
+    return o && o->m_uuid == m_uuid;
+}
+
+std::size_t UUIDObject::hash() const
+{
+    return std::size_t(qHash(m_uuid));
+}
+
 // ===========================================================================
 // Geometry strings
 
@@ -645,8 +714,9 @@ struct KeyedArchiver::Impl {
     // through a fixed-size hash table and becomes quadratic on large graphs.)
     // One entry of the object table, 24 bytes: payloads live in shared pools.
     struct PlistObject {
-        enum Type : quint8 { Bool, Int, Real, String, Data, Uid, Array, Dict } type;
-        quint32 offset = 0;  // into bytePool (string, data) or refPool (array, dict)
+        // Blob: data kept by reference in `blobs` (offset is its index).
+        enum Type : quint8 { Bool, Int, Real, String, Data, Blob, Uid, Array, Dict } type;
+        quint32 offset = 0;  // into bytePool (string, data), blobs or refPool (array, dict)
         quint32 count = 0;   // bytes; refs (a dict holds keys then values)
         union {
             qint64 i;
@@ -671,6 +741,10 @@ struct KeyedArchiver::Impl {
 
     std::vector<PlistObject> table;
     QByteArray bytePool;
+    // Large data blocks (bitmaps) are shared, not copied into the byte pool:
+    // the archive is the only new buffer that holds their bytes.
+    std::vector<QByteArray> blobs;
+    qint64 blobBytes = 0;
     std::vector<quint32> refPool;
     QHash<QString, quint32> stringIndex;
     std::vector<quint32> smallIntIndex = std::vector<quint32>(256, UINT32_MAX);  // 0...255 are shared
@@ -764,7 +838,19 @@ struct KeyedArchiver::Impl {
     }
     quint32 data(const QByteArray& b)
     {
-        return pushBytes(PlistObject::Data, b);
+        constexpr qsizetype kSharedDataSize = 64 * 1024;
+        if (b.size() < kSharedDataSize)
+            return pushBytes(PlistObject::Data, b);
+        if (quint64(b.size()) > std::numeric_limits<quint32>::max()) {
+            fail(QStringLiteral("a data block of %1 bytes is too large to archive").arg(b.size()));
+            return pushBytes(PlistObject::Data, QByteArray());
+        }
+        PlistObject o(PlistObject::Blob);
+        o.offset = quint32(blobs.size());
+        o.count = quint32(b.size());
+        blobs.push_back(b);
+        blobBytes += b.size();
+        return push(o);
     }
     quint32 uid(quint64 v)
     {
@@ -910,6 +996,15 @@ struct KeyedArchiver::Impl {
         return add(dict(d));
     }
 
+    // The platform's UUID object: its bytes inline under "NS.uuidbytes".
+    quint64 uuidRef(const QUuid& uuid)
+    {
+        OpenDict d;
+        d.set(string(QStringLiteral("NS.uuidbytes")), data(uuid.toRfc4122()));
+        d.set(string(QStringLiteral("$class")), uid(builtinClassRef("NSUUID")));
+        return add(dict(d));
+    }
+
     quint64 objectRef(const ObjectPtr& o, KeyedArchiver& coder)
     {
         if (!o || !usable())
@@ -917,6 +1012,12 @@ struct KeyedArchiver::Impl {
         const auto it = objectUids.find(o.get());
         if (it != objectUids.end())
             return it->second;
+        if (const auto* uuid = dynamic_cast<const UUIDObject*>(o.get())) {
+            const quint64 u = uuidRef(uuid->uuid());
+            objectUids.emplace(o.get(), u);
+            keepAlive.push_back(o);
+            return u;
+        }
         if (!enter())
             return 0;
         const quint64 u = reserve();
@@ -988,7 +1089,13 @@ struct KeyedArchiver::Impl {
         const quint64 count = table.size();
         const unsigned refSize = bytesFor(count);
         QByteArray out("bplist00");
-        out.reserve(qsizetype(bytePool.size() + refPool.size() * refSize + table.size() * 6 + 64));
+        // Room for everything, so the archive is never moved while it grows:
+        // strings may double as UTF-16, an entry takes at most 10 bytes of
+        // marker and count and 8 of offset. Pages reserved and never written
+        // cost nothing.
+        out.reserve(qsizetype(2 * bytePool.size() + blobBytes + qint64(refPool.size()) * refSize
+                              + qint64(table.size()) * 18 + 64));
+        adviseLargeBuffer(out.data(), size_t(out.capacity()));
         std::vector<quint64> offsets;
         offsets.reserve(table.size());
         for (const PlistObject& o : table) {
@@ -1034,6 +1141,10 @@ struct KeyedArchiver::Impl {
             case PlistObject::Data:
                 putMarker(out, 0x4, o.count);
                 out.append(bytePool.constData() + o.offset, o.count);
+                break;
+            case PlistObject::Blob:
+                putMarker(out, 0x4, o.count);
+                out.append(blobs[o.offset]);
                 break;
             case PlistObject::Uid: {
                 const unsigned w = bytesFor(quint64(o.i));
@@ -1129,10 +1240,7 @@ void KeyedArchiver::encodeUUID(const QUuid& value, const QString& key)
 {
     if (!d->usable())
         return;
-    Impl::OpenDict dict;
-    dict.set(d->string(QStringLiteral("NS.uuidbytes")), d->data(value.toRfc4122()));
-    dict.set(d->string(QStringLiteral("$class")), d->uid(d->builtinClassRef("NSUUID")));
-    d->set(key, d->uid(d->add(d->dict(dict))));
+    d->set(key, d->uid(d->uuidRef(value)));
 }
 
 void KeyedArchiver::encodeArray(const ValueArray& values, const QString& key, bool mutableForm)
@@ -1191,6 +1299,7 @@ QByteArray KeyedArchiver::finishEncoding()
     const quint32 rootIndex = d->dict(root);
     QByteArray out = d->write(rootIndex);
     d->table.clear();
+    d->blobs.clear();
     return out;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/ArchivedValues.h"
 #include "platform/ClassRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "support/TestSupport.h"
@@ -790,4 +791,108 @@ TEST(KeyedArchiver, RecordsAreReadInOrderOnlyInsideInnerCollections)
         if (!read)
             EXPECT_EQ(first[1].toObject(), members[3].toArray().at(0).toObject());  // shared, decoded once
     }
+}
+
+TEST(KeyedArchiver, NullObjectIsAnObjectUnlikeNil)
+{
+    const Value list(ValueArray{NullObject::value(), Value(QStringLiteral("x")), NullObject::value()});
+    KeyedArchiver a;
+    a.encodeObject(list, QStringLiteral("list"));
+    a.encodeObject(NullObject::value(), QStringLiteral("null"));
+    a.encodeObject(Value(), QStringLiteral("nil"));
+    const QByteArray data = a.finishEncoding();
+
+    const struct {
+        const char* key;
+        QStringList classes;
+        const char* expected;  // "null", "nil", "list" or an error
+    } cases[] = {
+        {"null", {QStringLiteral("NSNull")}, "null"},
+        {"null", kAnything, "null"},
+        {"nil", {QStringLiteral("NSNull")}, "nil"},
+        {"list", {QStringLiteral("NSArray"), QStringLiteral("NSString"), QStringLiteral("NSNull")}, "list"},
+        {"null", {QStringLiteral("NSString")}, "found NSNull where NSString was expected"},
+        {"list", {QStringLiteral("NSArray"), QStringLiteral("NSString")}, "found NSNull where"},
+    };
+    for (const auto& c : cases) {
+        KeyedUnarchiver u(data);
+        const Value v = u.decodeObjectOfClasses(c.classes, QString::fromUtf8(c.key));
+        const QString expected = QString::fromUtf8(c.expected);
+        if (expected == QLatin1String("null")) {
+            EXPECT_EQ(v.toObject(), NullObject::null()) << c.key << " (the one instance)";
+        } else if (expected == QLatin1String("nil")) {
+            EXPECT_TRUE(v.isNull()) << c.key;
+        } else if (expected == QLatin1String("list")) {
+            ASSERT_EQ(v.toArray().size(), 3u);
+            EXPECT_TRUE(NullObject::isNullObject(v.toArray()[0]));
+            EXPECT_TRUE(NullObject::isNullObject(v.toArray()[2]));
+        } else {
+            EXPECT_TRUE(v.isNull()) << c.key;
+            EXPECT_TRUE(u.errorMessage().contains(expected)) << u.errorMessage().toStdString();
+        }
+        const bool decodes = expected == QLatin1String("null") || expected == QLatin1String("nil")
+                             || expected == QLatin1String("list");
+        EXPECT_EQ(u.hasError(), !decodes) << c.key;
+    }
+}
+
+TEST(KeyedArchiver, IndependentReaderSeesNullAndUUIDObjectsInCollections)
+{
+    DL_REQUIRE_PROGRAM("/usr/bin/python3");
+    const QUuid uuid(QStringLiteral("{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}"));
+    ValueDictionary d;
+    d.insert(Value(QStringLiteral("UUID")), UUIDObject::value(uuid));
+    d.insert(Value(QStringLiteral("selected")), NullObject::value());
+    d.insert(Value(QStringLiteral("again")), NullObject::value());
+    KeyedArchiver a;
+    a.encodeDictionary(d, QStringLiteral("root"));
+    const QByteArray data = a.finishEncoding();
+    const QString script = QStringLiteral(R"PY(
+import plistlib, sys, uuid
+p = plistlib.loads(sys.stdin.buffer.read())
+objs = p["$objects"]
+root = objs[p["$top"]["root"].data]
+for k, v in zip(root["NS.keys"], root["NS.objects"]):
+    o = objs[v.data]
+    c = objs[o["$class"].data]
+    line = [objs[k.data], c["$classname"], c["$classes"], sorted(o.keys())]
+    if c["$classname"] == "NSUUID":
+        line.append(str(uuid.UUID(bytes=o["NS.uuidbytes"])))
+    else:
+        line.append(v.data)
+    print(line)
+)PY");
+    QByteArray out;
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script}, &out, data), 0)
+        << out.toStdString();
+    const QStringList lines = QString::fromUtf8(out).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("['UUID', 'NSUUID', ['NSUUID', 'NSObject'], ['$class', 'NS.uuidbytes'], "
+                                       "'0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0']"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("['selected', 'NSNull', ['NSNull', 'NSObject'], ['$class'], ")));
+    // The one null object is archived once and referred to twice.
+    EXPECT_EQ(lines[1].section(QLatin1Char(','), -1), lines[2].section(QLatin1Char(','), -1));
+}
+
+TEST(KeyedArchiver, LargeDataBlocksKeepTheirBytesAndPlaces)
+{
+    // Blocks from 64 KiB up are written from the caller's buffer; smaller
+    // ones from the archiver's own pool. Both must land in order.
+    QByteArray large(200 * 1024, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7);
+    const QByteArray justBelow(64 * 1024 - 1, 'b');
+    const QByteArray atBound(64 * 1024, 'c');
+    const ValueArray blocks{Value(large), Value(QByteArray("small")), Value(justBelow), Value(atBound), Value(large)};
+    KeyedArchiver a;
+    a.encodeArray(blocks, QStringLiteral("blocks"));
+    a.encodeString(QStringLiteral("after"), QStringLiteral("tail"));
+    const QByteArray data = a.finishEncoding();
+    KeyedUnarchiver u(data);
+    const ValueArray back = u.decodeArrayOfObjectsOfClasses({QStringLiteral("NSData")}, QStringLiteral("blocks"));
+    ASSERT_FALSE(u.hasError()) << u.errorMessage().toStdString();
+    ASSERT_EQ(back.size(), blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(back[i].toData(), blocks[i].toData()) << i;
+    EXPECT_EQ(u.decodeString(QStringLiteral("tail")), QStringLiteral("after"));
 }
