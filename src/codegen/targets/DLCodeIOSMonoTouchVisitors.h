@@ -3,7 +3,10 @@
 // DLCodeIOSMonoTouch_Color, ...). The target's specialisations of a kind are
 // partial specialisations of the kind's layer (DLCodeTargetVisitorFamily.h)
 // for DLCodeIOSMonoTouch, declared above the family; a kind without one
-// answers as the procedural visitor of its kind.
+// answers as the procedural visitor of its kind. The graphic kinds take the
+// layers the drawing-API targets share (DLCodeTargetOutlines.h and
+// DLCodeTargetContainers.h, which bring the path-graphic, fill and
+// rectangular-graphic layers) in their C# flavour.
 //
 // Library items: a local item (usage 0) is declared in the drawing method
 // under its identifier; a style-class item (usage 4) is written
@@ -11,6 +14,8 @@
 // derived colour reads its parent's components from arrays filled by
 // GetRGBA / GetHSBA ("baseRGBA[1]").
 
+#include "codegen/targets/DLCodeTargetContainers.h"
+#include "codegen/targets/DLCodeTargetOutlines.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 
 class DLCodeIOSMonoTouch;

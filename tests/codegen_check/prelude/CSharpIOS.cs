@@ -64,8 +64,8 @@ namespace System
     // Math of nfloat.
     public static class NMath
     {
-        public const double E = Math.E;
-        public const double PI = Math.PI;
+        public static readonly nfloat E = new nfloat(Math.E);
+        public static readonly nfloat PI = new nfloat(Math.PI);
         public static nfloat Abs(nfloat value) { return value; }
         public static nfloat Acos(nfloat d) { return d; }
         public static nfloat Asin(nfloat d) { return d; }
