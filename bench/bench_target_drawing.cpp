@@ -1,8 +1,10 @@
 // The drawing method of a canvas of 200 shapes, 50 of them with text, in
-// each of the four drawing-API targets: every shape kind, colour fills
+// each of the drawing-API targets and in C#: every shape kind, colour fills
 // (local, derived, system), strokes and dashes, text at every vertical
 // alignment with insets, turned and faded graphics, generated from a fresh
-// generator each time (goal: under 25 ms per target).
+// generator each time (goal: under 25 ms per target). The C# drawing of a
+// canvas twice as full (400 shapes, 100 with text) is timed as well (goal:
+// at most 2.2 times the 200).
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "codegen/DLCode.h"
@@ -52,7 +54,7 @@ std::shared_ptr<DLPathGraphic> newShape(const std::shared_ptr<DLCanvas>& canvas,
     }
 }
 
-void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library)
+void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library, int count = 200)
 {
     canvas->setIsFlipped(false);
     const auto base = library->addColorWithName(QStringLiteral("base"), platform::Color::colorWithRed(0.8, 0.4, 0.2));
@@ -67,7 +69,7 @@ void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<
     }
     const auto ink = library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.1));
     const auto root = canvas->rootGroup();
-    for (int index = 0; index < 200; ++index) {
+    for (int index = 0; index < count; ++index) {
         auto shape = newShape(canvas, index);
         shape->setName(QStringLiteral("Shape %1").arg(index));
         shape->setAnchorX(10 + (index % 20) * 50);
@@ -94,12 +96,11 @@ void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<
     }
 }
 
-void BM_TargetMainResourceOf200Graphics(benchmark::State& state)
+void timeMainResource(benchmark::State& state, quint64 target, int count)
 {
-    const quint64 target = quint64(state.range(0));
     const auto document = benchsupport::newDocument();
     const auto canvas = document->allCanvases().front();
-    buildCanvas(canvas, document->library());
+    buildCanvas(canvas, document->library(), count);
     DLCode::Selection selection;
     for (const auto& graphic : canvas->allGraphics())
         selection.insert(graphic);
@@ -118,7 +119,18 @@ void BM_TargetMainResourceOf200Graphics(benchmark::State& state)
     state.counters["characters"] = double(length);
     state.counters["graphics"] = double(canvas->allGraphics().size());
 }
-// Target codes: macOS Objective-C, iOS Objective-C, macOS Swift, iOS Swift.
-BENCHMARK(BM_TargetMainResourceOf200Graphics)->Arg(1)->Arg(2)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_TargetMainResourceOf200Graphics(benchmark::State& state)
+{
+    timeMainResource(state, quint64(state.range(0)), 200);
+}
+// Target codes: macOS Objective-C, iOS Objective-C, iOS C#, macOS Swift, iOS Swift.
+BENCHMARK(BM_TargetMainResourceOf200Graphics)->Arg(1)->Arg(2)->Arg(4)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_TargetMainResourceOf400Graphics(benchmark::State& state)
+{
+    timeMainResource(state, quint64(state.range(0)), 400);
+}
+BENCHMARK(BM_TargetMainResourceOf400Graphics)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
