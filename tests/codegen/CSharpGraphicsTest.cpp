@@ -51,6 +51,15 @@ protected:
     {
         return library->addGradientWithName(QStringLiteral("glow"), ink(), rgbColor(QStringLiteral("paper"), 1, 1, 1));
     }
+    // Fills with an angle gradient and binds the width to "w".
+    void setAngleGradientWithBoundWidth(const std::shared_ptr<DLRectangle>& g, double angle)
+    {
+        g->setFill(glow());
+        g->setFillGradientType(0);
+        g->setFillGradientAngle(angle);
+        library->addVariableWithName(QStringLiteral("w"), DLVariable::KindNumber);
+        bind(g, QStringLiteral("displayWidth"), QStringLiteral("w"));
+    }
     static DLCodeProcedural_Group& groupVisitorOf(DLCodeProcedural& code, const DLGraphic& group)
     {
         auto* visitor = dynamic_cast<DLCodeProcedural_Group*>(code.codeGenClassOfObject(group));
@@ -66,57 +75,47 @@ private:
 
 } // namespace
 
-
 // One path graphic drawn in a fresh document: its fill, stroke and text.
 TEST_F(CSharpGraphics, FillStrokeAndText)
 {
     const struct {
         const char* name;
         bool flipped;
-        std::function<std::shared_ptr<DLGraphic>()> make;
+        std::function<void(const std::shared_ptr<DLRectangle>&)> set;
         const char* expected;
     } cases[] = {
-        {"nothing to draw", false, [this] { return box(); }, ""},
+        {"nothing to draw", false, [](const std::shared_ptr<DLRectangle>&) {}, ""},
         {"even-odd colour fill and stroke", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setFill(ink());
              g->setStrokeColor(ink());
              g->setWindingRule(1);
-             return g;
          },
          "boxPath.UsesEvenOddFillRule = true;\nink.SetFill();\nboxPath.Fill();\n"
          "ink.SetStroke();\nboxPath.LineWidth = 1.0f;\nboxPath.Stroke();\n"},
         {"an even-odd stroke alone has no winding line", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setStrokeColor(ink());
              g->setWindingRule(1);
-             return g;
          },
          "ink.SetStroke();\nboxPath.LineWidth = 1.0f;\nboxPath.Stroke();\n"},
         {"miter of exactly 10 writes nothing", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setStrokeColor(ink());
              g->setMiterLimit(10);
-             return g;
          },
          "ink.SetStroke();\nboxPath.LineWidth = 1.0f;\nboxPath.Stroke();\n"},
         {"miter just above 10, caps and joins", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setStrokeColor(ink());
              g->setMiterLimit(10.0005);
              g->setLineCapStyle(2);
              g->setLineJoinStyle(1);
-             return g;
          },
          "ink.SetStroke();\nboxPath.LineWidth = 1.0f;\nboxPath.MiterLimit = 10.0f;\n"
          "boxPath.LineCapStyle = CGLineCap.Square;\nboxPath.LineJoinStyle = CGLineJoin.Round;\nboxPath.Stroke();\n"},
         {"the dash lives in the context's state", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setStrokeColor(ink());
              g->setLineCapStyle(1);
              g->setLineJoinStyle(2);
@@ -125,7 +124,6 @@ TEST_F(CSharpGraphics, FillStrokeAndText)
              g->setStrokePatternGap(2);
              g->setStrokePatternPhase(1);
              g->setStrokeShadow(shadow(QStringLiteral("drop")));
-             return g;
          },
          "context.SaveState();\n"
          "context.SetShadow(drop.ShadowOffset, drop.ShadowBlurRadius, drop.ShadowColor.CGColor);\n"
@@ -134,12 +132,10 @@ TEST_F(CSharpGraphics, FillStrokeAndText)
          "context.SaveState();\nvar boxPattern = new nfloat[] { 4.0f, 2.0f };\ncontext.SetLineDash(1.0f, boxPattern);\n"
          "boxPath.Stroke();\ncontext.RestoreState();\ncontext.RestoreState();\n"},
         {"a gradient with an outer shadow fills inside a layer", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setFill(glow());
              g->setFillGradientType(2);
              g->setFillOuterShadow(shadow(QStringLiteral("drop")));
-             return g;
          },
          "context.SaveState();\n"
          "context.SetShadow(drop.ShadowOffset, drop.ShadowBlurRadius, drop.ShadowColor.CGColor);\n"
@@ -148,26 +144,16 @@ TEST_F(CSharpGraphics, FillStrokeAndText)
          "    CGGradientDrawingOptions.DrawsBeforeStartLocation | CGGradientDrawingOptions.DrawsAfterEndLocation);\n"
          "context.EndTransparencyLayer();\ncontext.RestoreState();\n\n"},
         {"a gradient without shadow keeps its clip in a state", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setFill(glow());
              g->setFillGradientType(1);
-             return g;
          },
          "context.SaveState();\nboxPath.AddClip();\n"
          "context.DrawRadialGradient(glow,\n    new CGPoint(65.0f, 50.0f), 10.0f,\n    new CGPoint(55.0f, 40.0f), 30.0f,\n"
          "    CGGradientDrawingOptions.DrawsBeforeStartLocation | CGGradientDrawingOptions.DrawsAfterEndLocation);\n"
          "context.RestoreState();\n"},
         {"an angle of 45 with a bound width turns the path", false,
-         [this] {
-             auto g = box();
-             g->setFill(glow());
-             g->setFillGradientType(0);
-             g->setFillGradientAngle(45);
-             library->addVariableWithName(QStringLiteral("w"), DLVariable::KindNumber);
-             bind(g, QStringLiteral("displayWidth"), QStringLiteral("w"));
-             return g;
-         },
+         [this](const std::shared_ptr<DLRectangle>& g) { setAngleGradientWithBoundWidth(g, 45); },
          "context.SaveState();\nboxPath.AddClip();\n"
          "var boxRotatedPath = new UIBezierPath();\nboxRotatedPath.AppendPath(boxPath);\n"
          "var boxTransform = CGAffineTransform.MakeRotation((nfloat)(45.0f*(-NMath.PI/180)));\n"
@@ -178,51 +164,37 @@ TEST_F(CSharpGraphics, FillStrokeAndText)
          "    boxTransform.TransformPoint(new CGPoint(boxBounds.GetMaxX(), boxBounds.GetMidY())),\n    0);\n"
          "context.RestoreState();\n"},
         {"an angle of 90 with a bound width runs along the middle x", false,
-         [this] {
-             auto g = box();
-             g->setFill(glow());
-             g->setFillGradientType(0);
-             g->setFillGradientAngle(90);
-             library->addVariableWithName(QStringLiteral("w"), DLVariable::KindNumber);
-             bind(g, QStringLiteral("displayWidth"), QStringLiteral("w"));
-             return g;
-         },
+         [this](const std::shared_ptr<DLRectangle>& g) { setAngleGradientWithBoundWidth(g, 90); },
          "context.SaveState();\nboxPath.AddClip();\n"
          "context.DrawLinearGradient(glow,\n    new CGPoint(boxRect.GetMidX(), boxRect.GetMinY()),\n"
          "    new CGPoint(boxRect.GetMidX(), boxRect.GetMaxY()),\n    0);\n"
          "context.RestoreState();\n"},
         {"top-aligned text without insets draws into the rectangle", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setText(QStringLiteral("Hi \"you\""));
              g->setFontColor(ink());
              g->setHorizontalAlignment(1);
-             return g;
          },
          "ink.SetFill();\nvar boxStyle = new NSMutableParagraphStyle();\nboxStyle.Alignment = UITextAlignment.Right;\n"
          "var boxFontAttributes = new UIStringAttributes { Font = UIFont.FromName(\"HelveticaNeue\", 12.0f), "
          "ForegroundColor = ink, ParagraphStyle = boxStyle };\n"
          "new NSString(\"Hi \\\"you\\\"\").DrawString(boxRect, boxFontAttributes);\n"},
         {"inset text at the top draws into the inflated rectangle", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setText(QStringLiteral("Hi"));
              g->setFontColor(ink());
              g->setHorizontalAlignment(0);
              g->setTextInsetHorizontal(3);
-             return g;
          },
          "ink.SetFill();\nvar boxStyle = new NSMutableParagraphStyle();\nboxStyle.Alignment = UITextAlignment.Left;\n"
          "var boxFontAttributes = new UIStringAttributes { Font = UIFont.FromName(\"HelveticaNeue\", 12.0f), "
          "ForegroundColor = ink, ParagraphStyle = boxStyle };\n"
          "new NSString(\"Hi\").DrawString(CGRect.Inflate(boxRect, -3.0f, 0.0f), boxFontAttributes);\n"},
         {"centred text on a flipped canvas", true,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setText(QStringLiteral("Hi"));
              g->setFontColor(ink());
              g->setVerticalAlignment(1);
-             return g;
          },
          "{\n    var textContent = \"Hi\";\n    ink.SetFill();\n    var boxStyle = new NSMutableParagraphStyle();\n"
          "    boxStyle.Alignment = UITextAlignment.Center;\n"
@@ -235,14 +207,12 @@ TEST_F(CSharpGraphics, FillStrokeAndText)
          "boxRect.GetMinY() + (boxRect.Height - boxTextHeight) / 2.0f, boxRect.Width, boxTextHeight), boxFontAttributes);\n"
          "    context.RestoreState();\n}\n"},
         {"bottom text unflipped, inset, with an outer shadow", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setText(QStringLiteral("Hi"));
              g->setFontColor(ink());
              g->setVerticalAlignment(2);
              g->setTextInsetVertical(2);
              g->setTextOuterShadow(shadow(QStringLiteral("drop")));
-             return g;
          },
          "{\n    var textContent = \"Hi\";\n    context.SaveState();\n"
          "    context.SetShadow(drop.ShadowOffset, drop.ShadowBlurRadius, drop.ShadowColor.CGColor);\n"
@@ -257,23 +227,19 @@ TEST_F(CSharpGraphics, FillStrokeAndText)
          "boxInset.GetMinY() + boxTextHeight - boxInset.Height, boxInset.Width, boxTextHeight), boxFontAttributes);\n"
          "    context.RestoreState();\n    context.RestoreState();\n\n}\n"},
         {"an image fixed to the background on a flipped canvas", true,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setFill(library->addImageWithName(QStringLiteral("logo")));
              g->setFillPatternType(2);
-             return g;
          },
          "context.SaveState();\ncontext.SetPatternPhase(new CGSize(0.0f, -70.0f));\n"
          "UIColor.FromPatternImage(logo).SetFill();\nboxPath.Fill();\ncontext.RestoreState();\n"},
         {"an image fixed to the background unflipped, shared, with a shadow", false,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              auto logo = library->addImageWithName(QStringLiteral("logo"));
              logo->setUsage(DLLibraryItem::UsageStyleClass);
              g->setFill(logo);
              g->setFillPatternType(2);
              g->setFillOuterShadow(shadow(QStringLiteral("drop")));
-             return g;
          },
          "context.SaveState();\n"
          "context.SetShadow(drop.ShadowOffset, drop.ShadowBlurRadius, drop.ShadowColor.CGColor);\n"
@@ -282,11 +248,9 @@ TEST_F(CSharpGraphics, FillStrokeAndText)
          "UIColor.FromPatternImage(Looksmith.Logo).SetFill();\nboxPath.Fill();\ncontext.RestoreState();\n"
          "context.EndTransparencyLayer();\ncontext.RestoreState();\n\n"},
         {"an image fixed to the shape on a flipped canvas", true,
-         [this] {
-             auto g = box();
+         [this](const std::shared_ptr<DLRectangle>& g) {
              g->setFill(library->addImageWithName(QStringLiteral("logo")));
              g->setFillPatternType(1);
-             return g;
          },
          "context.SaveState();\nboxPath.AddClip();\ncontext.ScaleCTM(1.0f, -1.0f);\n"
          "context.DrawTiledImage(new CGRect(0.0f, -50.0f, logo.Size.Width, logo.Size.Height), logo.CGImage);\n"
@@ -297,7 +261,8 @@ TEST_F(CSharpGraphics, FillStrokeAndText)
         startOver();
         forgetInk();
         canvas->setIsFlipped(c.flipped);
-        const auto g = c.make();
+        const auto g = box();
+        c.set(g);
         EXPECT_TEXT(drawing(g), c.expected);
     }
 }

@@ -245,47 +245,35 @@ QString angleGradientDrawing(DLCodeProcedural_PathGraphic& visitor, const std::s
         const QString transform = identifier + QStringLiteral("Transform");
         const QString bounds = identifier + QStringLiteral("Bounds");
         const QString angle = code.prettyFloat2(a);
-        if (flavor.csharp) {
-            text += lineOf(code.declarationOfVariableWithIdentifier(rotated, QStringLiteral("var"), QStringLiteral("new UIBezierPath()")),
-                           code);
-            text += lineOf(QStringLiteral("%1.AppendPath(%2);").arg(rotated, path), code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(
-                               transform, QStringLiteral("var"),
-                               QStringLiteral("CGAffineTransform.MakeRotation((nfloat)(%1*(-NMath.PI/180)))").arg(angle)),
-                           code);
-            text += lineOf(QStringLiteral("%1.ApplyTransform(%2);").arg(rotated, transform), code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(bounds, QStringLiteral("var"),
-                                                                    code.boundsFromExpression(rotated)),
-                           code);
-            text += lineOf(QStringLiteral("%1 = CGAffineTransform.CGAffineTransformInvert(%1);").arg(transform), code);
-        } else if (flavor.swift) {
-            text += lineOf(code.declarationOfVariableWithIdentifier(rotated, QStringLiteral("let"), QStringLiteral("UIBezierPath()")),
-                           code);
-            text += lineOf(QStringLiteral("%1.append(%2)").arg(rotated, path), code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(
-                               transform, QStringLiteral("var"),
-                               QStringLiteral("CGAffineTransform(rotationAngle: %1 * -CGFloat.pi/180)").arg(angle)),
-                           code);
-            text += lineOf(QStringLiteral("%1.apply(%2)").arg(rotated, transform), code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(bounds, QStringLiteral("let"),
-                                                                    code.boundsFromExpression(rotated)),
-                           code);
-            text += lineOf(QStringLiteral("%1 = %1.inverted()").arg(transform), code);
-        } else {
-            text += lineOf(code.declarationOfVariableWithIdentifier(
-                               rotated, code.pointerTypeFromType(QStringLiteral("UIBezierPath")),
-                               QStringLiteral("[%1 copy]").arg(path)),
-                           code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(
-                               transform, QStringLiteral("CGAffineTransform"),
-                               QStringLiteral("CGAffineTransformMakeRotation(%1*(-M_PI/180))").arg(angle)),
-                           code);
-            text += lineOf(QStringLiteral("[%1 applyTransform: %2];").arg(rotated, transform), code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(bounds, QStringLiteral("CGRect"),
-                                                                    code.boundsFromExpression(rotated)),
-                           code);
-            text += lineOf(QStringLiteral("%1 = CGAffineTransformInvert(%1);").arg(transform), code);
-        }
+        // The same six statements in each language.
+        const auto spelt = [&](const char* csharp, const char* swift, const char* objectiveC) {
+            return QString::fromLatin1(flavor.csharp ? csharp : flavor.swift ? swift : objectiveC);
+        };
+        const bool objectiveC = !flavor.csharp && !flavor.swift;
+        // Objective-C copies the path; the others append it to a new one.
+        text += lineOf(code.declarationOfVariableWithIdentifier(
+                           rotated,
+                           objectiveC ? code.pointerTypeFromType(QStringLiteral("UIBezierPath")) : spelt("var", "let", ""),
+                           objectiveC ? QStringLiteral("[%1 copy]").arg(path) : spelt("new UIBezierPath()", "UIBezierPath()", "")),
+                       code);
+        if (!objectiveC)
+            text += lineOf(spelt("%1.AppendPath(%2);", "%1.append(%2)", "").arg(rotated, path), code);
+        text += lineOf(code.declarationOfVariableWithIdentifier(
+                           transform, spelt("var", "var", "CGAffineTransform"),
+                           spelt("CGAffineTransform.MakeRotation((nfloat)(%1*(-NMath.PI/180)))",
+                                 "CGAffineTransform(rotationAngle: %1 * -CGFloat.pi/180)",
+                                 "CGAffineTransformMakeRotation(%1*(-M_PI/180))")
+                               .arg(angle)),
+                       code);
+        text += lineOf(spelt("%1.ApplyTransform(%2);", "%1.apply(%2)", "[%1 applyTransform: %2];").arg(rotated, transform),
+                       code);
+        text += lineOf(code.declarationOfVariableWithIdentifier(bounds, spelt("var", "let", "CGRect"),
+                                                                code.boundsFromExpression(rotated)),
+                       code);
+        text += lineOf(spelt("%1 = CGAffineTransform.CGAffineTransformInvert(%1);", "%1 = %1.inverted()",
+                             "%1 = CGAffineTransformInvert(%1);")
+                           .arg(transform),
+                       code);
         const auto turnedBack = [&](const QString& point) {
             if (flavor.csharp)
                 return QStringLiteral("%1.TransformPoint(%2)").arg(transform, point);
