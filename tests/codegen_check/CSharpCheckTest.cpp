@@ -26,8 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 using namespace codecheck;
 
 namespace {
@@ -338,13 +336,8 @@ TEST_F(CSharpCodeCheck, IOSCSharp)
     std::vector<Batch> batches;
     for (qint64 version : kCSharpIOSVersions)
         batches.push_back({QStringLiteral("target 4, iOS %1").arg(version), {}});
-    for (const CheckFixture& fixture : checkFixtures()) {
-        // The expression language's function calls (makeColor, makePoint,
-        // ...) have no C# spelling yet.
-        if (std::string_view(fixture.name) == "expressionsAndFunctions" || std::string_view(fixture.name) == "madeItemBindings")
-            continue;
+    for (const CheckFixture& fixture : checkFixtures())
         addUnits(fixture.name, fixture.build, fixture.prepare, {}, fixture.drawsEverything, fixture.markers, batches);
-    }
     for (const CSharpFixture& fixture : csharpFixtures())
         addUnits(fixture.name, fixture.build, fixture.prepare, fixture.statements, false, {}, batches);
 

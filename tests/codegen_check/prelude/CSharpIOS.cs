@@ -78,6 +78,7 @@ namespace System
         public static nfloat Exp(nfloat d) { return d; }
         public static nfloat Floor(nfloat d) { return d; }
         public static nfloat Log(nfloat d) { return d; }
+        public static nfloat Log(nfloat a, nfloat newBase) { return a; }
         public static nfloat Log10(nfloat d) { return d; }
         public static nfloat Max(nfloat val1, nfloat val2) { return val1; }
         public static nfloat Min(nfloat val1, nfloat val2) { return val1; }
