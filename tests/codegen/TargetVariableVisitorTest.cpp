@@ -414,7 +414,8 @@ TEST_F(TargetVariableVisitor, CSharpExpressions)
         {"log(a) + log10(b) + sqrt(x) + abs(a)", "NMath.Log(a) + NMath.Log10(b) + NMath.Sqrt(x) + NMath.Abs(a)"},
         {"max(1, 2)", "NMath.Max(1.0f, 2.0f)"},
         {"min(a, floor(b)) + ceil(x) + round(a) + pow(a, 2)",
-         "NMath.Min(a, NMath.Floor(b)) + NMath.Ceiling(x) + NMath.Round(a) + NMath.Pow(a, 2.0f)"},
+         "NMath.Min(a, NMath.Floor(b)) + NMath.Ceiling(x) + NMath.Round(a, MidpointRounding.AwayFromZero) + "
+         "NMath.Pow(a, 2.0f)"},
         {"2 / x", "2.0f / x"},
         {"0.25", "0.25f"},
         // A division by an angle divides by all of it.
@@ -424,8 +425,8 @@ TEST_F(TargetVariableVisitor, CSharpExpressions)
         {"makeColor(1, 0.5, 0, 1)", "UIColor.FromRGBA(1.0f, 0.5f, 0.0f, 1.0f)"},
         {"makeRect(a, b, 1, 2).width + makePoint(a, b).y + makeSize(1, 2).height + p.x",
          "new CGRect(a, b, 1.0f, 2.0f).Width + new CGPoint(a, b).Y + new CGSize(1.0f, 2.0f).Height + p.X"},
-        {"stringFromNumber(a)", "NMath.Round(a).ToString()"},
-        {"t + stringFromNumber(a)", "t + ((long)NMath.Round(a)).ToString()"},
+        {"stringFromNumber(a)", "NMath.Round(a, MidpointRounding.AwayFromZero).ToString()"},
+        {"t + stringFromNumber(a)", "t + ((long)NMath.Round(a, MidpointRounding.AwayFromZero)).ToString()"},
         {"p == q && r != s && t == u && z == w", "p == q && r != s && t == u && z == w"},
     };
     for (const auto& c : cases) {
@@ -489,7 +490,7 @@ TEST_F(TargetVariableVisitor, CSharpFunctionsAndMembers)
         {area, "public static nfloat " + a + "(nfloat width, nfloat height)\n{\n    return width * height;\n}\n\n"},
         {scaled, "public static nfloat " + scaleName + "()\n{\n    return 2.0f * " + a + "(1.0f, 2.0f);\n}\n\n"},
         {label, "public static string " + label->identifier() +
-                    "(nfloat count)\n{\n    return \"n\" + ((long)NMath.Round(count)).ToString();\n}\n\n"},
+                    "(nfloat count)\n{\n    return \"n\" + ((long)NMath.Round(count, MidpointRounding.AwayFromZero)).ToString();\n}\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function->identifier().toStdString());

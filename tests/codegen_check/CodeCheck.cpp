@@ -601,6 +601,33 @@ QString csharpRunToolsMissing()
     return testsupport::haveProgram(QStringLiteral("mono")) ? QString() : QStringLiteral("mono (mono-runtime)");
 }
 
+QString runCSharpProgram(const QString& name, const QString& source, QStringList* outputLines)
+{
+    const CSharpPrelude& made = csharpPrelude();
+    if (!made.error.isEmpty())
+        return made.error;
+    const QString base = testsupport::outputPath(QStringLiteral("codegen_check/")) + identifierOf(name);
+    QFile file(base + QStringLiteral(".cs"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("cannot write ") + file.fileName();
+    file.write(source.toUtf8());
+    file.close();
+    const JobResult compiled =
+        runJobs({{QStringLiteral("mcs"),
+                  {QStringLiteral("-target:exe"), QStringLiteral("-nowarn:219"), QStringLiteral("-r:") + made.assembly,
+                   QStringLiteral("-out:") + base + QStringLiteral(".exe"), base + QStringLiteral(".cs")},
+                  {}}})
+            .front();
+    if (compiled.exitCode != 0)
+        return QStringLiteral("the program does not compile:\n") + QString::fromLocal8Bit(compiled.output);
+    const JobResult ran = runJobs({{QStringLiteral("mono"), {base + QStringLiteral(".exe")}, {}}}).front();
+    if (ran.exitCode != 0)
+        return QStringLiteral("the program fails (exit %1):\n%2").arg(ran.exitCode).arg(QString::fromLocal8Bit(ran.output));
+    if (outputLines)
+        *outputLines = QString::fromLocal8Bit(ran.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString();
+}
+
 Diagnostics runCSharp(const std::vector<Batch>& batches)
 {
     const CSharpPrelude& made = csharpPrelude();

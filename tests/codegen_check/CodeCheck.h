@@ -87,6 +87,10 @@ QString csharpRunToolsMissing();
 // either still open, is reported by unit, method and frame size.
 Diagnostics runCSharp(const std::vector<Batch>& batches);
 
+// Compiles a whole C# program against the stand-ins and runs it under Mono;
+// its output lines. Empty when it ran and exited with 0, else what failed.
+QString runCSharpProgram(const QString& name, const QString& source, QStringList* outputLines);
+
 // Markers ("!Name!") other than those the unit allows.
 Diagnostics markerDiagnostics(const Batch& batch);
 // Messages retain, release or autorelease sent in Objective-C text.

@@ -566,7 +566,7 @@ QString variableUsageExpression(DLCodeProcedural_Variable& visitor, const DLVari
 QString variableConcatenationWithNumber(const QString& string, const QString& number)
 {
     // The number rounded to a whole one, as the other targets write it.
-    return QStringLiteral("%1 + ((long)NMath.Round(%2)).ToString()").arg(string, number);
+    return QStringLiteral("%1 + ((long)NMath.Round(%2, MidpointRounding.AwayFromZero)).ToString()").arg(string, number);
 }
 
 } // namespace codegen::csharp

@@ -208,7 +208,10 @@ QString csharpFunctionCall(DLCodeProcedural_Variable& visitor, const QString& na
     static const QHash<QString, const char*> plain = {
         {QStringLiteral("min"), "NMath.Min(%@, %@)"},     {QStringLiteral("max"), "NMath.Max(%@, %@)"},
         {QStringLiteral("floor"), "NMath.Floor(%@)"},     {QStringLiteral("ceil"), "NMath.Ceiling(%@)"},
-        {QStringLiteral("round"), "NMath.Round(%@)"},     {QStringLiteral("frac"), "((%@) %% 1)"},
+        // A half rounds away from zero, as the language rounds it (the
+        // platform's default rounds it to even).
+        {QStringLiteral("round"), "NMath.Round(%@, MidpointRounding.AwayFromZero)"},
+        {QStringLiteral("frac"), "((%@) %% 1)"},
         {QStringLiteral("sqrt"), "NMath.Sqrt(%@)"},       {QStringLiteral("pow"), "NMath.Pow(%@, %@)"},
         {QStringLiteral("log"), "NMath.Log(%@)"},         {QStringLiteral("log2"), "NMath.Log(%@, 2)"},
         {QStringLiteral("log10"), "NMath.Log10(%@)"},     {QStringLiteral("abs"), "NMath.Abs(%@)"},
@@ -218,7 +221,7 @@ QString csharpFunctionCall(DLCodeProcedural_Variable& visitor, const QString& na
         {QStringLiteral("acos"), "(NMath.Acos(%@) * 180.0f / NMath.PI)"},
         {QStringLiteral("atan2"), "(nfloat)(NMath.Atan2(%@, %@) * 180.0f / NMath.PI)"},
         {QStringLiteral("makeColor"), "UIColor.FromRGBA(%@, %@, %@, %@)"},
-        {QStringLiteral("stringFromNumber"), "NMath.Round(%@).ToString()"},
+        {QStringLiteral("stringFromNumber"), "NMath.Round(%@, MidpointRounding.AwayFromZero).ToString()"},
     };
     if (const auto it = plain.constFind(name); it != plain.constEnd())
         return format(it.value(), arguments);

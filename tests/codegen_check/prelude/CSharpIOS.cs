@@ -60,33 +60,36 @@ namespace System
         public override bool Equals(object obj) { return obj is nfloat && Equals((nfloat)obj); }
         public override int GetHashCode() { return v.GetHashCode(); }
         public override string ToString() { return v.ToString(); }
+        public string ToString(string format) { return v.ToString(format); }
         public static bool IsNaN(nfloat f) { return double.IsNaN(f.v); }
     }
 
-    // Math of nfloat.
+    // Math of nfloat, computed over System.Math as the bindings compute it
+    // (Round without a mode rounds a half to even).
     public static class NMath
     {
         public static readonly nfloat E = new nfloat(Math.E);
         public static readonly nfloat PI = new nfloat(Math.PI);
-        public static nfloat Abs(nfloat value) { return value; }
-        public static nfloat Acos(nfloat d) { return d; }
-        public static nfloat Asin(nfloat d) { return d; }
-        public static nfloat Atan(nfloat d) { return d; }
-        public static nfloat Atan2(nfloat y, nfloat x) { return y; }
-        public static nfloat Ceiling(nfloat a) { return a; }
-        public static nfloat Cos(nfloat d) { return d; }
-        public static nfloat Exp(nfloat d) { return d; }
-        public static nfloat Floor(nfloat d) { return d; }
-        public static nfloat Log(nfloat d) { return d; }
-        public static nfloat Log(nfloat a, nfloat newBase) { return a; }
-        public static nfloat Log10(nfloat d) { return d; }
-        public static nfloat Max(nfloat val1, nfloat val2) { return val1; }
-        public static nfloat Min(nfloat val1, nfloat val2) { return val1; }
-        public static nfloat Pow(nfloat x, nfloat y) { return x; }
-        public static nfloat Round(nfloat a) { return a; }
-        public static nfloat Sin(nfloat a) { return a; }
-        public static nfloat Sqrt(nfloat d) { return d; }
-        public static nfloat Tan(nfloat a) { return a; }
+        public static nfloat Abs(nfloat value) { return new nfloat(Math.Abs((double)value)); }
+        public static nfloat Acos(nfloat d) { return new nfloat(Math.Acos(d)); }
+        public static nfloat Asin(nfloat d) { return new nfloat(Math.Asin(d)); }
+        public static nfloat Atan(nfloat d) { return new nfloat(Math.Atan(d)); }
+        public static nfloat Atan2(nfloat y, nfloat x) { return new nfloat(Math.Atan2(y, x)); }
+        public static nfloat Ceiling(nfloat a) { return new nfloat(Math.Ceiling((double)a)); }
+        public static nfloat Cos(nfloat d) { return new nfloat(Math.Cos(d)); }
+        public static nfloat Exp(nfloat d) { return new nfloat(Math.Exp(d)); }
+        public static nfloat Floor(nfloat d) { return new nfloat(Math.Floor((double)d)); }
+        public static nfloat Log(nfloat d) { return new nfloat(Math.Log(d)); }
+        public static nfloat Log(nfloat a, nfloat newBase) { return new nfloat(Math.Log(a, newBase)); }
+        public static nfloat Log10(nfloat d) { return new nfloat(Math.Log10(d)); }
+        public static nfloat Max(nfloat val1, nfloat val2) { return new nfloat(Math.Max((double)val1, (double)val2)); }
+        public static nfloat Min(nfloat val1, nfloat val2) { return new nfloat(Math.Min((double)val1, (double)val2)); }
+        public static nfloat Pow(nfloat x, nfloat y) { return new nfloat(Math.Pow(x, y)); }
+        public static nfloat Round(nfloat a) { return new nfloat(Math.Round((double)a)); }
+        public static nfloat Round(nfloat value, MidpointRounding mode) { return new nfloat(Math.Round((double)value, mode)); }
+        public static nfloat Sin(nfloat a) { return new nfloat(Math.Sin(a)); }
+        public static nfloat Sqrt(nfloat d) { return new nfloat(Math.Sqrt(d)); }
+        public static nfloat Tan(nfloat a) { return new nfloat(Math.Tan(a)); }
     }
 }
 
