@@ -23,15 +23,23 @@ int countNodes(const KXNode& node)
     return count;
 }
 
+// The document with the tree variable; null (and the run skipped) when the
+// expression does not compile.
+std::shared_ptr<DLVariable> treeSubject(benchmark::State& state, const std::shared_ptr<DLDocument>& document)
+{
+    const auto subject = benchsupport::addExpressionTreeVariable(*document->library());
+    if (!subject)
+        state.SkipWithError("expression does not compile");
+    return subject;
+}
+
 void BM_TranslateExpressionTree(benchmark::State& state)
 {
     const auto document = benchsupport::newDocument();
     const auto library = document->library();
-    const auto subject = benchsupport::addExpressionTreeVariable(*library);
-    if (!subject) {
-        state.SkipWithError("expression does not compile");
+    const auto subject = treeSubject(state, document);
+    if (!subject)
         return;
-    }
     DLCodeProcedural code;
     code.initWithCanvas(document->allCanvases().front(), {}, library);
     DLCodeProcedural_Variable visitor;
@@ -52,11 +60,9 @@ void BM_TranslateExpressionTreeToCSharp(benchmark::State& state)
 {
     const auto document = benchsupport::newDocument();
     const auto library = document->library();
-    const auto subject = benchsupport::addExpressionTreeVariable(*library);
-    if (!subject) {
-        state.SkipWithError("expression does not compile");
+    const auto subject = treeSubject(state, document);
+    if (!subject)
         return;
-    }
     const auto code = DLCodeIOSMonoTouch::codeForCanvas(document->allCanvases().front(), {}, library,
                                                         QStringLiteral("Looksmith"), 90);
     auto& visitor = visitorOf<DLCodeProcedural_Variable>(*subject, *code);

@@ -189,6 +189,24 @@ protected:
                                                source, lines);
     }
 
+    // Every printed value equals the evaluator's; the first few that do not
+    // are reported.
+    static void expectSameValues(const std::vector<OracleCase>& cases, const QStringList& lines)
+    {
+        int wrong = 0;
+        for (size_t i = 0; i < cases.size() && size_t(lines.size()) > i; ++i) {
+            bool ok = false;
+            const double actual = lines[qsizetype(i)].toDouble(&ok);
+            if (!ok || !same(cases[i].value, actual)) {
+                ADD_FAILURE() << cases[i].source.toStdString() << "\n  written " << cases[i].code.toStdString()
+                              << "\n  evaluator " << cases[i].value << ", compiled code "
+                              << lines[qsizetype(i)].toStdString();
+                if (++wrong > 10)
+                    break;
+            }
+        }
+    }
+
     static bool same(double expected, double actual)
     {
         if (std::isnan(expected) || std::isnan(actual))
@@ -215,17 +233,7 @@ TEST_F(ExpressionOracle, GeneratedObjectiveCComputesWhatTheEvaluatorComputes)
     QStringList lines;
     ASSERT_TRUE(run(program(cases), &lines));
     ASSERT_EQ(size_t(lines.size()), cases.size());
-    int wrong = 0;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        bool ok = false;
-        const double actual = lines[qsizetype(i)].toDouble(&ok);
-        if (!ok || !same(cases[i].value, actual)) {
-            ADD_FAILURE() << cases[i].source.toStdString() << "\n  written " << cases[i].code.toStdString()
-                          << "\n  evaluator " << cases[i].value << ", compiled code " << lines[qsizetype(i)].toStdString();
-            if (++wrong > 10)
-                break;
-        }
-    }
+    expectSameValues(cases, lines);
 }
 
 TEST_F(ExpressionOracle, GeneratedCSharpComputesWhatTheEvaluatorComputes)
@@ -254,15 +262,5 @@ TEST_F(ExpressionOracle, GeneratedCSharpComputesWhatTheEvaluatorComputes)
     const QString failure = codecheck::runCSharpProgram(QStringLiteral("oracle expressions"), text, &lines);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     ASSERT_EQ(size_t(lines.size()), cases.size());
-    int wrong = 0;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        bool ok = false;
-        const double actual = lines[qsizetype(i)].toDouble(&ok);
-        if (!ok || !same(cases[i].value, actual)) {
-            ADD_FAILURE() << cases[i].source.toStdString() << "\n  written " << cases[i].code.toStdString()
-                          << "\n  evaluator " << cases[i].value << ", compiled code " << lines[qsizetype(i)].toStdString();
-            if (++wrong > 10)
-                break;
-        }
-    }
+    expectSameValues(cases, lines);
 }

@@ -103,7 +103,7 @@ const Fixture fixtures[] = {
          auto logo = b.library->addImageWithName(QStringLiteral("logo"));
          logo->addImageResource(pngResource(1));
          logo->addImageResource(pngResource(2));
-         for (const std::shared_ptr<DLLibraryItem> item :
+         for (const std::shared_ptr<DLLibraryItem>& item :
               std::initializer_list<std::shared_ptr<DLLibraryItem>>{fill, ink, gradient, shadow, unusedShadow, logo})
              item->setUsage(DLLibraryItem::UsageStyleClass);
          b.addShape(b.canvas, QStringLiteral("filled"), fill);

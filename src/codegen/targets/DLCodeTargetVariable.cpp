@@ -190,6 +190,20 @@ QString negated(const QString& y, int priority)
     return QLatin1Char('-') + y;
 }
 
+// makeRect, makePoint and makeSize through the generator's constructors;
+// a null text for any other function.
+QString geometryConstructor(const QString& name, const QStringList& arguments, const DLCodeProcedural& code)
+{
+    const auto argument = [&](qsizetype i) { return i < arguments.size() ? arguments.at(i) : QString(); };
+    if (name == QLatin1String("makeRect"))
+        return code.rectFromExpressionsX(argument(0), argument(1), argument(2), argument(3));
+    if (name == QLatin1String("makePoint"))
+        return code.pointFromExpressionX(argument(0), argument(1));
+    if (name == QLatin1String("makeSize"))
+        return code.sizeFromExpressionX(argument(0), argument(1));
+    return QString();
+}
+
 // The argument of sin, cos and tan, multiplied by the conversion factor: a
 // sum keeps its parentheses.
 QString factorArgument(DLCodeProcedural_Variable& visitor, const QString& argument, int priority, DLCodeProcedural& code)
@@ -241,12 +255,8 @@ QString csharpFunctionCall(DLCodeProcedural_Variable& visitor, const QString& na
         return format("new NSShadow { ShadowColor = %@, ShadowOffset = %@, ShadowBlurRadius = %@ }",
                       {argument(0), offset, argument(3)});
     }
-    if (name == QLatin1String("makeRect"))
-        return code.rectFromExpressionsX(argument(0), argument(1), argument(2), argument(3));
-    if (name == QLatin1String("makePoint"))
-        return code.pointFromExpressionX(argument(0), argument(1));
-    if (name == QLatin1String("makeSize"))
-        return code.sizeFromExpressionX(argument(0), argument(1));
+    if (const QString made = geometryConstructor(name, arguments, code); !made.isNull())
+        return made;
     return name + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
@@ -328,12 +338,8 @@ QString variableFunctionCall(DLCodeProcedural_Variable& visitor, const QString& 
                                    : "[NSShadow shadowWithColor: %@ offset: %@ blurRadius: %@]",
                       parts);
     }
-    if (name == QLatin1String("makeRect"))
-        return code.rectFromExpressionsX(argument(0), argument(1), argument(2), argument(3));
-    if (name == QLatin1String("makePoint"))
-        return code.pointFromExpressionX(argument(0), argument(1));
-    if (name == QLatin1String("makeSize"))
-        return code.sizeFromExpressionX(argument(0), argument(1));
+    if (const QString made = geometryConstructor(name, arguments, code); !made.isNull())
+        return made;
     if (name == QLatin1String("stringFromNumber"))
         return format(syntax.swift ? "\"\\(Int(round(%@)))\"" : "[NSString stringWithFormat: @\"%%.f\", round(%@)]",
                       arguments);
