@@ -7,6 +7,8 @@
 #include "codegen/targets/DLCodeIOSMonoTouch.h"
 #include "codegen/targets/DLCodeTargetVariable.h"
 #include "model/providers/DLValueProvider.h"
+#include "model/providers/DLValueProviderFunction.h"
+#include "expressions/KXValueType.h"
 #include "foundation/StringAdditions.h"
 #include "model/library/DLVariable.h"
 
@@ -499,6 +501,18 @@ TEST_F(TargetVariableVisitor, CSharpFunctionsAndMembers)
         EXPECT_TEXT(visitor.declarationOfVariable(*c.function, *code), c.text);
         EXPECT_TRUE(code->registeredIdentifiers().contains(visitor.usageExpressionOfVariable(*c.function, *code)));
     }
+    // A number function of one point.
+    auto along = library->addVariableWithName(QStringLiteral("along"), DLVariable::KindFunction);
+    ASSERT_TRUE(write(along, QStringLiteral("spot.x + 1")));
+    auto* provider = dynamic_cast<DLValueProviderFunction*>(along->valueProvider().get());
+    ASSERT_TRUE(provider);
+    provider->setArguments({DLFunctionArgument::functionArgumentWithIdentifier(QStringLiteral("spot"), KXTypePoint)});
+    {
+        auto code = csharpTarget(canvas, library);
+        EXPECT_TEXT(variableVisitorOf(*code, *along).declarationOfVariable(*along, *code),
+                    "public static nfloat " + along->identifier() + "(CGPoint spot)\n{\n    return spot.X + 1.0f;\n}\n\n");
+    }
+
     auto code = csharpTarget(canvas, library);
     // A function variable whose name is capitalised is called so.
     auto mix = library->addVariableWithName(QStringLiteral("Mix"), DLVariable::KindFunction);
