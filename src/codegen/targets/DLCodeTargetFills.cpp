@@ -385,16 +385,10 @@ QString imageFillFixedToBackground(const std::shared_ptr<DLGraphic>& graphic, DL
     const auto image = std::dynamic_pointer_cast<DLImage>(p->fill());
     if (!image)
         return QString();
-    QString n;
-    if (flavor.csharp) {
-        // The image as its visitor names it: a shared image through the style
-        // class, a fill bound to a variable through the variable. It declares
-        // what it names.
-        n = imageExpression(*p, code);
-    } else {
-        code.setImageNeedsDeclaration(image);
-        n = image->identifier();
-    }
+    // The image as its visitor names it: a shared image through the style
+    // class, a fill bound to a variable through the variable. It declares
+    // what it names.
+    const QString n = imageExpression(*p, code);
     const double ax = std::floor(p->displayFillPatternOffsetX() + 0.5);
     double ay = std::floor(p->displayFillPatternOffsetY() + 0.5);
     code.requestCGContext();
