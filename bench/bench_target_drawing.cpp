@@ -1,9 +1,11 @@
 // The drawing method of a canvas of 200 shapes, 50 of them with text, in
-// each of the four drawing-API targets: every shape kind, colour fills
+// each of the drawing-API targets and in C#: every shape kind, colour fills
 // (local, derived, system), strokes and dashes, text at every vertical
 // alignment with insets, turned and faded graphics, generated from a fresh
-// generator each time (goal: under 25 ms per target). The HTML and CSS
-// target writes the same canvas as a page and a style sheet.
+// generator each time (goal: under 25 ms per target). The C# drawing of a
+// canvas twice as full (400 shapes, 100 with text) is timed as well (goal:
+// at most 2.2 times the 200). The HTML and CSS target writes the same canvas
+// as a page and a style sheet.
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "codegen/DLCode.h"
@@ -53,8 +55,7 @@ std::shared_ptr<DLPathGraphic> newShape(const std::shared_ptr<DLCanvas>& canvas,
     }
 }
 
-void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
-                 int count = 200)
+void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library, int count = 200)
 {
     canvas->setIsFlipped(false);
     const auto base = library->addColorWithName(QStringLiteral("base"), platform::Color::colorWithRed(0.8, 0.4, 0.2));
@@ -96,12 +97,11 @@ void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<
     }
 }
 
-void BM_TargetMainResourceOf200Graphics(benchmark::State& state)
+void timeMainResource(benchmark::State& state, quint64 target, int count)
 {
-    const quint64 target = quint64(state.range(0));
     const auto document = benchsupport::newDocument();
     const auto canvas = document->allCanvases().front();
-    buildCanvas(canvas, document->library());
+    buildCanvas(canvas, document->library(), count);
     DLCode::Selection selection;
     for (const auto& graphic : canvas->allGraphics())
         selection.insert(graphic);
@@ -120,8 +120,19 @@ void BM_TargetMainResourceOf200Graphics(benchmark::State& state)
     state.counters["characters"] = double(length);
     state.counters["graphics"] = double(canvas->allGraphics().size());
 }
-// Target codes: macOS Objective-C, iOS Objective-C, macOS Swift, iOS Swift.
-BENCHMARK(BM_TargetMainResourceOf200Graphics)->Arg(1)->Arg(2)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_TargetMainResourceOf200Graphics(benchmark::State& state)
+{
+    timeMainResource(state, quint64(state.range(0)), 200);
+}
+// Target codes: macOS Objective-C, iOS Objective-C, iOS C#, macOS Swift, iOS Swift.
+BENCHMARK(BM_TargetMainResourceOf200Graphics)->Arg(1)->Arg(2)->Arg(4)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_TargetMainResourceOf400Graphics(benchmark::State& state)
+{
+    timeMainResource(state, quint64(state.range(0)), 400);
+}
+BENCHMARK(BM_TargetMainResourceOf400Graphics)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The HTML and CSS target (16): both files of a canvas of 200 and of 1,000
 // such graphics (goals: under 25 ms and 150 ms).

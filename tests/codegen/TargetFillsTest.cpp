@@ -363,3 +363,22 @@ TEST_F(TargetFills, ImageFixedToBackgroundPatternAndFill)
         EXPECT_TRUE(text.contains(QLatin1String(c.lines))) << text.toStdString();
     }
 }
+
+TEST_F(TargetFills, ABackgroundPatternOfASharedImageNamesItAsTheImageVisitorDoes)
+{
+    auto box = imageBox(2, 0, 0);
+    auto tile = std::dynamic_pointer_cast<DLImage>(box->fill());
+    ASSERT_TRUE(tile);
+    tile->setUsage(DLLibraryItem::UsageStyleClass);
+    for (TargetKind kind : kEveryTarget) {
+        SCOPED_TRACE(targetKindName(kind));
+        auto code = target(kind, {box});
+        auto* images = dynamic_cast<DLCodeProcedural_Image*>(code->codeGenClassOfObject(*tile));
+        ASSERT_TRUE(images);
+        // The style class's member, which the drawing method does not declare.
+        const QString member = images->usageExpressionOfImage(tile, nullptr, *code);
+        ASSERT_NE(member, tile->identifier());
+        const QString text = pathVisitorOf(*code, *box).drawingCodeForImageFillOfGraphicFixedToBackground(box, *code);
+        EXPECT_TRUE(text.contains(member)) << text.toStdString();
+    }
+}

@@ -4,8 +4,11 @@
 // functions and the declared types of iOS Swift.
 
 #include "TargetVisitorsTestSupport.h"
+#include "codegen/targets/DLCodeIOSMonoTouch.h"
 #include "codegen/targets/DLCodeTargetVariable.h"
 #include "model/providers/DLValueProvider.h"
+#include "model/providers/DLValueProviderFunction.h"
+#include "expressions/KXValueType.h"
 #include "foundation/StringAdditions.h"
 #include "model/library/DLVariable.h"
 
@@ -386,4 +389,141 @@ TEST_F(TargetVariableVisitor, AFunctionStandsAfterTheFunctionsItCalls)
         ASSERT_GE(caller, 0) << text.toStdString();
         EXPECT_LT(callee, caller) << text.toStdString();
     }
+}
+
+namespace {
+
+std::shared_ptr<DLCodeProcedural> csharpTarget(const std::shared_ptr<DLCanvas>& canvas,
+                                               const std::shared_ptr<DLLibrary>& library)
+{
+    return DLCodeIOSMonoTouch::codeForCanvas(canvas, {}, library, QStringLiteral("Looksmith"), 90);
+}
+
+} // namespace
+
+TEST_F(TargetVariableVisitor, CSharpExpressions)
+{
+    const struct {
+        const char* source;
+        const char* code;
+    } cases[] = {
+        {"sin(a + b)", "NMath.Sin((a + b) * NMath.PI/180.0f)"},
+        {"sin(a)", "NMath.Sin(a * NMath.PI/180.0f)"},
+        {"cos(a * b) + tan(-a)", "NMath.Cos(a * b * NMath.PI/180.0f) + NMath.Tan(-a * NMath.PI/180.0f)"},
+        {"frac(x)", "((x) % 1)"},
+        {"a % b", "a % b"},
+        {"log2(8)", "NMath.Log(8.0f, 2)"},
+        {"log(a) + log10(b) + sqrt(x) + abs(a)", "NMath.Log(a) + NMath.Log10(b) + NMath.Sqrt(x) + NMath.Abs(a)"},
+        {"max(1, 2)", "NMath.Max(1.0f, 2.0f)"},
+        {"min(a, floor(b)) + ceil(x) + round(a) + pow(a, 2)",
+         "NMath.Min(a, NMath.Floor(b)) + NMath.Ceiling(x) + NMath.Round(a, MidpointRounding.AwayFromZero) + "
+         "NMath.Pow(a, 2.0f)"},
+        {"2 / x", "2.0f / x"},
+        {"0.25", "0.25f"},
+        // A division by an angle divides by all of it.
+        {"1 / asin(x)", "1.0f / (NMath.Asin(x) * 180.0f / NMath.PI)"},
+        {"acos(x)", "(NMath.Acos(x) * 180.0f / NMath.PI)"},
+        {"atan2(a, b)", "(nfloat)(NMath.Atan2(a, b) * 180.0f / NMath.PI)"},
+        {"makeColor(1, 0.5, 0, 1)", "UIColor.FromRGBA(1.0f, 0.5f, 0.0f, 1.0f)"},
+        {"makeRect(a, b, 1, 2).width + makePoint(a, b).y + makeSize(1, 2).height + p.x",
+         "new CGRect(a, b, 1.0f, 2.0f).Width + new CGPoint(a, b).Y + new CGSize(1.0f, 2.0f).Height + p.X"},
+        {"stringFromNumber(a)", "NMath.Round(a, MidpointRounding.AwayFromZero).ToString()"},
+        {"t + stringFromNumber(a)", "t + ((long)NMath.Round(a, MidpointRounding.AwayFromZero)).ToString()"},
+        {"p == q && r != s && t == u && z == w", "p == q && r != s && t == u && z == w"},
+    };
+    for (const auto& c : cases) {
+        auto code = csharpTarget(canvas, library);
+        EXPECT_TEXT(translate(*code, c.source), QString::fromUtf8(c.code)) << c.source;
+    }
+}
+
+TEST_F(TargetVariableVisitor, CSharpItemsMadeInExpressions)
+{
+    library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0));
+    const struct {
+        const char* source;
+        const char* code;
+        bool colorSpace;
+        bool shadowObject;
+    } cases[] = {
+        {"makeGradient(ink, MISSING_COLOR)",
+         "new CGGradient(colorSpace, new CGColor[] { ink.CGColor, missingColor.CGColor })", true, false},
+        // The model's y axis points up, the platform's down.
+        {"makeShadow(ink, 1, 2, 3)",
+         "new NSShadow { ShadowColor = ink, ShadowOffset = new CGSize(1.0f, -2.0f), ShadowBlurRadius = 3.0f }", false,
+         true},
+        {"makeShadow(ink, 1, a - b, 3)",
+         "new NSShadow { ShadowColor = ink, ShadowOffset = new CGSize(1.0f, -(a - b)), ShadowBlurRadius = 3.0f }", false,
+         true},
+        {"makeShadow(ink, 1, -a, 3)",
+         "new NSShadow { ShadowColor = ink, ShadowOffset = new CGSize(1.0f, a), ShadowBlurRadius = 3.0f }", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto code = csharpTarget(canvas, library);
+        EXPECT_TEXT(translate(*code, c.source), QString::fromUtf8(c.code));
+        EXPECT_EQ(code->needsCGColorSpace(), c.colorSpace);
+        EXPECT_EQ(code->needsShadowCategory(), c.shadowObject);
+    }
+    auto code = csharpTarget(canvas, library);
+    EXPECT_TEXT(translate(*code, "MISSING_IMAGE == MISSING_IMAGE"), "missingImage == missingImage");
+    EXPECT_TRUE(code->needsMissingImage());
+    auto& visitor = variableVisitorOf(*code, *subject);
+    // An error value has no C# form.
+    EXPECT_TEXT(visitor.equalityExpressionForLeft("a", "b", 1, false, subject.get(), *code),
+                "!FunctionExpressionForFunctionIdentifierCodeGenError!");
+    EXPECT_TEXT(visitor.equalityExpressionForLeft("c1", "c2", 5, false, subject.get(), *code), "c1 == c2");
+}
+
+TEST_F(TargetVariableVisitor, CSharpFunctionsAndMembers)
+{
+    auto area = library->addVariableWithName(QStringLiteral("area"), DLVariable::KindFunction);
+    ASSERT_TRUE(write(area, QStringLiteral("width * height")));
+    auto scaled = library->addVariableWithName(QStringLiteral("Scale"), DLVariable::KindFunction);
+    ASSERT_TRUE(write(scaled, QStringLiteral("2 * area(1, 2)")));
+    auto label = library->addVariableWithName(QStringLiteral("label"), DLVariable::KindFunction);
+    ASSERT_TRUE(write(label, QStringLiteral("'n' + stringFromNumber(count)")));
+    const QString a = area->identifier();
+    const QString scaleName = foundation::stringWithCapitalizedFirstChar(scaled->identifier());
+    const struct {
+        std::shared_ptr<DLVariable> function;
+        QString text;
+    } cases[] = {
+        {area, "public static nfloat " + a + "(nfloat width, nfloat height)\n{\n    return width * height;\n}\n\n"},
+        {scaled, "public static nfloat " + scaleName + "()\n{\n    return 2.0f * " + a + "(1.0f, 2.0f);\n}\n\n"},
+        {label, "public static string " + label->identifier() +
+                    "(nfloat count)\n{\n    return \"n\" + ((long)NMath.Round(count, MidpointRounding.AwayFromZero)).ToString();\n}\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function->identifier().toStdString());
+        auto code = csharpTarget(canvas, library);
+        auto& visitor = variableVisitorOf(*code, *c.function);
+        EXPECT_TEXT(visitor.declarationOfVariable(*c.function, *code), c.text);
+        EXPECT_TRUE(code->registeredIdentifiers().contains(visitor.usageExpressionOfVariable(*c.function, *code)));
+    }
+    // A number function of one point.
+    auto along = library->addVariableWithName(QStringLiteral("along"), DLVariable::KindFunction);
+    ASSERT_TRUE(write(along, QStringLiteral("spot.x + 1")));
+    auto* provider = dynamic_cast<DLValueProviderFunction*>(along->valueProvider().get());
+    ASSERT_TRUE(provider);
+    provider->setArguments({DLFunctionArgument::functionArgumentWithIdentifier(QStringLiteral("spot"), KXTypePoint)});
+    {
+        auto code = csharpTarget(canvas, library);
+        EXPECT_TEXT(variableVisitorOf(*code, *along).declarationOfVariable(*along, *code),
+                    "public static nfloat " + along->identifier() + "(CGPoint spot)\n{\n    return spot.X + 1.0f;\n}\n\n");
+    }
+
+    auto code = csharpTarget(canvas, library);
+    // A function variable whose name is capitalised is called so.
+    auto mix = library->addVariableWithName(QStringLiteral("Mix"), DLVariable::KindFunction);
+    ASSERT_TRUE(write(mix, QStringLiteral("first + second")));
+    const QString mixName = foundation::stringWithCapitalizedFirstChar(mix->identifier());
+    const QByteArray call = (mix->identifier() + QStringLiteral("(a, b) + 1")).toUtf8();
+    EXPECT_TEXT(translate(*code, call.constData()), mixName + "(a, b) + 1.0f");
+
+    auto radius = library->addVariableWithName(QStringLiteral("radius"), DLVariable::KindNumber);
+    radius->setUsage(DLLibraryItem::UsageStyleClass);
+    auto& visitor = variableVisitorOf(*code, *radius);
+    EXPECT_TEXT(visitor.usageExpressionOfVariable(*radius, *code), "Looksmith.Radius");
+    EXPECT_TEXT(visitor.typeExpressionOfVariable(*radius, *code), "var");
 }

@@ -1,6 +1,8 @@
 // The generated code of the iOS C# target compiled by the Mono compiler
-// against stand-ins for the iOS bindings: the shared fixtures that draw no
-// shapes, and the C# library items (every missing item, every colour
+// against stand-ins for the iOS bindings, and its style-class drawing methods
+// run under Mono at three frame sizes with every save and transparency layer
+// checked to be closed: the shared fixtures (shapes, fills, shadows, text,
+// groups, frames, symbols), and the C# library items (every missing item, every colour
 // derivation, gradients with midpoints, every shadow form, fonts), for iOS
 // 8.1, 8.2 and 9.0, alone and as drawing methods of style classes; and the
 // check itself shown to report a known fault by fixture and line.
@@ -245,7 +247,9 @@ QStringList csharpStyleClassMembersOf(DLCodeProcedural& code, const CheckDocumen
         const auto symbolCode = std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(
             provider, {}, d.library, DLDocument::TargetIOSMonoTouch, 0, 90, 0, 0, 0, QStringLiteral("Looksmith")));
         symbolCode->setIsPartOfLooksmith(true);
-        symbolCode->setShouldGenerateResizingMethod(true);
+        // As the style class makes it: a canvas with a symbol frame takes
+        // its frame as a parameter instead of the resizing arguments.
+        symbolCode->setShouldGenerateResizingMethod(provider->scaling() == 1 && !provider->hasSymbolFrame());
         members << symbolCode->drawingMethodHeaderWithPrefix(
                        QStringLiteral("Draw") + foundation::stringWithCapitalizedFirstChar(provider->identifier()),
                        QStringLiteral("void"), true, QString(), false) +
@@ -332,17 +336,8 @@ TEST_F(CSharpCodeCheck, IOSCSharp)
     std::vector<Batch> batches;
     for (qint64 version : kCSharpIOSVersions)
         batches.push_back({QStringLiteral("target 4, iOS %1").arg(version), {}});
-    for (const CheckFixture& fixture : checkFixtures()) {
-        // Shapes are drawn by the path-graphic visitors, which the C# target
-        // does not write yet: only fixtures without drawn shapes are checked.
-        CheckDocument probe = newCheckDocument(fixture.build, false);
-        const bool drawsShapes = fixture.drawsEverything &&
-                                 std::any_of(probe.canvas->allGraphics().begin(), probe.canvas->allGraphics().end(),
-                                             [](const auto& g) { return !std::dynamic_pointer_cast<DLFrame>(g); });
-        if (drawsShapes)
-            continue;
+    for (const CheckFixture& fixture : checkFixtures())
         addUnits(fixture.name, fixture.build, fixture.prepare, {}, fixture.drawsEverything, fixture.markers, batches);
-    }
     for (const CSharpFixture& fixture : csharpFixtures())
         addUnits(fixture.name, fixture.build, fixture.prepare, fixture.statements, false, {}, batches);
 
@@ -356,6 +351,15 @@ TEST_F(CSharpCodeCheck, IOSCSharp)
     REQUIRE_CSHARP_TOOLS();
     const Diagnostics problems = checkCSharp(batches);
     EXPECT_TRUE(problems.empty()) << describe(problems).toStdString();
+
+    // Every drawing method of the style classes, run: each save is restored
+    // and each transparency layer ended by the time it returns.
+    if (!problems.empty())
+        return;
+    const QString runToolsMissing = csharpRunToolsMissing();
+    DL_REQUIRE_TOOL(runToolsMissing.isEmpty(), runToolsMissing.toStdString());
+    const Diagnostics runProblems = runCSharp(batches);
+    EXPECT_TRUE(runProblems.empty()) << describe(runProblems).toStdString();
 }
 
 TEST(CSharpCodeCheckReports, FaultsByFixtureAndLine)
@@ -400,3 +404,54 @@ TEST(CSharpCodeCheckReports, FaultsByFixtureAndLine)
 }
 
 } // namespace
+
+TEST(CSharpCodeCheckReports, RunFaultsByUnitAndFrame)
+{
+    const QString missing = csharpRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    const auto method = [](const char* body) {
+        return QStringLiteral("public static void DrawCanvas1(CGRect targetFrame, ResizingBehavior resizing)\n{\n"
+                              "    var context = UIGraphics.GetCurrentContext();\n%1}\n")
+            .arg(QString::fromLatin1(body));
+    };
+    const struct {
+        const char* name;
+        const char* body;
+        const char* fault; // empty for a sound method
+    } cases[] = {
+        {"saveLeftOpen", "    context.SaveState();\n", "returns with 'S' open"},
+        {"layerLeftOpen", "    context.SaveState();\n    context.BeginTransparencyLayer(null);\n    context.RestoreState();\n",
+         "a restore with 'SL' open"},
+        {"restoreWithoutSave", "    context.RestoreState();\n", "a restore with nothing open"},
+        {"sizeDependent", "    if (targetFrame.Width > 300)\n        context.SaveState();\n", "480x360: returns with 'S' open"},
+        {"throws", "    UIColor color = null;\n    color.SetFill();\n", "throws NullReferenceException"},
+        {"sharedMember", "    Looksmith.Ink.SetFill();\n", ""},
+        {"balanced",
+         "    context.SaveState();\n    context.BeginTransparencyLayer();\n    context.EndTransparencyLayer();\n"
+         "    context.RestoreState();\n",
+         ""},
+    };
+    Batch batch{QStringLiteral("known"), {}};
+    for (const auto& c : cases) {
+        Unit unit;
+        unit.name = QString::fromLatin1(c.name);
+        unit.text = method(c.body);
+        unit.styleClass = QStringLiteral("Looksmith");
+        unit.styleClassDeclarations << QStringLiteral("public static UIColor Ink;");
+        batch.units.push_back(unit);
+    }
+    ASSERT_TRUE(checkCSharp({batch}).empty());
+    const Diagnostics found = runCSharp({batch});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool reported = std::any_of(found.begin(), found.end(), [&](const Diagnostic& d) {
+            return d.unit == QLatin1String(c.name) && d.message.contains(QLatin1String(c.fault));
+        });
+        const bool blamed = std::any_of(found.begin(), found.end(),
+                                        [&](const Diagnostic& d) { return d.unit == QLatin1String(c.name); });
+        if (*c.fault)
+            EXPECT_TRUE(reported) << describe(found).toStdString();
+        else
+            EXPECT_FALSE(blamed) << describe(found).toStdString();
+    }
+}

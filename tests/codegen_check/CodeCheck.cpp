@@ -445,7 +445,23 @@ QString csharpStyleClassMembers()
 const QRegularExpression csharpMethodLine(QStringLiteral("^\\s*(public static|private) [A-Za-z]+ [A-Za-z_][A-Za-z0-9_]*\\("),
                                           QRegularExpression::MultilineOption);
 
-QString csharpWrapped(const Unit& unit, int index)
+// The style class's members for shared items, made so that a run can use
+// them ("public static UIColor Fill;" is given a colour).
+QString csharpRunnableMember(const QString& declaration)
+{
+    static const QRegularExpression member(QStringLiteral("^public static ([A-Za-z]+) ([A-Za-z_][A-Za-z0-9_]*);$"));
+    const auto match = member.match(declaration);
+    if (!match.hasMatch())
+        return declaration;
+    const QString type = match.captured(1);
+    // A gradient has no constructor without colours: an empty one stands in.
+    const QString value = type == QLatin1String("CGGradient")
+        ? QStringLiteral("(CGGradient)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(CGGradient))")
+        : QStringLiteral("new %1()").arg(type);
+    return QStringLiteral("public static %1 %2 = %3;").arg(type, match.captured(2), value);
+}
+
+QString csharpWrapped(const Unit& unit, int index, bool runnable = false)
 {
     const QString styleClass = unit.styleClass.isEmpty() ? QStringLiteral("Looksmith") : unit.styleClass;
     QString out = QStringLiteral("namespace DLCheck%1_%2\n{\n").arg(index).arg(identifierOf(unit.name));
@@ -454,7 +470,7 @@ QString csharpWrapped(const Unit& unit, int index)
     out += QStringLiteral("public partial class %1\n{\n").arg(styleClass);
     out += csharpStyleClassMembers();
     for (const QString& declaration : unit.styleClassDeclarations)
-        out += declaration + QLatin1Char('\n');
+        out += (runnable ? csharpRunnableMember(declaration) : declaration) + QLatin1Char('\n');
     const bool method = csharpMethodLine.match(unit.text).hasMatch();
     if (!method)
         out += QStringLiteral("static void DLCheckUnit()\n{\n");
@@ -574,6 +590,120 @@ Diagnostics checkCSharp(const std::vector<Batch>& batches)
             units.push_back(&unit);
         const Diagnostics found = parseMcsOutput(QString::fromLocal8Bit(results[b].output), batches[b].label, units);
         diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    }
+    return diagnostics;
+}
+
+QString csharpRunToolsMissing()
+{
+    if (const QString missing = csharpToolsMissing(); !missing.isEmpty())
+        return missing;
+    return testsupport::haveProgram(QStringLiteral("mono")) ? QString() : QStringLiteral("mono (mono-runtime)");
+}
+
+QString runCSharpProgram(const QString& name, const QString& source, QStringList* outputLines)
+{
+    const CSharpPrelude& made = csharpPrelude();
+    if (!made.error.isEmpty())
+        return made.error;
+    const QString base = testsupport::outputPath(QStringLiteral("codegen_check/")) + identifierOf(name);
+    QFile file(base + QStringLiteral(".cs"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("cannot write ") + file.fileName();
+    file.write(source.toUtf8());
+    file.close();
+    const JobResult compiled =
+        runJobs({{QStringLiteral("mcs"),
+                  {QStringLiteral("-target:exe"), QStringLiteral("-nowarn:219"), QStringLiteral("-r:") + made.assembly,
+                   QStringLiteral("-out:") + base + QStringLiteral(".exe"), base + QStringLiteral(".cs")},
+                  {}}})
+            .front();
+    if (compiled.exitCode != 0)
+        return QStringLiteral("the program does not compile:\n") + QString::fromLocal8Bit(compiled.output);
+    const JobResult ran = runJobs({{QStringLiteral("mono"), {base + QStringLiteral(".exe")}, {}}}).front();
+    if (ran.exitCode != 0)
+        return QStringLiteral("the program fails (exit %1):\n%2").arg(ran.exitCode).arg(QString::fromLocal8Bit(ran.output));
+    if (outputLines)
+        *outputLines = QString::fromLocal8Bit(ran.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString();
+}
+
+Diagnostics runCSharp(const std::vector<Batch>& batches)
+{
+    const CSharpPrelude& made = csharpPrelude();
+    if (!made.error.isEmpty())
+        return {{QStringLiteral("C#"), QString(), 0, made.error, QString()}};
+    QString runner;
+    {
+        QFile file(checkSourceDir() + QStringLiteral("/prelude/CSharpRunner.cs"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {{QStringLiteral("C#"), QString(), 0, QStringLiteral("the C# runner is missing"), QString()}};
+        runner = QString::fromUtf8(file.readAll());
+    }
+    // The programs sit beside the stand-ins' assembly, where Mono finds it.
+    const QString directory = testsupport::outputPath(QStringLiteral("codegen_check/"));
+    std::vector<Job> compiles;
+    std::vector<QString> programs;
+    std::vector<std::vector<const Unit*>> unitsOfBatch;
+    for (const Batch& batch : batches) {
+        QString source;
+        std::vector<const Unit*> units;
+        for (const Unit& unit : batch.units) {
+            if (unit.styleClass.isEmpty() || unit.ownTranslationUnit)
+                continue;
+            source += csharpWrapped(unit, int(units.size()), true);
+            units.push_back(&unit);
+        }
+        const QString base = directory + identifierOf(QStringLiteral("csharp run ") + batch.label);
+        QFile file(base + QStringLiteral(".cs"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write((source + runner).toUtf8());
+        compiles.push_back({QStringLiteral("mcs"),
+                            {QStringLiteral("-target:exe"), QStringLiteral("-nowarn:219"), QStringLiteral("-r:") + made.assembly,
+                             QStringLiteral("-out:") + base + QStringLiteral(".exe"), base + QStringLiteral(".cs")},
+                            {}});
+        programs.push_back(base + QStringLiteral(".exe"));
+        unitsOfBatch.push_back(units);
+    }
+    const std::vector<JobResult> compiled = runJobs(compiles);
+    std::vector<Job> runs;
+    std::vector<size_t> runOfBatch;
+    Diagnostics diagnostics;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        if (compiled[b].exitCode != 0) {
+            diagnostics.push_back({batches[b].label, QString(), 0,
+                                   QStringLiteral("the run does not compile:\n") + QString::fromLocal8Bit(compiled[b].output),
+                                   QString()});
+            continue;
+        }
+        runOfBatch.push_back(b);
+        runs.push_back({QStringLiteral("mono"), {programs[b]}, {}});
+    }
+    const std::vector<JobResult> results = runJobs(runs);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const size_t b = runOfBatch[r];
+        const QString output = QString::fromLocal8Bit(results[r].output);
+        bool ran = false;
+        for (const QString& line : lines(output)) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.value(0) == QLatin1String("RUNS")) {
+                ran = fields.value(1).toInt() > 0;
+                continue;
+            }
+            if (fields.size() < 5 || fields[0] != QLatin1String("FAULT"))
+                continue;
+            // "DLCheck<index>_<name>" names the unit.
+            const int index = fields[1].mid(7).section(QLatin1Char('_'), 0, 0).toInt();
+            const auto& units = unitsOfBatch[b];
+            const QString unit = index >= 0 && size_t(index) < units.size() ? units[size_t(index)]->name : fields[1];
+            diagnostics.push_back({batches[b].label, unit, 0,
+                                   QStringLiteral("%1 at %2: %3").arg(fields[2], fields[3], fields.mid(4).join(QLatin1Char(' '))),
+                                   QString()});
+        }
+        if (!ran || (results[r].exitCode != 0 && diagnostics.empty()))
+            diagnostics.push_back({batches[b].label, QString(), 0,
+                                   QStringLiteral("the run failed (exit %1):\n%2").arg(results[r].exitCode).arg(output),
+                                   QString()});
     }
     return diagnostics;
 }

@@ -77,6 +77,20 @@ QString csharpToolsMissing();
 // compiled again unit by unit. Errors only: warnings pass.
 Diagnostics checkCSharp(const std::vector<Batch>& batches);
 
+// What is missing to run C# ("mcs", "mono"); empty when nothing is.
+QString csharpRunToolsMissing();
+
+// Compiles the style-class units of each batch with a runner into a program
+// and runs it under Mono: every public drawing method is called at three
+// frame sizes against the stand-ins' recording graphics context. A run that
+// throws, restores a state or ends a layer it did not open, or returns with
+// either still open, is reported by unit, method and frame size.
+Diagnostics runCSharp(const std::vector<Batch>& batches);
+
+// Compiles a whole C# program against the stand-ins and runs it under Mono;
+// its output lines. Empty when it ran and exited with 0, else what failed.
+QString runCSharpProgram(const QString& name, const QString& source, QStringList* outputLines);
+
 // Markers ("!Name!") other than those the unit allows.
 Diagnostics markerDiagnostics(const Batch& batch);
 // Messages retain, release or autorelease sent in Objective-C text.

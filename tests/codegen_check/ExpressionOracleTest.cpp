@@ -1,7 +1,8 @@
-// Numeric expressions as the macOS Objective-C target writes them, checked
-// against the expression language's own evaluator: a seeded set of random
-// expressions is translated, compiled with clang against GNUstep Foundation,
-// run, and every printed value must equal the evaluator's. A wrong operator
+// Numeric expressions as the macOS Objective-C and the iOS C# targets write
+// them, checked against the expression language's own evaluator: a seeded
+// set of random expressions is translated, compiled (clang against GNUstep
+// Foundation; mcs against the C# stand-ins, whose NMath computes over
+// System.Math), run, and every printed value must equal the evaluator's. A wrong operator
 // precedence, a lost parenthesis or a wrong degree conversion changes a
 // value, whatever the text looks like.
 
@@ -10,6 +11,7 @@
 
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProceduralVisitors.h"
+#include "codegen/targets/DLCodeIOSMonoTouch.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
@@ -132,9 +134,36 @@ protected:
         return provider->expressionNode()->evaluateInContext(library.get()).toDouble();
     }
 
-    QString translate()
+    QString translate() { return translateFor(*code); }
+    QString translateFor(DLCodeProcedural& generator)
     {
-        return visitorOf<DLCodeProcedural_Variable>(*subject, *code).nodeExpressionOfVariable(*subject, *code);
+        return visitorOf<DLCodeProcedural_Variable>(*subject, generator).nodeExpressionOfVariable(*subject, generator);
+    }
+
+    // The fixed cases and the seeded random ones, written by the generator.
+    std::vector<OracleCase> oracleCases(DLCodeProcedural& generator)
+    {
+        std::vector<OracleCase> cases;
+        // Cases written out: each has failed once in some form.
+        for (const char* fixed : {"a / asin(x)", "a / acos(x) * 2", "y / atan2(a, b)", "sin(a + 1)", "cos(2 * a)",
+                                  "-(a - b) % 3", "(1 + 2) / (1 + 1)", "a - (b - x)", "x / 0.125",
+                                  "stringFromNumber(a) == '3' ? 1 : 0", "round(a) + round(b) + round(-a)"}) {
+            const QString source = QLatin1String(fixed);
+            const double value = evaluate(source);
+            EXPECT_TRUE(std::isfinite(value)) << fixed;
+            cases.push_back({source, translateFor(generator), value});
+        }
+        OracleExpressionMaker maker(20261214);
+        int attempts = 0;
+        while (cases.size() < 300 && attempts < 5000) {
+            ++attempts;
+            const QString source = maker.make(4);
+            const double value = evaluate(source);
+            if (!std::isfinite(value) || std::abs(value) > 1e9)
+                continue;
+            cases.push_back({source, translateFor(generator), value});
+        }
+        return cases;
     }
 
     // The program that prints every case's value, one per line.
@@ -160,6 +189,24 @@ protected:
                                                source, lines);
     }
 
+    // Every printed value equals the evaluator's; the first few that do not
+    // are reported.
+    static void expectSameValues(const std::vector<OracleCase>& cases, const QStringList& lines)
+    {
+        int wrong = 0;
+        for (size_t i = 0; i < cases.size() && size_t(lines.size()) > i; ++i) {
+            bool ok = false;
+            const double actual = lines[qsizetype(i)].toDouble(&ok);
+            if (!ok || !same(cases[i].value, actual)) {
+                ADD_FAILURE() << cases[i].source.toStdString() << "\n  written " << cases[i].code.toStdString()
+                              << "\n  evaluator " << cases[i].value << ", compiled code "
+                              << lines[qsizetype(i)].toStdString();
+                if (++wrong > 10)
+                    break;
+            }
+        }
+    }
+
     static bool same(double expected, double actual)
     {
         if (std::isnan(expected) || std::isnan(actual))
@@ -180,39 +227,40 @@ TEST_F(ExpressionOracle, GeneratedObjectiveCComputesWhatTheEvaluatorComputes)
     const QString missing = codecheck::objectiveCToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
 
-    std::vector<OracleCase> cases;
-    // Cases written out: each has failed once in some form.
-    for (const char* fixed : {"a / asin(x)", "a / acos(x) * 2", "y / atan2(a, b)", "sin(a + 1)", "cos(2 * a)",
-                              "-(a - b) % 3", "(1 + 2) / (1 + 1)", "a - (b - x)", "x / 0.125", "stringFromNumber(a) == '3' ? 1 : 0"}) {
-        const QString source = QLatin1String(fixed);
-        const double value = evaluate(source);
-        ASSERT_TRUE(std::isfinite(value)) << fixed;
-        cases.push_back({source, translate(), value});
-    }
-    OracleExpressionMaker maker(20261214);
-    int attempts = 0;
-    while (cases.size() < 300 && attempts < 5000) {
-        ++attempts;
-        const QString source = maker.make(4);
-        const double value = evaluate(source);
-        if (!std::isfinite(value) || std::abs(value) > 1e9)
-            continue;
-        cases.push_back({source, translate(), value});
-    }
+    const std::vector<OracleCase> cases = oracleCases(*code);
     ASSERT_GE(cases.size(), 200u) << "the maker gave too few finite expressions";
 
     QStringList lines;
     ASSERT_TRUE(run(program(cases), &lines));
     ASSERT_EQ(size_t(lines.size()), cases.size());
-    int wrong = 0;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        bool ok = false;
-        const double actual = lines[qsizetype(i)].toDouble(&ok);
-        if (!ok || !same(cases[i].value, actual)) {
-            ADD_FAILURE() << cases[i].source.toStdString() << "\n  written " << cases[i].code.toStdString()
-                          << "\n  evaluator " << cases[i].value << ", compiled code " << lines[qsizetype(i)].toStdString();
-            if (++wrong > 10)
-                break;
-        }
+    expectSameValues(cases, lines);
+}
+
+TEST_F(ExpressionOracle, GeneratedCSharpComputesWhatTheEvaluatorComputes)
+{
+    const QString missing = codecheck::csharpRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+
+    const auto csharp =
+        DLCodeIOSMonoTouch::codeForCanvas(document->allCanvases().front(), {}, library, QStringLiteral("Looksmith"), 90);
+    const std::vector<OracleCase> cases = oracleCases(*csharp);
+    ASSERT_GE(cases.size(), 200u) << "the maker gave too few finite expressions";
+
+    // The variables hold the evaluator's values exactly (a float literal
+    // would round 0.3).
+    QString text = QStringLiteral("using System;\nusing System.Globalization;\n\npublic static class Oracle\n{\n"
+                                  "    public static void Main()\n    {\n");
+    for (const char* name : {"a", "b", "x", "y"}) {
+        const auto variable = std::dynamic_pointer_cast<DLVariable>(library->itemWithIdentifier(QLatin1String(name)));
+        text += QStringLiteral("        nfloat %1 = (nfloat)(%2);\n").arg(variable->identifier()).arg(variable->doubleValue(), 0, 'g', 17);
     }
+    for (const OracleCase& c : cases)
+        text += QStringLiteral("        Console.WriteLine(((double)(%1)).ToString(\"R\", CultureInfo.InvariantCulture));\n").arg(c.code);
+    text += QStringLiteral("    }\n}\n");
+
+    QStringList lines;
+    const QString failure = codecheck::runCSharpProgram(QStringLiteral("oracle expressions"), text, &lines);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_EQ(size_t(lines.size()), cases.size());
+    expectSameValues(cases, lines);
 }

@@ -543,16 +543,30 @@ QString variableConstant(const QString& constant, DLCodeProcedural& code)
     return codegen::variableConstant(constant, code, QStringLiteral("NMath.PI"));
 }
 
-QString variableEquality(const QString& left, const QString& right, bool negate)
+QString variableEquality(const QString& left, const QString& right, int type, bool negate)
 {
     // C# compares strings, points, sizes and rectangles by value with "==".
+    if (type < 2 || type > 11)
+        return codegen::marker("FunctionExpressionForFunctionIdentifierCodeGenError");
     return left + (negate ? QStringLiteral(" != ") : QStringLiteral(" == ")) + right;
+}
+
+QString variableUsageExpression(DLCodeProcedural_Variable& visitor, const DLVariable& variable, DLCodeProcedural& code)
+{
+    if (variable.kind() == DLVariable::KindFunction)
+        return visitor.DLCodeProcedural_Variable::usageExpressionOfVariable(variable, code);
+    switch (variable.usage()) {
+    case DLLibraryItem::UsageLocal:
+    case DLLibraryItem::UsageParameter: return variable.identifier();
+    case DLLibraryItem::UsageStyleClass: return styleClassMember(variable, code);
+    default: return codegen::marker("UsageExpressionOfVariableCodMonoTouchGenError");
+    }
 }
 
 QString variableConcatenationWithNumber(const QString& string, const QString& number)
 {
     // The number rounded to a whole one, as the other targets write it.
-    return QStringLiteral("%1 + ((long)NMath.Round(%2)).ToString()").arg(string, number);
+    return QStringLiteral("%1 + ((long)NMath.Round(%2, MidpointRounding.AwayFromZero)).ToString()").arg(string, number);
 }
 
 } // namespace codegen::csharp

@@ -3,7 +3,10 @@
 // DLCodeIOSMonoTouch_Color, ...). The target's specialisations of a kind are
 // partial specialisations of the kind's layer (DLCodeTargetVisitorFamily.h)
 // for DLCodeIOSMonoTouch, declared above the family; a kind without one
-// answers as the procedural visitor of its kind.
+// answers as the procedural visitor of its kind. The graphic kinds take the
+// layers the drawing-API targets share (DLCodeTargetOutlines.h and
+// DLCodeTargetContainers.h, which bring the path-graphic, fill and
+// rectangular-graphic layers) in their C# flavour.
 //
 // Library items: a local item (usage 0) is declared in the drawing method
 // under its identifier; a style-class item (usage 4) is written
@@ -11,6 +14,9 @@
 // derived colour reads its parent's components from arrays filled by
 // GetRGBA / GetHSBA ("baseRGBA[1]").
 
+#include "codegen/targets/DLCodeTargetContainers.h"
+#include "codegen/targets/DLCodeTargetOutlines.h"
+#include "codegen/targets/DLCodeTargetVariable.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 
 class DLCodeIOSMonoTouch;
@@ -59,7 +65,12 @@ QString imageDeclaration(const std::shared_ptr<DLImage>& image, DLCodeProcedural
 
 // ---- expressions of variables
 QString variableConstant(const QString& constant, DLCodeProcedural& code);
-QString variableEquality(const QString& left, const QString& right, bool negate);
+// Values of the types 2 to 11 compare by value with "=="; others have no
+// C# form (the marker).
+QString variableEquality(const QString& left, const QString& right, int type, bool negate);
+// A function variable by its usage; a variable of the style class as its
+// member ("Looksmith.Radius"); others as the procedural visitor names them.
+QString variableUsageExpression(DLCodeProcedural_Variable& visitor, const DLVariable& variable, DLCodeProcedural& code);
 QString variableConcatenationWithNumber(const QString& string, const QString& number);
 
 } // namespace codegen::csharp
@@ -200,10 +211,33 @@ public:
 
 // The spellings of the expression language that C# shares with the C
 // family ("%", "+", "==") and those it writes its own way (constants,
-// text joined with a number).
+// text joined with a number, members); the built-in functions and function
+// variables are the shared layer's in its C# syntax.
 template <class Base>
-class DLCodeVariableLayer<DLCodeIOSMonoTouch, Base> : public Base {
+class DLCodeVariableLayer<DLCodeIOSMonoTouch, Base>
+    : public DLCodeTargetVariableLayer<Base, codegen::kIOSCSharpVariables> {
 public:
+    QString typeExpressionOfVariable(const DLVariable&, DLCodeProcedural&) override { return QStringLiteral("var"); }
+    QString usageExpressionOfVariable(const DLVariable& variable, DLCodeProcedural& code) override
+    {
+        return codegen::csharp::variableUsageExpression(*this, variable, code);
+    }
+    QString xAccessExpressionWithExpression(const QString& expression, DLCodeProcedural& code) override
+    {
+        return code.xRectAccessorFromExpression(expression);
+    }
+    QString yAccessExpressionWithExpression(const QString& expression, DLCodeProcedural& code) override
+    {
+        return code.yRectAccessorFromExpression(expression);
+    }
+    QString widthAccessExpressionWithExpression(const QString& expression, DLCodeProcedural& code) override
+    {
+        return code.widthRectAccessorFromExpression(expression);
+    }
+    QString heightAccessExpressionWithExpression(const QString& expression, DLCodeProcedural& code) override
+    {
+        return code.heightRectAccessorFromExpression(expression);
+    }
     QString expressionOfNodeConstant(const QString& constant, const DLVariable*, DLCodeProcedural& code) override
     {
         return codegen::csharp::variableConstant(constant, code);
@@ -222,10 +256,10 @@ public:
     {
         return codegen::csharp::variableConcatenationWithNumber(string, number);
     }
-    QString equalityExpressionForLeft(const QString& left, const QString& right, int, bool negate, const DLVariable*,
-                                      DLCodeProcedural&) override
+    QString equalityExpressionForLeft(const QString& left, const QString& right, int type, bool negate,
+                                      const DLVariable*, DLCodeProcedural&) override
     {
-        return codegen::csharp::variableEquality(left, right, negate);
+        return codegen::csharp::variableEquality(left, right, type, negate);
     }
 };
 

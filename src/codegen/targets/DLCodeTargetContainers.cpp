@@ -50,14 +50,9 @@ QString groupPrefix(DLCodeProcedural_RectangularGraphic& visitor, const std::sha
         text += visitorOf<DLCodeProcedural_Shadow>(*shadow, code).setShadow(shadow, variable, code);
     }
     if (std::abs(group->alpha() - 1) >= 0.001 || DLCodeProcedural_Graphic::isPropertyBound(*group, QStringLiteral("alpha")))
-        text += lineOf((flavor.swift ? QStringLiteral("context.setAlpha(%1)") : QStringLiteral("CGContextSetAlpha(context, %1);"))
-                           .arg(visitor.usageExpressionForAlphaOfGraphic(graphic, code)),
-                       code);
+        text += lineOf(setAlphaStatement(visitor.usageExpressionForAlphaOfGraphic(graphic, code), flavor), code);
     if (group->blendMode() != 0)
-        text += lineOf((flavor.swift ? QStringLiteral("context.setBlendMode(%1)")
-                                     : QStringLiteral("CGContextSetBlendMode(context, %1);"))
-                           .arg(visitor.usageExpressionForBlendModeOfGraphic(graphic, code)),
-                       code);
+        text += lineOf(setBlendModeStatement(visitor.usageExpressionForBlendModeOfGraphic(graphic, code), flavor), code);
     text += lineOf(beginTransparencyLayerStatement(flavor), code);
     return text;
 }
@@ -85,6 +80,8 @@ QString clipToRectVariable(const QString& rect, DLCodeProcedural& code, const Ta
 {
     if (flavor.iOS) {
         code.requestCGContext();
+        if (flavor.csharp)
+            return QStringLiteral("context.ClipToRect(%1);").arg(rect);
         return flavor.swift ? QStringLiteral("context.clip(to: %1)").arg(rect)
                             : QStringLiteral("CGContextClipToRect(context, %1);").arg(rect);
     }

@@ -1,11 +1,11 @@
 #pragma once
-// What the four drawing-API targets write around and for the containers of
+// What the drawing-API targets write around and for the containers of
 // graphics: the statements opening and closing a group (a transparency
 // layer with the group's shadow, opacity and blend mode, inside a saved
 // state or the group's own transformation), the clip to a frame's or a
 // symbol's rectangle, and in Swift a frame's declaration without a type.
 // Graphics in general and the library answer as the procedural visitors.
-// One layer per kind serves all four, shaped by the flavour.
+// One layer per kind serves all five, shaped by the flavour.
 
 #include "codegen/targets/DLCodeTargetRectangularGraphic.h"
 
@@ -82,5 +82,6 @@ DL_CODE_TARGET_CONTAINER_LAYERS(DLCodeOSXObjectiveC, kOSXObjectiveCFlavor)
 DL_CODE_TARGET_CONTAINER_LAYERS(DLCodeIOSObjectiveC, kIOSObjectiveCFlavor)
 DL_CODE_TARGET_CONTAINER_LAYERS(DLCodeOSXSwift, kOSXSwiftFlavor)
 DL_CODE_TARGET_CONTAINER_LAYERS(DLCodeIOSSwift, kIOSSwiftFlavor)
+DL_CODE_TARGET_CONTAINER_LAYERS(DLCodeIOSMonoTouch, kIOSCSharpFlavor)
 
 #undef DL_CODE_TARGET_CONTAINER_LAYERS

@@ -37,6 +37,8 @@ QString pathOf(const DLGraphic& graphic)
 
 QString addClipLine(const QString& path, const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("%1.AddClip();").arg(path);
     return flavor.swift ? QStringLiteral("%1.addClip()").arg(path) : QStringLiteral("[%1 addClip];").arg(path);
 }
 
@@ -47,6 +49,10 @@ QString gradientExpression(const DLPathGraphic& p, DLCodeProcedural& code)
                              : proceduralVisitor<DLCodeProcedural_Gradient>();
     return visitor.usageExpressionOfGradient(gradient, fillVariable(p, code), code);
 }
+
+// The options of a C# gradient that paints beyond both ends.
+const QLatin1String kCSharpGradientExtends(
+    "    CGGradientDrawingOptions.DrawsBeforeStartLocation | CGGradientDrawingOptions.DrawsAfterEndLocation);");
 
 QString imageExpression(const DLPathGraphic& p, DLCodeProcedural& code)
 {
@@ -106,6 +112,10 @@ QString twoPointGradientDrawing(const QString& start, const QString& end, const 
             code, flavor);
     }
     code.requestCGContext();
+    if (flavor.csharp)
+        return lineOf(QStringLiteral("context.DrawLinearGradient(%1,").arg(gradient), code)
+            + lineOf(QStringLiteral("    %1,").arg(start), code) + lineOf(QStringLiteral("    %1,").arg(end), code)
+            + lineOf(kCSharpGradientExtends, code);
     if (flavor.swift)
         return lineOf(QStringLiteral("context.drawLinearGradient(%1,").arg(gradient), code)
             + lineOf(QStringLiteral("    start: %1,").arg(start), code) + lineOf(QStringLiteral("    end: %1,").arg(end), code)
@@ -139,6 +149,10 @@ QString radialGradientDrawing(const QString& start, const QString& startRadius, 
             code, flavor);
     }
     code.requestCGContext();
+    if (flavor.csharp)
+        return lineOf(QStringLiteral("context.DrawRadialGradient(%1,").arg(gradient), code)
+            + lineOf(QStringLiteral("    %1, %2,").arg(start, startRadius), code)
+            + lineOf(QStringLiteral("    %1, %2,").arg(end, endRadius), code) + lineOf(kCSharpGradientExtends, code);
     if (flavor.swift)
         return lineOf(QStringLiteral("context.drawRadialGradient(%1,").arg(gradient), code)
             + lineOf(QStringLiteral("    startCenter: %1, startRadius: %2,").arg(start, startRadius), code)
@@ -180,10 +194,14 @@ QString angleGradientDrawing(DLCodeProcedural_PathGraphic& visitor, const std::s
             point = DLCode::originAwarePointForPoint(point, code.isFlipped());
             return code.pointFromExpressionX(code.prettyFloat2(point.x), code.prettyFloat2(point.y));
         };
-        return lineOf((flavor.swift ? QStringLiteral("context.drawLinearGradient(%1, start: %2, end: %3, options: [])")
-                                    : QStringLiteral("CGContextDrawLinearGradient(context, %1, %2, %3, kNilOptions);"))
-                          .arg(g, written(left), written(right)),
-                      code);
+        QString format;
+        if (flavor.csharp)
+            format = QStringLiteral("context.DrawLinearGradient(%1, %2, %3, 0);");
+        else if (flavor.swift)
+            format = QStringLiteral("context.drawLinearGradient(%1, start: %2, end: %3, options: [])");
+        else
+            format = QStringLiteral("CGContextDrawLinearGradient(context, %1, %2, %3, kNilOptions);");
+        return lineOf(format.arg(g, written(left), written(right)), code);
     }
 
     QString text;
@@ -191,7 +209,7 @@ QString angleGradientDrawing(DLCodeProcedural_PathGraphic& visitor, const std::s
     QString end;
     const QString identifier = p->identifier();
     const bool axisAligned = nearly(a, 0) || nearly(a, 90) || nearly(a, -90) || nearly(a, 180) || nearly(a, -180);
-    const QString letOrRect = flavor.swift ? QStringLiteral("let") : code.rectType();
+    const QString letOrRect = flavor.swift ? QStringLiteral("let") : flavor.csharp ? QStringLiteral("var") : code.rectType();
     if (axisAligned) {
         QString f;
         if (p->isGradientBasedOnPathBounds()) {
@@ -227,42 +245,50 @@ QString angleGradientDrawing(DLCodeProcedural_PathGraphic& visitor, const std::s
         const QString transform = identifier + QStringLiteral("Transform");
         const QString bounds = identifier + QStringLiteral("Bounds");
         const QString angle = code.prettyFloat2(a);
-        if (flavor.swift) {
-            text += lineOf(code.declarationOfVariableWithIdentifier(rotated, QStringLiteral("let"), QStringLiteral("UIBezierPath()")),
-                           code);
-            text += lineOf(QStringLiteral("%1.append(%2)").arg(rotated, path), code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(
-                               transform, QStringLiteral("var"),
-                               QStringLiteral("CGAffineTransform(rotationAngle: %1 * -CGFloat.pi/180)").arg(angle)),
-                           code);
-            text += lineOf(QStringLiteral("%1.apply(%2)").arg(rotated, transform), code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(bounds, QStringLiteral("let"),
-                                                                    code.boundsFromExpression(rotated)),
-                           code);
-            text += lineOf(QStringLiteral("%1 = %1.inverted()").arg(transform), code);
-        } else {
-            text += lineOf(code.declarationOfVariableWithIdentifier(
-                               rotated, code.pointerTypeFromType(QStringLiteral("UIBezierPath")),
-                               QStringLiteral("[%1 copy]").arg(path)),
-                           code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(
-                               transform, QStringLiteral("CGAffineTransform"),
-                               QStringLiteral("CGAffineTransformMakeRotation(%1*(-M_PI/180))").arg(angle)),
-                           code);
-            text += lineOf(QStringLiteral("[%1 applyTransform: %2];").arg(rotated, transform), code);
-            text += lineOf(code.declarationOfVariableWithIdentifier(bounds, QStringLiteral("CGRect"),
-                                                                    code.boundsFromExpression(rotated)),
-                           code);
-            text += lineOf(QStringLiteral("%1 = CGAffineTransformInvert(%1);").arg(transform), code);
-        }
+        // The same six statements in each language.
+        const auto spelt = [&](const char* csharp, const char* swift, const char* objectiveC) {
+            return QString::fromLatin1(flavor.csharp ? csharp : flavor.swift ? swift : objectiveC);
+        };
+        const bool objectiveC = !flavor.csharp && !flavor.swift;
+        // Objective-C copies the path; the others append it to a new one.
+        text += lineOf(code.declarationOfVariableWithIdentifier(
+                           rotated,
+                           objectiveC ? code.pointerTypeFromType(QStringLiteral("UIBezierPath")) : spelt("var", "let", ""),
+                           objectiveC ? QStringLiteral("[%1 copy]").arg(path) : spelt("new UIBezierPath()", "UIBezierPath()", "")),
+                       code);
+        if (!objectiveC)
+            text += lineOf(spelt("%1.AppendPath(%2);", "%1.append(%2)", "").arg(rotated, path), code);
+        text += lineOf(code.declarationOfVariableWithIdentifier(
+                           transform, spelt("var", "var", "CGAffineTransform"),
+                           spelt("CGAffineTransform.MakeRotation((nfloat)(%1*(-NMath.PI/180)))",
+                                 "CGAffineTransform(rotationAngle: %1 * -CGFloat.pi/180)",
+                                 "CGAffineTransformMakeRotation(%1*(-M_PI/180))")
+                               .arg(angle)),
+                       code);
+        text += lineOf(spelt("%1.ApplyTransform(%2);", "%1.apply(%2)", "[%1 applyTransform: %2];").arg(rotated, transform),
+                       code);
+        text += lineOf(code.declarationOfVariableWithIdentifier(bounds, spelt("var", "let", "CGRect"),
+                                                                code.boundsFromExpression(rotated)),
+                       code);
+        text += lineOf(spelt("%1 = CGAffineTransform.CGAffineTransformInvert(%1);", "%1 = %1.inverted()",
+                             "%1 = CGAffineTransformInvert(%1);")
+                           .arg(transform),
+                       code);
         const auto turnedBack = [&](const QString& point) {
+            if (flavor.csharp)
+                return QStringLiteral("%1.TransformPoint(%2)").arg(transform, point);
             return flavor.swift ? QStringLiteral("%1.applying(%2)").arg(point, transform)
                                 : QStringLiteral("CGPointApplyAffineTransform(%1, %2)").arg(point, transform);
         };
         start = turnedBack(code.pointFromExpressionX(code.minXFromExpression(bounds), code.midYFromExpression(bounds)));
         end = turnedBack(code.pointFromExpressionX(code.maxXFromExpression(bounds), code.midYFromExpression(bounds)));
     }
-    if (flavor.swift) {
+    if (flavor.csharp) {
+        text += lineOf(QStringLiteral("context.DrawLinearGradient(%1,").arg(g), code);
+        text += lineOf(QStringLiteral("    %1,").arg(start), code);
+        text += lineOf(QStringLiteral("    %1,").arg(end), code);
+        text += lineOf(QStringLiteral("    0);"), code);
+    } else if (flavor.swift) {
         text += lineOf(QStringLiteral("context.drawLinearGradient(%1,").arg(g), code);
         text += lineOf(QStringLiteral("    start: %1,").arg(start), code);
         text += lineOf(QStringLiteral("    end: %1,").arg(end), code);
@@ -305,8 +331,10 @@ QString imageFillFixedToShape(DLCodeProcedural_PathGraphic& visitor, const std::
         x = code.prettyFloat2(std::floor(ox + rect.origin.x + 0.5));
         y = code.prettyFloat2(sign * std::floor(oy + rect.origin.y + 0.5));
     }
-    const QString tile = code.rectFromExpressionsX(x, y, code.widthFromExpression(m + QStringLiteral(".size")),
-                                                   code.heightFromExpression(m + QStringLiteral(".size")));
+    const QString tile = flavor.csharp
+        ? code.rectFromExpressionsX(x, y, code.codeForWidthOfImage(m), code.codeForHeightOfImage(m))
+        : code.rectFromExpressionsX(x, y, code.widthFromExpression(m + QStringLiteral(".size")),
+                                    code.heightFromExpression(m + QStringLiteral(".size")));
 
     const bool macOSLayer = !flavor.iOS && hasOuterShadow(*p);
     QString text = lineOf(code.saveGraphicsState(), code);
@@ -314,11 +342,17 @@ QString imageFillFixedToShape(DLCodeProcedural_PathGraphic& visitor, const std::
     if (macOSLayer)
         text += lineOf(beginTransparencyLayerStatement(flavor), code);
     text += lineOf(addClipLine(pathOf(*p), flavor), code);
-    if (code.isFlipped())
-        text += lineOf(flavor.swift ? QStringLiteral("context.scaleBy(x: 1, y: -1)")
-                                    : QStringLiteral("CGContextScaleCTM(context, 1, -1);"),
-                       code);
-    if (!flavor.swift && !flavor.iOS) {
+    if (code.isFlipped()) {
+        if (flavor.csharp)
+            text += lineOf(code.scaleContextByX(code.prettyFloat2(1), code.prettyFloat2(-1)), code);
+        else
+            text += lineOf(flavor.swift ? QStringLiteral("context.scaleBy(x: 1, y: -1)")
+                                        : QStringLiteral("CGContextScaleCTM(context, 1, -1);"),
+                           code);
+    }
+    if (flavor.csharp) {
+        text += lineOf(QStringLiteral("context.DrawTiledImage(%1, %2.CGImage);").arg(tile, m), code);
+    } else if (!flavor.swift && !flavor.iOS) {
         text += lineOf(QStringLiteral("CGContextDrawTiledImage(context,"), code);
         text += lineOf(QStringLiteral("    %1,").arg(tile), code);
         text += lineOf(QStringLiteral("    [%1 CGImageForProposedRect: NULL context: NSGraphicsContext.currentContext hints: nil]);")
@@ -351,8 +385,10 @@ QString imageFillFixedToBackground(const std::shared_ptr<DLGraphic>& graphic, DL
     const auto image = std::dynamic_pointer_cast<DLImage>(p->fill());
     if (!image)
         return QString();
-    code.setImageNeedsDeclaration(image);
-    const QString n = image->identifier();
+    // The image as its visitor names it: a shared image through the style
+    // class, a fill bound to a variable through the variable. It declares
+    // what it names.
+    const QString n = imageExpression(*p, code);
     const double ax = std::floor(p->displayFillPatternOffsetX() + 0.5);
     double ay = std::floor(p->displayFillPatternOffsetY() + 0.5);
     code.requestCGContext();
@@ -370,13 +406,20 @@ QString imageFillFixedToBackground(const std::shared_ptr<DLGraphic>& graphic, DL
             phase = code.sizeFromExpressionX(code.prettyFloat2(ax), code.prettyFloat2(ay));
         } else {
             code.requestUserSpaceOffset();
-            phase = code.sizeFromExpressionX(QStringLiteral("%1 + userSpaceOffset.x").arg(code.prettyFloat2(ax)),
-                                             QStringLiteral("%1 + userSpaceOffset.y").arg(code.prettyFloat2(ay)));
+            // The offset's members: C# capitalises them.
+            const QString x = flavor.csharp ? QStringLiteral("X") : QStringLiteral("x");
+            const QString y = flavor.csharp ? QStringLiteral("Y") : QStringLiteral("y");
+            phase = code.sizeFromExpressionX(QStringLiteral("%1 + userSpaceOffset.%2").arg(code.prettyFloat2(ax), x),
+                                             QStringLiteral("%1 + userSpaceOffset.%2").arg(code.prettyFloat2(ay), y));
         }
     }
     const QString colorClass = flavor.iOS ? QStringLiteral("UIColor") : QStringLiteral("NSColor");
     QString text = lineOf(code.saveGraphicsState(), code);
-    if (flavor.swift) {
+    if (flavor.csharp) {
+        text += lineOf(QStringLiteral("context.SetPatternPhase(%1);").arg(phase), code);
+        text += lineOf(QStringLiteral("UIColor.FromPatternImage(%1).SetFill();").arg(n), code);
+        text += lineOf(QStringLiteral("%1.Fill();").arg(pathOf(*p)), code);
+    } else if (flavor.swift) {
         text += lineOf(QStringLiteral("context.setPatternPhase(%1)").arg(phase), code);
         text += lineOf(QStringLiteral("%1(patternImage: %2).setFill()").arg(colorClass, n), code);
         text += lineOf(QStringLiteral("%1.fill()").arg(pathOf(*p)), code);

@@ -1,10 +1,10 @@
 #pragma once
-// The gradient and image fills of a path graphic in the four drawing-API
+// The gradient and image fills of a path graphic in the drawing-API
 // targets: the drawing calls of two-point and radial gradients (whose
 // geometry the procedural visitor computes), the angle gradient (a call on
 // macOS; on iOS, which has no angle parameter, start and end points worked
 // out now or in code), and the image patterns fixed to the shape or to the
-// background. One layer serves all four, shaped by the flavour.
+// background. One layer serves all five, shaped by the flavour.
 
 #include "codegen/targets/DLCodeTargetRectangularGraphic.h"
 

@@ -26,6 +26,8 @@ QString pathType(DLCodeProcedural& code, const TargetFlavor& flavor)
 
 QString emptyPath(const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("new UIBezierPath()");
     return flavor.swift ? pathClass(flavor) + QStringLiteral("()") : QStringLiteral("[%1 bezierPath]").arg(pathClass(flavor));
 }
 
@@ -47,9 +49,11 @@ QString cornerMask(const DLRoundedRectangle& r, const TargetFlavor& flavor)
     static const char* const objectiveC[] = {"UIRectCornerTopLeft", "UIRectCornerTopRight", "UIRectCornerBottomLeft",
                                              "UIRectCornerBottomRight"};
     static const char* const swift[] = {".topLeft", ".topRight", ".bottomLeft", ".bottomRight"};
+    static const char* const csharp[] = {"UIRectCorner.TopLeft", "UIRectCorner.TopRight", "UIRectCorner.BottomLeft",
+                                         "UIRectCorner.BottomRight"};
     for (int i = 0; i < 4; ++i)
         if (flags[i])
-            corners << QLatin1String(flavor.swift ? swift[i] : objectiveC[i]);
+            corners << QLatin1String(flavor.swift ? swift[i] : flavor.csharp ? csharp[i] : objectiveC[i]);
     if (!flavor.swift)
         return corners.isEmpty() ? QStringLiteral("0") : corners.join(QStringLiteral(" | "));
     if (corners.size() == 1)
@@ -129,12 +133,19 @@ QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, cons
     const auto declare = [&](const QString& value) {
         return lineOf(code.declarationOfVariableWithIdentifier(path, pathType(code, flavor), value), code);
     };
-    if (!((r->cornerRadius() != 0 && any) || bound)) {
+    // C# has no empty corner mask: a bound radius with no corner to round
+    // draws the plain rectangle, as an unbound one does.
+    const bool plain = !((r->cornerRadius() != 0 && any) || bound) || (flavor.csharp && !any);
+    if (plain) {
+        if (flavor.csharp)
+            return declare(QStringLiteral("UIBezierPath.FromRect(%1)").arg(frame));
         return declare(flavor.swift ? QStringLiteral("%1(rect: %2)").arg(className, frame)
                                     : QStringLiteral("[%1 bezierPathWithRect: %2]").arg(className, frame));
     }
     const QString radius = visitor.usageExpressionForCornerRadiusOfGraphic(graphic, code);
     if (all) {
+        if (flavor.csharp)
+            return declare(QStringLiteral("UIBezierPath.FromRoundedRect(%1, %2)").arg(frame, radius));
         if (flavor.swift)
             return declare(flavor.iOS ? QStringLiteral("UIBezierPath(roundedRect: %1, cornerRadius: %2)").arg(frame, radius)
                                       : QStringLiteral("NSBezierPath(roundedRect: %1, xRadius: %2, yRadius: %2)")
@@ -149,6 +160,7 @@ QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, cons
     const QString radii = code.sizeFromExpressionX(radius, radius);
     const QString mask = cornerMask(*r, flavor);
     QString text = declare(
+        flavor.csharp ? QStringLiteral("UIBezierPath.FromRoundedRect(%1, %2, %3)").arg(frame, mask, radii) :
         flavor.swift ? QStringLiteral("UIBezierPath(roundedRect: %1, byRoundingCorners: %2, cornerRadii: %3)").arg(frame, mask, radii)
                      : QStringLiteral("[UIBezierPath bezierPathWithRoundedRect: %1 byRoundingCorners: %2 cornerRadii: %3]")
                            .arg(frame, mask, radii));
@@ -166,7 +178,7 @@ QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGrap
     const QString frame = visitor.usageExpressionForFrameRectOfGraphic(graphic, code);
     const QString className = pathClass(flavor);
     if (oval->isFullOval()) {
-        const QString value = flavor.swift ? QStringLiteral("%1(ovalIn: %2)").arg(className, frame)
+        const QString value = flavor.csharp ? QStringLiteral("UIBezierPath.FromOval(%1)").arg(frame) : flavor.swift ? QStringLiteral("%1(ovalIn: %2)").arg(className, frame)
                                            : QStringLiteral("[%1 bezierPathWithOvalInRect: %2]").arg(className, frame);
         return lineOf(code.declarationOfVariableWithIdentifier(path, pathType(code, flavor), value), code);
     }
@@ -189,18 +201,23 @@ QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGrap
         centre = code.pointFromExpressionX(code.midXFromExpression(rect), code.midYFromExpression(rect));
     else if (flavor.swift && flavor.iOS)
         centre = QStringLiteral("CGPoint.zero");
+    else if (flavor.csharp)
+        centre = code.pointFromExpressionX(code.prettyFloat2(0), code.prettyFloat2(0));
     else
         centre = code.pointFromExpressionX(QStringLiteral("0"), QStringLiteral("0"));
 
-    const QString radius = QStringLiteral("%1 / %2").arg(code.widthRectAccessorFromExpression(rect), QStringLiteral("2"));
+    const QString radius = QStringLiteral("%1 / %2").arg(code.widthRectAccessorFromExpression(rect),
+                                                         flavor.csharp ? code.prettyFloat2(2) : QStringLiteral("2"));
     const QString start = visitor.usageExpressionForStartAngleOfGraphic(graphic, code);
     const QString end = visitor.usageExpressionForEndAngleOfGraphic(graphic, code);
     // The y axis decides the direction; iOS turns the other way round.
     const bool clockwise = code.isFlipped() == flavor.iOS;
-    const QString direction = flavor.swift ? (clockwise ? QStringLiteral("true") : QStringLiteral("false"))
+    const QString direction = flavor.swift || flavor.csharp ? (clockwise ? QStringLiteral("true") : QStringLiteral("false"))
                                            : (clockwise ? QStringLiteral("YES") : QStringLiteral("NO"));
     QString arc;
-    if (flavor.swift && flavor.iOS)
+    if (flavor.csharp)
+        arc = QStringLiteral("%1.AddArc(%2, %3, (nfloat)(%4 * NMath.PI/180), (nfloat)(%5 * NMath.PI/180.0f), %6);");
+    else if (flavor.swift && flavor.iOS)
         arc = QStringLiteral("%1.addArc(withCenter: %2, radius: %3, startAngle: %4 * CGFloat.pi/180, endAngle: %5 * "
                              "CGFloat.pi/180, clockwise: %6)");
     else if (flavor.swift)
@@ -229,7 +246,15 @@ QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGrap
                                                         code.widthRectAccessorFromExpression(rect));
     if (!flavor.iOS)
         text += QLatin1Char('\n');
-    if (flavor.swift && flavor.iOS) {
+    if (flavor.csharp) {
+        // Scaled about the origin, where the arc was drawn, then moved.
+        text += lineOf(code.declarationOfVariableWithIdentifier(
+                           transform, QStringLiteral("var"),
+                           QStringLiteral("CGAffineTransform.MakeScale(%1, %2)").arg(code.prettyFloat2(1), ratio)),
+                       code);
+        text += lineOf(QStringLiteral("%1.Translate(%2, %3);").arg(transform, midX, midY), code);
+        text += lineOf(QStringLiteral("%1.ApplyTransform(%2);").arg(path, transform), code);
+    } else if (flavor.swift && flavor.iOS) {
         text += lineOf(code.declarationOfVariableWithIdentifier(
                            transform, QStringLiteral("var"),
                            QStringLiteral("CGAffineTransform(translationX: %1.midX, y: %1.midY)").arg(rect)),

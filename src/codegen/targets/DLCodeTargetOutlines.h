@@ -1,5 +1,5 @@
 #pragma once
-// The outlines of the shapes in the four drawing-API targets: rounded
+// The outlines of the shapes in the drawing-API targets: rounded
 // rectangles (and rectangles) and ovals with the platform's own
 // constructors, partly rounded rectangles from lines and quarter arcs on
 // macOS and with a corner mask on iOS, arcs of ovals stretched to their
@@ -64,5 +64,6 @@ DL_CODE_TARGET_OUTLINE_LAYERS(DLCodeOSXObjectiveC, kOSXObjectiveCFlavor)
 DL_CODE_TARGET_OUTLINE_LAYERS(DLCodeIOSObjectiveC, kIOSObjectiveCFlavor)
 DL_CODE_TARGET_OUTLINE_LAYERS(DLCodeOSXSwift, kOSXSwiftFlavor)
 DL_CODE_TARGET_OUTLINE_LAYERS(DLCodeIOSSwift, kIOSSwiftFlavor)
+DL_CODE_TARGET_OUTLINE_LAYERS(DLCodeIOSMonoTouch, kIOSCSharpFlavor)
 
 #undef DL_CODE_TARGET_OUTLINE_LAYERS

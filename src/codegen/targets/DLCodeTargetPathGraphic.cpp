@@ -4,6 +4,7 @@
 #include "codegen/targets/DLCodeObjectiveC.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "codegen/targets/DLCodeSwift.h"
+#include "codegen/targets/DLCodeTargetContainers.h"
 #include "foundation/BezierPathAdditions.h"
 #include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLPathGraphic.h"
@@ -53,6 +54,8 @@ DLCodeProcedural_Color& colorVisitorOf(const std::shared_ptr<DLColor>& color, DL
 
 QString windingRuleLine(const QString& path, const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("%1.UsesEvenOddFillRule = true;").arg(path);
     if (flavor.swift)
         return flavor.iOS ? QStringLiteral("%1.usesEvenOddFillRule = true").arg(path)
                           : QStringLiteral("%1.windingRule = .evenOddWindingRule").arg(path);
@@ -62,6 +65,8 @@ QString windingRuleLine(const QString& path, const TargetFlavor& flavor)
 
 QString addClipLine(const QString& path, const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("%1.AddClip();").arg(path);
     return flavor.swift ? QStringLiteral("%1.addClip()").arg(path) : QStringLiteral("[%1 addClip];").arg(path);
 }
 
@@ -71,6 +76,11 @@ QString lineStyleName(quint64 value, bool cap, const TargetFlavor& flavor)
     if (value != 1 && value != 2)
         return marker(cap ? "LineCapStyleCodeGenError" : "LineJoinStyleCodeGenError");
     const bool round = value == 1;
+    if (flavor.csharp) {
+        if (cap)
+            return round ? QStringLiteral("CGLineCap.Round") : QStringLiteral("CGLineCap.Square");
+        return round ? QStringLiteral("CGLineJoin.Round") : QStringLiteral("CGLineJoin.Bevel");
+    }
     if (flavor.swift && flavor.iOS)
         return round ? QStringLiteral("round") : cap ? QStringLiteral("square") : QStringLiteral("bevel");
     if (flavor.swift) {
@@ -88,6 +98,27 @@ QString lineStyleName(quint64 value, bool cap, const TargetFlavor& flavor)
     return round ? QStringLiteral("NSRoundLineJoinStyle") : QStringLiteral("NSBevelLineJoinStyle");
 }
 
+// "<path>.<property> = <value>" in the language: C# members are
+// capitalised, the C family's statements end in a semicolon.
+QString pathPropertyLine(const QString& path, const char* property, const QString& value, const TargetFlavor& flavor)
+{
+    QString name = QLatin1String(property);
+    if (flavor.csharp)
+        name[0] = name[0].toUpper();
+    return QStringLiteral("%1.%2 = %3").arg(path, name, value) + (flavor.swift ? QString() : QStringLiteral(";"));
+}
+
+// "<path>.fill()" and its kin: a message without arguments sent to the path.
+QString pathCallLine(const QString& path, const char* method, const TargetFlavor& flavor)
+{
+    QString name = QLatin1String(method);
+    if (flavor.csharp) {
+        name[0] = name[0].toUpper();
+        return QStringLiteral("%1.%2();").arg(path, name);
+    }
+    return flavor.swift ? QStringLiteral("%1.%2()").arg(path, name) : QStringLiteral("[%1 %2];").arg(path, name);
+}
+
 QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic, DLPathGraphic& p,
                   const DLPathPaintPlan& plan, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
@@ -103,13 +134,14 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
         text += lineOf(windingRuleLine(path, flavor), code);
 
     const auto fill = p.fill();
-    const QString layerBegin = beginTransparencyLayerStatement(flavor);
+    // The fill's own layer takes no options in C#, written as null.
+    const QString layerBegin = flavor.csharp ? QStringLiteral("context.BeginTransparencyLayer(null);")
+                                             : beginTransparencyLayerStatement(flavor);
     const QString layerEnd = endTransparencyLayerStatement(flavor);
     if (plan.fillKind == FillKind::Color) {
         const auto color = std::static_pointer_cast<DLColor>(fill);
         text += colorVisitorOf(color, code).setFillOfColor(color, variableOf(p, QStringLiteral("fill"), code), code);
-        text += lineOf(flavor.swift ? QStringLiteral("%1.fill()").arg(path) : QStringLiteral("[%1 fill];").arg(path),
-                       code);
+        text += lineOf(pathCallLine(path, "fill", flavor), code);
     } else if (plan.fillKind == FillKind::Gradient) {
         const auto gradientCode = [&] {
             switch (p.fillGradientType()) {
@@ -168,7 +200,6 @@ QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
                     DLPathGraphic& p, const DLPathPaintPlan& plan, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
     const QString path = p.identifier() + QStringLiteral("Path");
-    const QString end = flavor.swift ? QString() : QStringLiteral(";");
     const bool shadowSet = plan.strokeShadow;
     const ShadowUse shadow = shadowUse(p, p.strokeShadow(), "strokeShadow", code);
     QString text;
@@ -177,28 +208,33 @@ QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
             + shadow.visitor->setShadow(shadow.shadow, shadow.variable, code);
     const auto color = std::dynamic_pointer_cast<DLColor>(p.strokeColor());
     text += colorVisitorOf(color, code).setStrokeOfColor(color, variableOf(p, QStringLiteral("strokeColor"), code), code);
-    text += lineOf(QStringLiteral("%1.lineWidth = %2").arg(path, visitor.usageExpressionForStrokeWidthOfGraphic(graphic, code))
-                       + end,
+    text += lineOf(pathPropertyLine(path, "lineWidth", visitor.usageExpressionForStrokeWidthOfGraphic(graphic, code), flavor),
                    code);
     // Only the default of exactly 10 is left out; not a number differs too.
     if (!(p.miterLimit() == 10))
-        text += lineOf(QStringLiteral("%1.miterLimit = %2").arg(path, code.prettyFloat2(p.miterLimit())) + end, code);
+        text += lineOf(pathPropertyLine(path, "miterLimit", code.prettyFloat2(p.miterLimit()), flavor), code);
     const QString member = flavor.swift ? QStringLiteral(".") : QString();
     if (p.lineCapStyle() != 0)
-        text += lineOf(QStringLiteral("%1.lineCapStyle = %2%3").arg(path, member, lineStyleName(p.lineCapStyle(), true, flavor))
-                           + end,
+        text += lineOf(pathPropertyLine(path, "lineCapStyle", member + lineStyleName(p.lineCapStyle(), true, flavor), flavor),
                        code);
     if (p.lineJoinStyle() != 0)
-        text += lineOf(QStringLiteral("%1.lineJoinStyle = %2%3")
-                               .arg(path, member, lineStyleName(p.lineJoinStyle(), false, flavor))
-                           + end,
+        text += lineOf(pathPropertyLine(path, "lineJoinStyle", member + lineStyleName(p.lineJoinStyle(), false, flavor), flavor),
                        code);
     const bool dashed = p.hasStrokePattern();
     if (dashed) {
         const QString d = visitor.usageExpressionForStrokePatternDashOfGraphic(graphic, code);
         const QString g = visitor.usageExpressionForStrokePatternGapOfGraphic(graphic, code);
         const QString h = visitor.usageExpressionForStrokePatternPhaseOfGraphic(graphic, code);
-        if (!flavor.swift) {
+        if (flavor.csharp) {
+            // The context keeps the dash: it is undone with the state.
+            const QString pattern = p.identifier() + QStringLiteral("Pattern");
+            text += lineOf(code.saveGraphicsState(), code);
+            text += lineOf(code.declarationOfVariableWithIdentifier(pattern, QStringLiteral("var"),
+                                                                    QStringLiteral("new nfloat[] { %1, %2 }").arg(d, g)),
+                           code);
+            code.requestCGContext();
+            text += lineOf(QStringLiteral("context.SetLineDash(%1, %2);").arg(h, pattern), code);
+        } else if (!flavor.swift) {
             text += lineOf(QStringLiteral("[%1 setLineDash: (CGFloat[]){%2, %3} count: 2 phase: %4];").arg(path, d, g, h),
                            code);
         } else if (!flavor.iOS) {
@@ -210,9 +246,8 @@ QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
             text += lineOf(QStringLiteral("context.setLineDash(phase: %1, lengths: [%2, %3])").arg(h, d, g), code);
         }
     }
-    text += lineOf(flavor.swift ? QStringLiteral("%1.stroke()").arg(path) : QStringLiteral("[%1 stroke];").arg(path),
-                   code);
-    if (dashed && flavor.swift && flavor.iOS)
+    text += lineOf(pathCallLine(path, "stroke", flavor), code);
+    if (dashed && ((flavor.swift && flavor.iOS) || flavor.csharp))
         text += lineOf(code.restoreGraphicsState(), code);
     if (shadowSet)
         text += shadow.visitor->usageSuffixOfShadow(shadow.shadow, code);
@@ -224,6 +259,9 @@ QString alignmentLine(const QString& style, quint64 alignment, DLCodeProcedural&
     const int index = alignment <= 2 ? int(alignment) : -1;
     if (index < 0)
         return QStringLiteral("%1.alignment = %2").arg(style, marker("TextAlignmentCodeGenError"));
+    static const char* const csharpNames[] = {"Left", "Right", "Center"};
+    if (flavor.csharp)
+        return QStringLiteral("%1.Alignment = UITextAlignment.%2;").arg(style, QLatin1String(csharpNames[index]));
     static const char* const swiftNames[] = {"left", "right", "center"};
     if (flavor.swift)
         return QStringLiteral("%1.alignment = .%2").arg(style, QLatin1String(swiftNames[index]));
@@ -237,6 +275,8 @@ QString alignmentLine(const QString& style, quint64 alignment, DLCodeProcedural&
 // The drawing of the text in a rectangle.
 QString drawTextLine(const QString& text, const QString& rect, const QString& attributes, const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("new NSString(%1).DrawString(%2, %3);").arg(text, rect, attributes);
     return flavor.swift ? QStringLiteral("%1.draw(in: %2, withAttributes: %3)").arg(text, rect, attributes)
                         : QStringLiteral("[%1 drawInRect: %2 withAttributes: %3];").arg(text, rect, attributes);
 }
@@ -288,11 +328,45 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     if (outerShadow)
         text += outer.visitor->usagePrefixOfShadow(outer.shadow, code)
             + outer.visitor->setShadow(outer.shadow, outer.variable, code);
+    const auto fontColor = std::dynamic_pointer_cast<DLColor>(p.fontColor());
+    const DLVariable* fontColorVariable = variableOf(p, QStringLiteral("fontColor"), code);
+    if (flavor.csharp)
+        text += colorVisitorOf(fontColor, code).setFillOfColor(fontColor, fontColorVariable, code);
+
+    // The text rectangle and its inset; C# declares the inset ahead of the
+    // attributes, the others after them.
+    QString t;
+    QString clipName = identifier + QStringLiteral("Rect");
+    const auto insetRectangle = [&] {
+        t = visitor.usageExpressionForFrameRectOfGraphic(graphic, code);
+        if (std::abs(p.textInsetHorizontal()) < 0.001 && std::abs(p.textInsetVertical()) < 0.001)
+            return;
+        const double h = p.textInsetHorizontal();
+        const double v = p.textInsetVertical();
+        if (flavor.csharp)
+            t = QStringLiteral("CGRect.Inflate(%1, %2, %3)").arg(t, code.prettyFloat2(-h), code.prettyFloat2(-v));
+        else if (flavor.swift)
+            t = QStringLiteral("%1.insetBy(dx: %2, dy: %3)").arg(t, code.prettyFloat2(h), code.prettyFloat2(v));
+        else
+            t = QString::fromLatin1(flavor.iOS ? "CGRectInset(%1, %2, %3)" : "NSInsetRect(%1, %2, %3)")
+                    .arg(t, code.prettyFloat2(h), code.prettyFloat2(v));
+        clipName = identifier + QStringLiteral("Inset");
+        if (aligned || innerShadow) {
+            text += lineOf(code.declarationOfVariableWithIdentifier(
+                               clipName, flavor.iOS ? QStringLiteral("CGRect") : QStringLiteral("NSRect"), t),
+                           code);
+            t = clipName;
+        }
+    };
+    if (flavor.csharp)
+        insetRectangle();
 
     // Paragraph style and attributes.
-    if (flavor.swift) {
-        text += lineOf(code.declarationOfVariableWithIdentifier(style, QStringLiteral("let"),
-                                                                QStringLiteral("NSMutableParagraphStyle()")),
+    if (flavor.swift || flavor.csharp) {
+        text += lineOf(code.declarationOfVariableWithIdentifier(
+                           style, flavor.csharp ? QStringLiteral("var") : QStringLiteral("let"),
+                           flavor.csharp ? QStringLiteral("new NSMutableParagraphStyle()")
+                                         : QStringLiteral("NSMutableParagraphStyle()")),
                        code);
     } else {
         const auto* objectiveC = dynamic_cast<const DLCodeObjectiveC*>(&code);
@@ -305,10 +379,14 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     }
     text += lineOf(alignmentLine(style, p.horizontalAlignment(), code, flavor), code);
     const QString font = visitor.usageExpressionForFontOfGraphic(graphic, code);
-    const auto fontColor = std::dynamic_pointer_cast<DLColor>(p.fontColor());
-    const QString color =
-        colorVisitorOf(fontColor, code).usageExpressionOfColor(fontColor, variableOf(p, QStringLiteral("fontColor"), code), code);
-    if (flavor.swift) {
+    const QString color = colorVisitorOf(fontColor, code).usageExpressionOfColor(fontColor, fontColorVariable, code);
+    if (flavor.csharp) {
+        text += lineOf(code.declarationOfVariableWithIdentifier(
+                           attributes, QStringLiteral("var"),
+                           QStringLiteral("new UIStringAttributes { Font = %1, ForegroundColor = %2, ParagraphStyle = %3 }")
+                               .arg(font, color, style)),
+                       code);
+    } else if (flavor.swift) {
         text += swiftTextAttributesDeclaration(attributes, font, color, style, code);
     } else {
         text += lineOf(code.declarationOfVariableWithIdentifier(
@@ -318,29 +396,15 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
                                .arg(font, color, style)),
                        code);
     }
-    text += QLatin1Char('\n');
+    if (!flavor.csharp) {
+        text += QLatin1Char('\n');
+        insetRectangle();
+    }
 
-    // The text rectangle, inset, and on macOS the typesetter correction.
-    QString t = visitor.usageExpressionForFrameRectOfGraphic(graphic, code);
+    // On macOS the typesetter correction.
     TypesetterCorrection correction;
     if (!flavor.iOS)
         correction = typesetterCorrection(p, code);
-    QString clipName = identifier + QStringLiteral("Rect");
-    if (!(std::abs(p.textInsetHorizontal()) < 0.001 && std::abs(p.textInsetVertical()) < 0.001)) {
-        const QString dx = code.prettyFloat2(p.textInsetHorizontal());
-        const QString dy = code.prettyFloat2(p.textInsetVertical());
-        if (flavor.swift)
-            t = QStringLiteral("%1.insetBy(dx: %2, dy: %3)").arg(t, dx, dy);
-        else
-            t = QString::fromLatin1(flavor.iOS ? "CGRectInset(%1, %2, %3)" : "NSInsetRect(%1, %2, %3)").arg(t, dx, dy);
-        clipName = identifier + QStringLiteral("Inset");
-        if (aligned || innerShadow) {
-            text += lineOf(code.declarationOfVariableWithIdentifier(
-                               clipName, flavor.iOS ? QStringLiteral("CGRect") : QStringLiteral("NSRect"), t),
-                           code);
-            t = clipName;
-        }
-    }
     const auto corrected = [&](const QString& rect) {
         if (flavor.iOS)
             return rect;
@@ -353,7 +417,14 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     } else {
         const QString height = identifier + QStringLiteral("TextHeight");
         QString measure;
-        if (flavor.swift) {
+        if (flavor.csharp) {
+            measure = QStringLiteral("new NSString(%1).GetBoundingRect(%2, NSStringDrawingOptions.UsesLineFragmentOrigin, "
+                                     "%3, null)")
+                          .arg(x,
+                               code.sizeFromExpressionX(code.widthRectAccessorFromExpression(t),
+                                                        QStringLiteral("nfloat.MaxValue")),
+                               attributes);
+        } else if (flavor.swift) {
             measure = QString::fromLatin1(flavor.iOS
                                          ? "%1.boundingRect(with: %2, options: .usesLineFragmentOrigin, attributes: %3, context: nil)"
                                          : "%1.boundingRect(with: %2, options: .usesLineFragmentOrigin, attributes: %3)")
@@ -390,7 +461,7 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
                                                         : QStringLiteral("%1 - %2").arg(height, frameHeight);
             if (alignment == 1)
                 offset = QStringLiteral("(%1) / %2").arg(difference, two);
-            else if (alignment == 2)
+            else if (alignment == 2 || flavor.csharp)
                 offset = difference;
         }
         const QString minY = code.minYFromExpression(t);
@@ -405,28 +476,17 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
             textRect = name;
         }
         text += lineOf(code.saveGraphicsState(), code);
-        if (flavor.swift && flavor.iOS) {
-            code.requestCGContext();
-            text += lineOf(QStringLiteral("context.clip(to: %1)").arg(clipName), code);
-        } else if (flavor.swift) {
-            text += lineOf(swiftVersionOfCode(code) < 40 ? QStringLiteral("NSRectClip(%1)").arg(clipName)
-                                                     : QStringLiteral("%1.clip()").arg(clipName),
-                           code);
-        } else if (flavor.iOS) {
-            code.requestCGContext();
-            text += lineOf(QStringLiteral("CGContextClipToRect(context, %1);").arg(clipName), code);
-        } else {
-            text += lineOf(QStringLiteral("NSRectClip(%1);").arg(clipName), code);
-        }
+        text += lineOf(clipToRectVariable(clipName, code, flavor), code);
         text += lineOf(drawTextLine(x, corrected(textRect), attributes, flavor), code);
         text += lineOf(code.restoreGraphicsState(), code);
     }
 
     if (innerShadow) {
         const ShadowUse inner = shadowUse(p, p.textInnerShadow(), "textInnerShadow", code);
-        text += lineOf(inner.visitor->usageOfShadowAsInnerShadowForTextInGraphic(inner.shadow, inner.variable, graphic,
-                                                                                 code),
-                       code);
+        const QString shadowText =
+            inner.visitor->usageOfShadowAsInnerShadowForTextInGraphic(inner.shadow, inner.variable, graphic, code);
+        // The C# shadow visitor writes whole lines.
+        text += flavor.csharp ? shadowText : lineOf(shadowText, code);
     }
     if (outerShadow)
         text += outer.visitor->usageSuffixOfShadow(outer.shadow, code) + QLatin1Char('\n');
@@ -473,7 +533,9 @@ QString pathGraphicClip(DLCodeProcedural_PathGraphic& visitor, const std::shared
         text += own.declareAffineTransformForGraphic(graphic, code);
         const QString transform = p->identifier() + QStringLiteral("Transformation");
         QString apply;
-        if (flavor.swift)
+        if (flavor.csharp)
+            apply = QStringLiteral("%1.ApplyTransform(%2);");
+        else if (flavor.swift)
             apply = flavor.iOS ? QStringLiteral("%1.apply(%2)") : QStringLiteral("%1.transform(using: %2)");
         else
             apply = flavor.iOS ? QStringLiteral("[%1 applyTransform: %2];")
@@ -504,6 +566,8 @@ QString sanitizedTextLiteral(const QString& text, DLCodeProcedural& code)
 
 QString bezierPathVariableDeclaration(const QString& identifier, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return code.declarationOfVariableWithIdentifier(identifier, QStringLiteral("var"), QStringLiteral("new UIBezierPath()"));
     if (flavor.swift)
         return code.declarationOfVariableWithIdentifier(
             identifier, QStringLiteral("let"), flavor.iOS ? QStringLiteral("UIBezierPath()") : QStringLiteral("NSBezierPath()"));
@@ -514,12 +578,16 @@ QString bezierPathVariableDeclaration(const QString& identifier, DLCodeProcedura
 
 QString moveToStatement(const QString& point, const QString& identifier, const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("%1.MoveTo(%2);").arg(identifier, point);
     return (flavor.swift ? QStringLiteral("%1.move(to: %2)") : QStringLiteral("[%1 moveToPoint: %2];"))
         .arg(identifier, point);
 }
 
 QString lineToStatement(const QString& point, const QString& identifier, const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("%1.AddLineTo(%2);").arg(identifier, point);
     if (flavor.swift)
         return (flavor.iOS ? QStringLiteral("%1.addLine(to: %2)") : QStringLiteral("%1.line(to: %2)")).arg(identifier, point);
     return (flavor.iOS ? QStringLiteral("[%1 addLineToPoint: %2];") : QStringLiteral("[%1 lineToPoint: %2];"))
@@ -530,7 +598,9 @@ QString curveToStatement(const QString& point, const QString& control1, const QS
                          const QString& identifier, const TargetFlavor& flavor)
 {
     QString format;
-    if (flavor.swift)
+    if (flavor.csharp)
+        format = QStringLiteral("%1.AddCurveToPoint(%2, %3, %4);");
+    else if (flavor.swift)
         format = flavor.iOS ? QStringLiteral("%1.addCurve(to: %2, controlPoint1: %3, controlPoint2: %4)")
                             : QStringLiteral("%1.curve(to: %2, controlPoint1: %3, controlPoint2: %4)");
     else
@@ -541,6 +611,8 @@ QString curveToStatement(const QString& point, const QString& control1, const QS
 
 QString closePathStatement(const QString& identifier, const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("%1.ClosePath();").arg(identifier);
     return (flavor.swift ? QStringLiteral("%1.close()") : QStringLiteral("[%1 closePath];")).arg(identifier);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// How the four drawing-API targets draw a path graphic: the fill (a colour,
+// How the drawing-API targets draw a path graphic: the fill (a colour,
 // or the gradient and image code of the fill visitors), the stroke with its
 // line settings and dash, the text with its paragraph style, attributes,
 // insets and vertical alignment, the clip to the outline, and the calls
-// that build the outline element by element. One layer serves all four,
+// that build the outline element by element. One layer serves all five,
 // shaped by the target's flavour; the gradient and image statements come
 // from the fill layer beneath it (DLCodeTargetFills.h).
 
@@ -117,3 +117,7 @@ template <class Base>
 class DLCodePathGraphicLayer<DLCodeIOSSwift, Base>
     : public DLCodeTargetPathGraphicLayer<
           DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeIOSSwift, Base>, codegen::kIOSSwiftFlavor>, codegen::kIOSSwiftFlavor> {};
+template <class Base>
+class DLCodePathGraphicLayer<DLCodeIOSMonoTouch, Base>
+    : public DLCodeTargetPathGraphicLayer<
+          DLCodeTargetFillLayer<DLCodeRectangularGraphicLayer<DLCodeIOSMonoTouch, Base>, codegen::kIOSCSharpFlavor>, codegen::kIOSCSharpFlavor> {};

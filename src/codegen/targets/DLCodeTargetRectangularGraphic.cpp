@@ -16,6 +16,30 @@ QString lineOf(const QString& text, const DLCodeProcedural& code)
     return DLCodeProcedural_Graphic::line(text, code);
 }
 
+// The steps on a C# transform value. Its methods append to the transform
+// (the new step acts after the old ones), so the steps go in the opposite
+// order of the context's, which prepend.
+QString csharpTransformSteps(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                             const QString& t, const Steps& steps, DLCodeProcedural& code)
+{
+    QString text;
+    if (steps.scale)
+        text += lineOf(QStringLiteral("%1.Scale(%2, %3);")
+                           .arg(t, visitor.usageExpressionForScaleXOfGraphic(graphic, code),
+                                visitor.usageExpressionForScaleYOfGraphic(graphic, code)),
+                       code);
+    if (steps.rotate)
+        text += lineOf(QStringLiteral("%1.Rotate((nfloat)(%2 * NMath.PI / 180));")
+                           .arg(t, visitor.usageExpressionForRotationOfGraphic(graphic, code)),
+                       code);
+    if (steps.translate)
+        text += lineOf(QStringLiteral("%1.Translate(%2, %3);")
+                           .arg(t, visitor.usageExpressionForAnchorXOfGraphic(graphic, code),
+                                visitor.usageExpressionForAnchorYOfGraphic(graphic, code)),
+                       code);
+    return text;
+}
+
 } // namespace
 
 QString swiftBlendModeName(qint64 blendMode)
@@ -44,30 +68,42 @@ QString swiftRectDeclaration(DLCodeProcedural_RectangularGraphic& visitor, const
                                                     QStringLiteral("let"), own.frameRectOfGraphic(graphic, code));
 }
 
-QString swiftBeginTransform(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
-                            DLCodeProcedural& code)
+QString csharpBlendModeName(qint64 blendMode)
+{
+    QString name = DLCodeProcedural_RectangularGraphic::blendModeName(blendMode);
+    const QLatin1String prefix("kCGBlendMode");
+    if (!name.startsWith(prefix))
+        return name;
+    return QStringLiteral("CGBlendMode.") + name.mid(prefix.size());
+}
+
+QString contextBeginTransform(DLCodeProcedural_RectangularGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                              DLCodeProcedural& code, const TargetFlavor& flavor)
 {
     QString text = lineOf(code.saveGraphicsState(), code);
     if (graphic) {
         const Steps steps = DLCodeProcedural_RectangularGraphic::transformStepsOfGraphic(*graphic);
         if (steps.translate) {
             code.requestCGContext();
-            text += lineOf(QStringLiteral("context.translateBy(x: %1, y: %2)")
-                               .arg(visitor.usageExpressionForAnchorXOfGraphic(graphic, code),
-                                    visitor.usageExpressionForAnchorYOfGraphic(graphic, code)),
+            const QString x = visitor.usageExpressionForAnchorXOfGraphic(graphic, code);
+            const QString y = visitor.usageExpressionForAnchorYOfGraphic(graphic, code);
+            text += lineOf(flavor.csharp ? code.translateContextByX(x, y)
+                                         : QStringLiteral("context.translateBy(x: %1, y: %2)").arg(x, y),
                            code);
         }
         if (steps.rotate) {
             code.requestCGContext();
-            text += lineOf(QStringLiteral("context.rotate(by: %1 * CGFloat.pi/180)")
-                               .arg(visitor.usageExpressionForRotationOfGraphic(graphic, code)),
+            const QString angle = visitor.usageExpressionForRotationOfGraphic(graphic, code);
+            text += lineOf(flavor.csharp ? QStringLiteral("context.RotateCTM(%1 * NMath.PI / %2);").arg(angle, code.prettyFloat2(180))
+                                         : QStringLiteral("context.rotate(by: %1 * CGFloat.pi/180)").arg(angle),
                            code);
         }
         if (steps.scale) {
             code.requestCGContext();
-            text += lineOf(QStringLiteral("context.scaleBy(x: %1, y: %2)")
-                               .arg(visitor.usageExpressionForScaleXOfGraphic(graphic, code),
-                                    visitor.usageExpressionForScaleYOfGraphic(graphic, code)),
+            const QString x = visitor.usageExpressionForScaleXOfGraphic(graphic, code);
+            const QString y = visitor.usageExpressionForScaleYOfGraphic(graphic, code);
+            text += lineOf(flavor.csharp ? code.scaleContextByX(x, y)
+                                         : QStringLiteral("context.scaleBy(x: %1, y: %2)").arg(x, y),
                            code);
         }
     }
@@ -83,7 +119,10 @@ QString affineTransformDeclaration(DLCodeProcedural_RectangularGraphic& visitor,
     const QString t = graphic->identifier() + QStringLiteral("Transformation");
     QString type;
     QString value;
-    if (flavor.swift) {
+    if (flavor.csharp) {
+        type = QStringLiteral("var");
+        value = QStringLiteral("CGAffineTransform.MakeIdentity()");
+    } else if (flavor.swift) {
         type = QStringLiteral("var");
         value = flavor.iOS ? QStringLiteral("CGAffineTransform.identity") : QStringLiteral("AffineTransform()");
     } else if (flavor.iOS) {
@@ -96,6 +135,8 @@ QString affineTransformDeclaration(DLCodeProcedural_RectangularGraphic& visitor,
     QString text = lineOf(code.declarationOfVariableWithIdentifier(t, type, value), code);
 
     const Steps steps = DLCodeProcedural_RectangularGraphic::transformStepsOfGraphic(*graphic);
+    if (flavor.csharp)
+        return text + csharpTransformSteps(visitor, graphic, t, steps, code);
     if (steps.translate) {
         const QString x = visitor.usageExpressionForAnchorXOfGraphic(graphic, code);
         const QString y = visitor.usageExpressionForAnchorYOfGraphic(graphic, code);
@@ -134,14 +175,34 @@ QString affineTransformDeclaration(DLCodeProcedural_RectangularGraphic& visitor,
     return text;
 }
 
+QString setAlphaStatement(const QString& alpha, const TargetFlavor& flavor)
+{
+    if (flavor.csharp)
+        return QStringLiteral("context.SetAlpha(%1);").arg(alpha);
+    return flavor.swift ? QStringLiteral("context.setAlpha(%1)").arg(alpha)
+                        : QStringLiteral("CGContextSetAlpha(context, %1);").arg(alpha);
+}
+
+QString setBlendModeStatement(const QString& mode, const TargetFlavor& flavor)
+{
+    if (flavor.csharp)
+        return QStringLiteral("context.SetBlendMode(%1);").arg(mode);
+    return flavor.swift ? QStringLiteral("context.setBlendMode(%1)").arg(mode)
+                        : QStringLiteral("CGContextSetBlendMode(context, %1);").arg(mode);
+}
+
 QString beginTransparencyLayerStatement(const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("context.BeginTransparencyLayer();");
     return flavor.swift ? QStringLiteral("context.beginTransparencyLayer(auxiliaryInfo: nil)")
                         : QStringLiteral("CGContextBeginTransparencyLayer(context, NULL);");
 }
 
 QString endTransparencyLayerStatement(const TargetFlavor& flavor)
 {
+    if (flavor.csharp)
+        return QStringLiteral("context.EndTransparencyLayer();");
     return flavor.swift ? QStringLiteral("context.endTransparencyLayer()")
                         : QStringLiteral("CGContextEndTransparencyLayer(context);");
 }
@@ -164,13 +225,11 @@ QString beginTransparencyLayer(DLCodeProcedural_RectangularGraphic& visitor, con
         const DLIsolation isolation = DLIsolationOf(*r);
         if (isolation.alpha) {
             const QString alpha = visitor.usageExpressionForAlphaOfGraphic(graphic, code);
-            statement(flavor.swift ? QStringLiteral("context.setAlpha(%1)").arg(alpha)
-                                   : QStringLiteral("CGContextSetAlpha(context, %1);").arg(alpha));
+            statement(setAlphaStatement(alpha, flavor));
         }
         if (isolation.blendMode) {
             const QString mode = visitor.usageExpressionForBlendModeOfGraphic(graphic, code);
-            statement(flavor.swift ? QStringLiteral("context.setBlendMode(%1)").arg(mode)
-                                   : QStringLiteral("CGContextSetBlendMode(context, %1);").arg(mode));
+            statement(setBlendModeStatement(mode, flavor));
         }
         if (isolation.layer)
             statement(beginTransparencyLayerStatement(flavor));

@@ -2,6 +2,7 @@
 
 #include "codegen/DLCodeProcedural.h"
 #include "codegen/DLCodeProceduralVisitors.h"
+#include "codegen/targets/DLCodeIOSMonoTouch.h"
 #include "codegen/targets/DLCodeObjectiveC.h"
 #include "codegen/targets/DLCodeSwift.h"
 #include "expressions/KXNode.h"
@@ -164,7 +165,9 @@ namespace {
 
 void requestShadowCategory(DLCodeProcedural& code)
 {
-    if (auto* objectiveC = dynamic_cast<DLCodeObjectiveC*>(&code))
+    if (dynamic_cast<DLCodeIOSMonoTouch*>(&code))
+        code.setNeedsShadowCategory(true);
+    else if (auto* objectiveC = dynamic_cast<DLCodeObjectiveC*>(&code))
         objectiveC->requestNSShadowCategory();
     else if (auto* swift = dynamic_cast<DLCodeSwift*>(&code))
         swift->requestNSShadowCategory();
@@ -187,6 +190,76 @@ QString negated(const QString& y, int priority)
     return QLatin1Char('-') + y;
 }
 
+// makeRect, makePoint and makeSize through the generator's constructors;
+// a null text for any other function.
+QString geometryConstructor(const QString& name, const QStringList& arguments, const DLCodeProcedural& code)
+{
+    const auto argument = [&](qsizetype i) { return i < arguments.size() ? arguments.at(i) : QString(); };
+    if (name == QLatin1String("makeRect"))
+        return code.rectFromExpressionsX(argument(0), argument(1), argument(2), argument(3));
+    if (name == QLatin1String("makePoint"))
+        return code.pointFromExpressionX(argument(0), argument(1));
+    if (name == QLatin1String("makeSize"))
+        return code.sizeFromExpressionX(argument(0), argument(1));
+    return QString();
+}
+
+// The argument of sin, cos and tan, multiplied by the conversion factor: a
+// sum keeps its parentheses.
+QString factorArgument(DLCodeProcedural_Variable& visitor, const QString& argument, int priority, DLCodeProcedural& code)
+{
+    if (priority < visitor.priorityOfNodeTag(KXTagMultiply, code))
+        return QLatin1Char('(') + argument + QLatin1Char(')');
+    return argument;
+}
+
+// The built-in functions in C#, on NMath (nfloat in and out).
+QString csharpFunctionCall(DLCodeProcedural_Variable& visitor, const QString& name, const QStringList& arguments,
+                           const std::vector<int>& argumentPriorities, DLCodeProcedural& code)
+{
+    const auto argument = [&](qsizetype i) { return i < arguments.size() ? arguments.at(i) : QString(); };
+    const auto priority = [&](size_t i) { return i < argumentPriorities.size() ? argumentPriorities[i] : 0; };
+    static const QHash<QString, const char*> plain = {
+        {QStringLiteral("min"), "NMath.Min(%@, %@)"},     {QStringLiteral("max"), "NMath.Max(%@, %@)"},
+        {QStringLiteral("floor"), "NMath.Floor(%@)"},     {QStringLiteral("ceil"), "NMath.Ceiling(%@)"},
+        // A half rounds away from zero, as the language rounds it (the
+        // platform's default rounds it to even).
+        {QStringLiteral("round"), "NMath.Round(%@, MidpointRounding.AwayFromZero)"},
+        {QStringLiteral("frac"), "((%@) %% 1)"},
+        {QStringLiteral("sqrt"), "NMath.Sqrt(%@)"},       {QStringLiteral("pow"), "NMath.Pow(%@, %@)"},
+        {QStringLiteral("log"), "NMath.Log(%@)"},         {QStringLiteral("log2"), "NMath.Log(%@, 2)"},
+        {QStringLiteral("log10"), "NMath.Log10(%@)"},     {QStringLiteral("abs"), "NMath.Abs(%@)"},
+        // The conversions to degrees make products of the calls:
+        // parenthesised, so a division by one divides by the whole angle.
+        {QStringLiteral("asin"), "(NMath.Asin(%@) * 180.0f / NMath.PI)"},
+        {QStringLiteral("acos"), "(NMath.Acos(%@) * 180.0f / NMath.PI)"},
+        {QStringLiteral("atan2"), "(nfloat)(NMath.Atan2(%@, %@) * 180.0f / NMath.PI)"},
+        {QStringLiteral("makeColor"), "UIColor.FromRGBA(%@, %@, %@, %@)"},
+        {QStringLiteral("stringFromNumber"), "NMath.Round(%@, MidpointRounding.AwayFromZero).ToString()"},
+    };
+    if (const auto it = plain.constFind(name); it != plain.constEnd())
+        return format(it.value(), arguments);
+    if (name == QLatin1String("sin") || name == QLatin1String("cos") || name == QLatin1String("tan")) {
+        QString call = name;
+        call[0] = call[0].toUpper();
+        return QStringLiteral("NMath.%1(%2 * NMath.PI/180.0f)")
+            .arg(call, factorArgument(visitor, argument(0), priority(0), code));
+    }
+    if (name == QLatin1String("makeGradient")) {
+        code.requestCGColorSpace();
+        return format("new CGGradient(colorSpace, new CGColor[] { %@.CGColor, %@.CGColor })", arguments);
+    }
+    if (name == QLatin1String("makeShadow")) {
+        requestShadowCategory(code);
+        const QString offset = code.sizeFromExpressionX(argument(1), negated(argument(2), priority(2)));
+        return format("new NSShadow { ShadowColor = %@, ShadowOffset = %@, ShadowBlurRadius = %@ }",
+                      {argument(0), offset, argument(3)});
+    }
+    if (const QString made = geometryConstructor(name, arguments, code); !made.isNull())
+        return made;
+    return name + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 } // namespace
 
 QString variableFunctionCall(DLCodeProcedural_Variable& visitor, const QString& function, const QStringList& arguments,
@@ -202,6 +275,8 @@ QString variableFunctionCall(DLCodeProcedural_Variable& visitor, const QString& 
         KXNode::isNativeFunction(function) && !(code.library() && code.library()->hasFunction(function));
     if (!builtIn)
         return userCall();
+    if (syntax.csharp)
+        return csharpFunctionCall(visitor, function, arguments, argumentPriorities, code);
 
     const QString pi = syntax.swift ? QStringLiteral("CGFloat.pi") : QStringLiteral("M_PI");
     const QString& name = function;
@@ -215,14 +290,9 @@ QString variableFunctionCall(DLCodeProcedural_Variable& visitor, const QString& 
         return name + QLatin1Char('(') + argument(0) + QLatin1Char(')');
     if (name == QLatin1String("frac"))
         return format("fmod(%@, 1)", arguments);
-    if (name == QLatin1String("sin") || name == QLatin1String("cos") || name == QLatin1String("tan")) {
-        // The argument is multiplied by the conversion factor: a sum keeps
-        // its parentheses.
-        QString a0 = argument(0);
-        if (priority(0) < visitor.priorityOfNodeTag(KXTagMultiply, code))
-            a0 = QLatin1Char('(') + a0 + QLatin1Char(')');
-        return name + QLatin1Char('(') + a0 + QStringLiteral(" * ") + pi + QStringLiteral("/180)");
-    }
+    if (name == QLatin1String("sin") || name == QLatin1String("cos") || name == QLatin1String("tan"))
+        return name + QLatin1Char('(') + factorArgument(visitor, argument(0), priority(0), code) + QStringLiteral(" * ") +
+               pi + QStringLiteral("/180)");
     // The conversion to degrees makes a product of the call: parenthesised,
     // so a division by it divides by the whole angle.
     if (name == QLatin1String("asin") || name == QLatin1String("acos"))
@@ -268,12 +338,8 @@ QString variableFunctionCall(DLCodeProcedural_Variable& visitor, const QString& 
                                    : "[NSShadow shadowWithColor: %@ offset: %@ blurRadius: %@]",
                       parts);
     }
-    if (name == QLatin1String("makeRect"))
-        return code.rectFromExpressionsX(argument(0), argument(1), argument(2), argument(3));
-    if (name == QLatin1String("makePoint"))
-        return code.pointFromExpressionX(argument(0), argument(1));
-    if (name == QLatin1String("makeSize"))
-        return code.sizeFromExpressionX(argument(0), argument(1));
+    if (const QString made = geometryConstructor(name, arguments, code); !made.isNull())
+        return made;
     if (name == QLatin1String("stringFromNumber"))
         return format(syntax.swift ? "\"\\(Int(round(%@)))\"" : "[NSString stringWithFormat: @\"%%.f\", round(%@)]",
                       arguments);
@@ -302,11 +368,18 @@ QString variableGlobalFunction(DLCodeProcedural_Variable& visitor, const DLVaria
         code.registerIdentifier(argument);
         if (syntax.swift)
             parameters << argument + QStringLiteral(": ") + swiftType(type);
+        else if (syntax.csharp)
+            parameters << DLCodeIOSMonoTouch::typeExpressionForVariableType(type) + QLatin1Char(' ') + argument;
         else
             parameters << visitor.typeExpressionOfType(type, code).trimmed() + QLatin1Char(' ') + argument;
     }
     const QString list = parameters.join(QStringLiteral(", "));
-    const QString header = syntax.swift
+    QString header;
+    if (syntax.csharp)
+        header = QStringLiteral("public static %1 %2(%3)")
+                     .arg(DLCodeIOSMonoTouch::typeExpressionForVariableType(variable.type()), name, list);
+    else
+        header = syntax.swift
         ? QStringLiteral("func %1(%2) -> %3").arg(name, list, swiftType(variable.type()))
         : visitor.typeExpressionOfVariable(variable, code) + QLatin1Char(' ') + name + QLatin1Char('(') + list +
               QLatin1Char(')');

@@ -1,5 +1,5 @@
 #pragma once
-// How the four drawing-API targets write what the expression language
+// How the drawing-API targets write what the expression language
 // computes: modulo, text concatenation, the named constants, equality by
 // value type, the built-in functions (angles converted between degrees and
 // radians), user functions as global functions, and the Swift type names.
@@ -24,12 +24,15 @@ QString swiftTypeExpressionForVariableType(int type, SwiftPlatform platform);
 struct VariableSyntax {
     bool swift;
     bool iOS;
+    // The C# bindings of the iOS frameworks (iOS, not Swift).
+    bool csharp = false;
 };
 
 inline constexpr VariableSyntax kOSXObjectiveCVariables{false, false};
 inline constexpr VariableSyntax kIOSObjectiveCVariables{false, true};
 inline constexpr VariableSyntax kOSXSwiftVariables{true, false};
 inline constexpr VariableSyntax kIOSSwiftVariables{true, true};
+inline constexpr VariableSyntax kIOSCSharpVariables{false, true, true};
 
 QString variableModulo(const QString& left, const QString& right);
 QString variableConcatenation(const QString& string1, const QString& string2, const VariableSyntax& syntax);

@@ -2,7 +2,9 @@
 // code uses, written from the public API reference: the declarations only,
 // with the documented types, conversions and overloads, so the compiler
 // checks names, argument types and the float/double rules of nfloat. Bodies
-// return defaults: nothing here runs.
+// do nothing but answer objects where the bindings answer objects, so that
+// generated code can run; the graphics context records its saved states and
+// transparency layers (Recorder), which the run check reads.
 
 namespace System
 {
@@ -58,32 +60,36 @@ namespace System
         public override bool Equals(object obj) { return obj is nfloat && Equals((nfloat)obj); }
         public override int GetHashCode() { return v.GetHashCode(); }
         public override string ToString() { return v.ToString(); }
+        public string ToString(string format) { return v.ToString(format); }
         public static bool IsNaN(nfloat f) { return double.IsNaN(f.v); }
     }
 
-    // Math of nfloat.
+    // Math of nfloat, computed over System.Math as the bindings compute it
+    // (Round without a mode rounds a half to even).
     public static class NMath
     {
-        public const double E = Math.E;
-        public const double PI = Math.PI;
-        public static nfloat Abs(nfloat value) { return value; }
-        public static nfloat Acos(nfloat d) { return d; }
-        public static nfloat Asin(nfloat d) { return d; }
-        public static nfloat Atan(nfloat d) { return d; }
-        public static nfloat Atan2(nfloat y, nfloat x) { return y; }
-        public static nfloat Ceiling(nfloat a) { return a; }
-        public static nfloat Cos(nfloat d) { return d; }
-        public static nfloat Exp(nfloat d) { return d; }
-        public static nfloat Floor(nfloat d) { return d; }
-        public static nfloat Log(nfloat d) { return d; }
-        public static nfloat Log10(nfloat d) { return d; }
-        public static nfloat Max(nfloat val1, nfloat val2) { return val1; }
-        public static nfloat Min(nfloat val1, nfloat val2) { return val1; }
-        public static nfloat Pow(nfloat x, nfloat y) { return x; }
-        public static nfloat Round(nfloat a) { return a; }
-        public static nfloat Sin(nfloat a) { return a; }
-        public static nfloat Sqrt(nfloat d) { return d; }
-        public static nfloat Tan(nfloat a) { return a; }
+        public static readonly nfloat E = new nfloat(Math.E);
+        public static readonly nfloat PI = new nfloat(Math.PI);
+        public static nfloat Abs(nfloat value) { return new nfloat(Math.Abs((double)value)); }
+        public static nfloat Acos(nfloat d) { return new nfloat(Math.Acos(d)); }
+        public static nfloat Asin(nfloat d) { return new nfloat(Math.Asin(d)); }
+        public static nfloat Atan(nfloat d) { return new nfloat(Math.Atan(d)); }
+        public static nfloat Atan2(nfloat y, nfloat x) { return new nfloat(Math.Atan2(y, x)); }
+        public static nfloat Ceiling(nfloat a) { return new nfloat(Math.Ceiling((double)a)); }
+        public static nfloat Cos(nfloat d) { return new nfloat(Math.Cos(d)); }
+        public static nfloat Exp(nfloat d) { return new nfloat(Math.Exp(d)); }
+        public static nfloat Floor(nfloat d) { return new nfloat(Math.Floor((double)d)); }
+        public static nfloat Log(nfloat d) { return new nfloat(Math.Log(d)); }
+        public static nfloat Log(nfloat a, nfloat newBase) { return new nfloat(Math.Log(a, newBase)); }
+        public static nfloat Log10(nfloat d) { return new nfloat(Math.Log10(d)); }
+        public static nfloat Max(nfloat val1, nfloat val2) { return new nfloat(Math.Max((double)val1, (double)val2)); }
+        public static nfloat Min(nfloat val1, nfloat val2) { return new nfloat(Math.Min((double)val1, (double)val2)); }
+        public static nfloat Pow(nfloat x, nfloat y) { return new nfloat(Math.Pow(x, y)); }
+        public static nfloat Round(nfloat a) { return new nfloat(Math.Round((double)a)); }
+        public static nfloat Round(nfloat value, MidpointRounding mode) { return new nfloat(Math.Round((double)value, mode)); }
+        public static nfloat Sin(nfloat a) { return new nfloat(Math.Sin(a)); }
+        public static nfloat Sqrt(nfloat d) { return new nfloat(Math.Sqrt(d)); }
+        public static nfloat Tan(nfloat a) { return new nfloat(Math.Tan(a)); }
     }
 }
 
@@ -104,6 +110,7 @@ namespace Foundation
         public CGSize DrawString(CGRect rect, UIKit.UIStringAttributes attributes) { return new CGSize(); }
         public CGSize DrawString(CGPoint point, UIKit.UIStringAttributes attributes) { return new CGSize(); }
         public CGSize StringSize(UIKit.UIStringAttributes attributes) { return new CGSize(); }
+        public CGRect GetBoundingRect(CGSize size, NSStringDrawingOptions options, UIKit.UIStringAttributes attributes, NSStringDrawingContext context) { return new CGRect(); }
         public static implicit operator NSString(string str) { return new NSString(str); }
     }
 }
@@ -212,7 +219,12 @@ namespace CoreGraphics
         public static CGAffineTransform MakeScale(nfloat sx, nfloat sy) { return new CGAffineTransform(); }
         public static CGAffineTransform MakeTranslation(nfloat tx, nfloat ty) { return new CGAffineTransform(); }
         public CGAffineTransform Invert() { return this; }
+        public static CGAffineTransform CGAffineTransformInvert(CGAffineTransform t) { return t; }
         public CGPoint TransformPoint(CGPoint point) { return point; }
+        // Each appends its step: the step acts after the transform's own.
+        public void Scale(nfloat sx, nfloat sy) { }
+        public void Rotate(nfloat angle) { }
+        public void Translate(nfloat tx, nfloat ty) { }
     }
 
     public enum CGBlendMode
@@ -242,8 +254,8 @@ namespace CoreGraphics
         public CGColor(CGColorSpace colorspace, nfloat[] components) { }
         public nfloat Alpha { get { return 0; } }
         public nint NumberOfComponents { get { return 0; } }
-        public nfloat[] Components { get { return null; } }
-        public CGColorSpace ColorSpace { get { return null; } }
+        public nfloat[] Components { get { return new nfloat[4]; } }
+        public CGColorSpace ColorSpace { get { return new CGColorSpace(); } }
     }
 
     public class CGGradient : NSObject
@@ -267,8 +279,22 @@ namespace CoreGraphics
 
     public class CGContext : NSObject
     {
-        public void SaveState() { }
-        public void RestoreState() { }
+        // The one context UIGraphics answers, and what it has seen: the
+        // open saves ('S') and layers ('L') in order, and the first fault.
+        public static readonly CGContext Current = new CGContext();
+        public readonly System.Text.StringBuilder Open = new System.Text.StringBuilder();
+        public string Fault;
+        public void Reset() { Open.Length = 0; Fault = null; }
+        void Push(char kind) { Open.Append(kind); }
+        void Pop(char kind, string what)
+        {
+            if (Open.Length > 0 && Open[Open.Length - 1] == kind)
+                Open.Length -= 1;
+            else if (Fault == null)
+                Fault = what + " with " + (Open.Length == 0 ? "nothing open" : "'" + Open + "' open");
+        }
+        public void SaveState() { Push('S'); }
+        public void RestoreState() { Pop('S', "a restore"); }
         public void ScaleCTM(nfloat sx, nfloat sy) { }
         public void TranslateCTM(nfloat tx, nfloat ty) { }
         public void RotateCTM(nfloat angle) { }
@@ -284,10 +310,12 @@ namespace CoreGraphics
         public void SetStrokeColor(CGColor color) { }
         public void SetLineWidth(nfloat w) { }
         public void ClipToRect(CGRect rect) { }
+        public void SetLineDash(nfloat phase, nfloat[] lengths) { }
+        public void SetPatternPhase(CGSize phase) { }
         public void Clip() { }
-        public void BeginTransparencyLayer() { }
-        public void BeginTransparencyLayer(NSDictionary auxiliaryInfo) { }
-        public void EndTransparencyLayer() { }
+        public void BeginTransparencyLayer() { Push('L'); }
+        public void BeginTransparencyLayer(NSDictionary auxiliaryInfo) { Push('L'); }
+        public void EndTransparencyLayer() { Pop('L', "a layer's end"); }
         public void DrawImage(CGRect rect, CGImage image) { }
         public void DrawTiledImage(CGRect rect, CGImage image) { }
         public void DrawLinearGradient(CGGradient gradient, CGPoint startPoint, CGPoint endPoint, CGGradientDrawingOptions options) { }
@@ -299,6 +327,14 @@ namespace CoreGraphics
 namespace Foundation
 {
     public class NSDictionary : NSObject { }
+
+    [System.Flags]
+    public enum NSStringDrawingOptions : uint
+    {
+        UsesLineFragmentOrigin = 1, UsesFontLeading = 2, UsesDeviceMetrics = 8, TruncatesLastVisibleLine = 32
+    }
+
+    public class NSStringDrawingContext : NSObject { }
 }
 
 namespace UIKit
@@ -319,31 +355,31 @@ namespace UIKit
         public void GetRGBA(out nfloat red, out nfloat green, out nfloat blue, out nfloat alpha) { red = green = blue = alpha = 0; }
         public bool GetHSBA(out nfloat hue, out nfloat saturation, out nfloat brightness, out nfloat alpha) { hue = saturation = brightness = alpha = 0; return true; }
         public bool GetWhite(out nfloat white, out nfloat alpha) { white = alpha = 0; return true; }
-        public CGColor CGColor { get { return null; } }
+        public CGColor CGColor { get { return new CGColor(0, 0, 0, 1); } }
         public void SetFill() { }
         public void SetStroke() { }
         public void SetColor() { }
-        public static UIColor Black { get { return null; } }
-        public static UIColor DarkGray { get { return null; } }
-        public static UIColor LightGray { get { return null; } }
-        public static UIColor White { get { return null; } }
-        public static UIColor Gray { get { return null; } }
-        public static UIColor Red { get { return null; } }
-        public static UIColor Green { get { return null; } }
-        public static UIColor Blue { get { return null; } }
-        public static UIColor Cyan { get { return null; } }
-        public static UIColor Yellow { get { return null; } }
-        public static UIColor Magenta { get { return null; } }
-        public static UIColor Orange { get { return null; } }
-        public static UIColor Purple { get { return null; } }
-        public static UIColor Brown { get { return null; } }
-        public static UIColor Clear { get { return null; } }
-        public static UIColor LightText { get { return null; } }
-        public static UIColor DarkText { get { return null; } }
-        public static UIColor GroupTableViewBackgroundColor { get { return null; } }
-        public static UIColor ViewFlipsideBackgroundColor { get { return null; } }
-        public static UIColor ScrollViewTexturedBackgroundColor { get { return null; } }
-        public static UIColor UnderPageBackgroundColor { get { return null; } }
+        public static UIColor Black { get { return new UIColor(); } }
+        public static UIColor DarkGray { get { return new UIColor(); } }
+        public static UIColor LightGray { get { return new UIColor(); } }
+        public static UIColor White { get { return new UIColor(); } }
+        public static UIColor Gray { get { return new UIColor(); } }
+        public static UIColor Red { get { return new UIColor(); } }
+        public static UIColor Green { get { return new UIColor(); } }
+        public static UIColor Blue { get { return new UIColor(); } }
+        public static UIColor Cyan { get { return new UIColor(); } }
+        public static UIColor Yellow { get { return new UIColor(); } }
+        public static UIColor Magenta { get { return new UIColor(); } }
+        public static UIColor Orange { get { return new UIColor(); } }
+        public static UIColor Purple { get { return new UIColor(); } }
+        public static UIColor Brown { get { return new UIColor(); } }
+        public static UIColor Clear { get { return new UIColor(); } }
+        public static UIColor LightText { get { return new UIColor(); } }
+        public static UIColor DarkText { get { return new UIColor(); } }
+        public static UIColor GroupTableViewBackgroundColor { get { return new UIColor(); } }
+        public static UIColor ViewFlipsideBackgroundColor { get { return new UIColor(); } }
+        public static UIColor ScrollViewTexturedBackgroundColor { get { return new UIColor(); } }
+        public static UIColor UnderPageBackgroundColor { get { return new UIColor(); } }
     }
 
     public enum UIFontWeight { UltraLight, Thin, Light, Regular, Medium, Semibold, Bold, Heavy, Black }
@@ -367,7 +403,7 @@ namespace UIKit
     {
         public static UIImage FromBundle(string name) { return new UIImage(); }
         public static UIImage FromFile(string filename) { return new UIImage(); }
-        public CGImage CGImage { get { return null; } }
+        public CGImage CGImage { get { return new CGImage(); } }
         public CGSize Size { get { return new CGSize(); } }
         public nfloat CurrentScale { get { return 1; } }
         public void Draw(CGRect rect) { }
@@ -376,21 +412,22 @@ namespace UIKit
 
     public static class UIGraphics
     {
-        public static CGContext GetCurrentContext() { return null; }
+        public static CGContext GetCurrentContext() { return CGContext.Current; }
         public static void BeginImageContextWithOptions(CGSize size, bool opaque, nfloat scale) { }
-        public static UIImage GetImageFromCurrentImageContext() { return null; }
+        public static UIImage GetImageFromCurrentImageContext() { return new UIImage(); }
         public static void EndImageContext() { }
     }
 
     public class UIScreen : NSObject
     {
-        public static UIScreen MainScreen { get { return null; } }
+        public static UIScreen MainScreen { get { return new UIScreen(); } }
         public nfloat Scale { get { return 1; } }
     }
 
     public class NSShadow : NSObject
     {
-        public UIColor ShadowColor { get; set; }
+        UIColor shadowColor = new UIColor();
+        public UIColor ShadowColor { get { return shadowColor; } set { shadowColor = value; } }
         public CGSize ShadowOffset { get; set; }
         public nfloat ShadowBlurRadius { get; set; }
     }
@@ -436,8 +473,9 @@ namespace UIKit
         public void AddClip() { }
         public void SetLineDash(nfloat[] values, nfloat phase) { }
         public CGRect Bounds { get { return new CGRect(); } }
-        public CGPath CGPath { get { return null; } }
+        public CGPath CGPath { get { return new CGPath(); } }
         public nfloat LineWidth { get; set; }
+        public nfloat MiterLimit { get; set; }
         public CGLineCap LineCapStyle { get; set; }
         public CGLineJoin LineJoinStyle { get; set; }
         public bool UsesEvenOddFillRule { get; set; }
