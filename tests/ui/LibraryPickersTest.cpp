@@ -1,0 +1,556 @@
+// The pickers of library items offscreen, chosen from through the scripted
+// menu driver: the picker menus (sections, submenus, indentation, titles),
+// the library pop-up button (the light menu between openings, re-choosing,
+// add-new entries, the colour grid's reuse and removal rules) and its
+// parent-colour variant.
+
+#include "app/AppTestSupport.h"
+#include "model/document/DLDocument.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
+#include "platform/ArrayController.h"
+#include "platform/ObjectController.h"
+#include "platform/ui/MenuAdapter.h"
+#include "ui/inspector/DLItemInspectorController.h"
+#include "ui/inspector/DLLibraryItemEditorProtocol.h"
+#include "ui/inspector/DLLibraryPopUpButton.h"
+#include "ui/library/DLColorPalettes.h"
+#include "ui/library/DLLibraryItemMenus.h"
+
+#include "platform/KeyValue.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using platform::Color;
+using platform::Rect;
+using platform::Value;
+
+namespace {
+
+// What the colour editor's pop-up edits: the colour ("content") and its parent.
+class EditedColorModel : public platform::Object {
+    DL_OBJECT(EditedColorModel, platform::Object)
+public:
+    std::shared_ptr<DLColor> color;
+    platform::ObjectPtr content() const { return color; }
+    std::shared_ptr<DLLibraryItem> parent() const { return color ? color->parentColor() : nullptr; }
+    void setParent(const std::shared_ptr<DLLibraryItem>& parent)
+    {
+        platform::KeyValueChangeScope notice(this, QStringLiteral("parent"));
+        color->setParentColor(parent);
+    }
+};
+
+} // namespace
+
+DL_DEFINE_CLASS(EditedColorModel, [](auto& c) {
+    c.property("content", &EditedColorModel::content);
+    c.property("parent", &EditedColorModel::parent, &EditedColorModel::setParent);
+})
+
+namespace {
+
+// A menu's titles, a separator as "-".
+QStringList pickerTitlesOf(const platform::Menu& menu)
+{
+    QStringList titles;
+    for (const auto& item : menu.items())
+        titles << (item->isSeparatorItem() ? QStringLiteral("-") : item->title());
+    return titles;
+}
+
+// Records which editor was asked for, and for what.
+class RecordingItemEditor : public DLLibraryItemEditorProtocol {
+public:
+    void editColor(const std::shared_ptr<DLColor>& color, QWidget* view) override { open("color", color, view); }
+    void editGradient(const std::shared_ptr<DLGradient>& gradient, QWidget* view) override
+    {
+        open("gradient", gradient, view);
+    }
+    void editShadow(const std::shared_ptr<DLShadow>& shadow, QWidget* view) override { open("shadow", shadow, view); }
+    void editImage(const std::shared_ptr<DLImage>& image, QWidget* view) override { open("image", image, view); }
+    void editVariable(const std::shared_ptr<DLVariable>& variable, QWidget* view) override
+    {
+        open("variable", variable, view);
+    }
+    void stopEditing() override
+    {
+        ++stops;
+        lastView = nullptr;
+    }
+    QWidget* lastViewUsedForEditingItem() const override { return lastView; }
+
+    QStringList opened;
+    std::shared_ptr<DLLibraryItem> lastItem;
+    QWidget* lastView = nullptr;
+    int stops = 0;
+
+private:
+    void open(const char* kind, const std::shared_ptr<DLLibraryItem>& item, QWidget* view)
+    {
+        opened << QString::fromLatin1(kind);
+        lastItem = item;
+        lastView = view;
+    }
+};
+
+class NoTarget : public DLLibraryMenuTargetProtocol {
+public:
+    void menuDidChangeSelection(const Value& object, DLSimpleLibraryItemPalette*) override { chosen = object; }
+    void addNewColor() override { ++added; }
+    Value chosen;
+    int added = 0;
+};
+
+class LibraryPickersTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        document = newDocument();
+        library = document->library();
+        canvas = document->allCanvases().front();
+        red = library->addColorWithName(QStringLiteral("Brick"), Color::colorWithSRGBRed(0.8, 0.2, 0.1, 1));
+        blue = library->addColorWithName(QStringLiteral("Sea"), Color::colorWithSRGBRed(0.1, 0.3, 0.9, 1));
+        tint = library->addColorWithName(QStringLiteral("Sea Tint"), Color::colorWithSRGBRed(1, 1, 1, 1));
+        tint->setParentColor(blue);
+        shade = library->addColorWithName(QStringLiteral("Sea Shade"), Color::colorWithSRGBRed(1, 1, 1, 1));
+        shade->setParentColor(tint);
+        fade = library->addGradientWithName(QStringLiteral("Fade"), red, blue);
+        canvas->beginChanges();
+        for (int i = 0; i < 2; ++i) {
+            auto graphic = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+            canvas->rootGroup()->addGraphic(graphic);
+            place(*graphic, Rect(10 + 50 * i, 10, 40, 30));
+            graphics.push_back(graphic);
+        }
+        DLCanvas::GraphicSet selection;
+        for (const auto& g : graphics)
+            selection.insert(g);
+        canvas->setSelection(selection);
+        canvas->endChanges();
+        items = std::make_shared<platform::ArrayController>();
+        platform::ValueArray content;
+        for (const auto& g : graphics)
+            content.emplace_back(std::static_pointer_cast<platform::Object>(g));
+        items->setContent(Value(content));
+        items->setSelectedObjects(content);
+        section = std::make_shared<DLItemInspectorController>();
+        section->setDocument(document);
+        section->setItems(items);
+        driver = std::make_shared<platform::ui::ScriptedMenuPopUpDriver>();
+        previousDriver = platform::ui::installMenuPopUpDriver(driver);
+    }
+    void TearDown() override
+    {
+        button.reset();
+        platform::ui::installMenuPopUpDriver(previousDriver);
+        section.reset();
+        DocumentTest::TearDown();
+    }
+    void setFill(const std::shared_ptr<DLLibraryItem>& item)
+    {
+        DLChangeBracket bracket(document);
+        for (const auto& g : graphics)
+            g->setFill(item);
+    }
+    // A fill button as the fill row makes it.
+    DLLibraryPopUpButton& fillButton(bool withEditor = true)
+    {
+        button = std::make_unique<DLLibraryPopUpButton>();
+        button->resize(160, 22);
+        button->includeColors = true;
+        button->includeGradients = true;
+        button->includeVariables = true;
+        button->includeColorPalette = true;
+        button->setDocumentProvider(section.get());
+        button->setTargetObject(section.get());
+        button->setTargetKeyPath(QStringLiteral("items.selection.fill"));
+        if (withEditor)
+            button->setItemEditor(&editor);
+        button->awakeFromNib();
+        return *button;
+    }
+    void press(DLLibraryPopUpButton& b)
+    {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(20, 10), QPointF(20, 10), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&b, &down);
+    }
+    // The colour grid, released on a colour.
+    void releaseGridOn(DLLibraryPopUpButton& b, const Color& color)
+    {
+        b.colorPalette()->setSelectedColor(color);
+        b.userAdjustedColorSelectionInPalette(*b.colorPalette());
+        b.userFinalizedColorSelectionInPalette(*b.colorPalette());
+    }
+    std::shared_ptr<DLLibraryItem> fillOf(int index) const { return graphics[std::size_t(index)]->fill(); }
+
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLLibrary> library;
+    std::shared_ptr<DLCanvas> canvas;
+    std::shared_ptr<DLColor> red, blue, tint, shade;
+    std::shared_ptr<DLGradient> fade;
+    std::vector<std::shared_ptr<DLRectangle>> graphics;
+    std::shared_ptr<platform::ArrayController> items;
+    std::shared_ptr<DLItemInspectorController> section;
+    std::shared_ptr<platform::ui::ScriptedMenuPopUpDriver> driver;
+    std::shared_ptr<platform::ui::MenuPopUpDriver> previousDriver;
+    RecordingItemEditor editor;
+    std::unique_ptr<DLLibraryPopUpButton> button;
+};
+
+// ---- picker menus -------------------------------------------------------------------------------
+
+TEST_F(LibraryPickersTest, PickerMenuSectionsFollowTheIncludedKinds)
+{
+    // Number variables are never offered.
+    ASSERT_TRUE(library->addVariableWithName(QStringLiteral("Count"), 0));
+    NoTarget target;
+    {
+        // Three kinds: gradients and images in submenus (no images: no submenu at all).
+        DLLibraryItemMenus::PickerOptions o;
+        o.title = QStringLiteral("T");
+        o.includeColors = o.includeGradients = o.includeImages = o.includeVariables = true;
+        o.includeColorPalette = true;
+        auto menu = DLLibraryItemMenus::menuWithDocument(document, library.get(), o, &target);
+        ASSERT_TRUE(menu);
+        const QStringList titles = pickerTitlesOf(*menu);
+        const auto gradients = menu->itemWithTitle(QStringLiteral("Gradients"));
+        ASSERT_TRUE(gradients && gradients->submenu()) << titles.join(u'|').toStdString();
+        EXPECT_EQ(pickerTitlesOf(*gradients->submenu()), QStringList{QStringLiteral("Fade")});
+        EXPECT_FALSE(titles.contains(QStringLiteral("Images"))) << "no empty section";
+        EXPECT_FALSE(titles.contains(QStringLiteral("Variables"))) << "no variable of an offered kind";
+        EXPECT_TRUE(titles.contains(QStringLiteral("Brick")));
+        EXPECT_TRUE(titles.contains(QStringLiteral("Color Palette")));
+        EXPECT_FALSE(menu->itemAtIndex(menu->numberOfItems() - 1)->isSeparatorItem());
+        // Choosing a submenu entry tells the target.
+        gradients->submenu()->itemAtIndex(0)->performAction();
+        EXPECT_EQ(target.chosen.objectAs<DLGradient>(), fade);
+    }
+    {
+        // Gradients (with shadows) without colours or images are flat.
+        DLLibraryItemMenus::PickerOptions o;
+        o.includeGradients = o.includeShadows = o.includeVariables = o.includeAddNewItems = true;
+        auto menu = DLLibraryItemMenus::menuWithDocument(document, library.get(), o, &target);
+        const QStringList titles = pickerTitlesOf(*menu);
+        EXPECT_TRUE(titles.contains(QStringLiteral("Fade")));
+        EXPECT_FALSE(titles.contains(QStringLiteral("Brick")));
+        EXPECT_EQ(titles.mid(titles.size() - 2),
+                  (QStringList{QStringLiteral("Add New Gradient..."), QStringLiteral("Add New Shadow...")}));
+    }
+    EXPECT_FALSE(DLLibraryItemMenus::menuWithDocument(document, nullptr, {}, &target)) << "no library, no menu";
+}
+
+TEST_F(LibraryPickersTest, ColourSectionIndentsDerivedColoursAndLeavesOutTheExcludedOnesDescendants)
+{
+    NoTarget target;
+    DLLibraryItemMenus::PickerOptions o;
+    o.includeColors = true;
+    auto menu = DLLibraryItemMenus::menuWithDocument(document, library.get(), o, &target);
+    const auto indentOf = [&](const QString& title) {
+        const auto item = menu->itemWithTitle(title);
+        return item ? item->indentationLevel() : -1;
+    };
+    EXPECT_EQ(indentOf(QStringLiteral("Sea")), 0);
+    EXPECT_EQ(indentOf(QStringLiteral("Sea Tint")), 1);
+    EXPECT_EQ(indentOf(QStringLiteral("Sea Shade")), 2);
+    const QStringList titles = pickerTitlesOf(*menu);
+    EXPECT_LT(titles.indexOf(QStringLiteral("Sea")), titles.indexOf(QStringLiteral("Sea Tint")));
+    EXPECT_LT(titles.indexOf(QStringLiteral("Sea Tint")), titles.indexOf(QStringLiteral("Sea Shade")));
+
+    // The flat menu keeps no indentation.
+    auto flat = DLLibraryItemMenus::menuWithLibraryItems({shade}, QStringLiteral("Flat"), document, &target);
+    EXPECT_EQ(flat->itemAtIndex(0)->indentationLevel(), 0);
+
+    // Picking a parent for Sea Tint: neither it nor what derives from it.
+    o.excludedLibraryItem = tint;
+    menu = DLLibraryItemMenus::menuWithDocument(document, library.get(), o, &target);
+    const QStringList offered = pickerTitlesOf(*menu);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Sea")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Sea Tint")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Sea Shade")));
+}
+
+TEST_F(LibraryPickersTest, TitlesOfSystemColoursAndLongNames)
+{
+    struct Case {
+        QString name;
+        QString title;
+    };
+    for (const Case& c : {Case{QStringLiteral("darkGrayColor"), QStringLiteral("Dark Gray")},
+                          Case{QStringLiteral("clearColor"), QStringLiteral("Clear")},
+                          Case{QStringLiteral("lightGrayColor"), QStringLiteral("Light Gray")}})
+        EXPECT_EQ(DLLibraryItemMenus::readableTitleForSystemColorName(c.name), c.title) << c.name.toStdString();
+    auto user = library->addColorWithName(QStringLiteral("Dark Gray Color"), Color::blackColor());
+    ASSERT_TRUE(user->name().startsWith(QStringLiteral("Dark Gray Color")));
+    EXPECT_EQ(DLLibraryItemMenus::displayTitleForLibraryItem(*user, QString()), user->name());
+
+    const QString longName = QStringLiteral("A very long colour name that goes on and on past every menu edge");
+    ASSERT_GT(DLLibraryItemMenus::menuTitleWidth(longName), 180);
+    const QString cut = DLLibraryItemMenus::ellipsisedMenuItemString(longName);
+    EXPECT_LE(DLLibraryItemMenus::menuTitleWidth(cut), 180);
+    EXPECT_TRUE(cut.contains(QStringLiteral("...")));
+    EXPECT_TRUE(cut.startsWith(longName.left(10)));
+    EXPECT_TRUE(cut.endsWith(longName.right(10)));
+    EXPECT_EQ(DLLibraryItemMenus::ellipsisedMenuItemString(QStringLiteral("Sea")), QStringLiteral("Sea"));
+    EXPECT_EQ(DLLibraryItemMenus::ellipsisedMenuItemString(QString()), QString());
+}
+
+TEST_F(LibraryPickersTest, OnlyAddNewEntriesStartWithoutASeparatorAndTheLastSeparatorGoes)
+{
+    NoTarget target;
+    DLLibraryItemMenus::PickerOptions o;
+    o.includeImages = o.includeAddNewItems = true;
+    auto menu = DLLibraryItemMenus::menuWithDocument(document, library.get(), o, &target);
+    EXPECT_EQ(pickerTitlesOf(*menu), QStringList{QStringLiteral("Add New Image...")});
+    menu->itemAtIndex(0)->performAction();
+    EXPECT_EQ(target.added, 0) << "an image entry adds no colour";
+    o = {};
+    o.includeNullItem = true;
+    o.nullItemTitle = QStringLiteral("None");
+    o.includeColors = true;
+    menu = DLLibraryItemMenus::menuWithDocument(document, library.get(), o, &target);
+    EXPECT_EQ(menu->itemAtIndex(0)->title(), QStringLiteral("None"));
+    EXPECT_TRUE(menu->itemAtIndex(1)->isSeparatorItem());
+    EXPECT_FALSE(menu->itemAtIndex(menu->numberOfItems() - 1)->isSeparatorItem());
+}
+
+// ---- the library pop-up button ------------------------------------------------------------------
+
+TEST_F(LibraryPickersTest, LightMenuHoldsJustTheShownItemUntilPressed)
+{
+    setFill(blue);
+    auto& b = fillButton();
+    EXPECT_EQ(b.selectedLibraryItem(), blue);
+    EXPECT_EQ(pickerTitlesOf(*b.menu()), (QStringList{QStringLiteral("Sea"), QStringLiteral("-")}));
+    EXPECT_EQ(b.title(), QStringLiteral("Sea"));
+
+    driver->scriptChoices({QStringLiteral("Brick")});
+    press(b);
+    ASSERT_EQ(driver->popUps().size(), 1u);
+    EXPECT_EQ(driver->popUps()[0].positioningTitle, QStringLiteral("Sea"));
+    EXPECT_TRUE(driver->popUps()[0].titles.contains(QStringLiteral("Add New Color...")));
+    EXPECT_EQ(fillOf(0), red);
+    EXPECT_EQ(fillOf(1), red);
+    EXPECT_EQ(b.title(), QStringLiteral("Brick"));
+    EXPECT_EQ(pickerTitlesOf(*b.menu()), (QStringList{QStringLiteral("Brick"), QStringLiteral("-")}));
+    EXPECT_EQ(editor.stops, 1) << "a press closes the open editor first";
+
+    // Without an item editor no add-new entries are offered.
+    auto& bare = fillButton(false);
+    driver->scriptChoices({QString()});
+    press(bare);
+    EXPECT_FALSE(driver->popUps().back().titles.contains(QStringLiteral("Add New Color...")));
+}
+
+TEST_F(LibraryPickersTest, ReChoosingTheShownItemOpensItsEditorAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<DLLibraryItem> item;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"user colour", blue, {QStringLiteral("color")}},
+        {"system colour", library->systemColorWithName(QStringLiteral("redColor")), {}},
+        {"gradient", fade, {QStringLiteral("gradient")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.item);
+        setFill(c.item);
+        auto& b = fillButton();
+        editor.opened.clear();
+        const int undoLevels = document->undoManager().canUndo() ? 1 : 0;
+        b.menuDidChangeSelection(Value(platform::ObjectPtr(c.item)), nullptr);
+        EXPECT_EQ(editor.opened, c.opened);
+        if (!c.opened.isEmpty()) {
+            EXPECT_EQ(editor.lastItem, c.item);
+            EXPECT_EQ(editor.lastView, &b);
+        }
+        EXPECT_EQ(fillOf(0), c.item);
+        EXPECT_EQ(document->undoManager().canUndo() ? 1 : 0, undoLevels);
+    }
+}
+
+TEST_F(LibraryPickersTest, RenameWithoutSelectionChangeRebuildsTheLightMenu)
+{
+    setFill(blue);
+    auto& b = fillButton();
+    {
+        DLChangeBracket bracket(document);
+        blue->setName(QStringLiteral("Ocean"));
+    }
+    EXPECT_EQ(b.title(), QStringLiteral("Ocean"));
+}
+
+TEST_F(LibraryPickersTest, SelectedGradientInsideItsSubmenuComesFirstWithASeparator)
+{
+    setFill(fade);
+    auto& b = fillButton();
+    b.updateMenu();
+    const QStringList titles = pickerTitlesOf(*b.menu());
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{QStringLiteral("Fade"), QStringLiteral("-")}));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Gradients")));
+    EXPECT_EQ(b.title(), QStringLiteral("Fade"));
+    EXPECT_EQ(fillOf(0), fade) << "showing the selection writes nothing new";
+}
+
+TEST_F(LibraryPickersTest, AddNewEntriesCreateAssignAndEdit)
+{
+    setFill(blue);
+    auto& b = fillButton();
+    const auto before = library->colors().size();
+    driver->scriptChoices({QStringLiteral("Add New Color...")});
+    press(b);
+    ASSERT_EQ(library->colors().size(), before + 1);
+    const auto made = library->colors().back();
+    EXPECT_EQ(made->name(), QStringLiteral("Color"));
+    EXPECT_EQ(fillOf(0), made);
+    EXPECT_EQ(b.selectedLibraryItem(), made);
+    EXPECT_EQ(editor.opened.value(0), QStringLiteral("color"));
+    EXPECT_EQ(editor.lastItem, made);
+    // The next one takes the next free name.
+    driver->scriptChoices({QStringLiteral("Add New Color...")});
+    press(b);
+    EXPECT_NE(library->colors().back()->name(), QStringLiteral("Color"));
+}
+
+TEST_F(LibraryPickersTest, ColourGridReleaseReusesChangesInPlaceOrAdds)
+{
+    auto system = library->systemColorWithName(QStringLiteral("greenColor"));
+    ASSERT_TRUE(system);
+    const Color brickColor = red->nsColor();
+    const Color fresh = Color::colorWithSRGBRed(0.25, 0.5, 0.75, 1);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<DLLibraryItem>()> arrange;  // the fill before
+        Color chosen;
+        // What the fill must be afterwards, and whether the previous colour stays.
+        std::function<void(const std::shared_ptr<DLLibraryItem>& before, std::size_t colorsBefore)> check;
+    };
+    const Case cases[] = {
+        {"equal to a basic colour: reused; the private one goes",
+         [&] {
+             auto own = library->addColorWithName(QStringLiteral("Own"), fresh);
+             return std::static_pointer_cast<DLLibraryItem>(own);
+         },
+         brickColor,
+         [&](const std::shared_ptr<DLLibraryItem>& before, std::size_t colorsBefore) {
+             EXPECT_EQ(fillOf(0), red);
+             EXPECT_EQ(fillOf(1), red);
+             EXPECT_EQ(library->colors().size(), colorsBefore - 1);
+             EXPECT_EQ(std::find(library->colors().begin(), library->colors().end(), before), library->colors().end());
+         }},
+        {"equal to a basic colour while a system colour is set: the system colour stays",
+         [&] { return std::static_pointer_cast<DLLibraryItem>(system); }, brickColor,
+         [&](const std::shared_ptr<DLLibraryItem>&, std::size_t colorsBefore) {
+             EXPECT_EQ(fillOf(0), red);
+             EXPECT_EQ(library->colors().size(), colorsBefore);
+             EXPECT_TRUE(library->systemColorWithName(QStringLiteral("greenColor")));
+         }},
+        {"a private basic colour used by one graphic changes in place",
+         [&] {
+             auto own = library->addColorWithName(QStringLiteral("Solo"), fresh);
+             return std::static_pointer_cast<DLLibraryItem>(own);
+         },
+         Color::colorWithSRGBRed(0.9, 0.9, 0.1, 1),
+         [&](const std::shared_ptr<DLLibraryItem>& before, std::size_t colorsBefore) {
+             EXPECT_EQ(fillOf(0), before);
+             EXPECT_EQ(library->colors().size(), colorsBefore);
+             EXPECT_EQ(std::static_pointer_cast<DLColor>(before)->nsColor().srgbComponents().blue,
+                       Color::colorWithSRGBRed(0.9, 0.9, 0.1, 1).srgbComponents().blue);
+         }},
+        {"a system colour gives a new colour",
+         [&] { return std::static_pointer_cast<DLLibraryItem>(system); }, Color::colorWithSRGBRed(0.3, 0.1, 0.6, 1),
+         [&](const std::shared_ptr<DLLibraryItem>&, std::size_t colorsBefore) {
+             ASSERT_EQ(library->colors().size(), colorsBefore + 1);
+             EXPECT_EQ(fillOf(0), library->colors().back());
+             EXPECT_TRUE(library->colors().back()->name().startsWith(QStringLiteral("Color")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = c.arrange();
+        if (std::string(c.name).find("one graphic") != std::string::npos) {
+            DLChangeBracket bracket(document);
+            graphics[0]->setFill(before);
+            graphics[1]->setFill(blue);
+            items->setSelectedObjects({Value(std::static_pointer_cast<platform::Object>(graphics[0]))});
+        } else {
+            setFill(before);
+            platform::ValueArray all;
+            for (const auto& g : graphics)
+                all.emplace_back(std::static_pointer_cast<platform::Object>(g));
+            items->setSelectedObjects(all);
+        }
+        auto& b = fillButton();
+        b.setColorPalette(std::make_unique<DLColorPalette>());
+        const std::size_t colorsBefore = library->colors().size();
+        releaseGridOn(b, c.chosen);
+        c.check(before, colorsBefore);
+    }
+}
+
+TEST_F(LibraryPickersTest, ScrubbingChangesNothingUntilRelease)
+{
+    setFill(blue);
+    auto& b = fillButton();
+    b.setColorPalette(std::make_unique<DLColorPalette>());
+    b.colorPalette()->setSelectedColor(red->nsColor());
+    b.userAdjustedColorSelectionInPalette(*b.colorPalette());
+    EXPECT_EQ(fillOf(0), blue);
+    b.colorPalette()->setSelectedColor(std::nullopt);
+    b.userFinalizedColorSelectionInPalette(*b.colorPalette());
+    EXPECT_EQ(fillOf(0), blue) << "a release off the grid chooses nothing";
+}
+
+TEST_F(LibraryPickersTest, ParentColourVariantReportsTheColourFromBefore)
+{
+    auto edited = std::make_shared<EditedColorModel>();
+    edited->color = tint;
+    const Color lookBefore = tint->nsColor();
+    DLParentColorPopUpButton parent;
+    parent.includeColors = true;
+    parent.setDocumentProvider(section.get());
+    parent.setTargetObject(edited.get());
+    parent.setTargetKeyPath(QStringLiteral("parent"));
+    parent.setExcludedLibraryItemObject(edited.get());
+    parent.setExcludedLibraryItemObjectKeyPath(QStringLiteral("content"));
+    parent.awakeFromNib();
+    EXPECT_EQ(parent.selectedLibraryItem(), blue);
+    std::optional<Color> reported;
+    parent.setParentAction([&](DLParentColorPopUpButton&, const Color& before) { reported = before; });
+    parent.menuDidChangeSelection(Value(std::static_pointer_cast<platform::Object>(red)), nullptr);
+    EXPECT_EQ(tint->parentColor(), red);
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(*reported, lookBefore);
+    parent.updateMenu();
+    EXPECT_FALSE(pickerTitlesOf(*parent.menu()).contains(QStringLiteral("Sea Shade")));
+}
+
+TEST_F(LibraryPickersTest, MissingDocumentProviderIsABrokenPrecondition)
+{
+    DLLibraryPopUpButton b;
+    b.setTargetKeyPath(QStringLiteral("items.selection.fill"));
+    try {
+        b.awakeFromNib();
+        FAIL() << "no precondition failure";
+    } catch (const platform::PreconditionFailure& failure) {
+        EXPECT_TRUE(failure.condition().contains(QStringLiteral("items.selection.fill")));
+    }
+}
+
+} // namespace
