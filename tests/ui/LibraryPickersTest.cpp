@@ -5,6 +5,7 @@
 // parent-colour variant.
 
 #include "app/AppTestSupport.h"
+#include "artwork/DLLooksmith.h"
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
@@ -21,6 +22,7 @@
 #include "ui/inspector/DLItemInspectorController.h"
 #include "ui/inspector/DLLibraryItemEditorProtocol.h"
 #include "ui/inspector/DLLibraryPopUpButton.h"
+#include "ui/inspector/DLVariablePopUpButton.h"
 #include "ui/library/DLColorPalettes.h"
 #include "ui/library/DLLibraryItemMenus.h"
 
@@ -551,6 +553,177 @@ TEST_F(LibraryPickersTest, MissingDocumentProviderIsABrokenPrecondition)
     } catch (const platform::PreconditionFailure& failure) {
         EXPECT_TRUE(failure.condition().contains(QStringLiteral("items.selection.fill")));
     }
+}
+
+} // namespace
+
+// ---- variable pop-ups ------------------------------------------------------------------------------
+
+namespace {
+
+class VariablePopUpsTest : public LibraryPickersTest {
+protected:
+    void SetUp() override
+    {
+        LibraryPickersTest::SetUp();
+        width = library->addVariableWithName(QStringLiteral("Width"), DLVariable::KindNumber);
+        height = library->addVariableWithName(QStringLiteral("Height"), DLVariable::KindNumber);
+        flag = library->addVariableWithName(QStringLiteral("Shown"), DLVariable::KindCondition);
+        label = library->addVariableWithName(QStringLiteral("Label"), DLVariable::KindText);
+    }
+    void TearDown() override
+    {
+        variablePopUp.reset();
+        LibraryPickersTest::TearDown();
+    }
+    void bindWidthTo(int index, const std::shared_ptr<DLVariable>& variable)
+    {
+        DLChangeBracket bracket(document);
+        graphics[std::size_t(index)]->useVariable(variable, QStringLiteral("displayWidth"));
+    }
+    template <class Button = DLVariablePopUpButton>
+    Button& popUp(const QString& keyPath, const QSet<int>& types)
+    {
+        auto made = std::make_unique<Button>();
+        made->resize(159, 22);
+        made->setDocumentProvider(section.get());
+        made->setItemEditor(&editor);
+        made->setTargetObject(section.get());
+        made->setTargetKeyPath(keyPath);
+        made->setIncludedVariableTypes(types);
+        made->awakeFromNib();
+        Button& result = *made;
+        variablePopUp = std::move(made);
+        return result;
+    }
+    void pressVariablePopUp(DLVariablePopUpButton& b, const QString& choice = QString())
+    {
+        driver->scriptChoices({choice});
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(20, 10), QPointF(20, 10), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&b, &down);
+    }
+    std::shared_ptr<DLLibraryItem> widthVariableOf(int index) const
+    {
+        return graphics[std::size_t(index)]->valueForKey(QStringLiteral("displayWidth__VAR")).objectAs<DLLibraryItem>();
+    }
+
+    std::shared_ptr<DLVariable> width, height, flag, label;
+    std::unique_ptr<DLVariablePopUpButton> variablePopUp;
+};
+
+TEST_F(VariablePopUpsTest, ANumberAttributeOffersOnlyNumberVariables)
+{
+    bindWidthTo(0, width);
+    bindWidthTo(1, width);
+    auto& b = popUp(QStringLiteral("items.selection.displayWidth__VAR"), {2});
+    EXPECT_EQ(b.title(), QStringLiteral("Width"));
+    pressVariablePopUp(b, QStringLiteral("Height"));
+    ASSERT_FALSE(driver->popUps().empty());
+    const QStringList offered = driver->popUps().back().titles;
+    EXPECT_TRUE(offered.contains(QStringLiteral("Width")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Height")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Shown")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Label")));
+    EXPECT_EQ(widthVariableOf(0), height);
+    EXPECT_EQ(widthVariableOf(1), height);
+    EXPECT_EQ(b.title(), QStringLiteral("Height"));
+
+    // No included types: nothing but the current choice.
+    b.setIncludedVariableTypes({});
+    b.updateMenu();
+    EXPECT_EQ(b.numberOfItems(), 1);
+}
+
+TEST_F(VariablePopUpsTest, LongNamesAreCutInTheMiddle)
+{
+    auto longOne = library->addVariableWithName(
+        QStringLiteral("the width of the left column of the navigation panel on wide screens"), DLVariable::KindNumber);
+    bindWidthTo(0, width);
+    bindWidthTo(1, width);
+    auto& b = popUp(QStringLiteral("items.selection.displayWidth__VAR"), {2});
+    b.updateMenu();
+    std::shared_ptr<platform::MenuItem> entry;
+    for (const auto& item : b.menu()->items())
+        if (item->representedObject().objectAs<DLVariable>() == longOne)
+            entry = item;
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->title().contains(QStringLiteral("...")));
+    EXPECT_LE(DLLibraryItemMenus::menuTitleWidth(entry->title()), 180);
+    EXPECT_TRUE(entry->title().startsWith(QStringLiteral("the width")));
+}
+
+TEST_F(VariablePopUpsTest, MixedVariablesShowNoVariableFirstAndChoosingItWritesNothing)
+{
+    bindWidthTo(0, width);
+    bindWidthTo(1, height);
+    auto& b = popUp(QStringLiteral("items.selection.displayWidth__VAR"), {2});
+    EXPECT_EQ(b.title(), QStringLiteral("No Variable"));
+    pressVariablePopUp(b, QStringLiteral("No Variable"));
+    ASSERT_FALSE(driver->popUps().empty());
+    EXPECT_EQ(driver->popUps().back().titles.value(0), QStringLiteral("No Variable"));
+    EXPECT_EQ(driver->popUps().back().positioningTitle, QStringLiteral("No Variable"));
+    EXPECT_EQ(widthVariableOf(0), width);
+    EXPECT_EQ(widthVariableOf(1), height);
+}
+
+TEST_F(VariablePopUpsTest, ReChoosingTheVariableOpensItsEditor)
+{
+    bindWidthTo(0, width);
+    bindWidthTo(1, width);
+    auto& b = popUp(QStringLiteral("items.selection.displayWidth__VAR"), {2});
+    const int steps = document->undoManager().undoStepCount();
+    pressVariablePopUp(b, QStringLiteral("Width"));
+    EXPECT_EQ(editor.opened, QStringList{QStringLiteral("variable")});
+    EXPECT_EQ(editor.lastItem, width);
+    EXPECT_EQ(editor.lastView, &b);
+    EXPECT_EQ(document->undoManager().undoStepCount(), steps);
+}
+
+TEST_F(VariablePopUpsTest, RenamingAVariableUpdatesTheTitleUnopened)
+{
+    bindWidthTo(0, width);
+    bindWidthTo(1, width);
+    auto& b = popUp(QStringLiteral("items.selection.displayWidth__VAR"), {2});
+    {
+        DLChangeBracket bracket(document);
+        width->setName(QStringLiteral("Span"));
+    }
+    EXPECT_EQ(b.title(), QStringLiteral("Span"));
+    EXPECT_TRUE(driver->popUps().empty());
+}
+
+TEST_F(VariablePopUpsTest, VisibilityShowsTheDeprecatedModeInTheInvalidColour)
+{
+    {
+        DLChangeBracket bracket(document);
+        for (const auto& g : graphics)
+            g->setVisibilityMode(2);
+    }
+    auto& b = popUp<DLVariableVisibilityPopUpButton>(QStringLiteral("items.selection.visibilityMode"), {});
+    EXPECT_EQ(b.includedVariableTypes(), QSet<int>{4});
+    EXPECT_EQ(b.title(), QStringLiteral("Visible on Retina (deprecated)"));
+    EXPECT_EQ(b.textColor(), DLLooksmith::invalidColor());
+    pressVariablePopUp(b);
+    ASSERT_FALSE(driver->popUps().empty());
+    EXPECT_EQ(driver->popUps().back().titles,
+              (QStringList{QStringLiteral("Visible on Retina (deprecated)"), QStringLiteral("Always Visible"), QString(),
+                           QStringLiteral("Visible if Shown")}));
+    EXPECT_EQ(graphics[0]->visibilityMode(), 2) << "showing the mode writes nothing";
+
+    pressVariablePopUp(b, QStringLiteral("Always Visible"));
+    EXPECT_EQ(graphics[0]->visibilityMode(), 1);
+    EXPECT_EQ(graphics[1]->visibilityMode(), 1);
+    EXPECT_EQ(b.title(), QStringLiteral("Always Visible"));
+    EXPECT_NE(b.textColor(), DLLooksmith::invalidColor());
+}
+
+TEST_F(VariablePopUpsTest, MissingDocumentProviderIsABrokenPrecondition)
+{
+    DLVariablePopUpButton plain;
+    EXPECT_THROW(plain.awakeFromNib(), platform::PreconditionFailure);
+    DLVariableVisibilityPopUpButton visibility;
+    EXPECT_THROW(visibility.awakeFromNib(), platform::PreconditionFailure);
 }
 
 } // namespace
