@@ -43,6 +43,8 @@ class NRVObserver;
 struct NRVNotification;
 
 
+class DLConnectionButton;
+
 class DLInspectorViewController : public platform::Object,
                                   public platform::NibObject,
                                   public DLLibraryItemEditorProtocol {
@@ -121,6 +123,9 @@ public:
     // The panel has no image or variable popover of its own yet: nothing opens.
     void editImage(const std::shared_ptr<DLImage>&, QWidget*) override {}
     void editVariable(const std::shared_ptr<DLVariable>&, QWidget*) override {}
+    // The binding editor, below the connection button that asks.
+    void editConnectionOfAttribute(const QString& attribute, const QString& attributeValueKeyPath, const QString& type,
+                                   DLConnectionButton* control);
     DLInspectorItemEditors& itemEditors();
 
 private:

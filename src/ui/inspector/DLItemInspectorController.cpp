@@ -107,6 +107,13 @@ void DLItemInspectorController::editVariable(const std::shared_ptr<DLVariable>& 
         m_inspectorViewController->editVariable(variable, view);
 }
 
+void DLItemInspectorController::editConnectionOfAttribute(const QString& attribute, const QString& attributeValueKeyPath,
+                                                          const QString& type, DLConnectionButton* control)
+{
+    if (m_inspectorViewController)
+        m_inspectorViewController->editConnectionOfAttribute(attribute, attributeValueKeyPath, type, control);
+}
+
 void DLItemVirtualAttributeInspectorController::setItems(const std::shared_ptr<platform::ArrayController>& items)
 {
     // The interface wakes with the parameter set before any items arrive.

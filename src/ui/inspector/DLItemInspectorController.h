@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class DLConnectionButton;
 class DLDocument;
 class DLInspectorView;
 class DLInspectorViewController;
@@ -65,6 +66,8 @@ public:
     void editShadow(const std::shared_ptr<DLShadow>& shadow, QWidget* view) override;
     void editImage(const std::shared_ptr<DLImage>& image, QWidget* view) override;
     void editVariable(const std::shared_ptr<DLVariable>& variable, QWidget* view) override;
+    void editConnectionOfAttribute(const QString& attribute, const QString& attributeValueKeyPath, const QString& type,
+                                   DLConnectionButton* control);
 
 private:
     QString m_nibName;
