@@ -18,9 +18,11 @@
 #include "model/library/DLVariable.h"
 #include "platform/ArrayController.h"
 #include "platform/ObjectController.h"
+#include "platform/ui/EventTracker.h"
 #include "platform/ui/MenuAdapter.h"
 #include "ui/inspector/DLItemInspectorController.h"
 #include "ui/inspector/DLLibraryItemEditorProtocol.h"
+#include "ui/inspector/DLLibraryItemWell.h"
 #include "ui/inspector/DLLibraryPopUpButton.h"
 #include "ui/inspector/DLVariablePopUpButton.h"
 #include "ui/library/DLColorPalettes.h"
@@ -29,6 +31,7 @@
 #include "platform/KeyValue.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -724,6 +727,202 @@ TEST_F(VariablePopUpsTest, MissingDocumentProviderIsABrokenPrecondition)
     EXPECT_THROW(plain.awakeFromNib(), platform::PreconditionFailure);
     DLVariableVisibilityPopUpButton visibility;
     EXPECT_THROW(visibility.awakeFromNib(), platform::PreconditionFailure);
+}
+
+} // namespace
+
+// ---- the library item well ---------------------------------------------------------------------
+
+namespace {
+
+class LibraryItemWellTest : public LibraryPickersTest {
+protected:
+    void TearDown() override
+    {
+        well.reset();
+        LibraryPickersTest::TearDown();
+    }
+    DLLibraryItemWell& makeWell(bool onlySolidColor = false)
+    {
+        well = std::make_unique<DLLibraryItemWell>(Rect(0, 0, 60, 24));
+        well->setOnlySolidColor(onlySolidColor);
+        well->setDocumentProvider(section.get());
+        well->setItemTarget(section.get());
+        well->setItemKeyPath(QStringLiteral("items.selection.fill"));
+        well->setItemEditor(&editor);
+        well->awakeFromNib();
+        return *well;
+    }
+    platform::Point inside() const { return platform::Point{40, 12}; }
+
+    std::unique_ptr<DLLibraryItemWell> well;
+};
+
+TEST_F(LibraryItemWellTest, ItFollowsTheAttributeAndItsSelectedObjects)
+{
+    setFill(blue);
+    auto& w = makeWell();
+    EXPECT_EQ(w.selectedObjectsKeyPath(), QStringLiteral("items.selectedObjects"));
+    EXPECT_EQ(w.item(), blue);
+    EXPECT_EQ(w.objects().size(), 2u);
+    EXPECT_EQ(w.contentRect(), Rect(20, 4, 36, 16)) << "room for the close box";
+    setFill(DLNullItem::nullItem());
+    EXPECT_TRUE(w.item() && w.item()->isNull());
+    EXPECT_EQ(w.contentRect(), Rect(4, 4, 52, 16)) << "an empty well has the full width";
+    w.setItemKeyPath(QStringLiteral("fill"));
+    EXPECT_TRUE(w.selectedObjectsKeyPath().isEmpty());
+}
+
+TEST_F(LibraryItemWellTest, AReleaseOutsideDoesNothing)
+{
+    setFill(blue);
+    auto& w = makeWell();
+    w.clickAtPoint(platform::Point{80, 12});
+    EXPECT_TRUE(editor.opened.isEmpty());
+    // A press that leaves the well and is released outside.
+    const platform::Point down = w.convertPointToView(inside(), nullptr);
+    const platform::Point out = w.convertPointToView(platform::Point{90, 12}, nullptr);
+    {
+        platform::ui::EventScript script({platform::ui::Event::mouse(platform::ui::EventType::LeftMouseDragged, out),
+                                          platform::ui::Event::mouse(platform::ui::EventType::LeftMouseUp, out)});
+        auto event = platform::ui::Event::mouse(platform::ui::EventType::LeftMouseDown, down);
+        w.mouseDown(event);
+    }
+    EXPECT_TRUE(editor.opened.isEmpty());
+    EXPECT_FALSE(w.isHighlighted());
+    // Leaving and coming back: the click counts.
+    {
+        platform::ui::EventScript script({platform::ui::Event::mouse(platform::ui::EventType::LeftMouseDragged, out),
+                                          platform::ui::Event::mouse(platform::ui::EventType::LeftMouseDragged, down),
+                                          platform::ui::Event::mouse(platform::ui::EventType::LeftMouseUp, down)});
+        auto event = platform::ui::Event::mouse(platform::ui::EventType::LeftMouseDown, down);
+        w.mouseDown(event);
+    }
+    EXPECT_EQ(editor.opened, QStringList{QStringLiteral("color")});
+    EXPECT_TRUE(w.isHighlighted()) << "while its editor is open";
+}
+
+TEST_F(LibraryItemWellTest, CloseBoxClearsAndAClickOnAnOpenEditorClosesIt)
+{
+    setFill(blue);
+    auto& w = makeWell();
+    w.clickAtPoint(inside());
+    ASSERT_EQ(editor.lastView, &w);
+    ASSERT_TRUE(w.isHighlighted());
+    // Clicking again while its editor is open closes it.
+    w.clickAtPoint(inside());
+    EXPECT_EQ(editor.stops, 1);
+    EXPECT_FALSE(w.isHighlighted());
+    EXPECT_EQ(fillOf(0), blue);
+    // The close box clears the attribute and closes an open editor.
+    w.clickAtPoint(inside());
+    w.clickAtPoint(platform::Point{6, 10});
+    EXPECT_EQ(editor.stops, 2);
+    EXPECT_TRUE(fillOf(0)->isNull());
+    EXPECT_TRUE(fillOf(1)->isNull());
+    EXPECT_TRUE(w.item()->isNull());
+}
+
+TEST_F(LibraryItemWellTest, ASystemColourBecomesAUserColourAndCommandCopiesADerivedOne)
+{
+    auto system = library->systemColorWithName(QStringLiteral("blueColor"));
+    ASSERT_TRUE(system);
+    setFill(system);
+    auto& w = makeWell();
+    const auto before = library->colors().size();
+    w.clickAtPoint(inside());
+    ASSERT_EQ(library->colors().size(), before + 1);
+    const auto made = library->colors().back();
+    EXPECT_TRUE(made->name().startsWith(QStringLiteral("Color")));
+    EXPECT_FALSE(made->isSystem());
+    EXPECT_EQ(made->nsColor(), system->nsColor());
+    EXPECT_EQ(fillOf(0), made);
+    EXPECT_EQ(editor.lastItem, made);
+
+    tint->setOperation(DLColor::Shadow);
+    tint->setOperationAmount(0.3);
+    setFill(tint);
+    editor.lastView = nullptr;
+    w.clickAtPoint(inside(), platform::ModifierFlag::Command);
+    const auto copy = std::dynamic_pointer_cast<DLColor>(fillOf(0));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, tint);
+    EXPECT_EQ(copy->parentColor(), blue);
+    EXPECT_EQ(copy->operation(), DLColor::Shadow);
+    EXPECT_DOUBLE_EQ(copy->operationAmount(), 0.3);
+    EXPECT_EQ(tint->parentColor(), blue) << "the original is unchanged";
+    EXPECT_DOUBLE_EQ(tint->operationAmount(), 0.3);
+    EXPECT_EQ(editor.lastItem, copy);
+}
+
+TEST_F(LibraryItemWellTest, AnEmptyWellOffersThePickerMenu)
+{
+    setFill(DLNullItem::nullItem());
+    struct Case {
+        bool onlySolidColor;
+        bool gradients;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.onlySolidColor);
+        auto& w = makeWell(c.onlySolidColor);
+        const auto menu = w.pickerMenu();
+        ASSERT_TRUE(menu);
+        const QStringList titles = pickerTitlesOf(*menu);
+        EXPECT_TRUE(titles.contains(QStringLiteral("Color Palette")));
+        EXPECT_TRUE(titles.contains(QStringLiteral("Brick")));
+        EXPECT_TRUE(titles.contains(QStringLiteral("Add New Color...")));
+        EXPECT_EQ(titles.contains(QStringLiteral("Gradients")) || titles.contains(QStringLiteral("Fade")), c.gradients);
+        EXPECT_EQ(titles.contains(QStringLiteral("Add New Gradient...")), c.gradients);
+        EXPECT_FALSE(titles.contains(QStringLiteral("Add New Shadow...")));
+        EXPECT_EQ(titles.contains(QStringLiteral("Add New Image...")), c.gradients);
+    }
+    // Clicking pops it up; a choice sets the attribute.
+    auto& w = makeWell();
+    driver->scriptChoices({QStringLiteral("Brick")});
+    w.clickAtPoint(inside());
+    ASSERT_EQ(driver->popUps().size(), 1u);
+    EXPECT_EQ(fillOf(0), red);
+    EXPECT_EQ(fillOf(1), red);
+    EXPECT_FALSE(w.wellMenu());
+    EXPECT_FALSE(w.isHighlighted());
+}
+
+TEST_F(LibraryItemWellTest, DisagreeingObjectsShowOneSlicePerItemInOrder)
+{
+    canvas->beginChanges();
+    auto third = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    canvas->rootGroup()->addGraphic(third);
+    canvas->endChanges();
+    graphics.push_back(third);
+    platform::ValueArray all;
+    for (const auto& g : graphics)
+        all.emplace_back(std::static_pointer_cast<platform::Object>(g));
+    items->setContent(Value(all));
+    items->setSelectedObjects(all);
+    auto a = library->addColorWithName(QStringLiteral("A"), Color::colorWithSRGBRed(1, 0, 0, 1));
+    auto b = library->addColorWithName(QStringLiteral("B"), Color::colorWithSRGBRed(0, 0, 1, 1));
+    {
+        DLChangeBracket bracket(document);
+        graphics[0]->setFill(a);
+        graphics[1]->setFill(b);
+        graphics[2]->setFill(a);
+    }
+    auto& w = makeWell();
+    EXPECT_FALSE(w.item());
+    const auto slices = w.sliceItems();
+    ASSERT_EQ(slices.size(), 2u);
+    EXPECT_EQ(slices[0], a);
+    EXPECT_EQ(slices[1], b);
+    const QImage picture = w.grab().toImage();
+    const double scale = picture.width() / 60.0;
+    const Rect content = w.contentRect();
+    const int y = int(picture.height() / 2);
+    const QColor left = picture.pixelColor(int((content.minX() + content.width() * 0.25) * scale), y);
+    const QColor right = picture.pixelColor(int((content.minX() + content.width() * 0.75) * scale), y);
+    EXPECT_GT(left.red(), 200);
+    EXPECT_LT(left.blue(), 60);
+    EXPECT_GT(right.blue(), 200);
+    EXPECT_LT(right.red(), 60);
 }
 
 } // namespace

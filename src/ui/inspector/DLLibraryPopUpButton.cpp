@@ -17,7 +17,6 @@
 #include "platform/ui/MenuAdapter.h"
 #include "platform/ui/TextField.h"
 
-#include <QMenu>
 #include <QMouseEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -43,17 +42,6 @@ std::shared_ptr<T> exactly(const std::shared_ptr<DLLibraryItem>& item)
     if (item && &item->classInfo() == &T::staticClassInfo())
         return std::static_pointer_cast<T>(item);
     return nullptr;
-}
-
-// The palette row and the colour grid live inside the open menu: a choice
-// there closes it, as a choice of an item would.
-void closeMenuHolding(QWidget* view)
-{
-    for (QWidget* w = view; w; w = w->parentWidget())
-        if (auto* menu = qobject_cast<QMenu*>(w)) {
-            menu->close();
-            return;
-        }
 }
 
 } // namespace
@@ -281,7 +269,7 @@ void DLLibraryPopUpButton::menuDidChangeSelection(const Value& representedObject
         }
     }
     if (palette)
-        closeMenuHolding(palette);
+        DLLibraryItemMenus::closeMenuHoldingView(palette);
     if (!chosen) {
         platform::logLine(QStringLiteral("ASSERT FAILED: Represented object assigned to selectedLibraryItem must not be nil"));
         return;
@@ -348,7 +336,7 @@ void DLLibraryPopUpButton::userAdjustedColorSelectionInPalette(DLColorPalette&) 
 void DLLibraryPopUpButton::userFinalizedColorSelectionInPalette(DLColorPalette& palette)
 {
     adjustTargetUsingSelectionInPalette(palette);
-    closeMenuHolding(&palette);
+    DLLibraryItemMenus::closeMenuHoldingView(&palette);
 }
 
 void DLLibraryPopUpButton::adjustTargetUsingSelectionInPalette(DLColorPalette& palette)

@@ -16,6 +16,7 @@
 #include "platform/TextLayout.h"
 #include "ui/library/DLColorPalettes.h"
 
+#include <QMenu>
 #include <QWidget>
 
 using platform::Menu;
@@ -131,6 +132,15 @@ QString displayTitleForLibraryItem(const DLLibraryItem& item, const QString& nul
     if (isExactlyColor(item) && static_cast<const DLColor&>(item).isSystem())
         return readableTitleForSystemColorName(item.name());
     return item.name();
+}
+
+void closeMenuHoldingView(QWidget* view)
+{
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            menu->close();
+            return;
+        }
 }
 
 QString thumbnailImageNameForLibraryItem(const DLLibraryItem& item)

@@ -118,6 +118,9 @@ QString ellipsisedMenuItemString(const QString& title);
 QString readableTitleForSystemColorName(const QString& name);
 // The title a library item has in these menus.
 QString displayTitleForLibraryItem(const DLLibraryItem& item, const QString& nullItemTitle);
+// Closes the open menu that shows the view (the palette row or a colour
+// grid inside a menu): a choice there ends the menu as an item's would.
+void closeMenuHoldingView(QWidget* view);
 // The registered image name of an item's thumbnail (registered on the way).
 QString thumbnailImageNameForLibraryItem(const DLLibraryItem& item);
 
