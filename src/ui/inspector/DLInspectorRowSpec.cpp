@@ -10,6 +10,7 @@
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLItemInspectorController.h"
+#include "ui/inspector/DLLibraryPopUpButton.h"
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
 #include "ui/sidebar/DLConnectionDestination.h"
@@ -254,6 +255,36 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 }
                 break;
             }
+            case DLInspectorControlKind::LibraryPopUp: {
+                auto* popUp = new DLLibraryPopUpButton(view.get());
+                popUp->setObjectName(field.key);
+                const unsigned kinds = field.libraryKinds;
+                popUp->includeColors = (kinds & DLInspectorLibraryColors) != 0;
+                popUp->includeColorPalette = popUp->includeColors;
+                popUp->includeGradients = (kinds & DLInspectorLibraryGradients) != 0;
+                popUp->includeShadows = (kinds & DLInspectorLibraryShadows) != 0;
+                popUp->includeImages = (kinds & DLInspectorLibraryImages) != 0;
+                popUp->includeVariables = true;
+                popUp->includeNullItem = (kinds & DLInspectorLibraryNullItem) != 0;
+                popUp->setNullItemTitle(field.label);
+                if (popUp->includeColors)
+                    popUp->setColorPalette(std::make_unique<DLColorPalette>());
+                popUp->setGeometry(QRectF(left, top, slot, kDLInspectorRowHeight).toRect());
+                QFont font = popUp->font();
+                font.setPointSizeF(11);
+                popUp->setFont(font);
+                if (owner) {
+                    popUp->setDocumentProvider(owner);
+                    popUp->setItemEditor(owner);
+                    popUp->setTargetObject(owner);
+                    popUp->setTargetKeyPath(bindingPath(field.key));
+                    nib.connect([popUp] { popUp->awakeFromNib(); });
+                    if (field.destinationType != 0)
+                        addConnectionDestination(nib, *owner, field, popUp);
+                }
+                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+                break;
+            }
             case DLInspectorControlKind::SymbolPopUp:
             case DLInspectorControlKind::ClipPopUp:
             case DLInspectorControlKind::ScalingPopUp:
@@ -353,6 +384,12 @@ DLInspectorFieldSpec check(const QString& label, const QString& key) { return {l
 DLInspectorFieldSpec toggle(const QString& key) { return {QString(), Kind::Toggle, key, {}, 0, 4}; }
 DLInspectorFieldSpec colorButton(const QString& key) { return {QString(), Kind::Color, key, {}, 0, 0}; }
 DLInspectorFieldSpec customControl(Kind kind, const QString& key) { return {QString(), kind, key, {}, 0, 0}; }
+// A library pop-up; `noItem` titles the entry for no item (none when empty).
+DLInspectorFieldSpec libraryPopUp(const QString& key, unsigned kinds, int destinationType, const QString& noItem = QString())
+{
+    return {noItem, Kind::LibraryPopUp, key, {}, 0, destinationType,
+            kinds | (noItem.isEmpty() ? 0u : unsigned(DLInspectorLibraryNullItem))};
+}
 
 // The arc dial is square, as high as its row.
 constexpr double kArcRowHeight = 66;
@@ -417,12 +454,32 @@ std::vector<SectionRows> sectionRows()
             number(QStringLiteral("Y"), QStringLiteral("displayScaleY"))}}}},
         {"DLTextContentInspector", "", {{QStringLiteral("Text"), {text(QStringLiteral("text"))}}}},
         {"DLFillToggleInspector", "", {{QStringLiteral("Fill"), {toggle(QStringLiteral("hasFill"))}}}},
-        {"DLFillSettingsInspector", "", {{QStringLiteral("Color"), {colorButton(QStringLiteral("fill"))}}}},
+        {"DLFillSettingsInspector",
+         "",
+         {{QStringLiteral("Fill"),
+           {libraryPopUp(QStringLiteral("fill"),
+                         DLInspectorLibraryColors | DLInspectorLibraryGradients | DLInspectorLibraryImages, 5)}},
+          {QStringLiteral("Color"), {colorButton(QStringLiteral("fill"))}}}},
         {"DLStrokeToggleInspector", "", {{QStringLiteral("Stroke"), {toggle(QStringLiteral("hasStroke"))}}}},
         {"DLStrokeSettingsInspector",
          "",
-         {{QStringLiteral("Color"), {colorButton(QStringLiteral("strokeColor"))}},
+         {{QStringLiteral("Stroke"), {libraryPopUp(QStringLiteral("strokeColor"), DLInspectorLibraryColors, 5)}},
+          {QStringLiteral("Color"), {colorButton(QStringLiteral("strokeColor"))}},
           {QStringLiteral("Width"), {number(QString(), QStringLiteral("strokeWidth"))}}}},
+        {"DLFillShadowInspector",
+         "",
+         {{QStringLiteral("Outer"),
+           {libraryPopUp(QStringLiteral("fillOuterShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}},
+          {QStringLiteral("Inner"),
+           {libraryPopUp(QStringLiteral("fillInnerShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+        {"DLStrokeShadowInspector",
+         "",
+         {{QStringLiteral("Stroke"),
+           {libraryPopUp(QStringLiteral("strokeShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+        {"DLGroupShadowInspector",
+         "",
+         {{QStringLiteral("Shadow"),
+           {libraryPopUp(QStringLiteral("shadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
         {"DLTextSettingsInspector",
          "",
          {{QStringLiteral("Font"), {customControl(Kind::FontFamily, QStringLiteral("font"))}},
