@@ -721,6 +721,29 @@ TEST_F(VariablePopUpsTest, VisibilityShowsTheDeprecatedModeInTheInvalidColour)
     EXPECT_NE(b.textColor(), DLLooksmith::invalidColor());
 }
 
+TEST_F(VariablePopUpsTest, VisibilityFollowsAConditionVariableAndComesBackToAlwaysVisible)
+{
+    auto& b = popUp<DLVariableVisibilityPopUpButton>(QStringLiteral("items.selection.visibilityMode__VAR"), {});
+    EXPECT_EQ(b.title(), QStringLiteral("Always Visible"));
+    pressVariablePopUp(b, QStringLiteral("Visible if Shown"));
+    for (const auto& g : graphics)
+        EXPECT_TRUE(g->hasVariableValueForAttribute(QStringLiteral("visibilityMode")));
+    EXPECT_EQ(b.title(), QStringLiteral("Visible if Shown"));
+    pressVariablePopUp(b, QStringLiteral("Always Visible"));
+    for (const auto& g : graphics) {
+        EXPECT_FALSE(g->hasVariableValueForAttribute(QStringLiteral("visibilityMode")));
+        EXPECT_EQ(g->visibilityMode(), 1);
+    }
+    EXPECT_EQ(b.title(), QStringLiteral("Always Visible"));
+    // A mode changed elsewhere reaches the button.
+    {
+        DLChangeBracket bracket(document);
+        for (const auto& g : graphics)
+            g->setVisibilityMode(3);
+    }
+    EXPECT_EQ(b.title(), QStringLiteral("Visible on non-Retina (deprecated)"));
+}
+
 TEST_F(VariablePopUpsTest, MissingDocumentProviderIsABrokenPrecondition)
 {
     DLVariablePopUpButton plain;

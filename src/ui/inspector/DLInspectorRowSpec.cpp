@@ -11,6 +11,7 @@
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLItemInspectorController.h"
 #include "ui/inspector/DLLibraryPopUpButton.h"
+#include "ui/inspector/DLVariablePopUpButton.h"
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
 #include "ui/sidebar/DLConnectionDestination.h"
@@ -285,6 +286,23 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
                 break;
             }
+            case DLInspectorControlKind::VisibilityPopUp: {
+                auto* popUp = new DLVariableVisibilityPopUpButton(view.get());
+                popUp->setObjectName(field.key);
+                popUp->setGeometry(QRectF(left, top, slot, kDLInspectorRowHeight).toRect());
+                QFont font = popUp->font();
+                font.setPointSizeF(11);
+                popUp->setFont(font);
+                if (owner) {
+                    popUp->setDocumentProvider(owner);
+                    popUp->setItemEditor(owner);
+                    popUp->setTargetObject(owner);
+                    popUp->setTargetKeyPath(bindingPath(field.key));
+                    nib.connect([popUp] { popUp->awakeFromNib(); });
+                }
+                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+                break;
+            }
             case DLInspectorControlKind::SymbolPopUp:
             case DLInspectorControlKind::ClipPopUp:
             case DLInspectorControlKind::ScalingPopUp:
@@ -423,7 +441,8 @@ std::vector<SectionRows> sectionRows()
         {"DLIdentityInspector", "", {{QStringLiteral("Name"), {text(QStringLiteral("name"))}}}},
         {"DLVisibilityInspector",
          "",
-         {{QStringLiteral("Opacity"), {number(QString(), QStringLiteral("alpha"))}},
+         {{QStringLiteral("Visible"), {customControl(Kind::VisibilityPopUp, QStringLiteral("visibilityMode__VAR"))}},
+          {QStringLiteral("Opacity"), {number(QString(), QStringLiteral("alpha"))}},
           {QString(), {check(QStringLiteral("Hidden"), QStringLiteral("isHidden"))}}}},
         {"DLCornersInspector", "", {{QStringLiteral("Corner Radius"), {number(QString(), QStringLiteral("cornerRadius"))}}}},
         {"DLOvalInspector",

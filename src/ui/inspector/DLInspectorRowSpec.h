@@ -27,6 +27,7 @@ enum class DLInspectorControlKind {
     FontFace,        // the font's face
     FontSize,        // the font size's named sizes (the key is the size's; a number field of the row is its custom size)
     LibraryPopUp,    // a library item (colour, gradient, shadow, image) picked from the library's pop-up
+    VisibilityPopUp, // always visible, or visible while a condition variable is true
 };
 
 // What a library pop-up of a row offers.
