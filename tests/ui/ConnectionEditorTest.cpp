@@ -7,6 +7,8 @@
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLPathGraphic.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 #include "platform/NumberFormatter.h"
@@ -17,6 +19,7 @@
 #include "ui/inspector/DLConnectionViewController.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLInspectorViewController.h"
+#include "ui/inspector/DLLibraryPopUpButton.h"
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLVariablePopUpButton.h"
 #include "ui/sidebar/DLConnectionDestination.h"
@@ -242,6 +245,43 @@ TEST(ConnectionButtonLook, AClampedValueDrawsTheCloseSymbolDifferently)
                 (x < 18 * scale ? closeDiffers : restDiffers) = true;
     EXPECT_TRUE(closeDiffers);
     EXPECT_FALSE(restDiffers) << "only the close symbol shows the limit";
+}
+
+} // namespace
+
+// ---- the inspector rows that pick items ------------------------------------------------------------
+
+namespace {
+
+TEST_F(ConnectionEditorTest, TheFillAndVisibilityRowsPickFromTheLibrary)
+{
+    auto brick = document->library()->addColorWithName(QStringLiteral("Brick"),
+                                                        platform::Color::colorWithSRGBRed(0.8, 0.2, 0.1, 1));
+    const auto findIn = [&](const char* nib, const char* key) -> QWidget* {
+        auto* section = panel->inspectorNamed(QString::fromLatin1(nib));
+        return section && section->view() ? section->view()->findChild<QWidget*>(QString::fromLatin1(key)) : nullptr;
+    };
+    auto* fill = dynamic_cast<DLLibraryPopUpButton*>(findIn("DLFillSettingsInspector", "fill"));
+    ASSERT_TRUE(fill);
+    EXPECT_TRUE(fill->includeColors && fill->includeGradients && fill->includeImages);
+    fill->menuDidChangeSelection(platform::Value(platform::ObjectPtr(brick)), nullptr);
+    for (const auto& g : graphics)
+        EXPECT_EQ(std::dynamic_pointer_cast<DLPathGraphic>(g)->fill(), brick);
+    EXPECT_EQ(fill->title(), QStringLiteral("Brick"));
+
+    auto* shadow = dynamic_cast<DLLibraryPopUpButton*>(findIn("DLFillShadowInspector", "fillOuterShadow"));
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->title(), QStringLiteral("No Shadow"));
+
+    auto* visible = dynamic_cast<DLVariableVisibilityPopUpButton*>(findIn("DLVisibilityInspector", "visibilityMode__VAR"));
+    ASSERT_TRUE(visible);
+    EXPECT_EQ(visible->title(), QStringLiteral("Always Visible"));
+    visible->updateMenu();
+    const auto shown = visible->menu()->itemWithTitle(QStringLiteral("Visible if Shown"));
+    ASSERT_TRUE(shown);
+    visible->menuDidChangeSelection(*shown);
+    for (const auto& g : graphics)
+        EXPECT_TRUE(g->hasVariableValueForAttribute(QStringLiteral("visibilityMode")));
 }
 
 } // namespace

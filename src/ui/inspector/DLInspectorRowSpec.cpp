@@ -187,6 +187,23 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 controlWidth -= kFieldLabelWidth;
             }
             platform::Object* target = nullptr;
+            // A picker of library items or variables: placed in its slot,
+            // writing through the section at the field's key.
+            const auto setUpPicker = [&](auto* popUp) {
+                popUp->setObjectName(field.key);
+                popUp->setGeometry(QRectF(left, top, slot, kDLInspectorRowHeight).toRect());
+                QFont font = popUp->font();
+                font.setPointSizeF(11);
+                popUp->setFont(font);
+                if (owner) {
+                    popUp->setDocumentProvider(owner);
+                    popUp->setItemEditor(owner);
+                    popUp->setTargetObject(owner);
+                    popUp->setTargetKeyPath(bindingPath(field.key));
+                    nib.connect([popUp] { popUp->awakeFromNib(); });
+                }
+                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+            };
             switch (field.kind) {
             case DLInspectorControlKind::Number:
             case DLInspectorControlKind::Text: {
@@ -258,7 +275,6 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
             }
             case DLInspectorControlKind::LibraryPopUp: {
                 auto* popUp = new DLLibraryPopUpButton(view.get());
-                popUp->setObjectName(field.key);
                 const unsigned kinds = field.libraryKinds;
                 popUp->includeColors = (kinds & DLInspectorLibraryColors) != 0;
                 popUp->includeColorPalette = popUp->includeColors;
@@ -270,37 +286,13 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 popUp->setNullItemTitle(field.label);
                 if (popUp->includeColors)
                     popUp->setColorPalette(std::make_unique<DLColorPalette>());
-                popUp->setGeometry(QRectF(left, top, slot, kDLInspectorRowHeight).toRect());
-                QFont font = popUp->font();
-                font.setPointSizeF(11);
-                popUp->setFont(font);
-                if (owner) {
-                    popUp->setDocumentProvider(owner);
-                    popUp->setItemEditor(owner);
-                    popUp->setTargetObject(owner);
-                    popUp->setTargetKeyPath(bindingPath(field.key));
-                    nib.connect([popUp] { popUp->awakeFromNib(); });
-                    if (field.destinationType != 0)
-                        addConnectionDestination(nib, *owner, field, popUp);
-                }
-                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+                setUpPicker(popUp);
+                if (owner && field.destinationType != 0)
+                    addConnectionDestination(nib, *owner, field, popUp);
                 break;
             }
             case DLInspectorControlKind::VisibilityPopUp: {
-                auto* popUp = new DLVariableVisibilityPopUpButton(view.get());
-                popUp->setObjectName(field.key);
-                popUp->setGeometry(QRectF(left, top, slot, kDLInspectorRowHeight).toRect());
-                QFont font = popUp->font();
-                font.setPointSizeF(11);
-                popUp->setFont(font);
-                if (owner) {
-                    popUp->setDocumentProvider(owner);
-                    popUp->setItemEditor(owner);
-                    popUp->setTargetObject(owner);
-                    popUp->setTargetKeyPath(bindingPath(field.key));
-                    nib.connect([popUp] { popUp->awakeFromNib(); });
-                }
-                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+                setUpPicker(new DLVariableVisibilityPopUpButton(view.get()));
                 break;
             }
             case DLInspectorControlKind::SymbolPopUp:

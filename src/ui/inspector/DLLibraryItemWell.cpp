@@ -93,17 +93,13 @@ void DLLibraryItemWell::awakeFromNib()
 {
     const auto doc = document();
     m_observer = std::make_unique<NRVObserver>();
-    if (doc) {
-        const platform::ObjectPtr object = doc;
-        NRVNotificationCenter::addObserver(*m_observer, QStringLiteral("DLDocumentDidChangeColorSpaceNotification"),
-                                           object, [this](const NRVNotification&) { setNeedsDisplay(); });
-        NRVNotificationCenter::addObserver(
-            *m_observer, QStringLiteral("DLDocumentDidChangeNotification"), object, [this](const NRVNotification& n) {
-                const auto changes = n.userInfo.value(QStringLiteral("changes")).objectAs<DLDocumentChanges>();
-                if (changes && m_item && changes->libraryItemsWithChangedValue().contains(m_item))
-                    setNeedsDisplay();
-            });
-    }
+    DLLibraryItemMenus::observeDocumentForPicker(
+        *m_observer, doc,
+        [this](const DLDocumentChanges& changes) {
+            if (m_item && changes.libraryItemsWithChangedValue().contains(m_item))
+                setNeedsDisplay();
+        },
+        [this] { setNeedsDisplay(); });
     if (!m_itemTarget || m_itemKeyPath.isEmpty())
         return;
     platform::BindingOptions options;

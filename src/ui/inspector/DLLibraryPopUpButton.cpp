@@ -18,6 +18,8 @@
 #include "platform/ui/TextField.h"
 
 #include <QMouseEvent>
+
+#include <cmath>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -64,8 +66,14 @@ DLLibraryPopUpButton::~DLLibraryPopUpButton()
 void DLLibraryPopUpButton::setColorPalette(std::unique_ptr<DLColorPalette> palette)
 {
     m_colorPalette = std::move(palette);
-    if (m_colorPalette)
-        m_colorPalette->setDelegate(this);
+    if (!m_colorPalette)
+        return;
+    m_colorPalette->setDelegate(this);
+    // The whole grid with its margins, the room it takes in the menu.
+    const platform::Size size{m_colorPalette->cols() * m_colorPalette->squareSide() + 2 * m_colorPalette->inset().width,
+                              m_colorPalette->rows() * m_colorPalette->squareSide() + 2 * m_colorPalette->inset().height};
+    m_colorPalette->setFrame(platform::Rect(0, 0, size.width, size.height));
+    m_colorPalette->setMinimumSize(int(std::ceil(size.width)), int(std::ceil(size.height)));
 }
 
 std::shared_ptr<DLDocument> DLLibraryPopUpButton::document() const
@@ -94,15 +102,8 @@ void DLLibraryPopUpButton::awakeFromNib()
     else if (doc)
         setLibrary(doc->library());
     m_observer = std::make_unique<NRVObserver>();
-    if (doc) {
-        const platform::ObjectPtr object = doc;
-        NRVNotificationCenter::addObserver(*m_observer, QStringLiteral("DLDocumentDidChangeNotification"), object,
-                                           [this](const NRVNotification& n) {
-                                               documentDidChange(n.userInfo.value(QStringLiteral("changes")));
-                                           });
-        NRVNotificationCenter::addObserver(*m_observer, QStringLiteral("DLDocumentDidChangeColorSpaceNotification"),
-                                           object, [this](const NRVNotification&) { update(); });
-    }
+    DLLibraryItemMenus::observeDocumentForPicker(
+        *m_observer, doc, [this](const DLDocumentChanges& changes) { documentDidChange(changes); }, [this] { update(); });
 }
 
 bool DLLibraryPopUpButton::takeValueForBinding(const QString& binding, const Value& value,
@@ -123,15 +124,12 @@ bool DLLibraryPopUpButton::takeValueForBinding(const QString& binding, const Val
     return PopUpButton::takeValueForBinding(binding, value, info);
 }
 
-void DLLibraryPopUpButton::documentDidChange(const Value& changesValue)
+void DLLibraryPopUpButton::documentDidChange(const DLDocumentChanges& changes)
 {
-    const auto changes = changesValue.objectAs<DLDocumentChanges>();
-    if (!changes)
-        return;
     // Selection changes arrive through the binding.
-    if (!changes->changedSelectionInCanvases().isEmpty() || changes->inspectorDidChange())
+    if (!changes.changedSelectionInCanvases().isEmpty() || changes.inspectorDidChange())
         return;
-    if (!changes->libraryItemsWithChangedName().isEmpty() || !changes->libraryClassesWithChangedStructure().isEmpty())
+    if (!changes.libraryItemsWithChangedName().isEmpty() || !changes.libraryClassesWithChangedStructure().isEmpty())
         updateApparentSelection();
 }
 

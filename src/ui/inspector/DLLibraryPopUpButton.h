@@ -31,6 +31,7 @@
 #include <memory>
 
 class DLDocument;
+class DLDocumentChanges;
 class DLLibrary;
 class DLLibraryItem;
 class NRVObserver;
@@ -128,7 +129,7 @@ protected:
     void setTargetValue(const std::shared_ptr<DLLibraryItem>& item);
 
 private:
-    void documentDidChange(const platform::Value& changes);
+    void documentDidChange(const DLDocumentChanges& changes);
 
     platform::ObjectController* m_libraryController = nullptr;
     DLDocumentProvider* m_documentProvider = nullptr;

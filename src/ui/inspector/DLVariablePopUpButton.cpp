@@ -100,15 +100,8 @@ void DLVariablePopUpButton::awakeFromNib()
         setLibrary(doc->library());
     }
     m_observer = std::make_unique<NRVObserver>();
-    if (doc) {
-        const platform::ObjectPtr object = doc;
-        NRVNotificationCenter::addObserver(*m_observer, QStringLiteral("DLDocumentDidChangeNotification"), object,
-                                           [this](const NRVNotification& n) {
-                                               documentDidChange(n.userInfo.value(QStringLiteral("changes")));
-                                           });
-        NRVNotificationCenter::addObserver(*m_observer, QStringLiteral("DLDocumentDidChangeColorSpaceNotification"),
-                                           object, [this](const NRVNotification&) { update(); });
-    }
+    DLLibraryItemMenus::observeDocumentForPicker(
+        *m_observer, doc, [this](const DLDocumentChanges& changes) { documentDidChange(changes); }, [this] { update(); });
 }
 
 bool DLVariablePopUpButton::takeValueForBinding(const QString& binding, const Value& value,
@@ -125,13 +118,10 @@ bool DLVariablePopUpButton::takeValueForBinding(const QString& binding, const Va
     return PopUpButton::takeValueForBinding(binding, value, info);
 }
 
-void DLVariablePopUpButton::documentDidChange(const Value& changesValue)
+void DLVariablePopUpButton::documentDidChange(const DLDocumentChanges& changes)
 {
-    const auto changes = changesValue.objectAs<DLDocumentChanges>();
-    if (!changes)
-        return;
-    if (!changes->libraryItemsWithChangedName().isEmpty()
-        || changes->libraryClassesWithChangedStructure().contains(DLVariable::staticClassInfo().name()))
+    if (!changes.libraryItemsWithChangedName().isEmpty()
+        || changes.libraryClassesWithChangedStructure().contains(DLVariable::staticClassInfo().name()))
         updateApparentSelection();
 }
 

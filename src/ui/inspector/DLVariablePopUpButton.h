@@ -21,6 +21,7 @@
 
 #include <memory>
 
+class DLDocumentChanges;
 class DLLibrary;
 class DLVariable;
 class NRVObserver;
@@ -97,7 +98,7 @@ protected:
     void bindSelectedValue();
 
 private:
-    void documentDidChange(const platform::Value& changes);
+    void documentDidChange(const DLDocumentChanges& changes);
 
     bool m_isPressed = false;
     platform::ObjectController* m_libraryController = nullptr;

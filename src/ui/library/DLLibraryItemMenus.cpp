@@ -2,7 +2,9 @@
 
 #include "foundation/MenuAdditions.h"
 #include "foundation/StringAdditions.h"
+#include "foundation/NRVNotificationCenter.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLDocumentChanges.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
@@ -134,6 +136,27 @@ QString displayTitleForLibraryItem(const DLLibraryItem& item, const QString& nul
     return item.name();
 }
 
+void observeDocumentForPicker(NRVObserver& observer, const std::shared_ptr<DLDocument>& document,
+                              std::function<void(const DLDocumentChanges& changes)> documentDidChange,
+                              std::function<void()> colorSpaceDidChange)
+{
+    if (!document)
+        return;
+    const platform::ObjectPtr object = document;
+    NRVNotificationCenter::addObserver(observer, QStringLiteral("DLDocumentDidChangeNotification"), object,
+                                       [changed = std::move(documentDidChange)](const NRVNotification& n) {
+                                           const auto changes =
+                                               n.userInfo.value(QStringLiteral("changes")).objectAs<DLDocumentChanges>();
+                                           if (changes && changed)
+                                               changed(*changes);
+                                       });
+    NRVNotificationCenter::addObserver(observer, QStringLiteral("DLDocumentDidChangeColorSpaceNotification"), object,
+                                       [colorSpace = std::move(colorSpaceDidChange)](const NRVNotification&) {
+                                           if (colorSpace)
+                                               colorSpace();
+                                       });
+}
+
 void closeMenuHoldingView(QWidget* view)
 {
     for (QWidget* w = view; w; w = w->parentWidget())
@@ -231,6 +254,8 @@ std::shared_ptr<Menu> menuWithDocument(const std::shared_ptr<DLDocument>& docume
         if (options.includeColorPalette) {
             auto palette = std::make_unique<DLSimpleLibraryItemPalette>(platform::Rect(0, 0, 185, 20));
             palette->setColumns(12);
+            // A view in a menu takes the room it asks for.
+            palette->setMinimumSize(185, 20);
             std::vector<std::shared_ptr<DLLibraryItem>> system;
             for (const char* name : {"clearColor", "whiteColor", "lightGrayColor", "grayColor", "darkGrayColor",
                                      "blackColor", "redColor", "greenColor", "blueColor"})

@@ -12,10 +12,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class DLDocument;
+class DLDocumentChanges;
+class NRVObserver;
 class DLLibrary;
 class DLLibraryItem;
 class DLSimpleLibraryItemPalette;
@@ -118,6 +121,13 @@ QString ellipsisedMenuItemString(const QString& title);
 QString readableTitleForSystemColorName(const QString& name);
 // The title a library item has in these menus.
 QString displayTitleForLibraryItem(const DLLibraryItem& item, const QString& nullItemTitle);
+// What every picker follows of its document: each change record, and
+// changes of the colour space its previews are drawn in. Nothing without a
+// document.
+void observeDocumentForPicker(NRVObserver& observer, const std::shared_ptr<DLDocument>& document,
+                              std::function<void(const DLDocumentChanges& changes)> documentDidChange,
+                              std::function<void()> colorSpaceDidChange);
+
 // Closes the open menu that shows the view (the palette row or a colour
 // grid inside a menu): a choice there ends the menu as an item's would.
 void closeMenuHoldingView(QWidget* view);
