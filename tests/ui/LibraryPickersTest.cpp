@@ -17,6 +17,7 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "platform/ArrayController.h"
+#include "platform/ImageRegistry.h"
 #include "platform/ObjectController.h"
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/MenuAdapter.h"
@@ -507,6 +508,22 @@ TEST_F(LibraryPickersTest, ColourGridReleaseReusesChangesInPlaceOrAdds)
         releaseGridOn(b, c.chosen);
         c.check(before, colorsBefore);
     }
+}
+
+TEST_F(LibraryPickersTest, AColourChangedInPlaceShowsItsNewThumbnail)
+{
+    setFill(blue);
+    auto& b = fillButton();
+    const QString name = b.selectedItem()->iconName();
+    ASSERT_FALSE(name.isEmpty());
+    const auto before = platform::registeredImageNamed(name);
+    {
+        DLChangeBracket bracket(document);
+        blue->setBasicNSColor(Color::colorWithSRGBRed(0.9, 0.5, 0.1, 1));
+    }
+    const auto after = platform::registeredImageNamed(name);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
 }
 
 TEST_F(LibraryPickersTest, ScrubbingChangesNothingUntilRelease)

@@ -126,6 +126,12 @@ bool DLLibraryPopUpButton::takeValueForBinding(const QString& binding, const Val
 
 void DLLibraryPopUpButton::documentDidChange(const DLDocumentChanges& changes)
 {
+    // The shown item's look changed (its colour edited in place): its thumbnail is taken anew.
+    if (m_selectedLibraryItem && !m_selectedLibraryItem->isNull()
+        && changes.libraryItemsWithChangedValue().contains(m_selectedLibraryItem)) {
+        DLLibraryItemMenus::thumbnailImageNameForLibraryItem(*m_selectedLibraryItem);
+        update();
+    }
     // Selection changes arrive through the binding.
     if (!changes.changedSelectionInCanvases().isEmpty() || changes.inspectorDidChange())
         return;
