@@ -20,10 +20,12 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/ui/Toolbar.h"
 #include "ui/DLCanvasesForExportTableViewDataSource.h"
+#include "ui/DLExportButton.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QSize>
+#include <QStackedWidget>
 #include <QUrl>
 #include <QWidget>
 

@@ -28,6 +28,8 @@ DL_DEFINE_CLASS(DLGraphic, [](auto& c) {
     c.property("visibilityMode", &DLGraphic::visibilityMode, &DLGraphic::setVisibilityMode);
     c.property("isVisible", &DLGraphic::isVisible);
     c.affecting("isVisible", {"isHidden", "visibilityMode"});
+    // The visibility choice: the condition variable used, else the mode.
+    c.affecting("visibilityMode__VAR", {"visibilityMode"});
     c.affecting("frameCompatibility", {"propertyValueProviders"});
 })
 

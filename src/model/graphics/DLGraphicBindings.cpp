@@ -464,6 +464,13 @@ void DLGraphic::setValueForUndefinedKey(const platform::Value& value, const QStr
             platform::softAssertionFailed(QStringLiteral("Value of property with attached variable must not be nil"));
             return;
         }
+        // A plain value in place of a variable: the property stops using one and takes the value.
+        if (value.isNumber()) {
+            if (hasVariableValueForProperty(property))
+                stopUsingVariableForAttribute(property);
+            setValueForKey(value, property);
+            return;
+        }
         registerUndo(QStringLiteral("Change %1").arg(foundation::unidentifierString(property)),
                      [key, old = valueForKey(key)](DLGraphic& g) { g.setValueForKey(old, key); });
         useLibraryItem(value.objectAs<DLLibraryItem>(), property);

@@ -3,16 +3,18 @@
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLShadow.h"
+#include "ui/inspector/DLConnectionButton.h"
 #include "ui/inspector/DLInspectorViewController.h"
 
 #include <QPointer>
 
 DLInspectorItemEditors::DLInspectorItemEditors()
 {
-    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover}) {
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &connectionPopover}) {
         popover->setBehavior(platform::ui::Popover::Behavior::Transient);
         popover->setAnimates(true);
     }
+    connectionPopover.setDelegate(&connectionEditor);
     colorEditor.setPopover(&colorPopover);
     gradientEditor.setPopover(&gradientPopover);
     shadowEditor.setPopover(&shadowPopover);
@@ -21,14 +23,15 @@ DLInspectorItemEditors::DLInspectorItemEditors()
 DLInspectorItemEditors::~DLInspectorItemEditors()
 {
     closeAll();
+    connectionPopover.setDelegate(nullptr);
     // The editors' views go with the editors, not with the popovers.
-    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover})
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &connectionPopover})
         popover->setContentView(nullptr);
 }
 
 void DLInspectorItemEditors::closeAll()
 {
-    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover})
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &connectionPopover})
         if (popover->isShown())
             popover->close();
 }
@@ -41,6 +44,8 @@ DLInspectorItemEditors& DLInspectorViewController::itemEditors()
         m_itemEditors->colorEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->gradientEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->shadowEditor.setEditingWasStoppedHandler(stopped);
+        m_itemEditors->connectionEditor.setEditingWasStoppedHandler(stopped);
+        m_itemEditors->connectionEditor.setInspectorViewController(this);
     }
     return *m_itemEditors;
 }
@@ -92,4 +97,23 @@ void DLInspectorViewController::editShadow(const std::shared_ptr<DLShadow>& shad
     editors.shadowEditor.setDocument(document());
     editors.shadowEditor.setShadow(shadow);
     showEditor(editors.shadowEditor, editors.shadowPopover, view);
+}
+
+void DLInspectorViewController::editConnectionOfAttribute(const QString& attribute, const QString& attributeValueKeyPath,
+                                                          const QString& type, DLConnectionButton* control)
+{
+    if (!control)
+        return;
+    closeAllPopovers();
+    DLInspectorItemEditors& editors = itemEditors();
+    DLConnectionViewController& editor = editors.connectionEditor;
+    editor.setAttribute(attribute);
+    editor.setAttributeValueKeyPath(attributeValueKeyPath);
+    editor.setControl(control);
+    editor.setType(type);
+    if (editors.connectionPopover.contentView() != editor.view())
+        editors.connectionPopover.setContentView(editor.view());
+    m_lastViewUsedForEditingItem = control;
+    editors.connectionPopover.showRelativeToRect(platform::Rect(0, 0, control->width(), control->height()), control,
+                                                 platform::ui::RectEdge::MinY);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The inspector panel's library item editors: one colour, gradient and
-// shadow editor per panel, each in a transient popover of its own, made on
-// first use and reused for every item.
+// shadow editor and one binding editor per panel, each in a transient
+// popover of its own, made on first use and reused for every item.
 
 #include "platform/ui/Popover.h"
 #include "ui/inspector/DLColorViewController.h"
+#include "ui/inspector/DLConnectionViewController.h"
 #include "ui/inspector/DLGradientViewController.h"
 #include "ui/inspector/DLShadowViewController.h"
 
@@ -22,4 +23,7 @@ struct DLInspectorItemEditors {
     DLColorViewController colorEditor;
     DLGradientViewController gradientEditor;
     DLShadowViewController shadowEditor;
+    // The binding editor of connection buttons.
+    platform::ui::Popover connectionPopover;
+    DLConnectionViewController connectionEditor;
 };

@@ -96,19 +96,8 @@ void DLConnectionButton::drawRect(const Rect&)
     c->setStrokeColor(DLLooksmith::connectionColor());
     c->setLineWidth(1);
     c->strokePath(bezel);
-    // Close symbol: a small cross, brighter under the mouse, grey when the value is clamped.
-    const Rect close = closeBounds().offsetBy(2, 0);
     const bool overClose = closeBounds().containsPoint(mousePosition()) && underMouse();
-    const double cx = close.midX(), cy = close.midY(), r = 3;
-    platform::BezierPath cross;
-    cross.moveToPoint(Point{cx - r, cy - r});
-    cross.lineToPoint(Point{cx + r, cy + r});
-    cross.moveToPoint(Point{cx - r, cy + r});
-    cross.lineToPoint(Point{cx + r, cy - r});
-    c->setStrokeColor(m_isBeingLimited ? DLLooksmith::disconnectedColor()
-                                       : DLLooksmith::connectionColor().colorWithAlphaComponent(overClose ? 1 : 0.7));
-    c->setLineWidth(1.5);
-    c->strokePath(cross);
+    drawCloseSymbol(*c, closeBounds().offsetBy(2, 0), overClose, !m_isBeingLimited);
     // Title.
     bool left = false;
     const QString text = title(&left);
@@ -121,6 +110,23 @@ void DLConnectionButton::drawRect(const Rect&)
                                       textRect.integral().width());
     drawText(layout, textRect.integral().origin);
     c->restoreGState();
+}
+
+void DLConnectionButton::drawCloseSymbol(platform::Context& c, const Rect& frame, bool highlighted, bool valid)
+{
+    // A small cross, brighter under the mouse, grey when not valid.
+    const double cx = frame.midX(), cy = frame.midY(), r = 3;
+    platform::BezierPath cross;
+    cross.moveToPoint(Point{cx - r, cy - r});
+    cross.lineToPoint(Point{cx + r, cy + r});
+    cross.moveToPoint(Point{cx - r, cy + r});
+    cross.lineToPoint(Point{cx + r, cy - r});
+    c.saveGState();
+    c.setStrokeColor(valid ? DLLooksmith::connectionColor().colorWithAlphaComponent(highlighted ? 1 : 0.7)
+                           : DLLooksmith::disconnectedColor());
+    c.setLineWidth(1.5);
+    c.strokePath(cross);
+    c.restoreGState();
 }
 
 void DLConnectionButton::mouseDown(platform::ui::Event&)

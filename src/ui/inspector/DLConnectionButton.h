@@ -21,6 +21,7 @@
 
 class DLConnectionDestinationControls;
 namespace platform {
+class Context;
 class Formatter;
 }
 
@@ -52,6 +53,8 @@ public:
     // The title as drawn, and whether it is left-aligned.
     QString title(bool* leftAligned = nullptr) const;
     void stopUsingVariable();
+    // The close symbol (a plain stand-in for its artwork) in a frame.
+    static void drawCloseSymbol(platform::Context& context, const platform::Rect& frame, bool highlighted, bool valid);
 
     bool isFlipped() const override { return true; }
     void drawRect(const platform::Rect& dirtyRect) override;

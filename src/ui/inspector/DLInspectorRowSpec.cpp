@@ -10,6 +10,8 @@
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLItemInspectorController.h"
+#include "ui/inspector/DLLibraryPopUpButton.h"
+#include "ui/inspector/DLVariablePopUpButton.h"
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
 #include "ui/sidebar/DLConnectionDestination.h"
@@ -185,6 +187,23 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 controlWidth -= kFieldLabelWidth;
             }
             platform::Object* target = nullptr;
+            // A picker of library items or variables: placed in its slot,
+            // writing through the section at the field's key.
+            const auto setUpPicker = [&](auto* popUp) {
+                popUp->setObjectName(field.key);
+                popUp->setGeometry(QRectF(left, top, slot, kDLInspectorRowHeight).toRect());
+                QFont font = popUp->font();
+                font.setPointSizeF(11);
+                popUp->setFont(font);
+                if (owner) {
+                    popUp->setDocumentProvider(owner);
+                    popUp->setItemEditor(owner);
+                    popUp->setTargetObject(owner);
+                    popUp->setTargetKeyPath(bindingPath(field.key));
+                    nib.connect([popUp] { popUp->awakeFromNib(); });
+                }
+                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+            };
             switch (field.kind) {
             case DLInspectorControlKind::Number:
             case DLInspectorControlKind::Text: {
@@ -252,6 +271,28 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                         arc->setClosedButton(qobject_cast<platform::ui::Control*>(closed->second));
                     nib.connect([arc] { arc->awakeFromNib(); });
                 }
+                break;
+            }
+            case DLInspectorControlKind::LibraryPopUp: {
+                auto* popUp = new DLLibraryPopUpButton(view.get());
+                const unsigned kinds = field.libraryKinds;
+                popUp->includeColors = (kinds & DLInspectorLibraryColors) != 0;
+                popUp->includeColorPalette = popUp->includeColors;
+                popUp->includeGradients = (kinds & DLInspectorLibraryGradients) != 0;
+                popUp->includeShadows = (kinds & DLInspectorLibraryShadows) != 0;
+                popUp->includeImages = (kinds & DLInspectorLibraryImages) != 0;
+                popUp->includeVariables = true;
+                popUp->includeNullItem = (kinds & DLInspectorLibraryNullItem) != 0;
+                popUp->setNullItemTitle(field.label);
+                if (popUp->includeColors)
+                    popUp->setColorPalette(std::make_unique<DLColorPalette>());
+                setUpPicker(popUp);
+                if (owner && field.destinationType != 0)
+                    addConnectionDestination(nib, *owner, field, popUp);
+                break;
+            }
+            case DLInspectorControlKind::VisibilityPopUp: {
+                setUpPicker(new DLVariableVisibilityPopUpButton(view.get()));
                 break;
             }
             case DLInspectorControlKind::SymbolPopUp:
@@ -353,6 +394,12 @@ DLInspectorFieldSpec check(const QString& label, const QString& key) { return {l
 DLInspectorFieldSpec toggle(const QString& key) { return {QString(), Kind::Toggle, key, {}, 0, 4}; }
 DLInspectorFieldSpec colorButton(const QString& key) { return {QString(), Kind::Color, key, {}, 0, 0}; }
 DLInspectorFieldSpec customControl(Kind kind, const QString& key) { return {QString(), kind, key, {}, 0, 0}; }
+// A library pop-up; `noItem` titles the entry for no item (none when empty).
+DLInspectorFieldSpec libraryPopUp(const QString& key, unsigned kinds, int destinationType, const QString& noItem = QString())
+{
+    return {noItem, Kind::LibraryPopUp, key, {}, 0, destinationType,
+            kinds | (noItem.isEmpty() ? 0u : unsigned(DLInspectorLibraryNullItem))};
+}
 
 // The arc dial is square, as high as its row.
 constexpr double kArcRowHeight = 66;
@@ -386,7 +433,8 @@ std::vector<SectionRows> sectionRows()
         {"DLIdentityInspector", "", {{QStringLiteral("Name"), {text(QStringLiteral("name"))}}}},
         {"DLVisibilityInspector",
          "",
-         {{QStringLiteral("Opacity"), {number(QString(), QStringLiteral("alpha"))}},
+         {{QStringLiteral("Visible"), {customControl(Kind::VisibilityPopUp, QStringLiteral("visibilityMode__VAR"))}},
+          {QStringLiteral("Opacity"), {number(QString(), QStringLiteral("alpha"))}},
           {QString(), {check(QStringLiteral("Hidden"), QStringLiteral("isHidden"))}}}},
         {"DLCornersInspector", "", {{QStringLiteral("Corner Radius"), {number(QString(), QStringLiteral("cornerRadius"))}}}},
         {"DLOvalInspector",
@@ -417,12 +465,32 @@ std::vector<SectionRows> sectionRows()
             number(QStringLiteral("Y"), QStringLiteral("displayScaleY"))}}}},
         {"DLTextContentInspector", "", {{QStringLiteral("Text"), {text(QStringLiteral("text"))}}}},
         {"DLFillToggleInspector", "", {{QStringLiteral("Fill"), {toggle(QStringLiteral("hasFill"))}}}},
-        {"DLFillSettingsInspector", "", {{QStringLiteral("Color"), {colorButton(QStringLiteral("fill"))}}}},
+        {"DLFillSettingsInspector",
+         "",
+         {{QStringLiteral("Fill"),
+           {libraryPopUp(QStringLiteral("fill"),
+                         DLInspectorLibraryColors | DLInspectorLibraryGradients | DLInspectorLibraryImages, 5)}},
+          {QStringLiteral("Color"), {colorButton(QStringLiteral("fill"))}}}},
         {"DLStrokeToggleInspector", "", {{QStringLiteral("Stroke"), {toggle(QStringLiteral("hasStroke"))}}}},
         {"DLStrokeSettingsInspector",
          "",
-         {{QStringLiteral("Color"), {colorButton(QStringLiteral("strokeColor"))}},
+         {{QStringLiteral("Stroke"), {libraryPopUp(QStringLiteral("strokeColor"), DLInspectorLibraryColors, 5)}},
+          {QStringLiteral("Color"), {colorButton(QStringLiteral("strokeColor"))}},
           {QStringLiteral("Width"), {number(QString(), QStringLiteral("strokeWidth"))}}}},
+        {"DLFillShadowInspector",
+         "",
+         {{QStringLiteral("Outer"),
+           {libraryPopUp(QStringLiteral("fillOuterShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}},
+          {QStringLiteral("Inner"),
+           {libraryPopUp(QStringLiteral("fillInnerShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+        {"DLStrokeShadowInspector",
+         "",
+         {{QStringLiteral("Stroke"),
+           {libraryPopUp(QStringLiteral("strokeShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+        {"DLGroupShadowInspector",
+         "",
+         {{QStringLiteral("Shadow"),
+           {libraryPopUp(QStringLiteral("shadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
         {"DLTextSettingsInspector",
          "",
          {{QStringLiteral("Font"), {customControl(Kind::FontFamily, QStringLiteral("font"))}},

@@ -26,6 +26,17 @@ enum class DLInspectorControlKind {
     FontFamily,      // the font's family; the three font kinds of a section share one controller
     FontFace,        // the font's face
     FontSize,        // the font size's named sizes (the key is the size's; a number field of the row is its custom size)
+    LibraryPopUp,    // a library item (colour, gradient, shadow, image) picked from the library's pop-up
+    VisibilityPopUp, // always visible, or visible while a condition variable is true
+};
+
+// What a library pop-up of a row offers.
+enum DLInspectorLibraryKinds : unsigned {
+    DLInspectorLibraryColors = 1u << 0,     // colours, with the row of system colours and a colour grid
+    DLInspectorLibraryGradients = 1u << 1,
+    DLInspectorLibraryShadows = 1u << 2,
+    DLInspectorLibraryImages = 1u << 3,
+    DLInspectorLibraryNullItem = 1u << 4,   // an entry for no item, titled by the field's label
 };
 
 struct DLInspectorFieldSpec {
@@ -35,6 +46,7 @@ struct DLInspectorFieldSpec {
     QString transformer;        // value transformer name, or empty
     int fractionDigits = 2;     // numeric fields
     int destinationType = 0;    // value type code a connection may bind; 0 none
+    unsigned libraryKinds = 0;  // library pop-ups: DLInspectorLibraryKinds
 };
 
 struct DLInspectorRowSpec {

@@ -476,5 +476,8 @@ void DLInspectorViewController::closeAllPopovers()
 
 void DLInspectorViewController::editingWasStopped()
 {
+    QWidget* view = m_lastViewUsedForEditingItem;
     m_lastViewUsedForEditingItem = nullptr;
+    if (auto* receiver = dynamic_cast<DLEditingStoppedReceiver*>(view))
+        receiver->editingWasStopped();
 }

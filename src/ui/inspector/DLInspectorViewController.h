@@ -22,6 +22,7 @@
 #include "platform/ui/ScrollView.h"
 #include "ui/inspector/DLInspectorSplitView.h"
 #include "ui/inspector/DLItemInspectorController.h"
+#include "ui/inspector/DLLibraryItemEditorProtocol.h"
 
 #include <QPointer>
 #include <QSet>
@@ -42,7 +43,11 @@ class NRVObserver;
 struct NRVNotification;
 
 
-class DLInspectorViewController : public platform::Object, public platform::NibObject {
+class DLConnectionButton;
+
+class DLInspectorViewController : public platform::Object,
+                                  public platform::NibObject,
+                                  public DLLibraryItemEditorProtocol {
     DL_OBJECT(DLInspectorViewController, platform::Object)
 public:
     using Selection = std::vector<platform::ObjectPtr>;
@@ -104,17 +109,23 @@ public:
     int layoutCount() const { return m_layoutCount; }
 
     // ---- editing requests of the sections
-    QWidget* lastViewUsedForEditingItem() const { return m_lastViewUsedForEditingItem; }
-    void stopEditing() { closeAllPopovers(); }
+    QWidget* lastViewUsedForEditingItem() const override { return m_lastViewUsedForEditingItem; }
+    void stopEditing() override { closeAllPopovers(); }
     void closeAllPopovers();
     // An editor popover closed by itself: the control that opened it is told.
     void editingWasStopped();
     // The library item editors (DLColorViewControllerInspector.cpp): each
     // closes the other popovers, hands the item to its editor and shows the
     // editor's popover beside the view's bounds, on the maximum-x edge.
-    void editColor(const std::shared_ptr<DLColor>& color, QWidget* view);
-    void editGradient(const std::shared_ptr<DLGradient>& gradient, QWidget* view);
-    void editShadow(const std::shared_ptr<DLShadow>& shadow, QWidget* view);
+    void editColor(const std::shared_ptr<DLColor>& color, QWidget* view) override;
+    void editGradient(const std::shared_ptr<DLGradient>& gradient, QWidget* view) override;
+    void editShadow(const std::shared_ptr<DLShadow>& shadow, QWidget* view) override;
+    // The panel has no image or variable popover of its own yet: nothing opens.
+    void editImage(const std::shared_ptr<DLImage>&, QWidget*) override {}
+    void editVariable(const std::shared_ptr<DLVariable>&, QWidget*) override {}
+    // The binding editor, below the connection button that asks.
+    void editConnectionOfAttribute(const QString& attribute, const QString& attributeValueKeyPath, const QString& type,
+                                   DLConnectionButton* control);
     DLInspectorItemEditors& itemEditors();
 
 private:

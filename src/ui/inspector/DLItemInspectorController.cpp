@@ -77,6 +77,43 @@ void DLItemInspectorController::stopEditing()
         m_inspectorViewController->stopEditing();
 }
 
+void DLItemInspectorController::editColor(const std::shared_ptr<DLColor>& color, QWidget* view)
+{
+    if (m_inspectorViewController)
+        m_inspectorViewController->editColor(color, view);
+}
+
+void DLItemInspectorController::editGradient(const std::shared_ptr<DLGradient>& gradient, QWidget* view)
+{
+    if (m_inspectorViewController)
+        m_inspectorViewController->editGradient(gradient, view);
+}
+
+void DLItemInspectorController::editShadow(const std::shared_ptr<DLShadow>& shadow, QWidget* view)
+{
+    if (m_inspectorViewController)
+        m_inspectorViewController->editShadow(shadow, view);
+}
+
+void DLItemInspectorController::editImage(const std::shared_ptr<DLImage>& image, QWidget* view)
+{
+    if (m_inspectorViewController)
+        m_inspectorViewController->editImage(image, view);
+}
+
+void DLItemInspectorController::editVariable(const std::shared_ptr<DLVariable>& variable, QWidget* view)
+{
+    if (m_inspectorViewController)
+        m_inspectorViewController->editVariable(variable, view);
+}
+
+void DLItemInspectorController::editConnectionOfAttribute(const QString& attribute, const QString& attributeValueKeyPath,
+                                                          const QString& type, DLConnectionButton* control)
+{
+    if (m_inspectorViewController)
+        m_inspectorViewController->editConnectionOfAttribute(attribute, attributeValueKeyPath, type, control);
+}
+
 void DLItemVirtualAttributeInspectorController::setItems(const std::shared_ptr<platform::ArrayController>& items)
 {
     // The interface wakes with the parameter set before any items arrive.

@@ -11,6 +11,7 @@
 #include "platform/ArrayController.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Nib.h"
+#include "ui/inspector/DLLibraryItemEditorProtocol.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,12 +19,15 @@
 #include <memory>
 #include <optional>
 
+class DLConnectionButton;
 class DLDocument;
 class DLInspectorView;
 class DLInspectorViewController;
 class QWidget;
 
-class DLItemInspectorController : public platform::Object, public platform::NibObject {
+class DLItemInspectorController : public platform::Object, public platform::NibObject,
+                                  public DLDocumentProvider,
+                                  public DLLibraryItemEditorProtocol {
     DL_OBJECT(DLItemInspectorController, platform::Object)
 public:
     DLItemInspectorController() = default;
@@ -42,7 +46,7 @@ public:
     virtual void setItems(const std::shared_ptr<platform::ArrayController>& items);
     const platform::ObjectPtr& item() const { return m_item; }
     void setItem(const platform::ObjectPtr& item);
-    std::shared_ptr<DLDocument> document() const { return m_document.lock(); }
+    std::shared_ptr<DLDocument> document() const override { return m_document.lock(); }
     void setDocument(const std::shared_ptr<DLDocument>& document) { m_document = document; }
     DLInspectorViewController* inspectorViewController() const { return m_inspectorViewController; }
     void setInspectorViewController(DLInspectorViewController* panel) { m_inspectorViewController = panel; }
@@ -55,8 +59,15 @@ public:
     void setView(DLInspectorView* view);
 
     // ---- editing requests, forwarded to the panel
-    QWidget* lastViewUsedForEditingItem() const;
-    void stopEditing();
+    QWidget* lastViewUsedForEditingItem() const override;
+    void stopEditing() override;
+    void editColor(const std::shared_ptr<DLColor>& color, QWidget* view) override;
+    void editGradient(const std::shared_ptr<DLGradient>& gradient, QWidget* view) override;
+    void editShadow(const std::shared_ptr<DLShadow>& shadow, QWidget* view) override;
+    void editImage(const std::shared_ptr<DLImage>& image, QWidget* view) override;
+    void editVariable(const std::shared_ptr<DLVariable>& variable, QWidget* view) override;
+    void editConnectionOfAttribute(const QString& attribute, const QString& attributeValueKeyPath, const QString& type,
+                                   DLConnectionButton* control);
 
 private:
     QString m_nibName;

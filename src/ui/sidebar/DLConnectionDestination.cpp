@@ -328,10 +328,10 @@ void DLConnectionDestinationControls::setUsesVar(bool usesVar)
     }
 }
 
-void DLConnectionDestinationControls::clickOnConnectionButton(DLConnectionButton&)
+void DLConnectionDestinationControls::clickOnConnectionButton(DLConnectionButton& sender)
 {
-    // The binding editor opens from the section; until it exists the
-    // button's close symbol is the way to unbind.
+    if (DLItemInspectorController* section = itemInspectorController())
+        section->editConnectionOfAttribute(attribute(), attributeValueKeyPath(), type(), &sender);
 }
 
 // ---- DLConnectionDestinationGroup ------------------------------------------------------------
