@@ -212,7 +212,7 @@ TEST_F(ControlTemplateTest, ControlDesksShareTheTemplateItems)
     const auto second = addDesk(1);
     for (const char* name : {"Base Color", "Highlighted Color", "Selected Color"})
         EXPECT_EQ(colorsNamed(QString::fromLatin1(name)), 1) << name;
-    const auto fillOf = [this](const DLDesk& desk) {
+    const auto fillOf = [&](const DLDesk& desk) {
         return graphicsOf<DLRoundedRectangle>(*special(desk, QStringLiteral("Highlighted"))).front()->fill();
     };
     EXPECT_EQ(fillOf(*first), fillOf(*second));

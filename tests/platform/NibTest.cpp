@@ -91,7 +91,7 @@ protected:
                 throw std::runtime_error("damaged");
             if (badBinding)
                 nib.bind(c.get(), QStringLiteral("value"), model.get(), QStringLiteral("noSuchKey"),
-                         BindingOptions{true});
+                         BindingOptions{.raisesForNotApplicableKeys = true});
         });
     }
     void TearDown() override { Nib::unregisterBuilder(QStringLiteral("TestPanel")); }

@@ -93,7 +93,7 @@ public:
     FakePlace& operator=(const FakePlace&) = delete;
 
 private:
-    DLImporterPlace m_place;
+    [[maybe_unused]] DLImporterPlace m_place;
     std::optional<DLImporterClass> m_previous;
 };
 
@@ -113,7 +113,7 @@ public:
     VacantPlace& operator=(const VacantPlace&) = delete;
 
 private:
-    DLImporterPlace m_place;
+    [[maybe_unused]] DLImporterPlace m_place;
     std::optional<DLImporterClass> m_previous;
 };
 
