@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/UiServices.h"
 #include "support/PixelTestSupport.h"
+#include "ui/CatalogTestSupport.h"
 #include "ui/sidebar/DLCatalogItemView.h"
 #include "ui/sidebar/DLCatalogView.h"
 
@@ -102,75 +103,6 @@ TEST(CatalogFlowLayoutTest, DamagedSizesGiveAFiniteHeight)
 }
 
 // ---- the grid with a data source ----------------------------------------------
-
-class CatalogRecorder : public DLCatalogViewDataSource {
-public:
-    std::vector<DLCatalogItemPtr> tiles;
-    std::vector<std::vector<DLCatalogItemPtr>> removed;
-    int removals = 0;
-    bool keepsRemovedTiles = true;
-    std::vector<DLCatalogItemPtr> focused;
-    std::vector<QStringList> added;
-    std::vector<bool> addTilePressedDuringAdd;
-    int temporaryRemovals = 0;
-    int commits = 0;
-    QStringList acceptable;
-    QStringList types{QStringLiteral("Norvane Drawlume Colors Local Drag Pasteboard Type"),
-                      QStringLiteral("Norvane Drawlume Gradients Local Drag Pasteboard Type")};
-
-    std::vector<DLCatalogItemPtr> itemsForCatalogView(DLCatalogView&) override { return tiles; }
-    void removeItems(const std::vector<DLCatalogItemPtr>& items, DLCatalogView& catalog) override
-    {
-        ++removals;
-        if (keepsRemovedTiles)
-            removed.push_back(items);
-        for (const auto& item : items)
-            std::erase(tiles, item);
-        catalog.reloadData();
-    }
-    void selectItem(const DLCatalogItemPtr& item, DLCatalogView&) override
-    {
-        for (const auto& tile : tiles)
-            tile->setIsSelected(false);
-        item->setIsSelected(true);
-    }
-    void focusOnItem(const DLCatalogItemPtr& item, DLCatalogView&) override { focused.push_back(item); }
-    void addTemporaryItems(const QStringList& identifiers, DLCatalogView& catalog) override
-    {
-        added.push_back(identifiers);
-        for (const QString& identifier : identifiers) {
-            auto tile = DLCatalogItem::catalogItemWithObject<DLLibraryCatalogItem>(nullptr, identifier, Size(100, 100));
-            tile->setIsTemporary(true);
-            tiles.push_back(tile);
-        }
-        catalog.reloadData();
-    }
-    void removeTemporaryItemsFromCatalogView(DLCatalogView& catalog) override
-    {
-        ++temporaryRemovals;
-        std::erase_if(tiles, [](const DLCatalogItemPtr& tile) { return tile->isTemporary(); });
-        catalog.reloadData();
-    }
-    void commitTemporaryItemsFromCatalogView(DLCatalogView& catalog) override
-    {
-        ++commits;
-        for (const auto& tile : tiles)
-            tile->setIsTemporary(false);
-        catalog.reloadData();
-    }
-    void addItemOfKind(const std::shared_ptr<DLAddCatalogItem>& addItem, DLCatalogView&) override
-    {
-        addTilePressedDuringAdd.push_back(addItem->isPressed());
-    }
-    bool canAddSomeOfItems(const QStringList& identifiers, DLCatalogView&) override
-    {
-        for (const QString& identifier : identifiers)
-            if (acceptable.contains(identifier))
-                return true;
-        return false;
-    }
-    QStringList pasteboardTypesForCatalogView(DLCatalogView&) override { return types; }
-};
 
 class CatalogGridTest : public DocumentTest {
 protected:
@@ -272,7 +204,8 @@ TEST_F(CatalogGridTest, TilesBecomeSubviewsAtTheirPlacesAndReflowOnResize)
 TEST_F(CatalogGridTest, ReloadKeepsTilesByIdentity)
 {
     auto document = newDocument();
-    platform::ObjectPtr color = document->library()->addColorWithName(QStringLiteral("Red"), platform::Color::redColor());
+    platform::ObjectPtr color =
+        document->library()->addColorWithName(QStringLiteral("Red"), platform::Color::redColor());
     auto kept = tile(QStringLiteral("Kept"));
     auto first = tile(QStringLiteral("Red"), Size(100, 100), color);
     show({kept, first});

@@ -8,6 +8,7 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "platform/ui/EventTracker.h"
+#include "ui/CatalogTestSupport.h"
 #include "ui/sidebar/DLCatalogItemView.h"
 #include "ui/sidebar/DLCatalogView.h"
 #include "ui/sidebar/DLSimulatedControl.h"
@@ -134,19 +135,7 @@ TEST_F(SimulatedControlTest, ButtonShowsHighlightedOnlyWhilePressedInside)
     EXPECT_EQ(tile->size(), Size(106, 50));
     DLCatalogView catalog(Rect(0, 0, 400, 300));
     catalog.resize(400, 300);
-    struct Recorder : DLCatalogViewDataSource {
-        std::vector<DLCatalogItemPtr> tiles;
-        std::vector<DLCatalogItemPtr> itemsForCatalogView(DLCatalogView&) override { return tiles; }
-        void removeItems(const std::vector<DLCatalogItemPtr>&, DLCatalogView&) override {}
-        void selectItem(const DLCatalogItemPtr& item, DLCatalogView&) override { item->setIsSelected(true); }
-        void focusOnItem(const DLCatalogItemPtr&, DLCatalogView&) override {}
-        void addTemporaryItems(const QStringList&, DLCatalogView&) override {}
-        void removeTemporaryItemsFromCatalogView(DLCatalogView&) override {}
-        void commitTemporaryItemsFromCatalogView(DLCatalogView&) override {}
-        void addItemOfKind(const std::shared_ptr<DLAddCatalogItem>&, DLCatalogView&) override {}
-        bool canAddSomeOfItems(const QStringList&, DLCatalogView&) override { return false; }
-        QStringList pasteboardTypesForCatalogView(DLCatalogView&) override { return {}; }
-    } source;
+    CatalogRecorder source;
     source.tiles = {tile};
     catalog.setDataSource(&source);
     catalog.reloadData();

@@ -145,8 +145,8 @@ void DLSimulatedUISlider::draw() const
 {
     const auto minimum = stateImage(QStringLiteral("Track Minimum"));
     const auto maximum = stateImage(QStringLiteral("Track Maximum"));
-    const auto thumb = stateImage(m_isHighlighted ? QStringLiteral("Thumb Highlighted") : QStringLiteral("Thumb Normal"),
-                                  true);
+    const QString thumbState = m_isHighlighted ? QStringLiteral("Thumb Highlighted") : QStringLiteral("Thumb Normal");
+    const auto thumb = stateImage(thumbState, true);
     const Size minimumSize = minimum ? minimum->size() : Size(0, 0);
     const Size maximumSize = maximum ? maximum->size() : Size(0, 0);
     const Geometry g = geometryForValue(m_value, minimumSize, maximumSize, thumb ? thumb->size().width : 0);
