@@ -201,6 +201,27 @@ TEST_F(CatalogGridTest, TilesBecomeSubviewsAtTheirPlacesAndReflowOnResize)
     EXPECT_EQ(catalog->frame().size, Size(200, 390));
 }
 
+TEST_F(CatalogGridTest, KeptTilesGlideOnScreenAndJumpOffScreen)
+{
+    auto executor = std::make_shared<platform::ManualExecutor>();
+    platform::ServicesScope timing(platform::Services{nullptr, nullptr, nullptr, executor, nullptr, nullptr});
+    auto a = tile(QStringLiteral("A"));
+    auto b = tile(QStringLiteral("B"));
+    show({a, b});
+    catalog->show();
+    show({b, a});
+    EXPECT_EQ(a->view()->frame().origin, Point(30, 30)); // still where it was
+    EXPECT_EQ(a->view()->targetFrame().origin, Point(140, 30));
+    for (int i = 0; i < 100 && a->view()->frame() != a->view()->targetFrame(); ++i)
+        executor->runPending();
+    EXPECT_EQ(a->view()->frame(), Rect(140, 30, 100, 140));
+    EXPECT_EQ(b->view()->frame(), Rect(30, 30, 100, 140));
+
+    catalog->hide();
+    show({a, b});
+    EXPECT_EQ(a->view()->frame().origin, Point(30, 30));
+}
+
 TEST_F(CatalogGridTest, ReloadKeepsTilesByIdentity)
 {
     auto document = newDocument();

@@ -47,7 +47,8 @@ enum class DraggingContext { OutsideApplication = 0, WithinApplication = 1 };
 class DraggingSession;
 
 // The picture that follows the pointer during a drag, and the point of it
-// (in its own pixels, y down) that the pointer holds.
+// that the pointer holds (y down, in the image's device-independent pixels,
+// as its device pixel ratio gives them).
 struct DraggingImage {
     QImage image;
     QPoint hotSpot;

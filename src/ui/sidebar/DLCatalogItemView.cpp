@@ -9,8 +9,6 @@
 #include "ui/sidebar/DLCatalogItem.h"
 #include "ui/sidebar/DLCatalogView.h"
 
-#include <QVariantAnimation>
-
 #include <memory>
 
 using platform::Cursor;
@@ -74,7 +72,7 @@ void DLCatalogItemView::setFrame(const Rect& frame)
 {
     const bool moved = frame != this->frame();
     View::setFrame(frame);
-    if (!m_glide)
+    if (!m_glide.isRunning())
         m_glideTarget = frame;
     if (moved && m_tracking)
         updateTrackingAreas();
@@ -82,35 +80,23 @@ void DLCatalogItemView::setFrame(const Rect& frame)
 
 void DLCatalogItemView::glideToFrame(const Rect& frame, double seconds)
 {
-    if (m_glide) {
-        m_glide->stop();
-        delete m_glide.data();
-    }
+    m_glide.stop();
     m_glideTarget = frame;
     if (seconds <= 0 || !isVisible() || frame == this->frame()) {
         setFrame(frame);
         return;
     }
-    auto* glide = new QVariantAnimation(this);
     const Rect from = this->frame();
-    glide->setDuration(int(seconds * 1000));
-    glide->setStartValue(0.0);
-    glide->setEndValue(1.0);
-    glide->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(glide, &QVariantAnimation::valueChanged, this, [this, from, frame](const QVariant& value) {
-        const double t = value.toDouble();
+    m_glide.run(seconds, [this, from, frame](double t) {
         setFrame(Rect(from.minX() + (frame.minX() - from.minX()) * t, from.minY() + (frame.minY() - from.minY()) * t,
-                      from.width() + (frame.width() - from.width()) * t,
-                      from.height() + (frame.height() - from.height()) * t));
+                      from.size.width + (frame.size.width - from.size.width) * t,
+                      from.size.height + (frame.size.height - from.size.height) * t));
     });
-    connect(glide, &QVariantAnimation::finished, this, [this, frame]() { setFrame(frame); });
-    m_glide = glide;
-    glide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 Rect DLCatalogItemView::targetFrame() const
 {
-    return m_glide ? m_glideTarget : frame();
+    return m_glide.isRunning() ? m_glideTarget : frame();
 }
 
 void DLCatalogItemView::drawRect(const Rect&)
@@ -186,8 +172,7 @@ void DLCatalogItemView::startDrag(const Event& event)
     platform::ui::DraggingImage image{makeImageSnapshot(), QPoint()};
     item->setIsSelected(true);
     const QPointF where = widgetPointForPoint(convertPointFromView(event.locationInWindow, nullptr));
-    image.hotSpot = QPoint(int(where.x() * image.image.devicePixelRatio()),
-                           int(where.y() * image.image.devicePixelRatio()));
+    image.hotSpot = where.toPoint();
     platform::ui::beginDraggingSession(this, this, pasteboard, where, image);
 }
 

@@ -12,13 +12,13 @@
 
 #include "platform/ui/Dragging.h"
 #include "platform/ui/View.h"
+#include "ui/expressions/DLArgumentList.h"
 
 #include <QImage>
 #include <QPointer>
 
 class DLCatalogItem;
 class DLCatalogView;
-class QVariantAnimation;
 
 class DLCatalogItemView : public platform::ui::View, public platform::ui::DraggingSource {
     Q_OBJECT
@@ -81,6 +81,6 @@ private:
     DLCatalogItem* m_item = nullptr;
     bool m_tracking = false;
     int m_handling = 0;
-    QPointer<QVariantAnimation> m_glide;
+    DLViewAnimation m_glide;
     platform::Rect m_glideTarget;
 };
