@@ -14,6 +14,7 @@
 #include "model/library/DLShadow.h"
 #include "platform/Menu.h"
 #include "platform/ui/MenuAdapter.h"
+#include "ui/sidebar/DLCatalogItemView.h"
 
 using platform::Size;
 using platform::Value;
@@ -347,7 +348,7 @@ void DLLooksmithController::popUp(const std::shared_ptr<platform::Menu>& menu,
         return;
     // At the centre of the add tile (the catalog view is flipped, as Qt's
     // coordinates are).
-    const platform::Rect frame = addItem->frame();
+    const platform::Rect frame = addItem->view() ? addItem->view()->frame() : platform::Rect();
     const QPoint centre(int(frame.midX()), int(frame.midY()));
     platform::ui::popUpMenu(menu, nullptr, centre, m_catalog);
 }

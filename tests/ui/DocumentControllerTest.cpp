@@ -33,6 +33,7 @@
 #include "platform/ui/UiServices.h"
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLCanvasExportWindowController.h"
+#include "ui/DLExportButton.h"
 #include "ui/DLCodeSplitView.h"
 #include "ui/DLCodeView.h"
 #include "ui/DLDeskTabStrip.h"
@@ -55,6 +56,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStackedWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>

@@ -3,12 +3,15 @@
 // canvas and the reactions to document changes.
 
 #include "app/AppTestSupport.h"
+#include "model/library/DLLibraryDragTypes.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLShadow.h"
 #include "platform/Menu.h"
+#include "platform/Pasteboard.h"
+#include "platform/ui/EventTracker.h"
 #include "platform/ui/MenuAdapter.h"
 #include "ui/DLLooksmithController.h"
 
@@ -54,6 +57,41 @@ protected:
                 return item;
         return nullptr;
     }
+    // A press and release on the tile (the release ends a draggable
+    // tile's press loop).
+    void click(const DLCatalogItemPtr& tile, int clicks = 1)
+    {
+        ASSERT_TRUE(tile && tile->view());
+        DLCatalogItemView* view = tile->view();
+        const platform::Point where = view->convertPointToView(platform::Point(5, 5), nullptr);
+        platform::ui::EventScript script(
+            {platform::ui::Event::mouse(platform::ui::EventType::LeftMouseUp, where, 0, clicks, catalog.get())});
+        platform::ui::Event down =
+            platform::ui::Event::mouse(platform::ui::EventType::LeftMouseDown, where, 0, clicks, catalog.get());
+        view->mouseDown(down);
+        if (!script.isEmpty()) {
+            platform::ui::Event up = script.events().front();
+            view->mouseUp(up);
+        }
+    }
+    // A drag from the library sidebar carrying the identifiers under each type.
+    bool dragEntered(const QStringList& types, const QStringList& identifiers)
+    {
+        dragPasteboard = platform::Pasteboard();
+        dragPasteboard.declareTypes(types);
+        for (const QString& type : types)
+            dragPasteboard.setData(DLLibraryDragTypes::dataWithIdentifiers(identifiers), type);
+        platform::ui::DraggingInfo info(dragPasteboard, nullptr, platform::ui::DragOperationFlag::Every,
+                                        catalog.get(), QPointF(), 1);
+        return catalog->draggingEntered(info) != platform::ui::DragOperationFlag::None;
+    }
+    void dragExited() { catalog->draggingExited(nullptr); }
+    void dragDropped()
+    {
+        platform::ui::DraggingInfo info(dragPasteboard, nullptr, platform::ui::DragOperationFlag::Every,
+                                        catalog.get(), QPointF(), 1);
+        EXPECT_TRUE(catalog->performDragOperation(info));
+    }
     std::shared_ptr<DLColor> localColor(const QString& name)
     {
         return document->library()->addColorWithName(name, platform::Color::redColor());
@@ -65,6 +103,7 @@ protected:
     std::shared_ptr<platform::ui::ScriptedMenuPopUpDriver> driver =
         std::make_shared<platform::ui::ScriptedMenuPopUpDriver>();
     std::shared_ptr<platform::ui::MenuPopUpDriver> previousDriver;
+    platform::Pasteboard dragPasteboard;
 };
 
 TEST_F(LooksmithPanelTest, EmptyDocumentShowsTitlesAndAddTiles)
@@ -98,7 +137,7 @@ TEST_F(LooksmithPanelTest, MembersAreListedAndTilesKeepTheirIdentity)
     auto tile = tileTitled(QStringLiteral("Blue"));
     ASSERT_TRUE(std::dynamic_pointer_cast<DLLibraryCatalogItem>(tile));
     EXPECT_EQ(tile->object(), blue);
-    catalog->clickItem(tile, 1);
+    click(tile);
     EXPECT_TRUE(tile->isSelected());
     red->setUsage(DLLibraryItem::UsageStyleClass);
     EXPECT_EQ(titles().mid(0, 4), (QStringList{"Looksmith Colors", "Red", "Blue", "Add Color"}));
@@ -124,8 +163,8 @@ TEST_F(LooksmithPanelTest, RemovingAColourLocalisesItsDependants)
     gradient->setUsage(DLLibraryItem::UsageStyleClass);
     EXPECT_EQ(a->usage(), DLLibraryItem::UsageStyleClass); // a member uses only members
     catalog->reloadData();
-    catalog->clickItem(tileTitled(QStringLiteral("A")), 1);
-    catalog->deleteSelectedItems();
+    click(tileTitled(QStringLiteral("A")));
+    catalog->removeSelectedItems();
     EXPECT_EQ(a->usage(), DLLibraryItem::UsageLocal);
     EXPECT_EQ(gradient->usage(), DLLibraryItem::UsageLocal);
     EXPECT_EQ(tileTitled(QStringLiteral("Fade")), nullptr);
@@ -142,7 +181,7 @@ TEST_F(LooksmithPanelTest, AddNewShadowMakesAMemberAndAsksForItsEditor)
                                        });
     document->library()->addShadowWithName(QStringLiteral("Shadow"), document->library()->blackColor(), 1, 1, 1, 1);
     driver->scriptChoices({QStringLiteral("Add New Shadow...")});
-    catalog->clickItem(tileTitled(QStringLiteral("Add Shadow")), 1);
+    click(tileTitled(QStringLiteral("Add Shadow")));
     ASSERT_EQ(driver->popUps().size(), 1u);
     EXPECT_EQ(driver->popUps()[0].titles.last(), QStringLiteral("Add New Shadow..."));
     EXPECT_TRUE(driver->popUps()[0].titles.contains(QStringLiteral("Shadow")));
@@ -181,7 +220,7 @@ TEST_F(LooksmithPanelTest, MenusOfferOnlyNonMembers)
     document->desks().front()->addCanvas(second);
     second->setUsage(0);
     driver->scriptChoices({second->name()});
-    catalog->clickItem(tileTitled(QStringLiteral("Add Drawing")), 1);
+    click(tileTitled(QStringLiteral("Add Drawing")));
     EXPECT_EQ(second->usage(), 1u);
     auto tile = tileTitled(second->name());
     ASSERT_TRUE(tile);
@@ -198,7 +237,7 @@ TEST_F(LooksmithPanelTest, HoveringGradientShowsItsColoursUntilLeftOrDropped)
 
     for (bool drop : {false, true}) {
         SCOPED_TRACE(drop ? "dropped" : "left");
-        ASSERT_TRUE(catalog->dragEntered(types, ids));
+        ASSERT_TRUE(dragEntered(types, ids));
         for (const auto& item : {std::shared_ptr<DLLibraryItem>(a), std::shared_ptr<DLLibraryItem>(b),
                                  std::shared_ptr<DLLibraryItem>(gradient)}) {
             EXPECT_EQ(item->usage(), DLLibraryItem::UsageStyleClass);
@@ -208,9 +247,9 @@ TEST_F(LooksmithPanelTest, HoveringGradientShowsItsColoursUntilLeftOrDropped)
         }
         EXPECT_EQ(panel->temporaryItems().size(), 3);
         if (drop)
-            catalog->dragDropped();
+            dragDropped();
         else
-            catalog->dragExited();
+            dragExited();
         EXPECT_TRUE(panel->temporaryItems().isEmpty());
         const qint64 expected = drop ? DLLibraryItem::UsageStyleClass : DLLibraryItem::UsageLocal;
         EXPECT_EQ(a->usage(), expected);
@@ -220,11 +259,11 @@ TEST_F(LooksmithPanelTest, HoveringGradientShowsItsColoursUntilLeftOrDropped)
             EXPECT_FALSE(tileTitled(QStringLiteral("Fade"))->isTemporary());
     }
     // Every dragged item is a member now: the drag is refused.
-    EXPECT_FALSE(catalog->dragEntered(types, ids));
+    EXPECT_FALSE(dragEntered(types, ids));
     EXPECT_FALSE(panel->canAddSomeOfItems({}, *catalog));
     // A type the panel does not take is refused as well.
     gradient->setUsage(DLLibraryItem::UsageLocal);
-    EXPECT_FALSE(catalog->dragEntered({QStringLiteral("public.text")}, ids));
+    EXPECT_FALSE(dragEntered({QStringLiteral("public.text")}, ids));
 }
 
 TEST_F(LooksmithPanelTest, ParametersStayMembersWhenTheDragLeaves)
@@ -232,9 +271,9 @@ TEST_F(LooksmithPanelTest, ParametersStayMembersWhenTheDragLeaves)
     auto a = localColor(QStringLiteral("A"));
     a->setUsage(DLLibraryItem::UsageParameter);
     const QStringList types{QStringLiteral("Norvane Drawlume Colors Local Drag Pasteboard Type")};
-    ASSERT_TRUE(catalog->dragEntered(types, {a->identifier()}));
+    ASSERT_TRUE(dragEntered(types, {a->identifier()}));
     EXPECT_FALSE(tileTitled(QStringLiteral("A"))->isTemporary());
-    catalog->dragExited();
+    dragExited();
     EXPECT_EQ(a->usage(), DLLibraryItem::UsageStyleClass);
 }
 
@@ -261,7 +300,8 @@ TEST_F(LooksmithPanelTest, DoubleClickFocusesACanvas)
     document->setShowCanvas(false);
     auto tile = tileTitled(second->name());
     ASSERT_TRUE(tile);
-    catalog->clickItem(tile, 2);
+    click(tile);
+    click(tile, 2);
     EXPECT_TRUE(document->showCanvas());
     EXPECT_EQ(document->selectedDesk(), second->desk());
     EXPECT_EQ(second->desk()->selectedCanvases().size(), 1);

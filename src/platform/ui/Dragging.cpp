@@ -8,6 +8,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPixmap>
 #include <QWidget>
 
 #include <map>
@@ -368,6 +369,10 @@ void QtDragDriver::run(const std::shared_ptr<DraggingSession>& session)
     QMimeData* mime = session->draggingPasteboard().toMimeData();
     mime->setData(sessionMimeType, QByteArray::number(session->draggingSequenceNumber()));
     drag->setMimeData(mime);
+    if (!session->draggingImage().image.isNull()) {
+        drag->setPixmap(QPixmap::fromImage(session->draggingImage().image));
+        drag->setHotSpot(session->draggingImage().hotSpot);
+    }
     const DragOperation inside = session->mask(DraggingContext::WithinApplication);
     const DragOperation outside = session->mask(DraggingContext::OutsideApplication);
     const Qt::DropAction result = drag->exec(qtActions(inside | outside));
@@ -381,7 +386,15 @@ void QtDragDriver::run(const std::shared_ptr<DraggingSession>& session)
 std::shared_ptr<DraggingSession> beginDraggingSession(QWidget* sourceWidget, DraggingSource* source,
                                                       const Pasteboard& pasteboard, const QPointF& point)
 {
+    return beginDraggingSession(sourceWidget, source, pasteboard, point, DraggingImage());
+}
+
+std::shared_ptr<DraggingSession> beginDraggingSession(QWidget* sourceWidget, DraggingSource* source,
+                                                      const Pasteboard& pasteboard, const QPointF& point,
+                                                      const DraggingImage& image)
+{
     auto session = std::make_shared<DraggingSession>(sourceWidget, source, pasteboard, point);
+    session->setDraggingImage(image);
     if (source)
         source->draggingSessionWillBeginAtPoint(
             *session, sourceWidget ? QPointF(sourceWidget->mapToGlobal(point.toPoint())) : point);

@@ -16,6 +16,7 @@
 
 #include "platform/Pasteboard.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QPointF>
 #include <QStringList>
@@ -44,6 +45,14 @@ constexpr DragOperation Every = ~0u;
 enum class DraggingContext { OutsideApplication = 0, WithinApplication = 1 };
 
 class DraggingSession;
+
+// The picture that follows the pointer during a drag, and the point of it
+// that the pointer holds (y down, in the image's device-independent pixels,
+// as its device pixel ratio gives them).
+struct DraggingImage {
+    QImage image;
+    QPoint hotSpot;
+};
 
 class DraggingSource {
 public:
@@ -126,6 +135,9 @@ public:
     QWidget* currentDestinationWidget() const { return m_current; }
     // The last answer of the destination under the drag.
     DragOperation currentOperation() const { return m_currentOperation; }
+    // The picture shown under the pointer (none: the window system's own).
+    const DraggingImage& draggingImage() const { return m_image; }
+    void setDraggingImage(const DraggingImage& image) { m_image = image; }
 
     // The session with that sequence number while it runs, or null.
     static DraggingSession* sessionWithSequenceNumber(int sequence);
@@ -164,6 +176,7 @@ private:
     DragOperation m_endedOperation = DragOperationFlag::None;
     int m_sequence;
     bool m_ended = false;
+    DraggingImage m_image;
 };
 
 // Runs sessions. run() is called once the source was told the drag began.
@@ -196,5 +209,9 @@ private:
 // driver runs it. Returns the session.
 std::shared_ptr<DraggingSession> beginDraggingSession(QWidget* sourceWidget, DraggingSource* source,
                                                       const Pasteboard& pasteboard, const QPointF& point);
+// The same with a picture under the pointer.
+std::shared_ptr<DraggingSession> beginDraggingSession(QWidget* sourceWidget, DraggingSource* source,
+                                                      const Pasteboard& pasteboard, const QPointF& point,
+                                                      const DraggingImage& image);
 
 } // namespace platform::ui

@@ -59,6 +59,9 @@ Color darkened(const Color& c, double level) { return c.shadowWithLevel(level).v
 struct DLRepeatingTask::State {
     double interval = 0;
     std::function<void()> tick;
+    // Posts the next run; its closures hold the state only weakly, so a
+    // stopped task frees everything.
+    std::function<void()> schedule;
     platform::Executor::Handle handle;
     bool stopped = false;
 };
@@ -71,23 +74,22 @@ void DLRepeatingTask::start(double interval, std::function<void()> tick)
     state->tick = std::move(tick);
     m_state = state;
     // Each run posts the next; a stop cancels the pending one.
-    auto schedule = std::make_shared<std::function<void()>>();
     std::weak_ptr<State> weak = state;
-    *schedule = [weak, schedule] {
+    state->schedule = [weak] {
         auto s = weak.lock();
         if (!s || s->stopped)
             return;
-        s->handle = platform::currentExecutor().postAfter(s->interval, [weak, schedule] {
+        s->handle = platform::currentExecutor().postAfter(s->interval, [weak] {
             auto s = weak.lock();
             if (!s || s->stopped)
                 return;
             auto keep = s; // the tick may stop (and release) the task
             keep->tick();
             if (!keep->stopped)
-                (*schedule)();
+                keep->schedule();
         });
     };
-    (*schedule)();
+    state->schedule();
 }
 
 void DLRepeatingTask::stop()

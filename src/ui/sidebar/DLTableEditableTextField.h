@@ -17,6 +17,7 @@
 // Only one field of the process is in a value drag at a time; while one is,
 // the others show no hover tint.
 
+#include "platform/Color.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
