@@ -204,7 +204,7 @@ TEST_F(WindowSetupTest, StyleClassTargetsShowTheStyleClassEvenWithTheCanvasShown
 
     // A target without a generator shows nothing new and keeps going.
     const int shown = window().codeShown;
-    document->setOperatingSystem(DLDocument::TargetHTMLCSS);
+    document->setOperatingSystem(DLDocument::TargetAndroidJava);
     EXPECT_EQ(window().codeShown, shown);
     EXPECT_EQ(document->code(), nullptr);
     EXPECT_TRUE(window().warnings.empty());

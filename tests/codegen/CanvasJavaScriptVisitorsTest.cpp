@@ -309,7 +309,9 @@ TEST_F(CanvasJavaScriptVisitors, FontStrings)
             EXPECT_TEXT(text, c.expected);
         } else {
             EXPECT_TRUE(text.startsWith(QStringLiteral("'10px "))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("Bob\\'s\\nFont"))) << text.toStdString();
+            // The web font stack quotes the odd family and drops its line
+            // break; the literal escapes the quote.
+            EXPECT_TRUE(text.contains(QStringLiteral("\"Bob\\'sFont\""))) << text.toStdString();
             EXPECT_FALSE(text.contains(QLatin1Char('\n')));
         }
         EXPECT_TEXT(visitor.stringForSizeExpression(QLatin1String(c.size), *c.font, *code), "!JSStringForSizeNotUsed!");
