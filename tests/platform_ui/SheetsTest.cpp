@@ -9,7 +9,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 using namespace platform::ui;
@@ -105,6 +108,9 @@ TEST(Sheets, WidgetPresenterShowsAWindowModalBoxAndAnswersWithTheButtonPressed)
     }
     ASSERT_NE(cancel, nullptr);
     cancel->click();
+    // The box hides before it reports the button: once events have run, the
+    // sheet has still ended once, with the button's response.
+    QCoreApplication::processEvents();
     EXPECT_EQ(answers, (std::vector<ModalResponse>{ModalResponseCode::AlertSecondButton}));
     EXPECT_EQ(presenter->attachedSheet(&window), nullptr);
 }
@@ -128,4 +134,64 @@ TEST(Sheets, ASecondSheetOfAWindowWaitsForTheFirst)
     EXPECT_EQ(presenter->attachedSheet(&window), second);
     endSheet(second);
     EXPECT_EQ(ended, (std::vector<int>{1, 2}));
+}
+
+// A sheet put away by its own window, not through endSheet (Escape in a
+// dialog, its close button), ends as Cancel; the window then shows the next
+// sheet, and later ones, instead of waiting for it forever.
+TEST(Sheets, ASheetItsWindowPutsAwayEndsAsCancelAndFreesTheWindow)
+{
+    const std::vector<std::pair<const char*, std::function<void(QDialog&)>>> dismissals = {
+        {"reject (Escape)", [](QDialog& d) { d.reject(); }},
+        {"close button", [](QDialog& d) { d.close(); }},
+        {"hide", [](QDialog& d) { d.hide(); }},
+    };
+    for (const auto& [name, dismiss] : dismissals) {
+        SCOPED_TRACE(name);
+        auto presenter = std::make_shared<WidgetSheetPresenter>();
+        UiServicesScope scope(UiServices{presenter, nullptr, nullptr});
+        QWidget window;
+        window.show();
+        auto* first = new QDialog(&window);
+        auto* second = new QDialog(&window);
+        std::vector<std::pair<int, ModalResponse>> ended;
+        beginSheet(first, &window, [&](ModalResponse r) { ended.emplace_back(1, r); });
+        beginSheet(second, &window, [&](ModalResponse r) { ended.emplace_back(2, r); });
+        ASSERT_TRUE(first->isVisible());
+        dismiss(*first);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended, (std::vector<std::pair<int, ModalResponse>>{{1, ModalResponseCode::Cancel}}));
+        EXPECT_TRUE(second->isVisible());
+        EXPECT_EQ(presenter->attachedSheet(&window), second);
+        endSheet(second, ModalResponseCode::OK);
+        QCoreApplication::processEvents();
+        // The same dialog comes back as a sheet again, and ends normally.
+        beginSheet(first, &window, [&](ModalResponse r) { ended.emplace_back(3, r); });
+        EXPECT_TRUE(first->isVisible());
+        endSheet(first, ModalResponseCode::OK);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended, (std::vector<std::pair<int, ModalResponse>>{{1, ModalResponseCode::Cancel},
+                                                                    {2, ModalResponseCode::OK},
+                                                                    {3, ModalResponseCode::OK}}));
+    }
+}
+
+// A sheet destroyed while it is up no longer holds its window's place.
+TEST(Sheets, ASheetDestroyedWhileUpLetsTheNextOneShow)
+{
+    auto presenter = std::make_shared<WidgetSheetPresenter>();
+    UiServicesScope scope(UiServices{presenter, nullptr, nullptr});
+    QWidget window;
+    window.show();
+    auto* first = new QDialog(&window);
+    beginSheet(first, &window, {});
+    delete first;
+    QCoreApplication::processEvents();
+    auto* second = new QDialog(&window);
+    bool ended = false;
+    beginSheet(second, &window, [&](ModalResponse) { ended = true; });
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(presenter->attachedSheet(&window), second);
+    endSheet(second);
+    EXPECT_TRUE(ended);
 }

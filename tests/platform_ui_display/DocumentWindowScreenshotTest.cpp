@@ -11,6 +11,7 @@
 #include "canvas/DLCanvasView.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Popover.h"
+#include "platform/ui/Sheets.h"
 #include "platform/ui/View.h"
 #include "support/TestSupport.h"
 #include "ui/DLDeskTabStrip.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -84,26 +86,45 @@ TEST(Screenshots, ANewDocumentWindowShowsItsWhiteCanvasFitted)
         EXPECT_NEAR(shown.midX(), visible.midX(), 1);
         EXPECT_NEAR(shown.midY(), visible.midY(), 1);
 
-        const QRect area = window->geometry();
-        const QImage shot =
-            window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-        const QString path = testsupport::outputPath(QStringLiteral("platform_ui_display/new-document-window.png"));
-        EXPECT_TRUE(shot.save(path)) << path.toStdString();
-        auto pixel = [&](platform::Point p) {
-            const QPoint global = view->mapToGlobal(view->widgetPointForPoint(p).toPoint());
-            return shot.pixel(global - area.topLeft());
-        };
         const platform::Color deskColour = DLCanvasView::deskBackgroundColor();
         const QColor desk = QColor::fromRgbF(float(deskColour.redComponent()), float(deskColour.greenComponent()),
                                              float(deskColour.blueComponent()));
-        for (const platform::Point p : {platform::Point{shown.midX(), shown.midY()},
-                                        platform::Point{shown.minX() + 3, shown.minY() + 3},
-                                        platform::Point{shown.maxX() - 3, shown.maxY() - 3}})
-            EXPECT_TRUE(pixelNear(pixel(p), Qt::white)) << p.x << ", " << p.y;
-        EXPECT_TRUE(pixelNear(pixel({visible.minX() + 3, visible.minY() + 3}), desk, 12)) << "the desk around it";
-        // The desk is nearly white: left of the canvas is the desk, not the canvas.
-        EXPECT_TRUE(pixelNear(pixel({shown.minX() - 6, shown.midY()}), desk, 1)) << "left of the canvas";
-        EXPECT_FALSE(pixelNear(pixel({shown.minX() - 6, shown.midY()}), Qt::white, 2)) << "left of the canvas";
+        auto expectCanvasShown = [&](const QString& shotName) {
+            SCOPED_TRACE(shotName.toStdString());
+            const QRect area = window->geometry();
+            const QImage shot =
+                window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+            const QString path = testsupport::outputPath(QStringLiteral("platform_ui_display/") + shotName);
+            EXPECT_TRUE(shot.save(path)) << path.toStdString();
+            auto pixel = [&](platform::Point p) {
+                const QPoint global = view->mapToGlobal(view->widgetPointForPoint(p).toPoint());
+                return shot.pixel(global - area.topLeft());
+            };
+            for (const platform::Point p : {platform::Point{shown.midX(), shown.midY()},
+                                            platform::Point{shown.minX() + 3, shown.minY() + 3},
+                                            platform::Point{shown.maxX() - 3, shown.maxY() - 3}})
+                EXPECT_TRUE(pixelNear(pixel(p), Qt::white)) << p.x << ", " << p.y;
+            EXPECT_TRUE(pixelNear(pixel({visible.minX() + 3, visible.minY() + 3}), desk, 12)) << "the desk around it";
+            // The desk is nearly white: left of the canvas is the desk, not the canvas.
+            EXPECT_TRUE(pixelNear(pixel({shown.minX() - 6, shown.midY()}), desk, 1)) << "left of the canvas";
+            EXPECT_FALSE(pixelNear(pixel({shown.minX() - 6, shown.midY()}), Qt::white, 2)) << "left of the canvas";
+        };
+        expectCanvasShown(QStringLiteral("new-document-window.png"));
+
+        // A sheet up on the window (kept clear of the canvas) leaves the
+        // canvas view drawing as before.
+        auto* sheet = new QDialog(window);
+        sheet->resize(160, 60);
+        platform::ui::beginSheet(sheet, window, {});
+        ASSERT_TRUE(sheet->isVisible());
+        sheet->move(window->geometry().topLeft() + QPoint(2, 2));
+        settle(sheet);
+        // A frame drawn while the sheet is up.
+        view->refresh();
+        settle(window);
+        expectCanvasShown(QStringLiteral("new-document-window-with-sheet.png"));
+        platform::ui::endSheet(sheet);
+        delete sheet;
     }
     platform::ui::setViewRectConverter(nullptr);
     platform::UserDefaults::setStandardUserDefaults(

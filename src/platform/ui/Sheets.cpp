@@ -5,6 +5,7 @@
 #include "platform/ui/UiServices.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -82,6 +83,38 @@ ModalResponse responseOf(const QMessageBox& box)
     return clicked ? ModalResponse(clicked->property("drawlumeResponse").toLongLong()) : ModalResponseCode::Cancel;
 }
 
+// Watches a shown sheet for being put away by its own window (Escape in a
+// dialog, the window's close button) rather than through endSheet: such a
+// sheet ends as Cancel, or its document window would never show another.
+// The check waits for the event loop, so that a dialog whose button ends
+// the sheet with its own response (the hide comes first, then `finished`)
+// keeps that response; endSheet forgets the sheet before hiding it, so the
+// check finds nothing then.
+constexpr const char* kDismissalWatchedProperty = "drawlumeSheetDismissalWatched";
+
+class SheetDismissalWatcher : public QObject {
+public:
+    explicit SheetDismissalWatcher(QWidget* sheet) : QObject(sheet), m_sheet(sheet) { sheet->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_sheet && event->type() == QEvent::Hide && !event->spontaneous()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_sheet && !m_sheet->isVisible())
+                        endSheet(m_sheet, ModalResponseCode::Cancel);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_sheet;
+};
+
 } // namespace
 
 WidgetSheetPresenter::~WidgetSheetPresenter() = default;
@@ -123,6 +156,9 @@ void WidgetSheetPresenter::beginSheet(QWidget* sheet, QWidget* window, SheetComp
 
 void WidgetSheetPresenter::showNext(QWidget* window)
 {
+    // A sheet destroyed while up or waiting is forgotten (its owner went
+    // with it): it must not hold the window's place.
+    std::erase_if(m_sheets, [window](const auto& pending) { return pending->window == window && !pending->sheet; });
     for (const auto& pending : m_sheets) {
         if (pending->window != window)
             continue;
@@ -130,11 +166,13 @@ void WidgetSheetPresenter::showNext(QWidget* window)
             return; // one sheet per window at a time
         pending->shown = true;
         QWidget* sheet = pending->sheet;
-        if (!sheet)
-            continue;
         if (window && sheet->parentWidget() != window)
             sheet->setParent(window, sheet->windowFlags() | Qt::Sheet | Qt::Dialog);
         sheet->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+        if (!sheet->property(kDismissalWatchedProperty).toBool()) {
+            sheet->setProperty(kDismissalWatchedProperty, true);
+            new SheetDismissalWatcher(sheet);
+        }
         sheet->show();
         return;
     }
