@@ -26,6 +26,20 @@ bool meets(const DLCanvas::LibraryItemSet& used, const DLCanvas::LibraryItemSet&
     return false;
 }
 
+// The graphics of a list by kind, each in the list's order.
+void splitByKind(DLCanvas::GraphicList graphics, DLCanvas::GraphicList& shapes, DLCanvas::GraphicList& groups,
+                 DLCanvas::GraphicList& frames)
+{
+    for (auto& graphic : graphics) {
+        if (dynamic_cast<const DLGroup*>(graphic.get()))
+            groups.push_back(std::move(graphic));
+        else if (dynamic_cast<const DLFrame*>(graphic.get()))
+            frames.push_back(std::move(graphic));
+        else
+            shapes.push_back(std::move(graphic));
+    }
+}
+
 } // namespace
 
 DLCanvas::LibraryItemSet DLCanvas::usedLibraryItems() const
@@ -41,14 +55,7 @@ DLCanvas::LibraryItemSet DLCanvas::usedLibraryItems() const
     GraphicList shapes;
     GraphicList groups;
     GraphicList frames;
-    for (auto& graphic : allGraphics()) {
-        if (dynamic_cast<const DLGroup*>(graphic.get()))
-            groups.push_back(std::move(graphic));
-        else if (dynamic_cast<const DLFrame*>(graphic.get()))
-            frames.push_back(std::move(graphic));
-        else
-            shapes.push_back(std::move(graphic));
-    }
+    splitByKind(allGraphics(), shapes, groups, frames);
     addAll(shapes);
     addAll(groups);
     addAll(frames);
@@ -120,14 +127,7 @@ DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
     GraphicList shapes;
     GraphicList frames;
     GraphicList groups;
-    for (auto& graphic : allGraphics()) {
-        if (dynamic_cast<const DLGroup*>(graphic.get()))
-            groups.push_back(std::move(graphic));
-        else if (dynamic_cast<const DLFrame*>(graphic.get()))
-            frames.push_back(std::move(graphic));
-        else
-            shapes.push_back(std::move(graphic));
-    }
+    splitByKind(allGraphics(), shapes, groups, frames);
     count(shapes);
     count(frames);
     count(groups);
