@@ -22,16 +22,6 @@ DL_DEFINE_CLASS(DLCode)
 
 namespace {
 
-// The members of the list that are in the selection, in the list's order.
-DLCode::GraphicList selected(const DLCode::GraphicList& list, const DLObjectSet<DLGraphic>& selection)
-{
-    DLCode::GraphicList result;
-    for (const auto& graphic : list)
-        if (selection.contains(graphic))
-            result.push_back(graphic);
-    return result;
-}
-
 const QString kIndentLevel = QStringLiteral("    ");
 
 } // namespace
@@ -112,37 +102,59 @@ void DLCode::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selec
     m_warnings.clear();
     m_groupsOptimizedAway.clear();
 
+    // One walk over the canvas serves every list below: a canvas of
+    // thousands of graphics is otherwise walked once per list.
+    const GraphicList all = canvas ? canvas->allGraphics() : GraphicList();
     Selection widened = selection;
     if (canvas) {
         // The graphics that selected frames resize come along.
-        const GraphicList selectedFrames = selected(canvas->allFrames(), widened);
+        GraphicList selectedFrames;
+        for (const auto& graphic : all)
+            if (dynamic_cast<const DLFrame*>(graphic.get()) && widened.contains(graphic))
+                selectedFrames.push_back(graphic);
         for (const auto& graphic : allGraphicsDependingOnSomeOfFrames(selectedFrames))
             widened.insert(graphic);
     }
     // A selected clipping graphic brings its group, and a selected group
-    // all its visible content.
-    const Selection snapshot = widened;
-    for (const auto& graphic : snapshot) {
+    // all its visible content. Each step looks at the members the set had
+    // before it; what a step adds goes to the end.
+    const std::size_t beforeClips = widened.size();
+    for (std::size_t i = 0; i < beforeClips; ++i) {
+        const GraphicPtr graphic = widened.at(i);
         const auto group = graphic->group();
         if (group && group->clip() == graphic)
             widened.insert(group);
     }
-    const Selection withGroups = widened;
-    for (const auto& graphic : withGroups)
+    const std::size_t beforeGroups = widened.size();
+    for (std::size_t i = 0; i < beforeGroups; ++i) {
+        const GraphicPtr graphic = widened.at(i);
         if (const auto* group = dynamic_cast<const DLGroup*>(graphic.get()))
             for (const auto& member : group->allNonHiddenGraphicsRecursive())
                 widened.insert(member);
-    m_selection = widened;
+    }
+    m_selection = std::move(widened);
     m_indentString.clear();
 
     m_graphics.clear();
     m_shapes.clear();
     m_frames.clear();
-    if (canvas) {
-        m_graphics = selected(canvas->allNonHiddenGraphics(), m_selection);
-        m_shapes = selected(canvas->allNonHiddenShapes(), m_selection);
-        m_frames = selected(canvas->allNonHiddenGroupsAndFrames(), m_selection);
+    // The selected non-hidden graphics in canvas order; the shapes among
+    // them; the groups, then the frames.
+    GraphicList selectedFrames;
+    for (const auto& graphic : all) {
+        if (!graphic->isTransitivelyNonHidden() || !m_selection.contains(graphic))
+            continue;
+        m_graphics.push_back(graphic);
+        const bool isGroup = dynamic_cast<const DLGroup*>(graphic.get());
+        const bool isFrame = dynamic_cast<const DLFrame*>(graphic.get());
+        if (!isGroup && !isFrame)
+            m_shapes.push_back(graphic);
+        if (isGroup)
+            m_frames.push_back(graphic);
+        if (isFrame)
+            selectedFrames.push_back(graphic);
     }
+    m_frames.insert(m_frames.end(), selectedFrames.begin(), selectedFrames.end());
 
     m_rootFrames.clear();
     m_childrenOfFrame.clear();
@@ -160,7 +172,7 @@ DLCode::GraphicPtr DLCode::frameOfGraphic(const DLGraphic& graphic) const
 
 DLCode::GraphicList DLCode::allGraphicsDependingOnSomeOfFrames(const GraphicList& frames) const
 {
-    if (!m_canvas)
+    if (!m_canvas || frames.empty())
         return {};
     // Frame key to the graphics that depend on it, in canvas order.
     QHash<platform::ObjectKey, GraphicList> dependants;

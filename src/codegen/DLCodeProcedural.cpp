@@ -41,6 +41,7 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
 
     m_looksmithIdentifier = looksmithIdentifier;
     m_codeGenClassDict.clear();
+    m_codeGenClassOfModelClass.clear();
     m_colorDeclarationRequests.clear();
     m_shadowDeclarationRequests.clear();
     m_gradientDeclarationRequests.clear();
@@ -113,9 +114,15 @@ DLCodeVisitor* DLCodeProcedural::codeGenClassOfObject(const platform::Object& ob
     const platform::ObjectKey key = object.objectKey();
     if (const auto it = m_codeGenClassDict.constFind(key); it != m_codeGenClassDict.constEnd())
         return it.value();
-    DLCodeVisitor* visitor = codeGenClassOfModelClassNamed(object.className());
-    if (!visitor)
-        return nullptr;
+    // A miss is not kept: the visitor class may be defined later.
+    const QString modelClass = object.className();
+    DLCodeVisitor* visitor = m_codeGenClassOfModelClass.value(modelClass);
+    if (!visitor) {
+        visitor = codeGenClassOfModelClassNamed(modelClass);
+        if (!visitor)
+            return nullptr;
+        m_codeGenClassOfModelClass.insert(modelClass, visitor);
+    }
     m_codeGenClassDict.insert(key, visitor);
     return visitor;
 }

@@ -373,6 +373,9 @@ private:
     Selection m_graphicsRequestingRect;
     std::shared_ptr<DLGroup> m_rootGroup;
     QHash<platform::ObjectKey, DLCodeVisitor*> m_codeGenClassDict;
+    // The visitor found for each model class name: thousands of graphics
+    // share a few classes.
+    QHash<QString, DLCodeVisitor*> m_codeGenClassOfModelClass;
     QString m_resizingFrameIdentifier;
     QString m_resizingIdentifier;
     QString m_resizedFrameIdentifier;

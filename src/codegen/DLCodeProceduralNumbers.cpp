@@ -81,10 +81,22 @@ QString DLCodeProcedural::prettyFloat1(double value) const
 
 QString DLCodeProcedural::prettyFloat2(double value) const
 {
-    const QString text = fixed(value, 2);
-    if (text.endsWith(QLatin1String(".00")))
-        return withoutSuffix(text, 3);
-    return text.endsWith(QLatin1Char('0')) ? withoutSuffix(text, 1) : text;
+    // Trimmed where it is formatted: every coordinate of every drawing goes
+    // through here. Room for the longest double written with two decimals.
+    char buffer[400];
+    const auto result = std::isfinite(value)
+        ? std::to_chars(buffer, buffer + sizeof buffer, value == 0 ? 0.0 : value, std::chars_format::fixed, 2)
+        : std::to_chars_result{buffer, std::errc::value_too_large};
+    if (result.ec != std::errc()) {
+        const QString text = fixed(value, 2);
+        if (text.endsWith(QLatin1String(".00")))
+            return withoutSuffix(text, 3);
+        return text.endsWith(QLatin1Char('0')) ? withoutSuffix(text, 1) : text;
+    }
+    const char* end = result.ptr;
+    if (end[-1] == '0')
+        end -= end[-2] == '0' ? 3 : 1;
+    return QString::fromLatin1(buffer, qsizetype(end - buffer));
 }
 
 QString DLCodeProcedural::prettyFloat3(double value) const

@@ -444,6 +444,7 @@ TEST_F(GroupTest, LibraryItemsOfTheSubtreeAndTheShadow)
     EXPECT_TRUE(group->usesLibraryItemNonRecursive(shadow));
     inner->setShadow(shadow);
     EXPECT_FALSE(group->usesLibraryItemNonRecursive(shadow));
+    EXPECT_TRUE(inner->cachedUsedLibraryItems().contains(shadow)) << "the child's kept set follows its change";
 
     group->replaceLibraryItem(shadow, nullptr);
     EXPECT_TRUE(group->shadow()->isNull());

@@ -139,9 +139,11 @@ TEST_F(PathGraphicTest, UsedItemsAreTheItemsOfTheEightAttributes)
     auto g = addGraphic();
     EXPECT_EQ(namesOf(g->usedLibraryItems()),
               namesOf({library->grayColor(), library->blackColor(), library->nullItem()}));
+    EXPECT_EQ(namesOf(g->cachedUsedLibraryItems()), namesOf(g->usedLibraryItems()));
     auto shadow = library->addShadowWithName(QStringLiteral("Drop"), library->blackColor(), 1, 1, 1, 1);
     g->setStrokeShadow(shadow);
     EXPECT_TRUE(g->usesLibraryItem(shadow)) << "the cache is dropped by the change";
+    EXPECT_EQ(namesOf(g->cachedUsedLibraryItems()), namesOf(g->usedLibraryItems())) << "the kept set follows it";
 }
 
 TEST_F(PathGraphicTest, RemovedItemsFallBackToAlertColourOrNoItem)

@@ -23,6 +23,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <typeinfo>
 
@@ -101,32 +103,32 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
     std::shared_ptr<DLCanvas> working = canvas;
     std::shared_ptr<DLLibrary> workingLibrary = library;
     m_canvasClone.reset();
+    GraphicList all = canvas ? canvas->allGraphics() : GraphicList();
     if (canvas) {
-        bool hasSymbol = false;
-        for (const auto& graphic : canvas->allShapesAndGroupsAndFramesOuterFirst())
-            if (dynamic_cast<const DLSymbol*>(graphic.get())) {
-                hasSymbol = true;
-                break;
-            }
+        const bool hasSymbol = std::any_of(all.begin(), all.end(), [](const GraphicPtr& graphic) {
+            return dynamic_cast<const DLSymbol*>(graphic.get()) != nullptr;
+        });
         if (hasSymbol) {
             m_canvasClone = DLCanvasClone::cloneOfCanvas(canvas, nullptr, platform::ValueDictionary(), true,
                                                          canvas->document());
             if (m_canvasClone && m_canvasClone->canvas()) {
                 working = m_canvasClone->canvas();
                 workingLibrary = m_canvasClone->library();
+                all = working->allGraphics();
             }
         }
     }
+    // The non-hidden graphics that are visible, in canvas order (a visible
+    // graphic is never hidden).
     Selection selection;
-    if (working) {
-        Selection visible;
-        for (const auto& graphic : working->allVisibleGraphics())
-            visible.insert(graphic);
-        for (const auto& graphic : working->allNonHiddenGraphics())
-            if (visible.contains(graphic.get()))
-                selection.insert(graphic);
-    }
+    for (const auto& graphic : all)
+        if (graphic->isTransitivelyVisible())
+            selection.insert(graphic);
     DLCode::initWithCanvas(working, selection, workingLibrary);
+    m_selectedGraphics.clear();
+    m_selectedGraphics.reserve(qsizetype(m_selection.size()));
+    for (const auto& graphic : m_selection)
+        m_selectedGraphics.insert(graphic.get());
     // The resources hold exactly the document and its images.
     m_resources = platform::ValueDictionary();
     m_requiresMediaQuery = false;
@@ -148,13 +150,29 @@ QString DLCodeSVG::mainResource() const
 
 QString DLCodeSVG::prettyFloat2(double value)
 {
-    QString text = fixedFinite(value, 2);
-    if (text.endsWith(QLatin1Char('0'))) {
-        text.chop(1);
-        if (text.endsWith(QLatin1Char('0')))
-            text.chop(2);
-    }
+    QString text;
+    appendPrettyFloat2(text, value);
     return text;
+}
+
+void DLCodeSVG::appendPrettyFloat2(QString& out, double value)
+{
+    // Formatted in place: a document holds tens of thousands of numbers.
+    // Room for the longest double written with two decimals.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::isfinite(value) ? value : 0.0,
+                                      std::chars_format::fixed, 2);
+    if (result.ec != std::errc()) {
+        out += fixedFinite(value, 2);
+        return;
+    }
+    const char* end = result.ptr;
+    if (end[-1] == '0') {
+        --end;
+        if (end[-1] == '0')
+            end -= 2;
+    }
+    out += QLatin1String(buffer, qsizetype(end - buffer));
 }
 
 QString DLCodeSVG::prettyFloat3(double value)
@@ -173,12 +191,12 @@ QString DLCodeSVG::prettyFloat3(double value)
 
 QString DLCodeSVG::identifierOfThing(const DLGraphic* graphic) const
 {
-    return QStringLiteral("%1-%2").arg(m_canvasIdentifier, graphic ? graphic->identifier() : QStringLiteral("(null)"));
+    return m_canvasIdentifier + QLatin1Char('-') + (graphic ? graphic->identifier() : QStringLiteral("(null)"));
 }
 
 QString DLCodeSVG::identifierOfThing(const DLLibraryItem* item) const
 {
-    return QStringLiteral("%1-%2").arg(m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)"));
+    return m_canvasIdentifier + QLatin1Char('-') + (item ? item->identifier() : QStringLiteral("(null)"));
 }
 
 void DLCodeSVG::registerIdentifier(const QString& identifier)
@@ -233,7 +251,7 @@ void DLCodeSVG::writeLine(QString& text, const QString& line) const
 
 bool DLCodeSVG::isSelected(const DLGraphic& graphic) const
 {
-    return m_selection.contains(&graphic);
+    return m_selectedGraphics.contains(&graphic);
 }
 
 void DLCodeSVG::generate()
@@ -283,7 +301,7 @@ void DLCodeSVG::generate()
         writeLine(text, QStringLiteral("</defs>"));
     }
     if (root)
-        text += drawingOfContentOfGroup(*root);
+        appendDrawingOfContentOfGroup(text, *root);
     dedent();
     writeLine(text, QStringLiteral("</svg>"));
     m_resources.insert(platform::Value(mainResource()), platform::Value(text));
@@ -330,21 +348,27 @@ void DLCodeSVG::appendShadowFilter(QString& text, const std::shared_ptr<DLLibrar
 QString DLCodeSVG::declarationOfDefinitionsInGroup(const DLGroup& group)
 {
     QString text;
+    appendDefinitionsInGroup(text, group);
+    return text;
+}
+
+void DLCodeSVG::appendDefinitionsInGroup(QString& text, const DLGroup& group)
+{
     for (const auto& item : group.shapesAndGroups()) {
         if (!item)
             continue;
         if (isExactlyGroup(*item)) {
             const auto& subgroup = static_cast<const DLGroup&>(*item);
             appendShadowFilter(text, subgroup.shadow(), false);
-            text += declarationOfDefinitionsInGroup(subgroup);
+            appendDefinitionsInGroup(text, subgroup);
             continue;
         }
         const auto* shape = dynamic_cast<const DLPathGraphic*>(item.get());
         if (!shape || !isSelected(*shape))
             continue;
-        const QString shapeIdentifier = identifierOfThing(shape);
-        const platform::Rect rect = rectInOutermostSpace(*shape);
         if (shape->isFillGradient()) {
+            const QString shapeIdentifier = identifierOfThing(shape);
+            const platform::Rect rect = rectInOutermostSpace(*shape);
             const auto gradient = std::dynamic_pointer_cast<DLGradient>(shape->fill());
             const QString name = identifierOfThing(gradient.get()) + QLatin1Char('-') + shape->identifier();
             const platform::Point centre{rect.midX(), rect.midY()};
@@ -378,6 +402,8 @@ QString DLCodeSVG::declarationOfDefinitionsInGroup(const DLGroup& group)
                 registerIdentifier(name);
             }
         } else if (shape->isFillImage()) {
+            const QString shapeIdentifier = identifierOfThing(shape);
+            const platform::Rect rect = rectInOutermostSpace(*shape);
             const auto image = std::dynamic_pointer_cast<DLImage>(shape->fill());
             const QString name = identifierOfThing(image.get()) + QLatin1Char('-') + shape->identifier();
             const double imageHeight = image->size().height;
@@ -411,7 +437,6 @@ QString DLCodeSVG::declarationOfDefinitionsInGroup(const DLGroup& group)
         appendShadowFilter(text, shape->textOuterShadow(), false);
         appendShadowFilter(text, shape->textInnerShadow(), true);
     }
-    return text;
 }
 
 QString DLCodeSVG::declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
@@ -631,7 +656,6 @@ QString DLCodeSVG::transformTextOfGraphic(const DLGraphic& graphic) const
     const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
     if (!rectangular || !rectangular->needsTransformation())
         return QString();
-    QStringList parts;
     // The anchor in the space of the first enclosing transformed group (or
     // the root group), y negated for SVG.
     platform::Point anchor = rectangular->anchorInOutermostUntransformedGroup_ShapeSpace();
@@ -640,19 +664,46 @@ QString DLCodeSVG::transformTextOfGraphic(const DLGraphic& graphic) const
         anchor.x += m_rootOffset.x;
         anchor.y += m_rootOffset.y;
     }
-    if (!DLNearlyEqual(anchor.x, 0) || !DLNearlyEqual(anchor.y, 0))
-        parts << QStringLiteral("translate(%1, %2)").arg(prettyFloat2(anchor.x), prettyFloat2(anchor.y));
-    if (!DLNearlyEqual(rectangular->rotation(), 0))
-        parts << QStringLiteral("rotate(%1)").arg(prettyFloat2(-rectangular->rotation()));
-    if (!DLNearlyEqual(rectangular->scaleX(), 1) || !DLNearlyEqual(rectangular->scaleY(), 1))
-        parts << QStringLiteral("scale(%1, %2)").arg(prettyFloat2(rectangular->scaleX()),
-                                                     prettyFloat2(rectangular->scaleY()));
-    return QStringLiteral(" transform=\"%1\" ").arg(parts.join(QLatin1Char(' ')));
+    // The parts, each after a blank but the first.
+    QString text = QStringLiteral(" transform=\"");
+    const qsizetype partsStart = text.size();
+    const auto startPart = [&](QLatin1StringView name) {
+        if (text.size() > partsStart)
+            text += QLatin1Char(' ');
+        text += name;
+    };
+    if (!DLNearlyEqual(anchor.x, 0) || !DLNearlyEqual(anchor.y, 0)) {
+        startPart(QLatin1String("translate("));
+        appendPrettyFloat2(text, anchor.x);
+        text += QLatin1String(", ");
+        appendPrettyFloat2(text, anchor.y);
+        text += QLatin1Char(')');
+    }
+    if (!DLNearlyEqual(rectangular->rotation(), 0)) {
+        startPart(QLatin1String("rotate("));
+        appendPrettyFloat2(text, -rectangular->rotation());
+        text += QLatin1Char(')');
+    }
+    if (!DLNearlyEqual(rectangular->scaleX(), 1) || !DLNearlyEqual(rectangular->scaleY(), 1)) {
+        startPart(QLatin1String("scale("));
+        appendPrettyFloat2(text, rectangular->scaleX());
+        text += QLatin1String(", ");
+        appendPrettyFloat2(text, rectangular->scaleY());
+        text += QLatin1Char(')');
+    }
+    text += QLatin1String("\" ");
+    return text;
 }
 
 QString DLCodeSVG::drawingOfContentOfGroup(const DLGroup& group)
 {
     QString text;
+    appendDrawingOfContentOfGroup(text, group);
+    return text;
+}
+
+void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& group)
+{
     const bool writesGroup = !group.isRootGroup() && isSelected(group);
     const auto& clip = group.clip();
     if (writesGroup) {
@@ -689,7 +740,7 @@ QString DLCodeSVG::drawingOfContentOfGroup(const DLGroup& group)
         if (!item)
             continue;
         if (isExactlyGroup(*item)) {
-            text += drawingOfContentOfGroup(static_cast<const DLGroup&>(*item));
+            appendDrawingOfContentOfGroup(text, static_cast<const DLGroup&>(*item));
             continue;
         }
         if (!isSelected(*item) || item == clip)
@@ -702,7 +753,6 @@ QString DLCodeSVG::drawingOfContentOfGroup(const DLGroup& group)
         dedent();
         writeLine(text, QStringLiteral("</g>"));
     }
-    return text;
 }
 
 void DLCodeSVG::writeShape(QString& text, const DLPathGraphic& shape)

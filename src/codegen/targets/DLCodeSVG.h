@@ -81,6 +81,7 @@ public:
     // ---- numbers
     // "%.2f" without a trailing "0" (and then without ".0"): 1.5, 1, 10, 0.25, -0.
     static QString prettyFloat2(double value);
+    static void appendPrettyFloat2(QString& out, double value);
     // "%1.3f" without ".000", else without "00", else without "0".
     static QString prettyFloat3(double value);
 
@@ -108,6 +109,7 @@ public:
 
     // ---- definitions (first walk)
     QString declarationOfDefinitionsInGroup(const DLGroup& group);
+    void appendDefinitionsInGroup(QString& text, const DLGroup& group);
     QString declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
                                     platform::Point end, const DLGraphic& graphic);
     QString gradientStops(const platform::Gradient& gradient);
@@ -130,6 +132,7 @@ public:
     // transformation of its own.
     QString transformationParameterForGraphic(const DLGraphic& graphic) const;
     QString drawingOfContentOfGroup(const DLGroup& group);
+    void appendDrawingOfContentOfGroup(QString& text, const DLGroup& group);
     QString declarationOfGroupClip(const DLGroup& group);
     // The shape's element of one element type (no line feed), without its
     // text; the empty string for a shape the writers do not draw.
@@ -145,6 +148,8 @@ private:
     // The writers of a shape's passes and its text, written as lines.
     void writeShape(QString& text, const DLPathGraphic& shape);
 
+    // The selection by address, asked for every graphic of both walks.
+    QSet<const DLGraphic*> m_selectedGraphics;
     QStringList m_identificators;
     QSet<QString> m_identificatorSet;
     QSet<QString> m_usedShadows;

@@ -20,6 +20,36 @@ QString pf2(double value)
     return DLCodeSVG::prettyFloat2(value);
 }
 
+// The writers build their text by appending: thousands of elements each
+// made of a dozen numbers and attributes spend their time on the copies
+// and the formatting of placeholders otherwise.
+void appendPf2(QString& out, double value)
+{
+    DLCodeSVG::appendPrettyFloat2(out, value);
+}
+
+// Room for a typical element with its style, so that it grows at most
+// once or twice.
+constexpr qsizetype kElementCapacity = 384;
+
+// `name="value" ` with the value escaped.
+void appendAttribute(QString& out, QLatin1StringView name, const QString& value)
+{
+    out += name;
+    out += QLatin1String("=\"");
+    DLCodeSVGStyle::appendEscapedAttribute(out, value);
+    out += QLatin1String("\" ");
+}
+
+// `name="number" `.
+void appendNumberAttribute(QString& out, QLatin1StringView name, double value)
+{
+    out += name;
+    out += QLatin1String("=\"");
+    appendPf2(out, value);
+    out += QLatin1String("\" ");
+}
+
 long colorByte(double component)
 {
     if (!std::isfinite(component))
@@ -53,23 +83,61 @@ using namespace svgwriters;
 
 // ---------------------------------------------------------------- colour
 
-QString DLCodeSVGColor::codeForColor(const platform::Color& color, DLCodeSVG&, double* opacity)
+QString DLCodeSVGColor::codeForColor(const platform::Color& color, DLCodeSVG& code, double* opacity)
+{
+    QString text;
+    appendCodeForColor(text, color, code, opacity);
+    return text;
+}
+
+void DLCodeSVGColor::appendCodeForColor(QString& out, const platform::Color& color, DLCodeSVG&, double* opacity)
 {
     // SVG colours are sRGB; colours of other spaces are converted first.
     const platform::RGBA rgba = color.srgbComponents();
     if (opacity)
         *opacity = std::isfinite(color.alphaComponent()) ? color.alphaComponent() : 1;
-    return QStringLiteral("rgb(%1, %2, %3)")
-        .arg(colorByte(rgba.red))
-        .arg(colorByte(rgba.green))
-        .arg(colorByte(rgba.blue));
+    out += QLatin1String("rgb(");
+    out += QString::number(colorByte(rgba.red));
+    out += QLatin1String(", ");
+    out += QString::number(colorByte(rgba.green));
+    out += QLatin1String(", ");
+    out += QString::number(colorByte(rgba.blue));
+    out += QLatin1Char(')');
 }
 
 // ---------------------------------------------------------------- style
 
+namespace svgwriters {
+
+// Whether the text is written as it is inside an attribute: nothing to
+// escape and nothing XML forbids (surrogates are left to the full check).
+bool isPlainAttributeText(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == '&' || u == '<' || u == '>' || u == '"' || u >= 0xD800)
+            return false;
+    }
+    return true;
+}
+
+} // namespace svgwriters
+
 QString DLCodeSVGStyle::escapedAttribute(const QString& text)
 {
+    if (isPlainAttributeText(text))
+        return text;
     QString out;
+    appendEscapedAttribute(out, text);
+    return out;
+}
+
+void DLCodeSVGStyle::appendEscapedAttribute(QString& out, const QString& text)
+{
+    if (isPlainAttributeText(text)) {
+        out += text;
+        return;
+    }
     for (const QChar c : foundation::stringByRemovingCharactersXMLForbids(text)) {
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
@@ -79,7 +147,6 @@ QString DLCodeSVGStyle::escapedAttribute(const QString& text)
         default: out += c; break;
         }
     }
-    return out;
 }
 
 std::optional<QString> DLCodeSVGStyle::CSSNameForBlendMode(qint64 mode)
@@ -113,98 +180,119 @@ void DLCodeSVGStyle::strokePatternWithDash(double dash, double gap, double phase
 
 QString DLCodeSVGStyle::styleForGraphic(const DLGraphic& graphic, int type, DLCodeSVG& code)
 {
-    if (type == DLCodeSVG::Text)
-        return styleForText(graphic, code);
+    QString style;
+    appendStyleForGraphic(style, graphic, type, code);
+    return style;
+}
+
+void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLGraphic& graphic, int type, DLCodeSVG& code)
+{
+    if (type == DLCodeSVG::Text) {
+        style += styleForText(graphic, code);
+        return;
+    }
     const auto* shape = dynamic_cast<const DLPathGraphic*>(&graphic);
     if (type == DLCodeSVG::ClipGeometry || !shape)
-        return QString();
+        return;
     const bool strokes = type == DLCodeSVG::FillAndStroke || type == DLCodeSVG::StrokeOnly;
     const bool fills = type == DLCodeSVG::FillAndStroke || type == DLCodeSVG::FillOnly;
-    QString style;
+    const QString identifier = fills ? code.identifierOfThing(shape) : QString();
     if (fills)
-        style += QStringLiteral("id=\"%1\" ").arg(escapedAttribute(code.identifierOfThing(shape)));
+        appendAttribute(style, QLatin1String("id"), identifier);
     if (shape->alpha() != 1)
-        style += QStringLiteral("opacity=\"%1\" ").arg(pf2(shape->alpha()));
+        appendNumberAttribute(style, QLatin1String("opacity"), shape->alpha());
     if (shape->windingRule() == 1)
-        style += QStringLiteral("fill-rule=\"evenodd\" ");
+        style += QLatin1String("fill-rule=\"evenodd\" ");
     if (const qint64 mode = shape->blendMode(); mode != 0) {
-        if (const auto name = CSSNameForBlendMode(mode))
-            style += QStringLiteral("style=\"mix-blend-mode: %1;\" ").arg(*name);
-        else
+        if (const auto name = CSSNameForBlendMode(mode)) {
+            style += QLatin1String("style=\"mix-blend-mode: ");
+            style += *name;
+            style += QLatin1String(";\" ");
+        } else {
             code.addWarningWithMessage(
                 QStringLiteral("Cannot export %1 blend mode to SVG").arg(displayNameForBlendMode(mode)),
                 affectedGraphic(*shape), true);
+        }
     }
     if (strokes) {
-        style += QStringLiteral("stroke=\"");
+        style += QLatin1String("stroke=\"");
         const auto color = shape->hasStroke() ? colorOfItem(shape->strokeColor()) : std::nullopt;
         if (!color) {
-            style += QStringLiteral("none\" ");
+            style += QLatin1String("none\" ");
         } else {
             double opacity = 1;
-            style += DLCodeSVGColor::codeForColor(*color, code, &opacity) + QStringLiteral("\" ");
+            DLCodeSVGColor::appendCodeForColor(style, *color, code, &opacity);
+            style += QLatin1String("\" ");
             if (opacity != 1)
-                style += QStringLiteral("stroke-opacity=\"%1\" ").arg(pf2(opacity));
-            style += QStringLiteral("stroke-width=\"%1\" ").arg(pf2(shape->strokeWidth()));
+                appendNumberAttribute(style, QLatin1String("stroke-opacity"), opacity);
+            appendNumberAttribute(style, QLatin1String("stroke-width"), shape->strokeWidth());
             if (shape->lineCapStyle() == 1)
-                style += QStringLiteral("stroke-linecap=\"round\" ");
+                style += QLatin1String("stroke-linecap=\"round\" ");
             else if (shape->lineCapStyle() == 2)
-                style += QStringLiteral("stroke-linecap=\"square\" ");
+                style += QLatin1String("stroke-linecap=\"square\" ");
             if (shape->lineJoinStyle() == 1)
-                style += QStringLiteral("stroke-linejoin=\"round\" ");
+                style += QLatin1String("stroke-linejoin=\"round\" ");
             else if (shape->lineJoinStyle() == 2)
-                style += QStringLiteral("stroke-linejoin=\"bevel\" ");
+                style += QLatin1String("stroke-linejoin=\"bevel\" ");
             // SVG refuses a limit below 1; the paths draw with the same one.
-            style += QStringLiteral("stroke-miterlimit=\"%1\" ").arg(pf2(shape->effectiveMiterLimit()));
+            appendNumberAttribute(style, QLatin1String("stroke-miterlimit"), shape->effectiveMiterLimit());
             if (shape->hasStrokePattern())
                 strokePatternWithDash(shape->strokePatternDash(), shape->strokePatternGap(),
                                       shape->strokePatternPhase(), style, code);
         }
     } else {
-        style += QStringLiteral("stroke=\"none\" ");
+        style += QLatin1String("stroke=\"none\" ");
     }
     if (fills) {
-        style += QStringLiteral("fill=\"");
+        style += QLatin1String("fill=\"");
         if (!shape->hasFill()) {
-            style += QStringLiteral("none\" ");
+            style += QLatin1String("none\" ");
         } else if (shape->isFillGradient() || shape->isFillImage()) {
-            const QString definition = code.gradientsAndImages().value(code.identifierOfThing(shape));
-            style += definition.isEmpty() ? QStringLiteral("none\" ")
-                                          : QStringLiteral("url(#%1)\" ").arg(escapedAttribute(definition));
+            const QString definition = code.gradientsAndImages().value(identifier);
+            if (definition.isEmpty()) {
+                style += QLatin1String("none\" ");
+            } else {
+                style += QLatin1String("url(#");
+                appendEscapedAttribute(style, definition);
+                style += QLatin1String(")\" ");
+            }
         } else if (const auto color = colorOfItem(shape->fill())) {
             double opacity = 1;
-            style += DLCodeSVGColor::codeForColor(*color, code, &opacity) + QStringLiteral("\" ");
+            DLCodeSVGColor::appendCodeForColor(style, *color, code, &opacity);
+            style += QLatin1String("\" ");
             if (opacity != 1)
-                style += QStringLiteral("fill-opacity=\"%1\" ").arg(pf2(opacity));
+                appendNumberAttribute(style, QLatin1String("fill-opacity"), opacity);
         } else {
-            style += QStringLiteral("none\" ");
+            style += QLatin1String("none\" ");
         }
     } else {
-        style += QStringLiteral("fill=\"none\" ");
+        style += QLatin1String("fill=\"none\" ");
     }
 
-    const auto filter = [&](const std::shared_ptr<DLLibraryItem>& shadow, const char* kind) {
-        return QStringLiteral("filter=\"url(#%1-%2)\" ")
-            .arg(escapedAttribute(code.identifierOfThing(shadow.get())), QLatin1String(kind));
+    const auto filter = [&](const std::shared_ptr<DLLibraryItem>& shadow, QLatin1StringView kind) {
+        style += QLatin1String("filter=\"url(#");
+        appendEscapedAttribute(style, code.identifierOfThing(shadow.get()));
+        style += QLatin1Char('-');
+        style += kind;
+        style += QLatin1String(")\" ");
     };
     const bool strokeShadowPresent = shape->strokeShadow() && !shape->strokeShadow()->isNull();
     if (type == DLCodeSVG::FillAndStroke) {
         if (shape->hasFill() && isShadow(shape->fillInnerShadow()))
-            style += filter(shape->fillInnerShadow(), "inner");
+            filter(shape->fillInnerShadow(), QLatin1String("inner"));
         else if (shape->hasFill() && isShadow(shape->fillOuterShadow()))
-            style += filter(shape->fillOuterShadow(), "outer");
+            filter(shape->fillOuterShadow(), QLatin1String("outer"));
         else if (shape->hasStroke() && strokeShadowPresent && isShadow(shape->strokeShadow()))
-            style += filter(shape->strokeShadow(), "outer");
+            filter(shape->strokeShadow(), QLatin1String("outer"));
     } else if (type == DLCodeSVG::StrokeOnly) {
         if (strokeShadowPresent && isShadow(shape->strokeShadow()))
-            style += filter(shape->strokeShadow(), "outer");
+            filter(shape->strokeShadow(), QLatin1String("outer"));
     } else if (type == DLCodeSVG::FillOnly) {
         if (isShadow(shape->fillInnerShadow()))
-            style += filter(shape->fillInnerShadow(), "inner");
+            filter(shape->fillInnerShadow(), QLatin1String("inner"));
         else if (isShadow(shape->fillOuterShadow()))
-            style += filter(shape->fillOuterShadow(), "outer");
+            filter(shape->fillOuterShadow(), QLatin1String("outer"));
     }
-    return style;
 }
 
 QString DLCodeSVGStyle::styleForText(const DLGraphic& graphic, DLCodeSVG& code)
@@ -259,17 +347,24 @@ QString DLCodeSVGRect::declarationOfRect(const DLRoundedRectangle& graphic, int 
     if (!plain && !uniform)
         return DLCodeSVGPath::declarationOfBezier(graphic, type, code);
     const platform::Rect r = DLCodeSVG::rectInOutermostSpace(graphic);
-    QString text = QStringLiteral("<rect ") + DLCodeSVGStyle::styleForGraphic(graphic, type, code);
-    text += QStringLiteral("x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" ")
-                .arg(code.svgX(r.origin.x, graphic), code.svgY(r.origin.y + r.size.height, graphic),
-                     pf2(r.size.width), pf2(r.size.height));
+    QString text;
+    text.reserve(kElementCapacity);
+    text += QLatin1String("<rect ");
+    DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
+    text += QLatin1String("x=\"");
+    text += code.svgX(r.origin.x, graphic);
+    text += QLatin1String("\" y=\"");
+    text += code.svgY(r.origin.y + r.size.height, graphic);
+    text += QLatin1String("\" ");
+    appendNumberAttribute(text, QLatin1String("width"), r.size.width);
+    appendNumberAttribute(text, QLatin1String("height"), r.size.height);
     text += code.transformationParameterForGraphic(graphic);
     if (uniform) {
         const double rx = std::min(radius, std::min(r.size.width, r.size.height) / 2);
         if (rx > 0)
-            text += QStringLiteral("rx=\"%1\" ").arg(pf2(rx));
+            appendNumberAttribute(text, QLatin1String("rx"), rx);
     }
-    return text + QStringLiteral("/>");
+    return text + QLatin1String("/>");
 }
 
 // ---------------------------------------------------------------- ovals
@@ -283,16 +378,23 @@ QString DLCodeSVGCircle::declarationOfFullOval(const DLOval& graphic, int type, 
 {
     const platform::Rect r = DLCodeSVG::rectInOutermostSpace(graphic);
     const bool circle = std::fabs(r.size.height - r.size.width) < 0.001;
-    QString text = circle ? QStringLiteral("<circle ") : QStringLiteral("<ellipse ");
-    text += DLCodeSVGStyle::styleForGraphic(graphic, type, code);
-    text += QStringLiteral("cx=\"%1\" cy=\"%2\" ")
-                .arg(code.svgX(r.origin.x + r.size.width / 2, graphic),
-                     code.svgY(r.origin.y + r.size.height / 2, graphic));
-    if (circle)
-        text += QStringLiteral("r=\"%1\" ").arg(pf2(r.size.height / 2));
-    else
-        text += QStringLiteral("rx=\"%1\" ry=\"%2\" ").arg(pf2(r.size.width / 2), pf2(r.size.height / 2));
-    return text + code.transformationParameterForGraphic(graphic) + QStringLiteral("/>");
+    QString text;
+    text.reserve(kElementCapacity);
+    text += circle ? QLatin1String("<circle ") : QLatin1String("<ellipse ");
+    DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
+    text += QLatin1String("cx=\"");
+    text += code.svgX(r.origin.x + r.size.width / 2, graphic);
+    text += QLatin1String("\" cy=\"");
+    text += code.svgY(r.origin.y + r.size.height / 2, graphic);
+    text += QLatin1String("\" ");
+    if (circle) {
+        appendNumberAttribute(text, QLatin1String("r"), r.size.height / 2);
+    } else {
+        appendNumberAttribute(text, QLatin1String("rx"), r.size.width / 2);
+        appendNumberAttribute(text, QLatin1String("ry"), r.size.height / 2);
+    }
+    text += code.transformationParameterForGraphic(graphic);
+    return text + QLatin1String("/>");
 }
 
 QString DLCodeSVGCircle::declarationOfArc(const DLOval& graphic, int type, DLCodeSVG& code)
@@ -302,39 +404,56 @@ QString DLCodeSVGCircle::declarationOfArc(const DLOval& graphic, int type, DLCod
 
 // ---------------------------------------------------------------- paths
 
+namespace svgwriters {
+
+// "x,y " of a model point of the graphic's geometry.
+void appendSVGPoint(QString& out, platform::Point point, const DLGraphic& graphic, const DLCodeSVG& code)
+{
+    const platform::Point s = code.svgPointForGraphic(point, graphic);
+    appendPf2(out, s.x);
+    out += QLatin1Char(',');
+    appendPf2(out, s.y);
+    out += QLatin1Char(' ');
+}
+
+} // namespace svgwriters
+
 QString DLCodeSVGPath::declarationOfBezier(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
 {
     const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
-    return QStringLiteral("<path ") + DLCodeSVGStyle::styleForGraphic(graphic, type, code) + QStringLiteral("d=")
-        + dataFromBezier(path.value_or(platform::BezierPath()), graphic, code)
-        + code.transformationParameterForGraphic(graphic) + QStringLiteral(" />");
+    QString text;
+    text.reserve(kElementCapacity);
+    text += QLatin1String("<path ");
+    DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
+    text += QLatin1String("d=");
+    text += dataFromBezier(path.value_or(platform::BezierPath()), graphic, code);
+    text += code.transformationParameterForGraphic(graphic);
+    return text + QLatin1String(" />");
 }
 
 QString DLCodeSVGPath::dataFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
 {
-    const auto point = [&](platform::Point p) {
-        const platform::Point s = code.svgPointForGraphic(p, graphic);
-        return QStringLiteral("%1,%2 ").arg(pf2(s.x), pf2(s.y));
-    };
     QString data = QStringLiteral("\"");
     std::optional<platform::PathElementType> previous;
     for (const platform::PathElement& element : path.elements()) {
         switch (element.type) {
         case platform::PathElementType::MoveTo:
-            data += QStringLiteral("M ") + point(element.points[0]);
+            data += QLatin1String("M ");
+            appendSVGPoint(data, element.points[0], graphic, code);
             break;
         case platform::PathElementType::LineTo:
             if (previous != platform::PathElementType::LineTo)
-                data += QStringLiteral("L ");
-            data += point(element.points[0]);
+                data += QLatin1String("L ");
+            appendSVGPoint(data, element.points[0], graphic, code);
             break;
         case platform::PathElementType::CurveTo:
             if (previous != platform::PathElementType::CurveTo)
-                data += QStringLiteral("C ");
-            data += point(element.points[0]) + point(element.points[1]) + point(element.points[2]);
+                data += QLatin1String("C ");
+            for (int i = 0; i < 3; ++i)
+                appendSVGPoint(data, element.points[i], graphic, code);
             break;
         case platform::PathElementType::ClosePath:
-            data += QStringLiteral("Z ");
+            data += QLatin1String("Z ");
             break;
         }
         previous = element.type;
@@ -352,9 +471,14 @@ QString DLCodeSVGPath::dataFromBezier(const platform::BezierPath& path, const DL
 QString DLCodeSVGPolygon::declarationOfPolygon(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
 {
     const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
-    return QStringLiteral("<polygon ") + DLCodeSVGStyle::styleForGraphic(graphic, type, code)
-        + QStringLiteral("points=") + pointsFromBezier(path.value_or(platform::BezierPath()), graphic, code)
-        + code.transformationParameterForGraphic(graphic) + QStringLiteral(" />");
+    QString text;
+    text.reserve(kElementCapacity);
+    text += QLatin1String("<polygon ");
+    DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
+    text += QLatin1String("points=");
+    text += pointsFromBezier(path.value_or(platform::BezierPath()), graphic, code);
+    text += code.transformationParameterForGraphic(graphic);
+    return text + QLatin1String(" />");
 }
 
 QString DLCodeSVGPolygon::pointsFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
@@ -372,8 +496,7 @@ QString DLCodeSVGPolygon::pointsFromBezier(const platform::BezierPath& path, con
         }
         if (element.type == platform::PathElementType::CurveTo)
             continue;
-        const platform::Point s = code.svgPointForGraphic(element.points[0], graphic);
-        points += QStringLiteral("%1,%2 ").arg(pf2(s.x), pf2(s.y));
+        appendSVGPoint(points, element.points[0], graphic, code);
     }
     if (points.size() == 1)
         return QStringLiteral("\"\"");

@@ -28,6 +28,7 @@ public:
     // "rgb(r, g, b)" with the sRGB components × 255, halves away from zero;
     // the alpha goes to `opacity`.
     static QString codeForColor(const platform::Color& color, DLCodeSVG& code, double* opacity);
+    static void appendCodeForColor(QString& out, const platform::Color& color, DLCodeSVG& code, double* opacity);
 };
 
 class DLCodeSVGStyle {
@@ -35,6 +36,7 @@ public:
     // The presentation attributes of a shape for an element type, each
     // fragment ending in one blank; type 4 is the text's, type 3 none.
     static QString styleForGraphic(const DLGraphic& graphic, int type, DLCodeSVG& code);
+    static void appendStyleForGraphic(QString& out, const DLGraphic& graphic, int type, DLCodeSVG& code);
     // The text's fill, filters and font, starting with a blank.
     static QString styleForText(const DLGraphic& graphic, DLCodeSVG& code);
     // Appends "stroke-dasharray="dash,gap" stroke-dashoffset="phase" ".
@@ -46,6 +48,7 @@ public:
     static QString displayNameForBlendMode(qint64 mode);
     // A text made safe inside a double-quoted XML attribute.
     static QString escapedAttribute(const QString& text);
+    static void appendEscapedAttribute(QString& out, const QString& text);
 };
 
 class DLCodeSVGRect {

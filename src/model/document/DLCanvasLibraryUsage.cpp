@@ -26,6 +26,20 @@ bool meets(const DLCanvas::LibraryItemSet& used, const DLCanvas::LibraryItemSet&
     return false;
 }
 
+// The graphics of a list by kind, each in the list's order.
+void splitByKind(DLCanvas::GraphicList graphics, DLCanvas::GraphicList& shapes, DLCanvas::GraphicList& groups,
+                 DLCanvas::GraphicList& frames)
+{
+    for (auto& graphic : graphics) {
+        if (dynamic_cast<const DLGroup*>(graphic.get()))
+            groups.push_back(std::move(graphic));
+        else if (dynamic_cast<const DLFrame*>(graphic.get()))
+            frames.push_back(std::move(graphic));
+        else
+            shapes.push_back(std::move(graphic));
+    }
+}
+
 } // namespace
 
 DLCanvas::LibraryItemSet DLCanvas::usedLibraryItems() const
@@ -33,12 +47,18 @@ DLCanvas::LibraryItemSet DLCanvas::usedLibraryItems() const
     LibraryItemSet items;
     auto addAll = [&items](const GraphicList& graphics) {
         for (const auto& graphic : graphics)
-            for (const auto& item : graphic->usedLibraryItems())
+            for (const auto& item : graphic->cachedUsedLibraryItems())
                 items.insert(item);
     };
-    addAll(allShapes());
-    addAll(allGroups());
-    addAll(allFrames());
+    // One walk of the tree, split by kind: the shapes' items, the groups',
+    // then the frames'.
+    GraphicList shapes;
+    GraphicList groups;
+    GraphicList frames;
+    splitByKind(allGraphics(), shapes, groups, frames);
+    addAll(shapes);
+    addAll(groups);
+    addAll(frames);
     for (const auto& exporter : m_exporters)
         for (const auto& item : exporter->usedLibraryItems())
             items.insert(item);
@@ -68,11 +88,11 @@ DLCanvas::GraphicList DLCanvas::allShapesOrFramesUsingSomeOfLibraryItems(const L
             continue;
         if (dynamic_cast<const DLFrame*>(raw))
             frames.push_back(std::move(graphic));
-        else if (meets(graphic->usedLibraryItems(), items))
+        else if (meets(graphic->cachedUsedLibraryItems(), items))
             result.push_back(std::move(graphic));
     }
     for (auto& frame : frames)
-        if (meets(frame->usedLibraryItems(), items))
+        if (meets(frame->cachedUsedLibraryItems(), items))
             result.push_back(std::move(frame));
     return result;
 }
@@ -100,21 +120,14 @@ DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
     DLCountedObjectSet<DLLibraryItem> counts;
     auto count = [&counts](const GraphicList& graphics) {
         for (const auto& graphic : graphics)
-            for (const auto& item : graphic->usedLibraryItems())
+            for (const auto& item : graphic->cachedUsedLibraryItems())
                 counts.add(item);
     };
     // One walk of the tree, split by kind; counted shapes, frames, groups.
     GraphicList shapes;
     GraphicList frames;
     GraphicList groups;
-    for (auto& graphic : allGraphics()) {
-        if (dynamic_cast<const DLGroup*>(graphic.get()))
-            groups.push_back(std::move(graphic));
-        else if (dynamic_cast<const DLFrame*>(graphic.get()))
-            frames.push_back(std::move(graphic));
-        else
-            shapes.push_back(std::move(graphic));
-    }
+    splitByKind(allGraphics(), shapes, groups, frames);
     count(shapes);
     count(frames);
     count(groups);
@@ -125,7 +138,7 @@ DLCanvas::LibraryItemSet DLCanvas::allLibraryItemsOfClass(const QString& classNa
 {
     std::vector<std::shared_ptr<DLLibraryItem>> work;
     for (const auto& graphic : graphics)
-        for (const auto& item : graphic->usedLibraryItems())
+        for (const auto& item : graphic->cachedUsedLibraryItems())
             work.push_back(item);
     LibraryItemSet result;
     LibraryItemSet visited;

@@ -395,6 +395,12 @@ DLLibraryItemSet DLBezier::usedLibraryItems()
     return items;
 }
 
+const DLLibraryItemSet& DLBezier::cachedUsedLibraryItems()
+{
+    m_usedLibraryItemsWithPointData = usedLibraryItems();
+    return m_usedLibraryItemsWithPointData;
+}
+
 DLBezierPathPointDataPtr DLBezier::pathPointDataForPointAtIndex(qint64 index, qint64 contour) const
 {
     if (!m_path || contour < 0 || contour >= m_path->numberOfContours()

@@ -133,6 +133,10 @@ public:
     // are read afresh each time: the bindings change without a notice to
     // the style's cache).
     DLLibraryItemSet usedLibraryItems() override;
+    // The points' items are not kept with the shape's own (a point's binding
+    // changes without a change of the shape): the set is found afresh and
+    // lasts until the next call.
+    const DLLibraryItemSet& cachedUsedLibraryItems() override;
     // Some entry binds a coordinate.
     bool hasVariableValueForSomeControlPoint() const;
 
@@ -397,6 +401,7 @@ private:
     DLPathPtr m_path;
     std::vector<std::shared_ptr<DLStaticMagnet>> m_staticMagnetsForEditing;
     DLPathPointDataDictionary m_pathPointData;
+    DLLibraryItemSet m_usedLibraryItemsWithPointData;
     platform::Point m_potentialInsertionModelPoint;
     platform::Rect m_frame;
 };

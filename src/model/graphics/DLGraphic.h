@@ -390,6 +390,10 @@ public:
     // ---- library items
     // The items the graphic uses (cached until the next change).
     virtual DLLibraryItemSet usedLibraryItems();
+    // The same set as the graphic keeps it until its next change, for walks
+    // over many graphics that need no copy of each one's set. The reference
+    // lasts until the graphic changes or is asked again.
+    virtual const DLLibraryItemSet& cachedUsedLibraryItems();
     bool usesLibraryItem(const std::shared_ptr<DLLibraryItem>& item);
     // Null replacement: unbinds every property whose provider uses the item.
     virtual void replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,

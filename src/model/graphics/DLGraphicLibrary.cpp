@@ -24,9 +24,17 @@ DLLibraryItemSet DLGraphic::usedLibraryItems()
     return *m_cachedUsedLibraryItems;
 }
 
+const DLLibraryItemSet& DLGraphic::cachedUsedLibraryItems()
+{
+    // Kept as usedLibraryItems() answers it.
+    if (!m_cachedUsedLibraryItems)
+        m_cachedUsedLibraryItems = usedLibraryItems();
+    return *m_cachedUsedLibraryItems;
+}
+
 bool DLGraphic::usesLibraryItem(const std::shared_ptr<DLLibraryItem>& item)
 {
-    return usedLibraryItems().contains(item);
+    return cachedUsedLibraryItems().contains(item);
 }
 
 void DLGraphic::replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,

@@ -28,7 +28,7 @@ DLLibraryItemSet DLGroup::usedLibraryItems()
     if (!hasVariableValueForProperty(kShadow) && m_shadow)
         items.insert(m_shadow);
     forEachChild([&](DLGraphic& child) {
-        for (const auto& item : child.usedLibraryItems())
+        for (const auto& item : child.cachedUsedLibraryItems())
             items.insert(item);
     });
     m_cachedUsedLibraryItems = items;
@@ -37,10 +37,10 @@ DLLibraryItemSet DLGroup::usedLibraryItems()
 
 bool DLGroup::usesLibraryItemNonRecursive(const std::shared_ptr<DLLibraryItem>& item)
 {
-    if (!usedLibraryItems().contains(item))
+    if (!cachedUsedLibraryItems().contains(item))
         return false;
     for (const auto& child : shapesAndGroupsAndFrames())
-        if (child->usedLibraryItems().contains(item))
+        if (child->cachedUsedLibraryItems().contains(item))
             return false;
     return true;
 }

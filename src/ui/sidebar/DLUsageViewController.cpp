@@ -26,11 +26,11 @@
 #include "platform/ui/ScrollView.h"
 
 #include <QMouseEvent>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
 
 using platform::ObjectPtr;
 using platform::Rect;
@@ -215,10 +215,15 @@ std::vector<DLUsageRow> DLUsageViewController::sortedArrayOfAffectedItems(const 
     std::vector<Entry> buckets[BucketCount];
     buckets[Shapes].reserve(objects.size());
     // Identity by address is enough here: every object is held for the call.
-    std::unordered_set<const platform::Object*> seen[BucketCount];
-    seen[Shapes].reserve(objects.size());
+    // An open-addressed set: thousands of graphics allocate no node each.
+    QSet<const platform::Object*> seen[BucketCount];
+    seen[Shapes].reserve(qsizetype(objects.size()));
     auto put = [&](Bucket bucket, const platform::Object* object, QString name, const ObjectPtr& held, Kind kind) {
-        if (object && seen[bucket].insert(object).second)
+        if (!object)
+            return;
+        const qsizetype before = seen[bucket].size();
+        seen[bucket].insert(object);
+        if (seen[bucket].size() != before)
             buckets[bucket].push_back({std::move(name), held, kind});
     };
     const DLCanvas* lastCanvas = nullptr;
