@@ -206,21 +206,6 @@ QString DLCodeIOSMonoTouchLooksmith::declarationOfSimplifiedResizingDrawingMetho
     return out;
 }
 
-QString DLCodeIOSMonoTouchLooksmith::drawingMethodsDeclarations()
-{
-    QString out;
-    for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
-        DLCodeProcedural* code = codeOfCanvas(*canvas);
-        if (!code)
-            continue;
-        if (code->shouldGenerateResizingMethod())
-            out += declarationOfSimplifiedResizingDrawingMethodOfCanvas(*canvas) + QLatin1Char('\n');
-        out += code->resources().value(code->mainResource()).toString();
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
 QString DLCodeIOSMonoTouchLooksmith::codeForCallingDrawingMethodOfCanvas(DLCanvas& canvas)
 {
     DLCodeProcedural* code = codeOfCanvas(canvas);
@@ -430,30 +415,7 @@ QString DLCodeIOSMonoTouchLooksmith::implementationCode()
     appendLine(out, QStringLiteral("{"));
     indent();
     out += QLatin1Char('\n');
-    // Each section's text is asked for once, in this order: the static
-    // constructor raises the needs its expressions have.
-    const std::pair<QString, QString (DLCodeProceduralLooksmith::*)()> sections[] = {
-        {QStringLiteral("//// Cache\n"), &DLCodeProceduralLooksmith::cacheDeclarations},
-        {QStringLiteral("//// Initialization\n"), &DLCodeProceduralLooksmith::initializationDeclarations},
-        {QStringLiteral("//// Colors\n"), &DLCodeProceduralLooksmith::colorsDeclarations},
-        {QStringLiteral("//// Gradients\n"), &DLCodeProceduralLooksmith::gradientsDeclarations},
-        {QStringLiteral("//// Shadows\n"), &DLCodeProceduralLooksmith::shadowsDeclarations},
-        {QStringLiteral("//// Images\n"), &DLCodeProceduralLooksmith::imagesDeclarations},
-        {QStringLiteral("//// Variables\n"), &DLCodeProceduralLooksmith::variablesDeclarations},
-        {QStringLiteral("//// Drawing Methods\n"), &DLCodeProceduralLooksmith::drawingMethodsDeclarations},
-        {QStringLiteral("//// Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
-        {QStringLiteral("//// Control Customization Methods"), &DLCodeProceduralLooksmith::customizationDeclarations},
-        {QStringLiteral("//// Customization Infrastructure\n"),
-         &DLCodeProceduralLooksmith::customizationInfrastructureDeclarations},
-    };
-    for (const auto& [title, hook] : sections) {
-        const QString text = (this->*hook)();
-        if (text.isEmpty())
-            continue;
-        appendLine(out, title);
-        out += text;
-        endSection(out);
-    }
+    out += slashedClassBodySections();
     if (needsResizingInfrastructure())
         out += QStringLiteral("\n\n\n") + resizingInfrastructureCode();
     if (needsColorBlendCategory())

@@ -52,8 +52,7 @@ public:
     // "public static <type> <Member> { get { return <value>; } }", the value
     // written by the initialising generator.
     QString declarationOfVariableGetter(const DLVariable& variable) override;
-    QString declarationOfSimplifiedResizingDrawingMethodOfCanvas(DLCanvas& canvas);
-    QString drawingMethodsDeclarations() override;
+    QString declarationOfSimplifiedResizingDrawingMethodOfCanvas(DLCanvas& canvas) override;
     // The call statement without indentation or line feed.
     QString codeForCallingDrawingMethodOfCanvas(DLCanvas& canvas) override;
     QString declarationOfGeneratedImageGetter(DLCanvas& canvas) override;

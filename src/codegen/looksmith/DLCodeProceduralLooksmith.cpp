@@ -686,9 +686,14 @@ QString DLCodeProceduralLooksmith::drawingMethodsDeclarations()
 {
     QString out;
     for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
-        const DLCodeProcedural* code = codeOfCanvas(*canvas);
+        DLCodeProcedural* code = codeOfCanvas(*canvas);
         if (!code)
             continue;
+        if (code->shouldGenerateResizingMethod()) {
+            const QString shortForm = declarationOfSimplifiedResizingDrawingMethodOfCanvas(*canvas);
+            if (!shortForm.isEmpty())
+                out += shortForm + QLatin1Char('\n');
+        }
         out += code->resources().value(code->mainResource()).toString();
         out += QLatin1Char('\n');
     }
@@ -802,5 +807,35 @@ QString DLCodeProceduralLooksmith::implementationCode()
         appendLine(out, infrastructure);
     }
     appendLine(out, QStringLiteral("@end"));
+    return out;
+}
+
+QString DLCodeProceduralLooksmith::slashedClassBodySections()
+{
+    // Each section's text is asked for once, in this order: the earlier
+    // sections raise the needs the later ones and the support code read.
+    const std::pair<QString, QString (DLCodeProceduralLooksmith::*)()> sections[] = {
+        {QStringLiteral("//// Cache\n"), &DLCodeProceduralLooksmith::cacheDeclarations},
+        {QStringLiteral("//// Initialization\n"), &DLCodeProceduralLooksmith::initializationDeclarations},
+        {QStringLiteral("//// Colors\n"), &DLCodeProceduralLooksmith::colorsDeclarations},
+        {QStringLiteral("//// Gradients\n"), &DLCodeProceduralLooksmith::gradientsDeclarations},
+        {QStringLiteral("//// Shadows\n"), &DLCodeProceduralLooksmith::shadowsDeclarations},
+        {QStringLiteral("//// Images\n"), &DLCodeProceduralLooksmith::imagesDeclarations},
+        {QStringLiteral("//// Variables\n"), &DLCodeProceduralLooksmith::variablesDeclarations},
+        {QStringLiteral("//// Drawing Methods\n"), &DLCodeProceduralLooksmith::drawingMethodsDeclarations},
+        {QStringLiteral("//// Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
+        {QStringLiteral("//// Control Customization Methods"), &DLCodeProceduralLooksmith::customizationDeclarations},
+        {QStringLiteral("//// Customization Infrastructure\n"),
+         &DLCodeProceduralLooksmith::customizationInfrastructureDeclarations},
+    };
+    QString out;
+    for (const auto& [title, hook] : sections) {
+        const QString text = (this->*hook)();
+        if (text.isEmpty())
+            continue;
+        appendLine(out, title);
+        out += text;
+        endSection(out);
+    }
     return out;
 }
