@@ -30,14 +30,10 @@ protected:
     {
         return runCSharp(project)->resources().value(QStringLiteral("Looksmith.cs")).toString();
     }
-    // The text of the class-body section with that title, up to the next.
+    // The class body sits inside the namespace and the class.
     static QString section(const QString& file, const QString& title)
     {
-        const qsizetype at = file.indexOf(QStringLiteral("        //// ") + title + QLatin1Char('\n'));
-        if (at < 0)
-            return QString();
-        const qsizetype next = file.indexOf(QStringLiteral("\n        //// "), at);
-        return file.mid(at, next < 0 ? -1 : next + 1 - at);
+        return sectionAt(file, title, QStringLiteral("        "));
     }
 };
 

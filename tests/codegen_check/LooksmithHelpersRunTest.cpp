@@ -217,6 +217,23 @@ protected:
         }
         *rest = lines.mid(expected);
     }
+
+    // Compares the blended colours printed for the table, one line each.
+    static void expectBlended(const QString& label, const QStringList& lines)
+    {
+        ASSERT_EQ(size_t(lines.size()), std::size(blends)) << label.toStdString();
+        for (size_t i = 0; i < std::size(blends); ++i) {
+            const Blend& b = blends[i];
+            double got[4];
+            ASSERT_TRUE(parse(lines[qsizetype(i)], got)) << label.toStdString() << ": " << lines[qsizetype(i)].toStdString();
+            for (int k = 0; k < 4; ++k) {
+                // Each component moves the fraction of the way to the second colour's.
+                const double want = b.first[k] + (b.second[k] - b.first[k]) * b.fraction;
+                EXPECT_TRUE(near(want, got[k])) << label.toStdString() << ", blend " << i << ", component " << k
+                                                << ": want " << want << ", got " << got[k];
+            }
+        }
+    }
 };
 
 } // namespace
@@ -308,18 +325,7 @@ TEST_F(LooksmithHelpersRun, IOSResizingAndBlendingComputeTheRules)
     QStringList lines, rest;
     ASSERT_TRUE(run(QStringLiteral("ios"), program, &lines));
     ASSERT_NO_FATAL_FAILURE(expectResized(QStringLiteral("iOS"), lines, &rest));
-    ASSERT_EQ(size_t(rest.size()), std::size(blends));
-    for (size_t i = 0; i < std::size(blends); ++i) {
-        const Blend& b = blends[i];
-        double got[4];
-        ASSERT_TRUE(parse(rest[qsizetype(i)], got)) << rest[qsizetype(i)].toStdString();
-        for (int k = 0; k < 4; ++k) {
-            // Each component moves the fraction of the way to the second colour's.
-            const double want = b.first[k] + (b.second[k] - b.first[k]) * b.fraction;
-            EXPECT_TRUE(near(want, got[k])) << "blend " << i << ", component " << k << ": want " << want << ", got "
-                                            << got[k];
-        }
-    }
+    expectBlended(QStringLiteral("iOS"), rest);
 }
 
 TEST_F(LooksmithHelpersRun, MacOSResizingComputesTheRules)
@@ -402,15 +408,5 @@ TEST_F(LooksmithHelpersRun, CSharpResizingAndBlendingComputeTheRules)
     const QString failure = codecheck::runCSharpProgram(QStringLiteral("helpers csharp"), program, &lines);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     ASSERT_NO_FATAL_FAILURE(expectResized(QStringLiteral("C#"), lines, &rest));
-    ASSERT_EQ(size_t(rest.size()), std::size(blends));
-    for (size_t i = 0; i < std::size(blends); ++i) {
-        const Blend& b = blends[i];
-        double got[4];
-        ASSERT_TRUE(parse(rest[qsizetype(i)], got)) << rest[qsizetype(i)].toStdString();
-        for (int k = 0; k < 4; ++k) {
-            const double want = b.first[k] + (b.second[k] - b.first[k]) * b.fraction;
-            EXPECT_TRUE(near(want, got[k])) << "blend " << i << ", component " << k << ": want " << want << ", got "
-                                            << got[k];
-        }
-    }
+    expectBlended(QStringLiteral("C#"), rest);
 }

@@ -12,7 +12,6 @@
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLShadow.h"
-#include "model/library/DLSymbolParameter.h"
 #include "model/library/DLVariable.h"
 
 DL_DEFINE_CLASS(DLCodeIOSMonoTouchLooksmith)
@@ -211,20 +210,10 @@ QString DLCodeIOSMonoTouchLooksmith::codeForCallingDrawingMethodOfCanvas(DLCanva
     DLCodeProcedural* code = codeOfCanvas(canvas);
     if (!code)
         return QString();
-    const auto symbolFrame = canvas.symbolFrameParameter();
-    const QString symbolFrameIdentifier = symbolFrame ? symbolFrame->identifier() : QString();
-    const platform::Point origin = canvas.originConsideringFlipness();
+    QStringList names;
     QStringList arguments;
-    for (const auto& parameter : code->parameters()) {
-        const QString name = csharpParameterIdentifier(parameter);
-        if (!symbolFrameIdentifier.isEmpty() && name == symbolFrameIdentifier)
-            arguments << code->rectFromExpressionsX(
-                code->prettyFloat2(-origin.x), code->prettyFloat2(-origin.y),
-                code->widthRectAccessorFromExpression(QStringLiteral("imageSize")),
-                code->heightRectAccessorFromExpression(QStringLiteral("imageSize")));
-        else
-            arguments << name;
-    }
+    imageDrawingArgumentsOfCanvas(canvas, *code, &names, &arguments);
+    // Inside the class: no class name before the method's.
     return drawingNameOf(canvas) + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QStringLiteral(");");
 }
 

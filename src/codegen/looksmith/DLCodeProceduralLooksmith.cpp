@@ -705,22 +705,29 @@ QString DLCodeProceduralLooksmith::codeForCallingDrawingMethodOfCanvas(DLCanvas&
     DLCodeProcedural* code = codeOfCanvas(canvas);
     if (!code)
         return QString();
+    QStringList names;
+    QStringList expressions;
+    imageDrawingArgumentsOfCanvas(canvas, *code, &names, &expressions);
+    return code->codeForCallingMethodOnTarget(m_identifier, drawingMethodNameOfCanvas(canvas), names, expressions);
+}
+
+void DLCodeProceduralLooksmith::imageDrawingArgumentsOfCanvas(DLCanvas& canvas, DLCodeProcedural& generator,
+                                                              QStringList* names, QStringList* expressions)
+{
+    DLCodeProcedural* code = &generator;
     const auto symbolFrame = canvas.symbolFrameParameter();
     const QString symbolFrameIdentifier = symbolFrame ? symbolFrame->identifier() : QString();
     const platform::Point origin = canvas.originConsideringFlipness();
-    QStringList names;
-    QStringList expressions;
     for (const auto& parameter : code->parameters()) {
         const QString identifier = parameterIdentifier(parameter);
-        names << identifier;
+        *names << identifier;
         if (!symbolFrameIdentifier.isEmpty() && identifier == symbolFrameIdentifier)
-            expressions << code->rectFromExpressionsX(code->prettyFloat2(-origin.x), code->prettyFloat2(-origin.y),
-                                                      code->widthFromExpression(QStringLiteral("imageSize")),
-                                                      code->heightFromExpression(QStringLiteral("imageSize")));
+            *expressions << code->rectFromExpressionsX(code->prettyFloat2(-origin.x), code->prettyFloat2(-origin.y),
+                                                       code->widthFromExpression(QStringLiteral("imageSize")),
+                                                       code->heightFromExpression(QStringLiteral("imageSize")));
         else
-            expressions << identifier;
+            *expressions << identifier;
     }
-    return code->codeForCallingMethodOnTarget(m_identifier, drawingMethodNameOfCanvas(canvas), names, expressions);
 }
 
 QString DLCodeProceduralLooksmith::declarationOfGeneratedImageGetter(DLCanvas&)

@@ -178,6 +178,11 @@ public:
     // and the target's default resizing; none here.
     virtual QString declarationOfSimplifiedResizingDrawingMethodOfCanvas(DLCanvas&) { return QString(); }
     virtual QString codeForCallingDrawingMethodOfCanvas(DLCanvas& canvas);
+    // The names and values of the drawing method's arguments when an image
+    // getter calls it: each parameter's identifier, and for the symbol frame
+    // the rectangle of the image's size moved by the canvas's origin.
+    static void imageDrawingArgumentsOfCanvas(DLCanvas& canvas, DLCodeProcedural& code, QStringList* names,
+                                              QStringList* expressions);
     virtual QString declarationOfGeneratedImageGetter(DLCanvas& canvas);
     virtual QString generatedImagesDeclarations();
     virtual QString customizationDeclarations() { return QString(); }
