@@ -1,6 +1,6 @@
 // The style classes' generation: 50 canvases of 100 graphics each and 100
 // shared library items, and twice as many canvases, through each style
-// class; and the assembly of the two files alone, once the per-canvas
+// class; and the assembly of the files alone, once the per-canvas
 // generators have run.
 // Goals: 50 canvases within 25 ms, assembly within 2 ms; 100 canvases
 // within 2.2 times the time of 50.
