@@ -1,12 +1,13 @@
 // The style classes' generation: 50 canvases of 100 graphics each and 100
 // shared library items, and twice as many canvases, through each style
-// class; and the assembly of the two files alone, once the per-canvas
+// class; and the assembly of the files alone, once the per-canvas
 // generators have run.
 // Goals: 50 canvases within 25 ms, assembly within 2 ms; 100 canvases
 // within 2.2 times the time of 50.
 
 #include "support/BenchSupport.h"
 
+#include "codegen/looksmith/DLCodeIOSMonoTouchLooksmith.h"
 #include "codegen/looksmith/DLCodeIOSObjectiveCLooksmith.h"
 #include "codegen/looksmith/DLCodeOSXObjectiveCLooksmith.h"
 #include "model/document/DLCanvas.h"
@@ -21,6 +22,8 @@
 #include "model/library/DLShadow.h"
 
 #include <benchmark/benchmark.h>
+
+#include <type_traits>
 
 namespace {
 
@@ -79,6 +82,21 @@ std::shared_ptr<DLDocument> looksmithBenchDocument(int canvases)
     return document;
 }
 
+// A style class of the document, not yet run (the C# class takes no memory
+// management).
+template <class Generator>
+std::shared_ptr<Generator> benchLooksmith(const std::shared_ptr<DLDocument>& document)
+{
+    if constexpr (std::is_same_v<Generator, DLCodeIOSMonoTouchLooksmith>)
+        return Generator::looksmithCodeWithIdentifier(QStringLiteral("Looksmith"), QStringLiteral("Bench"),
+                                                      QStringLiteral("A"), QStringLiteral("B"), document->desks(),
+                                                      document->library(), 100);
+    else
+        return Generator::looksmithCodeWithIdentifier(QStringLiteral("Looksmith"), QStringLiteral("Bench"),
+                                                      QStringLiteral("A"), QStringLiteral("B"), document->desks(),
+                                                      document->library(), 1, 100);
+}
+
 template <class Generator>
 void BM_LooksmithGeneration(benchmark::State& state)
 {
@@ -86,17 +104,16 @@ void BM_LooksmithGeneration(benchmark::State& state)
     document->undoManager().endAutomaticGrouping();
     qsizetype size = 0;
     for (auto _ : state) {
-        auto code = Generator::looksmithCodeWithIdentifier(QStringLiteral("Looksmith"), QStringLiteral("Bench"),
-                                                           QStringLiteral("A"), QStringLiteral("B"), document->desks(),
-                                                           document->library(), 1, 100);
+        auto code = benchLooksmith<Generator>(document);
         code->generate();
-        size = code->resources().value(QStringLiteral("Looksmith.m")).toString().size();
+        size = code->resources().value(code->mainResource()).toString().size();
         benchmark::DoNotOptimize(size);
     }
     state.counters["characters"] = double(size);
 }
 BENCHMARK(BM_LooksmithGeneration<DLCodeOSXObjectiveCLooksmith>)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LooksmithGeneration<DLCodeIOSObjectiveCLooksmith>)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LooksmithGeneration<DLCodeIOSMonoTouchLooksmith>)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The two files from generators that have already run.
 template <class Generator>
@@ -104,14 +121,13 @@ void BM_LooksmithAssembly(benchmark::State& state)
 {
     const auto document = looksmithBenchDocument(int(state.range(0)));
     document->undoManager().endAutomaticGrouping();
-    auto code = Generator::looksmithCodeWithIdentifier(QStringLiteral("Looksmith"), QStringLiteral("Bench"),
-                                                       QStringLiteral("A"), QStringLiteral("B"), document->desks(),
-                                                       document->library(), 1, 100);
+    auto code = benchLooksmith<Generator>(document);
     code->generateDrawingMethods();
     for (auto _ : state)
         benchmark::DoNotOptimize(code->sourceCodeResources());
 }
 BENCHMARK(BM_LooksmithAssembly<DLCodeOSXObjectiveCLooksmith>)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LooksmithAssembly<DLCodeIOSObjectiveCLooksmith>)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LooksmithAssembly<DLCodeIOSMonoTouchLooksmith>)->Arg(50)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -94,6 +94,16 @@ protected:
         code->generate();
         return code;
     }
+    // The text of the class-body section with that title, up to the next
+    // title at the same indentation (drawing code has comments of its own).
+    static QString sectionAt(const QString& file, const QString& title, const QString& indentation)
+    {
+        const qsizetype at = file.indexOf(indentation + QStringLiteral("//// ") + title + QLatin1Char('\n'));
+        if (at < 0)
+            return QString();
+        const qsizetype next = file.indexOf(QLatin1Char('\n') + indentation + QStringLiteral("//// "), at);
+        return file.mid(at, next < 0 ? -1 : next + 1 - at);
+    }
     static QString file(const DLCode& code, const QString& name) { return code.resources().value(name).toString(); }
     static QString header(const DLCode& code) { return file(code, QStringLiteral("Id.h")); }
     static QString implementation(const DLCode& code) { return file(code, QStringLiteral("Id.m")); }

@@ -79,12 +79,7 @@ protected:
     // The text of the section with that title, up to the next title.
     static QString section(const QString& file, const QString& title)
     {
-        const qsizetype at = file.indexOf(QStringLiteral("    //// ") + title + QLatin1Char('\n'));
-        if (at < 0)
-            return QString();
-        // Titles of the class body only: drawing code has comments of its own.
-        const qsizetype next = file.indexOf(QStringLiteral("\n    //// "), at);
-        return file.mid(at, next < 0 ? -1 : next + 1 - at);
+        return sectionAt(file, title, QStringLiteral("    "));
     }
 };
 

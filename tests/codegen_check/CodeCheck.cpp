@@ -1,5 +1,6 @@
 #include "CodeCheck.h"
 
+#include "codegen/looksmith/DLCodeIOSMonoTouchLooksmith.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -431,13 +432,15 @@ const CSharpPrelude& csharpPrelude()
     return *made;
 }
 
-// The members of the style class that drawing methods call, until the style
-// class writes them itself.
+// The members of the style class that drawing methods call (the resizing
+// enumeration and function, the colour blending), as the style class writes
+// them.
 QString csharpStyleClassMembers()
 {
     static const QString text = [] {
-        QFile file(checkSourceDir() + QStringLiteral("/prelude/CSharpStyleClassMembers.cs.in"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        const auto helpers = DLCodeIOSMonoTouchLooksmith::looksmithCodeWithIdentifier(
+            QStringLiteral("Looksmith"), QString(), QString(), QString(), {}, nullptr, 100);
+        return helpers->resizingInfrastructureCode() + QLatin1Char('\n') + helpers->colorBlendCategoryCode();
     }();
     return text;
 }

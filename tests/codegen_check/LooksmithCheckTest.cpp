@@ -291,6 +291,110 @@ TEST_F(LooksmithCheck, SwiftStyleClassesParse)
     }
 }
 
+// What only the C# class is checked with: colours derived from shared
+// colours by every operation (each read by the static constructor after its
+// base) and shared variables of each kind in use.
+const Fixture styleClassCSharpFixtures[] = {
+    {"derivedColors",
+     [](Built& b) {
+         auto base = b.library->addColorWithName(QStringLiteral("base"), platform::Color::colorWithRed(0.2, 0.4, 0.6));
+         base->setUsage(DLLibraryItem::UsageStyleClass);
+         std::shared_ptr<DLLibraryItem> parent = base;
+         for (int operation = DLColor::Highlight; operation <= DLColor::Copy; ++operation) {
+             auto derived = b.library->addColorWithName(QStringLiteral("derived%1").arg(operation),
+                                                        platform::Color::colorWithWhite(0.5));
+             derived->setParentColor(parent);
+             derived->setOperation(operation);
+             derived->setOperationAmount(0.3);
+             derived->setUsage(DLLibraryItem::UsageStyleClass);
+             b.addShape(b.canvas, QStringLiteral("shape%1").arg(operation), derived);
+             // A chain as well: every other colour derives from the one before.
+             if (operation % 2 == 0)
+                 parent = derived;
+         }
+         auto gradient = b.library->addGradientWithName(QStringLiteral("ramp"), base, parent);
+         gradient->setUsage(DLLibraryItem::UsageStyleClass);
+         b.addShape(b.canvas, QStringLiteral("ramped"), gradient);
+     }},
+    {"variablesOfEachKind",
+     [](Built& b) {
+         const struct {
+             const char* name;
+             DLVariable::Kind kind;
+         } kinds[] = {{"amount", DLVariable::KindNumber}, {"share", DLVariable::KindPercent},
+                      {"part", DLVariable::KindFraction}, {"turn", DLVariable::KindAngle},
+                      {"caption", DLVariable::KindText}, {"visible", DLVariable::KindCondition},
+                      {"spot", DLVariable::KindPoint}, {"extent", DLVariable::KindSize},
+                      {"area", DLVariable::KindRectangle}};
+         for (const auto& k : kinds) {
+             auto variable = b.library->addVariableWithName(QString::fromLatin1(k.name), k.kind);
+             variable->setUsage(DLLibraryItem::UsageStyleClass);
+             if (k.kind == DLVariable::KindAngle)
+                 b.addShape(b.canvas, QStringLiteral("turned"), nullptr)
+                     ->useVariable(variable, QStringLiteral("displayRotation"));
+         }
+     }},
+};
+
+// A program that runs the class's static constructor, then reads every
+// static property (drawing every kept image); a property that throws, or a
+// constructor that reads a colour before its base, fails the run.
+QString csharpStaticRunner(const QString& ns, const QString& id)
+{
+    return QStringLiteral(
+               "\nnamespace StaticRun\n{\n    using System;\n    using System.Reflection;\n\n"
+               "    public static class Program\n    {\n        public static int Main()\n        {\n"
+               "            var type = typeof(%1.%2);\n"
+               "            try\n            {\n"
+               "                System.Runtime.CompilerServices.RuntimeHelpers.RunClassConstructor(type.TypeHandle);\n"
+               "                foreach (var property in type.GetProperties(BindingFlags.Public | BindingFlags.Static))\n"
+               "                {\n"
+               "                    var value = property.GetValue(null, null);\n"
+               "                    if (value == null)\n"
+               "                        throw new Exception(property.Name + \" is null\");\n"
+               "                }\n"
+               "            }\n"
+               "            catch (Exception e)\n            {\n"
+               "                Console.WriteLine(e.ToString());\n                return 1;\n            }\n"
+               "            return 0;\n        }\n    }\n}\n")
+        .arg(ns, id);
+}
+
+TEST_F(LooksmithCheck, CSharpStyleClassesCompileAndInitialise)
+{
+    const QString missing = csharpRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    std::vector<const Fixture*> all;
+    for (const Fixture& fixture : fixtures)
+        if (!fixture.controls)
+            all.push_back(&fixture);
+    for (const Fixture& fixture : styleClassCSharpFixtures)
+        all.push_back(&fixture);
+    const struct {
+        const char* id;
+        const char* project;
+        const char* ns;
+    } names[] = {{"Looksmith", "Check", "Check"}, {"myStyle", "My App", "MyApp"}};
+    for (const Fixture* fixture : all) {
+        for (const auto& n : names) {
+            Built b = build(*fixture);
+            const QString id = QString::fromLatin1(n.id);
+            const auto code = DLCodeLooksmith::looksmithCodeWithIdentifier(
+                id, QString::fromUtf8(n.project), QStringLiteral("Tester"), QStringLiteral("Acme"),
+                b.document->desks(), b.library, DLDocument::TargetIOSMonoTouch, 1, 100, 110, 40, 1);
+            ASSERT_TRUE(code);
+            const QString file = code->resources().value(id + QStringLiteral(".cs")).toString();
+            ASSERT_FALSE(file.isEmpty()) << fixture->name;
+            EXPECT_FALSE(file.contains(QStringLiteral("CodeGenError"))) << fixture->name << "\n" << file.toStdString();
+            const QString failure = runCSharpProgram(
+                QStringLiteral("style class %1 %2").arg(QLatin1String(fixture->name), id),
+                file + csharpStaticRunner(QString::fromLatin1(n.ns), id), nullptr);
+            EXPECT_TRUE(failure.isEmpty()) << fixture->name << " " << n.id << "\n"
+                                           << failure.toStdString() << "\n" << file.toStdString();
+        }
+    }
+}
+
 TEST_F(LooksmithCheck, ObjectiveCStyleClassesCompile)
 {
     const QString missing = objectiveCToolsMissing();

@@ -135,6 +135,15 @@ protected:
     // off the middle, which the iOS drawing blends with the category.
     void generate(quint64 target, const QString& id, QString* header, QString* implementation)
     {
+        std::shared_ptr<DLCode> code;
+        ASSERT_NO_FATAL_FAILURE(generateCode(target, id, &code));
+        *header = code->resources().value(id + QStringLiteral(".h")).toString();
+        *implementation = code->resources().value(id + QStringLiteral(".m")).toString();
+        ASSERT_FALSE(header->isEmpty() || implementation->isEmpty());
+    }
+
+    void generateCode(quint64 target, const QString& id, std::shared_ptr<DLCode>* made)
+    {
         auto document = newDocument();
         auto canvas = document->allCanvases().front();
         canvas->setName(QStringLiteral("Button"));
@@ -157,9 +166,7 @@ protected:
             id, QStringLiteral("Check"), QStringLiteral("Tester"), QStringLiteral("Acme"), document->desks(), library,
             target, 0, 100, 110, 40, 1);
         ASSERT_TRUE(code);
-        *header = code->resources().value(id + QStringLiteral(".h")).toString();
-        *implementation = code->resources().value(id + QStringLiteral(".m")).toString();
-        ASSERT_FALSE(header->isEmpty() || implementation->isEmpty());
+        *made = code;
     }
 
     // Compiles and runs the program; its output lines, or a failure.
@@ -209,6 +216,23 @@ protected:
             }
         }
         *rest = lines.mid(expected);
+    }
+
+    // Compares the blended colours printed for the table, one line each.
+    static void expectBlended(const QString& label, const QStringList& lines)
+    {
+        ASSERT_EQ(size_t(lines.size()), std::size(blends)) << label.toStdString();
+        for (size_t i = 0; i < std::size(blends); ++i) {
+            const Blend& b = blends[i];
+            double got[4];
+            ASSERT_TRUE(parse(lines[qsizetype(i)], got)) << label.toStdString() << ": " << lines[qsizetype(i)].toStdString();
+            for (int k = 0; k < 4; ++k) {
+                // Each component moves the fraction of the way to the second colour's.
+                const double want = b.first[k] + (b.second[k] - b.first[k]) * b.fraction;
+                EXPECT_TRUE(near(want, got[k])) << label.toStdString() << ", blend " << i << ", component " << k
+                                                << ": want " << want << ", got " << got[k];
+            }
+        }
     }
 };
 
@@ -301,18 +325,7 @@ TEST_F(LooksmithHelpersRun, IOSResizingAndBlendingComputeTheRules)
     QStringList lines, rest;
     ASSERT_TRUE(run(QStringLiteral("ios"), program, &lines));
     ASSERT_NO_FATAL_FAILURE(expectResized(QStringLiteral("iOS"), lines, &rest));
-    ASSERT_EQ(size_t(rest.size()), std::size(blends));
-    for (size_t i = 0; i < std::size(blends); ++i) {
-        const Blend& b = blends[i];
-        double got[4];
-        ASSERT_TRUE(parse(rest[qsizetype(i)], got)) << rest[qsizetype(i)].toStdString();
-        for (int k = 0; k < 4; ++k) {
-            // Each component moves the fraction of the way to the second colour's.
-            const double want = b.first[k] + (b.second[k] - b.first[k]) * b.fraction;
-            EXPECT_TRUE(near(want, got[k])) << "blend " << i << ", component " << k << ": want " << want << ", got "
-                                            << got[k];
-        }
-    }
+    expectBlended(QStringLiteral("iOS"), rest);
 }
 
 TEST_F(LooksmithHelpersRun, MacOSResizingComputesTheRules)
@@ -346,4 +359,54 @@ TEST_F(LooksmithHelpersRun, MacOSResizingComputesTheRules)
     ASSERT_TRUE(run(QStringLiteral("macos"), program, &lines));
     ASSERT_NO_FATAL_FAILURE(expectResized(QStringLiteral("macOS"), lines, &rest));
     EXPECT_TRUE(rest.isEmpty());
+}
+
+TEST_F(LooksmithHelpersRun, CSharpResizingAndBlendingComputeTheRules)
+{
+    const QString missing = codecheck::csharpRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    const QString id = QStringLiteral("myStyle");
+    std::shared_ptr<DLCode> code;
+    ASSERT_NO_FATAL_FAILURE(generateCode(DLDocument::TargetIOSMonoTouch, id, &code));
+    const QString file = code->resources().value(id + QStringLiteral(".cs")).toString();
+    ASSERT_TRUE(file.contains(QStringLiteral("public static CGRect ResizingBehaviorApply("))) << file.toStdString();
+    ASSERT_TRUE(file.contains(QStringLiteral("static UIColor BlendedColor("))) << file.toStdString();
+
+    // The whole class, called from a program beside it.
+    QString program = file;
+    program += QStringLiteral("\nnamespace HelperRun\n{\n    using System;\n    using System.Globalization;\n"
+                              "    using CoreGraphics;\n    using UIKit;\n    using Style = Check.%1;\n\n"
+                              "    public static class Program\n    {\n"
+                              "        static string N(nfloat v) { return ((double)v).ToString(\"R\", "
+                              "CultureInfo.InvariantCulture); }\n"
+                              "        static void Print(CGRect r) { Console.WriteLine(N(r.X) + \" \" + N(r.Y) + \" \" + "
+                              "N(r.Width) + \" \" + N(r.Height)); }\n"
+                              "        static void Print(UIColor c) { nfloat r, g, b, a; c.GetRGBA(out r, out g, out b, "
+                              "out a); Console.WriteLine(N(r) + \" \" + N(g) + \" \" + N(b) + \" \" + N(a)); }\n"
+                              "        public static int Main()\n        {\n")
+                   .arg(id);
+    for (const char* behavior : behaviors)
+        program += QStringLiteral("            Console.WriteLine((int)Style.ResizingBehavior.%1);\n").arg(QLatin1String(behavior));
+    for (const auto& c : rectangles)
+        for (const char* behavior : behaviors)
+            program += QStringLiteral("            Print(Style.ResizingBehaviorApply(Style.ResizingBehavior.%1, %2, %3));\n")
+                           .arg(QLatin1String(behavior), rectLiteral(QStringLiteral("new CGRect"), c[0]),
+                                rectLiteral(QStringLiteral("new CGRect"), c[1]));
+    // The blending function is private to the class: reached by reflection.
+    program += QStringLiteral("            var blend = typeof(Style).GetMethod(\"BlendedColor\", "
+                              "System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic);\n");
+    for (const Blend& b : blends)
+        program += QStringLiteral("            Print((UIColor)blend.Invoke(null, new object[] { new UIColor((nfloat)%1, "
+                                  "(nfloat)%2, (nfloat)%3, (nfloat)%4), (nfloat)%5, new UIColor((nfloat)%6, (nfloat)%7, "
+                                  "(nfloat)%8, (nfloat)%9) }));\n")
+                       .arg(number(b.first[0]), number(b.first[1]), number(b.first[2]), number(b.first[3]),
+                            number(b.fraction), number(b.second[0]), number(b.second[1]), number(b.second[2]),
+                            number(b.second[3]));
+    program += QStringLiteral("            return 0;\n        }\n    }\n}\n");
+
+    QStringList lines, rest;
+    const QString failure = codecheck::runCSharpProgram(QStringLiteral("helpers csharp"), program, &lines);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectResized(QStringLiteral("C#"), lines, &rest));
+    expectBlended(QStringLiteral("C#"), rest);
 }

@@ -16,6 +16,7 @@ DLGeneratorRegistry<DLCodeLooksmith::Factory>& generators()
         DLGeneratorRegistry<DLCodeLooksmith::Factory> installed;
         installObjectiveCLooksmithGenerators(installed);
         installSwiftLooksmithGenerators(installed);
+        installIOSMonoTouchLooksmithGenerator(installed);
         return installed;
     }();
     return registry;

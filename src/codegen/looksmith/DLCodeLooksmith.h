@@ -61,3 +61,5 @@ public:
 void installObjectiveCLooksmithGenerators(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);
 // Installs the built-in style-class generators of the Swift targets.
 void installSwiftLooksmithGenerators(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);
+// Target 4 (DLCodeIOSMonoTouchLooksmith.cpp).
+void installIOSMonoTouchLooksmithGenerator(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);

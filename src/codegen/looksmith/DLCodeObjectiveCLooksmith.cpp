@@ -81,21 +81,6 @@ QString DLCodeObjectiveCLooksmith::declarationOfSimplifiedResizingDrawingMethodO
     return out;
 }
 
-QString DLCodeObjectiveCLooksmith::drawingMethodsDeclarations()
-{
-    QString out;
-    for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
-        DLCodeProcedural* code = codeOfCanvas(*canvas);
-        if (!code)
-            continue;
-        if (code->shouldGenerateResizingMethod())
-            out += declarationOfSimplifiedResizingDrawingMethodOfCanvas(*canvas) + QLatin1Char('\n');
-        out += code->resources().value(code->mainResource()).toString();
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
 QString DLCodeObjectiveCLooksmith::declarationOfImageGetter(const DLImage& image)
 {
     const QString id = image.identifier();

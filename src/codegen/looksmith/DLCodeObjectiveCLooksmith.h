@@ -28,14 +28,13 @@ public:
     QString frameworkImport() override;
     QString classHeaderCode() override;
     QString publicDrawingMethodDeclarations() override;
-    QString drawingMethodsDeclarations() override;
     QString declarationOfImageGetter(const DLImage& image) override;
     QString implementationCode() override;
 
     // ---- this family's own texts
     // The method without frame and resizing that calls the full one with
     // the canvas rectangle and the platform's default behaviour.
-    virtual QString declarationOfSimplifiedResizingDrawingMethodOfCanvas(DLCanvas& canvas);
+    QString declarationOfSimplifiedResizingDrawingMethodOfCanvas(DLCanvas& canvas) override;
     virtual QString shadowCategoryCode();
     // Empty where the platform has blending of its own (macOS).
     virtual QString colorBlendCategoryCode() { return QString(); }

@@ -686,9 +686,14 @@ QString DLCodeProceduralLooksmith::drawingMethodsDeclarations()
 {
     QString out;
     for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
-        const DLCodeProcedural* code = codeOfCanvas(*canvas);
+        DLCodeProcedural* code = codeOfCanvas(*canvas);
         if (!code)
             continue;
+        if (code->shouldGenerateResizingMethod()) {
+            const QString shortForm = declarationOfSimplifiedResizingDrawingMethodOfCanvas(*canvas);
+            if (!shortForm.isEmpty())
+                out += shortForm + QLatin1Char('\n');
+        }
         out += code->resources().value(code->mainResource()).toString();
         out += QLatin1Char('\n');
     }
@@ -700,22 +705,29 @@ QString DLCodeProceduralLooksmith::codeForCallingDrawingMethodOfCanvas(DLCanvas&
     DLCodeProcedural* code = codeOfCanvas(canvas);
     if (!code)
         return QString();
+    QStringList names;
+    QStringList expressions;
+    imageDrawingArgumentsOfCanvas(canvas, *code, &names, &expressions);
+    return code->codeForCallingMethodOnTarget(m_identifier, drawingMethodNameOfCanvas(canvas), names, expressions);
+}
+
+void DLCodeProceduralLooksmith::imageDrawingArgumentsOfCanvas(DLCanvas& canvas, DLCodeProcedural& generator,
+                                                              QStringList* names, QStringList* expressions)
+{
+    DLCodeProcedural* code = &generator;
     const auto symbolFrame = canvas.symbolFrameParameter();
     const QString symbolFrameIdentifier = symbolFrame ? symbolFrame->identifier() : QString();
     const platform::Point origin = canvas.originConsideringFlipness();
-    QStringList names;
-    QStringList expressions;
     for (const auto& parameter : code->parameters()) {
         const QString identifier = parameterIdentifier(parameter);
-        names << identifier;
+        *names << identifier;
         if (!symbolFrameIdentifier.isEmpty() && identifier == symbolFrameIdentifier)
-            expressions << code->rectFromExpressionsX(code->prettyFloat2(-origin.x), code->prettyFloat2(-origin.y),
-                                                      code->widthFromExpression(QStringLiteral("imageSize")),
-                                                      code->heightFromExpression(QStringLiteral("imageSize")));
+            *expressions << code->rectFromExpressionsX(code->prettyFloat2(-origin.x), code->prettyFloat2(-origin.y),
+                                                       code->widthFromExpression(QStringLiteral("imageSize")),
+                                                       code->heightFromExpression(QStringLiteral("imageSize")));
         else
-            expressions << identifier;
+            *expressions << identifier;
     }
-    return code->codeForCallingMethodOnTarget(m_identifier, drawingMethodNameOfCanvas(canvas), names, expressions);
 }
 
 QString DLCodeProceduralLooksmith::declarationOfGeneratedImageGetter(DLCanvas&)
@@ -802,5 +814,35 @@ QString DLCodeProceduralLooksmith::implementationCode()
         appendLine(out, infrastructure);
     }
     appendLine(out, QStringLiteral("@end"));
+    return out;
+}
+
+QString DLCodeProceduralLooksmith::slashedClassBodySections()
+{
+    // Each section's text is asked for once, in this order: the earlier
+    // sections raise the needs the later ones and the support code read.
+    const std::pair<QString, QString (DLCodeProceduralLooksmith::*)()> sections[] = {
+        {QStringLiteral("//// Cache\n"), &DLCodeProceduralLooksmith::cacheDeclarations},
+        {QStringLiteral("//// Initialization\n"), &DLCodeProceduralLooksmith::initializationDeclarations},
+        {QStringLiteral("//// Colors\n"), &DLCodeProceduralLooksmith::colorsDeclarations},
+        {QStringLiteral("//// Gradients\n"), &DLCodeProceduralLooksmith::gradientsDeclarations},
+        {QStringLiteral("//// Shadows\n"), &DLCodeProceduralLooksmith::shadowsDeclarations},
+        {QStringLiteral("//// Images\n"), &DLCodeProceduralLooksmith::imagesDeclarations},
+        {QStringLiteral("//// Variables\n"), &DLCodeProceduralLooksmith::variablesDeclarations},
+        {QStringLiteral("//// Drawing Methods\n"), &DLCodeProceduralLooksmith::drawingMethodsDeclarations},
+        {QStringLiteral("//// Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
+        {QStringLiteral("//// Control Customization Methods"), &DLCodeProceduralLooksmith::customizationDeclarations},
+        {QStringLiteral("//// Customization Infrastructure\n"),
+         &DLCodeProceduralLooksmith::customizationInfrastructureDeclarations},
+    };
+    QString out;
+    for (const auto& [title, hook] : sections) {
+        const QString text = (this->*hook)();
+        if (text.isEmpty())
+            continue;
+        appendLine(out, title);
+        out += text;
+        endSection(out);
+    }
     return out;
 }

@@ -171,8 +171,18 @@ public:
     virtual QString shadowsDeclarations();
     virtual QString imagesDeclarations();
     virtual QString variablesDeclarations();
+    // Each drawing canvas's short method (when it resizes and the target
+    // writes one), then its full method.
     virtual QString drawingMethodsDeclarations();
+    // The short method that calls the full one with the canvas's own frame
+    // and the target's default resizing; none here.
+    virtual QString declarationOfSimplifiedResizingDrawingMethodOfCanvas(DLCanvas&) { return QString(); }
     virtual QString codeForCallingDrawingMethodOfCanvas(DLCanvas& canvas);
+    // The names and values of the drawing method's arguments when an image
+    // getter calls it: each parameter's identifier, and for the symbol frame
+    // the rectangle of the image's size moved by the canvas's origin.
+    static void imageDrawingArgumentsOfCanvas(DLCanvas& canvas, DLCodeProcedural& code, QStringList* names,
+                                              QStringList* expressions);
     virtual QString declarationOfGeneratedImageGetter(DLCanvas& canvas);
     virtual QString generatedImagesDeclarations();
     virtual QString customizationDeclarations() { return QString(); }
@@ -181,6 +191,9 @@ public:
     virtual QString implementationCode();
 
 protected:
+    // The class body's sections of the targets that title them "//// ...",
+    // each with its text when that is not empty, in the fixed order.
+    QString slashedClassBodySections();
     // One line by the line rule, appended to out.
     void appendLine(QString& out, const QString& text) const;
     // A line at `level` levels above the current indentation.

@@ -292,30 +292,7 @@ QString DLCodeSwiftLooksmith::implementationCode()
     appendLine(out, QStringLiteral("public class %1 : NSObject {").arg(identifier()));
     indent();
     out += QLatin1Char('\n');
-    // Each section's text is asked for once, in this order: the cache
-    // raises the needs its expressions have.
-    const std::pair<QString, QString (DLCodeProceduralLooksmith::*)()> sections[] = {
-        {QStringLiteral("//// Cache\n"), &DLCodeProceduralLooksmith::cacheDeclarations},
-        {QStringLiteral("//// Initialization\n"), &DLCodeProceduralLooksmith::initializationDeclarations},
-        {QStringLiteral("//// Colors\n"), &DLCodeProceduralLooksmith::colorsDeclarations},
-        {QStringLiteral("//// Gradients\n"), &DLCodeProceduralLooksmith::gradientsDeclarations},
-        {QStringLiteral("//// Shadows\n"), &DLCodeProceduralLooksmith::shadowsDeclarations},
-        {QStringLiteral("//// Images\n"), &DLCodeProceduralLooksmith::imagesDeclarations},
-        {QStringLiteral("//// Variables\n"), &DLCodeProceduralLooksmith::variablesDeclarations},
-        {QStringLiteral("//// Drawing Methods\n"), &DLCodeProceduralLooksmith::drawingMethodsDeclarations},
-        {QStringLiteral("//// Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
-        {QStringLiteral("//// Control Customization Methods"), &DLCodeProceduralLooksmith::customizationDeclarations},
-        {QStringLiteral("//// Customization Infrastructure\n"),
-         &DLCodeProceduralLooksmith::customizationInfrastructureDeclarations},
-    };
-    for (const auto& [title, hook] : sections) {
-        const QString text = (this->*hook)();
-        if (text.isEmpty())
-            continue;
-        appendLine(out, title);
-        out += text;
-        endSection(out);
-    }
+    out += slashedClassBodySections();
     if (needsResizingInfrastructure())
         out += QStringLiteral("\n\n\n") + resizingInfrastructureCode();
     dedent();

@@ -4,6 +4,7 @@
 #include "foundation/StringAdditions.h"
 #include "model/document/DLCanvas.h"
 #include "model/graphics/DLFrame.h"
+#include "model/library/DLSymbolParameter.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"
 
@@ -438,6 +439,14 @@ QString DLCodeIOSMonoTouch::drawingMethodHeaderWithPrefix(const QString& prefix,
     if (first)
         text += prefix + QLatin1Char('(');
     return text + QLatin1Char(')');
+}
+
+QString DLCodeIOSMonoTouch::symbolFrameParameterIdentifier() const
+{
+    if (!canvas())
+        return QString();
+    const auto frame = canvas()->symbolFrameParameter();
+    return frame ? frame->identifier() : QString();
 }
 
 QString DLCodeIOSMonoTouch::areaPrefix() const

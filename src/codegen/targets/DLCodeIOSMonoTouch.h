@@ -164,9 +164,8 @@ public:
                                          const QStringList& parameterExpressions) override;
 
     // The identifier of the canvas parameter that stands for the symbol's
-    // frame; an image method takes "CGSize imageSize" in its place. None
-    // while canvases keep no symbol parameters.
-    virtual QString symbolFrameParameterIdentifier() const { return QString(); }
+    // frame; an image method takes "CGSize imageSize" in its place.
+    virtual QString symbolFrameParameterIdentifier() const;
 
 private:
     DLCodeIOSMonoTouch& mutableSelf() const { return const_cast<DLCodeIOSMonoTouch&>(*this); }

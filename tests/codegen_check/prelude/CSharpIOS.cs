@@ -101,7 +101,51 @@ namespace Foundation
     public class NSObject : IDisposable
     {
         public void Dispose() { }
+        public virtual void PerformSelector(ObjCRuntime.Selector selector, NSObject withObject, double afterDelay)
+        {
+            if (selector == null)
+                throw new ArgumentNullException("selector");
+        }
     }
+
+    // Makes a class known to the Objective-C runtime under a name.
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class RegisterAttribute : Attribute
+    {
+        public RegisterAttribute() { }
+        public RegisterAttribute(string name) { Name = name; }
+        public string Name { get; set; }
+    }
+
+    // A property that interface files connect.
+    [AttributeUsage(AttributeTargets.Property | AttributeTargets.Field)]
+    public sealed class OutletAttribute : Attribute
+    {
+        public OutletAttribute() { }
+        public OutletAttribute(string name) { }
+    }
+}
+
+namespace ObjCRuntime
+{
+    using System;
+
+    public class Selector
+    {
+        public Selector(string name)
+        {
+            if (name == null)
+                throw new ArgumentNullException("name");
+            Name = name;
+        }
+        public string Name { get; private set; }
+    }
+}
+
+namespace Foundation
+{
+    using System;
+    using CoreGraphics;
 
     public class NSString : NSObject
     {
@@ -176,10 +220,19 @@ namespace CoreGraphics
         public CGRect(CGPoint location, CGSize size) { Location = location; Size = size; }
         public CGPoint Location { get; set; }
         public CGSize Size { get; set; }
-        public nfloat X { get { return Location.X; } set { } }
-        public nfloat Y { get { return Location.Y; } set { } }
-        public nfloat Width { get { return Size.Width; } set { } }
-        public nfloat Height { get { return Size.Height; } set { } }
+        public nfloat X { get { return Location.X; } set { Location = new CGPoint(value, Location.Y); } }
+        public nfloat Y { get { return Location.Y; } set { Location = new CGPoint(Location.X, value); } }
+        public nfloat Width { get { return Size.Width; } set { Size = new CGSize(value, Size.Height); } }
+        public nfloat Height { get { return Size.Height; } set { Size = new CGSize(Size.Width, value); } }
+        // The rectangle with its width and height made positive, the origin
+        // moved so that it covers the same area.
+        public CGRect Standardize()
+        {
+            var r = this;
+            if (r.Width < 0) { r.X = r.X + r.Width; r.Width = -r.Width; }
+            if (r.Height < 0) { r.Y = r.Y + r.Height; r.Height = -r.Height; }
+            return r;
+        }
         public nfloat Left { get { return X; } }
         public nfloat Top { get { return Y; } }
         public nfloat Right { get { return X; } }
@@ -345,14 +398,19 @@ namespace UIKit
 
     public class UIColor : NSObject
     {
-        public static UIColor FromRGBA(nfloat red, nfloat green, nfloat blue, nfloat alpha) { return new UIColor(); }
+        // Colours made from components keep them, so that blending reads
+        // back what it was given.
+        readonly nfloat[] rgba = new nfloat[4];
+        public UIColor() { }
+        public UIColor(nfloat red, nfloat green, nfloat blue, nfloat alpha) { rgba[0] = red; rgba[1] = green; rgba[2] = blue; rgba[3] = alpha; }
+        public static UIColor FromRGBA(nfloat red, nfloat green, nfloat blue, nfloat alpha) { return new UIColor(red, green, blue, alpha); }
         public static UIColor FromRGB(nfloat red, nfloat green, nfloat blue) { return new UIColor(); }
         public static UIColor FromHSBA(nfloat hue, nfloat saturation, nfloat brightness, nfloat alpha) { return new UIColor(); }
         public static UIColor FromHSB(nfloat hue, nfloat saturation, nfloat brightness) { return new UIColor(); }
         public static UIColor FromWhiteAlpha(nfloat white, nfloat alpha) { return new UIColor(); }
         public static UIColor FromPatternImage(UIImage image) { return new UIColor(); }
         public UIColor ColorWithAlpha(nfloat alpha) { return this; }
-        public void GetRGBA(out nfloat red, out nfloat green, out nfloat blue, out nfloat alpha) { red = green = blue = alpha = 0; }
+        public void GetRGBA(out nfloat red, out nfloat green, out nfloat blue, out nfloat alpha) { red = rgba[0]; green = rgba[1]; blue = rgba[2]; alpha = rgba[3]; }
         public bool GetHSBA(out nfloat hue, out nfloat saturation, out nfloat brightness, out nfloat alpha) { hue = saturation = brightness = alpha = 0; return true; }
         public bool GetWhite(out nfloat white, out nfloat alpha) { white = alpha = 0; return true; }
         public CGColor CGColor { get { return new CGColor(0, 0, 0, 1); } }
@@ -403,12 +461,24 @@ namespace UIKit
     {
         public static UIImage FromBundle(string name) { return new UIImage(); }
         public static UIImage FromFile(string filename) { return new UIImage(); }
+        public UIImage CreateResizableImage(UIEdgeInsets capInsets, UIImageResizingMode resizingMode) { return new UIImage(); }
+        public UIImage ImageWithRenderingMode(UIImageRenderingMode renderingMode) { return new UIImage(); }
         public CGImage CGImage { get { return new CGImage(); } }
         public CGSize Size { get { return new CGSize(); } }
         public nfloat CurrentScale { get { return 1; } }
         public void Draw(CGRect rect) { }
         public void Draw(CGPoint point) { }
     }
+
+    public struct UIEdgeInsets
+    {
+        public nfloat Top, Left, Bottom, Right;
+        public UIEdgeInsets(nfloat top, nfloat left, nfloat bottom, nfloat right) { Top = top; Left = left; Bottom = bottom; Right = right; }
+    }
+
+    public enum UIImageResizingMode : long { Tile = 0, Stretch = 1 }
+
+    public enum UIImageRenderingMode : long { Automatic = 0, AlwaysOriginal = 1, AlwaysTemplate = 2 }
 
     public static class UIGraphics
     {
