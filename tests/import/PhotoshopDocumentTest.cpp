@@ -275,7 +275,7 @@ TEST(PhotoshopDocument, Patterns)
     Document doc = psdDocumentOf({flatPSDLayer("A", 0, 0, 1, 1)});
     QByteArray patt = psdwriter::patternRecord("rgb", 2, 2, {plane(10, 4), plane(20, 4), plane(30, 4)});
     patt += QByteArray(6, '\0'); // padding the next record is found past
-    patt += psdwriter::patternRecord("rgba", 2, 1, {plane(255, 2), plane(0, 2), plane(0, 2), plane(char(128), 2)});
+    patt += psdwriter::patternRecord("rgba", 2, 1, {plane(char(0xFF), 2), plane(0, 2), plane(0, 2), plane(char(128), 2)});
     patt += psdwriter::patternRecord("five", 1, 1, {plane(1, 1), plane(1, 1), plane(1, 1), plane(1, 1), plane(1, 1)});
     patt += psdwriter::patternRecord("short", 2, 2, {plane(10, 4), plane(20, 1), plane(30, 4)});
     patt += psdwriter::patternRecord("v2", 2, 2, {plane(10, 4), plane(20, 4), plane(30, 4)}, 2);

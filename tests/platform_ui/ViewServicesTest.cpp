@@ -197,7 +197,7 @@ TEST(ContextMenus, ARightClickOnAViewWithAMenuPopsTheModelMenu)
 
     QStringList ran;
     auto menu = std::make_shared<Menu>();
-    for (const QString title : {QStringLiteral("Copy"), QStringLiteral("Paste")})
+    for (const QString& title : {QStringLiteral("Copy"), QStringLiteral("Paste")})
         menu->addItem(title)->setAction([&ran, title](MenuItem&) { ran << title; });
 
     QWidget window;

@@ -89,7 +89,7 @@ TEST(Screenshots, AWindowWithATableASplitViewAndAPopover)
     Popover popover;
     popover.setContentView(content);
     popover.setContentSize(QSizeF(100, 50));
-    settle({&window});
+    settle(std::vector<const QWidget*>{&window});
     // Above a 40×20 anchor 60 points in from the pane's bottom-left corner.
     popover.showRelativeToRect(Rect(60, 60, 40, 20), pane, RectEdge::MaxY);
     ASSERT_TRUE(popover.isShown());
