@@ -13,8 +13,6 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "platform/Color.h"
-#include "platform/Context.h"
-#include "platform/Gradient.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Sheets.h"
 #include "platform/ui/TouchBar.h"
@@ -29,7 +27,6 @@
 #include <QVBoxLayout>
 
 using platform::Color;
-using platform::Context;
 using platform::Rect;
 
 namespace {
@@ -52,26 +49,12 @@ DLLibraryItemDeleteTableView::DLLibraryItemDeleteTableView(const Rect& frame, QW
 void DLLibraryItemDeleteTableView::drawBackgroundInClipRect(const Rect& clipRect)
 {
     DLTableView::drawBackgroundInClipRect(clipRect);
-    Context* c = Context::current();
-    if (!c || !delegate())
+    if (!delegate())
         return;
     const platform::Range rowSlots = rangeOfEmptyRowsInClipRect(bounds());
-    const platform::Gradient band(Color::colorWithCalibratedWhite(0.929), Color::colorWithCalibratedWhite(0.851));
-    for (qsizetype r = rowSlots.location; r < rowSlots.end(); ++r) {
-        if (r >= numberOfRows() || !delegate()->isGroupRow(*this, r))
-            continue;
-        const Rect rect = rectOfEmptyRow(r);
-        c->saveGState();
-        c->clipToRect(rect);
-        c->drawLinearGradient(band, {rect.minX(), rect.minY()}, {rect.minX(), rect.maxY()}, 0);
-        c->restoreGState();
-        if (r != 0) {
-            c->setFillColor(Color::colorWithWhite(0, 0.15));
-            c->fillRect(Rect(rect.minX(), rect.minY(), rect.width(), 1));
-        }
-        c->setFillColor(Color::colorWithWhite(0, 0.2));
-        c->fillRect(Rect(rect.minX(), rect.maxY() - 1, rect.width(), 1));
-    }
+    for (qsizetype r = rowSlots.location; r < rowSlots.end(); ++r)
+        if (r < numberOfRows() && delegate()->isGroupRow(*this, r))
+            DLGroupTableHeader::drawPlainHeaderWithFrame(rectOfEmptyRow(r), QString(), r != 0, true);
 }
 
 // ---- the controller ------------------------------------------------------------------------------------
@@ -396,14 +379,8 @@ void DLLibraryItemDeleteWindowController::willDisplayCell(platform::ui::TableVie
 void DLLibraryItemDeleteWindowController::selectionDidChange(platform::ui::TableView& table)
 {
     // Group rows are titles: never part of the selection.
-    platform::IndexSet rows = table.selectedRowIndexes();
-    for (qsizetype r : table.selectedRowIndexes())
-        if (isGroupEntry(r))
-            rows.remove(r);
-    if (!(rows == table.selectedRowIndexes())) {
-        table.selectRowIndexes(rows, false);
+    if (table.removeGroupRowsFromSelection())
         return;
-    }
     const qsizetype row = table.selectedRow();
     const auto document = m_documentForSheet.lock();
     if (!document || row < 0 || row >= qsizetype(m_affectedThings.size()))

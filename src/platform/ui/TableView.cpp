@@ -474,6 +474,23 @@ void TableView::scrollRowToVisible(qsizetype row)
 
 // ---- selection ----------------------------------------------------------------------
 
+bool TableView::removeGroupRowsFromSelection()
+{
+    if (!m_delegate)
+        return false;
+    IndexSet rows = m_selection;
+    for (qsizetype r : m_selection)
+        if (m_delegate->isGroupRow(*this, r))
+            rows.remove(r);
+    if (rows == m_selection)
+        return false;
+    if (rows.isEmpty())
+        deselectAll();
+    else
+        selectRowIndexes(rows, false);
+    return true;
+}
+
 void TableView::selectRowIndexes(const IndexSet& rows, bool extend)
 {
     IndexSet next = extend ? m_selection : IndexSet();

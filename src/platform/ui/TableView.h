@@ -198,6 +198,9 @@ public:
     const IndexSet& selectedRowIndexes() const { return m_selection; }
     virtual void selectRowIndexes(const IndexSet& rows, bool extend);
     void deselectAll();
+    // Drops the rows the delegate calls group rows from the selection (they
+    // are titles); true when the selection changed.
+    bool removeGroupRowsFromSelection();
     // The last selected row, or −1.
     qsizetype selectedRow() const { return m_selection.lastIndex(); }
     bool isRowSelected(qsizetype row) const { return m_selection.contains(row); }

@@ -440,17 +440,8 @@ void DLUsageViewController::willDisplayCell(platform::ui::TableView&, platform::
 void DLUsageViewController::selectionDidChange(platform::ui::TableView& table)
 {
     // Group rows are titles: never part of the selection.
-    platform::IndexSet rows = table.selectedRowIndexes();
-    for (qsizetype r : table.selectedRowIndexes())
-        if (isGroupRow(table, r))
-            rows.remove(r);
-    if (!(rows == table.selectedRowIndexes())) {
-        if (rows.isEmpty())
-            table.deselectAll();
-        else
-            table.selectRowIndexes(rows, false);
+    if (table.removeGroupRowsFromSelection())
         return;
-    }
     if (table.selectedRow() >= 0)
         selectRow(table.selectedRow());
 }
