@@ -17,13 +17,13 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/TouchBar.h"
 #include "ui/DLCanvasCodeSplitView.h"
-#include "ui/DLDeskTabStrip.h"
 #include "ui/DLDocumentController.h"
 #include "ui/chrome/DLAreaVisibilityController.h"
 #include "ui/chrome/DLLibrarySplitView.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/chrome/DLMainToolbar.h"
 #include "ui/chrome/DLSplitViewEnabledButton.h"
+#include "ui/chrome/DLTabBarView.h"
 #include "ui/chrome/DLToolbarButton.h"
 #include "ui/chrome/DLToolbarCommandPopUps.h"
 #include "ui/foundation/DLFeedbackViewController.h"
@@ -53,6 +53,9 @@ const QString DLDocumentWindow::kExportedWithoutPromptNotification = QStringLite
 const QString DLDocumentWindow::kEditedSuffix = QStringLiteral(" \u2014 Edited");
 
 namespace {
+
+// The desk tab bar above the canvas area.
+constexpr double kTabBarHeight = 30;
 
 const QString kDocumentDidChange = QStringLiteral("DLDocumentDidChangeNotification");
 
@@ -168,9 +171,10 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     auto* middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
     middleLayout->setSpacing(0);
-    m_tabStrip = new DLDeskTabStrip(middle);
-    m_splitView = new DLCanvasCodeSplitView(Rect(0, 0, middle->frame().width(), frame.height() - 30));
-    middleLayout->addWidget(m_tabStrip);
+    m_tabBar = new DLTabBarView(Rect(0, 0, middle->frame().width(), kTabBarHeight), middle);
+    m_tabBar->setFixedHeight(int(kTabBarHeight));
+    m_splitView = new DLCanvasCodeSplitView(Rect(0, 0, middle->frame().width(), frame.height() - kTabBarHeight));
+    middleLayout->addWidget(m_tabBar);
     middleLayout->addWidget(m_splitView, 1);
     // The split view sizes the inspector itself.
     inspector->setMinimumWidth(0);
@@ -270,7 +274,7 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     if (platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal"))
         m_canvasView->setUsesOpenGL(true);
 
-    m_tabStrip->setDocument(document);
+    m_tabBar->setDocument(document);
     m_splitView->setDocument(document);
     m_canvasView->setDocument(document);
     m_canvasView->setDesk(document->selectedDesk());
@@ -319,7 +323,6 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
         const auto record = n.userInfo.value(QStringLiteral("changes")).objectAs<DLDocumentChanges>();
         if (record && record->looksmithModeDidChange())
             updateTouchBar();
-        m_tabStrip->reload();
         updateTitle();
         refreshExportButtons();
     });

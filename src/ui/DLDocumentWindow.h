@@ -34,7 +34,7 @@ class DLLibrarySplitView;
 class DLMainToolbar;
 class DLSplitViewEnabledButton;
 class DLToolbarButton;
-class DLDeskTabStrip;
+class DLTabBarView;
 class DLDocument;
 class DLDocumentController;
 class DLFeedbackViewController;
@@ -69,7 +69,7 @@ public:
     std::shared_ptr<DLDocument> document() const { return m_document.lock(); }
     DLCanvasView* canvasView() const { return m_canvasView; }
     DLCanvasCodeSplitView* splitView() const { return m_splitView; }
-    DLDeskTabStrip* tabStrip() const { return m_tabStrip; }
+    DLTabBarView* tabBar() const { return m_tabBar; }
     // Library | central area | inspector.
     DLLibrarySplitView* librarySplitView() const { return m_librarySplitView; }
     // The library sidebar of the left column.
@@ -185,7 +185,7 @@ private:
     DLDocumentController* m_controller;
     DLCanvasView* m_canvasView = nullptr;
     DLCanvasCodeSplitView* m_splitView = nullptr;
-    DLDeskTabStrip* m_tabStrip = nullptr;
+    DLTabBarView* m_tabBar = nullptr;
     DLLibrarySplitView* m_librarySplitView = nullptr;
     std::unique_ptr<DLAreaVisibilityController> m_areaVisibility;
     std::shared_ptr<DLMainToolbar> m_mainToolbar;

@@ -14,7 +14,9 @@
 #include "platform/ui/Sheets.h"
 #include "platform/ui/View.h"
 #include "support/TestSupport.h"
-#include "ui/DLDeskTabStrip.h"
+#include "ui/chrome/DLTabBarView.h"
+#include "ui/chrome/DLTabNameField.h"
+#include "ui/chrome/DLTabView.h"
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
 
@@ -72,7 +74,10 @@ TEST(Screenshots, ANewDocumentWindowShowsItsWhiteCanvasFitted)
         window->setFrame(QRect(30, 30, 900, 640), true);
         settle(window);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
-        EXPECT_EQ(window->tabStrip()->tabTitles(), QStringList{QStringLiteral("Tab")});
+        const DLTabView* tab = window->tabBar()->tabViewForDesk(document->desks().front().get());
+        ASSERT_TRUE(tab);
+        EXPECT_EQ(tab->label()->stringValue(), QStringLiteral("Tab"));
+        EXPECT_FALSE(tab->isHidden());
 
         DLCanvasView* view = window->canvasView();
         const auto canvas = document->allCanvases().front();

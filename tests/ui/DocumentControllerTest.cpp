@@ -36,7 +36,11 @@
 #include "ui/DLExportButton.h"
 #include "ui/DLCodeSplitView.h"
 #include "ui/DLCodeView.h"
-#include "ui/DLDeskTabStrip.h"
+#include "ui/chrome/DLTabBarView.h"
+#include "ui/chrome/DLTabNameField.h"
+#include "ui/chrome/DLTabView.h"
+
+#include "../platform_ui/SendEvents.h"
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
 #include "ui/DesktopApplication.h"
@@ -176,13 +180,22 @@ TEST_F(DocumentControllerTest, NewDocumentsAreUntitledInTurnWithTheirOwnWindow)
     EXPECT_NE(window, controller->windowForDocument(*second));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
     EXPECT_FALSE(controller->isDocumentEdited(*first));
-    EXPECT_EQ(window->tabStrip()->tabTitles(), QStringList{QStringLiteral("Tab")});
+    const auto deskTabTitles = [&] {
+        QStringList titles;
+        for (const auto& desk : first->desks())
+            if (DLTabView* tab = window->tabBar()->tabViewForDesk(desk.get()))
+                titles << tab->label()->stringValue();
+        return titles;
+    };
+    EXPECT_EQ(deskTabTitles(), QStringList{QStringLiteral("Tab")});
     EXPECT_EQ(window->canvasView()->desk(), first->selectedDesk());
     EXPECT_EQ(firstCanvasName(*first), QStringLiteral("Canvas 1"));
-    // The "+" of the tab strip adds a desk and its tab.
-    window->tabStrip()->addButton()->click();
+    // The add tab of the tab bar adds a desk and its tab.
+    DLTabAddView* add = window->tabBar()->addDeskTab();
+    ASSERT_FALSE(add->isHidden());
+    uitest::press(add, QPointF(add->width() / 2.0, add->height() / 2.0));
     EXPECT_EQ(first->desks().size(), 2u);
-    EXPECT_EQ(window->tabStrip()->tabTitles().size(), 2);
+    EXPECT_EQ(deskTabTitles().size(), 2);
     EXPECT_EQ(window->canvasView()->desk(), first->selectedDesk());
 }
 
