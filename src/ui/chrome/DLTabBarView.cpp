@@ -91,12 +91,9 @@ void DLTabBarView::documentDidChange(const NRVNotification& notification)
 
 DLTabView* DLTabBarView::tabViewForDesk(const DLDesk* desk) const
 {
-    if (!desk)
-        return nullptr;
-    for (DLTabView* tab : m_deskTabs)
-        if (tab->desk().get() == desk)
-            return tab;
-    return nullptr;
+    DLTabView* tab = desk ? m_tabsByDesk.value(desk) : nullptr;
+    // A desk at the address of a gone one is not that desk.
+    return tab && tab->desk().get() == desk ? tab : nullptr;
 }
 
 std::vector<float> DLTabBarView::tabWidthsIncludeMoreTab(bool* includeMoreTab) const
@@ -115,12 +112,13 @@ void DLTabBarView::updateSubviews()
         listed.insert(desk.get());
     std::vector<DLTabView*> kept;
     kept.reserve(desks.size());
-    QSet<const DLDesk*> withTab;
+    m_tabsByDesk.clear();
+    m_tabsByDesk.reserve(qsizetype(desks.size()));
     for (DLTabView* tab : m_deskTabs) {
         const auto desk = tab->desk();
         if (desk && listed.contains(desk.get())) {
             kept.push_back(tab);
-            withTab.insert(desk.get());
+            m_tabsByDesk.insert(desk.get(), tab);
             continue;
         }
         if (m_forceShowingDesk && (!desk || desk == m_forceShowingDesk))
@@ -133,12 +131,13 @@ void DLTabBarView::updateSubviews()
     if (m_forceShowingDesk && !listed.contains(m_forceShowingDesk.get()))
         m_forceShowingDesk.reset();
     for (const auto& desk : desks) {
-        if (withTab.contains(desk.get()))
+        if (m_tabsByDesk.contains(desk.get()))
             continue;
         auto* tab = new DLTabView(Rect(0, 0, 0, frame().height()), desk, doc);
         addSubview(tab);
         tab->hide();
         m_deskTabs.push_back(tab);
+        m_tabsByDesk.insert(desk.get(), tab);
     }
 }
 
@@ -220,7 +219,8 @@ void DLTabBarView::refresh()
     for (qsizetype index : plan.overflow) {
         const auto& desk = desks[size_t(index)];
         overflow.push_back(desk);
-        if (DLTabView* tab = tabViewForDesk(desk.get())) {
+        DLTabView* tab = tabViewForDesk(desk.get());
+        if (tab && !(tab->isHidden() && tab->frame() == Rect())) {
             tab->setHidden(true);
             tab->setFrame(Rect());
         }
@@ -254,7 +254,8 @@ void DLTabBarView::refresh()
     m_addDeskTab->setFrame(Rect(x, 0, widths[slot], h));
     m_addDeskTab->setHidden(false);
     for (DLTabView* tab : m_deskTabs)
-        tab->setNeedsDisplay();
+        if (!tab->isHidden())
+            tab->setNeedsDisplay();
     m_looksmithTab->setNeedsDisplay();
 }
 

@@ -11,6 +11,8 @@
 #include "model/editing/DLTransition.h"
 #include "platform/ui/View.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -74,6 +76,8 @@ private:
     DLTabAddView* m_addDeskTab = nullptr;
     DLTabMoreView* m_moreDesksTab = nullptr;
     std::vector<DLTabView*> m_deskTabs;
+    // The same tabs by desk, rebuilt with them.
+    QHash<const DLDesk*, DLTabView*> m_tabsByDesk;
     std::weak_ptr<DLDocument> m_document;
     std::shared_ptr<DLTransition> m_transition;
     std::shared_ptr<DLDesk> m_forceShowingDesk;
