@@ -507,7 +507,7 @@ TEST_F(ChromeTabBar, LabelsDimWhenNotSelectedAndLeftAlignWhenTooWide)
     desk(1)->setName(QString(60, QChar('W')));
     EXPECT_FALSE(b->label()->isCentered());
     EXPECT_EQ(b->label()->frame(), Rect(20, 0, w - 25, kHeight - 4));
-    EXPECT_EQ(b->label()->toolTip(), QString(60, QChar('W')));
+    EXPECT_EQ(b->toolTip(), QString(60, QChar('W')));
 }
 
 } // namespace

@@ -79,8 +79,12 @@ void DLTabNameField::setStringValue(const QString& text)
     m_text = text;
     m_textWidth = measuredWidth(text);
     setToolTip(text);
-    if (DLTabView* owner = tab())
+    if (DLTabView* owner = tab()) {
+        // Idle, the label lets the pointer through: the tab shows the tip.
+        if (!owner->isLooksmith())
+            owner->setToolTip(text);
         setFrame(frameForTabView(*owner));
+    }
     setNeedsDisplay();
 }
 
