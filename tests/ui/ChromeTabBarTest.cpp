@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPointer>
 #include <QLineEdit>
 
 #include <cmath>
@@ -476,6 +478,21 @@ TEST_F(ChromeTabBar, EscapeAndClosingPopoversEndRenaming)
         EXPECT_FALSE(label->isEditable());
         EXPECT_EQ(desk(1)->name(), QString::fromLatin1(name).left(12));
     }
+}
+
+TEST_F(ChromeTabBar, ADeskRemovedWhileItsNameIsEditedTakesNothingWithIt)
+{
+    makeDesks(2);
+    click(tab(1), Point{100, 15}, 2);
+    QPointer<QLineEdit> editor = tab(1)->label()->editor();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("Zed"));
+    document->removeDesk(desk(1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor);
+    NRVNotificationCenter::postGlobalNotificationName(QStringLiteral("DLEscapeObservingContext"));
+    EXPECT_EQ(names(), QStringLiteral("A"));
+    EXPECT_EQ(bar->deskTabs().size(), 1u);
 }
 
 TEST_F(ChromeTabBar, LabelsDimWhenNotSelectedAndLeftAlignWhenTooWide)

@@ -64,7 +64,14 @@ DLTabNameField::DLTabNameField(const std::shared_ptr<DLDesk>& desk, const std::s
             });
 }
 
-DLTabNameField::~DLTabNameField() { NRVNotificationCenter::removeObserver(m_observer); }
+DLTabNameField::~DLTabNameField()
+{
+    NRVNotificationCenter::removeObserver(m_observer);
+    // The editor goes with its parent and loses the focus on the way: that
+    // must not submit into a field being destroyed.
+    if (m_editor)
+        QObject::disconnect(m_editor, nullptr, nullptr, nullptr);
+}
 
 DLTabView* DLTabNameField::tab() const { return dynamic_cast<DLTabView*>(superview()); }
 
