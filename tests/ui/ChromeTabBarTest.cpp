@@ -9,6 +9,7 @@
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
 #include "platform/Services.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/MenuAdapter.h"
 #include "platform/ui/Sheets.h"
@@ -393,6 +394,34 @@ TEST_F(ChromeTabBar, SingleDeskHasNoCloseAndAClickThereSelects)
     EXPECT_FALSE(bar->looksmithTab()->isCloseEnabled());
     // The label lets presses through to its tab.
     EXPECT_EQ(bar->hitTest(Point{only->frame().origin.x + 100, 10}), only);
+}
+
+TEST_F(ChromeTabBar, HoverLeavesOutTheOverlapAndFindsTheCloseButton)
+{
+    makeDesks(2);
+    DLTabView* b = tab(1);
+    const auto pointAt = [&](QPointF inWidget) {
+        const QPointF global = b->mapToGlobal(inWidget);
+        platform::ui::setPointerGlobalPosition(Point{global.x(), global.y()});
+    };
+    struct Case {
+        const char* name;
+        QPointF at;
+        bool over, overClose;
+    };
+    const Case cases[] = {
+        {"middle", QPointF(100, 15), true, false},
+        {"close button", QPointF(12, 15), true, true},
+        {"left overlap point", QPointF(0.5, 15), false, false},
+        {"right overlap point", QPointF(b->width() - 0.5, 15), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pointAt(c.at);
+        EXPECT_EQ(b->isMouseOver(), c.over);
+        EXPECT_EQ(b->isMouseOverCloseRect(), c.overClose);
+    }
+    platform::ui::resetPointerGlobalPosition();
 }
 
 TEST_F(ChromeTabBar, DeleteAsksFirstAndRemovesOnlyADeskStillInTheDocument)

@@ -11,6 +11,7 @@
 
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/ui/View.h"
+#include "ui/chrome/DLTabBarLayout.h"
 
 #include <memory>
 #include <vector>
@@ -26,8 +27,8 @@ public:
               const std::shared_ptr<DLDocument>& document, QWidget* parent = nullptr);
     ~DLTabView() override;
 
-    static double defaultWidth() { return 200; }
-    static double minimalWidth() { return 100; }
+    static double defaultWidth() { return DLTabBarMetrics::deskTabDefaultWidth; }
+    static double minimalWidth() { return DLTabBarMetrics::deskTabMinimalWidth; }
 
     std::shared_ptr<DLDesk> desk() const { return m_desk.lock(); }
     std::shared_ptr<DLDocument> document() const { return m_document.lock(); }
@@ -74,8 +75,8 @@ private:
 class DLTabAddView : public DLTabView {
 public:
     explicit DLTabAddView(const std::shared_ptr<DLDocument>& document = nullptr, QWidget* parent = nullptr);
-    static double defaultWidth() { return 26; }
-    static double minimalWidth() { return 26; }
+    static double defaultWidth() { return DLTabBarMetrics::addTabWidth; }
+    static double minimalWidth() { return DLTabBarMetrics::addTabWidth; }
 
     void drawRect(const platform::Rect& dirtyRect) override;
     void mouseDown(platform::ui::Event& event) override;
@@ -88,8 +89,8 @@ public:
 class DLTabMoreView : public DLTabView {
 public:
     explicit DLTabMoreView(const std::shared_ptr<DLDocument>& document = nullptr, QWidget* parent = nullptr);
-    static double defaultWidth() { return 30; }
-    static double minimalWidth() { return 30; }
+    static double defaultWidth() { return DLTabBarMetrics::moreTabWidth; }
+    static double minimalWidth() { return DLTabBarMetrics::moreTabWidth; }
 
     // The desks whose tabs do not fit, in desk order.
     std::vector<std::shared_ptr<DLDesk>> moreDesks() const;
