@@ -169,28 +169,6 @@ bool angleGradientIsDynamic(const DLPathGraphic& p, DLCodeProcedural& code)
         || bound(p, "endAngle") || bound(p, "cornerRadius");
 }
 
-// Sets the generator's rect-as-object switch and puts back what it found.
-class RectObjects {
-public:
-    RectObjects(DLCodeProcedural& code, bool value) : m_js(javaScriptGenerator(code))
-    {
-        if (m_js) {
-            m_previous = m_js->generateRectAsObject();
-            m_js->setGenerateRectAsObject(value);
-        }
-    }
-    ~RectObjects()
-    {
-        if (m_js)
-            m_js->setGenerateRectAsObject(m_previous);
-    }
-    RectObjects(const RectObjects&) = delete;
-    RectObjects& operator=(const RectObjects&) = delete;
-
-private:
-    DLCodeCanvasJavaScript* m_js;
-    bool m_previous = true;
-};
 
 // ---------------------------------------------------------------- fill and stroke
 
@@ -215,7 +193,7 @@ QString fillSection(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
     } else if (plan.fillKind == FillKind::Image) {
         if (p.fillPatternType() == 0) {
             // The drawImage call takes its rectangle as four values.
-            const RectObjects off(code, false);
+            const RectAsObjectSwitch off(code, false);
             text += visitor.drawingCodeForSingleImageOfGraphic(graphic, code);
         } else {
             text += imagePattern(visitor, graphic, code);

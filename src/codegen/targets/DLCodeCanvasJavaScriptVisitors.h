@@ -30,6 +30,20 @@ namespace codegen::javascript {
 DLCodeCanvasJavaScript* javaScriptGenerator(DLCodeProcedural& code);
 bool isResolutionIndependent(DLCodeProcedural& code);
 
+// Sets the generator's rect-as-object switch for a few statements and puts
+// back what it found.
+class RectAsObjectSwitch {
+public:
+    RectAsObjectSwitch(DLCodeProcedural& code, bool value);
+    ~RectAsObjectSwitch();
+    RectAsObjectSwitch(const RectAsObjectSwitch&) = delete;
+    RectAsObjectSwitch& operator=(const RectAsObjectSwitch&) = delete;
+
+private:
+    DLCodeCanvasJavaScript* m_js;
+    bool m_previous = true;
+};
+
 // ---- colours
 QString colorUsage(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color, const DLVariable* variable,
                    DLCodeProcedural& code);
