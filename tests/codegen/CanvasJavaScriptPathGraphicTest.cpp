@@ -204,6 +204,36 @@ TEST_F(CanvasJavaScriptPathGraphic, ARadialGradientInAFrameScalesByOneRatio)
     EXPECT_TRUE(lastCode->registeredIdentifiers().contains(QStringLiteral("ringResizeRatio")));
 }
 
+TEST_F(CanvasJavaScriptPathGraphic, GradientEndsOfABezierFollowItsFrameAsItsPointsDo)
+{
+    auto frame = addFrameAt(canvas, QStringLiteral("frame1"), 0, 0, 100, 80);
+    platform::BezierPath path;
+    path.moveToPoint({10, 10});
+    path.lineToPoint({50, 10});
+    path.lineToPoint({50, 40});
+    path.closePath();
+    auto curve = DLBezier::bezierWithBezierPath(path, canvas);
+    curve->setName(QStringLiteral("curve"));
+    canvas->rootGroup()->addGraphic(curve);
+    curve->setFill(gradient());
+    // The ends follow the frame as the outline's nearest points do (here
+    // pinned to the frame's edges, so no radius scales).
+    const std::pair<qint64, const char*> cases[] = {
+        {1, "context.fillStyle = g(context.createRadialGradient(frame1.x + 45, frame1.y - 40, 10, frame1.x + 35, "
+            "frame1.y - 30, 30));\n"},
+        {2, "context.fillStyle = g(context.createLinearGradient(frame1.x + 45, frame1.y - 40, frame1.x + 35, "
+            "frame1.y - 30));\n"},
+    };
+    for (const auto& [type, fillStyle] : cases) {
+        SCOPED_TRACE(type);
+        curve->setFillGradientType(type);
+        const QString text = drawing(curve, {frame, curve});
+        EXPECT_TRUE(text.startsWith(QLatin1String(fillStyle))) << text.toStdString();
+        const QString outline = pathVisitorOf(*lastCode, *curve).bezierPathDeclarationOfGraphic(curve, *lastCode);
+        EXPECT_TRUE(outline.contains(QStringLiteral("context.lineTo(frame1.x + 50, frame1.y - 40);"))) << outline.toStdString();
+    }
+}
+
 TEST_F(CanvasJavaScriptPathGraphic, AFlatGraphicsExtentNeverDivides)
 {
     // A horizontal line placed by a variable: its height is 0, and dividing
