@@ -5,7 +5,8 @@
 // generator each time (goal: under 25 ms per target). The C# drawing of a
 // canvas twice as full (400 shapes, 100 with text) is timed as well (goal:
 // at most 2.2 times the 200). The HTML and CSS target writes the same canvas
-// as a page and a style sheet.
+// as a page and a style sheet. The JavaScript canvas target (8) writes its
+// script for 200 and for 1,000 graphics (goals: under 25 ms and 150 ms).
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "codegen/DLCode.h"
@@ -125,14 +126,28 @@ void BM_TargetMainResourceOf200Graphics(benchmark::State& state)
 {
     timeMainResource(state, quint64(state.range(0)), 200);
 }
-// Target codes: macOS Objective-C, iOS Objective-C, iOS C#, macOS Swift, iOS Swift.
-BENCHMARK(BM_TargetMainResourceOf200Graphics)->Arg(1)->Arg(2)->Arg(4)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+// Target codes: macOS Objective-C, iOS Objective-C, iOS C#, JavaScript canvas,
+// macOS Swift, iOS Swift.
+BENCHMARK(BM_TargetMainResourceOf200Graphics)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(64)
+    ->Arg(128)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TargetMainResourceOf400Graphics(benchmark::State& state)
 {
     timeMainResource(state, quint64(state.range(0)), 400);
 }
 BENCHMARK(BM_TargetMainResourceOf400Graphics)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_JavaScriptTargetOf1000Graphics(benchmark::State& state)
+{
+    timeMainResource(state, 8, 1000);
+}
+BENCHMARK(BM_JavaScriptTargetOf1000Graphics)->Unit(benchmark::kMillisecond);
 
 // The HTML and CSS target (16): both files of a canvas of 200 and of 1,000
 // such graphics (goals: under 25 ms and 150 ms).

@@ -26,6 +26,10 @@ namespace {
 
 bool isIOS(quint64 target) { return target == DLDocument::TargetIOSObjectiveC || target == DLDocument::TargetIOSSwift; }
 
+// The JavaScript canvas has no affine transform or user-space offset to
+// declare: its drawing code never asks for them.
+bool hasPlatformTransforms(quint64 target) { return target != 8; }
+
 std::shared_ptr<DLVariable> variableNamed(CheckDocument& d, const QString& name)
 {
     for (const auto& item : d.library->allItems())
@@ -721,8 +725,10 @@ const std::vector<CheckFixture>& checkFixtures()
              code.requestMissingColor();
              code.requestMissingShadow();
              code.requestIsRetinaConstant();
-             code.requestCGAffineTransform();
-             code.requestUserSpaceOffset();
+             if (hasPlatformTransforms(target)) {
+                 code.requestCGAffineTransform();
+                 code.requestUserSpaceOffset();
+             }
              if (isIOS(target))
                  code.requestCGColorSpace();
          },
@@ -738,8 +744,10 @@ const std::vector<CheckFixture>& checkFixtures()
              code.requestMissingImage();
              code.requestIsRetinaConstant();
              code.requestCGContext();
-             code.requestCGAffineTransform();
-             code.requestUserSpaceOffset();
+             if (hasPlatformTransforms(target)) {
+                 code.requestCGAffineTransform();
+                 code.requestUserSpaceOffset();
+             }
              if (isIOS(target))
                  code.requestCGColorSpace();
          },

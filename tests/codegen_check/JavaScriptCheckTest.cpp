@@ -4,8 +4,8 @@
 // colour helpers agreeing with the model's derived colours, and a drawing of
 // groups and symbols, run against recording stand-ins of the canvas, must
 // draw turned, faded and blended graphics through canvas layers that hold
-// the turn. Path graphics are not drawn here: their fills and strokes are
-// not written by this target yet.
+// the turn. How path graphics and text look is checked in Chromium against
+// our renderer (JavaScriptPictureCheckTest.cpp).
 
 #include "app/AppTestSupport.h"
 #include "codegen/CodegenTestSupport.h"

@@ -28,29 +28,6 @@ QString gLine(const QString& text, const DLCodeProcedural& code)
     return DLCodeProcedural_Graphic::line(text, code);
 }
 
-// Sets the generator's rect-as-object switch for one statement and puts
-// back what it found.
-class RectSwitch {
-public:
-    RectSwitch(DLCodeProcedural& code, bool value) : m_js(javaScriptGenerator(code))
-    {
-        if (m_js) {
-            m_previous = m_js->generateRectAsObject();
-            m_js->setGenerateRectAsObject(value);
-        }
-    }
-    ~RectSwitch()
-    {
-        if (m_js)
-            m_js->setGenerateRectAsObject(m_previous);
-    }
-    RectSwitch(const RectSwitch&) = delete;
-    RectSwitch& operator=(const RectSwitch&) = delete;
-
-private:
-    DLCodeCanvasJavaScript* m_js;
-    bool m_previous = true;
-};
 
 // The canvas and context a layer function draws into, the size of the
 // drawing function's own canvas.
@@ -279,7 +256,7 @@ QString frameClip(DLCodeProcedural_RectangularGraphic& visitor, const std::share
         || std::find(parameters.begin(), parameters.end(), frame) != parameters.end();
     QString rect;
     {
-        const RectSwitch off(code, false);
+        const RectAsObjectSwitch off(code, false);
         rect = declared ? QStringLiteral("%1.x, %1.y, %1.w, %1.h").arg(frame->identifier())
                         : canvasjs::rectAsList(visitor.frameRectOfGraphic(frame, code));
     }
@@ -297,7 +274,7 @@ QString symbolClip(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& c
     code.requestCGContext();
     QString rect;
     {
-        const RectSwitch off(code, false);
+        const RectAsObjectSwitch off(code, false);
         rect = canvasjs::rectAsList(code.usageExpressionForRectWithIdentifier(symbol->identifier() + QStringLiteral("Rect")));
     }
     QString text = gLine(QStringLiteral("context.beginPath();"), code);
@@ -347,7 +324,7 @@ QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, cons
     if (!radiusBound && (DLNearlyEqual(r->cornerRadius(), 0) || !anyRounded)) {
         QString rect;
         {
-            const RectSwitch off(code, false);
+            const RectAsObjectSwitch off(code, false);
             rect = canvasjs::rectAsList(visitor.usageExpressionForFrameRectOfGraphic(graphic, code));
         }
         return gLine(QStringLiteral("context.beginPath();"), code)
@@ -359,7 +336,7 @@ QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, cons
         QString rect;
         QString radius;
         {
-            const RectSwitch off(code, false);
+            const RectAsObjectSwitch off(code, false);
             rect = canvasjs::rectAsList(visitor.usageExpressionForFrameRectOfGraphic(graphic, code));
             radius = visitor.usageExpressionForCornerRadiusOfGraphic(graphic, code);
         }
@@ -367,7 +344,7 @@ QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, cons
     }
 
     // Some corners rounded: lines and quarter arcs round the inner rectangle.
-    const RectSwitch on(code, true);
+    const RectAsObjectSwitch on(code, true);
     if (js)
         js->requestInsetRectFunction();
     const QString identifier = r->identifier();
@@ -410,7 +387,7 @@ QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGrap
         return QString();
     code.requestCGContext();
     auto* js = javaScriptGenerator(code);
-    const RectSwitch off(code, false);
+    const RectAsObjectSwitch off(code, false);
     const QString rect = canvasjs::rectAsList(visitor.usageExpressionForFrameRectOfGraphic(graphic, code));
     if (oval->isFullOval()) {
         if (js)

@@ -93,6 +93,20 @@ bool isResolutionIndependent(DLCodeProcedural& code)
     return js && js->isResolutionIndependent();
 }
 
+RectAsObjectSwitch::RectAsObjectSwitch(DLCodeProcedural& code, bool value) : m_js(javaScriptGenerator(code))
+{
+    if (m_js) {
+        m_previous = m_js->generateRectAsObject();
+        m_js->setGenerateRectAsObject(value);
+    }
+}
+
+RectAsObjectSwitch::~RectAsObjectSwitch()
+{
+    if (m_js)
+        m_js->setGenerateRectAsObject(m_previous);
+}
+
 // ---------------------------------------------------------------- colours
 
 QString colorUsage(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color, const DLVariable* variable,

@@ -30,6 +30,20 @@ namespace codegen::javascript {
 DLCodeCanvasJavaScript* javaScriptGenerator(DLCodeProcedural& code);
 bool isResolutionIndependent(DLCodeProcedural& code);
 
+// Sets the generator's rect-as-object switch for a few statements and puts
+// back what it found.
+class RectAsObjectSwitch {
+public:
+    RectAsObjectSwitch(DLCodeProcedural& code, bool value);
+    ~RectAsObjectSwitch();
+    RectAsObjectSwitch(const RectAsObjectSwitch&) = delete;
+    RectAsObjectSwitch& operator=(const RectAsObjectSwitch&) = delete;
+
+private:
+    DLCodeCanvasJavaScript* m_js;
+    bool m_previous = true;
+};
+
 // ---- colours
 QString colorUsage(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color, const DLVariable* variable,
                    DLCodeProcedural& code);
@@ -89,6 +103,38 @@ QString symbolCall(DLCodeProcedural_Symbol& visitor, const std::shared_ptr<DLGra
 QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, const std::shared_ptr<DLGraphic>& graphic,
                                 DLCodeProcedural& code);
 QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
+
+// ---- path graphics (DLCodeCanvasJavaScriptPathGraphic.cpp): the outline is
+// the context's current path when these run.
+QString pathGraphicDrawing(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                           DLCodeProcedural& code);
+QString twoPointGradient(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                         DLCodeProcedural& code);
+QString radialGradient(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                       DLCodeProcedural& code);
+QString angleGradient(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                      DLCodeProcedural& code);
+QString twoPointGradientStatements(const QString& start, const QString& end, const QString& fill,
+                                   DLCodeProcedural& code);
+QString radialGradientStatements(const QString& start, const QString& startRadius, const QString& end,
+                                 const QString& endRadius, const QString& fill, DLCodeProcedural& code);
+QString imagePattern(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                     DLCodeProcedural& code);
+QString singleImage(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                    DLCodeProcedural& code);
+// A point of a Bézier graphic's shape space (y up) that follows the
+// graphic's resizing frame as the control point nearest to it does;
+// `flexible` tells whether that point stretches on either axis.
+QString pointFollowingFrame(DLCodeProcedural_PathGraphic& visitor, platform::Point point,
+                            const std::shared_ptr<DLGraphic>& graphic, bool* flexible, DLCodeProcedural& code);
+QString pathGraphicClip(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                        DLCodeProcedural& code);
+// "-" taken off or put in front; for single numbers and identifiers.
+QString unsafeNegate(const QString& expression);
+QString textExpression(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                       DLCodeProcedural& code);
+QString textLines(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
+                  DLCodeProcedural& code);
 
 } // namespace codegen::javascript
 
@@ -263,6 +309,125 @@ public:
     {
         return codegen::javascript::endTransparencyLayer(*this, graphic, code);
     }
+};
+
+// Path graphics: the outline becomes the context's current path, then it is
+// filled, stroked and its text drawn line by line as laid out at generation
+// time. What this target does not specialise answers as the procedural
+// path-graphic visitor.
+template <class Base>
+class DLCodePathGraphicLayer<DLCodeCanvasJavaScript, Base>
+    : public DLCodeRectangularGraphicLayer<DLCodeCanvasJavaScript, Base> {
+public:
+    QSet<QString> allIdentifierSuffixes() const override
+    {
+        QSet<QString> suffixes = Base::allIdentifierSuffixes();
+        suffixes.insert(QStringLiteral("TotalHeight"));
+        suffixes.insert(QStringLiteral("RectInset"));
+        return suffixes;
+    }
+    QString drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::pathGraphicDrawing(*this, graphic, code);
+    }
+    QString clipOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::pathGraphicClip(*this, graphic, code);
+    }
+    QString sanitizedStringOfText(const QString& text, DLCodeProcedural& code) override
+    {
+        return code.sanitizedStringExpressionForString(text);
+    }
+    QString usageExpressionForTextOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::textExpression(*this, graphic, code);
+    }
+    QString drawingOfLinesOfText(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+    {
+        return codegen::javascript::textLines(*this, graphic, code);
+    }
+
+    // ---- the outline as the current path
+    QString declarationOfBezierPathVariableWithIdentifier(const QString&, DLCodeProcedural& code) override
+    {
+        code.requestCGContext();
+        return QStringLiteral("context.beginPath();");
+    }
+    QString expressionMoveToPoint(const QString& point, const QString&, DLCodeProcedural&) override
+    {
+        return QStringLiteral("context.moveTo(%1);").arg(point);
+    }
+    QString expressionLineToPoint(const QString& point, const QString&, DLCodeProcedural&) override
+    {
+        return QStringLiteral("context.lineTo(%1);").arg(point);
+    }
+    QString expressionCurveToPoint(const QString& point, const QString& controlPoint1, const QString& controlPoint2,
+                                   const QString&, DLCodeProcedural&) override
+    {
+        return QStringLiteral("context.bezierCurveTo(%1, %2, %3);").arg(controlPoint1, controlPoint2, point);
+    }
+    QString expressionClosePathIdentifier(const QString&, DLCodeProcedural&) override
+    {
+        return QStringLiteral("context.closePath();");
+    }
+
+    // ---- fills
+    QString drawingCodeForTwoPointGradientOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                    DLCodeProcedural& code) override
+    {
+        return codegen::javascript::twoPointGradient(*this, graphic, code);
+    }
+    QString drawingCodeForRadialGradientOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                  DLCodeProcedural& code) override
+    {
+        return codegen::javascript::radialGradient(*this, graphic, code);
+    }
+    QString drawingCodeForAngleGradientOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                                 DLCodeProcedural& code) override
+    {
+        return codegen::javascript::angleGradient(*this, graphic, code);
+    }
+    QString drawingCodeForTwoPointGradientStartCenter(const QString& startCenter, const QString& endCenter,
+                                                      const QString& fill, const std::shared_ptr<DLGraphic>&,
+                                                      DLCodeProcedural& code) override
+    {
+        return codegen::javascript::twoPointGradientStatements(startCenter, endCenter, fill, code);
+    }
+    QString drawingCodeForRadialGradientStartCenter(const QString& startCenter, const QString& startRadius,
+                                                    const QString& endCenter, const QString& endRadius,
+                                                    const QString& fill, const std::shared_ptr<DLGraphic>&,
+                                                    DLCodeProcedural& code) override
+    {
+        return codegen::javascript::radialGradientStatements(startCenter, startRadius, endCenter, endRadius, fill,
+                                                             code);
+    }
+    // Both anchorings of a tiled image are one pattern here, placed by its
+    // translation.
+    QString drawingCodeForImageFillOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+    {
+        return codegen::javascript::imagePattern(*this, graphic, code);
+    }
+    QString drawingCodeForImageFillOfGraphicFixedToShape(const std::shared_ptr<DLGraphic>& graphic,
+                                                         DLCodeProcedural& code) override
+    {
+        return drawingCodeForImageFillOfGraphic(graphic, code);
+    }
+    QString drawingCodeForImageFillOfGraphicFixedToBackground(const std::shared_ptr<DLGraphic>& graphic,
+                                                              DLCodeProcedural& code) override
+    {
+        return drawingCodeForImageFillOfGraphic(graphic, code);
+    }
+    QString drawingCodeForSingleImageOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
+                                               DLCodeProcedural& code) override
+    {
+        return codegen::javascript::singleImage(*this, graphic, code);
+    }
+    QString autoresizingPointExpressionForArbitraryPoint(platform::Point point, const std::shared_ptr<DLGraphic>& bezier,
+                                                         bool* wasFlexibleInEitherAxis, DLCodeProcedural& code)
+    {
+        return codegen::javascript::pointFollowingFrame(*this, point, bezier, wasFlexibleInEitherAxis, code);
+    }
+    static QString unsafeNegate(const QString& expression) { return codegen::javascript::unsafeNegate(expression); }
 };
 
 template <class Base>
