@@ -13,6 +13,7 @@ import plistlib
 import socket
 import struct
 import sys
+import threading
 import time
 import uuid
 
@@ -278,8 +279,12 @@ def check_payload(root):
     return problems
 
 
+SAY_LOCK = threading.Lock()
+
+
 def say(line):
-    print(line, flush=True)
+    with SAY_LOCK:
+        print(line, flush=True)
 
 
 def wait_for_go():
@@ -339,6 +344,56 @@ def serve_device(server, reply):
         conn.close()
 
 
+def serve_live_device(server, scale):
+    """A companion device for the update flow: every connection is numbered
+    from 1; a "hello" is answered with the device description (with
+    "screenScale" unless SCALE is "none"), every other message is printed
+    as "N message" ("N update PROJECT bitmaps=KEYS" for an update). Standard
+    input says what to send: "send N MESSAGE", or "quit"."""
+    info = {"messageType": "deviceInfo", "deviceName": "Tablet"}
+    if scale != "none":
+        info["screenScale"] = float(scale)
+    conns = {}
+
+    def reader(n, conn):
+        try:
+            while True:
+                header = recv_exactly(conn, 16)
+                root = unarchive(recv_exactly(conn, struct.unpack("<Q", header[8:])[0]))
+                if isinstance(root, dict) and root.get("messageType") == "hello":
+                    say("%d hello" % n)
+                    conn.sendall(frame(archive(info)))
+                elif isinstance(root, dict):
+                    say("%d update %s bitmaps=%s" % (n, root.get("projectName"),
+                                                     ",".join(sorted(root.get("bitmaps") or {}))))
+                else:
+                    say("%d %s" % (n, root))
+        except (EOFError, OSError):
+            say("%d eof" % n)
+
+    def acceptor():
+        n = 0
+        while True:
+            try:
+                conn, _ = server.accept()
+            except OSError:
+                return
+            n += 1
+            conns[n] = conn
+            threading.Thread(target=reader, args=(n, conn), daemon=True).start()
+
+    threading.Thread(target=acceptor, daemon=True).start()
+    for line in sys.stdin:
+        parts = line.split(None, 2)
+        if not parts or parts[0] == "quit":
+            return
+        if parts[0] == "send":
+            try:
+                conns[int(parts[1])].sendall(frame(archive(parts[2].strip())))
+            except (KeyError, OSError) as e:
+                say("cannot send: %s" % e)
+
+
 def main():
     scenario = sys.argv[1]
     arg = sys.argv[2] if len(sys.argv) > 2 else None
@@ -349,6 +404,9 @@ def main():
     say("port %d" % server.getsockname()[1])
     if scenario == "device":
         serve_device(server, arg)
+        return
+    if scenario == "live-device":
+        serve_live_device(server, arg)
         return
     conn, _ = server.accept()
     conn.settimeout(30)
