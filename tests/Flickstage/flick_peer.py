@@ -151,27 +151,17 @@ def unarchive(data):
     return u(p["$top"]["root"])
 
 
+# In order: bool before int (a bool is an int in Python).
+KINDS = [(Null, "null"), (bool, "bool"), (int, "int"), (float, "real"), (str, "str"), (bytes, "data"),
+         (uuid.UUID, "uuid"), (list, "array"), (dict, "dict")]
+
+
 def kind(v):
-    if isinstance(v, Null):
-        return "null"
-    if isinstance(v, bool):
-        return "bool"
-    if isinstance(v, int):
-        return "int"
-    if isinstance(v, float):
-        return "real"
-    if isinstance(v, str):
-        return "str"
-    if isinstance(v, bytes):
-        return "data"
-    if isinstance(v, uuid.UUID):
-        return "uuid"
-    if isinstance(v, list):
-        return "array"
-    if isinstance(v, dict):
-        return "dict"
     if isinstance(v, tuple):
         return v[0]
+    for cls, name in KINDS:
+        if isinstance(v, cls):
+            return name
     return "nil"
 
 
