@@ -1,12 +1,26 @@
 // Live-preview transport: frames of 1 MiB over 127.0.0.1 in both directions
 // (the peer is a plain blocking socket on a thread of its own), and the
 // archiving and framing of a 50 MiB message of bitmaps, the size of a
-// document update with many images.
+// document update with many images. And the document's side: the update
+// payload built after a change of a 100-canvas document whose drawing
+// programs are already cached.
 #include "Flickstage/FlickConnection.h"
 #include "Flickstage/FlickFrames.h"
 #include "Flickstage/FlickThread.h"
 
 #include "foundation/NRVNotificationCenter.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLDocumentChanges.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRectangularGraphic.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLImageResource.h"
+#include "model/library/DLLibrary.h"
+#include "platform/Bitmap.h"
+#include "support/BenchSupport.h"
 
 #include "platform/Value.h"
 
@@ -221,5 +235,63 @@ void BM_FlickDecodeBitmaps(benchmark::State& state)
     state.SetBytesProcessed(qint64(state.iterations()) * payload.size());
 }
 BENCHMARK(BM_FlickDecodeBitmaps)->Unit(benchmark::kMillisecond);
+
+// 10 desks of 10 canvases, each with 20 rectangles; 20 global colours and
+// 10 images with bitmaps at 1× and 2×.
+std::shared_ptr<DLDocument> flickBenchDocument()
+{
+    auto document = DLDocument::document();
+    std::vector<std::shared_ptr<DLDesk>> desks;
+    for (int d = 0; d < 10; ++d) {
+        auto desk = d == 0 ? document->desks().front() : DLDesk::deskWithDocument(document);
+        while (int(desk->canvases().size()) < 10)
+            desk->addCanvas(DLCanvas::canvasWithDesk(desk));
+        for (const auto& canvas : desk->canvases()) {
+            for (int g = 0; g < 20; ++g) {
+                auto rect = std::make_shared<DLRectangularGraphic>();
+                rect->setCanvas(canvas);
+                rect->setAnchorX(g * 3);
+                rect->setAnchorY(g * 2);
+                rect->setWidth(20 + g);
+                rect->setHeight(10 + g);
+                canvas->rootGroup()->addGraphic(rect);
+            }
+        }
+        desks.push_back(desk);
+    }
+    document->setDesks(desks);
+    DLLibrary& library = *document->library();
+    for (int c = 0; c < 20; ++c)
+        library.addColorWithName(QStringLiteral("Colour %1").arg(c), platform::Color::colorWithRed(c / 20.0, 0.5, 1))
+            ->setUsage(4);
+    for (int i = 0; i < 10; ++i) {
+        auto image = library.addImageWithName(QStringLiteral("Picture %1").arg(i));
+        DLImage::Resources resources;
+        for (double scale : {1.0, 2.0}) {
+            platform::Bitmap bitmap(int(64 * scale), int(64 * scale), true);
+            bitmap.fill(0xFF204080u + quint32(i));
+            resources.push_back(
+                DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap, scale), scale));
+        }
+        image->setImageResources(resources);
+    }
+    document->finishLoading();
+    return document;
+}
+
+// A rename of one image: every canvas and item again, that image's bitmap.
+void BM_FlickIncrementalPayload(benchmark::State& state)
+{
+    benchsupport::useTemporaryUserDefaults();
+    auto document = flickBenchDocument();
+    benchmark::DoNotOptimize(document->flickstageDictionary().count());  // compiles and caches the programs
+    auto changes = DLDocumentChanges::documentChanges();
+    changes->mutableLibraryItemsWithChangedName().insert(document->library()->images().front());
+    for (auto _ : state) {
+        const std::optional<ValueDictionary> payload = document->flickstageDictionaryForChanges(changes.get(), 2);
+        benchmark::DoNotOptimize(payload->count());
+    }
+}
+BENCHMARK(BM_FlickIncrementalPayload)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -121,6 +121,8 @@ public:
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
     void go() { m_process.write("go\n"); }
+    // A line of the scenario's own commands ("send 2 pong").
+    void command(const QString& line) { m_process.write((line + QLatin1Char('\n')).toUtf8()); }
     QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
     bool finished(int milliseconds = 10000)
     {

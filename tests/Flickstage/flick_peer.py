@@ -13,6 +13,7 @@ import plistlib
 import socket
 import struct
 import sys
+import threading
 import time
 import uuid
 
@@ -120,8 +121,160 @@ def describe_archive(data):
     return d(p["$top"]["root"])
 
 
+def unarchive(data):
+    """The archive's root as Python values: NSNull as Null, NSUUID as
+    uuid.UUID, point and size values as ("point"|"size", text), other
+    objects as ("object", class name)."""
+    p = plistlib.loads(data)
+    objs = p["$objects"]
+
+    def u(ref):
+        o = objs[ref.data]
+        if ref.data == 0:
+            return None
+        if isinstance(o, (bool, int, float, str, bytes)):
+            return o
+        name = objs[o["$class"].data]["$classname"]
+        if name in ("NSArray", "NSMutableArray"):
+            return [u(m) for m in o["NS.objects"]]
+        if name in ("NSDictionary", "NSMutableDictionary"):
+            return {u(k): u(v) for k, v in zip(o["NS.keys"], o["NS.objects"])}
+        if name == "NSNull":
+            return Null()
+        if name == "NSUUID":
+            return uuid.UUID(bytes=o["NS.uuidbytes"])
+        if name == "NSValue":
+            key = {1: "NS.pointval", 2: "NS.sizeval"}[o["NS.special"]]
+            return ({1: "point", 2: "size"}[o["NS.special"]], objs[o[key].data])
+        return ("object", name)
+
+    return u(p["$top"]["root"])
+
+
+# In order: bool before int (a bool is an int in Python).
+KINDS = [(Null, "null"), (bool, "bool"), (int, "int"), (float, "real"), (str, "str"), (bytes, "data"),
+         (uuid.UUID, "uuid"), (list, "array"), (dict, "dict")]
+
+
+def kind(v):
+    if isinstance(v, tuple):
+        return v[0]
+    for cls, name in KINDS:
+        if isinstance(v, cls):
+            return name
+    return "nil"
+
+
+PAYLOAD_TEXTS = ["senderName", "computerName", "fileName", "projectName", "looksmithName", "authorName",
+                 "companyName", "looksmithIdentifier"]
+PAYLOAD_CANVAS_KINDS = {"canvasBytecodes": "object", "canvasFlipStatuses": "bool", "canvasParameters": "array",
+                        "canvasSizes": "size", "canvasBackgrounds": "dict", "canvasOrigins": "point"}
+
+
+def check_payload(root):
+    """Every key of an update payload with its kind; answers the problems."""
+    problems = []
+
+    def expect(path, value, *kinds):
+        if kind(value) not in kinds:
+            problems.append("%s is %s, not %s" % (path, kind(value), "/".join(kinds)))
+            return False
+        return True
+
+    def expect_color(path, d, extra=()):
+        if not expect(path, d, "dict"):
+            return
+        if d.get("type") != "color":
+            problems.append("%s.type is %r" % (path, d.get("type")))
+        for c in ("red", "green", "blue", "alpha"):
+            expect("%s.%s" % (path, c), d.get(c), "real")
+        known = {"type", "red", "green", "blue", "alpha"} | set(extra)
+        if set(d) - known:
+            problems.append("%s has %s" % (path, sorted(set(d) - known)))
+
+    if not expect("payload", root, "dict"):
+        return problems
+    expected = {"messageType", "UUID", "selectedCanvasIdentifier", "structure", "looksmithLibraryItems",
+                "bitmaps"} | set(PAYLOAD_TEXTS) | set(PAYLOAD_CANVAS_KINDS)
+    if set(root) != expected:
+        problems.append("keys differ: %s" % sorted(set(root) ^ expected))
+    if root.get("messageType") != "update":
+        problems.append("messageType is %r" % root.get("messageType"))
+    for key in PAYLOAD_TEXTS:
+        expect(key, root.get(key), "str")
+    expect("UUID", root.get("UUID"), "uuid", "null")
+    expect("selectedCanvasIdentifier", root.get("selectedCanvasIdentifier"), "str", "null")
+    structure = root.get("structure")
+    if expect("structure", structure, "dict"):
+        for i, desk in enumerate(structure.get("desks") or []):
+            if expect("desks[%d]" % i, desk, "dict"):
+                expect("desks[%d].identifier" % i, desk.get("identifier"), "str")
+                expect("desks[%d].name" % i, desk.get("name"), "str")
+                if expect("desks[%d].canvases" % i, desk.get("canvases"), "array"):
+                    for c in desk["canvases"]:
+                        expect("desks[%d].canvases[]" % i, c, "str")
+        expect("structure.desks", structure.get("desks"), "array")
+        library = structure.get("library")
+        if expect("structure.library", library, "dict"):
+            for key in ("colors", "gradients", "shadows", "images"):
+                if expect("library." + key, library.get(key), "array"):
+                    for m in library[key]:
+                        expect("library.%s[]" % key, m, "str")
+    for key, member in PAYLOAD_CANVAS_KINDS.items():
+        if not expect(key, root.get(key), "dict"):
+            continue
+        for name, v in root[key].items():
+            expect("%s key" % key, name, "str")
+            expect("%s[%s]" % (key, name), v, member)
+            if key == "canvasParameters":
+                for m in v:
+                    expect("canvasParameters[%s][]" % name, m, "str")
+            if key == "canvasBackgrounds":
+                expect_color("canvasBackgrounds[%s]" % name, v, ("offset", "hasImage"))
+                expect("canvasBackgrounds[%s].offset" % name, v.get("offset"), "point")
+                expect("canvasBackgrounds[%s].hasImage" % name, v.get("hasImage"), "int")
+    items = root.get("looksmithLibraryItems")
+    if expect("looksmithLibraryItems", items, "dict"):
+        for name, item in items.items():
+            path = "item[%s]" % name
+            if not expect(path, item, "dict"):
+                continue
+            expect(path + ".identifier", item.get("identifier"), "str")
+            expect(path + ".name", item.get("name"), "str")
+            t = item.get("type")
+            if t == "color":
+                expect_color(path, item, ("identifier", "name"))
+            elif t == "gradient":
+                colors, locations = item.get("colors"), item.get("locations")
+                if expect(path + ".colors", colors, "array") and expect(path + ".locations", locations, "array"):
+                    for c in colors:
+                        expect_color(path + ".colors[]", c)
+                    for loc in locations:
+                        expect(path + ".locations[]", loc, "real")
+                    if len(colors) != len(locations):
+                        problems.append(path + " has unequal stops")
+            elif t == "shadow":
+                expect_color(path + ".color", item.get("color"))
+                expect(path + ".offset", item.get("offset"), "size")
+                expect(path + ".blurRadius", item.get("blurRadius"), "real")
+            elif t == "image":
+                expect(path + ".isLocal", item.get("isLocal"), "int")
+            else:
+                problems.append("%s has type %r" % (path, t))
+    bitmaps = root.get("bitmaps")
+    if expect("bitmaps", bitmaps, "dict"):
+        for name, data in bitmaps.items():
+            expect("bitmaps key", name, "str")
+            expect("bitmaps[%s]" % name, data, "data")
+    return problems
+
+
+SAY_LOCK = threading.Lock()
+
+
 def say(line):
-    print(line, flush=True)
+    with SAY_LOCK:
+        print(line, flush=True)
 
 
 def wait_for_go():
@@ -181,6 +334,56 @@ def serve_device(server, reply):
         conn.close()
 
 
+def serve_live_device(server, scale):
+    """A companion device for the update flow: every connection is numbered
+    from 1; a "hello" is answered with the device description (with
+    "screenScale" unless SCALE is "none"), every other message is printed
+    as "N message" ("N update PROJECT bitmaps=KEYS" for an update). Standard
+    input says what to send: "send N MESSAGE", or "quit"."""
+    info = {"messageType": "deviceInfo", "deviceName": "Tablet"}
+    if scale != "none":
+        info["screenScale"] = float(scale)
+    conns = {}
+
+    def reader(n, conn):
+        try:
+            while True:
+                header = recv_exactly(conn, 16)
+                root = unarchive(recv_exactly(conn, struct.unpack("<Q", header[8:])[0]))
+                if isinstance(root, dict) and root.get("messageType") == "hello":
+                    say("%d hello" % n)
+                    conn.sendall(frame(archive(info)))
+                elif isinstance(root, dict):
+                    say("%d update %s bitmaps=%s" % (n, root.get("projectName"),
+                                                     ",".join(sorted(root.get("bitmaps") or {}))))
+                else:
+                    say("%d %s" % (n, root))
+        except (EOFError, OSError):
+            say("%d eof" % n)
+
+    def acceptor():
+        n = 0
+        while True:
+            try:
+                conn, _ = server.accept()
+            except OSError:
+                return
+            n += 1
+            conns[n] = conn
+            threading.Thread(target=reader, args=(n, conn), daemon=True).start()
+
+    threading.Thread(target=acceptor, daemon=True).start()
+    for line in sys.stdin:
+        parts = line.split(None, 2)
+        if not parts or parts[0] == "quit":
+            return
+        if parts[0] == "send":
+            try:
+                conns[int(parts[1])].sendall(frame(archive(parts[2].strip())))
+            except (KeyError, OSError) as e:
+                say("cannot send: %s" % e)
+
+
 def main():
     scenario = sys.argv[1]
     arg = sys.argv[2] if len(sys.argv) > 2 else None
@@ -191,6 +394,9 @@ def main():
     say("port %d" % server.getsockname()[1])
     if scenario == "device":
         serve_device(server, arg)
+        return
+    if scenario == "live-device":
+        serve_live_device(server, arg)
         return
     conn, _ = server.accept()
     conn.settimeout(30)
@@ -234,6 +440,17 @@ def main():
         conn.shutdown(socket.SHUT_RDWR)
         conn.close()
         say("closed")
+    elif scenario == "check-payload":
+        # One update: its every key's kind, then a summary of what it holds.
+        header = recv_exactly(conn, 16)
+        root = unarchive(recv_exactly(conn, struct.unpack("<Q", header[8:])[0]))
+        for problem in check_payload(root):
+            say("problem " + problem)
+        if isinstance(root, dict):
+            say("items " + ",".join(sorted(root.get("looksmithLibraryItems") or {})))
+            say("bitmaps " + ",".join(sorted(root.get("bitmaps") or {})))
+        say("checked")
+        wait_for_eof(conn)
     elif scenario == "oversize":
         conn.sendall(b"\0" * 8 + struct.pack("<Q", int(arg)) + b"\0" * 64)
         wait_for_eof(conn)

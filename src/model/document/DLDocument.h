@@ -45,6 +45,7 @@ class DLDeskViewSettings;
 class DLDocumentRenderer;
 class DLDocumentWindowSupport;
 class DLGraphic;
+class DLImage;
 class DLImportProgressController;
 class DLMenuItemCanvasSize;
 class DLSymbolProviderID;
@@ -613,6 +614,36 @@ public:
     // Undoes once when there is something to undo, then empties the redo
     // stack: a rolled-back import cannot be redone.
     void performUndoAndPurgeRedo();
+
+    // ---- live preview (src/app/DLDocumentFlickstage.cpp) ---------------------------
+    // The payload a companion device rebuilds the document from: basic
+    // facts, desk and library structure, every canvas as drawing program with
+    // its geometry, parameters and background, the reachable library items,
+    // and bitmaps at the device's scale. A missing text travels as "", a
+    // missing identity or selected canvas as the null object.
+    // The full payload at scale 0.
+    platform::ValueDictionary flickstageDictionary();
+    // With a change record: everything but the bitmaps, plus the bitmaps the
+    // change touched; nothing when the change does not concern the preview.
+    // Without one: the full payload.
+    std::optional<platform::ValueDictionary> flickstageDictionaryForChanges(const DLDocumentChanges* changes,
+                                                                           double preferredImageScale);
+    static bool shouldBuildFlickstageDictionaryForChanges(const DLDocumentChanges* changes);
+    // Images always; variables never; other items unless local (usage 0).
+    static bool shouldAddLibraryItemToFlickstageDictionary(const DLLibraryItem& item);
+    // The four parts of a payload (their keys never overlap).
+    platform::ValueDictionary partialFlickstageDictionaryWithBasicInfo() const;
+    platform::ValueDictionary buildStructureOfDocumentforFlickstageDictionary() const;
+    // A later canvas with an equal identifier wins.
+    static platform::ValueDictionary partialFlickstageDictionaryForCanvases(
+        const std::vector<std::shared_ptr<DLCanvas>>& canvases);
+    static platform::ValueDictionary partialFlickstageDictionaryForLibraryItems(
+        const std::vector<std::shared_ptr<DLLibraryItem>>& items);
+    static platform::ValueDictionary partialFlickstageDictionaryForBitmapsOfScale(
+        double scale, const std::vector<std::shared_ptr<DLImage>>& images,
+        const std::vector<std::shared_ptr<DLCanvas>>& canvasesWithBackground);
+    // A document is never read back from a payload: logs and answers none.
+    static std::shared_ptr<DLDocument> createFromFlickstageDictionary(const platform::ValueDictionary& dictionary);
 
     // ---- export (src/app/DLDocumentExport.cpp: the drivers draw and generate code) -----
     // Kinds of canvas data (dataOfCanvas).

@@ -46,6 +46,8 @@ public:
 
     QString defaultName() const override { return QStringLiteral("Color"); }
     int type() const override { return 5; }
+    // The live-preview form (src/app/DLLibraryItemFlickstage.cpp).
+    platform::ValueDictionary flickstageDictionary() const override;
     qint64 usage() const override { return isSystem() ? 0 : DLLibraryItem::usage(); }
     bool isEditable() const override { return !isSystem(); }
 

@@ -44,6 +44,8 @@ public:
 
     QString defaultName() const override { return QStringLiteral("Gradient"); }
     int type() const override { return 6; }
+    // The live-preview form (src/app/DLLibraryItemFlickstage.cpp).
+    platform::ValueDictionary flickstageDictionary() const override;
 
     // The stops, in the order they were stored (use sortedMainColors for
     // location order).

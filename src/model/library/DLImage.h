@@ -27,6 +27,8 @@ public:
 
     QString defaultName() const override { return QStringLiteral("Image"); }
     int type() const override { return 8; }
+    // The live-preview form (src/app/DLLibraryItemFlickstage.cpp).
+    platform::ValueDictionary flickstageDictionary() const override;
 
     const Resources& imageResources() const { return m_imageResources; }
     // Undoable ("Change Low Resolution Image"), announced as a value change.

@@ -25,6 +25,8 @@ public:
 
     QString defaultName() const override { return QStringLiteral("Shadow"); }
     int type() const override { return 7; }
+    // The live-preview form (src/app/DLLibraryItemFlickstage.cpp).
+    platform::ValueDictionary flickstageDictionary() const override;
 
     const std::shared_ptr<DLLibraryItem>& color() const { return m_color; }
     double xOffset() const { return m_xOffset; }

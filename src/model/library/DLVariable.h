@@ -77,6 +77,8 @@ public:
 
     // The provider's value type and value (0 and null without a provider).
     int type() const override;
+    // The live-preview form (src/app/DLLibraryItemFlickstage.cpp).
+    platform::ValueDictionary flickstageDictionary() const override;
     platform::Value value() const;
     double doubleValue() const;
     bool boolValue() const;
