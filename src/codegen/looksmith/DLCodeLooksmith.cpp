@@ -17,6 +17,7 @@ DLGeneratorRegistry<DLCodeLooksmith::Factory>& generators()
         installObjectiveCLooksmithGenerators(installed);
         installSwiftLooksmithGenerators(installed);
         installIOSMonoTouchLooksmithGenerator(installed);
+        installCanvasJavaScriptLooksmithGenerator(installed);
         return installed;
     }();
     return registry;

@@ -63,3 +63,5 @@ void installObjectiveCLooksmithGenerators(DLGeneratorRegistry<DLCodeLooksmith::F
 void installSwiftLooksmithGenerators(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);
 // Target 4 (DLCodeIOSMonoTouchLooksmith.cpp).
 void installIOSMonoTouchLooksmithGenerator(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);
+// Target 8 (DLCodeCanvasJavaScriptLooksmith.cpp).
+void installCanvasJavaScriptLooksmithGenerator(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);
