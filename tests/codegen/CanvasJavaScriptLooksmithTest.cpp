@@ -137,3 +137,137 @@ TEST_F(CanvasJavaScriptLooksmith, SharedItemsAreMembersOfTheObject)
                                "// Available Variables:\n//    Id.gap\n//    Id.unit\n"})
         EXPECT_TRUE(text.contains(QLatin1String(listed))) << listed;
 }
+
+TEST_F(CanvasJavaScriptLooksmith, ImageFunctions)
+{
+    canvas->setUsage(2);
+    addFrame(canvas, QStringLiteral("symbolFrame"));
+    const auto icon = addCanvas(QStringLiteral("Icon"), 2);
+    icon->setOrigin({5, 7});
+    const auto badge = addCanvas(QStringLiteral("Badge"), 2);
+    badge->setOrigin({0.0004, -0.0004});
+
+    struct Case {
+        qint64 behavior;
+        const char* function;
+        const char* text;
+    };
+    const Case cases[] = {
+        // The symbol frame is the image's size, and asks for makeSize.
+        {0, "imageOfButton",
+         "    function imageOfButton(imageSize) {\n"
+         "        var canvas = document.createElement('canvas');\n"
+         "        canvas.width = imageSize.w;\n"
+         "        canvas.height = imageSize.h;\n"
+         "        var context = canvas.getContext('2d');\n"
+         "        Id.drawButton(canvas, makeRect(0, 0, imageSize.w, imageSize.h));\n"
+         "        return canvas;\n"
+         "    }\n\n"},
+        // An origin moves the drawing.
+        {0, "imageOfIcon",
+         "    function imageOfIcon() {\n"
+         "        var canvas = document.createElement('canvas');\n"
+         "        canvas.width = 40;\n"
+         "        canvas.height = 30;\n"
+         "        var context = canvas.getContext('2d');\n"
+         "        canvas = typeof canvas === 'string' ? document.getElementById(canvas) : canvas;\n"
+         "        var context = canvas.getContext('2d');\n"
+         "        context.translate(5, 7);\n"
+         "        Id.drawIcon(canvas);\n"
+         "        return canvas;\n"
+         "    }\n\n"},
+        // Within 0.001 of none, it does not.
+        {0, "imageOfBadge",
+         "    function imageOfBadge() {\n"
+         "        var canvas = document.createElement('canvas');\n"
+         "        canvas.width = 40;\n"
+         "        canvas.height = 30;\n"
+         "        var context = canvas.getContext('2d');\n"
+         "        Id.drawBadge(canvas);\n"
+         "        return canvas;\n"
+         "    }\n\n"},
+        // At a pixel ratio the element holds that many pixels per point.
+        {1, "imageOfButton",
+         "    function imageOfButton(pixelRatio, imageSize) {\n"
+         "        var canvas = document.createElement('canvas');\n"
+         "        canvas.width = imageSize.w * pixelRatio;\n"
+         "        canvas.height = imageSize.h * pixelRatio;\n"
+         "        canvas.style.width = canvas.width/pixelRatio + 'px';\n"
+         "        canvas.style.height = canvas.height/pixelRatio + 'px';\n"
+         "        canvas.drawlumePixelRatio = pixelRatio;\n"
+         "        var context = canvas.getContext('2d');\n"
+         "        context.scale(pixelRatio, pixelRatio);\n"
+         "        Id.drawButton(canvas, makeRect(0, 0, imageSize.w, imageSize.h));\n"
+         "        return canvas;\n"
+         "    }\n\n"},
+        {1, "imageOfBadge",
+         "    function imageOfBadge(pixelRatio) {\n"
+         "        var canvas = document.createElement('canvas');\n"
+         "        canvas.width = 40 * pixelRatio;\n"},
+    };
+    for (const Case& c : cases) {
+        const auto code = runJs(c.behavior);
+        const QString text = script(*code);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << c.function << " at " << c.behavior << "\n"
+                                                               << text.toStdString();
+        EXPECT_TRUE(code->needsHelper(DLCodeCanvasJavaScriptLooksmith::MakeSize));
+        EXPECT_TRUE(text.contains(QStringLiteral("    Id.%1 = %1;\n").arg(QLatin1String(c.function))));
+        const QString listed = c.behavior == 1 ? QStringLiteral("//    Id.imageOfButton(pixelRatio, imageSize)\n")
+                                               : QStringLiteral("//    Id.imageOfButton(imageSize)\n");
+        EXPECT_TRUE(text.contains(QStringLiteral("// Available methods that return generated images:\n") + listed));
+    }
+}
+
+TEST_F(CanvasJavaScriptLooksmith, HelpersOfTheSharedGeneratorReachTheLibrary)
+{
+    // The last canvas draws nothing; it writes the getters, whose values ask
+    // for makeGradient and makeColor.
+    canvas->setUsage(1);
+    addCanvas(QStringLiteral("Spare"), 0);
+    const auto red = sharedColor(QStringLiteral("red"), 1, 0, 0);
+    sharedExpression(QStringLiteral("sky"), QStringLiteral("makeGradient(red, red)"));
+    sharedExpression(QStringLiteral("tint"), QStringLiteral("makeColor(1, 0, 0, 1)"));
+
+    const auto code = runJs();
+    const QString text = script(*code);
+    EXPECT_TRUE(text.contains(QStringLiteral("    Id.sky = makeGradient([Id.red, Id.red], [0, 1]);\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("    function makeGradient(colors, locations) {\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("    function makeColor(r, g, b, a) {\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("    Id.makeGradient = makeGradient;\n    Id.makeColor = makeColor;\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("// Available Utilities:\n//    Id.clearCanvas(canvas)\n"
+                                             "//    Id.makeColor(r, g, b, a)  // Arguments should be from interval 0..1\n"
+                                             "//    Id.makeGradient(colors, locations)\n")));
+}
+
+TEST_F(CanvasJavaScriptLooksmith, MakeColorAloneIsPublishedButNotDocumented)
+{
+    canvas->setUsage(1);
+    sharedExpression(QStringLiteral("tint"), QStringLiteral("makeColor(1, 0, 0, 1)"));
+    const auto code = runJs();
+    const QString text = script(*code);
+    EXPECT_TRUE(code->needsHelper(DLCodeCanvasJavaScriptLooksmith::MakeColor));
+    EXPECT_TRUE(text.contains(QStringLiteral("    Id.clearCanvas = clearCanvas;\n    Id.makeColor = makeColor;\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("// Available Utilities:")));
+}
+
+TEST_F(CanvasJavaScriptLooksmith, DocumentationAndPageOfAResizingCanvasWithParameters)
+{
+    canvas->setUsage(1);
+    canvas->setScaling(1);
+    auto label = library->addVariableWithName(QStringLiteral("label"), DLVariable::KindText);
+    label->setStringValue(QStringLiteral("</script>makeRect('x')"));
+    label->setUsage(DLLibraryItem::UsageParameter);
+    auto shape = addFilled(canvas, QStringLiteral("box"), nullptr);
+    shape->useVariable(label, QStringLiteral("text"));
+
+    const auto code = runJs();
+    const QString text = script(*code);
+    EXPECT_TRUE(text.contains(QStringLiteral("//    Id.drawButton(canvas, label, targetFrame*, resizing*)\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("// NOTE: Parameters marked with the '*' symbol are optional\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("//   'center': The content is centered in the target rectangle, but it is NOT resized.\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("    function applyResizingBehavior(")));
+    // The page's text argument cannot end its script, and stays as written.
+    EXPECT_TRUE(page(*code).contains(QStringLiteral("Id.drawButton('mainCanvas', '<\\/script>makeRect(\\'x\\')');")))
+        << page(*code).toStdString();
+}
