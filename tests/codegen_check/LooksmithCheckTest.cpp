@@ -24,6 +24,7 @@
 #include "model/library/DLImage.h"
 #include "model/library/DLImageResource.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "platform/Bitmap.h"

@@ -383,12 +383,14 @@ QString DLCodeCanvasJavaScriptLooksmith::declarationOfGeneratedImageGetter(DLCan
 
 QString DLCodeCanvasJavaScriptLooksmith::publicDrawingMethodsDeclarations()
 {
+    // Image functions and symbols call drawing functions through the
+    // object, so every drawing function is set on it; the documentation
+    // lists only those of drawing canvases.
     QString out;
-    for (const auto& canvas : canvasesUsedAsDrawingMethods())
-        if (jsHasUsageBit(*canvas, 1)) {
-            const QString name = drawingMethodNameOfCanvas(*canvas);
-            appendLine(out, QStringLiteral("%1.%2 = %3;").arg(identifier(), name, name));
-        }
+    for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
+        const QString name = drawingMethodNameOfCanvas(*canvas);
+        appendLine(out, QStringLiteral("%1.%2 = %3;").arg(identifier(), name, name));
+    }
     return out;
 }
 
