@@ -1,7 +1,8 @@
 // The HTML and CSS target (16) writing both files of a canvas of 2,000
 // shapes of the kinds CSS draws (rectangles, rounded rectangles, ovals) with
-// colour fills, half of them with a border, in groups of ten, from a fresh
-// generator each time (goal: at most 5 ms).
+// colour fills, half of them with a border, from a fresh generator each time
+// (goal: at most 5 ms). The same shapes in groups of ten, each then placed
+// by a transform, are timed as well.
 #include "codegen/DLCode.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
@@ -29,7 +30,8 @@ std::shared_ptr<DLPathGraphic> htmlBenchShape(const std::shared_ptr<DLCanvas>& c
     }
 }
 
-void buildHtmlBenchCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library, int count)
+void buildHtmlBenchCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library, int count,
+                          bool grouped)
 {
     canvas->setWidth(2000);
     canvas->setHeight(4000);
@@ -40,7 +42,7 @@ void buildHtmlBenchCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::sh
     const auto ink = library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.1));
     std::shared_ptr<DLGroup> group;
     for (int index = 0; index < count; ++index) {
-        if (index % 10 == 0) {
+        if (grouped && index % 10 == 0) {
             group = DLGroup::groupWithCanvas(canvas);
             group->setName(QStringLiteral("Group %1").arg(index / 10));
             canvas->rootGroup()->addGraphic(group);
@@ -56,7 +58,7 @@ void buildHtmlBenchCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::sh
             shape->setStrokeColor(ink);
             shape->setStrokeWidth(2);
         }
-        group->addGraphic(shape);
+        (grouped ? group : canvas->rootGroup())->addGraphic(shape);
     }
 }
 
@@ -64,7 +66,7 @@ void BM_HTMLOfCanvas(benchmark::State& state)
 {
     const auto document = benchsupport::newDocument();
     const auto canvas = document->allCanvases().front();
-    buildHtmlBenchCanvas(canvas, document->library(), int(state.range(0)));
+    buildHtmlBenchCanvas(canvas, document->library(), 2000, state.range(0) != 0);
     DLCode::Selection selection;
     for (const auto& graphic : canvas->allNonHiddenGraphics())
         selection.insert(graphic);
@@ -83,6 +85,7 @@ void BM_HTMLOfCanvas(benchmark::State& state)
     state.counters["characters"] = double(length);
     state.counters["graphics"] = double(canvas->allGraphics().size());
 }
-BENCHMARK(BM_HTMLOfCanvas)->Arg(2000)->Unit(benchmark::kMillisecond);
+// 0: the shapes directly on the canvas; 1: in groups of ten.
+BENCHMARK(BM_HTMLOfCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
