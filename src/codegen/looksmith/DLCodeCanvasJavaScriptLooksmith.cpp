@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <type_traits>
+
 DL_DEFINE_CLASS(DLCodeCanvasJavaScriptLooksmith)
 
 namespace {
@@ -214,31 +216,35 @@ QString DLCodeCanvasJavaScriptLooksmith::declarationOfColorGetter(const DLColor&
     return QStringLiteral("%1.%2 = %3;").arg(identifier(), color.identifier(), value);
 }
 
-QString DLCodeCanvasJavaScriptLooksmith::declarationOfGradientGetter(const DLGradient& gradient)
+// "Id.<identifier> = <function>;" and a line feed: a gradient or shadow
+// written by the shared generator as a function whose lines continue at the
+// object's level.
+template <class Visitor, class Item>
+QString DLCodeCanvasJavaScriptLooksmith::functionMemberOf(const Item& item)
 {
     DLCodeCanvasJavaScript* code = sharedCode();
     if (!code)
         return QString();
-    addIdentifier(gradient.identifier());
-    const auto shared = std::static_pointer_cast<DLGradient>(const_cast<DLGradient&>(gradient).shared_from_this());
-    // The function's lines continue at the object's level.
+    addIdentifier(item.identifier());
+    const auto shared = std::static_pointer_cast<Item>(const_cast<Item&>(item).shared_from_this());
     code->indent();
-    const QString value = visitorOf<DLCodeCanvasJavaScript_Gradient>(gradient, *code).expressionOfGradient(shared, *code);
+    QString value;
+    if constexpr (std::is_same_v<Item, DLGradient>)
+        value = visitorOf<Visitor>(item, *code).expressionOfGradient(shared, *code);
+    else
+        value = visitorOf<Visitor>(item, *code).expressionOfShadow(shared, *code);
     code->dedent();
-    return QStringLiteral("%1.%2 = %3;\n").arg(identifier(), gradient.identifier(), value);
+    return QStringLiteral("%1.%2 = %3;\n").arg(identifier(), item.identifier(), value);
+}
+
+QString DLCodeCanvasJavaScriptLooksmith::declarationOfGradientGetter(const DLGradient& gradient)
+{
+    return functionMemberOf<DLCodeCanvasJavaScript_Gradient>(gradient);
 }
 
 QString DLCodeCanvasJavaScriptLooksmith::declarationOfShadowGetter(const DLShadow& shadow)
 {
-    DLCodeCanvasJavaScript* code = sharedCode();
-    if (!code)
-        return QString();
-    addIdentifier(shadow.identifier());
-    const auto shared = std::static_pointer_cast<DLShadow>(const_cast<DLShadow&>(shadow).shared_from_this());
-    code->indent();
-    const QString value = visitorOf<DLCodeCanvasJavaScript_Shadow>(shadow, *code).expressionOfShadow(shared, *code);
-    code->dedent();
-    return QStringLiteral("%1.%2 = %3;\n").arg(identifier(), shadow.identifier(), value);
+    return functionMemberOf<DLCodeCanvasJavaScript_Shadow>(shadow);
 }
 
 QString DLCodeCanvasJavaScriptLooksmith::declarationOfImageGetter(const DLImage& image)

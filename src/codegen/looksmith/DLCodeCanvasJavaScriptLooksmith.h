@@ -76,6 +76,8 @@ private:
     DLCodeCanvasJavaScript* javaScriptCodeOfCanvas(const DLCanvas& canvas) const;
     // The shared generator F: the last of the map.
     DLCodeCanvasJavaScript* sharedCode() const;
+    template <class Visitor, class Item>
+    QString functionMemberOf(const Item& item);
     // Each flag turns on where the generator has it.
     void mergeNeedsOf(const DLCodeCanvasJavaScript& code);
     // The names of an image function's parameters, "imageSize" standing for

@@ -9,7 +9,6 @@
 #include "codegen/targets/DLCodeTargetVariable.h"
 #include "expressions/KXNode.h"
 #include "expressions/KXValueType.h"
-#include "foundation/StringAdditions.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 
@@ -59,20 +58,16 @@ QString variableDeclaration(DLCodeProcedural_Variable& visitor, const DLVariable
     return text;
 }
 
-QString variableUsage(const DLVariable& variable, DLCodeProcedural& code)
+QString variableUsage(DLCodeProcedural_Variable& visitor, const DLVariable& variable, DLCodeProcedural& code)
 {
-    if (variable.kind() == DLVariable::KindFunction) {
-        if (foundation::startsWithCapitalLetter(variable.name()))
-            return foundation::stringWithCapitalizedFirstChar(variable.identifier());
-        return variable.identifier();
-    }
-    switch (variable.usage()) {
-    case DLLibraryItem::UsageLocal:
-    case DLLibraryItem::UsageParameter: return variable.identifier();
-    // The style class's script defines its members on one object.
-    case DLLibraryItem::UsageStyleClass: return code.looksmithIdentifier() + QLatin1Char('.') + variable.identifier();
-    default: return marker("UsageExpressionOfVariableCodMonoTouchGenError");
-    }
+    // Functions, locals, parameters and style-class members (properties of
+    // the script's object) as every target names them.
+    const bool named = variable.kind() == DLVariable::KindFunction || variable.usage() == DLLibraryItem::UsageLocal ||
+                       variable.usage() == DLLibraryItem::UsageParameter ||
+                       variable.usage() == DLLibraryItem::UsageStyleClass;
+    if (!named)
+        return marker("UsageExpressionOfVariableCodMonoTouchGenError");
+    return visitor.DLCodeProcedural_Variable::usageExpressionOfVariable(variable, code);
 }
 
 QString variableGlobalFunction(DLCodeProcedural_Variable& visitor, const DLVariable& variable, DLCodeProcedural& code)

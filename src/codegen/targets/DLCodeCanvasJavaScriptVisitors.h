@@ -95,7 +95,7 @@ QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGrap
 // ---- variables and expressions (DLCodeCanvasJavaScriptVariable.cpp)
 QString variableTypeExpression();
 QString variableDeclaration(DLCodeProcedural_Variable& visitor, const DLVariable& variable, DLCodeProcedural& code);
-QString variableUsage(const DLVariable& variable, DLCodeProcedural& code);
+QString variableUsage(DLCodeProcedural_Variable& visitor, const DLVariable& variable, DLCodeProcedural& code);
 QString variableGlobalFunction(DLCodeProcedural_Variable& visitor, const DLVariable& variable,
                                DLCodeProcedural& code);
 QString variableConstant(const QString& constant, DLCodeProcedural& code);
@@ -372,7 +372,7 @@ public:
     }
     QString usageExpressionOfVariable(const DLVariable& variable, DLCodeProcedural& code) override
     {
-        return codegen::javascript::variableUsage(variable, code);
+        return codegen::javascript::variableUsage(*this, variable, code);
     }
     QString globalFunctionDeclarationOfVariable(const DLVariable& variable, DLCodeProcedural& code) override
     {
