@@ -36,21 +36,6 @@
 
 namespace {
 
-QString chromiumProgram()
-{
-    for (const char* name : {"chromium", "chromium-browser"})
-        if (testsupport::haveProgram(QString::fromLatin1(name)))
-            return QString::fromLatin1(name);
-    return {};
-}
-
-QStringList chromiumArguments(const QString& profile)
-{
-    return {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-            QStringLiteral("--disable-background-networking"), QStringLiteral("--hide-scrollbars"),
-            QStringLiteral("--force-device-scale-factor=1"), QStringLiteral("--user-data-dir=") + profile};
-}
-
 // The script added to a copy of the page: page errors, every element's box
 // and the parser's verdict on each declaration, Base64-encoded JSON in the
 // body's "data-probe" attribute.

@@ -4,7 +4,8 @@
 // defines its object with the shared colours, gradients, shadows, images and
 // value variables (their values as the expression evaluator computes them),
 // publishes the helpers its values need, and its image functions return
-// elements of the canvas's size in pixels.
+// elements of the canvas's size in pixels. Headless Chromium loads the
+// example page beside the script and its images with no page error.
 
 #include "app/AppTestSupport.h"
 #include "codegen/CodegenTestSupport.h"
@@ -19,6 +20,7 @@
 #include "model/library/DLVariable.h"
 #include "model/providers/DLValueProvider.h"
 #include "support/TestSupport.h"
+#include "PictureCheckSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cmath>
 
@@ -241,4 +244,52 @@ TEST_F(JavaScriptLooksmithCheck, ScriptsParseAndDefineTheirObjectInNode)
         EXPECT_EQ(out.value(QStringLiteral("icon")).toArray(), (QJsonArray{40 * ratio, 30 * ratio}));
         EXPECT_EQ(out.value(QStringLiteral("button")).toArray(), (QJsonArray{50 * ratio, 20 * ratio}));
     }
+}
+
+TEST_F(JavaScriptLooksmithCheck, ExamplePageLoadsInChromiumWithoutErrors)
+{
+    DL_REQUIRE_TOOL(!chromiumProgram().isEmpty(), "chromium");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto code = DLCodeCanvasJavaScriptLooksmith::looksmithCodeWithIdentifier(
+        QStringLiteral("Id"), QStringLiteral("Demo"), {}, {}, document->desks(), library, 1);
+    code->generate();
+    for (const auto& [key, value] : code->resources().entries()) {
+        const QString path = dir.filePath(key.toString());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+        file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
+    }
+    // Page errors are collected from the start; after the page's own load
+    // handler has drawn, the probe notes them and what the image functions give.
+    QString page = code->resources().value(QStringLiteral("Id.html")).toString();
+    page.replace(QStringLiteral("<head>\n"),
+                 QStringLiteral("<head>\n<script>window.__errors = []; window.addEventListener('error', e => "
+                                "window.__errors.push(String(e.message || (e.target && e.target.src))), true);"
+                                "</script>\n"));
+    page.replace(QStringLiteral("</body>"),
+                 QStringLiteral("<script>window.addEventListener('load', () => { let icon = null; try { icon = "
+                                "Id.imageOfIcon(2); } catch (e) { window.__errors.push(String(e)); } "
+                                "document.body.setAttribute('data-probe', JSON.stringify({errors: window.__errors, "
+                                "icon: icon ? [icon.width, icon.height] : null})); });</script>\n</body>"));
+    const QString probePath = dir.filePath(QStringLiteral("probe.html"));
+    {
+        QFile file(probePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(page.toUtf8());
+    }
+    QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile")));
+    arguments << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
+    const ToolRun chromium = runTool(chromiumProgram(), arguments, false);
+    ASSERT_EQ(chromium.exitCode, 0) << qPrintable(chromium.output);
+    static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([^\"]*)\""));
+    const auto match = probeAttribute.match(chromium.output);
+    ASSERT_TRUE(match.hasMatch()) << qPrintable(chromium.output);
+    QString json = match.captured(1);
+    json.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    const QJsonObject out = QJsonDocument::fromJson(json.toUtf8()).object();
+    EXPECT_TRUE(out.value(QStringLiteral("errors")).toArray().isEmpty()) << qPrintable(json);
+    EXPECT_EQ(out.value(QStringLiteral("icon")).toArray(), (QJsonArray{80, 60})) << qPrintable(json);
 }
