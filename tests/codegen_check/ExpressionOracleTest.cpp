@@ -1,8 +1,9 @@
-// Numeric expressions as the macOS Objective-C and the iOS C# targets write
-// them, checked against the expression language's own evaluator: a seeded
-// set of random expressions is translated, compiled (clang against GNUstep
-// Foundation; mcs against the C# stand-ins, whose NMath computes over
-// System.Math), run, and every printed value must equal the evaluator's. A wrong operator
+// Numeric expressions as the macOS Objective-C, the iOS C# and the
+// JavaScript canvas targets write them, checked against the expression
+// language's own evaluator: a seeded set of random expressions is
+// translated, compiled (clang against GNUstep Foundation; mcs against the C#
+// stand-ins, whose NMath computes over System.Math) or run by node, and
+// every printed value must equal the evaluator's. A wrong operator
 // precedence, a lost parenthesis or a wrong degree conversion changes a
 // value, whatever the text looks like.
 
@@ -11,6 +12,7 @@
 
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProceduralVisitors.h"
+#include "codegen/targets/DLCodeCanvasJavaScript.h"
 #include "codegen/targets/DLCodeIOSMonoTouch.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "model/providers/DLValueProvider.h"
@@ -261,6 +263,37 @@ TEST_F(ExpressionOracle, GeneratedCSharpComputesWhatTheEvaluatorComputes)
     QStringList lines;
     const QString failure = codecheck::runCSharpProgram(QStringLiteral("oracle expressions"), text, &lines);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_EQ(size_t(lines.size()), cases.size());
+    expectSameValues(cases, lines);
+}
+
+TEST_F(ExpressionOracle, GeneratedJavaScriptComputesWhatTheEvaluatorComputes)
+{
+    DL_REQUIRE_PROGRAM("node");
+
+    const auto js = DLCodeCanvasJavaScript::codeForCanvas(document->allCanvases().front(), {}, library, 0,
+                                                          QStringLiteral("Looksmith"));
+    const std::vector<OracleCase> cases = oracleCases(*js);
+    ASSERT_GE(cases.size(), 200u) << "the maker gave too few finite expressions";
+
+    // One run of node over every case; the variables hold the evaluator's
+    // values exactly.
+    QString text;
+    for (const char* name : {"a", "b", "x", "y"}) {
+        const auto variable = std::dynamic_pointer_cast<DLVariable>(library->itemWithIdentifier(QLatin1String(name)));
+        text += QStringLiteral("var %1 = %2;\n").arg(variable->identifier()).arg(variable->doubleValue(), 0, 'g', 17);
+    }
+    for (const OracleCase& c : cases)
+        text += QStringLiteral("console.log(String(%1));\n").arg(c.code);
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral("-")});
+    ASSERT_TRUE(node.waitForStarted());
+    node.write(text.toUtf8());
+    node.closeWriteChannel();
+    ASSERT_TRUE(node.waitForFinished(120000));
+    const QString errors = QString::fromUtf8(node.readAllStandardError());
+    ASSERT_EQ(node.exitCode(), 0) << errors.toStdString();
+    const QStringList lines = QString::fromUtf8(node.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(size_t(lines.size()), cases.size());
     expectSameValues(cases, lines);
 }

@@ -1,7 +1,8 @@
 // The HTML and CSS target checked with real tools. Each fixture's page and
 // style sheet are written with their images; `tidy -q -e` finds no error in
 // the page; every SVG document of a gradient's data URL is well-formed
-// (`xmllint --noout`); headless Chromium loads the page with no error, every
+// (`xmllint --noout`); headless Chromium loads the page with no error and
+// with the canvas's name as its title, taken as text (no element injected), every
 // standard declaration of the sheet (no vendor form, legacy filter or
 // alignment marker) passes its CSS parser (`CSS.supports`), and each
 // rectangle's and oval's box (`getBoundingClientRect`) is its model
@@ -35,21 +36,6 @@
 
 namespace {
 
-QString chromiumProgram()
-{
-    for (const char* name : {"chromium", "chromium-browser"})
-        if (testsupport::haveProgram(QString::fromLatin1(name)))
-            return QString::fromLatin1(name);
-    return {};
-}
-
-QStringList chromiumArguments(const QString& profile)
-{
-    return {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-            QStringLiteral("--disable-background-networking"), QStringLiteral("--hide-scrollbars"),
-            QStringLiteral("--force-device-scale-factor=1"), QStringLiteral("--user-data-dir=") + profile};
-}
-
 // The script added to a copy of the page: page errors, every element's box
 // and the parser's verdict on each declaration, Base64-encoded JSON in the
 // body's "data-probe" attribute.
@@ -58,7 +44,8 @@ QString probeScript(const QJsonArray& declarations)
     return QStringLiteral(
                "<script>\n"
                "const declarations = %1;\n"
-               "const out = {rects: {}, rejected: [], errors: window.__errors || []};\n"
+               "const out = {rects: {}, rejected: [], errors: window.__errors || [], title: document.title,\n"
+               "             scripts: document.scripts.length};\n"
                "for (const el of document.querySelectorAll('[id]')) {\n"
                "  const r = el.getBoundingClientRect();\n"
                "  out.rects[el.id] = [r.left, r.top, r.right, r.bottom];\n"
@@ -201,6 +188,11 @@ protected:
         EXPECT_TRUE(out.value(QStringLiteral("rejected")).toArray().isEmpty())
             << QJsonDocument(out.value(QStringLiteral("rejected")).toArray()).toJson().constData();
 
+        // The canvas's name is the title's text, and nothing in it became markup:
+        // the only scripts are the two the probe added.
+        EXPECT_EQ(out.value(QStringLiteral("title")).toString(), canvas->name());
+        EXPECT_EQ(out.value(QStringLiteral("scripts")).toInt(), 2);
+
         const QJsonObject rects = out.value(QStringLiteral("rects")).toObject();
         for (const auto& graphic : boxes) {
             const QJsonArray r = rects.value(graphic->identifier()).toArray();
@@ -276,6 +268,7 @@ protected:
 TEST_F(HTMLCSSCheck, BoxesOfRectanglesAndOvals)
 {
     requireTools();
+    canvas->setName(QStringLiteral("Shapes </title><script>document.title = 'x'</script> & more"));
     const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
     const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8);
     const auto green = color(QStringLiteral("green"), 0.1, 0.7, 0.3, 0.6);

@@ -1,9 +1,10 @@
 #pragma once
 // Helpers of the checks that run real tools and compare pictures: a tool run
-// with its exit code and output, and how far a picture made elsewhere is
-// from our renderer's, both over white.
+// with its exit code and output, headless Chromium, and how far a picture
+// made elsewhere is from our renderer's, both over white.
 
 #include "platform/Bitmap.h"
+#include "support/TestSupport.h"
 
 #include <QImage>
 #include <QProcess>
@@ -34,6 +35,23 @@ inline ToolRun runTool(const QString& program, const QStringList& arguments, boo
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+// Debian's Chromium by either of its names, or empty.
+inline QString chromiumProgram()
+{
+    for (const char* name : {"chromium", "chromium-browser"})
+        if (testsupport::haveProgram(QString::fromLatin1(name)))
+            return QString::fromLatin1(name);
+    return {};
+}
+
+// Headless, offline, at pixel ratio 1, with a profile of its own.
+inline QStringList chromiumArguments(const QString& profile)
+{
+    return {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--disable-background-networking"), QStringLiteral("--hide-scrollbars"),
+            QStringLiteral("--force-device-scale-factor=1"), QStringLiteral("--user-data-dir=") + profile};
 }
 
 // How far two pictures of one size are apart: the mean channel difference

@@ -8,17 +8,24 @@ DL_DEFINE_CLASS(DLCodeLooksmith)
 
 namespace {
 
-DLGeneratorRegistry<DLCodeLooksmith::Factory>& generators()
+const DLGeneratorRegistry<DLCodeLooksmith::Factory>& builtInGenerators()
 {
-    // The built-in generators are installed before the first look-up; a
-    // test's replacement comes later.
-    static DLGeneratorRegistry<DLCodeLooksmith::Factory> registry = [] {
+    static const DLGeneratorRegistry<DLCodeLooksmith::Factory> registry = [] {
         DLGeneratorRegistry<DLCodeLooksmith::Factory> installed;
         installObjectiveCLooksmithGenerators(installed);
         installSwiftLooksmithGenerators(installed);
         installIOSMonoTouchLooksmithGenerator(installed);
+        installCanvasJavaScriptLooksmithGenerator(installed);
         return installed;
     }();
+    return registry;
+}
+
+DLGeneratorRegistry<DLCodeLooksmith::Factory>& generators()
+{
+    // The built-in generators are installed before the first look-up; a
+    // test's replacement comes later.
+    static DLGeneratorRegistry<DLCodeLooksmith::Factory> registry = builtInGenerators();
     return registry;
 }
 
@@ -68,5 +75,8 @@ std::shared_ptr<DLCode> DLCodeLooksmith::looksmithCodeWithIdentifier(
 
 void DLCodeLooksmith::registerGeneratorForTarget(quint64 target, Factory factory)
 {
+    if (!factory)
+        if (const Factory* builtIn = builtInGenerators().find(target))
+            factory = *builtIn;
     generators().set(target, std::move(factory));
 }

@@ -45,7 +45,8 @@ public:
         const std::vector<std::shared_ptr<DLDesk>>& desks, const std::shared_ptr<DLLibrary>& library,
         quint64 operatingSystem, qint64 memoryManagement, qint64 iosVersion, qint64 osxVersion, qint64 swiftVersion,
         qint64 resolutionBehavior);
-    // Replaces the target's generator; an empty factory removes it.
+    // Replaces the target's generator; an empty factory puts the built-in
+    // one back (or removes it where there is none).
     static void registerGeneratorForTarget(quint64 target, Factory factory);
 
     // ---- the result, set whole
@@ -63,3 +64,5 @@ void installObjectiveCLooksmithGenerators(DLGeneratorRegistry<DLCodeLooksmith::F
 void installSwiftLooksmithGenerators(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);
 // Target 4 (DLCodeIOSMonoTouchLooksmith.cpp).
 void installIOSMonoTouchLooksmithGenerator(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);
+// Target 8 (DLCodeCanvasJavaScriptLooksmith.cpp).
+void installCanvasJavaScriptLooksmithGenerator(DLGeneratorRegistry<DLCodeLooksmith::Factory>& registry);

@@ -225,6 +225,20 @@ QString DLCodeProceduralLooksmith::imageMethodNameOfCanvas(const DLCanvas& canva
     return QStringLiteral("imageOf") + foundation::stringWithCapitalizedFirstChar(canvas.identifier());
 }
 
+QString DLCodeProceduralLooksmith::identifierOfParameter(const platform::ObjectPtr& parameter)
+{
+    return parameterIdentifier(parameter);
+}
+
+void DLCodeProceduralLooksmith::setGenerators(Generators generators)
+{
+    m_generators = std::move(generators);
+    m_generatorIndex.clear();
+    for (size_t i = 0; i < m_generators.size(); ++i)
+        if (m_generators[i].first)
+            m_generatorIndex.insert(m_generators[i].first->key(), i);
+}
+
 QString DLCodeProceduralLooksmith::imageTargetsNameOfCanvas(const DLCanvas& canvas)
 {
     return canvas.identifier() + QStringLiteral("Targets");

@@ -110,6 +110,9 @@ public:
     // image method's "imageOf" form.
     static QString drawingMethodNameOfCanvas(const DLCanvas& canvas);
     static QString imageMethodNameOfCanvas(const DLCanvas& canvas);
+    // The identifier a drawing-method parameter goes by (a graphic's or a
+    // library item's; empty for anything else).
+    static QString identifierOfParameter(const platform::ObjectPtr& parameter);
     // The collection of objects that take an image canvas's image:
     // "<canvas identifier>Targets".
     static QString imageTargetsNameOfCanvas(const DLCanvas& canvas);
@@ -226,6 +229,8 @@ private:
     QLocale m_locale;
 
 protected:
+    // Replaces the per-canvas generators (a target that makes its own).
+    void setGenerators(Generators generators);
     void setNeedsColorCategory() { m_needsColorCategory = true; }
     void setNeedsColorBlendCategory() { m_needsColorBlendCategory = true; }
     void setNeedsShadowCategory() { m_needsShadowCategory = true; }

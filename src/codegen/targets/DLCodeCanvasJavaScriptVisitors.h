@@ -13,11 +13,13 @@
 // otherwise through an off-screen canvas drawn back with drawImage.
 
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
+#include "codegen/DLCodeProceduralVariable.h"
 #include "codegen/targets/DLCodeTargetOutlines.h"
 #include "codegen/targets/DLCodeTargetShadow.h"
 #include "codegen/targets/DLCodeTargetVisitorFamily.h"
 
 class DLCodeCanvasJavaScript;
+class KXNode;
 
 // A colour as the CSS string the canvas API takes: 'rgba(r, g, b, a)', red,
 // green and blue as rounded bytes, alpha from 0 to 1.
@@ -135,6 +137,23 @@ QString textExpression(DLCodeProcedural_PathGraphic& visitor, const std::shared_
                        DLCodeProcedural& code);
 QString textLines(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
                   DLCodeProcedural& code);
+
+// ---- variables and expressions (DLCodeCanvasJavaScriptVariable.cpp)
+QString variableTypeExpression();
+QString variableDeclaration(DLCodeProcedural_Variable& visitor, const DLVariable& variable, DLCodeProcedural& code);
+QString variableUsage(DLCodeProcedural_Variable& visitor, const DLVariable& variable, DLCodeProcedural& code);
+QString variableGlobalFunction(DLCodeProcedural_Variable& visitor, const DLVariable& variable,
+                               DLCodeProcedural& code);
+QString variableConstant(const QString& constant, DLCodeProcedural& code);
+// A number of an expression, in full.
+QString variableRealNode(const KXNode& node, DLCodeProcedural& code);
+QString variableEquality(const QString& left, const QString& right, int type, bool negate, DLCodeProcedural& code);
+QString variableFunctionCall(DLCodeProcedural_Variable& visitor, const QString& function, const QStringList& arguments,
+                             const std::vector<int>& argumentPriorities, DLCodeProcedural& code);
+// The negation of an argument written with the given priority: a name or
+// literal takes a leading "-", a leading "-" of a tight argument goes, and
+// anything else is wrapped as "-(...)".
+QString negatedArgument(const QString& argument, int priority);
 
 } // namespace codegen::javascript
 
@@ -497,6 +516,81 @@ public:
     QString codeForCallingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code) override
     {
         return codegen::javascript::symbolCall(*this, symbol, code);
+    }
+};
+
+// ---------------------------------------------------------------- variables
+
+// Variables are "var" of any type; points, sizes and rectangles are objects
+// with x, y, w and h; style-class members are properties of the script's
+// object; the language's degrees become radians around Math's functions.
+template <class Base>
+class DLCodeVariableLayer<DLCodeCanvasJavaScript, Base> : public Base {
+public:
+    QString typeExpressionOfType(int, DLCodeProcedural&) override
+    {
+        return codegen::javascript::variableTypeExpression();
+    }
+    QString declarationOfVariable(const DLVariable& variable, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::variableDeclaration(*this, variable, code);
+    }
+    QString usageExpressionOfVariable(const DLVariable& variable, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::variableUsage(*this, variable, code);
+    }
+    QString globalFunctionDeclarationOfVariable(const DLVariable& variable, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::variableGlobalFunction(*this, variable, code);
+    }
+    QString expressionOfRealNode(const KXNode& node, const KXNode*, const DLVariable*, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::variableRealNode(node, code);
+    }
+    QString expressionOfNodeConstant(const QString& constant, const DLVariable*, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::variableConstant(constant, code);
+    }
+    QString equalityExpressionForLeft(const QString& left, const QString& right, int type, bool negate,
+                                      const DLVariable*, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::variableEquality(left, right, type, negate, code);
+    }
+    QString moduloExpressionForLeft(const QString& left, const QString& right, const DLVariable*) override
+    {
+        return left + QStringLiteral(" % ") + right;
+    }
+    QString expressionOfConcatenationOfString1(const QString& string1, const QString& string2,
+                                               const DLVariable*) override
+    {
+        return string1 + QStringLiteral(" + ") + string2;
+    }
+    QString expressionOfConcatenationOfString(const QString& string, const QString& number,
+                                              const DLVariable*) override
+    {
+        return string + QStringLiteral(" + Math.round(") + number + QLatin1Char(')');
+    }
+    QString xAccessExpressionWithExpression(const QString& expression, DLCodeProcedural&) override
+    {
+        return expression + QStringLiteral(".x");
+    }
+    QString yAccessExpressionWithExpression(const QString& expression, DLCodeProcedural&) override
+    {
+        return expression + QStringLiteral(".y");
+    }
+    QString widthAccessExpressionWithExpression(const QString& expression, DLCodeProcedural&) override
+    {
+        return expression + QStringLiteral(".w");
+    }
+    QString heightAccessExpressionWithExpression(const QString& expression, DLCodeProcedural&) override
+    {
+        return expression + QStringLiteral(".h");
+    }
+    QString functionExpressionForFunctionIdentifier(const QString& function, const QStringList& arguments,
+                                                    const std::vector<int>& argumentPriorities, const DLVariable*,
+                                                    DLCodeProcedural& code) override
+    {
+        return codegen::javascript::variableFunctionCall(*this, function, arguments, argumentPriorities, code);
     }
 };
 
