@@ -1,10 +1,15 @@
 # Run at test time (from a test program's include file): lists the program's
-# GoogleTest cases and writes one CTest test per test suite, which runs the
-# suite's cases in one process. A test process per case would start the large
-# sanitizer binary and its Qt application over a thousand times.
+# GoogleTest cases and writes one CTest test per batch of up to
+# TEST_BATCH_SIZE consecutive test suites, which runs their cases in one
+# process. Starting the large sanitizer binary, its Qt application and its
+# fonts costs about a second of CPU, more than most suites' own work: one
+# process per suite made the test phase three times as long as one process
+# per batch. A test is named after its suites ("<folder>.<A>+<B>+..."), so
+# `ctest -R <suite>` still finds a suite's batch.
 #
 # Inputs: TEST_EXECUTABLE, CTEST_FILE, TEST_PREFIX, TEST_ENVIRONMENT,
-# TEST_ENVIRONMENT_MODIFICATION, TEST_RESOURCE_LOCK, TEST_TIMEOUT.
+# TEST_ENVIRONMENT_MODIFICATION, TEST_RESOURCE_LOCK, TEST_TIMEOUT,
+# TEST_BATCH_SIZE (1 when not given).
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -31,16 +36,40 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-set(script "")
+if(NOT TEST_BATCH_SIZE OR TEST_BATCH_SIZE LESS 1)
+  set(TEST_BATCH_SIZE 1)
+endif()
+set(batches)
+set(batch)
+set(count 0)
 foreach(suite IN LISTS suites)
-  set(name "${TEST_PREFIX}${suite}")
+  list(APPEND batch "${suite}")
+  math(EXPR count "${count} + 1")
+  if(count EQUAL TEST_BATCH_SIZE)
+    list(JOIN batch "+" joined)
+    list(APPEND batches "${joined}")
+    set(batch)
+    set(count 0)
+  endif()
+endforeach()
+if(batch)
+  list(JOIN batch "+" joined)
+  list(APPEND batches "${joined}")
+endif()
+
+set(script "")
+foreach(joined IN LISTS batches)
+  set(name "${TEST_PREFIX}${joined}")
+  # --gtest_filter=A.*:B.*:...
+  string(REPLACE "+" ".*:" filter "${joined}")
+  string(APPEND filter ".*")
   string(APPEND script
-    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES\n"
     "  ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]\n"
     "  ENVIRONMENT_MODIFICATION [==[${TEST_ENVIRONMENT_MODIFICATION}]==]\n"
     "  TIMEOUT ${TEST_TIMEOUT}\n"
-    # Skipped only when every case of the suite skipped and none failed: the
+    # Skipped only when every case of the batch skipped and none failed: the
     # test main then prints this line.
     "  SKIP_REGULAR_EXPRESSION [==[DRAWLUME: every test skipped]==]\n")
   if(TEST_RESOURCE_LOCK)
