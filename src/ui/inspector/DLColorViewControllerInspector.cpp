@@ -2,6 +2,7 @@
 
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "ui/inspector/DLConnectionButton.h"
@@ -11,7 +12,7 @@
 
 DLInspectorItemEditors::DLInspectorItemEditors()
 {
-    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &variablePopover, &connectionPopover}) {
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &imagePopover, &variablePopover, &connectionPopover}) {
         popover->setBehavior(platform::ui::Popover::Behavior::Transient);
         popover->setAnimates(true);
     }
@@ -19,6 +20,7 @@ DLInspectorItemEditors::DLInspectorItemEditors()
     colorEditor.setPopover(&colorPopover);
     gradientEditor.setPopover(&gradientPopover);
     shadowEditor.setPopover(&shadowPopover);
+    imageEditor.setPopover(&imagePopover);
     variableEditor.setPopover(&variablePopover);
 }
 
@@ -27,13 +29,13 @@ DLInspectorItemEditors::~DLInspectorItemEditors()
     closeAll();
     connectionPopover.setDelegate(nullptr);
     // The editors' views go with the editors, not with the popovers.
-    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &variablePopover, &connectionPopover})
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &imagePopover, &variablePopover, &connectionPopover})
         popover->setContentView(nullptr);
 }
 
 void DLInspectorItemEditors::closeAll()
 {
-    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &variablePopover, &connectionPopover})
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &imagePopover, &variablePopover, &connectionPopover})
         if (popover->isShown())
             popover->close();
 }
@@ -46,6 +48,7 @@ DLInspectorItemEditors& DLInspectorViewController::itemEditors()
         m_itemEditors->colorEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->gradientEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->shadowEditor.setEditingWasStoppedHandler(stopped);
+        m_itemEditors->imageEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->variableEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->connectionEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->connectionEditor.setInspectorViewController(this);
@@ -102,6 +105,18 @@ void DLInspectorViewController::editShadow(const std::shared_ptr<DLShadow>& shad
     showEditor(editors.shadowEditor, editors.shadowPopover, view);
 }
 
+void DLInspectorViewController::editImage(const std::shared_ptr<DLImage>& image, QWidget* view)
+{
+    if (!image || !view)
+        return;
+    closeAllPopovers();
+    m_lastViewUsedForEditingItem = view;
+    DLInspectorItemEditors& editors = itemEditors();
+    editors.imageEditor.setDocument(document());
+    editors.imageEditor.setImage(image);
+    showEditor(editors.imageEditor, editors.imagePopover, view);
+}
+
 void DLInspectorViewController::editVariable(const std::shared_ptr<DLVariable>& variable, QWidget* view)
 {
     if (!variable || !view)
@@ -111,7 +126,7 @@ void DLInspectorViewController::editVariable(const std::shared_ptr<DLVariable>& 
     const bool fromBinding = editors.connectionPopover.isShown() && editors.connectionEditor.view()
                              && editors.connectionEditor.view()->isAncestorOf(view);
     for (platform::ui::Popover* popover : {&editors.colorPopover, &editors.gradientPopover, &editors.shadowPopover,
-                                           &editors.variablePopover, &editors.connectionPopover})
+                                           &editors.imagePopover, &editors.variablePopover, &editors.connectionPopover})
         if (popover->isShown() && !(fromBinding && popover == &editors.connectionPopover))
             popover->close();
     m_lastViewUsedForEditingItem = view;

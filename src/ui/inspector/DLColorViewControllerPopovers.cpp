@@ -2,12 +2,14 @@
 
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "platform/ui/View.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/inspector/DLColorViewController.h"
 #include "ui/inspector/DLGradientViewController.h"
+#include "ui/inspector/DLImageViewController.h"
 #include "ui/inspector/DLShadowViewController.h"
 #include "ui/inspector/DLVariableViewController.h"
 
@@ -66,6 +68,10 @@ void DLInstallLibraryItemEditors(DLLibrarySidebarViewController& sidebar)
                               std::make_shared<DLLibraryItemEditorContent<DLShadowViewController, DLShadow>>(
                                   sidebar, Sidebar::ShadowPopover, DLLibrarySection::Shadows,
                                   &DLShadowViewController::setShadow));
+    sidebar.setPopoverContent(Sidebar::ImagePopover,
+                              std::make_shared<DLLibraryItemEditorContent<DLImageViewController, DLImage>>(
+                                  sidebar, Sidebar::ImagePopover, DLLibrarySection::Images,
+                                  &DLImageViewController::setImage));
     sidebar.setPopoverContent(Sidebar::VariablePopover,
                               std::make_shared<DLLibraryVariableEditorContent>(sidebar, Sidebar::VariablePopover,
                                                                                DLLibrarySection::Variables,
