@@ -30,6 +30,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <initializer_list>
 
 using platform::Rect;
 
@@ -194,9 +195,14 @@ void DLVariableViewController::buildInterface(platform::NibLoader& nib)
         usage->menu()->addItem(title)->setTag(tag);
     auto* usageCaption = makeCaption(header.get(), QStringLiteral("Usage"), QRect());
     usageCaption->setObjectName(QStringLiteral("usageLabel"));
-    usageCaption->setAlignment(Qt::AlignCenter);
+    usageCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* kinds = new platform::ui::PopUpButton(header.get());
     kinds->setObjectName(QStringLiteral("kind"));
+    for (QWidget* control : std::initializer_list<QWidget*>{name, usage, kinds}) {
+        QFont font = control->font();
+        font.setPointSizeF(11);
+        control->setFont(font);
+    }
     const std::vector<std::pair<QString, int>> kindItems = {
         {QStringLiteral("Number"), DLVariable::KindNumber},   {QStringLiteral("Percent"), DLVariable::KindPercent},
         {QStringLiteral("Fraction"), DLVariable::KindFraction}, {QStringLiteral("Angle"), DLVariable::KindAngle},
@@ -623,9 +629,10 @@ void DLVariableViewController::updateViews()
     const double fieldInset = m_isConstant ? 120 : 76;
     place(m_nameErrorLabel, width - markInset, 49, 16, 19);
     place(m_nameTextField, 32, 49, width - fieldInset, 19);
-    place(m_usagePopUpButton, width - 70, 47, 62, 22);
-    place(m_usageLabel, width - 70, 28, 62, 16);
-    place(m_kindPopUpButton, 32, 18, 110, 22);
+    // The usage pop-up sits under its caption, right of the kind pop-up.
+    place(m_usageLabel, width - 70, 49, 62, 19);
+    place(m_usagePopUpButton, width - 96, 18, 88, 22);
+    place(m_kindPopUpButton, 32, 18, m_isConstant ? width - 134 : width - 40, 22);
     if (m_usagePopUpButton)
         m_usagePopUpButton->setVisible(m_isConstant);
     if (m_usageLabel)
