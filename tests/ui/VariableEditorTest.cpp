@@ -297,6 +297,35 @@ TEST_F(VariableEditorTest, ValueViewsWriteTheVariableThroughTheirKindsHolder)
     EXPECT_EQ(edited->kind(), DLVariable::KindNumber);
 }
 
+TEST_F(VariableEditorTest, TheNameFieldKeepsTheNameAndMarksANameCodeCannotUse)
+{
+    variable(QStringLiteral("taken"), DLVariable::KindNumber);
+    auto edited = variable(QStringLiteral("width"), DLVariable::KindNumber);
+    edit(edited);
+    struct Case {
+        const char* typed;
+        const char* stored;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"height", "height", false},
+        {"  depth ", "depth", false},
+        {"a__b", "depth", true},
+        {"", "depth", true},
+        {"taken", "depth", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor->nameTextField()->setText(QString::fromLatin1(c.typed));
+        emit editor->nameTextField()->editingFinished();
+        EXPECT_EQ(edited->name(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(editor->nameTextField()->text(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(!editor->nameErrorLabel()->isHidden(), c.marked);
+        if (c.marked)
+            EXPECT_FALSE(editor->nameErrorLabel()->toolTip().isEmpty());
+    }
+}
+
 // ---- touch bar and animation ---------------------------------------------------------------------
 
 TEST_F(VariableEditorTest, EachKindShowsItsBar)

@@ -128,7 +128,6 @@ DLTextField* makeNumberField(QWidget* parent, const QRect& geometry, platform::O
 DLVariableViewController::DLVariableViewController(QObject* parent)
     : QObject(parent),
       m_variableController(std::make_shared<platform::ObjectController>()),
-      m_libraryController(std::make_shared<platform::ObjectController>()),
       m_documentController(std::make_shared<platform::ObjectController>()),
       m_pointBindingController(std::make_shared<DLPointBindingController>()),
       m_sizeBindingController(std::make_shared<DLSizeBindingController>()),
@@ -393,11 +392,10 @@ void DLVariableViewController::setDocument(const std::shared_ptr<DLDocument>& do
                                                    self->updateHeaderValues();
                                            });
     }
+    // Held weakly: the editor lives as long as the window that owns the
+    // document, so the document is put into the controllers only while a
+    // name is checked.
     m_document = document;
-    m_documentController->setContent(document ? platform::Value(platform::ObjectPtr(document)) : platform::Value());
-    m_libraryController->setContent(document && document->library()
-                                        ? platform::Value(platform::ObjectPtr(document->library()))
-                                        : platform::Value());
 }
 
 // ---- the variable ----------------------------------------------------------------------------------------
@@ -580,7 +578,10 @@ void DLVariableViewController::nameFieldDidCommit()
     if (!m_variable || !m_nameTextField)
         return;
     platform::Value name;
+    const auto document = m_document.lock();
+    m_documentController->setContent(document ? platform::Value(platform::ObjectPtr(document)) : platform::Value());
     m_nameFormatter->getObjectValue(&name, m_nameTextField->text(), nullptr);
+    m_documentController->setContent(platform::Value());
     const QString chosen = name.toString();
     if (!chosen.isEmpty() && chosen != m_variable->name())
         m_variable->setName(chosen);

@@ -97,7 +97,6 @@ public:
 
     // ---- outlets ---------------------------------------------------------------------------
     platform::ObjectController& variableController() { return *m_variableController; }
-    platform::ObjectController& documentController() { return *m_documentController; }
     QLineEdit* nameTextField() const { return m_nameTextField; }
     QLabel* nameErrorLabel() const { return m_nameErrorLabel; }
     platform::ui::View* commonHeaderView() const { return m_commonHeaderView; }
@@ -179,7 +178,6 @@ private:
     bool m_isConstant = false;
     QPointer<platform::ui::Popover> m_popover;
     std::shared_ptr<platform::ObjectController> m_variableController;
-    std::shared_ptr<platform::ObjectController> m_libraryController;
     std::shared_ptr<platform::ObjectController> m_documentController;
     std::function<void()> m_editingWasStopped;
     std::weak_ptr<DLDocument> m_document;
