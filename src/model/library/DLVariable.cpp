@@ -17,7 +17,18 @@
 #include <array>
 #include <cmath>
 
-DL_DEFINE_CLASS(DLVariable)
+// The values are key-value codable so that editors bind to them and
+// animations step them by key path.
+DL_DEFINE_CLASS(DLVariable, [](auto& c) {
+    using C = DLVariable;
+    c.property("kind", &C::kind);
+    c.property("doubleValue", &C::doubleValue, &C::setDoubleValue);
+    c.property("boolValue", &C::boolValue, &C::setBoolValue);
+    c.property("stringValue", &C::stringValue, &C::setStringValue);
+    c.property("pointValue", &C::pointValue, &C::setPointValue);
+    c.property("sizeValue", &C::sizeValue, &C::setSizeValue);
+    c.property("rectValue", &C::rectValue, &C::setRectValue);
+})
 
 namespace {
 
@@ -279,7 +290,8 @@ void DLVariable::setKind(int kind)
     else if (m_kind == KindExpression)
         setUsage(UsageParameter);
     // Kinds without a default provider hold none (they answer empty values).
-    installKind(kind, convertedProviderForKind(kind), false);
+    // Observers of "kind" hear this change as they hear its undo.
+    installKind(kind, convertedProviderForKind(kind), true);
 }
 
 // ---------------------------------------------------------------- values

@@ -2,7 +2,9 @@
 
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
 #include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
 #include "ui/inspector/DLConnectionButton.h"
 #include "ui/inspector/DLInspectorViewController.h"
 
@@ -10,7 +12,7 @@
 
 DLInspectorItemEditors::DLInspectorItemEditors()
 {
-    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &connectionPopover}) {
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &imagePopover, &variablePopover, &connectionPopover}) {
         popover->setBehavior(platform::ui::Popover::Behavior::Transient);
         popover->setAnimates(true);
     }
@@ -18,6 +20,8 @@ DLInspectorItemEditors::DLInspectorItemEditors()
     colorEditor.setPopover(&colorPopover);
     gradientEditor.setPopover(&gradientPopover);
     shadowEditor.setPopover(&shadowPopover);
+    imageEditor.setPopover(&imagePopover);
+    variableEditor.setPopover(&variablePopover);
 }
 
 DLInspectorItemEditors::~DLInspectorItemEditors()
@@ -25,13 +29,13 @@ DLInspectorItemEditors::~DLInspectorItemEditors()
     closeAll();
     connectionPopover.setDelegate(nullptr);
     // The editors' views go with the editors, not with the popovers.
-    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &connectionPopover})
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &imagePopover, &variablePopover, &connectionPopover})
         popover->setContentView(nullptr);
 }
 
 void DLInspectorItemEditors::closeAll()
 {
-    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &connectionPopover})
+    for (platform::ui::Popover* popover : {&colorPopover, &gradientPopover, &shadowPopover, &imagePopover, &variablePopover, &connectionPopover})
         if (popover->isShown())
             popover->close();
 }
@@ -44,6 +48,8 @@ DLInspectorItemEditors& DLInspectorViewController::itemEditors()
         m_itemEditors->colorEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->gradientEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->shadowEditor.setEditingWasStoppedHandler(stopped);
+        m_itemEditors->imageEditor.setEditingWasStoppedHandler(stopped);
+        m_itemEditors->variableEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->connectionEditor.setEditingWasStoppedHandler(stopped);
         m_itemEditors->connectionEditor.setInspectorViewController(this);
     }
@@ -97,6 +103,36 @@ void DLInspectorViewController::editShadow(const std::shared_ptr<DLShadow>& shad
     editors.shadowEditor.setDocument(document());
     editors.shadowEditor.setShadow(shadow);
     showEditor(editors.shadowEditor, editors.shadowPopover, view);
+}
+
+void DLInspectorViewController::editImage(const std::shared_ptr<DLImage>& image, QWidget* view)
+{
+    if (!image || !view)
+        return;
+    closeAllPopovers();
+    m_lastViewUsedForEditingItem = view;
+    DLInspectorItemEditors& editors = itemEditors();
+    editors.imageEditor.setDocument(document());
+    editors.imageEditor.setImage(image);
+    showEditor(editors.imageEditor, editors.imagePopover, view);
+}
+
+void DLInspectorViewController::editVariable(const std::shared_ptr<DLVariable>& variable, QWidget* view)
+{
+    if (!variable || !view)
+        return;
+    DLInspectorItemEditors& editors = itemEditors();
+    // The binding editor stays open under the variable it names.
+    const bool fromBinding = editors.connectionPopover.isShown() && editors.connectionEditor.view()
+                             && editors.connectionEditor.view()->isAncestorOf(view);
+    for (platform::ui::Popover* popover : {&editors.colorPopover, &editors.gradientPopover, &editors.shadowPopover,
+                                           &editors.imagePopover, &editors.variablePopover, &editors.connectionPopover})
+        if (popover->isShown() && !(fromBinding && popover == &editors.connectionPopover))
+            popover->close();
+    m_lastViewUsedForEditingItem = view;
+    editors.variableEditor.setDocument(document());
+    editors.variableEditor.setVariable(variable);
+    showEditor(editors.variableEditor, editors.variablePopover, view);
 }
 
 void DLInspectorViewController::editConnectionOfAttribute(const QString& attribute, const QString& attributeValueKeyPath,

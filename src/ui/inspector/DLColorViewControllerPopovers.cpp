@@ -2,12 +2,16 @@
 
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
 #include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
 #include "platform/ui/View.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/inspector/DLColorViewController.h"
 #include "ui/inspector/DLGradientViewController.h"
+#include "ui/inspector/DLImageViewController.h"
 #include "ui/inspector/DLShadowViewController.h"
+#include "ui/inspector/DLVariableViewController.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ public:
         return m_editor.view();
     }
     Editor& editor() { return m_editor; }
+    const Editor& editor() const { return m_editor; }
 
 private:
     DLLibrarySidebarViewController& m_sidebar;
@@ -36,6 +41,14 @@ private:
     DLLibrarySection m_section;
     Show m_show;
     Editor m_editor;
+};
+
+// The variable editor stays open on a request to close every popover while
+// its expression shows an error.
+class DLLibraryVariableEditorContent : public DLLibraryItemEditorContent<DLVariableViewController, DLVariable> {
+public:
+    using DLLibraryItemEditorContent::DLLibraryItemEditorContent;
+    bool hasError() const override { return editor().hasError(); }
 };
 
 } // namespace
@@ -55,4 +68,12 @@ void DLInstallLibraryItemEditors(DLLibrarySidebarViewController& sidebar)
                               std::make_shared<DLLibraryItemEditorContent<DLShadowViewController, DLShadow>>(
                                   sidebar, Sidebar::ShadowPopover, DLLibrarySection::Shadows,
                                   &DLShadowViewController::setShadow));
+    sidebar.setPopoverContent(Sidebar::ImagePopover,
+                              std::make_shared<DLLibraryItemEditorContent<DLImageViewController, DLImage>>(
+                                  sidebar, Sidebar::ImagePopover, DLLibrarySection::Images,
+                                  &DLImageViewController::setImage));
+    sidebar.setPopoverContent(Sidebar::VariablePopover,
+                              std::make_shared<DLLibraryVariableEditorContent>(sidebar, Sidebar::VariablePopover,
+                                                                               DLLibrarySection::Variables,
+                                                                               &DLVariableViewController::setVariable));
 }

@@ -120,9 +120,10 @@ public:
     void editColor(const std::shared_ptr<DLColor>& color, QWidget* view) override;
     void editGradient(const std::shared_ptr<DLGradient>& gradient, QWidget* view) override;
     void editShadow(const std::shared_ptr<DLShadow>& shadow, QWidget* view) override;
-    // The panel has no image or variable popover of its own yet: nothing opens.
-    void editImage(const std::shared_ptr<DLImage>&, QWidget*) override {}
-    void editVariable(const std::shared_ptr<DLVariable>&, QWidget*) override {}
+    void editImage(const std::shared_ptr<DLImage>& image, QWidget* view) override;
+    // The variable editor; a variable opened from the binding editor leaves
+    // that editor open.
+    void editVariable(const std::shared_ptr<DLVariable>& variable, QWidget* view) override;
     // The binding editor, below the connection button that asks.
     void editConnectionOfAttribute(const QString& attribute, const QString& attributeValueKeyPath, const QString& type,
                                    DLConnectionButton* control);
