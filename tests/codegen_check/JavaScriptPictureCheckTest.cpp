@@ -21,6 +21,7 @@
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "platform/TextLayout.h"
 #include "render/DLCanvasRenderer.h"
