@@ -10,6 +10,7 @@
 #include "model/library/DLLibraryItem.h"
 #include "platform/Value.h"
 #include "platform/ui/ScrollView.h"
+#include "ui/DLCanvasCodeSplitView.h"
 #include "ui/chrome/DLShowWarningButtonCell.h"
 #include "ui/chrome/DLToolbarView.h"
 #include "ui/chrome/DLWarningsButton.h"
