@@ -270,9 +270,12 @@ TEST_F(ChromeWarningsList, ThePopoverFollowsTheButtonAndClosesWithoutWarnings)
     DLWarningsButton* button = toolbar->warningsButton();
     toolbar->show();
     controller->setWarnings({warning(QStringLiteral("a"))});
-    controller->toggleWarningsPopover();
+    button->performClick();
     ASSERT_TRUE(controller->popover().isShown());
     EXPECT_EQ(button->state(), 1);
+    ASSERT_NE(controller->popover().window(), nullptr);
+    EXPECT_GE(controller->popover().window()->width(), 300) << "the list gets its room";
+    EXPECT_GE(controller->popover().window()->height(), 100);
     controller->toggleWarningsPopover();
     EXPECT_FALSE(controller->popover().isShown());
     EXPECT_EQ(button->state(), 0);

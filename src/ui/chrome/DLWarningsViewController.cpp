@@ -87,6 +87,8 @@ DLWarningsViewController::DLWarningsViewController()
     m_popover.setBehavior(platform::ui::Popover::Behavior::Transient);
     m_popover.setDelegate(this);
     m_popover.setContentView(m_view);
+    // The scroll view asks for no size of its own.
+    m_popover.setContentSize(QSizeF(m_view->frame().width(), m_view->frame().height()));
 }
 
 DLWarningsViewController::~DLWarningsViewController()
