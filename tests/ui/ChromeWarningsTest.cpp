@@ -194,6 +194,17 @@ protected:
         document->setDesks({document->selectedDesk(), desk});
         return canvas;
     }
+    // A canvas on another desk with two groups in its root group.
+    struct TwoGroups {
+        std::shared_ptr<DLCanvas> canvas;
+        std::shared_ptr<DLGroup> a;
+        std::shared_ptr<DLGroup> b;
+    };
+    TwoGroups canvasWithTwoGroups()
+    {
+        const auto canvas = canvasOnAnotherDesk();
+        return {canvas, addGroup(canvas), addGroup(canvas)};
+    }
     platform::Value ignoreColumnValue(qsizetype row)
     {
         return controller->objectValueForTableColumn(
@@ -307,9 +318,7 @@ TEST_F(ChromeWarningsList, ChoosingAWarningSelectsItsCanvasAloneWithAnEmptySelec
 
 TEST_F(ChromeWarningsList, ChoosingAWarningSelectsTheGraphicsOfTheFirstGroupMet)
 {
-    const auto canvas = canvasOnAnotherDesk();
-    const auto groupA = addGroup(canvas);
-    const auto groupB = addGroup(canvas);
+    const auto [canvas, groupA, groupB] = canvasWithTwoGroups();
     const auto a1 = addRectangle(canvas, groupA);
     const auto b1 = addRectangle(canvas, groupB);
     const auto a2 = addRectangle(canvas, groupA);
@@ -342,9 +351,7 @@ TEST_F(ChromeWarningsList, ChoosingALibraryWarningAsksTheSidebarToEditTheItem)
 
 TEST_F(ChromeWarningsList, ObjectsDeletedSinceTheRegenerationAreLeftAlone)
 {
-    const auto canvas = canvasOnAnotherDesk();
-    const auto groupA = addGroup(canvas);
-    const auto groupB = addGroup(canvas);
+    const auto [canvas, groupA, groupB] = canvasWithTwoGroups();
     const auto gone = addRectangle(canvas, groupA);
     const auto kept = addRectangle(canvas, groupB);
     const auto goneCanvas = DLCanvas::canvasWithDesk(document->selectedDesk());
