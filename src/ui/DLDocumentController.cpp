@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 const QString DLDocumentController::kRecentDocumentsKey = QStringLiteral("DLRecentDocumentURLs");
 const QString DLDocumentController::kDocumentationURLKey = QStringLiteral("DLDocumentationURL");
@@ -192,11 +193,23 @@ public:
         auto* w = window();
         if (!w)
             return;
-        if (!m_progress.isProgressPanelVisible())
+        if (!m_progress.isProgressPanelVisible()) {
+            // The sheet shows none of the window's touch-bar items.
+            if (auto* strip = w->touchBarStrip()) {
+                m_barBeforeProgress = strip->touchBar();
+                strip->setTouchBar(m_progress.makeTouchBar());
+            }
             m_progress.showProgressPanelOnWindow(w);
+        }
         m_progress.updateProgress(text.isEmpty() ? std::nullopt : std::optional<QString>(text), fraction);
     }
-    void hideProgress() override { m_progress.hideProgressPanel(); }
+    void hideProgress() override
+    {
+        const bool shown = m_progress.isProgressPanelVisible();
+        m_progress.hideProgressPanel();
+        if (auto* w = window(); shown && w && w->touchBarStrip())
+            w->touchBarStrip()->setTouchBar(std::exchange(m_barBeforeProgress, nullptr));
+    }
     bool progressDidClickCancel() override
     {
         return m_progress.isProgressPanelVisible() && m_progress.didClickCancel();
@@ -317,6 +330,7 @@ private:
     // The progress sheet, a child of the window (gone with it).
     // One progress sheet per window; imports and exports run it.
     DLProgressWindowController m_progress;
+    std::shared_ptr<platform::ui::TouchBar> m_barBeforeProgress;
 };
 
 std::vector<platform::ui::FilePanelType> documentTypes()

@@ -554,8 +554,11 @@ TEST_F(DocumentControllerTest, TheProgressSheetOfAWindowShowsOnceAndEndsWithItsO
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>()->text(), QStringLiteral("Importing 1 of 2"));
     EXPECT_FALSE(support.progressDidClickCancel());
+    ASSERT_TRUE(window->touchBarStrip()->touchBar());
+    EXPECT_TRUE(window->touchBarStrip()->touchBar()->defaultItemIdentifiers().isEmpty()) << "an empty bar meanwhile";
     support.hideProgress();
     EXPECT_EQ(sheets->waitingCount(), 0);
+    EXPECT_EQ(window->touchBarStrip()->touchBar(), window->touchBar()) << "the window's own bar again";
     support.showProgress(QString(), 0);
     EXPECT_EQ(sheets->requests().size(), before + 2);
     EXPECT_EQ(sheet->findChild<QLabel*>()->text(), QStringLiteral("Preparing\u2026"));
