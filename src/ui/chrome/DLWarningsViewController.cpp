@@ -11,6 +11,7 @@
 #include "platform/Value.h"
 #include "platform/ui/ScrollView.h"
 #include "ui/DLCanvasCodeSplitView.h"
+#include "ui/DLRevealGraphic.h"
 #include "ui/chrome/DLShowWarningButtonCell.h"
 #include "ui/chrome/DLToolbarView.h"
 #include "ui/chrome/DLWarningsButton.h"
@@ -20,37 +21,6 @@
 using platform::Rect;
 
 namespace {
-
-bool canvasIsInDocument(const DLCanvas& canvas, const DLDocument& document)
-{
-    const auto desk = canvas.desk();
-    if (!desk)
-        return false;
-    const auto& desks = document.desks();
-    if (std::find(desks.begin(), desks.end(), desk) == desks.end())
-        return false;
-    const auto& canvases = desk->canvases();
-    return std::any_of(canvases.begin(), canvases.end(), [&](const auto& c) { return c.get() == &canvas; });
-}
-
-// Whether the graphic still hangs in its canvas's tree, and that canvas in
-// the document (a deleted graphic may keep its links to where it was).
-bool graphicIsInDocument(const DLGraphic& graphic, const DLDocument& document)
-{
-    const auto canvas = graphic.canvas();
-    if (!canvas || !canvasIsInDocument(*canvas, document))
-        return false;
-    const DLGraphic* child = &graphic;
-    for (auto group = graphic.group(); group; group = group->group()) {
-        const auto members = group->shapesAndGroupsAndFrames();
-        if (std::none_of(members.begin(), members.end(), [&](const auto& g) { return g.get() == child; }))
-            return false;
-        if (group == canvas->rootGroup())
-            return true;
-        child = group.get();
-    }
-    return false;
-}
 
 bool libraryItemIsInDocument(const DLLibraryItem& item, const DLDocument& document)
 {
