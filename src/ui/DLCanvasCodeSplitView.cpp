@@ -11,10 +11,10 @@
 #include "ui/DLCodeView.h"
 #include "ui/chrome/DLToolbarView.h"
 #include "ui/chrome/DLWarningsButton.h"
+#include "ui/chrome/DLWarningsViewController.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <QListWidget>
 
 #include <cmath>
 
@@ -44,7 +44,7 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
       m_codeSplitView(new DLCodeSplitView(Rect(0, 0, frame.width() * 0.75, frame.height() * 0.3), m_codeArea)),
       m_primaryCodeView(new DLCodeView),
       m_secondaryCodeView(new DLCodeView),
-      m_warnings(new QListWidget(m_codeArea)),
+      m_warnings(std::make_unique<DLWarningsViewController>()),
       m_codeViewController(std::make_unique<DLCodeViewController>()),
       m_objectKey(platform::nextObjectKey())
 {
@@ -64,8 +64,8 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
     layout->addWidget(m_toolbarView);
     auto* panes = new QHBoxLayout();
     panes->setContentsMargins(0, 0, 0, 0);
-    panes->addWidget(m_codeSplitView, 3);
-    panes->addWidget(m_warnings, 1);
+    panes->addWidget(m_codeSplitView, 1);
+    m_warnings->setPopoverToggleButton(m_toolbarView->warningsButton());
     layout->addLayout(panes, 1);
     // The strip drags the divider and draws itself pressed meanwhile.
     m_toolbarView->setSplitView(this, 0);
@@ -96,6 +96,7 @@ void DLCanvasCodeSplitView::setDocument(const std::shared_ptr<DLDocument>& docum
     m_primaryCodeView->setDocument(document);
     m_secondaryCodeView->setDocument(document);
     m_toolbarView->setDocument(document);
+    m_warnings->setDocument(document);
     m_wasCollapsed = isSubviewCollapsed(m_codeArea);
     // One turn later, once the window has its final size, so the restored
     // layout is not squeezed into the starting frame.
@@ -162,12 +163,7 @@ void DLCanvasCodeSplitView::setCodeResources(const platform::ValueDictionary& re
 
 void DLCanvasCodeSplitView::setWarnings(const std::vector<std::shared_ptr<DLCodeWarning>>& warnings)
 {
-    m_warnings->clear();
-    for (const auto& warning : warnings)
-        if (warning)
-            m_warnings->addItem(warning->message());
-    m_toolbarView->warningsButton()->setNumberOfWarnings(qsizetype(warnings.size()));
-    m_toolbarView->refreshButtons();
+    m_warnings->setWarnings(warnings);
 }
 
 double DLCanvasCodeSplitView::constrainMinCoordinate(platform::ui::SplitView&, double, qsizetype)

@@ -1,8 +1,8 @@
 #pragma once
 // The canvas view above the code area. The code area holds the code-area
 // toolbar (the strip that also drags the divider) over the code panel (one
-// or two highlighting code views in their split view) beside the warnings
-// list and can be collapsed; the document learns when it collapses
+// or two highlighting code views in their split view) and can be collapsed;
+// the toolbar's warnings button opens the warnings popover; the document learns when it collapses
 // or expands, so code is generated only while it shows, and
 // "DLCanvasCodeSplitViewCollapseStatusDidChange" is posted under
 // objectKey(). The divider keeps 77 points above and 78 below it, only the
@@ -26,7 +26,7 @@ class DLCodeViewController;
 class DLCodeWarning;
 class DLDocument;
 class DLToolbarView;
-class QListWidget;
+class DLWarningsViewController;
 
 namespace platform {
 class Executor;
@@ -49,7 +49,7 @@ public:
     DLCodeView* primaryCodeView() const { return m_primaryCodeView; }
     DLCodeView* secondaryCodeView() const { return m_secondaryCodeView; }
     DLCodeViewController& codeViewController() const { return *m_codeViewController; }
-    QListWidget* warningsList() const { return m_warnings; }
+    DLWarningsViewController& warningsViewController() const { return *m_warnings; }
     // Where both code views highlight (default: the low-priority background
     // executor); tests hand in one they run themselves.
     void setCodeBackgroundExecutor(const std::shared_ptr<platform::Executor>& executor);
@@ -98,7 +98,7 @@ private:
     DLCodeSplitView* m_codeSplitView;
     DLCodeView* m_primaryCodeView;
     DLCodeView* m_secondaryCodeView;
-    QListWidget* m_warnings;
+    std::unique_ptr<DLWarningsViewController> m_warnings;
     std::unique_ptr<DLCodeViewController> m_codeViewController;
     bool m_wasCollapsed = false;
     platform::ObjectKey m_objectKey;

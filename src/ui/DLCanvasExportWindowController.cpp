@@ -12,6 +12,7 @@
 #include "platform/ui/TouchBar.h"
 #include "ui/DLDocumentController.h"
 #include "ui/DLExportButton.h"
+#include "ui/chrome/DLToolbarItem.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -95,7 +96,7 @@ QStringList DLCanvasExportWindowController::toolbarDefaultItemIdentifiers(platfo
 std::shared_ptr<platform::ui::ToolbarItem>
 DLCanvasExportWindowController::itemForItemIdentifier(platform::ui::Toolbar&, const QString& identifier, bool)
 {
-    auto item = std::make_shared<platform::ui::ToolbarItem>(identifier);
+    auto item = std::make_shared<DLToolbarItem>(identifier);
     if (identifier == kLooksmithItemIdentifier) {
         item->setLabel(QStringLiteral("Style Class"));
         item->setToolTip(QStringLiteral("Export the style class with its images"));
@@ -107,6 +108,7 @@ DLCanvasExportWindowController::itemForItemIdentifier(platform::ui::Toolbar&, co
     } else {
         return nullptr;
     }
+    item->awakeFromNib();
     item->setAction([this](platform::ui::ToolbarItem& sender) { selectTabAtIndex(sender.tag()); });
     return item;
 }

@@ -22,6 +22,7 @@
 #include "ui/DLCanvasExportWindowController.h"
 #include "ui/DLDocumentWindow.h"
 #include "ui/chrome/DLAreaVisibilityController.h"
+#include "ui/chrome/DLProgressWindowController.h"
 #include "ui/chrome/DLToolbarView.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/DLLibraryItemDeleteWindowController.h"
@@ -31,17 +32,13 @@
 #include "ui/foundation/DLAlert.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 const QString DLDocumentController::kRecentDocumentsKey = QStringLiteral("DLRecentDocumentURLs");
 const QString DLDocumentController::kDocumentationURLKey = QStringLiteral("DLDocumentationURL");
@@ -56,68 +53,6 @@ platform::UserDefaults& defaults()
 {
     return platform::UserDefaults::standardUserDefaults();
 }
-
-// The document's progress sheet: a line of text, a bar and a cancel button.
-// At a fraction of 1 the bar turns indeterminate and cancel is disabled;
-// after cancel it keeps what it shows until it is hidden.
-class ProgressSheet : public QWidget {
-public:
-    static constexpr int kSteps = 1000;
-
-    explicit ProgressSheet(QWidget* window) : QWidget(window, Qt::Sheet | Qt::Dialog)
-    {
-        setObjectName(QStringLiteral("DLProgressSheet"));
-        setWindowTitle(QStringLiteral("Progress"));
-        auto* layout = new QVBoxLayout(this);
-        m_label = new QLabel(this);
-        m_label->setMinimumWidth(360);
-        m_bar = new QProgressBar(this);
-        m_bar->setTextVisible(false);
-        m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(m_cancel);
-        layout->addWidget(m_label);
-        layout->addWidget(m_bar);
-        layout->addLayout(buttons);
-        QObject::connect(m_cancel, &QPushButton::clicked, this, [this] {
-            m_cancelled = true;
-            m_cancel->setEnabled(false);
-        });
-        reset();
-    }
-
-    void reset()
-    {
-        m_cancelled = false;
-        m_cancel->setEnabled(true);
-        m_bar->setRange(0, kSteps);
-        m_bar->setValue(0);
-        m_label->clear();
-    }
-    void update(const QString& text, double fraction)
-    {
-        if (m_cancelled)
-            return;
-        if (m_label->text() != text)
-            m_label->setText(text);
-        if (fraction >= 1) {
-            m_bar->setRange(0, 0);
-            m_cancel->setEnabled(false);
-        } else {
-            if (m_bar->maximum() == 0)
-                m_bar->setRange(0, kSteps);
-            m_bar->setValue(std::clamp(int(fraction * kSteps), 0, kSteps));
-        }
-    }
-    bool didClickCancel() const { return m_cancelled; }
-
-private:
-    QLabel* m_label = nullptr;
-    QProgressBar* m_bar = nullptr;
-    QPushButton* m_cancel = nullptr;
-    bool m_cancelled = false;
-};
 
 // What the document asks of its window, sent to the window the controller
 // keeps for it (nothing while it has none).
@@ -258,36 +193,27 @@ public:
         auto* w = window();
         if (!w)
             return;
-        if (!m_progressShown) {
-            if (!m_progressSheet || m_progressSheet->parentWidget() != w)
-                m_progressSheet = new ProgressSheet(w);
-            m_progressSheet->reset();
-            m_progressShown = true;
-            platform::ui::beginSheet(m_progressSheet, w, {});
-            // Like a sheet, it hangs from the top of the window, centred.
-            m_progressSheet->adjustSize();
-            const QRect frame = w->geometry();
-            m_progressSheet->move(frame.x() + (frame.width() - m_progressSheet->width()) / 2, frame.y());
-            m_sinceEvents.start();
+        if (!m_progress.isProgressPanelVisible()) {
+            // The sheet shows none of the window's touch-bar items.
+            if (auto* strip = w->touchBarStrip()) {
+                m_barBeforeProgress = strip->touchBar();
+                strip->setTouchBar(m_progress.makeTouchBar());
+            }
+            m_progress.showProgressPanelOnWindow(w);
         }
-        m_progressSheet->update(text, fraction);
-        // An import runs on the main thread: now and then the sheet gets to
-        // paint and its cancel button to be pressed (the sheet keeps the
-        // document window's own input out meanwhile).
-        if (m_sinceEvents.hasExpired(50)) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            m_sinceEvents.restart();
-        }
+        m_progress.updateProgress(text.isEmpty() ? std::nullopt : std::optional<QString>(text), fraction);
     }
     void hideProgress() override
     {
-        if (!m_progressShown)
-            return;
-        m_progressShown = false;
-        if (m_progressSheet)
-            platform::ui::endSheet(m_progressSheet);
+        const bool shown = m_progress.isProgressPanelVisible();
+        m_progress.hideProgressPanel();
+        if (auto* w = window(); shown && w && w->touchBarStrip())
+            w->touchBarStrip()->setTouchBar(std::exchange(m_barBeforeProgress, nullptr));
     }
-    bool progressDidClickCancel() override { return m_progressShown && m_progressSheet && m_progressSheet->didClickCancel(); }
+    bool progressDidClickCancel() override
+    {
+        return m_progress.isProgressPanelVisible() && m_progress.didClickCancel();
+    }
     void showCriticalAlert(const QString& messageText, const QString& informativeText) override
     {
         DLAlert alert = DLAlert::alert();
@@ -402,9 +328,9 @@ private:
     DLDocument& m_document;
     DLDocumentController* m_controller;
     // The progress sheet, a child of the window (gone with it).
-    QPointer<ProgressSheet> m_progressSheet;
-    bool m_progressShown = false;
-    QElapsedTimer m_sinceEvents;
+    // One progress sheet per window; imports and exports run it.
+    DLProgressWindowController m_progress;
+    std::shared_ptr<platform::ui::TouchBar> m_barBeforeProgress;
 };
 
 std::vector<platform::ui::FilePanelType> documentTypes()

@@ -9,6 +9,7 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Menu.h"
 #include "platform/Services.h"
+#include "platform/TextLayout.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
@@ -26,6 +27,7 @@
 #include "ui/chrome/DLTabBarView.h"
 #include "ui/chrome/DLToolbarButton.h"
 #include "ui/chrome/DLToolbarCommandPopUps.h"
+#include "ui/chrome/DLWindowTitleBarViews.h"
 #include "ui/foundation/DLFeedbackViewController.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
@@ -38,6 +40,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QToolBar>
 #include <QToolButton>
 #include <QHBoxLayout>
@@ -46,11 +49,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using platform::Rect;
 
 const QString DLDocumentWindow::kExportedWithoutPromptNotification = QStringLiteral("DLDocumentExportedWithoutPrompt");
 const QString DLDocumentWindow::kEditedSuffix = QStringLiteral(" \u2014 Edited");
+const QString DLDocumentWindow::kCustomTitleBarDefaultsKey = QStringLiteral("DLDrawsOwnTitleBar");
 
 namespace {
 
@@ -335,8 +340,81 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
         [this](double x, double y, const std::shared_ptr<DLCanvas>& canvas, double duration) {
             m_canvasView->focusOnNormalizedPoint(platform::Point{x, y}, canvas, duration);
         });
+    if (platform::UserDefaults::standardUserDefaults().boolForKey(kCustomTitleBarDefaultsKey))
+        installTitleBar();
     resize(1200, 800);
     updateTitle();
+}
+
+// ---- custom title bar -------------------------------------------------------------------------
+
+DLWindowTrafficLight* DLDocumentWindow::trafficLight(int kind) const
+{
+    return kind >= 0 && kind < 3 ? m_trafficLights[kind] : nullptr;
+}
+
+void DLDocumentWindow::installTitleBar()
+{
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    // The strip sits above the menus and toolbars.
+    setContentsMargins(0, 25, 0, 0);
+    const platform::Color background = platform::Color::colorWithWhite(0.22);
+    m_titlebarBackground = new DLWindowTitlebarBackgroundView(platform::Rect(0, 0, 100, 25), this);
+    m_titlebarBackground->setBackgroundColor(background);
+    m_titleView = new DLWindowTitleView(platform::Rect(0, 0, 100, 18), this);
+    m_titleView->setBackgroundColor(background);
+    for (int kind = 0; kind < 3; ++kind) {
+        m_trafficLights[kind] =
+            DLWindowTrafficLight::trafficLightWithFrame(platform::Rect(7 + 20 * kind, 4, 16, 16), kind, this);
+        m_trafficLights[kind]->setBackgroundColor(background);
+    }
+    for (int kind = 0; kind < 3; ++kind)
+        m_trafficLights[kind]->setOtherLights(m_trafficLights[(kind + 1) % 3], m_trafficLights[(kind + 2) % 3]);
+    m_fullscreenView = new DLWindowFullscreenView(platform::Rect(0, 0, 25, 25), this);
+    m_fullscreenView->setBackgroundColor(background);
+    // Resizing without the window manager's frame: a grip in the corner.
+    auto* grip = new QSizeGrip(this);
+    grip->setObjectName(QStringLiteral("DLWindowSizeGrip"));
+    grip->resize(14, 14);
+    m_titlebarBackground->lower();
+    layoutTitleBar();
+}
+
+void DLDocumentWindow::layoutTitleBar()
+{
+    if (!m_titleView)
+        return;
+    const double h = height();
+    const Rect theme(0, 0, width(), h);
+    // The overlay frames are y up in the window; the widgets' y goes down.
+    const auto place = [h](platform::ui::View* view, const Rect& r) {
+        view->setFrame(Rect(r.origin.x, h - r.maxY(), r.width(), r.height()));
+    };
+    const bool fullScreen = isFullScreen();
+    m_titlebarBackground->setHidden(fullScreen);
+    m_titleView->setHidden(fullScreen);
+    m_fullscreenView->setHidden(fullScreen);
+    place(m_titlebarBackground, underlayTitlebarBackgroundFrame(theme));
+    place(m_fullscreenView, overlayFullscreenFrame(theme));
+    const bool edited = isWindowModified();
+    QString title = windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    const platform::TextLayout text(overlayTitleText(title, edited), DLWindowTitleView::titleFont(),
+                                    platform::Color::blackColor(), platform::ParagraphStyle(),
+                                    std::numeric_limits<double>::infinity());
+    place(m_titleView, overlayTitleFrame(theme, std::ceil(text.usedRect().width()), false));
+    m_titleView->setTitle(title);
+    m_titleView->setEdited(edited);
+    m_titleView->raise();
+    m_fullscreenView->raise();
+    for (auto* light : m_trafficLights) {
+        light->setActive(isActiveWindow());
+        light->raise();
+    }
+    if (auto* grip = findChild<QSizeGrip*>(QStringLiteral("DLWindowSizeGrip"), Qt::FindDirectChildrenOnly)) {
+        grip->move(width() - grip->width(), height() - grip->height());
+        grip->raise();
+    }
 }
 
 DLFeedbackViewController& DLDocumentWindow::feedbackViewController()
@@ -390,6 +468,7 @@ void DLDocumentWindow::updateTitle()
         return;
     setWindowTitle(m_controller->displayName(*document) + QStringLiteral("[*]"));
     setWindowModified(m_controller->isDocumentEdited(*document));
+    layoutTitleBar();
 }
 
 // ---- events -----------------------------------------------------------------------------------
@@ -433,6 +512,8 @@ void DLDocumentWindow::changeEvent(QEvent* event)
         QWidget* active = QApplication::activeWindow();
         m_previewController->setHasMainWindow(isActiveWindow() || (active && active == m_previewController->window()));
     }
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
+        layoutTitleBar();
     QMainWindow::changeEvent(event);
 }
 
@@ -584,6 +665,7 @@ void DLDocumentWindow::moveEvent(QMoveEvent* event)
 void DLDocumentWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    layoutTitleBar();
     if (m_fitsOnResize && m_canvasView)
         m_canvasView->zoomToFitDesk();
     if (!m_settingFrame)

@@ -35,6 +35,10 @@ class DLMainToolbar;
 class DLSplitViewEnabledButton;
 class DLToolbarButton;
 class DLTabBarView;
+class DLWindowFullscreenView;
+class DLWindowTitlebarBackgroundView;
+class DLWindowTitleView;
+class DLWindowTrafficLight;
 class DLDocument;
 class DLDocumentController;
 class DLFeedbackViewController;
@@ -149,6 +153,18 @@ public:
     static platform::Rect underlayTitlebarBackgroundFrame(const platform::Rect& themeFrame);
     static QString overlayTitleText(const QString& title, bool edited);
 
+    // ---- custom title bar ----
+    // Window managers draw the title bar; with this user default set the
+    // window goes without their decorations and draws its own (read when
+    // the window is made).
+    static const QString kCustomTitleBarDefaultsKey; // "DLDrawsOwnTitleBar"
+    bool drawsOwnTitleBar() const { return m_titleView != nullptr; }
+    DLWindowTitleView* titleView() const { return m_titleView; }
+    DLWindowTitlebarBackgroundView* titlebarBackgroundView() const { return m_titlebarBackground; }
+    DLWindowFullscreenView* fullscreenView() const { return m_fullscreenView; }
+    // Close, minimise and zoom.
+    DLWindowTrafficLight* trafficLight(int kind) const;
+
     // ---- feedback ----
     // The toolbar button that opens the feedback form, and the form (made on
     // first use).
@@ -197,6 +213,12 @@ private:
     DLSplitViewEnabledButton* m_codeAreaButton = nullptr;
     DLSplitViewEnabledButton* m_libraryAreaButton = nullptr;
     platform::ui::TouchBarStrip* m_touchBarStrip = nullptr;
+    DLWindowTitlebarBackgroundView* m_titlebarBackground = nullptr;
+    DLWindowTitleView* m_titleView = nullptr;
+    DLWindowFullscreenView* m_fullscreenView = nullptr;
+    DLWindowTrafficLight* m_trafficLights[3] = {nullptr, nullptr, nullptr};
+    void installTitleBar();
+    void layoutTitleBar();
     std::shared_ptr<DLInspectorViewController> m_inspectorController;
     std::unique_ptr<DLLibrarySidebarViewController> m_librarySidebar;
     platform::ui::SplitView* m_libraryColumn = nullptr;

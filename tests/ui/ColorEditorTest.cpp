@@ -14,6 +14,7 @@
 #include "platform/ui/TouchBar.h"
 #include "platform/ui/View.h"
 #include "ui/inspector/DLColorViewController.h"
+#include "ui/inspector/DLConnectionButton.h"
 #include "ui/inspector/DLColorViewControllerInspector.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/library/DLLibrarySidebarViewController.h"

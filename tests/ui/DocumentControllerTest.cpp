@@ -51,6 +51,7 @@
 #include "ui/chrome/DLToolbarButton.h"
 #include "ui/chrome/DLToolbarPopUpButton.h"
 #include "ui/chrome/DLToolbarView.h"
+#include "ui/chrome/DLWindowTitleBarViews.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
 #include "ui/sidebar/DLGroupsOutlineView.h"
@@ -520,6 +521,61 @@ TEST_F(DocumentControllerTest, TheViewMenuTitlesFollowTheWindowThroughTheDocumen
     EXPECT_EQ(title("toggleLock:"), locked ? QStringLiteral("Lock Preview") : QStringLiteral("Unlock Preview"));
     window->previewController()->toggleLock();
     EXPECT_EQ(title("toggleLock:"), locked ? QStringLiteral("Unlock Preview") : QStringLiteral("Lock Preview"));
+}
+
+TEST_F(DocumentControllerTest, AWindowDrawsItsOwnTitleBarOnlyWhenTheSettingAsks)
+{
+    auto plain = controller->openUntitledDocument();
+    DLDocumentWindow* plainWindow = controller->windowForDocument(*plain);
+    EXPECT_FALSE(plainWindow->drawsOwnTitleBar());
+    EXPECT_FALSE(plainWindow->windowFlags() & Qt::FramelessWindowHint);
+
+    m_defaults->setBool(true, DLDocumentWindow::kCustomTitleBarDefaultsKey);
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window->drawsOwnTitleBar());
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    window->resize(900, 600);
+    EXPECT_EQ(window->titleView()->title(), controller->displayName(*document));
+    EXPECT_FALSE(window->titleView()->isEdited());
+    // The strip spans the top, the full-screen button its right end.
+    EXPECT_EQ(window->titlebarBackgroundView()->frame(), platform::Rect(0, 0, 900, 25));
+    EXPECT_EQ(window->fullscreenView()->frame(), platform::Rect(875, 0, 25, 25));
+    const platform::Rect title = window->titleView()->frame();
+    EXPECT_EQ(title.origin.y, 2);
+    EXPECT_GT(title.width(), 0);
+    const double plainWidth = title.width();
+    rename(document, QStringLiteral("Changed"));
+    window->updateTitle();
+    EXPECT_TRUE(window->titleView()->isEdited());
+    EXPECT_GT(window->titleView()->frame().width(), plainWidth) << "room for the edited mark";
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(window->trafficLight(kind)->kind(), kind);
+}
+
+TEST_F(DocumentControllerTest, TheProgressSheetOfAWindowShowsOnceAndEndsWithItsOperation)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    auto& support = document->windowSupport();
+    const auto before = sheets->requests().size();
+    support.showProgress(QString(), 0);
+    support.showProgress(QStringLiteral("Importing 1 of 2"), 0.5);
+    ASSERT_EQ(sheets->requests().size(), before + 1);
+    EXPECT_EQ(sheets->requests().back().window, window);
+    QWidget* sheet = sheets->requests().back().sheet;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>()->text(), QStringLiteral("Importing 1 of 2"));
+    EXPECT_FALSE(support.progressDidClickCancel());
+    ASSERT_TRUE(window->touchBarStrip()->touchBar());
+    EXPECT_TRUE(window->touchBarStrip()->touchBar()->defaultItemIdentifiers().isEmpty()) << "an empty bar meanwhile";
+    support.hideProgress();
+    EXPECT_EQ(sheets->waitingCount(), 0);
+    EXPECT_EQ(window->touchBarStrip()->touchBar(), window->touchBar()) << "the window's own bar again";
+    support.showProgress(QString(), 0);
+    EXPECT_EQ(sheets->requests().size(), before + 2);
+    EXPECT_EQ(sheet->findChild<QLabel*>()->text(), QStringLiteral("Preparing\u2026"));
+    support.hideProgress();
 }
 
 TEST_F(DocumentControllerTest, TheFirstPreviewShowsTheCanvasOfTheWindow)

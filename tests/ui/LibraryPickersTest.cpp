@@ -17,6 +17,7 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "platform/ArrayController.h"
+#include "platform/Assert.h"
 #include "platform/ImageRegistry.h"
 #include "platform/ObjectController.h"
 #include "platform/ui/EventTracker.h"

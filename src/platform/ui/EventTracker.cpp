@@ -52,10 +52,13 @@ EventScript* EventScript::current() { return g_script; }
 // the tracker, everything else is kept for later.
 class EventTracker::Filter : public QObject {
 public:
-    Filter(QWidget* window, quint64 mask) : m_window(window), m_mask(mask), m_outer(g_innermostFilter)
+    Filter(QWidget* window, quint64 mask, TrackerDelivery delivery)
+        : m_window(window), m_mask(mask), m_delivery(delivery), m_outer(g_innermostFilter)
     {
         QCoreApplication::instance()->installEventFilter(this);
-        g_innermostFilter = this;
+        // A gate takes no events itself, periodic ones neither.
+        if (delivery == TrackerDelivery::Take)
+            g_innermostFilter = this;
     }
 
     ~Filter() override
@@ -67,10 +70,39 @@ public:
             if (k.receiver)
                 QCoreApplication::postEvent(k.receiver, k.event.release());
         }
+        for (const auto& window : m_closeRequests)
+            if (window)
+                QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    }
+
+    // A gate holds what is not its window's: commands, close and quit requests.
+    bool gateHolds(QObject* receiver, QEvent* event)
+    {
+        const auto type = event->type();
+        if (type == QEvent::Quit && !receiver->isWidgetType()) {
+            m_kept.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
+            return true;
+        }
+        if (type == QEvent::Shortcut && !receiver->isWidgetType()) {
+            m_kept.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
+            return true;
+        }
+        if (type == QEvent::Close && receiver->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(receiver);
+            if (widget->isWindow() && widget != m_window) {
+                if (std::find(m_closeRequests.begin(), m_closeRequests.end(), widget) == m_closeRequests.end())
+                    m_closeRequests.push_back(widget);
+                event->ignore();
+                return true;
+            }
+        }
+        return false;
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (m_delivery == TrackerDelivery::Pass && gateHolds(receiver, event))
+            return true;
         const bool input =
             isUserInputEvent(*event) || event->type() == QEvent::Enter || event->type() == QEvent::Leave;
         // Only what reaches widgets: the window has done its own bookkeeping
@@ -78,6 +110,8 @@ public:
         if (!input || !receiver->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(receiver);
+        if (m_delivery == TrackerDelivery::Pass && m_window && widget->window() == m_window)
+            return false;
         if (auto e = Event::fromQt(*event, widget)) {
             if (e->matches(m_mask) && (!m_window || widget->window() == m_window)) {
                 m_received.push_back(*e);
@@ -110,7 +144,9 @@ public:
 
     QWidget* m_window;
     quint64 m_mask;
+    TrackerDelivery m_delivery;
     QObject* m_outer;
+    std::vector<QPointer<QWidget>> m_closeRequests;
     QEventLoop* m_loop = nullptr;
     std::deque<Event> m_received;
     struct Kept {
@@ -124,11 +160,13 @@ public:
     Kept m_lastTaken;
 };
 
-EventTracker::EventTracker(QWidget* window, quint64 mask) : m_window(window ? window->window() : nullptr), m_mask(mask)
+EventTracker::EventTracker(QWidget* window, quint64 mask, TrackerDelivery delivery)
+    : m_window(window ? window->window() : nullptr), m_mask(mask), m_delivery(delivery)
 {
-    ++g_trackers;
-    if (!EventScript::current())
-        m_filter = std::make_unique<Filter>(m_window, mask);
+    if (delivery == TrackerDelivery::Take)
+        ++g_trackers;
+    if (!EventScript::current() || delivery == TrackerDelivery::Pass)
+        m_filter = std::make_unique<Filter>(m_window, mask, delivery);
 }
 
 EventTracker::~EventTracker()
@@ -136,7 +174,8 @@ EventTracker::~EventTracker()
     if (EventScript* script = EventScript::current())
         script->m_events.insert(script->m_events.begin(), m_keptScripted.begin(), m_keptScripted.end());
     m_filter.reset();
-    --g_trackers;
+    if (m_delivery == TrackerDelivery::Take)
+        --g_trackers;
 }
 
 bool EventTracker::isTracking() { return g_trackers > 0; }
@@ -195,7 +234,7 @@ Event EventTracker::next()
     if (EventScript* script = EventScript::current())
         return nextScripted(*script);
     if (!m_filter)
-        m_filter = std::make_unique<Filter>(m_window, m_mask);
+        m_filter = std::make_unique<Filter>(m_window, m_mask, m_delivery);
     while (m_filter->m_received.empty()) {
         QEventLoop loop;
         m_filter->m_loop = &loop;

@@ -23,6 +23,15 @@
 // them. A tracker that waits on an empty script throws EventScriptExhausted,
 // so a test with a short script fails instead of hanging.
 //
+// Gates: a tracker made with TrackerDelivery::Pass takes nothing for
+// next() (its mask plays no part, and it does not count as tracking); input
+// for its window reaches its widgets as usual, while
+// the rest of the application's input, its commands (shortcuts sent to
+// actions), window close requests and quit requests are kept and delivered
+// once the tracker is gone (a kept close request closes its window then).
+// A modal sheet whose owner keeps the main thread busy lets only its own
+// window live so, while nothing else can re-enter a half-changed document.
+//
 // Periodic events: between startPeriodicEvents and stopPeriodicEvents a
 // tracker whose mask takes EventMask::Periodic receives an event of type
 // Periodic after the delay and then once per period (auto-repeating
@@ -67,9 +76,11 @@ private:
     EventScript* m_previous;
 };
 
+enum class TrackerDelivery { Take, Pass };
+
 class EventTracker {
 public:
-    EventTracker(QWidget* window, quint64 mask);
+    EventTracker(QWidget* window, quint64 mask, TrackerDelivery delivery = TrackerDelivery::Take);
     ~EventTracker();
     EventTracker(const EventTracker&) = delete;
     EventTracker& operator=(const EventTracker&) = delete;
@@ -98,6 +109,7 @@ private:
 
     QWidget* m_window;
     quint64 m_mask;
+    TrackerDelivery m_delivery;
     std::unique_ptr<Filter> m_filter;
     std::vector<Event> m_keptScripted;
     std::optional<Event> m_lastScripted;
