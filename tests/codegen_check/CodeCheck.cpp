@@ -743,6 +743,15 @@ Diagnostics markerDiagnostics(const Batch& batch)
     });
 }
 
+Diagnostics negativeZeroDiagnostics(const Batch& batch)
+{
+    // "-0" alone: not "-0.5", "x-0" or "2e-0"; "a - 0" is a subtraction.
+    static const QRegularExpression negativeZero(QStringLiteral("(?<![\\w.)\\]])(-0)(?![\\w.])"));
+    return lineMatches(batch, negativeZero, [](const Unit&, const QString&) {
+        return QStringLiteral("the literal -0 in the generated code");
+    });
+}
+
 Diagnostics referenceCountingDiagnostics(const Batch& batch)
 {
     static const QRegularExpression send(QStringLiteral("\\s(retain|release|autorelease)\\s*\\]"));
