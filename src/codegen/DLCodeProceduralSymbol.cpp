@@ -128,12 +128,14 @@ QString DLCodeProcedural_Symbol::expressionForParameter(const platform::ObjectPt
         return code.rectFromExpressionsX(number(component(id, "x")), number(component(id, "y")),
                                          number(component(id, "width")), number(component(id, "height")));
     }
-    if (auto variable = std::dynamic_pointer_cast<DLVariable>(object)) {
+    // An expression giving a library item is passed as that item is.
+    if (auto variable = std::dynamic_pointer_cast<DLVariable>(object);
+        variable && DLSymbolParameter::kindOfVariable(*variable) >= 0) {
         const QString id = variable->identifier();
         const QString key = DLSymbolParameter::baseName(id);
         const bool bound = isPropertyBound(*symbol, key);
         const QString binding = bound ? usageExpressionForVariableProperty(key, *symbol, code) : QString();
-        switch (variable->kind()) {
+        switch (DLSymbolParameter::kindOfVariable(*variable)) {
         case DLVariable::KindNumber:
         case DLVariable::KindPercent:
         case DLVariable::KindFraction: return bound ? binding : code.fullPrettyFloat(stored(key).toDouble());

@@ -94,12 +94,14 @@ std::shared_ptr<DLSymbolParameter> parameterForObject(const platform::ObjectPtr&
         const Value value = variable->value();
         defaultValue = value;
         const int type = variable->type();
-        switch (variable->kind()) {
+        const int parameterKind = DLSymbolParameter::kindOfVariable(*variable);
+        switch (parameterKind) {
         case DLVariable::KindNumber:
+        case DLVariable::KindPercent:
         case DLVariable::KindFraction:
         case DLVariable::KindAngle: {
-            const bool fraction = variable->kind() == DLVariable::KindFraction;
-            const qint64 kind = variable->kind() == DLVariable::KindNumber ? 0 : variable->kind();
+            const bool fraction = parameterKind == DLVariable::KindFraction;
+            const qint64 kind = parameterKind;
             attributes = {DLGraphicAttribute::graphicAttributeWithName(b, n, type, kind, Expressions{{b, QStringLiteral("%@")}})};
             limits = {{b, fraction ? DLLimit::limitWithMin(0, 1) : DLLimit::limitReal()}};
             defaults.insert(b, value);
@@ -107,6 +109,7 @@ std::shared_ptr<DLSymbolParameter> parameterForObject(const platform::ObjectPtr&
         }
         case DLVariable::KindText:
         case DLVariable::KindCondition:
+        case -1:  // an expression giving a colour, gradient, shadow or image
             attributes = {DLGraphicAttribute::graphicAttributeWithName(b, n, type, Expressions{{b, QStringLiteral("%@")}})};
             defaults.insert(b, value);
             break;
