@@ -109,7 +109,12 @@ QStringList clangArguments()
     static const QStringList arguments = [] {
         QStringList list = {QStringLiteral("-fobjc-runtime=gcc"), QStringLiteral("-I") + gccIncludeDir};
         list += gnustepObjectiveCFlags();
+        // What the platform's compilers refuse, and what compiles but hides
+        // wrong code (a message to a number, an object of the wrong class,
+        // one enumeration's value for another).
         list += {QStringLiteral("-Werror=implicit-function-declaration"), QStringLiteral("-Werror=objc-method-access"),
+                 QStringLiteral("-Werror=receiver-expr"), QStringLiteral("-Werror=incompatible-pointer-types"),
+                 QStringLiteral("-Werror=int-conversion"), QStringLiteral("-Werror=enum-conversion"),
                  QStringLiteral("-fno-color-diagnostics"), QStringLiteral("-fno-caret-diagnostics")};
         return list;
     }();

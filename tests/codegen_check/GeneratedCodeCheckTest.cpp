@@ -323,6 +323,16 @@ TEST(CodeCheckReports, ObjectiveCFaultsByFixtureAndLine)
         // iOS has no AppKit geometry, though GNUstep's Foundation declares it.
         {"appKitNameOnIOS", Platform::IOS, "CGRect frame = CGRectMake(0, 0, 1, 1);\nNSRect other = frame;\n", 2,
          "poisoned"},
+        // Warnings of the platform's compilers that hide wrong code fail too.
+        {"messageToCoreGraphicsObject", Platform::MacOS,
+         "CGContextRef context = NSGraphicsContext.currentContext.CGContext;\n[context saveGraphicsState];\n", 2,
+         "not 'id' or interface pointer"},
+        {"imageOfAnotherClass", Platform::IOS,
+         "NSString* name = @\"tile\";\nUIColor* pattern = [UIColor colorWithPatternImage: name];\n", 2,
+         "incompatible pointer types"},
+        {"valueOfAnotherEnumeration", Platform::IOS,
+         "CGContextRef context = UIGraphicsGetCurrentContext();\nCGContextSetLineCap(context, kCGLineJoinRound);\n", 2,
+         "different enumeration type"},
         {"undeclaredStyleClassMember", Platform::IOS,
          "+ (void)drawCanvas1\n{\n    [myStyle drawOther];\n}\n", 3, "'+drawOther' not found"},
     };
