@@ -128,14 +128,12 @@ QString DLCodeProcedural_Symbol::expressionForParameter(const platform::ObjectPt
         return code.rectFromExpressionsX(number(component(id, "x")), number(component(id, "y")),
                                          number(component(id, "width")), number(component(id, "height")));
     }
-    // An expression giving a library item is passed as that item is.
-    if (auto variable = std::dynamic_pointer_cast<DLVariable>(object);
-        variable && DLSymbolParameter::kindOfVariable(*variable) >= 0) {
+    if (auto variable = std::dynamic_pointer_cast<DLVariable>(object)) {
         const QString id = variable->identifier();
         const QString key = DLSymbolParameter::baseName(id);
         const bool bound = isPropertyBound(*symbol, key);
         const QString binding = bound ? usageExpressionForVariableProperty(key, *symbol, code) : QString();
-        switch (DLSymbolParameter::kindOfVariable(*variable)) {
+        switch (variable->kind()) {
         case DLVariable::KindNumber:
         case DLVariable::KindPercent:
         case DLVariable::KindFraction: return bound ? binding : code.fullPrettyFloat(stored(key).toDouble());

@@ -485,10 +485,10 @@ TEST_F(ProgramDifferentialTest, SymbolsWithParameters)
     }
 }
 
-// A toolbar button: a condition parameter chooses its colours and its
-// shadow (one choice the missing shadow), and an expression naming a
-// library colour is a parameter that colours its label. Both paths draw
-// each instance's choice, and nothing is reported amiss.
+// A toolbar button: a condition parameter chooses its colour and its
+// shadow (one choice the missing shadow), and the chosen colour is used
+// plainly elsewhere too. Both paths draw each instance's choice, and
+// nothing is reported amiss.
 TEST_F(ProgramDifferentialTest, SymbolsChoosingByACondition)
 {
     auto desk = document->desks().front();
@@ -497,15 +497,7 @@ TEST_F(ProgramDifferentialTest, SymbolsChoosingByACondition)
     provider->setIdentifier(QStringLiteral("Tool"));
     auto on = document->library()->addVariableWithName(QStringLiteral("on"), DLVariable::KindCondition);
     on->setUsage(DLLibraryItem::UsageParameter);
-    auto ink = document->library()->addVariableWithName(QStringLiteral("ink"), DLVariable::KindExpression);
-    {
-        auto* expression = dynamic_cast<DLValueProviderExpression*>(ink->valueProvider().get());
-        KXError error;
-        ASSERT_TRUE(expression && expression->setExpression(green->identifier(), {}, &error))
-            << error.message().toStdString();
-    }
-    ink->setUsage(DLLibraryItem::UsageParameter);
-    document->library()->addShadowWithName(QStringLiteral("glow"), blue, 2, -2, 2, 1);
+    document->library()->addShadowWithName(QStringLiteral("glow"), green, 2, -2, 2, 1);
     const auto bind = [&](DLGraphic& graphic, const QString& property, const QString& expression) {
         KXError error;
         auto bound = DLValueProviderExpression::providerWithExpression(expression, &graphic, &error);
@@ -525,13 +517,12 @@ TEST_F(ProgramDifferentialTest, SymbolsChoosingByACondition)
         auto mark = DLGraphic::graphicWithCanvas<DLRectangle>(provider);
         provider->rootGroup()->addGraphic(mark);
         place(*mark, Rect(10, 10, 20, 10));
-        mark->setFill(green);
+        mark->setFill(red);
         mark->setStrokeColor(document->library()->nullItem());
-        bind(*mark, QStringLiteral("fill"), ink->identifier());
     }
     step();
     testsupport::LogCapture log;
-    ASSERT_EQ(provider->symbolParameters().size(), 2u);
+    ASSERT_EQ(provider->symbolParameters().size(), 1u);
     bothOrientations("buttons on and off", [&] {
         for (const bool state : {true, false}) {
             auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);

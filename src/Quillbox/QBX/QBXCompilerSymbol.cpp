@@ -162,16 +162,14 @@ QBXBytecodePtr QBXCompiler_Symbol::expressionForParameter(const platform::Object
                                        {exact(0), exact(0), op1(QBXInstructionRectAccessWidth, rectOf(graphic, code)),
                                         op1(QBXInstructionRectAccessHeight, rectOf(graphic, code))});
 
-    // An expression giving a library item is passed as that item is.
-    if (const auto variable = std::dynamic_pointer_cast<DLVariable>(object);
-        variable && DLSymbolParameter::kindOfVariable(*variable) >= 0) {
+    if (const auto variable = std::dynamic_pointer_cast<DLVariable>(object)) {
         const QString id = variable->identifier();
         const QString key = DLSymbolParameter::baseName(id);
         const auto component = [&](const char* name) {
             const QString k = DLSymbolParameter::componentName(id, QString::fromLatin1(name));
             return bound(k) ? binding(k) : exact(stored(k).toDouble());
         };
-        const int kind = DLSymbolParameter::kindOfVariable(*variable);
+        const int kind = variable->kind();
         if (kind >= DLVariable::KindNumber && kind <= DLVariable::KindCondition && bound(key))
             return binding(key);
         switch (kind) {

@@ -94,14 +94,12 @@ std::shared_ptr<DLSymbolParameter> parameterForObject(const platform::ObjectPtr&
         const Value value = variable->value();
         defaultValue = value;
         const int type = variable->type();
-        const int parameterKind = DLSymbolParameter::kindOfVariable(*variable);
-        switch (parameterKind) {
+        switch (variable->kind()) {
         case DLVariable::KindNumber:
-        case DLVariable::KindPercent:
         case DLVariable::KindFraction:
         case DLVariable::KindAngle: {
-            const bool fraction = parameterKind == DLVariable::KindFraction;
-            const qint64 kind = parameterKind;
+            const bool fraction = variable->kind() == DLVariable::KindFraction;
+            const qint64 kind = variable->kind() == DLVariable::KindNumber ? 0 : variable->kind();
             attributes = {DLGraphicAttribute::graphicAttributeWithName(b, n, type, kind, Expressions{{b, QStringLiteral("%@")}})};
             limits = {{b, fraction ? DLLimit::limitWithMin(0, 1) : DLLimit::limitReal()}};
             defaults.insert(b, value);
@@ -109,7 +107,6 @@ std::shared_ptr<DLSymbolParameter> parameterForObject(const platform::ObjectPtr&
         }
         case DLVariable::KindText:
         case DLVariable::KindCondition:
-        case -1:  // an expression giving a colour, gradient, shadow or image
             attributes = {DLGraphicAttribute::graphicAttributeWithName(b, n, type, Expressions{{b, QStringLiteral("%@")}})};
             defaults.insert(b, value);
             break;

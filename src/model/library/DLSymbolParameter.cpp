@@ -1,8 +1,5 @@
 #include "model/library/DLSymbolParameter.h"
 
-#include "expressions/KXValueType.h"
-#include "model/library/DLVariable.h"
-
 std::shared_ptr<DLSymbolParameter> DLSymbolParameter::symbolParameterWithIdentifier(
     const QString& identifier, const platform::ObjectPtr& object, const DLGraphicAttributeList& attributes,
     const Limits& propertyLimits, const platform::Value& defaultValue, const DefaultValues& propertyDefaultValues,
@@ -39,25 +36,6 @@ QString DLSymbolParameter::description() const
 QString DLSymbolParameter::baseName(const QString& identifier)
 {
     return QStringLiteral("VIRTUAL__") + identifier;
-}
-
-int DLSymbolParameter::kindOfVariable(const DLVariable& variable)
-{
-    if (variable.kind() != DLVariable::KindExpression)
-        return variable.kind();
-    switch (variable.type()) {
-    case KXTypeNumber: return DLVariable::KindNumber;
-    case KXTypeString: return DLVariable::KindText;
-    case KXTypeBoolean: return DLVariable::KindCondition;
-    case KXTypePoint: return DLVariable::KindPoint;
-    case KXTypeSize: return DLVariable::KindSize;
-    case KXTypeRect: return DLVariable::KindRectangle;
-    case KXTypeColor:
-    case KXTypeGradient:
-    case KXTypeShadow:
-    case KXTypeImage: return -1;
-    default: return variable.kind();
-    }
 }
 
 QString DLSymbolParameter::componentName(const QString& identifier, const QString& component)

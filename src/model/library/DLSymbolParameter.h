@@ -22,8 +22,6 @@
 #include <utility>
 #include <vector>
 
-class DLVariable;
-
 class DLSymbolParameter {
 public:
     using Limits = std::vector<std::pair<QString, DLLimitPtr>>;
@@ -49,11 +47,6 @@ public:
     // "VIRTUAL__<identifier>" and its component names.
     static QString baseName(const QString& identifier);
     static QString componentName(const QString& identifier, const QString& component);
-    // The kind a variable's parameter takes: its own, or for an expression
-    // the kind of the value it gives (a number, a point, ...); -1 when that
-    // value is a library item (a colour, gradient, shadow or image), which
-    // is passed as such an item is.
-    static int kindOfVariable(const DLVariable& variable);
 
 private:
     QString m_identifier;
