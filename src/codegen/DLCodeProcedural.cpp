@@ -47,6 +47,7 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
     m_gradientDeclarationRequests.clear();
     m_imageDeclarationRequests.clear();
     m_itemsMadeByExpressions.clear();
+    setUsageOfChosenItem(nullptr, QString());
 
     m_variableDeclarationRequests = variablesTransitivelyUsedByGraphics(m_graphics);
 
@@ -207,7 +208,17 @@ void DLCodeProcedural::setUsageOfItemMadeByExpression(const DLLibraryItem& item,
 
 QString DLCodeProcedural::usageOfItemMadeByExpression(const DLLibraryItem& item) const
 {
+    if (m_chosenItem == &item)
+        return m_chosenItemUsage;
     return m_itemsMadeByExpressions.value(item.key());
+}
+
+void DLCodeProcedural::setUsageOfChosenItem(const DLLibraryItem* item, const QString& usage)
+{
+    m_chosenItem = item;
+    m_chosenItemUsage = item ? usage : QString();
+    if (item && item->type() == kShadowType)
+        m_needsResizingScale = true;
 }
 
 void DLCodeProcedural::setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image)

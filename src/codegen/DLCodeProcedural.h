@@ -234,6 +234,10 @@ public:
     void setUsageOfItemMadeByExpression(const DLLibraryItem& item, const QString& usage);
     // The translated expression of such an item; a null string for others.
     QString usageOfItemMadeByExpression(const DLLibraryItem& item) const;
+    // A library item chosen by an attribute's expression ("on ? red : ink")
+    // stands for that expression until the next attribute is asked for or
+    // the graphic is drawn: the item keeps its own name in other uses.
+    void setUsageOfChosenItem(const DLLibraryItem* item, const QString& usage);
     // Writes the image's files into the resources and asks for its declaration.
     void setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image);
     void registerIdentifier(const QString& identifier) { m_registeredIdentifiers.insert(identifier); }
@@ -368,6 +372,8 @@ private:
     DLObjectSet<DLImage> m_imageDeclarationRequests;
     DLObjectSet<DLVariable> m_variableDeclarationRequests;
     QHash<platform::ObjectKey, QString> m_itemsMadeByExpressions;
+    const DLLibraryItem* m_chosenItem = nullptr;
+    QString m_chosenItemUsage;
     QSet<QString> m_registeredIdentifiers;
     QSet<QString> m_registeredHelperIdentifiers;
     Selection m_graphicsRequestingRect;

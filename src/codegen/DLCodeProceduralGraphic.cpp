@@ -73,8 +73,10 @@ bool DLCodeProcedural_Graphic::isPropertyBound(const DLGraphic& graphic, const Q
 const DLVariable* DLCodeProcedural_Graphic::itemVariableForProperty(const DLGraphic& graphic, const QString& property,
                                                                   DLCodeProcedural& code)
 {
+    // A library item an earlier attribute's expression chose is itself again.
+    code.setUsageOfChosenItem(nullptr, QString());
     const DLBoundItem bound = DLBoundItemOfProperty(graphic, property);
-    if (!bound.madeItem)
+    if (!bound.madeItem && !bound.chosenItem)
         return bound.variable;
     QString usage = visitorOf<DLCodeProcedural_Graphic>(graphic, code)
                         .usageExpressionForValueProvider(*bound.provider, graphic, code);
@@ -82,7 +84,10 @@ const DLVariable* DLCodeProcedural_Graphic::itemVariableForProperty(const DLGrap
     // anything but a call is parenthesised, so a condition stays whole.
     if (!bound.isCall)
         usage = QLatin1Char('(') + usage + QLatin1Char(')');
-    code.setUsageOfItemMadeByExpression(*bound.madeItem, usage);
+    if (bound.madeItem)
+        code.setUsageOfItemMadeByExpression(*bound.madeItem, usage);
+    else
+        code.setUsageOfChosenItem(bound.chosenItem.get(), usage);
     return nullptr;
 }
 

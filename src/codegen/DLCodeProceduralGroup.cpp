@@ -176,6 +176,8 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             if (transform && !layerFirst)
                 text += visitor.endTransformInCode(code);
         }
+        // What the child's attributes chose is no longer in use.
+        code.setUsageOfChosenItem(nullptr, QString());
         if (step.selected)
             text += QStringLiteral("\n\n");
     }

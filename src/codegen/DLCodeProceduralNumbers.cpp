@@ -6,16 +6,30 @@
 #include "expressions/KXNode.h"
 #include "platform/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-// The printf-style fixed format; a value equal to zero (also minus zero) is
-// written unsigned.
+// Whether a formatted number is a minus sign before zeros ("-0.00"): a
+// small negative value rounded to nothing, written unsigned.
+bool isNegativeZeroText(const char* begin, const char* end)
+{
+    if (begin == end || *begin != '-')
+        return false;
+    return std::all_of(begin + 1, end, [](char c) { return c == '0' || c == '.'; });
+}
+
+// The printf-style fixed format; a value that rounds to zero (also minus
+// zero) is written unsigned.
 QString fixed(double value, int decimals)
 {
-    return platform::formatFixed(value == 0 ? 0.0 : value, decimals);
+    QString text = platform::formatFixed(value == 0 ? 0.0 : value, decimals);
+    const QByteArray latin = text.toLatin1();
+    if (isNegativeZeroText(latin.constData(), latin.constData() + latin.size()))
+        text.remove(0, 1);
+    return text;
 }
 
 QString withoutSuffix(QString text, qsizetype count)
@@ -93,10 +107,13 @@ QString DLCodeProcedural::prettyFloat2(double value) const
             return withoutSuffix(text, 3);
         return text.endsWith(QLatin1Char('0')) ? withoutSuffix(text, 1) : text;
     }
+    const char* begin = buffer;
     const char* end = result.ptr;
+    if (isNegativeZeroText(begin, end))
+        ++begin;
     if (end[-1] == '0')
         end -= end[-2] == '0' ? 3 : 1;
-    return QString::fromLatin1(buffer, qsizetype(end - buffer));
+    return QString::fromLatin1(begin, qsizetype(end - begin));
 }
 
 QString DLCodeProcedural::prettyFloat3(double value) const

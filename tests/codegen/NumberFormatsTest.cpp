@@ -72,7 +72,13 @@ TEST(NumberFormats, TrimmingRulesAndSignsOfZero)
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, 0.25, "0.25"},
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, 3.1, "3.1"},
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -0.0, "0"},
-        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -0.001, "-0"},
+        // A small negative value rounded to nothing is written unsigned.
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -0.001, "0"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -1e-13, "0"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -0.005, "-0.01"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat1(v); }, -0.04, "0"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat3(v); }, -0.0004, "0"},
+        {[](const DLCodeProcedural& c, double v) { return c.alwaysFloat2(v); }, -0.001, "0.00f"},
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat3(v); }, 1.5, "1.5"},
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat3(v); }, 1.25, "1.25"},
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat3(v); }, 4.0, "4"},
@@ -117,7 +123,8 @@ def trim(text, rules):
     return text
 
 def printf(value, decimals):
-    return "%1.*f" % (decimals, 0.0 if value == 0 else value)
+    text = "%1.*f" % (decimals, 0.0 if value == 0 else value)
+    return text[1:] if text.startswith("-") and set(text[1:]) <= set("0.") else text
 
 def full_pretty(value):
     d = Decimal(repr(value))

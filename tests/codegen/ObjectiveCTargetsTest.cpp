@@ -183,7 +183,7 @@ TEST_F(ObjectiveCTargets, EveryHookOnBothPlatforms)
         {"translate", [](auto& c) { return c.translateContextByX("2", "3"); }, "CGContextTranslateCTM(context, 2, 3);",
          "CGContextTranslateCTM(context, 2, 3);"},
         {"draw image", [](auto& c) { return c.codeForDrawingImage("img", "r"); },
-         "CGContextDrawImage(context, r, [img CGImageForProposedRect: nil context: nil hints: nil]);",
+         "CGContextDrawImage(context, r, [img CGImageForProposedRect: NULL context: nil hints: nil]);",
          "CGContextDrawImage(context, r, img.CGImage);"},
         {"image width", [](auto& c) { return c.codeForWidthOfImage("img"); }, "img.size.width", "img.size.width"},
         {"image height", [](auto& c) { return c.codeForHeightOfImage("img"); }, "img.size.height", "img.size.height"},

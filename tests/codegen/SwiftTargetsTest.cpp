@@ -9,6 +9,7 @@
 
 #include "CodegenTestSupport.h"
 #include "model/document/DLIdentifiers.h"
+#include "codegen/DLCodeProceduralVisitors.h"
 #include "codegen/targets/DLCodeIOSSwift.h"
 #include "codegen/targets/DLCodeOSXSwift.h"
 #include "codegen/targets/DLCodeSwiftVisitors.h"
@@ -401,11 +402,11 @@ TEST_F(SwiftTargets, MethodHeaders)
          "ResizingBehavior = .aspectFit, photo: NSImage, label: String = \"OK\")",
          "func drawCanvas1(frame targetFrame: CGRect = CGRect(x: 0, y: 0, width: 240, height: 120), resizing: "
          "ResizingBehavior = .aspectFit, photo: UIImage, label: String = \"OK\")"},
-        // A frame parameter's default is its rectangle in canvas space (the
-        // root group's origin lies 120 up in this canvas).
+        // A frame parameter's default is its rectangle where the drawing has
+        // it: from the root group's origin at the top-left corner, y down.
         {"frame parameter", {frame}, false, false, false, false, "Void",
-         "func drawCanvas1(symbolFrame: NSRect = NSRect(x: 10, y: 140, width: 30, height: 40))",
-         "func drawCanvas1(symbolFrame: CGRect = CGRect(x: 10, y: 140, width: 30, height: 40))"},
+         "func drawCanvas1(symbolFrame: NSRect = NSRect(x: 10, y: -60, width: 30, height: 40))",
+         "func drawCanvas1(symbolFrame: CGRect = CGRect(x: 10, y: -60, width: 30, height: 40))"},
         // An image method takes the symbol frame's size and never the
         // resizing pair.
         {"image method", {width, frame}, true, true, true, false, "NSImage",
@@ -428,6 +429,31 @@ TEST_F(SwiftTargets, MethodHeaders)
         EXPECT_EQ(header(*make<OSX>(), c).toStdString(), c.osx) << c.name;
         EXPECT_EQ(header(*make<IOS>(), c).toStdString(), c.ios) << c.name;
     }
+
+    // A frame parameter's default is where the drawing has the frame (what a
+    // symbol's call passes), whatever the canvas's origin and flipping.
+    const struct {
+        bool flipped;
+        platform::Point origin;
+    } placements[] = {{false, {0, 0}}, {false, {0, 120}}, {true, {0, 120}}, {true, {0, 0}}, {true, {30, 50}}};
+    const bool wasFlipped = canvas->isFlipped();
+    const platform::Point origin = canvas->origin();
+    for (const auto& placement : placements) {
+        canvas->setIsFlipped(placement.flipped);
+        canvas->setOrigin(placement.origin);
+        for (auto code : std::initializer_list<std::shared_ptr<DLCodeSwift>>{make<OSX>(), make<IOS>()}) {
+            code->setParameters({frame});
+            const QString header = code->drawingMethodHeaderWithPrefix(QStringLiteral("drawCanvas1"),
+                                                                       QStringLiteral("Void"), false, QString(), false);
+            const QString drawn =
+                visitorOf<DLCodeProcedural_RectangularGraphic>(*frame, *code).frameRectOfGraphic(frame, *code);
+            EXPECT_TRUE(header.endsWith(QStringLiteral(" = ") + drawn + QLatin1Char(')')))
+                << header.toStdString() << " draws the frame at " << drawn.toStdString() << ", flipped "
+                << placement.flipped << ", origin " << placement.origin.x << ", " << placement.origin.y;
+        }
+    }
+    canvas->setIsFlipped(wasFlipped);
+    canvas->setOrigin(origin);
 
     // Other resizing identifiers: the argument label stays "frame", and the
     // resizing parameter's name follows its label.

@@ -296,12 +296,13 @@ TEST_F(TargetVariableVisitor, GlobalFunctions)
         {TargetKind::IOSObjectiveC, area,
          "CGFloat " + a + "(CGFloat width, CGFloat height)\n{\n    return width * height;\n}\n\n"},
         {TargetKind::MacOSSwift, area,
-         "func " + a + "(width: CGFloat, height: CGFloat) -> CGFloat\n{\n    return width * height\n}\n\n"},
+         "func " + a + "(_ width: CGFloat, _ height: CGFloat) -> CGFloat\n{\n    return width * height\n}\n\n"},
         {TargetKind::IOSSwift, area,
-         "func " + a + "(width: CGFloat, height: CGFloat) -> CGFloat\n{\n    return width * height\n}\n\n"},
+         "func " + a + "(_ width: CGFloat, _ height: CGFloat) -> CGFloat\n{\n    return width * height\n}\n\n"},
         {TargetKind::MacOSObjectiveC, constant, "CGFloat " + f + "()\n{\n    return 1;\n}\n\n"},
         {TargetKind::IOSSwift, constant, "func " + f + "() -> CGFloat\n{\n    return 1\n}\n\n"},
-        // The capitalised name both where it is declared and where it is called.
+        // The capitalised name both where it is declared and where it is
+        // called; Swift calls pass no labels, so the declaration takes none.
         {TargetKind::MacOSObjectiveC, scaled,
          "CGFloat " + scaledName + "()\n{\n    return 2 * " + a + "(1, 2);\n}\n\n"},
         {TargetKind::MacOSSwift, scaled, "func " + scaledName + "() -> CGFloat\n{\n    return 2 * " + a + "(1, 2)\n}\n\n"},
@@ -310,7 +311,7 @@ TEST_F(TargetVariableVisitor, GlobalFunctions)
          "NSString*  " + l + "(CGFloat count)\n{\n    return [@\"n\" stringByAppendingFormat: @\"%ld\", "
                              "(NSInteger)round(count)];\n}\n\n"},
         {TargetKind::IOSSwift, label,
-         "func " + l + "(count: CGFloat) -> String\n{\n    return \"n\" + \"\\(Int(round(count)))\"\n}\n\n"},
+         "func " + l + "(_ count: CGFloat) -> String\n{\n    return \"n\" + \"\\(Int(round(count)))\"\n}\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(targetKindName(c.kind)) + " " + c.function->identifier().toStdString());

@@ -572,6 +572,20 @@ void addSymbols(CheckDocument& d)
     gone->setIsAvailableAsSymbol(false);
 }
 
+// Binds the graphic's property to the expression.
+void bindExpression(DLGraphic& graphic, const char* property, const char* expression)
+{
+    KXError error;
+    auto provider = DLValueProviderExpression::providerWithExpression(QString::fromLatin1(expression), &graphic, &error);
+    if (!provider) {
+        ADD_FAILURE() << expression << ": " << error.message().toStdString();
+        return;
+    }
+    DLPropertyValueProviders providers = graphic.propertyValueProviders();
+    providers.set(QString::fromLatin1(property), provider);
+    graphic.setPropertyValueProviders(providers);
+}
+
 // Fills and shadows bound to expressions that make their colour, gradient
 // or shadow: constant ones, ones over a number variable, a condition
 // choosing between made shadows, on shapes, text and a group. No made item
@@ -582,32 +596,20 @@ void addMadeItemBindings(CheckDocument& d)
     auto level = d.library->addVariableWithName(QStringLiteral("level"), DLVariable::KindNumber);
     level->setDoubleValue(40);
     level->setUsage(DLLibraryItem::UsageLocal);
-    const auto bind = [](DLGraphic& graphic, const char* property, const char* expression) {
-        KXError error;
-        auto provider =
-            DLValueProviderExpression::providerWithExpression(QString::fromLatin1(expression), &graphic, &error);
-        if (!provider) {
-            ADD_FAILURE() << expression << ": " << error.message().toStdString();
-            return;
-        }
-        DLPropertyValueProviders providers = graphic.propertyValueProviders();
-        providers.set(QString::fromLatin1(property), provider);
-        graphic.setPropertyValueProviders(providers);
-    };
     auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.1, 0.1));
     auto star = addCheckShape<DLStar>(d, "redStar", 10, 10, 40, 40, nullptr, ink);
-    bind(*star, "fill", "makeColor(1, 0, 0, 1)");
-    bind(*star, "fillOuterShadow", "makeShadow(makeColor(0, 0, 1, 0.5), 2, -3, 4)");
-    bind(*star, "strokeColor", "makeColor(0, 0, level / 100, 1)");
+    bindExpression(*star, "fill", "makeColor(1, 0, 0, 1)");
+    bindExpression(*star, "fillOuterShadow", "makeShadow(makeColor(0, 0, 1, 0.5), 2, -3, 4)");
+    bindExpression(*star, "strokeColor", "makeColor(0, 0, level / 100, 1)");
     auto label = addCheckShape<DLRectangle>(d, "label", 60, 10, 80, 30, nullptr, nullptr);
     label->setText(QStringLiteral("Label"));
-    bind(*label, "fill", "makeColor(level / 100, 0.5, 0, 1)");
-    bind(*label, "fillInnerShadow", "level > 10 ? makeShadow(makeColor(1, 1, 0, 1), 1, 1, 2) : MISSING_SHADOW");
-    bind(*label, "fontColor", "makeColor(0, 0, 0, 1)");
-    bind(*label, "textOuterShadow", "makeShadow(makeColor(0, 1, 0, 1), 1, -1, level / 10)");
-    bind(*label, "strokeShadow", "makeShadow(ink, 1, 1, 1)");
+    bindExpression(*label, "fill", "makeColor(level / 100, 0.5, 0, 1)");
+    bindExpression(*label, "fillInnerShadow", "level > 10 ? makeShadow(makeColor(1, 1, 0, 1), 1, 1, 2) : MISSING_SHADOW");
+    bindExpression(*label, "fontColor", "makeColor(0, 0, 0, 1)");
+    bindExpression(*label, "textOuterShadow", "makeShadow(makeColor(0, 1, 0, 1), 1, -1, level / 10)");
+    bindExpression(*label, "strokeShadow", "makeShadow(ink, 1, 1, 1)");
     auto faded = addCheckShape<DLOval>(d, "faded", 150, 10, 40, 40, nullptr, nullptr);
-    bind(*faded, "fill", "makeGradient(makeColor(1, 0, 0, 1), makeColor(0, 0, level / 100, 1))");
+    bindExpression(*faded, "fill", "makeGradient(makeColor(1, 0, 0, 1), makeColor(0, 0, level / 100, 1))");
     auto group = DLGroup::groupWithCanvas(d.canvas);
     group->setName(QStringLiteral("shadowed"));
     d.canvas->rootGroup()->addGraphic(group);
@@ -620,7 +622,46 @@ void addMadeItemBindings(CheckDocument& d)
     inner->setFill(ink);
     inner->setStrokeColor(d.library->nullItem());
     group->addGraphic(inner);
-    bind(*group, "shadow", "makeShadow(makeColor(0, 0, 0, 0.5), 2, 2, level / 20)");
+    bindExpression(*group, "shadow", "makeShadow(makeColor(0, 0, 0, 0.5), 2, 2, level / 20)");
+}
+
+// Colours and shadows chosen by a condition (a condition variable and a
+// comparison), text in a made colour, and a gradient set as a stroke colour.
+void addConditionalBindings(CheckDocument& d)
+{
+    d.library->addVariableWithName(QStringLiteral("on"), DLVariable::KindCondition)->setUsage(DLLibraryItem::UsageLocal);
+    for (const char* name : {"progress", "limit"})
+        d.library->addVariableWithName(QLatin1String(name), DLVariable::KindNumber)->setUsage(DLLibraryItem::UsageLocal);
+    auto red = d.library->addColorWithName(QStringLiteral("red"), platform::Color::colorWithRed(1, 0, 0));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.1, 0.1));
+    d.library->addShadowWithName(QStringLiteral("inner"), ink, 1, 1, 2, 0.5);
+    d.library->addShadowWithName(QStringLiteral("outer"), red, 2, -2, 3, 1);
+    auto shine = d.library->addGradientWithName(QStringLiteral("shine"), red, ink);
+    auto box = addCheckShape<DLRectangle>(d, "box", 10, 10, 40, 30, red, ink);
+    bindExpression(*box, "strokeColor", "on ? red : ink");
+    bindExpression(*box, "fill", "progress > limit ? red : ink");
+    bindExpression(*box, "fillInnerShadow", "on ? inner : outer");
+    bindExpression(*box, "fillOuterShadow", "progress > limit ? outer : MISSING_SHADOW");
+    auto label = addCheckShape<DLRectangle>(d, "label", 60, 10, 80, 30, nullptr, nullptr);
+    label->setText(QStringLiteral("Label"));
+    label->setFontColor(ink);
+    bindExpression(*label, "fontColor", "makeColor(0.2, 0.4, 0.6, 1)");
+    bindExpression(*label, "textOuterShadow", "on ? outer : inner");
+    addCheckShape<DLOval>(d, "ring", 150, 10, 40, 40, nullptr, shine);
+    // A drag leaves a coordinate a hair below zero.
+    addCheckShape<DLRectangle>(d, "edge", 200, -1e-9, 5, 60, ink, nullptr);
+}
+
+// A colour passed as a parameter and another derived from it.
+void addDerivedParameterColor(CheckDocument& d)
+{
+    auto tint = d.library->addColorWithName(QStringLiteral("tint"), platform::Color::colorWithRed(0.2, 0.5, 0.8));
+    tint->setUsage(DLLibraryItem::UsageParameter);
+    auto shade = d.library->addColorWithName(QStringLiteral("shade"), platform::Color::colorWithWhite(0));
+    shade->setParentColor(tint);
+    shade->setOperation(1);
+    shade->setOperationAmount(0.4);
+    addCheckShape<DLRectangle>(d, "box", 10, 10, 40, 30, shade, tint);
 }
 
 } // namespace
@@ -771,6 +812,14 @@ const std::vector<CheckFixture>& checkFixtures()
         {"groups", addGroups, {}, {}, true},
         {"symbols", addSymbols, {}, {}, true},
         {"madeItemBindings", addMadeItemBindings, {}, {}, true},
+        {"conditionalBindings", addConditionalBindings, {}, {}, true},
+        {"derivedParameterColor", addDerivedParameterColor,
+         [](DLCodeProcedural& code, quint64, CheckDocument& d) {
+             for (const auto& color : d.library->colors())
+                 if (color->name() == QLatin1String("tint"))
+                     code.setParameters({color});
+         },
+         {}, true},
     };
     return fixtures;
 }

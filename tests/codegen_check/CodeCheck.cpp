@@ -109,7 +109,12 @@ QStringList clangArguments()
     static const QStringList arguments = [] {
         QStringList list = {QStringLiteral("-fobjc-runtime=gcc"), QStringLiteral("-I") + gccIncludeDir};
         list += gnustepObjectiveCFlags();
+        // What the platform's compilers refuse, and what compiles but hides
+        // wrong code (a message to a number, an object of the wrong class,
+        // one enumeration's value for another).
         list += {QStringLiteral("-Werror=implicit-function-declaration"), QStringLiteral("-Werror=objc-method-access"),
+                 QStringLiteral("-Werror=receiver-expr"), QStringLiteral("-Werror=incompatible-pointer-types"),
+                 QStringLiteral("-Werror=int-conversion"), QStringLiteral("-Werror=enum-conversion"),
                  QStringLiteral("-fno-color-diagnostics"), QStringLiteral("-fno-caret-diagnostics")};
         return list;
     }();
@@ -740,6 +745,15 @@ Diagnostics markerDiagnostics(const Batch& batch)
     return lineMatches(batch, marker, [](const Unit& unit, const QString& name) {
         return unit.allowedMarkers.contains(name) ? QString()
                                                   : QStringLiteral("marker !%1! in the generated code").arg(name);
+    });
+}
+
+Diagnostics negativeZeroDiagnostics(const Batch& batch)
+{
+    // "-0" alone: not "-0.5", "x-0" or "2e-0"; "a - 0" is a subtraction.
+    static const QRegularExpression negativeZero(QStringLiteral("(?<![\\w.)\\]])(-0)(?![\\w.])"));
+    return lineMatches(batch, negativeZero, [](const Unit&, const QString&) {
+        return QStringLiteral("the literal -0 in the generated code");
     });
 }
 

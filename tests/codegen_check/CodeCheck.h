@@ -93,6 +93,8 @@ QString runCSharpProgram(const QString& name, const QString& source, QStringList
 
 // Markers ("!Name!") other than those the unit allows.
 Diagnostics markerDiagnostics(const Batch& batch);
+// The number literal "-0", which a writer of the code would spell "0".
+Diagnostics negativeZeroDiagnostics(const Batch& batch);
 // Messages retain, release or autorelease sent in Objective-C text.
 Diagnostics referenceCountingDiagnostics(const Batch& batch);
 

@@ -16,6 +16,9 @@
 #include "model/library/DLShadow.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace codecheck;
@@ -213,6 +216,8 @@ protected:
         for (size_t i = 0; i < batches.size(); ++i) {
             const Diagnostics markers = markerDiagnostics(batches[i]);
             diagnostics.insert(diagnostics.end(), markers.begin(), markers.end());
+            const Diagnostics zeros = negativeZeroDiagnostics(batches[i]);
+            diagnostics.insert(diagnostics.end(), zeros.begin(), zeros.end());
             if (!objectiveC)
                 continue;
             if (settings[i].memoryManagement == 1) {
@@ -241,6 +246,19 @@ protected:
         std::vector<Batch> batches;
         if (!generate(target, batches))
             GTEST_SKIP() << "no generator registered for target " << target;
+        // The texts kept for reading when a directory is named.
+        if (const QByteArray keep = qgetenv("DRAWLUME_APPLE_CHECK_DIR"); !keep.isEmpty()) {
+            const QString dir = QString::fromLocal8Bit(keep) + QStringLiteral("/target%1").arg(target);
+            QDir().mkpath(dir);
+            for (const Batch& batch : batches) {
+                QFile file(dir + QLatin1Char('/') + QString(batch.label).replace(QLatin1Char(' '), QLatin1Char('_'))
+                                                        .remove(QLatin1Char(',')) + QStringLiteral(".txt"));
+                if (!file.open(QIODevice::WriteOnly))
+                    continue;
+                for (const Unit& unit : batch.units)
+                    file.write(("//==== " + unit.name + "\n" + unit.text + "\n").toUtf8());
+            }
+        }
         const Diagnostics textProblems = textChecks(target, batches);
         EXPECT_TRUE(textProblems.empty()) << describe(textProblems).toStdString();
 
@@ -305,6 +323,16 @@ TEST(CodeCheckReports, ObjectiveCFaultsByFixtureAndLine)
         // iOS has no AppKit geometry, though GNUstep's Foundation declares it.
         {"appKitNameOnIOS", Platform::IOS, "CGRect frame = CGRectMake(0, 0, 1, 1);\nNSRect other = frame;\n", 2,
          "poisoned"},
+        // Warnings of the platform's compilers that hide wrong code fail too.
+        {"messageToCoreGraphicsObject", Platform::MacOS,
+         "CGContextRef context = NSGraphicsContext.currentContext.CGContext;\n[context saveGraphicsState];\n", 2,
+         "not 'id' or interface pointer"},
+        {"imageOfAnotherClass", Platform::IOS,
+         "NSString* name = @\"tile\";\nUIColor* pattern = [UIColor colorWithPatternImage: name];\n", 2,
+         "incompatible pointer types"},
+        {"valueOfAnotherEnumeration", Platform::IOS,
+         "CGContextRef context = UIGraphicsGetCurrentContext();\nCGContextSetLineCap(context, kCGLineJoinRound);\n", 2,
+         "different enumeration type"},
         {"undeclaredStyleClassMember", Platform::IOS,
          "+ (void)drawCanvas1\n{\n    [myStyle drawOther];\n}\n", 3, "'+drawOther' not found"},
     };

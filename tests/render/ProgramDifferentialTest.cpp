@@ -6,10 +6,12 @@
 // whose glyph edges the two paths may place a fraction apart).
 
 #include "RenderTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXInterpret.h"
 #include "model/providers/DLValueProvider.h"
+#include "expressions/KXError.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLFrame.h"
@@ -481,6 +483,70 @@ TEST_F(ProgramDifferentialTest, SymbolsWithParameters)
             step();
         });
     }
+}
+
+// A toolbar button: a condition parameter chooses its colour and its
+// shadow (one choice the missing shadow), and the chosen colour is used
+// plainly elsewhere too. Both paths draw each instance's choice, and
+// nothing is reported amiss.
+TEST_F(ProgramDifferentialTest, SymbolsChoosingByACondition)
+{
+    auto desk = document->desks().front();
+    auto provider = desk->addCanvasWithSize({40, 30}, {400, 0});
+    provider->setIsFlipped(false);
+    provider->setIdentifier(QStringLiteral("Tool"));
+    auto on = document->library()->addVariableWithName(QStringLiteral("on"), DLVariable::KindCondition);
+    on->setUsage(DLLibraryItem::UsageParameter);
+    document->library()->addShadowWithName(QStringLiteral("glow"), green, 2, -2, 2, 1);
+    const auto bind = [&](DLGraphic& graphic, const QString& property, const QString& expression) {
+        KXError error;
+        auto bound = DLValueProviderExpression::providerWithExpression(expression, &graphic, &error);
+        ASSERT_TRUE(bound) << expression.toStdString() << ": " << error.message().toStdString();
+        DLPropertyValueProviders providers = graphic.propertyValueProviders();
+        providers.set(property, bound);
+        graphic.setPropertyValueProviders(providers);
+    };
+    {
+        auto body = DLGraphic::graphicWithCanvas<DLRectangle>(provider);
+        provider->rootGroup()->addGraphic(body);
+        place(*body, Rect(4, 4, 32, 22));
+        body->setFill(red);
+        body->setStrokeColor(document->library()->nullItem());
+        bind(*body, QStringLiteral("fill"), QStringLiteral("on ? %1 : %2").arg(red->identifier(), blue->identifier()));
+        bind(*body, QStringLiteral("fillOuterShadow"), QStringLiteral("on ? glow : MISSING_SHADOW"));
+        auto mark = DLGraphic::graphicWithCanvas<DLRectangle>(provider);
+        provider->rootGroup()->addGraphic(mark);
+        place(*mark, Rect(10, 10, 20, 10));
+        mark->setFill(red);
+        mark->setStrokeColor(document->library()->nullItem());
+    }
+    step();
+    testsupport::LogCapture log;
+    ASSERT_EQ(provider->symbolParameters().size(), 1u);
+    bothOrientations("buttons on and off", [&] {
+        for (const bool state : {true, false}) {
+            auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+            canvas->rootGroup()->addGraphic(symbol);
+            place(*symbol, Rect(state ? 5 : 60, 10, 40, 30));
+            symbol->setSymbolProviderID(provider->symbolProviderID());
+            symbol->setValueForKey(platform::Value(state), DLSymbolParameter::baseName(on->identifier()));
+            step();
+        }
+        // One button is on (red), the other off (blue).
+        const Bitmap drawing = snapshotBitmap(1);
+        int redPixels = 0, bluePixels = 0;
+        for (int y = 0; y < kDiffHeight; ++y)
+            for (int x = 0; x < kDiffWidth; ++x) {
+                const uint32_t p = drawing.pixelPremultiplied(x, y);
+                const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                redPixels += r > 200 && g < 60 && b < 60;
+                bluePixels += b > 200 && r < 60 && g < 80;
+            }
+        EXPECT_GT(redPixels, 20);
+        EXPECT_GT(bluePixels, 20);
+    });
+    for (const QString& line : log.lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("ASSERT"))) << line.toStdString();
 }
 
 // The canvas's frame is a parameter: the program resizes what the frame

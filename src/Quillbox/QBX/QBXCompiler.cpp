@@ -65,6 +65,7 @@ void QBXCompiler::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const 
     m_gradientDeclarationRequests.clear();
     m_imageDeclarationRequests.clear();
     m_itemsMadeByExpressions.clear();
+    setUsageOfChosenItem(nullptr, nullptr);
     m_needsMissingColor = m_needsMissingGradient = m_needsMissingShadow = m_needsMissingImage = false;
 
     m_variableDeclarationRequests.clear();
@@ -204,7 +205,15 @@ void QBXCompiler::setUsageOfItemMadeByExpression(const DLLibraryItem& item, cons
 
 QBXBytecodePtr QBXCompiler::usageOfItemMadeByExpression(const DLLibraryItem& item) const
 {
+    if (m_chosenItem == &item && m_chosenItemUsage)
+        return m_chosenItemUsage;
     return m_itemsMadeByExpressions.value(item.key());
+}
+
+void QBXCompiler::setUsageOfChosenItem(const DLLibraryItem* item, const QBXBytecodePtr& usage)
+{
+    m_chosenItem = usage ? item : nullptr;
+    m_chosenItemUsage = m_chosenItem ? usage : QBXBytecodePtr();
 }
 
 void QBXCompiler::setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image)

@@ -98,6 +98,10 @@ public:
     void setUsageOfItemMadeByExpression(const DLLibraryItem& item, const QBXBytecodePtr& usage);
     // The compiled expression of such an item; none for others.
     QBXBytecodePtr usageOfItemMadeByExpression(const DLLibraryItem& item) const;
+    // A library item chosen by an attribute's expression ("on ? red : ink")
+    // stands for that expression until the next attribute is asked for or
+    // the graphic is drawn: the item is itself in other uses.
+    void setUsageOfChosenItem(const DLLibraryItem* item, const QBXBytecodePtr& usage);
     // Also hands the image to the generator's image files.
     void setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image);
     void requestMissingColor() { m_needsMissingColor = true; }
@@ -172,6 +176,8 @@ private:
     DLObjectSet<DLImage> m_imageDeclarationRequests;
     DLObjectSet<DLVariable> m_variableDeclarationRequests;
     QHash<platform::ObjectKey, QBXBytecodePtr> m_itemsMadeByExpressions;
+    const DLLibraryItem* m_chosenItem = nullptr;
+    QBXBytecodePtr m_chosenItemUsage;
     platform::OrderedSet<QString> m_registeredIdentifiers;
     platform::OrderedSet<QString> m_registeredHelperIdentifiers;
     DLObjectSet<DLGraphic> m_graphicsRequestingRect;

@@ -109,11 +109,17 @@ QBXBytecodePtr QBXCompiler_Graphic::usageExpressionForValueProvider(const DLValu
 const DLVariable* QBXCompiler_Graphic::itemVariableForProperty(const DLGraphic& graphic, const QString& property,
                                                              QBXCompiler& code)
 {
+    // A library item an earlier attribute's expression chose is itself again.
+    code.setUsageOfChosenItem(nullptr, nullptr);
     const DLBoundItem bound = DLBoundItemOfProperty(graphic, property);
-    if (bound.madeItem)
-        code.setUsageOfItemMadeByExpression(
-            *bound.madeItem, QBXGraphicVisitorOf<QBXCompiler_Graphic>(graphic, code)
-                                 .usageExpressionForValueProvider(*bound.provider, graphic, code));
+    if (bound.madeItem || bound.chosenItem) {
+        auto usage = QBXGraphicVisitorOf<QBXCompiler_Graphic>(graphic, code)
+                         .usageExpressionForValueProvider(*bound.provider, graphic, code);
+        if (bound.madeItem)
+            code.setUsageOfItemMadeByExpression(*bound.madeItem, usage);
+        else
+            code.setUsageOfChosenItem(bound.chosenItem.get(), usage);
+    }
     return bound.variable;
 }
 

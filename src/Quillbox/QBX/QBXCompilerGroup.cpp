@@ -152,6 +152,8 @@ QBXBytecodePtr QBXCompiler_Group::drawingOfContentOfGroup(const std::shared_ptr<
                 append(result, graphics.endTransformInCode(code));
             result->appendInstruction(QBXInstructionEnd);
         }
+        // What the child's attributes chose is no longer in use.
+        code.setUsageOfChosenItem(nullptr, nullptr);
     }
     if (plan.closesBlockAtEnd)
         closeBlock();

@@ -76,7 +76,7 @@ const DLCodeObjectiveC::PlatformSyntax& DLCodeOSXObjectiveC::platformSyntax() co
         "NSMakePoint(%1, %2)", "NSMakeSize(%1, %2)", "NSMakeRect(%1, %2, %3, %4)", "%1.bounds", "NSMinX(%1)",
         "NSMinY(%1)", "NSMaxX(%1)", "NSMaxY(%1)", "NSMidX(%1)", "NSMidY(%1)", "NSRect", "NSPoint", "NSSize", "NSFont",
         "NSColor", "NSImage", "NSZeroPoint", "NSScreen.mainScreen.backingScaleFactor > 1",
-        "CGContextDrawImage(context, %1, [%2 CGImageForProposedRect: nil context: nil hints: nil]);",
+        "CGContextDrawImage(context, %1, [%2 CGImageForProposedRect: NULL context: nil hints: nil]);",
         "[NSGraphicsContext saveGraphicsState];", "[NSGraphicsContext restoreGraphicsState];",
         // AppKit keeps the graphics state without the context variable.
         false,

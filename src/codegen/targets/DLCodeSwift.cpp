@@ -6,6 +6,7 @@
 #include "codegen/targets/DLCodeSwiftVisitors.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLSymbolParameter.h"
@@ -352,7 +353,16 @@ QString DLCodeSwift::drawingMethodHeaderWithPrefix(const QString& prefix, const 
         if (const auto frame = std::dynamic_pointer_cast<DLFrame>(parameter)) {
             name = frame->identifier();
             parameterType = rectType();
-            defaultValue = rectOfPrettyFloats(frame->rectInCanvasSpace());
+            // The frame where the drawing has it, in the root group's space
+            // (a symbol's call passes its frame there too), not the canvas's:
+            // the two differ by the origin and, when flipped, in direction.
+            platform::Rect rect = frame->rectInCanvasSpace();
+            if (canvas() && canvas()->rootGroup()) {
+                rect = canvas()->rootGroup()->shapeFromCanvasTransform().transformRect(rect);
+                if (canvas()->isFlipped())
+                    rect.origin.y = -(rect.origin.y + rect.size.height);
+            }
+            defaultValue = rectOfPrettyFloats(rect);
             if (forImage && !symbolFrame.isEmpty() && name == symbolFrame) {
                 name = QStringLiteral("imageSize");
                 parameterType = sizeType();

@@ -268,16 +268,19 @@ QString colorDeclaration(DLCodeProcedural_Color& visitor, const std::shared_ptr<
     if (!color)
         return QString();
     const bool styleClass = color->usage() == DLLibraryItem::UsageStyleClass;
+    // A parameter colour is the method's own: only the components a derived
+    // colour reads of it are declared.
+    const bool parameter = color->usage() == DLLibraryItem::UsageParameter;
     const QString identifier = color->identifier();
     QString text;
     if (!syntax.swift) {
         const QString name = styleClass ? QLatin1Char('_') + identifier : identifier;
-        if (!styleClass) {
+        if (!styleClass && !parameter) {
             text += lineOf(code.declarationOfVariableWithIdentifier(
                                name, code.pointerTypeFromType(QLatin1String(syntax.className)),
                                visitor.expressionOfColor(color, code)),
                            code);
-        } else if (code.isGeneratingLooksmithCache()) {
+        } else if (styleClass && code.isGeneratingLooksmithCache()) {
             const auto* objectiveC = dynamic_cast<const DLCodeObjectiveC*>(&code);
             const QString value = visitor.expressionOfColor(color, code);
             text += lineOf(objectiveC && objectiveC->usesAutomaticReferenceCounting()
@@ -306,7 +309,7 @@ QString colorDeclaration(DLCodeProcedural_Color& visitor, const std::shared_ptr<
         // The style class's cache declares the colour itself.
         if (code.isGeneratingLooksmithCache())
             return QString();
-    } else {
+    } else if (!parameter) {
         text += lineOf(
             code.declarationOfVariableWithIdentifier(identifier, QStringLiteral("let"), visitor.expressionOfColor(color, code)),
             code);

@@ -47,9 +47,16 @@ ShadowUse shadowUse(const DLGraphic& graphic, const std::shared_ptr<DLLibraryIte
     return {shadow, visitor, variableOf(graphic, QLatin1String(property), code)};
 }
 
+// Without a colour (a gradient or an image set as a stroke or text colour)
+// the target's own colour visitor writes the missing colour, as the canvas
+// draws it.
 DLCodeProcedural_Color& colorVisitorOf(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code)
 {
-    return color ? visitorOf<DLCodeProcedural_Color>(*color, code) : proceduralVisitor<DLCodeProcedural_Color>();
+    if (color)
+        return visitorOf<DLCodeProcedural_Color>(*color, code);
+    auto* visitor =
+        dynamic_cast<DLCodeProcedural_Color*>(code.codeGenClassOfModelClassNamed(DLColor::staticClassInfo().name()));
+    return visitor ? *visitor : proceduralVisitor<DLCodeProcedural_Color>();
 }
 
 QString windingRuleLine(const QString& path, const TargetFlavor& flavor)

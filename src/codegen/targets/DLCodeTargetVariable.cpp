@@ -366,8 +366,10 @@ QString variableGlobalFunction(DLCodeProcedural_Variable& visitor, const DLVaria
         const int type = size_t(i) < types.size() ? types[size_t(i)] : 0;
         const QString& argument = names.at(i);
         code.registerIdentifier(argument);
+        // Calls in expressions pass arguments by position, as the expression
+        // language writes them: Swift takes them unlabelled.
         if (syntax.swift)
-            parameters << argument + QStringLiteral(": ") + swiftType(type);
+            parameters << QStringLiteral("_ ") + argument + QStringLiteral(": ") + swiftType(type);
         else if (syntax.csharp)
             parameters << DLCodeIOSMonoTouch::typeExpressionForVariableType(type) + QLatin1Char(' ') + argument;
         else

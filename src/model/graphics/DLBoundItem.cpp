@@ -19,9 +19,14 @@ DLBoundItem DLBoundItemOfProperty(const DLGraphic& graphic, const QString& prope
         return bound;
     }
     const auto item = graphic.valueForKey(property).objectAs<DLLibraryItem>();
-    if (!item || item->isNull() || item->library())
+    if (!item || !node)
         return bound;
-    bound.madeItem = item;
+    // A condition may choose nothing now and an item later: it is written
+    // whichever it holds at the moment.
+    if (item->library() || item->isNull())
+        bound.chosenItem = item;
+    else
+        bound.madeItem = item;
     bound.provider = provider;
     bound.isCall = node && node->nodeTag() == KXTagFunctionCall;
     return bound;

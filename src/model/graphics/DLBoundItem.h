@@ -22,6 +22,10 @@ struct DLBoundItem {
     // Otherwise the item the expression made, with the provider that made it.
     std::shared_ptr<DLLibraryItem> madeItem;
     std::shared_ptr<DLValueProvider> provider;
+    // Or the library item an expression other than a lone name chose (a
+    // condition between two colours): the expression stands for it in this
+    // attribute's use alone, as the item is used elsewhere too.
+    std::shared_ptr<DLLibraryItem> chosenItem;
     // True when the made item's expression is one call, which needs no
     // parentheses where members are read of it.
     bool isCall = false;

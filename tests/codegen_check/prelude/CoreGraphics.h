@@ -26,21 +26,22 @@ typedef struct CGPath* CGMutablePathRef;
 typedef struct CGGradient* CGGradientRef;
 typedef struct CGColorSpace* CGColorSpaceRef;
 
-typedef int32_t CGBlendMode;
-enum {
+// Distinct enumeration types with a fixed underlying type, as the public
+// API declares them: one passed where another is expected is reported.
+typedef enum CGBlendMode : int32_t {
     kCGBlendModeNormal, kCGBlendModeMultiply, kCGBlendModeScreen, kCGBlendModeOverlay, kCGBlendModeDarken,
     kCGBlendModeLighten, kCGBlendModeColorDodge, kCGBlendModeColorBurn, kCGBlendModeSoftLight, kCGBlendModeHardLight,
     kCGBlendModeDifference, kCGBlendModeExclusion, kCGBlendModeHue, kCGBlendModeSaturation, kCGBlendModeColor,
     kCGBlendModeLuminosity, kCGBlendModeClear, kCGBlendModeCopy, kCGBlendModeSourceIn, kCGBlendModeSourceOut,
     kCGBlendModeSourceAtop, kCGBlendModeDestinationOver, kCGBlendModeDestinationIn, kCGBlendModeDestinationOut,
     kCGBlendModeDestinationAtop, kCGBlendModeXOR, kCGBlendModePlusDarker, kCGBlendModePlusLighter
-};
-typedef uint32_t CGGradientDrawingOptions;
-enum { kCGGradientDrawsBeforeStartLocation = 1, kCGGradientDrawsAfterEndLocation = 2 };
-typedef int32_t CGLineCap;
-enum { kCGLineCapButt, kCGLineCapRound, kCGLineCapSquare };
-typedef int32_t CGLineJoin;
-enum { kCGLineJoinMiter, kCGLineJoinRound, kCGLineJoinBevel };
+} CGBlendMode;
+typedef enum CGGradientDrawingOptions : uint32_t {
+    kCGGradientDrawsBeforeStartLocation = 1,
+    kCGGradientDrawsAfterEndLocation = 2
+} CGGradientDrawingOptions;
+typedef enum CGLineCap : int32_t { kCGLineCapButt, kCGLineCapRound, kCGLineCapSquare } CGLineCap;
+typedef enum CGLineJoin : int32_t { kCGLineJoinMiter, kCGLineJoinRound, kCGLineJoinBevel } CGLineJoin;
 
 extern const CGPoint CGPointZero;
 extern const CGSize CGSizeZero;

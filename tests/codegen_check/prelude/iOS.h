@@ -34,6 +34,8 @@ typedef NSInteger UIImageResizingMode;
 enum { UIImageResizingModeTile, UIImageResizingModeStretch };
 typedef NSInteger UIImageRenderingMode;
 enum { UIImageRenderingModeAutomatic, UIImageRenderingModeAlwaysOriginal, UIImageRenderingModeAlwaysTemplate };
+@class UIImage;
+
 // Core Foundation's empty option set (MacTypes.h).
 enum { kNilOptions = 0 };
 
@@ -42,7 +44,7 @@ enum { kNilOptions = 0 };
 + (UIColor*)colorWithHue: (CGFloat)hue saturation: (CGFloat)saturation brightness: (CGFloat)brightness alpha: (CGFloat)alpha;
 + (UIColor*)colorWithWhite: (CGFloat)white alpha: (CGFloat)alpha;
 + (UIColor*)colorWithCGColor: (CGColorRef)cgColor;
-+ (UIColor*)colorWithPatternImage: (id)image;
++ (UIColor*)colorWithPatternImage: (UIImage*)image;
 + (UIColor*)colorWithDisplayP3Red: (CGFloat)displayP3Red green: (CGFloat)green blue: (CGFloat)blue alpha: (CGFloat)alpha;
 @property (class, nonatomic, readonly) UIColor* blackColor;
 @property (class, nonatomic, readonly) UIColor* darkGrayColor;
