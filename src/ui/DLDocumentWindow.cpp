@@ -31,6 +31,8 @@
 #include "ui/foundation/DLFeedbackViewController.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
+#include "Flickstage/DLFlickstageController.h"
+#include "ui/foundation/DLAlert.h"
 #include "ui/sidebar/DLGroupsController.h"
 #include "ui/sidebar/DLGroupsOutlineView.h"
 #include "ui/sidebar/DLObjectBrowserViewController.h"
@@ -266,6 +268,29 @@ DLToolbarButton* DLDocumentWindow::toolButtonForTool(qint64 tool) const
     return nullptr;
 }
 
+namespace {
+
+// What the live preview shows in the window. The device list has no view of
+// its own yet, so a refresh has nothing to redraw; a rejected update is
+// told through a sheet on the window.
+class DLDocumentWindowFlickstagePresenter final : public DLFlickstagePresenter {
+public:
+    explicit DLDocumentWindowFlickstagePresenter(DLDocumentWindow* window) : m_window(window) {}
+    void refreshViews() override {}
+    void showAlert(const QString& messageText, const QString& informativeText) override
+    {
+        DLAlert alert = DLAlert::alert();
+        alert.setMessageText(messageText);
+        alert.setInformativeText(informativeText);
+        alert.beginSheetModalForWindow(m_window, {});
+    }
+
+private:
+    DLDocumentWindow* m_window;
+};
+
+} // namespace
+
 DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, DLDocumentController* controller)
     : m_document(document), m_controller(controller), m_observer(std::make_unique<NRVObserver>())
 {
@@ -340,6 +365,11 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
         [this](double x, double y, const std::shared_ptr<DLCanvas>& canvas, double duration) {
             m_canvasView->focusOnNormalizedPoint(platform::Point{x, y}, canvas, duration);
         });
+    m_flickstagePresenter = std::make_unique<DLDocumentWindowFlickstagePresenter>(this);
+    m_flickstageController = std::make_unique<DLFlickstageController>();
+    m_flickstageController->setDocument(document);
+    m_flickstageController->setPresenter(m_flickstagePresenter.get());
+    m_flickstageController->awakeFromNib();
     if (platform::UserDefaults::standardUserDefaults().boolForKey(kCustomTitleBarDefaultsKey))
         installTitleBar();
     resize(1200, 800);
@@ -430,6 +460,7 @@ DLDocumentWindow::~DLDocumentWindow()
     // Nothing of the document reaches the window from here on.
     m_observer.reset();
     m_previewController.reset();
+    m_flickstageController.reset();
     for (const auto& menu : m_mainMenu) {
         auto* validator = menu->delegate();
         menu->setDelegate(nullptr);
@@ -448,6 +479,7 @@ void DLDocumentWindow::controllerDidForget()
     m_feedbackController.reset();
     m_observer.reset();
     m_previewController.reset();
+    m_flickstageController.reset();
     if (m_layersViewController)
         m_layersViewController->setDesk(nullptr);
     platform::ui::setUndoManagerForWindow(this, nullptr);

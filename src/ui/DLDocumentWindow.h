@@ -44,6 +44,8 @@ class DLDocumentController;
 class DLFeedbackViewController;
 class DLInspectorViewController;
 class DLPreviewController;
+class DLFlickstageController;
+class DLFlickstagePresenter;
 class NRVObserver;
 
 namespace platform {
@@ -98,6 +100,8 @@ public:
     DLSplitViewEnabledButton* libraryAreaButton() const { return m_libraryAreaButton; }
     // The document's preview window; it shows only while this window is active.
     DLPreviewController* previewController() const { return m_previewController.get(); }
+    // The live preview of this window's document on devices nearby.
+    DLFlickstageController* flickstageController() const { return m_flickstageController.get(); }
     platform::ui::TouchBarStrip* touchBarStrip() const { return m_touchBarStrip; }
     // The inspector panel: the 260-point column beside the canvas and code.
     const std::shared_ptr<DLInspectorViewController>& inspectorController() const { return m_inspectorController; }
@@ -244,6 +248,8 @@ private:
     bool m_lastShowCanvas = true;
     bool m_fitsOnResize = true;
     std::unique_ptr<DLPreviewController> m_previewController;
+    std::unique_ptr<DLFlickstagePresenter> m_flickstagePresenter;
+    std::unique_ptr<DLFlickstageController> m_flickstageController;
     // Last member: no notification reaches a window being torn down.
     std::unique_ptr<NRVObserver> m_observer;
 };

@@ -43,6 +43,8 @@
 #include "../platform_ui/SendEvents.h"
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
+#include "Flickstage/DLFlickstageController.h"
+#include "Flickstage/DLFlickstageServiceProvider.h"
 #include "ui/DesktopApplication.h"
 #include "ui/chrome/DLAreaVisibilityController.h"
 #include "ui/chrome/DLLibrarySplitView.h"
@@ -198,6 +200,25 @@ TEST_F(DocumentControllerTest, NewDocumentsAreUntitledInTurnWithTheirOwnWindow)
     EXPECT_EQ(first->desks().size(), 2u);
     EXPECT_EQ(deskTabTitles().size(), 2);
     EXPECT_EQ(window->canvasView()->desk(), first->selectedDesk());
+}
+
+// Each window keeps the live preview's device list of its document: a
+// verified service nearby becomes one device, not connected until asked.
+TEST_F(DocumentControllerTest, EachWindowListsTheLivePreviewDevicesOfItsDocument)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    DLFlickstageController* flickstage = window->flickstageController();
+    ASSERT_TRUE(flickstage);
+    EXPECT_EQ(flickstage->document(), document);
+    auto service = std::make_shared<platform::NetService>(QStringLiteral("Phone"), QStringLiteral("_flicktest._tcp"),
+                                                          QStringLiteral("local"));
+    DLFlickstageServiceProvider::setServices({service});
+    ASSERT_EQ(flickstage->devices().size(), 1u);
+    EXPECT_FALSE(flickstage->devices().front()->isConnected());
+    DLFlickstageServiceProvider::setServices({});
+    EXPECT_TRUE(flickstage->devices().empty());
 }
 
 TEST_F(DocumentControllerTest, RevertAfterAnEditGivesTheSavedStateWithNothingToUndo)
