@@ -84,7 +84,13 @@ QString setColor(const std::shared_ptr<DLLibraryItem>& item, const DLGraphic& gr
                  bool fill, DLCodeProcedural& code)
 {
     const auto color = std::dynamic_pointer_cast<DLColor>(item);
-    auto& visitor = color ? visitorOf<DLCodeProcedural_Color>(*color, code) : proceduralVisitor<DLCodeProcedural_Color>();
+    // Without a colour (a gradient or an image set as a stroke or text
+    // colour) the target's own colour visitor writes the missing colour, as
+    // the canvas draws it.
+    auto* targetVisitor = color ? &visitorOf<DLCodeProcedural_Color>(*color, code)
+                                : dynamic_cast<DLCodeProcedural_Color*>(
+                                      code.codeGenClassOfModelClassNamed(DLColor::staticClassInfo().name()));
+    auto& visitor = targetVisitor ? *targetVisitor : proceduralVisitor<DLCodeProcedural_Color>();
     const DLVariable* variable = boundItem(graphic, property, code);
     return fill ? visitor.setFillOfColor(color, variable, code) : visitor.setStrokeOfColor(color, variable, code);
 }
