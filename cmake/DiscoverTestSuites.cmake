@@ -4,8 +4,9 @@
 # process. Starting the large sanitizer binary, its Qt application and its
 # fonts costs about a second of CPU, more than most suites' own work: one
 # process per suite made the test phase three times as long as one process
-# per batch. A test is named after its suites ("<folder>.<A>+<B>+..."), so
-# `ctest -R <suite>` still finds a suite's batch.
+# per batch. A test is named after its first and last suites
+# ("<folder>.<First>..<Last>", or "<folder>.<Suite>" alone) and labelled with
+# every suite of the batch, so `ctest -L <suite>` finds a suite's batch.
 #
 # Inputs: TEST_EXECUTABLE, CTEST_FILE, TEST_PREFIX, TEST_ENVIRONMENT,
 # TEST_ENVIRONMENT_MODIFICATION, TEST_RESOURCE_LOCK, TEST_TIMEOUT,
@@ -59,13 +60,21 @@ endif()
 
 set(script "")
 foreach(joined IN LISTS batches)
-  set(name "${TEST_PREFIX}${joined}")
+  string(REPLACE "+" ";" members "${joined}")
+  list(GET members 0 first)
+  list(GET members -1 last)
+  if(first STREQUAL last)
+    set(name "${TEST_PREFIX}${first}")
+  else()
+    set(name "${TEST_PREFIX}${first}..${last}")
+  endif()
   # --gtest_filter=A.*:B.*:...
   string(REPLACE "+" ".*:" filter "${joined}")
   string(APPEND filter ".*")
   string(APPEND script
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES\n"
+    "  LABELS [==[${members}]==]\n"
     "  ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]\n"
     "  ENVIRONMENT_MODIFICATION [==[${TEST_ENVIRONMENT_MODIFICATION}]==]\n"
     "  TIMEOUT ${TEST_TIMEOUT}\n"

@@ -35,9 +35,9 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs=$(nproc)
 if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/test --output-on-failure --no-label-summary -j "$jobs" "$@"
 else
-  ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+  ctest --test-dir build/test --output-on-failure --no-label-summary -j "$jobs" "$@"
 fi
 # A short fixed run of every fuzz target (1,000 inputs each), built above.
 phase fuzz
