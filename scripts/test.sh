@@ -25,8 +25,13 @@ phase configure
 # about a quarter of the build's time. The address ranges section lets
 # addr2line find a crashing address's file without reading every unit's lines
 # (ten times faster on a test program; the crash report tests wait for it).
+# Unoptimised: with the sanitizers' instrumentation, clang's optimiser and
+# code generation took two thirds of a library file's compile at -O1, while
+# the tests spend their time starting programs and running the real
+# compilers, parsers and browser of the generated-code check far more than
+# in our own code.
 cmake -S . -B build/test -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -gdwarf-aranges -O1" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -gdwarf-aranges -O0" \
   -DDRAWLUME_SANITIZE=ON -DDRAWLUME_BUILD_TESTS=ON -DDRAWLUME_BUILD_FUZZ=ON
 phase build
 cmake --build build/test
