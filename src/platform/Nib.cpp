@@ -81,6 +81,17 @@ bool Nib::hasBuilder(const QString& name)
     return builders().count(name) != 0;
 }
 
+bool Nib::loadRegistering(const QString& name, const Builder& builder, NibObject* owner, NibObjects& objects)
+{
+    if (!hasBuilder(name))
+        registerBuilder(name, builder);
+    auto loaded = load(name, owner);
+    if (!loaded)
+        return false;
+    objects = std::move(*loaded);
+    return true;
+}
+
 std::optional<NibObjects> Nib::load(const QString& name, NibObject* owner)
 {
     const auto it = builders().find(name);

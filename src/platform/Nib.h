@@ -180,6 +180,10 @@ public:
 
     // Loads the file: nothing when no builder has that name.
     static std::optional<NibObjects> load(const QString& name, NibObject* owner);
+    // Loads the file into `objects`, registering `builder` under its name
+    // first unless a builder has it already (a test's stand-in stays).
+    // Answers whether the file loaded; `objects` is left alone if not.
+    static bool loadRegistering(const QString& name, const Builder& builder, NibObject* owner, NibObjects& objects);
 };
 
 } // namespace platform

@@ -206,15 +206,9 @@ void DLColorViewController::loadView()
     if (m_view)
         return;
     if (!m_derivationTouchBar) {
-        if (!platform::Nib::hasBuilder(touchBarNibName))
-            platform::Nib::registerBuilder(touchBarNibName, &DLColorViewController::buildTouchBar);
-        if (auto objects = platform::Nib::load(touchBarNibName, this))
-            m_touchBarObjects = std::move(*objects);
+        platform::Nib::loadRegistering(touchBarNibName, &DLColorViewController::buildTouchBar, this, m_touchBarObjects);
     }
-    if (!platform::Nib::hasBuilder(nibName))
-        platform::Nib::registerBuilder(nibName, &DLColorViewController::buildInterface);
-    if (auto objects = platform::Nib::load(nibName, this))
-        m_nibObjects = std::move(*objects);
+    platform::Nib::loadRegistering(nibName, &DLColorViewController::buildInterface, this, m_nibObjects);
     if (!m_view)
         return;
 

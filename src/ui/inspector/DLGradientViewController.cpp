@@ -147,10 +147,7 @@ void DLGradientViewController::loadView()
 {
     if (m_view)
         return;
-    if (!platform::Nib::hasBuilder(nibName))
-        platform::Nib::registerBuilder(nibName, &DLGradientViewController::buildInterface);
-    if (auto objects = platform::Nib::load(nibName, this))
-        m_nibObjects = std::move(*objects);
+    platform::Nib::loadRegistering(nibName, &DLGradientViewController::buildInterface, this, m_nibObjects);
     if (!m_view)
         return;
 

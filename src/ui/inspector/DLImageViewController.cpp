@@ -83,10 +83,7 @@ void DLImageViewController::loadView()
 {
     if (m_view)
         return;
-    if (!platform::Nib::hasBuilder(nibName))
-        platform::Nib::registerBuilder(nibName, &DLImageViewController::buildInterface);
-    if (auto objects = platform::Nib::load(nibName, this))
-        m_nibObjects = std::move(*objects);
+    platform::Nib::loadRegistering(nibName, &DLImageViewController::buildInterface, this, m_nibObjects);
     if (!m_view)
         return;
     QPointer<DLImageViewController> self(this);

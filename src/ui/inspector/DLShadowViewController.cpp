@@ -134,10 +134,7 @@ void DLShadowViewController::loadView()
 {
     if (m_view)
         return;
-    if (!platform::Nib::hasBuilder(nibName))
-        platform::Nib::registerBuilder(nibName, &DLShadowViewController::buildInterface);
-    if (auto objects = platform::Nib::load(nibName, this))
-        m_nibObjects = std::move(*objects);
+    platform::Nib::loadRegistering(nibName, &DLShadowViewController::buildInterface, this, m_nibObjects);
     if (!m_view)
         return;
     m_colorPicker = new DLColorPickerController(this);

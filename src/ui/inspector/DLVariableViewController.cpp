@@ -333,10 +333,7 @@ void DLVariableViewController::loadView()
 {
     if (m_view)
         return;
-    if (!platform::Nib::hasBuilder(nibName))
-        platform::Nib::registerBuilder(nibName, &DLVariableViewController::buildInterface);
-    if (auto objects = platform::Nib::load(nibName, this))
-        m_nibObjects = std::move(*objects);
+    platform::Nib::loadRegistering(nibName, &DLVariableViewController::buildInterface, this, m_nibObjects);
     if (!m_view)
         return;
     // The value views not shown are kept apart from the view.

@@ -91,10 +91,7 @@ void DLVariableViewController::setUpTouchBar()
 {
     if (m_touchBar)
         return;
-    if (!platform::Nib::hasBuilder(touchBarNibName))
-        platform::Nib::registerBuilder(touchBarNibName, &DLVariableViewController::buildTouchBar);
-    if (auto objects = platform::Nib::load(touchBarNibName, this))
-        m_touchBarObjects = std::move(*objects);
+    platform::Nib::loadRegistering(touchBarNibName, &DLVariableViewController::buildTouchBar, this, m_touchBarObjects);
     if (!m_numberTouchBar || !m_fractionTouchBar || !m_angleTouchBar || !m_booleanTouchBar)
         return;
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
