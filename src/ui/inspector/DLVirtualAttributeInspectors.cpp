@@ -334,11 +334,16 @@ void buildNumberLike(platform::NibLoader& nib, double rowHeight,
         extra(layout, *binder);
 }
 
-void buildLibraryKind(platform::NibLoader& nib, unsigned kinds,
-                      const std::function<void(DLParameterSectionLayout&, DLLibraryPopUpButton*)>& hand)
+// A library-item kind: one pop-up across the row, handed to the binder.
+template <class Binder>
+void registerLibraryKind(const QString& nibName, unsigned kinds, void (Binder::*setPopUp)(DLLibraryPopUpButton*))
 {
-    DLParameterSectionLayout layout(nib, {kDLInspectorRowHeight});
-    hand(layout, layout.libraryPopUp(QStringLiteral("popUp"), kinds));
+    platform::Nib::registerBuilder(nibName, [kinds, setPopUp](platform::NibLoader& nib) {
+        DLParameterSectionLayout layout(nib, {kDLInspectorRowHeight});
+        DLLibraryPopUpButton* popUp = layout.libraryPopUp(QStringLiteral("popUp"), kinds);
+        auto binder = layout.binder<Binder>();
+        nib.connect([raw = binder.get(), popUp, setPopUp] { (raw->*setPopUp)(popUp); });
+    });
 }
 
 // The space right of a number field on the first row.
@@ -398,30 +403,18 @@ void DLRegisterVirtualAttributeInspectorNibs()
         text->setFont(font);
         nib.connect([raw = binder.get(), text] { raw->setTextview(text); });
     });
-    Nib::registerBuilder(QStringLiteral("DLColorAttributeInspector"), [](NibLoader& nib) {
-        buildLibraryKind(nib, DLInspectorLibraryColors, [&nib](DLParameterSectionLayout& layout, DLLibraryPopUpButton* popUp) {
-            auto binder = layout.binder<DLVirtualAttributeInspectorColorController>();
-            nib.connect([raw = binder.get(), popUp] { raw->setColorPopUpButton(popUp); });
-        });
-    });
-    Nib::registerBuilder(QStringLiteral("DLGradientAttributeInspector"), [](NibLoader& nib) {
-        buildLibraryKind(nib, DLInspectorLibraryGradients, [&nib](DLParameterSectionLayout& layout, DLLibraryPopUpButton* popUp) {
-            auto binder = layout.binder<DLVirtualAttributeInspectorGradientController>();
-            nib.connect([raw = binder.get(), popUp] { raw->setGradientPopUpButton(popUp); });
-        });
-    });
-    Nib::registerBuilder(QStringLiteral("DLShadowAttributeInspector"), [](NibLoader& nib) {
-        buildLibraryKind(nib, DLInspectorLibraryShadows, [&nib](DLParameterSectionLayout& layout, DLLibraryPopUpButton* popUp) {
-            auto binder = layout.binder<DLVirtualAttributeInspectorShadowController>();
-            nib.connect([raw = binder.get(), popUp] { raw->setShadowPopUpButton(popUp); });
-        });
-    });
-    Nib::registerBuilder(QStringLiteral("DLImageAttributeInspector"), [](NibLoader& nib) {
-        buildLibraryKind(nib, DLInspectorLibraryImages, [&nib](DLParameterSectionLayout& layout, DLLibraryPopUpButton* popUp) {
-            auto binder = layout.binder<DLVirtualAttributeInspectorImageController>();
-            nib.connect([raw = binder.get(), popUp] { raw->setImagePopUpButton(popUp); });
-        });
-    });
+    registerLibraryKind<DLVirtualAttributeInspectorColorController>(
+        QStringLiteral("DLColorAttributeInspector"), DLInspectorLibraryColors,
+        &DLVirtualAttributeInspectorColorController::setColorPopUpButton);
+    registerLibraryKind<DLVirtualAttributeInspectorGradientController>(
+        QStringLiteral("DLGradientAttributeInspector"), DLInspectorLibraryGradients,
+        &DLVirtualAttributeInspectorGradientController::setGradientPopUpButton);
+    registerLibraryKind<DLVirtualAttributeInspectorShadowController>(
+        QStringLiteral("DLShadowAttributeInspector"), DLInspectorLibraryShadows,
+        &DLVirtualAttributeInspectorShadowController::setShadowPopUpButton);
+    registerLibraryKind<DLVirtualAttributeInspectorImageController>(
+        QStringLiteral("DLImageAttributeInspector"), DLInspectorLibraryImages,
+        &DLVirtualAttributeInspectorImageController::setImagePopUpButton);
     Nib::registerBuilder(QStringLiteral("DLPointAttributeInspector"), [](NibLoader& nib) {
         DLParameterSectionLayout layout(nib, {kDLInspectorRowHeight});
         auto binder = layout.binder<DLVirtualAttributeInspectorPointController>();
