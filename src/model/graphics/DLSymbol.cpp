@@ -159,6 +159,9 @@ void DLSymbol::setValueForUndefinedKey(const Value& value, const QString& key)
     registerUndo(QStringLiteral("Change Symbol Attribute"),
                  [old, key](DLGraphic& g) { static_cast<DLSymbol&>(g).setValueForUndefinedKey(old, key); });
     willChange();
+    // Bound controls (the parameter's inspector fields) follow every change,
+    // undo and redo included.
+    willChangeValueForKey(key);
     const bool addsOrRemoves = old.isNull() != value.isNull();
     if (addsOrRemoves)
         beginInspectorRefresh();
@@ -173,6 +176,7 @@ void DLSymbol::setValueForUndefinedKey(const Value& value, const QString& key)
     }
     if (addsOrRemoves)
         endInspectorRefresh();
+    didChangeValueForKey(key);
     didChange();
 }
 

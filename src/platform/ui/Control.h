@@ -56,9 +56,11 @@ public:
     void setValue(const Value& value);
     bool takeValueForBinding(const QString& binding, const Value& value, const BindingValueInfo& info) override;
 
-private:
+protected:
     // Hands the value the user chose to the bound model.
     void writeBackValue();
+
+private:
 
     std::unique_ptr<Cell> m_cell;
     bool m_untilMouseUp = true;

@@ -55,6 +55,8 @@ void TextField::showValue()
     QString text;
     if (m_value.isNull() || m_value.isMarker())
         text = QString();
+    else if (m_numeric && m_value.type() == Value::Type::String)
+        text = m_value.toString();  // a placeholder text ("" where selected objects disagree)
     else if (m_numeric && m_formatter)
         text = m_formatter->stringForObjectValue(m_value);
     else if (m_numeric)

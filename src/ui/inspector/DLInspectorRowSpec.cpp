@@ -14,6 +14,7 @@
 #include "ui/inspector/DLVariablePopUpButton.h"
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
+#include "ui/inspector/DLVirtualAttributeInspectors.h"
 #include "ui/sidebar/DLConnectionDestination.h"
 #include "model/document/DLDocument.h"
 #include "ui/inspector/DLArcControl.h"
@@ -49,27 +50,6 @@ platform::BindingOptions optionsFor(const DLInspectorFieldSpec& field)
     return options;
 }
 
-QLabel* makeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::Alignment alignment)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(11);
-    label->setFont(font);
-    const platform::RGBA ink = DLLooksmith::staticTextColor().srgbComponents();
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgbF(float(ink.red), float(ink.green), float(ink.blue)));
-    label->setPalette(palette);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setGeometry(rect.toRect());
-    // A long label ("Corner Radius") gets a smaller size rather than losing
-    // its first letters at the column's edge.
-    const double width = QFontMetricsF(font).horizontalAdvance(text);
-    if (width > label->width()) {
-        font.setPointSizeF(std::floor(font.pointSizeF() * label->width() / width * 4) / 4);
-        label->setFont(font);
-    }
-    return label;
-}
 
 // A colour row's picker and target, kept by the row's button; the picker
 // follows the selection whenever the button shows.
@@ -169,7 +149,7 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
     for (const auto& row : rows) {
         const bool toggle = !row.fields.empty() && row.fields.front().kind == DLInspectorControlKind::Toggle;
         if (!toggle && !row.label.isEmpty())
-            makeLabel(row.label, view.get(), QRectF(6, top, kDLInspectorLabelWidth - 10, kDLInspectorRowHeight),
+            DLInspectorMakeLabel(row.label, view.get(), QRectF(6, top, kDLInspectorLabelWidth - 10, kDLInspectorRowHeight),
                       Qt::AlignRight);
         const double fieldsLeft = toggle ? 0 : kDLInspectorLabelWidth;
         const double available = kColumnWidth - fieldsLeft - kRightMargin;
@@ -181,7 +161,7 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
             double controlWidth = slot;
             if (!field.label.isEmpty() && field.kind != DLInspectorControlKind::CheckBox
                 && field.kind != DLInspectorControlKind::Toggle) {
-                makeLabel(field.label, view.get(), QRectF(left, top, kFieldLabelWidth, kDLInspectorRowHeight),
+                DLInspectorMakeLabel(field.label, view.get(), QRectF(left, top, kFieldLabelWidth, kDLInspectorRowHeight),
                           Qt::AlignLeft);
                 controlLeft += kFieldLabelWidth;
                 controlWidth -= kFieldLabelWidth;
@@ -512,6 +492,28 @@ std::vector<SectionRows> sectionRows()
 
 } // namespace
 
+QLabel* DLInspectorMakeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(11);
+    label->setFont(font);
+    const platform::RGBA ink = DLLooksmith::staticTextColor().srgbComponents();
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgbF(float(ink.red), float(ink.green), float(ink.blue)));
+    label->setPalette(palette);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setGeometry(rect.toRect());
+    // A long label ("Corner Radius") gets a smaller size rather than losing
+    // its first letters at the column's edge.
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width > label->width()) {
+        font.setPointSizeF(std::floor(font.pointSizeF() * label->width() / width * 4) / 4);
+        label->setFont(font);
+    }
+    return label;
+}
+
 double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowSpec>& rows)
 {
     double height = hasTitle ? kDLInspectorHeaderHeight : (rows.empty() ? 0 : kDLInspectorSectionPadding);
@@ -567,27 +569,7 @@ void DLRegisterInspectorNibs()
                 DLInspectorRegisterSectionNib(nib, heads ? DLInspectorBoxTitle(box) : QString(), {});
         }
         DLInspectorRegisterSectionNib(QStringLiteral("DLCanvasExportInspector"), QString(), {});
-        // Symbol parameters: one field bound to the parameter's key.
-        for (const QString& nib : DLInspectorAttributeNibNames()) {
-            platform::Nib::registerBuilder(nib, [nib](platform::NibLoader& loader) {
-                auto* owner = loader.owner<DLItemVirtualAttributeInspectorController>();
-                const auto attribute = owner ? owner->virtualAttribute() : nullptr;
-                const QString key = attribute ? attribute->name() : QString();
-                const QString label = attribute ? attribute->description() : QString();
-                DLInspectorFieldSpec field;
-                if (nib == QLatin1String("DLStringAttributeInspector"))
-                    field = text(key);
-                else if (nib == QLatin1String("DLBoolAttributeInspector"))
-                    field = check(label, key);
-                else if (nib == QLatin1String("DLNumberAttributeInspector") || nib == QLatin1String("DLAngleAttributeInspector")
-                         || nib == QLatin1String("DLRatioAttributeInspector"))
-                    field = number(QString(), key);
-                std::vector<DLInspectorRowSpec> rows;
-                if (!field.key.isEmpty())
-                    rows.push_back({label, {field}});
-                buildSection(loader, QString(), rows);
-            });
-        }
+        DLRegisterVirtualAttributeInspectorNibs();
         return true;
     }();
     (void)registered;

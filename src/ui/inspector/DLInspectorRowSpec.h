@@ -8,7 +8,9 @@
 // makes the section view (its height is what the rows need), the controls
 // and their bindings.
 
+#include <QRectF>
 #include <QString>
+#include <Qt>
 
 #include <vector>
 
@@ -70,5 +72,12 @@ void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title,
 // The title a box shows for a section name that is an identifier
 // ("SymbolSettings" reads "Symbol Settings"); names with blanks stay as they are.
 QString DLInspectorBoxTitle(const QString& sectionName);
+class QLabel;
+class QWidget;
+
+// A row label in the sections' small type and colour, at `rect` (Qt's
+// top-down geometry) in `parent`; a text too long for it gets a smaller size.
+QLabel* DLInspectorMakeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::Alignment alignment);
+
 // Registers every section interface file of the inspector (once).
 void DLRegisterInspectorNibs();
