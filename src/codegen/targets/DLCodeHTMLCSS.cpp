@@ -12,6 +12,7 @@
 #include "platform/Assert.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 DL_DEFINE_CLASS(DLCodeHTMLCSS)
@@ -251,9 +252,28 @@ QString DLCodeHTMLCSS::expressionOfNSColor(const platform::Color& color, bool fo
     const long g = htmlColorByte(rgba.green);
     const long b = htmlColorByte(rgba.blue);
     const double alpha = color.alphaComponent();
-    if (forceNonAlpha || !std::isfinite(alpha) || std::fabs(alpha - 1) < 0.001)
-        return QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b);
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(r).arg(g).arg(b).arg(expressionOfNumber(std::clamp(alpha, 0.0, 1.0)));
+    // Written straight into a buffer: a page has a colour or two per shape,
+    // and argument substitution costs more than the rest of the line.
+    const bool opaque = forceNonAlpha || !std::isfinite(alpha) || std::fabs(alpha - 1) < 0.001;
+    char buffer[32];
+    char* p = buffer;
+    const auto put = [&p](const char* text) {
+        while (*text)
+            *p++ = *text++;
+    };
+    put(opaque ? "rgb(" : "rgba(");
+    p = std::to_chars(p, buffer + sizeof buffer, r).ptr;
+    put(", ");
+    p = std::to_chars(p, buffer + sizeof buffer, g).ptr;
+    put(", ");
+    p = std::to_chars(p, buffer + sizeof buffer, b).ptr;
+    if (opaque) {
+        put(")");
+        return QString::fromLatin1(buffer, qsizetype(p - buffer));
+    }
+    put(", ");
+    return QString::fromLatin1(buffer, qsizetype(p - buffer)) + expressionOfNumber(std::clamp(alpha, 0.0, 1.0)) +
+           QLatin1Char(')');
 }
 
 QString DLCodeHTMLCSS::expressionOfColor(const DLLibraryItem* color, bool forceNonAlpha)
