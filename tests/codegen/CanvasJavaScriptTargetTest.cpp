@@ -11,6 +11,8 @@
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
+#include "model/providers/DLValueProvider.h"
+#include "expressions/KXError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,28 @@ TEST_F(CanvasJavaScriptTarget, PageArgumentsFollowTheParametersAndOmittedFramesD
     // The colour argument is built with makeColor, the frame with makeRect.
     EXPECT_TRUE(script.contains(QStringLiteral("function makeColor(r, g, b, a) {"))) << qPrintable(script);
     EXPECT_TRUE(script.contains(QStringLiteral("function makeRect(x, y, w, h) {"))) << qPrintable(script);
+}
+
+// The page's call runs outside the drawing function: a point parameter is
+// one object, and an expression naming a library colour passes the colour's
+// value, as the colour's local name is not declared there.
+TEST_F(CanvasJavaScriptTarget, PageArgumentsNeedNothingDeclaredInTheDrawingFunction)
+{
+    library->addColorWithName(QStringLiteral("accent"), platform::Color::colorWithSRGBRed(1, 0, 0));
+    const auto tint = library->addVariableWithName(QStringLiteral("tint"), DLVariable::KindExpression);
+    auto* provider = dynamic_cast<DLValueProviderExpression*>(tint->valueProvider().get());
+    ASSERT_TRUE(provider);
+    KXError error;
+    ASSERT_TRUE(provider->setExpression(QStringLiteral("accent"), {}, &error)) << qPrintable(error.message());
+    const auto spot = library->addVariableWithName(QStringLiteral("spot"), DLVariable::KindPoint);
+    spot->setPointValue(platform::Point(10, 20));
+    auto code = make();
+    code->setParameters({spot, tint});
+    code->generate();
+    const QString page = resource(*code, "index.html");
+    EXPECT_TRUE(page.contains(QStringLiteral("drawButton('mainCanvas', makePoint(10, 20), 'rgba(255, 0, 0, 1)');")))
+        << qPrintable(page);
+    EXPECT_TRUE(resource(*code, "canvas.js").contains(QStringLiteral("function makePoint(x, y) {")));
 }
 
 TEST_F(CanvasJavaScriptTarget, ThePagePreloadsTheImageFiles)

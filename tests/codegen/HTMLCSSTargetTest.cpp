@@ -203,7 +203,11 @@ TEST_F(HTMLCSSTarget, NumbersAndColours)
         const char* text;
     } numbers[] = {{12.5, "12.5"}, {3, "3"},           {0.12345, "0.123"}, {1234567, "1.23457e+06"},
                    {-0.0004, "0"},  {0.0015, "0.002"}, {-2.5, "-2.5"},     {1e10, "1e+10"},
-                   {std::nan(""), "0"}, {inf, "0"},     {-inf, "0"}};
+                   {std::nan(""), "0"}, {inf, "0"},     {-inf, "0"},
+                   // Around six significant digits, where "%g" starts to round
+                   // or to write an exponent.
+                   {0.001, "0.001"}, {-0.001, "-0.001"}, {100, "100"}, {123456, "123456"}, {-1000.25, "-1000.25"},
+                   {1234.567, "1234.57"}, {12345.6789, "12345.7"}, {999999.9996, "1e+06"}, {0.0999, "0.1"}};
     for (const auto& c : numbers)
         EXPECT_EQ(DLCodeHTMLCSS::expressionOfNumber(c.value), QLatin1String(c.text)) << c.value;
 

@@ -44,11 +44,12 @@ QString probeScript(const QJsonArray& declarations)
     return QStringLiteral(
                "<script>\n"
                "const declarations = %1;\n"
-               "const out = {rects: {}, rejected: [], errors: window.__errors || [], title: document.title,\n"
+               "const out = {rects: {}, backgrounds: {}, rejected: [], errors: window.__errors || [], title: document.title,\n"
                "             scripts: document.scripts.length};\n"
                "for (const el of document.querySelectorAll('[id]')) {\n"
                "  const r = el.getBoundingClientRect();\n"
                "  out.rects[el.id] = [r.left, r.top, r.right, r.bottom];\n"
+               "  out.backgrounds[el.id] = getComputedStyle(el).backgroundImage;\n"
                "}\n"
                "for (const [property, value] of declarations)\n"
                "  if (!CSS.supports(property, value)) out.rejected.push(property + ': ' + value);\n"
@@ -130,9 +131,12 @@ protected:
     }
 
     // Every check but the picture; `boxes` are the graphics whose element
-    // box must be their model rectangle grown by half the stroke.
+    // box must be their model rectangle grown by half the stroke, and
+    // `highRes` those whose image fill has a 2x variant: at pixel ratio 2
+    // (a second browser run) their background is the 2x file, at 1 the other.
     void check(const char* name, const std::vector<std::shared_ptr<DLPathGraphic>>& boxes,
-               const std::vector<std::shared_ptr<DLPathGraphic>>& turned = {})
+               const std::vector<std::shared_ptr<DLPathGraphic>>& turned = {},
+               const std::vector<std::shared_ptr<DLPathGraphic>>& highRes = {})
     {
         SCOPED_TRACE(name);
         QTemporaryDir dir;
@@ -173,16 +177,32 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(probe.toUtf8());
         }
-        QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile")));
-        arguments << QStringLiteral("--window-size=%1,%2").arg(int(canvas->width())).arg(int(canvas->height()))
-                  << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
-        const ToolRun chromium = runTool(chromiumProgram(), arguments, false);
-        ASSERT_EQ(chromium.exitCode, 0) << qPrintable(chromium.output);
-        static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]+)\""));
-        const auto match = probeAttribute.match(chromium.output);
-        ASSERT_TRUE(match.hasMatch()) << qPrintable(chromium.output);
-        const QJsonObject out =
-            QJsonDocument::fromJson(QByteArray::fromBase64(match.captured(1).toLatin1())).object();
+        const auto load = [&](int scale) {
+            QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile%1").arg(scale)));
+            arguments.replaceInStrings(QStringLiteral("--force-device-scale-factor=1"),
+                                       QStringLiteral("--force-device-scale-factor=%1").arg(scale));
+            arguments << QStringLiteral("--window-size=%1,%2").arg(int(canvas->width())).arg(int(canvas->height()))
+                      << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
+            const ToolRun chromium = runTool(chromiumProgram(), arguments, false);
+            EXPECT_EQ(chromium.exitCode, 0) << qPrintable(chromium.output);
+            static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]+)\""));
+            const auto match = probeAttribute.match(chromium.output);
+            EXPECT_TRUE(match.hasMatch()) << qPrintable(chromium.output);
+            return QJsonDocument::fromJson(QByteArray::fromBase64(match.captured(1).toLatin1())).object();
+        };
+        const QJsonObject out = load(1);
+        ASSERT_FALSE(out.isEmpty());
+        if (!highRes.empty()) {
+            const QJsonObject sharp = load(2);
+            for (const auto& graphic : highRes) {
+                const QString id = graphic->identifier();
+                const QString at1 = out.value(QStringLiteral("backgrounds")).toObject().value(id).toString();
+                const QString at2 = sharp.value(QStringLiteral("backgrounds")).toObject().value(id).toString();
+                EXPECT_TRUE(at1.contains(QStringLiteral("images/")) && !at1.contains(QStringLiteral("_2x")))
+                    << qPrintable(id) << ": " << qPrintable(at1);
+                EXPECT_TRUE(at2.contains(QStringLiteral("_2x"))) << qPrintable(id) << ": " << qPrintable(at2);
+            }
+        }
         EXPECT_TRUE(out.value(QStringLiteral("errors")).toArray().isEmpty())
             << QJsonDocument(out.value(QStringLiteral("errors")).toArray()).toJson().constData();
         EXPECT_TRUE(out.value(QStringLiteral("rejected")).toArray().isEmpty())
@@ -363,12 +383,14 @@ TEST_F(HTMLCSSCheck, GradientsImagesShadowsAndClips)
         left += 32;
     }
     const auto picture = image(QStringLiteral("tile"), 8, {1, 2});
+    std::vector<std::shared_ptr<DLPathGraphic>> tiled;
     for (qint64 tiling : {0, 1, 2}) {
         auto box = placed<DLRectangle>(QStringLiteral("tiled%1").arg(tiling), 5 + 40 * tiling, 60, 32, 32);
         box->setFill(picture);
         box->setFillPatternType(tiling);
         box->setFillPatternOffsetX(3);
         boxes.push_back(box);
+        tiled.push_back(box);
     }
     auto shadowed = placed<DLRectangle>(QStringLiteral("shadowed"), 130, 60, 30, 30);
     shadowed->setFill(red);
@@ -383,7 +405,7 @@ TEST_F(HTMLCSSCheck, GradientsImagesShadowsAndClips)
     auto group = grouped(QStringLiteral("clipped"), {clipOval, inside});
     group->setClip(clipOval);
     step();
-    check("fills", boxes);
+    check("fills", boxes, {}, tiled);
 }
 
 TEST_F(HTMLCSSCheck, PictureOfPlainShapesMatchesOurRenderer)

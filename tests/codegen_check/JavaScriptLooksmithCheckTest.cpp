@@ -12,6 +12,8 @@
 #include "codegen/looksmith/DLCodeCanvasJavaScriptLooksmith.h"
 #include "model/document/DLDesk.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
@@ -20,12 +22,14 @@
 #include "model/library/DLVariable.h"
 #include "model/providers/DLValueProvider.h"
 #include "support/TestSupport.h"
+#include "render/DLCanvasRenderer.h"
 #include "PictureCheckSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -252,6 +256,35 @@ TEST_F(JavaScriptLooksmithCheck, ExamplePageLoadsInChromiumWithoutErrors)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Something to draw: a shape filled with a shared colour and stroked,
+    // and one filled with the shared gradient.
+    const auto itemNamed = [&](const char* name) {
+        for (const auto& item : library->allItems())
+            if (item && item->name() == QLatin1String(name))
+                return item;
+        return std::shared_ptr<DLLibraryItem>();
+    };
+    auto box = std::make_shared<DLRectangle>();
+    box->setCanvas(button);
+    box->setName(QStringLiteral("box"));
+    box->setAnchorX(10);
+    box->setAnchorY(-32); // the canvas's y runs upwards
+    box->setWidth(40);
+    box->setHeight(24);
+    box->setFill(itemNamed("red"));
+    box->setStrokeColor(itemNamed("blue"));
+    box->setStrokeWidth(2);
+    button->rootGroup()->addGraphic(box);
+    auto ball = std::make_shared<DLOval>();
+    ball->setCanvas(button);
+    ball->setName(QStringLiteral("ball"));
+    ball->setAnchorX(60);
+    ball->setAnchorY(-35);
+    ball->setWidth(30);
+    ball->setHeight(30);
+    ball->setFill(itemNamed("fade"));
+    ball->setStrokeColor(library->nullItem());
+    button->rootGroup()->addGraphic(ball);
     auto code = DLCodeCanvasJavaScriptLooksmith::looksmithCodeWithIdentifier(
         QStringLiteral("Id"), QStringLiteral("Demo"), {}, {}, document->desks(), library, 1);
     code->generate();
@@ -262,18 +295,24 @@ TEST_F(JavaScriptLooksmithCheck, ExamplePageLoadsInChromiumWithoutErrors)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
         file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
     }
-    // Page errors are collected from the start; after the page's own load
-    // handler has drawn, the probe notes them and what the image functions give.
+    // Page errors and every console message are collected from the start;
+    // after the page's own load handler has drawn, the probe notes them, the
+    // canvas's pixels and what the image functions give.
     QString page = code->resources().value(QStringLiteral("Id.html")).toString();
     page.replace(QStringLiteral("<head>\n"),
                  QStringLiteral("<head>\n<script>window.__errors = []; window.addEventListener('error', e => "
-                                "window.__errors.push(String(e.message || (e.target && e.target.src))), true);"
+                                "window.__errors.push(String(e.message || (e.target && e.target.src))), true);\n"
+                                "window.addEventListener('unhandledrejection', e => window.__errors.push(String(e.reason)));\n"
+                                "for (const level of ['log', 'info', 'warn', 'error', 'debug']) console[level] = "
+                                "(...args) => window.__errors.push(level + ': ' + args.join(' '));"
                                 "</script>\n"));
     page.replace(QStringLiteral("</body>"),
                  QStringLiteral("<script>window.addEventListener('load', () => { let icon = null; try { icon = "
                                 "Id.imageOfIcon(2); } catch (e) { window.__errors.push(String(e)); } "
-                                "document.body.setAttribute('data-probe', JSON.stringify({errors: window.__errors, "
-                                "icon: icon ? [icon.width, icon.height] : null})); });</script>\n</body>"));
+                                "const canvas = document.getElementById('mainCanvas'); "
+                                "document.body.setAttribute('data-probe', btoa(JSON.stringify({errors: window.__errors, "
+                                "icon: icon ? [icon.width, icon.height] : null, "
+                                "png: canvas ? canvas.toDataURL('image/png') : ''}))); });</script>\n</body>"));
     const QString probePath = dir.filePath(QStringLiteral("probe.html"));
     {
         QFile file(probePath);
@@ -284,12 +323,26 @@ TEST_F(JavaScriptLooksmithCheck, ExamplePageLoadsInChromiumWithoutErrors)
     arguments << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
     const ToolRun chromium = runTool(chromiumProgram(), arguments, false);
     ASSERT_EQ(chromium.exitCode, 0) << qPrintable(chromium.output);
-    static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([^\"]*)\""));
+    static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]*)\""));
     const auto match = probeAttribute.match(chromium.output);
     ASSERT_TRUE(match.hasMatch()) << qPrintable(chromium.output);
-    QString json = match.captured(1);
-    json.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    const QJsonObject out = QJsonDocument::fromJson(json.toUtf8()).object();
-    EXPECT_TRUE(out.value(QStringLiteral("errors")).toArray().isEmpty()) << qPrintable(json);
-    EXPECT_EQ(out.value(QStringLiteral("icon")).toArray(), (QJsonArray{80, 60})) << qPrintable(json);
+    const QByteArray json = QByteArray::fromBase64(match.captured(1).toLatin1());
+    const QJsonObject out = QJsonDocument::fromJson(json).object();
+    EXPECT_TRUE(out.value(QStringLiteral("errors")).toArray().isEmpty()) << json.left(2000).constData();
+    EXPECT_EQ(out.value(QStringLiteral("icon")).toArray(), (QJsonArray{80, 60})) << json.left(2000).constData();
+
+    // The example canvas is the button as our renderer draws it.
+    QImage theirs;
+    const QString png = out.value(QStringLiteral("png")).toString();
+    ASSERT_TRUE(theirs.loadFromData(QByteArray::fromBase64(png.section(QLatin1Char(','), 1).toLatin1()), "PNG"));
+    const auto renderer = DLCanvasRenderer::rendererOfCanvas(*button);
+    ASSERT_TRUE(renderer);
+    const platform::Bitmap ours = renderer->bitmapForRect(platform::Rect(0, 0, button->width(), button->height()), 1,
+                                                          DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+    ASSERT_EQ(theirs.size(), QSize(ours.width(), ours.height()));
+    // The box's middle is the shared red in the browser too.
+    EXPECT_EQ(theirs.pixelColor(30, 20).rgb(), qRgb(255, 0, 0));
+    const Difference difference = differenceOverWhite(ours, theirs);
+    EXPECT_LE(difference.mean, 1.5);
+    EXPECT_LE(difference.farShare, 0.005);
 }

@@ -318,15 +318,9 @@ TEST_F(JavaScriptPictureCheck, EveryFixtureDrawsInChromiumAsOurRendererDoes)
                                QStringLiteral("shadows"),        QStringLiteral("textLines"),
                                QStringLiteral("everyShape"),     QStringLiteral("gradients"),
                                QStringLiteral("imageFills")};
-    // Fixtures whose scripts need what the variable visitor of this target
-    // does not write yet: function variables, and a parameter whose value
-    // names a library colour.
-    const QStringList pending = {QStringLiteral("expressionsAndFunctions"), QStringLiteral("madeItemBindings"),
-                                 QStringLiteral("parameterKinds"), QStringLiteral("resizingWithParameters")};
     for (const CheckFixture& fixture : checkFixtures())
-        if (!pending.contains(QLatin1String(fixture.name)))
-            addVariants(fixture.name, fixture.build, fixture.prepare, loose.contains(QLatin1String(fixture.name)),
-                        dir.path());
+        addVariants(fixture.name, fixture.build, fixture.prepare, loose.contains(QLatin1String(fixture.name)),
+                    dir.path());
     addVariants("framedFills", addFramedFills, {}, false, dir.path());
     addVariants("textLines", addTextLines, {}, true, dir.path());
 
@@ -337,6 +331,8 @@ TEST_F(JavaScriptPictureCheck, EveryFixtureDrawsInChromiumAsOurRendererDoes)
         file.write(harness().toUtf8());
     }
     const QByteArray keep = qgetenv("DRAWLUME_JS_CHECK_DIR");
+    if (!keep.isEmpty())
+        QFile::copy(harnessPath, QString::fromUtf8(keep) + QStringLiteral("/harness.html"));
     for (int scale = 1; scale <= 2; ++scale) {
         SCOPED_TRACE(scale);
         const ToolRun run = runTool(

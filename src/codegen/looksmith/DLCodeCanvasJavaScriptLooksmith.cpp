@@ -633,8 +633,15 @@ QString DLCodeCanvasJavaScriptLooksmith::exampleUsageCode()
     if (code) {
         const JsObjectForms forms(*code);
         QString arguments;
-        for (const auto& parameter : code->parameters()) {
+        for (auto parameter : code->parameters()) {
             QString argument;
+            // An expression naming a library item passes the item's value:
+            // the page cannot see the item's local name.
+            if (const auto variable = std::dynamic_pointer_cast<DLVariable>(parameter);
+                variable && variable->kind() == DLVariable::KindExpression)
+                if (const auto item = variable->value().objectAs<DLLibraryItem>();
+                    item && !std::dynamic_pointer_cast<DLVariable>(item))
+                    parameter = item;
             if (const auto frame = std::dynamic_pointer_cast<DLFrame>(parameter))
                 argument = visitorOf<DLCodeProcedural_RectangularGraphic>(*frame, *code).frameRectOfGraphic(frame, *code);
             else if (const auto color = std::dynamic_pointer_cast<DLColor>(parameter))

@@ -119,24 +119,40 @@ QString DLCodeCanvasJavaScript::imagePreload() const
 
 QStringList DLCodeCanvasJavaScript::pageArguments()
 {
+    // The drawing function takes each point and rectangle as one object.
+    const bool points = m_generatePointAsObject;
+    const bool rects = m_generateRectAsObject;
+    m_generatePointAsObject = true;
+    m_generateRectAsObject = true;
     QStringList arguments;
-    for (const platform::ObjectPtr& parameter : parameters()) {
-        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(parameter)) {
-            arguments << visitorOf<DLCodeProcedural_RectangularGraphic>(*frame, *this).frameRectOfGraphic(frame, *this);
-        } else if (const auto color = std::dynamic_pointer_cast<DLColor>(parameter)) {
-            arguments << visitorOf<DLCodeProcedural_Color>(*color, *this).colorExpressionOfColor(color, *this);
-        } else if (std::dynamic_pointer_cast<DLImage>(parameter)) {
-            arguments << QStringLiteral("/* Provide Image object here */ null");
-        } else if (const auto variable = std::dynamic_pointer_cast<DLVariable>(parameter)) {
-            arguments << visitorOf<DLCodeProcedural_Variable>(*variable, *this).valueExpressionOfVariable(*variable,
-                                                                                                         *this);
-        } else {
-            // Gradients and shadows: the page passes none, and the drawing
-            // code falls back as for an omitted argument.
-            arguments << QStringLiteral("undefined");
-        }
-    }
+    for (const platform::ObjectPtr& parameter : parameters())
+        arguments << pageArgumentOfParameter(parameter);
+    m_generatePointAsObject = points;
+    m_generateRectAsObject = rects;
     return arguments;
+}
+
+QString DLCodeCanvasJavaScript::pageArgumentOfParameter(const platform::ObjectPtr& parameter)
+{
+    if (const auto frame = std::dynamic_pointer_cast<DLFrame>(parameter))
+        return visitorOf<DLCodeProcedural_RectangularGraphic>(*frame, *this).frameRectOfGraphic(frame, *this);
+    if (const auto color = std::dynamic_pointer_cast<DLColor>(parameter))
+        return visitorOf<DLCodeProcedural_Color>(*color, *this).colorExpressionOfColor(color, *this);
+    if (std::dynamic_pointer_cast<DLImage>(parameter))
+        return QStringLiteral("/* Provide Image object here */ null");
+    if (const auto variable = std::dynamic_pointer_cast<DLVariable>(parameter)) {
+        // An expression naming a library item: the page runs outside the
+        // drawing function, where the item's local name is not declared,
+        // so it passes the item's value.
+        if (variable->kind() == DLVariable::KindExpression)
+            if (const auto item = variable->value().objectAs<DLLibraryItem>(); item && item != parameter)
+                if (!std::dynamic_pointer_cast<DLVariable>(item))
+                    return pageArgumentOfParameter(item);
+        return visitorOf<DLCodeProcedural_Variable>(*variable, *this).valueExpressionOfVariable(*variable, *this);
+    }
+    // Gradients and shadows: the page passes none, and the drawing code
+    // falls back as for an omitted argument.
+    return QStringLiteral("undefined");
 }
 
 QString DLCodeCanvasJavaScript::sourceHTML()

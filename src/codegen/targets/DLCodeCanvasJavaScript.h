@@ -196,6 +196,7 @@ private:
     DLCodeCanvasJavaScript& mutableSelf() const { return const_cast<DLCodeCanvasJavaScript&>(*this); }
     // The page's call arguments, one per parameter, in parameter order.
     QStringList pageArguments();
+    QString pageArgumentOfParameter(const platform::ObjectPtr& parameter);
     // The page calling the drawing function with the arguments.
     QString pageWithArguments(const QStringList& arguments);
 

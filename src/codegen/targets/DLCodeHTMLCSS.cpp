@@ -12,6 +12,7 @@
 #include "platform/Assert.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 DL_DEFINE_CLASS(DLCodeHTMLCSS)
@@ -251,9 +252,28 @@ QString DLCodeHTMLCSS::expressionOfNSColor(const platform::Color& color, bool fo
     const long g = htmlColorByte(rgba.green);
     const long b = htmlColorByte(rgba.blue);
     const double alpha = color.alphaComponent();
-    if (forceNonAlpha || !std::isfinite(alpha) || std::fabs(alpha - 1) < 0.001)
-        return QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b);
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(r).arg(g).arg(b).arg(expressionOfNumber(std::clamp(alpha, 0.0, 1.0)));
+    // Written straight into a buffer: a page has a colour or two per shape,
+    // and argument substitution costs more than the rest of the line.
+    const bool opaque = forceNonAlpha || !std::isfinite(alpha) || std::fabs(alpha - 1) < 0.001;
+    char buffer[32];
+    char* p = buffer;
+    const auto put = [&p](const char* text) {
+        while (*text)
+            *p++ = *text++;
+    };
+    put(opaque ? "rgb(" : "rgba(");
+    p = std::to_chars(p, buffer + sizeof buffer, r).ptr;
+    put(", ");
+    p = std::to_chars(p, buffer + sizeof buffer, g).ptr;
+    put(", ");
+    p = std::to_chars(p, buffer + sizeof buffer, b).ptr;
+    if (opaque) {
+        put(")");
+        return QString::fromLatin1(buffer, qsizetype(p - buffer));
+    }
+    put(", ");
+    return QString::fromLatin1(buffer, qsizetype(p - buffer)) + expressionOfNumber(std::clamp(alpha, 0.0, 1.0)) +
+           QLatin1Char(')');
 }
 
 QString DLCodeHTMLCSS::expressionOfColor(const DLLibraryItem* color, bool forceNonAlpha)
@@ -277,7 +297,43 @@ QString DLCodeHTMLCSS::expressionOfNumber(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) < 0.001)
         return QStringLiteral("0");
-    const double rounded = std::round(value * 1000.0) / 1000.0;
+    // Most numbers of a page have few digits: written from the integer
+    // count of thousandths, as "%g" would write them, without the cost of
+    // formatted printing. "%g" keeps six significant digits and writes
+    // large values with an exponent; those take the general path.
+    const double thousandths = std::round(value * 1000.0);
+    if (std::fabs(thousandths) < 1e9) {
+        const long long count = static_cast<long long>(std::fabs(thousandths));
+        const long long whole = count / 1000;
+        long long fraction = count % 1000;
+        int fractionDigits = 3;
+        while (fractionDigits > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --fractionDigits;
+        }
+        int wholeDigits = 0;
+        for (long long w = whole; w > 0; w /= 10)
+            ++wholeDigits;
+        if (wholeDigits + fractionDigits <= 6) {
+            char buffer[32];
+            char* end = buffer + sizeof buffer;
+            char* p = end;
+            if (fractionDigits > 0) {
+                for (int i = 0; i < fractionDigits; ++i, fraction /= 10)
+                    *--p = char('0' + fraction % 10);
+                *--p = '.';
+            }
+            long long w = whole;
+            do {
+                *--p = char('0' + w % 10);
+                w /= 10;
+            } while (w > 0);
+            if (thousandths < 0)
+                *--p = '-';
+            return QString::fromLatin1(p, qsizetype(end - p));
+        }
+    }
+    const double rounded = thousandths / 1000.0;
     QString text = QString::asprintf("%g", rounded);
     // "%g" leaves no trailing zeros of its own; an exponent keeps its digits.
     if (text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
