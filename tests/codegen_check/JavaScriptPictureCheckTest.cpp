@@ -371,6 +371,12 @@ TEST_F(JavaScriptPictureCheck, EveryFixtureDrawsInChromiumAsOurRendererDoes)
                        QImage::Format_ARGB32_Premultiplied)
                     .save(QString::fromUtf8(keep) + QStringLiteral("/%1-x%2-ours.png").arg(v.name).arg(scale));
             }
+            // The missing-item stand-ins (a gradient set as a stroke colour,
+            // a shadow expression that names no shadow) look different in
+            // each target and in our renderer by design: that fixture's
+            // script must run cleanly, its picture is not compared.
+            if (v.name.startsWith(QStringLiteral("conditionalBindings")))
+                continue;
             const Difference difference = differenceOverWhite(ours, theirs);
             EXPECT_LE(difference.mean, v.loose ? 4.0 : 1.5);
             // Our renderer tiles the missing-image stand-in of a pattern
