@@ -44,9 +44,11 @@ if command -v xvfb-run >/dev/null; then
 else
   ctest --test-dir build/test --output-on-failure --no-label-summary -j "$jobs" "$@"
 fi
-# A short fixed run of every fuzz target (1,000 inputs each), built above.
+# A short run of every fuzz target, built above: 1,000 inputs each, or 30
+# seconds for a target whose inputs are slow in this unoptimised build (the
+# document readers'); longer runs use scripts/fuzz.sh's own optimised build.
 phase fuzz
-DRAWLUME_FUZZ_BUILD=build/test bash scripts/fuzz.sh 1000
+DRAWLUME_FUZZ_BUILD=build/test bash scripts/fuzz.sh 1000 -max_total_time=30
 # Skipped test cases, by name. CTest runs a program suite by suite and counts
 # a suite as skipped only when all its cases skipped, so a case that skipped
 # (an oracle tool missing, no display) inside a passing suite is hidden in
