@@ -800,27 +800,7 @@ QString DLCodeProceduralLooksmith::implementationCode()
     out += QStringLiteral("\n\n");
     appendLine(out, QStringLiteral("@implementation %1").arg(m_identifier));
     out += QLatin1Char('\n');
-    const std::pair<QString, QString (DLCodeProceduralLooksmith::*)()> sections[] = {
-        {QStringLiteral("#pragma mark Cache\n"), &DLCodeProceduralLooksmith::cacheDeclarations},
-        {QStringLiteral("#pragma mark Initialization\n"), &DLCodeProceduralLooksmith::initializationDeclarations},
-        {QStringLiteral("#pragma mark Colors\n"), &DLCodeProceduralLooksmith::colorsDeclarations},
-        {QStringLiteral("#pragma mark Gradients\n"), &DLCodeProceduralLooksmith::gradientsDeclarations},
-        {QStringLiteral("#pragma mark Shadows\n"), &DLCodeProceduralLooksmith::shadowsDeclarations},
-        {QStringLiteral("#pragma mark Images\n"), &DLCodeProceduralLooksmith::imagesDeclarations},
-        {QStringLiteral("#pragma mark Variables\n"), &DLCodeProceduralLooksmith::variablesDeclarations},
-        {QStringLiteral("#pragma mark Drawing Methods\n"), &DLCodeProceduralLooksmith::drawingMethodsDeclarations},
-        {QStringLiteral("#pragma mark Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
-        {QStringLiteral("#pragma mark Control Customization Methods"),
-         &DLCodeProceduralLooksmith::customizationDeclarations},
-    };
-    for (const auto& [title, hook] : sections) {
-        const QString text = (this->*hook)();
-        if (text.isEmpty())
-            continue;
-        appendLine(out, title);
-        out += text;
-        endSection(out);
-    }
+    out += classBodySections(QStringLiteral("#pragma mark "));
     const QString infrastructure = customizationInfrastructureDeclarations();
     if (!infrastructure.isEmpty()) {
         endSection(out);
@@ -831,31 +811,41 @@ QString DLCodeProceduralLooksmith::implementationCode()
     return out;
 }
 
-QString DLCodeProceduralLooksmith::slashedClassBodySections()
+QString DLCodeProceduralLooksmith::classBodySections(const QString& mark)
 {
     // Each section's text is asked for once, in this order: the earlier
     // sections raise the needs the later ones and the support code read.
-    const std::pair<QString, QString (DLCodeProceduralLooksmith::*)()> sections[] = {
-        {QStringLiteral("//// Cache\n"), &DLCodeProceduralLooksmith::cacheDeclarations},
-        {QStringLiteral("//// Initialization\n"), &DLCodeProceduralLooksmith::initializationDeclarations},
-        {QStringLiteral("//// Colors\n"), &DLCodeProceduralLooksmith::colorsDeclarations},
-        {QStringLiteral("//// Gradients\n"), &DLCodeProceduralLooksmith::gradientsDeclarations},
-        {QStringLiteral("//// Shadows\n"), &DLCodeProceduralLooksmith::shadowsDeclarations},
-        {QStringLiteral("//// Images\n"), &DLCodeProceduralLooksmith::imagesDeclarations},
-        {QStringLiteral("//// Variables\n"), &DLCodeProceduralLooksmith::variablesDeclarations},
-        {QStringLiteral("//// Drawing Methods\n"), &DLCodeProceduralLooksmith::drawingMethodsDeclarations},
-        {QStringLiteral("//// Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
-        {QStringLiteral("//// Control Customization Methods"), &DLCodeProceduralLooksmith::customizationDeclarations},
-        {QStringLiteral("//// Customization Infrastructure\n"),
-         &DLCodeProceduralLooksmith::customizationInfrastructureDeclarations},
+    static const std::pair<QLatin1String, QString (DLCodeProceduralLooksmith::*)()> sections[] = {
+        {QLatin1String("Cache\n"), &DLCodeProceduralLooksmith::cacheDeclarations},
+        {QLatin1String("Initialization\n"), &DLCodeProceduralLooksmith::initializationDeclarations},
+        {QLatin1String("Colors\n"), &DLCodeProceduralLooksmith::colorsDeclarations},
+        {QLatin1String("Gradients\n"), &DLCodeProceduralLooksmith::gradientsDeclarations},
+        {QLatin1String("Shadows\n"), &DLCodeProceduralLooksmith::shadowsDeclarations},
+        {QLatin1String("Images\n"), &DLCodeProceduralLooksmith::imagesDeclarations},
+        {QLatin1String("Variables\n"), &DLCodeProceduralLooksmith::variablesDeclarations},
+        {QLatin1String("Drawing Methods\n"), &DLCodeProceduralLooksmith::drawingMethodsDeclarations},
+        {QLatin1String("Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
+        {QLatin1String("Control Customization Methods"), &DLCodeProceduralLooksmith::customizationDeclarations},
     };
     QString out;
     for (const auto& [title, hook] : sections) {
         const QString text = (this->*hook)();
         if (text.isEmpty())
             continue;
-        appendLine(out, title);
+        appendLine(out, mark + title);
         out += text;
+        endSection(out);
+    }
+    return out;
+}
+
+QString DLCodeProceduralLooksmith::slashedClassBodySections()
+{
+    QString out = classBodySections(QStringLiteral("//// "));
+    const QString infrastructure = customizationInfrastructureDeclarations();
+    if (!infrastructure.isEmpty()) {
+        appendLine(out, QStringLiteral("//// Customization Infrastructure\n"));
+        out += infrastructure;
         endSection(out);
     }
     return out;
