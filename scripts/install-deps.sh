@@ -21,6 +21,9 @@ PACKAGES=(
   # network namespace of its own (scripts/avahi-test.sh).
   avahi-daemon avahi-utils iproute2 dbus-daemon util-linux
   clang-16 libclang-rt-16-dev lld
+  # llvm-symbolizer: names the functions of a crash report's addresses at
+  # once where addr2line can take seconds on a debug build.
+  llvm-16
   # The generated-code check: Objective-C output is compiled against GNUstep's
   # headers with clang (the gcc Objective-C runtime's flags).
   clang gnustep-make libgnustep-base-dev libgnustep-gui-dev

@@ -206,23 +206,43 @@ bool isFixedAddressImage(const QString& path)
     return type == 2;  // ET_EXEC
 }
 
-// "function (file:line)" per address, asking addr2line once per module.
+// The symbolizer to ask: LLVM's when installed, which looks an address up
+// through the address ranges and the symbol table alone; else binutils'
+// addr2line, which may read every unit's line table for an address that no
+// unit covers (one inside a statically linked runtime): seconds on a large
+// debug build. Both answer in the same two-line form per address.
+QString symbolizerTool(bool& isLlvm)
+{
+    for (const char* name : {"llvm-symbolizer", "llvm-symbolizer-16", "llvm-symbolizer-17", "llvm-symbolizer-15",
+                             "llvm-symbolizer-14"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty()) {
+            isLlvm = true;
+            return path;
+        }
+    }
+    isLlvm = false;
+    return QStandardPaths::findExecutable(QStringLiteral("addr2line"));
+}
+
+// "function (file:line)" per address, asking the symbolizer once per module.
 std::map<std::uintptr_t, QString> symbolsFor(const QString& module, const std::vector<std::uintptr_t>& addresses)
 {
     std::map<std::uintptr_t, QString> result;
     if (addresses.empty() || !QFileInfo(module).isFile())
         return result;
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("addr2line"));
+    bool isLlvm = false;
+    const QString tool = symbolizerTool(isLlvm);
     if (tool.isEmpty())
         return result;
-    QStringList arguments{QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"), module};
+    QStringList arguments;
+    if (isLlvm)
+        arguments << QStringLiteral("--output-style=GNU") << QStringLiteral("--no-inlines");
+    arguments << QStringLiteral("-f") << QStringLiteral("-C") << QStringLiteral("-e") << module;
     for (std::uintptr_t address : addresses)
         arguments << QStringLiteral("0x") + QString::number(qulonglong(address), 16);
     QProcess process;
     process.start(tool, arguments);
-    // An address outside every unit's ranges (a sanitizer runtime's, say)
-    // makes addr2line read all the line tables of a debug build: seconds on
-    // a loaded machine. A release build answers at once.
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished(1000);

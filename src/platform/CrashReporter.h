@@ -50,7 +50,8 @@ public:
     std::optional<QByteArray> loadPendingReport() const;
     // No value: the data is not a complete report. Addresses are resolved to
     // modules through the recorded memory map and, when `resolveSymbols` is
-    // set and addr2line is at hand, to functions and lines.
+    // set and a symbolizer (llvm-symbolizer or addr2line) is at hand, to
+    // functions and lines.
     static std::optional<Report> parseReport(const QByteArray& data, bool resolveSymbols = true);
     // Removes the report (and a scratch file left by a run that ended normally).
     void purgePendingReport();

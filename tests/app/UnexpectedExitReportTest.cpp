@@ -69,7 +69,7 @@ TEST(CrashReportingDeathTest, AbortIsReportedAtTheNextStartUp)
     EXPECT_EQ(fields.value(QStringLiteral("os_version")).toString(), DLOperatingSystemVersionString());
     const QString text = fields.value(QStringLiteral("report")).toString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Signal: SIGABRT (6)"))) << text.toStdString();
-    // The crashing call is named once addresses are resolved (needs addr2line).
+    // The crashing call is named once addresses are resolved (needs a symbolizer).
     if (!qEnvironmentVariableIsEmpty("CI") || !QStandardPaths::findExecutable(QStringLiteral("addr2line")).isEmpty())
         EXPECT_TRUE(text.contains(QStringLiteral("DLCrasher::abortProcess"))) << text.toStdString();
     EXPECT_FALSE(QFile::exists(path));
