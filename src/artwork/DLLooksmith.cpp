@@ -1,4 +1,5 @@
 #include "artwork/DLLooksmith.h"
+#include "artwork/DLLooksmithParts.h"
 
 #include "platform/BezierPath.h"
 #include "platform/Bitmap.h"
@@ -227,7 +228,8 @@ std::shared_ptr<Image> DLLooksmith::imageOfTouchBarNewDocument()
 std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
 {
     using Getter = std::shared_ptr<Image> (*)();
-    static const QHash<QString, Getter> getters = {
+    static const QHash<QString, Getter> getters = [] {
+        QHash<QString, Getter> byName = {
         {QStringLiteral("imageOfIconArrangeInColumn"), &DLLooksmith::imageOfIconArrangeInColumn},
         {QStringLiteral("imageOfIconArrangeInRow"), &DLLooksmith::imageOfIconArrangeInRow},
         {QStringLiteral("imageOfIconArrangeInGrid"), &DLLooksmith::imageOfIconArrangeInGrid},
@@ -239,7 +241,12 @@ std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
         {QStringLiteral("imageOfBezierIconMergePoints"), &DLLooksmith::imageOfBezierIconMergePoints},
         {QStringLiteral("imageOfBezierIconRemoveSegment"), &DLLooksmith::imageOfBezierIconRemoveSegment},
         {QStringLiteral("imageOfBezierIconSplitSegment"), &DLLooksmith::imageOfBezierIconSplitSegment},
-    };
+        };
+        for (const DLLooksmithPart& part : DLLooksmithParts())
+            for (const auto& [name, getter] : part.keptGetters)
+                byName.insert(QString::fromLatin1(name), getter);
+        return byName;
+    }();
     if (const Getter getter = getters.value(getterName))
         return getter();
     return perCallImageNamed(getterName, perCallGetterTable());
@@ -247,7 +254,12 @@ std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
 
 const std::vector<DLLooksmith::PerCallGetter>& DLLooksmith::perCallGetterTable()
 {
-    static const std::vector<PerCallGetter> table = {};
+    static const std::vector<PerCallGetter> table = [] {
+        std::vector<PerCallGetter> rows;
+        for (const DLLooksmithPart& part : DLLooksmithParts())
+            rows.insert(rows.end(), part.perCallGetters.begin(), part.perCallGetters.end());
+        return rows;
+    }();
     return table;
 }
 

@@ -120,6 +120,14 @@ public:
     static void drawPlusSignWithFrame(const platform::Rect& frame, qint64 resizing);
     static void drawPlusSign();
 
+    // ---- faces of bars, headers, tabs and the full-screen button (DLLooksmithFaces.cpp)
+
+    // ---- inspector control faces and buttons; editor markers and control pictures (DLLooksmithControlFaces.cpp)
+
+    // ---- dark-appearance toolbar icons and the tool table (DLLooksmithToolbarDark.cpp)
+
+    // ---- small glyphs (DLLooksmithGlyphs.cpp)
+
     // ---- the drawing table
     // Every drawing, as its selector is written ("drawTouchBarNewDocumentWithFrame:resizing:"),
     // with its design size in points, the arguments it is shown with and a

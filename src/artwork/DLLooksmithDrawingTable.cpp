@@ -1,12 +1,14 @@
 #include "artwork/DLIcons.h"
 #include "artwork/DLLooksmith.h"
 #include "artwork/DLLooksmithExtras.h"
+#include "artwork/DLLooksmithParts.h"
 
 using platform::Rect;
 
 const std::vector<DLLooksmith::DrawingEntry>& DLLooksmith::drawingTable()
 {
-    static const std::vector<DrawingEntry> table = {
+    static const std::vector<DrawingEntry> table = [] {
+        std::vector<DrawingEntry> entries = {
         {"drawIconScissorsWithCenter:angle:", {16, 16}, "center (8, 8), angle 0",
          [] { drawIconScissorsWithCenter({8, 8}, 0); }},
         {"drawIconArrangeInColumn", {15, 15}, "", &drawIconArrangeInColumn},
@@ -36,6 +38,19 @@ const std::vector<DLLooksmith::DrawingEntry>& DLLooksmith::drawingTable()
         {"drawDummyIconWithText:", {32, 23}, "text PNG", &DLIcons::drawPNGToolIcon},
         {"drawDisclosureTriangleOpen:isSelected:isActive:", {16, 16}, "open YES, selected NO, active YES",
          [] { DLLooksmithExtras::drawDisclosureTriangleOpen(true, false, true); }},
-    };
+        };
+        for (const DLLooksmithPart& part : DLLooksmithParts())
+            entries.insert(entries.end(), part.drawings.begin(), part.drawings.end());
+        return entries;
+    }();
     return table;
+}
+
+const std::vector<DLLooksmithPart>& DLLooksmithParts()
+{
+    static const std::vector<DLLooksmithPart> parts = {
+        DLLooksmithFacesPart(),   DLLooksmithControlFacesPart(), DLLooksmithToolbarDarkPart(),
+        DLLooksmithGlyphsPart(),  DLLooksmithDevicesPart(),
+    };
+    return parts;
 }

@@ -1,0 +1,6 @@
+#include "artwork/DLLooksmithParts.h"
+
+DLLooksmithPart DLLooksmithFacesPart()
+{
+    return {};
+}

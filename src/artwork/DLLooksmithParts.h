@@ -1,0 +1,32 @@
+#pragma once
+// The artwork is drawn by several files; each names its drawings, its kept
+// image getters and its per-call getters in one part, and DLLooksmith's
+// tables are the base drawings followed by every part in the order below.
+
+#include "artwork/DLLooksmith.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct DLLooksmithPart {
+    using KeptGetter = std::shared_ptr<platform::Image> (*)();
+    std::vector<DLLooksmith::DrawingEntry> drawings;
+    // "imageOf…" name → getter, for getters without arguments.
+    std::vector<std::pair<const char*, KeptGetter>> keptGetters;
+    std::vector<DLLooksmith::PerCallGetter> perCallGetters;
+};
+
+// Bars, headers, tabs and the full-screen button; the window buttons.
+DLLooksmithPart DLLooksmithFacesPart();
+// Inspector control faces and buttons; editor markers and control pictures.
+DLLooksmithPart DLLooksmithControlFacesPart();
+// Toolbar icons of the dark appearance and the tool table.
+DLLooksmithPart DLLooksmithToolbarDarkPart();
+// Small glyphs: alignment, cap insets, style-class boxes, lock, warning.
+DLLooksmithPart DLLooksmithGlyphsPart();
+// Live-preview device pictures; the application icon.
+DLLooksmithPart DLLooksmithDevicesPart();
+
+// Every part, made once.
+const std::vector<DLLooksmithPart>& DLLooksmithParts();
