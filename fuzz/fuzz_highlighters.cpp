@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             "\x04@Override public int f() { return 1; }\n",
             "\x05<?xml version=\"1.0\"?>\n<!-- c > d -->\n<g transform=\"translate(1, 2)\"><p/></g>\n",
             "\x06@media screen {\n.a { width: 10px; margin: -5px; font: 'x' ; }\n/*/ c */ #i { x: 50%; }\n",
-            "\x06" "a: 'never closed",
+            ("\x06" "a: 'never closed"),
         };
         bool ok = true;
         int n = 0;
