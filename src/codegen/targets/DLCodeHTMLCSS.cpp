@@ -72,14 +72,22 @@ void DLCodeHTMLCSS::generate()
 
 DLCodeHTMLCSS_Graphic* DLCodeHTMLCSS::codeGenClassOfObject(const platform::Object& object) const
 {
+    const platform::ClassInfo* objectClass = &object.classInfo();
+    if (const auto found = m_writerOfClass.constFind(objectClass); found != m_writerOfClass.cend()) {
+        if (!found.value())
+            platform::logLine(QStringLiteral("missing class"));
+        return found.value();
+    }
     const QString name = QStringLiteral("DLCodeHTMLCSS_") + object.className().mid(2);
     const platform::ClassInfo* info = platform::ClassRegistry::shared().classNamed(name);
-    if (!info || !info->isSubclassOf(DLCodeHTMLCSS_Graphic::staticClassInfo())) {
+    DLCodeHTMLCSS_Graphic* writer = nullptr;
+    if (!info || !info->isSubclassOf(DLCodeHTMLCSS_Graphic::staticClassInfo()))
         platform::logLine(QStringLiteral("missing class"));
-        return nullptr;
-    }
-    // The registry hands out each writer's one shared instance, alive for the run.
-    return dynamic_cast<DLCodeHTMLCSS_Graphic*>(info->createInstance().get());
+    else
+        // The registry hands out each writer's one shared instance, alive for the run.
+        writer = dynamic_cast<DLCodeHTMLCSS_Graphic*>(info->createInstance().get());
+    m_writerOfClass.insert(objectClass, writer);
+    return writer;
 }
 
 void DLCodeHTMLCSS::writeLine(QString& text, const QString& line) const
@@ -89,6 +97,15 @@ void DLCodeHTMLCSS::writeLine(QString& text, const QString& line) const
     text += m_indentString;
     text += line;
     text += QLatin1Char('\n');
+}
+
+void DLCodeHTMLCSS::writeDeclaration(QString& text, QLatin1StringView property, const QString& value) const
+{
+    text += m_indentString;
+    text += property;
+    text += QLatin1StringView(": ");
+    text += value;
+    text += QLatin1StringView(";\n");
 }
 
 // ---------------------------------------------------------------- the page

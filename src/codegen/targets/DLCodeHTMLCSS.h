@@ -23,6 +23,7 @@
 #include "codegen/DLCodeVisitor.h"
 #include "platform/Color.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -88,10 +89,15 @@ public:
     // "Write a line": the indentation, the text and a line feed, only for a
     // text that is not empty.
     void writeLine(QString& text, const QString& line) const;
+    // The line "<property>: <value>;" written in place, without a line
+    // built first (a page of thousands of shapes writes tens of thousands).
+    void writeDeclaration(QString& text, QLatin1StringView property, const QString& value) const;
 
 private:
     bool m_requiresGradientMultistopDeclaration = false;
     bool m_requiresHighResCss = false;
+    // Each model class's writer, found by name once per run.
+    mutable QHash<const platform::ClassInfo*, class DLCodeHTMLCSS_Graphic*> m_writerOfClass;
 };
 
 // ---- the writers: one shared instance per class, every operation taking the

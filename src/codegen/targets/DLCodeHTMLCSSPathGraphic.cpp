@@ -203,8 +203,9 @@ QString DLCodeHTMLCSS_PathGraphic::cssForGraphic(DLGraphic& graphic, DLCodeHTMLC
         // border fills exactly the room between the outer and inner edges.
         const double left = shape->rectInOutermostUntransformedGraphic_ShapeSpace().origin.x;
         const double border = snapHtmlEdge(left + c) - snapHtmlEdge(left - c);
-        code.writeLine(text, QStringLiteral("border: %1 solid %2;")
-                                 .arg(pixels(border), DLCodeHTMLCSS::expressionOfColor(shape->strokeColor().get())));
+        code.writeDeclaration(text, QLatin1StringView("border"),
+                              pixels(border) + QLatin1StringView(" solid ")
+                                  + DLCodeHTMLCSS::expressionOfColor(shape->strokeColor().get()));
     } else {
         code.writeLine(text, QStringLiteral("border: none;"));
     }
@@ -228,7 +229,7 @@ QString DLCodeHTMLCSS_PathGraphic::fillCss(DLPathGraphic& graphic, DLCodeHTMLCSS
         if (alphaOf(fill.get()) != 1)
             code.writeLine(text, QStringLiteral("background: %1; /* fallback */")
                                      .arg(DLCodeHTMLCSS::expressionOfColor(fill.get(), true)));
-        code.writeLine(text, QStringLiteral("background: %1;").arg(DLCodeHTMLCSS::expressionOfColor(fill.get())));
+        code.writeDeclaration(text, QLatin1StringView("background"), DLCodeHTMLCSS::expressionOfColor(fill.get()));
     } else if (fill->isMemberOf(DLGradient::staticClassInfo().name())) {
         text += generateGradientCodeForPathGraphic(graphic, code);
     } else if (fill->isMemberOf(DLImage::staticClassInfo().name())) {

@@ -218,11 +218,11 @@ QString DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(DLGraphic& graphic, D
     const std::shared_ptr<DLGraphic> frame = code.frameOfGraphic(graphic);
     if (!frame) {
         if (!rectangular->needsTransformation()) {
-            code.writeLine(text, QStringLiteral("left: %1;").arg(px(e.outerLeft)));
-            code.writeLine(text, QStringLiteral("top: %1;").arg(px(e.outerTop)));
+            code.writeDeclaration(text, QLatin1StringView("left"), px(e.outerLeft));
+            code.writeDeclaration(text, QLatin1StringView("top"), px(e.outerTop));
         }
-        code.writeLine(text, QStringLiteral("width: %1;").arg(px(std::max(0.0, e.innerRight - e.innerLeft - 2 * iH))));
-        code.writeLine(text, QStringLiteral("height: %1;").arg(px(std::max(0.0, e.innerBottom - e.innerTop - 2 * iV))));
+        code.writeDeclaration(text, QLatin1StringView("width"), px(std::max(0.0, e.innerRight - e.innerLeft - 2 * iH)));
+        code.writeDeclaration(text, QLatin1StringView("height"), px(std::max(0.0, e.innerBottom - e.innerTop - 2 * iV)));
         return text;
     }
 
@@ -246,7 +246,7 @@ QString DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(DLGraphic& graphic, D
         return DLCodeHTMLCSS::expressionOfNumber(value * 100 / extent) + QLatin1Char('%');
     };
     auto line = [&](const char* property, const QString& value) {
-        code.writeLine(text, QStringLiteral("%1: %2;").arg(QLatin1String(property), value));
+        code.writeDeclaration(text, QLatin1StringView(property), value);
     };
 
     const auto s = springsInFrame(std::static_pointer_cast<DLGraphic>(graphic.shared_from_this()), frame);
@@ -315,17 +315,32 @@ QString DLCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(DLGraphic& g
     code.writeLine(text, QStringLiteral("    -ms-transform-origin: 0 0;"));
     code.writeLine(text, QStringLiteral("        transform-origin: 0 0;"));
 
-    QStringList functions;
+    // The functions joined by spaces, built in one string.
+    QString list;
+    auto function = [&list](QLatin1StringView name, const QString& first, const QString* second = nullptr) {
+        if (!list.isEmpty())
+            list += QLatin1Char(' ');
+        list += name;
+        list += QLatin1Char('(');
+        list += first;
+        if (second) {
+            list += QLatin1StringView(", ");
+            list += *second;
+        }
+        list += QLatin1Char(')');
+    };
     const platform::Point anchor = rectangular->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
     const bool hasAnchor = !nearlyZero(anchor.x) || !nearlyZero(anchor.y);
-    if (hasAnchor)
-        functions << QStringLiteral("translate(%1, %2)").arg(px(anchor.x), px(anchor.y));
+    if (hasAnchor) {
+        const QString y = px(anchor.y);
+        function(QLatin1StringView("translate"), px(anchor.x), &y);
+    }
     if (!nearlyZero(rectangular->rotation()))
-        functions << QStringLiteral("rotate(%1deg)").arg(DLCodeHTMLCSS::expressionOfNumber(-rectangular->rotation()));
-    if (!nearlyZero(rectangular->scaleX() - 1) || !nearlyZero(rectangular->scaleY() - 1))
-        functions << QStringLiteral("scale(%1, %2)")
-                         .arg(DLCodeHTMLCSS::expressionOfNumber(rectangular->scaleX()),
-                              DLCodeHTMLCSS::expressionOfNumber(rectangular->scaleY()));
+        function(QLatin1StringView("rotate"), DLCodeHTMLCSS::expressionOfNumber(-rectangular->rotation()) + QLatin1StringView("deg"));
+    if (!nearlyZero(rectangular->scaleX() - 1) || !nearlyZero(rectangular->scaleY() - 1)) {
+        const QString y = DLCodeHTMLCSS::expressionOfNumber(rectangular->scaleY());
+        function(QLatin1StringView("scale"), DLCodeHTMLCSS::expressionOfNumber(rectangular->scaleX()), &y);
+    }
     // A shape's element has no left or top of its own here: the last step
     // puts its top-left corner where the shape rect has it. (Needed as well
     // when the anchor is at the origin but the rect is not.)
@@ -333,13 +348,14 @@ QString DLCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(DLGraphic& g
         const platform::Rect shapeRect = rectangular->rectInShapeSpace();
         const double tx = shapeRect.origin.x;
         const double ty = -(shapeRect.size.height + shapeRect.origin.y);
-        if (hasAnchor || !nearlyZero(tx) || !nearlyZero(ty))
-            functions << QStringLiteral("translate(%1, %2)").arg(px(tx), px(ty));
+        if (hasAnchor || !nearlyZero(tx) || !nearlyZero(ty)) {
+            const QString y = px(ty);
+            function(QLatin1StringView("translate"), px(tx), &y);
+        }
     }
-    const QString list = functions.join(QLatin1Char(' '));
-    code.writeLine(text, QStringLiteral("-webkit-transform: %1;").arg(list));
-    code.writeLine(text, QStringLiteral("    -ms-transform: %1;").arg(list));
-    code.writeLine(text, QStringLiteral("        transform: %1;").arg(list));
+    code.writeDeclaration(text, QLatin1StringView("-webkit-transform"), list);
+    code.writeDeclaration(text, QLatin1StringView("    -ms-transform"), list);
+    code.writeDeclaration(text, QLatin1StringView("        transform"), list);
     return text;
 }
 
