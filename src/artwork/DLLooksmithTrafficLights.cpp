@@ -74,12 +74,12 @@ Gradient semaphoreHighlightGradient(const Color& base, const Color& middle, doub
     return Gradient({base, middle, semaphoreGray(1, 0.729)}, {0, at, 1});
 }
 
-constexpr SemaphoreCircles kMinimiseGlowCircles{{9.02, 6.62}, 3.7, {9, 7.5}, 1.36};
-constexpr SemaphoreCircles kMinimiseHighlightCircles{{9, 16.15}, 3.57, {9.01, 14.52}, 0.62};
-const Rect kHighlightOval(6, 12.5, 6, 3);
+constexpr SemaphoreCircles kSemaphoreMinimiseGlow{{9.02, 6.62}, 3.7, {9, 7.5}, 1.36};
+constexpr SemaphoreCircles kSemaphoreMinimiseHighlight{{9, 16.15}, 3.57, {9.01, 14.52}, 0.62};
+const Rect kSemaphoreHighlightOval(6, 12.5, 6, 3);
 
 // Two 2-point bars crossing at the middle of the box (5.5…12.57, 6.34…13.41).
-BezierPath closeSymbol()
+BezierPath semaphoreCloseSymbol()
 {
     const double l = 5.5, r = 12.57, b = 6.34, t = 13.41, d = 1.4142; // the bar width along an axis
     const double cx = (l + r) / 2, cy = (b + t) / 2;
@@ -97,24 +97,25 @@ BezierPath closeSymbol()
                             {cx - d, cy}});
 }
 
-SemaphoreLook closeLook()
+SemaphoreLook semaphoreCloseLook()
 {
     const Color base = Color::colorWithRed(0.961, 0.234, 0.238);
     const Color dark = semaphoreDark(base);
     return {Gradient(base, base),
             dark,
-            Gradient({base, Color::colorWithRed(0.961, 0.446, 0.449), foundation::colorWithSaturationComponent(base, 0.315)},
+            Gradient({base, Color::colorWithRed(0.961, 0.446, 0.449),
+                      foundation::colorWithSaturationComponent(base, 0.315)},
                      {0.01, 0.48, 1}),
             {{9.02, 6.62}, 3.83, {8.82, 6.13}, 1.34},
-            kHighlightOval,
+            kSemaphoreHighlightOval,
             semaphoreHighlightGradient(base, Color::colorWithRed(0.98, 0.617, 0.619, 0.864), 0.45),
             {{9, 14.35}, 3.15, {9, 15.86}, 0.95},
             semaphoreRim(Color::colorWithRed(0.298, 0.073, 0.074, 0.5), dark),
-            closeSymbol(),
+            semaphoreCloseSymbol(),
             Color::colorWithRed(0.508, 0, 0)};
 }
 
-SemaphoreLook hideLook()
+SemaphoreLook semaphoreHideLook()
 {
     const Color base = Color::colorWithRed(1, 0.804, 0.309);
     const Color stroke = semaphoreShadow(base, 0.404);
@@ -122,16 +123,16 @@ SemaphoreLook hideLook()
     return {Gradient({orange, Color::colorWithRed(1, 0.734, 0.309), base}, {0, 0.3, 0.69}),
             stroke,
             Gradient({base, Color::colorWithRed(1, 0.853, 0.482), semaphoreHighlight(base, 0.5)}, {0, 0.59, 1}),
-            kMinimiseGlowCircles,
-            kHighlightOval,
+            kSemaphoreMinimiseGlow,
+            kSemaphoreHighlightOval,
             semaphoreHighlightGradient(base, Color::colorWithRed(1, 0.902, 0.654, 0.864), 0.5),
-            kMinimiseHighlightCircles,
+            kSemaphoreMinimiseHighlight,
             semaphoreRim(Color::colorWithRed(0.298, 0.239, 0.092, 0.5), stroke),
             BezierPath::bezierPathWithRect(Rect(5, 9, 8, 2)),
             Color::colorWithRed(0.651, 0.392, 0.008)};
 }
 
-SemaphoreLook zoomLook()
+SemaphoreLook semaphoreZoomLook()
 {
     const Color base = Color::colorWithRed(0.536, 0.81, 0.378);
     const Color dark = semaphoreDark(base);
@@ -141,16 +142,16 @@ SemaphoreLook zoomLook()
     return {Gradient(base, base),
             dark,
             Gradient({base, Color::colorWithRed(0.65, 0.857, 0.53), semaphoreHighlight(base, 0.489)}, {0, 0.53, 1}),
-            kMinimiseGlowCircles,
-            kHighlightOval,
+            kSemaphoreMinimiseGlow,
+            kSemaphoreHighlightOval,
             semaphoreHighlightGradient(base, Color::colorWithRed(0.768, 0.905, 0.689, 0.864), 0.5),
-            kMinimiseHighlightCircles,
+            kSemaphoreMinimiseHighlight,
             semaphoreRim(Color::colorWithRed(0.197, 0.298, 0.139, 0.5), dark),
             plus,
             Color::colorWithRed(0.282, 0.569, 0.008)};
 }
 
-SemaphoreLook inactiveLook()
+SemaphoreLook semaphoreInactiveLook()
 {
     const Color base = semaphoreGray(0.565);
     const Color dark = semaphoreDark(base);
@@ -167,7 +168,7 @@ SemaphoreLook inactiveLook()
             Color()};
 }
 
-void drawRadial(Context& c, const BezierPath& clip, const Gradient& gradient, const SemaphoreCircles& circles)
+void semaphoreRadial(Context& c, const BezierPath& clip, const Gradient& gradient, const SemaphoreCircles& circles)
 {
     c.saveGState();
     c.clipToPath(clip);
@@ -176,33 +177,28 @@ void drawRadial(Context& c, const BezierPath& clip, const Gradient& gradient, co
     c.restoreGState();
 }
 
-BezierPath semaphoreCircle(double radius)
-{
-    const Point centre = DLLooksmithTrafficLights::sphereCenter();
-    return BezierPath::bezierPathWithOvalInRect(Rect(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius));
-}
-
-void drawSemaphore(const SemaphoreLook& look, bool isHover, bool isPressed)
+void drawSemaphoreLook(const SemaphoreLook& look, bool isHover, bool isPressed)
 {
     Context* c = Context::current();
     if (!c)
         return;
     c->saveGState();
+    const Point centre = DLLooksmithTrafficLights::sphereCenter();
+    const BezierPath sphere = BezierPath::bezierPathWithOvalInRect(Rect(centre.x - 5.5, centre.y - 5.5, 11, 11));
     // The glossy sphere, casting its soft shadow as one layer.
-    static const Shadow outer(semaphoreGray(0.822, 0.43), {0.1, -1.1}, 1);
+    const Shadow outer(semaphoreGray(0.822, 0.43), {0.1, -1.1}, 1);
     c->saveGState();
     DLSetArtworkShadow(*c, outer);
     c->beginTransparencyLayer();
-    BezierPath sphere = semaphoreCircle(5.5);
     DLFillWithGradient(sphere, look.bodyFill, -90);
-    sphere.setLineWidth(0.5);
     c->setStrokeColor(look.bodyStroke);
     c->setLineWidth(0.5);
     c->strokePath(sphere);
-    drawRadial(*c, BezierPath::bezierPathWithOvalInRect(Rect(5.5, 4.5, 7, 6)), look.lowerGlow, look.lowerGlowCircles);
-    drawRadial(*c, BezierPath::bezierPathWithOvalInRect(look.highlightOval), look.highlight, look.highlightCircles);
-    drawRadial(*c, sphere, look.rim,
-               {DLLooksmithTrafficLights::sphereCenter(), 3.22, DLLooksmithTrafficLights::sphereCenter(), 5.51});
+    semaphoreRadial(*c, BezierPath::bezierPathWithOvalInRect(Rect(5.5, 4.5, 7, 6)), look.lowerGlow,
+                    look.lowerGlowCircles);
+    semaphoreRadial(*c, BezierPath::bezierPathWithOvalInRect(look.highlightOval), look.highlight,
+                    look.highlightCircles);
+    semaphoreRadial(*c, sphere, look.rim, {centre, 3.22, centre, 5.51});
     c->endTransparencyLayer();
     c->restoreGState();
 
@@ -218,10 +214,10 @@ void drawSemaphore(const SemaphoreLook& look, bool isHover, bool isPressed)
 
     c->setStrokeColor(Color::colorWithRed(0, 0, 0, 0.505));
     c->setLineWidth(1);
-    c->strokePath(semaphoreCircle(5.5));
+    c->strokePath(sphere);
 
     if (isHover && look.symbol) {
-        static const Shadow inner(Color::colorWithRed(0, 0, 0, 0.75), {0.1, -1.1}, 2);
+        const Shadow inner(Color::colorWithRed(0, 0, 0, 0.75), {0.1, -1.1}, 2);
         c->setFillColor(look.symbolColor);
         c->fillPath(*look.symbol);
         DLDrawInnerShadow(*look.symbol, inner);
@@ -233,20 +229,20 @@ void drawSemaphore(const SemaphoreLook& look, bool isHover, bool isPressed)
 
 void DLLooksmithTrafficLights::drawCloseSemaphoreWithIsHover(bool isHover, bool isPressed)
 {
-    drawSemaphore(closeLook(), isHover, isPressed);
+    drawSemaphoreLook(semaphoreCloseLook(), isHover, isPressed);
 }
 
 void DLLooksmithTrafficLights::drawHideSemaphoreWithIsHover(bool isHover, bool isPressed)
 {
-    drawSemaphore(hideLook(), isHover, isPressed);
+    drawSemaphoreLook(semaphoreHideLook(), isHover, isPressed);
 }
 
 void DLLooksmithTrafficLights::drawZoomSemaphoreWithIsHover(bool isHover, bool isPressed)
 {
-    drawSemaphore(zoomLook(), isHover, isPressed);
+    drawSemaphoreLook(semaphoreZoomLook(), isHover, isPressed);
 }
 
 void DLLooksmithTrafficLights::drawInactiveSemaphore()
 {
-    drawSemaphore(inactiveLook(), false, false);
+    drawSemaphoreLook(semaphoreInactiveLook(), false, false);
 }

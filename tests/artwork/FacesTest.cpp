@@ -47,7 +47,7 @@ struct FacesProbe {
     int tolerance = 2;
 };
 
-void expectProbes(Size size, const std::function<void()>& draw, std::initializer_list<FacesProbe> probes)
+void facesExpectProbes(Size size, const std::function<void()>& draw, std::initializer_list<FacesProbe> probes)
 {
     for (const double scale : {1.0, 2.0}) {
         const auto rendering = renderArtwork(size, scale, draw);
@@ -57,7 +57,7 @@ void expectProbes(Size size, const std::function<void()>& draw, std::initializer
     }
 }
 
-bool sameBitmaps(const testsupport::ArtworkRendering& a, const testsupport::ArtworkRendering& b)
+bool facesSameBitmaps(const testsupport::ArtworkRendering& a, const testsupport::ArtworkRendering& b)
 {
     for (int y = 0; y < a.bitmap.height(); ++y)
         for (int x = 0; x < a.bitmap.width(); ++x)
@@ -66,7 +66,7 @@ bool sameBitmaps(const testsupport::ArtworkRendering& a, const testsupport::Artw
     return true;
 }
 
-int brightestRed(const testsupport::ArtworkRendering& r, const Rect& area)
+int facesBrightestRed(const testsupport::ArtworkRendering& r, const Rect& area)
 {
     int best = 0;
     for (double y = area.origin.y; y < area.maxY(); y += 0.5)
@@ -88,7 +88,7 @@ TEST(Faces, InspectorHeaderLinesBodyAndOverlays)
         const auto shade = [&](double y) {
             return highlighted ? facesOver(Color::colorWithRed(0, 0, 0, 0.05), body(y)) : body(y);
         };
-        expectProbes(frame.size, [&] { DLLooksmith::drawInspectorHeaderWithFrame(frame, QString(), highlighted); },
+        facesExpectProbes(frame.size, [&] { DLLooksmith::drawInspectorHeaderWithFrame(frame, QString(), highlighted); },
                      {{"bottom line", {100, 0.5}, separator},
                       {"top line", {100, 22.5}, separator},
                       {"white line over the body", {100, 1.75}, facesOver(facesGray(1, 0.2), shade(1.75))},
@@ -110,7 +110,7 @@ TEST(Faces, TabOverlaysStackAndTheTitleTurnsBoldAndOpaque)
     for (const Case& test : {Case{false, false, base}, Case{true, false, highlighted},
                              Case{false, true, facesOver(facesGray(1, 0.263), base)}, Case{true, true, both}}) {
         SCOPED_TRACE(testing::Message() << "highlighted " << test.isHighlighted << ", hovered " << test.isHovered);
-        expectProbes(frame.size,
+        facesExpectProbes(frame.size,
                      [&] { DLLooksmith::drawTabWithFrame(frame, QString(), test.isHighlighted, test.isHovered); },
                      {{"middle", {50, 12}, test.middle},
                       {"left line", {0.25, 12}, DLLooksmith::darkerSeparatorColor()},
@@ -125,9 +125,9 @@ TEST(Faces, TabOverlaysStackAndTheTitleTurnsBoldAndOpaque)
     const Rect textArea(20, 6, 60, 12);
     const auto current = renderArtwork(frame.size, 2, [&] { DLLooksmith::drawTabWithFrame(frame, title, true, true); });
     const auto other = renderArtwork(frame.size, 2, [&] { DLLooksmith::drawTabWithFrame(frame, title, false, false); });
-    EXPECT_GE(brightestRed(current, textArea), 252);
-    EXPECT_LE(brightestRed(other, textArea), 226);
-    EXPECT_GE(brightestRed(other, textArea), 200);
+    EXPECT_GE(facesBrightestRed(current, textArea), 252);
+    EXPECT_LE(facesBrightestRed(other, textArea), 226);
+    EXPECT_GE(facesBrightestRed(other, textArea), 200);
 }
 
 TEST(Faces, NoTitleDrawsEverythingButTheText)
@@ -152,7 +152,9 @@ TEST(Faces, NoTitleDrawsEverythingButTheText)
          },
          Rect(4, 2, 80, 18)},
         {"collapse header", {200, 23},
-         [](const QString& t) { DLLooksmith::drawInspectorCollapseHeaderWithFrame(Rect(0, 0, 200, 23), t, false, true); },
+         [](const QString& t) {
+             DLLooksmith::drawInspectorCollapseHeaderWithFrame(Rect(0, 0, 200, 23), t, false, true);
+         },
          Rect(26, 0, 100, 23)},
     };
     const QString title = QStringLiteral("MMM");
@@ -186,7 +188,7 @@ TEST(Faces, CloseSymbolDrawsItsCircleAndRingOnlyByFlag)
     };
     for (const Case& test : {Case{false, false, clear, clear}, Case{false, true, overlay, clear}}) {
         SCOPED_TRACE(testing::Message() << "hovered " << test.isHovered << ", pressed " << test.isPressed);
-        expectProbes(frame.size,
+        facesExpectProbes(frame.size,
                      [&] { DLLooksmith::drawTabCloseSymbolWithFrame(frame, test.isHovered, test.isPressed); },
                      {{"cross centre", {8, 8}, cross},
                       {"disc", {3.5, 8}, test.disc},
@@ -214,10 +216,10 @@ TEST(Faces, CollapseHeaderTurnsItsTriangleWheneverHighlighted)
     };
     const auto turningShut = draw(true, false), turningOpen = draw(true, true);
     const auto open = draw(false, true), shut = draw(false, false);
-    EXPECT_TRUE(sameBitmaps(turningShut, turningOpen));
-    EXPECT_FALSE(sameBitmaps(turningShut, open));
-    EXPECT_FALSE(sameBitmaps(turningShut, shut));
-    EXPECT_FALSE(sameBitmaps(open, shut));
+    EXPECT_TRUE(facesSameBitmaps(turningShut, turningOpen));
+    EXPECT_FALSE(facesSameBitmaps(turningShut, open));
+    EXPECT_FALSE(facesSameBitmaps(turningShut, shut));
+    EXPECT_FALSE(facesSameBitmaps(open, shut));
     // The turning triangle's middle, the open one's point and the shut one's.
     EXPECT_EQ(artworkProbeMismatch(turningOpen, {13.27, 8.77}, DLLooksmith::staticTextColor()), "");
     EXPECT_EQ(artworkProbeMismatch(open, {13.5, 7}, DLLooksmith::staticTextColor()), "");
@@ -227,26 +229,26 @@ TEST(Faces, CollapseHeaderTurnsItsTriangleWheneverHighlighted)
 TEST(Faces, FlatFills)
 {
     const Color& stripe = DLLooksmith::toolbarGradientColor();
-    expectProbes({200, 24}, [] { DLLooksmith::drawStripeBarWithFrame(Rect(0, 0, 200, 24), QString()); },
+    facesExpectProbes({200, 24}, [] { DLLooksmith::drawStripeBarWithFrame(Rect(0, 0, 200, 24), QString()); },
                  {{"stripe middle", {100, 12}, stripe},
                   {"stripe low", {10, 2.5}, stripe},
                   {"stripe high", {190, 20.5}, stripe},
                   {"glow along the top", {100, 22.5}, facesOver(facesGray(1, 0.11), stripe)},
                   {"top line", {100, 23.5}, DLLooksmith::darkerSeparatorColor()},
                   {"bottom line", {100, 0.5}, DLLooksmith::darkerSeparatorColor()}});
-    expectProbes({200, 24}, [] { DLLooksmith::drawTabBarBackgroundWithFrame(Rect(0, 0, 200, 24)); },
-                 {{"bar middle", {100, 12}, DLLooksmith::centerHeaderToolbarGradientColor()},
-                  {"bar glow", {100, 22.5}, facesOver(facesGray(1, 0.11), DLLooksmith::centerHeaderToolbarGradientColor())}});
-    expectProbes({200, 60}, [] { DLLooksmith::drawInspectorBoxWithFrame(Rect(0, 0, 200, 60)); },
+    const Color& bar = DLLooksmith::centerHeaderToolbarGradientColor();
+    facesExpectProbes({200, 24}, [] { DLLooksmith::drawTabBarBackgroundWithFrame(Rect(0, 0, 200, 24)); },
+                 {{"bar middle", {100, 12}, bar}, {"bar glow", {100, 22.5}, facesOver(facesGray(1, 0.11), bar)}});
+    facesExpectProbes({200, 60}, [] { DLLooksmith::drawInspectorBoxWithFrame(Rect(0, 0, 200, 60)); },
                  {{"band top", {100, 59.75}, facesGray(0.943), 3},
                   {"below the band", {100, 10}, DLLooksmith::inspectorBoxBottomColor()},
                   {"white bottom line", {100, 0.5}, Color::whiteColor()},
                   {"separator above it", {100, 1.5}, DLLooksmith::lightSeparatorColor()}});
-    expectProbes({200, 40}, [] { DLLooksmith::drawDialogContrastBoxWithFrame(Rect(0, 0, 200, 40)); },
+    facesExpectProbes({200, 40}, [] { DLLooksmith::drawDialogContrastBoxWithFrame(Rect(0, 0, 200, 40)); },
                  {{"box", {100, 20}, Color::colorWithRed(0, 0, 0, 0.081)},
                   {"top line", {100, 39.5}, DLLooksmith::lightSeparatorColor()}});
     const Color fill = Color::colorWithRed(0.2, 0.5, 0.7);
-    expectProbes({200, 22}, [&] { DLLooksmith::drawGeneralHeaderWithFrame(Rect(0, 0, 200, 22), fill, QString()); },
+    facesExpectProbes({200, 22}, [&] { DLLooksmith::drawGeneralHeaderWithFrame(Rect(0, 0, 200, 22), fill, QString()); },
                  {{"fill", {100, 11}, fill}, {"bottom line", {100, 0.5}, DLLooksmith::lightSeparatorColor()}});
 }
 
@@ -294,11 +296,11 @@ TEST(Faces, FullScreenColourFollowsTheFlags)
         bool isHighlighted, isHovered;
         const Color& color;
     };
-    for (const Case& test : {Case{true, false, DLLooksmith::tbAccHighlight()}, Case{true, true, DLLooksmith::tbAccHighlight()},
-                             Case{false, true, DLLooksmith::tbAccOver()},
-                             Case{false, false, DLLooksmith::tbAccNormalColor()}}) {
+    for (const Case& test :
+         {Case{true, false, DLLooksmith::tbAccHighlight()}, Case{true, true, DLLooksmith::tbAccHighlight()},
+          Case{false, true, DLLooksmith::tbAccOver()}, Case{false, false, DLLooksmith::tbAccNormalColor()}}) {
         SCOPED_TRACE(testing::Message() << "highlighted " << test.isHighlighted << ", hovered " << test.isHovered);
-        expectProbes(frame.size,
+        facesExpectProbes(frame.size,
                      [&] { DLLooksmith::drawFullScreenIconWithFrame(frame, test.isHighlighted, test.isHovered); },
                      {{"lower arrow's head", {2.5, 2.5}, test.color, 3},
                       {"between the arrows", {3, 13}, Color::clearColor(), 0}});
@@ -341,8 +343,8 @@ TEST(WindowButtons, SymbolOnlyOnHoverAndPressedDarkensByHalf)
             const auto pressed = render(false, true), hoverPressed = render(true, true);
             // The symbol shows with hover alone, pressed or not.
             EXPECT_GT(semaphoreDistance(probeArtwork(rest, kind.onSymbol), probeArtwork(hover, kind.onSymbol)), 60);
-            EXPECT_GT(semaphoreDistance(probeArtwork(pressed, kind.onSymbol), probeArtwork(hoverPressed, kind.onSymbol)),
-                      30);
+            EXPECT_GT(
+                semaphoreDistance(probeArtwork(pressed, kind.onSymbol), probeArtwork(hoverPressed, kind.onSymbol)), 30);
             EXPECT_EQ(probeArtwork(rest, kind.offSymbol), probeArtwork(hover, kind.offSymbol));
             // Pressed multiplies by mid grey, with or without hover; pressed
             // without hover still shows no symbol.
@@ -362,12 +364,13 @@ TEST(WindowButtons, BodiesCloseAndZoomFlatMinimiseShadedFromOrange)
     const Size size = DLLooksmithTrafficLights::designSize();
     // Inside the rim's clear middle, between the lower glow and the highlight.
     const Point body{9.25, 11.5};
-    expectProbes(size, [] { DLLooksmithTrafficLights::drawCloseSemaphoreWithIsHover(false, false); },
+    facesExpectProbes(size, [] { DLLooksmithTrafficLights::drawCloseSemaphoreWithIsHover(false, false); },
                  {{"close body", body, Color::colorWithRed(0.961, 0.234, 0.238)}});
-    expectProbes(size, [] { DLLooksmithTrafficLights::drawZoomSemaphoreWithIsHover(false, false); },
+    facesExpectProbes(size, [] { DLLooksmithTrafficLights::drawZoomSemaphoreWithIsHover(false, false); },
                  {{"zoom body", body, Color::colorWithRed(0.536, 0.81, 0.378)}});
     for (const double scale : {1.0, 2.0}) {
-        const auto r = renderArtwork(size, scale, [] { DLLooksmithTrafficLights::drawHideSemaphoreWithIsHover(false, false); });
+        const auto r =
+            renderArtwork(size, scale, [] { DLLooksmithTrafficLights::drawHideSemaphoreWithIsHover(false, false); });
         const auto p = probeArtwork(r, body);
         EXPECT_EQ(p.r, 255);
         // Between the orange first colour and the base yellow (0.804).

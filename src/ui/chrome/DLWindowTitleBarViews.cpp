@@ -309,8 +309,8 @@ void DLWindowFullscreenView::drawRect(const Rect&)
     c->saveGState();
     c->setAlpha(titleBarWindowIsKey(*this) ? 1 : 0.6);
     c->beginTransparencyLayer();
-    DLLooksmith::drawFullScreenIconWithFrame(Rect(inset.origin.x + 4, inset.origin.y - 2, inset.width(), inset.height()),
-                                             m_highlighted, m_hovered);
+    const Rect icon(inset.origin.x + 4, inset.origin.y - 2, inset.width(), inset.height());
+    DLLooksmith::drawFullScreenIconWithFrame(icon, m_highlighted, m_hovered);
     c->endTransparencyLayer();
     c->restoreGState();
 }
