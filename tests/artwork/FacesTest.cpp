@@ -421,3 +421,43 @@ TEST(WindowButtons, EveryCombinationLeavesTheContextAsFound)
             EXPECT_EQ(c.lineWidth(), 3) << name.toStdString();
         });
 }
+
+TEST(Faces, OddFramesDrawNothingHarmful)
+{
+    // Frames a layout can hand over mid-resize or from a bad document: none
+    // may crash, hang or leave the context changed.
+    const QString title = QStringLiteral("Title");
+    const std::function<void(const Rect&)> faces[] = {
+        [&](const Rect& f) { DLLooksmith::drawInspectorHeaderWithFrame(f, title, true); },
+        [&](const Rect& f) { DLLooksmith::drawInspectorCollapseHeaderWithFrame(f, title, true, true); },
+        [&](const Rect& f) { DLLooksmith::drawInspectorHeaderLabelWithFrame(f, title); },
+        [](const Rect& f) { DLLooksmith::drawInspectorBoxWithFrame(f); },
+        [&](const Rect& f) { DLLooksmith::drawGeneralHeaderWithFrame(f, Color::redColor(), title); },
+        [&](const Rect& f) { DLLooksmith::drawPlainHeaderWithFrame(f, title, true, true); },
+        [&](const Rect& f) { DLLooksmith::drawStripeBarWithFrame(f, title); },
+        [](const Rect& f) { DLLooksmith::drawTabBarBackgroundWithFrame(f); },
+        [&](const Rect& f) { DLLooksmith::drawTabWithFrame(f, title, true, true); },
+        [](const Rect& f) { DLLooksmith::drawTabCloseSymbolWithFrame(f, true, true); },
+        [](const Rect& f) { DLLooksmith::drawMoreTabWithFrame(f, true); },
+        [](const Rect& f) { DLLooksmith::drawAddTabWithFrame(f, true); },
+        [](const Rect& f) { DLLooksmith::drawBrowserRowSelectionWithFrame(f); },
+        [](const Rect& f) { DLLooksmith::drawBrowserGroupRowWithFrame(f); },
+        [](const Rect& f) { DLLooksmith::drawDialogContrastBoxWithFrame(f); },
+        [](const Rect& f) { DLLooksmith::drawUpperToolbarWithFrame(f); },
+        [](const Rect& f) { DLLooksmith::drawFullScreenIconWithFrame(f, true, true); },
+    };
+    const double nan = std::nan(""), inf = INFINITY;
+    const Rect frames[] = {Rect(), Rect(10, 10, -40, -20), Rect(nan, nan, nan, nan), Rect(0, 0, inf, 24),
+                           Rect(-1e9, -1e9, 2e9, 2e9), Rect(0, 0, 3, 2)};
+    renderArtwork({40, 30}, 2, [&] {
+        Context& c = *Context::current();
+        const int depth = c.gStateDepth();
+        for (const auto& face : faces)
+            for (const Rect& frame : frames) {
+                face(frame);
+                ASSERT_EQ(c.gStateDepth(), depth);
+                ASSERT_EQ(c.transparencyLayerDepth(), 0);
+                ASSERT_EQ(c.alpha(), 1);
+            }
+    });
+}
