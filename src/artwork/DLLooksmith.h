@@ -121,6 +121,31 @@ public:
     static void drawPlusSign();
 
     // ---- faces of bars, headers, tabs and the full-screen button (DLLooksmithFaces.cpp)
+    // Frame-only drawings: each lays its parts out from the caller's frame
+    // (y up, the top is the frame's maximum y) with fixed insets and whole-
+    // point roundings, and scales nothing. A null or empty title draws every
+    // part but the text.
+    static void drawInspectorHeaderWithFrame(const platform::Rect& frame, const QString& title, bool isHighlighted);
+    static void drawInspectorCollapseHeaderWithFrame(const platform::Rect& frame, const QString& title,
+                                                     bool isHighlighted, bool isPressed);
+    static void drawInspectorHeaderLabelWithFrame(const platform::Rect& frame, const QString& title);
+    static void drawInspectorBoxWithFrame(const platform::Rect& frame);
+    static void drawGeneralHeaderWithFrame(const platform::Rect& frame, const platform::Color& headerFillColor,
+                                           const QString& title);
+    static void drawPlainHeaderWithFrame(const platform::Rect& frame, const QString& title, bool topLine,
+                                         bool bottomLine);
+    static void drawStripeBarWithFrame(const platform::Rect& frame, const QString& title);
+    static void drawTabBarBackgroundWithFrame(const platform::Rect& frame);
+    static void drawTabWithFrame(const platform::Rect& frame, const QString& title, bool isHighlighted,
+                                 bool isHovered);
+    static void drawTabCloseSymbolWithFrame(const platform::Rect& frame, bool isHovered, bool isPressed);
+    static void drawMoreTabWithFrame(const platform::Rect& frame, bool isHovered);
+    static void drawAddTabWithFrame(const platform::Rect& frame, bool isHovered);
+    static void drawBrowserRowSelectionWithFrame(const platform::Rect& frame);
+    static void drawBrowserGroupRowWithFrame(const platform::Rect& frame);
+    static void drawDialogContrastBoxWithFrame(const platform::Rect& frame);
+    static void drawUpperToolbarWithFrame(const platform::Rect& frame);
+    static void drawFullScreenIconWithFrame(const platform::Rect& frame, bool isHighlighted, bool isHovered);
 
     // ---- inspector control faces and buttons; editor markers and control pictures (DLLooksmithControlFaces.cpp)
 

@@ -8,6 +8,8 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
 #include "platform/Services.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventTracker.h"
@@ -421,6 +423,44 @@ TEST_F(ChromeTabBar, HoverLeavesOutTheOverlapAndFindsTheCloseButton)
         EXPECT_EQ(b->isMouseOver(), c.over);
         EXPECT_EQ(b->isMouseOverCloseRect(), c.overClose);
     }
+    platform::ui::resetPointerGlobalPosition();
+}
+
+TEST_F(ChromeTabBar, FacesLightTheCurrentAndTheHoveredTabAndShowTheCloseSymbol)
+{
+    makeDesks(2);
+    const auto face = [](DLTabView& t) {
+        platform::Bitmap bitmap(int(t.width()), int(t.height()));
+        auto context = platform::Context::bitmapContext(bitmap);
+        platform::Context::Scope scope(context.get());
+        t.drawRect(t.bounds());
+        return bitmap;
+    };
+    const auto pointAt = [](DLTabView& t, QPointF inWidget) {
+        const QPointF global = t.mapToGlobal(inWidget);
+        platform::ui::setPointerGlobalPosition(Point{global.x(), global.y()});
+    };
+    DLTabView& current = *tab(0);
+    DLTabView& other = *tab(1);
+    pointAt(other, QPointF(-500, -500));
+    const int middle = int(other.width() / 2), row = int(kHeight / 2);
+    const int plain = face(other).pixelRGBA8(middle, row).r;
+    const int lit = face(current).pixelRGBA8(middle, row).r;
+    pointAt(other, QPointF(middle, 15));
+    const platform::Bitmap hovered = face(other);
+    // The bar's colour (about 0.18), the current tab's 0.34, a hovered one's 0.4.
+    EXPECT_NEAR(plain, 46, 2);
+    EXPECT_NEAR(lit, 86, 3);
+    EXPECT_NEAR(hovered.pixelRGBA8(middle, row).r, 101, 3);
+    // Hovering the tab shows the close cross; hovering the cross adds its disc.
+    const Rect close = other.closeRect();
+    const int cx = int(close.midX()), cy = int(kHeight - close.midY());
+    EXPECT_GT(hovered.pixelRGBA8(cx, cy).r, 200);
+    const int beside = cx - 4, besideRow = cy;  // inside the disc, clear of the cross
+    EXPECT_NEAR(hovered.pixelRGBA8(beside, besideRow).r, 101, 3);
+    pointAt(other, QPointF(close.midX(), kHeight - close.midY()));
+    const platform::Bitmap overClose = face(other);
+    EXPECT_LT(overClose.pixelRGBA8(beside, besideRow).r, 60);
     platform::ui::resetPointerGlobalPosition();
 }
 

@@ -93,6 +93,31 @@ TEST_F(ChromeTitleBar, HoveringOneButtonShowsTheWholeGroup)
     EXPECT_TRUE(lights[0]->isTrafficLightGroupHovered());
 }
 
+TEST_F(ChromeTitleBar, ButtonsDrawTheirSphereCentredAndTheSymbolOnlyWhileTheGroupIsHovered)
+{
+    const auto draw = [](DLWindowTrafficLight& light) {
+        platform::Bitmap bitmap(16, 16);
+        auto context = platform::Context::bitmapContext(bitmap);
+        platform::Context::Scope scope(context.get());
+        light.drawRect(light.bounds());
+        return bitmap;
+    };
+    DLWindowTrafficLight& close = *lights[DLWindowTrafficLight::Close];
+    pointAt(close, {8, 8});
+    const platform::Bitmap hovered = draw(close);
+    pointAt(close, {150, 30});
+    const platform::Bitmap away = draw(close);
+    // The symbol's dark red crosses the middle only under the pointer.
+    const platform::RGBA8 symbol = hovered.pixelRGBA8(8, 8), plain = away.pixelRGBA8(8, 8);
+    EXPECT_LT(symbol.r, 190);
+    EXPECT_GT(int(symbol.r), int(symbol.g) + 60);
+    EXPECT_GT(int(plain.r) + int(plain.g) + int(plain.b), int(symbol.r) + int(symbol.g) + int(symbol.b) + 60);
+    // The ring sits symmetrically about the middle of the button.
+    for (const auto* bitmap : {&hovered, &away})
+        for (int d = 1; d <= 7; ++d)
+            EXPECT_NEAR(bitmap->pixelRGBA8(8 - d, 8).a, bitmap->pixelRGBA8(8 + d - 1, 8).a, 40) << d;
+}
+
 TEST(ChromeTitleView, AnEditedTitleMakesRoomForTheMarkAtHalfOpacity)
 {
     DLWindowTitleView view(Rect(0, 0, 200, 18));

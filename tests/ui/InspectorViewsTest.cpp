@@ -2,6 +2,7 @@
 // presses a section's toggle, the box background drawn in shares, the split
 // view's single-view mode and the header bar's divider drag.
 
+#include "artwork/DLLooksmith.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "platform/ui/ButtonCell.h"
@@ -112,7 +113,7 @@ TEST(InspectorSectionView, ThreeViewsDrawOneBox)
     {
         auto context = platform::Context::bitmapContext(whole);
         platform::Context::Scope scope(context.get());
-        DLInspectorView::drawInspectorBoxWithFrame(Rect(0, 0, 260, 92));
+        DLLooksmith::drawInspectorBoxWithFrame(Rect(0, 0, 260, 92));
     }
     EXPECT_EQ(testsupport::maxChannelDifference(shares, whole), 0);
 

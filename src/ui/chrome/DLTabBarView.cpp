@@ -1,9 +1,8 @@
 #include "ui/chrome/DLTabBarView.h"
 
+#include "artwork/DLLooksmith.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
-#include "platform/Color.h"
-#include "platform/Context.h"
 #include "model/document/DLUndoManager.h"
 #include "platform/ui/EventTracker.h"
 #include "ui/chrome/DLTabBarLayout.h"
@@ -276,12 +275,7 @@ void DLTabBarView::resizeSubviewsWithOldSize(platform::Size)
 
 void DLTabBarView::drawRect(const Rect&)
 {
-    platform::Context* c = platform::Context::current();
-    if (!c)
-        return;
-    // Stand-in background until the interface artwork draws it.
-    c->setFillColor(platform::Color::colorWithWhite(0.16, 1));
-    c->fillRect(bounds());
+    DLLooksmith::drawTabBarBackgroundWithFrame(bounds());
 }
 
 void DLTabBarView::mouseDown(platform::ui::Event&)

@@ -1,10 +1,8 @@
 #include "ui/chrome/DLTabView.h"
 
+#include "artwork/DLLooksmith.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
-#include "platform/BezierPath.h"
-#include "platform/Color.h"
-#include "platform/Context.h"
 #include "platform/Menu.h"
 #include "platform/Value.h"
 #include "platform/ui/MenuAdapter.h"
@@ -14,45 +12,9 @@
 #include "ui/foundation/DLAlert.h"
 
 #include <algorithm>
-#include <cmath>
 
-using platform::Color;
 using platform::Point;
 using platform::Rect;
-
-namespace {
-
-// Stand-in looks of the tab faces: flat greys, lighter when selected or hovered.
-void fillTabFace(const Rect& bounds, bool selected, bool hovered)
-{
-    platform::Context* c = platform::Context::current();
-    if (!c)
-        return;
-    const double white = selected ? 0.33 : hovered ? 0.26 : 0.2;
-    c->setFillColor(Color::colorWithWhite(white, 1));
-    c->fillRect(bounds);
-    // A hairline at each side parts neighbouring tabs.
-    c->setFillColor(Color::colorWithWhite(0.1, 1));
-    c->fillRect(Rect(bounds.origin.x, bounds.origin.y, 1, bounds.height()));
-    c->fillRect(Rect(bounds.origin.x + bounds.width() - 1, bounds.origin.y, 1, bounds.height()));
-}
-
-void strokeSegments(const std::vector<std::pair<Point, Point>>& segments, double white, double alpha)
-{
-    platform::Context* c = platform::Context::current();
-    if (!c)
-        return;
-    platform::BezierPath path;
-    for (const auto& [from, to] : segments) {
-        path.moveToPoint(from);
-        path.lineToPoint(to);
-    }
-    c->setStrokeColor(Color::colorWithWhite(white, alpha));
-    c->setLineWidth(1.5);
-    c->strokePath(path);
-}
-
-} // namespace
 
 DLTabView::DLTabView(const Rect& frame, const std::shared_ptr<DLDesk>& desk,
                      const std::shared_ptr<DLDocument>& document, QWidget* parent)
@@ -122,17 +84,10 @@ void DLTabView::setFrame(const Rect& frame)
 void DLTabView::drawRect(const Rect&)
 {
     const bool hovered = isMouseOver();
-    fillTabFace(bounds(), isSelected(), hovered);
-    if (isCloseEnabled() && hovered && !m_isBeingDragged) {
-        const Rect r = closeRect();
-        // Snapped outward to whole points, then a cross inset a little.
-        const double x0 = std::floor(r.origin.x), y0 = std::floor(r.origin.y);
-        const double x1 = std::ceil(r.origin.x + r.width()), y1 = std::ceil(r.origin.y + r.height());
-        const double inset = 4;
-        strokeSegments({{Point{x0 + inset, y0 + inset}, Point{x1 - inset, y1 - inset}},
-                        {Point{x0 + inset, y1 - inset}, Point{x1 - inset, y0 + inset}}},
-                       1, isMouseOverCloseRect() ? 1 : 0.6);
-    }
+    // The name field draws the title over the face.
+    DLLooksmith::drawTabWithFrame(bounds(), QString(), isSelected(), hovered);
+    if (isCloseEnabled() && hovered && !m_isBeingDragged)
+        DLLooksmith::drawTabCloseSymbolWithFrame(closeRect(), isMouseOverCloseRect(), false);
 }
 
 void DLTabView::mouseEntered(platform::ui::Event&) { setNeedsDisplay(); }
@@ -211,10 +166,7 @@ DLTabAddView::DLTabAddView(const std::shared_ptr<DLDocument>& document, QWidget*
 
 void DLTabAddView::drawRect(const Rect&)
 {
-    const Rect b = bounds();
-    fillTabFace(b, false, isMouseOver());
-    const double cx = std::round(b.origin.x + b.width() / 2), cy = std::round(b.origin.y + b.height() / 2);
-    strokeSegments({{Point{cx - 5, cy}, Point{cx + 5, cy}}, {Point{cx, cy - 5}, Point{cx, cy + 5}}}, 1, 0.8);
+    DLLooksmith::drawAddTabWithFrame(bounds(), isMouseOver());
 }
 
 void DLTabAddView::mouseDown(platform::ui::Event&) { addNewRegularTab(); }
@@ -259,15 +211,7 @@ void DLTabMoreView::setMoreDesks(const std::vector<std::shared_ptr<DLDesk>>& des
 
 void DLTabMoreView::drawRect(const Rect&)
 {
-    const Rect b = bounds();
-    fillTabFace(b, false, isMouseOver());
-    // A double chevron pointing right.
-    const double cx = std::round(b.origin.x + b.width() / 2), cy = std::round(b.origin.y + b.height() / 2);
-    strokeSegments({{Point{cx - 5, cy + 4}, Point{cx - 1, cy}},
-                    {Point{cx - 1, cy}, Point{cx - 5, cy - 4}},
-                    {Point{cx + 1, cy + 4}, Point{cx + 5, cy}},
-                    {Point{cx + 5, cy}, Point{cx + 1, cy - 4}}},
-                   1, 0.8);
+    DLLooksmith::drawMoreTabWithFrame(bounds(), isMouseOver());
 }
 
 void DLTabMoreView::mouseDown(platform::ui::Event& event)

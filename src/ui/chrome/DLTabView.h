@@ -5,9 +5,7 @@
 // style-class tab, which brings up the style-class panel instead of the
 // canvases. DLTabAddView adds a desk; DLTabMoreView lists the desks whose
 // tabs do not fit in a menu.
-//
-// Until the interface artwork draws the tab faces they are flat stand-ins:
-// plain fills and simple strokes in the theme's greys.
+// Their faces are the interface artwork's (DLLooksmith's tab drawings).
 
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/ui/View.h"

@@ -1,6 +1,7 @@
 #include "ui/chrome/DLWindowTitleBarViews.h"
 
 #include "artwork/DLLooksmith.h"
+#include "artwork/DLLooksmithTrafficLights.h"
 #include "foundation/BezierPathAdditions.h"
 #include "platform/BezierPath.h"
 #include "platform/Context.h"
@@ -28,30 +29,23 @@ Rect insetTitleBarRect(const Rect& r, double d)
     return Rect(r.origin.x + d, r.origin.y + d, r.width() - 2 * d, r.height() - 2 * d);
 }
 
-// Flat stand-ins of the window buttons and the full-screen icon until the
-// artwork draws them: plain discs and a plain frame, without symbols.
-void drawStandInTrafficLight(Context& c, const Rect& bounds, int kind, bool active, bool pressed)
+// The window button of `kind` (0 close, 1 minimise, 2 zoom) centred in the
+// bounds: its active look with the symbol while the group is hovered, or
+// the grey one of an inactive window.
+void drawWindowButton(Context& c, const Rect& bounds, int kind, bool active, bool hover, bool pressed)
 {
-    static const Color lights[] = {Color::colorWithSRGBRed(0.99, 0.37, 0.34), Color::colorWithSRGBRed(0.99, 0.74, 0.18),
-                                   Color::colorWithSRGBRed(0.16, 0.78, 0.25)};
-    Color fill = active ? lights[std::clamp(kind, 0, 2)] : Color::colorWithWhite(0.8);
-    const double side = std::min(12.0, std::min(bounds.width(), bounds.height()));
-    const Rect disc(bounds.midX() - side / 2, bounds.midY() - side / 2, side, side);
-    c.setFillColor(fill);
-    c.fillPath(platform::BezierPath::bezierPathWithOvalInRect(disc));
-    if (pressed) {
-        c.setFillColor(Color::colorWithWhite(0, 0.25));
-        c.fillPath(platform::BezierPath::bezierPathWithOvalInRect(disc));
-    }
-}
-
-void drawStandInFullScreenIcon(Context& c, const Rect& frame, bool highlighted, bool hovered)
-{
-    const double side = std::min(11.0, std::min(frame.width(), frame.height()));
-    const Rect icon(frame.midX() - side / 2, frame.midY() - side / 2, side, side);
-    c.setStrokeColor(DLLooksmith::tabTitleColor().colorWithAlphaComponent(highlighted ? 1 : hovered ? 0.8 : 0.5));
-    c.setLineWidth(1);
-    c.strokePath(platform::BezierPath::bezierPathWithRoundedRect(insetTitleBarRect(icon, 0.5), 2, 2));
+    const platform::Point centre = DLLooksmithTrafficLights::sphereCenter();
+    c.saveGState();
+    c.translateCTM(bounds.midX() - centre.x, bounds.midY() - centre.y);
+    if (!active)
+        DLLooksmithTrafficLights::drawInactiveSemaphore();
+    else if (kind == DLWindowTrafficLight::Close)
+        DLLooksmithTrafficLights::drawCloseSemaphoreWithIsHover(hover, pressed);
+    else if (kind == DLWindowTrafficLight::Minimise)
+        DLLooksmithTrafficLights::drawHideSemaphoreWithIsHover(hover, pressed);
+    else
+        DLLooksmithTrafficLights::drawZoomSemaphoreWithIsHover(hover, pressed);
+    c.restoreGState();
 }
 
 void startWindowMove(QWidget& view)
@@ -260,7 +254,7 @@ void DLWindowTrafficLight::drawRect(const Rect&)
     c->setFillColor(m_background);
     c->fillRect(insetTitleBarRect(bounds(), 2));
     const bool pressed = m_highlighted && bounds().containsPoint(mousePosition());
-    drawStandInTrafficLight(*c, bounds(), m_kind, drawsActiveLook(), pressed);
+    drawWindowButton(*c, bounds(), m_kind, drawsActiveLook(), isTrafficLightGroupHovered(), pressed);
     c->endTransparencyLayer();
     c->restoreGState();
 }
@@ -315,8 +309,8 @@ void DLWindowFullscreenView::drawRect(const Rect&)
     c->saveGState();
     c->setAlpha(titleBarWindowIsKey(*this) ? 1 : 0.6);
     c->beginTransparencyLayer();
-    drawStandInFullScreenIcon(*c, Rect(inset.origin.x + 4, inset.origin.y - 2, inset.width(), inset.height()),
-                              m_highlighted, m_hovered);
+    const Rect icon(inset.origin.x + 4, inset.origin.y - 2, inset.width(), inset.height());
+    DLLooksmith::drawFullScreenIconWithFrame(icon, m_highlighted, m_hovered);
     c->endTransparencyLayer();
     c->restoreGState();
 }

@@ -1,10 +1,7 @@
 #include "ui/inspector/DLInspectorSplitView.h"
 
 #include "artwork/DLLooksmith.h"
-#include "platform/Context.h"
-#include "platform/Font.h"
 #include "platform/Services.h"
-#include "platform/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,24 +128,7 @@ bool DLInspectorHeaderButtonCell::trackMouse(const platform::ui::Event& event, c
 
 void DLInspectorHeaderButtonCell::drawWithFrame(const Rect& frame, platform::ui::View& controlView)
 {
-    platform::Context* context = platform::Context::current();
-    if (!context)
-        return;
-    // A flat stand-in for the header bar artwork.
-    context->saveGState();
-    context->setFillColor(isHighlighted() ? DLLooksmith::lightSeparatorColor() : DLLooksmith::inspectorBoxBottomColor());
-    context->fillRect(frame);
-    context->setFillColor(DLLooksmith::separatorColor());
-    const bool flipped = controlView.isFlipped();
-    context->fillRect(Rect(frame.minX(), flipped ? frame.maxY() - 1 : frame.minY(), frame.width(), 1));
-    if (!title().isEmpty()) {
-        platform::TextLayout layout(title(), platform::Font::boldSystemFont(11), DLLooksmith::staticTextColor(),
-                                    platform::ParagraphStyle(), 0);
-        const double h = layout.usedRect().height();
-        context->drawText(layout, {frame.minX() + 8, flipped ? frame.midY() - h / 2 : frame.midY() + h / 2},
-                          flipped);
-    }
-    context->restoreGState();
+    DLLooksmith::drawInspectorHeaderWithFrame(frame, title(), isHighlighted());
 }
 
 DLInspectorHeaderButton::DLInspectorHeaderButton(const Rect& frame, QWidget* parent) : Control(frame, parent)

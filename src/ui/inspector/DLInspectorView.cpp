@@ -2,10 +2,6 @@
 
 #include "artwork/DLLooksmith.h"
 #include "foundation/NRVNotificationCenter.h"
-#include "platform/BezierPath.h"
-#include "platform/Context.h"
-#include "platform/Font.h"
-#include "platform/TextLayout.h"
 #include "platform/ui/EventTracker.h"
 #include "ui/inspector/DLInspectorViewController.h"
 
@@ -62,26 +58,9 @@ Rect DLInspectorView::boxRect() const
     return Rect(b.origin.x, -m_offset, b.size.width, m_boxHeight);
 }
 
-void DLInspectorView::drawInspectorBoxWithFrame(const Rect& frame)
-{
-    platform::Context* context = platform::Context::current();
-    if (!context)
-        return;
-    // A flat stand-in for the box artwork: the box colour, and at the
-    // bottom a white line over a separator line.
-    context->saveGState();
-    context->setFillColor(DLLooksmith::inspectorBoxBottomColor());
-    context->fillRect(frame);
-    context->setFillColor(platform::Color::colorWithWhite(1));
-    context->fillRect(Rect(frame.minX(), frame.minY() + 1, frame.width(), 1));
-    context->setFillColor(DLLooksmith::lightSeparatorColor());
-    context->fillRect(Rect(frame.minX(), frame.minY(), frame.width(), 1));
-    context->restoreGState();
-}
-
 void DLInspectorView::drawRect(const Rect&)
 {
-    drawInspectorBoxWithFrame(boxRect());
+    DLLooksmith::drawInspectorBoxWithFrame(boxRect());
 }
 
 void DLInspectorView::mouseDown(platform::ui::Event& event)
@@ -114,41 +93,9 @@ DLInspectorCollapseHeader::DLInspectorCollapseHeader(const Rect& frame, QWidget*
 
 void DLInspectorCollapseHeader::drawRect(const Rect&)
 {
-    platform::Context* context = platform::Context::current();
-    if (!context)
-        return;
-    const Rect b = bounds();
-    context->saveGState();
-    if (cell()->isHighlighted()) {
-        context->setFillColor(DLLooksmith::darkHighlightOverlay());
-        context->fillRect(b);
-    }
-    // A disclosure mark: pointing down while the box is switched on.
-    platform::BezierPath mark;
-    const double cx = b.minX() + 9, cy = b.midY();
-    const bool on = state() == platform::ui::ControlState::On;
-    const bool flipped = isFlipped();
-    const double down = flipped ? 1 : -1;
-    if (on) {
-        mark.moveToPoint({cx - 4, cy - 2 * down});
-        mark.lineToPoint({cx + 4, cy - 2 * down});
-        mark.lineToPoint({cx, cy + 3 * down});
-    } else {
-        mark.moveToPoint({cx - 2, cy - 4});
-        mark.lineToPoint({cx - 2, cy + 4});
-        mark.lineToPoint({cx + 3, cy});
-    }
-    mark.closePath();
-    context->setFillColor(DLLooksmith::staticTextColor());
-    context->fillPath(mark);
-    const QString text = cell()->title();
-    if (!text.isEmpty()) {
-        platform::TextLayout layout(text, platform::Font::boldSystemFont(11), DLLooksmith::staticTextColor(),
-                                    platform::ParagraphStyle(), 0);
-        const double h = layout.usedRect().height();
-        context->drawText(layout, {b.minX() + 18, flipped ? b.midY() - h / 2 : b.midY() + h / 2}, flipped);
-    }
-    context->restoreGState();
+    // Highlighted while the mouse is down; pressed while the box is on.
+    DLLooksmith::drawInspectorCollapseHeaderWithFrame(bounds(), cell()->title(), cell()->isHighlighted(),
+                                                      state() == platform::ui::ControlState::On);
 }
 
 DLInspectorHeaderLabel::DLInspectorHeaderLabel(const QString& title, const Rect& frame, QWidget* parent)
@@ -158,13 +105,5 @@ DLInspectorHeaderLabel::DLInspectorHeaderLabel(const QString& title, const Rect&
 
 void DLInspectorHeaderLabel::drawRect(const Rect&)
 {
-    platform::Context* context = platform::Context::current();
-    if (!context || m_title.isEmpty())
-        return;
-    const Rect b = bounds();
-    platform::TextLayout layout(m_title, platform::Font::boldSystemFont(11), DLLooksmith::staticTextColor(),
-                                platform::ParagraphStyle(), 0);
-    const double h = layout.usedRect().height();
-    const bool flipped = isFlipped();
-    context->drawText(layout, {b.minX() + 6.5, flipped ? b.midY() - h / 2 : b.midY() + h / 2}, flipped);
+    DLLooksmith::drawInspectorHeaderLabelWithFrame(bounds(), m_title);
 }

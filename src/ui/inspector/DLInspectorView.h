@@ -64,9 +64,6 @@ public:
     // The box's background in the view's space (origin at its bottom): the
     // rectangle from the bottom of the box's lowest view over the whole box.
     platform::Rect boxRect() const;
-    // Draws a box background into a rectangle: the flat box colour, a white
-    // line and a separator line along the bottom.
-    static void drawInspectorBoxWithFrame(const platform::Rect& frame);
     // Closes the popovers; a press in the left half presses the click delegate.
     void mouseDown(platform::ui::Event& event) override;
 

@@ -167,19 +167,8 @@ void DLHeaderButtonCell::drawWithFrame(const Rect& frame, platform::ui::View& co
     c->saveGState();
     c->setAlpha(isEnabled() ? 1.0 : 0.6);
     c->beginTransparencyLayer();
-    // The header bar (a stand-in for the inspector header artwork): the
-    // theme's button gradient, darker while pressed, with a line below.
-    c->saveGState();
-    c->clipToRect(frame);
-    c->drawLinearGradient(DLLooksmith::inspectorButtonGradient(), {frame.minX(), frame.maxY()},
-                          {frame.minX(), frame.minY()}, 0);
-    if (isHighlighted()) {
-        c->setFillColor(DLLooksmith::darkHighlightOverlay());
-        c->fillRect(frame);
-    }
-    c->setFillColor(DLLooksmith::darkerSeparatorColor());
-    c->fillRect(Rect(frame.minX(), controlView.isFlipped() ? frame.maxY() - 1 : frame.minY(), frame.width(), 1));
-    c->restoreGState();
+    // The inspector's header bar; the cell draws its own image or title on it.
+    DLLooksmith::drawInspectorHeaderWithFrame(frame, QString(), isHighlighted());
     if (m_image) {
         const platform::Size size = m_image->size();
         Rect r(frame.minX() + 6 - 1, frame.minY() - 1 + (frame.height() - size.height) / 2, size.width, size.height);

@@ -71,18 +71,6 @@ void DLTableView::setIsBright(bool bright)
     update();
 }
 
-void DLTableView::drawBrowserRowSelectionWithFrame(const Rect& rect)
-{
-    Context* c = Context::current();
-    if (!c)
-        return;
-    c->saveGState();
-    c->clipToRect(rect);
-    c->drawLinearGradient(DLLooksmith::tableSelectionGradient(), {rect.minX(), rect.minY()},
-                          {rect.minX(), rect.maxY()}, 0);
-    c->restoreGState();
-}
-
 void DLTableView::drawHighlightInRect(const Rect& rect, bool isActive)
 {
     Context* c = Context::current();
@@ -91,7 +79,7 @@ void DLTableView::drawHighlightInRect(const Rect& rect, bool isActive)
     c->saveGState();
     c->setAlpha(isActive ? 1.0 : 0.4);
     c->beginTransparencyLayer();
-    drawBrowserRowSelectionWithFrame(rect);
+    DLLooksmith::drawBrowserRowSelectionWithFrame(rect);
     c->endTransparencyLayer();
     c->restoreGState();
 }

@@ -61,8 +61,6 @@ public:
     // The row-selection picture: inside a transparency layer, at alpha 1.0
     // when active and 0.4 otherwise, into the current context.
     static void drawHighlightInRect(const platform::Rect& rect, bool isActive);
-    // The stand-in row-selection picture (the theme's selection gradient).
-    static void drawBrowserRowSelectionWithFrame(const platform::Rect& rect);
 
     // Row slots: the row height plus 2.
     double emptyRowHeight() const { return rowHeight() + 2; }
