@@ -1,7 +1,8 @@
 #pragma once
 // Small path and text helpers shared by the control faces and the control
-// pictures: rectangles with only some corners rounded, polygons, and text
-// laid straight into a rectangle from its top (no measuring, no clip).
+// pictures: rectangles with only some corners rounded, segments, and text
+// laid straight into a rectangle from its top (no measuring, no clip); and
+// the call that lets a flipped view draw the faces upright.
 
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
@@ -9,6 +10,8 @@
 #include "platform/Geometry.h"
 
 #include <QString>
+
+#include <functional>
 
 struct DLLooksmithPart;
 
@@ -38,6 +41,11 @@ platform::BezierPath segment(platform::Point a, platform::Point b);
 // centred nor clipped. A null or empty text draws nothing.
 void drawTextFromTop(const QString& text, const platform::Rect& rect, const platform::Font& font,
                      const platform::Color& color, qint64 alignment);
+
+// Runs `draw` with `frame` so that a drawing written y up comes out upright
+// in a flipped view too: there the context is mirrored about the frame's
+// middle for the call. Leaves the context's state as it found it.
+void drawUpright(const platform::Rect& frame, bool flipped, const std::function<void(const platform::Rect&)>& draw);
 
 // Adds the markers, the placeholder, the export-sheet icons and the control
 // pictures to the part: their drawing rows and kept getters.

@@ -79,6 +79,22 @@ void drawTextFromTop(const QString& text, const Rect& rect, const platform::Font
     context->drawText(layout, Point{rect.origin.x, rect.maxY()}, false);
 }
 
+void drawUpright(const Rect& frame, bool flipped, const std::function<void(const Rect&)>& draw)
+{
+    Context* context = Context::current();
+    if (!context || !draw)
+        return;
+    if (!flipped) {
+        draw(frame);
+        return;
+    }
+    context->saveGState();
+    context->translateCTM(0, frame.minY() + frame.maxY());
+    context->scaleCTM(1, -1);
+    draw(frame);
+    context->restoreGState();
+}
+
 } // namespace dlcontrols
 
 namespace {
