@@ -71,6 +71,12 @@ void stroke(Context& context, const BezierPath& path, const Color& color)
     context.strokePath(path);
 }
 
+void fillAndStroke(Context& context, const BezierPath& path, const Color& fillColor, const Color& strokeColor)
+{
+    fill(context, path, fillColor);
+    stroke(context, path, strokeColor);
+}
+
 // A square of the given side centred on the origin.
 BezierPath centredSquare(double side)
 {
@@ -91,8 +97,7 @@ void DLLooksmith::drawLinearityStopWithFrame(const Rect& frame, const Color& sto
         context.setLineWidth(0.5);
         stroke(context, outer, Color::darkGrayColor());
         const BezierPath inner = centredSquare(5.5 + grow);
-        fill(context, inner, stopColor);
-        stroke(context, inner, Color::lightGrayColor());
+        fillAndStroke(context, inner, stopColor, Color::lightGrayColor());
     });
 }
 
@@ -196,8 +201,7 @@ void DLLooksmith::drawLooksmith()
         for (const BezierPath& face : {DLClosedPolygon({{-6, -4.5}, {0, -8.5}, {0, -1.5}, {-6, 2.5}}),
                                        DLClosedPolygon({{6, -4.5}, {0, -8.5}, {0, -1.5}, {6, 2.5}}),
                                        DLClosedPolygon({{6, 2.5}, {0, -1.5}, {-6, 2.5}, {0, 6.5}})}) {
-            fill(context, face, cubeFace);
-            stroke(context, face, cubeEdge);
+            fillAndStroke(context, face, cubeFace, cubeEdge);
         }
     });
 }
@@ -309,14 +313,12 @@ void drawPhoneBottom(bool tabBar)
         stroke(context, body, white);
         fill(context, rect(2, 7, 19, 5), colors.baseBlue);
         const BezierPath home = oval(10, 3, 3, 3);
-        fill(context, home, white);
-        stroke(context, home, Color::lightGrayColor());
+        fillAndStroke(context, home, white, Color::lightGrayColor());
         for (const double x : {12.5, 16.5, 4.5, 8.5}) {
             // The tab bar marks its first item as selected.
             const Color dot = tabBar && x == 12.5 ? Color::blackColor() : white;
             const BezierPath item = oval(x, 8.5, 2, 2);
-            fill(context, item, dot);
-            stroke(context, item, dot);
+            fillAndStroke(context, item, dot, dot);
         }
         fill(context, rect(2, 12, 19, 5), colors.panelGray);
     });
@@ -367,11 +369,9 @@ void DLLooksmith::drawIconUISwitch()
     withSavedState([](Context& context) {
         const PictureColors colors;
         const BezierPath track = roundedRect(3.5, 3.5, 16, 8, 4);
-        fill(context, track, colors.switchGreen);
-        stroke(context, track, colors.switchGreen);
+        fillAndStroke(context, track, colors.switchGreen, colors.switchGreen);
         const BezierPath knob = oval(11.5, 3.5, 8, 8);
-        fill(context, knob, Color::whiteColor());
-        stroke(context, knob, colors.switchGreen);
+        fillAndStroke(context, knob, Color::whiteColor(), colors.switchGreen);
     });
 }
 
@@ -406,8 +406,7 @@ void DLLooksmith::drawIconUIButton()
     withSavedState([](Context& context) {
         const PictureColors colors;
         const BezierPath button = roundedRect(2, 3.5, 19, 8, 4);
-        fill(context, button, colors.lightBlue);
-        stroke(context, button, colors.baseBlue);
+        fillAndStroke(context, button, colors.lightBlue, colors.baseBlue);
     });
 }
 
@@ -430,8 +429,7 @@ void DLLooksmith::drawIconUISegmentedControl()
         const PictureColors colors;
         fill(context, roundedCornersRect(Rect(1, 3, 10, 9), 2, dlcontrols::LeftCorners), colors.deepBlue);
         const BezierPath second = roundedCornersRect(Rect(11.5, 3.5, 10, 8), 2, dlcontrols::RightCorners);
-        fill(context, second, Color::whiteColor());
-        stroke(context, second, colors.deepBlue);
+        fillAndStroke(context, second, Color::whiteColor(), colors.deepBlue);
         drawPictureText(QStringLiteral("1\n"), Rect(3, 5, 9, 7), 7, Color::whiteColor());
         drawPictureText(QStringLiteral("2\n"), Rect(12, 5, 9, 7), 7, colors.deepBlue);
     });
