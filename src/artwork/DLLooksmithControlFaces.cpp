@@ -103,7 +103,7 @@ using dlcontrols::roundedCornersRect;
 using dlcontrols::segment;
 
 // floor(value + 0.5): the whole-point rounding of the layouts below.
-double wholePoint(double value)
+double faceWholePoint(double value)
 {
     return DLArtworkRound(value);
 }
@@ -137,21 +137,21 @@ struct LightBezelRow {
 
 Rect popUpBody(const Rect& f)
 {
-    return Rect(f.origin.x + 0.5, f.origin.y + 0.5, wholePoint((f.size.width - 0.5) * 0.9969),
-                wholePoint((f.size.height - 0.5) * 0.97436));
+    return Rect(f.origin.x + 0.5, f.origin.y + 0.5, faceWholePoint((f.size.width - 0.5) * 0.9969),
+                faceWholePoint((f.size.height - 0.5) * 0.97436));
 }
 
 Rect popUpOverlay(const Rect& f)
 {
-    return Rect(f.origin.x + 1, f.origin.y + 1, wholePoint((f.size.width - 1) * 0.99379),
-                wholePoint((f.size.height - 1) * 0.94737));
+    return Rect(f.origin.x + 1, f.origin.y + 1, faceWholePoint((f.size.width - 1) * 0.99379),
+                faceWholePoint((f.size.height - 1) * 0.94737));
 }
 
 const LightBezelRow kLightBezels[] = {
     {LightBezel::SliderTrack,
      [](const Rect& f) {
          return Rect(f.origin.x + 0.5, f.origin.y + std::floor((f.size.height - 4) * 0.5) + 0.5,
-                     wholePoint((f.size.width - 0.5) * 0.99371), 4);
+                     faceWholePoint((f.size.width - 0.5) * 0.99371), 4);
      },
      false, 2, -90, nullptr, 0, true},
     {LightBezel::SliderKnob, [](const Rect& f) { return Rect(f.origin.x + 0.5, f.origin.y + 0.5, 12, 12); }, true, 0,
@@ -162,36 +162,36 @@ const LightBezelRow kLightBezels[] = {
     {LightBezel::DropDownButton, &popUpBody, false, 3, 90, &popUpOverlay, 2, false},
     {LightBezel::Checkbox,
      [](const Rect& f) {
-         return Rect(f.origin.x + 0.5, f.origin.y + 0.5, wholePoint((f.size.width - 0.5) * 0.96296),
-                     wholePoint((f.size.height - 0.5) * 0.96296));
+         return Rect(f.origin.x + 0.5, f.origin.y + 0.5, faceWholePoint((f.size.width - 0.5) * 0.96296),
+                     faceWholePoint((f.size.height - 0.5) * 0.96296));
      },
      false, 3, 90,
      [](const Rect& f) {
-         return Rect(f.origin.x + 1, f.origin.y + 1, wholePoint((f.size.width - 1) * 0.92308),
-                     wholePoint((f.size.height - 1) * 0.92308));
+         return Rect(f.origin.x + 1, f.origin.y + 1, faceWholePoint((f.size.width - 1) * 0.92308),
+                     faceWholePoint((f.size.height - 1) * 0.92308));
      },
      2, false},
     {LightBezel::RoundButton,
      [](const Rect& f) {
-         return Rect(f.origin.x + 0.5, f.origin.y + 0.5, wholePoint((f.size.width - 0.5) * 0.97436),
-                     wholePoint((f.size.height - 0.5) * 0.97436));
+         return Rect(f.origin.x + 0.5, f.origin.y + 0.5, faceWholePoint((f.size.width - 0.5) * 0.97436),
+                     faceWholePoint((f.size.height - 0.5) * 0.97436));
      },
      false, 9.5, 90,
      [](const Rect& f) {
-         return Rect(f.origin.x + 1, f.origin.y + 1, wholePoint((f.size.width - 1) * 0.94737),
-                     wholePoint((f.size.height - 1) * 0.94737));
+         return Rect(f.origin.x + 1, f.origin.y + 1, faceWholePoint((f.size.width - 1) * 0.94737),
+                     faceWholePoint((f.size.height - 1) * 0.94737));
      },
      9, false},
     {LightBezel::LibraryItemWell,
      [](const Rect& f) {
          const double g = std::floor((f.size.height - 0.5) * 0.02128);
-         return Rect(f.origin.x + 0.5, f.origin.y + g + 0.5, wholePoint((f.size.width - 0.5) * 0.99346),
+         return Rect(f.origin.x + 0.5, f.origin.y + g + 0.5, faceWholePoint((f.size.width - 0.5) * 0.99346),
                      f.size.height - 1 - g);
      },
      false, 4, -90,
      [](const Rect& f) {
-         const double v = wholePoint(0.04348 * (f.size.height - 1));
-         return Rect(f.origin.x + 1, f.origin.y + v, wholePoint((f.size.width - 1) * 0.98684), f.size.height - 1 - v);
+         const double v = faceWholePoint(0.04348 * (f.size.height - 1));
+         return Rect(f.origin.x + 1, f.origin.y + v, faceWholePoint((f.size.width - 1) * 0.98684), f.size.height - 1 - v);
      },
      3, false},
     {LightBezel::ConnectionButton,
@@ -214,7 +214,7 @@ BezierPath bezelShape(const Rect& rect, bool oval, double radius)
     return BezierPath::bezierPathWithRoundedRect(rect, radius, radius);
 }
 
-Shadow controlInnerShadow()
+Shadow faceInnerShadow()
 {
     return Shadow(Color::colorWithRed(0, 0, 0, 0.1), {0, -1}, 2.5);
 }
@@ -233,7 +233,7 @@ void drawLightBezel(LightBezel kind, const Rect& frame, bool pressed,
     const BezierPath body = bezelShape(row.body(frame), row.oval, row.radius);
     DLFillWithGradient(body, DLLooksmith::inspectorButtonGradient(), row.gradientAngle);
     if (row.innerShadow)
-        DLDrawInnerShadow(body, controlInnerShadow());
+        DLDrawInnerShadow(body, faceInnerShadow());
     context->setStrokeColor(DLLooksmith::borderColor());
     context->setLineWidth(1);
     context->strokePath(body);
@@ -257,7 +257,7 @@ void fillPopUpArrows(Context& context, double ax, double ay)
     context.fillPath(arrows);
 }
 
-double arrowsBottom(const Rect& frame)
+double faceArrowsBottom(const Rect& frame)
 {
     return frame.origin.y + std::floor((frame.size.height - 10) * 0.5 + 0.5);
 }
@@ -324,7 +324,7 @@ void DLLooksmith::drawCircularSliderWithFrame(const Rect& frame, bool isHighligh
 void DLLooksmith::drawPopUpButtonWithFrame(const Rect& frame, bool isHighlighted)
 {
     drawLightBezel(LightBezel::PopUpButton, frame, isHighlighted, [&](Context& context) {
-        fillPopUpArrows(context, frame.maxX() - 11, arrowsBottom(frame));
+        fillPopUpArrows(context, frame.maxX() - 11, faceArrowsBottom(frame));
     });
 }
 
@@ -432,17 +432,17 @@ void DLLooksmith::drawTextfieldWithFrame(const Rect& frame, const QString& label
     const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width, h = frame.size.height;
     context->saveGState();
     const BezierPath body = BezierPath::bezierPathWithRect(
-        Rect(x + 0.5, y + 0.5, wholePoint((w - 0.5) * 0.99692), wholePoint((h - 0.5) * 0.97436)));
+        Rect(x + 0.5, y + 0.5, faceWholePoint((w - 0.5) * 0.99692), faceWholePoint((h - 0.5) * 0.97436)));
     context->setFillColor(textFieldBackgroundColor());
     context->fillPath(body);
-    DLDrawInnerShadow(body, controlInnerShadow());
+    DLDrawInnerShadow(body, faceInnerShadow());
     context->setStrokeColor(borderColor());
     context->setLineWidth(1);
     context->strokePath(body);
     // Both labels sit in a 15-point row near the top, inset by 5 each side.
-    const double rowY = y + wholePoint((h - 15) * 0.8);
+    const double rowY = y + faceWholePoint((h - 15) * 0.8);
     const platform::Font font = DLArtworkFont(platform::FontRole::System, DLArtworkFontSize::Small);
-    dlcontrols::drawTextFromTop(label, Rect(x + 5, rowY, wholePoint(w) - 10, 15), font, lighterStaticTextColor(), 0);
+    dlcontrols::drawTextFromTop(label, Rect(x + 5, rowY, faceWholePoint(w) - 10, 15), font, lighterStaticTextColor(), 0);
     dlcontrols::drawTextFromTop(rightLabel, Rect(x + 5, rowY, w - 10, 15), font, lighterStaticTextColor(), 1);
     context->restoreGState();
 }
@@ -457,13 +457,13 @@ void DLLooksmith::drawPlainPopUpButtonWithFrame(const Rect& frame, bool isHighli
     if (isHovered) {
         context->setFillColor(Color::colorWithRed(0.835, 0.835, 0.835, 1));
         context->fillPath(BezierPath::bezierPathWithRoundedRect(
-            Rect(x, y, wholePoint(frame.size.width), wholePoint(frame.size.height)), 3, 3));
+            Rect(x, y, faceWholePoint(frame.size.width), faceWholePoint(frame.size.height)), 3, 3));
     }
-    fillPopUpArrows(*context, frame.maxX() - 8, arrowsBottom(frame));
+    fillPopUpArrows(*context, frame.maxX() - 8, faceArrowsBottom(frame));
     if (isHighlighted && isHovered) {
         context->setFillColor(darkHighlightOverlay());
         context->fillPath(BezierPath::bezierPathWithRoundedRect(
-            Rect(x + 1, y + 1, wholePoint(frame.size.width - 2), wholePoint(frame.size.height - 2)), 2, 2));
+            Rect(x + 1, y + 1, faceWholePoint(frame.size.width - 2), faceWholePoint(frame.size.height - 2)), 2, 2));
     }
     context->restoreGState();
 }
@@ -520,14 +520,14 @@ void DLLooksmith::drawConnectionDotWithFrame(const Rect& frame, bool isHovered, 
         Rect(x + std::floor((w - 9) * 0.5) + 0.5, y + std::floor((h - 9) * 0.5) + 0.5, 9, 9));
     context->setFillColor(Color::colorWithRed(1, 1, 1, isPressed ? 0 : 0.628));
     context->fillPath(ringPath);
-    DLDrawInnerShadow(ringPath, controlInnerShadow());
+    DLDrawInnerShadow(ringPath, faceInnerShadow());
     context->setStrokeColor(ring);
     context->setLineWidth(1);
     context->strokePath(ringPath);
     if (isConnected) {
         context->setFillColor(centre);
         context->fillPath(BezierPath::bezierPathWithOvalInRect(
-            Rect(x + wholePoint((w - 4) * 0.5), y + wholePoint((h - 4) * 0.5), 4, 4)));
+            Rect(x + faceWholePoint((w - 4) * 0.5), y + faceWholePoint((h - 4) * 0.5), 4, 4)));
     }
     if (isHovered) {
         context->setFillColor(DLLooksmith::connectionColor());
@@ -545,7 +545,7 @@ void DLLooksmith::drawExportButtonWithFrame(const Rect& frame, const QString& ti
         return;
     const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width, h = frame.size.height;
     context->saveGState();
-    const Rect bodyRect(x + 0.5, y + 0.5, wholePoint((w - 0.5) * 0.99762), wholePoint((h - 0.5) * 0.98851));
+    const Rect bodyRect(x + 0.5, y + 0.5, faceWholePoint((w - 0.5) * 0.99762), faceWholePoint((h - 0.5) * 0.98851));
     const BezierPath body = BezierPath::bezierPathWithRoundedRect(bodyRect, 8, 8);
     DLFillWithGradient(body, tableSelectionGradient(), 90);
     DLDrawInnerShadow(body, Shadow(Color::colorWithRed(1, 1, 1, 0.11), {0, -1}, 0));
@@ -559,7 +559,7 @@ void DLLooksmith::drawExportButtonWithFrame(const Rect& frame, const QString& ti
     if (isHighlighted) {
         context->setFillColor(darkHighlightOverlay());
         context->fillPath(BezierPath::bezierPathWithRoundedRect(
-            Rect(x + 1, y + 1, wholePoint((w - 1) * 0.99524), wholePoint((h - 1) * 0.97674)), 7, 7));
+            Rect(x + 1, y + 1, faceWholePoint((w - 1) * 0.99524), faceWholePoint((h - 1) * 0.97674)), 7, 7));
     }
     context->restoreGState();
 }

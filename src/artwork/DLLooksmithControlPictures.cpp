@@ -33,7 +33,7 @@ using dlcontrols::roundedCornersRect;
 using dlcontrols::segment;
 
 // Runs `draw` with the state saved and restored around it.
-void withSavedState(const std::function<void(Context&)>& draw)
+void pictureWithSavedState(const std::function<void(Context&)>& draw)
 {
     Context* context = Context::current();
     if (!context)
@@ -44,60 +44,60 @@ void withSavedState(const std::function<void(Context&)>& draw)
     context->restoreGState();
 }
 
-BezierPath rect(double x, double y, double w, double h)
+BezierPath pictureRect(double x, double y, double w, double h)
 {
     return BezierPath::bezierPathWithRect(Rect(x, y, w, h));
 }
 
-BezierPath oval(double x, double y, double w, double h)
+BezierPath pictureOval(double x, double y, double w, double h)
 {
     return BezierPath::bezierPathWithOvalInRect(Rect(x, y, w, h));
 }
 
-BezierPath roundedRect(double x, double y, double w, double h, double radius)
+BezierPath pictureRoundedRect(double x, double y, double w, double h, double radius)
 {
     return BezierPath::bezierPathWithRoundedRect(Rect(x, y, w, h), radius, radius);
 }
 
-void fill(Context& context, const BezierPath& path, const Color& color)
+void pictureFill(Context& context, const BezierPath& path, const Color& color)
 {
     context.setFillColor(color);
     context.fillPath(path);
 }
 
-void stroke(Context& context, const BezierPath& path, const Color& color)
+void pictureStroke(Context& context, const BezierPath& path, const Color& color)
 {
     context.setStrokeColor(color);
     context.strokePath(path);
 }
 
-void fillAndStroke(Context& context, const BezierPath& path, const Color& fillColor, const Color& strokeColor)
+void pictureFillAndStroke(Context& context, const BezierPath& path, const Color& fillColor, const Color& strokeColor)
 {
-    fill(context, path, fillColor);
-    stroke(context, path, strokeColor);
+    pictureFill(context, path, fillColor);
+    pictureStroke(context, path, strokeColor);
 }
 
 // A square of the given side centred on the origin.
-BezierPath centredSquare(double side)
+BezierPath markerSquare(double side)
 {
-    return rect(-side / 2, -side / 2, side, side);
+    return pictureRect(-side / 2, -side / 2, side, side);
 }
 
 } // namespace
 
 void DLLooksmith::drawLinearityStopWithFrame(const Rect& frame, const Color& stopColor, bool isHighlighted)
 {
-    withSavedState([&](Context& context) {
+    pictureWithSavedState([&](Context& context) {
         context.translateCTM(frame.minX() + 10, frame.maxY() - 9);
         context.rotateCTM(M_PI / 4);
         // Highlighted, each square grows by 2 points about the same centre.
         const double grow = isHighlighted ? 2 : 0;
-        const BezierPath outer = centredSquare(9.5 + grow);
-        DLDrawWithShadow(exportIconShadow(), [&] { fill(context, outer, Color::whiteColor()); });
+        const BezierPath outer = markerSquare(9.5 + grow);
+        DLDrawWithShadow(exportIconShadow(), [&] { pictureFill(context, outer, Color::whiteColor()); });
         context.setLineWidth(0.5);
-        stroke(context, outer, Color::darkGrayColor());
-        const BezierPath inner = centredSquare(5.5 + grow);
-        fillAndStroke(context, inner, stopColor, Color::lightGrayColor());
+        pictureStroke(context, outer, Color::darkGrayColor());
+        const BezierPath inner = markerSquare(5.5 + grow);
+        pictureFillAndStroke(context, inner, stopColor, Color::lightGrayColor());
     });
 }
 
@@ -129,15 +129,15 @@ BezierPath fourHeadedArrow()
 
 void DLLooksmith::drawCenterCrosssWithFrame(const Rect& frame, const Color& crossColor, bool isHighlighted)
 {
-    withSavedState([&](Context& context) {
+    pictureWithSavedState([&](Context& context) {
         const double left = frame.minX(), top = frame.maxY();
         context.setFillAndStrokeColor(crossColor);
         if (!isHighlighted) {
-            BezierPath plus = rect(left + 7, top - 12, 9, 1);
-            plus.appendBezierPath(rect(left + 11, top - 16, 1, 9));
+            BezierPath plus = pictureRect(left + 7, top - 12, 9, 1);
+            plus.appendBezierPath(pictureRect(left + 11, top - 16, 1, 9));
             context.fillPath(plus);
         }
-        context.strokePath(oval(left + 1.5, top - 21.5, 20, 20));
+        context.strokePath(pictureOval(left + 1.5, top - 21.5, 20, 20));
         if (isHighlighted) {
             context.translateCTM(left + 11.5, top - 11.5);
             const BezierPath arrow = fourHeadedArrow();
@@ -149,7 +149,7 @@ void DLLooksmith::drawCenterCrosssWithFrame(const Rect& frame, const Color& cros
 
 void DLLooksmith::drawIconNoSymbol()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const Point centre{20.5, 12.5};
         constexpr double kOuter = 9.5, kInner = 7, kHalfBar = 1.5;
         BezierPath sign = BezierPath::bezierPathWithOvalInRect(
@@ -171,7 +171,7 @@ void DLLooksmith::drawIconNoSymbol()
 
 void DLLooksmith::drawLooksmith()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const Color pageTop = Color::colorWithRed(0.453, 0.773, 0.951);
         const Color pageBottom = Color::colorWithRed(0.064, 0.493, 0.895);
         const Color foldLight = Color::colorWithRed(0.781, 0.894, 0.965);
@@ -192,7 +192,7 @@ void DLLooksmith::drawLooksmith()
         const BezierPath page =
             DLClosedPolygon({{-11.5, -13}, {10.5, -13}, {10.5, 8.21}, {4.5, 8.21}, {4.5, 14}, {-11.5, 14}});
         DLDrawWithOuterShadow(dropShadow, 1, [&] { DLFillWithGradient(page, pageGradient, 90); });
-        stroke(context, DLClosedPolygon({{4, 12.5}, {9, 7.7}, {9, -11.5}, {-10, -11.5}, {-10, 12.5}}), innerOutline);
+        pictureStroke(context, DLClosedPolygon({{4, 12.5}, {9, 7.7}, {9, -11.5}, {-10, -11.5}, {-10, 12.5}}), innerOutline);
         // The curl lies above the icon; only its shadow falls on the notch.
         const BezierPath curlShape = DLClosedPolygon({{4.2, 16.91}, {10.52, 17.39}, {5.5, 18}, {4.5, 23}});
         DLDrawWithOuterShadow(curlShadow, 1, [&] { DLFillWithGradient(curlShape, foldGradient, -90); });
@@ -201,7 +201,7 @@ void DLLooksmith::drawLooksmith()
         for (const BezierPath& face : {DLClosedPolygon({{-6, -4.5}, {0, -8.5}, {0, -1.5}, {-6, 2.5}}),
                                        DLClosedPolygon({{6, -4.5}, {0, -8.5}, {0, -1.5}, {6, 2.5}}),
                                        DLClosedPolygon({{6, 2.5}, {0, -1.5}, {-6, 2.5}, {0, 6.5}})}) {
-            fillAndStroke(context, face, cubeFace, cubeEdge);
+            pictureFillAndStroke(context, face, cubeFace, cubeEdge);
         }
     });
 }
@@ -210,7 +210,7 @@ namespace {
 
 // One photograph: its radial sky under the photo shadow, clipped to the
 // picture, then the caller's silhouette and frame.
-void drawPhotoSky(Context& context, const Rect& photo, const Gradient& sky, Point from, double fromRadius, Point to,
+void drawPictureSky(Context& context, const Rect& photo, const Gradient& sky, Point from, double fromRadius, Point to,
                   double toRadius)
 {
     const Shadow photoShadow(Color::colorWithRed(0, 0, 0, 0.36), {0, -1}, 2);
@@ -225,7 +225,7 @@ void drawPhotoSky(Context& context, const Rect& photo, const Gradient& sky, Poin
 
 void DLLooksmith::drawImages()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const Gradient skyGradient({Color::colorWithRed(0.819, 0.896, 0.947), Color::colorWithRed(0.708, 0.826, 1),
                                     Color::colorWithRed(0, 0.494, 0.844)},
                                    {0, 0.42, 1});
@@ -240,20 +240,20 @@ void DLLooksmith::drawImages()
         context.translateCTM(4.82, 12.95);
         context.rotateCTM(-15 * M_PI / 180);
         const Rect back(0, 0.03, 22, 15);
-        drawPhotoSky(context, back, skyGradient, {12.3, 8.84}, 2.86, {9.7, 6.23}, 14.09);
-        stroke(context, BezierPath::bezierPathWithRect(back), white);
-        fill(context,
+        drawPictureSky(context, back, skyGradient, {12.3, 8.84}, 2.86, {9.7, 6.23}, 14.09);
+        pictureStroke(context, BezierPath::bezierPathWithRect(back), white);
+        pictureFill(context,
              DLClosedPolygon({{10.8, 0.03}, {13.6, 5.2}, {15.2, 3.6}, {17.9, 8.1}, {19.6, 5.4}, {21.4, 7.2},
                               {21.4, 0.03}}),
              black);
-        stroke(context, BezierPath::bezierPathWithRect(back), white);
+        pictureStroke(context, BezierPath::bezierPathWithRect(back), white);
         context.restoreGState();
 
         // The front photograph: a shore of hills and palms against the sunset.
         context.saveGState();
         context.translateCTM(1.5, 21.5);
         context.rotateCTM(15 * M_PI / 180);
-        drawPhotoSky(context, Rect(0, -15.39, 21, 15), sunsetGradient, {8.54, -11.65}, 1.65, {8.7, -11.59}, 12.51);
+        drawPictureSky(context, Rect(0, -15.39, 21, 15), sunsetGradient, {8.54, -11.65}, 1.65, {8.7, -11.59}, 12.51);
         context.saveGState();
         context.beginTransparencyLayer();
         context.clipToRect(Rect(-0.07, -14.75, 21, 15));
@@ -276,10 +276,10 @@ void DLLooksmith::drawImages()
         }
         // A boat far out, past the right edge of the picture.
         shore.appendBezierPath(DLClosedPolygon({{18.8, -12.2}, {22.6, -12.2}, {22.1, -12.9}, {19.3, -12.9}}));
-        fill(context, shore, black);
+        pictureFill(context, shore, black);
         context.endTransparencyLayer();
         context.restoreGState();
-        stroke(context, rect(0, -15, 21, 15), white);
+        pictureStroke(context, pictureRect(0, -15, 21, 15), white);
         context.restoreGState();
     });
 }
@@ -303,24 +303,24 @@ void drawPictureText(const QString& text, const Rect& textRect, double size, con
                                 color, 2);
 }
 
-void drawPhoneBottom(bool tabBar)
+void drawPicturePhoneBottom(bool tabBar)
 {
-    withSavedState([tabBar](Context& context) {
+    pictureWithSavedState([tabBar](Context& context) {
         const PictureColors colors;
         const Color white = Color::whiteColor();
         const BezierPath body = roundedCornersRect(Rect(1.5, 1.5, 20, 15), 2, dlcontrols::BottomCorners);
-        DLDrawWithShadow(Shadow(Color::blackColor(), {0, 0}, 2), [&] { fill(context, body, white); });
-        stroke(context, body, white);
-        fill(context, rect(2, 7, 19, 5), colors.baseBlue);
-        const BezierPath home = oval(10, 3, 3, 3);
-        fillAndStroke(context, home, white, Color::lightGrayColor());
+        DLDrawWithShadow(Shadow(Color::blackColor(), {0, 0}, 2), [&] { pictureFill(context, body, white); });
+        pictureStroke(context, body, white);
+        pictureFill(context, pictureRect(2, 7, 19, 5), colors.baseBlue);
+        const BezierPath home = pictureOval(10, 3, 3, 3);
+        pictureFillAndStroke(context, home, white, Color::lightGrayColor());
         for (const double x : {12.5, 16.5, 4.5, 8.5}) {
             // The tab bar marks its first item as selected.
             const Color dot = tabBar && x == 12.5 ? Color::blackColor() : white;
-            const BezierPath item = oval(x, 8.5, 2, 2);
-            fillAndStroke(context, item, dot, dot);
+            const BezierPath item = pictureOval(x, 8.5, 2, 2);
+            pictureFillAndStroke(context, item, dot, dot);
         }
-        fill(context, rect(2, 12, 19, 5), colors.panelGray);
+        pictureFill(context, pictureRect(2, 12, 19, 5), colors.panelGray);
     });
 }
 
@@ -328,108 +328,108 @@ void drawPhoneBottom(bool tabBar)
 
 void DLLooksmith::drawIconUIToolbar()
 {
-    drawPhoneBottom(false);
+    drawPicturePhoneBottom(false);
 }
 
 void DLLooksmith::drawIconUITabBar()
 {
-    drawPhoneBottom(true);
+    drawPicturePhoneBottom(true);
 }
 
 void DLLooksmith::drawIconUISearchBar()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
-        fill(context, rect(1, 1, 21, 13), colors.baseBlue);
-        fill(context, roundedCornersRect(Rect(3, 3, 19, 9), 3, dlcontrols::LeftCorners), colors.lightBlue);
-        BezierPath magnifier = oval(5.75, 5.75, 4.5, 4.5);
+        pictureFill(context, pictureRect(1, 1, 21, 13), colors.baseBlue);
+        pictureFill(context, roundedCornersRect(Rect(3, 3, 19, 9), 3, dlcontrols::LeftCorners), colors.lightBlue);
+        BezierPath magnifier = pictureOval(5.75, 5.75, 4.5, 4.5);
         magnifier.appendBezierPath(segment({9.5, 6.5}, {11.5, 4.5}));
-        stroke(context, magnifier, Color::darkGrayColor());
+        pictureStroke(context, magnifier, Color::darkGrayColor());
     });
 }
 
 void DLLooksmith::drawIconUINavigationBar()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
-        fill(context, rect(1, 1, 21, 13), colors.baseBlue);
+        pictureFill(context, pictureRect(1, 1, 21, 13), colors.baseBlue);
         BezierPath chevron;
         chevron.moveToPoint({5.5, 9.5});
         chevron.lineToPoint({3.5, 7.5});
         chevron.lineToPoint({5.5, 5.5});
         context.setLineCap(platform::LineCapStyle::Round);
         context.setLineJoin(platform::LineJoinStyle::Bevel);
-        stroke(context, chevron, Color::whiteColor());
+        pictureStroke(context, chevron, Color::whiteColor());
         drawPictureText(QStringLiteral("Nav\n"), Rect(6.5, 2, 15, 10), 7, Color::whiteColor());
     });
 }
 
 void DLLooksmith::drawIconUISwitch()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
-        const BezierPath track = roundedRect(3.5, 3.5, 16, 8, 4);
-        fillAndStroke(context, track, colors.switchGreen, colors.switchGreen);
-        const BezierPath knob = oval(11.5, 3.5, 8, 8);
-        fillAndStroke(context, knob, Color::whiteColor(), colors.switchGreen);
+        const BezierPath track = pictureRoundedRect(3.5, 3.5, 16, 8, 4);
+        pictureFillAndStroke(context, track, colors.switchGreen, colors.switchGreen);
+        const BezierPath knob = pictureOval(11.5, 3.5, 8, 8);
+        pictureFillAndStroke(context, knob, Color::whiteColor(), colors.switchGreen);
     });
 }
 
 void DLLooksmith::drawIconUITextField()
 {
-    withSavedState([](Context& context) {
-        stroke(context, roundedRect(2.5, 2.5, 18, 10, 3), Color::lightGrayColor());
+    pictureWithSavedState([](Context& context) {
+        pictureStroke(context, pictureRoundedRect(2.5, 2.5, 18, 10, 3), Color::lightGrayColor());
         drawPictureText(QStringLiteral("Text\n"), Rect(3, 5, 17, 7), 7, staticTextColor());
     });
 }
 
 void DLLooksmith::drawIconUIBarButtonItem()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
-        stroke(context, roundedRect(1.5, 2.5, 20, 10, 3), colors.deepBlue);
+        pictureStroke(context, pictureRoundedRect(1.5, 2.5, 20, 10, 3), colors.deepBlue);
         drawPictureText(QStringLiteral("Item"), Rect(1.5, 4.5, 20, 8), 7, colors.deepBlue);
     });
 }
 
 void DLLooksmith::drawIconUIProgressView()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
-        fill(context, roundedCornersRect(Rect(2, 6, 8, 2), 1, dlcontrols::LeftCorners), colors.deepBlue);
-        fill(context, roundedCornersRect(Rect(10, 6, 11, 2), 1, dlcontrols::RightCorners), Color::lightGrayColor());
+        pictureFill(context, roundedCornersRect(Rect(2, 6, 8, 2), 1, dlcontrols::LeftCorners), colors.deepBlue);
+        pictureFill(context, roundedCornersRect(Rect(10, 6, 11, 2), 1, dlcontrols::RightCorners), Color::lightGrayColor());
     });
 }
 
 void DLLooksmith::drawIconUIButton()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
-        const BezierPath button = roundedRect(2, 3.5, 19, 8, 4);
-        fillAndStroke(context, button, colors.lightBlue, colors.baseBlue);
+        const BezierPath button = pictureRoundedRect(2, 3.5, 19, 8, 4);
+        pictureFillAndStroke(context, button, colors.lightBlue, colors.baseBlue);
     });
 }
 
 void DLLooksmith::drawIconUISlider()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
-        fill(context, rect(11, 7, 10, 1), Color::lightGrayColor());
-        fill(context, rect(2, 7, 10, 1), colors.deepBlue);
-        const BezierPath thumb = oval(8, 4, 7, 7);
+        pictureFill(context, pictureRect(11, 7, 10, 1), Color::lightGrayColor());
+        pictureFill(context, pictureRect(2, 7, 10, 1), colors.deepBlue);
+        const BezierPath thumb = pictureOval(8, 4, 7, 7);
         DLDrawWithShadow(Shadow(Color::colorWithRed(0, 0, 0, 0.21), {0, -2}, 2),
-                         [&] { fill(context, thumb, Color::whiteColor()); });
-        stroke(context, thumb, Color::lightGrayColor());
+                         [&] { pictureFill(context, thumb, Color::whiteColor()); });
+        pictureStroke(context, thumb, Color::lightGrayColor());
     });
 }
 
 void DLLooksmith::drawIconUISegmentedControl()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
-        fill(context, roundedCornersRect(Rect(1, 3, 10, 9), 2, dlcontrols::LeftCorners), colors.deepBlue);
+        pictureFill(context, roundedCornersRect(Rect(1, 3, 10, 9), 2, dlcontrols::LeftCorners), colors.deepBlue);
         const BezierPath second = roundedCornersRect(Rect(11.5, 3.5, 10, 8), 2, dlcontrols::RightCorners);
-        fillAndStroke(context, second, Color::whiteColor(), colors.deepBlue);
+        pictureFillAndStroke(context, second, Color::whiteColor(), colors.deepBlue);
         drawPictureText(QStringLiteral("1\n"), Rect(3, 5, 9, 7), 7, Color::whiteColor());
         drawPictureText(QStringLiteral("2\n"), Rect(12, 5, 9, 7), 7, colors.deepBlue);
     });
@@ -437,20 +437,20 @@ void DLLooksmith::drawIconUISegmentedControl()
 
 void DLLooksmith::drawIconUIStepper()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
-        BezierPath stepper = roundedRect(2.5, 3.5, 18, 8, 2);
+        BezierPath stepper = pictureRoundedRect(2.5, 3.5, 18, 8, 2);
         stepper.appendBezierPath(segment({11.5, 4}, {11.5, 11}));
         stepper.appendBezierPath(segment({5, 7.5}, {10, 7.5}));
         stepper.appendBezierPath(segment({13, 7.5}, {18, 7.5}));
         stepper.appendBezierPath(segment({15.5, 5}, {15.5, 10}));
-        stroke(context, stepper, colors.baseBlue);
+        pictureStroke(context, stepper, colors.baseBlue);
     });
 }
 
 void DLLooksmith::drawIconUIBarButtonItemBack()
 {
-    withSavedState([](Context& context) {
+    pictureWithSavedState([](Context& context) {
         const PictureColors colors;
         BezierPath back;
         back.moveToPoint({1.5, 7.5});
@@ -462,7 +462,7 @@ void DLLooksmith::drawIconUIBarButtonItemBack()
         back.lineToPoint({7, 12.5});
         back.curveToPoint({1.5, 7.5}, {5, 12.5}, {3.2, 9.6});
         back.closePath();
-        stroke(context, back, colors.deepBlue);
+        pictureStroke(context, back, colors.deepBlue);
         drawPictureText(QStringLiteral("Back"), Rect(3.5, 3.5, 18, 8), 6, colors.deepBlue);
     });
 }

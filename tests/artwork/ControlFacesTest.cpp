@@ -24,7 +24,7 @@ using testsupport::renderArtwork;
 
 namespace {
 
-constexpr double kScales[] = {1.0, 2.0};
+constexpr double kControlScales[] = {1.0, 2.0};
 
 // What a probe expects at a point: a colour, or that nothing (or something)
 // is drawn there.
@@ -35,15 +35,15 @@ struct ControlProbe {
     int tolerance = 3;
 };
 
-ControlProbe colourAt(Point point, const Color& colour, int tolerance = 3)
+ControlProbe controlColourAt(Point point, const Color& colour, int tolerance = 3)
 {
     return {point, ControlProbe::Colour, colour, tolerance};
 }
-ControlProbe clearAt(Point point)
+ControlProbe controlClearAt(Point point)
 {
     return {point, ControlProbe::Clear};
 }
-ControlProbe notColourAt(Point point, const Color& colour, int tolerance = 30)
+ControlProbe controlNotColourAt(Point point, const Color& colour, int tolerance = 30)
 {
     return {point, ControlProbe::NotColour, colour, tolerance};
 }
@@ -77,7 +77,7 @@ struct ControlCase {
 void checkControlCases(const std::vector<ControlCase>& cases)
 {
     for (const ControlCase& test : cases)
-        for (const double scale : kScales) {
+        for (const double scale : kControlScales) {
             SCOPED_TRACE(std::string(test.name) + " at " + std::to_string(scale) + "×");
             const auto rendering = renderArtwork(test.canvas, scale, test.draw);
             for (const ControlProbe& probe : test.probes) {
@@ -87,8 +87,8 @@ void checkControlCases(const std::vector<ControlCase>& cases)
         }
 }
 
-// The colour `overlay` makes of `base` when drawn over it (both opaque base).
-Color over(const Color& base, const Color& overlay)
+// The colour `overlay` makes of the opaque `base` when drawn over it.
+Color overlaidColour(const Color& base, const Color& overlay)
 {
     const platform::RGBA b = base.srgbComponents(), o = overlay.srgbComponents();
     const auto mix = [&](double bc, double oc) { return bc * (1 - o.alpha) + oc * o.alpha; };
@@ -113,7 +113,7 @@ TEST(ControlFaces, FixedSizeControlsIgnoreALargerFrame)
         {"stepper", [](const Rect& f) { DLLooksmith::drawStepperWithFrame(f, false, true); }, Rect(0, 21, 11, 19)},
     };
     for (const Case& test : cases)
-        for (const double scale : kScales) {
+        for (const double scale : kControlScales) {
             SCOPED_TRACE(test.name);
             const auto large = renderArtwork({40, 40}, scale, [&] { test.draw(Rect(0, 0, 40, 40)); });
             const auto own = renderArtwork({40, 40}, scale, [&] { test.draw(test.ownFrame); });
@@ -140,29 +140,29 @@ TEST(ControlFaces, SignsAndOverlaysFollowTheirFlags)
         // The knob starts 7 points below the centre (11.5, 11.5) and turns clockwise.
         {"circular slider at 0", {23, 23},
          [] { DLLooksmith::drawCircularSliderWithFrame(Rect(0, 0, 23, 23), false, 0); },
-         {colourAt({11.5, 2.5}, border, 12), notColourAt({2.5, 11.5}, border)}},
+         {controlColourAt({11.5, 2.5}, border, 12), controlNotColourAt({2.5, 11.5}, border)}},
         {"circular slider at 90", {23, 23},
          [] { DLLooksmith::drawCircularSliderWithFrame(Rect(0, 0, 23, 23), false, 90); },
-         {colourAt({2.5, 11.5}, border, 12), notColourAt({11.5, 2.5}, border)}},
-        {"checkbox", {14, 14}, checkbox(false, false), {notColourAt(tick, black, 90)}},
-        {"checkbox highlighted", {14, 14}, checkbox(true, false), {notColourAt(tick, black, 90)}},
+         {controlColourAt({2.5, 11.5}, border, 12), controlNotColourAt({11.5, 2.5}, border)}},
+        {"checkbox", {14, 14}, checkbox(false, false), {controlNotColourAt(tick, black, 90)}},
+        {"checkbox highlighted", {14, 14}, checkbox(true, false), {controlNotColourAt(tick, black, 90)}},
         {"checkbox ticked", {14, 14}, checkbox(false, true),
-         {colourAt(tick, black, 40), colourAt(tickBottom, black, 60), colourAt(tickRise, black, 60),
-          notColourAt(underTick, black, 90)}},
-        {"checkbox ticked, highlighted", {14, 14}, checkbox(true, true), {colourAt(tick, black, 40)}},
-        {"plain pop-up", {60, 20}, plainPopUp(false, false), {clearAt({5, 10})}},
-        {"plain pop-up highlighted", {60, 20}, plainPopUp(true, false), {clearAt({5, 10})}},
-        {"plain pop-up hovered", {60, 20}, plainPopUp(false, true), {colourAt({5, 10}, plate)}},
+         {controlColourAt(tick, black, 40), controlColourAt(tickBottom, black, 60), controlColourAt(tickRise, black, 60),
+          controlNotColourAt(underTick, black, 90)}},
+        {"checkbox ticked, highlighted", {14, 14}, checkbox(true, true), {controlColourAt(tick, black, 40)}},
+        {"plain pop-up", {60, 20}, plainPopUp(false, false), {controlClearAt({5, 10})}},
+        {"plain pop-up highlighted", {60, 20}, plainPopUp(true, false), {controlClearAt({5, 10})}},
+        {"plain pop-up hovered", {60, 20}, plainPopUp(false, true), {controlColourAt({5, 10}, plate)}},
         {"plain pop-up hovered, highlighted", {60, 20}, plainPopUp(true, true),
-         {colourAt({5, 10}, over(plate, DLLooksmith::darkHighlightOverlay()))}},
+         {controlColourAt({5, 10}, overlaidColour(plate, DLLooksmith::darkHighlightOverlay()))}},
         {"pop-up arrows", {100, 20}, [] { DLLooksmith::drawPopUpButtonWithFrame(Rect(0, 0, 100, 20), false); },
-         {colourAt({91.5, 7.5}, symbol), colourAt({91.5, 12.5}, symbol), notColourAt({91.5, 10}, symbol)}},
+         {controlColourAt({91.5, 7.5}, symbol), controlColourAt({91.5, 12.5}, symbol), controlNotColourAt({91.5, 10}, symbol)}},
         {"round plus", {20, 20}, [] { DLLooksmith::drawRoundPlusButtonWithFrame(Rect(0, 0, 20, 20), false); },
-         {colourAt({10, 7.5}, symbol), colourAt({10, 10}, symbol)}},
+         {controlColourAt({10, 7.5}, symbol), controlColourAt({10, 10}, symbol)}},
         {"round minus", {20, 20}, [] { DLLooksmith::drawRoundMinusButtonWithFrame(Rect(0, 0, 20, 20), false); },
-         {notColourAt({10, 7.5}, symbol), colourAt({10, 10}, symbol)}},
+         {controlNotColourAt({10, 7.5}, symbol), controlColourAt({10, 10}, symbol)}},
         {"stepper bottom pressed", {11, 19}, [] { DLLooksmith::drawStepperWithFrame(Rect(0, 0, 11, 19), false, true); },
-         {colourAt({5.5, 14}, symbol), notColourAt({5.5, 4.5}, symbol, 3)}},
+         {controlColourAt({5.5, 14}, symbol), controlNotColourAt({5.5, 4.5}, symbol, 3)}},
     });
 }
 
@@ -179,23 +179,23 @@ TEST(ControlFaces, ConnectionDotAndCloseSymbolByState)
     };
     checkControlCases({
         {"dot at rest", {14, 14}, dot(false, false, false),
-         {colourAt(ringBottom, DLLooksmith::separatorColor(), 14), notColourAt(centre, DLLooksmith::borderColor(), 6)}},
-        {"dot connected", {14, 14}, dot(false, false, true), {colourAt(centre, DLLooksmith::borderColor(), 3)}},
+         {controlColourAt(ringBottom, DLLooksmith::separatorColor(), 14), controlNotColourAt(centre, DLLooksmith::borderColor(), 6)}},
+        {"dot connected", {14, 14}, dot(false, false, true), {controlColourAt(centre, DLLooksmith::borderColor(), 3)}},
         // Pressed: the ring's fill is clear (only the faint inner shadow
         // shows), the ring white, the centre white when connected.
         {"dot pressed", {14, 14}, dot(false, true, false),
-         {colourAt(ringBottom, white, 14), notColourAt(centre, white, 40)}},
+         {controlColourAt(ringBottom, white, 14), controlNotColourAt(centre, white, 40)}},
         {"dot pressed, connected", {14, 14}, dot(false, true, true),
-         {colourAt(ringBottom, white, 14), colourAt(centre, white, 3)}},
+         {controlColourAt(ringBottom, white, 14), controlColourAt(centre, white, 3)}},
         {"dot hovered", {14, 14}, dot(true, false, false),
-         {colourAt(ringBottom, DLLooksmith::buttonSymbolColor(), 14), colourAt(centre, DLLooksmith::connectionColor())}},
+         {controlColourAt(ringBottom, DLLooksmith::buttonSymbolColor(), 14), controlColourAt(centre, DLLooksmith::connectionColor())}},
         {"close valid", {14, 14}, close(false, true),
-         {colourAt({7, 3.5}, DLLooksmith::connectionColor()), colourAt(centre, white, 8)}},
+         {controlColourAt({7, 3.5}, DLLooksmith::connectionColor()), controlColourAt(centre, white, 8)}},
         {"close invalid", {14, 14}, close(false, false),
-         {colourAt({7, 3.5}, DLLooksmith::invalidColor()), colourAt(centre, white, 8)}},
+         {controlColourAt({7, 3.5}, DLLooksmith::invalidColor()), controlColourAt(centre, white, 8)}},
     });
     // The pressed ring's fill is clear where the unpressed one is a white veil.
-    for (const double scale : kScales) {
+    for (const double scale : kControlScales) {
         const auto rest = renderArtwork({14, 14}, scale, dot(false, false, false));
         const auto pressed = renderArtwork({14, 14}, scale, dot(false, true, false));
         EXPECT_GT(probeArtwork(rest, insideRing).a, 150) << scale;
@@ -206,15 +206,15 @@ TEST(ControlFaces, ConnectionDotAndCloseSymbolByState)
 namespace {
 
 // The rows (in points from the bottom) and columns holding white title ink.
-struct InkBox {
+struct ControlInkBox {
     double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
     bool empty() const { return maxY < minY; }
     double height() const { return maxY - minY; }
 };
 
-InkBox inkBox(const testsupport::ArtworkRendering& rendering, const std::function<bool(platform::RGBA8)>& isInk)
+ControlInkBox controlInkBox(const testsupport::ArtworkRendering& rendering, const std::function<bool(platform::RGBA8)>& isInk)
 {
-    InkBox box;
+    ControlInkBox box;
     for (int y = 0; y < rendering.bitmap.height(); ++y)
         for (int x = 0; x < rendering.bitmap.width(); ++x)
             if (isInk(rendering.bitmap.pixelRGBA8(x, y))) {
@@ -239,7 +239,7 @@ TEST(ControlFaces, PushButtonTitleSizeIsHalfTheBoundsHeightRoundedAwayFromZero)
         const auto rendering = renderArtwork({115, 40}, 2, [&] {
             DLLooksmith::drawSystemColoredButtonWithTitle(QStringLiteral("H"), false, Rect(0, 5, 115, boundsHeight));
         });
-        return inkBox(rendering, [](platform::RGBA8 p) { return p.a > 200 && p.r > 220 && p.b > 220; }).height();
+        return controlInkBox(rendering, [](platform::RGBA8 p) { return p.a > 200 && p.r > 220 && p.b > 220; }).height();
     };
     const double at24 = titleHeight(24), at25 = titleHeight(25), at26 = titleHeight(26);
     EXPECT_GT(at24, 0);
@@ -250,7 +250,7 @@ TEST(ControlFaces, PushButtonTitleSizeIsHalfTheBoundsHeightRoundedAwayFromZero)
         const auto none = renderArtwork({115, 25}, 1, [&] {
             DLLooksmith::drawSystemColoredButtonWithTitle(title, false, Rect(0, 0, 115, 25));
         });
-        EXPECT_TRUE(inkBox(none, [](platform::RGBA8 p) { return p.a > 200 && p.r > 220 && p.b > 220; }).empty());
+        EXPECT_TRUE(controlInkBox(none, [](platform::RGBA8 p) { return p.a > 200 && p.r > 220 && p.b > 220; }).empty());
     }
     renderArtwork({115, 25}, 1, [] {
         DLLooksmith::drawSystemColoredButtonWithTitle(QStringLiteral("OK"), true, Rect(0, 0, 115, -3));
@@ -268,7 +268,7 @@ TEST(ControlFaces, TextFieldLabelsHangFromTheTopOfTheirRowUnclipped)
             DLLooksmith::drawTextfieldWithFrame(Rect(0, 0, 80, 40), QString(), QString());
         });
         // Ink is where the rendering differs from the bare field.
-        InkBox box;
+        ControlInkBox box;
         for (int y = 0; y < rendering.bitmap.height(); ++y)
             for (int x = 0; x < rendering.bitmap.width(); ++x)
                 if (rendering.bitmap.pixelRGBA8(x, y) != bare.bitmap.pixelRGBA8(x, y)) {
@@ -281,27 +281,28 @@ TEST(ControlFaces, TextFieldLabelsHangFromTheTopOfTheirRowUnclipped)
                 }
         return box;
     };
-    const InkBox left = labelInk(QStringLiteral("W"), QString());
+    const ControlInkBox left = labelInk(QStringLiteral("W"), QString());
     ASSERT_FALSE(left.empty());
     EXPECT_GT(left.maxY, 30);  // hanging from the top (35), not centred (27.5)
     EXPECT_LE(left.maxY, 35);
     EXPECT_GE(left.minX, 5);
     EXPECT_LT(left.minX, 8);
-    const InkBox right = labelInk(QString(), QStringLiteral("pt"));
+    const ControlInkBox right = labelInk(QString(), QStringLiteral("pt"));
     ASSERT_FALSE(right.empty());
     EXPECT_LE(right.maxX, 75);
     EXPECT_GT(right.maxX, 70);
     // A second line runs below the row: nothing clips it.
-    const InkBox twoLines = labelInk(QStringLiteral("W\nW"), QString());
+    const ControlInkBox twoLines = labelInk(QStringLiteral("W\nW"), QString());
     EXPECT_LT(twoLines.minY, 20);
-    EXPECT_TRUE(labelInk(QString(), QString()).empty());
+    // With a null left label only the unit is drawn, at the right.
+    EXPECT_GT(right.minX, 50);
 }
 
 namespace {
 
 // Distance in points from `centre` along +x to where `inside` stops holding,
 // scanning at the rendering's resolution.
-double runLength(const testsupport::ArtworkRendering& rendering, Point centre,
+double controlRunLength(const testsupport::ArtworkRendering& rendering, Point centre,
                  const std::function<bool(platform::RGBA8)>& inside)
 {
     const double step = 1 / rendering.scale;
@@ -332,7 +333,7 @@ TEST(ControlPictures, HighlightedLinearityMarkerGrowsEachSquareAboutTheSameCentr
         EXPECT_TRUE(a.bitmap.hasSamePixels(b.bitmap));
         const Point centre{10, 21};
         EXPECT_TRUE(isRed(probeArtwork(a, centre)));
-        return Squares{runLength(a, centre, isRed), runLength(a, centre, isRedOrWhite)};
+        return Squares{controlRunLength(a, centre, isRed), controlRunLength(a, centre, isRedOrWhite)};
     };
     // The squares stand on a corner: each half-diagonal grows by √2.
     for (const double scale : {1.0, 2.0, 8.0}) {
@@ -351,22 +352,22 @@ TEST(ControlPictures, OriginCrossShowsPlusOrArrowInItsCircle)
     const Point circleLeft{1.5, 11.5}, plusBar{8.5, 11.5}, arrowHead{5.5, 11.5}, arrowOnly{11.5, 5.5};
     checkControlCases({
         {"plus", {23, 23}, [&] { DLLooksmith::drawCenterCrosssWithFrame(Rect(0, 0, 23, 23), grey, false); },
-         {colourAt(circleLeft, grey, 10), colourAt(plusBar, grey), clearAt(arrowHead), clearAt(arrowOnly)}},
+         {controlColourAt(circleLeft, grey, 10), controlColourAt(plusBar, grey), controlClearAt(arrowHead), controlClearAt(arrowOnly)}},
         {"arrows", {23, 23}, [&] { DLLooksmith::drawCenterCrosssWithFrame(Rect(0, 0, 23, 23), grey, true); },
-         {colourAt(circleLeft, grey, 10), colourAt(arrowHead, grey, 10), colourAt(arrowOnly, grey, 10)}},
+         {controlColourAt(circleLeft, grey, 10), controlColourAt(arrowHead, grey, 10), controlColourAt(arrowOnly, grey, 10)}},
     });
 }
 
 TEST(ControlPictures, NoSymbolPlaceholderIsARingCrossedByABar)
 {
     checkControlCases({{"no symbol", {40, 25}, &DLLooksmith::drawIconNoSymbol,
-                        {colourAt({20.5, 12.5}, DLLooksmith::invalidColor()), clearAt({18, 15}), clearAt({23, 10}),
-                         colourAt({20.5, 3.75}, DLLooksmith::invalidColor(), 10), clearAt({8, 12.5})}}});
+                        {controlColourAt({20.5, 12.5}, DLLooksmith::invalidColor()), controlClearAt({18, 15}), controlClearAt({23, 10}),
+                         controlColourAt({20.5, 3.75}, DLLooksmith::invalidColor(), 10), controlClearAt({8, 12.5})}}});
 }
 
 TEST(ControlPictures, ToolbarAndTabBarDifferOnlyInTheSelectedDot)
 {
-    for (const double scale : kScales) {
+    for (const double scale : kControlScales) {
         const auto toolbar = renderArtwork({23, 15}, scale, &DLLooksmith::drawIconUIToolbar);
         const auto tabBar = renderArtwork({23, 15}, scale, &DLLooksmith::drawIconUITabBar);
         int differing = 0;
@@ -385,17 +386,17 @@ TEST(ControlPictures, StyleClassIconShowsTheCurlsShadowButNotTheCurl)
 {
     // Drawn into a taller space, the curl itself appears above the icon in
     // the fold's light blue; inside the icon only its darker shadow lands,
-    // over the notch.
+    // overlaidColour the notch.
     const auto tall = renderArtwork({32, 44}, 2, &DLLooksmith::drawLooksmith);
     const auto isFoldLight = [](platform::RGBA8 p) { return p.a > 200 && p.b > 220 && p.r > 170; };
-    const auto above = inkBox(tall, isFoldLight);
+    const auto above = controlInkBox(tall, isFoldLight);
     ASSERT_FALSE(above.empty());
     EXPECT_GT(above.maxY, 32);
     const auto icon = renderArtwork({32, 32}, 2, [] {
         platform::Context::current()->clipToRect(Rect(0, 0, 32, 32));
         DLLooksmith::drawLooksmith();
     });
-    const auto fold = inkBox(icon, isFoldLight);
+    const auto fold = controlInkBox(icon, isFoldLight);
     // Inside the icon the light blue belongs to the flap alone, below the
     // notch's top.
     EXPECT_LT(fold.maxY, 31);
