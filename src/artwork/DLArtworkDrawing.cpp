@@ -142,7 +142,7 @@ platform::Font DLArtworkFont(platform::FontRole role, DLArtworkFontSize size)
 }
 
 double DLDrawTextBlock(const QString& text, const Rect& textRect, const platform::Font& font,
-                       const platform::Color& color, qint64 alignment)
+                       const platform::Color& color, qint64 alignment, Size offset)
 {
     Context* context = Context::current();
     if (!context || text.isEmpty())
@@ -156,7 +156,7 @@ double DLDrawTextBlock(const QString& text, const Rect& textRect, const platform
     const double y = textRect.origin.y + (textRect.size.height - height) * 0.5;
     context->saveGState();
     context->clipToRect(textRect);
-    context->drawText(layout, platform::Point{textRect.origin.x, y + height}, false);
+    context->drawText(layout, platform::Point{textRect.origin.x + offset.width, y + height + offset.height}, false);
     context->restoreGState();
     return height;
 }

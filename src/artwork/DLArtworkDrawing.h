@@ -99,7 +99,8 @@ platform::Font DLArtworkFont(platform::FontRole role, DLArtworkFontSize size);
 
 // A text block: the text laid out at the rectangle's width with the
 // alignment (0 left, 1 right, 2 centre), centred vertically in it without
-// rounding, clipped to it. A null or empty text draws nothing. Returns the
-// height of the laid-out text (0 when nothing is drawn).
+// rounding, clipped to it, and moved by `offset` inside that clip. A null or
+// empty text draws nothing. Returns the height of the laid-out text (0 when
+// nothing is drawn).
 double DLDrawTextBlock(const QString& text, const platform::Rect& textRect, const platform::Font& font,
-                       const platform::Color& color, qint64 alignment);
+                       const platform::Color& color, qint64 alignment, platform::Size offset = {});

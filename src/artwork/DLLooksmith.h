@@ -148,6 +148,78 @@ public:
     static void drawFullScreenIconWithFrame(const platform::Rect& frame, bool isHighlighted, bool isHovered);
 
     // ---- inspector control faces and buttons; editor markers and control pictures (DLLooksmithControlFaces.cpp)
+    // Frame-only faces of the light controls: a body in the inspector button
+    // gradient stroked with the border colour, signs in the button symbol
+    // colour, and the dark overlay when pressed. Knob, circular slider and
+    // stepper keep their size whatever the frame (lower left; the stepper at
+    // the upper left).
+    static void drawSliderTrackWithFrame(const platform::Rect& frame);
+    static void drawSliderKnobWithFrame(const platform::Rect& frame, bool isHighlighted);
+    static void drawStepperWithFrame(const platform::Rect& frame, bool isTopHighlighted, bool isBottomHighlighted);
+    // Labels top-aligned in 15-point rows, unclipped; a null label draws nothing.
+    static void drawTextfieldWithFrame(const platform::Rect& frame, const QString& label, const QString& rightLabel);
+    // The knob starts below the centre; positive angles (degrees) turn it clockwise.
+    static void drawCircularSliderWithFrame(const platform::Rect& frame, bool isHighlighted, double angle);
+    static void drawPopUpButtonWithFrame(const platform::Rect& frame, bool isHighlighted);
+    static void drawDropDownButtonWithFrame(const platform::Rect& frame, bool isHighlighted);
+    static void drawPlainPopUpButtonWithFrame(const platform::Rect& frame, bool isHighlighted, bool isHovered);
+    static void drawToolbarPopUpButtonWithFrame(const platform::Rect& frame);
+    // isHighlighted: the mouse is down; isPressed: ticked.
+    static void drawCheckboxWithFrame(const platform::Rect& frame, bool isHighlighted, bool isPressed);
+    static void drawRoundPlusButtonWithFrame(const platform::Rect& frame, bool isHighlighted);
+    static void drawRoundMinusButtonWithFrame(const platform::Rect& frame, bool isHighlighted);
+    static void drawLibraryItemWellWithFrame(const platform::Rect& frame, bool isHighlighted);
+    static void drawConnectionButtonWithFrame(const platform::Rect& frame, bool isHighlighted);
+    static void drawConnectionCloseSymbolWithFrame(const platform::Rect& frame, bool isHighlighted, bool isValid);
+    static void drawConnectionDotWithFrame(const platform::Rect& frame, bool isHovered, bool isPressed,
+                                           bool isConnected);
+    static void drawExportButtonWithFrame(const platform::Rect& frame, const QString& title, bool isHighlighted);
+    // The green push button, 115 × 25 design; `bounds` (design coordinates)
+    // places and sizes it, its title's size half the bounds' height.
+    static void drawSystemColoredButtonWithFrame(const platform::Rect& frame, qint64 resizing, const QString& title,
+                                                 bool isHighlighted, const platform::Rect& bounds);
+    static void drawSystemColoredButtonWithTitle(const QString& title, bool isHighlighted,
+                                                 const platform::Rect& bounds);
+    // Editor markers: only the frame's left and top are read.
+    static void drawLinearityStopWithFrame(const platform::Rect& frame, const platform::Color& stopColor,
+                                           bool isHighlighted);
+    static void drawCenterCrosssWithFrame(const platform::Rect& frame, const platform::Color& crossColor,
+                                          bool isHighlighted);
+    // The prohibition sign, 40 × 25; a cursor with hot spot (20, 12).
+    static void drawIconNoSymbol();
+    // Export-sheet toolbar icons, 32 × 32: style classes and images.
+    static void drawLooksmith();
+    static void drawImages();
+    // Pictures of phone controls, 23 × 15.
+    static void drawIconUIToolbar();
+    static void drawIconUISearchBar();
+    static void drawIconUINavigationBar();
+    static void drawIconUISwitch();
+    static void drawIconUITextField();
+    static void drawIconUIBarButtonItem();
+    static void drawIconUIProgressView();
+    static void drawIconUIButton();
+    static void drawIconUISlider();
+    static void drawIconUISegmentedControl();
+    static void drawIconUITabBar();
+    static void drawIconUIStepper();
+    static void drawIconUIBarButtonItemBack();
+    static std::shared_ptr<platform::Image> imageOfIconNoSymbol();
+    static std::shared_ptr<platform::Image> imageOfLooksmith();
+    static std::shared_ptr<platform::Image> imageOfImages();
+    static std::shared_ptr<platform::Image> imageOfIconUIToolbar();
+    static std::shared_ptr<platform::Image> imageOfIconUISearchBar();
+    static std::shared_ptr<platform::Image> imageOfIconUINavigationBar();
+    static std::shared_ptr<platform::Image> imageOfIconUISwitch();
+    static std::shared_ptr<platform::Image> imageOfIconUITextField();
+    static std::shared_ptr<platform::Image> imageOfIconUIBarButtonItem();
+    static std::shared_ptr<platform::Image> imageOfIconUIProgressView();
+    static std::shared_ptr<platform::Image> imageOfIconUIButton();
+    static std::shared_ptr<platform::Image> imageOfIconUISlider();
+    static std::shared_ptr<platform::Image> imageOfIconUISegmentedControl();
+    static std::shared_ptr<platform::Image> imageOfIconUITabBar();
+    static std::shared_ptr<platform::Image> imageOfIconUIStepper();
+    static std::shared_ptr<platform::Image> imageOfIconUIBarButtonItemBack();
 
     // ---- dark-appearance toolbar icons and the tool table (DLLooksmithToolbarDark.cpp)
 

@@ -50,27 +50,6 @@ std::shared_ptr<platform::Image> DLLooksmithExtras::imageOfDisclosureTriangleOpe
     return DLLooksmith::imageDrawnBy({16, 16}, [=] { drawDisclosureTriangleOpen(open, isSelected, isActive); });
 }
 
-void DLLooksmithExtras::drawExportButtonWithFrame(const platform::Rect& frame, const QString& title,
-                                                  bool isHighlighted)
-{
-    Context* context = Context::current();
-    if (!context)
-        return;
-    const platform::Rect body{frame.origin.x + 0.5, frame.origin.y + 0.5, std::max(0.0, frame.size.width - 1),
-                              std::max(0.0, frame.size.height - 1)};
-    const BezierPath path = BezierPath::bezierPathWithRoundedRect(body, 4, 4);
-    context->saveGState();
-    const Color top = isHighlighted ? DLLooksmith::tableSelectionColorBottom() : DLLooksmith::tableSelectionColorTop();
-    context->setFillColor(top);
-    context->fillPath(path);
-    context->setStrokeColor(DLLooksmith::tableSelectionColorBottom());
-    context->setLineWidth(1);
-    context->strokePath(path);
-    context->restoreGState();
-    DLDrawTextBlock(title, frame, DLArtworkFont(platform::FontRole::BoldSystem, DLArtworkFontSize::Regular),
-                    Color::whiteColor(), 2);
-}
-
 void DLLooksmithExtras::drawWarningIcon()
 {
     Context* context = Context::current();

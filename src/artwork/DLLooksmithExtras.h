@@ -1,6 +1,6 @@
 #pragma once
 // The groups outline's disclosure triangle, 16 × 16, y up from the origin;
-// the export sheet's button and the warning triangle of export rows.
+// the warning triangle of export rows.
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
@@ -20,9 +20,6 @@ public:
     // A new 16 × 16 image of that drawing on every call.
     static std::shared_ptr<platform::Image> imageOfDisclosureTriangleOpen(bool open, bool isSelected, bool isActive);
 
-    // The export sheet's button: a rounded blue body filling the frame with
-    // its title centred in white, darker while highlighted.
-    static void drawExportButtonWithFrame(const platform::Rect& frame, const QString& title, bool isHighlighted);
     // A warning triangle (40 × 40 design) in the invalid colour with an
     // exclamation mark, for values that cannot be used as they are.
     static void drawWarningIcon();

@@ -8,6 +8,8 @@
 
 #include "canvas/DLCanvasView.h"
 
+#include "artwork/DLLooksmith.h"
+
 #include "canvas/DLCanvasViewTransformers.h"
 
 #include "model/document/DLCanvas.h"
@@ -21,6 +23,7 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/paths/DLPath.h"
+#include "platform/ArchivedObjects.h"
 #include "platform/Services.h"
 
 using platform::Point;
@@ -36,6 +39,16 @@ quint64 heldModifiers()
 bool held(quint64 flag)
 {
     return (heldModifiers() & flag) != 0;
+}
+
+// Over a canvas that may not take the symbol being placed: the artwork's
+// missing-symbol sign, its hot spot near the sign's centre.
+const platform::Cursor& noSymbolCursor()
+{
+    static const platform::Cursor cursor = platform::Cursor::custom(
+        QStringLiteral("no symbol"), std::make_shared<platform::ImageObject>(DLLooksmith::imageOfIconNoSymbol()),
+        Point{20, 12});
+    return cursor;
 }
 
 // The platform's point-in-rectangle test: lower edges in, upper edges out.
@@ -391,7 +404,7 @@ void DLCanvasView::refreshSymbolHover(Point point)
     // A canvas cannot hold its own symbol, nor one drawn from a canvas that
     // already uses it: the cycle would never end.
     if (!provider || !document->validSymbolProvidersForCanvas(canvas).contains(provider)) {
-        setHoverCursor(platform::Cursor::standard(platform::Cursor::Shape::OperationNotAllowed));
+        setHoverCursor(noSymbolCursor());
         return;
     }
     const auto transformer = canvasViewTransformerForCanvas(canvas);

@@ -1,6 +1,6 @@
 #include "ui/DLExportButton.h"
 
-#include "artwork/DLLooksmithExtras.h"
+#include "artwork/DLLooksmith.h"
 #include "platform/ui/ButtonCell.h"
 
 DLExportButton::DLExportButton(const QString& title, const platform::Rect& frame, QWidget* parent)
@@ -29,5 +29,5 @@ QString DLExportButton::title() const
 
 void DLExportButton::drawRect(const platform::Rect&)
 {
-    DLLooksmithExtras::drawExportButtonWithFrame(bounds(), cell()->title(), cell()->isHighlighted());
+    DLLooksmith::drawExportButtonWithFrame(bounds(), cell()->title(), cell()->isHighlighted());
 }

@@ -9,6 +9,8 @@
 #include "model/document/DLCanvasMenuItems.h"
 #include "model/editing/DLGizmo.h"
 #include "artwork/DLIcons.h"
+#include "artwork/DLLooksmith.h"
+#include "platform/ArchivedObjects.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
@@ -500,7 +502,12 @@ TEST_F(CanvasMouseTest, TheSymbolToolShowsWhereTheSymbolCanGo)
     pointAt(onSource);
     view->refreshHovers();
     ASSERT_TRUE(view->hoverCursor());
-    EXPECT_EQ(view->hoverCursor()->shape, platform::Cursor::Shape::OperationNotAllowed);
+    // The artwork's missing-symbol sign, held by the hot spot near its centre.
+    EXPECT_EQ(view->hoverCursor()->shape, platform::Cursor::Shape::Custom);
+    EXPECT_EQ(view->hoverCursor()->hotSpot, (Point{20, 12}));
+    const auto* sign = dynamic_cast<const platform::ImageObject*>(view->hoverCursor()->image.get());
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->image(), DLLooksmith::imageOfIconNoSymbol());
 
     // Elsewhere the preview sits at the centre the pixel grid snaps to.
     pointAt(viewPointOf(Point{100.3, 200.3}, canvas));

@@ -4,6 +4,7 @@
 // closing lets go of.
 
 #include "app/AppTestSupport.h"
+#include "artwork/DLLooksmith.h"
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
@@ -245,6 +246,32 @@ TEST(ConnectionButtonLook, AClampedValueDrawsTheCloseSymbolDifferently)
                 (x < 18 * scale ? closeDiffers : restDiffers) = true;
     EXPECT_TRUE(closeDiffers);
     EXPECT_FALSE(restDiffers) << "only the close symbol shows the limit";
+}
+
+TEST(ConnectionButtonLook, TheCloseSymbolIsARoundCrossInTheConnectionOrTheInvalidColour)
+{
+    // The close symbol's disc is centred in the left 16 points moved 2 to
+    // the right: (10, 10) in the 120 × 20 button, its white cross through
+    // the centre.
+    auto destination = std::make_shared<DLConnectionDestinationControls>();
+    destination->setType(QStringLiteral("number"));
+    DLConnectionButton button(Rect(0, 0, 120, 20));
+    button.setConnectionDestination(destination.get());
+    button.setValue(platform::Value(4));
+    const auto pixelAt = [&](double x, double y) {
+        const QImage image = button.grab().toImage();
+        const double scale = image.width() / 120.0;
+        return QColor(image.pixel(int(x * scale), int(y * scale)));
+    };
+    const auto near = [](const QColor& got, const platform::Color& want) {
+        const platform::RGBA c = want.srgbComponents();
+        return std::abs(got.redF() - c.red) < 0.03 && std::abs(got.greenF() - c.green) < 0.03
+            && std::abs(got.blueF() - c.blue) < 0.03;
+    };
+    EXPECT_TRUE(near(pixelAt(10.5, 6.5), DLLooksmith::connectionColor()));
+    EXPECT_TRUE(near(pixelAt(10, 10), platform::Color::whiteColor()));
+    button.setIsBeingLimited(true);
+    EXPECT_TRUE(near(pixelAt(10.5, 6.5), DLLooksmith::invalidColor()));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/TextField.h"
+#include "support/ArtworkProbeSupport.h"
 #include "support/TestSupport.h"
 #include "ui/inspector/DLConnectionButton.h"
 #include "ui/inspector/DLItemInspectorController.h"
@@ -658,3 +659,24 @@ TEST_F(ConnectionDestinationTest, ADragFromTheHeaderOverAnAttributeEndsTheCableA
 }
 
 } // namespace
+
+TEST(ConnectionDotLook, ASelectedRowShowsThePressedDot)
+{
+    // Pressed: a white ring, and a white centre when connected; at rest the
+    // centre is the border grey.
+    const auto centreOf = [](bool connected, bool hovered, bool selected) {
+        const auto rendering = testsupport::renderArtwork({14, 14}, 2, [&] {
+            DLConnectionSourceCell::drawConnectionDot(Rect(0, 0, 14, 14), connected, hovered, selected);
+        });
+        return testsupport::probeArtwork(rendering, Point{7, 7});
+    };
+    const platform::RGBA8 selected = centreOf(true, false, true);
+    EXPECT_EQ(selected.r, 255);
+    EXPECT_EQ(selected.b, 255);
+    const platform::RGBA8 rest = centreOf(true, false, false);
+    const platform::RGBA border = DLLooksmith::borderColor().srgbComponents();
+    EXPECT_NEAR(rest.r, border.red * 255, 2);
+    // Hovered, the centre is the connection colour whatever the other states.
+    const platform::RGBA connection = DLLooksmith::connectionColor().srgbComponents();
+    EXPECT_NEAR(centreOf(false, true, false).g, connection.green * 255, 2);
+}

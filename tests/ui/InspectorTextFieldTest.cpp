@@ -3,6 +3,7 @@
 // binding's transformer, operators append to a selected text, and the value
 // area leaves room for the labels.
 
+#include "artwork/DLLooksmith.h"
 #include "platform/Binding.h"
 #include "platform/KeyValue.h"
 #include "ui/inspector/DLNumberFormatter.h"
@@ -246,6 +247,23 @@ TEST(InspectorTextField, LabelsAreDrawnAtTheEnds)
     EXPECT_TRUE(differs(plain, labelled, 2, 12));      // "X" at the left end
     EXPECT_FALSE(differs(plain, labelled, 80, 118));   // nothing at the right
     EXPECT_TRUE(differs(plain, unit, 100, 118));       // "pt" at the right end
+}
+
+// The face is the artwork's: a white field inside a grey border.
+TEST(InspectorTextField, FaceIsAWhiteFieldInAGreyBorder)
+{
+    DLTextField field;
+    field.resize(120, 22);
+    QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    field.render(&image);
+    const auto near = [](QRgb got, const platform::Color& want) {
+        const platform::RGBA c = want.srgbComponents();
+        return qAlpha(got) == 255 && std::abs(qRed(got) - c.red * 255) < 3 && std::abs(qGreen(got) - c.green * 255) < 3
+            && std::abs(qBlue(got) - c.blue * 255) < 3;
+    };
+    EXPECT_TRUE(near(image.pixel(60, 11), DLLooksmith::textFieldBackgroundColor()));
+    EXPECT_TRUE(near(image.pixel(0, 11), DLLooksmith::borderColor()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/colour/DLColorPreviews.h"
 
+#include "artwork/DLLooksmith.h"
 #include "artwork/DLStyle.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/ImageAdditions.h"
@@ -68,15 +69,7 @@ void DLColorButton::drawRect(const Rect&)
     const Rect b = bounds();
     // The well: pressed in while the picker shows or the button is held.
     const bool pressed = state() == platform::ui::ControlState::On || cell()->isHighlighted();
-    const platform::BezierPath well = platform::BezierPath::bezierPathWithRoundedRect(b.insetBy(0.5, 0.5), 4, 4);
-    context->saveGState();
-    context->clipToPath(well);
-    const platform::Gradient& look = pressed ? DLStyle::colorButtonLightGradient() : DLStyle::colorButtonGradient();
-    context->drawLinearGradient(look, platform::Point(b.midX(), b.maxY()), platform::Point(b.midX(), b.minY()), 0);
-    context->restoreGState();
-    context->setStrokeColor(Color::colorWithDeviceWhite(0, 0.35));
-    context->setLineWidth(1);
-    context->strokePath(well);
+    DLLooksmith::drawLibraryItemWellWithFrame(b, pressed);
 
     const Rect r = b.insetBy(4, 4);
     const platform::BezierPath swatch = platform::BezierPath::bezierPathWithRoundedRect(r.insetBy(1, 1), 2, 2);

@@ -1,6 +1,7 @@
 #include "ui/inspector/DLConnectionButton.h"
 
 #include "artwork/DLLooksmith.h"
+#include "artwork/DLLooksmithControlDrawing.h"
 #include "platform/BezierPath.h"
 #include "platform/Context.h"
 #include "platform/Font.h"
@@ -88,16 +89,15 @@ void DLConnectionButton::drawRect(const Rect&)
         return;
     c->saveGState();
     c->setAlpha(m_isEnabled ? 1.0 : 0.6);
-    // Bezel: a rounded box in the connection colour, darker while pressed.
-    const Rect box = bounds().insetBy(0.5, 0.5);
-    const auto bezel = platform::BezierPath::bezierPathWithRoundedRect(box, 4, 4);
-    c->setFillColor(DLLooksmith::connectionColor().colorWithAlphaComponent(m_isHighlighted ? 0.3 : 0.12));
-    c->fillPath(bezel);
-    c->setStrokeColor(DLLooksmith::connectionColor());
-    c->setLineWidth(1);
-    c->strokePath(bezel);
+    c->beginTransparencyLayer();
+    dlcontrols::drawUpright(bounds(), isFlipped(), [this](const Rect& frame) {
+        DLLooksmith::drawConnectionButtonWithFrame(frame, m_isHighlighted);
+    });
     const bool overClose = closeBounds().containsPoint(mousePosition()) && underMouse();
-    drawCloseSymbol(*c, closeBounds().offsetBy(2, 0), overClose, !m_isBeingLimited);
+    dlcontrols::drawUpright(closeBounds().offsetBy(2, 0), isFlipped(), [&](const Rect& frame) {
+        DLLooksmith::drawConnectionCloseSymbolWithFrame(frame, overClose, !m_isBeingLimited);
+    });
+    c->endTransparencyLayer();
     // Title.
     bool left = false;
     const QString text = title(&left);
@@ -110,23 +110,6 @@ void DLConnectionButton::drawRect(const Rect&)
                                       textRect.integral().width());
     drawText(layout, textRect.integral().origin);
     c->restoreGState();
-}
-
-void DLConnectionButton::drawCloseSymbol(platform::Context& c, const Rect& frame, bool highlighted, bool valid)
-{
-    // A small cross, brighter under the mouse, grey when not valid.
-    const double cx = frame.midX(), cy = frame.midY(), r = 3;
-    platform::BezierPath cross;
-    cross.moveToPoint(Point{cx - r, cy - r});
-    cross.lineToPoint(Point{cx + r, cy + r});
-    cross.moveToPoint(Point{cx - r, cy + r});
-    cross.lineToPoint(Point{cx + r, cy - r});
-    c.saveGState();
-    c.setStrokeColor(valid ? DLLooksmith::connectionColor().colorWithAlphaComponent(highlighted ? 1 : 0.7)
-                           : DLLooksmith::disconnectedColor());
-    c.setLineWidth(1.5);
-    c.strokePath(cross);
-    c.restoreGState();
 }
 
 void DLConnectionButton::mouseDown(platform::ui::Event&)

@@ -6,8 +6,8 @@
 // binding; a click elsewhere sends the action (the destination opens the
 // binding editor). The title: the formatted number, right-aligned; for a
 // boolean attribute "ON" or "OFF" and for a string the string itself,
-// left-aligned 20 points from the left edge. The bezel and close symbol
-// are plain stand-ins for their artwork.
+// left-aligned 20 points from the left edge. Bezel and close symbol are
+// the interface artwork's.
 //
 // Main thread only.
 
@@ -53,8 +53,6 @@ public:
     // The title as drawn, and whether it is left-aligned.
     QString title(bool* leftAligned = nullptr) const;
     void stopUsingVariable();
-    // The close symbol (a plain stand-in for its artwork) in a frame.
-    static void drawCloseSymbol(platform::Context& context, const platform::Rect& frame, bool highlighted, bool valid);
 
     bool isFlipped() const override { return true; }
     void drawRect(const platform::Rect& dirtyRect) override;

@@ -63,31 +63,6 @@ const Cursor& arrowCursor()
     return arrow;
 }
 
-// A plain diamond stands in for the midpoint marker's artwork: the stop
-// colour on a white backing, larger while highlighted.
-void drawLinearityMarker(const Rect& frame, const Color& color, bool highlighted)
-{
-    platform::Context* context = platform::Context::current();
-    const Point c(frame.midX(), frame.midY());
-    const double r = highlighted ? 6 : 5;
-    auto diamond = [&](double radius) {
-        platform::BezierPath path;
-        path.moveToPoint(Point(c.x, c.y + radius));
-        path.lineToPoint(Point(c.x + radius, c.y));
-        path.lineToPoint(Point(c.x, c.y - radius));
-        path.lineToPoint(Point(c.x - radius, c.y));
-        path.closePath();
-        return path;
-    };
-    context->saveGState();
-    context->setShadow(DLLooksmith::exportIconShadow());
-    context->setFillColor(Color::whiteColor());
-    context->fillPath(diamond(r));
-    context->restoreGState();
-    context->setFillColor(color);
-    context->fillPath(diamond(r - 1.5));
-}
-
 } // namespace
 
 DLGradientControlView::DLGradientControlView(const Rect& frame, QWidget* parent)
@@ -634,7 +609,12 @@ void DLGradientControlView::drawRect(const Rect&)
             const auto& b = sorted[std::size_t(i + 1)]->color();
             const Color mix = foundation::interpolatedColorForColor1(a ? a->nsColor() : Color::blackColor(),
                                                                      b ? b->nsColor() : Color::blackColor(), 0.5);
-            drawLinearityMarker(rectForLinearityStepWithIndex(i), mix, i == m_highlitedLinearityStepIndex);
+            // The marker centres itself 10 right of and 9 below the frame's
+            // top-left corner; the frame is moved so that the marker sits on
+            // the centre of its hit circle, the step's point on the edge.
+            const Rect hit = rectForLinearityStepWithIndex(i);
+            const Rect frame(hit.midX() - 10, hit.midY() + 9 - hit.height(), hit.width(), hit.height());
+            DLLooksmith::drawLinearityStopWithFrame(frame, mix, i == m_highlitedLinearityStepIndex);
         }
     }
 

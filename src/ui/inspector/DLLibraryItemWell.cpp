@@ -18,7 +18,6 @@
 #include "platform/Font.h"
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/MenuAdapter.h"
-#include "ui/inspector/DLConnectionButton.h"
 #include "ui/library/DLColorPalettes.h"
 
 #include <QCursor>
@@ -366,14 +365,7 @@ void DLLibraryItemWell::drawRect(const Rect&)
     platform::Context* c = platform::Context::current();
     if (!c)
         return;
-    // The well: a light rounded box, darker while highlighted.
-    const Rect box = bounds().insetBy(0.5, 0.5);
-    const auto well = platform::BezierPath::bezierPathWithRoundedRect(box, 4, 4);
-    c->setFillColor(m_isHighlighted ? platform::Color::colorWithWhite(0.78, 1) : platform::Color::colorWithWhite(0.93, 1));
-    c->fillPath(well);
-    c->setStrokeColor(DLLooksmith::borderColor());
-    c->setLineWidth(1);
-    c->strokePath(well);
+    DLLooksmith::drawLibraryItemWellWithFrame(bounds(), m_isHighlighted);
 
     const Rect content = contentRect();
     c->saveGState();
@@ -405,6 +397,6 @@ void DLLibraryItemWell::drawRect(const Rect&)
 
     if (!m_item || !m_item->isNull()) {
         const bool overClose = underMouse() && closeBounds().containsPoint(mousePosition());
-        DLConnectionButton::drawCloseSymbol(*c, closeBounds(), overClose, true);
+        DLLooksmith::drawConnectionCloseSymbolWithFrame(closeBounds(), overClose, true);
     }
 }

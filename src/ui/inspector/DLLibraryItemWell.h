@@ -8,8 +8,7 @@
 // While the selected objects disagree the well shows one slice per distinct
 // item, in the order first seen.
 //
-// Main thread only. The well's frame and close box are plain stand-ins for
-// their artwork.
+// Main thread only.
 
 #include "platform/Binding.h"
 #include "platform/Menu.h"

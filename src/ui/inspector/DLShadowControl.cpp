@@ -1,6 +1,7 @@
 #include "ui/inspector/DLShadowControl.h"
 
 #include "artwork/DLIcons.h"
+#include "artwork/DLLooksmith.h"
 #include "artwork/DLStyle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
@@ -408,13 +409,6 @@ void DLShadowControl::drawBlurRadiusRing()
 
 void DLShadowControl::drawOriginCross()
 {
-    // A plain cross stands in for the marker's artwork.
-    platform::Context* context = platform::Context::current();
-    const Rect frame = shadowRect();
     const Color color = isFirstResponder() ? DLStyle::shadowRingColor() : DLStyle::controlBorder();
-    const double arm = m_isMouseOverShadow ? 8 : 6;
-    const Point c(frame.midX(), frame.midY());
-    context->setFillColor(color);
-    context->fillRect(Rect(c.x - arm, c.y - 0.5, 2 * arm, 1));
-    context->fillRect(Rect(c.x - 0.5, c.y - arm, 1, 2 * arm));
+    DLLooksmith::drawCenterCrosssWithFrame(shadowRect().insetBy(-5, -5).offsetBy(-2, 1), color, m_isMouseOverShadow);
 }

@@ -6,11 +6,8 @@
 #include "model/document/DLDocument.h"
 #include "model/library/DLSymbolProviderID.h"
 #include "platform/Assert.h"
-#include "platform/BezierPath.h"
 #include "platform/Binding.h"
-#include "platform/Context.h"
 #include "platform/Font.h"
-#include "platform/ImageRegistry.h"
 #include "ui/inspector/DLItemInspectorController.h"
 
 #include <QMouseEvent>
@@ -54,27 +51,8 @@ void forEachSymbolMenuItem(const platform::Menu& menu, const std::function<void(
 
 const QString& DLSymbolPopUpButton::noSymbolImageName()
 {
+    // The artwork's missing-symbol placeholder, by its getter's name.
     static const QString name = QStringLiteral("imageOfIconNoSymbol");
-    // A plain stand-in until the artwork draws its own: an empty frame
-    // crossed by one stroke, 40 × 25 points.
-    static const bool registered = [] {
-        if (DLLooksmith::imageNamed(name) || platform::registeredImageNamed(name))
-            return true;
-        return platform::registerImageNamed(name, DLLooksmith::imageWithDrawing(platform::Size{40, 25}, [] {
-            platform::Context* context = platform::Context::current();
-            if (!context)
-                return;
-            const platform::Rect frame(8.5, 3.5, 23, 18);
-            context->setLineWidth(1);
-            context->setStrokeColor(DLLooksmith::borderColor());
-            context->strokePath(platform::BezierPath::bezierPathWithRoundedRect(frame, 2, 2));
-            platform::BezierPath stroke;
-            stroke.moveToPoint(platform::Point{frame.minX(), frame.minY()});
-            stroke.lineToPoint(platform::Point{frame.maxX(), frame.maxY()});
-            context->strokePath(stroke);
-        }));
-    }();
-    (void)registered;
     return name;
 }
 

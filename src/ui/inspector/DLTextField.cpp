@@ -1,11 +1,17 @@
 #include "ui/inspector/DLTextField.h"
 
+#include "artwork/DLLooksmith.h"
 #include "platform/Binding.h"
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
 #include "platform/NumberFormatter.h"
+#include "platform/QImageBitmap.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPainter>
 
 #include <cmath>
@@ -33,6 +39,12 @@ DL_DEFINE_CLASS(DLTextField)
 DLTextField::DLTextField(QWidget* parent) : platform::ui::TextField(parent)
 {
     setAttribute(Qt::WA_Hover);
+    // The artwork draws the field's face; the line edit draws only the text,
+    // over a clear panel.
+    setFrame(false);
+    QPalette clearPanel = palette();
+    clearPanel.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clearPanel);
 }
 
 DLTextField::~DLTextField() = default;
@@ -79,19 +91,24 @@ void DLTextField::resizeEvent(QResizeEvent* event)
 
 void DLTextField::paintEvent(QPaintEvent* event)
 {
-    platform::ui::TextField::paintEvent(event);
-    if (m_label.isEmpty() && m_rightLabel.isEmpty())
+    // The face with both labels, drawn by the artwork (y up) at the screen's
+    // scale, under the line edit's text.
+    if (width() <= 0 || height() <= 0)
         return;
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
-    const QRectF value = frameForValue();
-    if (!m_label.isEmpty())
-        painter.drawText(QRectF(2, 0, kLabelInset - 2, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
-    if (!m_rightLabel.isEmpty()) {
-        painter.setFont(rightLabelFont());
-        painter.drawText(QRectF(value.right(), 0, width() - value.right(), height()), Qt::AlignRight | Qt::AlignVCenter,
-                         m_rightLabel);
+    const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    platform::Bitmap face(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)), true);
+    face.setColorSpace(platform::ColorSpace::SRGB);
+    {
+        auto context = platform::Context::bitmapContext(face, scale);
+        platform::Context::Scope current(context.get());
+        DLLooksmith::drawTextfieldWithFrame(platform::Rect(0, 0, width(), height()), m_label, m_rightLabel);
+        context->finish();
     }
+    {
+        QPainter painter(this);
+        painter.drawImage(QRectF(0, 0, width(), height()), platform::qimageOverBitmap(face));
+    }
+    platform::ui::TextField::paintEvent(event);
 }
 
 // ---- stepper visibility ------------------------------------------------------

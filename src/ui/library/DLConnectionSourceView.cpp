@@ -151,22 +151,7 @@ bool DLConnectionSourceCell::trackMouse(const platform::ui::Event&, const Rect& 
     return true;
 }
 
-void DLConnectionSourceCell::drawConnectionDot(const Rect& frame, bool connected, bool highlighted)
+void DLConnectionSourceCell::drawConnectionDot(const Rect& frame, bool connected, bool hovered, bool selected)
 {
-    platform::Context* c = platform::Context::current();
-    if (!c)
-        return;
-    const double d = 6;
-    const Rect dot(frame.midX() - d / 2, frame.midY() - d / 2, d, d);
-    const auto path = platform::BezierPath::bezierPathWithOvalInRect(dot);
-    c->saveGState();
-    const platform::Color& ink = connected ? DLLooksmith::connectedColor() : DLLooksmith::disconnectedColor();
-    if (connected || highlighted) {
-        c->setFillColor(ink);
-        c->fillPath(path);
-    }
-    c->setStrokeColor(ink);
-    c->setLineWidth(1);
-    c->strokePath(path);
-    c->restoreGState();
+    DLLooksmith::drawConnectionDotWithFrame(frame, hovered, selected, connected);
 }

@@ -4,10 +4,10 @@
 // variable row (a source view carrying its variable) and the dot at the
 // right end of each library row (a cell for one item). A press runs the
 // connection gesture (DLConnectionSource). Dots draw and react only while
-// the document shows its canvas, not the style-class view. The dot's look
-// is a plain stand-in: a filled dot when connected (the item is used or
-// belongs to the style class), a ring otherwise, filled while hovered or
-// selected.
+// the document shows its canvas, not the style-class view. The dot is the
+// interface artwork's: its centre shows when connected (the item is used or
+// belongs to the style class), a purple centre while hovered, and a white
+// ring on a selected row.
 
 #include "platform/ui/Cell.h"
 #include "platform/ui/View.h"
@@ -86,8 +86,8 @@ public:
     // of `controlView` (the library outline); false when not available.
     bool trackMouse(const platform::ui::Event& event, const platform::Rect& frame, platform::ui::View& controlView,
                     bool untilMouseUp) override;
-    // The dot: a 6-point circle centred in the frame.
-    static void drawConnectionDot(const platform::Rect& frame, bool connected, bool highlighted);
+    // The dot, centred in the frame; a selected row shows it pressed.
+    static void drawConnectionDot(const platform::Rect& frame, bool connected, bool hovered, bool selected);
 
 private:
     std::weak_ptr<DLLibraryItem> m_item;

@@ -151,7 +151,7 @@ void DLConnectionSource::drawConnectionSourceInRect(const Rect& rect, bool conne
         return;
     c->saveGState();
     c->clipToPath(platform::BezierPath::bezierPathWithRect(rect), platform::WindingRule::NonZero);
-    DLConnectionSourceCell::drawConnectionDot(rect, connected, hovered || selected);
+    DLConnectionSourceCell::drawConnectionDot(rect, connected, hovered, selected);
     c->restoreGState();
 }
 

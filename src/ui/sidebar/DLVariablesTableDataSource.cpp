@@ -113,7 +113,7 @@ void DLVariableConnectionSourceView::setIsSelected(bool selected)
 
 void DLVariableConnectionSourceView::drawRect(const Rect&)
 {
-    DLConnectionSourceCell::drawConnectionDot(bounds(), m_isConnected, m_isSelected);
+    DLConnectionSourceCell::drawConnectionDot(bounds(), m_isConnected, false, m_isSelected);
 }
 
 // ---- data source ------------------------------------------------------------------------------
