@@ -37,19 +37,6 @@ void tbInFrame(Size design, const Rect& frame, qint64 resizing, const Color& ite
     body(finishes);
 }
 
-// A fixed drawing in a saved state.
-template <typename Body>
-void tbFixed(const Color& item, const Color& secondary, Body body)
-{
-    Context* context = Context::current();
-    if (!context)
-        return;
-    context->saveGState();
-    const DLToolbarFinishes finishes(item, secondary);
-    body(finishes);
-    context->restoreGState();
-}
-
 Point tbPolar(Point centre, double radius, double degrees)
 {
     const double angle = degrees * M_PI / 180;
@@ -165,13 +152,7 @@ void tbDrawBezier(const DLToolbarFinishes& f)
     curve.moveToPoint({16.5, 29.5});
     const double k = 13 * 0.5523;
     curve.curveToPoint({3.5, 16.5}, {16.5 - k, 29.5}, {3.5, 16.5 + k});
-    Context* context = Context::current();
-    context->saveGState();
-    DLSetArtworkShadow(*context, f.edgeShadow(), f.scale());
-    context->setStrokeColor(f.item());
-    context->setLineWidth(1);
-    context->strokePath(curve);
-    context->restoreGState();
+    f.strokeWithShadow(curve, f.item(), 1, f.edgeShadow());
     // The holder: upper corners rounded.
     BezierPath holder;
     holder.moveToPoint({11, 4});
@@ -252,7 +233,7 @@ DL_TB_FRAME_VARIANT(Frame, kTbToolDesign, tbDrawFrame)
 
 void DLLooksmith::drawTbSymbolWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         const Point centre{17, 16};
         BezierPath arrows;
         for (int i = 0; i < 3; ++i)
@@ -265,7 +246,7 @@ void DLLooksmith::drawTbSymbolWithItemColor(const Color& itemColor, const Color&
 
 void DLLooksmith::drawTbShapesWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         const BezierPath tile = DLToolbarCutOut(
             BezierPath::bezierPathWithRoundedRect(Rect(10, 4, 24, 24), 4, 4),
             {BezierPath::bezierPathWithRect(Rect(12.5, 18.5, 7, 7)), DLToolbarStarPath({28, 21.6}, 5, 4.5, 2),
@@ -278,7 +259,7 @@ void DLLooksmith::drawTbShapesWithItemColor(const Color& itemColor, const Color&
 
 void DLLooksmith::drawTbCreateCanvasWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         const BezierPath sheet = DLToolbarCutOut(DLClosedPolygon({{1, 4}, {31, 4}, {31, 22}, {25, 28}, {1, 28}}),
                                                  {tbPlus({14, 16}, 6, 2.5)});
         f.raised(sheet, f.itemGradient());
@@ -307,7 +288,7 @@ BezierPath tbExportArrow(double base)
 
 void DLLooksmith::drawTbExportNewWithItemColor(const Color& itemColor)
 {
-    tbFixed(itemColor, itemColor, [&](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, itemColor, [&](const DLToolbarFinishes& f) {
         const BezierPath tray = BezierPath::bezierPathWithRoundedRect(Rect(6, 4, 20, 18), 1, 1);
         f.raised(tray, f.silverGradient());
         // The arrow's shadow falls into the tray from a copy far above it,
@@ -326,7 +307,7 @@ void DLLooksmith::drawTbExportNewWithItemColor(const Color& itemColor)
 
 void DLLooksmith::drawTbFlickstageWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         const BezierPath body = BezierPath::bezierPathWithRoundedRect(Rect(14, 3, 16, 26), 2, 2);
         f.fillWithShadow(body, f.silverGradient(),
                          DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.69), 0, -1, 2));
@@ -343,12 +324,7 @@ void DLLooksmith::drawTbFlickstageWithItemColor(const Color& itemColor, const Co
         context->beginTransparencyLayer();
         BezierPath waves = BezierPath::bezierPathWithOvalInRect(Rect(-5.5, 8, 16, 16));
         waves.appendBezierPathWithOvalInRect(Rect(-2, 11.5, 9, 9));
-        context->saveGState();
-        DLSetArtworkShadow(*context, f.edgeShadow(), f.scale());
-        context->setStrokeColor(f.item());
-        context->setLineWidth(2);
-        context->strokePath(waves);
-        context->restoreGState();
+        f.strokeWithShadow(waves, f.item(), 2, f.edgeShadow());
         f.fillWithShadow(BezierPath::bezierPathWithOvalInRect(Rect(0.5, 14, 4, 4)), f.itemGradient(), f.edgeShadow());
         context->endTransparencyLayer();
         context->restoreGState();
@@ -357,7 +333,7 @@ void DLLooksmith::drawTbFlickstageWithItemColor(const Color& itemColor, const Co
 
 void DLLooksmith::drawTbFeedbackWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         BezierPath bubble;
         const Point centre{16, 16};
         bubble.moveToPoint(tbPolar(centre, 12, 250));
@@ -373,13 +349,13 @@ void DLLooksmith::drawTbFeedbackWithItemColor(const Color& itemColor, const Colo
 
 void DLLooksmith::drawTbLeftViewWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbFixed(itemColor, secondaryItemColor,
+    DLDrawToolbarFixed(itemColor, secondaryItemColor,
             [](const DLToolbarFinishes& f) { f.raised(tbPanelOutline(Rect(7, 9, 15, 14)), f.itemGradient(), 90); });
 }
 
 void DLLooksmith::drawTbBottomViewWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbFixed(itemColor, secondaryItemColor,
+    DLDrawToolbarFixed(itemColor, secondaryItemColor,
             [](const DLToolbarFinishes& f) { f.raised(tbPanelOutline(Rect(3, 9, 19, 10)), f.itemGradient(), 90); });
 }
 

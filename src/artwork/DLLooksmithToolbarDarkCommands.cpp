@@ -13,18 +13,6 @@ using platform::Shadow;
 
 namespace {
 
-template <typename Body>
-void tbCommand(const Color& item, const Color& secondary, Body body)
-{
-    Context* context = Context::current();
-    if (!context)
-        return;
-    context->saveGState();
-    const DLToolbarFinishes finishes(item, secondary);
-    body(finishes);
-    context->restoreGState();
-}
-
 Shadow tbSoftShadow()
 {
     return DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.49), 1, -1, 2);
@@ -80,7 +68,7 @@ BezierPath tbTwoTriangles(std::initializer_list<Point> first, std::initializer_l
 
 void DLLooksmith::drawTbFrontWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         DLDrawWithOuterShadow(f.edgeShadow(), 1, [&] {
             f.fillWithShadow(tbStackRear(), f.silverGradient(), tbSoftShadow());
             f.fillWithShadow(tbStackMiddle(), f.silverGradient(), tbDarkerSoftShadow());
@@ -93,7 +81,7 @@ void DLLooksmith::drawTbFrontWithItemColor(const Color& itemColor, const Color& 
 
 void DLLooksmith::drawTbBackWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         DLDrawWithOuterShadow(f.edgeShadow(), 1, [&] {
             f.fill(tbStackRear(), f.itemGradient());
             f.highlight(tbStackRear());
@@ -123,7 +111,7 @@ constexpr Point kTbGroupCorners[] = {{4.5, 4.5}, {27.5, 4.5}, {4.5, 27.5}, {27.5
 
 void DLLooksmith::drawTbGroupWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         tbGroupSquares(f, f.silverGradient(), 0.8);
         // The box: its four sides run between the corner rings, so that the
         // rings' holes stay open under the non-zero rule.
@@ -144,7 +132,7 @@ void DLLooksmith::drawTbGroupWithItemColor(const Color& itemColor, const Color& 
 
 void DLLooksmith::drawTbUngroupWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         tbGroupSquares(f, f.itemGradient(), 0.7);
         // The box dissolved: faint sides and corner rings.
         DLToolbarInLayer(0.13, [] {
@@ -164,7 +152,7 @@ void DLLooksmith::drawTbUngroupWithItemColor(const Color& itemColor, const Color
 
 void DLLooksmith::drawTbVerticalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         DLToolbarStroke(tbLine({5, 16.5}, {28, 16.5}), DLLooksmith::whiteItem());
         f.raised(tbTwoTriangles({{9, 27}, {24, 27}, {16.5, 18.5}}, {{9, 6}, {24, 6}, {16.5, 14.5}}),
                  f.itemGradient());
@@ -173,7 +161,7 @@ void DLLooksmith::drawTbVerticalFlipWithItemColor(const Color& itemColor, const 
 
 void DLLooksmith::drawTbHorizontalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         DLToolbarStroke(tbLine({16.5, 4}, {16.5, 28}), DLLooksmith::whiteItem());
         f.raised(tbTwoTriangles({{6, 9}, {14.5, 16.5}, {6, 24}}, {{27, 9}, {27, 24}, {18.5, 16.5}}),
                  f.itemGradient());
@@ -182,7 +170,7 @@ void DLLooksmith::drawTbHorizontalFlipWithItemColor(const Color& itemColor, cons
 
 void DLLooksmith::drawTbCombineWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         f.raisedSolid(tbRect(19, 13, 7, 7), DLToolbarFinishes::shadowed(f.item(), 0.336));
         BezierPath squares = DLClosedPolygon({{10, 13}, {19, 13}, {19, 20}, {26, 20}, {26, 29}, {10, 29}});
         squares.appendBezierPath(DLClosedPolygon({{19, 4}, {35, 4}, {35, 20}, {26, 20}, {26, 13}, {19, 13}}));
@@ -193,7 +181,7 @@ void DLLooksmith::drawTbCombineWithItemColor(const Color& itemColor, const Color
 
 void DLLooksmith::drawTbUnionWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         f.raised(DLClosedPolygon({{4, 11}, {11, 11}, {11, 4}, {29, 4}, {29, 22}, {22, 22}, {22, 29}, {4, 29}}),
                  f.itemGradient());
     });
@@ -201,7 +189,7 @@ void DLLooksmith::drawTbUnionWithItemColor(const Color& itemColor, const Color& 
 
 void DLLooksmith::drawTbDifferenceWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         f.raised(tbRect(14, 4, 15, 15), f.silverGradient());
         f.raised(DLClosedPolygon({{4, 13}, {14, 13}, {14, 19}, {20, 19}, {20, 29}, {4, 29}}), f.itemGradient());
     });
@@ -209,7 +197,7 @@ void DLLooksmith::drawTbDifferenceWithItemColor(const Color& itemColor, const Co
 
 void DLLooksmith::drawTbIntersectionWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         f.raised(tbRect(13, 13, 7, 7), f.itemGradient());
         BezierPath rest = DLClosedPolygon({{4, 13}, {13, 13}, {13, 20}, {20, 20}, {20, 29}, {4, 29}});
         rest.appendBezierPath(DLClosedPolygon({{13, 4}, {29, 4}, {29, 20}, {20, 20}, {20, 13}, {13, 13}}));
@@ -219,7 +207,7 @@ void DLLooksmith::drawTbIntersectionWithItemColor(const Color& itemColor, const 
 
 void DLLooksmith::drawTbAlignWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         DLToolbarStroke(tbLine({7.5, 4}, {7.5, 28}), DLLooksmith::whiteItem());
         BezierPath bars = tbRect(10, 17, 14, 9);
         bars.appendBezierPathWithRect(Rect(10, 6, 21, 9));
@@ -258,10 +246,10 @@ void tbDrawScaleIcon(const DLToolbarFinishes& f, bool outwards)
 
 void DLLooksmith::drawTbExpandWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) { tbDrawScaleIcon(f, true); });
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) { tbDrawScaleIcon(f, true); });
 }
 
 void DLLooksmith::drawTbContractWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    tbCommand(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) { tbDrawScaleIcon(f, false); });
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) { tbDrawScaleIcon(f, false); });
 }

@@ -57,6 +57,20 @@ void DLToolbarFinishes::fillSolidWithShadow(const BezierPath& path, const Color&
     context->restoreGState();
 }
 
+void DLToolbarFinishes::strokeWithShadow(const BezierPath& path, const Color& color, double width,
+                                         const Shadow& shadow) const
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    context->saveGState();
+    DLSetArtworkShadow(*context, shadow, m_scale);
+    context->setStrokeColor(color);
+    context->setLineWidth(width);
+    context->strokePath(path);
+    context->restoreGState();
+}
+
 void DLToolbarFinishes::highlight(const BezierPath& path) const
 {
     DLDrawInnerShadow(path, m_topHighlight, m_scale);

@@ -42,6 +42,9 @@ public:
     // A solid fill under an outer shadow, without a layer.
     void fillSolidWithShadow(const platform::BezierPath& path, const platform::Color& color,
                              const platform::Shadow& shadow) const;
+    // A solid stroke under an outer shadow, without a layer.
+    void strokeWithShadow(const platform::BezierPath& path, const platform::Color& color, double width,
+                          const platform::Shadow& shadow) const;
     // The top highlight as the path's inner shadow.
     void highlight(const platform::BezierPath& path) const;
     // Filled with the edge shadow, then the top highlight.
@@ -56,6 +59,19 @@ private:
     platform::Shadow m_topHighlight;
     double m_scale;
 };
+
+// A fixed drawing: its finishes at the nominal shadow size, in a saved state.
+template <typename Body>
+void DLDrawToolbarFixed(const platform::Color& item, const platform::Color& secondary, Body body)
+{
+    platform::Context* context = platform::Context::current();
+    if (!context)
+        return;
+    context->saveGState();
+    const DLToolbarFinishes finishes(item, secondary);
+    body(finishes);
+    context->restoreGState();
+}
 
 // The pull-down marker: a white triangle pointing down, base (x, 4)–(x + 7, 4),
 // apex (x + 3.5, 0).

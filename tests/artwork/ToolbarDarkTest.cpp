@@ -51,7 +51,7 @@ InkedExtent inkedExtent(const ArtworkRendering& r)
 
 bool opaqueBlack(const RGBA8& p)
 {
-    return p.a > 240 && p.r < 20 && p.g < 20 && p.b < 20;
+    return p.a > 200 && p.r < 20 && p.g < 20 && p.b < 20;
 }
 
 // Red as the item gradient paints it: the gradient's stops are converted
