@@ -297,8 +297,9 @@ void DLLooksmith::drawTbExportNewWithItemColor(const Color& itemColor)
         context->saveGState();
         context->clipToPath(tray);
         context->beginTransparencyLayer();
-        f.fillSolidWithShadow(tbExportArrow(34), itemColor,
-                              DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.69), 0, -21, 1.5));
+        const platform::Shadow dropped =
+            DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.69), 0, -21, 1.5);
+        f.fillSolidWithShadow(tbExportArrow(34), itemColor, dropped);
         context->endTransparencyLayer();
         context->restoreGState();
         DLToolbarFillSolid(tbExportArrow(14), itemColor);
@@ -403,8 +404,12 @@ namespace {
 #define DL_TB_ROW(Name, w, h)                                                                                    \
     DLLooksmith::DrawingEntry                                                                                    \
     {                                                                                                            \
-        "drawTb" #Name "WithItemColor:secondaryItemColor:", {w, h}, "itemColor blueItem, secondaryItemColor secondaryBlueItem", \
-            [] { DLLooksmith::drawTb##Name##WithItemColor(DLLooksmith::blueItem(), DLLooksmith::secondaryBlueItem()); }, \
+        "drawTb" #Name "WithItemColor:secondaryItemColor:", {w, h},                                              \
+            "itemColor blueItem, secondaryItemColor secondaryBlueItem",                                          \
+            [] {                                                                                                 \
+                DLLooksmith::drawTb##Name##WithItemColor(DLLooksmith::blueItem(),                                \
+                                                         DLLooksmith::secondaryBlueItem());                      \
+            },                                                                                                   \
             false                                                                                                \
     }
 #define DL_TB_FRAME_ROW(Name, w, h)                                                                              \

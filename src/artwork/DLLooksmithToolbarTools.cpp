@@ -116,7 +116,8 @@ void DLLooksmith::drawToolbarIconInFlippedFrame(const ToolbarIcon& icon, const R
     const Size design = icon.designSize;
     if (design.width > frame.size.width || design.height > frame.size.height) {
         // A button smaller than the icon shows all of it, shrunk and centred.
-        const Rect fitted = DLResizingRect(qint64(DLResizingBehavior::AspectFit), Rect(0, 0, design.width, design.height),
+        const Rect fitted = DLResizingRect(qint64(DLResizingBehavior::AspectFit),
+                                           Rect(0, 0, design.width, design.height),
                                            Rect(0, 0, frame.size.width, frame.size.height));
         const double scale = fitted.size.width / design.width;
         if (!std::isfinite(scale) || !(scale > 0)) {

@@ -81,7 +81,8 @@ TEST(ToolbarDarkIcons, BezierPenDrawsIntoItsWideDesignButNotPastTheHolder)
         EXPECT_GE(extent.minX, 1) << "the left handle's stroke starts at 1" << scale;
         EXPECT_LE(extent.maxY, 32) << scale;
     }
-    const auto image = DLLooksmith::imageNamed(QStringLiteral("imageOfTbBezierWithItemColor(greenItem,secondaryGreenItem)"));
+    const auto image =
+        DLLooksmith::imageNamed(QStringLiteral("imageOfTbBezierWithItemColor(greenItem,secondaryGreenItem)"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (Size{37, 32}));
 }
@@ -459,5 +460,31 @@ TEST(ToolbarToolTable, CellsDrawTheIconUprightAndFittedIntoTheirFlippedFrame)
         const InkedExtent extent = inkedExtent(r);
         EXPECT_GE(extent.minX, c.frame.origin.x);
         EXPECT_LE(extent.maxX, c.frame.maxX());
+    }
+}
+
+TEST(ToolbarDarkIcons, PerCallGettersAnswerByNameAtTheDrawingsDesignSize)
+{
+    struct Case {
+        const char* getter;
+        Size size;
+    };
+    const Case cases[] = {
+        {"imageOfTbRectangleWithItemColor", {32, 32}},  {"imageOfTbOvalWithItemColor", {32, 32}},
+        {"imageOfTbPolygonWithItemColor", {32, 32}},    {"imageOfTbStarWithItemColor", {32, 32}},
+        {"imageOfTbTextWithItemColor", {32, 32}},       {"imageOfTbBezierWithItemColor", {37, 32}},
+        {"imageOfTbVerticalFlipWithItemColor", {32, 32}}, {"imageOfTbHorizontalFlipWithItemColor", {32, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.getter);
+        const QString name = QString::fromLatin1(c.getter);
+        const auto image = DLLooksmith::imageNamed(name + QStringLiteral("(blueItem,secondaryBlueItem)"));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), c.size);
+        const auto* rep = image->bestRepresentationForScale(2);
+        ASSERT_TRUE(rep);
+        EXPECT_GT(inkedExtent({rep->bitmap, 2, c.size}).maxX, 0);
+        // One colour is not enough.
+        EXPECT_FALSE(DLLooksmith::imageNamed(name + QStringLiteral("(blueItem)")));
     }
 }
