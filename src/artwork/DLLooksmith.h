@@ -222,6 +222,119 @@ public:
     static std::shared_ptr<platform::Image> imageOfIconUIBarButtonItemBack();
 
     // ---- dark-appearance toolbar icons and the tool table (DLLooksmithToolbarDark.cpp)
+    // Fixed drawings and frame variants tinted by an item colour and a
+    // secondary item colour that the caller hands in. The seven frame
+    // variants fit their design (32 × 32, the Bezier pen 37 × 32) into the
+    // frame and scale their shadows with it; their twins draw at design size
+    // at the origin. The other icons paint at fixed coordinates from the
+    // origin, the pull-down ones past x 32 to carry their menu marker.
+    static void drawTbRectangleWithFrame(const platform::Rect& frame, qint64 resizing,
+                                         const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbRectangleWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbOvalWithFrame(const platform::Rect& frame, qint64 resizing, const platform::Color& itemColor,
+                                    const platform::Color& secondaryItemColor);
+    static void drawTbOvalWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbPolygonWithFrame(const platform::Rect& frame, qint64 resizing, const platform::Color& itemColor,
+                                       const platform::Color& secondaryItemColor);
+    static void drawTbPolygonWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbStarWithFrame(const platform::Rect& frame, qint64 resizing, const platform::Color& itemColor,
+                                    const platform::Color& secondaryItemColor);
+    static void drawTbStarWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbTextWithFrame(const platform::Rect& frame, qint64 resizing, const platform::Color& itemColor,
+                                    const platform::Color& secondaryItemColor);
+    static void drawTbTextWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbBezierWithFrame(const platform::Rect& frame, qint64 resizing, const platform::Color& itemColor,
+                                      const platform::Color& secondaryItemColor);
+    static void drawTbBezierWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbFrameWithFrame(const platform::Rect& frame, qint64 resizing, const platform::Color& itemColor,
+                                     const platform::Color& secondaryItemColor);
+    static void drawTbFrameWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbSymbolWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbShapesWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbCreateCanvasWithItemColor(const platform::Color& itemColor,
+                                                const platform::Color& secondaryItemColor);
+    static void drawTbExportNewWithItemColor(const platform::Color& itemColor);
+    static void drawTbFlickstageWithItemColor(const platform::Color& itemColor,
+                                              const platform::Color& secondaryItemColor);
+    static void drawTbFeedbackWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbLeftViewWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbBottomViewWithItemColor(const platform::Color& itemColor,
+                                              const platform::Color& secondaryItemColor);
+    static void drawTbShareWithItemColor(const platform::Color& itemColor);
+    // Editing commands (DLLooksmithToolbarDarkCommands.cpp).
+    static void drawTbFrontWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbBackWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbGroupWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbUngroupWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbVerticalFlipWithItemColor(const platform::Color& itemColor,
+                                                const platform::Color& secondaryItemColor);
+    static void drawTbHorizontalFlipWithItemColor(const platform::Color& itemColor,
+                                                  const platform::Color& secondaryItemColor);
+    static void drawTbCombineWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbUnionWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbDifferenceWithItemColor(const platform::Color& itemColor,
+                                              const platform::Color& secondaryItemColor);
+    static void drawTbIntersectionWithItemColor(const platform::Color& itemColor,
+                                                const platform::Color& secondaryItemColor);
+    static void drawTbAlignWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbExpandWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTbContractWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    // Images of the frame-less icons at their design size, new on each call.
+    static std::shared_ptr<platform::Image> imageOfTbRectangleWithItemColor(const platform::Color& itemColor,
+                                                                            const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTbOvalWithItemColor(const platform::Color& itemColor,
+                                                                       const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTbPolygonWithItemColor(const platform::Color& itemColor,
+                                                                          const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTbStarWithItemColor(const platform::Color& itemColor,
+                                                                       const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTbTextWithItemColor(const platform::Color& itemColor,
+                                                                       const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTbBezierWithItemColor(const platform::Color& itemColor,
+                                                                         const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTbVerticalFlipWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTbHorizontalFlipWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+
+    // The dark toolbar's tool table (DLLooksmithToolbarTools.cpp): the one
+    // place that says which icon and which palette colours a toolbar button
+    // shows; the button cells read it rather than keep their own copy.
+    using ToolbarIconDrawing = void (*)(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    using PaletteColorAccessor = const platform::Color& (*)();
+    struct ToolbarTool {
+        const char* tool;     // the toolbar button's tool name, "rect"
+        const char* selector; // the icon's drawing, as the drawing table names it
+        ToolbarIconDrawing draw;
+        platform::Size designSize; // what the icon paints into, from the origin
+        PaletteColorAccessor itemColor;
+        PaletteColorAccessor secondaryItemColor; // null: the icon takes one colour
+        PaletteColorAccessor itemColorWhileOff;  // null: the state changes nothing
+    };
+    static const std::vector<ToolbarTool>& toolbarToolTable();
+    // An icon ready to draw with its two colours (the secondary one unused
+    // by one-colour icons).
+    struct ToolbarIcon {
+        const char* selector = nullptr;
+        ToolbarIconDrawing draw = nullptr;
+        platform::Size designSize;
+        platform::Color itemColor;
+        platform::Color secondaryItemColor;
+        explicit operator bool() const { return draw != nullptr; }
+    };
+    // The first row named `tool`, coloured for the button's state; empty for
+    // a name outside the table.
+    static ToolbarIcon toolbarIconForTool(const QString& tool, bool isOn);
+    // The flip-direction button: horizontal for "horizontal", vertical for
+    // anything else, in the blue item colours.
+    static ToolbarIcon toolbarFlipIcon(const QString& orientation);
+    // The panel toggles: "left" and "bottom", blue while on and silver
+    // while off; empty for any other side.
+    static ToolbarIcon toolbarSplitToggleIcon(const QString& side, bool isOn);
+    // Draws the icon for a button cell whose frame is in flipped (y down)
+    // coordinates: y up from the frame's lower-left corner, at design size
+    // when the frame holds it, otherwise shrunk to fit and centred.
+    static void drawToolbarIconInFlippedFrame(const ToolbarIcon& icon, const platform::Rect& frame);
 
     // ---- small glyphs (DLLooksmithGlyphs.cpp)
 

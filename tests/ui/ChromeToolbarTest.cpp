@@ -5,8 +5,13 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Object.h"
 #include "platform/Value.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/View.h"
+#include "support/ArtworkProbeSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using platform::Color;
 using platform::Object;
@@ -191,4 +196,50 @@ TEST(ChromeToolbars, MainItemsMirrorTheirMenuFormAndEnableTheirButton)
     item.setEnabled(false);
     EXPECT_FALSE(button.isEnabled());
     EXPECT_FALSE(item.isEnabled());
+}
+
+TEST(ChromeToolButtons, DarkWindowsDrawTheToolTablesIconInItsColours)
+{
+    // The cell asks the window it draws in, not the application: a dark view
+    // in a light application gets the artwork's icon, tinted by the table.
+    struct Case {
+        const char* tool;
+        bool on;
+    };
+    const Case cases[] = {{"rect", false}, {"flickstage", true}, {"flickstage", false}, {"union", false}};
+    const auto draw = [](const char* tool, bool on, bool dark) {
+        platform::ui::View view(platform::Rect(0, 0, 24, 24));
+        if (dark)
+            platform::ui::setAppearance(&view, platform::ui::Appearance::Dark);
+        DLToolbarButtonCell cell(QString::fromLatin1(tool));
+        cell.setState(on ? 1 : 0);
+        return testsupport::renderArtwork({24, 24}, 2, [&] {
+            platform::Context& context = *platform::Context::current();
+            context.translateCTM(0, 24);
+            context.scaleCTM(1, -1); // a view's flipped space
+            cell.drawWithFrame(platform::Rect(0, 0, 24, 24), view);
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + (c.on ? " on" : " off"));
+        const auto dark = draw(c.tool, c.on, true);
+        // The table's icon for the tool and state, dimmed to 0.6 as in a
+        // window that is not the key window.
+        const auto expected = testsupport::renderArtwork({24, 24}, 2, [&] {
+            platform::Context& context = *platform::Context::current();
+            context.translateCTM(0, 24);
+            context.scaleCTM(1, -1);
+            context.setAlpha(0.6);
+            context.beginTransparencyLayer();
+            DLLooksmith::drawToolbarIconInFlippedFrame(
+                DLLooksmith::toolbarIconForTool(QString::fromLatin1(c.tool), c.on), platform::Rect(0, 0, 24, 24));
+            context.endTransparencyLayer();
+        });
+        EXPECT_TRUE(dark.bitmap.hasSamePixels(expected.bitmap));
+        EXPECT_GT(testsupport::probeArtwork(dark, {12, 12}).a, 0);
+        EXPECT_FALSE(dark.bitmap.hasSamePixels(draw(c.tool, c.on, false).bitmap)) << "the light stand-in differs";
+    }
+    // Live preview's state tints the icon.
+    EXPECT_FALSE(draw("flickstage", true, true).bitmap.hasSamePixels(draw("flickstage", false, true).bitmap));
+    EXPECT_TRUE(draw("unknown", false, true).bitmap.hasSamePixels(draw("", false, true).bitmap));
 }

@@ -32,20 +32,23 @@ void DLSplitViewEnablerButtonCell::drawWithFrame(const Rect& frame, platform::ui
     QWidget* window = controlView.window();
     const bool key = window && window->isActiveWindow();
     const bool on = state() != 0;
-    const platform::Color& item = on ? DLLooksmith::blueItem() : DLLooksmith::silverItem();
-    const platform::Color& secondary = on ? DLLooksmith::secondaryBlueItem() : DLLooksmith::secondaryWhiteItem();
-    const bool dark = platform::ui::applicationAppearance() == platform::ui::Appearance::Dark;
-    QString icon;
-    if (m_side == QLatin1String("bottom"))
-        icon = QStringLiteral("bottomView");
-    else if (m_side == QLatin1String("left"))
-        icon = QStringLiteral("leftView");
+    // The appearance of the window the button is in, not the application's.
+    const bool dark = platform::ui::isDarkAppearance(&controlView);
     c->saveGState();
     c->setAlpha(drawingOpacity(isEnabled(), key));
     c->beginTransparencyLayer();
-    c->translateCTM(frame.origin.x, frame.origin.y);
-    if (!icon.isEmpty())
-        DLChromeIcons::drawIcon(*c, icon, dark, item, secondary);
+    if (dark) {
+        DLLooksmith::drawToolbarIconInFlippedFrame(DLLooksmith::toolbarSplitToggleIcon(m_side, on), frame);
+        c->translateCTM(frame.origin.x, frame.origin.y);
+    } else {
+        const platform::Color& item = on ? DLLooksmith::blueItem() : DLLooksmith::silverItem();
+        const platform::Color& secondary = on ? DLLooksmith::secondaryBlueItem() : DLLooksmith::secondaryWhiteItem();
+        c->translateCTM(frame.origin.x, frame.origin.y);
+        if (m_side == QLatin1String("bottom"))
+            DLChromeIcons::drawIcon(*c, QStringLiteral("bottomView"), false, item, secondary);
+        else if (m_side == QLatin1String("left"))
+            DLChromeIcons::drawIcon(*c, QStringLiteral("leftView"), false, item, secondary);
+    }
     if (isHighlighted()) {
         c->setBlendMode(platform::BlendMode::SourceAtop);
         c->setFillColor(platform::Color::colorWithWhite(0, 0.2));

@@ -1,6 +1,7 @@
 #pragma once
 // The toolbar buttons that show and hide the code area ("bottom") and the
-// library ("left"). On: blue icon; off: silver. The icon dims in an
+// library ("left"). On: blue icon; off: silver; in the dark appearance the
+// artwork's panel icons that the tool table names for the side. The icon dims in an
 // inactive window, so the button redraws when its window's activation
 // changes.
 

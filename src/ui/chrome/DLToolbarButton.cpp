@@ -45,15 +45,18 @@ std::unique_ptr<platform::ui::Cell> DLToolbarButtonCell::copy() const
 
 DLToolbarButtonCell::Icon DLToolbarButtonCell::iconForTool(const QString& tool, bool dark, bool on)
 {
+    if (dark) {
+        const DLLooksmith::ToolbarIcon artwork = DLLooksmith::toolbarIconForTool(tool, on);
+        if (!artwork)
+            return {};
+        return {tool, artwork.itemColor, artwork.secondaryItemColor, artwork};
+    }
     if (tool == QLatin1String("canvas"))
-        return dark ? Icon{tool, DLLooksmith::silverItem(), DLLooksmith::secondaryWhiteItem()}
-                    : Icon{tool, DLLooksmith::whiteItem(), DLLooksmith::secondaryWhiteItem()};
+        return {tool, DLLooksmith::whiteItem(), DLLooksmith::secondaryWhiteItem()};
     if (tool == QLatin1String("export"))
-        return {tool, dark ? DLLooksmith::yellowItem() : DLLooksmith::whiteItem(), Color()};
+        return {tool, DLLooksmith::whiteItem(), Color()};
     if (tool == QLatin1String("flickstage"))
-        return dark ? Icon{tool, on ? DLLooksmith::greenItem() : DLLooksmith::yellowItem(),
-                           DLLooksmith::secondaryWhiteItem()}
-                    : Icon{tool, DLLooksmith::strokeMenu(), DLLooksmith::secondaryYellowItem()};
+        return {tool, DLLooksmith::strokeMenu(), DLLooksmith::secondaryYellowItem()};
     static const QHash<QString, Pair> pairs = {
         {QStringLiteral("shapes"), Pair::Green},     {QStringLiteral("rect"), Pair::Green},
         {QStringLiteral("polygon"), Pair::Green},    {QStringLiteral("star"), Pair::Green},
@@ -83,14 +86,20 @@ void DLToolbarButtonCell::drawWithFrame(const Rect& frame, platform::ui::View& c
         return;
     QWidget* window = controlView.window();
     const bool key = window && window->isActiveWindow();
-    const bool dark = platform::ui::applicationAppearance() == platform::ui::Appearance::Dark;
+    // The appearance of the window the button is in, not the application's.
+    const bool dark = platform::ui::isDarkAppearance(&controlView);
     const Icon icon = iconForTool(m_tool, dark, state() != 0);
     c->saveGState();
     c->setAlpha(drawingOpacity(isEnabled(), key));
     c->beginTransparencyLayer();
-    c->translateCTM(frame.origin.x, frame.origin.y);
-    if (!icon.drawing.isEmpty())
-        DLChromeIcons::drawIcon(*c, icon.drawing, dark, icon.item, icon.secondary);
+    if (icon.artwork) {
+        DLLooksmith::drawToolbarIconInFlippedFrame(icon.artwork, frame);
+        c->translateCTM(frame.origin.x, frame.origin.y);
+    } else {
+        c->translateCTM(frame.origin.x, frame.origin.y);
+        if (!icon.drawing.isEmpty())
+            DLChromeIcons::drawIcon(*c, icon.drawing, dark, icon.item, icon.secondary);
+    }
     // Only the icon darkens: pressed a little, disabled a lot.
     if (isHighlighted() || !isEnabled()) {
         c->setBlendMode(platform::BlendMode::SourceAtop);

@@ -1,10 +1,12 @@
 #pragma once
 // The square icon buttons of the window's toolbar: drawing tools and
-// editing commands. The cell draws the stand-in icon named by its tool in
-// colours by the appearance; a tool button (its tag is the canvas view's
+// editing commands. In the dark appearance the cell draws the artwork's
+// toolbar icon that the tool table names for its tool, otherwise the plain
+// stand-in icon of that name; a tool button (its tag is the canvas view's
 // tool code) turns on while that tool is chosen and off otherwise, except
 // tag 11, which never follows tool changes. Icons dim in inactive windows.
 
+#include "artwork/DLLooksmith.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Color.h"
 #include "platform/ui/ButtonCell.h"
@@ -19,10 +21,13 @@ public:
     void setTool(const QString& tool) { m_tool = tool; }
 
     // The icon and its two colours for a tool name; empty for an unknown name.
+    // In the dark appearance `artwork` is the tool table's icon, which the
+    // colours repeat.
     struct Icon {
         QString drawing;
         platform::Color item;
         platform::Color secondary;
+        DLLooksmith::ToolbarIcon artwork = {};
     };
     static Icon iconForTool(const QString& tool, bool dark, bool on);
     // 1 enabled, 0.6 disabled, times 0.6 in an inactive window.

@@ -1,0 +1,132 @@
+// Which dark toolbar icon and which palette colours each toolbar button
+// shows: the tool buttons by tool name, the flip-direction button by
+// orientation and the panel toggles by side.
+
+#include "artwork/DLArtworkDrawing.h"
+#include "artwork/DLLooksmith.h"
+
+#include "platform/Context.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::Color;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+constexpr Size kTbIconSize{32, 32};
+
+void tbDrawExportNew(const Color& itemColor, const Color&)
+{
+    DLLooksmith::drawTbExportNewWithItemColor(itemColor);
+}
+
+DLLooksmith::ToolbarIcon tbIconOf(const DLLooksmith::ToolbarTool& row, bool isOn)
+{
+    const auto item = !isOn && row.itemColorWhileOff ? row.itemColorWhileOff : row.itemColor;
+    return {row.selector, row.draw, row.designSize, item(),
+            row.secondaryItemColor ? row.secondaryItemColor() : Color()};
+}
+
+} // namespace
+
+const std::vector<DLLooksmith::ToolbarTool>& DLLooksmith::toolbarToolTable()
+{
+#define DL_TB_TOOL(tool, Name, width, item, secondary)                                                              \
+    ToolbarTool                                                                                                   \
+    {                                                                                                             \
+        tool, "drawTb" #Name "WithItemColor:secondaryItemColor:", &drawTb##Name##WithItemColor, {width, 32}, &item, \
+            &secondary, nullptr                                                                                   \
+    }
+    static const std::vector<ToolbarTool> table = {
+        DL_TB_TOOL("canvas", CreateCanvas, 32, silverItem, secondaryWhiteItem),
+        DL_TB_TOOL("shapes", Shapes, 42, greenItem, secondaryGreenItem),
+        DL_TB_TOOL("rect", Rectangle, 32, greenItem, secondaryGreenItem),
+        DL_TB_TOOL("polygon", Polygon, 32, greenItem, secondaryGreenItem),
+        DL_TB_TOOL("star", Star, 32, greenItem, secondaryGreenItem),
+        DL_TB_TOOL("circle", Oval, 32, greenItem, secondaryGreenItem),
+        DL_TB_TOOL("text", Text, 32, greenItem, secondaryGreenItem),
+        DL_TB_TOOL("bezier", Bezier, 37, greenItem, secondaryGreenItem),
+        DL_TB_TOOL("toFront", Front, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("toBack", Back, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("expand", Expand, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("contract", Contract, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("combine", Combine, 44, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("difference", Difference, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("union", Union, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("intersection", Intersection, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("flipV", VerticalFlip, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("flipH", HorizontalFlip, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("frame", Frame, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("symbol", Symbol, 34, whiteItem, secondaryWhiteItem),
+        DL_TB_TOOL("group", Group, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("ungroup", Ungroup, 32, blueItem, secondaryBlueItem),
+        DL_TB_TOOL("align", Align, 40, blueItem, secondaryBlueItem),
+        {"export", "drawTbExportNewWithItemColor:", &tbDrawExportNew, kTbIconSize, &yellowItem, nullptr, nullptr},
+        // Green while live preview runs, yellow while it is off.
+        {"flickstage", "drawTbFlickstageWithItemColor:secondaryItemColor:", &drawTbFlickstageWithItemColor,
+         kTbIconSize, &greenItem, &secondaryWhiteItem, &yellowItem},
+        DL_TB_TOOL("feedback", Feedback, 32, yellowItem, secondaryYellowItem),
+    };
+#undef DL_TB_TOOL
+    return table;
+}
+
+DLLooksmith::ToolbarIcon DLLooksmith::toolbarIconForTool(const QString& tool, bool isOn)
+{
+    const auto& table = toolbarToolTable();
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [&](const ToolbarTool& candidate) { return tool == QLatin1String(candidate.tool); });
+    return row == table.end() ? ToolbarIcon{} : tbIconOf(*row, isOn);
+}
+
+DLLooksmith::ToolbarIcon DLLooksmith::toolbarFlipIcon(const QString& orientation)
+{
+    if (orientation == QLatin1String("horizontal"))
+        return {"drawTbHorizontalFlipWithItemColor:secondaryItemColor:", &drawTbHorizontalFlipWithItemColor,
+                kTbIconSize, blueItem(), secondaryBlueItem()};
+    return {"drawTbVerticalFlipWithItemColor:secondaryItemColor:", &drawTbVerticalFlipWithItemColor, kTbIconSize,
+            blueItem(), secondaryBlueItem()};
+}
+
+DLLooksmith::ToolbarIcon DLLooksmith::toolbarSplitToggleIcon(const QString& side, bool isOn)
+{
+    const Color item = isOn ? blueItem() : silverItem();
+    const Color secondary = isOn ? secondaryBlueItem() : secondaryWhiteItem();
+    if (side == QLatin1String("bottom"))
+        return {"drawTbBottomViewWithItemColor:secondaryItemColor:", &drawTbBottomViewWithItemColor, kTbIconSize,
+                item, secondary};
+    if (side == QLatin1String("left"))
+        return {"drawTbLeftViewWithItemColor:secondaryItemColor:", &drawTbLeftViewWithItemColor, kTbIconSize, item,
+                secondary};
+    return {};
+}
+
+void DLLooksmith::drawToolbarIconInFlippedFrame(const ToolbarIcon& icon, const Rect& frame)
+{
+    platform::Context* context = platform::Context::current();
+    if (!context || !icon || !(icon.designSize.width > 0) || !(icon.designSize.height > 0))
+        return;
+    context->saveGState();
+    // y up from the frame's lower-left corner.
+    context->translateCTM(frame.origin.x, frame.origin.y + frame.size.height);
+    context->scaleCTM(1, -1);
+    const Size design = icon.designSize;
+    if (design.width > frame.size.width || design.height > frame.size.height) {
+        // A button smaller than the icon shows all of it, shrunk and centred.
+        const Rect fitted = DLResizingRect(qint64(DLResizingBehavior::AspectFit),
+                                           Rect(0, 0, design.width, design.height),
+                                           Rect(0, 0, frame.size.width, frame.size.height));
+        const double scale = fitted.size.width / design.width;
+        if (!std::isfinite(scale) || !(scale > 0)) {
+            context->restoreGState();
+            return;
+        }
+        context->translateCTM(fitted.origin.x, fitted.origin.y);
+        context->scaleCTM(scale, scale);
+    }
+    icon.draw(icon.itemColor, icon.secondaryItemColor);
+    context->restoreGState();
+}
