@@ -1,0 +1,350 @@
+#include "artwork/DLFlickstageIcons.h"
+#include "artwork/DLLooksmith.h"
+#include "platform/AffineTransform.h"
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
+#include "support/ArtworkProbeSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+using platform::Color;
+using platform::Context;
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+using testsupport::artworkProbeMismatch;
+using testsupport::renderArtwork;
+
+namespace {
+
+using F = DLFlickstageIcons;
+using CodedDrawing = void (*)(double, double);
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct FaceCase {
+    const char* name;
+    CodedDrawing draw;
+    Size size;
+    Point frameProbe;
+    Point faceProbe;
+    // The left-most point of the home-button ring's stroke, where the body
+    // code 8 makes it white, and whether the model has such a ring.
+    Point ringProbe;
+    bool hasRing;
+};
+
+// A frame probe lies on the frame band, a face probe on the body beside the
+// screen, clear of the home button, speaker and sheen.
+const FaceCase kFaces[] = {
+    {"iPhone 6 Plus", &F::drawIPhone6PlusIconWithFrameColorCode, {23, 39}, {2.5, 20}, {18, 4}, {9.95, 4.5}, true},
+    {"iPhone 6", &F::drawIPhone6IconWithFrameColorCode, {23, 39}, {3.5, 20}, {17, 7}, {9.95, 7.5}, true},
+    {"iPhone 5S", &F::drawIPhone5SIconWithFrameColorCode, {23, 39}, {4.5, 20}, {16, 8}, {9.95, 8.5}, true},
+    {"iPhone 5", &F::drawIPhone5IconWithFrameColorCode, {23, 39}, {4.5, 20}, {16, 8}, {}, false},
+    {"iPhone 4", &F::drawIPhone4IconWithFrameColorCode, {23, 39}, {4.5, 20}, {16, 9}, {}, false},
+    {"iPad Air", &F::drawIPadAirWithFrameColorCode, {29, 39}, {1.5, 20}, {24, 3.5}, {}, false},
+    {"iPad Air 2", &F::drawIPadAir2IconWithFrameColorCode, {29, 39}, {1.5, 20}, {24, 3.5}, {13.45, 3.5}, true},
+    {"iPad mini", &F::drawIPadMiniIconWithFrameColorCode, {26, 39}, {2.5, 20}, {20, 7.5}, {}, false},
+    {"iPad mini 3", &F::drawIPadMini3IconWithFrameColorCode, {26, 39}, {2.5, 20}, {20, 7.5}, {11.95, 7.5}, true},
+};
+
+testsupport::ArtworkRendering renderCoded(const FaceCase& face, double frameCode, double bodyCode, double scale)
+{
+    return renderArtwork(face.size, scale, [&] { face.draw(frameCode, bodyCode); });
+}
+
+bool samePixels(const testsupport::ArtworkRendering& a, const testsupport::ArtworkRendering& b)
+{
+    return a.bitmap.hasSamePixels(b.bitmap);
+}
+
+int alphaAt(const testsupport::ArtworkRendering& rendering, Point point)
+{
+    return testsupport::probeArtwork(rendering, point).a;
+}
+
+} // namespace
+
+TEST(FlickstageColors, AreMadeOnceWithTheirValuesAndTheDarkerHighlights)
+{
+    EXPECT_EQ(&F::whiteDeviceColor(), &F::whiteDeviceColor());
+    EXPECT_EQ(&F::displayColorOff(), &F::displayColorOff());
+    struct Case {
+        const char* name;
+        const Color& (*accessor)();
+        double r, g, b;
+    };
+    const Case cases[] = {
+        {"white", &F::whiteDeviceColor, 0.95, 0.95, 0.95},
+        {"silver", &F::silverDeviceColor, 0.837, 0.844, 0.844},
+        {"dark silver", &F::darkSilverDeviceColor, 0.533, 0.541, 0.552},
+        {"connected", &F::connectedColor, 0, 0.767, 0.196},
+        {"host offline", &F::hostOfflineColor, 0.737, 0.737, 0.737},
+        {"display off", &F::displayColorOff, 0.233, 0.233, 0.233},
+    };
+    for (const Case& c : cases) {
+        const platform::RGBA rgba = c.accessor().srgbComponents();
+        EXPECT_NEAR(rgba.red, c.r, 1e-9) << c.name;
+        EXPECT_NEAR(rgba.green, c.g, 1e-9) << c.name;
+        EXPECT_NEAR(rgba.blue, c.b, 1e-9) << c.name;
+        EXPECT_EQ(rgba.alpha, 1) << c.name;
+    }
+    // The highlight colours are their base shadowed toward black.
+    EXPECT_NEAR(F::disconnectedColorHi().srgbRed(), 0.753 * 0.5, 1e-6);
+    EXPECT_NEAR(F::connectedColorHi().srgbGreen(), 0.767 * 0.7, 1e-6);
+}
+
+TEST(FlickstageColors, CodesMatchOnlyTheWholeNumbersZeroToEight)
+{
+    struct Case {
+        double code;
+        const Color* frame;
+        const Color* body;
+    };
+    const Color black = Color::colorWithRed(0, 0, 0, 1);
+    const Case cases[] = {
+        {0, &F::darkSilverDeviceColor(), &F::whiteDeviceColor()},
+        {1, &F::blackDeviceColor(), &F::blackDeviceColor()},
+        {2, &F::darkSilverDeviceColor(), &F::silverDeviceColor()},
+        {3, &F::goldDeviceColor(), &F::goldDeviceColor()},
+        {7, &F::redDeviceColor(), &F::redDeviceColor()},
+        {8, &F::darkSilverDeviceColor(), &F::darkSilverDeviceColor()},
+        {9, &black, &black},
+        {-1, &black, &black},
+        {2.5, &black, &black},
+        {-0.0, &F::darkSilverDeviceColor(), &F::whiteDeviceColor()},
+        {kNaN, &black, &black},
+        {std::numeric_limits<double>::infinity(), &black, &black},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(F::frameColorForCode(c.code), *c.frame) << c.code;
+        EXPECT_EQ(F::bodyColorForCode(c.code), *c.body) << c.code;
+    }
+}
+
+TEST(FlickstageFrontViews, CodesPaintTheFrameAndFaceAtBothScales)
+{
+    const Color black = Color::colorWithRed(0, 0, 0, 1);
+    struct Codes {
+        double frame, body;
+        const Color* frameColor;
+        const Color* faceColor;
+    };
+    const Codes codes[] = {
+        {0, 0, &F::darkSilverDeviceColor(), &F::whiteDeviceColor()},
+        {2, 2, &F::darkSilverDeviceColor(), &F::silverDeviceColor()},
+        {8, 8, &F::darkSilverDeviceColor(), &F::darkSilverDeviceColor()},
+        {4, 6, &F::blueDeviceColor(), &F::yellowDeviceColor()},
+        {9, -1, &black, &black},
+        {2.5, kNaN, &black, &black},
+    };
+    for (const FaceCase& face : kFaces)
+        for (const Codes& c : codes)
+            for (const double scale : {1.0, 2.0}) {
+                SCOPED_TRACE(std::string(face.name) + " frame " + std::to_string(c.frame) + " body "
+                             + std::to_string(c.body));
+                const auto rendering = renderCoded(face, c.frame, c.body, scale);
+                EXPECT_EQ(artworkProbeMismatch(rendering, face.frameProbe, *c.frameColor, 2), "");
+                EXPECT_EQ(artworkProbeMismatch(rendering, face.faceProbe, *c.faceColor, 2), "");
+            }
+}
+
+TEST(FlickstageFrontViews, BodyCodeEightRingsTheHomeButtonInWhite)
+{
+    for (const FaceCase& face : kFaces) {
+        if (!face.hasRing)
+            continue;
+        SCOPED_TRACE(face.name);
+        // The ring is a quarter point wide: read it where pixels are finer.
+        const auto eight = renderCoded(face, 8, 8, 8);
+        EXPECT_EQ(artworkProbeMismatch(eight, face.ringProbe, F::whiteDeviceColor(), 6), "");
+        const auto gold = renderCoded(face, 3, 3, 8);
+        EXPECT_NE(artworkProbeMismatch(gold, face.ringProbe, F::whiteDeviceColor(), 6), "");
+    }
+}
+
+TEST(FlickstageFrontViews, FirstTabletsKeepABlackFaceAndTheWhiteOnesTheirColours)
+{
+    const Color black = Color::colorWithRed(0, 0, 0, 1);
+    struct Case {
+        const char* name;
+        CodedDrawing draw;
+        Size size;
+    };
+    const Case tablets[] = {
+        {"iPad", &F::drawIPadIconWithFrameColorCode, {34, 39}},
+        {"iPad 2 to 4", &F::drawIPad234IconWithFrameColorCode, {32, 39}},
+    };
+    for (const Case& tablet : tablets)
+        for (const double body : {0.0, 2.0, 8.0}) {
+            SCOPED_TRACE(std::string(tablet.name) + " body " + std::to_string(body));
+            const auto rendering = renderArtwork(tablet.size, 2, [&] { tablet.draw(0, body); });
+            EXPECT_EQ(artworkProbeMismatch(rendering, {28.5, 20}, black, 2), "");
+            EXPECT_EQ(artworkProbeMismatch(rendering, {2.5, 20}, F::darkSilverDeviceColor(), 2), "");
+        }
+    for (const auto draw : {&F::drawIPadWhiteIcon, &F::drawIPad234IconWhite}) {
+        const auto rendering = renderArtwork({34, 39}, 1, draw);
+        EXPECT_EQ(artworkProbeMismatch(rendering, {28.5, 20}, F::whiteDeviceColor(), 2), "");
+        EXPECT_EQ(artworkProbeMismatch(rendering, {2.5, 20}, F::darkSilverDeviceColor(), 2), "");
+    }
+}
+
+TEST(FlickstageFrontViews, SilhouetteLeavesScreenAndHomeButtonOpen)
+{
+    for (const double scale : {1.0, 2.0}) {
+        const auto rendering = renderArtwork({23, 39}, scale, [] { F::drawIPhoneOutlineWithFrameColorCode(8); });
+        EXPECT_EQ(artworkProbeMismatch(rendering, {5, 20}, F::darkSilverDeviceColor(), 1), "");
+        EXPECT_EQ(artworkProbeMismatch(rendering, {11.5, 31}, F::darkSilverDeviceColor(), 1), "");
+        EXPECT_EQ(alphaAt(rendering, {11.5, 20}), 0) << "screen";
+        EXPECT_EQ(alphaAt(rendering, {11.5, 7.5}), 0) << "home button";
+        EXPECT_EQ(alphaAt(rendering, {2, 20}), 0) << "outside";
+    }
+    const auto odd = renderArtwork({23, 39}, 1, [] { F::drawIPhoneOutlineWithFrameColorCode(-1); });
+    EXPECT_EQ(artworkProbeMismatch(odd, {5, 20}, Color::colorWithRed(0, 0, 0, 1), 1), "");
+}
+
+TEST(FlickstageMacs, MacBookAndIMacDifferOnlyForCodeZero)
+{
+    for (const auto draw : {&F::drawMacBookWithBodyColorCode, &F::drawIMacWithBodyColorCode}) {
+        const auto one = renderArtwork({61, 39}, 2, [&] { draw(1); });
+        for (const double code : {2.0, 8.0, 9.0, -1.0, 2.5, kNaN})
+            EXPECT_TRUE(samePixels(one, renderArtwork({61, 39}, 2, [&] { draw(code); }))) << code;
+        EXPECT_FALSE(samePixels(one, renderArtwork({61, 39}, 2, [&] { draw(0); })));
+    }
+    // The lid's screen and the white base under it.
+    const auto macBook = renderArtwork({61, 39}, 1, [] { F::drawMacBookWithBodyColorCode(1); });
+    EXPECT_EQ(artworkProbeMismatch(macBook, {30, 3.5}, Color::whiteColor(), 1), "");
+}
+
+TEST(FlickstageMacs, MacProScalesIntoItsFrameAndTheSmallImageHoldsTheCase)
+{
+    // Stretched into 37 × 37 the 102-point design shrinks by 37/102 on both
+    // axes: its case corners land where the scale puts them.
+    const auto large = renderArtwork({37, 37}, 4, [] { F::drawMacProLWithFrame(Rect(0, 0, 37, 37), 2); });
+    const double k = 37.0 / 102.0;
+    const Color black = Color::colorWithRed(0, 0, 0, 1);
+    EXPECT_EQ(artworkProbeMismatch(large, {21 * k, 50 * k}, black, 2), "");
+    EXPECT_EQ(alphaAt(large, {19.3 * k, 50 * k}), 0);
+    EXPECT_EQ(alphaAt(large, {82.7 * k, 50 * k}), 0);
+    EXPECT_EQ(alphaAt(large, {50 * k, 99.7 * k}), 0);
+    EXPECT_GT(alphaAt(large, {50 * k, 98.3 * k}), 200);
+
+    const auto image = F::imageOfMacPro();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image, F::imageOfMacPro());
+    EXPECT_EQ(image->size(), (Size{27, 39}));
+    const auto small = renderArtwork({27, 39}, 4, [] { F::drawMacPro(); });
+    int minX = small.bitmap.width(), maxX = -1, minY = small.bitmap.height(), maxY = -1;
+    for (int y = 0; y < small.bitmap.height(); ++y)
+        for (int x = 0; x < small.bitmap.width(); ++x)
+            if (small.bitmap.pixelRGBA8(x, y).a > 127) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    EXPECT_NEAR(minX / 4.0, 2.25, 0.3);
+    EXPECT_NEAR((maxX + 1) / 4.0, 24.75, 0.3);
+    EXPECT_NEAR(39 - (maxY + 1) / 4.0, 2.09, 0.3);
+    EXPECT_NEAR(39 - minY / 4.0, 36.91, 0.3);
+}
+
+TEST(FlickstageSigns, WifiSignStaysInsideItsUpwardWedge)
+{
+    struct Case {
+        void (*draw)();
+        const Color& color;
+    };
+    const Case cases[] = {{&F::drawWifiIconConnected, F::connectedColor()},
+                          {&F::drawWifiIconDisconnected, F::disconnectedColor()}};
+    for (const Case& c : cases)
+        for (const double scale : {1.0, 2.0}) {
+            const auto rendering = renderArtwork({37, 39}, scale, c.draw);
+            for (int y = 0; y < rendering.bitmap.height(); ++y)
+                for (int x = 0; x < rendering.bitmap.width(); ++x)
+                    if (rendering.bitmap.pixelRGBA8(x, y).a)
+                        ASSERT_GT(rendering.size.height - y / scale, 10.5) << x << ", " << y;
+            // The outer arc at the top, and the top of the dot.
+            EXPECT_EQ(artworkProbeMismatch(rendering, {19, 23.5}, c.color, 2), "");
+            EXPECT_EQ(artworkProbeMismatch(rendering, {19, 12.8}, c.color, 2), "");
+        }
+}
+
+TEST(FlickstageSigns, ConnectedIconColoursOnlyItsSignal)
+{
+    const auto active = renderArtwork({32, 32}, 2, [] { F::drawConnectedIconWithActive(true); });
+    const auto inactive = renderArtwork({32, 32}, 2, [] { F::drawConnectedIconWithActive(false); });
+    // The middle arc where it crosses the dot's level, a little darkened by
+    // the glow of the arc outside it: green when active, grey otherwise.
+    const platform::RGBA8 on = testsupport::probeArtwork(active, {8.5, 16});
+    const platform::RGBA8 off = testsupport::probeArtwork(inactive, {8.5, 16});
+    EXPECT_GT(on.a, 230);
+    EXPECT_GT(int(on.g), int(on.r) + 120);
+    EXPECT_GT(int(on.g), int(on.b) + 100);
+    EXPECT_GT(off.a, 230);
+    EXPECT_GT(off.r, 150);
+    EXPECT_EQ(off.r, off.g);
+    EXPECT_EQ(off.g, off.b);
+    // The phone is the same in both states.
+    for (int y = 0; y < active.bitmap.height(); ++y)
+        for (int x = int(14 * 2); x < active.bitmap.width(); ++x)
+            ASSERT_EQ(active.bitmap.pixelRGBA8(x, y), inactive.bitmap.pixelRGBA8(x, y)) << x << ", " << y;
+}
+
+TEST(FlickstageSigns, NoDevicePicturesOutlineInTheBaseColour)
+{
+    const Color base = F::hostOfflineColor();
+    const Color screen = base.highlightWithLevel(0.683).value();
+    const auto one = renderArtwork({120, 60}, 2, [&] { F::drawNoDeviceAlertWithDeviceBaseColor(base); });
+    EXPECT_EQ(artworkProbeMismatch(one, {35.5, 30}, base, 2), "");
+    EXPECT_EQ(artworkProbeMismatch(one, {50, 30}, screen, 2), "");
+    const auto two = renderArtwork({120, 77}, 2, [&] { F::drawNoDeviceAlert2WithDeviceBaseColor(base); });
+    EXPECT_EQ(artworkProbeMismatch(two, {60, 50}, screen, 2), "");
+    EXPECT_EQ(artworkProbeMismatch(two, {110, 15}, screen, 2), "");
+    EXPECT_EQ(artworkProbeMismatch(two, {30, 4.5}, Color::colorWithRed(0.994, 0.994, 0.994, 1), 2), "");
+}
+
+TEST(FlickstageGetters, PerCallImagesHoldTheirArgumentsAndDrawLikeTheirDrawing)
+{
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<platform::Image>()> make;
+        std::function<void()> draw;
+        Size size;
+    };
+    const Case cases[] = {
+        {"iPhone 6", [] { return F::imageOfIPhone6IconWithFrameColorCode(8, 8); },
+         [] { F::drawIPhone6IconWithFrameColorCode(8, 8); }, {23, 39}},
+        {"iPad 2 to 4", [] { return F::imageOfIPad234IconWithFrameColorCode(3, 0); },
+         [] { F::drawIPad234IconWithFrameColorCode(3, 0); }, {32, 39}},
+        {"outline", [] { return F::imageOfIPhoneOutlineWithFrameColorCode(8); },
+         [] { F::drawIPhoneOutlineWithFrameColorCode(8); }, {23, 39}},
+        {"MacBook", [] { return F::imageOfMacBookWithBodyColorCode(0); }, [] { F::drawMacBookWithBodyColorCode(0); },
+         {61, 39}},
+        {"connected", [] { return F::imageOfConnectedIconWithActive(false); },
+         [] { F::drawConnectedIconWithActive(false); }, {32, 32}},
+        {"no device", [] { return F::imageOfNoDeviceAlert2WithDeviceBaseColor(F::hostOfflineColor()); },
+         [] { F::drawNoDeviceAlert2WithDeviceBaseColor(F::hostOfflineColor()); }, {120, 77}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = c.make();
+        ASSERT_TRUE(image);
+        EXPECT_NE(image, c.make());
+        EXPECT_EQ(image->size(), c.size);
+        const auto* representation = image->bestRepresentationForScale(2);
+        ASSERT_TRUE(representation);
+        EXPECT_TRUE(representation->bitmap.hasSamePixels(renderArtwork(c.size, 2, c.draw).bitmap));
+    }
+    // By name, as the device list asks for them.
+    const auto named = DLLooksmith::imageNamed(QStringLiteral("imageOfIPadMini3IconWithFrameColorCode(8,8)"));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->size(), (Size{26, 39}));
+    EXPECT_TRUE(DLLooksmith::imageNamed(QStringLiteral("imageOfConnectedIconWithActive(YES)")));
+    EXPECT_FALSE(DLLooksmith::imageNamed(QStringLiteral("imageOfIMacWithBodyColorCode(1,2)")));
+}
