@@ -378,12 +378,15 @@ void DLLooksmith::drawIcon()
         context->endTransparencyLayer();
     });
     // The curl lies above the page's top; only its shadow falls, over the
-    // cut corner.
+    // cut corner. A gradient is drawn through a clip, which off the surface
+    // is empty and would cast nothing: the opaque curl casts its shadow as a
+    // plain fill, and the gradient covers that fill.
+    const BezierPath curlShape = DLClosedPolygon({{661, 1264}, {879, 1264}, {879, 1047}});
     DLDrawWithShadow(Shadow(curlColor, {1, -275}, 8), [&] {
-        context->beginTransparencyLayer();
-        DLFillWithGradient(DLClosedPolygon({{661, 1264}, {879, 1264}, {879, 1047}}), curl, -135);
-        context->endTransparencyLayer();
+        context->setFillColor(pageTop);
+        context->fillPath(curlShape);
     });
+    DLFillWithGradient(curlShape, curl, -135);
     DLFillWithGradient(DLClosedPolygon({{661, 772}, {879, 772}, {661, 989}}), fold, -90);
 
     // The line art: a window with its tab and title, on a stand.
@@ -471,7 +474,6 @@ DLLooksmithPart DLLooksmithDevicesPart()
         {"drawSignaturesWithFrame:resizing:", {185, 88}, "frame (0, 0, 185, 88), resizing 0",
          [] { DLLooksmith::drawSignaturesWithFrame(Rect(0, 0, 185, 88), 0); }},
         {"drawSignatures", {185, 88}, "", &DLLooksmith::drawSignatures, false},
-        {"drawIcon", {1024, 1024}, "", &DLLooksmith::drawIcon, false},
     };
     part.keptGetters = {
         {"imageOfIPadWhiteIcon", &F::imageOfIPadWhiteIcon},

@@ -348,3 +348,162 @@ TEST(FlickstageGetters, PerCallImagesHoldTheirArgumentsAndDrawLikeTheirDrawing)
     EXPECT_TRUE(DLLooksmith::imageNamed(QStringLiteral("imageOfConnectedIconWithActive(YES)")));
     EXPECT_FALSE(DLLooksmith::imageNamed(QStringLiteral("imageOfIMacWithBodyColorCode(1,2)")));
 }
+
+namespace {
+
+// The application icon rendered blank or not, with or without its ribbon,
+// into a square frame of `side` points at 1×.
+testsupport::ArtworkRendering renderAppIcon(double side, bool isBeta, bool isBlank)
+{
+    return renderArtwork({side, side}, 1, [&] {
+        DLLooksmith::drawDrawlumeIconUniversalWithFrame(Rect(0, 0, side, side), 2, isBeta, isBlank);
+    });
+}
+
+// Calls `visit` with the design point (1024-point space) of every pixel in
+// which the two renderings differ.
+void forEachDifference(const testsupport::ArtworkRendering& a, const testsupport::ArtworkRendering& b,
+                       const std::function<void(Point)>& visit)
+{
+    const double perPixel = 1024.0 / a.bitmap.width();
+    for (int y = 0; y < a.bitmap.height(); ++y)
+        for (int x = 0; x < a.bitmap.width(); ++x)
+            if (!(a.bitmap.pixelRGBA8(x, y) == b.bitmap.pixelRGBA8(x, y)))
+                visit({(x + 0.5) * perPixel, (a.bitmap.height() - y - 0.5) * perPixel});
+}
+
+bool insideCanvas(Point p, double slack)
+{
+    return p.x >= 84 - slack && p.x <= 940 + slack && p.y >= 260 - slack && p.y <= 857 + slack;
+}
+
+} // namespace
+
+TEST(ApplicationIcon, EveryFlagCombinationLeavesTheContextAsFound)
+{
+    for (const bool isBeta : {false, true})
+        for (const bool isBlank : {false, true}) {
+            SCOPED_TRACE(std::string("beta ") + (isBeta ? "YES" : "NO") + ", blank " + (isBlank ? "YES" : "NO"));
+            renderArtwork({72, 72}, 1, [&] {
+                Context& context = *Context::current();
+                context.translateCTM(4, 4);
+                context.clipToRect(Rect(0, 0, 64, 64));
+                context.setAlpha(0.8);
+                const int depth = context.gStateDepth();
+                const platform::AffineTransform ctm = context.ctm();
+                const Rect clip = context.clipBoundingBox();
+                DLLooksmith::drawDrawlumeIconUniversalWithFrame(Rect(0, 0, 64, 64), 2, isBeta, isBlank);
+                EXPECT_EQ(context.gStateDepth(), depth);
+                EXPECT_EQ(context.transparencyLayerDepth(), 0);
+                EXPECT_EQ(context.ctm(), ctm);
+                EXPECT_EQ(context.clipBoundingBox(), clip);
+                EXPECT_EQ(context.alpha(), 0.8);
+                EXPECT_FALSE(context.shadow());
+            });
+        }
+}
+
+TEST(ApplicationIcon, BlankLeavesOutOnlyTheNumeralAndBetaAddsOnlyTheRibbon)
+{
+    const auto plain = renderAppIcon(256, false, false);
+    const auto blank = renderAppIcon(256, false, true);
+    const auto beta = renderAppIcon(256, true, false);
+    int numeral = 0;
+    forEachDifference(plain, blank, [&](Point p) {
+        ++numeral;
+        EXPECT_TRUE(insideCanvas(p, 4)) << p.x << ", " << p.y;
+    });
+    EXPECT_GT(numeral, 1000);
+    int ribbon = 0;
+    forEachDifference(plain, beta, [&](Point p) {
+        ++ribbon;
+        EXPECT_TRUE(insideCanvas(p, 4)) << p.x << ", " << p.y;
+        // Within the band turned by 45° about (72.99, 522.58).
+        const double u = ((p.x - 72.99) + (p.y - 522.58)) * M_SQRT1_2;
+        const double v = (-(p.x - 72.99) + (p.y - 522.58)) * M_SQRT1_2;
+        EXPECT_TRUE(u > -6 && u < 508 && v > -6 && v < 129) << p.x << ", " << p.y;
+    });
+    EXPECT_GT(ribbon, 1000);
+}
+
+TEST(ApplicationIcon, BlankCanvasRunsFromLightToDeepAndTheFloorShadowCentresUnderTheEasel)
+{
+    const auto blank = renderAppIcon(1024, false, true);
+    EXPECT_EQ(artworkProbeMismatch(blank, {120, 840}, Color::colorWithRed(0.492, 0.781, 0.996, 1), 8), "");
+    EXPECT_EQ(artworkProbeMismatch(blank, {120, 280}, Color::colorWithRed(0.205, 0.573, 0.857, 1), 8), "");
+    // The floor shadow is an ellipse about (513.88, 234.24): mirrored probes
+    // either side of that centre read alike, and it fades outwards.
+    struct Pair {
+        Point a, b;
+    };
+    const Pair mirrored[] = {
+        {{213.88, 234.24}, {813.88, 234.24}},
+        {{113.88, 234.24}, {913.88, 234.24}},
+        {{213.88, 214.24}, {213.88, 254.24}},
+        {{960, 214.24}, {960, 254.24}},
+    };
+    for (const Pair& pair : mirrored)
+        EXPECT_NEAR(alphaAt(blank, pair.a), alphaAt(blank, pair.b), 2) << pair.a.x << ", " << pair.a.y;
+    EXPECT_GT(alphaAt(blank, {213.88, 234.24}), alphaAt(blank, {113.88, 234.24}) + 10);
+    EXPECT_GT(alphaAt(blank, {113.88, 234.24}), 0);
+}
+
+TEST(ApplicationIcon, StretchedIconScalesItsShadowsByTheShorterSide)
+{
+    // Stretched into 1024 × 512 the shadows scale by 0.5, as in a 512 × 512
+    // icon: down the middle, where nothing depends on the width, the two
+    // columns match, the clamp's shadow included.
+    const auto square = renderArtwork({512, 512}, 1, [] {
+        DLLooksmith::drawDrawlumeIconUniversalWithFrame(Rect(0, 0, 512, 512), 2, false, true);
+    });
+    const auto wide = renderArtwork({1024, 512}, 1, [] {
+        DLLooksmith::drawDrawlumeIconUniversalWithFrame(Rect(0, 0, 1024, 512), 2, false, true);
+    });
+    for (int y = 512 - 430; y < 512 - 340; ++y) {
+        const platform::RGBA8 a = square.bitmap.pixelRGBA8(256, y);
+        const platform::RGBA8 b = wide.bitmap.pixelRGBA8(512, y);
+        EXPECT_NEAR(a.r, b.r, 3) << y;
+        EXPECT_NEAR(a.g, b.g, 3) << y;
+        EXPECT_NEAR(a.b, b.b, 3) << y;
+    }
+}
+
+TEST(ApplicationIcon, SignaturesKeepHairlinesOfOnePointAtTheirDesignSize)
+{
+    const auto rendering = renderArtwork({185, 88}, 4, [] { DLLooksmith::drawSignatures(); });
+    // The flourish under the names runs nearly level at x 90.
+    int run = 0;
+    for (int y = 0; y < rendering.bitmap.height(); ++y)
+        if (88 - (y + 0.5) / 4 < 20 && rendering.bitmap.pixelRGBA8(90 * 4, y).a > 127)
+            ++run;
+    EXPECT_NEAR(run, 4, 1);
+}
+
+TEST(ApplicationIcon, OldPageIconShowsTheCurlOnlyAsAShadowOverItsCutCorner)
+{
+    int depth = -1;
+    const auto rendering = renderArtwork({1024, 1024}, 1, [&] {
+        Context& context = *Context::current();
+        depth = context.gStateDepth();
+        DLLooksmith::drawIcon();
+        EXPECT_EQ(context.gStateDepth(), depth);
+        EXPECT_EQ(context.transparencyLayerDepth(), 0);
+        EXPECT_FALSE(context.shadow());
+    });
+    // The page is opaque blue, the flap pale; the cut corner holds only the
+    // curl's shadow, and nothing lies above the page.
+    const platform::RGBA8 page = testsupport::probeArtwork(rendering, {200, 100});
+    EXPECT_EQ(page.a, 255);
+    EXPECT_GT(int(page.b), int(page.r) + 100);
+    const platform::RGBA8 flap = testsupport::probeArtwork(rendering, {700, 800});
+    EXPECT_EQ(flap.a, 255);
+    EXPECT_GT(flap.r, 180);
+    EXPECT_EQ(artworkProbeMismatch(rendering, {860, 960}, Color::colorWithRed(0.261, 0.546, 0.781, 1), 3), "");
+    EXPECT_EQ(alphaAt(rendering, {500, 1010}), 0);
+    // The button's title is white on the page.
+    int white = 0;
+    for (double x = 460; x < 570; x += 1)
+        if (testsupport::probeArtwork(rendering, {x, 620}) == (platform::RGBA8{255, 255, 255, 255}))
+            ++white;
+    EXPECT_GT(white, 10);
+}
