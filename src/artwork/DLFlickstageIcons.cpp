@@ -385,84 +385,54 @@ constexpr Size kPhoneSize{23, 39};
 DL_FLICKSTAGE_COLORS(DL_FLICKSTAGE_DEFINE_COLOR)
 #undef DL_FLICKSTAGE_DEFINE_COLOR
 
-Color DLFlickstageIcons::frameColorForCode(double code)
+namespace {
+
+// The colour at index `code` when the code is exactly one of 0…8, the local
+// black otherwise (NaN included: it equals nothing).
+Color colorForCode(double code, const std::array<const Color*, 9>& byCode)
 {
-    const auto& palette = flickstageColors();
-    const Color* byCode[] = {&palette.darkSilverDeviceColor, &palette.blackDeviceColor,  &palette.darkSilverDeviceColor,
-                             &palette.goldDeviceColor,       &palette.blueDeviceColor,   &palette.greenDeviceColor,
-                             &palette.yellowDeviceColor,     &palette.redDeviceColor,    &palette.darkSilverDeviceColor};
     for (int i = 0; i < 9; ++i)
         if (code == double(i))
-            return *byCode[i];
+            return *byCode[size_t(i)];
     return localBlack();
+}
+
+} // namespace
+
+Color DLFlickstageIcons::frameColorForCode(double code)
+{
+    const auto& p = flickstageColors();
+    return colorForCode(code, {&p.darkSilverDeviceColor, &p.blackDeviceColor, &p.darkSilverDeviceColor,
+                               &p.goldDeviceColor, &p.blueDeviceColor, &p.greenDeviceColor, &p.yellowDeviceColor,
+                               &p.redDeviceColor, &p.darkSilverDeviceColor});
 }
 
 Color DLFlickstageIcons::bodyColorForCode(double code)
 {
-    const auto& palette = flickstageColors();
-    const Color* byCode[] = {&palette.whiteDeviceColor,  &palette.blackDeviceColor, &palette.silverDeviceColor,
-                             &palette.goldDeviceColor,   &palette.blueDeviceColor,  &palette.greenDeviceColor,
-                             &palette.yellowDeviceColor, &palette.redDeviceColor,   &palette.darkSilverDeviceColor};
-    for (int i = 0; i < 9; ++i)
-        if (code == double(i))
-            return *byCode[i];
-    return localBlack();
+    const auto& p = flickstageColors();
+    return colorForCode(code, {&p.whiteDeviceColor, &p.blackDeviceColor, &p.silverDeviceColor, &p.goldDeviceColor,
+                               &p.blueDeviceColor, &p.greenDeviceColor, &p.yellowDeviceColor, &p.redDeviceColor,
+                               &p.darkSilverDeviceColor});
 }
 
-void DLFlickstageIcons::drawIPhone6PlusIconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPhone6Plus, frameColorCode, bodyColorCode);
-}
+#define DL_FLICKSTAGE_CODED_DRAWING(Name, view)                                                                      \
+    void DLFlickstageIcons::draw##Name##WithFrameColorCode(double frameColorCode, double bodyColorCode)              \
+    {                                                                                                                \
+        drawCodedFrontView(view, frameColorCode, bodyColorCode);                                                     \
+    }
 
-void DLFlickstageIcons::drawIPhone6IconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPhone6, frameColorCode, bodyColorCode);
-}
-
-void DLFlickstageIcons::drawIPhone5SIconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPhone5S, frameColorCode, bodyColorCode);
-}
-
-void DLFlickstageIcons::drawIPhone5IconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPhone5, frameColorCode, bodyColorCode);
-}
-
-void DLFlickstageIcons::drawIPhone4IconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPhone4, frameColorCode, bodyColorCode);
-}
-
-void DLFlickstageIcons::drawIPadIconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPad, frameColorCode, bodyColorCode);
-}
-
-void DLFlickstageIcons::drawIPad234IconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPad234, frameColorCode, bodyColorCode);
-}
-
-void DLFlickstageIcons::drawIPadAirWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPadAir, frameColorCode, bodyColorCode);
-}
-
-void DLFlickstageIcons::drawIPadAir2IconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPadAir2, frameColorCode, bodyColorCode);
-}
-
-void DLFlickstageIcons::drawIPadMiniIconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPadMini, frameColorCode, bodyColorCode);
-}
-
-void DLFlickstageIcons::drawIPadMini3IconWithFrameColorCode(double frameColorCode, double bodyColorCode)
-{
-    drawCodedFrontView(kIPadMini3, frameColorCode, bodyColorCode);
-}
+DL_FLICKSTAGE_CODED_DRAWING(IPhone6PlusIcon, kIPhone6Plus)
+DL_FLICKSTAGE_CODED_DRAWING(IPhone6Icon, kIPhone6)
+DL_FLICKSTAGE_CODED_DRAWING(IPhone5SIcon, kIPhone5S)
+DL_FLICKSTAGE_CODED_DRAWING(IPhone5Icon, kIPhone5)
+DL_FLICKSTAGE_CODED_DRAWING(IPhone4Icon, kIPhone4)
+DL_FLICKSTAGE_CODED_DRAWING(IPadIcon, kIPad)
+DL_FLICKSTAGE_CODED_DRAWING(IPad234Icon, kIPad234)
+DL_FLICKSTAGE_CODED_DRAWING(IPadAir, kIPadAir)
+DL_FLICKSTAGE_CODED_DRAWING(IPadAir2Icon, kIPadAir2)
+DL_FLICKSTAGE_CODED_DRAWING(IPadMiniIcon, kIPadMini)
+DL_FLICKSTAGE_CODED_DRAWING(IPadMini3Icon, kIPadMini3)
+#undef DL_FLICKSTAGE_CODED_DRAWING
 
 void DLFlickstageIcons::drawIPadWhiteIcon()
 {
