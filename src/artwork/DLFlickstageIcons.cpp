@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using platform::BezierPath;
 using platform::Color;
@@ -59,47 +60,47 @@ const FlickstageColors& flickstageColors()
     return colors;
 }
 
-Color localBlack()
+Color flickLocalBlack()
 {
     return Color::colorWithRed(0, 0, 0, 1);
 }
 
-Color greyOf(double level)
+Color flickGrey(double level)
 {
     return Color::colorWithRed(level, level, level, 1);
 }
 
-Color halfway(const Color& a, const Color& b)
+Color flickHalfway(const Color& a, const Color& b)
 {
     return a.blendedColorWithFraction(0.5, b).value_or(a);
 }
 
 // Balanced save and restore of the current context's graphics state.
-class StateScope {
+class FlickstageStateScope {
 public:
-    explicit StateScope(Context& context) : m_context(context) { m_context.saveGState(); }
-    ~StateScope() { m_context.restoreGState(); }
-    StateScope(const StateScope&) = delete;
-    StateScope& operator=(const StateScope&) = delete;
+    explicit FlickstageStateScope(Context& context) : m_context(context) { m_context.saveGState(); }
+    ~FlickstageStateScope() { m_context.restoreGState(); }
+    FlickstageStateScope(const FlickstageStateScope&) = delete;
+    FlickstageStateScope& operator=(const FlickstageStateScope&) = delete;
 
 private:
     Context& m_context;
 };
 
-void fillWith(Context& context, const BezierPath& path, const Color& color)
+void flickFill(Context& context, const BezierPath& path, const Color& color)
 {
     context.setFillColor(color);
     context.fillPath(path);
 }
 
-void strokeWith(Context& context, const BezierPath& path, const Color& color, double width)
+void flickStroke(Context& context, const BezierPath& path, const Color& color, double width)
 {
     context.setStrokeColor(color);
     context.setLineWidth(width);
     context.strokePath(path);
 }
 
-BezierPath lineFrom(Point a, Point b)
+BezierPath flickLine(Point a, Point b)
 {
     BezierPath path;
     path.moveToPoint(a);
@@ -109,15 +110,15 @@ BezierPath lineFrom(Point a, Point b)
 
 // The faint sheen over a face's upper-left half: the gradient of the body
 // code at 45°, at a fifth of full strength.
-Gradient glossGradient(double bodyColorCode)
+Gradient deviceGlossGradient(double bodyColorCode)
 {
     const Color clear = bodyColorCode == 0 ? Color::colorWithRed(1, 1, 1, 0) : Color::colorWithRed(0, 0, 0, 0);
     return Gradient(clear, Color::whiteColor());
 }
 
-void drawGloss(Context& context, const BezierPath& shape, const Gradient& gradient)
+void drawDeviceGloss(Context& context, const BezierPath& shape, const Gradient& gradient)
 {
-    StateScope state(context);
+    FlickstageStateScope state(context);
     context.setAlpha(0.2);
     context.beginTransparencyLayer();
     DLFillWithGradient(shape, gradient, 45);
@@ -127,7 +128,7 @@ void drawGloss(Context& context, const BezierPath& shape, const Gradient& gradie
 // The gloss triangle: up the body's left edge from `start`, across to the
 // top edge at `topRight`, back along the top to `topLeft` and round the
 // body's top-left corner down to `cornerEnd`.
-BezierPath glossShape(Point start, Point topRight, Point topLeft, Point cornerEnd)
+BezierPath deviceGlossShape(Point start, Point topRight, Point topLeft, Point cornerEnd)
 {
     const Point corner{cornerEnd.x, topLeft.y};
     BezierPath path;
@@ -144,7 +145,7 @@ BezierPath glossShape(Point start, Point topRight, Point topLeft, Point cornerEn
 // A Mac screen's sheen: from the lid's lower-left corner across to its right
 // edge near the top, bending onto the top edge, along it, and round the
 // top-left corner.
-BezierPath macGloss(Point start, Point rightEdge, Point topRight, Point topLeft, Point leftEnd)
+BezierPath macScreenGloss(Point start, Point rightEdge, Point topRight, Point topLeft, Point leftEnd)
 {
     BezierPath path;
     path.moveToPoint(start);
@@ -157,28 +158,28 @@ BezierPath macGloss(Point start, Point rightEdge, Point topRight, Point topLeft,
     return path;
 }
 
-Gradient darkButtonGradient()
+Gradient darkHomeButtonGradient()
 {
     const Color black = Color::colorWithRed(0, 0, 0, 1);
-    const Color grey = greyOf(0.521);
-    return Gradient({black, halfway(black, grey), grey}, {0.33, 0.73, 1});
+    const Color grey = flickGrey(0.521);
+    return Gradient({black, flickHalfway(black, grey), grey}, {0.33, 0.73, 1});
 }
 
-Gradient lightButtonGradient()
+Gradient lightHomeButtonGradient()
 {
     return Gradient(Color::lightGrayColor(), DLFlickstageIcons::whiteDeviceColor());
 }
 
-enum class HomeButton { PhoneRing, TabletRing, CodedGradient, DarkGradient, LightGradient };
+enum class DeviceHomeButton { PhoneRing, TabletRing, CodedGradient, DarkGradient, LightGradient };
 
-struct FrontView {
+struct DeviceFrontView {
     bool phone;
     Rect frame;
     Rect body;
     bool blackFace;
     Rect screen;
     std::optional<Rect> camera;
-    HomeButton homeStyle;
+    DeviceHomeButton homeStyle;
     Rect home;
     std::optional<double> speakerY;
     std::array<Point, 4> gloss;
@@ -186,107 +187,107 @@ struct FrontView {
 
 // Frame, body and screen, then the camera dot, home button and speaker,
 // which do not overlap, and the sheen last.
-void drawFrontView(const FrontView& view, const Color& frameColor, const Color& bodyColor, double bodyColorCode,
+void drawDeviceFrontView(const DeviceFrontView& view, const Color& frameColor, const Color& bodyColor, double bodyColorCode,
                    const Gradient& gloss)
 {
     Context* context = Context::current();
     if (!context)
         return;
-    StateScope state(*context);
+    FlickstageStateScope state(*context);
     const auto& palette = flickstageColors();
     const double frameRadius = view.phone ? 3 : 2;
     const double bodyRadius = view.phone ? 2 : 1;
-    fillWith(*context, BezierPath::bezierPathWithRoundedRect(view.frame, frameRadius, frameRadius), frameColor);
-    const Color face = view.blackFace ? localBlack() : bodyColor;
-    fillWith(*context, BezierPath::bezierPathWithRoundedRect(view.body, bodyRadius, bodyRadius), face);
-    fillWith(*context, BezierPath::bezierPathWithRect(view.screen), palette.displayColorOff);
+    flickFill(*context, BezierPath::bezierPathWithRoundedRect(view.frame, frameRadius, frameRadius), frameColor);
+    const Color face = view.blackFace ? flickLocalBlack() : bodyColor;
+    flickFill(*context, BezierPath::bezierPathWithRoundedRect(view.body, bodyRadius, bodyRadius), face);
+    flickFill(*context, BezierPath::bezierPathWithRect(view.screen), palette.displayColorOff);
     if (view.camera)
-        fillWith(*context, BezierPath::bezierPathWithOvalInRect(*view.camera), greyOf(0.521));
+        flickFill(*context, BezierPath::bezierPathWithOvalInRect(*view.camera), flickGrey(0.521));
 
     const BezierPath home = BezierPath::bezierPathWithOvalInRect(view.home);
     switch (view.homeStyle) {
-    case HomeButton::PhoneRing:
-    case HomeButton::TabletRing: {
-        const bool phone = view.homeStyle == HomeButton::PhoneRing;
-        const Color plain = greyOf(phone ? 0.783 : 0.521);
+    case DeviceHomeButton::PhoneRing:
+    case DeviceHomeButton::TabletRing: {
+        const bool phone = view.homeStyle == DeviceHomeButton::PhoneRing;
+        const Color plain = flickGrey(phone ? 0.783 : 0.521);
         Color ring = phone ? plain.shadowWithLevel(0.3).value_or(plain) : frameColor;
         if (bodyColorCode == 0)
             ring = plain;
         else if (bodyColorCode == 8)
             ring = palette.whiteDeviceColor;
-        fillWith(*context, home, face);
-        strokeWith(*context, home, ring, 0.25);
+        flickFill(*context, home, face);
+        flickStroke(*context, home, ring, 0.25);
         break;
     }
-    case HomeButton::CodedGradient:
-        DLFillWithGradient(home, bodyColorCode == 0 ? lightButtonGradient() : darkButtonGradient(), -90);
+    case DeviceHomeButton::CodedGradient:
+        DLFillWithGradient(home, bodyColorCode == 0 ? lightHomeButtonGradient() : darkHomeButtonGradient(), -90);
         break;
-    case HomeButton::DarkGradient:
-        DLFillWithGradient(home, darkButtonGradient(), -90);
+    case DeviceHomeButton::DarkGradient:
+        DLFillWithGradient(home, darkHomeButtonGradient(), -90);
         break;
-    case HomeButton::LightGradient:
-        DLFillWithGradient(home, lightButtonGradient(), 90);
+    case DeviceHomeButton::LightGradient:
+        DLFillWithGradient(home, lightHomeButtonGradient(), 90);
         break;
     }
     if (view.speakerY)
-        strokeWith(*context, lineFrom({9, *view.speakerY}, {14, *view.speakerY}), palette.displayColorOff, 0.5);
+        flickStroke(*context, flickLine({9, *view.speakerY}, {14, *view.speakerY}), palette.displayColorOff, 0.5);
 
-    drawGloss(*context, glossShape(view.gloss[0], view.gloss[1], view.gloss[2], view.gloss[3]), gloss);
+    drawDeviceGloss(*context, deviceGlossShape(view.gloss[0], view.gloss[1], view.gloss[2], view.gloss[3]), gloss);
 }
 
-void drawCodedFrontView(const FrontView& view, double frameColorCode, double bodyColorCode)
+void drawCodedFrontView(const DeviceFrontView& view, double frameColorCode, double bodyColorCode)
 {
-    drawFrontView(view, DLFlickstageIcons::frameColorForCode(frameColorCode),
-                  DLFlickstageIcons::bodyColorForCode(bodyColorCode), bodyColorCode, glossGradient(bodyColorCode));
+    drawDeviceFrontView(view, DLFlickstageIcons::frameColorForCode(frameColorCode),
+                  DLFlickstageIcons::bodyColorForCode(bodyColorCode), bodyColorCode, deviceGlossGradient(bodyColorCode));
 }
 
-constexpr std::nullopt_t kNone = std::nullopt;
+constexpr std::nullopt_t kNoPart = std::nullopt;
 
-const FrontView kIPhone6Plus{true,  Rect(2, 1, 19, 37), Rect(3, 2, 17, 35), false, Rect(4, 7, 15, 25), kNone,
-                             HomeButton::PhoneRing, Rect(10, 3, 3, 3), 34.25,
+const DeviceFrontView kIPhone6Plus{true,  Rect(2, 1, 19, 37), Rect(3, 2, 17, 35), false, Rect(4, 7, 15, 25), kNoPart,
+                             DeviceHomeButton::PhoneRing, Rect(10, 3, 3, 3), 34.25,
                              {Point{3, 7}, Point{18, 37}, Point{4.5, 37}, Point{3, 35.5}}};
-const FrontView kIPhone6{true,  Rect(3, 4, 17, 33), Rect(4, 5, 15, 31), false, Rect(5, 10, 13, 21), kNone,
-                         HomeButton::PhoneRing, Rect(10, 6, 3, 3), 33.5,
+const DeviceFrontView kIPhone6{true,  Rect(3, 4, 17, 33), Rect(4, 5, 15, 31), false, Rect(5, 10, 13, 21), kNoPart,
+                         DeviceHomeButton::PhoneRing, Rect(10, 6, 3, 3), 33.5,
                          {Point{4, 8}, Point{17, 36}, Point{5, 36}, Point{4, 35}}};
-const FrontView kIPhone5S{true,  Rect(4, 5, 15, 29), Rect(5, 6, 13, 27), false, Rect(6, 11, 11, 17), kNone,
-                          HomeButton::PhoneRing, Rect(10, 7, 3, 3), 30.5,
+const DeviceFrontView kIPhone5S{true,  Rect(4, 5, 15, 29), Rect(5, 6, 13, 27), false, Rect(6, 11, 11, 17), kNoPart,
+                          DeviceHomeButton::PhoneRing, Rect(10, 7, 3, 3), 30.5,
                           {Point{5, 8}, Point{16, 33}, Point{6, 33}, Point{5, 32}}};
-const FrontView kIPhone5{true,  Rect(4, 5, 15, 29), Rect(5, 6, 13, 27), false, Rect(6, 11, 11, 17), kNone,
-                         HomeButton::CodedGradient, Rect(10.5, 7.5, 2, 2), 30.5,
+const DeviceFrontView kIPhone5{true,  Rect(4, 5, 15, 29), Rect(5, 6, 13, 27), false, Rect(6, 11, 11, 17), kNoPart,
+                         DeviceHomeButton::CodedGradient, Rect(10.5, 7.5, 2, 2), 30.5,
                          {Point{5, 8}, Point{16, 33}, Point{6, 33}, Point{5, 32}}};
-const FrontView kIPhone4{true,  Rect(4, 6, 15, 28), Rect(5, 7, 13, 26), false, Rect(6, 11, 11, 18), kNone,
-                         HomeButton::CodedGradient, Rect(10.5, 8, 2, 2), 30.5,
+const DeviceFrontView kIPhone4{true,  Rect(4, 6, 15, 28), Rect(5, 7, 13, 26), false, Rect(6, 11, 11, 18), kNoPart,
+                         DeviceHomeButton::CodedGradient, Rect(10.5, 8, 2, 2), 30.5,
                          {Point{5, 9}, Point{16, 33}, Point{6, 33}, Point{5, 32}}};
-const FrontView kIPad{false, Rect(2, 1, 30, 37), Rect(3, 2, 28, 35), true, Rect(6, 5, 22, 29), kNone,
-                      HomeButton::DarkGradient, Rect(16, 2.5, 2, 2), kNone,
+const DeviceFrontView kIPad{false, Rect(2, 1, 30, 37), Rect(3, 2, 28, 35), true, Rect(6, 5, 22, 29), kNoPart,
+                      DeviceHomeButton::DarkGradient, Rect(16, 2.5, 2, 2), kNoPart,
                       {Point{3, 6}, Point{26, 37}, Point{4, 37}, Point{3, 36}}};
-const FrontView kIPad234{false, Rect(2, 1, 29, 37), Rect(3, 2, 27, 35), true, Rect(6, 5, 21, 29), Rect(16, 35, 1, 1),
-                         HomeButton::DarkGradient, Rect(15.5, 2.5, 2, 2), kNone,
+const DeviceFrontView kIPad234{false, Rect(2, 1, 29, 37), Rect(3, 2, 27, 35), true, Rect(6, 5, 21, 29), Rect(16, 35, 1, 1),
+                         DeviceHomeButton::DarkGradient, Rect(15.5, 2.5, 2, 2), kNoPart,
                          {Point{3, 6}, Point{24, 37}, Point{4, 37}, Point{3, 36}}};
-const FrontView kIPadAir{false, Rect(1, 1, 27, 37), Rect(2, 2, 25, 35), false, Rect(3, 5, 23, 29), Rect(14, 35, 1, 1),
-                         HomeButton::DarkGradient, Rect(13.5, 2.5, 2, 2), kNone,
+const DeviceFrontView kIPadAir{false, Rect(1, 1, 27, 37), Rect(2, 2, 25, 35), false, Rect(3, 5, 23, 29), Rect(14, 35, 1, 1),
+                         DeviceHomeButton::DarkGradient, Rect(13.5, 2.5, 2, 2), kNoPart,
                          {Point{2, 6}, Point{23, 37}, Point{3, 37}, Point{2, 36}}};
-const FrontView kIPadAir2{false, Rect(1, 1, 27, 37), Rect(2, 2, 25, 35), false, Rect(3, 5, 23, 29), Rect(14, 35, 1, 1),
-                          HomeButton::TabletRing, Rect(13.5, 2.5, 2, 2), kNone,
+const DeviceFrontView kIPadAir2{false, Rect(1, 1, 27, 37), Rect(2, 2, 25, 35), false, Rect(3, 5, 23, 29), Rect(14, 35, 1, 1),
+                          DeviceHomeButton::TabletRing, Rect(13.5, 2.5, 2, 2), kNoPart,
                           {Point{2, 6}, Point{23, 37}, Point{3, 37}, Point{2, 36}}};
-const FrontView kIPadMini{false, Rect(2, 5, 22, 31), Rect(3, 6, 20, 29), false, Rect(4, 9, 18, 23),
-                          Rect(12.5, 33, 1, 1), HomeButton::DarkGradient, Rect(12, 6.5, 2, 2), kNone,
+const DeviceFrontView kIPadMini{false, Rect(2, 5, 22, 31), Rect(3, 6, 20, 29), false, Rect(4, 9, 18, 23),
+                          Rect(12.5, 33, 1, 1), DeviceHomeButton::DarkGradient, Rect(12, 6.5, 2, 2), kNoPart,
                           {Point{3, 10}, Point{19, 35}, Point{4, 35}, Point{3, 34}}};
-const FrontView kIPadMini3{false, Rect(2, 5, 22, 31), Rect(3, 6, 20, 29), false, Rect(4, 9, 18, 23),
-                           Rect(12.5, 33, 1, 1), HomeButton::TabletRing, Rect(12, 6.5, 2, 2), kNone,
+const DeviceFrontView kIPadMini3{false, Rect(2, 5, 22, 31), Rect(3, 6, 20, 29), false, Rect(4, 9, 18, 23),
+                           Rect(12.5, 33, 1, 1), DeviceHomeButton::TabletRing, Rect(12, 6.5, 2, 2), kNoPart,
                            {Point{3, 10}, Point{19, 35}, Point{4, 35}, Point{3, 34}}};
-const FrontView kIPadWhite{false, Rect(2, 1, 30, 37), Rect(3, 2, 28, 35), false, Rect(6, 5, 22, 29), kNone,
-                           HomeButton::LightGradient, Rect(16, 2.5, 2, 2), kNone,
+const DeviceFrontView kIPadWhite{false, Rect(2, 1, 30, 37), Rect(3, 2, 28, 35), false, Rect(6, 5, 22, 29), kNoPart,
+                           DeviceHomeButton::LightGradient, Rect(16, 2.5, 2, 2), kNoPart,
                            {Point{3, 6}, Point{26, 37}, Point{4, 37}, Point{3, 36}}};
 // Its home button sits half a point right of the coded iPad 2 to 4's.
-const FrontView kIPad234White{false, Rect(2, 1, 29, 37), Rect(3, 2, 27, 35), false, Rect(6, 5, 21, 29),
-                              Rect(16, 35, 1, 1), HomeButton::LightGradient, Rect(16, 2.5, 2, 2), kNone,
+const DeviceFrontView kIPad234White{false, Rect(2, 1, 29, 37), Rect(3, 2, 27, 35), false, Rect(6, 5, 21, 29),
+                              Rect(16, 35, 1, 1), DeviceHomeButton::LightGradient, Rect(16, 2.5, 2, 2), kNoPart,
                               {Point{3, 6}, Point{24, 37}, Point{4, 37}, Point{3, 36}}};
 
-void drawWhiteFrontView(const FrontView& view)
+void drawWhiteFrontView(const DeviceFrontView& view)
 {
     const auto& palette = flickstageColors();
-    drawFrontView(view, palette.darkSilverDeviceColor, palette.whiteDeviceColor, 0, glossGradient(0));
+    drawDeviceFrontView(view, palette.darkSilverDeviceColor, palette.whiteDeviceColor, 0, deviceGlossGradient(0));
 }
 
 // A Wi-Fi sign cut to the wedge that opens upwards from (19, 10.5): three
@@ -296,34 +297,34 @@ void drawWifiSign(const Color& color)
     Context* context = Context::current();
     if (!context)
         return;
-    StateScope state(*context);
+    FlickstageStateScope state(*context);
     context->beginTransparencyLayer();
     context->clipToPath(DLClosedPolygon({{19, 10.5}, {2, 27.5}, {36, 27.5}}));
     for (const Rect& circle : {Rect(5, -4, 28, 28), Rect(9, 0, 20, 20), Rect(13, 4, 12, 12)})
-        strokeWith(*context, BezierPath::bezierPathWithOvalInRect(circle), color, 2);
-    fillWith(*context, BezierPath::bezierPathWithOvalInRect(Rect(16.5, 8.5, 5, 5)), color);
+        flickStroke(*context, BezierPath::bezierPathWithOvalInRect(circle), color, 2);
+    flickFill(*context, BezierPath::bezierPathWithOvalInRect(Rect(16.5, 8.5, 5, 5)), color);
     context->endTransparencyLayer();
 }
 
 // Outline pieces of the pictures shown when no device is connected.
-struct NoDeviceInk {
+struct NoDevicePictureInk {
     Color base;
     Color screen;
     Color nearWhite;
 };
 
-NoDeviceInk noDeviceInk(const Color& base)
+NoDevicePictureInk noDevicePictureInk(const Color& base)
 {
     return {base, base.highlightWithLevel(0.683).value_or(base), Color::colorWithRed(0.994, 0.994, 0.994, 1)};
 }
 
-void fillAndOutline(Context& context, const BezierPath& path, const Color& fill, const Color& outline)
+void flickFillAndOutline(Context& context, const BezierPath& path, const Color& fill, const Color& outline)
 {
-    fillWith(context, path, fill);
-    strokeWith(context, path, outline, 1);
+    flickFill(context, path, fill);
+    flickStroke(context, path, outline, 1);
 }
 
-BezierPath ringAbout(Point centre, double outer, double inner)
+BezierPath flickRingAbout(Point centre, double outer, double inner)
 {
     BezierPath ring;
     ring.appendBezierPathWithArcWithCenter(centre, outer, 0, 360);
@@ -333,14 +334,14 @@ BezierPath ringAbout(Point centre, double outer, double inner)
     return ring;
 }
 
-BezierPath dotAbout(Point centre, double radius)
+BezierPath flickDotAbout(Point centre, double radius)
 {
     return BezierPath::bezierPathWithOvalInRect(Rect(centre.x - radius, centre.y - radius, radius * 2, radius * 2));
 }
 
 // A MacBook's base: a slab whose lower corners curve up to half a point
 // below its top edge.
-BezierPath macBookBase(double left, double right, double top, double bottom)
+BezierPath macBookBaseSlab(double left, double right, double top, double bottom)
 {
     BezierPath base;
     base.moveToPoint({left, top});
@@ -354,7 +355,7 @@ BezierPath macBookBase(double left, double right, double top, double bottom)
 }
 
 // An iMac's foot and neck between x left…right, y bottom…top.
-BezierPath iMacStand(double left, double right, double bottom, double top)
+BezierPath iMacStandShape(double left, double right, double bottom, double top)
 {
     const double width = right - left;
     const double foot = bottom + (top - bottom) * 0.12;
@@ -376,7 +377,7 @@ std::shared_ptr<Image> deviceImage(Size size, std::function<void()> draw)
     return DLLooksmith::imageWithDrawing(size, std::move(draw));
 }
 
-constexpr Size kPhoneSize{23, 39};
+constexpr Size kFlickPhoneSize{23, 39};
 
 } // namespace
 
@@ -389,12 +390,12 @@ namespace {
 
 // The colour at index `code` when the code is exactly one of 0…8, the local
 // black otherwise (NaN included: it equals nothing).
-Color colorForCode(double code, const std::array<const Color*, 9>& byCode)
+Color deviceColorForCode(double code, const std::array<const Color*, 9>& byCode)
 {
     for (int i = 0; i < 9; ++i)
         if (code == double(i))
             return *byCode[size_t(i)];
-    return localBlack();
+    return flickLocalBlack();
 }
 
 } // namespace
@@ -402,7 +403,7 @@ Color colorForCode(double code, const std::array<const Color*, 9>& byCode)
 Color DLFlickstageIcons::frameColorForCode(double code)
 {
     const auto& p = flickstageColors();
-    return colorForCode(code, {&p.darkSilverDeviceColor, &p.blackDeviceColor, &p.darkSilverDeviceColor,
+    return deviceColorForCode(code, {&p.darkSilverDeviceColor, &p.blackDeviceColor, &p.darkSilverDeviceColor,
                                &p.goldDeviceColor, &p.blueDeviceColor, &p.greenDeviceColor, &p.yellowDeviceColor,
                                &p.redDeviceColor, &p.darkSilverDeviceColor});
 }
@@ -410,7 +411,7 @@ Color DLFlickstageIcons::frameColorForCode(double code)
 Color DLFlickstageIcons::bodyColorForCode(double code)
 {
     const auto& p = flickstageColors();
-    return colorForCode(code, {&p.whiteDeviceColor, &p.blackDeviceColor, &p.silverDeviceColor, &p.goldDeviceColor,
+    return deviceColorForCode(code, {&p.whiteDeviceColor, &p.blackDeviceColor, &p.silverDeviceColor, &p.goldDeviceColor,
                                &p.blueDeviceColor, &p.greenDeviceColor, &p.yellowDeviceColor, &p.redDeviceColor,
                                &p.darkSilverDeviceColor});
 }
@@ -449,7 +450,7 @@ void DLFlickstageIcons::drawIPhoneOutlineWithFrameColorCode(double frameColorCod
     Context* context = Context::current();
     if (!context)
         return;
-    StateScope state(*context);
+    FlickstageStateScope state(*context);
     // The body runs counter-clockwise, the screen and the home button
     // clockwise: under the non-zero rule they stay open.
     BezierPath silhouette;
@@ -472,7 +473,7 @@ void DLFlickstageIcons::drawIPhoneOutlineWithFrameColorCode(double frameColorCod
     silhouette.appendBezierPathWithArcWithCenter({11.5, 7.5}, 1, 0, 360, true);
     silhouette.closePath();
     silhouette.setWindingRule(platform::WindingRule::NonZero);
-    fillWith(*context, silhouette, frameColorForCode(frameColorCode));
+    flickFill(*context, silhouette, frameColorForCode(frameColorCode));
 }
 
 void DLFlickstageIcons::drawMacBookWithBodyColorCode(double bodyColorCode)
@@ -480,12 +481,12 @@ void DLFlickstageIcons::drawMacBookWithBodyColorCode(double bodyColorCode)
     Context* context = Context::current();
     if (!context)
         return;
-    StateScope state(*context);
+    FlickstageStateScope state(*context);
     const auto& palette = flickstageColors();
-    fillAndOutline(*context, DLRectRoundedAtTop(Rect(6.5, 5.5, 49, 31), 2), localBlack(), palette.blackDeviceColor);
-    fillWith(*context, BezierPath::bezierPathWithRect(Rect(8, 6, 46, 29)), palette.displayColorOff);
-    fillAndOutline(*context, macBookBase(0.5, 60.5, 4.5, 2.5), Color::whiteColor(), palette.darkSilverDeviceColor);
-    drawGloss(*context, macGloss({6, 5}, {55.51, 36.32}, {54, 37}, {8, 37}, {6, 35}), glossGradient(bodyColorCode));
+    flickFillAndOutline(*context, DLRectRoundedAtTop(Rect(6.5, 5.5, 49, 31), 2), flickLocalBlack(), palette.blackDeviceColor);
+    flickFill(*context, BezierPath::bezierPathWithRect(Rect(8, 6, 46, 29)), palette.displayColorOff);
+    flickFillAndOutline(*context, macBookBaseSlab(0.5, 60.5, 4.5, 2.5), Color::whiteColor(), palette.darkSilverDeviceColor);
+    drawDeviceGloss(*context, macScreenGloss({6, 5}, {55.51, 36.32}, {54, 37}, {8, 37}, {6, 35}), deviceGlossGradient(bodyColorCode));
 }
 
 void DLFlickstageIcons::drawIMacWithBodyColorCode(double bodyColorCode)
@@ -493,15 +494,15 @@ void DLFlickstageIcons::drawIMacWithBodyColorCode(double bodyColorCode)
     Context* context = Context::current();
     if (!context)
         return;
-    StateScope state(*context);
+    FlickstageStateScope state(*context);
     const auto& palette = flickstageColors();
-    fillAndOutline(*context, iMacStand(23.66, 35.85, 2.5, 8.41), Color::whiteColor(), palette.darkSilverDeviceColor);
-    fillAndOutline(*context, DLRectRoundedAtTop(Rect(10.5, 13.5, 39, 23), 1), localBlack(), palette.blackDeviceColor);
-    fillWith(*context, BezierPath::bezierPathWithRect(Rect(12, 15, 36, 20)), palette.displayColorOff);
-    fillAndOutline(*context, DLRectRoundedAtBottom(Rect(10.5, 8.5, 39, 5), 1), palette.silverDeviceColor,
+    flickFillAndOutline(*context, iMacStandShape(23.66, 35.85, 2.5, 8.41), Color::whiteColor(), palette.darkSilverDeviceColor);
+    flickFillAndOutline(*context, DLRectRoundedAtTop(Rect(10.5, 13.5, 39, 23), 1), flickLocalBlack(), palette.blackDeviceColor);
+    flickFill(*context, BezierPath::bezierPathWithRect(Rect(12, 15, 36, 20)), palette.displayColorOff);
+    flickFillAndOutline(*context, DLRectRoundedAtBottom(Rect(10.5, 8.5, 39, 5), 1), palette.silverDeviceColor,
                    palette.silverDeviceColor);
-    drawGloss(*context, macGloss({10, 13}, {49.58, 36.54}, {48.5, 37}, {11.5, 37}, {10, 35.5}),
-              glossGradient(bodyColorCode));
+    drawDeviceGloss(*context, macScreenGloss({10, 13}, {49.58, 36.54}, {48.5, 37}, {11.5, 37}, {10, 35.5}),
+              deviceGlossGradient(bodyColorCode));
 }
 
 void DLFlickstageIcons::drawMacProLWithFrame(const Rect& frame, qint64 resizing)
@@ -510,13 +511,13 @@ void DLFlickstageIcons::drawMacProLWithFrame(const Rect& frame, qint64 resizing)
     if (!space.canDraw())
         return;
     Context& context = space.context();
-    fillWith(context, BezierPath::bezierPathWithRoundedRect(Rect(20, 3, 62, 96), 9, 9),
+    flickFill(context, BezierPath::bezierPathWithRoundedRect(Rect(20, 3, 62, 96), 9, 9),
              flickstageColors().blackDeviceColor);
 
     const Color black = Color::colorWithRed(0, 0, 0, 1);
-    const Color light = greyOf(0.627), dim = greyOf(0.258), bright = greyOf(0.729), deep = greyOf(0.076);
-    const Gradient metal({black, halfway(black, light), light, halfway(light, dim), dim, halfway(dim, bright), bright,
-                          halfway(bright, deep), deep},
+    const Color light = flickGrey(0.627), dim = flickGrey(0.258), bright = flickGrey(0.729), deep = flickGrey(0.076);
+    const Gradient metal({black, flickHalfway(black, light), light, flickHalfway(light, dim), dim, flickHalfway(dim, bright), bright,
+                          flickHalfway(bright, deep), deep},
                          {0, 0.66, 0.70, 0.74, 0.76, 0.80, 0.83, 0.88, 1});
     DLFillWithGradient(DLRectRoundedAtTop(Rect(22, 14, 58, 83), 7), metal, 0);
 
@@ -527,7 +528,7 @@ void DLFlickstageIcons::drawMacProLWithFrame(const Rect& frame, qint64 resizing)
     lip.lineToPoint({22, 14});
     lip.curveToPoint({31, 5}, {22, 9.5}, {24.5, 5});
     lip.closePath();
-    fillWith(context, lip, greyOf(0.248));
+    flickFill(context, lip, flickGrey(0.248));
 
     context.setFillColor(Color::blackColor());
     for (const double x : {26, 75, 32, 38, 44, 51, 57, 63, 69})
@@ -549,16 +550,16 @@ void DLFlickstageIcons::drawMacMini()
     Context* context = Context::current();
     if (!context)
         return;
-    StateScope state(*context);
+    FlickstageStateScope state(*context);
     const Color white = Color::whiteColor();
     const Color edge = Color::colorWithRed(0.707, 0.697, 0.697, 1);
-    const Color mid = greyOf(0.564), dark = greyOf(0.289);
+    const Color mid = flickGrey(0.564), dark = flickGrey(0.289);
     const Gradient side({Color::colorWithRed(0.428, 0.419, 0.419, 1), Color::colorWithRed(0.727, 0.701, 0.701, 1),
-                         white, halfway(white, mid), mid, halfway(mid, edge), edge, halfway(edge, dark), dark},
+                         white, flickHalfway(white, mid), mid, flickHalfway(mid, edge), edge, flickHalfway(edge, dark), dark},
                         {0, 0.06, 0.11, 0.32, 0.67, 0.85, 0.91, 0.97, 1});
     DLFillWithGradient(BezierPath::bezierPathWithRect(Rect(2, 2, 35, 7)), side, 0);
-    fillWith(*context, BezierPath::bezierPathWithOvalInRect(Rect(32, 7, 1, 1)), Color::blackColor());
-    fillWith(*context, BezierPath::bezierPathWithRect(Rect(4, 1, 31, 1)), flickstageColors().darkSilverDeviceColor);
+    flickFill(*context, BezierPath::bezierPathWithOvalInRect(Rect(32, 7, 1, 1)), Color::blackColor());
+    flickFill(*context, BezierPath::bezierPathWithRect(Rect(4, 1, 31, 1)), flickstageColors().darkSilverDeviceColor);
 }
 
 void DLFlickstageIcons::drawWifiIconConnected()
@@ -576,7 +577,7 @@ void DLFlickstageIcons::drawConnectedIconWithActive(bool active)
     Context* context = Context::current();
     if (!context)
         return;
-    StateScope state(*context);
+    FlickstageStateScope state(*context);
     const auto& palette = flickstageColors();
     const Color stateColor = active ? palette.connectedColor : palette.disconnectedColor;
     const Color base = Color::colorWithRed(0.736, 0.768, 0.793, 1);
@@ -589,7 +590,7 @@ void DLFlickstageIcons::drawConnectedIconWithActive(bool active)
 
     const BezierPath phone = BezierPath::bezierPathWithRoundedRect(Rect(14, 3, 16, 26), 2, 2);
     {
-        StateScope shadowed(*context);
+        FlickstageStateScope shadowed(*context);
         DLSetArtworkShadow(*context, drop);
         context->beginTransparencyLayer();
         DLFillWithGradient(phone, phoneGradient, -90);
@@ -597,16 +598,16 @@ void DLFlickstageIcons::drawConnectedIconWithActive(bool active)
         DLDrawInnerShadow(phone, inner);
     }
     DLFillWithGradient(BezierPath::bezierPathWithRect(Rect(15, 7, 14, 18)), screenGradient, -90);
-    fillWith(*context, BezierPath::bezierPathWithOvalInRect(Rect(21, 4, 2, 2)), greyOf(0.353));
+    flickFill(*context, BezierPath::bezierPathWithOvalInRect(Rect(21, 4, 2, 2)), flickGrey(0.353));
 
-    StateScope signal(*context);
+    FlickstageStateScope signal(*context);
     context->beginTransparencyLayer();
     context->clipToPath(DLClosedPolygon({{14, 27}, {14, 4}, {2.5, 16}}));
-    fillWith(*context, BezierPath::bezierPathWithOvalInRect(Rect(1, 14.5, 3, 3)), stateColor);
+    flickFill(*context, BezierPath::bezierPathWithOvalInRect(Rect(1, 14.5, 3, 3)), stateColor);
     for (const Rect& circle : {Rect(-1, 12.5, 7, 7), Rect(-3.5, 10, 12, 12), Rect(-6, 7.5, 17, 17)}) {
-        StateScope glowing(*context);
+        FlickstageStateScope glowing(*context);
         DLSetArtworkShadow(*context, glow);
-        strokeWith(*context, BezierPath::bezierPathWithOvalInRect(circle), stateColor, 1);
+        flickStroke(*context, BezierPath::bezierPathWithOvalInRect(circle), stateColor, 1);
     }
     context->endTransparencyLayer();
 }
@@ -616,20 +617,20 @@ void DLFlickstageIcons::drawNoDeviceAlertWithDeviceBaseColor(const Color& device
     Context* context = Context::current();
     if (!context)
         return;
-    StateScope state(*context);
-    const NoDeviceInk ink = noDeviceInk(deviceBaseColor);
+    FlickstageStateScope state(*context);
+    const NoDevicePictureInk ink = noDevicePictureInk(deviceBaseColor);
     // The tablet.
-    fillAndOutline(*context, BezierPath::bezierPathWithRoundedRect(Rect(35.5, 5.5, 35, 49), 2, 2), ink.nearWhite,
+    flickFillAndOutline(*context, BezierPath::bezierPathWithRoundedRect(Rect(35.5, 5.5, 35, 49), 2, 2), ink.nearWhite,
                    ink.base);
-    fillWith(*context, ringAbout({53, 8.38}, 1.45, 0.83), ink.base);
-    fillWith(*context, dotAbout({53, 51.62}, 0.73), ink.base);
-    fillWith(*context, BezierPath::bezierPathWithRect(Rect(37, 11, 32, 38)), ink.screen);
+    flickFill(*context, flickRingAbout({53, 8.38}, 1.45, 0.83), ink.base);
+    flickFill(*context, flickDotAbout({53, 51.62}, 0.73), ink.base);
+    flickFill(*context, BezierPath::bezierPathWithRect(Rect(37, 11, 32, 38)), ink.screen);
     // The phone in front of it.
-    fillAndOutline(*context, BezierPath::bezierPathWithRoundedRect(Rect(66.5, 4.5, 17, 34), 2, 2), ink.nearWhite,
+    flickFillAndOutline(*context, BezierPath::bezierPathWithRoundedRect(Rect(66.5, 4.5, 17, 34), 2, 2), ink.nearWhite,
                    ink.base);
-    fillWith(*context, BezierPath::bezierPathWithRect(Rect(68, 9, 14, 25)), ink.screen);
-    strokeWith(*context, BezierPath::bezierPathWithOvalInRect(Rect(73.5, 5.5, 3, 3)), ink.base, 0.5);
-    strokeWith(*context, lineFrom({73, 36}, {77, 36}), ink.base, 1);
+    flickFill(*context, BezierPath::bezierPathWithRect(Rect(68, 9, 14, 25)), ink.screen);
+    flickStroke(*context, BezierPath::bezierPathWithOvalInRect(Rect(73.5, 5.5, 3, 3)), ink.base, 0.5);
+    flickStroke(*context, flickLine({73, 36}, {77, 36}), ink.base, 1);
 }
 
 void DLFlickstageIcons::drawNoDeviceAlert2WithDeviceBaseColor(const Color& deviceBaseColor)
@@ -637,29 +638,29 @@ void DLFlickstageIcons::drawNoDeviceAlert2WithDeviceBaseColor(const Color& devic
     Context* context = Context::current();
     if (!context)
         return;
-    StateScope state(*context);
-    const NoDeviceInk ink = noDeviceInk(deviceBaseColor);
+    FlickstageStateScope state(*context);
+    const NoDevicePictureInk ink = noDevicePictureInk(deviceBaseColor);
     // The iMac.
-    fillAndOutline(*context, iMacStand(50.5, 75.5, 4.5, 16.5), ink.nearWhite, ink.base);
-    fillAndOutline(*context, DLRectRoundedAtTop(Rect(23.5, 25.5, 80, 48), 1), ink.base, ink.base);
-    fillWith(*context, BezierPath::bezierPathWithRect(Rect(26, 28, 75, 43)), ink.screen);
-    fillAndOutline(*context, DLRectRoundedAtBottom(Rect(23.5, 16.5, 80, 9), 1), ink.nearWhite, ink.base);
+    flickFillAndOutline(*context, iMacStandShape(50.5, 75.5, 4.5, 16.5), ink.nearWhite, ink.base);
+    flickFillAndOutline(*context, DLRectRoundedAtTop(Rect(23.5, 25.5, 80, 48), 1), ink.base, ink.base);
+    flickFill(*context, BezierPath::bezierPathWithRect(Rect(26, 28, 75, 43)), ink.screen);
+    flickFillAndOutline(*context, DLRectRoundedAtBottom(Rect(23.5, 16.5, 80, 9), 1), ink.nearWhite, ink.base);
     // The tablet.
-    fillAndOutline(*context, BezierPath::bezierPathWithRoundedRect(Rect(84.5, 4.5, 24, 34), 2, 2), ink.nearWhite,
+    flickFillAndOutline(*context, BezierPath::bezierPathWithRoundedRect(Rect(84.5, 4.5, 24, 34), 2, 2), ink.nearWhite,
                    ink.base);
-    fillWith(*context, ringAbout({96.5, 6.5}, 1, 0.57), ink.base);
-    fillWith(*context, dotAbout({96.5, 36.5}, 0.5), ink.base);
-    fillWith(*context, BezierPath::bezierPathWithRect(Rect(86, 8, 21, 27)), ink.screen);
+    flickFill(*context, flickRingAbout({96.5, 6.5}, 1, 0.57), ink.base);
+    flickFill(*context, flickDotAbout({96.5, 36.5}, 0.5), ink.base);
+    flickFill(*context, BezierPath::bezierPathWithRect(Rect(86, 8, 21, 27)), ink.screen);
     // The MacBook.
-    fillAndOutline(*context, DLRectRoundedAtTop(Rect(9.5, 6.5, 49, 31), 2), ink.base, ink.base);
-    fillWith(*context, BezierPath::bezierPathWithRect(Rect(11, 7, 46, 29)), ink.screen);
-    fillAndOutline(*context, macBookBase(3.5, 63.5, 5.5, 3.5), ink.nearWhite, ink.base);
+    flickFillAndOutline(*context, DLRectRoundedAtTop(Rect(9.5, 6.5, 49, 31), 2), ink.base, ink.base);
+    flickFill(*context, BezierPath::bezierPathWithRect(Rect(11, 7, 46, 29)), ink.screen);
+    flickFillAndOutline(*context, macBookBaseSlab(3.5, 63.5, 5.5, 3.5), ink.nearWhite, ink.base);
     // The phone.
-    fillAndOutline(*context, BezierPath::bezierPathWithRoundedRect(Rect(104.5, 3.5, 12, 24), 2, 2), ink.nearWhite,
+    flickFillAndOutline(*context, BezierPath::bezierPathWithRoundedRect(Rect(104.5, 3.5, 12, 24), 2, 2), ink.nearWhite,
                    ink.base);
-    fillWith(*context, BezierPath::bezierPathWithRect(Rect(106, 7, 9, 17)), ink.screen);
-    strokeWith(*context, BezierPath::bezierPathWithOvalInRect(Rect(109.5, 4.5, 2, 2)), ink.base, 0.5);
-    strokeWith(*context, lineFrom({109, 25.5}, {112, 25.5}), ink.base, 1);
+    flickFill(*context, BezierPath::bezierPathWithRect(Rect(106, 7, 9, 17)), ink.screen);
+    flickStroke(*context, BezierPath::bezierPathWithOvalInRect(Rect(109.5, 4.5, 2, 2)), ink.base, 0.5);
+    flickStroke(*context, flickLine({109, 25.5}, {112, 25.5}), ink.base, 1);
 }
 
 // ---- image getters
@@ -673,11 +674,11 @@ void DLFlickstageIcons::drawNoDeviceAlert2WithDeviceBaseColor(const Color& devic
         });                                                                                                          \
     }
 
-DL_FLICKSTAGE_CODED_IMAGE(IPhone6PlusIcon, kPhoneSize)
-DL_FLICKSTAGE_CODED_IMAGE(IPhone6Icon, kPhoneSize)
-DL_FLICKSTAGE_CODED_IMAGE(IPhone5SIcon, kPhoneSize)
-DL_FLICKSTAGE_CODED_IMAGE(IPhone5Icon, kPhoneSize)
-DL_FLICKSTAGE_CODED_IMAGE(IPhone4Icon, kPhoneSize)
+DL_FLICKSTAGE_CODED_IMAGE(IPhone6PlusIcon, kFlickPhoneSize)
+DL_FLICKSTAGE_CODED_IMAGE(IPhone6Icon, kFlickPhoneSize)
+DL_FLICKSTAGE_CODED_IMAGE(IPhone5SIcon, kFlickPhoneSize)
+DL_FLICKSTAGE_CODED_IMAGE(IPhone5Icon, kFlickPhoneSize)
+DL_FLICKSTAGE_CODED_IMAGE(IPhone4Icon, kFlickPhoneSize)
 DL_FLICKSTAGE_CODED_IMAGE(IPadIcon, (Size{34, 39}))
 DL_FLICKSTAGE_CODED_IMAGE(IPad234Icon, (Size{32, 39}))
 DL_FLICKSTAGE_CODED_IMAGE(IPadAir, (Size{29, 39}))
@@ -688,7 +689,7 @@ DL_FLICKSTAGE_CODED_IMAGE(IPadMini3Icon, (Size{26, 39}))
 
 std::shared_ptr<Image> DLFlickstageIcons::imageOfIPhoneOutlineWithFrameColorCode(double frameColorCode)
 {
-    return deviceImage(kPhoneSize, [frameColorCode] { drawIPhoneOutlineWithFrameColorCode(frameColorCode); });
+    return deviceImage(kFlickPhoneSize, [frameColorCode] { drawIPhoneOutlineWithFrameColorCode(frameColorCode); });
 }
 
 std::shared_ptr<Image> DLFlickstageIcons::imageOfMacBookWithBodyColorCode(double bodyColorCode)

@@ -15,8 +15,11 @@
 #include "platform/Gradient.h"
 #include "platform/Shadow.h"
 
+#include <QString>
+
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,14 +44,14 @@ Color iconHalfway(const Color& a, const Color& b)
 }
 
 // Fills under a shadow scaled by the frame's shadow scale, in a layer.
-void fillShadowed(const BezierPath& path, const Gradient& gradient, double degrees, const Shadow& shadow, double s)
+void fillIconShadowed(const BezierPath& path, const Gradient& gradient, double degrees, const Shadow& shadow, double s)
 {
     DLDrawWithOuterShadow(shadow, s, [&] { DLFillWithGradient(path, gradient, degrees); });
 }
 
 // A smooth open curve through the points (Catmull-Rom turned into cubic
 // Bézier segments): the handwriting of the signatures.
-BezierPath smoothStroke(std::initializer_list<Point> list)
+BezierPath signatureStroke(std::initializer_list<Point> list)
 {
     const std::vector<Point> points(list);
     BezierPath path;
@@ -67,8 +70,8 @@ BezierPath smoothStroke(std::initializer_list<Point> list)
 }
 
 // An annular sector about `centre` from `from` to `to` degrees
-// counter-clockwise: one bowl of the numeral.
-BezierPath bowl(Point centre, double outer, double inner, double from, double to)
+// counter-clockwise: one numeralBowl of the numeral.
+BezierPath numeralBowl(Point centre, double outer, double inner, double from, double to)
 {
     BezierPath path;
     path.appendBezierPathWithArcWithCenter(centre, outer, from, to);
@@ -125,7 +128,7 @@ BezierPath betaWord(const platform::AffineTransform& ribbon)
 
 // The legs of the easel, from the floor up to the ledge: outer legs in
 // wood, inner ones in shade.
-void drawLegs(const Gradient& wood, const Gradient& shade)
+void drawEaselLegs(const Gradient& wood, const Gradient& shade)
 {
     constexpr double top = 242.03;
     DLFillWithGradient(DLClosedPolygon({{599, top}, {654, top}, {746, 0}, {690, 0}}), wood, -90);
@@ -229,22 +232,22 @@ void DLLooksmith::drawDrawlumeIconUniversalWithFrame(const Rect& frame, qint64 r
     context.restoreGState();
 
     // The ledge the canvas stands on: its front under its top.
-    fillShadowed(BezierPath::bezierPathWithRoundedRect(Rect(271, 242, 486, 65), 16, 16), ledge, 90, ledgeShadow, s);
-    fillShadowed(BezierPath::bezierPathWithRoundedRect(Rect(271, 242, 486, 56), 16, 16), ledge, -90, ledgeShadow, s);
+    fillIconShadowed(BezierPath::bezierPathWithRoundedRect(Rect(271, 242, 486, 65), 16, 16), ledge, 90, ledgeShadow, s);
+    fillIconShadowed(BezierPath::bezierPathWithRoundedRect(Rect(271, 242, 486, 56), 16, 16), ledge, -90, ledgeShadow, s);
 
     // The clamp: only its lower edge and the shadow it casts on the canvas
     // show from the shaded back piece.
     context.saveGState();
     context.beginTransparencyLayer();
     context.clipToRect(Rect(315, 726, 399, 131));
-    fillShadowed(BezierPath::bezierPathWithRoundedRect(Rect(388, 830, 248, 64), 16, 16), shade, -90, clampShadow, s);
+    fillIconShadowed(BezierPath::bezierPathWithRoundedRect(Rect(388, 830, 248, 64), 16, 16), shade, -90, clampShadow, s);
     context.endTransparencyLayer();
     context.restoreGState();
     DLFillWithGradient(BezierPath::bezierPathWithRoundedRect(Rect(388, 839, 248, 56), 16, 16), clamp, -90);
 
     DLFillWithGradient(DLRectRoundedAtTop(Rect(471, 895, 82, 129), 25), mast, -90);
     DLFillWithGradient(DLRectRoundedAtBottom(Rect(481, 169, 65, 73), 16), shade, 90);
-    drawLegs(wood, shade);
+    drawEaselLegs(wood, shade);
 }
 
 void DLLooksmith::drawThreeWithFrame(const Rect& frame, qint64 resizing)
@@ -255,8 +258,8 @@ void DLLooksmith::drawThreeWithFrame(const Rect& frame, qint64 resizing)
     Context& context = space.context();
     const Color white = Color::whiteColor();
     const Point upperCentre{500, 700}, lowerCentre{500, 330};
-    const BezierPath upper = bowl(upperCentre, 240, 120, -90, 155);
-    const BezierPath lower = bowl(lowerCentre, 280, 150, -155, 90);
+    const BezierPath upper = numeralBowl(upperCentre, 240, 120, -90, 155);
+    const BezierPath lower = numeralBowl(lowerCentre, 280, 150, -155, 90);
 
     context.setFillColor(white);
     context.saveGState();
@@ -317,27 +320,27 @@ void DLLooksmith::drawSignaturesWithFrame(const Rect& frame, qint64 resizing)
     Context& context = space.context();
     const std::vector<BezierPath> strokes = {
         // The first name, upper line.
-        smoothStroke({{8, 58}, {12, 74}, {16, 80}, {18, 70}, {14, 56}, {20, 60}}),
-        smoothStroke({{20, 60}, {26, 66}, {24, 58}, {30, 62}}),
-        smoothStroke({{30, 62}, {34, 70}, {36, 60}, {40, 66}, {44, 58}}),
-        smoothStroke({{44, 58}, {48, 78}, {52, 84}, {54, 74}, {50, 58}, {56, 62}}),
-        smoothStroke({{56, 62}, {60, 68}, {62, 60}, {66, 66}, {70, 58}, {74, 64}}),
-        smoothStroke({{74, 64}, {78, 70}, {82, 60}, {84, 66}}),
-        smoothStroke({{88, 60}, {92, 72}, {96, 60}, {100, 70}, {104, 58}}),
-        smoothStroke({{104, 58}, {108, 66}, {112, 60}, {116, 68}, {120, 58}}),
-        smoothStroke({{120, 58}, {124, 76}, {128, 82}, {130, 72}, {126, 58}, {132, 62}}),
+        signatureStroke({{8, 58}, {12, 74}, {16, 80}, {18, 70}, {14, 56}, {20, 60}}),
+        signatureStroke({{20, 60}, {26, 66}, {24, 58}, {30, 62}}),
+        signatureStroke({{30, 62}, {34, 70}, {36, 60}, {40, 66}, {44, 58}}),
+        signatureStroke({{44, 58}, {48, 78}, {52, 84}, {54, 74}, {50, 58}, {56, 62}}),
+        signatureStroke({{56, 62}, {60, 68}, {62, 60}, {66, 66}, {70, 58}, {74, 64}}),
+        signatureStroke({{74, 64}, {78, 70}, {82, 60}, {84, 66}}),
+        signatureStroke({{88, 60}, {92, 72}, {96, 60}, {100, 70}, {104, 58}}),
+        signatureStroke({{104, 58}, {108, 66}, {112, 60}, {116, 68}, {120, 58}}),
+        signatureStroke({{120, 58}, {124, 76}, {128, 82}, {130, 72}, {126, 58}, {132, 62}}),
         // The second name, lower line.
-        smoothStroke({{60, 22}, {64, 42}, {70, 46}, {72, 36}, {66, 24}, {74, 28}}),
-        smoothStroke({{74, 28}, {78, 34}, {82, 24}, {86, 30}}),
-        smoothStroke({{86, 30}, {90, 38}, {94, 26}, {98, 34}, {102, 24}}),
-        smoothStroke({{102, 24}, {106, 32}, {110, 24}, {114, 32}, {118, 22}}),
-        smoothStroke({{118, 22}, {122, 40}, {126, 46}, {128, 36}, {124, 22}, {130, 26}}),
-        smoothStroke({{130, 26}, {134, 32}, {138, 24}, {142, 30}, {146, 22}}),
-        smoothStroke({{146, 22}, {150, 30}, {154, 24}, {158, 30}, {162, 24}, {168, 28}}),
-        smoothStroke({{168, 28}, {172, 36}, {176, 28}, {178, 32}}),
+        signatureStroke({{60, 22}, {64, 42}, {70, 46}, {72, 36}, {66, 24}, {74, 28}}),
+        signatureStroke({{74, 28}, {78, 34}, {82, 24}, {86, 30}}),
+        signatureStroke({{86, 30}, {90, 38}, {94, 26}, {98, 34}, {102, 24}}),
+        signatureStroke({{102, 24}, {106, 32}, {110, 24}, {114, 32}, {118, 22}}),
+        signatureStroke({{118, 22}, {122, 40}, {126, 46}, {128, 36}, {124, 22}, {130, 26}}),
+        signatureStroke({{130, 26}, {134, 32}, {138, 24}, {142, 30}, {146, 22}}),
+        signatureStroke({{146, 22}, {150, 30}, {154, 24}, {158, 30}, {162, 24}, {168, 28}}),
+        signatureStroke({{168, 28}, {172, 36}, {176, 28}, {178, 32}}),
         // A dot and the flourish under both names.
-        smoothStroke({{95, 79}, {96, 80}, {97, 79}}),
-        smoothStroke({{12, 10}, {60, 13}, {120, 12}, {176, 9}}),
+        signatureStroke({{95, 79}, {96, 80}, {97, 79}}),
+        signatureStroke({{12, 10}, {60, 13}, {120, 12}, {176, 9}}),
     };
     context.setStrokeColor(Color::whiteColor());
     context.setLineWidth(1);
@@ -412,7 +415,7 @@ void DLLooksmith::drawIcon()
 
 namespace {
 
-double codeArgument(const std::vector<DLLooksmith::GetterArgument>& arguments, size_t index)
+double deviceCodeArgument(const std::vector<DLLooksmith::GetterArgument>& arguments, size_t index)
 {
     return std::get<double>(arguments.at(index));
 }
@@ -485,7 +488,7 @@ DLLooksmithPart DLLooksmithDevicesPart()
     };
 #define DL_CODED_GETTER_ROW(Name)                                                                                    \
     DLLooksmith::PerCallGetter{"imageOf" #Name "WithFrameColorCode", "nn", [](const Arguments& a) {               \
-                                   return F::imageOf##Name##WithFrameColorCode(codeArgument(a, 0), codeArgument(a, 1)); \
+                                   return F::imageOf##Name##WithFrameColorCode(deviceCodeArgument(a, 0), deviceCodeArgument(a, 1)); \
                                }}
     part.perCallGetters = {
         DL_CODED_GETTER_ROW(IPhone6PlusIcon),
@@ -500,11 +503,11 @@ DLLooksmithPart DLLooksmithDevicesPart()
         DL_CODED_GETTER_ROW(IPadMiniIcon),
         DL_CODED_GETTER_ROW(IPadMini3Icon),
         {"imageOfIPhoneOutlineWithFrameColorCode", "n",
-         [](const Arguments& a) { return F::imageOfIPhoneOutlineWithFrameColorCode(codeArgument(a, 0)); }},
+         [](const Arguments& a) { return F::imageOfIPhoneOutlineWithFrameColorCode(deviceCodeArgument(a, 0)); }},
         {"imageOfMacBookWithBodyColorCode", "n",
-         [](const Arguments& a) { return F::imageOfMacBookWithBodyColorCode(codeArgument(a, 0)); }},
+         [](const Arguments& a) { return F::imageOfMacBookWithBodyColorCode(deviceCodeArgument(a, 0)); }},
         {"imageOfIMacWithBodyColorCode", "n",
-         [](const Arguments& a) { return F::imageOfIMacWithBodyColorCode(codeArgument(a, 0)); }},
+         [](const Arguments& a) { return F::imageOfIMacWithBodyColorCode(deviceCodeArgument(a, 0)); }},
         {"imageOfConnectedIconWithActive", "b",
          [](const Arguments& a) { return F::imageOfConnectedIconWithActive(std::get<bool>(a.at(0))); }},
         {"imageOfNoDeviceAlertWithDeviceBaseColor", "c",

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 using platform::Color;
@@ -22,14 +26,14 @@ using testsupport::renderArtwork;
 
 namespace {
 
-using F = DLFlickstageIcons;
-using CodedDrawing = void (*)(double, double);
+using Flick = DLFlickstageIcons;
+using CodedDeviceDrawing = void (*)(double, double);
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kFlickNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct FaceCase {
+struct DeviceFaceCase {
     const char* name;
-    CodedDrawing draw;
+    CodedDeviceDrawing draw;
     Size size;
     Point frameProbe;
     Point faceProbe;
@@ -41,29 +45,29 @@ struct FaceCase {
 
 // A frame probe lies on the frame band, a face probe on the body beside the
 // screen, clear of the home button, speaker and sheen.
-const FaceCase kFaces[] = {
-    {"iPhone 6 Plus", &F::drawIPhone6PlusIconWithFrameColorCode, {23, 39}, {2.5, 20}, {18, 4}, {9.95, 4.5}, true},
-    {"iPhone 6", &F::drawIPhone6IconWithFrameColorCode, {23, 39}, {3.5, 20}, {17, 7}, {9.95, 7.5}, true},
-    {"iPhone 5S", &F::drawIPhone5SIconWithFrameColorCode, {23, 39}, {4.5, 20}, {16, 8}, {9.95, 8.5}, true},
-    {"iPhone 5", &F::drawIPhone5IconWithFrameColorCode, {23, 39}, {4.5, 20}, {16, 8}, {}, false},
-    {"iPhone 4", &F::drawIPhone4IconWithFrameColorCode, {23, 39}, {4.5, 20}, {16, 9}, {}, false},
-    {"iPad Air", &F::drawIPadAirWithFrameColorCode, {29, 39}, {1.5, 20}, {24, 3.5}, {}, false},
-    {"iPad Air 2", &F::drawIPadAir2IconWithFrameColorCode, {29, 39}, {1.5, 20}, {24, 3.5}, {13.45, 3.5}, true},
-    {"iPad mini", &F::drawIPadMiniIconWithFrameColorCode, {26, 39}, {2.5, 20}, {20, 7.5}, {}, false},
-    {"iPad mini 3", &F::drawIPadMini3IconWithFrameColorCode, {26, 39}, {2.5, 20}, {20, 7.5}, {11.95, 7.5}, true},
+const DeviceFaceCase kDeviceFaces[] = {
+    {"iPhone 6 Plus", &Flick::drawIPhone6PlusIconWithFrameColorCode, {23, 39}, {2.5, 20}, {18, 4}, {9.95, 4.5}, true},
+    {"iPhone 6", &Flick::drawIPhone6IconWithFrameColorCode, {23, 39}, {3.5, 20}, {17, 7}, {9.95, 7.5}, true},
+    {"iPhone 5S", &Flick::drawIPhone5SIconWithFrameColorCode, {23, 39}, {4.5, 20}, {16, 8}, {9.95, 8.5}, true},
+    {"iPhone 5", &Flick::drawIPhone5IconWithFrameColorCode, {23, 39}, {4.5, 20}, {16, 8}, {}, false},
+    {"iPhone 4", &Flick::drawIPhone4IconWithFrameColorCode, {23, 39}, {4.5, 20}, {16, 9}, {}, false},
+    {"iPad Air", &Flick::drawIPadAirWithFrameColorCode, {29, 39}, {1.5, 20}, {24, 3.5}, {}, false},
+    {"iPad Air 2", &Flick::drawIPadAir2IconWithFrameColorCode, {29, 39}, {1.5, 20}, {24, 3.5}, {13.45, 3.5}, true},
+    {"iPad mini", &Flick::drawIPadMiniIconWithFrameColorCode, {26, 39}, {2.5, 20}, {20, 7.5}, {}, false},
+    {"iPad mini 3", &Flick::drawIPadMini3IconWithFrameColorCode, {26, 39}, {2.5, 20}, {20, 7.5}, {11.95, 7.5}, true},
 };
 
-testsupport::ArtworkRendering renderCoded(const FaceCase& face, double frameCode, double bodyCode, double scale)
+testsupport::ArtworkRendering renderCodedDevice(const DeviceFaceCase& face, double frameCode, double bodyCode, double scale)
 {
     return renderArtwork(face.size, scale, [&] { face.draw(frameCode, bodyCode); });
 }
 
-bool samePixels(const testsupport::ArtworkRendering& a, const testsupport::ArtworkRendering& b)
+bool flickSamePixels(const testsupport::ArtworkRendering& a, const testsupport::ArtworkRendering& b)
 {
     return a.bitmap.hasSamePixels(b.bitmap);
 }
 
-int alphaAt(const testsupport::ArtworkRendering& rendering, Point point)
+int flickAlphaAt(const testsupport::ArtworkRendering& rendering, Point point)
 {
     return testsupport::probeArtwork(rendering, point).a;
 }
@@ -72,20 +76,20 @@ int alphaAt(const testsupport::ArtworkRendering& rendering, Point point)
 
 TEST(FlickstageColors, AreMadeOnceWithTheirValuesAndTheDarkerHighlights)
 {
-    EXPECT_EQ(&F::whiteDeviceColor(), &F::whiteDeviceColor());
-    EXPECT_EQ(&F::displayColorOff(), &F::displayColorOff());
+    EXPECT_EQ(&Flick::whiteDeviceColor(), &Flick::whiteDeviceColor());
+    EXPECT_EQ(&Flick::displayColorOff(), &Flick::displayColorOff());
     struct Case {
         const char* name;
         const Color& (*accessor)();
         double r, g, b;
     };
     const Case cases[] = {
-        {"white", &F::whiteDeviceColor, 0.95, 0.95, 0.95},
-        {"silver", &F::silverDeviceColor, 0.837, 0.844, 0.844},
-        {"dark silver", &F::darkSilverDeviceColor, 0.533, 0.541, 0.552},
-        {"connected", &F::connectedColor, 0, 0.767, 0.196},
-        {"host offline", &F::hostOfflineColor, 0.737, 0.737, 0.737},
-        {"display off", &F::displayColorOff, 0.233, 0.233, 0.233},
+        {"white", &Flick::whiteDeviceColor, 0.95, 0.95, 0.95},
+        {"silver", &Flick::silverDeviceColor, 0.837, 0.844, 0.844},
+        {"dark silver", &Flick::darkSilverDeviceColor, 0.533, 0.541, 0.552},
+        {"connected", &Flick::connectedColor, 0, 0.767, 0.196},
+        {"host offline", &Flick::hostOfflineColor, 0.737, 0.737, 0.737},
+        {"display off", &Flick::displayColorOff, 0.233, 0.233, 0.233},
     };
     for (const Case& c : cases) {
         const platform::RGBA rgba = c.accessor().srgbComponents();
@@ -95,8 +99,8 @@ TEST(FlickstageColors, AreMadeOnceWithTheirValuesAndTheDarkerHighlights)
         EXPECT_EQ(rgba.alpha, 1) << c.name;
     }
     // The highlight colours are their base shadowed toward black.
-    EXPECT_NEAR(F::disconnectedColorHi().srgbRed(), 0.753 * 0.5, 1e-6);
-    EXPECT_NEAR(F::connectedColorHi().srgbGreen(), 0.767 * 0.7, 1e-6);
+    EXPECT_NEAR(Flick::disconnectedColorHi().srgbRed(), 0.753 * 0.5, 1e-6);
+    EXPECT_NEAR(Flick::connectedColorHi().srgbGreen(), 0.767 * 0.7, 1e-6);
 }
 
 TEST(FlickstageColors, CodesMatchOnlyTheWholeNumbersZeroToEight)
@@ -108,22 +112,22 @@ TEST(FlickstageColors, CodesMatchOnlyTheWholeNumbersZeroToEight)
     };
     const Color black = Color::colorWithRed(0, 0, 0, 1);
     const Case cases[] = {
-        {0, &F::darkSilverDeviceColor(), &F::whiteDeviceColor()},
-        {1, &F::blackDeviceColor(), &F::blackDeviceColor()},
-        {2, &F::darkSilverDeviceColor(), &F::silverDeviceColor()},
-        {3, &F::goldDeviceColor(), &F::goldDeviceColor()},
-        {7, &F::redDeviceColor(), &F::redDeviceColor()},
-        {8, &F::darkSilverDeviceColor(), &F::darkSilverDeviceColor()},
+        {0, &Flick::darkSilverDeviceColor(), &Flick::whiteDeviceColor()},
+        {1, &Flick::blackDeviceColor(), &Flick::blackDeviceColor()},
+        {2, &Flick::darkSilverDeviceColor(), &Flick::silverDeviceColor()},
+        {3, &Flick::goldDeviceColor(), &Flick::goldDeviceColor()},
+        {7, &Flick::redDeviceColor(), &Flick::redDeviceColor()},
+        {8, &Flick::darkSilverDeviceColor(), &Flick::darkSilverDeviceColor()},
         {9, &black, &black},
         {-1, &black, &black},
         {2.5, &black, &black},
-        {-0.0, &F::darkSilverDeviceColor(), &F::whiteDeviceColor()},
-        {kNaN, &black, &black},
+        {-0.0, &Flick::darkSilverDeviceColor(), &Flick::whiteDeviceColor()},
+        {kFlickNaN, &black, &black},
         {std::numeric_limits<double>::infinity(), &black, &black},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(F::frameColorForCode(c.code), *c.frame) << c.code;
-        EXPECT_EQ(F::bodyColorForCode(c.code), *c.body) << c.code;
+        EXPECT_EQ(Flick::frameColorForCode(c.code), *c.frame) << c.code;
+        EXPECT_EQ(Flick::bodyColorForCode(c.code), *c.body) << c.code;
     }
 }
 
@@ -136,19 +140,19 @@ TEST(FlickstageFrontViews, CodesPaintTheFrameAndFaceAtBothScales)
         const Color* faceColor;
     };
     const Codes codes[] = {
-        {0, 0, &F::darkSilverDeviceColor(), &F::whiteDeviceColor()},
-        {2, 2, &F::darkSilverDeviceColor(), &F::silverDeviceColor()},
-        {8, 8, &F::darkSilverDeviceColor(), &F::darkSilverDeviceColor()},
-        {4, 6, &F::blueDeviceColor(), &F::yellowDeviceColor()},
+        {0, 0, &Flick::darkSilverDeviceColor(), &Flick::whiteDeviceColor()},
+        {2, 2, &Flick::darkSilverDeviceColor(), &Flick::silverDeviceColor()},
+        {8, 8, &Flick::darkSilverDeviceColor(), &Flick::darkSilverDeviceColor()},
+        {4, 6, &Flick::blueDeviceColor(), &Flick::yellowDeviceColor()},
         {9, -1, &black, &black},
-        {2.5, kNaN, &black, &black},
+        {2.5, kFlickNaN, &black, &black},
     };
-    for (const FaceCase& face : kFaces)
+    for (const DeviceFaceCase& face : kDeviceFaces)
         for (const Codes& c : codes)
             for (const double scale : {1.0, 2.0}) {
                 SCOPED_TRACE(std::string(face.name) + " frame " + std::to_string(c.frame) + " body "
                              + std::to_string(c.body));
-                const auto rendering = renderCoded(face, c.frame, c.body, scale);
+                const auto rendering = renderCodedDevice(face, c.frame, c.body, scale);
                 EXPECT_EQ(artworkProbeMismatch(rendering, face.frameProbe, *c.frameColor, 2), "");
                 EXPECT_EQ(artworkProbeMismatch(rendering, face.faceProbe, *c.faceColor, 2), "");
             }
@@ -156,15 +160,15 @@ TEST(FlickstageFrontViews, CodesPaintTheFrameAndFaceAtBothScales)
 
 TEST(FlickstageFrontViews, BodyCodeEightRingsTheHomeButtonInWhite)
 {
-    for (const FaceCase& face : kFaces) {
+    for (const DeviceFaceCase& face : kDeviceFaces) {
         if (!face.hasRing)
             continue;
         SCOPED_TRACE(face.name);
         // The ring is a quarter point wide: read it where pixels are finer.
-        const auto eight = renderCoded(face, 8, 8, 8);
-        EXPECT_EQ(artworkProbeMismatch(eight, face.ringProbe, F::whiteDeviceColor(), 6), "");
-        const auto gold = renderCoded(face, 3, 3, 8);
-        EXPECT_NE(artworkProbeMismatch(gold, face.ringProbe, F::whiteDeviceColor(), 6), "");
+        const auto eight = renderCodedDevice(face, 8, 8, 8);
+        EXPECT_EQ(artworkProbeMismatch(eight, face.ringProbe, Flick::whiteDeviceColor(), 6), "");
+        const auto gold = renderCodedDevice(face, 3, 3, 8);
+        EXPECT_NE(artworkProbeMismatch(gold, face.ringProbe, Flick::whiteDeviceColor(), 6), "");
     }
 }
 
@@ -173,51 +177,51 @@ TEST(FlickstageFrontViews, FirstTabletsKeepABlackFaceAndTheWhiteOnesTheirColours
     const Color black = Color::colorWithRed(0, 0, 0, 1);
     struct Case {
         const char* name;
-        CodedDrawing draw;
+        CodedDeviceDrawing draw;
         Size size;
     };
     const Case tablets[] = {
-        {"iPad", &F::drawIPadIconWithFrameColorCode, {34, 39}},
-        {"iPad 2 to 4", &F::drawIPad234IconWithFrameColorCode, {32, 39}},
+        {"iPad", &Flick::drawIPadIconWithFrameColorCode, {34, 39}},
+        {"iPad 2 to 4", &Flick::drawIPad234IconWithFrameColorCode, {32, 39}},
     };
     for (const Case& tablet : tablets)
         for (const double body : {0.0, 2.0, 8.0}) {
             SCOPED_TRACE(std::string(tablet.name) + " body " + std::to_string(body));
             const auto rendering = renderArtwork(tablet.size, 2, [&] { tablet.draw(0, body); });
             EXPECT_EQ(artworkProbeMismatch(rendering, {28.5, 20}, black, 2), "");
-            EXPECT_EQ(artworkProbeMismatch(rendering, {2.5, 20}, F::darkSilverDeviceColor(), 2), "");
+            EXPECT_EQ(artworkProbeMismatch(rendering, {2.5, 20}, Flick::darkSilverDeviceColor(), 2), "");
         }
-    for (const auto draw : {&F::drawIPadWhiteIcon, &F::drawIPad234IconWhite}) {
+    for (const auto draw : {&Flick::drawIPadWhiteIcon, &Flick::drawIPad234IconWhite}) {
         const auto rendering = renderArtwork({34, 39}, 1, draw);
-        EXPECT_EQ(artworkProbeMismatch(rendering, {28.5, 20}, F::whiteDeviceColor(), 2), "");
-        EXPECT_EQ(artworkProbeMismatch(rendering, {2.5, 20}, F::darkSilverDeviceColor(), 2), "");
+        EXPECT_EQ(artworkProbeMismatch(rendering, {28.5, 20}, Flick::whiteDeviceColor(), 2), "");
+        EXPECT_EQ(artworkProbeMismatch(rendering, {2.5, 20}, Flick::darkSilverDeviceColor(), 2), "");
     }
 }
 
 TEST(FlickstageFrontViews, SilhouetteLeavesScreenAndHomeButtonOpen)
 {
     for (const double scale : {1.0, 2.0}) {
-        const auto rendering = renderArtwork({23, 39}, scale, [] { F::drawIPhoneOutlineWithFrameColorCode(8); });
-        EXPECT_EQ(artworkProbeMismatch(rendering, {5, 20}, F::darkSilverDeviceColor(), 1), "");
-        EXPECT_EQ(artworkProbeMismatch(rendering, {11.5, 31}, F::darkSilverDeviceColor(), 1), "");
-        EXPECT_EQ(alphaAt(rendering, {11.5, 20}), 0) << "screen";
-        EXPECT_EQ(alphaAt(rendering, {11.5, 7.5}), 0) << "home button";
-        EXPECT_EQ(alphaAt(rendering, {2, 20}), 0) << "outside";
+        const auto rendering = renderArtwork({23, 39}, scale, [] { Flick::drawIPhoneOutlineWithFrameColorCode(8); });
+        EXPECT_EQ(artworkProbeMismatch(rendering, {5, 20}, Flick::darkSilverDeviceColor(), 1), "");
+        EXPECT_EQ(artworkProbeMismatch(rendering, {11.5, 31}, Flick::darkSilverDeviceColor(), 1), "");
+        EXPECT_EQ(flickAlphaAt(rendering, {11.5, 20}), 0) << "screen";
+        EXPECT_EQ(flickAlphaAt(rendering, {11.5, 7.5}), 0) << "home button";
+        EXPECT_EQ(flickAlphaAt(rendering, {2, 20}), 0) << "outside";
     }
-    const auto odd = renderArtwork({23, 39}, 1, [] { F::drawIPhoneOutlineWithFrameColorCode(-1); });
+    const auto odd = renderArtwork({23, 39}, 1, [] { Flick::drawIPhoneOutlineWithFrameColorCode(-1); });
     EXPECT_EQ(artworkProbeMismatch(odd, {5, 20}, Color::colorWithRed(0, 0, 0, 1), 1), "");
 }
 
 TEST(FlickstageMacs, MacBookAndIMacDifferOnlyForCodeZero)
 {
-    for (const auto draw : {&F::drawMacBookWithBodyColorCode, &F::drawIMacWithBodyColorCode}) {
+    for (const auto draw : {&Flick::drawMacBookWithBodyColorCode, &Flick::drawIMacWithBodyColorCode}) {
         const auto one = renderArtwork({61, 39}, 2, [&] { draw(1); });
-        for (const double code : {2.0, 8.0, 9.0, -1.0, 2.5, kNaN})
-            EXPECT_TRUE(samePixels(one, renderArtwork({61, 39}, 2, [&] { draw(code); }))) << code;
-        EXPECT_FALSE(samePixels(one, renderArtwork({61, 39}, 2, [&] { draw(0); })));
+        for (const double code : {2.0, 8.0, 9.0, -1.0, 2.5, kFlickNaN})
+            EXPECT_TRUE(flickSamePixels(one, renderArtwork({61, 39}, 2, [&] { draw(code); }))) << code;
+        EXPECT_FALSE(flickSamePixels(one, renderArtwork({61, 39}, 2, [&] { draw(0); })));
     }
     // The lid's screen and the white base under it.
-    const auto macBook = renderArtwork({61, 39}, 1, [] { F::drawMacBookWithBodyColorCode(1); });
+    const auto macBook = renderArtwork({61, 39}, 1, [] { Flick::drawMacBookWithBodyColorCode(1); });
     EXPECT_EQ(artworkProbeMismatch(macBook, {30, 3.5}, Color::whiteColor(), 1), "");
 }
 
@@ -225,20 +229,20 @@ TEST(FlickstageMacs, MacProScalesIntoItsFrameAndTheSmallImageHoldsTheCase)
 {
     // Stretched into 37 × 37 the 102-point design shrinks by 37/102 on both
     // axes: its case corners land where the scale puts them.
-    const auto large = renderArtwork({37, 37}, 4, [] { F::drawMacProLWithFrame(Rect(0, 0, 37, 37), 2); });
+    const auto large = renderArtwork({37, 37}, 4, [] { Flick::drawMacProLWithFrame(Rect(0, 0, 37, 37), 2); });
     const double k = 37.0 / 102.0;
     const Color black = Color::colorWithRed(0, 0, 0, 1);
     EXPECT_EQ(artworkProbeMismatch(large, {21 * k, 50 * k}, black, 2), "");
-    EXPECT_EQ(alphaAt(large, {19.3 * k, 50 * k}), 0);
-    EXPECT_EQ(alphaAt(large, {82.7 * k, 50 * k}), 0);
-    EXPECT_EQ(alphaAt(large, {50 * k, 99.7 * k}), 0);
-    EXPECT_GT(alphaAt(large, {50 * k, 98.3 * k}), 200);
+    EXPECT_EQ(flickAlphaAt(large, {19.3 * k, 50 * k}), 0);
+    EXPECT_EQ(flickAlphaAt(large, {82.7 * k, 50 * k}), 0);
+    EXPECT_EQ(flickAlphaAt(large, {50 * k, 99.7 * k}), 0);
+    EXPECT_GT(flickAlphaAt(large, {50 * k, 98.3 * k}), 200);
 
-    const auto image = F::imageOfMacPro();
+    const auto image = Flick::imageOfMacPro();
     ASSERT_TRUE(image);
-    EXPECT_EQ(image, F::imageOfMacPro());
+    EXPECT_EQ(image, Flick::imageOfMacPro());
     EXPECT_EQ(image->size(), (Size{27, 39}));
-    const auto small = renderArtwork({27, 39}, 4, [] { F::drawMacPro(); });
+    const auto small = renderArtwork({27, 39}, 4, [] { Flick::drawMacPro(); });
     int minX = small.bitmap.width(), maxX = -1, minY = small.bitmap.height(), maxY = -1;
     for (int y = 0; y < small.bitmap.height(); ++y)
         for (int x = 0; x < small.bitmap.width(); ++x)
@@ -260,8 +264,8 @@ TEST(FlickstageSigns, WifiSignStaysInsideItsUpwardWedge)
         void (*draw)();
         const Color& color;
     };
-    const Case cases[] = {{&F::drawWifiIconConnected, F::connectedColor()},
-                          {&F::drawWifiIconDisconnected, F::disconnectedColor()}};
+    const Case cases[] = {{&Flick::drawWifiIconConnected, Flick::connectedColor()},
+                          {&Flick::drawWifiIconDisconnected, Flick::disconnectedColor()}};
     for (const Case& c : cases)
         for (const double scale : {1.0, 2.0}) {
             const auto rendering = renderArtwork({37, 39}, scale, c.draw);
@@ -277,8 +281,8 @@ TEST(FlickstageSigns, WifiSignStaysInsideItsUpwardWedge)
 
 TEST(FlickstageSigns, ConnectedIconColoursOnlyItsSignal)
 {
-    const auto active = renderArtwork({32, 32}, 2, [] { F::drawConnectedIconWithActive(true); });
-    const auto inactive = renderArtwork({32, 32}, 2, [] { F::drawConnectedIconWithActive(false); });
+    const auto active = renderArtwork({32, 32}, 2, [] { Flick::drawConnectedIconWithActive(true); });
+    const auto inactive = renderArtwork({32, 32}, 2, [] { Flick::drawConnectedIconWithActive(false); });
     // The middle arc where it crosses the dot's level, a little darkened by
     // the glow of the arc outside it: green when active, grey otherwise.
     const platform::RGBA8 on = testsupport::probeArtwork(active, {8.5, 16});
@@ -298,12 +302,12 @@ TEST(FlickstageSigns, ConnectedIconColoursOnlyItsSignal)
 
 TEST(FlickstageSigns, NoDevicePicturesOutlineInTheBaseColour)
 {
-    const Color base = F::hostOfflineColor();
+    const Color base = Flick::hostOfflineColor();
     const Color screen = base.highlightWithLevel(0.683).value();
-    const auto one = renderArtwork({120, 60}, 2, [&] { F::drawNoDeviceAlertWithDeviceBaseColor(base); });
+    const auto one = renderArtwork({120, 60}, 2, [&] { Flick::drawNoDeviceAlertWithDeviceBaseColor(base); });
     EXPECT_EQ(artworkProbeMismatch(one, {35.5, 30}, base, 2), "");
     EXPECT_EQ(artworkProbeMismatch(one, {50, 30}, screen, 2), "");
-    const auto two = renderArtwork({120, 77}, 2, [&] { F::drawNoDeviceAlert2WithDeviceBaseColor(base); });
+    const auto two = renderArtwork({120, 77}, 2, [&] { Flick::drawNoDeviceAlert2WithDeviceBaseColor(base); });
     EXPECT_EQ(artworkProbeMismatch(two, {60, 50}, screen, 2), "");
     EXPECT_EQ(artworkProbeMismatch(two, {110, 15}, screen, 2), "");
     EXPECT_EQ(artworkProbeMismatch(two, {30, 4.5}, Color::colorWithRed(0.994, 0.994, 0.994, 1), 2), "");
@@ -318,18 +322,18 @@ TEST(FlickstageGetters, PerCallImagesHoldTheirArgumentsAndDrawLikeTheirDrawing)
         Size size;
     };
     const Case cases[] = {
-        {"iPhone 6", [] { return F::imageOfIPhone6IconWithFrameColorCode(8, 8); },
-         [] { F::drawIPhone6IconWithFrameColorCode(8, 8); }, {23, 39}},
-        {"iPad 2 to 4", [] { return F::imageOfIPad234IconWithFrameColorCode(3, 0); },
-         [] { F::drawIPad234IconWithFrameColorCode(3, 0); }, {32, 39}},
-        {"outline", [] { return F::imageOfIPhoneOutlineWithFrameColorCode(8); },
-         [] { F::drawIPhoneOutlineWithFrameColorCode(8); }, {23, 39}},
-        {"MacBook", [] { return F::imageOfMacBookWithBodyColorCode(0); }, [] { F::drawMacBookWithBodyColorCode(0); },
+        {"iPhone 6", [] { return Flick::imageOfIPhone6IconWithFrameColorCode(8, 8); },
+         [] { Flick::drawIPhone6IconWithFrameColorCode(8, 8); }, {23, 39}},
+        {"iPad 2 to 4", [] { return Flick::imageOfIPad234IconWithFrameColorCode(3, 0); },
+         [] { Flick::drawIPad234IconWithFrameColorCode(3, 0); }, {32, 39}},
+        {"outline", [] { return Flick::imageOfIPhoneOutlineWithFrameColorCode(8); },
+         [] { Flick::drawIPhoneOutlineWithFrameColorCode(8); }, {23, 39}},
+        {"MacBook", [] { return Flick::imageOfMacBookWithBodyColorCode(0); }, [] { Flick::drawMacBookWithBodyColorCode(0); },
          {61, 39}},
-        {"connected", [] { return F::imageOfConnectedIconWithActive(false); },
-         [] { F::drawConnectedIconWithActive(false); }, {32, 32}},
-        {"no device", [] { return F::imageOfNoDeviceAlert2WithDeviceBaseColor(F::hostOfflineColor()); },
-         [] { F::drawNoDeviceAlert2WithDeviceBaseColor(F::hostOfflineColor()); }, {120, 77}},
+        {"connected", [] { return Flick::imageOfConnectedIconWithActive(false); },
+         [] { Flick::drawConnectedIconWithActive(false); }, {32, 32}},
+        {"no device", [] { return Flick::imageOfNoDeviceAlert2WithDeviceBaseColor(Flick::hostOfflineColor()); },
+         [] { Flick::drawNoDeviceAlert2WithDeviceBaseColor(Flick::hostOfflineColor()); }, {120, 77}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,7 +366,7 @@ testsupport::ArtworkRendering renderAppIcon(double side, bool isBeta, bool isBla
 
 // Calls `visit` with the design point (1024-point space) of every pixel in
 // which the two renderings differ.
-void forEachDifference(const testsupport::ArtworkRendering& a, const testsupport::ArtworkRendering& b,
+void forEachIconDifference(const testsupport::ArtworkRendering& a, const testsupport::ArtworkRendering& b,
                        const std::function<void(Point)>& visit)
 {
     const double perPixel = 1024.0 / a.bitmap.width();
@@ -372,7 +376,7 @@ void forEachDifference(const testsupport::ArtworkRendering& a, const testsupport
                 visit({(x + 0.5) * perPixel, (a.bitmap.height() - y - 0.5) * perPixel});
 }
 
-bool insideCanvas(Point p, double slack)
+bool insideIconCanvas(Point p, double slack)
 {
     return p.x >= 84 - slack && p.x <= 940 + slack && p.y >= 260 - slack && p.y <= 857 + slack;
 }
@@ -409,15 +413,15 @@ TEST(ApplicationIcon, BlankLeavesOutOnlyTheNumeralAndBetaAddsOnlyTheRibbon)
     const auto blank = renderAppIcon(256, false, true);
     const auto beta = renderAppIcon(256, true, false);
     int numeral = 0;
-    forEachDifference(plain, blank, [&](Point p) {
+    forEachIconDifference(plain, blank, [&](Point p) {
         ++numeral;
-        EXPECT_TRUE(insideCanvas(p, 4)) << p.x << ", " << p.y;
+        EXPECT_TRUE(insideIconCanvas(p, 4)) << p.x << ", " << p.y;
     });
     EXPECT_GT(numeral, 1000);
     int ribbon = 0;
-    forEachDifference(plain, beta, [&](Point p) {
+    forEachIconDifference(plain, beta, [&](Point p) {
         ++ribbon;
-        EXPECT_TRUE(insideCanvas(p, 4)) << p.x << ", " << p.y;
+        EXPECT_TRUE(insideIconCanvas(p, 4)) << p.x << ", " << p.y;
         // Within the band turned by 45° about (72.99, 522.58).
         const double u = ((p.x - 72.99) + (p.y - 522.58)) * M_SQRT1_2;
         const double v = (-(p.x - 72.99) + (p.y - 522.58)) * M_SQRT1_2;
@@ -443,9 +447,9 @@ TEST(ApplicationIcon, BlankCanvasRunsFromLightToDeepAndTheFloorShadowCentresUnde
         {{960, 214.24}, {960, 254.24}},
     };
     for (const Pair& pair : mirrored)
-        EXPECT_NEAR(alphaAt(blank, pair.a), alphaAt(blank, pair.b), 2) << pair.a.x << ", " << pair.a.y;
-    EXPECT_GT(alphaAt(blank, {213.88, 234.24}), alphaAt(blank, {113.88, 234.24}) + 10);
-    EXPECT_GT(alphaAt(blank, {113.88, 234.24}), 0);
+        EXPECT_NEAR(flickAlphaAt(blank, pair.a), flickAlphaAt(blank, pair.b), 2) << pair.a.x << ", " << pair.a.y;
+    EXPECT_GT(flickAlphaAt(blank, {213.88, 234.24}), flickAlphaAt(blank, {113.88, 234.24}) + 10);
+    EXPECT_GT(flickAlphaAt(blank, {113.88, 234.24}), 0);
 }
 
 TEST(ApplicationIcon, StretchedIconScalesItsShadowsByTheShorterSide)
@@ -499,7 +503,7 @@ TEST(ApplicationIcon, OldPageIconShowsTheCurlOnlyAsAShadowOverItsCutCorner)
     EXPECT_EQ(flap.a, 255);
     EXPECT_GT(flap.r, 180);
     EXPECT_EQ(artworkProbeMismatch(rendering, {860, 960}, Color::colorWithRed(0.261, 0.546, 0.781, 1), 3), "");
-    EXPECT_EQ(alphaAt(rendering, {500, 1010}), 0);
+    EXPECT_EQ(flickAlphaAt(rendering, {500, 1010}), 0);
     // The button's title is white on the page.
     int white = 0;
     for (double x = 460; x < 570; x += 1)
