@@ -378,4 +378,20 @@ public:
     // The name form resolved against `table` alone.
     static std::shared_ptr<platform::Image> perCallImageNamed(const QString& name,
                                                               const std::vector<PerCallGetter>& table);
+
+    // ---- application icon (DLLooksmithDevices.cpp)
+    // The application icon, 1024 × 1024 design: an easel on a soft floor
+    // shadow holding a blue canvas with the numeral 3 and signatures on it;
+    // isBlank leaves the numeral out, isBeta adds a corner ribbon.
+    static void drawDrawlumeIconUniversalWithFrame(const platform::Rect& frame, qint64 resizing, bool isBeta,
+                                                   bool isBlank);
+    // The numeral 3 as a construction drawing, 1024 × 1024.
+    static void drawThreeWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawThree();
+    // Handwritten signatures in thin white strokes, 185 × 88.
+    static void drawSignaturesWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawSignatures();
+    // The older icon: a blue page with a folded corner, white line art and
+    // an "OK" button, at fixed coordinates within (145, 39)…(879, 989).
+    static void drawIcon();
 };
