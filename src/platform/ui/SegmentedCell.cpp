@@ -27,19 +27,6 @@ TextLayout segmentLabelLayout(const QString& label, ControlSize size, bool enabl
 
 } // namespace
 
-double systemFontSizeForControlSize(ControlSize size)
-{
-    switch (size) {
-    case ControlSize::Small:
-        return Font::defaultSizeForRole(FontRole::ControlSmall);
-    case ControlSize::Mini:
-        return Font::defaultSizeForRole(FontRole::ControlMini);
-    case ControlSize::Regular:
-        break;
-    }
-    return Font::defaultSizeForRole(FontRole::ControlRegular);
-}
-
 SegmentedCell::SegmentedCell() { setObjectValue(Value(qint64(-1))); }
 
 std::unique_ptr<Cell> SegmentedCell::copy() const { return std::make_unique<SegmentedCell>(*this); }

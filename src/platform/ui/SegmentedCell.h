@@ -13,6 +13,7 @@
 // rounded bezel with the selected segments pressed in.
 
 #include "platform/ui/Cell.h"
+#include "platform/ui/ControlSize.h"
 
 #include <QString>
 
@@ -24,10 +25,6 @@ class Image;
 }
 
 namespace platform::ui {
-
-// The platform's control sizes and the system font size of each.
-enum class ControlSize { Regular, Small, Mini };
-double systemFontSizeForControlSize(ControlSize size);
 
 enum class SegmentSwitchTracking { SelectOne, SelectAny, Momentary };
 
