@@ -7,6 +7,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "platform/Menu.h"
+#include "ui/chrome/DLControlKitDrawing.h"
 #include "ui/chrome/DLControlKitStandIns.h"
 #include "ui/chrome/DLToolbarView.h"
 
@@ -48,18 +49,6 @@ platform::Font popUpSmallFont()
 {
     return platform::Font::fontForRole(platform::FontRole::ControlContent,
                                        platform::Font::defaultSizeForRole(platform::FontRole::SmallSystem));
-}
-
-void setPopUpEmboss(Context& c) { c.setShadow(Size{0, -1}, 0, Color::colorWithWhite(1, 0.7)); }
-
-void strokePopUpSideLine(Context& c, double x, const Color& color)
-{
-    BezierPath line;
-    line.moveToPoint({x, 1});
-    line.lineToPoint({x, 22});
-    c.setLineWidth(1);
-    c.setStrokeColor(color);
-    c.strokePath(line);
 }
 
 } // namespace
@@ -179,7 +168,7 @@ void DLDarkPopUpButtonCell::drawBezelWithFrame(const Rect& frame)
     c->beginTransparencyLayer();
     if (!m_isZoomPopUp) {
         c->saveGState();
-        setPopUpEmboss(*c);
+        DLControlKitSetEmboss(*c);
         const double x0 = frame.maxX() - 14;
         const double y0 = frame.origin.y + std::floor((frame.height() - 10) / 2 + 0.5) - 1;
         BezierPath arrows = DLClosedPolygon({{x0 + 2.5, y0}, {x0, y0 + 4}, {x0 + 5, y0 + 4}});
@@ -195,8 +184,8 @@ void DLDarkPopUpButtonCell::drawBezelWithFrame(const Rect& frame)
     c->endTransparencyLayer();
     c->setAlpha(1);
     if (!m_isZoomPopUp) {
-        strokePopUpSideLine(*c, frame.maxX() - 0.5, DLLooksmith::separatorColor());
-        strokePopUpSideLine(*c, 0.5, Color::colorWithWhite(1, 0.4));
+        DLControlKitStrokeSideLine(*c, frame.maxX() - 0.5, DLLooksmith::separatorColor());
+        DLControlKitStrokeSideLine(*c, 0.5, Color::colorWithWhite(1, 0.4));
     }
     c->restoreGState();
 }
@@ -218,7 +207,7 @@ void DLDarkPopUpButtonCell::drawTitleWithFrame(const Rect& frame)
         return;
     c->saveGState();
     c->setAlpha(isEnabled() ? 1 : 0.3);
-    setPopUpEmboss(*c);
+    DLControlKitSetEmboss(*c);
     const platform::Font font = platform::Font::fontForRole(platform::FontRole::ControlContent, 11);
     platform::ParagraphStyle style;
     if (m_isZoomPopUp) {

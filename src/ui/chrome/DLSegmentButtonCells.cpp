@@ -12,6 +12,7 @@
 #include "platform/Shadow.h"
 #include "platform/TextLayout.h"
 #include "platform/ui/View.h"
+#include "ui/chrome/DLControlKitDrawing.h"
 
 #include <cmath>
 #include <utility>
@@ -24,19 +25,6 @@ using platform::Rect;
 using platform::Size;
 
 namespace {
-
-// The light emboss under the dark buttons' symbols and titles.
-void setSegmentEmboss(Context& c) { c.setShadow(Size{0, -1}, 0, Color::colorWithWhite(1, 0.7)); }
-
-void strokeSegmentButtonLine(Context& c, double x, const Color& color)
-{
-    BezierPath line;
-    line.moveToPoint({x, 1});
-    line.lineToPoint({x, 22});
-    c.setLineWidth(1);
-    c.setStrokeColor(color);
-    c.strokePath(line);
-}
 
 // Fills the path with the toolbar icon gradient in a layer (so a shadow set
 // by the caller falls from the whole shape), then shades it from inside.
@@ -101,12 +89,12 @@ void DLDarkSegmentedButtonCell::drawWithFrame(const Rect& frame, platform::ui::V
 
     const bool both = m_segmentSide == QLatin1String("both");
     if (both || m_segmentSide == QLatin1String("right"))
-        strokeSegmentButtonLine(*c, frame.origin.x + frame.width() - 0.5, DLLooksmith::separatorColor());
+        DLControlKitStrokeSideLine(*c, frame.origin.x + frame.width() - 0.5, DLLooksmith::separatorColor());
     if (both || m_segmentSide == QLatin1String("left"))
-        strokeSegmentButtonLine(*c, 0.5, Color::colorWithWhite(1, 0.4));
+        DLControlKitStrokeSideLine(*c, 0.5, Color::colorWithWhite(1, 0.4));
 
     c->saveGState();
-    setSegmentEmboss(*c);
+    DLControlKitSetEmboss(*c);
     c->translateCTM(6, 6);
     drawSymbolNamed(m_symbol);
     c->restoreGState();
@@ -136,9 +124,9 @@ void DLDarkSegmentedButtonCell::drawInteriorWithFrame(const Rect& frame, platfor
                                              platform::Font::defaultSizeForRole(platform::FontRole::SmallSystem)),
         DLLooksmith::staticTextColor(), centred, r.width());
     const double h = layout.usedRect().height();
-    const bool flipped = c->ctm().d > 0;
+    const bool flipped = DLControlKitIsFlipped(*c);
     c->saveGState();
-    setSegmentEmboss(*c);
+    DLControlKitSetEmboss(*c);
     c->drawText(layout, {r.minX(), flipped ? r.midY() - h / 2 : r.midY() + h / 2}, flipped);
     c->restoreGState();
 }

@@ -14,6 +14,7 @@
 #include "platform/Gradient.h"
 #include "platform/TextLayout.h"
 #include "platform/ui/View.h"
+#include "ui/chrome/DLControlKitDrawing.h"
 #include "ui/chrome/DLControlKitStandIns.h"
 
 #include <array>
@@ -27,9 +28,6 @@ using platform::Rect;
 using platform::Size;
 
 namespace {
-
-// Whether the current user space has y growing downwards.
-bool segmentContextIsFlipped(const Context& context) { return context.ctm().d > 0; }
 
 // Draws the image's best bitmap for the context's scale into `rect` with
 // source-atop compositing (it shows only over what the layer holds).
@@ -47,20 +45,12 @@ void drawSegmentPicture(const platform::Image& image, const Rect& rect, bool hon
         return;
     c->saveGState();
     c->setBlendMode(platform::BlendMode::SourceAtop);
-    if (honourFlipping && segmentContextIsFlipped(*c)) {
+    if (honourFlipping && DLControlKitIsFlipped(*c)) {
         c->translateCTM(0, rect.minY() + rect.maxY());
         c->scaleCTM(1, -1);
     }
     c->drawImage(picture->bitmap, rect);
     c->restoreGState();
-}
-
-void strokeSegmentLine(Context& c, Point from, Point to)
-{
-    BezierPath line;
-    line.moveToPoint(from);
-    line.lineToPoint(to);
-    c.strokePath(line);
 }
 
 // ---- cap and join pictures ---------------------------------------------------
@@ -92,19 +82,11 @@ void drawSegmentIcon(const Rect& frame, const BezierPath& body, const BezierPath
     c->restoreGState();
 }
 
-BezierPath segmentLine(Point from, Point to)
-{
-    BezierPath line;
-    line.moveToPoint(from);
-    line.lineToPoint(to);
-    return line;
-}
-
 void drawCapIcon(const Rect& frame, bool round, double lineStart, double lineEnd, double pointLeft, double pointRight)
 {
     const BezierPath body = round ? BezierPath::bezierPathWithRoundedRect(Rect(0, 0, 24, 11), 5.5, 5.5)
                                   : BezierPath::bezierPathWithRect(Rect(1, 0, 22, 11));
-    drawSegmentIcon(frame, body, segmentLine({lineStart, 5.5}, {lineEnd, 5.5}),
+    drawSegmentIcon(frame, body, DLControlKitLine({lineStart, 5.5}, {lineEnd, 5.5}),
                     {Point{pointLeft, 4.5}, Point{pointRight, 4.5}});
 }
 
@@ -199,7 +181,7 @@ void DLSegmentedCell::drawSegment(int segment, const Rect& frame, platform::ui::
     if (segment != segmentCount() - 1) {
         c->setLineWidth(1);
         c->setStrokeColor(DLLooksmith::borderColor());
-        strokeSegmentLine(*c, {inner.maxX(), inner.minY()}, {inner.maxX(), inner.maxY()});
+        c->strokePath(DLControlKitLine({inner.maxX(), inner.minY()}, {inner.maxX(), inner.maxY()}));
     }
     c->restoreGState();
 }
@@ -250,7 +232,7 @@ bool DLSegmentedCell::drawTitleForSegment(int segment, const Rect& inner)
     const Color color = isSelectedForSegment(segment) ? DLLooksmith::staticTextColor() : Color::blackColor();
     const platform::TextLayout layout(label, font, color, platform::ParagraphStyle(), 0);
     const Rect r = titleRectForSize(layout.usedRect().size, inner);
-    const bool flipped = segmentContextIsFlipped(*c);
+    const bool flipped = DLControlKitIsFlipped(*c);
     c->drawText(layout, {r.minX(), flipped ? r.minY() : r.maxY()}, flipped);
     return true;
 }
