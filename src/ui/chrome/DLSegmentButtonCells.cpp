@@ -87,16 +87,16 @@ void DLDarkSegmentedButtonCell::drawWithFrame(const Rect& frame, platform::ui::V
     c->endTransparencyLayer();
     c->restoreGState();
 
-    const bool both = m_segmentSide == QLatin1String("both");
-    if (both || m_segmentSide == QLatin1String("right"))
+    const bool both = segmentSide() == QLatin1String("both");
+    if (both || segmentSide() == QLatin1String("right"))
         DLControlKitStrokeSideLine(*c, frame.origin.x + frame.width() - 0.5, DLLooksmith::separatorColor());
-    if (both || m_segmentSide == QLatin1String("left"))
+    if (both || segmentSide() == QLatin1String("left"))
         DLControlKitStrokeSideLine(*c, 0.5, Color::colorWithWhite(1, 0.4));
 
     c->saveGState();
     DLControlKitSetEmboss(*c);
     c->translateCTM(6, 6);
-    drawSymbolNamed(m_symbol);
+    drawSymbolNamed(symbol());
     c->restoreGState();
 
     if (isHighlighted()) {
@@ -305,7 +305,7 @@ void DLSegmentedButtonCell::drawWithFrame(const Rect& frame, platform::ui::View&
     c->setAlpha(isEnabled() ? 1 : 0.6);
     c->beginTransparencyLayer();
     Rect glyphRect;
-    const BezierPath body = bodyPathForSide(m_segmentSide, frame, &glyphRect);
+    const BezierPath body = bodyPathForSide(segmentSide(), frame, &glyphRect);
     // The drop shadow: cast by a fill in the shadow's own colour; none while pressed.
     if (!isHighlighted()) {
         const platform::Shadow& shadow = DLStyle::controlButtonShadow();
@@ -324,11 +324,11 @@ void DLSegmentedButtonCell::drawWithFrame(const Rect& frame, platform::ui::View&
     c->restoreGState();
 
     std::optional<BezierPath> glyph;
-    if (m_segmentSide == QLatin1String("left"))
+    if (segmentSide() == QLatin1String("left"))
         glyph = DLIcons::pathForLeftAlignTextIconForRect(glyphRect);
-    else if (m_segmentSide == QLatin1String("right"))
+    else if (segmentSide() == QLatin1String("right"))
         glyph = DLIcons::pathForRightAlignTextIconForRect(glyphRect);
-    else if (m_segmentSide == QLatin1String("middle"))
+    else if (segmentSide() == QLatin1String("middle"))
         glyph = DLIcons::pathForMiddleAlignTextIconForRect(glyphRect);
     if (glyph) {
         c->saveGState();

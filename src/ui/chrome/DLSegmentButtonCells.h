@@ -18,15 +18,24 @@
 
 #include <QString>
 
-class DLDarkSegmentedButtonCell : public platform::ui::ButtonCell {
+// The two strings the interface files give a segment button: the side of
+// the row it sits on and the symbol it shows.
+class DLSegmentButtonStrings {
 public:
-    DLDarkSegmentedButtonCell() = default;
-    std::unique_ptr<platform::ui::Cell> copy() const override;
-
     const QString& segmentSide() const { return m_segmentSide; }
     void setSegmentSide(const QString& side) { m_segmentSide = side; }
     const QString& symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol) { m_symbol = symbol; }
+
+private:
+    QString m_segmentSide;
+    QString m_symbol;
+};
+
+class DLDarkSegmentedButtonCell : public platform::ui::ButtonCell, public DLSegmentButtonStrings {
+public:
+    DLDarkSegmentedButtonCell() = default;
+    std::unique_ptr<platform::ui::Cell> copy() const override;
 
     void drawWithFrame(const platform::Rect& frame, platform::ui::View& controlView) override;
     // The title, small, in the static text colour over a light emboss; an
@@ -45,22 +54,13 @@ public:
     static void drawLibraryAreaSymbol();
     // Draws the named symbol; false (nothing drawn) for an unknown name.
     static bool drawSymbolNamed(const QString& symbol);
-
-private:
-    QString m_segmentSide;
-    QString m_symbol;
 };
 
-class DLSegmentedButtonCell : public platform::ui::ButtonCell {
+// Its symbol is kept for the interface files, not drawn.
+class DLSegmentedButtonCell : public platform::ui::ButtonCell, public DLSegmentButtonStrings {
 public:
     DLSegmentedButtonCell() = default;
     std::unique_ptr<platform::ui::Cell> copy() const override;
-
-    const QString& segmentSide() const { return m_segmentSide; }
-    void setSegmentSide(const QString& side) { m_segmentSide = side; }
-    // Kept for the interface files; not drawn.
-    const QString& symbol() const { return m_symbol; }
-    void setSymbol(const QString& symbol) { m_symbol = symbol; }
 
     void drawWithFrame(const platform::Rect& frame, platform::ui::View& controlView) override;
     // No tracking (and so no click) while the button is on.
@@ -72,8 +72,4 @@ public:
     // laid out in.
     static platform::BezierPath bodyPathForSide(const QString& side, const platform::Rect& frame,
                                                 platform::Rect* glyphRect = nullptr);
-
-private:
-    QString m_segmentSide;
-    QString m_symbol;
 };
