@@ -330,8 +330,15 @@ void DLDarkPopUpButton::refreshSizeToFit()
 {
     const auto item = selectedItem();
     resize(int(widthForTitle(item ? item->title() : QString())), height());
-    if (auto* toolbar = dynamic_cast<DLToolbarView*>(parentWidget()))
-        toolbar->refreshButtons();
+    auto* toolbar = dynamic_cast<DLToolbarView*>(parentWidget());
+    if (!toolbar || m_askingToolbar)
+        return;
+    // The toolbar's layout selects its pop-ups' items again.
+    m_askingToolbar = true;
+    QPointer<DLDarkPopUpButton> self(this);
+    toolbar->refreshButtons();
+    if (self)
+        m_askingToolbar = false;
 }
 
 void DLDarkPopUpButton::selectItemAtIndex(int index)

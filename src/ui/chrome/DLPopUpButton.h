@@ -127,7 +127,8 @@ public:
     // Before the menu shows: the system font at the small control size.
     void updateMenu();
     // Width = the selected title measured at 11 points + 27, rounded; then
-    // the toolbar it sits in lays its buttons out again.
+    // the toolbar it sits in lays its buttons out again. A selection the
+    // toolbar makes while laying out only refits the width (no second layout).
     void refreshSizeToFit();
     // The width refreshSizeToFit gives a title.
     double widthForTitle(const QString& title) const;
@@ -137,6 +138,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool m_askingToolbar = false;
 };
 
 // ---- menu selectors ------------------------------------------------------------------
