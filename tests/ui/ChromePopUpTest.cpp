@@ -6,12 +6,15 @@
 #include "platform/ImageRegistry.h"
 #include "platform/Menu.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/MenuAdapter.h"
 #include "support/PixelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 
 using platform::Point;
@@ -44,6 +47,25 @@ CellType* popInstall(PopUpButton& button, std::unique_ptr<CellType> cell)
     button.setCell(std::move(cell));
     return raw;
 }
+
+// Chooses from its script and notes, while each menu is up, whether the
+// button's cell is highlighted and the menu's font size.
+class PopHighlightDriver : public platform::ui::ScriptedMenuPopUpDriver {
+public:
+    explicit PopHighlightDriver(PopUpButton& button) : m_button(button) {}
+    platform::MenuItem* run(platform::ui::ModelMenu& menu, QAction* positioningAction,
+                            const QPoint& globalPoint) override
+    {
+        highlightedWhileUp = m_button.cell() && m_button.cell()->isHighlighted();
+        fontSizeWhileUp = m_button.menu()->fontSize();
+        return ScriptedMenuPopUpDriver::run(menu, positioningAction, globalPoint);
+    }
+    bool highlightedWhileUp = false;
+    double fontSizeWhileUp = 0;
+
+private:
+    PopUpButton& m_button;
+};
 
 } // namespace
 
@@ -269,5 +291,56 @@ TEST(ChromePopUpMenuSelector, FillsOnlyAnInspectorPopUpCell)
         PopUpButton later;
         later.setCell(std::move(loose));
         EXPECT_EQ(later.itemTitles(), c.titles);
+    }
+}
+
+TEST(ChromePopUpCell, AButtonPaintsThroughItsCellInAYUpSpace)
+{
+    DLPopUpButton button;
+    button.resize(80, 22);
+    button.addItemWithTitle(QStringLiteral("Fill"));
+    const QImage shown = button.grab().toImage();
+    ASSERT_EQ(shown.height(), 22);
+    // The face leaves 2 rows free at the top (y up: the far edge from the
+    // origin); the bottom row is the face's.
+    const int x = 30;
+    EXPECT_EQ(shown.pixel(x, 0), shown.pixel(x, 1));
+    EXPECT_NE(shown.pixel(x, 0), shown.pixel(x, 21));
+    EXPECT_NE(shown.pixel(x, 0), shown.pixel(x, 11));
+}
+
+TEST(ChromePopUpButtons, APressPopsTheMenuUpHighlightedAndRefitsDarkOnes)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<PopUpButton>()> make;
+        double fontSize;
+        QPoint itemAt; // where the selected item is placed, in the button
+    };
+    const Case cases[] = {
+        {"plain", [] { return std::make_unique<DLPlainPopUpButton>(); }, 13, QPoint(9, 19)},
+        {"dark", [] { return std::make_unique<DLDarkPopUpButton>(); }, 11, QPoint(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto button = c.make();
+        button->resize(90, 22);
+        button->addItemsWithTitles({QStringLiteral("Left"), QStringLiteral("Centred on the middle")});
+        int actions = 0;
+        button->setAction([&](PopUpButton&) { ++actions; });
+        auto driver = std::make_shared<PopHighlightDriver>(*button);
+        driver->scriptChoices({QStringLiteral("Centred on the middle")});
+        const auto previous = platform::ui::installMenuPopUpDriver(driver);
+        QTest::mousePress(button.get(), Qt::LeftButton, {}, QPoint(20, 10));
+        platform::ui::installMenuPopUpDriver(previous);
+        EXPECT_TRUE(driver->highlightedWhileUp);
+        EXPECT_FALSE(button->cell()->isHighlighted());
+        EXPECT_EQ(driver->fontSizeWhileUp, c.fontSize);
+        ASSERT_EQ(driver->popUps().size(), 1u);
+        EXPECT_EQ(driver->popUps()[0].globalPoint, button->mapToGlobal(c.itemAt));
+        EXPECT_EQ(button->indexOfSelectedItem(), 1);
+        EXPECT_EQ(actions, 1);
+        if (auto* dark = dynamic_cast<DLDarkPopUpButton*>(button.get()))
+            EXPECT_EQ(dark->width(), int(dark->widthForTitle(QStringLiteral("Centred on the middle"))));
     }
 }
