@@ -1,14 +1,22 @@
 #include "platform/ui/PopUpButton.h"
 
+#include "platform/Context.h"
 #include "platform/KeyValue.h"
+#include "platform/ui/PopUpButtonCell.h"
 #include "platform/ui/MenuAdapter.h"
 #include "platform/ui/WidgetProperties.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <utility>
 
 namespace platform::ui {
 
@@ -51,7 +59,30 @@ PopUpButton::PopUpButton(QWidget* parent, bool pullsDown)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-PopUpButton::~PopUpButton() = default;
+PopUpButton::~PopUpButton()
+{
+    if (m_cell)
+        m_cell->m_controlView = nullptr;
+}
+
+void PopUpButton::setCell(std::unique_ptr<PopUpButtonCell> cell)
+{
+    if (m_cell)
+        m_cell->m_controlView = nullptr;
+    m_cell = std::move(cell);
+    if (m_cell) {
+        m_cell->m_controlView = this;
+        if (m_cell->m_keptMenu)
+            setMenu(std::exchange(m_cell->m_keptMenu, nullptr));
+    }
+    update();
+}
+
+void PopUpButton::drawCell() const
+{
+    if (m_cell && Context::current())
+        m_cell->drawWithFrame(Rect(0, 0, width(), height()));
+}
 
 void PopUpButton::setMenu(std::shared_ptr<Menu> menu)
 {
@@ -245,6 +276,33 @@ QSize PopUpButton::sizeHint() const
 
 void PopUpButton::paintEvent(QPaintEvent*)
 {
+    if (m_cell) {
+        const double dpr = devicePixelRatioF();
+        QImage image(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))),
+                     QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return;
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), int(image.bytesPerLine()));
+        cairo_t* cr = cairo_create(surface);
+        // The cell's space: y up from the bottom-left corner.
+        cairo_scale(cr, dpr, dpr);
+        cairo_translate(cr, 0, height());
+        cairo_scale(cr, 1, -1);
+        {
+            auto context = Context::wrapping(cr);
+            Context::Scope current(context.get());
+            drawCell();
+            context->finish();
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+        QPainter(this).drawImage(QPointF(0, 0), image);
+        return;
+    }
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     option.initFrom(this);
@@ -260,7 +318,19 @@ void PopUpButton::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    popUpAt(QPoint(0, 0));
+    popUpHighlighted(QPoint(0, 0));
+}
+
+std::shared_ptr<MenuItem> PopUpButton::popUpHighlighted(const QPoint& point)
+{
+    if (!m_cell)
+        return popUpAt(point);
+    QPointer<PopUpButton> self(this);
+    m_cell->setHighlighted(true);
+    auto chosen = popUpAt(point);
+    if (self && m_cell)
+        m_cell->setHighlighted(false);
+    return chosen;
 }
 
 } // namespace platform::ui
@@ -276,7 +346,7 @@ void PopUpButton::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (isEnabled() && event->modifiers() == Qt::NoModifier) {
-            popUpAt(QPoint(0, 0));
+            popUpHighlighted(QPoint(0, 0));
             return;
         }
         break;

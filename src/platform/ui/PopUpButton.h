@@ -8,8 +8,9 @@
 // (the title), "enabled", "hidden". A choice the user makes is written back
 // through the bound ones; a marker shows as no selection.
 //
-// Subclasses draw their own bezel and title (paintEvent) and may pop the
-// menu up themselves at another place (popUpAt).
+// Subclasses draw their own bezel and title (paintEvent, or a cell:
+// PopUpButtonCell.h) and may pop the menu up themselves at another place
+// (popUpAt).
 
 #include "platform/Binding.h"
 #include "platform/ClassRegistry.h"
@@ -23,6 +24,8 @@
 
 namespace platform::ui {
 
+class PopUpButtonCell;
+
 class PopUpButton : public QWidget, public Object, public BindingTarget {
     DL_OBJECT(PopUpButton, Object)
 public:
@@ -30,6 +33,13 @@ public:
 
     explicit PopUpButton(QWidget* parent = nullptr, bool pullsDown = false);
     ~PopUpButton() override;
+
+    // The cell the button draws through; null: the widget style's look.
+    PopUpButtonCell* cell() const { return m_cell.get(); }
+    // Takes the cell (and a menu the cell kept for its button).
+    void setCell(std::unique_ptr<PopUpButtonCell> cell);
+    // Draws the button through its cell into Context::current() (y up).
+    void drawCell() const;
 
     const std::shared_ptr<Menu>& menu() const { return m_menu; }
     // Selects the first item when nothing valid is selected.
@@ -69,6 +79,8 @@ public:
     // Pops the menu up with the selected item at `point` (own coordinates),
     // then handles the choice as a click would. Returns the chosen item.
     std::shared_ptr<MenuItem> popUpAt(const QPoint& point);
+    // The same with the cell (when there is one) highlighted meanwhile.
+    std::shared_ptr<MenuItem> popUpHighlighted(const QPoint& point);
     // Handles the choice of an item as if the user had picked it.
     virtual void choose(MenuItem& item);
     // Sends the action.
@@ -87,6 +99,7 @@ private:
     void selectionChanged();
     void writeBackSelection();
 
+    std::unique_ptr<PopUpButtonCell> m_cell;
     std::shared_ptr<Menu> m_menu;
     std::weak_ptr<MenuItem> m_selected;
     bool m_pullsDown = false;
