@@ -1,6 +1,6 @@
 #pragma once
-// The groups outline's disclosure triangle, 16 × 16, y up from the origin;
-// the export sheet's button and the warning triangle of export rows.
+// The groups outline's disclosure triangle, 16 × 16, y up from the origin,
+// and the export sheet's button.
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
@@ -23,9 +23,4 @@ public:
     // The export sheet's button: a rounded blue body filling the frame with
     // its title centred in white, darker while highlighted.
     static void drawExportButtonWithFrame(const platform::Rect& frame, const QString& title, bool isHighlighted);
-    // A warning triangle (40 × 40 design) in the invalid colour with an
-    // exclamation mark, for values that cannot be used as they are.
-    static void drawWarningIcon();
-    // That drawing as one image, made on the first request and kept.
-    static std::shared_ptr<platform::Image> imageOfWarningIcon();
 };
