@@ -91,10 +91,10 @@ std::shared_ptr<Image> DLLooksmith::imageWithDrawing(Size size, std::function<vo
 
 namespace {
 
-const Color& arrangementBlue()
+// Made on each call, like every local colour of the artwork.
+Color arrangementBlue()
 {
-    static const Color blue = Color::colorWithRed(0.085, 0.76, 1.0, 1);
-    return blue;
+    return Color::colorWithRed(0.085, 0.76, 1.0, 1);
 }
 
 // Filled 3 × 3 squares at the given lower-left corners.
