@@ -2,6 +2,7 @@
 // touch bar: a stretch of path in point blue with its points as rings, marked
 // with what the command does to them. Fixed drawings, 23 × 15, y up.
 
+#include "artwork/DLGlyphDrawing.h"
 #include "artwork/DLLooksmith.h"
 
 #include "platform/BezierPath.h"
@@ -86,16 +87,6 @@ void redBar(Context& context, Point centre, double degrees)
     context.restoreGState();
 }
 
-// Runs `draw` with the state saved around it.
-void drawPointIcon(const std::function<void(Context&)>& draw)
-{
-    Context* context = Context::current();
-    if (!context)
-        return;
-    context->saveGState();
-    draw(*context);
-    context->restoreGState();
-}
 
 // A translucent group: the context alpha applies to the layer as a whole.
 void inLayerWithAlpha(Context& context, double alpha, const std::function<void()>& draw)
@@ -112,7 +103,7 @@ void inLayerWithAlpha(Context& context, double alpha, const std::function<void()
 
 void DLLooksmith::drawBezierIconSharpPoint()
 {
-    drawPointIcon([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         // The dash leaves its gap about the apex, where the ring sits.
         strokeInColor(c, pointIconPolyline({{2.5, 2.5}, {11.5, 11.5}, {20.5, 2.5}}, {10.5, 4.5}), pointBlue());
         pointRing(c, {9.75, 9.75});
@@ -121,7 +112,7 @@ void DLLooksmith::drawBezierIconSharpPoint()
 
 void DLLooksmith::drawBezierIconRoundPoint()
 {
-    drawPointIcon([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         BezierPath arch;
         arch.moveToPoint({2.5, 2.5});
         arch.curveToPoint({11.5, 11.5}, {2.5, 7.5}, {6.5, 11.5});
@@ -134,7 +125,7 @@ void DLLooksmith::drawBezierIconRoundPoint()
 
 void DLLooksmith::drawBezierIconRemovePoint()
 {
-    drawPointIcon([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         redBar(c, {11.5, 7.5}, -45);
         redBar(c, {11.5, 7.5}, 45);
         strokeInColor(c, pointIconPolyline({{1.5, 7.5}, {22.5, 7.5}}, {2, 2}, 3), pointBlue());
@@ -144,7 +135,7 @@ void DLLooksmith::drawBezierIconRemovePoint()
 
 void DLLooksmith::drawBezierIconDuplicatePoint()
 {
-    drawPointIcon([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         strokeInColor(c, pointIconPolyline({{1, 7.5}, {6.5, 7.5}, {9.5, 10.5}}), pointBlue());
         strokeInColor(c, pointIconPolyline({{22, 7.5}, {16.5, 7.5}, {13.5, 4.5}}), pointBlue());
         pointRing(c, {8.75, 9.75});
@@ -154,7 +145,7 @@ void DLLooksmith::drawBezierIconDuplicatePoint()
 
 void DLLooksmith::drawBezierIconRemoveSegment()
 {
-    drawPointIcon([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         strokeInColor(c, pointIconPolyline({{0, 7.5}, {23, 7.5}}, {1, 1}, 0), pointBlue());
         redBar(c, {11.5, 7.5}, 45);
         redBar(c, {11.6, 7.6}, -45);
@@ -163,7 +154,7 @@ void DLLooksmith::drawBezierIconRemoveSegment()
 
 void DLLooksmith::drawBezierIconSplitSegment()
 {
-    drawPointIcon([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         strokeInColor(c, pointIconPolyline({{0, 7.5}, {8, 7.5}}), pointBlue());
         strokeInColor(c, pointIconPolyline({{15, 7.5}, {23, 7.5}}), pointBlue());
         selectedPoint(c, {6, 6});
@@ -174,7 +165,7 @@ void DLLooksmith::drawBezierIconSplitSegment()
 
 void DLLooksmith::drawBezierIconMergePoints()
 {
-    drawPointIcon([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         // The points close in on the middle one, fading as they go.
         inLayerWithAlpha(c, 0.2, [&] {
             strokeInColor(c, pointIconPolyline({{0.5, 7.5}, {22.5, 7.5}}), pointBlue());
@@ -191,7 +182,7 @@ void DLLooksmith::drawBezierIconMergePoints()
 
 void DLLooksmith::drawBezierIconExtendPath()
 {
-    drawPointIcon([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         pointRing(c, {0.75, 0.75});
         // The pen nib: its base and body in white, the slit and the hole.
         c.setFillColor(Color::whiteColor());

@@ -3,9 +3,11 @@
 // Fixed drawings at their design size, y up from the origin, unscaled.
 
 #include "artwork/DLArtworkDrawing.h"
+#include "artwork/DLGlyphDrawing.h"
 #include "artwork/DLLooksmith.h"
 #include "artwork/DLLooksmithParts.h"
 
+#include "platform/AffineTransform.h"
 #include "platform/BezierPath.h"
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
@@ -29,17 +31,6 @@ using platform::Shadow;
 
 namespace {
 
-// Runs `draw` on the current context with its state saved around it.
-void drawGlyph(const std::function<void(Context&)>& draw)
-{
-    Context* context = Context::current();
-    if (!context)
-        return;
-    context->saveGState();
-    draw(*context);
-    context->restoreGState();
-}
-
 BezierPath glyphSegment(Point from, Point to)
 {
     BezierPath path;
@@ -53,7 +44,7 @@ BezierPath glyphSegment(Point from, Point to)
 // The five lines from the top, long ones first: [start, end] of each.
 void strokeAlignmentLines(double shortStart, double shortEnd)
 {
-    drawGlyph([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         c.setStrokeColor(DLLooksmith::buttonSymbolColor());
         c.setLineWidth(1);
         for (int line = 0; line < 5; ++line) {
@@ -74,7 +65,7 @@ void alignmentArrow(Context& c, double stemFrom, double stemTo, double apexY, do
 
 void drawVerticalAlignment(double lineY, const std::function<void(Context&)>& arrows)
 {
-    drawGlyph([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         c.setFillAndStrokeColor(DLLooksmith::buttonSymbolColor());
         c.setLineWidth(1);
         c.strokePath(glyphSegment({4, lineY}, {15, lineY}));
@@ -94,7 +85,7 @@ Color cutLineTint()
 void drawCapInsetGlyph(const std::vector<std::pair<Point, Point>>& lines, const std::vector<double>& dash,
                        double phase)
 {
-    drawGlyph([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         c.setStrokeColor(DLLooksmith::lighterStaticTextColor());
         c.strokePathWithItsSettings(BezierPath::bezierPathWithRoundedRect(Rect(2.5, 2.5, 14, 14), 1.5, 1.5));
         c.setStrokeColor(Color::redColor());
@@ -139,17 +130,8 @@ struct BoxFaces {
     explicit BoxFaces(double scale)
     {
         const auto polygon = [scale](std::initializer_list<Point> points) {
-            BezierPath path;
-            bool first = true;
-            for (const Point& p : points) {
-                const Point scaled{p.x * scale, p.y * scale};
-                if (first)
-                    path.moveToPoint(scaled);
-                else
-                    path.lineToPoint(scaled);
-                first = false;
-            }
-            path.closePath();
+            BezierPath path = DLClosedPolygon(points);
+            path.transformUsingAffineTransform(platform::AffineTransform::scaling(scale, scale));
             return path;
         };
         const Point front{16, 18}, left{4, 24}, back{16, 30}, right{28, 24};
@@ -281,7 +263,7 @@ void DLLooksmith::drawIconScissorsVerticalAndHorizontal()
 
 void DLLooksmith::drawIconExportLooksmith()
 {
-    drawGlyph([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         const BoxColors colors;
         const BoxFaces faces(1);
         // The whole box casts one shadow.
@@ -303,7 +285,7 @@ void DLLooksmith::drawIconExportLooksmith()
 
 void DLLooksmith::drawIconLooksmithMini()
 {
-    drawGlyph([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         const BoxColors colors;
         const BoxFaces faces(25.0 / 32.0);
         fillFace(c, faces.backLeftRim, DLLooksmith::tbNormalColor());
@@ -318,7 +300,7 @@ void DLLooksmith::drawIconLooksmithMini()
 
 void DLLooksmith::drawIconOutlineLooksmith()
 {
-    drawGlyph([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         const auto item = [&c](const BezierPath& path, const Color& fill) {
             c.setFillColor(fill);
             c.fillPath(path);
@@ -335,7 +317,7 @@ void DLLooksmith::drawIconOutlineLooksmith()
 
 void DLLooksmith::drawWarningIcon()
 {
-    drawGlyph([](Context& c) {
+    DLDrawGlyphInSavedState([](Context& c) {
         // Laid out from the top of a rect that reaches above the glyph's
         // box: only the sign's part below y 40 shows.
         const Rect textRect(0, 11, 40, 44);
@@ -351,7 +333,7 @@ void DLLooksmith::drawWarningIcon()
 
 void DLLooksmith::drawLockSmallWithLocked(bool locked)
 {
-    drawGlyph([locked](Context& c) {
+    DLDrawGlyphInSavedState([locked](Context& c) {
         const Shadow shadow(Color::whiteColor().colorWithAlphaComponent(0.31), {0, -1}, 0.5);
         const Gradient& body = locked ? DLLooksmith::tableSelectionGradient() : DLLooksmith::centerStripeGradient();
         const Color shackleColor =

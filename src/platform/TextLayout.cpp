@@ -599,9 +599,11 @@ void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
             }
             cairo_new_path(cr);
         };
-        if (attributes.shadow && attributes.shadow->shadowColor() && !attributes.shadow->shadowColor()->isPattern()
-            && attributes.shadow->shadowColor()->alphaComponent() > 0) {
-            // Shadow offsets are device distances with y up.
+        const bool hasShadow = attributes.shadow && attributes.shadow->shadowColor()
+            && !attributes.shadow->shadowColor()->isPattern() && attributes.shadow->shadowColor()->alphaComponent() > 0;
+        // Runs `draw` moved by the shadow's offset (a device distance with y
+        // up), its colour the source.
+        const auto inShadow = [&](const auto& draw) {
             double dx = attributes.shadow->shadowOffset().width;
             double dy = -attributes.shadow->shadowOffset().height;
             cairo_device_to_user_distance(cr, &dx, &dy);
@@ -609,9 +611,9 @@ void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
             cairo_save(cr);
             cairo_translate(cr, dx, dy);
             cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-            paint(true);
+            draw();
             cairo_restore(cr);
-        }
+        };
         if (isColorFont(run->item->analysis.font)) {
             // Colour glyphs are shown as glyphs, in their own colours; the
             // text colour's alpha fades them and a shadow takes their shape.
@@ -625,27 +627,21 @@ void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
                 cairo_fill(cr);
                 return cairo_pop_group(cr);
             };
+            if (hasShadow)
+                inShadow([&] {
+                    // The group keeps the shadow colour as the source.
+                    cairo_pattern_t* shape = showGlyphs();
+                    cairo_mask(cr, shape);
+                    cairo_pattern_destroy(shape);
+                });
             cairo_pattern_t* glyphs = showGlyphs();
-            if (attributes.shadow && attributes.shadow->shadowColor()
-                && !attributes.shadow->shadowColor()->isPattern()
-                && attributes.shadow->shadowColor()->alphaComponent() > 0) {
-                double dx = attributes.shadow->shadowOffset().width;
-                double dy = -attributes.shadow->shadowOffset().height;
-                cairo_device_to_user_distance(cr, &dx, &dy);
-                const RGBA c = attributes.shadow->shadowColor()->srgbComponents();
-                cairo_save(cr);
-                cairo_translate(cr, dx, dy);
-                cairo_pattern_t* shifted = showGlyphs();
-                cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-                cairo_mask(cr, shifted);
-                cairo_pattern_destroy(shifted);
-                cairo_restore(cr);
-            }
             cairo_set_source(cr, glyphs);
             cairo_paint_with_alpha(cr, look.hasColor ? look.a : 1.0);
             cairo_pattern_destroy(glyphs);
             return;
         }
+        if (hasShadow)
+            inShadow([&] { paint(true); });
         setFillSource();
         paint(false);
     });
