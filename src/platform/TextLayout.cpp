@@ -616,7 +616,8 @@ void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
         };
         if (isColorFont(run->item->analysis.font)) {
             // Colour glyphs are shown as glyphs, in their own colours; the
-            // text colour's alpha fades them and a shadow takes their shape.
+            // alpha of the text colour (or of a plain source) fades them and
+            // a shadow takes their shape.
             const auto showGlyphs = [&] {
                 cairo_push_group(cr);
                 setFillSource();
@@ -634,9 +635,14 @@ void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
                     cairo_mask(cr, shape);
                     cairo_pattern_destroy(shape);
                 });
+            double alpha = 1;
+            if (look.hasColor)
+                alpha = look.a;
+            else if (double r, g, b, a; cairo_pattern_get_rgba(current, &r, &g, &b, &a) == CAIRO_STATUS_SUCCESS)
+                alpha = a;
             cairo_pattern_t* glyphs = showGlyphs();
             cairo_set_source(cr, glyphs);
-            cairo_paint_with_alpha(cr, look.hasColor ? look.a : 1.0);
+            cairo_paint_with_alpha(cr, alpha);
             cairo_pattern_destroy(glyphs);
             return;
         }

@@ -484,24 +484,29 @@ TEST(TextLayout, ColourFontRunsShowTheirOwnColoursBesideOutlinedText)
     const struct {
         const char* name;
         double alpha;
+        bool alphaOfSource;  // no text colour: the drawing's source
         std::optional<Shadow> shadow;
         bool greenShadow;
     } cases[] = {
-        {"opaque", 1, std::nullopt, false},
-        {"faded by the text colour", 0.4, std::nullopt, false},
-        {"shadowed", 1, Shadow(Color::colorWithSRGBRed(0, 1, 0, 1), {60, 0}, 0), true},
+        {"opaque", 1, false, std::nullopt, false},
+        {"faded by the text colour", 0.4, false, std::nullopt, false},
+        {"faded by the source", 0.4, true, std::nullopt, false},
+        {"shadowed", 1, false, Shadow(Color::colorWithSRGBRed(0, 1, 0, 1), {60, 0}, 0), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TextAttributes sign;
         sign.font = Font::fontWithName(QStringLiteral("NotoColorEmoji"), 38);
-        sign.foregroundColor = Color::colorWithSRGBRed(0, 0, 0, c.alpha);
+        if (!c.alphaOfSource)
+            sign.foregroundColor = Color::colorWithSRGBRed(0, 0, 0, c.alpha);
         sign.shadow = c.shadow;
         TextAttributes letters = monoAttributes(30, Color::blackColor());
         AttributedString text(QStringLiteral("\u26A0"), sign);
         text.append(AttributedString(QStringLiteral("HH"), letters));
         const TextLayout layout(text, 0);
         Canvas down(200, 60), up(200, 60);
+        cairo_set_source_rgba(down.cr, 0, 0, 0, c.alpha);
+        cairo_set_source_rgba(up.cr, 0, 0, 0, c.alpha);
         layout.draw(down.cr, Point{0, 0}, true);
         cairo_translate(up.cr, 0, 60);
         cairo_scale(up.cr, 1, -1);
