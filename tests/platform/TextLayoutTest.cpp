@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <atomic>
@@ -541,4 +542,30 @@ TEST(TextLayout, ColourFontRunsShowTheirOwnColoursBesideOutlinedText)
             }
         EXPECT_EQ(greens > 50, c.greenShadow);
     }
+}
+
+TEST(TextLayout, ColourFontRunsDrawIntoVectorSurfaces)
+{
+    // Exported pages take the sign as they take any text.
+    ASSERT_TRUE(Font::isInstalled(QStringLiteral("NotoColorEmoji")))
+        << "the colour emoji face is missing: install fonts-noto-color-emoji";
+    TextAttributes sign;
+    sign.font = Font::fontWithName(QStringLiteral("NotoColorEmoji"), 20);
+    const TextLayout layout(AttributedString(QStringLiteral("\u26A0\U0001F600"), sign), 0);
+    QByteArray pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(data), int(length));
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &pdf, 100, 40);
+    cairo_t* cr = cairo_create(surface);
+    layout.draw(cr, Point{0, 0}, true);
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_GT(pdf.size(), 1000);
 }
