@@ -41,7 +41,8 @@ BezierPath glyphSegment(Point from, Point to)
 
 // ---- text alignment
 
-// The five lines from the top, long ones first: [start, end] of each.
+// Five lines 2 points apart from y 13.5 down, long and short in turn: the
+// long ones from x 2 to 17, the short ones from `shortStart` to `shortEnd`.
 void strokeAlignmentLines(double shortStart, double shortEnd)
 {
     DLDrawGlyphInSavedState([&](Context& c) {
@@ -105,7 +106,7 @@ const std::vector<std::pair<Point, Point>> kHorizontalCuts = {{{3, 6.5}, {16, 6.
 
 // ---- the style-class box
 
-struct BoxColors {
+struct StyleBoxColors {
     Color orange = Color::colorWithRed(0.979, 0.723, 0.395, 1);
     Color green = Color::colorWithRed(0.0, 0.977, 0.194, 1);
     Color blue = Color::colorWithRed(0.073, 0.5, 0.812, 1);
@@ -123,11 +124,11 @@ struct BoxColors {
 // The box's faces, seen from its front corner, for a box of `scale` × 32
 // points. The opening is the rhombus of the rim; inside it the two back
 // walls and the floor, which show through the opening only.
-struct BoxFaces {
+struct StyleBoxFaces {
     BezierPath backLeftInner, backRightInner, floor, opening;
     BezierPath backLeftRim, backRightRim, frontLeft, frontRight, leftFlap, rightFlap;
 
-    explicit BoxFaces(double scale)
+    explicit StyleBoxFaces(double scale)
     {
         const auto polygon = [scale](std::initializer_list<Point> points) {
             BezierPath path = DLClosedPolygon(points);
@@ -148,23 +149,23 @@ struct BoxFaces {
     }
 };
 
-void fillFace(Context& c, const BezierPath& face, const Color& color)
+void boxFillFace(Context& c, const BezierPath& face, const Color& color)
 {
     c.setFillColor(color);
     c.fillPath(face);
 }
 
-void fillFlap(Context& c, const BezierPath& flap, const Color& color, const Shadow& shadow)
+void boxFillFlap(Context& c, const BezierPath& flap, const Color& color, const Shadow& shadow)
 {
     c.saveGState();
     DLSetArtworkShadow(c, shadow);
-    fillFace(c, flap, color);
+    boxFillFace(c, flap, color);
     c.restoreGState();
 }
 
 // The rainbow over each inner back face, then the sea over the floor at
 // 0.8 in lighten mode, all within the opening.
-void drawBoxInside(Context& c, const BoxFaces& faces, const BoxColors& colors, Point rainbowFrom, double fromRadius,
+void drawStyleBoxInside(Context& c, const StyleBoxFaces& faces, const StyleBoxColors& colors, Point rainbowFrom, double fromRadius,
                    Point rainbowTo, double toRadius, Point seaFrom, Point seaTo)
 {
     const unsigned extend = platform::GradientDrawsBeforeStart | platform::GradientDrawsAfterEnd;
@@ -264,37 +265,37 @@ void DLLooksmith::drawIconScissorsVerticalAndHorizontal()
 void DLLooksmith::drawIconExportLooksmith()
 {
     DLDrawGlyphInSavedState([](Context& c) {
-        const BoxColors colors;
-        const BoxFaces faces(1);
+        const StyleBoxColors colors;
+        const StyleBoxFaces faces(1);
         // The whole box casts one shadow.
         c.saveGState();
         DLSetArtworkShadow(c, DLLooksmith::exportIconShadow());
         c.beginTransparencyLayer();
-        drawBoxInside(c, faces, colors, {7.1, 21.15}, 1.03, {6.75, 21.01}, 19.13, {16, 15.39}, {14.76, 25.18});
-        fillFace(c, faces.backRightRim, colors.light);
-        fillFace(c, faces.backLeftRim, DLLooksmith::colorGrT());
-        fillFace(c, faces.frontRight, colors.dark);
-        fillFlap(c, faces.rightFlap, DLLooksmith::tbNormalColor(), colors.flapShadow);
-        fillFace(c, faces.frontLeft, DLLooksmith::colorGrT());
-        fillFlap(c, faces.leftFlap, colors.light, colors.flapShadow);
+        drawStyleBoxInside(c, faces, colors, {7.1, 21.15}, 1.03, {6.75, 21.01}, 19.13, {16, 15.39}, {14.76, 25.18});
+        boxFillFace(c, faces.backRightRim, colors.light);
+        boxFillFace(c, faces.backLeftRim, DLLooksmith::colorGrT());
+        boxFillFace(c, faces.frontRight, colors.dark);
+        boxFillFlap(c, faces.rightFlap, DLLooksmith::tbNormalColor(), colors.flapShadow);
+        boxFillFace(c, faces.frontLeft, DLLooksmith::colorGrT());
+        boxFillFlap(c, faces.leftFlap, colors.light, colors.flapShadow);
         c.endTransparencyLayer();
         c.restoreGState();
-        fillFace(c, faces.opening, DLLooksmith::darkHighlightOverlay());
+        boxFillFace(c, faces.opening, DLLooksmith::darkHighlightOverlay());
     });
 }
 
 void DLLooksmith::drawIconLooksmithMini()
 {
     DLDrawGlyphInSavedState([](Context& c) {
-        const BoxColors colors;
-        const BoxFaces faces(25.0 / 32.0);
-        fillFace(c, faces.backLeftRim, DLLooksmith::tbNormalColor());
-        fillFace(c, faces.backRightRim, DLLooksmith::colorGrT());
-        drawBoxInside(c, faces, colors, {6.49, 16.79}, 0.64, {6.27, 16.7}, 11.85, {12, 13.67}, {11.21, 19.01});
-        fillFace(c, faces.frontRight, colors.dark);
-        fillFlap(c, faces.rightFlap, DLLooksmith::tbNormalColor(), colors.flapShadow);
-        fillFace(c, faces.frontLeft, DLLooksmith::colorGrT());
-        fillFlap(c, faces.leftFlap, colors.light, colors.flapShadow);
+        const StyleBoxColors colors;
+        const StyleBoxFaces faces(25.0 / 32.0);
+        boxFillFace(c, faces.backLeftRim, DLLooksmith::tbNormalColor());
+        boxFillFace(c, faces.backRightRim, DLLooksmith::colorGrT());
+        drawStyleBoxInside(c, faces, colors, {6.49, 16.79}, 0.64, {6.27, 16.7}, 11.85, {12, 13.67}, {11.21, 19.01});
+        boxFillFace(c, faces.frontRight, colors.dark);
+        boxFillFlap(c, faces.rightFlap, DLLooksmith::tbNormalColor(), colors.flapShadow);
+        boxFillFace(c, faces.frontLeft, DLLooksmith::colorGrT());
+        boxFillFlap(c, faces.leftFlap, colors.light, colors.flapShadow);
     });
 }
 
