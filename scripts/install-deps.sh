@@ -11,6 +11,8 @@ PACKAGES=(
   libplist-dev libpugixml-dev libqpdf-dev libavahi-client-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 fonts-liberation2 fonts-dejavu-core fontconfig
+  # The colour emoji face of the artwork's warning sign.
+  fonts-noto-color-emoji
   xvfb xauth ghostscript poppler-utils librsvg2-bin xclip
   python3 python3-shapely python3-numpy python3-fonttools file pngcheck libxml2-utils w3c-sgml-lib locales zlib1g-dev
   # Exported TIFF and GIF files are read back by their own tools.

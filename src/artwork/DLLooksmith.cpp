@@ -91,10 +91,10 @@ std::shared_ptr<Image> DLLooksmith::imageWithDrawing(Size size, std::function<vo
 
 namespace {
 
-const Color& arrangementBlue()
+// Made on each call, like every local colour of the artwork.
+Color arrangementBlue()
 {
-    static const Color blue = Color::colorWithRed(0.085, 0.76, 1.0, 1);
-    return blue;
+    return Color::colorWithRed(0.085, 0.76, 1.0, 1);
 }
 
 // Filled 3 × 3 squares at the given lower-left corners.
@@ -117,6 +117,26 @@ void cornerTo(BezierPath& path, Point corner, Point end)
 
 } // namespace
 
+namespace {
+
+// Points of an ellipse from `from` to `to` degrees (counter-clockwise when
+// to > from), as line-tos: at the mark's few points a fine polygon is a curve.
+void scissorsRingArc(BezierPath& path, Point centre, double rx, double ry, double from, double to)
+{
+    constexpr int kSteps = 24;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double radians = (from + (to - from) * i / kSteps) * M_PI / 180.0;
+        path.lineToPoint({centre.x + rx * std::cos(radians), centre.y + ry * std::sin(radians)});
+    }
+}
+
+BezierPath scissorsHole(Point centre)
+{
+    return BezierPath::bezierPathWithOvalInRect(Rect(centre.x - 1.2, centre.y - 0.8, 2.4, 1.6));
+}
+
+} // namespace
+
 void DLLooksmith::drawIconScissorsWithCenter(const Point& center, double angle)
 {
     Context* context = Context::current();
@@ -124,23 +144,28 @@ void DLLooksmith::drawIconScissorsWithCenter(const Point& center, double angle)
         return;
     GStateScope state(*context);
     context->translateCTM(center.x, center.y);
-    context->rotateCTM(angle * M_PI / 180.0);
-    context->translateCTM(-8, -8);
-    // Two blades crossing at the pivot, each ending in a ring.
-    BezierPath blades;
-    blades.moveToPoint({3.5, 14});
-    blades.lineToPoint({10.5, 5});
-    blades.moveToPoint({12.5, 14});
-    blades.lineToPoint({5.5, 5});
-    const BezierPath ringLeft = BezierPath::bezierPathWithOvalInRect(Rect(2, 0.5, 5, 5));
-    const BezierPath ringRight = BezierPath::bezierPathWithOvalInRect(Rect(9, 0.5, 5, 5));
-    context->setStrokeColor(Color::blackColor());
-    context->setLineWidth(1.5);
-    context->setLineCap(platform::LineCapStyle::Round);
-    context->strokePath(blades);
-    context->setLineWidth(1);
-    context->strokePath(ringLeft);
-    context->strokePath(ringRight);
+    context->rotateCTM(-angle * M_PI / 180.0);
+    // One outline around both blades, handles and rings, traced
+    // counter-clockwise from the notch between the blades; the rings' holes
+    // are cut out by the even-odd rule.
+    const Point upperRing{-4.2, 1.85}, lowerRing{-4.2, -1.88};
+    constexpr double kRingRX = 2.11, kRingRY = 1.59;
+    BezierPath mark;
+    mark.moveToPoint({0.9, 0});
+    mark.lineToPoint({5.35, 1.05});
+    mark.curveToPoint({0.6, 1.5}, {3.6, 1.6}, {1.8, 1.6});
+    mark.lineToPoint({-2.0, 2.1});
+    scissorsRingArc(mark, upperRing, kRingRX, kRingRY, 20, 310);
+    mark.lineToPoint({-1.8, 0});
+    scissorsRingArc(mark, lowerRing, kRingRX, kRingRY, 50, 340);
+    mark.lineToPoint({0.6, -1.5});
+    mark.curveToPoint({5.35, -1.05}, {1.8, -1.6}, {3.6, -1.6});
+    mark.closePath();
+    mark.appendBezierPath(scissorsHole(upperRing));
+    mark.appendBezierPath(scissorsHole(lowerRing));
+    mark.setWindingRule(platform::WindingRule::EvenOdd);
+    context->setFillColor(Color::blackColor());
+    context->fillPath(mark);
 }
 
 void DLLooksmith::drawIconArrangeInColumn()
@@ -241,6 +266,7 @@ std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
         {QStringLiteral("imageOfBezierIconMergePoints"), &DLLooksmith::imageOfBezierIconMergePoints},
         {QStringLiteral("imageOfBezierIconRemoveSegment"), &DLLooksmith::imageOfBezierIconRemoveSegment},
         {QStringLiteral("imageOfBezierIconSplitSegment"), &DLLooksmith::imageOfBezierIconSplitSegment},
+        {QStringLiteral("imageOfBezierIconExtendPath"), &DLLooksmith::imageOfBezierIconExtendPath},
         };
         for (const DLLooksmithPart& part : DLLooksmithParts())
             for (const auto& [name, getter] : part.keptGetters)

@@ -56,8 +56,11 @@ public:
     static const platform::Color& tableTextColor();
 
     // ---- marks
-    // The scissors mark (16 × 16 design) centred at the point, turned by
-    // `angle` degrees counter-clockwise.
+    // The scissors mark of cap-inset lines, filled black, about 11.7 × 6.9
+    // around `center` (x −6.31…5.35, y −3.47…3.44): finger rings on the −x
+    // side, blades meeting near the centre and pointing along +x at angle 0.
+    // A positive `angle` (degrees) turns it clockwise in a y-up context, so
+    // 270 points the blades along +y.
     static void drawIconScissorsWithCenter(const platform::Point& center, double angle);
 
     // A drawing made into an image of `size` points with 1× and 2× bitmaps
@@ -85,8 +88,9 @@ public:
     static void drawTouchBarNewDocument();
     static std::shared_ptr<platform::Image> imageOfTouchBarNewDocument();
 
-    // ---- point-command menu icons, 23 × 15, in the table text colour
-    // (DLLooksmithBezierIcons.cpp)
+    // ---- point-command icons, 23 × 15, in point blue (DLLooksmithBezierIcons.cpp)
+    // The path context menu and the canvas touch bar; extending the path
+    // is shown on the touch bar only.
     static void drawBezierIconSharpPoint();
     static void drawBezierIconRoundPoint();
     static void drawBezierIconRemovePoint();
@@ -94,6 +98,7 @@ public:
     static void drawBezierIconMergePoints();
     static void drawBezierIconRemoveSegment();
     static void drawBezierIconSplitSegment();
+    static void drawBezierIconExtendPath();
     static std::shared_ptr<platform::Image> imageOfBezierIconSharpPoint();
     static std::shared_ptr<platform::Image> imageOfBezierIconRoundPoint();
     static std::shared_ptr<platform::Image> imageOfBezierIconRemovePoint();
@@ -101,6 +106,7 @@ public:
     static std::shared_ptr<platform::Image> imageOfBezierIconMergePoints();
     static std::shared_ptr<platform::Image> imageOfBezierIconRemoveSegment();
     static std::shared_ptr<platform::Image> imageOfBezierIconSplitSegment();
+    static std::shared_ptr<platform::Image> imageOfBezierIconExtendPath();
 
     // ---- tool cursor pictures (DLLooksmithCursorPictures.cpp)
     // Fixed drawings for the cursor images of the canvas tools: 32 × 32
@@ -337,6 +343,51 @@ public:
     static void drawToolbarIconInFlippedFrame(const ToolbarIcon& icon, const platform::Rect& frame);
 
     // ---- small glyphs (DLLooksmithGlyphs.cpp)
+    // Fixed drawings at their design size, y up from the origin; each has a
+    // kept image getter except the lock, whose image is made per call.
+    // Text alignment, 19 × 19 in buttonSymbolColor: five lines flush left,
+    // centred or flush right; a line at the top, middle or bottom with
+    // arrows pointing at it.
+    static void drawTextAlignLeft();
+    static void drawTextAlignCenter();
+    static void drawTextAlignRight();
+    static void drawTextAlignTop();
+    static void drawTextAlignVerticalCenter();
+    static void drawTextAlignBottom();
+    // Cap-inset modes, 19 × 19: a rounded frame with no, vertical,
+    // horizontal or both pairs of cut lines (red dashes under a light red
+    // tint, so the gaps show the tint).
+    static void drawIconScissorsNone();
+    static void drawIconScissorsVertical();
+    static void drawIconScissorsHorizontal();
+    static void drawIconScissorsVerticalAndHorizontal();
+    // The style-class box: an open cardboard box lit inside by gradients,
+    // 32 × 32 with its shadow and darkened opening, and 25 × 25 without.
+    static void drawIconExportLooksmith();
+    static void drawIconLooksmithMini();
+    // A style class among library items, 16 × 16: a white square holding
+    // two circles and two squares in grey.
+    static void drawIconOutlineLooksmith();
+    // The warning sign, 40 × 40: U+26A0 in the colour emoji font, size 38.
+    static void drawWarningIcon();
+    // A small padlock, 16 × 16: closed in the selection blues, or opened
+    // (shackle 4 points to the left) in the stripe colours.
+    static void drawLockSmallWithLocked(bool locked);
+    static std::shared_ptr<platform::Image> imageOfTextAlignLeft();
+    static std::shared_ptr<platform::Image> imageOfTextAlignCenter();
+    static std::shared_ptr<platform::Image> imageOfTextAlignRight();
+    static std::shared_ptr<platform::Image> imageOfTextAlignTop();
+    static std::shared_ptr<platform::Image> imageOfTextAlignVerticalCenter();
+    static std::shared_ptr<platform::Image> imageOfTextAlignBottom();
+    static std::shared_ptr<platform::Image> imageOfIconScissorsNone();
+    static std::shared_ptr<platform::Image> imageOfIconScissorsVertical();
+    static std::shared_ptr<platform::Image> imageOfIconScissorsHorizontal();
+    static std::shared_ptr<platform::Image> imageOfIconScissorsVerticalAndHorizontal();
+    static std::shared_ptr<platform::Image> imageOfIconExportLooksmith();
+    static std::shared_ptr<platform::Image> imageOfIconLooksmithMini();
+    static std::shared_ptr<platform::Image> imageOfIconOutlineLooksmith();
+    static std::shared_ptr<platform::Image> imageOfWarningIcon();
+    static std::shared_ptr<platform::Image> imageOfLockSmallWithLocked(bool locked);
 
     // ---- the drawing table
     // Every drawing, as its selector is written ("drawTouchBarNewDocumentWithFrame:resizing:"),

@@ -9,8 +9,8 @@ const std::vector<DLLooksmith::DrawingEntry>& DLLooksmith::drawingTable()
 {
     static const std::vector<DrawingEntry> table = [] {
         std::vector<DrawingEntry> entries = {
-        {"drawIconScissorsWithCenter:angle:", {16, 16}, "center (8, 8), angle 0",
-         [] { drawIconScissorsWithCenter({8, 8}, 0); }},
+        {"drawIconScissorsWithCenter:angle:", {13, 8}, "center (6.5, 4), angle 0",
+         [] { drawIconScissorsWithCenter({6.5, 4}, 0); }},
         {"drawIconArrangeInColumn", {15, 15}, "", &drawIconArrangeInColumn},
         {"drawIconArrangeInRow", {15, 15}, "", &drawIconArrangeInRow},
         {"drawIconArrangeInGrid", {15, 15}, "", &drawIconArrangeInGrid},
@@ -23,6 +23,7 @@ const std::vector<DLLooksmith::DrawingEntry>& DLLooksmith::drawingTable()
         {"drawBezierIconMergePoints", {23, 15}, "", &drawBezierIconMergePoints},
         {"drawBezierIconRemoveSegment", {23, 15}, "", &drawBezierIconRemoveSegment},
         {"drawBezierIconSplitSegment", {23, 15}, "", &drawBezierIconSplitSegment},
+        {"drawBezierIconExtendPath", {23, 15}, "", &drawBezierIconExtendPath},
         {"drawCursorRectangle", {32, 32}, "", &drawCursorRectangle, false},
         {"drawCursorOval", {32, 32}, "", &drawCursorOval, false},
         {"drawCursorType", {32, 32}, "", &drawCursorType, false},

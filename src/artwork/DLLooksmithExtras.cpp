@@ -49,25 +49,3 @@ std::shared_ptr<platform::Image> DLLooksmithExtras::imageOfDisclosureTriangleOpe
 {
     return DLLooksmith::imageDrawnBy({16, 16}, [=] { drawDisclosureTriangleOpen(open, isSelected, isActive); });
 }
-
-void DLLooksmithExtras::drawWarningIcon()
-{
-    Context* context = Context::current();
-    if (!context)
-        return;
-    const BezierPath triangle = DLClosedPolygon({{20, 37}, {2.5, 5}, {37.5, 5}});
-    context->saveGState();
-    context->setFillColor(DLLooksmith::invalidColor());
-    context->fillPath(triangle);
-    context->setFillColor(Color::whiteColor());
-    context->fillPath(BezierPath::bezierPathWithRoundedRect({17.5, 15, 5, 15}, 2.5, 2.5));
-    context->fillPath(BezierPath::bezierPathWithOvalInRect({17.5, 8, 5, 5}));
-    context->restoreGState();
-}
-
-std::shared_ptr<platform::Image> DLLooksmithExtras::imageOfWarningIcon()
-{
-    static const std::shared_ptr<platform::Image> image =
-        DLLooksmith::imageWithDrawing({40, 40}, [] { drawWarningIcon(); });
-    return image;
-}

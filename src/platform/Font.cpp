@@ -247,6 +247,8 @@ const StandIn kStandIns[] = {
     {"Menlo-Bold", "DejaVuSansMono-Bold"},
     {"Menlo-Italic", "DejaVuSansMono-Oblique"},
     {"Menlo-BoldItalic", "DejaVuSansMono-BoldOblique"},
+    // The colour emoji face of the artwork's warning sign.
+    {"AppleColorEmoji", "NotoColorEmoji"},
 };
 
 // Faces tried in order for the system fonts; the first installed one is used.

@@ -3,6 +3,8 @@
 #include "platform/CairoPath.h"
 #include "platform/TextPango.h"
 
+#include <hb-ot.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -499,6 +501,17 @@ void forEachRun(PangoLayout* layout, F&& f)
     pango_layout_iter_free(iter);
 }
 
+// A face whose glyphs carry their own colours (bitmap strikes, colour layers
+// or SVG documents): an outline of such a glyph is not its picture.
+bool isColorFont(PangoFont* font)
+{
+    hb_font_t* hb = font ? pango_font_get_hb_font(font) : nullptr;
+    if (!hb)
+        return false;
+    hb_face_t* face = hb_font_get_face(hb);
+    return hb_ot_color_has_png(face) || hb_ot_color_has_layers(face) || hb_ot_color_has_svg(face);
+}
+
 void runPath(cairo_t* cr, PangoGlyphItem* run, double x, double baseline)
 {
     cairo_move_to(cr, x, baseline);
@@ -532,7 +545,8 @@ void decorationPath(cairo_t* cr, PangoGlyphItem* run, const RunLook& look, doubl
 // Text is drawn by filling its glyph outlines rather than through cairo's
 // glyph cache: the cache puts every glyph on a whole device pixel, so drawn
 // text would not line up with its own outline (inner text shadows, conversion
-// to paths) and would space letters unevenly at small sizes.
+// to paths) and would space letters unevenly at small sizes. Runs of colour
+// fonts alone are shown as glyphs: their outlines are not their pictures.
 void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
 {
     if (!cr || m_text.isEmpty())
@@ -585,9 +599,11 @@ void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
             }
             cairo_new_path(cr);
         };
-        if (attributes.shadow && attributes.shadow->shadowColor() && !attributes.shadow->shadowColor()->isPattern()
-            && attributes.shadow->shadowColor()->alphaComponent() > 0) {
-            // Shadow offsets are device distances with y up.
+        const bool hasShadow = attributes.shadow && attributes.shadow->shadowColor()
+            && !attributes.shadow->shadowColor()->isPattern() && attributes.shadow->shadowColor()->alphaComponent() > 0;
+        // Runs `draw` moved by the shadow's offset (a device distance with y
+        // up), its colour the source.
+        const auto inShadow = [&](const auto& draw) {
             double dx = attributes.shadow->shadowOffset().width;
             double dy = -attributes.shadow->shadowOffset().height;
             cairo_device_to_user_distance(cr, &dx, &dy);
@@ -595,9 +611,43 @@ void TextLayout::draw(cairo_t* cr, Point origin, bool flipped) const
             cairo_save(cr);
             cairo_translate(cr, dx, dy);
             cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-            paint(true);
+            draw();
             cairo_restore(cr);
+        };
+        if (isColorFont(run->item->analysis.font)) {
+            // Colour glyphs are shown as glyphs, in their own colours; the
+            // alpha of the text colour (or of a plain source) fades them and
+            // a shadow takes their shape.
+            const auto showGlyphs = [&] {
+                cairo_push_group(cr);
+                setFillSource();
+                cairo_move_to(cr, x, baseline);
+                pango_cairo_show_glyph_string(cr, run->item->analysis.font, run->glyphs);
+                cairo_new_path(cr);
+                decorationPath(cr, run, look, x, baseline, width);
+                cairo_fill(cr);
+                return cairo_pop_group(cr);
+            };
+            if (hasShadow)
+                inShadow([&] {
+                    // The group keeps the shadow colour as the source.
+                    cairo_pattern_t* shape = showGlyphs();
+                    cairo_mask(cr, shape);
+                    cairo_pattern_destroy(shape);
+                });
+            double alpha = 1;
+            if (look.hasColor)
+                alpha = look.a;
+            else if (double r, g, b, a; cairo_pattern_get_rgba(current, &r, &g, &b, &a) == CAIRO_STATUS_SUCCESS)
+                alpha = a;
+            cairo_pattern_t* glyphs = showGlyphs();
+            cairo_set_source(cr, glyphs);
+            cairo_paint_with_alpha(cr, alpha);
+            cairo_pattern_destroy(glyphs);
+            return;
         }
+        if (hasShadow)
+            inShadow([&] { paint(true); });
         setFillSource();
         paint(false);
     });

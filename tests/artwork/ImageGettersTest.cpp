@@ -56,6 +56,7 @@ TEST(ImageGetters, PointCommandIconsAreWideAndDrawnWithinTheirImage)
         {"merge points", &DLLooksmith::imageOfBezierIconMergePoints, &DLLooksmith::drawBezierIconMergePoints},
         {"remove segment", &DLLooksmith::imageOfBezierIconRemoveSegment, &DLLooksmith::drawBezierIconRemoveSegment},
         {"split segment", &DLLooksmith::imageOfBezierIconSplitSegment, &DLLooksmith::drawBezierIconSplitSegment},
+        {"extend path", &DLLooksmith::imageOfBezierIconExtendPath, &DLLooksmith::drawBezierIconExtendPath},
     };
     constexpr double kMargin = 5;
     for (const Case& test : cases) {

@@ -329,6 +329,7 @@ TEST_F(BezierCommandsTest, MenuIconsAndPenCursorsAreMadeOnceWithTheirSizes)
         SCOPED_TRACE(name);
         auto image = getter();
         ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), (platform::Size{23, 15}));
         EXPECT_EQ(getter(), image);
         EXPECT_EQ(DLLooksmith::imageNamed(QString::fromLatin1(name)), image);
     }

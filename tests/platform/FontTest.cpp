@@ -44,6 +44,7 @@ TEST(Font, StandInsKeepTheRequestedName)
         {"TimesNewRomanPS-BoldMT", "LiberationSerif-Bold"},
         {"Courier", "NimbusMonoPS-Regular"},
         {"Menlo-Regular", "DejaVuSansMono"},
+        {"AppleColorEmoji", "NotoColorEmoji"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Font::isInstalled(QLatin1String(c.name))) << c.name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <atomic>
@@ -462,4 +463,109 @@ TEST(TextLayout, OutlinesAndShadowsOfRuns)
         EXPECT_EQ(blues > 0, c.strokeInk) << c.name;
         EXPECT_EQ(greens > 0, c.shadowInk) << c.name;
     }
+}
+
+TEST(TextLayout, ColourFontRunsShowTheirOwnColoursBesideOutlinedText)
+{
+    // The colour emoji face draws its pictures; a run of an ordinary face
+    // beside it is still filled in the text colour.
+    ASSERT_TRUE(Font::isInstalled(QStringLiteral("NotoColorEmoji")))
+        << "the colour emoji face is missing: install fonts-noto-color-emoji";
+    const auto yellowAndBlack = [](Canvas& canvas) {
+        std::pair<int, int> counts;
+        for (int y = 0; y < canvas.h; ++y)
+            for (int x = 0; x < canvas.w; ++x) {
+                const uint32_t p = canvas.row(y)[x];
+                const int a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                counts.first += a > 200 && r > 200 && g > 150 && b < 100;
+                counts.second += a > 200 && r < 40 && g < 40 && b < 40;
+            }
+        return counts;
+    };
+    const struct {
+        const char* name;
+        double alpha;
+        bool alphaOfSource;  // no text colour: the drawing's source
+        std::optional<Shadow> shadow;
+        bool greenShadow;
+    } cases[] = {
+        {"opaque", 1, false, std::nullopt, false},
+        {"faded by the text colour", 0.4, false, std::nullopt, false},
+        {"faded by the source", 0.4, true, std::nullopt, false},
+        {"shadowed", 1, false, Shadow(Color::colorWithSRGBRed(0, 1, 0, 1), {60, 0}, 0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextAttributes sign;
+        sign.font = Font::fontWithName(QStringLiteral("NotoColorEmoji"), 38);
+        if (!c.alphaOfSource)
+            sign.foregroundColor = Color::colorWithSRGBRed(0, 0, 0, c.alpha);
+        sign.shadow = c.shadow;
+        TextAttributes letters = monoAttributes(30, Color::blackColor());
+        AttributedString text(QStringLiteral("\u26A0"), sign);
+        text.append(AttributedString(QStringLiteral("HH"), letters));
+        const TextLayout layout(text, 0);
+        Canvas down(200, 60), up(200, 60);
+        cairo_set_source_rgba(down.cr, 0, 0, 0, c.alpha);
+        cairo_set_source_rgba(up.cr, 0, 0, 0, c.alpha);
+        layout.draw(down.cr, Point{0, 0}, true);
+        cairo_translate(up.cr, 0, 60);
+        cairo_scale(up.cr, 1, -1);
+        layout.draw(up.cr, Point{0, 60}, false);
+        const auto [yellow, black] = yellowAndBlack(down);
+        EXPECT_GT(black, 50) << "the letters";
+        if (c.alpha < 1) {
+            EXPECT_EQ(yellow, 0);
+            int maxAlpha = 0;
+            for (int y = 0; y < down.h; ++y)
+                for (int x = 0; x < 45; ++x)
+                    maxAlpha = std::max<int>(maxAlpha, down.row(y)[x] >> 24);
+            EXPECT_NEAR(maxAlpha, 0.4 * 255, 3);
+        } else {
+            EXPECT_GT(yellow, 300);
+        }
+        // Upright either way up: the sign's apex is at its top.
+        EXPECT_EQ(yellowAndBlack(up), yellowAndBlack(down));
+        const Rect ink = down.inkBounds();
+        int topWidth = 0, lowWidth = 0;
+        const uint32_t half = uint32_t(c.alpha * 127);
+        for (int x = 0; x < 45; ++x) {
+            topWidth += (down.row(int(ink.minY()) + 4)[x] >> 24) > half;
+            lowWidth += (down.row(int(ink.maxY()) - 4)[x] >> 24) > half;
+        }
+        EXPECT_LT(topWidth, lowWidth);
+        int greens = 0;
+        for (int y = 0; y < down.h; ++y)
+            for (int x = 45; x < down.w; ++x) {
+                const uint32_t p = down.row(y)[x];
+                greens += ((p >> 8) & 0xFF) > 0x80 && ((p >> 16) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+            }
+        EXPECT_EQ(greens > 50, c.greenShadow);
+    }
+}
+
+TEST(TextLayout, ColourFontRunsDrawIntoVectorSurfaces)
+{
+    // Exported pages take the sign as they take any text.
+    ASSERT_TRUE(Font::isInstalled(QStringLiteral("NotoColorEmoji")))
+        << "the colour emoji face is missing: install fonts-noto-color-emoji";
+    TextAttributes sign;
+    sign.font = Font::fontWithName(QStringLiteral("NotoColorEmoji"), 20);
+    const TextLayout layout(AttributedString(QStringLiteral("\u26A0\U0001F600"), sign), 0);
+    QByteArray pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(data), int(length));
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &pdf, 100, 40);
+    cairo_t* cr = cairo_create(surface);
+    layout.draw(cr, Point{0, 0}, true);
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_GT(pdf.size(), 1000);
 }
