@@ -664,6 +664,112 @@ void addDerivedParameterColor(CheckDocument& d)
     addCheckShape<DLRectangle>(d, "box", 10, 10, 40, 30, shade, tint);
 }
 
+// A Bézier graphic of an open and a closed subpath, filled and stroked
+// with round caps and bevelled joins, and a thick stroke alone.
+void addRunPaths(CheckDocument& d)
+{
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.7, 0.3));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.2, 0.5));
+    platform::BezierPath path;
+    path.moveToPoint({10, 10});
+    path.curveToPoint({70, 20}, {30, 60}, {60, 0});
+    path.lineToPoint({80, 50});
+    path.moveToPoint({100, 10});
+    path.lineToPoint({150, 10});
+    path.curveToPoint({120, 60}, {160, 40}, {140, 60});
+    path.closePath();
+    auto bezier = DLBezier::bezierWithBezierPath(path, d.canvas);
+    bezier->setName(QStringLiteral("twoParts"));
+    bezier->setFill(paper);
+    bezier->setStrokeColor(ink);
+    bezier->setStrokeWidth(3);
+    bezier->setLineCapStyle(1);
+    bezier->setLineJoinStyle(2);
+    d.canvas->rootGroup()->addGraphic(bezier);
+    auto thick = addCheckShape<DLStar>(d, "thickStar", 170, 20, 50, 50, nullptr, ink);
+    thick->setStrokeWidth(4);
+    thick->setLineJoinStyle(1);
+}
+
+// Groups turned and scaled inside a turned group, and a group at partial
+// opacity whose shapes overlap.
+void addRunGroups(CheckDocument& d)
+{
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.3, 0.6, 0.9));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.8, 0.2, 0.1));
+    const auto box = [&](const std::shared_ptr<DLGroup>& group, const char* name, double x, double y,
+                         const std::shared_ptr<DLColor>& fill) {
+        auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+        shape->setName(QString::fromLatin1(name));
+        shape->setAnchorX(x);
+        shape->setAnchorY(y);
+        shape->setWidth(30);
+        shape->setHeight(20);
+        shape->setFill(fill);
+        shape->setStrokeColor(d.library->nullItem());
+        group->addGraphic(shape);
+    };
+    auto outer = DLGroup::groupWithCanvas(d.canvas);
+    outer->setName(QStringLiteral("outer"));
+    d.canvas->rootGroup()->addGraphic(outer);
+    box(outer, "outerBox", 20, 20, paper);
+    auto inner = DLGroup::groupWithCanvas(d.canvas);
+    inner->setName(QStringLiteral("inner"));
+    outer->addGraphic(inner);
+    box(inner, "innerBox", 50, 40, ink);
+    inner->setRotation(-30);
+    inner->setScaleX(1.5);
+    inner->setScaleY(0.75);
+    outer->setRotation(15);
+    auto faded = DLGroup::groupWithCanvas(d.canvas);
+    faded->setName(QStringLiteral("faded"));
+    d.canvas->rootGroup()->addGraphic(faded);
+    box(faded, "backBox", 140, 30, paper);
+    box(faded, "frontBox", 155, 40, ink);
+    faded->setAlpha(0.5);
+}
+
+// Five blend modes, each a disc over a bar.
+void addRunBlendModes(CheckDocument& d)
+{
+    auto bar = d.library->addColorWithName(QStringLiteral("bar"), platform::Color::colorWithRed(0.2, 0.5, 0.8));
+    auto disc = d.library->addColorWithName(QStringLiteral("disc"), platform::Color::colorWithRed(0.9, 0.6, 0.1));
+    addCheckShape<DLRectangle>(d, "bar", 0, 40, 240, 30, bar, nullptr);
+    const struct {
+        const char* name;
+        qint64 mode;
+    } modes[] = {{"multiply", 1}, {"screen", 2}, {"overlay", 3}, {"darken", 4}, {"difference", 10}};
+    double x = 10;
+    for (const auto& m : modes) {
+        auto shape = addCheckShape<DLOval>(d, m.name, x, 25, 40, 40, disc, nullptr);
+        shape->setBlendMode(m.mode);
+        x += 45;
+    }
+}
+
+// Linear gradients at 0, 30 and 90 degrees and a radial one.
+void addRunGradients(CheckDocument& d)
+{
+    auto a = d.library->addColorWithName(QStringLiteral("start"), platform::Color::colorWithRed(1, 0.8, 0));
+    auto b = d.library->addColorWithName(QStringLiteral("end"), platform::Color::colorWithRed(0, 0.2, 0.9));
+    auto shine = d.library->addGradientWithName(QStringLiteral("shine"), a, b);
+    const struct {
+        const char* name;
+        qint64 type;
+        double angle;
+    } cases[] = {{"flat", 0, 0}, {"slanted", 0, 30}, {"upright", 0, 90}, {"radial", 1, 0}};
+    double x = 10;
+    for (const auto& c : cases) {
+        auto shape = addCheckShape<DLRectangle>(d, c.name, x, 20, 50, 60, shine, nullptr);
+        shape->setFillGradientType(c.type);
+        shape->setFillGradientAngle(c.angle);
+        shape->setFillGradientStartCenter({-5, 0});
+        shape->setFillGradientEndCenter({5, 5});
+        shape->setFillGradientEndRadius(25);
+        x += 55;
+    }
+}
+
 } // namespace
 
 const std::vector<CheckFixture>& checkFixtures()
@@ -820,6 +926,37 @@ const std::vector<CheckFixture>& checkFixtures()
                      code.setParameters({color});
          },
          {}, true},
+    };
+    return fixtures;
+}
+
+std::shared_ptr<DLCodeProcedural> checkGenerator(const std::shared_ptr<DLCanvas>& canvas,
+                                                 const std::shared_ptr<DLLibrary>& library, quint64 target,
+                                                 const CheckSetting& s, const QString& styleClass,
+                                                 bool drawsEverything)
+{
+    DLCode::Selection selection;
+    if (drawsEverything)
+        for (const auto& graphic : canvas->allGraphics())
+            selection.insert(graphic);
+    const auto code = std::dynamic_pointer_cast<DLCodeProcedural>(
+        DLCode::codeForCanvas(canvas, selection, library, target, s.memoryManagement, s.iosVersion, s.osxVersion,
+                              s.swiftVersion, 0, styleClass.isEmpty() ? QStringLiteral("Looksmith") : styleClass));
+    if (code && !styleClass.isEmpty()) {
+        code->setIsPartOfLooksmith(true);
+        // A canvas with a symbol frame is drawn into that frame instead.
+        code->setShouldGenerateResizingMethod(canvas->scaling() == 1 && !canvas->hasSymbolFrame());
+    }
+    return code;
+}
+
+const std::vector<CheckFixture>& runCheckFixtures()
+{
+    static const std::vector<CheckFixture> fixtures = {
+        {"runPaths", addRunPaths, {}, {}, true},
+        {"runGroups", addRunGroups, {}, {}, true},
+        {"runBlendModes", addRunBlendModes, {}, {}, true},
+        {"runGradients", addRunGradients, {}, {}, true},
     };
     return fixtures;
 }
