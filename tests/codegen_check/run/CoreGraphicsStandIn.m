@@ -16,6 +16,8 @@
 #include "CoreGraphics.h"
 #include "RunHarness.h"
 
+#include <GNUstepGUI/GSMethodTable.h>
+
 #include <cairo.h>
 #include <cairo-xlib.h>
 #include <math.h>
@@ -312,20 +314,16 @@ int DLRunOpenLayers(void) { return dlRunLayerCount; }
 
 // ---- GNUstep's graphics-state and painting operations, wrapped
 
-static IMP dlRunOriginal(Class cls, SEL selector, IMP replacement)
-{
-    Method method = class_getInstanceMethod(cls, selector);
-    return method ? method_setImplementation(method, replacement) : NULL;
-}
+static void (*dlRunGsave)(NSGraphicsContext*, SEL);
+static void (*dlRunGrestore)(NSGraphicsContext*, SEL);
+static void (*dlRunFill)(NSGraphicsContext*, SEL);
+static void (*dlRunEofill)(NSGraphicsContext*, SEL);
+static void (*dlRunStroke)(NSGraphicsContext*, SEL);
+static void (*dlRunRectfill)(NSGraphicsContext*, SEL, CGFloat, CGFloat, CGFloat, CGFloat);
+static void (*dlRunDrawImage)(NSGraphicsContext*, SEL, NSRect, void*);
+static void (*dlRunShfill)(NSGraphicsContext*, SEL, NSDictionary*);
 
-static void (*dlRunGsave)(id, SEL);
-static void (*dlRunGrestore)(id, SEL);
-static void (*dlRunFill)(id, SEL);
-static void (*dlRunEofill)(id, SEL);
-static void (*dlRunStroke)(id, SEL);
-static void (*dlRunRectfill)(id, SEL, CGFloat, CGFloat, CGFloat, CGFloat);
-
-static void dlRunWrappedGsave(id self, SEL _cmd)
+static void dlRunWrappedGsave(NSGraphicsContext* self, SEL _cmd)
 {
     dlRunGsave(self, _cmd);
     if (dlRunDepth + 1 < DLRunMaxDepth) {
@@ -334,7 +332,7 @@ static void dlRunWrappedGsave(id self, SEL _cmd)
     }
 }
 
-static void dlRunWrappedGrestore(id self, SEL _cmd)
+static void dlRunWrappedGrestore(NSGraphicsContext* self, SEL _cmd)
 {
     // A layer still open in the state being left ends with it.
     while (dlRunLayerCount > 0 && dlRunLayers[dlRunLayerCount - 1].depth >= dlRunDepth)
@@ -348,9 +346,9 @@ static void dlRunWrappedGrestore(id self, SEL _cmd)
 #define DL_RUN_PAINT(call)                                                                                 \
     do {                                                                                                   \
         const DLRunState state = *dlRunTop();                                                              \
-        const BOOL own = !dlRunInOperation && (state.alpha < 1 || state.blendMode != kCGBlendModeNormal) &&  \
-                         dlRunBeginLayer(state);                                                           \
         const BOOL outer = !dlRunInOperation;                                                              \
+        const BOOL own = outer && (state.alpha < 1 || state.blendMode != kCGBlendModeNormal) &&             \
+                         dlRunBeginLayer(state);                                                           \
         dlRunInOperation = YES;                                                                            \
         call;                                                                                              \
         if (outer)                                                                                         \
@@ -359,25 +357,51 @@ static void dlRunWrappedGrestore(id self, SEL _cmd)
             dlRunEndLayer();                                                                               \
     } while (0)
 
-static void dlRunWrappedFill(id self, SEL _cmd) { DL_RUN_PAINT(dlRunFill(self, _cmd)); }
-static void dlRunWrappedEofill(id self, SEL _cmd) { DL_RUN_PAINT(dlRunEofill(self, _cmd)); }
-static void dlRunWrappedStroke(id self, SEL _cmd) { DL_RUN_PAINT(dlRunStroke(self, _cmd)); }
-static void dlRunWrappedRectfill(id self, SEL _cmd, CGFloat x, CGFloat y, CGFloat w, CGFloat h)
+static void dlRunWrappedFill(NSGraphicsContext* self, SEL _cmd) { DL_RUN_PAINT(dlRunFill(self, _cmd)); }
+static void dlRunWrappedEofill(NSGraphicsContext* self, SEL _cmd) { DL_RUN_PAINT(dlRunEofill(self, _cmd)); }
+static void dlRunWrappedStroke(NSGraphicsContext* self, SEL _cmd) { DL_RUN_PAINT(dlRunStroke(self, _cmd)); }
+static void dlRunWrappedRectfill(NSGraphicsContext* self, SEL _cmd, CGFloat x, CGFloat y, CGFloat w, CGFloat h)
 {
     DL_RUN_PAINT(dlRunRectfill(self, _cmd, x, y, w, h));
 }
-
-void DLRunInstall(void)
+static void dlRunWrappedDrawImage(NSGraphicsContext* self, SEL _cmd, NSRect rect, void* image)
 {
-    Class cls = [[NSGraphicsContext currentContext] class];
-    dlRunGsave = (void (*)(id, SEL))dlRunOriginal(cls, @selector(DPSgsave), (IMP)dlRunWrappedGsave);
-    dlRunGrestore = (void (*)(id, SEL))dlRunOriginal(cls, @selector(DPSgrestore), (IMP)dlRunWrappedGrestore);
-    dlRunFill = (void (*)(id, SEL))dlRunOriginal(cls, @selector(DPSfill), (IMP)dlRunWrappedFill);
-    dlRunEofill = (void (*)(id, SEL))dlRunOriginal(cls, @selector(DPSeofill), (IMP)dlRunWrappedEofill);
-    dlRunStroke = (void (*)(id, SEL))dlRunOriginal(cls, @selector(DPSstroke), (IMP)dlRunWrappedStroke);
-    dlRunRectfill = (void (*)(id, SEL, CGFloat, CGFloat, CGFloat, CGFloat))dlRunOriginal(
-        cls, @selector(DPSrectfill::::), (IMP)dlRunWrappedRectfill);
+    DL_RUN_PAINT(dlRunDrawImage(self, _cmd, rect, image));
+}
+static void dlRunWrappedShfill(NSGraphicsContext* self, SEL _cmd, NSDictionary* shading)
+{
+    DL_RUN_PAINT(dlRunShfill(self, _cmd, shading));
+}
+
+// AppKit reaches the operations both by message and through the context's
+// table of functions (the PS… calls), so both are wrapped.
+#define DL_RUN_WRAP(member, name, wrapper, original)                                                   \
+    do {                                                                                                   \
+        original = table->member;                                                                          \
+        table->member = wrapper;                                                                           \
+        Method method = class_getInstanceMethod(cls, sel_registerName(name));                                 \
+        if (method)                                                                                        \
+            method_setImplementation(method, (IMP)wrapper);                                                \
+    } while (0)
+
+int DLRunInstall(void)
+{
+    NSGraphicsContext* context = [NSGraphicsContext currentContext];
+    Class cls = [context class];
+    gsMethodTable* table = NULL;
+    object_getInstanceVariable(context, "methods", (void**)&table);
+    if (!table)
+        return 0;
+    DL_RUN_WRAP(DPSgsave, "DPSgsave", dlRunWrappedGsave, dlRunGsave);
+    DL_RUN_WRAP(DPSgrestore, "DPSgrestore", dlRunWrappedGrestore, dlRunGrestore);
+    DL_RUN_WRAP(DPSfill, "DPSfill", dlRunWrappedFill, dlRunFill);
+    DL_RUN_WRAP(DPSeofill, "DPSeofill", dlRunWrappedEofill, dlRunEofill);
+    DL_RUN_WRAP(DPSstroke, "DPSstroke", dlRunWrappedStroke, dlRunStroke);
+    DL_RUN_WRAP(DPSrectfill____, "DPSrectfill::::", dlRunWrappedRectfill, dlRunRectfill);
+    DL_RUN_WRAP(GSDrawImage__, "GSDrawImage::", dlRunWrappedDrawImage, dlRunDrawImage);
+    DL_RUN_WRAP(DPSshfill, "DPSshfill:", dlRunWrappedShfill, dlRunShfill);
     DLRunResetState();
+    return 1;
 }
 
 // ---- the context

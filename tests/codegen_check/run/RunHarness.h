@@ -14,8 +14,8 @@ extern const DLRunCanvas dlRunCanvases[];
 extern const int dlRunCanvasCount;
 
 // Wraps the graphics context's state and painting operations; once, with
-// an image focused.
-void DLRunInstall(void);
+// an image focused. 0 when the context is not one it knows.
+int DLRunInstall(void);
 // Forgets alpha, blend mode and open layers before a canvas.
 void DLRunResetState(void);
 int DLRunOpenLayers(void);

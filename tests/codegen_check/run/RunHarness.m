@@ -47,7 +47,10 @@ int main(int argc, char** argv)
         NSImage* image = [[[NSImage alloc] initWithSize: NSMakeSize(canvas->width, canvas->height)] autorelease];
         [image lockFocus];
         if (!installed) {
-            DLRunInstall();
+            if (!DLRunInstall()) {
+                fprintf(stderr, "the graphics context of GNUstep's back-end has no table of operations\n");
+                return 1;
+            }
             installed = YES;
         }
         DLRunResetState();
