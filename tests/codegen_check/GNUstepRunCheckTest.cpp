@@ -143,6 +143,9 @@ struct RunCanvas {
     CheckDocument document;
     QString source;  // the unit wrapped in its class and drawing function
     platform::Bitmap ours;  // our renderer's picture of the canvas
+    // For the check's own faulty drawings: what the run must report
+    // ("failed …" text) or "differs"; empty for a drawing that must match.
+    QString expected;
 };
 
 class GNUstepRunCheck : public DocumentTest {
@@ -329,6 +332,30 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
 {
     std::vector<RunCanvas> runs = generate();
     ASSERT_FALSE(runs.empty());
+    // Faulty drawings on an empty canvas, run in the same program: the run
+    // must tell each apart from a drawing that matches.
+    const struct {
+        const char* name;
+        const char* text;
+        const char* expected;
+    } known[] = {
+        {"knownExtraBox", "[NSColor.redColor setFill];\nNSRectFill(NSMakeRect(10, 10, 40, 20));\n", "differs"},
+        {"knownUnsupportedCall",
+         "CGContextDrawImage(NSGraphicsContext.currentContext.CGContext, NSMakeRect(0, 0, 1, 1), NULL);\n",
+         "calls CGContextDrawImage"},
+        {"knownOpenLayer", "CGContextBeginTransparencyLayer(NSGraphicsContext.currentContext.CGContext, NULL);\n",
+         "left open"},
+        {"knownException", "[NSException raise: @\"DLRunKnown\" format: @\"pattern refused\"];\n", "pattern refused"},
+    };
+    for (const auto& k : known) {
+        RunCanvas run;
+        run.name = QString::fromLatin1(k.name);
+        run.document = newRunDocument(*fixtureNamed("emptyCanvas"), false);
+        run.ours = platform::Bitmap(int(run.document.canvas->width()), int(run.document.canvas->height()));
+        run.expected = QString::fromLatin1(k.expected);
+        ASSERT_TRUE(wrap(run, QString::fromLatin1(k.text), int(runs.size())));
+        runs.push_back(std::move(run));
+    }
     const QString missing = runToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
     const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/run/"));
@@ -346,12 +373,21 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
     for (const RunCanvas& run : runs) {
         SCOPED_TRACE(run.name.toStdString());
         const QString line = outcome[run.name];
+        if (!run.expected.isEmpty() && run.expected != QLatin1String("differs")) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("failed ")) && line.contains(run.expected)) << qPrintable(line);
+            continue;
+        }
         ASSERT_TRUE(line.startsWith(QStringLiteral("drawn "))) << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
         const int width = int(run.document.canvas->width()), height = int(run.document.canvas->height());
         const platform::Bitmap theirs = readRunPicture(folder + run.name + QStringLiteral(".rgba"), width, height);
         ASSERT_FALSE(theirs.isNull());
         const platform::Bitmap& ours = run.ours;
         const long off = testsupport::pixelsOutsideNeighbourhood(ours, theirs, 12);
+        if (run.expected == QLatin1String("differs")) {
+            // The 40 × 20 box, less its antialiased rim.
+            EXPECT_GE(off, 38 * 18) << "a drawing unlike ours passed";
+            continue;
+        }
         EXPECT_LE(off, width * height / 1000) << "pictures kept in " << qPrintable(folder);
         if (off > width * height / 1000) {
             savePicture(ours, folder + run.name + QStringLiteral("-ours.png"));

@@ -68,9 +68,10 @@ int main(int argc, char** argv)
         NS_HANDLER
             failure = [NSString stringWithFormat: @"%@: %@", [localException name], [localException reason]];
         NS_ENDHANDLER
-        [NSGraphicsContext restoreGraphicsState];
+        // Before the state the drawing began in is left, which ends its layers.
         if (!failure && DLRunOpenLayers() != 0)
             failure = @"a transparency layer is left open";
+        [NSGraphicsContext restoreGraphicsState];
         if (!failure && dlRunUnsupportedCall)
             failure = [NSString stringWithFormat: @"calls %s, which the run does not carry out", dlRunUnsupportedCall];
         NSBitmapImageRep* rep = [[[NSBitmapImageRep alloc]
