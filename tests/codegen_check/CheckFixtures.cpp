@@ -747,6 +747,60 @@ void addRunBlendModes(CheckDocument& d)
     }
 }
 
+// Symbols of a canvas drawn stretched into the symbol and of one with a
+// resizing frame, whose graphics follow the frame's springs.
+void addRunSymbols(CheckDocument& d)
+{
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.2, 0.3, 0.6));
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.6, 0.4));
+    const auto provider = [&](const char* identifier, double y, bool withFrame) {
+        auto canvas = d.canvas->desk()->addCanvasWithSize({60, 30}, {300, y});
+        canvas->setIdentifier(QString::fromLatin1(identifier));
+        canvas->setIsFlipped(false);
+        canvas->setOrigin({0, 0});
+        auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        box->setName(QStringLiteral("face"));
+        box->setAnchorX(2);
+        box->setAnchorY(2);
+        box->setWidth(40);
+        box->setHeight(20);
+        box->setFill(ink);
+        box->setStrokeColor(d.library->nullItem());
+        canvas->rootGroup()->addGraphic(box);
+        auto dot = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+        dot->setName(QStringLiteral("dot"));
+        dot->setAnchorX(44);
+        dot->setAnchorY(10);
+        dot->setWidth(12);
+        dot->setHeight(12);
+        dot->setFill(paper);
+        dot->setStrokeColor(d.library->nullItem());
+        canvas->rootGroup()->addGraphic(dot);
+        if (withFrame) {
+            auto frame = std::make_shared<DLFrame>();
+            frame->setCanvas(canvas);
+            frame->setName(QStringLiteral("bounds"));
+            frame->setWidth(60);
+            frame->setHeight(30);
+            canvas->rootGroup()->addGraphic(frame);
+        }
+        return canvas;
+    };
+    const auto place = [&](const std::shared_ptr<DLCanvas>& canvas, const char* name, double x, double width) {
+        auto symbol = std::make_shared<DLSymbol>();
+        symbol->setCanvas(d.canvas);
+        symbol->setName(QString::fromLatin1(name));
+        symbol->setAnchorX(x);
+        symbol->setAnchorY(20);
+        symbol->setWidth(width);
+        symbol->setHeight(45);
+        symbol->setSymbolProviderID(canvas->symbolProviderID());
+        d.canvas->rootGroup()->addGraphic(symbol);
+    };
+    place(provider("stretchedButton", 0, false), "stretched", 10, 90);
+    place(provider("framedButton", 100, true), "framed", 120, 100);
+}
+
 // Linear gradients at 0, 30 and 90 degrees and a radial one.
 void addRunGradients(CheckDocument& d)
 {
@@ -957,6 +1011,7 @@ const std::vector<CheckFixture>& runCheckFixtures()
         {"runGroups", addRunGroups, {}, {}, true},
         {"runBlendModes", addRunBlendModes, {}, {}, true},
         {"runGradients", addRunGradients, {}, {}, true},
+        {"runSymbols", addRunSymbols, {}, {}, true},
     };
     return fixtures;
 }

@@ -36,7 +36,8 @@ namespace {
 // turns an angle into a negative one, which GNUstep's NSGradient turns the
 // wrong way. The shapes run unflipped only: on a flipped canvas the pie in
 // its resizing frame is generated at the frame's offset twice over and
-// lands outside the canvas.
+// lands outside the canvas. Symbols run unflipped only: on the flipped
+// canvas neither side draws the fixture's symbols, which would prove nothing.
 struct RunnableFixture {
     const char* name;
     bool flippedToo;
@@ -44,6 +45,7 @@ struct RunnableFixture {
 const RunnableFixture runnableFixtures[] = {
     {"emptyCanvas", true},   {"everyShape", false}, {"transformedAndFaded", true}, {"derivedColors", true},
     {"runPaths", true},      {"runGroups", true},  {"runBlendModes", true},       {"runGradients", false},
+    {"runSymbols", false},
 };
 
 const CheckFixture* fixtureNamed(const char* name)
@@ -171,7 +173,7 @@ protected:
     // The unit's text in a class of its own (deriving from the style class,
     // whose name its code sends to), and a function drawing it; false when
     // its method takes parameters the run cannot give.
-    static bool wrap(RunCanvas& run, const QString& text, int index)
+    static bool wrap(RunCanvas& run, const QString& text, int index, const QString& symbolMethods = {})
     {
         const QString className = QStringLiteral("DLRunUnit%1").arg(index);
         static const QRegularExpression methodLine(QStringLiteral("^[-+] ?\\(void\\)[^\\n]*$"),
@@ -191,12 +193,42 @@ protected:
         MethodCall call;
         if (!callOfMethod(header, *run.document.canvas, className, &call))
             return false;
-        run.source = QStringLiteral("@interface %1 : Looksmith\n@end\n@implementation %1\n#line 1 \"%2.m\"\n%3\n@end\n"
+        run.source = symbolMethods +
+                     QStringLiteral("@interface %1 : Looksmith\n@end\n@implementation %1\n#line 1 \"%2.m\"\n%3\n@end\n"
                                     "static void dlRunDraw%4(void)\n{\n    [%5 %6];\n}\n")
                          .arg(className, run.name, body)
                          .arg(index)
                          .arg(call.receiver, call.text);
         return true;
+    }
+
+    // The drawing methods of the canvases the canvas shows as symbols, in a
+    // category of the style class of their own, declared first.
+    static QString symbolMethodsOf(CheckDocument& d, const CheckSetting& setting, int index)
+    {
+        QString declarations, definitions;
+        int k = 0;
+        for (const auto& provider : d.canvas->usedSymbolProviders()) {
+            const auto code = checkGenerator(provider, d.library, DLDocument::TargetOSXObjectiveC, setting,
+                                             QStringLiteral("Looksmith"), true);
+            EXPECT_TRUE(code);
+            if (!code)
+                continue;
+            code->generate();
+            const QString text = code->resources().value(platform::Value(code->mainResource())).toString();
+            static const QRegularExpression header(QStringLiteral("^\\+ ?\\(void\\)[^\\n]*$"),
+                                                   QRegularExpression::MultilineOption);
+            for (auto it = header.globalMatch(text); it.hasNext();)
+                declarations += it.next().captured(0).trimmed() + QStringLiteral(";\n");
+            definitions += QStringLiteral("@implementation Looksmith (DLRunSymbols%1_%2)\n#line 1 \"%3.m\"\n%4\n@end\n")
+                               .arg(index)
+                               .arg(k++)
+                               .arg(provider->identifier(), text);
+        }
+        if (definitions.isEmpty())
+            return {};
+        return QStringLiteral("@interface Looksmith (DLRunSymbols%1)\n%2@end\n").arg(index).arg(declarations) +
+               definitions;
     }
 
     std::vector<RunCanvas> generate()
@@ -234,7 +266,9 @@ protected:
                         fixture->prepare(*code, DLDocument::TargetOSXObjectiveC, run.document);
                     code->generate();
                     const QString text = code->resources().value(platform::Value(code->mainResource())).toString();
-                    EXPECT_TRUE(wrap(run, text, int(runs.size()))) << qPrintable(run.name) << ":\n" << qPrintable(text);
+                    const int index = int(runs.size());
+                    EXPECT_TRUE(wrap(run, text, index, symbolMethodsOf(run.document, setting, index)))
+                        << qPrintable(run.name) << ":\n" << qPrintable(text);
                     if (!run.source.isEmpty())
                         runs.push_back(std::move(run));
                 }
@@ -382,6 +416,14 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         const platform::Bitmap theirs = readRunPicture(folder + run.name + QStringLiteral(".rgba"), width, height);
         ASSERT_FALSE(theirs.isNull());
         const platform::Bitmap& ours = run.ours;
+        // A canvas with graphics that both sides leave blank proves nothing.
+        if (!run.document.canvas->allGraphics().empty()) {
+            bool drawn = false;
+            for (int y = 0; y < height && !drawn; ++y)
+                for (int x = 0; x < width && !drawn; ++x)
+                    drawn = (ours.pixelPremultiplied(x, y) >> 24) != 0;
+            EXPECT_TRUE(drawn) << "our renderer draws nothing of the canvas";
+        }
         const long off = testsupport::pixelsOutsideNeighbourhood(ours, theirs, 12);
         if (run.expected == QLatin1String("differs")) {
             // The 40 × 20 box, less its antialiased rim.
