@@ -529,46 +529,55 @@ void addGroups(CheckDocument& d)
     framed->setClip(frame);
 }
 
+// A 60 × 30 canvas of the desk filled by a box of the colour, with a frame
+// over all of it when asked (its symbol frame).
+std::shared_ptr<DLCanvas> addSymbolCanvas(CheckDocument& d, const char* identifier, double y,
+                                          const std::shared_ptr<DLLibraryItem>& fill, bool withFrame)
+{
+    auto canvas = d.canvas->desk()->addCanvasWithSize({60, 30}, {300, y});
+    canvas->setIdentifier(QString::fromLatin1(identifier));
+    auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    box->setName(QStringLiteral("face"));
+    box->setWidth(60);
+    box->setHeight(30);
+    box->setFill(fill);
+    box->setStrokeColor(d.library->nullItem());
+    canvas->rootGroup()->addGraphic(box);
+    if (withFrame) {
+        auto frame = std::make_shared<DLFrame>();
+        frame->setCanvas(canvas);
+        frame->setName(QStringLiteral("bounds"));
+        frame->setWidth(60);
+        frame->setHeight(30);
+        canvas->rootGroup()->addGraphic(frame);
+    }
+    return canvas;
+}
+
+// A symbol of the canvas at (x, 20) on the document's canvas.
+void placeSymbol(CheckDocument& d, const std::shared_ptr<DLCanvas>& canvas, const char* name, double x, double width,
+                 double height)
+{
+    auto symbol = std::make_shared<DLSymbol>();
+    symbol->setCanvas(d.canvas);
+    symbol->setName(QString::fromLatin1(name));
+    symbol->setAnchorX(x);
+    symbol->setAnchorY(20);
+    symbol->setWidth(width);
+    symbol->setHeight(height);
+    symbol->setSymbolProviderID(canvas->symbolProviderID());
+    d.canvas->rootGroup()->addGraphic(symbol);
+}
+
 // Symbols of a canvas without a frame and of one whose single frame is its
 // symbol frame, and a symbol whose canvas is gone.
 void addSymbols(CheckDocument& d)
 {
     auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0, 0, 0));
-    const auto provider = [&](const char* identifier, double x, bool withFrame) {
-        auto canvas = d.canvas->desk()->addCanvasWithSize({60, 30}, {300, x});
-        canvas->setIdentifier(QString::fromLatin1(identifier));
-        auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
-        box->setName(QStringLiteral("face"));
-        box->setWidth(60);
-        box->setHeight(30);
-        box->setFill(ink);
-        box->setStrokeColor(d.library->nullItem());
-        canvas->rootGroup()->addGraphic(box);
-        if (withFrame) {
-            auto frame = std::make_shared<DLFrame>();
-            frame->setCanvas(canvas);
-            frame->setName(QStringLiteral("bounds"));
-            frame->setWidth(60);
-            frame->setHeight(30);
-            canvas->rootGroup()->addGraphic(frame);
-        }
-        return canvas;
-    };
-    const auto place = [&](const std::shared_ptr<DLCanvas>& canvas, const char* name, double x) {
-        auto symbol = std::make_shared<DLSymbol>();
-        symbol->setCanvas(d.canvas);
-        symbol->setName(QString::fromLatin1(name));
-        symbol->setAnchorX(x);
-        symbol->setAnchorY(20);
-        symbol->setWidth(60);
-        symbol->setHeight(30);
-        symbol->setSymbolProviderID(canvas->symbolProviderID());
-        d.canvas->rootGroup()->addGraphic(symbol);
-    };
-    place(provider("plainButton", 0, false), "plainSymbol", 10);
-    place(provider("framedButton", 100, true), "framedSymbol", 80);
-    auto gone = provider("goneButton", 200, false);
-    place(gone, "goneSymbol", 150);
+    placeSymbol(d, addSymbolCanvas(d, "plainButton", 0, ink, false), "plainSymbol", 10, 60, 30);
+    placeSymbol(d, addSymbolCanvas(d, "framedButton", 100, ink, true), "framedSymbol", 80, 60, 30);
+    auto gone = addSymbolCanvas(d, "goneButton", 200, ink, false);
+    placeSymbol(d, gone, "goneSymbol", 150, 60, 30);
     gone->setIsAvailableAsSymbol(false);
 }
 
@@ -748,25 +757,21 @@ void addRunBlendModes(CheckDocument& d)
 }
 
 // Symbols of a canvas drawn stretched into the symbol and of one with a
-// resizing frame, whose graphics follow the frame's springs.
+// resizing frame, whose graphics follow the frame's springs: each canvas a
+// box with a disc beside it, y pointing up.
 void addRunSymbols(CheckDocument& d)
 {
     auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.2, 0.3, 0.6));
     auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.6, 0.4));
     const auto provider = [&](const char* identifier, double y, bool withFrame) {
-        auto canvas = d.canvas->desk()->addCanvasWithSize({60, 30}, {300, y});
-        canvas->setIdentifier(QString::fromLatin1(identifier));
+        auto canvas = addSymbolCanvas(d, identifier, y, ink, withFrame);
         canvas->setIsFlipped(false);
         canvas->setOrigin({0, 0});
-        auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
-        box->setName(QStringLiteral("face"));
+        auto box = std::dynamic_pointer_cast<DLRectangle>(canvas->allGraphics().front());
         box->setAnchorX(2);
         box->setAnchorY(2);
         box->setWidth(40);
         box->setHeight(20);
-        box->setFill(ink);
-        box->setStrokeColor(d.library->nullItem());
-        canvas->rootGroup()->addGraphic(box);
         auto dot = DLGraphic::graphicWithCanvas<DLOval>(canvas);
         dot->setName(QStringLiteral("dot"));
         dot->setAnchorX(44);
@@ -776,29 +781,10 @@ void addRunSymbols(CheckDocument& d)
         dot->setFill(paper);
         dot->setStrokeColor(d.library->nullItem());
         canvas->rootGroup()->addGraphic(dot);
-        if (withFrame) {
-            auto frame = std::make_shared<DLFrame>();
-            frame->setCanvas(canvas);
-            frame->setName(QStringLiteral("bounds"));
-            frame->setWidth(60);
-            frame->setHeight(30);
-            canvas->rootGroup()->addGraphic(frame);
-        }
         return canvas;
     };
-    const auto place = [&](const std::shared_ptr<DLCanvas>& canvas, const char* name, double x, double width) {
-        auto symbol = std::make_shared<DLSymbol>();
-        symbol->setCanvas(d.canvas);
-        symbol->setName(QString::fromLatin1(name));
-        symbol->setAnchorX(x);
-        symbol->setAnchorY(20);
-        symbol->setWidth(width);
-        symbol->setHeight(45);
-        symbol->setSymbolProviderID(canvas->symbolProviderID());
-        d.canvas->rootGroup()->addGraphic(symbol);
-    };
-    place(provider("stretchedButton", 0, false), "stretched", 10, 90);
-    place(provider("framedButton", 100, true), "framed", 120, 100);
+    placeSymbol(d, provider("stretchedButton", 0, false), "stretched", 10, 90, 45);
+    placeSymbol(d, provider("framedButton", 100, true), "framed", 120, 100, 45);
 }
 
 // Linear gradients at 0, 30 and 90 degrees and a radial one.
@@ -1014,4 +1000,22 @@ const std::vector<CheckFixture>& runCheckFixtures()
         {"runSymbols", addRunSymbols, {}, {}, true},
     };
     return fixtures;
+}
+
+CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const CheckFixture& fixture, bool flipped,
+                            bool originAtCorner)
+{
+    CheckDocument d;
+    d.document = document;
+    d.canvas = d.document->allCanvases().front();
+    d.canvas->setIdentifier(QStringLiteral("canvas1"));
+    d.canvas->setWidth(240);
+    d.canvas->setHeight(120);
+    d.canvas->setIsFlipped(flipped);
+    if (originAtCorner)
+        d.canvas->setOrigin(flipped ? platform::Point{0, d.canvas->height()} : platform::Point{0, 0});
+    d.library = d.document->library();
+    if (fixture.build)
+        fixture.build(d);
+    return d;
 }

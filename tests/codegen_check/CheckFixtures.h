@@ -44,6 +44,13 @@ const std::vector<CheckFixture>& checkFixtures();
 // one feature each, in forms GNUstep draws as Core Graphics does.
 const std::vector<CheckFixture>& runCheckFixtures();
 
+// The first canvas of the document as the checks use it ("canvas1",
+// 240 × 120, flipped or not), filled by the fixture. With `originAtCorner`
+// the origin is first put at the corner the axes start from (the lower left,
+// or the upper left when flipped), as the origin setting puts it.
+CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const CheckFixture& fixture, bool flipped,
+                            bool originAtCorner = false);
+
 // The settings a generator takes.
 struct CheckSetting {
     qint64 memoryManagement = 0;

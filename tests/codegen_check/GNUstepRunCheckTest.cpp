@@ -151,22 +151,11 @@ struct RunCanvas {
 
 class GNUstepRunCheck : public DocumentTest {
 protected:
+    // The generated code draws relative to the canvas's origin, our renderer
+    // relative to its corner: the origin sits at the corner.
     CheckDocument newRunDocument(const CheckFixture& fixture, bool flipped)
     {
-        CheckDocument d;
-        d.document = newDocument();
-        d.canvas = d.document->allCanvases().front();
-        d.canvas->setIdentifier(QStringLiteral("canvas1"));
-        d.canvas->setWidth(240);
-        d.canvas->setHeight(120);
-        d.canvas->setIsFlipped(flipped);
-        // The origin at the corner the axes start from, as the origin setting
-        // puts it: the generated code draws relative to it.
-        d.canvas->setOrigin(flipped ? platform::Point{0, d.canvas->height()} : platform::Point{0, 0});
-        d.library = d.document->library();
-        if (fixture.build)
-            fixture.build(d);
-        return d;
+        return checkDocument(newDocument(), fixture, flipped, true);
     }
 
     // The unit's text in a class of its own (deriving from the style class,

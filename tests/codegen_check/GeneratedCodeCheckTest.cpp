@@ -127,17 +127,7 @@ class GeneratedCodeCheck : public DocumentTest {
 protected:
     CheckDocument newCheckDocument(const CheckFixture& fixture, bool flipped)
     {
-        CheckDocument d;
-        d.document = newDocument();
-        d.canvas = d.document->allCanvases().front();
-        d.canvas->setIdentifier(QStringLiteral("canvas1"));
-        d.canvas->setWidth(240);
-        d.canvas->setHeight(120);
-        d.canvas->setIsFlipped(flipped);
-        d.library = d.document->library();
-        if (fixture.build)
-            fixture.build(d);
-        return d;
+        return checkDocument(newDocument(), fixture, flipped);
     }
 
     // Every fixture, flipped or not, alone and in each style class, for each
