@@ -529,17 +529,26 @@ void addGroups(CheckDocument& d)
     framed->setClip(frame);
 }
 
-// A 60 × 30 canvas of the desk filled by a box of the colour, with a frame
-// over all of it when asked (its symbol frame).
+// A 60 × 30 canvas of the desk with a box of the colour (the whole canvas,
+// or the rectangle given), and a frame over all of it when asked (its
+// symbol frame). `upward` turns the canvas's y axis up, its origin at the
+// lower left, before anything is placed.
 std::shared_ptr<DLCanvas> addSymbolCanvas(CheckDocument& d, const char* identifier, double y,
-                                          const std::shared_ptr<DLLibraryItem>& fill, bool withFrame)
+                                          const std::shared_ptr<DLLibraryItem>& fill, bool withFrame,
+                                          bool upward = false, const platform::Rect& boxRect = {0, 0, 60, 30})
 {
     auto canvas = d.canvas->desk()->addCanvasWithSize({60, 30}, {300, y});
     canvas->setIdentifier(QString::fromLatin1(identifier));
+    if (upward) {
+        canvas->setIsFlipped(false);
+        canvas->setOrigin({0, 0});
+    }
     auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
     box->setName(QStringLiteral("face"));
-    box->setWidth(60);
-    box->setHeight(30);
+    box->setAnchorX(boxRect.origin.x);
+    box->setAnchorY(boxRect.origin.y);
+    box->setWidth(boxRect.size.width);
+    box->setHeight(boxRect.size.height);
     box->setFill(fill);
     box->setStrokeColor(d.library->nullItem());
     canvas->rootGroup()->addGraphic(box);
@@ -555,7 +564,7 @@ std::shared_ptr<DLCanvas> addSymbolCanvas(CheckDocument& d, const char* identifi
 }
 
 // A symbol of the canvas at (x, 20) on the document's canvas.
-void placeSymbol(CheckDocument& d, const std::shared_ptr<DLCanvas>& canvas, const char* name, double x, double width,
+std::shared_ptr<DLSymbol> placeSymbol(CheckDocument& d, const std::shared_ptr<DLCanvas>& canvas, const char* name, double x, double width,
                  double height)
 {
     auto symbol = std::make_shared<DLSymbol>();
@@ -567,6 +576,7 @@ void placeSymbol(CheckDocument& d, const std::shared_ptr<DLCanvas>& canvas, cons
     symbol->setHeight(height);
     symbol->setSymbolProviderID(canvas->symbolProviderID());
     d.canvas->rootGroup()->addGraphic(symbol);
+    return symbol;
 }
 
 // Symbols of a canvas without a frame and of one whose single frame is its
@@ -764,14 +774,7 @@ void addRunSymbols(CheckDocument& d)
     auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.2, 0.3, 0.6));
     auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.6, 0.4));
     const auto provider = [&](const char* identifier, double y, bool withFrame) {
-        auto canvas = addSymbolCanvas(d, identifier, y, ink, withFrame);
-        canvas->setIsFlipped(false);
-        canvas->setOrigin({0, 0});
-        auto box = std::dynamic_pointer_cast<DLRectangle>(canvas->allGraphics().front());
-        box->setAnchorX(2);
-        box->setAnchorY(2);
-        box->setWidth(40);
-        box->setHeight(20);
+        auto canvas = addSymbolCanvas(d, identifier, y, ink, withFrame, true, {2, 2, 40, 20});
         auto dot = DLGraphic::graphicWithCanvas<DLOval>(canvas);
         dot->setName(QStringLiteral("dot"));
         dot->setAnchorX(44);
@@ -784,7 +787,17 @@ void addRunSymbols(CheckDocument& d)
         return canvas;
     };
     placeSymbol(d, provider("stretchedButton", 0, false), "stretched", 10, 90, 45);
-    placeSymbol(d, provider("framedButton", 100, true), "framed", 120, 100, 45);
+    // The disc of the framed canvas takes its colour as a parameter, which
+    // the symbol sets to another library colour.
+    auto tint = d.library->addColorWithName(QStringLiteral("tint"), platform::Color::colorWithRed(0.1, 0.7, 0.2));
+    tint->setUsage(DLLibraryItem::UsageParameter);
+    auto accent = d.library->addColorWithName(QStringLiteral("accent"), platform::Color::colorWithRed(0.8, 0.1, 0.5));
+    auto framed = provider("framedButton", 100, true);
+    for (const auto& graphic : framed->allGraphics())
+        if (auto dot = std::dynamic_pointer_cast<DLOval>(graphic))
+            dot->setFill(tint);
+    placeSymbol(d, framed, "framed", 120, 100, 45)
+        ->setValueForUndefinedKey(platform::Value(accent), QStringLiteral("VIRTUAL__") + tint->identifier());
 }
 
 // Linear gradients at 0, 30 and 90 degrees and a radial one.
