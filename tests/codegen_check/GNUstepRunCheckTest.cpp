@@ -33,9 +33,9 @@ namespace {
 // The check's fixtures whose drawing GNUstep carries out as Core Graphics
 // does, and the run's own. Gradients run unflipped only: a flipped canvas
 // turns an angle into a negative one, which GNUstep's NSGradient turns the
-// wrong way. The shapes run unflipped only: on a flipped canvas the pie in
-// its resizing frame is generated at the frame's offset twice over and
-// lands outside the canvas. Symbols run unflipped only: on the flipped
+// wrong way. The shapes run unflipped only: on a flipped canvas the
+// generated pie in its resizing frame lands outside the canvas, away from
+// the hexagon of the same row, where our renderer draws both. Symbols run unflipped only: on the flipped
 // canvas neither side draws the fixture's symbols, which would prove nothing.
 struct RunnableFixture {
     const char* name;
@@ -423,6 +423,49 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
             savePicture(ours, folder + run.name + QStringLiteral("-ours.png"));
             savePicture(theirs, folder + run.name + QStringLiteral("-gnustep.png"));
         }
+    }
+}
+
+// ---- the comparison
+
+// A 12 × 12 picture: transparent, with an opaque grey box whose left edge
+// covers `edgeCoverage` of column 3 and whose body runs from column 4 to 7.
+platform::Bitmap boxPicture(int edgeCoverage, int shift = 0, int grey = 128)
+{
+    platform::Bitmap bitmap(12, 12);
+    for (int y = 3; y < 9; ++y) {
+        const uint32_t g = uint32_t(grey);
+        const uint32_t e = uint32_t(grey * edgeCoverage / 255);
+        bitmap.setPixelPremultiplied(3 + shift, y, uint32_t(edgeCoverage) << 24 | e << 16 | e << 8 | e);
+        for (int x = 4; x < 8; ++x)
+            bitmap.setPixelPremultiplied(x + shift, y, 0xFF000000u | g << 16 | g << 8 | g);
+    }
+    return bitmap;
+}
+
+TEST(RunPictureComparison, CountsOnlyWhatAntialiasingCannotExplain)
+{
+    const platform::Bitmap ours = boxPicture(128);
+    const struct {
+        const char* what;
+        platform::Bitmap theirs;
+        long lowest;
+        long highest;
+    } cases[] = {
+        {"the same picture", boxPicture(128), 0, 0},
+        {"the edge antialiased otherwise", boxPicture(40), 0, 0},
+        {"the box a pixel over", boxPicture(128, 1), 0, 0},
+        {"the box three pixels over", boxPicture(128, 3), 12, 36},
+        {"the box a little lighter", boxPicture(128, 0, 136), 0, 0},
+        {"the box another grey", boxPicture(128, 0, 170), 24, 36},
+        // Only where our whole neighbourhood is box does a blank pixel count.
+        {"nothing drawn", platform::Bitmap(12, 12), 12, 12},
+        {"another size", platform::Bitmap(12, 13), 156, 156},
+    };
+    for (const auto& c : cases) {
+        const long off = testsupport::pixelsOutsideNeighbourhood(ours, c.theirs, 12);
+        EXPECT_GE(off, c.lowest) << c.what;
+        EXPECT_LE(off, c.highest) << c.what;
     }
 }
 
