@@ -29,6 +29,9 @@ PACKAGES=(
   # The generated-code check: Objective-C output is compiled against GNUstep's
   # headers with clang (the gcc Objective-C runtime's flags).
   clang gnustep-make libgnustep-base-dev libgnustep-gui-dev
+  # It also runs the macOS output on GNUstep's AppKit under Xvfb: the drawing
+  # back-end with cairo.
+  gnustep-back0.29 gnustep-back0.29-cairo gnustep-back-common
   qt6-image-formats-plugins libqt6gui6 libxcb-cursor0
   # The program's own menus are driven with real X input, and its quit runs
   # under valgrind's memcheck.

@@ -529,46 +529,65 @@ void addGroups(CheckDocument& d)
     framed->setClip(frame);
 }
 
+// A 60 × 30 canvas of the desk with a box of the colour (the whole canvas,
+// or the rectangle given), and a frame over all of it when asked (its
+// symbol frame). `upward` turns the canvas's y axis up, its origin at the
+// lower left, before anything is placed.
+std::shared_ptr<DLCanvas> addSymbolCanvas(CheckDocument& d, const char* identifier, double y,
+                                          const std::shared_ptr<DLLibraryItem>& fill, bool withFrame,
+                                          bool upward = false, const platform::Rect& boxRect = {0, 0, 60, 30})
+{
+    auto canvas = d.canvas->desk()->addCanvasWithSize({60, 30}, {300, y});
+    canvas->setIdentifier(QString::fromLatin1(identifier));
+    if (upward) {
+        canvas->setIsFlipped(false);
+        canvas->setOrigin({0, 0});
+    }
+    auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    box->setName(QStringLiteral("face"));
+    box->setAnchorX(boxRect.origin.x);
+    box->setAnchorY(boxRect.origin.y);
+    box->setWidth(boxRect.size.width);
+    box->setHeight(boxRect.size.height);
+    box->setFill(fill);
+    box->setStrokeColor(d.library->nullItem());
+    canvas->rootGroup()->addGraphic(box);
+    if (withFrame) {
+        auto frame = std::make_shared<DLFrame>();
+        frame->setCanvas(canvas);
+        frame->setName(QStringLiteral("bounds"));
+        frame->setWidth(60);
+        frame->setHeight(30);
+        canvas->rootGroup()->addGraphic(frame);
+    }
+    return canvas;
+}
+
+// A symbol of the canvas at (x, 20) on the document's canvas.
+std::shared_ptr<DLSymbol> placeSymbol(CheckDocument& d, const std::shared_ptr<DLCanvas>& canvas, const char* name, double x, double width,
+                 double height)
+{
+    auto symbol = std::make_shared<DLSymbol>();
+    symbol->setCanvas(d.canvas);
+    symbol->setName(QString::fromLatin1(name));
+    symbol->setAnchorX(x);
+    symbol->setAnchorY(20);
+    symbol->setWidth(width);
+    symbol->setHeight(height);
+    symbol->setSymbolProviderID(canvas->symbolProviderID());
+    d.canvas->rootGroup()->addGraphic(symbol);
+    return symbol;
+}
+
 // Symbols of a canvas without a frame and of one whose single frame is its
 // symbol frame, and a symbol whose canvas is gone.
 void addSymbols(CheckDocument& d)
 {
     auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0, 0, 0));
-    const auto provider = [&](const char* identifier, double x, bool withFrame) {
-        auto canvas = d.canvas->desk()->addCanvasWithSize({60, 30}, {300, x});
-        canvas->setIdentifier(QString::fromLatin1(identifier));
-        auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
-        box->setName(QStringLiteral("face"));
-        box->setWidth(60);
-        box->setHeight(30);
-        box->setFill(ink);
-        box->setStrokeColor(d.library->nullItem());
-        canvas->rootGroup()->addGraphic(box);
-        if (withFrame) {
-            auto frame = std::make_shared<DLFrame>();
-            frame->setCanvas(canvas);
-            frame->setName(QStringLiteral("bounds"));
-            frame->setWidth(60);
-            frame->setHeight(30);
-            canvas->rootGroup()->addGraphic(frame);
-        }
-        return canvas;
-    };
-    const auto place = [&](const std::shared_ptr<DLCanvas>& canvas, const char* name, double x) {
-        auto symbol = std::make_shared<DLSymbol>();
-        symbol->setCanvas(d.canvas);
-        symbol->setName(QString::fromLatin1(name));
-        symbol->setAnchorX(x);
-        symbol->setAnchorY(20);
-        symbol->setWidth(60);
-        symbol->setHeight(30);
-        symbol->setSymbolProviderID(canvas->symbolProviderID());
-        d.canvas->rootGroup()->addGraphic(symbol);
-    };
-    place(provider("plainButton", 0, false), "plainSymbol", 10);
-    place(provider("framedButton", 100, true), "framedSymbol", 80);
-    auto gone = provider("goneButton", 200, false);
-    place(gone, "goneSymbol", 150);
+    placeSymbol(d, addSymbolCanvas(d, "plainButton", 0, ink, false), "plainSymbol", 10, 60, 30);
+    placeSymbol(d, addSymbolCanvas(d, "framedButton", 100, ink, true), "framedSymbol", 80, 60, 30);
+    auto gone = addSymbolCanvas(d, "goneButton", 200, ink, false);
+    placeSymbol(d, gone, "goneSymbol", 150, 60, 30);
     gone->setIsAvailableAsSymbol(false);
 }
 
@@ -662,6 +681,146 @@ void addDerivedParameterColor(CheckDocument& d)
     shade->setOperation(1);
     shade->setOperationAmount(0.4);
     addCheckShape<DLRectangle>(d, "box", 10, 10, 40, 30, shade, tint);
+}
+
+// A Bézier graphic of an open and a closed subpath, filled and stroked
+// with round caps and bevelled joins, and a thick stroke alone.
+void addRunPaths(CheckDocument& d)
+{
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.7, 0.3));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.2, 0.5));
+    platform::BezierPath path;
+    path.moveToPoint({10, 10});
+    path.curveToPoint({70, 20}, {30, 60}, {60, 0});
+    path.lineToPoint({80, 50});
+    path.moveToPoint({100, 10});
+    path.lineToPoint({150, 10});
+    path.curveToPoint({120, 60}, {160, 40}, {140, 60});
+    path.closePath();
+    auto bezier = DLBezier::bezierWithBezierPath(path, d.canvas);
+    bezier->setName(QStringLiteral("twoParts"));
+    bezier->setFill(paper);
+    bezier->setStrokeColor(ink);
+    bezier->setStrokeWidth(3);
+    bezier->setLineCapStyle(1);
+    bezier->setLineJoinStyle(2);
+    d.canvas->rootGroup()->addGraphic(bezier);
+    auto thick = addCheckShape<DLStar>(d, "thickStar", 170, 20, 50, 50, nullptr, ink);
+    thick->setStrokeWidth(4);
+    thick->setLineJoinStyle(1);
+}
+
+// Groups turned and scaled inside a turned group, and a group at partial
+// opacity whose shapes overlap.
+void addRunGroups(CheckDocument& d)
+{
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.3, 0.6, 0.9));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.8, 0.2, 0.1));
+    const auto box = [&](const std::shared_ptr<DLGroup>& group, const char* name, double x, double y,
+                         const std::shared_ptr<DLColor>& fill) {
+        auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+        shape->setName(QString::fromLatin1(name));
+        shape->setAnchorX(x);
+        shape->setAnchorY(y);
+        shape->setWidth(30);
+        shape->setHeight(20);
+        shape->setFill(fill);
+        shape->setStrokeColor(d.library->nullItem());
+        group->addGraphic(shape);
+    };
+    auto outer = DLGroup::groupWithCanvas(d.canvas);
+    outer->setName(QStringLiteral("outer"));
+    d.canvas->rootGroup()->addGraphic(outer);
+    box(outer, "outerBox", 20, 20, paper);
+    auto inner = DLGroup::groupWithCanvas(d.canvas);
+    inner->setName(QStringLiteral("inner"));
+    outer->addGraphic(inner);
+    box(inner, "innerBox", 50, 40, ink);
+    inner->setRotation(-30);
+    inner->setScaleX(1.5);
+    inner->setScaleY(0.75);
+    outer->setRotation(15);
+    auto faded = DLGroup::groupWithCanvas(d.canvas);
+    faded->setName(QStringLiteral("faded"));
+    d.canvas->rootGroup()->addGraphic(faded);
+    box(faded, "backBox", 140, 30, paper);
+    box(faded, "frontBox", 155, 40, ink);
+    faded->setAlpha(0.5);
+}
+
+// Five blend modes, each a disc over a bar.
+void addRunBlendModes(CheckDocument& d)
+{
+    auto bar = d.library->addColorWithName(QStringLiteral("bar"), platform::Color::colorWithRed(0.2, 0.5, 0.8));
+    auto disc = d.library->addColorWithName(QStringLiteral("disc"), platform::Color::colorWithRed(0.9, 0.6, 0.1));
+    addCheckShape<DLRectangle>(d, "bar", 0, 40, 240, 30, bar, nullptr);
+    const struct {
+        const char* name;
+        qint64 mode;
+    } modes[] = {{"multiply", 1}, {"screen", 2}, {"overlay", 3}, {"darken", 4}, {"difference", 10}};
+    double x = 10;
+    for (const auto& m : modes) {
+        auto shape = addCheckShape<DLOval>(d, m.name, x, 25, 40, 40, disc, nullptr);
+        shape->setBlendMode(m.mode);
+        x += 45;
+    }
+}
+
+// Symbols of a canvas drawn stretched into the symbol and of one with a
+// resizing frame, whose graphics follow the frame's springs: each canvas a
+// box with a disc beside it, y pointing up.
+void addRunSymbols(CheckDocument& d)
+{
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.2, 0.3, 0.6));
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.6, 0.4));
+    const auto provider = [&](const char* identifier, double y, bool withFrame) {
+        auto canvas = addSymbolCanvas(d, identifier, y, ink, withFrame, true, {2, 2, 40, 20});
+        auto dot = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+        dot->setName(QStringLiteral("dot"));
+        dot->setAnchorX(44);
+        dot->setAnchorY(10);
+        dot->setWidth(12);
+        dot->setHeight(12);
+        dot->setFill(paper);
+        dot->setStrokeColor(d.library->nullItem());
+        canvas->rootGroup()->addGraphic(dot);
+        return canvas;
+    };
+    placeSymbol(d, provider("stretchedButton", 0, false), "stretched", 10, 90, 45);
+    // The disc of the framed canvas takes its colour as a parameter, which
+    // the symbol sets to another library colour.
+    auto tint = d.library->addColorWithName(QStringLiteral("tint"), platform::Color::colorWithRed(0.1, 0.7, 0.2));
+    tint->setUsage(DLLibraryItem::UsageParameter);
+    auto accent = d.library->addColorWithName(QStringLiteral("accent"), platform::Color::colorWithRed(0.8, 0.1, 0.5));
+    auto framed = provider("framedButton", 100, true);
+    for (const auto& graphic : framed->allGraphics())
+        if (auto dot = std::dynamic_pointer_cast<DLOval>(graphic))
+            dot->setFill(tint);
+    placeSymbol(d, framed, "framed", 120, 100, 45)
+        ->setValueForUndefinedKey(platform::Value(accent), QStringLiteral("VIRTUAL__") + tint->identifier());
+}
+
+// Linear gradients at 0, 30 and 90 degrees and a radial one.
+void addRunGradients(CheckDocument& d)
+{
+    auto a = d.library->addColorWithName(QStringLiteral("start"), platform::Color::colorWithRed(1, 0.8, 0));
+    auto b = d.library->addColorWithName(QStringLiteral("end"), platform::Color::colorWithRed(0, 0.2, 0.9));
+    auto shine = d.library->addGradientWithName(QStringLiteral("shine"), a, b);
+    const struct {
+        const char* name;
+        qint64 type;
+        double angle;
+    } cases[] = {{"flat", 0, 0}, {"slanted", 0, 30}, {"upright", 0, 90}, {"radial", 1, 0}};
+    double x = 10;
+    for (const auto& c : cases) {
+        auto shape = addCheckShape<DLRectangle>(d, c.name, x, 20, 50, 60, shine, nullptr);
+        shape->setFillGradientType(c.type);
+        shape->setFillGradientAngle(c.angle);
+        shape->setFillGradientStartCenter({-5, 0});
+        shape->setFillGradientEndCenter({5, 5});
+        shape->setFillGradientEndRadius(25);
+        x += 55;
+    }
 }
 
 } // namespace
@@ -822,4 +981,54 @@ const std::vector<CheckFixture>& checkFixtures()
          {}, true},
     };
     return fixtures;
+}
+
+std::shared_ptr<DLCodeProcedural> checkGenerator(const std::shared_ptr<DLCanvas>& canvas,
+                                                 const std::shared_ptr<DLLibrary>& library, quint64 target,
+                                                 const CheckSetting& s, const QString& styleClass,
+                                                 bool drawsEverything)
+{
+    DLCode::Selection selection;
+    if (drawsEverything)
+        for (const auto& graphic : canvas->allGraphics())
+            selection.insert(graphic);
+    const auto code = std::dynamic_pointer_cast<DLCodeProcedural>(
+        DLCode::codeForCanvas(canvas, selection, library, target, s.memoryManagement, s.iosVersion, s.osxVersion,
+                              s.swiftVersion, 0, styleClass.isEmpty() ? QStringLiteral("Looksmith") : styleClass));
+    if (code && !styleClass.isEmpty()) {
+        code->setIsPartOfLooksmith(true);
+        // A canvas with a symbol frame is drawn into that frame instead.
+        code->setShouldGenerateResizingMethod(canvas->scaling() == 1 && !canvas->hasSymbolFrame());
+    }
+    return code;
+}
+
+const std::vector<CheckFixture>& runCheckFixtures()
+{
+    static const std::vector<CheckFixture> fixtures = {
+        {"runPaths", addRunPaths, {}, {}, true},
+        {"runGroups", addRunGroups, {}, {}, true},
+        {"runBlendModes", addRunBlendModes, {}, {}, true},
+        {"runGradients", addRunGradients, {}, {}, true},
+        {"runSymbols", addRunSymbols, {}, {}, true},
+    };
+    return fixtures;
+}
+
+CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const CheckFixture& fixture, bool flipped,
+                            bool originAtCorner)
+{
+    CheckDocument d;
+    d.document = document;
+    d.canvas = d.document->allCanvases().front();
+    d.canvas->setIdentifier(QStringLiteral("canvas1"));
+    d.canvas->setWidth(240);
+    d.canvas->setHeight(120);
+    d.canvas->setIsFlipped(flipped);
+    if (originAtCorner)
+        d.canvas->setOrigin(flipped ? platform::Point{0, d.canvas->height()} : platform::Point{0, 0});
+    d.library = d.document->library();
+    if (fixture.build)
+        fixture.build(d);
+    return d;
 }

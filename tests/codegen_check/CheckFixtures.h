@@ -39,3 +39,30 @@ struct CheckFixture {
 };
 
 const std::vector<CheckFixture>& checkFixtures();
+
+// Small documents the run on GNUstep draws besides the check's fixtures:
+// one feature each, in forms GNUstep draws as Core Graphics does.
+const std::vector<CheckFixture>& runCheckFixtures();
+
+// The first canvas of the document as the checks use it ("canvas1",
+// 240 × 120, flipped or not), filled by the fixture. With `originAtCorner`
+// the origin is first put at the corner the axes start from (the lower left,
+// or the upper left when flipped), as the origin setting puts it.
+CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const CheckFixture& fixture, bool flipped,
+                            bool originAtCorner = false);
+
+// The settings a generator takes.
+struct CheckSetting {
+    qint64 memoryManagement = 0;
+    qint64 iosVersion = 0;
+    qint64 osxVersion = 0;
+    qint64 swiftVersion = 0;
+};
+
+// The generator of a canvas, set up as the style class sets up the
+// generator of each of its drawing methods when a style class is named
+// (the default name "Looksmith" otherwise); null when the target has none.
+std::shared_ptr<DLCodeProcedural> checkGenerator(const std::shared_ptr<DLCanvas>& canvas,
+                                                 const std::shared_ptr<DLLibrary>& library, quint64 target,
+                                                 const CheckSetting& s, const QString& styleClass,
+                                                 bool drawsEverything = false);

@@ -31,12 +31,7 @@ namespace {
         DL_REQUIRE_TOOL(whatIsMissing.isEmpty(), whatIsMissing.toStdString());                         \
     } while (0)
 
-struct Setting {
-    qint64 memoryManagement = 0;
-    qint64 iosVersion = 0;
-    qint64 osxVersion = 0;
-    qint64 swiftVersion = 0;
-};
+using Setting = CheckSetting;
 
 // The settings each target understands.
 std::vector<Setting> settingsOfTarget(quint64 target)
@@ -102,26 +97,12 @@ QStringList styleClassItemDeclarations(const DLCodeProcedural& code, const DLLib
     return declarations;
 }
 
-// The generator of a canvas, set up as the style class sets up the
-// generator of each of its drawing methods when a style class is named.
 std::shared_ptr<DLCodeProcedural> generatorFor(const std::shared_ptr<DLCanvas>& canvas,
                                                const std::shared_ptr<DLLibrary>& library, quint64 target,
                                                const Setting& s, const QString& styleClass,
                                                bool drawsEverything = false)
 {
-    DLCode::Selection selection;
-    if (drawsEverything)
-        for (const auto& graphic : canvas->allGraphics())
-            selection.insert(graphic);
-    const auto code = std::dynamic_pointer_cast<DLCodeProcedural>(
-        DLCode::codeForCanvas(canvas, selection, library, target, s.memoryManagement, s.iosVersion, s.osxVersion,
-                              s.swiftVersion, 0, styleClass.isEmpty() ? QStringLiteral("Looksmith") : styleClass));
-    if (code && !styleClass.isEmpty()) {
-        code->setIsPartOfLooksmith(true);
-        // A canvas with a symbol frame is drawn into that frame instead.
-        code->setShouldGenerateResizingMethod(canvas->scaling() == 1 && !canvas->hasSymbolFrame());
-    }
-    return code;
+    return checkGenerator(canvas, library, target, s, styleClass, drawsEverything);
 }
 
 // The declarations of the drawing methods of the canvases the canvas draws
@@ -146,17 +127,7 @@ class GeneratedCodeCheck : public DocumentTest {
 protected:
     CheckDocument newCheckDocument(const CheckFixture& fixture, bool flipped)
     {
-        CheckDocument d;
-        d.document = newDocument();
-        d.canvas = d.document->allCanvases().front();
-        d.canvas->setIdentifier(QStringLiteral("canvas1"));
-        d.canvas->setWidth(240);
-        d.canvas->setHeight(120);
-        d.canvas->setIsFlipped(flipped);
-        d.library = d.document->library();
-        if (fixture.build)
-            fixture.build(d);
-        return d;
+        return checkDocument(newDocument(), fixture, flipped);
     }
 
     // Every fixture, flipped or not, alone and in each style class, for each

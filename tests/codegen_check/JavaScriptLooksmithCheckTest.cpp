@@ -12,6 +12,7 @@
 #include "codegen/looksmith/DLCodeCanvasJavaScriptLooksmith.h"
 #include "model/document/DLDesk.h"
 #include "model/graphics/DLFrame.h"
+#include "model/library/DLNullItem.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"

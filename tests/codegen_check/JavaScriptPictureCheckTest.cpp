@@ -14,6 +14,7 @@
 #include "codegen/targets/DLCodeCanvasJavaScriptVisitors.h"
 #include "model/document/DLDesk.h"
 #include "model/graphics/DLFrame.h"
+#include "model/library/DLNullItem.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRoundedRectangle.h"

@@ -13,6 +13,7 @@
 #include "codegen/looksmith/DLCodeLooksmith.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
+#include "model/library/DLNullItem.h"
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"

@@ -9,6 +9,7 @@
 #include "codegen/SVGTestSupport.h"
 
 #include "model/graphics/DLSymbol.h"
+#include "model/library/DLNullItem.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
 #include "PictureCheckSupport.h"

@@ -37,6 +37,40 @@ inline int maxChannelDifference(const platform::Bitmap& a, const platform::Bitma
     return worst;
 }
 
+// How many pixels of `theirs` lie, in some premultiplied channel, outside
+// the range that channel takes in `ours` over the pixel's 3×3 neighbourhood,
+// widened by the tolerance: two drawings of one picture whose edges are
+// antialiased apart or placed a fraction of a pixel apart count none. Every
+// pixel when the sizes differ.
+inline long pixelsOutsideNeighbourhood(const platform::Bitmap& ours, const platform::Bitmap& theirs, int tolerance)
+{
+    if (ours.width() != theirs.width() || ours.height() != theirs.height())
+        return long(std::max(ours.width(), theirs.width())) * std::max(ours.height(), theirs.height());
+    long outside = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            int low[4] = {255, 255, 255, 255}, high[4] = {0, 0, 0, 0};
+            for (int ny = std::max(0, y - 1); ny <= std::min(ours.height() - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(ours.width() - 1, x + 1); ++nx) {
+                    const uint32_t p = ours.pixelPremultiplied(nx, ny);
+                    for (int c = 0; c < 4; ++c) {
+                        const int v = int((p >> (8 * c)) & 0xFF);
+                        low[c] = std::min(low[c], v);
+                        high[c] = std::max(high[c], v);
+                    }
+                }
+            const uint32_t q = theirs.pixelPremultiplied(x, y);
+            for (int c = 0; c < 4; ++c) {
+                const int v = int((q >> (8 * c)) & 0xFF);
+                if (v < low[c] - tolerance || v > high[c] + tolerance) {
+                    ++outside;
+                    break;
+                }
+            }
+        }
+    return outside;
+}
+
 // How far a drawing of ours is from another program's, both seen over
 // white: the share of pixels off by more than a third of the range in some
 // channel, and the mean of each pixel's largest channel difference.

@@ -1,0 +1,528 @@
+// The Core Graphics calls generated macOS code makes, carried out on
+// GNUstep's AppKit with its cairo back-end, so generated drawing can run and
+// be pictured. Written from the public API reference of each call.
+//
+// GNUstep keeps the transform and the path itself; transforms go through
+// NSAffineTransform. What GNUstep has no notion of (a context's alpha, blend
+// modes, transparency layers) is done on the pixels of the surface the
+// current graphics state draws into: a layer keeps a copy of the surface,
+// clears it, lets the drawing happen, then puts the copy back and composites
+// what was drawn over it with the layer's alpha and blend mode. An alpha or
+// a blend mode outside a layer applies to each fill and stroke on its own,
+// as Core Graphics applies it, through the same one-operation layer.
+// Shadows are not drawn: GNUstep has none.
+
+#import <AppKit/AppKit.h>
+#include "CoreGraphics.h"
+#include "RunHarness.h"
+
+#include <GNUstepGUI/GSMethodTable.h>
+
+#include <cairo.h>
+#include <cairo-xlib.h>
+#include <math.h>
+#include <objc/runtime.h>
+#include <stdlib.h>
+
+const CGPoint CGPointZero = {0, 0};
+const CGSize CGSizeZero = {0, 0};
+const CGRect CGRectZero = {{0, 0}, {0, 0}};
+const CGRect CGRectNull = {{INFINITY, INFINITY}, {0, 0}};
+const CGRect CGRectInfinite = {{-8.98846567431158e307, -8.98846567431158e307},
+                               {1.79769313486232e308, 1.79769313486232e308}};
+const CGAffineTransform CGAffineTransformIdentity = {1, 0, 0, 1, 0, 0};
+
+// ---- geometry
+
+CGPoint CGPointMake(CGFloat x, CGFloat y) { return NSMakePoint(x, y); }
+CGSize CGSizeMake(CGFloat width, CGFloat height) { return NSMakeSize(width, height); }
+CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height) { return NSMakeRect(x, y, width, height); }
+CGRect CGRectStandardize(CGRect r)
+{
+    if (r.size.width < 0) {
+        r.origin.x += r.size.width;
+        r.size.width = -r.size.width;
+    }
+    if (r.size.height < 0) {
+        r.origin.y += r.size.height;
+        r.size.height = -r.size.height;
+    }
+    return r;
+}
+CGFloat CGRectGetMinX(CGRect r) { return CGRectStandardize(r).origin.x; }
+CGFloat CGRectGetMinY(CGRect r) { return CGRectStandardize(r).origin.y; }
+CGFloat CGRectGetMaxX(CGRect r) { r = CGRectStandardize(r); return r.origin.x + r.size.width; }
+CGFloat CGRectGetMaxY(CGRect r) { r = CGRectStandardize(r); return r.origin.y + r.size.height; }
+CGFloat CGRectGetMidX(CGRect r) { r = CGRectStandardize(r); return r.origin.x + r.size.width / 2; }
+CGFloat CGRectGetMidY(CGRect r) { r = CGRectStandardize(r); return r.origin.y + r.size.height / 2; }
+CGFloat CGRectGetWidth(CGRect r) { return fabs(r.size.width); }
+CGFloat CGRectGetHeight(CGRect r) { return fabs(r.size.height); }
+bool CGRectIsNull(CGRect r) { return isinf(r.origin.x) || isinf(r.origin.y); }
+bool CGRectIsEmpty(CGRect r) { return CGRectIsNull(r) || r.size.width == 0 || r.size.height == 0; }
+CGRect CGRectInset(CGRect r, CGFloat dx, CGFloat dy)
+{
+    r = CGRectStandardize(r);
+    r = NSMakeRect(r.origin.x + dx, r.origin.y + dy, r.size.width - 2 * dx, r.size.height - 2 * dy);
+    return r.size.width < 0 || r.size.height < 0 ? CGRectNull : r;
+}
+CGRect CGRectOffset(CGRect r, CGFloat dx, CGFloat dy)
+{
+    r.origin.x += dx;
+    r.origin.y += dy;
+    return r;
+}
+CGRect CGRectIntegral(CGRect r)
+{
+    r = CGRectStandardize(r);
+    const CGFloat x = floor(r.origin.x), y = floor(r.origin.y);
+    return NSMakeRect(x, y, ceil(r.origin.x + r.size.width) - x, ceil(r.origin.y + r.size.height) - y);
+}
+CGRect CGRectUnion(CGRect a, CGRect b)
+{
+    if (CGRectIsNull(a))
+        return b;
+    if (CGRectIsNull(b))
+        return a;
+    const CGFloat x = fmin(CGRectGetMinX(a), CGRectGetMinX(b)), y = fmin(CGRectGetMinY(a), CGRectGetMinY(b));
+    return NSMakeRect(x, y, fmax(CGRectGetMaxX(a), CGRectGetMaxX(b)) - x, fmax(CGRectGetMaxY(a), CGRectGetMaxY(b)) - y);
+}
+CGRect CGRectIntersection(CGRect a, CGRect b)
+{
+    const CGFloat x = fmax(CGRectGetMinX(a), CGRectGetMinX(b)), y = fmax(CGRectGetMinY(a), CGRectGetMinY(b));
+    const CGFloat right = fmin(CGRectGetMaxX(a), CGRectGetMaxX(b)), top = fmin(CGRectGetMaxY(a), CGRectGetMaxY(b));
+    return right < x || top < y ? CGRectNull : NSMakeRect(x, y, right - x, top - y);
+}
+bool CGRectEqualToRect(CGRect a, CGRect b) { return NSEqualRects(a, b); }
+bool CGSizeEqualToSize(CGSize a, CGSize b) { return a.width == b.width && a.height == b.height; }
+bool CGPointEqualToPoint(CGPoint a, CGPoint b) { return a.x == b.x && a.y == b.y; }
+
+CGAffineTransform CGAffineTransformMake(CGFloat a, CGFloat b, CGFloat c, CGFloat d, CGFloat tx, CGFloat ty)
+{
+    return (CGAffineTransform){a, b, c, d, tx, ty};
+}
+// t1 then t2.
+CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2)
+{
+    return (CGAffineTransform){t1.a * t2.a + t1.b * t2.c,   t1.a * t2.b + t1.b * t2.d,
+                               t1.c * t2.a + t1.d * t2.c,   t1.c * t2.b + t1.d * t2.d,
+                               t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+}
+CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty) { return (CGAffineTransform){1, 0, 0, 1, tx, ty}; }
+CGAffineTransform CGAffineTransformMakeScale(CGFloat sx, CGFloat sy) { return (CGAffineTransform){sx, 0, 0, sy, 0, 0}; }
+CGAffineTransform CGAffineTransformMakeRotation(CGFloat angle)
+{
+    return (CGAffineTransform){cos(angle), sin(angle), -sin(angle), cos(angle), 0, 0};
+}
+CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, CGFloat tx, CGFloat ty)
+{
+    return CGAffineTransformConcat(CGAffineTransformMakeTranslation(tx, ty), t);
+}
+CGAffineTransform CGAffineTransformScale(CGAffineTransform t, CGFloat sx, CGFloat sy)
+{
+    return CGAffineTransformConcat(CGAffineTransformMakeScale(sx, sy), t);
+}
+CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, CGFloat angle)
+{
+    return CGAffineTransformConcat(CGAffineTransformMakeRotation(angle), t);
+}
+CGAffineTransform CGAffineTransformInvert(CGAffineTransform t)
+{
+    const CGFloat det = t.a * t.d - t.b * t.c;
+    if (det == 0)
+        return t;
+    return (CGAffineTransform){t.d / det, -t.b / det, -t.c / det, t.a / det, (t.c * t.ty - t.d * t.tx) / det,
+                               (t.b * t.tx - t.a * t.ty) / det};
+}
+bool CGAffineTransformIsIdentity(CGAffineTransform t)
+{
+    return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.tx == 0 && t.ty == 0;
+}
+CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t)
+{
+    return NSMakePoint(t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty);
+}
+CGSize CGSizeApplyAffineTransform(CGSize s, CGAffineTransform t)
+{
+    return NSMakeSize(t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height);
+}
+CGRect CGRectApplyAffineTransform(CGRect r, CGAffineTransform t)
+{
+    r = CGRectStandardize(r);
+    const CGPoint corners[4] = {
+        CGPointApplyAffineTransform(r.origin, t),
+        CGPointApplyAffineTransform(NSMakePoint(r.origin.x + r.size.width, r.origin.y), t),
+        CGPointApplyAffineTransform(NSMakePoint(r.origin.x, r.origin.y + r.size.height), t),
+        CGPointApplyAffineTransform(NSMakePoint(r.origin.x + r.size.width, r.origin.y + r.size.height), t)};
+    CGFloat minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = fmin(minX, corners[i].x);
+        maxX = fmax(maxX, corners[i].x);
+        minY = fmin(minY, corners[i].y);
+        maxY = fmax(maxY, corners[i].y);
+    }
+    return NSMakeRect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// ---- the context's own state beside GNUstep's: alpha and blend mode per
+// graphics state, and the open layers
+
+typedef struct {
+    CGFloat alpha;
+    CGBlendMode blendMode;
+} DLRunState;
+
+typedef struct {
+    cairo_surface_t* saved;  // the surface as it was when the layer began
+    DLRunState composite;    // how the layer's drawing is put over it
+    int depth;               // the graphics state the layer began in
+} DLRunLayer;
+
+enum { DLRunMaxDepth = 256 };
+static DLRunState dlRunStates[DLRunMaxDepth];
+static int dlRunDepth;
+static DLRunLayer dlRunLayers[DLRunMaxDepth];
+static int dlRunLayerCount;
+static BOOL dlRunInOperation;
+
+static DLRunState* dlRunTop(void) { return &dlRunStates[dlRunDepth]; }
+
+static cairo_t* dlRunCairo(void)
+{
+    id gstate = nil;
+    cairo_t* cr = NULL;
+    object_getInstanceVariable([NSGraphicsContext currentContext], "gstate", (void**)&gstate);
+    if (gstate)
+        object_getInstanceVariable(gstate, "_ct", (void**)&cr);
+    return cr;
+}
+
+static cairo_surface_t* dlRunSurface(int* width, int* height)
+{
+    cairo_t* cr = dlRunCairo();
+    if (!cr)
+        return NULL;
+    cairo_surface_t* surface = cairo_get_target(cr);
+    cairo_surface_flush(surface);
+    switch (cairo_surface_get_type(surface)) {
+    case CAIRO_SURFACE_TYPE_IMAGE:
+        *width = cairo_image_surface_get_width(surface);
+        *height = cairo_image_surface_get_height(surface);
+        return surface;
+    case CAIRO_SURFACE_TYPE_XLIB:
+        *width = cairo_xlib_surface_get_width(surface);
+        *height = cairo_xlib_surface_get_height(surface);
+        return surface;
+    default:
+        fprintf(stderr, "unexpected cairo surface type %d\n", (int)cairo_surface_get_type(surface));
+        return NULL;
+    }
+}
+
+// Paints `source` over the whole of `target` in device pixels.
+static void dlRunPaint(cairo_surface_t* target, cairo_surface_t* source, cairo_operator_t op, double alpha)
+{
+    double dx, dy;
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    cairo_surface_set_device_offset(target, 0, 0);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, op);
+    if (source) {
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_paint_with_alpha(cr, alpha);
+    } else {
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_set_device_offset(target, dx, dy);
+}
+
+static cairo_surface_t* dlRunCopy(cairo_surface_t* surface, int width, int height)
+{
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    double dx, dy;
+    cairo_surface_get_device_offset(surface, &dx, &dy);
+    cairo_surface_set_device_offset(surface, 0, 0);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_set_device_offset(surface, dx, dy);
+    return copy;
+}
+
+static cairo_operator_t dlRunOperator(CGBlendMode mode)
+{
+    static const cairo_operator_t operators[] = {
+        CAIRO_OPERATOR_OVER,        CAIRO_OPERATOR_MULTIPLY,    CAIRO_OPERATOR_SCREEN,      CAIRO_OPERATOR_OVERLAY,
+        CAIRO_OPERATOR_DARKEN,      CAIRO_OPERATOR_LIGHTEN,     CAIRO_OPERATOR_COLOR_DODGE, CAIRO_OPERATOR_COLOR_BURN,
+        CAIRO_OPERATOR_SOFT_LIGHT,  CAIRO_OPERATOR_HARD_LIGHT,  CAIRO_OPERATOR_DIFFERENCE,  CAIRO_OPERATOR_EXCLUSION,
+        CAIRO_OPERATOR_HSL_HUE,     CAIRO_OPERATOR_HSL_SATURATION, CAIRO_OPERATOR_HSL_COLOR, CAIRO_OPERATOR_HSL_LUMINOSITY,
+        CAIRO_OPERATOR_CLEAR,       CAIRO_OPERATOR_SOURCE,      CAIRO_OPERATOR_IN,          CAIRO_OPERATOR_OUT,
+        CAIRO_OPERATOR_ATOP,        CAIRO_OPERATOR_DEST_OVER,   CAIRO_OPERATOR_DEST_IN,     CAIRO_OPERATOR_DEST_OUT,
+        CAIRO_OPERATOR_DEST_ATOP,   CAIRO_OPERATOR_XOR,
+    };
+    if ((int)mode >= 0 && (size_t)mode < sizeof operators / sizeof operators[0])
+        return operators[mode];
+    if (mode == kCGBlendModePlusLighter)
+        return CAIRO_OPERATOR_ADD;
+    // Cairo has no darker sum; the check runs no drawing that asks for it.
+    fprintf(stderr, "blend mode %d is not carried out\n", (int)mode);
+    return CAIRO_OPERATOR_OVER;
+}
+
+static BOOL dlRunBeginLayer(DLRunState composite)
+{
+    int width = 0, height = 0;
+    cairo_surface_t* surface = dlRunSurface(&width, &height);
+    if (!surface || dlRunLayerCount >= DLRunMaxDepth)
+        return NO;
+    DLRunLayer* layer = &dlRunLayers[dlRunLayerCount++];
+    layer->saved = dlRunCopy(surface, width, height);
+    layer->composite = composite;
+    layer->depth = dlRunDepth;
+    dlRunPaint(surface, NULL, CAIRO_OPERATOR_CLEAR, 1);
+    return YES;
+}
+
+static void dlRunEndLayer(void)
+{
+    if (dlRunLayerCount == 0)
+        return;
+    DLRunLayer* layer = &dlRunLayers[--dlRunLayerCount];
+    int width = 0, height = 0;
+    cairo_surface_t* surface = dlRunSurface(&width, &height);
+    if (surface) {
+        cairo_surface_t* drawn = dlRunCopy(surface, width, height);
+        dlRunPaint(surface, layer->saved, CAIRO_OPERATOR_SOURCE, 1);
+        dlRunPaint(surface, drawn, dlRunOperator(layer->composite.blendMode), layer->composite.alpha);
+        cairo_surface_destroy(drawn);
+    }
+    cairo_surface_destroy(layer->saved);
+}
+
+void DLRunResetState(void)
+{
+    while (dlRunLayerCount > 0)
+        cairo_surface_destroy(dlRunLayers[--dlRunLayerCount].saved);
+    dlRunDepth = 0;
+    dlRunStates[0] = (DLRunState){1, kCGBlendModeNormal};
+}
+
+int DLRunOpenLayers(void) { return dlRunLayerCount; }
+
+// ---- GNUstep's graphics-state and painting operations, wrapped
+
+static void (*dlRunGsave)(NSGraphicsContext*, SEL);
+static void (*dlRunGrestore)(NSGraphicsContext*, SEL);
+static void (*dlRunFill)(NSGraphicsContext*, SEL);
+static void (*dlRunEofill)(NSGraphicsContext*, SEL);
+static void (*dlRunStroke)(NSGraphicsContext*, SEL);
+static void (*dlRunRectfill)(NSGraphicsContext*, SEL, CGFloat, CGFloat, CGFloat, CGFloat);
+static void (*dlRunDrawImage)(NSGraphicsContext*, SEL, NSRect, void*);
+static void (*dlRunShfill)(NSGraphicsContext*, SEL, NSDictionary*);
+
+static void dlRunWrappedGsave(NSGraphicsContext* self, SEL _cmd)
+{
+    dlRunGsave(self, _cmd);
+    if (dlRunDepth + 1 < DLRunMaxDepth) {
+        dlRunStates[dlRunDepth + 1] = dlRunStates[dlRunDepth];
+        ++dlRunDepth;
+    }
+}
+
+static void dlRunWrappedGrestore(NSGraphicsContext* self, SEL _cmd)
+{
+    // A layer still open in the state being left ends with it.
+    while (dlRunLayerCount > 0 && dlRunLayers[dlRunLayerCount - 1].depth >= dlRunDepth)
+        dlRunEndLayer();
+    dlRunGrestore(self, _cmd);
+    if (dlRunDepth > 0)
+        --dlRunDepth;
+}
+
+// One painting operation under the state's alpha and blend mode.
+#define DL_RUN_PAINT(call)                                                                                 \
+    do {                                                                                                   \
+        const DLRunState state = *dlRunTop();                                                              \
+        const BOOL outer = !dlRunInOperation;                                                              \
+        const BOOL own = outer && (state.alpha < 1 || state.blendMode != kCGBlendModeNormal) &&             \
+                         dlRunBeginLayer(state);                                                           \
+        dlRunInOperation = YES;                                                                            \
+        call;                                                                                              \
+        if (outer)                                                                                         \
+            dlRunInOperation = NO;                                                                         \
+        if (own)                                                                                           \
+            dlRunEndLayer();                                                                               \
+    } while (0)
+
+static void dlRunWrappedFill(NSGraphicsContext* self, SEL _cmd) { DL_RUN_PAINT(dlRunFill(self, _cmd)); }
+static void dlRunWrappedEofill(NSGraphicsContext* self, SEL _cmd) { DL_RUN_PAINT(dlRunEofill(self, _cmd)); }
+static void dlRunWrappedStroke(NSGraphicsContext* self, SEL _cmd) { DL_RUN_PAINT(dlRunStroke(self, _cmd)); }
+static void dlRunWrappedRectfill(NSGraphicsContext* self, SEL _cmd, CGFloat x, CGFloat y, CGFloat w, CGFloat h)
+{
+    DL_RUN_PAINT(dlRunRectfill(self, _cmd, x, y, w, h));
+}
+static void dlRunWrappedDrawImage(NSGraphicsContext* self, SEL _cmd, NSRect rect, void* image)
+{
+    DL_RUN_PAINT(dlRunDrawImage(self, _cmd, rect, image));
+}
+static void dlRunWrappedShfill(NSGraphicsContext* self, SEL _cmd, NSDictionary* shading)
+{
+    DL_RUN_PAINT(dlRunShfill(self, _cmd, shading));
+}
+
+// AppKit reaches the operations both by message and through the context's
+// table of functions (the PS… calls), so both are wrapped.
+#define DL_RUN_WRAP(member, name, wrapper, original)                                                   \
+    do {                                                                                                   \
+        original = table->member;                                                                          \
+        table->member = wrapper;                                                                           \
+        Method method = class_getInstanceMethod(cls, sel_registerName(name));                                 \
+        if (method)                                                                                        \
+            method_setImplementation(method, (IMP)wrapper);                                                \
+    } while (0)
+
+int DLRunInstall(void)
+{
+    NSGraphicsContext* context = [NSGraphicsContext currentContext];
+    Class cls = [context class];
+    gsMethodTable* table = NULL;
+    object_getInstanceVariable(context, "methods", (void**)&table);
+    if (!table)
+        return 0;
+    DL_RUN_WRAP(DPSgsave, "DPSgsave", dlRunWrappedGsave, dlRunGsave);
+    DL_RUN_WRAP(DPSgrestore, "DPSgrestore", dlRunWrappedGrestore, dlRunGrestore);
+    DL_RUN_WRAP(DPSfill, "DPSfill", dlRunWrappedFill, dlRunFill);
+    DL_RUN_WRAP(DPSeofill, "DPSeofill", dlRunWrappedEofill, dlRunEofill);
+    DL_RUN_WRAP(DPSstroke, "DPSstroke", dlRunWrappedStroke, dlRunStroke);
+    DL_RUN_WRAP(DPSrectfill____, "DPSrectfill::::", dlRunWrappedRectfill, dlRunRectfill);
+    DL_RUN_WRAP(GSDrawImage__, "GSDrawImage::", dlRunWrappedDrawImage, dlRunDrawImage);
+    DL_RUN_WRAP(DPSshfill, "DPSshfill:", dlRunWrappedShfill, dlRunShfill);
+    DLRunResetState();
+    return 1;
+}
+
+// ---- the context
+
+void CGContextSaveGState(CGContextRef c) { [NSGraphicsContext saveGraphicsState]; }
+void CGContextRestoreGState(CGContextRef c) { [NSGraphicsContext restoreGraphicsState]; }
+
+static NSAffineTransform* dlRunTransform(CGAffineTransform t)
+{
+    NSAffineTransform* transform = [NSAffineTransform transform];
+    NSAffineTransformStruct m = {t.a, t.b, t.c, t.d, t.tx, t.ty};
+    [transform setTransformStruct: m];
+    return transform;
+}
+
+void CGContextConcatCTM(CGContextRef c, CGAffineTransform t) { [dlRunTransform(t) concat]; }
+void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty) { CGContextConcatCTM(c, CGAffineTransformMakeTranslation(tx, ty)); }
+void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy) { CGContextConcatCTM(c, CGAffineTransformMakeScale(sx, sy)); }
+void CGContextRotateCTM(CGContextRef c, CGFloat angle) { CGContextConcatCTM(c, CGAffineTransformMakeRotation(angle)); }
+CGAffineTransform CGContextGetCTM(CGContextRef c)
+{
+    const NSAffineTransformStruct m = [[[NSGraphicsContext currentContext] GSCurrentCTM] transformStruct];
+    return (CGAffineTransform){m.m11, m.m12, m.m21, m.m22, m.tX, m.tY};
+}
+
+void CGContextSetAlpha(CGContextRef c, CGFloat alpha) { dlRunTop()->alpha = fmax(0, fmin(1, alpha)); }
+void CGContextSetBlendMode(CGContextRef c, CGBlendMode mode) { dlRunTop()->blendMode = mode; }
+
+void CGContextBeginTransparencyLayer(CGContextRef c, CFDictionaryRef auxiliaryInfo)
+{
+    const DLRunState composite = *dlRunTop();
+    if (dlRunBeginLayer(composite))
+        *dlRunTop() = (DLRunState){1, kCGBlendModeNormal};
+}
+void CGContextBeginTransparencyLayerWithRect(CGContextRef c, CGRect rect, CFDictionaryRef auxInfo)
+{
+    CGContextBeginTransparencyLayer(c, auxInfo);
+}
+void CGContextEndTransparencyLayer(CGContextRef c)
+{
+    if (dlRunLayerCount == 0)
+        return;
+    const DLRunState composite = dlRunLayers[dlRunLayerCount - 1].composite;
+    dlRunEndLayer();
+    *dlRunTop() = composite;
+}
+
+void CGContextClipToRect(CGContextRef c, CGRect rect) { NSRectClip(rect); }
+CGRect CGContextGetClipBoundingBox(CGContextRef c) { return CGRectInfinite; }
+void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur) {}
+void CGContextSetShadowWithColor(CGContextRef c, CGSize offset, CGFloat blur, CGColorRef color) {}
+void CGContextSetPatternPhase(CGContextRef c, CGSize phase) {}
+
+CGPoint CGContextConvertPointToDeviceSpace(CGContextRef c, CGPoint p) { return CGPointApplyAffineTransform(p, CGContextGetCTM(c)); }
+CGSize CGContextConvertSizeToDeviceSpace(CGContextRef c, CGSize s) { return CGSizeApplyAffineTransform(s, CGContextGetCTM(c)); }
+CGRect CGContextConvertRectToDeviceSpace(CGContextRef c, CGRect r) { return CGRectApplyAffineTransform(r, CGContextGetCTM(c)); }
+CGPoint CGContextConvertPointToUserSpace(CGContextRef c, CGPoint p)
+{
+    return CGPointApplyAffineTransform(p, CGAffineTransformInvert(CGContextGetCTM(c)));
+}
+CGSize CGContextConvertSizeToUserSpace(CGContextRef c, CGSize s)
+{
+    return CGSizeApplyAffineTransform(s, CGAffineTransformInvert(CGContextGetCTM(c)));
+}
+CGRect CGContextConvertRectToUserSpace(CGContextRef c, CGRect r)
+{
+    return CGRectApplyAffineTransform(r, CGAffineTransformInvert(CGContextGetCTM(c)));
+}
+
+// ---- calls the check draws nothing with: a drawing that makes one is
+// reported, so it cannot pass for drawn
+
+const char* dlRunUnsupportedCall;
+
+#define DL_RUN_UNSUPPORTED(declaration, result)                                                            \
+    declaration                                                                                            \
+    {                                                                                                      \
+        if (!dlRunUnsupportedCall)                                                                         \
+            dlRunUnsupportedCall = __func__;                                                               \
+        result;                                                                                            \
+    }
+
+DL_RUN_UNSUPPORTED(void CGContextDrawLinearGradient(CGContextRef c, CGGradientRef g, CGPoint s, CGPoint e,
+                                                    CGGradientDrawingOptions o), )
+DL_RUN_UNSUPPORTED(void CGContextDrawRadialGradient(CGContextRef c, CGGradientRef g, CGPoint sc, CGFloat sr,
+                                                    CGPoint ec, CGFloat er, CGGradientDrawingOptions o), )
+DL_RUN_UNSUPPORTED(void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image), )
+DL_RUN_UNSUPPORTED(void CGContextDrawTiledImage(CGContextRef c, CGRect rect, CGImageRef image), )
+DL_RUN_UNSUPPORTED(void CGContextClip(CGContextRef c), )
+DL_RUN_UNSUPPORTED(void CGContextEOClip(CGContextRef c), )
+DL_RUN_UNSUPPORTED(void CGContextSetFillColorWithColor(CGContextRef c, CGColorRef color), )
+DL_RUN_UNSUPPORTED(void CGContextSetStrokeColorWithColor(CGContextRef c, CGColorRef color), )
+DL_RUN_UNSUPPORTED(void CGContextFillRect(CGContextRef c, CGRect rect), )
+DL_RUN_UNSUPPORTED(void CGContextStrokeRect(CGContextRef c, CGRect rect), )
+DL_RUN_UNSUPPORTED(void CGContextAddPath(CGContextRef c, CGPathRef path), )
+DL_RUN_UNSUPPORTED(void CGContextFillPath(CGContextRef c), )
+DL_RUN_UNSUPPORTED(void CGContextStrokePath(CGContextRef c), )
+DL_RUN_UNSUPPORTED(void CGContextSetLineWidth(CGContextRef c, CGFloat width), )
+DL_RUN_UNSUPPORTED(void CGContextSetLineCap(CGContextRef c, CGLineCap cap), )
+DL_RUN_UNSUPPORTED(void CGContextSetLineJoin(CGContextRef c, CGLineJoin join), )
+DL_RUN_UNSUPPORTED(CGColorRef CGColorCreateCopyWithAlpha(CGColorRef color, CGFloat alpha), return NULL)
+DL_RUN_UNSUPPORTED(CGFloat CGColorGetAlpha(CGColorRef color), return 1)
+DL_RUN_UNSUPPORTED(const CGFloat* CGColorGetComponents(CGColorRef color), return NULL)
+DL_RUN_UNSUPPORTED(size_t CGColorGetNumberOfComponents(CGColorRef color), return 0)
+DL_RUN_UNSUPPORTED(CGColorRef CGColorRetain(CGColorRef color), return color)
+DL_RUN_UNSUPPORTED(void CGColorRelease(CGColorRef color), )
+DL_RUN_UNSUPPORTED(CGColorSpaceRef CGColorSpaceCreateDeviceRGB(void), return NULL)
+DL_RUN_UNSUPPORTED(void CGColorSpaceRelease(CGColorSpaceRef space), )
+DL_RUN_UNSUPPORTED(CGGradientRef CGGradientCreateWithColors(CGColorSpaceRef s, CFArrayRef colors, const CGFloat* l),
+                   return NULL)
+DL_RUN_UNSUPPORTED(CGGradientRef CGGradientCreateWithColorComponents(CGColorSpaceRef s, const CGFloat* c,
+                                                                     const CGFloat* l, size_t n),
+                   return NULL)
+DL_RUN_UNSUPPORTED(CGGradientRef CGGradientRetain(CGGradientRef gradient), return gradient)
+DL_RUN_UNSUPPORTED(void CGGradientRelease(CGGradientRef gradient), )
+DL_RUN_UNSUPPORTED(CGRect CGPathGetBoundingBox(CGPathRef path), return CGRectNull)
+DL_RUN_UNSUPPORTED(CGRect CGPathGetPathBoundingBox(CGPathRef path), return CGRectNull)
+DL_RUN_UNSUPPORTED(size_t CGImageGetWidth(CGImageRef image), return 0)
+DL_RUN_UNSUPPORTED(size_t CGImageGetHeight(CGImageRef image), return 0)
+DL_RUN_UNSUPPORTED(CGImageRef CGImageCreateWithImageInRect(CGImageRef image, CGRect rect), return NULL)
+DL_RUN_UNSUPPORTED(void CGImageRelease(CGImageRef image), )
+DL_RUN_UNSUPPORTED(void CFRelease(CFTypeRef object), )
+DL_RUN_UNSUPPORTED(CFTypeRef CFRetain(CFTypeRef object), return object)
+DL_RUN_UNSUPPORTED(CFTypeRef CFAutorelease(CFTypeRef object), return object)

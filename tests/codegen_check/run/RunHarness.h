@@ -1,0 +1,23 @@
+// What the generated table of canvases gives the run harness, and what the
+// Core Graphics stand-in gives both.
+#pragma once
+
+typedef struct {
+    const char* name;
+    int width;
+    int height;
+    int flipped;
+    void (*draw)(void);
+} DLRunCanvas;
+
+extern const DLRunCanvas dlRunCanvases[];
+extern const int dlRunCanvasCount;
+
+// Wraps the graphics context's state and painting operations; once, with
+// an image focused. 0 when the context is not one it knows.
+int DLRunInstall(void);
+// Forgets alpha, blend mode and open layers before a canvas.
+void DLRunResetState(void);
+int DLRunOpenLayers(void);
+// The first call of a drawing the stand-in does not carry out, or NULL.
+extern const char* dlRunUnsupportedCall;
