@@ -9,11 +9,9 @@
 
 #include <QHash>
 
-using platform::BezierPath;
 using platform::Color;
 using platform::Context;
 using platform::Rect;
-
 
 std::shared_ptr<platform::Image> DLControlKitSegmentPicture(const QString& getterName)
 {

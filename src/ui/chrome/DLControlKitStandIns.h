@@ -1,7 +1,6 @@
 #pragma once
-// Plain faces and pictures the control kit draws until the interface artwork
-// provides its own drawings of them. Each is one function, so switching to
-// the artwork's drawing touches only its body.
+// The faces and pictures the control kit draws, each through one function
+// over the interface artwork.
 
 #include "platform/Geometry.h"
 
@@ -18,11 +17,9 @@ class Image;
 // when it has one, else a plain 19 × 19 outline. Never null.
 std::shared_ptr<platform::Image> DLControlKitSegmentPicture(const QString& getterName);
 
-// The inspector pop-up's face in `frame` (y up): a light rounded bezel with
-// a double arrow at its right end, darker while highlighted.
+// The inspector pop-up's face in `frame` (y up), darker while highlighted.
 void DLDrawPopUpButtonFace(const platform::Rect& frame, bool highlighted);
-// The drop-down button's face: as the pop-up's, with one arrow pointing down.
+// The drop-down button's face.
 void DLDrawDropDownButtonFace(const platform::Rect& frame, bool highlighted);
-// The borderless pop-up's face: nothing at rest, a faint rounded bezel while
-// hovered (darker highlighted), and a small arrow at the right end.
+// The borderless pop-up's face: its overlay only while hovered and highlighted.
 void DLDrawPlainPopUpButtonFace(const platform::Rect& frame, bool highlighted, bool hovered);
