@@ -7,6 +7,7 @@
 #include "artwork/DLLooksmith.h"
 #include "platform/Nib.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EventTracker.h"
 #include "platform/ui/TextFieldCell.h"
 #include "ui/chrome/DLBoxes.h"
 #include "ui/chrome/DLScrollers.h"
@@ -113,8 +114,26 @@ TEST(ChromeViews, AScrollViewShowsItsDrawnScrollerInPlaceOfTheBuiltInOne)
     EXPECT_DOUBLE_EQ(scroller->knobProportion(), 0.25);
     scrollView.contentView()->scrollToPoint(Point{0, 150});
     EXPECT_DOUBLE_EQ(scroller->doubleValue(), 0.5);
-    // Dragging the knob scrolls the content.
-    scroller->setValueHandler(nullptr);
+    // Dragging the knob (25 long, 75 to travel) 15 points down scrolls a
+    // fifth of the way further; a press in the slot above it pages back.
+    EXPECT_EQ(scroller->rectForPart(platform::ui::ScrollerPart::Knob), Rect(0, 37.5, 12, 25));
+    const auto at = [&](EventType type, Point p) {
+        return Event::mouse(type, scroller->convertPointToView(p, nullptr), 0, 1, scroller->window());
+    };
+    {
+        platform::ui::EventScript script({at(EventType::LeftMouseDragged, Point{6, 40}),
+                                          at(EventType::LeftMouseUp, Point{6, 35})});
+        Event press = at(EventType::LeftMouseDown, Point{6, 50});
+        scroller->mouseDown(press);
+        EXPECT_TRUE(script.isEmpty());
+    }
+    EXPECT_NEAR(scroller->doubleValue(), 0.7, 1e-9);
+    EXPECT_EQ(scrollView.contentView()->bounds().origin.y, 210);
+    Event slot = at(EventType::LeftMouseDown, Point{6, 95});
+    scroller->mouseDown(slot);
+    EXPECT_NEAR(scroller->doubleValue(), 0.45, 1e-9);
+    EXPECT_EQ(scrollView.contentView()->bounds().origin.y, 135);
+
     scrollView.setVerticalScroller(nullptr);
     EXPECT_EQ(scroller->superview(), nullptr);
     delete scroller;
