@@ -170,6 +170,8 @@ TEST_F(DocumentTest, GlobalRotationAndPositioningBehaviour)
         graphic->setRotation(c.ownRotation);
         EXPECT_NEAR(graphic->globalRotation(), c.groupRotation + c.ownRotation, 1e-12);
         EXPECT_NEAR(graphic->globalRotationOfGroup(), c.groupRotation, 1e-12);
+        // The inspector's resizing editor binds to it by key.
+        EXPECT_NEAR(graphic->valueForKey(QStringLiteral("globalRotationOfGroup")).toDouble(), c.groupRotation, 1e-12);
         EXPECT_EQ(graphic->positioningBehavior(), c.behaviour) << c.groupRotation << " + " << c.ownRotation;
     }
 }

@@ -142,3 +142,56 @@ TEST(Sliders, ArrowKeysStepAndMarkersShowTheMinimum)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sliders, TickMarksSpreadOverTheRangeAndPressesSnapOnlyWhenAsked)
+{
+    SliderCell cell;
+    cell.setMinValue(10);
+    cell.setMaxValue(20);
+    EXPECT_EQ(cell.closestTickMarkValueToValue(13.3), 13.3);  // no tick marks: unchanged
+    cell.setNumberOfTickMarks(5);
+    const struct {
+        double given, closest;
+    } cases[] = {{10, 10}, {13.3, 12.5}, {13.8, 15}, {19.9, 20}, {-50, 10}, {99, 20}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(cell.closestTickMarkValueToValue(c.given), c.closest) << c.given;
+    EXPECT_DOUBLE_EQ(cell.tickMarkValueAtIndex(1), 12.5);
+    cell.setNumberOfTickMarks(1);
+    EXPECT_EQ(cell.closestTickMarkValueToValue(17), 10);
+
+    // A press on a 112-wide slider at x 41: a third of the way (the knob
+    // radius 6 stays free at both ends).
+    Slider slider(SliderType::Linear, Rect(0, 0, 112, 20));
+    slider.setMinValue(0);
+    slider.setMaxValue(30);
+    slider.sliderCell()->setNumberOfTickMarks(4);
+    slider.cell()->startTrackingAt(Point{41, 10}, slider);
+    EXPECT_NEAR(slider.doubleValue(), 10.5, 1e-9);
+    slider.sliderCell()->setAllowsTickMarkValuesOnly(true);
+    slider.cell()->startTrackingAt(Point{41, 10}, slider);
+    EXPECT_DOUBLE_EQ(slider.doubleValue(), 10);
+}
+
+TEST(Sliders, AVerticalSliderRunsUpFromItsMinimum)
+{
+    SliderCell cell;
+    cell.setVertical(true);
+    const Rect frame(0, 0, 16, 112);
+    const struct {
+        Point point;
+        bool flipped;
+        double value;
+    } cases[] = {{{8, 6}, false, 0}, {{8, 106}, false, 1}, {{8, 56}, false, 0.5}, {{8, 6}, true, 1}, {{8, 81}, true, 0.25}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(cell.valueForPoint(c.point, frame, c.flipped), c.value, 1e-9) << c.point.y << c.flipped;
+    cell.setObjectValue(Value(1.0));
+    EXPECT_EQ(cell.knobRect(frame, false), Rect(1, 99, 14, 14));
+    // A circular slider is never vertical.
+    SliderCell dial(SliderType::Circular);
+    dial.setVertical(true);
+    EXPECT_FALSE(dial.isVertical());
+}
+
+} // namespace

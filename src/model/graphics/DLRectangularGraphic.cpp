@@ -52,6 +52,7 @@ DL_DEFINE_CLASS(DLRectangularGraphic, [](auto& c) {
     c.property("hasFrame", &DLRectangularGraphic::hasFrame);
     c.property("frameCompatibility", &DLRectangularGraphic::frameCompatibility);
     c.property("globalRotation", &DLRectangularGraphic::globalRotation);
+    c.property("globalRotationOfGroup", &DLRectangularGraphic::globalRotationOfGroup);
     c.affecting("anchorX", {"x", "rotation", "scaleX", "scaleY"});
     c.affecting("anchorY", {"y", "rotation", "scaleX", "scaleY"});
     c.affecting("displayAnchorX", {"anchorX", "anchorY"});

@@ -1,10 +1,14 @@
 #include "platform/ui/ButtonCell.h"
 
 #include "platform/BezierPath.h"
+#include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "platform/Font.h"
 #include "platform/TextLayout.h"
 #include "platform/ui/View.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -30,22 +34,82 @@ void ButtonCell::setButtonType(ButtonType type)
     setChangesStateOnClick(type != ButtonType::Push);
 }
 
-void ButtonCell::drawWithFrame(const Rect& frame, View& controlView)
+AttributedString ButtonCell::attributedTitle() const
 {
-    if (m_type == ButtonType::CheckBox)
-        drawCheckBox(frame, controlView);
-    else
-        drawBezel(frame, controlView);
+    TextAttributes attributes;
+    attributes.font = Font::systemFont(11);
+    attributes.foregroundColor = titleColor(isEnabled());
+    if (m_type != ButtonType::CheckBox) {
+        ParagraphStyle centred;
+        centred.alignment = TextAlignment::Center;
+        attributes.paragraphStyle = centred;
+    }
+    return AttributedString(title(), attributes);
 }
 
-void ButtonCell::drawCheckBox(const Rect& frame, View& controlView)
+Rect ButtonCell::imageRectForBounds(const Rect& bounds) const
+{
+    const Rect f = bounds.standardized();
+    if (m_type == ButtonType::CheckBox)
+        return Rect(f.minX(), f.midY() - kCheckBoxSide / 2 - 2, kCheckBoxSide + 4, kCheckBoxSide + 4);
+    if (!m_image)
+        return Rect(f.midX(), f.midY(), 0, 0);
+    const Size size = m_image->size();
+    return Rect(f.midX() - size.width / 2, f.midY() - size.height / 2, size.width, size.height);
+}
+
+Rect ButtonCell::titleRectForBounds(const Rect& bounds) const
+{
+    const Rect f = bounds.standardized();
+    if (m_type == ButtonType::CheckBox) {
+        const double x = f.minX() + 1.5 + kCheckBoxSide + kTitleGap;
+        return Rect(x, f.minY(), std::max(0.0, f.maxX() - x), f.height());
+    }
+    return f.insetBy(0.5, 0.5);
+}
+
+void ButtonCell::drawWithFrame(const Rect& frame, View& controlView)
+{
+    if (m_type != ButtonType::CheckBox)
+        drawBezelWithFrame(frame, controlView);
+    drawInteriorWithFrame(frame, controlView);
+}
+
+void ButtonCell::drawInteriorWithFrame(const Rect& frame, View& controlView)
+{
+    if (m_image || m_type == ButtonType::CheckBox)
+        drawImage(m_image.get(), imageRectForBounds(frame), controlView);
+    if (!title().isEmpty())
+        drawTitle(attributedTitle(), titleRectForBounds(frame), controlView);
+}
+
+void ButtonCell::drawImage(const Image* image, const Rect& frame, View& controlView)
+{
+    if (!image) {
+        if (m_type == ButtonType::CheckBox)
+            drawCheckBoxSquare(frame, controlView);
+        return;
+    }
+    Context* context = Context::current();
+    if (!context)
+        return;
+    const double scale = std::max(1.0, std::abs(context->ctm().a));
+    if (const Image::Representation* rep = image->bestRepresentationForScale(scale)) {
+        context->saveGState();
+        if (!isEnabled())
+            context->setAlpha(0.5);
+        controlView.drawImage(rep->bitmap, frame);
+        context->restoreGState();
+    }
+}
+
+void ButtonCell::drawCheckBoxSquare(const Rect& imageRect, View& controlView)
 {
     Context* context = Context::current();
     if (!context)
         return;
-    const Rect f = frame.standardized();
     const bool flipped = controlView.isFlipped();
-    const Rect box(f.minX() + 1.5, f.midY() - kCheckBoxSide / 2, kCheckBoxSide, kCheckBoxSide);
+    const Rect box(imageRect.minX() + 1.5, imageRect.midY() - kCheckBoxSide / 2, kCheckBoxSide, kCheckBoxSide);
     context->saveGState();
     context->setFillColor(isHighlighted() ? Color::colorWithWhite(0.85) : Color::colorWithWhite(1));
     context->fillRect(box);
@@ -69,17 +133,30 @@ void ButtonCell::drawCheckBox(const Rect& frame, View& controlView)
         context->setLineWidth(1.6);
         context->strokePath(mark);
     }
-    if (!title().isEmpty()) {
-        TextLayout layout(title(), Font::systemFont(11), titleColor(isEnabled()), ParagraphStyle(), 0);
-        const double h = layout.usedRect().height();
-        const Point origin{box.maxX() + kTitleGap, flipped ? f.midY() - h / 2 : f.midY() + h / 2};
-        context->clipToRect(f);
-        context->drawText(layout, origin, flipped);
-    }
     context->restoreGState();
 }
 
-void ButtonCell::drawBezel(const Rect& frame, View& controlView)
+Rect ButtonCell::drawTitle(const AttributedString& title, const Rect& frame, View& controlView)
+{
+    Context* context = Context::current();
+    if (!context || title.isEmpty())
+        return Rect(frame.origin, Size());
+    const Rect f = frame.standardized();
+    const auto style = title.attributesAtIndex(0).paragraphStyle;
+    const bool fitted = style && style->alignment != TextAlignment::Left && style->alignment != TextAlignment::Natural;
+    TextLayout layout(title, fitted ? f.width() : 0);
+    const Rect used = layout.usedRect();
+    const double h = used.height();
+    const bool flipped = controlView.isFlipped();
+    const Point origin{f.minX(), flipped ? f.midY() - h / 2 : f.midY() + h / 2};
+    context->saveGState();
+    context->clipToRect(f);
+    context->drawText(layout, origin, flipped);
+    context->restoreGState();
+    return Rect(f.minX() + used.minX(), f.midY() - h / 2, used.width(), h);
+}
+
+void ButtonCell::drawBezelWithFrame(const Rect& frame, View&)
 {
     Context* context = Context::current();
     if (!context)
@@ -92,15 +169,6 @@ void ButtonCell::drawBezel(const Rect& frame, View& controlView)
     context->setStrokeColor(Color::colorWithWhite(isEnabled() ? 0.6 : 0.8));
     context->setLineWidth(1);
     context->strokeRect(f);
-    if (!title().isEmpty()) {
-        ParagraphStyle centred;
-        centred.alignment = TextAlignment::Center;
-        TextLayout layout(title(), Font::systemFont(11), titleColor(isEnabled()), centred, f.width());
-        const double h = layout.usedRect().height();
-        const bool flipped = controlView.isFlipped();
-        context->clipToRect(f);
-        context->drawText(layout, {f.minX(), flipped ? f.midY() - h / 2 : f.midY() + h / 2}, flipped);
-    }
     context->restoreGState();
 }
 

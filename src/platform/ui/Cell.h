@@ -61,7 +61,7 @@ public:
     bool allowsMixedState() const { return m_allowsMixedState; }
     void setAllowsMixedState(bool allows) { m_allowsMixedState = allows; }
     // off → on → (mixed →) off, as a click advances it.
-    int nextState() const;
+    virtual int nextState() const;
     void setNextState() { setState(nextState()); }
     // Whether a click advances the state (buttons of the toggle kinds).
     bool changesStateOnClick() const { return m_changesState; }

@@ -1,5 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/ui/Scroller.h"
+
 #include "platform/ui/TableView.h"
 
 #include <QScrollBar>
@@ -107,6 +109,28 @@ void ScrollView::scrollRectToVisible(const Rect& rect)
 
 Size ScrollView::contentSize() const { return m_clip->frame().size; }
 
+Scroller* ScrollView::verticalScroller() const { return m_customVertical; }
+
+void ScrollView::setVerticalScroller(Scroller* scroller)
+{
+    if (scroller == m_customVertical)
+        return;
+    if (m_customVertical) {
+        m_customVertical->setValueHandler(nullptr);
+        m_customVertical->removeFromSuperview();
+    }
+    m_customVertical = scroller;
+    if (scroller) {
+        addSubview(scroller);
+        scroller->setValueHandler([this](Scroller& s) {
+            // Through the built-in scroller, which scrolls the clip.
+            m_vertical->setValue(int(std::lround(s.doubleValue() * m_vertical->maximum())));
+        });
+    }
+    tile();
+    syncScrollers();
+}
+
 void ScrollView::tile()
 {
     if (m_tiling)
@@ -126,7 +150,9 @@ void ScrollView::tile()
         const double clipW = std::max(0.0, f.width - (needV && !m_overlayScrollers ? kScrollerWidth : 0));
         const double clipH = std::max(0.0, f.height - (needH && !m_overlayScrollers ? kScrollerWidth : 0));
         m_clip->setFrame(Rect(0, 0, clipW, clipH));
-        m_vertical->setVisible(needV);
+        m_vertical->setVisible(needV && !m_customVertical);
+        if (m_customVertical)
+            m_customVertical->setHidden(!needV);
         m_horizontal->setVisible(needH);
         // Overlay scrollers sit over the clip's right and bottom edges.
         const double barX = m_overlayScrollers ? clipW - kScrollerWidth : clipW;
@@ -136,6 +162,10 @@ void ScrollView::tile()
         if (needV) {
             m_vertical->setGeometry(int(barX), 0, kScrollerWidth, int(std::lround(std::max(0.0, barH))));
             m_vertical->raise();
+            if (m_customVertical) {
+                m_customVertical->setFrame(Rect(barX, 0, kScrollerWidth, std::lround(std::max(0.0, barH))));
+                m_customVertical->raise();
+            }
         }
         if (needH) {
             m_horizontal->setGeometry(0, int(barY), int(std::lround(std::max(0.0, barW))), kScrollerWidth);
@@ -159,6 +189,10 @@ void ScrollView::syncScrollers()
     m_vertical->setSingleStep(int(kLineScroll));
     const double fromTop = m_clip->isFlipped() ? clip.origin.y : maxY - clip.origin.y;
     m_vertical->setValue(int(std::lround(fromTop)));
+    if (m_customVertical) {
+        m_customVertical->setKnobProportion(doc.height > 0 ? clip.height() / doc.height : 1);
+        m_customVertical->setDoubleValue(maxY > 0 ? fromTop / maxY : 0);
+    }
     m_horizontal->setRange(0, int(std::max(0.0, std::ceil(doc.width - clip.width()))));
     m_horizontal->setPageStep(int(clip.width()));
     m_horizontal->setSingleStep(int(kLineScroll));

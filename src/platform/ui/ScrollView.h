@@ -11,6 +11,8 @@
 
 #include "platform/ui/View.h"
 
+#include <QPointer>
+
 class QScrollBar;
 
 namespace platform::ui {
@@ -33,6 +35,8 @@ signals:
 private:
     View* m_documentView = nullptr;
 };
+
+class Scroller;
 
 class ScrollView : public View {
     Q_OBJECT
@@ -57,6 +61,11 @@ public:
     bool hasOverlayScrollers() const { return m_overlayScrollers; }
     void setOverlayScrollers(bool overlay);
 
+    // A drawn scroller shown in place of the built-in vertical one (the
+    // scroll view takes it as a subview); null: the built-in one again.
+    Scroller* verticalScroller() const;
+    void setVerticalScroller(Scroller* scroller);
+
     void scrollWheel(Event& event) override;
     void resizeSubviewsWithOldSize(Size oldSize) override;
 
@@ -68,6 +77,7 @@ private:
     bool m_syncing = false;
     bool m_tiling = false;
     bool m_overlayScrollers = false;
+    QPointer<Scroller> m_customVertical;
 };
 
 } // namespace platform::ui

@@ -66,6 +66,24 @@ double SliderCell::fraction() const
     return (constrainedValue(doubleValue()) - m_min) / (m_max - m_min);
 }
 
+double SliderCell::tickMarkValueAtIndex(int index) const
+{
+    if (m_tickMarks <= 1)
+        return m_min;
+    return m_min + (m_max - m_min) * std::clamp(index, 0, m_tickMarks - 1) / (m_tickMarks - 1);
+}
+
+double SliderCell::closestTickMarkValueToValue(double value)
+{
+    if (m_tickMarks <= 0 || !std::isfinite(value))
+        return value;
+    if (m_tickMarks == 1 || !(m_max > m_min))
+        return m_min;
+    const double step = (m_max - m_min) / (m_tickMarks - 1);
+    const double index = std::round((value - m_min) / step);
+    return tickMarkValueAtIndex(int(std::clamp(index, 0.0, double(m_tickMarks - 1))));
+}
+
 double SliderCell::valueForPoint(Point point, const Rect& frame, bool flipped) const
 {
     const Rect f = frame.standardized();
@@ -77,6 +95,14 @@ double SliderCell::valueForPoint(Point point, const Rect& frame, bool flipped) c
         // Clockwise from the top.
         const double turn = normalizedTurn(std::atan2(dx, dy) * 180 / std::numbers::pi);
         return constrainedValue(m_min + turn / 360 * (m_max - m_min));
+    }
+    if (isVertical()) {
+        const double usable = f.height() - 2 * kKnobRadius;
+        if (usable <= 0)
+            return m_min;
+        // The minimum is at the bottom.
+        const double fromBottom = flipped ? f.maxY() - kKnobRadius - point.y : point.y - f.minY() - kKnobRadius;
+        return constrainedValue(m_min + std::clamp(fromBottom / usable, 0.0, 1.0) * (m_max - m_min));
     }
     const double usable = f.width() - 2 * kKnobRadius;
     if (usable <= 0)
@@ -94,12 +120,36 @@ Point SliderCell::knobCenter(const Rect& frame, bool flipped) const
         const double up = std::cos(angle) * radius;
         return {f.midX() + std::sin(angle) * radius, flipped ? f.midY() - up : f.midY() + up};
     }
+    if (isVertical()) {
+        const double fromBottom = kKnobRadius + fraction() * std::max(0.0, f.height() - 2 * kKnobRadius);
+        return {f.midX(), flipped ? f.maxY() - fromBottom : f.minY() + fromBottom};
+    }
     return {f.minX() + kKnobRadius + fraction() * std::max(0.0, f.width() - 2 * kKnobRadius), f.midY()};
+}
+
+Rect SliderCell::knobRect(const Rect& frame, bool flipped) const
+{
+    const Point centre = knobCenter(frame, flipped);
+    const double half = kKnobRadius + 1;
+    return Rect(centre.x - half, centre.y - half, 2 * half, 2 * half);
+}
+
+Rect SliderCell::barRect(const Rect& frame) const
+{
+    const Rect f = frame.standardized();
+    if (isVertical())
+        return Rect(f.midX() - kTrackThickness / 2, f.minY() + kKnobRadius, kTrackThickness,
+                    std::max(0.0, f.height() - 2 * kKnobRadius));
+    return Rect(f.minX() + kKnobRadius, f.midY() - kTrackThickness / 2, std::max(0.0, f.width() - 2 * kKnobRadius),
+                kTrackThickness);
 }
 
 bool SliderCell::startTrackingAt(Point point, View& controlView)
 {
-    setObjectValue(Value(valueForPoint(point, controlView.bounds(), controlView.isFlipped())));
+    double value = valueForPoint(point, controlView.bounds(), controlView.isFlipped());
+    if (m_tickValuesOnly && m_tickMarks > 0)
+        value = closestTickMarkValueToValue(value);
+    setObjectValue(Value(value));
     controlView.update();
     return true;
 }
@@ -111,38 +161,93 @@ bool SliderCell::continueTracking(Point, Point current, View& controlView)
 
 void SliderCell::drawWithFrame(const Rect& frame, View& controlView)
 {
+    const Rect f = frame.standardized();
+    const bool flipped = controlView.isFlipped();
+    if (m_type == SliderType::Circular) {
+        drawDial(f, flipped);
+        return;
+    }
+    drawBarInside(barRect(f), flipped);
+    if (m_tickMarks > 0)
+        drawTickMarks(f, flipped);
+    drawKnob(knobRect(f, flipped));
+}
+
+void SliderCell::drawDial(const Rect& f, bool flipped)
+{
     Context* context = Context::current();
     if (!context)
         return;
-    const Rect f = frame.standardized();
-    const bool flipped = controlView.isFlipped();
-    const double edge = isEnabled() ? 0.45 : 0.7;
     context->saveGState();
     context->setLineWidth(1);
-    if (m_type == SliderType::Circular) {
-        const double side = std::min(f.width(), f.height()) - 2 * kDialInset;
-        const Rect dial(f.midX() - side / 2, f.midY() - side / 2, side, side);
-        const BezierPath face = BezierPath::bezierPathWithOvalInRect(dial);
-        context->setFillColor(Color::colorWithWhite(isHighlighted() ? 0.88 : 0.97));
-        context->fillPath(face);
-        context->setStrokeColor(Color::colorWithWhite(edge));
-        context->strokePath(face);
-        const Point mark = knobCenter(f, flipped);
-        context->setFillColor(Color::colorWithWhite(isEnabled() ? 0.25 : 0.6));
-        context->fillPath(BezierPath::bezierPathWithOvalInRect(Rect(mark.x - 2, mark.y - 2, 4, 4)));
-    } else {
-        const Rect track(f.minX() + kKnobRadius, f.midY() - kTrackThickness / 2,
-                         std::max(0.0, f.width() - 2 * kKnobRadius), kTrackThickness);
-        context->setFillColor(Color::colorWithWhite(0.8));
-        context->fillPath(BezierPath::bezierPathWithRoundedRect(track, kTrackThickness / 2, kTrackThickness / 2));
-        const Point centre = knobCenter(f, flipped);
-        const BezierPath knob = BezierPath::bezierPathWithOvalInRect(
-            Rect(centre.x - kKnobRadius, centre.y - kKnobRadius, 2 * kKnobRadius, 2 * kKnobRadius));
-        context->setFillColor(Color::colorWithWhite(isHighlighted() ? 0.88 : 1));
-        context->fillPath(knob);
-        context->setStrokeColor(Color::colorWithWhite(edge));
-        context->strokePath(knob);
+    const double side = std::min(f.width(), f.height()) - 2 * kDialInset;
+    const Rect dial(f.midX() - side / 2, f.midY() - side / 2, side, side);
+    const BezierPath face = BezierPath::bezierPathWithOvalInRect(dial);
+    context->setFillColor(Color::colorWithWhite(isHighlighted() ? 0.88 : 0.97));
+    context->fillPath(face);
+    context->setStrokeColor(Color::colorWithWhite(isEnabled() ? 0.45 : 0.7));
+    context->strokePath(face);
+    const Point mark = knobCenter(f, flipped);
+    context->setFillColor(Color::colorWithWhite(isEnabled() ? 0.25 : 0.6));
+    context->fillPath(BezierPath::bezierPathWithOvalInRect(Rect(mark.x - 2, mark.y - 2, 4, 4)));
+    context->restoreGState();
+}
+
+void SliderCell::drawBarInside(const Rect& bar, bool)
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    context->saveGState();
+    context->setFillColor(Color::colorWithWhite(0.8));
+    context->fillPath(BezierPath::bezierPathWithRoundedRect(bar, kTrackThickness / 2, kTrackThickness / 2));
+    context->restoreGState();
+}
+
+void SliderCell::drawTickMarks(const Rect& frame, bool flipped)
+{
+    Context* context = Context::current();
+    if (!context || m_tickMarks <= 0)
+        return;
+    const Rect bar = barRect(frame);
+    // Short lines just outside the track, on the side the position names
+    // ("above" is towards the top of the screen whatever the flippedness).
+    const bool before = m_tickMarkPosition == TickMarkPosition::Above;
+    context->saveGState();
+    context->setStrokeColor(Color::colorWithWhite(isEnabled() ? 0.45 : 0.7));
+    context->setLineWidth(1);
+    BezierPath marks;
+    for (int i = 0; i < m_tickMarks; ++i) {
+        const double share = m_tickMarks == 1 ? 0 : double(i) / (m_tickMarks - 1);
+        if (isVertical()) {
+            const double y = std::round(flipped ? bar.maxY() - share * bar.height() : bar.minY() + share * bar.height()) + 0.5;
+            const double x = before ? bar.minX() - 5 : bar.maxX() + 2;
+            marks.moveToPoint({x, y});
+            marks.lineToPoint({x + 3, y});
+        } else {
+            const double x = std::round(bar.minX() + share * bar.width()) + 0.5;
+            const bool towardsMaxY = before != flipped;
+            const double y = towardsMaxY ? bar.maxY() + 2 : bar.minY() - 5;
+            marks.moveToPoint({x, y});
+            marks.lineToPoint({x, y + 3});
+        }
     }
+    context->strokePath(marks);
+    context->restoreGState();
+}
+
+void SliderCell::drawKnob(const Rect& knob)
+{
+    Context* context = Context::current();
+    if (!context)
+        return;
+    context->saveGState();
+    context->setLineWidth(1);
+    const BezierPath path = BezierPath::bezierPathWithOvalInRect(knob.insetBy(1, 1));
+    context->setFillColor(Color::colorWithWhite(isHighlighted() ? 0.88 : 1));
+    context->fillPath(path);
+    context->setStrokeColor(Color::colorWithWhite(isEnabled() ? 0.45 : 0.7));
+    context->strokePath(path);
     context->restoreGState();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/inspector/DLArcControl.h"
 
+#include "ui/chrome/DLSliderCell.h"
+
 #include "artwork/DLLooksmith.h"
 #include "platform/BezierPath.h"
 #include "platform/Binding.h"
@@ -52,15 +54,7 @@ DLArcControl::~DLArcControl()
 
 double DLArcControl::infiniteAngleForOldAngle(double oldAngle, double newAngle)
 {
-    if (newAngle < 0)
-        newAngle += 360;
-    const double turn = std::floor(oldAngle / 360) * 360;
-    double best = newAngle + turn;
-    for (double candidate : {newAngle + turn - 360, newAngle + turn + 360}) {
-        if (std::abs(candidate - oldAngle) < std::abs(best - oldAngle))
-            best = candidate;
-    }
-    return best;
+    return DLInfiniteSliderCell::infiniteAngleForOldAngle(oldAngle, newAngle);
 }
 
 void DLArcControl::setClosedButton(platform::ui::Control* button)

@@ -41,6 +41,7 @@ public:
     // The box (in the button's own coordinates, y down, whatever the frame)
     // and, 2 points right and 1 down of the frame, the title.
     void drawWithFrame(const platform::Rect& frame, platform::ui::View& controlView) override;
+    using platform::ui::ButtonCell::drawImage;
     void drawImage(platform::ui::View& controlView);
 
 private:
