@@ -12,7 +12,7 @@
 #include "platform/TextLayout.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/UiServices.h"
-#include "ui/chrome/DLControlFaceStandIns.h"
+#include "ui/chrome/DLControlFaces.h"
 #include "ui/chrome/DLControlKitDrawing.h"
 
 #include <QPointer>
@@ -97,7 +97,7 @@ void DLColoredButton::drawRect(const Rect&)
 {
     if (!platform::Context::current())
         return;
-    DLControlFaceStandIns::drawSystemColoredButton(cell()->title(), cell()->isHighlighted(), faceRect());
+    DLControlFaces::drawSystemColoredButton(cell()->title(), cell()->isHighlighted(), faceRect());
 }
 
 // ---- connection button cell ---------------------------------------------------------------------
@@ -110,7 +110,7 @@ void DLButtonCell::drawBezelWithFrame(const Rect& frame, View&)
 {
     const DLControlLayerScope layer(DLEnabledAlpha(isEnabled()));
     if (layer.context())
-        DLControlFaceStandIns::drawConnectionButton(frame, isHighlighted());
+        DLControlFaces::drawConnectionButton(frame, isHighlighted());
 }
 
 void DLButtonCell::drawImage(const platform::Image* image, const Rect& frame, View& controlView)
@@ -186,7 +186,7 @@ void DLCheckBoxButtonCell::drawImage(const platform::Image*, const Rect& frame, 
 {
     const DLControlLayerScope layer(DLEnabledAlpha(isEnabled()));
     if (layer.context())
-        DLControlFaceStandIns::drawCheckbox(Rect(frame.minX() + 2, frame.minY() + 2, 14, 14), isHighlighted(),
+        DLControlFaces::drawCheckbox(Rect(frame.minX() + 2, frame.minY() + 2, 14, 14), isHighlighted(),
                                             state() == platform::ui::ControlState::On);
 }
 
@@ -217,9 +217,9 @@ void DLRoundButtonCell::drawWithFrame(const Rect& frame, View&)
     if (!platform::Context::current())
         return;
     if (m_isPlus)
-        DLControlFaceStandIns::drawRoundPlusButton(frame, isHighlighted());
+        DLControlFaces::drawRoundPlusButton(frame, isHighlighted());
     else
-        DLControlFaceStandIns::drawRoundMinusButton(frame, isHighlighted());
+        DLControlFaces::drawRoundMinusButton(frame, isHighlighted());
 }
 
 // ---- corner box cell -------------------------------------------------------------------------------
@@ -313,7 +313,7 @@ void DLFlipViewButtonCell::drawWithFrame(const Rect& frame, View& controlView)
     c->saveGState();
     c->translateCTM(frame.minX(), frame.minY() + frame.height());
     c->scaleCTM(1, -1);
-    DLControlFaceStandIns::drawFlipIcon(m_orientation == QLatin1String("horizontal"),
+    DLControlFaces::drawFlipIcon(m_orientation == QLatin1String("horizontal"),
                                         platform::ui::isDarkAppearance(&controlView), DLLooksmith::blueItem(),
                                         DLLooksmith::secondaryBlueItem());
     c->restoreGState();

@@ -11,7 +11,7 @@
 #include "platform/Value.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
-#include "ui/chrome/DLControlFaceStandIns.h"
+#include "ui/chrome/DLControlFaces.h"
 #include "ui/chrome/DLControlKitDrawing.h"
 
 #include <cmath>
@@ -80,7 +80,7 @@ void DLSliderCell::drawCircularSliderWithFrame(const Rect& frame)
     if (!layer.context())
         return;
     const double angle = objectValue().isNumber() ? doubleValue() : 0;
-    DLControlFaceStandIns::drawCircularSlider(frame.offsetBy(5, 4), isHighlighted(), -angle);
+    DLControlFaces::drawCircularSlider(frame.offsetBy(5, 4), isHighlighted(), -angle);
 }
 
 void DLSliderCell::drawBarInside(const Rect& barRect, bool)
@@ -97,7 +97,7 @@ void DLSliderCell::drawBarInside(const Rect& barRect, bool)
     }
     if (!platform::Context::current())
         return;
-    DLControlFaceStandIns::drawSliderTrack(view ? view->bounds() : barRect);
+    DLControlFaces::drawSliderTrack(view ? view->bounds() : barRect);
 }
 
 void DLSliderCell::drawKnob(const Rect& knobRect)
@@ -115,7 +115,7 @@ void DLSliderCell::drawHorizontalKnobInFrame(const Rect& knobRect)
     const DLControlLayerScope layer(DLEnabledAlpha(isEnabled()));
     if (!layer.context())
         return;
-    DLControlFaceStandIns::drawSliderKnob(knobRect.offsetBy(0, 1), isHighlighted());
+    DLControlFaces::drawSliderKnob(knobRect.offsetBy(0, 1), isHighlighted());
 }
 
 void DLSliderCell::drawVerticalKnobInFrame(const Rect& knobRect)

@@ -3,7 +3,7 @@
 #include "artwork/DLLooksmith.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
-#include "ui/chrome/DLControlFaceStandIns.h"
+#include "ui/chrome/DLControlFaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ void DLIconView::setIsBlank(bool blank)
 void DLIconView::drawRect(const Rect&)
 {
     if (platform::Context::current())
-        DLControlFaceStandIns::drawApplicationIcon(bounds(), 2, false, m_isBlank);
+        DLControlFaces::drawApplicationIcon(bounds(), 2, false, m_isBlank);
 }
 
 DLStripeBarHeader::DLStripeBarHeader(const Rect& frame, QWidget* parent)
@@ -72,5 +72,5 @@ void DLStripeBarHeader::setTitle(const QString& title)
 void DLStripeBarHeader::drawRect(const Rect&)
 {
     if (platform::Context::current())
-        DLControlFaceStandIns::drawStripeBar(bounds(), m_title);
+        DLControlFaces::drawStripeBar(bounds(), m_title);
 }

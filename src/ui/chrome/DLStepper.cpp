@@ -4,7 +4,7 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/ui/View.h"
-#include "ui/chrome/DLControlFaceStandIns.h"
+#include "ui/chrome/DLControlFaces.h"
 #include "ui/chrome/DLControlKitDrawing.h"
 
 using platform::Point;
@@ -110,7 +110,7 @@ void DLStepperCell::drawInteriorWithFrame(const Rect& frame, View& controlView)
     const DLControlLayerScope layer(DLEnabledAlpha(isEnabled()));
     if (!layer.context())
         return;
-    DLControlFaceStandIns::drawStepper(frame.offsetBy(2, -1), m_topHighlighted, m_bottomHighlighted);
+    DLControlFaces::drawStepper(frame.offsetBy(2, -1), m_topHighlighted, m_bottomHighlighted);
 }
 
 // ---- stepper ----------------------------------------------------------------------------------

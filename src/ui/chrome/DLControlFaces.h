@@ -1,16 +1,14 @@
 #pragma once
-// Plain stand-in faces for the control kit's buttons, sliders, stepper,
-// boxes and icons until their artwork drawings exist: each draws a simple
-// shape into the current Context (y up) inside the frame it is given, in the
-// interface palette, and keeps no state. One function per face, so each can
-// be pointed at its artwork drawing on its own.
+// The faces of the control kit's buttons, sliders, stepper, boxes and icons:
+// each draws the interface artwork's drawing into the current Context (y up)
+// inside the frame it is given and keeps no state.
 
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 
 #include <QString>
 
-namespace DLControlFaceStandIns {
+namespace DLControlFaces {
 
 // The 14 × 14 check box: a light box, darker while highlighted, with a check
 // mark when pressed (the state is on).
@@ -37,4 +35,4 @@ void drawFlipIcon(bool horizontal, bool darkAppearance, const platform::Color& i
 // (0 aspect fit, 1 aspect fill, 2 stretch, 3 centre) of a square design.
 void drawApplicationIcon(const platform::Rect& frame, qint64 resizing, bool beta, bool blank);
 
-} // namespace DLControlFaceStandIns
+} // namespace DLControlFaces
