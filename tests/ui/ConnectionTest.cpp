@@ -4,6 +4,7 @@
 
 #include "app/AppTestSupport.h"
 #include "artwork/DLLooksmith.h"
+#include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"

@@ -6,6 +6,7 @@
 // angle dial shows the model's angle turned to clockwise-from-north.
 
 #include "app/AppTestSupport.h"
+#include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"

@@ -109,7 +109,7 @@ void DLDarkSegmentedButtonCell::drawWithFrame(const Rect& frame, platform::ui::V
     drawInteriorWithFrame(frame, controlView);
 }
 
-Rect DLDarkSegmentedButtonCell::titleRectForBounds(const Rect& frame) { return frame.insetBy(2, 0); }
+Rect DLDarkSegmentedButtonCell::titleRectForBounds(const Rect& frame) const { return frame.insetBy(2, 0); }
 
 void DLDarkSegmentedButtonCell::drawInteriorWithFrame(const Rect& frame, platform::ui::View&)
 {

@@ -42,7 +42,7 @@ public:
     // empty title draws nothing.
     void drawInteriorWithFrame(const platform::Rect& frame, platform::ui::View& controlView) override;
     // The rectangle the title is laid out in.
-    static platform::Rect titleRectForBounds(const platform::Rect& frame);
+    platform::Rect titleRectForBounds(const platform::Rect& frame) const override;
 
     // The symbols, each in its own coordinates (y up from the symbol origin).
     static void drawSettingsSymbol();

@@ -189,6 +189,8 @@ void DLToolbarView::setDocument(const std::shared_ptr<DLDocument>& document)
     refreshButtons();
 }
 
+DLCanvasCodeSplitView* DLToolbarView::splitView() const { return m_splitView; }
+
 void DLToolbarView::setSplitView(DLCanvasCodeSplitView* splitView, qsizetype index)
 {
     m_splitView = splitView;

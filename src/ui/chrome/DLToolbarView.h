@@ -58,7 +58,7 @@ public:
     std::shared_ptr<DLDocument> document() const { return m_document.lock(); }
     // The split view whose divider `index` the strip moves.
     void setSplitView(DLCanvasCodeSplitView* splitView, qsizetype index = 0);
-    DLCanvasCodeSplitView* splitView() const { return m_splitView; }
+    DLCanvasCodeSplitView* splitView() const;
     qsizetype index() const { return m_index; }
     // The canvas view the zoom controls and the display-density button drive.
     void setCanvasView(DLCanvasView* canvasView);
