@@ -191,9 +191,14 @@ const std::vector<platform::Color>& DLFlickstageDataSource::predefinedColors()
 
 int DLFlickstageDataSource::findColorIndexInPredefinedColor(const platform::Color& color)
 {
+    return findColorIndexInColors(color, predefinedColors());
+}
+
+int DLFlickstageDataSource::findColorIndexInColors(const platform::Color& color,
+                                                   const std::vector<platform::Color>& colors)
+{
     double best = kFlickstageFarthestMatch;
     int answer = kFlickstageBlackCode;
-    const std::vector<platform::Color>& colors = predefinedColors();
     for (size_t i = 0; i < colors.size(); ++i) {
         const double distance = DLColor::matchFitnessWithHueBetweenColor1(colors[i], color);
         if (distance <= best) {

@@ -85,6 +85,8 @@ public:
     // The index of the predefined colour nearest `color` (hue weighted); on
     // a tie the later index; 1 (black) when none is near at all.
     static int findColorIndexInPredefinedColor(const platform::Color& color);
+    // The same search over any list of colours.
+    static int findColorIndexInColors(const platform::Color& color, const std::vector<platform::Color>& colors);
     // The device type of a model identifier ("iPhone9,3" → "iPhone7"); empty
     // when it names nothing known.
     static QString deviceTypeName(const QString& modelIdentifier);

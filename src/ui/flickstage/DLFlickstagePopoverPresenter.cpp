@@ -20,7 +20,8 @@ constexpr double kFlickstageListMargin = 21;
 constexpr double kFlickstageNameBox = 150;
 constexpr double kFlickstageRowChrome = 165;
 
-// The width a device name takes in the list's measuring font.
+// The width a device name takes on one line in the list's measuring font
+// (a name too long for the box fills it).
 double flickstageNameWidth(const platform::Value& info)
 {
     if (info.type() != platform::Value::Type::Dictionary)
@@ -30,9 +31,8 @@ double flickstageNameWidth(const platform::Value& info)
         return 0;
     const platform::TextLayout layout(name.toString(),
                                       platform::Font::fontWithName(QStringLiteral("HelveticaNeue-Medium"), 11),
-                                      platform::Color::colorWithWhite(0), platform::ParagraphStyle(),
-                                      kFlickstageNameBox);
-    return layout.usedRect().width();
+                                      platform::Color::colorWithWhite(0), platform::ParagraphStyle(), 0);
+    return std::min(layout.usedRect().width(), kFlickstageNameBox);
 }
 
 } // namespace

@@ -11,16 +11,13 @@
 
 #include "platform/Geometry.h"
 #include "platform/Services.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Popover.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
-
-namespace platform::ui {
-class Control;
-}
 
 class DLFlickstageViewController;
 

@@ -4,14 +4,11 @@
 // a Connect/Disconnect button, filled by the table's data source. It draws
 // nothing of its own.
 
+#include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
-
-namespace platform::ui {
-class Control;
-class ImageView;
-} // namespace platform::ui
 
 class DLFlickstageTableRowView : public platform::ui::View {
     Q_OBJECT

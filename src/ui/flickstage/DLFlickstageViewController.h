@@ -7,6 +7,11 @@
 // Main thread only.
 
 #include "platform/Nib.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,14 +22,6 @@
 class DLFlickstageController;
 class DLFlickstageDataSource;
 class DLFlickstageTableRowView;
-
-namespace platform::ui {
-class Control;
-class ImageView;
-class ScrollView;
-class TableView;
-class View;
-} // namespace platform::ui
 
 // The settings key of the companion app's product page (empty by default:
 // then nothing opens).
