@@ -131,6 +131,18 @@ const AvahiPoll* qtAvahiPoll()
     return &poll;
 }
 
+// A client that waits for the daemon while it is not running (the callback
+// hears every change of state); logs when none can be made at all.
+AvahiClient* newWaitingAvahiClient(AvahiClientCallback callback, void* userdata, const QString& what)
+{
+    int error = 0;
+    AvahiClient* client = avahi_client_new(qtAvahiPoll(), AVAHI_CLIENT_NO_FAIL, callback, userdata, &error);
+    if (!client)
+        platform::logLine(QStringLiteral("Flickstage: Service %1 is not available: %2")
+                              .arg(what, QString::fromUtf8(avahi_strerror(error))));
+    return client;
+}
+
 } // namespace
 
 namespace platform {
@@ -255,12 +267,7 @@ struct AvahiNetServiceBrowser::Impl {
 
 AvahiNetServiceBrowser::AvahiNetServiceBrowser() : d(std::make_unique<Impl>())
 {
-    int error = 0;
-    AvahiClient* client = avahi_client_new(qtAvahiPoll(), AVAHI_CLIENT_NO_FAIL, &Impl::clientCallback, d.get(), &error);
-    if (!client)
-        logLine(QStringLiteral("Flickstage: Service discovery is not available: %1")
-                    .arg(QString::fromUtf8(avahi_strerror(error))));
-    d->client = client;
+    d->client = newWaitingAvahiClient(&Impl::clientCallback, d.get(), QStringLiteral("discovery"));
 }
 
 AvahiNetServiceBrowser::~AvahiNetServiceBrowser()
@@ -435,12 +442,7 @@ AvahiServicePublisher::AvahiServicePublisher(const QString& interfaceName) : d(s
         if (index != 0)
             d->interface = AvahiIfIndex(index);
     }
-    int error = 0;
-    AvahiClient* client = avahi_client_new(qtAvahiPoll(), AVAHI_CLIENT_NO_FAIL, &Impl::clientCallback, d.get(), &error);
-    if (!client)
-        logLine(QStringLiteral("Flickstage: Service publishing is not available: %1")
-                    .arg(QString::fromUtf8(avahi_strerror(error))));
-    d->client = client;
+    d->client = newWaitingAvahiClient(&Impl::clientCallback, d.get(), QStringLiteral("publishing"));
 }
 
 AvahiServicePublisher::~AvahiServicePublisher()

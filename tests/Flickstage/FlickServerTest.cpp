@@ -210,17 +210,8 @@ TEST_F(FlickServerTest, ReleasingTheServerWithClientsStillTalkingEndsTheirConnec
 // loopback interface alone, and avahi-browse looks for the server there.
 TEST(AvahiPublishing, TheDaemonListsThePublishedServer)
 {
-    if (qgetenv("DRAWLUME_AVAHI_NAMESPACE") != "1") {
-        for (const char* program : {"/usr/bin/unshare", "/usr/sbin/ip", "/usr/bin/dbus-daemon", "/usr/sbin/avahi-daemon",
-                                    "/usr/bin/avahi-browse"})
-            DL_REQUIRE_TOOL(testsupport::haveProgram(QString::fromLatin1(program)), program);
-        DL_REQUIRE_TOOL(geteuid() == 0, "root, to make network namespaces");
-        QByteArray out;
-        const int rc = testsupport::runProgram(
-            QStringLiteral(DRAWLUME_FIXTURES "/../../scripts/avahi-test.sh"),
-            {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=AvahiPublishing.*")}, &out);
-        EXPECT_EQ(rc, 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    if (!flicktest::inAvahiNamespace()) {
+        flicktest::rerunInAvahiNamespace("AvahiPublishing.*", {"/usr/bin/avahi-browse"});
         return;
     }
     ServerRecorder delegate;
