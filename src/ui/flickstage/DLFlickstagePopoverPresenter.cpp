@@ -127,6 +127,10 @@ void DLFlickstagePopoverPresenter::refreshViews()
     }
     const bool hasDevices = m_controller && !m_controller->devices().empty();
     const platform::Size size = popOverSize();
+    // The content takes the size now, so the list below is laid out for it
+    // (the popover's window follows when it shows).
+    if (platform::ui::View* content = m_viewController->view())
+        content->setFrameSize(size);
     if (hasDevices) {
         m_viewController->refresh();
         m_popover->setContentSize(QSizeF(size.width, size.height));

@@ -6,6 +6,7 @@
 #include "Flickstage/DLFlickstageController.h"
 #include "artwork/DLFlickstageIcons.h"
 #include "foundation/ServiceAddress.h"
+#include "platform/Context.h"
 #include "platform/Services.h"
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/Control.h"
@@ -26,6 +27,19 @@ namespace {
 // The popover's size with no device; the list takes whatever the popover gives.
 constexpr double kFlickstageNoDeviceWidth = 160;
 constexpr double kFlickstageNoDeviceHeight = 210;
+
+// The popover's ground: its window draws none, so the content paints it.
+class DLFlickstagePopoverGround : public platform::ui::View {
+public:
+    using View::View;
+    void drawRect(const Rect&) override
+    {
+        if (platform::Context* c = platform::Context::current()) {
+            c->setFillColor(platform::Color::colorWithWhite(0.95));
+            c->fillRect(bounds());
+        }
+    }
+};
 } // namespace
 
 DLFlickstageViewController::DLFlickstageViewController(QObject* parent) : QObject(parent) {}
@@ -42,7 +56,7 @@ void DLFlickstageViewController::buildInterface(platform::NibLoader& nib)
 {
     auto* owner = nib.owner<DLFlickstageViewController>();
     const Rect bounds(0, 0, kFlickstageNoDeviceWidth, kFlickstageNoDeviceHeight);
-    auto root = nib.create<platform::ui::View>(QStringLiteral("view"), bounds);
+    auto root = nib.create<DLFlickstagePopoverGround>(QStringLiteral("view"), bounds);
     root->setFlipped(true);
 
     auto* list = new platform::ui::View(bounds, root.get());
