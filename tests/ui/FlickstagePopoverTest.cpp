@@ -23,6 +23,8 @@
 #include "ui/library/DLAuxiliaryTableView.h"
 #include "ui/library/DLTableView.h"
 
+#include <QColor>
+#include <QImage>
 #include <QUrl>
 #include <QWidget>
 
@@ -142,6 +144,21 @@ TEST(FlickstageDevicePictures, NearestPredefinedColour)
     EXPECT_EQ(DLFlickstageDataSource::findColorIndexInColors(blue, {red, blue, red}), 1);
     // Nothing to compare with: black.
     EXPECT_EQ(DLFlickstageDataSource::findColorIndexInColors(red, {}), 1);
+}
+
+TEST(FlickstageRowSeparators, DrawnAlongTheBottomEdgeWhenAsked)
+{
+    for (const bool separators : {true, false}) {
+        DLAuxiliaryTableRowView row(platform::Rect(0, 0, 100, 39));
+        row.setGridColor(platform::Color::colorWithSRGBRed(1, 0, 0));
+        row.setDrawsRowSeparators(separators);
+        const QImage image = row.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        const QColor bottom = image.pixelColor(image.width() / 2, image.height() - 1);
+        const QColor top = image.pixelColor(image.width() / 2, 0);
+        EXPECT_EQ(bottom == QColor(255, 0, 0), separators) << separators;
+        EXPECT_NE(top, QColor(255, 0, 0)) << separators;
+    }
 }
 
 // ---- the popover -----------------------------------------------------------------------------------
