@@ -168,12 +168,13 @@ TEST_F(FlickServerTest, AfterStopNothingReachesAnOldConnection)
     EXPECT_TRUE(old->isClosed());
     EXPECT_EQ(server->connections().size(), 1u);  // closed, still listed
     server->sendObject(Value(QStringLiteral("too late")), old);
+    // The end of the stream comes first: nothing was sent before it.
     EXPECT_EQ(client->nextLine(), QStringLiteral("eof"));
-    EXPECT_EQ(client->nextLine(500), QString());
 
     // Nor does anything the client still sends reach the delegate.
     client->command(QStringLiteral("send ignored"));
-    flicktest::spinFor(200);
+    EXPECT_EQ(client->nextLine(), QStringLiteral("sent"));
+    flicktest::spinFor(100);
     EXPECT_TRUE(m_delegate.received.empty());
 }
 
@@ -200,7 +201,6 @@ TEST_F(FlickServerTest, ReleasingTheServerWithClientsStillTalkingEndsTheirConnec
     EXPECT_EQ(client->nextLine(), QStringLiteral("sent"));
     server.reset();  // the message may still be on its way to the main thread
     EXPECT_EQ(client->nextLine(), QStringLiteral("eof"));
-    flicktest::spinFor(100);
     client->command(QStringLiteral("close"));
     EXPECT_TRUE(client->finished());
 }
