@@ -177,6 +177,16 @@ platform::Value DLFlickstageServiceProvider::infoForService(const platform::NetS
     return it == info.end() ? platform::Value() : it->second;
 }
 
+void DLFlickstageServiceProvider::setInfoForService(const platform::NetServicePtr& service, const platform::Value& info)
+{
+    if (!service)
+        return;
+    if (info.isNull())
+        providerState().info.erase(keyForNetService(service));
+    else
+        providerState().info[keyForNetService(service)] = info;
+}
+
 quint64 DLFlickstageServiceProvider::keyForNetService(const platform::NetServicePtr& service)
 {
     return service ? service->key() : 0;

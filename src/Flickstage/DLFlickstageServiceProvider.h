@@ -76,6 +76,9 @@ public:
     static void setServices(std::vector<platform::NetServicePtr> services);
     // The device description ("deviceInfo" reply) of a verified service, or null.
     static platform::Value infoForService(const platform::NetServicePtr& service);
+    // Records a service's device description as a "deviceInfo" reply does
+    // (tests give their devices descriptions this way); null forgets it.
+    static void setInfoForService(const platform::NetServicePtr& service, const platform::Value& info);
     static quint64 keyForNetService(const platform::NetServicePtr& service);
     // The handshake clients not yet answered (none before the first pass).
     static std::vector<FlickClient*> verifyingClients();

@@ -72,4 +72,28 @@ void LoopbackServiceBrowser::withdraw(const QString& name)
         m_removed(service);
 }
 
+LoopbackServicePublisher::~LoopbackServicePublisher()
+{
+    withdraw();
+}
+
+void LoopbackServicePublisher::publish(const QString& name, const QString&, const QString&, quint16 port)
+{
+    withdraw();
+    m_name = name;
+    m_port = port;
+    if (m_browser)
+        m_browser->announce(name, port);
+}
+
+void LoopbackServicePublisher::withdraw()
+{
+    if (m_name.isEmpty())
+        return;
+    if (m_browser)
+        m_browser->withdraw(m_name);
+    m_name.clear();
+    m_port = 0;
+}
+
 } // namespace platform

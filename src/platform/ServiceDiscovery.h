@@ -8,6 +8,10 @@
 //
 // LoopbackServiceBrowser reports the services it is given, on 127.0.0.1:
 // the browser of tests, and of a machine without a discovery daemon.
+//
+// A ServicePublisher announces one service of this process until it is
+// withdrawn or destroyed; LoopbackServicePublisher announces it to a
+// LoopbackServiceBrowser.
 
 #include <QString>
 
@@ -79,6 +83,39 @@ private:
     ServiceHandler m_found;
     ServiceHandler m_removed;
     std::vector<NetServicePtr> m_services;
+};
+
+class ServicePublisher {
+public:
+    virtual ~ServicePublisher() = default;
+
+    // Announces the service at the port (replacing what this publisher
+    // announced before). Failures are logged, not reported: the service may
+    // appear later, when the daemon comes up.
+    virtual void publish(const QString& name, const QString& type, const QString& domain, quint16 port) = 0;
+    // Takes the announcement back; nothing when none is out.
+    virtual void withdraw() = 0;
+    // The name announced (the daemon may have chosen another on a clash);
+    // empty while nothing is announced.
+    virtual QString publishedName() const = 0;
+};
+
+class LoopbackServicePublisher : public ServicePublisher {
+public:
+    // The browser is not owned and must outlive the publisher (or be none:
+    // then the publisher only records what it announces).
+    explicit LoopbackServicePublisher(LoopbackServiceBrowser* browser = nullptr) : m_browser(browser) {}
+    ~LoopbackServicePublisher() override;
+
+    void publish(const QString& name, const QString& type, const QString& domain, quint16 port) override;
+    void withdraw() override;
+    QString publishedName() const override { return m_name; }
+    quint16 publishedPort() const { return m_port; }
+
+private:
+    LoopbackServiceBrowser* m_browser = nullptr;
+    QString m_name;
+    quint16 m_port = 0;
 };
 
 } // namespace platform

@@ -7,6 +7,9 @@
 
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
+#include <avahi-client/publish.h>
+#include <avahi-common/alternative.h>
+#include <avahi-common/malloc.h>
 #include <avahi-common/error.h>
 #include <avahi-common/timeval.h>
 #include <avahi-common/watch.h>
@@ -126,6 +129,18 @@ const AvahiPoll* qtAvahiPoll()
     static const AvahiPoll poll = {nullptr,          avahiWatchNew,   avahiWatchUpdate, avahiWatchGetEvents,
                                    avahiWatchFree,   avahiTimeoutNew, avahiTimeoutUpdate, avahiTimeoutFree};
     return &poll;
+}
+
+// A client that waits for the daemon while it is not running (the callback
+// hears every change of state); logs when none can be made at all.
+AvahiClient* newWaitingAvahiClient(AvahiClientCallback callback, void* userdata, const QString& what)
+{
+    int error = 0;
+    AvahiClient* client = avahi_client_new(qtAvahiPoll(), AVAHI_CLIENT_NO_FAIL, callback, userdata, &error);
+    if (!client)
+        platform::logLine(QStringLiteral("Flickstage: Service %1 is not available: %2")
+                              .arg(what, QString::fromUtf8(avahi_strerror(error))));
+    return client;
 }
 
 } // namespace
@@ -252,12 +267,7 @@ struct AvahiNetServiceBrowser::Impl {
 
 AvahiNetServiceBrowser::AvahiNetServiceBrowser() : d(std::make_unique<Impl>())
 {
-    int error = 0;
-    AvahiClient* client = avahi_client_new(qtAvahiPoll(), AVAHI_CLIENT_NO_FAIL, &Impl::clientCallback, d.get(), &error);
-    if (!client)
-        logLine(QStringLiteral("Flickstage: Service discovery is not available: %1")
-                    .arg(QString::fromUtf8(avahi_strerror(error))));
-    d->client = client;
+    d->client = newWaitingAvahiClient(&Impl::clientCallback, d.get(), QStringLiteral("discovery"));
 }
 
 AvahiNetServiceBrowser::~AvahiNetServiceBrowser()
@@ -315,6 +325,157 @@ void AvahiNetServiceBrowser::resolve(const NetServicePtr& service, std::function
 bool AvahiNetServiceBrowser::isConnected() const
 {
     return d->client && avahi_client_get_state(d->client) == AVAHI_CLIENT_S_RUNNING;
+}
+
+// ---- publishing -------------------------------------------------------------
+
+struct AvahiServicePublisher::Impl {
+    AvahiClient* client = nullptr;
+    AvahiEntryGroup* group = nullptr;
+    AvahiIfIndex interface = AVAHI_IF_UNSPEC;
+    // What is to be announced; the name changes when the daemon reports a clash.
+    QString name;
+    QString type;
+    QString domain;
+    quint16 port = 0;
+    bool wanted = false;
+    bool established = false;
+
+    void dropGroup()
+    {
+        if (group)
+            avahi_entry_group_free(group);  // withdraws what it announced
+        group = nullptr;
+        established = false;
+    }
+
+    void announce()
+    {
+        if (!wanted || !client || avahi_client_get_state(client) != AVAHI_CLIENT_S_RUNNING)
+            return;
+        if (!group)
+            group = avahi_entry_group_new(client, &Impl::groupCallback, this);
+        if (!group) {
+            logLine(QStringLiteral("Flickstage: Cannot publish %1: %2")
+                        .arg(name, QString::fromUtf8(avahi_strerror(avahi_client_errno(client)))));
+            return;
+        }
+        avahi_entry_group_reset(group);
+        established = false;
+        const QByteArray n = name.toUtf8(), t = type.toUtf8(), dom = domain.toUtf8();
+        int error = avahi_entry_group_add_service(group, interface, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+                                                  n.constData(), t.constData(),
+                                                  dom.isEmpty() ? nullptr : dom.constData(), nullptr, port, nullptr);
+        if (error == AVAHI_ERR_COLLISION) {
+            takeAlternativeName();
+            announce();
+            return;
+        }
+        if (error >= 0)
+            error = avahi_entry_group_commit(group);
+        if (error < 0)
+            logLine(QStringLiteral("Flickstage: Cannot publish %1: %2")
+                        .arg(name, QString::fromUtf8(avahi_strerror(error))));
+    }
+
+    void takeAlternativeName()
+    {
+        const QByteArray n = name.toUtf8();
+        char* other = avahi_alternative_service_name(n.constData());
+        if (other) {
+            name = QString::fromUtf8(other);
+            avahi_free(other);
+        }
+    }
+
+    static void groupCallback(AvahiEntryGroup* g, AvahiEntryGroupState state, void* userdata)
+    {
+        auto* self = static_cast<Impl*>(userdata);
+        if (!self->group)
+            self->group = g;  // called from inside avahi_entry_group_new
+        switch (state) {
+        case AVAHI_ENTRY_GROUP_ESTABLISHED: self->established = true; break;
+        case AVAHI_ENTRY_GROUP_COLLISION:
+            // Another host announces the name: the next free one, as the
+            // daemon spells it ("Name #2").
+            self->takeAlternativeName();
+            self->announce();
+            break;
+        case AVAHI_ENTRY_GROUP_FAILURE:
+            self->established = false;
+            logLine(QStringLiteral("Flickstage: Publishing %1 failed: %2")
+                        .arg(self->name, QString::fromUtf8(avahi_strerror(
+                                             avahi_client_errno(avahi_entry_group_get_client(g))))));
+            break;
+        default: break;
+        }
+    }
+
+    static void clientCallback(AvahiClient* c, AvahiClientState state, void* userdata)
+    {
+        auto* self = static_cast<Impl*>(userdata);
+        if (!self->client)
+            self->client = c;  // called from inside avahi_client_new
+        switch (state) {
+        case AVAHI_CLIENT_S_RUNNING: self->announce(); break;
+        case AVAHI_CLIENT_S_COLLISION:
+        case AVAHI_CLIENT_S_REGISTERING:
+            // The host name changes: announce again once the daemon runs.
+            if (self->group)
+                avahi_entry_group_reset(self->group);
+            self->established = false;
+            break;
+        case AVAHI_CLIENT_FAILURE:
+        case AVAHI_CLIENT_CONNECTING:
+            // The daemon went away; with AVAHI_CLIENT_NO_FAIL the client
+            // reconnects, and every group of the old connection is void.
+            self->dropGroup();
+            break;
+        }
+    }
+};
+
+AvahiServicePublisher::AvahiServicePublisher(const QString& interfaceName) : d(std::make_unique<Impl>())
+{
+    if (!interfaceName.isEmpty()) {
+        const unsigned index = if_nametoindex(interfaceName.toLocal8Bit().constData());
+        if (index != 0)
+            d->interface = AvahiIfIndex(index);
+    }
+    d->client = newWaitingAvahiClient(&Impl::clientCallback, d.get(), QStringLiteral("publishing"));
+}
+
+AvahiServicePublisher::~AvahiServicePublisher()
+{
+    d->dropGroup();
+    if (d->client)
+        avahi_client_free(d->client);
+}
+
+void AvahiServicePublisher::publish(const QString& name, const QString& type, const QString& domain, quint16 port)
+{
+    d->name = name;
+    d->type = type;
+    d->domain = domain;
+    d->port = port;
+    d->wanted = true;
+    d->announce();
+}
+
+void AvahiServicePublisher::withdraw()
+{
+    d->wanted = false;
+    d->dropGroup();
+}
+
+QString AvahiServicePublisher::publishedName() const
+{
+    return d->wanted ? d->name : QString();
+}
+
+bool AvahiServicePublisher::isEstablished() const
+{
+    return d->established;
 }
 
 } // namespace platform

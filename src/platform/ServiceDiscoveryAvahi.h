@@ -1,7 +1,8 @@
 #pragma once
-// A ServiceBrowser over the Avahi daemon (libavahi-client), driven by the
-// Qt event loop of the thread that makes it. Without a running daemon it
-// finds nothing, and starts finding once the daemon comes up.
+// A ServiceBrowser and a ServicePublisher over the Avahi daemon
+// (libavahi-client), driven by the Qt event loop of the thread that makes
+// them. Without a running daemon the browser finds nothing and the
+// publisher announces nothing; both start once the daemon comes up.
 
 #include "platform/ServiceDiscovery.h"
 
@@ -21,6 +22,29 @@ public:
 
     // Whether the daemon is reachable now.
     bool isConnected() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+class AvahiServicePublisher : public ServicePublisher {
+public:
+    // `interfaceName` limits the announcement to one network interface
+    // ("lo" for a service that listens on the loopback address only);
+    // empty: every interface.
+    explicit AvahiServicePublisher(const QString& interfaceName = QString());
+    ~AvahiServicePublisher() override;
+    AvahiServicePublisher(const AvahiServicePublisher&) = delete;
+    AvahiServicePublisher& operator=(const AvahiServicePublisher&) = delete;
+
+    void publish(const QString& name, const QString& type, const QString& domain, quint16 port) override;
+    void withdraw() override;
+    QString publishedName() const override;
+
+    // Whether the daemon has confirmed the announcement.
+    bool isEstablished() const;
 
     struct Impl;
 

@@ -32,7 +32,7 @@
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
 #include "Flickstage/DLFlickstageController.h"
-#include "ui/foundation/DLAlert.h"
+#include "ui/flickstage/DLFlickstagePopoverPresenter.h"
 #include "ui/sidebar/DLGroupsController.h"
 #include "ui/sidebar/DLGroupsOutlineView.h"
 #include "ui/sidebar/DLObjectBrowserViewController.h"
@@ -128,7 +128,7 @@ public:
         identifiers << platform::ui::Toolbar::spaceItemIdentifier;
         for (const CommandEntry& entry : kCommandEntries)
             identifiers << QString::fromLatin1(entry.name);
-        identifiers << platform::ui::Toolbar::flexibleSpaceItemIdentifier;
+        identifiers << platform::ui::Toolbar::flexibleSpaceItemIdentifier << QStringLiteral("flickstage");
         return identifiers;
     }
 };
@@ -254,6 +254,17 @@ void DLDocumentWindow::buildMainToolbar(const std::shared_ptr<DLDocument>& docum
                 DLToolbarButton::untrackedTag, {});
     }
 
+    // Live preview: toggles the device popover; on while a device is connected.
+    m_flickstageButton = new DLToolbarButton(QStringLiteral("flickstage"), DLToolbarButton::untrackedTag);
+    m_flickstageButton->setFixedSize(24, 24);
+    m_flickstageButton->setToolTip(QStringLiteral("Live Preview"));
+    m_flickstageButton->setAction([this](platform::ui::Control& sender) {
+        if (m_flickstagePresenter)
+            m_flickstagePresenter->toggleFlickstagePopover(&sender);
+    });
+    addItem(QStringLiteral("flickstage"), QStringLiteral("Live Preview"), m_flickstageButton,
+            DLToolbarButton::untrackedTag, {});
+
     m_mainToolbar = std::make_shared<DLMainToolbar>(QStringLiteral("DLMainToolbar"));
     m_mainToolbarDelegate = std::move(delegate);
     m_mainToolbar->setDelegate(m_mainToolbarDelegate.get());
@@ -267,29 +278,6 @@ DLToolbarButton* DLDocumentWindow::toolButtonForTool(qint64 tool) const
             return button;
     return nullptr;
 }
-
-namespace {
-
-// What the live preview shows in the window. The device list has no view of
-// its own yet, so a refresh has nothing to redraw; a rejected update is
-// told through a sheet on the window.
-class DLDocumentWindowFlickstagePresenter final : public DLFlickstagePresenter {
-public:
-    explicit DLDocumentWindowFlickstagePresenter(DLDocumentWindow* window) : m_window(window) {}
-    void refreshViews() override {}
-    void showAlert(const QString& messageText, const QString& informativeText) override
-    {
-        DLAlert alert = DLAlert::alert();
-        alert.setMessageText(messageText);
-        alert.setInformativeText(informativeText);
-        alert.beginSheetModalForWindow(m_window, {});
-    }
-
-private:
-    DLDocumentWindow* m_window;
-};
-
-} // namespace
 
 DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, DLDocumentController* controller)
     : m_document(document), m_controller(controller), m_observer(std::make_unique<NRVObserver>())
@@ -365,10 +353,10 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
         [this](double x, double y, const std::shared_ptr<DLCanvas>& canvas, double duration) {
             m_canvasView->focusOnNormalizedPoint(platform::Point{x, y}, canvas, duration);
         });
-    m_flickstagePresenter = std::make_unique<DLDocumentWindowFlickstagePresenter>(this);
     m_flickstageController = std::make_unique<DLFlickstageController>();
     m_flickstageController->setDocument(document);
-    m_flickstageController->setPresenter(m_flickstagePresenter.get());
+    m_flickstagePresenter = std::make_unique<DLFlickstagePopoverPresenter>(m_flickstageController.get(), this);
+    m_flickstagePresenter->setToolbarButton(m_flickstageButton);
     m_flickstageController->awakeFromNib();
     if (platform::UserDefaults::standardUserDefaults().boolForKey(kCustomTitleBarDefaultsKey))
         installTitleBar();
@@ -460,6 +448,7 @@ DLDocumentWindow::~DLDocumentWindow()
     // Nothing of the document reaches the window from here on.
     m_observer.reset();
     m_previewController.reset();
+    m_flickstagePresenter.reset();
     m_flickstageController.reset();
     for (const auto& menu : m_mainMenu) {
         auto* validator = menu->delegate();
@@ -479,6 +468,7 @@ void DLDocumentWindow::controllerDidForget()
     m_feedbackController.reset();
     m_observer.reset();
     m_previewController.reset();
+    m_flickstagePresenter.reset();
     m_flickstageController.reset();
     if (m_layersViewController)
         m_layersViewController->setDesk(nullptr);

@@ -45,7 +45,7 @@ class DLFeedbackViewController;
 class DLInspectorViewController;
 class DLPreviewController;
 class DLFlickstageController;
-class DLFlickstagePresenter;
+class DLFlickstagePopoverPresenter;
 class NRVObserver;
 
 namespace platform {
@@ -102,6 +102,9 @@ public:
     DLPreviewController* previewController() const { return m_previewController.get(); }
     // The live preview of this window's document on devices nearby.
     DLFlickstageController* flickstageController() const { return m_flickstageController.get(); }
+    DLFlickstagePopoverPresenter* flickstagePresenter() const { return m_flickstagePresenter.get(); }
+    // The live-preview toolbar button (toggles the device popover).
+    DLToolbarButton* flickstageButton() const { return m_flickstageButton; }
     platform::ui::TouchBarStrip* touchBarStrip() const { return m_touchBarStrip; }
     // The inspector panel: the 260-point column beside the canvas and code.
     const std::shared_ptr<DLInspectorViewController>& inspectorController() const { return m_inspectorController; }
@@ -248,8 +251,10 @@ private:
     bool m_lastShowCanvas = true;
     bool m_fitsOnResize = true;
     std::unique_ptr<DLPreviewController> m_previewController;
-    std::unique_ptr<DLFlickstagePresenter> m_flickstagePresenter;
     std::unique_ptr<DLFlickstageController> m_flickstageController;
+    // After the controller: it goes first.
+    std::unique_ptr<DLFlickstagePopoverPresenter> m_flickstagePresenter;
+    DLToolbarButton* m_flickstageButton = nullptr;  // owned by the toolbar
     // Last member: no notification reaches a window being torn down.
     std::unique_ptr<NRVObserver> m_observer;
 };

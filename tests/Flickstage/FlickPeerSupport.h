@@ -23,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -168,6 +171,32 @@ struct Recorder {
 inline bool waitForThreadsToEnd(int milliseconds = 10000)
 {
     return spinUntil([] { return FlickThread::runningCount() == 0; }, milliseconds);
+}
+
+// Whether this program runs inside scripts/avahi-test.sh's namespaces.
+inline bool inAvahiNamespace()
+{
+    return qgetenv("DRAWLUME_AVAHI_NAMESPACE") == "1";
+}
+
+// Runs this test program again through scripts/avahi-test.sh (network and
+// mount namespaces of its own, where a private avahi-daemon serves the
+// loopback interface alone) for the one test `filter` names, and checks it
+// passed there. Needs root and the programs named (besides the namespace's own).
+inline void rerunInAvahiNamespace(const char* filter, std::initializer_list<const char*> programs)
+{
+    for (const char* program : {"/usr/bin/unshare", "/usr/sbin/ip", "/usr/bin/dbus-daemon", "/usr/sbin/avahi-daemon"})
+        DL_REQUIRE_TOOL(testsupport::haveProgram(QString::fromLatin1(program)), program);
+    for (const char* program : programs)
+        DL_REQUIRE_TOOL(testsupport::haveProgram(QString::fromLatin1(program)), program);
+    DL_REQUIRE_TOOL(geteuid() == 0, "root, to make network namespaces");
+    QByteArray out;
+    const int rc = testsupport::runProgram(
+        QStringLiteral(DRAWLUME_FIXTURES "/../../scripts/avahi-test.sh"),
+        {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + QString::fromLatin1(filter)},
+        &out);
+    EXPECT_EQ(rc, 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
 } // namespace flicktest

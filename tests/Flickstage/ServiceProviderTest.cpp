@@ -276,17 +276,9 @@ TEST(FlickBrowser, ListsAServiceOnlyOnceResolvedAndStillVisible)
 // loopback interface alone and avahi-publish announces the peer.
 TEST(AvahiDiscovery, VerifiesADeviceAnnouncedByTheDaemon)
 {
-    if (qgetenv("DRAWLUME_AVAHI_NAMESPACE") != "1") {
-        for (const char* program : {"/usr/bin/unshare", "/usr/sbin/ip", "/usr/bin/dbus-daemon", "/usr/sbin/avahi-daemon",
-                                    "/usr/bin/avahi-publish", "/usr/bin/avahi-browse", "/usr/bin/python3"})
-            DL_REQUIRE_TOOL(testsupport::haveProgram(QString::fromLatin1(program)), program);
-        DL_REQUIRE_TOOL(geteuid() == 0, "root, to make network namespaces");
-        QByteArray out;
-        const int rc = testsupport::runProgram(
-            QStringLiteral(DRAWLUME_FIXTURES "/../../scripts/avahi-test.sh"),
-            {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=AvahiDiscovery.*")}, &out);
-        EXPECT_EQ(rc, 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    if (!flicktest::inAvahiNamespace()) {
+        flicktest::rerunInAvahiNamespace("AvahiDiscovery.*",
+                                         {"/usr/bin/avahi-publish", "/usr/bin/avahi-browse", "/usr/bin/python3"});
         return;
     }
     Peer tablet({QStringLiteral("device"), QStringLiteral("deviceInfo")});

@@ -6,7 +6,8 @@ length as an unsigned 64-bit little-endian number) and a keyed archive
 
 Usage: flick_peer.py SCENARIO [ARG]. Listens on 127.0.0.1 (port 0), prints
 "port N", serves one connection, prints what it sees, one line each, and
-exits. Lines read from standard input ("go") pace the scenarios that wait
+exits. The scenario "client PORT" instead connects to 127.0.0.1:PORT, prints
+"connected", then sends what standard input asks for. Lines read from standard input ("go") pace the scenarios that wait
 for the test between steps. Never contacts anything but 127.0.0.1.
 """
 import plistlib
@@ -384,9 +385,44 @@ def serve_live_device(server, scale):
                 say("cannot send: %s" % e)
 
 
+def run_client(port):
+    """A client of a preview server: "send TEXT" sends the string, "garbage"
+    a frame that is no archive, "close"
+    closes the connection and ends; every message received is printed as
+    "got DESCRIPTION", and the server's end of the stream as "eof"."""
+    conn = socket.create_connection(("127.0.0.1", port), timeout=30)
+    conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    say("connected")
+
+    def reader():
+        try:
+            while True:
+                header = recv_exactly(conn, 16)
+                say("got " + describe_archive(recv_exactly(conn, struct.unpack("<Q", header[8:])[0])))
+        except (EOFError, OSError):
+            say("eof")
+
+    threading.Thread(target=reader, daemon=True).start()
+    for line in sys.stdin:
+        parts = line.rstrip("\n").split(" ", 1)
+        if parts[0] == "send":
+            conn.sendall(frame(archive(parts[1])))
+            say("sent")
+        elif parts[0] == "garbage":
+            conn.sendall(frame(b"not a keyed archive"))
+            say("sent")
+        elif parts[0] == "close":
+            conn.close()
+            return
+    conn.close()
+
+
 def main():
     scenario = sys.argv[1]
     arg = sys.argv[2] if len(sys.argv) > 2 else None
+    if scenario == "client":
+        run_client(int(arg))
+        return
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.bind(("127.0.0.1", 0))
     server.listen(4)

@@ -30,6 +30,7 @@
 //
 // The table is flipped (row 0 at the top) and lives in a ScrollView.
 
+#include "platform/Color.h"
 #include "platform/IndexSet.h"
 #include "platform/Object.h"
 #include "platform/ui/Cell.h"
@@ -183,6 +184,9 @@ public:
     void setRowHeight(double height);
     Size intercellSpacing() const { return m_intercellSpacing; }
     void setIntercellSpacing(Size spacing);
+    // The colour of the lines between rows, for the row views that draw them.
+    const Color& gridColor() const { return m_gridColor; }
+    void setGridColor(const Color& color) { m_gridColor = color; }
     Rect rectOfRow(qsizetype row) const;
     Rect rectOfColumn(qsizetype column) const;
     virtual Rect frameOfCellAtColumn(qsizetype column, qsizetype row) const;
@@ -307,6 +311,7 @@ private:
     QLineEdit* m_fieldEditor = nullptr;
     double m_rowHeight = 17;
     Size m_intercellSpacing{3, 2};
+    Color m_gridColor = Color::colorWithWhite(0.9);
     bool m_allowsMultipleSelection = false;
     bool m_allowsEmptySelection = true;
     Action m_action;

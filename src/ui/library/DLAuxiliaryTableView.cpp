@@ -111,6 +111,16 @@ void DLAuxiliaryTableRowView::drawRect(const Rect& dirtyRect)
     updateTextColorInSubviews();
     if (isSelected() && !m_highlightsNone)
         drawSelectionInRect(dirtyRect);
+    if (m_drawsRowSeparators) {
+        if (Context* c = Context::current()) {
+            const Rect b = bounds();
+            c->saveGState();
+            c->setFillColor(m_gridColor);
+            // The bottom edge: y grows downwards in a flipped row.
+            c->fillRect(Rect(b.origin.x, isFlipped() ? b.maxY() - 1 : b.origin.y, b.width(), 1));
+            c->restoreGState();
+        }
+    }
 }
 
 // ---- the controller ------------------------------------------------------------------------------------

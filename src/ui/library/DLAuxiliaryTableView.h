@@ -69,8 +69,8 @@ class DLAuxiliaryTableRowView : public DLTableRowView {
     Q_OBJECT
 public:
     explicit DLAuxiliaryTableRowView(const platform::Rect& frame = platform::Rect(), QWidget* parent = nullptr);
-    // Stored for the tables that draw separators between rows; the row's own
-    // drawing does not use them.
+    // A line of the grid colour along the bottom edge, for the tables that
+    // separate their rows (off by default).
     bool drawsRowSeparators() const { return m_drawsRowSeparators; }
     void setDrawsRowSeparators(bool draws) { m_drawsRowSeparators = draws; }
     const platform::Color& gridColor() const { return m_gridColor; }
