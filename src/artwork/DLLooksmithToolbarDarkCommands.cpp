@@ -13,16 +13,6 @@ using platform::Shadow;
 
 namespace {
 
-Shadow tbSoftShadow()
-{
-    return DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.49), 1, -1, 2);
-}
-
-Shadow tbDarkerSoftShadow()
-{
-    return DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.53), 1, -1, 2);
-}
-
 BezierPath tbRect(double x, double y, double w, double h)
 {
     return BezierPath::bezierPathWithRect(Rect(x, y, w, h));
@@ -70,10 +60,10 @@ void DLLooksmith::drawTbFrontWithItemColor(const Color& itemColor, const Color& 
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         DLDrawWithOuterShadow(f.edgeShadow(), 1, [&] {
-            f.fillWithShadow(tbStackRear(), f.silverGradient(), tbSoftShadow());
-            f.fillWithShadow(tbStackMiddle(), f.silverGradient(), tbDarkerSoftShadow());
+            f.fillWithShadow(tbStackRear(), f.silverGradient(), DLToolbarFinishes::softShadow());
+            f.fillWithShadow(tbStackMiddle(), f.silverGradient(), DLToolbarFinishes::darkerSoftShadow());
             f.highlight(tbStackMiddle());
-            f.fillWithShadow(tbStackFront(), f.itemGradient(), tbSoftShadow());
+            f.fillWithShadow(tbStackFront(), f.itemGradient(), DLToolbarFinishes::softShadow());
             f.highlight(tbStackFront());
         });
     });
@@ -85,8 +75,8 @@ void DLLooksmith::drawTbBackWithItemColor(const Color& itemColor, const Color& s
         DLDrawWithOuterShadow(f.edgeShadow(), 1, [&] {
             f.fill(tbStackRear(), f.itemGradient());
             f.highlight(tbStackRear());
-            f.fillWithShadow(tbStackMiddle(), f.silverGradient(), tbSoftShadow());
-            f.fillWithShadow(tbStackFront(), f.silverGradient(), tbDarkerSoftShadow());
+            f.fillWithShadow(tbStackMiddle(), f.silverGradient(), DLToolbarFinishes::softShadow());
+            f.fillWithShadow(tbStackFront(), f.silverGradient(), DLToolbarFinishes::darkerSoftShadow());
             f.highlight(tbStackFront());
         });
     });
@@ -98,14 +88,12 @@ namespace {
 void tbGroupSquares(const DLToolbarFinishes& f, const platform::Gradient& gradient, double fade)
 {
     const auto square = [&](const BezierPath& path) {
-        f.fillWithShadow(path, gradient, tbSoftShadow());
+        f.fillWithShadow(path, gradient, DLToolbarFinishes::softShadow());
         f.highlight(path);
     };
     DLToolbarInLayer(fade, [&] { square(tbRect(14, 9, 9, 9)); });
     square(tbRect(9, 14, 9, 9));
 }
-
-constexpr Point kTbGroupCorners[] = {{4.5, 4.5}, {27.5, 4.5}, {4.5, 27.5}, {27.5, 27.5}};
 
 } // namespace
 
@@ -113,20 +101,7 @@ void DLLooksmith::drawTbGroupWithItemColor(const Color& itemColor, const Color& 
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         tbGroupSquares(f, f.silverGradient(), 0.8);
-        // The box: its four sides run between the corner rings, so that the
-        // rings' holes stay open under the non-zero rule.
-        BezierPath box;
-        box.appendBezierPathWithRect(Rect(6.5, 4, 19, 1));
-        box.appendBezierPathWithRect(Rect(6.5, 27, 19, 1));
-        box.appendBezierPathWithRect(Rect(4, 6.5, 1, 19));
-        box.appendBezierPathWithRect(Rect(27, 6.5, 1, 19));
-        for (const Point& c : kTbGroupCorners) {
-            box.appendBezierPathWithOvalInRect(Rect(c.x - 2.5, c.y - 2.5, 5, 5));
-            box.appendBezierPath(BezierPath::bezierPathWithOvalInRect(Rect(c.x - 1, c.y - 1, 2, 2))
-                                     .bezierPathByReversingPath());
-        }
-        box.setWindingRule(platform::WindingRule::NonZero);
-        f.fill(box, f.itemGradient());
+        f.fill(DLToolbarGroupBox(), f.itemGradient());
     });
 }
 
@@ -135,18 +110,7 @@ void DLLooksmith::drawTbUngroupWithItemColor(const Color& itemColor, const Color
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         tbGroupSquares(f, f.itemGradient(), 0.7);
         // The box dissolved: faint sides and corner rings.
-        DLToolbarInLayer(0.13, [] {
-            const Color grey = DLLooksmith::colorGrT();
-            BezierPath sides = tbLine({7, 27.5}, {25, 27.5});
-            sides.appendBezierPath(tbLine({7, 4.5}, {25, 4.5}));
-            sides.appendBezierPath(tbLine({4.5, 7}, {4.5, 25}));
-            sides.appendBezierPath(tbLine({27.5, 7}, {27.5, 25}));
-            DLToolbarStroke(sides, grey);
-            BezierPath rings;
-            for (const Point& c : kTbGroupCorners)
-                rings.appendBezierPathWithOvalInRect(Rect(c.x - 1.75, c.y - 1.75, 3.5, 3.5));
-            DLToolbarStroke(rings, grey, 1.5);
-        });
+        DLToolbarInLayer(0.13, [] { DLDrawToolbarDissolvedGroupBox(DLLooksmith::colorGrT()); });
     });
 }
 
