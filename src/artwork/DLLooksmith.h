@@ -259,9 +259,12 @@ public:
     static void drawMPolygonWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static void drawMStarWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static void drawMUnionWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
-    static void drawMIntersectionWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
-    static void drawMDifferenceWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
-    static void drawMCreateCanvasWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMIntersectionWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor);
+    static void drawMDifferenceWithItemColor(const platform::Color& itemColor,
+                                             const platform::Color& secondaryItemColor);
+    static void drawMCreateCanvasWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor);
     static void drawMFrameWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static void drawMFrontWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static void drawMBackWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
@@ -269,13 +272,17 @@ public:
     static void drawMGroupWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static void drawMUngroupWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static void drawMCombineWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
-    static void drawMFlickstageWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMFlickstageWithItemColor(const platform::Color& itemColor,
+                                             const platform::Color& secondaryItemColor);
     static void drawMFeedbackWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
-    static void drawMHorizontalFlipWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
-    static void drawMVerticalFlipWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMHorizontalFlipWithItemColor(const platform::Color& itemColor,
+                                                 const platform::Color& secondaryItemColor);
+    static void drawMVerticalFlipWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor);
     static void drawMAlignWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static void drawMLeftViewWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
-    static void drawMBottomViewWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMBottomViewWithItemColor(const platform::Color& itemColor,
+                                             const platform::Color& secondaryItemColor);
     static void drawMShapesWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static void drawMContractWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static void drawMExpandWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
@@ -284,67 +291,67 @@ public:
     // red guide, bars or squares in the item gradient and, with `hasCanvas`,
     // the grey outline of the canvas they align to.
     static void drawMAlignVTopWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor,
-                                         bool hasCanvas);
-    static void drawMAlignVCenterWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor,
-                                         bool hasCanvas);
-    static void drawMAlignVBottomWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor,
-                                         bool hasCanvas);
-    static void drawMAlignHLeftWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor,
-                                         bool hasCanvas);
-    static void drawMAlignHCenterWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor,
-                                         bool hasCanvas);
-    static void drawMAlignHRightWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor,
-                                         bool hasCanvas);
+                                            bool hasCanvas);
+    static void drawMAlignVCenterWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor, bool hasCanvas);
+    static void drawMAlignVBottomWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor, bool hasCanvas);
+    static void drawMAlignHLeftWithItemColor(const platform::Color& itemColor,
+                                             const platform::Color& secondaryItemColor, bool hasCanvas);
+    static void drawMAlignHCenterWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor, bool hasCanvas);
+    static void drawMAlignHRightWithItemColor(const platform::Color& itemColor,
+                                              const platform::Color& secondaryItemColor, bool hasCanvas);
     static void drawMAlignHDistributeWithItemColor(const platform::Color& itemColor,
-                                              const platform::Color& secondaryItemColor);
+                                                   const platform::Color& secondaryItemColor);
     static void drawMAlignVDistributeWithItemColor(const platform::Color& itemColor,
-                                              const platform::Color& secondaryItemColor);
+                                                   const platform::Color& secondaryItemColor);
     // Images at the design size, new on each call: the shape, boolean and flip
     // icons for the shapes and combine menus, and the alignment icons.
     static std::shared_ptr<platform::Image> imageOfMRectWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
+                                                                      const platform::Color& secondaryItemColor);
     static std::shared_ptr<platform::Image> imageOfMOvalWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
+                                                                      const platform::Color& secondaryItemColor);
     static std::shared_ptr<platform::Image> imageOfMTextWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
+                                                                      const platform::Color& secondaryItemColor);
     static std::shared_ptr<platform::Image> imageOfMPolygonWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
+                                                                         const platform::Color& secondaryItemColor);
     static std::shared_ptr<platform::Image> imageOfMStarWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
+                                                                      const platform::Color& secondaryItemColor);
     static std::shared_ptr<platform::Image> imageOfMBezierWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
+                                                                        const platform::Color& secondaryItemColor);
     static std::shared_ptr<platform::Image> imageOfMUnionWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
-    static std::shared_ptr<platform::Image> imageOfMIntersectionWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
+                                                                       const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMIntersectionWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static std::shared_ptr<platform::Image> imageOfMDifferenceWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
-    static std::shared_ptr<platform::Image> imageOfMVerticalFlipWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
-    static std::shared_ptr<platform::Image> imageOfMHorizontalFlipWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
-    static std::shared_ptr<platform::Image> imageOfMAlignHDistributeWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
-    static std::shared_ptr<platform::Image> imageOfMAlignVDistributeWithItemColor(const platform::Color& itemColor,
-                                                                    const platform::Color& secondaryItemColor);
+                                                                            const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMVerticalFlipWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMHorizontalFlipWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMAlignHDistributeWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMAlignVDistributeWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
     static std::shared_ptr<platform::Image> imageOfMAlignVTopWithItemColor(const platform::Color& itemColor,
-                                                                        const platform::Color& secondaryItemColor,
-                                                                        bool hasCanvas);
+                                                                           const platform::Color& secondaryItemColor,
+                                                                           bool hasCanvas);
     static std::shared_ptr<platform::Image> imageOfMAlignVCenterWithItemColor(const platform::Color& itemColor,
-                                                                        const platform::Color& secondaryItemColor,
-                                                                        bool hasCanvas);
+                                                                              const platform::Color& secondaryItemColor,
+                                                                              bool hasCanvas);
     static std::shared_ptr<platform::Image> imageOfMAlignVBottomWithItemColor(const platform::Color& itemColor,
-                                                                        const platform::Color& secondaryItemColor,
-                                                                        bool hasCanvas);
+                                                                              const platform::Color& secondaryItemColor,
+                                                                              bool hasCanvas);
     static std::shared_ptr<platform::Image> imageOfMAlignHLeftWithItemColor(const platform::Color& itemColor,
-                                                                        const platform::Color& secondaryItemColor,
-                                                                        bool hasCanvas);
+                                                                            const platform::Color& secondaryItemColor,
+                                                                            bool hasCanvas);
     static std::shared_ptr<platform::Image> imageOfMAlignHCenterWithItemColor(const platform::Color& itemColor,
-                                                                        const platform::Color& secondaryItemColor,
-                                                                        bool hasCanvas);
+                                                                              const platform::Color& secondaryItemColor,
+                                                                              bool hasCanvas);
     static std::shared_ptr<platform::Image> imageOfMAlignHRightWithItemColor(const platform::Color& itemColor,
-                                                                        const platform::Color& secondaryItemColor,
-                                                                        bool hasCanvas);
+                                                                             const platform::Color& secondaryItemColor,
+                                                                             bool hasCanvas);
     // The light toolbar's icons from the tool table and the same rules as
     // the dark ones (DLLooksmithToolbarTools.cpp): by tool name ("canvas" is
     // the new-canvas icon; the state changes no colour), the flip button by

@@ -89,10 +89,10 @@ BezierPath mExportArrow(double base)
 
 } // namespace
 
-#define DL_M_FIXED(Name)                                                                                          \
-    void DLLooksmith::drawM##Name##WithItemColor(const Color& itemColor, const Color& secondaryItemColor)       \
-    {                                                                                                            \
-        DLDrawToolbarFixed(itemColor, secondaryItemColor, mDraw##Name);                                         \
+#define DL_M_FIXED(Name)                                                                                               \
+    void DLLooksmith::drawM##Name##WithItemColor(const Color& itemColor, const Color& secondaryItemColor)              \
+    {                                                                                                                  \
+        DLDrawToolbarFixed(itemColor, secondaryItemColor, mDraw##Name);                                                \
     }
 
 namespace {
@@ -168,7 +168,8 @@ void mDrawUnion(const DLToolbarFinishes& f)
 void mDrawIntersection(const DLToolbarFinishes& f)
 {
     f.itemPart(mRect(12.5, 12.5, 7, 7));
-    BezierPath rest = DLClosedPolygon({{3.5, 12.5}, {12.5, 12.5}, {12.5, 19.5}, {19.5, 19.5}, {19.5, 28.5}, {3.5, 28.5}});
+    BezierPath rest =
+        DLClosedPolygon({{3.5, 12.5}, {12.5, 12.5}, {12.5, 19.5}, {19.5, 19.5}, {19.5, 28.5}, {3.5, 28.5}});
     rest.appendBezierPath(
         DLClosedPolygon({{12.5, 3.5}, {28.5, 3.5}, {28.5, 19.5}, {19.5, 19.5}, {19.5, 12.5}, {12.5, 12.5}}));
     f.silverPart(rest);
@@ -243,10 +244,10 @@ void mDrawFeedback(const DLToolbarFinishes& f)
     DLToolbarFillSolid(BezierPath::bezierPathWithOvalInRect(Rect(6, 6, 20, 20)), Color::blackColor());
     // The exclamation mark cut out: its bar narrows downwards to 12.9, its
     // dot sits below at (16, 10).
-    const BezierPath bubble = DLToolbarCutOut(
-        DLToolbarSpeechBubble({16, 16}, 12, {6, 3}),
-        {DLClosedPolygon({{14.6, 23.5}, {17.4, 23.5}, {16.6, 12.9}, {15.4, 12.9}}),
-         BezierPath::bezierPathWithOvalInRect(Rect(14.5, 8.5, 3, 3))});
+    const BezierPath bubble =
+        DLToolbarCutOut(DLToolbarSpeechBubble({16, 16}, 12, {6, 3}),
+                        {DLClosedPolygon({{14.6, 23.5}, {17.4, 23.5}, {16.6, 12.9}, {15.4, 12.9}}),
+                         BezierPath::bezierPathWithOvalInRect(Rect(14.5, 8.5, 3, 3))});
     f.fill(bubble, f.itemGradient());
     f.highlight(bubble);
 }
@@ -278,11 +279,10 @@ void mDrawSymbol(const DLToolbarFinishes& f)
 
 void mDrawShapes(const DLToolbarFinishes& f)
 {
-    const BezierPath tile = DLToolbarCutOut(
-        BezierPath::bezierPathWithRoundedRect(Rect(9.5, 3.5, 24, 24), 4, 4),
-        {mRect(13.5, 17.5, 6, 6), DLToolbarStarPath({26.5, 20.3}, 5, 3.8, 1.6),
-         BezierPath::bezierPathWithOvalInRect(Rect(23.5, 7.5, 6, 6)),
-         DLClosedPolygon({{13.5, 7.5}, {19.5, 7.5}, {16.5, 13.5}})});
+    const BezierPath tile = DLToolbarCutOut(BezierPath::bezierPathWithRoundedRect(Rect(9.5, 3.5, 24, 24), 4, 4),
+                                            {mRect(13.5, 17.5, 6, 6), DLToolbarStarPath({26.5, 20.3}, 5, 3.8, 1.6),
+                                             BezierPath::bezierPathWithOvalInRect(Rect(23.5, 7.5, 6, 6)),
+                                             DLClosedPolygon({{13.5, 7.5}, {19.5, 7.5}, {16.5, 13.5}})});
     f.itemPart(tile);
     DLDrawToolbarMenuMarker(35, Color::darkGrayColor());
 }
@@ -336,13 +336,12 @@ void DLLooksmith::drawMExportNewWithItemColor(const Color& itemColor)
     });
 }
 
-#define DL_M_IMAGE_GETTER(Name, design)                                                                            \
-    std::shared_ptr<platform::Image> DLLooksmith::imageOfM##Name##WithItemColor(const Color& itemColor,           \
-                                                                                const Color& secondaryItemColor) \
-    {                                                                                                            \
-        return imageWithDrawing(design, [itemColor, secondaryItemColor] {                                        \
-            drawM##Name##WithItemColor(itemColor, secondaryItemColor);                                           \
-        });                                                                                                      \
+#define DL_M_IMAGE_GETTER(Name, design)                                                                                \
+    std::shared_ptr<platform::Image> DLLooksmith::imageOfM##Name##WithItemColor(const Color& itemColor,                \
+                                                                                const Color& secondaryItemColor)       \
+    {                                                                                                                  \
+        return imageWithDrawing(                                                                                       \
+            design, [itemColor, secondaryItemColor] { drawM##Name##WithItemColor(itemColor, secondaryItemColor); });   \
     }
 
 DL_M_IMAGE_GETTER(Rect, kMIconDesign)
@@ -360,13 +359,13 @@ DL_M_IMAGE_GETTER(AlignHDistribute, kMIconDesign)
 DL_M_IMAGE_GETTER(AlignVDistribute, kMIconDesign)
 #undef DL_M_IMAGE_GETTER
 
-#define DL_M_ALIGN_IMAGE_GETTER(Edge)                                                                              \
-    std::shared_ptr<platform::Image> DLLooksmith::imageOfMAlign##Edge##WithItemColor(                             \
-        const Color& itemColor, const Color& secondaryItemColor, bool hasCanvas)                                 \
-    {                                                                                                            \
-        return imageWithDrawing(kMIconDesign, [itemColor, secondaryItemColor, hasCanvas] {                       \
-            drawMAlign##Edge##WithItemColor(itemColor, secondaryItemColor, hasCanvas);                           \
-        });                                                                                                      \
+#define DL_M_ALIGN_IMAGE_GETTER(Edge)                                                                                  \
+    std::shared_ptr<platform::Image> DLLooksmith::imageOfMAlign##Edge##WithItemColor(                                  \
+        const Color& itemColor, const Color& secondaryItemColor, bool hasCanvas)                                       \
+    {                                                                                                                  \
+        return imageWithDrawing(kMIconDesign, [itemColor, secondaryItemColor, hasCanvas] {                             \
+            drawMAlign##Edge##WithItemColor(itemColor, secondaryItemColor, hasCanvas);                                 \
+        });                                                                                                            \
     }
 
 DL_M_ALIGN_IMAGE_GETTER(VTop)
@@ -381,24 +380,26 @@ namespace {
 
 // Drawing-table rows show each icon in the blue item colours, the alignment
 // icons with the canvas.
-#define DL_M_ROW(Name, w, getter)                                                                                  \
-    DLLooksmith::DrawingEntry                                                                                    \
-    {                                                                                                            \
-        "drawM" #Name "WithItemColor:secondaryItemColor:", {w, 32},                                              \
-            "itemColor blueItem, secondaryItemColor secondaryBlueItem",                                          \
-            [] { DLLooksmith::drawM##Name##WithItemColor(DLLooksmith::blueItem(), DLLooksmith::secondaryBlueItem()); }, \
-            getter                                                                                               \
+#define DL_M_ROW(Name, w, getter)                                                                                      \
+    DLLooksmith::DrawingEntry                                                                                          \
+    {                                                                                                                  \
+        "drawM" #Name "WithItemColor:secondaryItemColor:", {w, 32},                                                    \
+            "itemColor blueItem, secondaryItemColor secondaryBlueItem",                                                \
+            [] {                                                                                                       \
+                DLLooksmith::drawM##Name##WithItemColor(DLLooksmith::blueItem(), DLLooksmith::secondaryBlueItem());    \
+            },                                                                                                         \
+            getter                                                                                                     \
     }
-#define DL_M_ALIGN_ROW(Edge)                                                                                       \
-    DLLooksmith::DrawingEntry                                                                                    \
-    {                                                                                                            \
-        "drawMAlign" #Edge "WithItemColor:secondaryItemColor:hasCanvas:", {32, 32},                              \
-            "itemColor blueItem, secondaryItemColor secondaryBlueItem, hasCanvas YES",                           \
-            [] {                                                                                                 \
-                DLLooksmith::drawMAlign##Edge##WithItemColor(DLLooksmith::blueItem(),                            \
-                                                             DLLooksmith::secondaryBlueItem(), true);            \
-            },                                                                                                   \
-            true                                                                                                 \
+#define DL_M_ALIGN_ROW(Edge)                                                                                           \
+    DLLooksmith::DrawingEntry                                                                                          \
+    {                                                                                                                  \
+        "drawMAlign" #Edge "WithItemColor:secondaryItemColor:hasCanvas:", {32, 32},                                    \
+            "itemColor blueItem, secondaryItemColor secondaryBlueItem, hasCanvas YES",                                 \
+            [] {                                                                                                       \
+                DLLooksmith::drawMAlign##Edge##WithItemColor(DLLooksmith::blueItem(),                                  \
+                                                             DLLooksmith::secondaryBlueItem(), true);                  \
+            },                                                                                                         \
+            true                                                                                                       \
     }
 
 template <std::shared_ptr<platform::Image> (*Getter)(const Color&, const Color&)>
@@ -440,8 +441,11 @@ DLLooksmithPart DLLooksmithToolbarLightPart()
         DL_M_ROW(Feedback, 32, false),
         DL_M_ROW(HorizontalFlip, 32, true),
         DL_M_ROW(VerticalFlip, 32, true),
-        {"drawMExportNewWithItemColor:", {32, 32}, "itemColor whiteItem",
-         [] { DLLooksmith::drawMExportNewWithItemColor(DLLooksmith::whiteItem()); }, false},
+        {"drawMExportNewWithItemColor:",
+         {32, 32},
+         "itemColor whiteItem",
+         [] { DLLooksmith::drawMExportNewWithItemColor(DLLooksmith::whiteItem()); },
+         false},
         DL_M_ROW(Align, 40, false),
         DL_M_ROW(LeftView, 32, false),
         DL_M_ROW(BottomView, 32, false),
@@ -457,24 +461,34 @@ DLLooksmithPart DLLooksmithToolbarLightPart()
         DL_M_ROW(AlignHDistribute, 32, true),
         DL_M_ROW(AlignVDistribute, 32, true),
     };
-#define DL_M_GETTER(Name)                                                                                          \
-    DLLooksmith::PerCallGetter                                                                                   \
-    {                                                                                                            \
-        "imageOfM" #Name "WithItemColor", "cc", &mImageFromColors<&DLLooksmith::imageOfM##Name##WithItemColor>   \
-    }
-#define DL_M_ALIGN_GETTER(Edge)                                                                                    \
-    DLLooksmith::PerCallGetter                                                                                   \
-    {                                                                                                            \
-        "imageOfMAlign" #Edge "WithItemColor", "ccb",                                                            \
-            &mImageFromColorsAndFlag<&DLLooksmith::imageOfMAlign##Edge##WithItemColor>                           \
+#define DL_M_GETTER(Name)                                                                                              \
+    DLLooksmith::PerCallGetter{"imageOfM" #Name "WithItemColor", "cc",                                                 \
+                               &mImageFromColors<&DLLooksmith::imageOfM##Name##WithItemColor>}
+#define DL_M_ALIGN_GETTER(Edge)                                                                                        \
+    DLLooksmith::PerCallGetter                                                                                         \
+    {                                                                                                                  \
+        "imageOfMAlign" #Edge "WithItemColor", "ccb",                                                                  \
+            &mImageFromColorsAndFlag<&DLLooksmith::imageOfMAlign##Edge##WithItemColor>                                 \
     }
     part.perCallGetters = {
-        DL_M_GETTER(Rect),           DL_M_GETTER(Oval),           DL_M_GETTER(Text),
-        DL_M_GETTER(Polygon),        DL_M_GETTER(Star),           DL_M_GETTER(Bezier),
-        DL_M_GETTER(Union),          DL_M_GETTER(Intersection),   DL_M_GETTER(Difference),
-        DL_M_GETTER(VerticalFlip),   DL_M_GETTER(HorizontalFlip), DL_M_GETTER(AlignHDistribute),
-        DL_M_GETTER(AlignVDistribute), DL_M_ALIGN_GETTER(VTop),   DL_M_ALIGN_GETTER(VCenter),
-        DL_M_ALIGN_GETTER(VBottom),  DL_M_ALIGN_GETTER(HLeft),    DL_M_ALIGN_GETTER(HCenter),
+        DL_M_GETTER(Rect),
+        DL_M_GETTER(Oval),
+        DL_M_GETTER(Text),
+        DL_M_GETTER(Polygon),
+        DL_M_GETTER(Star),
+        DL_M_GETTER(Bezier),
+        DL_M_GETTER(Union),
+        DL_M_GETTER(Intersection),
+        DL_M_GETTER(Difference),
+        DL_M_GETTER(VerticalFlip),
+        DL_M_GETTER(HorizontalFlip),
+        DL_M_GETTER(AlignHDistribute),
+        DL_M_GETTER(AlignVDistribute),
+        DL_M_ALIGN_GETTER(VTop),
+        DL_M_ALIGN_GETTER(VCenter),
+        DL_M_ALIGN_GETTER(VBottom),
+        DL_M_ALIGN_GETTER(HLeft),
+        DL_M_ALIGN_GETTER(HCenter),
         DL_M_ALIGN_GETTER(HRight),
     };
 #undef DL_M_GETTER

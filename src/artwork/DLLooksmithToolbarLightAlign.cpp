@@ -57,8 +57,8 @@ void mAlignFlat(const DLToolbarFinishes& f, const Rect& bar)
 }
 
 struct MAlignBar {
-    double x;      // left edge (upright bars) or rect origin x (flat bars)
-    double top;    // upper end (upright) or rect origin y (flat)
+    double x; // left edge (upright bars) or rect origin x (flat bars)
+    double top; // upper end (upright) or rect origin y (flat)
     double length; // along the bar
 };
 
@@ -89,14 +89,14 @@ void DLLooksmith::drawMAlignVTopWithItemColor(const Color& itemColor, const Colo
 }
 
 void DLLooksmith::drawMAlignVCenterWithItemColor(const Color& itemColor, const Color& secondaryItemColor,
-                                                  bool hasCanvas)
+                                                 bool hasCanvas)
 {
     mDrawAlignment(itemColor, secondaryItemColor, hasCanvas, {30, 15.5}, {2, 15.5}, true, {5.5, 25.5, 20},
                    {18.5, 20.5, 10});
 }
 
 void DLLooksmith::drawMAlignVBottomWithItemColor(const Color& itemColor, const Color& secondaryItemColor,
-                                                  bool hasCanvas)
+                                                 bool hasCanvas)
 {
     mDrawAlignment(itemColor, secondaryItemColor, hasCanvas, {2, 2.5}, {30, 2.5}, true, {5.5, 25.5, 20},
                    {18.5, 15.5, 10});
@@ -109,15 +109,14 @@ void DLLooksmith::drawMAlignHLeftWithItemColor(const Color& itemColor, const Col
 }
 
 void DLLooksmith::drawMAlignHCenterWithItemColor(const Color& itemColor, const Color& secondaryItemColor,
-                                                  bool hasCanvas)
+                                                 bool hasCanvas)
 {
     // The long bar centres on x 16, the short one on the guide at 15.5.
     mDrawAlignment(itemColor, secondaryItemColor, hasCanvas, {15.5, 29}, {15.5, 2}, false, {5.5, 5.5, 21},
                    {10.5, 17.5, 10});
 }
 
-void DLLooksmith::drawMAlignHRightWithItemColor(const Color& itemColor, const Color& secondaryItemColor,
-                                                 bool hasCanvas)
+void DLLooksmith::drawMAlignHRightWithItemColor(const Color& itemColor, const Color& secondaryItemColor, bool hasCanvas)
 {
     mDrawAlignment(itemColor, secondaryItemColor, hasCanvas, {29.5, 29}, {29.5, 2}, false, {5.5, 5.5, 21},
                    {16.5, 17.5, 10});

@@ -38,8 +38,8 @@ void mBorderedSquare(const DLToolbarFinishes& f, const Rect& square, const Color
         f.fillSolidWithShadow(rimPath, rim, *shadow);
     else
         DLToolbarFillSolid(rimPath, rim);
-    const BezierPath facePath = BezierPath::bezierPathWithRect(Rect(square.origin.x + 1, square.origin.y + 1,
-                                                                    square.size.width - 2, square.size.height - 2));
+    const BezierPath facePath = BezierPath::bezierPathWithRect(
+        Rect(square.origin.x + 1, square.origin.y + 1, square.size.width - 2, square.size.height - 2));
     f.fill(facePath, face);
     if (highlighted)
         f.highlight(facePath);
@@ -179,12 +179,10 @@ void DLLooksmith::drawMAlignWithItemColor(const Color& itemColor, const Color& s
 
 void DLLooksmith::drawMContractWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    DLDrawToolbarFixed(itemColor, secondaryItemColor,
-                       [](const DLToolbarFinishes& f) { mDrawScaleIcon(f, 6.5, 3.5); });
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) { mDrawScaleIcon(f, 6.5, 3.5); });
 }
 
 void DLLooksmith::drawMExpandWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
-    DLDrawToolbarFixed(itemColor, secondaryItemColor,
-                       [](const DLToolbarFinishes& f) { mDrawScaleIcon(f, 9.5, 12.5); });
+    DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) { mDrawScaleIcon(f, 9.5, 12.5); });
 }
