@@ -110,10 +110,8 @@ void tbDrawBezier(const DLToolbarFinishes& f)
     holder.appendBezierPathWithArcFromPoint({11, 10}, {11, 8}, 2);
     holder.closePath();
     f.raised(holder, f.itemGradient());
-    BezierPath slit;
-    slit.moveToPoint({18.5, 16.5});
-    slit.lineToPoint({18.5, 27.5});
-    DLToolbarStroke(slit, DLToolbarFinishes::shadowed(DLLooksmith::tbNormalColor(), 0.8));
+    DLToolbarStroke(DLToolbarLine({18.5, 16.5}, {18.5, 27.5}),
+                    DLToolbarFinishes::shadowed(DLLooksmith::tbNormalColor(), 0.8));
     const Color ring = DLToolbarFinishes::highlighted(DLLooksmith::tbNormalColor(), 0.8);
     for (const Rect& handle : {Rect(16.75, 27.75, 3.5, 3.5), Rect(1.75, 12.75, 3.5, 3.5)}) {
         const BezierPath oval = BezierPath::bezierPathWithOvalInRect(handle);

@@ -13,37 +13,24 @@ using platform::Shadow;
 
 namespace {
 
-BezierPath tbRect(double x, double y, double w, double h)
-{
-    return BezierPath::bezierPathWithRect(Rect(x, y, w, h));
-}
-
-BezierPath tbLine(Point a, Point b)
-{
-    BezierPath path;
-    path.moveToPoint(a);
-    path.lineToPoint(b);
-    return path;
-}
-
 // The three stacked squares of the arrange icons, rear to front.
 BezierPath tbStackRear()
 {
-    return tbRect(12, 4, 17, 17);
+    return DLToolbarRect(12, 4, 17, 17);
 }
 BezierPath tbStackMiddle()
 {
-    return tbRect(8, 8, 17, 17);
+    return DLToolbarRect(8, 8, 17, 17);
 }
 BezierPath tbStackFront()
 {
-    return tbRect(4, 12, 17, 17);
+    return DLToolbarRect(4, 12, 17, 17);
 }
 
 // The square ring of expand and contract.
 BezierPath tbRing()
 {
-    return DLToolbarCutOut(tbRect(8, 8, 17, 17), {tbRect(10, 10, 13, 13)});
+    return DLToolbarCutOut(DLToolbarRect(8, 8, 17, 17), {DLToolbarRect(10, 10, 13, 13)});
 }
 
 // Two triangles on either side of the mirror line, pointing at it.
@@ -91,8 +78,8 @@ void tbGroupSquares(const DLToolbarFinishes& f, const platform::Gradient& gradie
         f.fillWithShadow(path, gradient, DLToolbarFinishes::softShadow());
         f.highlight(path);
     };
-    DLToolbarInLayer(fade, [&] { square(tbRect(14, 9, 9, 9)); });
-    square(tbRect(9, 14, 9, 9));
+    DLToolbarInLayer(fade, [&] { square(DLToolbarRect(14, 9, 9, 9)); });
+    square(DLToolbarRect(9, 14, 9, 9));
 }
 
 } // namespace
@@ -117,7 +104,7 @@ void DLLooksmith::drawTbUngroupWithItemColor(const Color& itemColor, const Color
 void DLLooksmith::drawTbVerticalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(tbLine({5, 16.5}, {28, 16.5}), DLLooksmith::whiteItem());
+        DLToolbarStroke(DLToolbarLine({5, 16.5}, {28, 16.5}), DLLooksmith::whiteItem());
         f.raised(tbTwoTriangles({{9, 27}, {24, 27}, {16.5, 18.5}}, {{9, 6}, {24, 6}, {16.5, 14.5}}),
                  f.itemGradient());
     });
@@ -126,7 +113,7 @@ void DLLooksmith::drawTbVerticalFlipWithItemColor(const Color& itemColor, const 
 void DLLooksmith::drawTbHorizontalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(tbLine({16.5, 4}, {16.5, 28}), DLLooksmith::whiteItem());
+        DLToolbarStroke(DLToolbarLine({16.5, 4}, {16.5, 28}), DLLooksmith::whiteItem());
         f.raised(tbTwoTriangles({{6, 9}, {14.5, 16.5}, {6, 24}}, {{27, 9}, {27, 24}, {18.5, 16.5}}),
                  f.itemGradient());
     });
@@ -135,7 +122,7 @@ void DLLooksmith::drawTbHorizontalFlipWithItemColor(const Color& itemColor, cons
 void DLLooksmith::drawTbCombineWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        f.raisedSolid(tbRect(19, 13, 7, 7), DLToolbarFinishes::shadowed(f.item(), 0.336));
+        f.raisedSolid(DLToolbarRect(19, 13, 7, 7), DLToolbarFinishes::shadowed(f.item(), 0.336));
         BezierPath squares = DLClosedPolygon({{10, 13}, {19, 13}, {19, 20}, {26, 20}, {26, 29}, {10, 29}});
         squares.appendBezierPath(DLClosedPolygon({{19, 4}, {35, 4}, {35, 20}, {26, 20}, {26, 13}, {19, 13}}));
         f.raised(squares, f.itemGradient());
@@ -154,7 +141,7 @@ void DLLooksmith::drawTbUnionWithItemColor(const Color& itemColor, const Color& 
 void DLLooksmith::drawTbDifferenceWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        f.raised(tbRect(14, 4, 15, 15), f.silverGradient());
+        f.raised(DLToolbarRect(14, 4, 15, 15), f.silverGradient());
         f.raised(DLClosedPolygon({{4, 13}, {14, 13}, {14, 19}, {20, 19}, {20, 29}, {4, 29}}), f.itemGradient());
     });
 }
@@ -162,7 +149,7 @@ void DLLooksmith::drawTbDifferenceWithItemColor(const Color& itemColor, const Co
 void DLLooksmith::drawTbIntersectionWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        f.raised(tbRect(13, 13, 7, 7), f.itemGradient());
+        f.raised(DLToolbarRect(13, 13, 7, 7), f.itemGradient());
         BezierPath rest = DLClosedPolygon({{4, 13}, {13, 13}, {13, 20}, {20, 20}, {20, 29}, {4, 29}});
         rest.appendBezierPath(DLClosedPolygon({{13, 4}, {29, 4}, {29, 20}, {20, 20}, {20, 13}, {13, 13}}));
         f.raised(rest, f.silverGradient());
@@ -172,8 +159,8 @@ void DLLooksmith::drawTbIntersectionWithItemColor(const Color& itemColor, const 
 void DLLooksmith::drawTbAlignWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(tbLine({7.5, 4}, {7.5, 28}), DLLooksmith::whiteItem());
-        BezierPath bars = tbRect(10, 17, 14, 9);
+        DLToolbarStroke(DLToolbarLine({7.5, 4}, {7.5, 28}), DLLooksmith::whiteItem());
+        BezierPath bars = DLToolbarRect(10, 17, 14, 9);
         bars.appendBezierPathWithRect(Rect(10, 6, 21, 9));
         f.raised(bars, f.itemGradient());
         DLDrawToolbarMenuMarker(33);

@@ -30,11 +30,6 @@ namespace {
 constexpr Size kMIconDesign{32, 32};
 constexpr Size kMBezierDesign{37, 32};
 
-BezierPath mRect(double x, double y, double w, double h)
-{
-    return BezierPath::bezierPathWithRect(Rect(x, y, w, h));
-}
-
 // The pen nib, pointed at the top, over (12, 8.5)–(25, 28), with its
 // breather hole low in the body.
 BezierPath mPenNib()
@@ -61,9 +56,9 @@ platform::Gradient mMetalGradient()
 // the item gradient turned over (secondary colour on top), highlighted.
 void mDrawPanelToggle(const DLToolbarFinishes& f, const Rect& rimPane, const Rect& pane)
 {
-    DLToolbarFillSolid(DLToolbarCutOut(mRect(0, 6, 25, 20), {BezierPath::bezierPathWithRect(rimPane)}),
+    DLToolbarFillSolid(DLToolbarCutOut(DLToolbarRect(0, 6, 25, 20), {BezierPath::bezierPathWithRect(rimPane)}),
                        f.outlineColor());
-    const BezierPath window = DLToolbarCutOut(mRect(1, 7, 23, 18), {BezierPath::bezierPathWithRect(pane)});
+    const BezierPath window = DLToolbarCutOut(DLToolbarRect(1, 7, 23, 18), {BezierPath::bezierPathWithRect(pane)});
     f.fill(window, f.itemGradient(), 90);
     f.highlight(window);
 }
@@ -128,10 +123,7 @@ void mDrawBezier(const DLToolbarFinishes& f)
     f.fill(nib, mMetalGradient(), 180);
     f.highlight(nib);
     DLToolbarFinishes::greyOutline(nib);
-    BezierPath slit;
-    slit.moveToPoint({18.5, 27.5});
-    slit.lineToPoint({18.5, 16.5});
-    DLToolbarFinishes::greyOutline(slit);
+    DLToolbarFinishes::greyOutline(DLToolbarLine({18.5, 27.5}, {18.5, 16.5}));
     BezierPath rings = BezierPath::bezierPathWithOvalInRect(Rect(1.75, 12.75, 3.5, 3.5));
     rings.appendBezierPathWithOvalInRect(Rect(16.75, 27.75, 3.5, 3.5));
     DLToolbarStroke(rings, DLToolbarFinishes::greyOutlineColor(), 1.5);
@@ -167,7 +159,7 @@ void mDrawUnion(const DLToolbarFinishes& f)
 
 void mDrawIntersection(const DLToolbarFinishes& f)
 {
-    f.itemPart(mRect(12.5, 12.5, 7, 7));
+    f.itemPart(DLToolbarRect(12.5, 12.5, 7, 7));
     BezierPath rest =
         DLClosedPolygon({{3.5, 12.5}, {12.5, 12.5}, {12.5, 19.5}, {19.5, 19.5}, {19.5, 28.5}, {3.5, 28.5}});
     rest.appendBezierPath(
@@ -177,7 +169,7 @@ void mDrawIntersection(const DLToolbarFinishes& f)
 
 void mDrawDifference(const DLToolbarFinishes& f)
 {
-    f.silverPart(mRect(13.5, 3.5, 15, 15));
+    f.silverPart(DLToolbarRect(13.5, 3.5, 15, 15));
     f.itemPart(DLClosedPolygon({{3.5, 12.5}, {13.5, 12.5}, {13.5, 18.5}, {19.5, 18.5}, {19.5, 28.5}, {3.5, 28.5}}));
 }
 
@@ -221,7 +213,7 @@ void mDrawFlickstage(const DLToolbarFinishes& f)
     f.fill(face, f.silverGradient());
     f.highlight(face);
     const Color off = DLLooksmith::displayColorOff();
-    f.fill(mRect(14, 7, 14, 18), platform::Gradient(DLToolbarFinishes::highlighted(off, 0.3), off));
+    f.fill(DLToolbarRect(14, 7, 14, 18), platform::Gradient(DLToolbarFinishes::highlighted(off, 0.3), off));
     DLToolbarFillSolid(BezierPath::bezierPathWithOvalInRect(Rect(20, 4, 2, 2)),
                        Color::colorWithRed(0.353, 0.353, 0.353));
     // The broadcast, only within the wedge that opens from the phone; its
@@ -279,10 +271,11 @@ void mDrawSymbol(const DLToolbarFinishes& f)
 
 void mDrawShapes(const DLToolbarFinishes& f)
 {
-    const BezierPath tile = DLToolbarCutOut(BezierPath::bezierPathWithRoundedRect(Rect(9.5, 3.5, 24, 24), 4, 4),
-                                            {mRect(13.5, 17.5, 6, 6), DLToolbarStarPath({26.5, 20.3}, 5, 3.8, 1.6),
-                                             BezierPath::bezierPathWithOvalInRect(Rect(23.5, 7.5, 6, 6)),
-                                             DLClosedPolygon({{13.5, 7.5}, {19.5, 7.5}, {16.5, 13.5}})});
+    const BezierPath tile =
+        DLToolbarCutOut(BezierPath::bezierPathWithRoundedRect(Rect(9.5, 3.5, 24, 24), 4, 4),
+                        {DLToolbarRect(13.5, 17.5, 6, 6), DLToolbarStarPath({26.5, 20.3}, 5, 3.8, 1.6),
+                         BezierPath::bezierPathWithOvalInRect(Rect(23.5, 7.5, 6, 6)),
+                         DLClosedPolygon({{13.5, 7.5}, {19.5, 7.5}, {16.5, 13.5}})});
     f.itemPart(tile);
     DLDrawToolbarMenuMarker(35, Color::darkGrayColor());
 }

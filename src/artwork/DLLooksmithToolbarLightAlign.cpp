@@ -28,10 +28,7 @@ void mAlignCanvasOutline()
 // half a point past their ends.
 void mAlignGuide(Point from, Point to, platform::LineCapStyle cap = platform::LineCapStyle::Butt)
 {
-    BezierPath guide;
-    guide.moveToPoint(from);
-    guide.lineToPoint(to);
-    DLToolbarStroke(guide, Color::redColor(), 1, cap);
+    DLToolbarStroke(DLToolbarLine(from, to), Color::redColor(), 1, cap);
 }
 
 // A shape standing upright with its upper end at (x, top): drawn in a frame

@@ -15,19 +15,6 @@ using platform::Shadow;
 
 namespace {
 
-BezierPath mCmdRect(double x, double y, double w, double h)
-{
-    return BezierPath::bezierPathWithRect(Rect(x, y, w, h));
-}
-
-BezierPath mCmdLine(Point a, Point b)
-{
-    BezierPath path;
-    path.moveToPoint(a);
-    path.lineToPoint(b);
-    return path;
-}
-
 // A bordered square: the solid rim square (under an outer shadow when one is
 // given), then its face 1 point smaller on every side in the gradient.
 void mBorderedSquare(const DLToolbarFinishes& f, const Rect& square, const Color& rim,
@@ -54,9 +41,9 @@ const Rect kMStackFront(4, 12, 17, 17);
 // `fade` in a layer, the upper left one casting the soft shadow.
 void mGroupSquares(const DLToolbarFinishes& f, const Color& rim, const Gradient& face, double fade)
 {
-    DLToolbarFillSolid(mCmdRect(13, 8, 11, 11), rim);
+    DLToolbarFillSolid(DLToolbarRect(13, 8, 11, 11), rim);
     DLToolbarInLayer(fade, [&] {
-        const BezierPath faded = mCmdRect(14, 9, 9, 9);
+        const BezierPath faded = DLToolbarRect(14, 9, 9, 9);
         f.fill(faded, face);
         f.highlight(faded);
     });
@@ -85,7 +72,7 @@ void mDrawScaleIcon(const DLToolbarFinishes& f, double baseDistance, double tipD
     triangles.appendBezierPath(DLClosedPolygon({{c - b, c - 3}, {c - b, c + 3}, {c - t, c}}));
     triangles.appendBezierPath(DLClosedPolygon({{c + b, c - 3}, {c + t, c}, {c + b, c + 3}}));
     DLToolbarFillSolid(triangles, DLToolbarFinishes::greyOutlineColor());
-    const BezierPath ring = DLToolbarCutOut(mCmdRect(8, 8, 17, 17), {mCmdRect(9, 9, 15, 15)});
+    const BezierPath ring = DLToolbarCutOut(DLToolbarRect(8, 8, 17, 17), {DLToolbarRect(9, 9, 15, 15)});
     f.fill(ring, f.itemGradient());
     f.highlight(ring);
 }
@@ -133,7 +120,7 @@ void DLLooksmith::drawMCombineWithItemColor(const Color& itemColor, const Color&
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         // The overlap in a darker shade, the rest kept 2 points clear of it.
-        const BezierPath overlap = mCmdRect(18.5, 12.5, 7, 7);
+        const BezierPath overlap = DLToolbarRect(18.5, 12.5, 7, 7);
         DLToolbarFillSolid(overlap, DLToolbarFinishes::shadowed(f.item(), 0.336));
         f.highlight(overlap);
         f.outline(overlap);
@@ -149,7 +136,7 @@ void DLLooksmith::drawMCombineWithItemColor(const Color& itemColor, const Color&
 void DLLooksmith::drawMHorizontalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        mDrawFlip(f, mCmdLine({16.5, 4}, {16.5, 28}), {{5.5, 8.5}, {13.5, 16.5}, {5.5, 24.5}},
+        mDrawFlip(f, DLToolbarLine({16.5, 4}, {16.5, 28}), {{5.5, 8.5}, {13.5, 16.5}, {5.5, 24.5}},
                   {{27.5, 8.5}, {27.5, 24.5}, {19.5, 16.5}});
     });
 }
@@ -157,7 +144,7 @@ void DLLooksmith::drawMHorizontalFlipWithItemColor(const Color& itemColor, const
 void DLLooksmith::drawMVerticalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        mDrawFlip(f, mCmdLine({5, 16.5}, {28, 16.5}), {{8.5, 5.5}, {24.5, 5.5}, {16.5, 13.5}},
+        mDrawFlip(f, DLToolbarLine({5, 16.5}, {28, 16.5}), {{8.5, 5.5}, {24.5, 5.5}, {16.5, 13.5}},
                   {{8.5, 27.5}, {16.5, 19.5}, {24.5, 27.5}});
     });
 }
@@ -165,11 +152,11 @@ void DLLooksmith::drawMVerticalFlipWithItemColor(const Color& itemColor, const C
 void DLLooksmith::drawMAlignWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(mCmdLine({7.5, 28}, {7.5, 4}), DLLooksmith::strokeMenu());
-        BezierPath borders = mCmdRect(10, 18, 10, 8);
+        DLToolbarStroke(DLToolbarLine({7.5, 28}, {7.5, 4}), DLLooksmith::strokeMenu());
+        BezierPath borders = DLToolbarRect(10, 18, 10, 8);
         borders.appendBezierPathWithRect(Rect(10, 6, 21, 8));
         DLToolbarFillSolid(borders, f.outlineColor());
-        for (const BezierPath& face : {mCmdRect(11, 19, 8, 6), mCmdRect(11, 7, 19, 6)}) {
+        for (const BezierPath& face : {DLToolbarRect(11, 19, 8, 6), DLToolbarRect(11, 7, 19, 6)}) {
             f.fill(face, f.itemGradient());
             f.highlight(face);
         }

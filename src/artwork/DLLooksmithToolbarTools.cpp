@@ -28,6 +28,54 @@ void mDrawExportNew(const Color& itemColor, const Color&)
     DLLooksmith::drawMExportNewWithItemColor(itemColor);
 }
 
+// The first row named `tool`, or none.
+const DLLooksmith::ToolbarTool* tbRowNamed(const QString& tool)
+{
+    const auto& table = DLLooksmith::toolbarToolTable();
+    const auto row = std::find_if(table.begin(), table.end(), [&](const DLLooksmith::ToolbarTool& candidate) {
+        return tool == QLatin1String(candidate.tool);
+    });
+    return row == table.end() ? nullptr : &*row;
+}
+
+// A button's icon drawing for each appearance (dark, light) and variant.
+struct TbChoice {
+    const char* selector;
+    DLLooksmith::ToolbarIconDrawing draw;
+};
+
+// The flip-direction button's icon: horizontal for "horizontal", vertical
+// for anything else, in the blue item colours.
+DLLooksmith::ToolbarIcon tbFlipIcon(const QString& orientation, bool light)
+{
+    using L = DLLooksmith;
+    static const TbChoice choices[2][2] = {
+        {{"drawTbVerticalFlipWithItemColor:secondaryItemColor:", &L::drawTbVerticalFlipWithItemColor},
+         {"drawTbHorizontalFlipWithItemColor:secondaryItemColor:", &L::drawTbHorizontalFlipWithItemColor}},
+        {{"drawMVerticalFlipWithItemColor:secondaryItemColor:", &L::drawMVerticalFlipWithItemColor},
+         {"drawMHorizontalFlipWithItemColor:secondaryItemColor:", &L::drawMHorizontalFlipWithItemColor}}};
+    const TbChoice& choice = choices[light][orientation == QLatin1String("horizontal")];
+    return {choice.selector, choice.draw, kTbIconSize, L::blueItem(), L::secondaryBlueItem()};
+}
+
+// The panel toggles: "left" and "bottom", blue while on and silver while
+// off; none for any other side.
+DLLooksmith::ToolbarIcon tbSplitToggleIcon(const QString& side, bool isOn, bool light)
+{
+    using L = DLLooksmith;
+    static const TbChoice choices[2][2] = {
+        {{"drawTbLeftViewWithItemColor:secondaryItemColor:", &L::drawTbLeftViewWithItemColor},
+         {"drawTbBottomViewWithItemColor:secondaryItemColor:", &L::drawTbBottomViewWithItemColor}},
+        {{"drawMLeftViewWithItemColor:secondaryItemColor:", &L::drawMLeftViewWithItemColor},
+         {"drawMBottomViewWithItemColor:secondaryItemColor:", &L::drawMBottomViewWithItemColor}}};
+    const bool bottom = side == QLatin1String("bottom");
+    if (!bottom && side != QLatin1String("left"))
+        return {};
+    const TbChoice& choice = choices[light][bottom];
+    return {choice.selector, choice.draw, kTbIconSize, isOn ? L::blueItem() : L::silverItem(),
+            isOn ? L::secondaryBlueItem() : L::secondaryWhiteItem()};
+}
+
 DLLooksmith::ToolbarIcon tbIconOf(const DLLooksmith::ToolbarTool& row, bool isOn)
 {
     const auto item = !isOn && row.itemColorWhileOff ? row.itemColorWhileOff : row.itemColor;
@@ -91,65 +139,37 @@ const std::vector<DLLooksmith::ToolbarTool>& DLLooksmith::toolbarToolTable()
 
 DLLooksmith::ToolbarIcon DLLooksmith::toolbarIconForTool(const QString& tool, bool isOn)
 {
-    const auto& table = toolbarToolTable();
-    const auto row = std::find_if(table.begin(), table.end(),
-                                  [&](const ToolbarTool& candidate) { return tool == QLatin1String(candidate.tool); });
-    return row == table.end() ? ToolbarIcon{} : tbIconOf(*row, isOn);
+    const ToolbarTool* row = tbRowNamed(tool);
+    return row ? tbIconOf(*row, isOn) : ToolbarIcon{};
 }
 
 DLLooksmith::ToolbarIcon DLLooksmith::lightToolbarIconForTool(const QString& tool)
 {
-    const auto& table = toolbarToolTable();
-    const auto row = std::find_if(table.begin(), table.end(),
-                                  [&](const ToolbarTool& candidate) { return tool == QLatin1String(candidate.tool); });
-    if (row == table.end())
+    const ToolbarTool* row = tbRowNamed(tool);
+    if (!row)
         return {};
     return {row->lightSelector, row->lightDraw, row->designSize, row->lightItemColor(),
             row->lightSecondaryItemColor ? row->lightSecondaryItemColor() : Color()};
 }
 
-DLLooksmith::ToolbarIcon DLLooksmith::lightToolbarFlipIcon(const QString& orientation)
-{
-    if (orientation == QLatin1String("horizontal"))
-        return {"drawMHorizontalFlipWithItemColor:secondaryItemColor:", &drawMHorizontalFlipWithItemColor,
-                kTbIconSize, blueItem(), secondaryBlueItem()};
-    return {"drawMVerticalFlipWithItemColor:secondaryItemColor:", &drawMVerticalFlipWithItemColor, kTbIconSize,
-            blueItem(), secondaryBlueItem()};
-}
-
-DLLooksmith::ToolbarIcon DLLooksmith::lightToolbarSplitToggleIcon(const QString& side, bool isOn)
-{
-    const Color item = isOn ? blueItem() : silverItem();
-    const Color secondary = isOn ? secondaryBlueItem() : secondaryWhiteItem();
-    if (side == QLatin1String("bottom"))
-        return {"drawMBottomViewWithItemColor:secondaryItemColor:", &drawMBottomViewWithItemColor, kTbIconSize,
-                item, secondary};
-    if (side == QLatin1String("left"))
-        return {"drawMLeftViewWithItemColor:secondaryItemColor:", &drawMLeftViewWithItemColor, kTbIconSize, item,
-                secondary};
-    return {};
-}
-
 DLLooksmith::ToolbarIcon DLLooksmith::toolbarFlipIcon(const QString& orientation)
 {
-    if (orientation == QLatin1String("horizontal"))
-        return {"drawTbHorizontalFlipWithItemColor:secondaryItemColor:", &drawTbHorizontalFlipWithItemColor,
-                kTbIconSize, blueItem(), secondaryBlueItem()};
-    return {"drawTbVerticalFlipWithItemColor:secondaryItemColor:", &drawTbVerticalFlipWithItemColor, kTbIconSize,
-            blueItem(), secondaryBlueItem()};
+    return tbFlipIcon(orientation, false);
+}
+
+DLLooksmith::ToolbarIcon DLLooksmith::lightToolbarFlipIcon(const QString& orientation)
+{
+    return tbFlipIcon(orientation, true);
 }
 
 DLLooksmith::ToolbarIcon DLLooksmith::toolbarSplitToggleIcon(const QString& side, bool isOn)
 {
-    const Color item = isOn ? blueItem() : silverItem();
-    const Color secondary = isOn ? secondaryBlueItem() : secondaryWhiteItem();
-    if (side == QLatin1String("bottom"))
-        return {"drawTbBottomViewWithItemColor:secondaryItemColor:", &drawTbBottomViewWithItemColor, kTbIconSize,
-                item, secondary};
-    if (side == QLatin1String("left"))
-        return {"drawTbLeftViewWithItemColor:secondaryItemColor:", &drawTbLeftViewWithItemColor, kTbIconSize, item,
-                secondary};
-    return {};
+    return tbSplitToggleIcon(side, isOn, false);
+}
+
+DLLooksmith::ToolbarIcon DLLooksmith::lightToolbarSplitToggleIcon(const QString& side, bool isOn)
+{
+    return tbSplitToggleIcon(side, isOn, true);
 }
 
 void DLLooksmith::drawToolbarIconInFlippedFrame(const ToolbarIcon& icon, const Rect& frame)

@@ -25,6 +25,9 @@ using platform::RGBA8;
 using platform::Size;
 using testsupport::artworkProbeMismatch;
 using testsupport::ArtworkRendering;
+using testsupport::describePixel;
+using testsupport::InkedExtent;
+using testsupport::inkedExtent;
 using testsupport::probeArtwork;
 using testsupport::renderArtwork;
 
@@ -36,32 +39,6 @@ const Color kLightBlack = Color::colorWithRed(0, 0, 0);
 
 using LightIcon = void (*)(const Color&, const Color&);
 using AlignIcon = void (*)(const Color&, const Color&, bool);
-
-// The extent of the inked pixels, in points.
-struct LightInk {
-    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
-};
-
-LightInk lightInk(const ArtworkRendering& r, int minAlpha = 1)
-{
-    LightInk ink;
-    const int h = r.bitmap.height();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < r.bitmap.width(); ++x)
-            if (r.bitmap.pixelRGBA8(x, y).a >= minAlpha) {
-                ink.minX = std::min(ink.minX, x / r.scale);
-                ink.maxX = std::max(ink.maxX, (x + 1) / r.scale);
-                ink.minY = std::min(ink.minY, (h - 1 - y) / r.scale);
-                ink.maxY = std::max(ink.maxY, (h - y) / r.scale);
-            }
-    return ink;
-}
-
-std::string lightDescribe(const RGBA8& p)
-{
-    return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", "
-        + std::to_string(p.a) + ")";
-}
 
 int brightness(const RGBA8& p)
 {
@@ -98,7 +75,7 @@ TEST(ToolbarLightIcons, PullDownsReachTheirWidthAndEndInADarkGreyMarkerAtTheBase
                 platform::Context::current()->translateCTM(0, 2);
                 c.draw(DLLooksmith::blueItem(), DLLooksmith::secondaryBlueItem());
             });
-            const LightInk ink = lightInk(r);
+            const InkedExtent ink = inkedExtent(r);
             EXPECT_NEAR(ink.maxX, c.marker + 7, 0.6);
             EXPECT_GE(ink.minY, 2 - 1e-9) << "nothing below the baseline";
             EXPECT_EQ(artworkProbeMismatch(r, {c.marker + 3.5, 2 + 2.75}, Color::darkGrayColor(), 3), "");
@@ -119,7 +96,7 @@ TEST(ToolbarLightIcons, BezierPenStaysLeftOfItsHolderInItsWideImage)
     for (const double scale : {1.0, 2.0}) {
         const auto* rep = image->bestRepresentationForScale(scale);
         ASSERT_TRUE(rep);
-        const LightInk ink = lightInk({rep->bitmap, scale, {37, 32}});
+        const InkedExtent ink = inkedExtent({rep->bitmap, scale, {37, 32}});
         EXPECT_LE(ink.maxX, 27) << scale;
         EXPECT_GE(ink.maxX, 26.5) << "the holder's outline" << scale;
     }
@@ -130,7 +107,7 @@ TEST(ToolbarLightIcons, LivePreviewBroadcastIsClippedToItsWedgeAndStrokedInTheIt
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         const auto r = renderLight(&DLLooksmith::drawMFlickstageWithItemColor, kLightRed, kLightBlue, scale);
-        EXPECT_GE(lightInk(r).minX, std::floor(1.5 * scale) / scale);
+        EXPECT_GE(inkedExtent(r).minX, std::floor(1.5 * scale) / scale);
         // Both arcs where they cross y 16: the item colour itself, not its
         // darker outline shade.
         EXPECT_EQ(artworkProbeMismatch(r, {9.5, 16}, kLightRed, 2), "");
@@ -144,7 +121,7 @@ TEST(ToolbarLightIcons, ExportHidesItsUpperArrowAndKeepsItsShadowOnTheTrayFace)
         SCOPED_TRACE(scale);
         const auto r =
             renderArtwork({32, 56}, scale, [] { DLLooksmith::drawMExportNewWithItemColor(DLLooksmith::whiteItem()); });
-        EXPECT_LE(lightInk(r).maxY, 32) << "the copy at y 34 to 51.5 never shows";
+        EXPECT_LE(inkedExtent(r).maxY, 32) << "the copy at y 34 to 51.5 never shows";
         // Above the tray beside the shaft, clear of the halo: where the
         // shadow of the arrow's head would reach unclipped.
         EXPECT_EQ(probeArtwork(r, {12, 22.75}).a, 0);
@@ -155,7 +132,7 @@ TEST(ToolbarLightIcons, ExportHidesItsUpperArrowAndKeepsItsShadowOnTheTrayFace)
         const RGBA8 underFoot = probeArtwork(r, {16, 12.6});
         const RGBA8 haloOnly = probeArtwork(r, {14.25, 12.25});
         EXPECT_LT(brightness(underFoot) + 6, brightness(haloOnly))
-            << lightDescribe(underFoot) << " vs " << lightDescribe(haloOnly);
+            << describePixel(underFoot) << " vs " << describePixel(haloOnly);
     }
 }
 
@@ -181,8 +158,8 @@ TEST(ToolbarLightIcons, ItemGradientRunsDownFromTheItemColourExceptOnThePanelTog
             const RGBA8 top = probeArtwork(r, c.top), bottom = probeArtwork(r, c.bottom);
             ASSERT_EQ(top.a, 255);
             ASSERT_EQ(bottom.a, 255);
-            EXPECT_EQ(top.b > top.r, c.secondaryOnTop) << lightDescribe(top);
-            EXPECT_EQ(bottom.b > bottom.r, !c.secondaryOnTop) << lightDescribe(bottom);
+            EXPECT_EQ(top.b > top.r, c.secondaryOnTop) << describePixel(top);
+            EXPECT_EQ(bottom.b > bottom.r, !c.secondaryOnTop) << describePixel(bottom);
         }
 }
 
@@ -276,10 +253,10 @@ TEST(ToolbarLightIcons, GroupAndUngroupRimFadeAndBoxTheirSquaresDifferently)
             for (const auto& [f, u, m] : {std::tuple{faded.r, full.r, rim.r}, std::tuple{faded.g, full.g, rim.g},
                                           std::tuple{faded.b, full.b, rim.b}})
                 EXPECT_NEAR(int(f), c.fade * u + (1 - c.fade) * m, 8)
-                    << lightDescribe(faded) << " from " << lightDescribe(full) << " and " << lightDescribe(rim);
+                    << describePixel(faded) << " from " << describePixel(full) << " and " << describePixel(rim);
             const bool red = full.r > 200 && full.g < 90;
             const bool grey = std::abs(int(full.r) - int(full.b)) < 12;
-            EXPECT_TRUE(c.itemFaces ? red : grey) << lightDescribe(full);
+            EXPECT_TRUE(c.itemFaces ? red : grey) << describePixel(full);
             // The box's top side: the item gradient, or a thin opaque line.
             if (c.itemFaces)
                 EXPECT_EQ(artworkProbeMismatch(r, {16, 27.5}, DLLooksmith::tbNormalColor(), 2), "");
@@ -339,7 +316,7 @@ TEST(ToolbarLightIcons, PerCallGettersAnswerByNameWithTheWholePicture)
                 platform::Context::current()->translateCTM(4, 4);
                 draw(DLLooksmith::blueItem(), DLLooksmith::secondaryBlueItem());
             });
-            const LightInk ink = lightInk(r);
+            const InkedExtent ink = inkedExtent(r);
             EXPECT_GE(ink.minX, 4);
             EXPECT_GE(ink.minY, 4);
             EXPECT_LE(ink.maxX, 36);
@@ -468,7 +445,7 @@ TEST(ToolbarLightAlignIcons, GuidesBarsAndSquaresWhereTheyBelong)
             for (const Probe& p : c.probes) {
                 const RGBA8 got = probeArtwork(r, p.at);
                 const std::string where =
-                    "(" + std::to_string(p.at.x) + ", " + std::to_string(p.at.y) + ") " + lightDescribe(got);
+                    "(" + std::to_string(p.at.x) + ", " + std::to_string(p.at.y) + ") " + describePixel(got);
                 switch (p.expect) {
                 case Probe::Red:
                     EXPECT_TRUE(red(got)) << where;
@@ -511,8 +488,8 @@ TEST(ToolbarLightAlignIcons, UprightShapesPutTheItemColourAtTheirUpperEnd)
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
             const auto r = renderArtwork({32, 32}, scale, c.draw);
             const RGBA8 top = probeArtwork(r, c.top), foot = probeArtwork(r, c.foot);
-            EXPECT_GT(top.r, top.b) << lightDescribe(top);
-            EXPECT_GT(foot.b, foot.r) << lightDescribe(foot);
+            EXPECT_GT(top.r, top.b) << describePixel(top);
+            EXPECT_GT(foot.b, foot.r) << describePixel(foot);
         }
 }
 
@@ -528,7 +505,7 @@ TEST(ToolbarLightToolTable, EveryToolHasALightIconInItsLightColours)
         EXPECT_TRUE(QString::fromLatin1(icon.selector).startsWith(QStringLiteral("drawM")));
         EXPECT_TRUE(drawings.contains(QString::fromLatin1(icon.selector))) << icon.selector;
         const auto r = renderArtwork(icon.designSize, 1, [&] { icon.draw(icon.itemColor, icon.secondaryItemColor); });
-        EXPECT_GT(lightInk(r).maxX, 0);
+        EXPECT_GT(inkedExtent(r).maxX, 0);
     }
     struct Case {
         const char* tool;

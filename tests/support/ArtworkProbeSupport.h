@@ -73,4 +73,30 @@ inline std::string artworkProbeMismatch(const ArtworkRendering& rendering, platf
     return out.str();
 }
 
+// The extent of the pixels with at least `minAlpha`, in points (y up).
+struct InkedExtent {
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+};
+
+inline InkedExtent inkedExtent(const ArtworkRendering& r, int minAlpha = 1)
+{
+    InkedExtent extent;
+    const int h = r.bitmap.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < r.bitmap.width(); ++x)
+            if (r.bitmap.pixelRGBA8(x, y).a >= minAlpha) {
+                extent.minX = std::min(extent.minX, x / r.scale);
+                extent.maxX = std::max(extent.maxX, (x + 1) / r.scale);
+                extent.minY = std::min(extent.minY, (h - 1 - y) / r.scale);
+                extent.maxY = std::max(extent.maxY, (h - y) / r.scale);
+            }
+    return extent;
+}
+
+inline std::string describePixel(const platform::RGBA8& p)
+{
+    return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", "
+        + std::to_string(p.a) + ")";
+}
+
 } // namespace testsupport
