@@ -190,11 +190,7 @@ TEST(ToolbarDarkIcons, ItemGradientPutsTheItemColourOnTopExceptOnThePanelToggles
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
             const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kRed, kBlue); });
-            const RGBA8 top = probeArtwork(r, c.top), bottom = probeArtwork(r, c.bottom);
-            ASSERT_EQ(top.a, 255);
-            ASSERT_EQ(bottom.a, 255);
-            EXPECT_EQ(top.b > top.r, c.secondaryOnTop) << describePixel(top);
-            EXPECT_EQ(bottom.b > bottom.r, !c.secondaryOnTop) << describePixel(bottom);
+            EXPECT_EQ(testsupport::itemGradientDirectionMismatch(r, c.top, c.bottom, c.secondaryOnTop), "");
         }
 }
 
@@ -203,15 +199,7 @@ TEST(ToolbarDarkIcons, TextIconsInnerShadowIsFainterThanTheTopHighlight)
     // On a black fill the brightest opaque pixel is the inner shadow's white:
     // 0.3 for the letter, 0.44 for the raised rectangle.
     const auto brightest = [](void (*draw)(const Color&, const Color&)) {
-        const auto r = renderArtwork({32, 32}, 2, [&] { draw(kBlack, kBlack); });
-        int most = 0;
-        for (int y = 0; y < r.bitmap.height(); ++y)
-            for (int x = 0; x < r.bitmap.width(); ++x) {
-                const RGBA8 p = r.bitmap.pixelRGBA8(x, y);
-                if (p.a == 255)
-                    most = std::max(most, int(p.r));
-            }
-        return most;
+        return testsupport::brightestOpaqueRed(renderArtwork({32, 32}, 2, [&] { draw(kBlack, kBlack); }));
     };
     const int text = brightest(&DLLooksmith::drawTbTextWithItemColor);
     const int rectangle = brightest(&DLLooksmith::drawTbRectangleWithItemColor);

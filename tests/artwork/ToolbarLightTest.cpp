@@ -155,11 +155,7 @@ TEST(ToolbarLightIcons, ItemGradientRunsDownFromTheItemColourExceptOnThePanelTog
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
             const auto r = renderLight(c.draw, kLightRed, kLightBlue, scale);
-            const RGBA8 top = probeArtwork(r, c.top), bottom = probeArtwork(r, c.bottom);
-            ASSERT_EQ(top.a, 255);
-            ASSERT_EQ(bottom.a, 255);
-            EXPECT_EQ(top.b > top.r, c.secondaryOnTop) << describePixel(top);
-            EXPECT_EQ(bottom.b > bottom.r, !c.secondaryOnTop) << describePixel(bottom);
+            EXPECT_EQ(testsupport::itemGradientDirectionMismatch(r, c.top, c.bottom, c.secondaryOnTop), "");
         }
 }
 
@@ -180,14 +176,7 @@ TEST(ToolbarLightIcons, OnlyTheTextToolAmongTheShapesHasAnInnerShadowAndItIsFain
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = renderLight(c.draw, kLightBlack, kLightBlack, 2);
-        int most = 0;
-        for (int y = 0; y < r.bitmap.height(); ++y)
-            for (int x = 0; x < r.bitmap.width(); ++x) {
-                const RGBA8 p = r.bitmap.pixelRGBA8(x, y);
-                if (p.a == 255)
-                    most = std::max(most, int(p.r));
-            }
+        const int most = testsupport::brightestOpaqueRed(renderLight(c.draw, kLightBlack, kLightBlack, 2));
         EXPECT_LE(most, c.most);
         EXPECT_GE(most, c.least);
     }

@@ -99,4 +99,30 @@ inline std::string describePixel(const platform::RGBA8& p)
         + std::to_string(p.a) + ")";
 }
 
+// Drawn with a red item colour and a blue secondary one: empty when red
+// rules at `top` and blue at `bottom` (or the other way round when the
+// secondary colour should be on top), otherwise what was found.
+inline std::string itemGradientDirectionMismatch(const ArtworkRendering& r, platform::Point top,
+                                                 platform::Point bottom, bool secondaryOnTop)
+{
+    const platform::RGBA8 upper = probeArtwork(r, top), lower = probeArtwork(r, bottom);
+    const bool opaque = upper.a == 255 && lower.a == 255;
+    if (opaque && (upper.b > upper.r) == secondaryOnTop && (lower.b > lower.r) == !secondaryOnTop)
+        return {};
+    return "top " + describePixel(upper) + ", bottom " + describePixel(lower);
+}
+
+// The largest red level among the fully opaque pixels.
+inline int brightestOpaqueRed(const ArtworkRendering& r)
+{
+    int most = 0;
+    for (int y = 0; y < r.bitmap.height(); ++y)
+        for (int x = 0; x < r.bitmap.width(); ++x) {
+            const platform::RGBA8 p = r.bitmap.pixelRGBA8(x, y);
+            if (p.a == 255)
+                most = std::max(most, int(p.r));
+        }
+    return most;
+}
+
 } // namespace testsupport
