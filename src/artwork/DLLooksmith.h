@@ -200,7 +200,7 @@ public:
     static std::shared_ptr<platform::Image> imageOfTbHorizontalFlipWithItemColor(
         const platform::Color& itemColor, const platform::Color& secondaryItemColor);
 
-    // The dark toolbar's tool table (DLLooksmithToolbarTools.cpp): the one
+    // The toolbar's tool table (DLLooksmithToolbarTools.cpp): the one
     // place that says which icon and which palette colours a toolbar button
     // shows; the button cells read it rather than keep their own copy.
     using ToolbarIconDrawing = void (*)(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
