@@ -303,7 +303,7 @@ public:
     static std::shared_ptr<platform::Image> imageOfTbHorizontalFlipWithItemColor(
         const platform::Color& itemColor, const platform::Color& secondaryItemColor);
 
-    // The dark toolbar's tool table (DLLooksmithToolbarTools.cpp): the one
+    // The toolbar's tool table (DLLooksmithToolbarTools.cpp): the one
     // place that says which icon and which palette colours a toolbar button
     // shows; the button cells read it rather than keep their own copy.
     using ToolbarIconDrawing = void (*)(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
@@ -316,6 +316,11 @@ public:
         PaletteColorAccessor itemColor;
         PaletteColorAccessor secondaryItemColor; // null: the icon takes one colour
         PaletteColorAccessor itemColorWhileOff;  // null: the state changes nothing
+        // The same button's icon and colours on the light toolbar.
+        const char* lightSelector;
+        ToolbarIconDrawing lightDraw;
+        PaletteColorAccessor lightItemColor;
+        PaletteColorAccessor lightSecondaryItemColor; // null: the icon takes one colour
     };
     static const std::vector<ToolbarTool>& toolbarToolTable();
     // An icon ready to draw with its two colours (the secondary one unused
@@ -388,6 +393,120 @@ public:
     static std::shared_ptr<platform::Image> imageOfIconOutlineLooksmith();
     static std::shared_ptr<platform::Image> imageOfWarningIcon();
     static std::shared_ptr<platform::Image> imageOfLockSmallWithLocked(bool locked);
+
+    // ---- light-appearance toolbar, menu and alignment icons (DLLooksmithToolbarLight.cpp)
+    // Fixed drawings at design size from the origin, tinted by the caller's
+    // item colours: coloured parts rimmed by the item colour shadowed by 0.5,
+    // silver parts by a grey line, menu markers dark grey. 32 × 32, the
+    // Bezier pen 37 × 32; the pull-down ones reach past x 32 to their marker.
+    // Commands and buttons in DLLooksmithToolbarLightCommands.cpp.
+    static void drawMRectWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMOvalWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMTextWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMBezierWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMPolygonWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMStarWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMUnionWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMIntersectionWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor);
+    static void drawMDifferenceWithItemColor(const platform::Color& itemColor,
+                                             const platform::Color& secondaryItemColor);
+    static void drawMCreateCanvasWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor);
+    static void drawMFrameWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMFrontWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMBackWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMSymbolWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMGroupWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMUngroupWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMCombineWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMFlickstageWithItemColor(const platform::Color& itemColor,
+                                             const platform::Color& secondaryItemColor);
+    static void drawMFeedbackWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMHorizontalFlipWithItemColor(const platform::Color& itemColor,
+                                                 const platform::Color& secondaryItemColor);
+    static void drawMVerticalFlipWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor);
+    static void drawMAlignWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMLeftViewWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMBottomViewWithItemColor(const platform::Color& itemColor,
+                                             const platform::Color& secondaryItemColor);
+    static void drawMShapesWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMContractWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMExpandWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawMExportNewWithItemColor(const platform::Color& itemColor);
+    // Alignment and distribution, 32 × 32 (DLLooksmithToolbarLightAlign.cpp): a
+    // red guide, bars or squares in the item gradient and, with `hasCanvas`,
+    // the grey outline of the canvas they align to.
+    static void drawMAlignVTopWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor,
+                                            bool hasCanvas);
+    static void drawMAlignVCenterWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor, bool hasCanvas);
+    static void drawMAlignVBottomWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor, bool hasCanvas);
+    static void drawMAlignHLeftWithItemColor(const platform::Color& itemColor,
+                                             const platform::Color& secondaryItemColor, bool hasCanvas);
+    static void drawMAlignHCenterWithItemColor(const platform::Color& itemColor,
+                                               const platform::Color& secondaryItemColor, bool hasCanvas);
+    static void drawMAlignHRightWithItemColor(const platform::Color& itemColor,
+                                              const platform::Color& secondaryItemColor, bool hasCanvas);
+    static void drawMAlignHDistributeWithItemColor(const platform::Color& itemColor,
+                                                   const platform::Color& secondaryItemColor);
+    static void drawMAlignVDistributeWithItemColor(const platform::Color& itemColor,
+                                                   const platform::Color& secondaryItemColor);
+    // Images at the design size, new on each call: the shape, boolean and flip
+    // icons for the shapes and combine menus, and the alignment icons.
+    static std::shared_ptr<platform::Image> imageOfMRectWithItemColor(const platform::Color& itemColor,
+                                                                      const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfMOvalWithItemColor(const platform::Color& itemColor,
+                                                                      const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfMTextWithItemColor(const platform::Color& itemColor,
+                                                                      const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfMPolygonWithItemColor(const platform::Color& itemColor,
+                                                                         const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfMStarWithItemColor(const platform::Color& itemColor,
+                                                                      const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfMBezierWithItemColor(const platform::Color& itemColor,
+                                                                        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfMUnionWithItemColor(const platform::Color& itemColor,
+                                                                       const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMIntersectionWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfMDifferenceWithItemColor(const platform::Color& itemColor,
+                                                                            const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMVerticalFlipWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMHorizontalFlipWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMAlignHDistributeWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image>
+    imageOfMAlignVDistributeWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfMAlignVTopWithItemColor(const platform::Color& itemColor,
+                                                                           const platform::Color& secondaryItemColor,
+                                                                           bool hasCanvas);
+    static std::shared_ptr<platform::Image> imageOfMAlignVCenterWithItemColor(const platform::Color& itemColor,
+                                                                              const platform::Color& secondaryItemColor,
+                                                                              bool hasCanvas);
+    static std::shared_ptr<platform::Image> imageOfMAlignVBottomWithItemColor(const platform::Color& itemColor,
+                                                                              const platform::Color& secondaryItemColor,
+                                                                              bool hasCanvas);
+    static std::shared_ptr<platform::Image> imageOfMAlignHLeftWithItemColor(const platform::Color& itemColor,
+                                                                            const platform::Color& secondaryItemColor,
+                                                                            bool hasCanvas);
+    static std::shared_ptr<platform::Image> imageOfMAlignHCenterWithItemColor(const platform::Color& itemColor,
+                                                                              const platform::Color& secondaryItemColor,
+                                                                              bool hasCanvas);
+    static std::shared_ptr<platform::Image> imageOfMAlignHRightWithItemColor(const platform::Color& itemColor,
+                                                                             const platform::Color& secondaryItemColor,
+                                                                             bool hasCanvas);
+    // The light toolbar's icons from the tool table and the same rules as
+    // the dark ones (DLLooksmithToolbarTools.cpp): by tool name ("canvas" is
+    // the new-canvas icon; the state changes no colour), the flip button by
+    // orientation, the panel toggles by side, blue while on, silver while off.
+    static ToolbarIcon lightToolbarIconForTool(const QString& tool);
+    static ToolbarIcon lightToolbarFlipIcon(const QString& orientation);
+    static ToolbarIcon lightToolbarSplitToggleIcon(const QString& side, bool isOn);
 
     // ---- the drawing table
     // Every drawing, as its selector is written ("drawTouchBarNewDocumentWithFrame:resizing:"),

@@ -52,6 +52,7 @@ const std::vector<DLLooksmithPart>& DLLooksmithParts()
     static const std::vector<DLLooksmithPart> parts = {
         DLLooksmithFacesPart(),   DLLooksmithControlFacesPart(), DLLooksmithToolbarDarkPart(),
         DLLooksmithGlyphsPart(),  DLLooksmithDevicesPart(),
+        DLLooksmithToolbarLightPart(),
     };
     return parts;
 }

@@ -27,6 +27,8 @@ DLLooksmithPart DLLooksmithToolbarDarkPart();
 DLLooksmithPart DLLooksmithGlyphsPart();
 // Live-preview device pictures; the application icon.
 DLLooksmithPart DLLooksmithDevicesPart();
+// Toolbar and menu icons of the light appearance; alignment icons.
+DLLooksmithPart DLLooksmithToolbarLightPart();
 
 // Every part, made once.
 const std::vector<DLLooksmithPart>& DLLooksmithParts();

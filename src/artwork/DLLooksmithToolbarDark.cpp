@@ -37,45 +37,6 @@ void tbInFrame(Size design, const Rect& frame, qint64 resizing, const Color& ite
     body(finishes);
 }
 
-Point tbPolar(Point centre, double radius, double degrees)
-{
-    const double angle = degrees * M_PI / 180;
-    return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
-}
-
-// A curved arrow running counter-clockwise around `centre` between two radii,
-// its head past the end.
-void tbAppendCurvedArrow(BezierPath& path, Point centre, double inner, double outer, double start, double sweep)
-{
-    const double end = start + sweep;
-    path.moveToPoint(tbPolar(centre, outer, start));
-    path.appendBezierPathWithArcWithCenter(centre, outer, start, end);
-    path.lineToPoint(tbPolar(centre, outer + 1.75, end));
-    path.lineToPoint(tbPolar(centre, (inner + outer) / 2, end + 28));
-    path.lineToPoint(tbPolar(centre, inner - 1.75, end));
-    path.lineToPoint(tbPolar(centre, inner, end));
-    path.appendBezierPathWithArcWithCenter(centre, inner, end, start, true);
-    path.closePath();
-}
-
-// A plus sign centred at the point: arms `half` long each way, `thick` wide.
-BezierPath tbPlus(Point c, double half, double thick)
-{
-    const double t = thick / 2;
-    return DLClosedPolygon({{c.x - t, c.y - half},
-                            {c.x + t, c.y - half},
-                            {c.x + t, c.y - t},
-                            {c.x + half, c.y - t},
-                            {c.x + half, c.y + t},
-                            {c.x + t, c.y + t},
-                            {c.x + t, c.y + half},
-                            {c.x - t, c.y + half},
-                            {c.x - t, c.y + t},
-                            {c.x - half, c.y + t},
-                            {c.x - half, c.y - t},
-                            {c.x - t, c.y - t}});
-}
-
 BezierPath tbPentagon()
 {
     return DLToolbarStarPath({16.25, 14.75}, 5, 13.25, 0);
@@ -85,20 +46,6 @@ BezierPath tbPentagon()
 BezierPath tbStar()
 {
     return DLToolbarStarPath({16.5, 14.75}, 5, 13.25, 6.1);
-}
-
-// A capital A with its counter cut out, in (5, 4)–(28, 28).
-BezierPath tbLetterA()
-{
-    return DLToolbarCutOut(DLClosedPolygon({{5, 4},
-                                            {10.5, 4},
-                                            {12.3, 9.5},
-                                            {20.7, 9.5},
-                                            {22.5, 4},
-                                            {28, 4},
-                                            {19.2, 28},
-                                            {13.8, 28}}),
-                           {DLClosedPolygon({{14.1, 14.5}, {18.9, 14.5}, {16.5, 21.8}})});
 }
 
 // The window outline of the panel toggles, (1, 7)–(24, 25) less the pane.
@@ -129,7 +76,7 @@ void tbDrawStar(const DLToolbarFinishes& f)
 
 void tbDrawText(const DLToolbarFinishes& f)
 {
-    const BezierPath letter = tbLetterA();
+    const BezierPath letter = DLToolbarLetterA(4, 28);
     f.fillWithShadow(letter, f.itemGradient(), f.edgeShadow());
     // Softer than the top highlight: the letter's strokes are thin.
     DLDrawInnerShadow(letter, DLToolbarFinishes::shadowOf(Color::whiteColor().colorWithAlphaComponent(0.3), 0, -1, 1),
@@ -163,10 +110,8 @@ void tbDrawBezier(const DLToolbarFinishes& f)
     holder.appendBezierPathWithArcFromPoint({11, 10}, {11, 8}, 2);
     holder.closePath();
     f.raised(holder, f.itemGradient());
-    BezierPath slit;
-    slit.moveToPoint({18.5, 16.5});
-    slit.lineToPoint({18.5, 27.5});
-    DLToolbarStroke(slit, DLToolbarFinishes::shadowed(DLLooksmith::tbNormalColor(), 0.8));
+    DLToolbarStroke(DLToolbarLine({18.5, 16.5}, {18.5, 27.5}),
+                    DLToolbarFinishes::shadowed(DLLooksmith::tbNormalColor(), 0.8));
     const Color ring = DLToolbarFinishes::highlighted(DLLooksmith::tbNormalColor(), 0.8);
     for (const Rect& handle : {Rect(16.75, 27.75, 3.5, 3.5), Rect(1.75, 12.75, 3.5, 3.5)}) {
         const BezierPath oval = BezierPath::bezierPathWithOvalInRect(handle);
@@ -177,32 +122,9 @@ void tbDrawBezier(const DLToolbarFinishes& f)
 
 void tbDrawFrame(const DLToolbarFinishes& f)
 {
-    // Dotted border: seven 2-point squares a side, 4 points apart, corners shared.
-    BezierPath dots;
-    for (int i = 0; i < 7; ++i) {
-        const double along = 3 + 4 * i;
-        dots.appendBezierPathWithRect(Rect(along, 3, 2, 2));
-        dots.appendBezierPathWithRect(Rect(along, 27, 2, 2));
-        if (i > 0 && i < 6) {
-            dots.appendBezierPathWithRect(Rect(3, along, 2, 2));
-            dots.appendBezierPathWithRect(Rect(27, along, 2, 2));
-        }
-    }
-    f.fill(dots, f.itemGradient());
+    f.fill(DLToolbarFrameDots(), f.itemGradient());
     // A double-headed arrow from lower left to upper right, cut from the square.
-    const double c = std::sqrt(0.5);
-    BezierPath arrow;
-    bool first = true;
-    for (const Point& p : {Point{-6.5, 0}, Point{-3, 3}, Point{-3, 1}, Point{3, 1}, Point{3, 3}, Point{6.5, 0},
-                           Point{3, -3}, Point{3, -1}, Point{-3, -1}, Point{-3, -3}}) {
-        const Point turned{16 + c * (p.x - p.y), 16 + c * (p.x + p.y)};
-        if (first)
-            arrow.moveToPoint(turned);
-        else
-            arrow.lineToPoint(turned);
-        first = false;
-    }
-    arrow.closePath();
+    const BezierPath arrow = DLToolbarDiagonalArrow({16, 16}, 6.5 * std::sqrt(0.5));
     const BezierPath square = DLToolbarCutOut(BezierPath::bezierPathWithRoundedRect(Rect(8, 8, 16, 16), 3, 3), {arrow});
     f.fill(square, f.silverGradient());
     f.highlight(square);
@@ -234,11 +156,8 @@ DL_TB_FRAME_VARIANT(Frame, kTbToolDesign, tbDrawFrame)
 void DLLooksmith::drawTbSymbolWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        const Point centre{17, 16};
-        BezierPath arrows;
-        for (int i = 0; i < 3; ++i)
-            tbAppendCurvedArrow(arrows, centre, 5, 7.5, 90 + 120 * i, 70);
-        f.raised(DLToolbarCutOut(BezierPath::bezierPathWithOvalInRect(Rect(5, 4, 24, 24)), {arrows}),
+        f.raised(DLToolbarCutOut(BezierPath::bezierPathWithOvalInRect(Rect(5, 4, 24, 24)),
+                                 {DLToolbarChasingArrows({17, 16})}),
                  f.itemGradient());
         DLDrawToolbarMenuMarker(27);
     });
@@ -261,7 +180,7 @@ void DLLooksmith::drawTbCreateCanvasWithItemColor(const Color& itemColor, const 
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         const BezierPath sheet = DLToolbarCutOut(DLClosedPolygon({{1, 4}, {31, 4}, {31, 22}, {25, 28}, {1, 28}}),
-                                                 {tbPlus({14, 16}, 6, 2.5)});
+                                                 {DLToolbarPlus({14, 16}, 6, 2.5)});
         f.raised(sheet, f.itemGradient());
         const BezierPath corner = DLClosedPolygon({{25, 22}, {31, 22}, {25, 28}});
         f.fillSolidWithShadow(corner, DLToolbarFinishes::highlighted(DLLooksmith::tbNormalColor(), 0.8),
@@ -335,14 +254,8 @@ void DLLooksmith::drawTbFlickstageWithItemColor(const Color& itemColor, const Co
 void DLLooksmith::drawTbFeedbackWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        BezierPath bubble;
-        const Point centre{16, 16};
-        bubble.moveToPoint(tbPolar(centre, 12, 250));
-        bubble.appendBezierPathWithArcWithCenter(centre, 12, 250, 215);
-        bubble.lineToPoint({6, 3});
-        bubble.closePath();
         const BezierPath mark =
-            DLToolbarCutOut(bubble, {BezierPath::bezierPathWithRoundedRect(Rect(14.75, 13, 2.5, 9), 1.25, 1.25),
+            DLToolbarCutOut(DLToolbarSpeechBubble({16, 16}, 12, {6, 3}), {BezierPath::bezierPathWithRoundedRect(Rect(14.75, 13, 2.5, 9), 1.25, 1.25),
                                      BezierPath::bezierPathWithOvalInRect(Rect(14.75, 8.5, 2.5, 2.5))});
         f.raised(mark, f.itemGradient());
     });

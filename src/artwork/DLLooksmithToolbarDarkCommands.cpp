@@ -13,47 +13,24 @@ using platform::Shadow;
 
 namespace {
 
-Shadow tbSoftShadow()
-{
-    return DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.49), 1, -1, 2);
-}
-
-Shadow tbDarkerSoftShadow()
-{
-    return DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.53), 1, -1, 2);
-}
-
-BezierPath tbRect(double x, double y, double w, double h)
-{
-    return BezierPath::bezierPathWithRect(Rect(x, y, w, h));
-}
-
-BezierPath tbLine(Point a, Point b)
-{
-    BezierPath path;
-    path.moveToPoint(a);
-    path.lineToPoint(b);
-    return path;
-}
-
 // The three stacked squares of the arrange icons, rear to front.
 BezierPath tbStackRear()
 {
-    return tbRect(12, 4, 17, 17);
+    return DLToolbarRect(12, 4, 17, 17);
 }
 BezierPath tbStackMiddle()
 {
-    return tbRect(8, 8, 17, 17);
+    return DLToolbarRect(8, 8, 17, 17);
 }
 BezierPath tbStackFront()
 {
-    return tbRect(4, 12, 17, 17);
+    return DLToolbarRect(4, 12, 17, 17);
 }
 
 // The square ring of expand and contract.
 BezierPath tbRing()
 {
-    return DLToolbarCutOut(tbRect(8, 8, 17, 17), {tbRect(10, 10, 13, 13)});
+    return DLToolbarCutOut(DLToolbarRect(8, 8, 17, 17), {DLToolbarRect(10, 10, 13, 13)});
 }
 
 // Two triangles on either side of the mirror line, pointing at it.
@@ -70,10 +47,10 @@ void DLLooksmith::drawTbFrontWithItemColor(const Color& itemColor, const Color& 
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         DLDrawWithOuterShadow(f.edgeShadow(), 1, [&] {
-            f.fillWithShadow(tbStackRear(), f.silverGradient(), tbSoftShadow());
-            f.fillWithShadow(tbStackMiddle(), f.silverGradient(), tbDarkerSoftShadow());
+            f.fillWithShadow(tbStackRear(), f.silverGradient(), DLToolbarFinishes::softShadow());
+            f.fillWithShadow(tbStackMiddle(), f.silverGradient(), DLToolbarFinishes::darkerSoftShadow());
             f.highlight(tbStackMiddle());
-            f.fillWithShadow(tbStackFront(), f.itemGradient(), tbSoftShadow());
+            f.fillWithShadow(tbStackFront(), f.itemGradient(), DLToolbarFinishes::softShadow());
             f.highlight(tbStackFront());
         });
     });
@@ -85,8 +62,8 @@ void DLLooksmith::drawTbBackWithItemColor(const Color& itemColor, const Color& s
         DLDrawWithOuterShadow(f.edgeShadow(), 1, [&] {
             f.fill(tbStackRear(), f.itemGradient());
             f.highlight(tbStackRear());
-            f.fillWithShadow(tbStackMiddle(), f.silverGradient(), tbSoftShadow());
-            f.fillWithShadow(tbStackFront(), f.silverGradient(), tbDarkerSoftShadow());
+            f.fillWithShadow(tbStackMiddle(), f.silverGradient(), DLToolbarFinishes::softShadow());
+            f.fillWithShadow(tbStackFront(), f.silverGradient(), DLToolbarFinishes::darkerSoftShadow());
             f.highlight(tbStackFront());
         });
     });
@@ -98,14 +75,12 @@ namespace {
 void tbGroupSquares(const DLToolbarFinishes& f, const platform::Gradient& gradient, double fade)
 {
     const auto square = [&](const BezierPath& path) {
-        f.fillWithShadow(path, gradient, tbSoftShadow());
+        f.fillWithShadow(path, gradient, DLToolbarFinishes::softShadow());
         f.highlight(path);
     };
-    DLToolbarInLayer(fade, [&] { square(tbRect(14, 9, 9, 9)); });
-    square(tbRect(9, 14, 9, 9));
+    DLToolbarInLayer(fade, [&] { square(DLToolbarRect(14, 9, 9, 9)); });
+    square(DLToolbarRect(9, 14, 9, 9));
 }
-
-constexpr Point kTbGroupCorners[] = {{4.5, 4.5}, {27.5, 4.5}, {4.5, 27.5}, {27.5, 27.5}};
 
 } // namespace
 
@@ -113,20 +88,7 @@ void DLLooksmith::drawTbGroupWithItemColor(const Color& itemColor, const Color& 
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         tbGroupSquares(f, f.silverGradient(), 0.8);
-        // The box: its four sides run between the corner rings, so that the
-        // rings' holes stay open under the non-zero rule.
-        BezierPath box;
-        box.appendBezierPathWithRect(Rect(6.5, 4, 19, 1));
-        box.appendBezierPathWithRect(Rect(6.5, 27, 19, 1));
-        box.appendBezierPathWithRect(Rect(4, 6.5, 1, 19));
-        box.appendBezierPathWithRect(Rect(27, 6.5, 1, 19));
-        for (const Point& c : kTbGroupCorners) {
-            box.appendBezierPathWithOvalInRect(Rect(c.x - 2.5, c.y - 2.5, 5, 5));
-            box.appendBezierPath(BezierPath::bezierPathWithOvalInRect(Rect(c.x - 1, c.y - 1, 2, 2))
-                                     .bezierPathByReversingPath());
-        }
-        box.setWindingRule(platform::WindingRule::NonZero);
-        f.fill(box, f.itemGradient());
+        f.fill(DLToolbarGroupBox(), f.itemGradient());
     });
 }
 
@@ -135,25 +97,14 @@ void DLLooksmith::drawTbUngroupWithItemColor(const Color& itemColor, const Color
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
         tbGroupSquares(f, f.itemGradient(), 0.7);
         // The box dissolved: faint sides and corner rings.
-        DLToolbarInLayer(0.13, [] {
-            const Color grey = DLLooksmith::colorGrT();
-            BezierPath sides = tbLine({7, 27.5}, {25, 27.5});
-            sides.appendBezierPath(tbLine({7, 4.5}, {25, 4.5}));
-            sides.appendBezierPath(tbLine({4.5, 7}, {4.5, 25}));
-            sides.appendBezierPath(tbLine({27.5, 7}, {27.5, 25}));
-            DLToolbarStroke(sides, grey);
-            BezierPath rings;
-            for (const Point& c : kTbGroupCorners)
-                rings.appendBezierPathWithOvalInRect(Rect(c.x - 1.75, c.y - 1.75, 3.5, 3.5));
-            DLToolbarStroke(rings, grey, 1.5);
-        });
+        DLToolbarInLayer(0.13, [] { DLDrawToolbarDissolvedGroupBox(DLLooksmith::colorGrT()); });
     });
 }
 
 void DLLooksmith::drawTbVerticalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(tbLine({5, 16.5}, {28, 16.5}), DLLooksmith::whiteItem());
+        DLToolbarStroke(DLToolbarLine({5, 16.5}, {28, 16.5}), DLLooksmith::whiteItem());
         f.raised(tbTwoTriangles({{9, 27}, {24, 27}, {16.5, 18.5}}, {{9, 6}, {24, 6}, {16.5, 14.5}}),
                  f.itemGradient());
     });
@@ -162,7 +113,7 @@ void DLLooksmith::drawTbVerticalFlipWithItemColor(const Color& itemColor, const 
 void DLLooksmith::drawTbHorizontalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(tbLine({16.5, 4}, {16.5, 28}), DLLooksmith::whiteItem());
+        DLToolbarStroke(DLToolbarLine({16.5, 4}, {16.5, 28}), DLLooksmith::whiteItem());
         f.raised(tbTwoTriangles({{6, 9}, {14.5, 16.5}, {6, 24}}, {{27, 9}, {27, 24}, {18.5, 16.5}}),
                  f.itemGradient());
     });
@@ -171,7 +122,7 @@ void DLLooksmith::drawTbHorizontalFlipWithItemColor(const Color& itemColor, cons
 void DLLooksmith::drawTbCombineWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        f.raisedSolid(tbRect(19, 13, 7, 7), DLToolbarFinishes::shadowed(f.item(), 0.336));
+        f.raisedSolid(DLToolbarRect(19, 13, 7, 7), DLToolbarFinishes::shadowed(f.item(), 0.336));
         BezierPath squares = DLClosedPolygon({{10, 13}, {19, 13}, {19, 20}, {26, 20}, {26, 29}, {10, 29}});
         squares.appendBezierPath(DLClosedPolygon({{19, 4}, {35, 4}, {35, 20}, {26, 20}, {26, 13}, {19, 13}}));
         f.raised(squares, f.itemGradient());
@@ -190,7 +141,7 @@ void DLLooksmith::drawTbUnionWithItemColor(const Color& itemColor, const Color& 
 void DLLooksmith::drawTbDifferenceWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        f.raised(tbRect(14, 4, 15, 15), f.silverGradient());
+        f.raised(DLToolbarRect(14, 4, 15, 15), f.silverGradient());
         f.raised(DLClosedPolygon({{4, 13}, {14, 13}, {14, 19}, {20, 19}, {20, 29}, {4, 29}}), f.itemGradient());
     });
 }
@@ -198,7 +149,7 @@ void DLLooksmith::drawTbDifferenceWithItemColor(const Color& itemColor, const Co
 void DLLooksmith::drawTbIntersectionWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        f.raised(tbRect(13, 13, 7, 7), f.itemGradient());
+        f.raised(DLToolbarRect(13, 13, 7, 7), f.itemGradient());
         BezierPath rest = DLClosedPolygon({{4, 13}, {13, 13}, {13, 20}, {20, 20}, {20, 29}, {4, 29}});
         rest.appendBezierPath(DLClosedPolygon({{13, 4}, {29, 4}, {29, 20}, {20, 20}, {20, 13}, {13, 13}}));
         f.raised(rest, f.silverGradient());
@@ -208,8 +159,8 @@ void DLLooksmith::drawTbIntersectionWithItemColor(const Color& itemColor, const 
 void DLLooksmith::drawTbAlignWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(tbLine({7.5, 4}, {7.5, 28}), DLLooksmith::whiteItem());
-        BezierPath bars = tbRect(10, 17, 14, 9);
+        DLToolbarStroke(DLToolbarLine({7.5, 4}, {7.5, 28}), DLLooksmith::whiteItem());
+        BezierPath bars = DLToolbarRect(10, 17, 14, 9);
         bars.appendBezierPathWithRect(Rect(10, 6, 21, 9));
         f.raised(bars, f.itemGradient());
         DLDrawToolbarMenuMarker(33);

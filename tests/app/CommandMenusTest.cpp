@@ -4,6 +4,7 @@
 
 #include "CanvasTestSupport.h"
 
+#include "artwork/DLLooksmith.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocumentWindowSupport.h"
 #include "model/graphics/DLBezier.h"
@@ -13,6 +14,7 @@
 #include "model/library/DLSymbolProviderID.h"
 #include "platform/BezierPath.h"
 #include "platform/Font.h"
+#include "platform/Bitmap.h"
 #include "platform/Menu.h"
 
 #include <QStringList>
@@ -115,6 +117,29 @@ QStringList describe(const Menu& menu)
     return rows;
 }
 
+// The icon names of the menu's items, separators left out.
+QStringList iconNames(const Menu& menu)
+{
+    QStringList names;
+    for (const auto& item : menu.items())
+        if (!item->isSeparatorItem())
+            names << item->iconName();
+    return names;
+}
+
+// Every item's icon is an image the artwork draws, of at least 32 points.
+void expectIconsResolve(const Menu& menu)
+{
+    for (const auto& item : menu.items()) {
+        if (item->isSeparatorItem())
+            continue;
+        const auto image = DLLooksmith::imageNamed(item->iconName());
+        ASSERT_TRUE(image) << item->iconName().toStdString();
+        EXPECT_GE(image->size().width, 32) << item->iconName().toStdString();
+        EXPECT_EQ(image->size().height, 32) << item->iconName().toStdString();
+    }
+}
+
 TEST_F(CommandMenus, TheShapesMenuChoosesTheCreationToolsByBareKeys)
 {
     const auto menu = document->menuWithShapes();
@@ -127,8 +152,19 @@ TEST_F(CommandMenus, TheShapesMenuChoosesTheCreationToolsByBareKeys)
         if (item->isSeparatorItem())
             continue;
         EXPECT_EQ(item->keyEquivalentModifierMask(), 0u) << item->title().toStdString();
-        EXPECT_TRUE(item->iconName().isEmpty());
     }
+    // Each item shows its tool's light icon in the shape tools' green; the
+    // pen's is wider.
+    EXPECT_EQ(iconNames(*menu), (QStringList{"imageOfMRectWithItemColor(greenItem,secondaryGreenItem)",
+                                             "imageOfMOvalWithItemColor(greenItem,secondaryGreenItem)",
+                                             "imageOfMTextWithItemColor(greenItem,secondaryGreenItem)",
+                                             "imageOfMPolygonWithItemColor(greenItem,secondaryGreenItem)",
+                                             "imageOfMStarWithItemColor(greenItem,secondaryGreenItem)",
+                                             "imageOfMBezierWithItemColor(greenItem,secondaryGreenItem)"}));
+    expectIconsResolve(*menu);
+    const auto pen = DLLooksmith::imageNamed(menu->itemWithTitle(QStringLiteral("Bezier"))->iconName());
+    ASSERT_TRUE(pen);
+    EXPECT_EQ(pen->size(), (platform::Size{37, 32}));
     menu->itemWithTitle(QStringLiteral("Oval"))->performAction();
     EXPECT_EQ(log.tool, 3);
 }
@@ -145,6 +181,10 @@ TEST_F(CommandMenus, TheCombineMenuFollowsTheBooleanPredicateAndRunsTheOperation
     select({a, b});
     const auto menu = document->menuWithBooleans();
     EXPECT_EQ(describe(*menu), (QStringList{"Union||0|on", "Intersection||1|on", "Difference||2|on"}));
+    EXPECT_EQ(iconNames(*menu), (QStringList{"imageOfMUnionWithItemColor(blueItem,secondaryBlueItem)",
+                                             "imageOfMIntersectionWithItemColor(blueItem,secondaryBlueItem)",
+                                             "imageOfMDifferenceWithItemColor(blueItem,secondaryBlueItem)"}));
+    expectIconsResolve(*menu);
     ASSERT_TRUE(menu->itemWithTitle(QStringLiteral("Union"))->performAction());
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Boolean Operation"));
     EXPECT_EQ(canvas->rootGroup()->shapes().size(), 1u);
@@ -156,18 +196,21 @@ TEST_F(CommandMenus, TheAlignMenuCountsEverySelectedGraphic)
         const char* what;
         bool withFrame;
         QStringList rows;
+        const char* showsCanvas; // the alignment icons' last argument
     };
     const std::vector<Case> cases = {
         {"one shape aligns to the canvas, nothing to distribute",
          false,
          {"Align to Canvas Top||0|on", "Align to Canvas Center||0|on", "Align to Canvas Bottom||0|on", "-",
           "Align to Canvas Left||0|on", "Align to Canvas Center||0|on", "Align to Canvas Right||0|on", "-",
-          "Distribute Vertically||0|off", "Distribute Horizontally||0|off"}},
+          "Distribute Vertically||0|off", "Distribute Horizontally||0|off"},
+         "YES"},
         {"a shape and a frame count as two",
          true,
          {"Align to Top||0|on", "Align to Center||0|on", "Align to Bottom||0|on", "-", "Align to Left||0|on",
           "Align to Center||0|on", "Align to Right||0|on", "-", "Distribute Vertically||0|on",
-          "Distribute Horizontally||0|on"}},
+          "Distribute Horizontally||0|on"},
+         "NO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,6 +224,16 @@ TEST_F(CommandMenus, TheAlignMenuCountsEverySelectedGraphic)
         EXPECT_EQ(describe(*menu), c.rows);
         EXPECT_EQ(menu->fontSize(), 11);
         EXPECT_EQ(document->menuWithAlignmentsStylized(false)->fontSize(), 0);
+        // The alignment icons show the canvas exactly when it is the
+        // reference; the distribution icons never do.
+        const QString align = QStringLiteral("WithItemColor(blueItem,secondaryBlueItem,%1)").arg(c.showsCanvas);
+        const QString distribute = QStringLiteral("WithItemColor(blueItem,secondaryBlueItem)");
+        EXPECT_EQ(iconNames(*menu),
+                  (QStringList{"imageOfMAlignVTop" + align, "imageOfMAlignVCenter" + align,
+                               "imageOfMAlignVBottom" + align, "imageOfMAlignHLeft" + align,
+                               "imageOfMAlignHCenter" + align, "imageOfMAlignHRight" + align,
+                               "imageOfMAlignVDistribute" + distribute, "imageOfMAlignHDistribute" + distribute}));
+        expectIconsResolve(*menu);
 
         // The align commands leave the frame out: the shape goes to the canvas's top.
         ASSERT_TRUE(menu->itemAtIndex(0)->performAction());

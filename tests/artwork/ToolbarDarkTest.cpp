@@ -22,6 +22,9 @@ using platform::Rect;
 using platform::RGBA8;
 using platform::Size;
 using testsupport::ArtworkRendering;
+using testsupport::describePixel;
+using testsupport::InkedExtent;
+using testsupport::inkedExtent;
 using testsupport::probeArtwork;
 using testsupport::renderArtwork;
 
@@ -30,24 +33,6 @@ namespace {
 const Color kRed = Color::colorWithRed(1, 0, 0);
 const Color kBlue = Color::colorWithRed(0, 0, 1);
 const Color kBlack = Color::colorWithRed(0, 0, 0);
-
-// The extent of the inked pixels, in points.
-struct InkedExtent {
-    double minX = 1e9, maxX = -1e9, maxY = -1e9;
-};
-
-InkedExtent inkedExtent(const ArtworkRendering& r)
-{
-    InkedExtent extent;
-    for (int y = 0; y < r.bitmap.height(); ++y)
-        for (int x = 0; x < r.bitmap.width(); ++x)
-            if (r.bitmap.pixelRGBA8(x, y).a > 0) {
-                extent.minX = std::min(extent.minX, x / r.scale);
-                extent.maxX = std::max(extent.maxX, (x + 1) / r.scale);
-                extent.maxY = std::max(extent.maxY, (r.bitmap.height() - y) / r.scale);
-            }
-    return extent;
-}
 
 bool opaqueBlack(const RGBA8& p)
 {
@@ -59,12 +44,6 @@ bool opaqueBlack(const RGBA8& p)
 bool gradientRed(const RGBA8& p)
 {
     return p.r > 200 && p.g < 80 && p.b < 50;
-}
-
-std::string describe(const RGBA8& p)
-{
-    return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", "
-        + std::to_string(p.a) + ")";
 }
 
 } // namespace
@@ -117,8 +96,8 @@ TEST(ToolbarDarkIcons, FrameVariantScalesItsShadowsWithTheFrameUnlessStretched)
             const double apexY = 28 * c.sy;
             const RGBA8 lit = probeArtwork(r, {midX, apexY - 0.75 * c.shadowPoints});
             const RGBA8 plain = probeArtwork(r, {midX, apexY - 5 * c.shadowPoints});
-            EXPECT_TRUE(gradientRed(plain)) << describe(plain);
-            EXPECT_GT(int(lit.g), int(plain.g) + 30) << describe(lit) << " vs " << describe(plain);
+            EXPECT_TRUE(gradientRed(plain)) << describePixel(plain);
+            EXPECT_GT(int(lit.g), int(plain.g) + 30) << describePixel(lit) << " vs " << describePixel(plain);
             // Stretched, the pentagon reaches past where a fitted one would end.
             if (c.sx != c.sy)
                 EXPECT_GT(probeArtwork(r, {55, 15}).a, 0);
@@ -172,7 +151,7 @@ TEST(ToolbarDarkIcons, ExportShowsOnlyTheUpperArrowsShadowAndOnlyInTheTray)
         // In the tray just under the arrow: the shadow darkens the silver.
         const RGBA8 shaded = probeArtwork(r, {16, 13.5});
         const RGBA8 plain = probeArtwork(r, {9, 13.5});
-        EXPECT_LT(int(shaded.r) + 40, int(plain.r)) << describe(shaded) << " vs " << describe(plain);
+        EXPECT_LT(int(shaded.r) + 40, int(plain.r)) << describePixel(shaded) << " vs " << describePixel(plain);
         // The lower arrow itself in the item colour.
         EXPECT_EQ(testsupport::artworkProbeMismatch(r, {16, 20}, DLLooksmith::yellowItem(), 2), "");
     }
@@ -211,11 +190,7 @@ TEST(ToolbarDarkIcons, ItemGradientPutsTheItemColourOnTopExceptOnThePanelToggles
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
             const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kRed, kBlue); });
-            const RGBA8 top = probeArtwork(r, c.top), bottom = probeArtwork(r, c.bottom);
-            ASSERT_EQ(top.a, 255);
-            ASSERT_EQ(bottom.a, 255);
-            EXPECT_EQ(top.b > top.r, c.secondaryOnTop) << describe(top);
-            EXPECT_EQ(bottom.b > bottom.r, !c.secondaryOnTop) << describe(bottom);
+            EXPECT_EQ(testsupport::itemGradientDirectionMismatch(r, c.top, c.bottom, c.secondaryOnTop), "");
         }
 }
 
@@ -224,15 +199,7 @@ TEST(ToolbarDarkIcons, TextIconsInnerShadowIsFainterThanTheTopHighlight)
     // On a black fill the brightest opaque pixel is the inner shadow's white:
     // 0.3 for the letter, 0.44 for the raised rectangle.
     const auto brightest = [](void (*draw)(const Color&, const Color&)) {
-        const auto r = renderArtwork({32, 32}, 2, [&] { draw(kBlack, kBlack); });
-        int most = 0;
-        for (int y = 0; y < r.bitmap.height(); ++y)
-            for (int x = 0; x < r.bitmap.width(); ++x) {
-                const RGBA8 p = r.bitmap.pixelRGBA8(x, y);
-                if (p.a == 255)
-                    most = std::max(most, int(p.r));
-            }
-        return most;
+        return testsupport::brightestOpaqueRed(renderArtwork({32, 32}, 2, [&] { draw(kBlack, kBlack); }));
     };
     const int text = brightest(&DLLooksmith::drawTbTextWithItemColor);
     const int rectangle = brightest(&DLLooksmith::drawTbRectangleWithItemColor);
@@ -265,16 +232,16 @@ TEST(ToolbarDarkIcons, FrontAndBackColourAndHighlightTheirOwnSquares)
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
             const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kRed, kRed); });
             const RGBA8 item = probeArtwork(r, c.itemSquare.inside);
-            EXPECT_TRUE(gradientRed(item)) << describe(item);
+            EXPECT_TRUE(gradientRed(item)) << describePixel(item);
             EXPECT_GT(int(probeArtwork(r, c.itemSquare.underTop).g), int(item.g) + 40) << "highlighted";
             for (const Square& s : c.silver) {
                 const RGBA8 p = probeArtwork(r, s.inside);
-                EXPECT_TRUE(p.a == 255 && std::abs(int(p.r) - int(p.b)) < 12 && p.r > 120) << describe(p);
+                EXPECT_TRUE(p.a == 255 && std::abs(int(p.r) - int(p.b)) < 12 && p.r > 120) << describePixel(p);
             }
             // The layer's edge shadow under the stack, and none of a square's
             // own where the front square ends over the middle one.
-            EXPECT_TRUE(opaqueBlack(probeArtwork(r, {20, 3.5}))) << describe(probeArtwork(r, {20, 3.5}));
-            EXPECT_GT(probeArtwork(r, {15, 11.6}).r, 60) << describe(probeArtwork(r, {15, 11.6}));
+            EXPECT_TRUE(opaqueBlack(probeArtwork(r, {20, 3.5}))) << describePixel(probeArtwork(r, {20, 3.5}));
+            EXPECT_GT(probeArtwork(r, {15, 11.6}).r, 60) << describePixel(probeArtwork(r, {15, 11.6}));
         }
 }
 
@@ -297,21 +264,21 @@ TEST(ToolbarDarkIcons, GroupAndUngroupFadeTheirSquaresAndDrawTheirBoxes)
             const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kRed, kRed); });
             const RGBA8 faded = probeArtwork(r, {21, 11.5});
             const RGBA8 full = probeArtwork(r, {11, 20});
-            EXPECT_NEAR(faded.a, c.fadedAlpha * 255, 4) << describe(faded);
+            EXPECT_NEAR(faded.a, c.fadedAlpha * 255, 4) << describePixel(faded);
             EXPECT_EQ(full.a, 255);
             for (const RGBA8& p : {faded, full}) {
                 const bool red = gradientRed(p);
                 const bool grey = std::abs(int(p.r) - int(p.b)) < 12;
-                EXPECT_TRUE(c.itemSquares ? red : grey) << describe(p);
+                EXPECT_TRUE(c.itemSquares ? red : grey) << describePixel(p);
             }
             const RGBA8 box = probeArtwork(r, {16, 27.5});
-            EXPECT_NEAR(box.a, c.boxAlpha * 255, 4) << describe(box);
+            EXPECT_NEAR(box.a, c.boxAlpha * 255, 4) << describePixel(box);
             if (c.itemSquares)
                 EXPECT_EQ(testsupport::artworkProbeMismatch(r, {16, 27.5},
                                                             DLLooksmith::colorGrT().colorWithAlphaComponent(0.13), 8),
                           "");
             else
-                EXPECT_TRUE(gradientRed(box)) << describe(box);
+                EXPECT_TRUE(gradientRed(box)) << describePixel(box);
             EXPECT_EQ(probeArtwork(r, {4.5, 4.5}).a, 0) << "the corner ring's hole";
         }
 }
@@ -322,7 +289,7 @@ TEST(ToolbarDarkIcons, ExpandAndContractShadowTheirTrianglesButNotTheRing)
         SCOPED_TRACE(scale);
         const auto expand = renderArtwork({32, 32}, scale, [] { DLLooksmith::drawTbExpandWithItemColor(kRed, kRed); });
         // Under the top triangle, above the ring: the triangle's edge shadow.
-        EXPECT_TRUE(opaqueBlack(probeArtwork(expand, {16.5, 25.5}))) << describe(probeArtwork(expand, {16.5, 25.5}));
+        EXPECT_TRUE(opaqueBlack(probeArtwork(expand, {16.5, 25.5}))) << describePixel(probeArtwork(expand, {16.5, 25.5}));
         // Under the ring, beside the bottom triangle: no shadow of the ring.
         EXPECT_EQ(probeArtwork(expand, {11, 7.5}).a, 0);
         // The ring's top is highlighted, its left side is plain red.
@@ -333,7 +300,7 @@ TEST(ToolbarDarkIcons, ExpandAndContractShadowTheirTrianglesButNotTheRing)
         // The left triangle's edge shadow falls inside the ring's opening.
         if (scale == 2)
             EXPECT_TRUE(opaqueBlack(probeArtwork(contract, {12.25, 14})))
-                << describe(probeArtwork(contract, {12.25, 14}));
+                << describePixel(probeArtwork(contract, {12.25, 14}));
         EXPECT_EQ(probeArtwork(contract, {11, 7.5}).a, 0);
     }
 }
@@ -455,8 +422,8 @@ TEST(ToolbarToolTable, CellsDrawTheIconUprightAndFittedIntoTheirFlippedFrame)
         // Probes are y up: the view's y becomes 32 − y.
         const RGBA8 top = probeArtwork(r, {c.itemTop.x, 32 - c.itemTop.y});
         const RGBA8 bottom = probeArtwork(r, {c.secondaryBottom.x, 32 - c.secondaryBottom.y});
-        EXPECT_GT(top.r, top.b) << describe(top);
-        EXPECT_GT(bottom.b, bottom.r) << describe(bottom);
+        EXPECT_GT(top.r, top.b) << describePixel(top);
+        EXPECT_GT(bottom.b, bottom.r) << describePixel(bottom);
         const InkedExtent extent = inkedExtent(r);
         EXPECT_GE(extent.minX, c.frame.origin.x);
         EXPECT_LE(extent.maxX, c.frame.maxX());

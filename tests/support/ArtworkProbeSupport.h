@@ -73,4 +73,56 @@ inline std::string artworkProbeMismatch(const ArtworkRendering& rendering, platf
     return out.str();
 }
 
+// The extent of the pixels with at least `minAlpha`, in points (y up).
+struct InkedExtent {
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+};
+
+inline InkedExtent inkedExtent(const ArtworkRendering& r, int minAlpha = 1)
+{
+    InkedExtent extent;
+    const int h = r.bitmap.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < r.bitmap.width(); ++x)
+            if (r.bitmap.pixelRGBA8(x, y).a >= minAlpha) {
+                extent.minX = std::min(extent.minX, x / r.scale);
+                extent.maxX = std::max(extent.maxX, (x + 1) / r.scale);
+                extent.minY = std::min(extent.minY, (h - 1 - y) / r.scale);
+                extent.maxY = std::max(extent.maxY, (h - y) / r.scale);
+            }
+    return extent;
+}
+
+inline std::string describePixel(const platform::RGBA8& p)
+{
+    return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", "
+        + std::to_string(p.a) + ")";
+}
+
+// Drawn with a red item colour and a blue secondary one: empty when red
+// rules at `top` and blue at `bottom` (or the other way round when the
+// secondary colour should be on top), otherwise what was found.
+inline std::string itemGradientDirectionMismatch(const ArtworkRendering& r, platform::Point top,
+                                                 platform::Point bottom, bool secondaryOnTop)
+{
+    const platform::RGBA8 upper = probeArtwork(r, top), lower = probeArtwork(r, bottom);
+    const bool opaque = upper.a == 255 && lower.a == 255;
+    if (opaque && (upper.b > upper.r) == secondaryOnTop && (lower.b > lower.r) == !secondaryOnTop)
+        return {};
+    return "top " + describePixel(upper) + ", bottom " + describePixel(lower);
+}
+
+// The largest red level among the fully opaque pixels.
+inline int brightestOpaqueRed(const ArtworkRendering& r)
+{
+    int most = 0;
+    for (int y = 0; y < r.bitmap.height(); ++y)
+        for (int x = 0; x < r.bitmap.width(); ++x) {
+            const platform::RGBA8 p = r.bitmap.pixelRGBA8(x, y);
+            if (p.a == 255)
+                most = std::max(most, int(p.r));
+        }
+    return most;
+}
+
 } // namespace testsupport

@@ -23,6 +23,10 @@ namespace {
 using platform::Menu;
 using platform::MenuItem;
 
+// The item colours the menus' icons are drawn in, as the getters' names take them.
+const QString kGreenItemColors = QStringLiteral("(greenItem,secondaryGreenItem)");
+const QString kBlueItemColors = QStringLiteral("(blueItem,secondaryBlueItem)");
+
 // The menus of the toolbar use the small control size's system font.
 constexpr double kSmallControlFontSize = 11;
 
@@ -64,9 +68,12 @@ std::shared_ptr<Menu> DLDocument::menuWithShapes()
         const char* title;
         const char* key;
         qint64 tool;
+        const char* icon; // the shape tool's light icon, by getter name
     };
     static constexpr Row kRows[] = {
-        {"Rectangle", "r", 1}, {"Oval", "o", 3}, {"Text", "t", 4}, {"Polygon", "", 7}, {"Star", "", 8},
+        {"Rectangle", "r", 1, "imageOfMRectWithItemColor"}, {"Oval", "o", 3, "imageOfMOvalWithItemColor"},
+        {"Text", "t", 4, "imageOfMTextWithItemColor"},      {"Polygon", "", 7, "imageOfMPolygonWithItemColor"},
+        {"Star", "", 8, "imageOfMStarWithItemColor"},
     };
     auto menu = commandMenu(QStringLiteral("Shapes Menu"));
     setSmallSystemFont(*menu);
@@ -78,16 +85,20 @@ std::shared_ptr<Menu> DLDocument::menuWithShapes()
     };
     for (const Row& row : kRows)
         addCommandItem(*menu, QString::fromUtf8(row.title), QStringLiteral("insertShape:"), QString::fromUtf8(row.key),
-                       row.tool, weak, insertShape);
+                       row.tool, weak, insertShape)
+            ->setIconName(QString::fromUtf8(row.icon) + kGreenItemColors);
     menu->addSeparator();
     addCommandItem(*menu, QStringLiteral("Bezier"), QStringLiteral("insertShape:"), QStringLiteral("b"), 5, weak,
-                   insertShape);
+                   insertShape)
+        ->setIconName(QStringLiteral("imageOfMBezierWithItemColor") + kGreenItemColors);
     return menu;
 }
 
 std::shared_ptr<Menu> DLDocument::menuWithBooleans()
 {
     static const char* const kTitles[] = {"Union", "Intersection", "Difference"};
+    static const char* const kIcons[] = {"imageOfMUnionWithItemColor", "imageOfMIntersectionWithItemColor",
+                                         "imageOfMDifferenceWithItemColor"};
     auto menu = commandMenu(QStringLiteral("Combine Menu"));
     setSmallSystemFont(*menu);
     const std::weak_ptr<DLDocument> weak = self();
@@ -97,6 +108,7 @@ std::shared_ptr<Menu> DLDocument::menuWithBooleans()
                                    QString(), tag, weak,
                                    [](DLDocument& document, MenuItem& sender) { document.booleanOperation(sender.tag()); });
         item->setEnabled(enabled);
+        item->setIconName(QString::fromUtf8(kIcons[tag]) + kBlueItemColors);
     }
     return menu;
 }
@@ -118,19 +130,27 @@ std::shared_ptr<Menu> DLDocument::menuWithAlignmentsStylized(bool stylized)
         const char* action;
         Command command;
         bool distributes;
+        const char* icon; // by getter name; the alignments show the canvas when it is the reference
     };
     static const Row kRows[] = {
-        {"Align to %1Top", "alignToTop:", &DLDocument::alignToTop, false},
-        {"Align to %1Center", "alignToCenterVertically:", &DLDocument::alignToCenterVertically, false},
-        {"Align to %1Bottom", "alignToBottom:", &DLDocument::alignToBottom, false},
-        {"", "", nullptr, false},
-        {"Align to %1Left", "alignToLeft:", &DLDocument::alignToLeft, false},
-        {"Align to %1Center", "alignToCenterHorizontally:", &DLDocument::alignToCenterHorizontally, false},
-        {"Align to %1Right", "alignToRight:", &DLDocument::alignToRight, false},
-        {"", "", nullptr, false},
-        {"Distribute Vertically", "distributeVertically:", &DLDocument::distributeVertically, true},
-        {"Distribute Horizontally", "distributeHorizontally:", &DLDocument::distributeHorizontally, true},
+        {"Align to %1Top", "alignToTop:", &DLDocument::alignToTop, false, "imageOfMAlignVTopWithItemColor"},
+        {"Align to %1Center", "alignToCenterVertically:", &DLDocument::alignToCenterVertically, false,
+         "imageOfMAlignVCenterWithItemColor"},
+        {"Align to %1Bottom", "alignToBottom:", &DLDocument::alignToBottom, false, "imageOfMAlignVBottomWithItemColor"},
+        {"", "", nullptr, false, ""},
+        {"Align to %1Left", "alignToLeft:", &DLDocument::alignToLeft, false, "imageOfMAlignHLeftWithItemColor"},
+        {"Align to %1Center", "alignToCenterHorizontally:", &DLDocument::alignToCenterHorizontally, false,
+         "imageOfMAlignHCenterWithItemColor"},
+        {"Align to %1Right", "alignToRight:", &DLDocument::alignToRight, false, "imageOfMAlignHRightWithItemColor"},
+        {"", "", nullptr, false, ""},
+        {"Distribute Vertically", "distributeVertically:", &DLDocument::distributeVertically, true,
+         "imageOfMAlignVDistributeWithItemColor"},
+        {"Distribute Horizontally", "distributeHorizontally:", &DLDocument::distributeHorizontally, true,
+         "imageOfMAlignHDistributeWithItemColor"},
     };
+    // One selected graphic aligns to its canvas, which the icons then show.
+    const QString alignmentColors = selected == 1 ? QStringLiteral("(blueItem,secondaryBlueItem,YES)")
+                                                  : QStringLiteral("(blueItem,secondaryBlueItem,NO)");
     for (const Row& row : kRows) {
         if (!row.command) {
             menu->addSeparator();
@@ -140,6 +160,7 @@ std::shared_ptr<Menu> DLDocument::menuWithAlignmentsStylized(bool stylized)
         auto item = addCommandItem(*menu, title, QString::fromUtf8(row.action), QString(), 0, weak,
                                    [command = row.command](DLDocument& document, MenuItem&) { (document.*command)(); });
         item->setEnabled(!row.distributes || selected != 1);
+        item->setIconName(QString::fromUtf8(row.icon) + (row.distributes ? kBlueItemColors : alignmentColors));
     }
     return menu;
 }
