@@ -9,6 +9,7 @@
 #include "artwork/DLLooksmith.h"
 #include "artwork/DLLooksmithControlDrawing.h"
 #include "artwork/DLLooksmithParts.h"
+#include "artwork/DLLooksmithToolbarFinishes.h"
 #include "platform/BezierPath.h"
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
@@ -80,13 +81,7 @@ void pictureLabel(const QString& text, double x, double y)
 
 void fillRect(const Rect& rect, const Color& color)
 {
-    Context* context = Context::current();
-    if (!context)
-        return;
-    context->saveGState();
-    context->setFillColor(color);
-    context->fillRect(rect);
-    context->restoreGState();
+    DLToolbarFillSolid(BezierPath::bezierPathWithRect(rect), color);
 }
 
 // ---- local paints, made on each call
@@ -149,12 +144,7 @@ Gradient seaGradient()
 
 void strokeThumbnailOutline(const BezierPath& path)
 {
-    Context* context = Context::current();
-    context->saveGState();
-    context->setStrokeColor(thumbnailOutline());
-    context->setLineWidth(1);
-    context->strokePath(path);
-    context->restoreGState();
+    DLToolbarStroke(path, thumbnailOutline());
 }
 
 constexpr platform::Size kThumbnailSize{14, 14};
@@ -260,16 +250,9 @@ Rect sliderRect(const Rect& frame, double marginX, double marginY, double fracti
 
 void swatch(const Rect& rect, const std::function<void(const BezierPath&)>& fill)
 {
-    Context* context = Context::current();
-    if (!context)
-        return;
     const BezierPath path = BezierPath::bezierPathWithRoundedRect(rect, 2, 2);
     fill(path);
-    context->saveGState();
-    context->setStrokeColor(DLLooksmith::borderColor());
-    context->setLineWidth(1);
-    context->strokePath(path);
-    context->restoreGState();
+    DLToolbarStroke(path, DLLooksmith::borderColor());
 }
 
 } // namespace
@@ -586,13 +569,7 @@ void DLLooksmith::drawInspectorWithFrame(const Rect& frame)
     placePlain(Rect(x, top - 562, 260, 137), [](const Rect& r) { drawStrokeInspectorWithFrame(r); });
     placePlain(Rect(x, top - 669, 260, 107), [](const Rect& r) { drawShadowInspectorWithFrame(r); });
     const auto withGradient = [&](const BezierPath& path) { DLFillWithGradient(path, swatchGradient, 0); };
-    const auto withOrange = [](const BezierPath& path) {
-        Context* context = Context::current();
-        context->saveGState();
-        context->setFillColor(swatchOrange());
-        context->fillPath(path);
-        context->restoreGState();
-    };
+    const auto withOrange = [](const BezierPath& path) { DLToolbarFillSolid(path, swatchOrange()); };
     swatch(Rect(x + 191.5, top - 347.5, 48, 13), withGradient);
     swatch(Rect(x + 191.5, top - 454.5, 48, 13), withOrange);
     swatch(Rect(x + 21.5, top - 378.5, 13, 13), withGradient);
