@@ -108,6 +108,96 @@ public:
     static std::shared_ptr<platform::Image> imageOfBezierIconSplitSegment();
     static std::shared_ptr<platform::Image> imageOfBezierIconExtendPath();
 
+    // ---- command and tool glyphs; inspector and library pictures (DLLooksmithGlyphsAndPictures.cpp)
+    // Fixed drawings at 32 × 32 (the panel toggles 25 × 20) in the grey,
+    // blue and green glyph gradients with a hard drop edge and a light bevel.
+    // Group, expand, the flips and share switch a line colour with
+    // isHighlighted; the tools switch their body gradient with isPressed; the
+    // other isHighlighted flags change nothing.
+    static void drawIconGroupWithIsHighlighted(bool isHighlighted);
+    static void drawIconUngroup();
+    static void drawIconUnionWithIsHighlighted(bool isHighlighted);
+    static void drawIconIntersectionWithIsHighlighted(bool isHighlighted);
+    static void drawIconDifferenceWithIsHighlighted(bool isHighlighted);
+    static void drawIconContract();
+    static void drawIconExpandWithIsHighlighted(bool isHighlighted);
+    static void drawIconFlipHorizontalWithIsHighlighted(bool isHighlighted);
+    static void drawIconFlipVerticalWithIsHighlighted(bool isHighlighted);
+    static void drawBottomViewWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor,
+                                            bool isPressed);
+    static void drawLeftViewWithItemColor(const platform::Color& itemColor, const platform::Color& secondaryItemColor,
+                                          bool isPressed);
+    static void drawIconFlickstageWithIsPressed(bool isPressed);
+    static void drawIconFeedbackWithIsPressed(bool isPressed);
+    static void drawCreateCanvasWithIsPressed(bool isPressed);
+    static void drawIconSymbolWithIsPressed(bool isPressed);
+    static void drawIconStarWithIsPressed(bool isPressed);
+    static void drawIconFrame();
+    static void drawIconBackWithIsHighlighted(bool isHighlighted);
+    static void drawIconFrontWithIsHighlighted(bool isHighlighted);
+    static void drawIconTextWithIsPressed(bool isPressed);
+    static void drawIconPolygonWithIsPressed(bool isPressed);
+    static void drawIconRectangleWithIsPressed(bool isPressed);
+    static void drawIconBezierWithIsPressed(bool isPressed);
+    static void drawIconOvalWithIsPressed(bool isPressed);
+    static void drawIconShapesWithIsPressed(bool isPressed);
+    static void drawIconBooleanWithIsHighlighted(bool isHighlighted);
+    static void drawIconBoolean2();
+    static void drawIconRectangle2WithIsHighlighted(bool isHighlighted);
+    static void drawIconVAlignWithIsHighlighted(bool isHighlighted);
+    static void drawIconHAlignWithIsHighlighted(bool isHighlighted);
+    static void drawIconShareWithIsHighlighted(bool isHighlighted);
+    static void drawIconAlignWithIsHighlighted(bool isHighlighted);
+    // Library item thumbnails, 14 × 14 design (DLLooksmithInspectorPictures.cpp).
+    static void drawColorThumbnailWithFrame(const platform::Rect& frame, qint64 resizing,
+                                            const platform::Color& libraryColor);
+    static void drawColorThumbnailWithLibraryColor(const platform::Color& libraryColor);
+    static void drawGradientThumbnailWithFrame(const platform::Rect& frame, qint64 resizing,
+                                               const platform::Gradient& libraryGradient);
+    static void drawGradientThumbnailWithLibraryGradient(const platform::Gradient& libraryGradient);
+    static void drawShadowThumbnailWithFrame(const platform::Rect& frame, qint64 resizing,
+                                             const platform::Gradient& libraryShadowGradient);
+    static void drawShadowThumbnailWithLibraryShadowGradient(const platform::Gradient& libraryShadowGradient);
+    // The image tiled from the origin at its own size; a null image or one
+    // without a size draws nothing.
+    static void drawImageThumbnailWithFrame(const platform::Rect& frame, qint64 resizing,
+                                            const std::shared_ptr<platform::Image>& libraryImage);
+    static void drawImageThumbnailWithLibraryImage(const std::shared_ptr<platform::Image>& libraryImage);
+    // Library table rows: the title, a connection dot at the upper right and
+    // the item's thumbnail at the upper left.
+    static void drawColorTableItemWithFrame(const platform::Rect& frame, const platform::Color& libraryColor,
+                                            const QString& title);
+    static void drawGradientTableItemWithFrame(const platform::Rect& frame, const platform::Gradient& libraryGradient,
+                                               const QString& title);
+    static void drawShadowTableItemWithFrame(const platform::Rect& frame,
+                                             const platform::Gradient& libraryShadowGradient, const QString& title);
+    static void drawImageTableItemWithFrame(const platform::Rect& frame,
+                                            const std::shared_ptr<platform::Image>& libraryImage,
+                                            const QString& title);
+    static void drawVariableTableItemWithFrame(const platform::Rect& frame, const QString& title);
+    // Pictures of the library's sections and of the whole library, composed
+    // of the faces and control faces.
+    static void drawColorsLibraryWithFrame(const platform::Rect& frame, const platform::Color& libraryColor);
+    static void drawGradientsLibraryWithFrame(const platform::Rect& frame, const platform::Gradient& libraryGradient);
+    static void drawShadowsLibraryWithFrame(const platform::Rect& frame,
+                                            const platform::Gradient& libraryShadowGradient);
+    static void drawImagesLibraryWithFrame(const platform::Rect& frame,
+                                           const std::shared_ptr<platform::Image>& libraryImage);
+    static void drawVariablesLibraryWithFrame(const platform::Rect& frame);
+    static void drawLibraryWithFrame(const platform::Rect& frame, const platform::Color& libraryColor,
+                                     const platform::Gradient& libraryGradient,
+                                     const platform::Gradient& libraryShadowGradient,
+                                     const std::shared_ptr<platform::Image>& libraryImage);
+    // Pictures of the inspector's sections (260 wide) and of the whole
+    // inspector, 260 × 669.
+    static void drawIdentityInspectorWithFrame(const platform::Rect& frame);
+    static void drawPositionInspectorWithFrame(const platform::Rect& frame);
+    static void drawTransformsInspectorWithFrame(const platform::Rect& frame);
+    static void drawFillInspectorWithFrame(const platform::Rect& frame);
+    static void drawStrokeInspectorWithFrame(const platform::Rect& frame);
+    static void drawShadowInspectorWithFrame(const platform::Rect& frame);
+    static void drawInspectorWithFrame(const platform::Rect& frame);
+
     // ---- tool cursor pictures (DLLooksmithCursorPictures.cpp)
     // Fixed drawings for the cursor images of the canvas tools: 32 × 32
     // (the canvas picture 34 × 32), a white shape under the cursor icon

@@ -50,8 +50,8 @@ const std::vector<DLLooksmith::DrawingEntry>& DLLooksmith::drawingTable()
 const std::vector<DLLooksmithPart>& DLLooksmithParts()
 {
     static const std::vector<DLLooksmithPart> parts = {
-        DLLooksmithFacesPart(),   DLLooksmithControlFacesPart(), DLLooksmithToolbarDarkPart(),
-        DLLooksmithGlyphsPart(),  DLLooksmithDevicesPart(),
+        DLLooksmithFacesPart(),       DLLooksmithGlyphsAndPicturesPart(), DLLooksmithControlFacesPart(),
+        DLLooksmithToolbarDarkPart(), DLLooksmithGlyphsPart(),            DLLooksmithDevicesPart(),
         DLLooksmithToolbarLightPart(),
     };
     return parts;

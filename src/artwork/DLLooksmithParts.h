@@ -19,6 +19,8 @@ struct DLLooksmithPart {
 
 // Bars, headers, tabs and the full-screen button; the window buttons.
 DLLooksmithPart DLLooksmithFacesPart();
+// Command and tool glyphs; inspector and library pictures, thumbnails and table items.
+DLLooksmithPart DLLooksmithGlyphsAndPicturesPart();
 // Inspector control faces and buttons; editor markers and control pictures.
 DLLooksmithPart DLLooksmithControlFacesPart();
 // Toolbar icons of the dark appearance and the tool table.
