@@ -1,15 +1,8 @@
 #include "ui/chrome/DLControlFaces.h"
 
-#include "artwork/DLArtworkDrawing.h"
 #include "artwork/DLLooksmith.h"
-#include "platform/BezierPath.h"
-#include "platform/Context.h"
 
-#include <numbers>
-
-using platform::BezierPath;
 using platform::Color;
-using platform::Context;
 using platform::Rect;
 
 namespace DLControlFaces {
@@ -66,30 +59,10 @@ void drawFlipIcon(bool horizontal, bool darkAppearance, const Color& item, const
             DLLooksmith::drawTbVerticalFlipWithItemColor(item, secondary);
         return;
     }
-    // LIGHT_FLIP_STAND_IN
-    Context* c = Context::current();
-    if (!c)
-        return;
-    c->saveGState();
-    // Drawn for a horizontal flip; the vertical one is the same turned a
-    // quarter about the icon's centre.
-    if (!horizontal) {
-        c->translateCTM(16, 16);
-        c->rotateCTM(std::numbers::pi / 2);
-        c->translateCTM(-16, -16);
-    }
-    c->setFillColor(item);
-    c->fillPath(DLClosedPolygon({{14, 8}, {14, 24}, {5, 24}}));
-    c->setFillColor(secondary);
-    c->fillPath(DLClosedPolygon({{18, 8}, {18, 24}, {27, 24}}));
-    BezierPath axis;
-    axis.moveToPoint({16, 5});
-    axis.lineToPoint({16, 27});
-    c->setStrokeColor(item);
-    c->setLineWidth(1);
-    c->setLineDash(0, {2, 2});
-    c->strokePath(axis);
-    c->restoreGState();
+    const DLLooksmith::ToolbarIcon icon =
+        DLLooksmith::lightToolbarFlipIcon(horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical"));
+    if (icon)
+        icon.draw(item, secondary);
 }
 
 void drawApplicationIcon(const Rect& frame, qint64 resizing, bool beta, bool blank)

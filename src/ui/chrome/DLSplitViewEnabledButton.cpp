@@ -3,7 +3,6 @@
 #include "artwork/DLLooksmith.h"
 #include "platform/Context.h"
 #include "platform/ui/Appearance.h"
-#include "ui/chrome/DLChromeIcons.h"
 
 #include <QEvent>
 
@@ -37,18 +36,10 @@ void DLSplitViewEnablerButtonCell::drawWithFrame(const Rect& frame, platform::ui
     c->saveGState();
     c->setAlpha(drawingOpacity(isEnabled(), key));
     c->beginTransparencyLayer();
-    if (dark) {
-        DLLooksmith::drawToolbarIconInFlippedFrame(DLLooksmith::toolbarSplitToggleIcon(m_side, on), frame);
-        c->translateCTM(frame.origin.x, frame.origin.y);
-    } else {
-        const platform::Color& item = on ? DLLooksmith::blueItem() : DLLooksmith::silverItem();
-        const platform::Color& secondary = on ? DLLooksmith::secondaryBlueItem() : DLLooksmith::secondaryWhiteItem();
-        c->translateCTM(frame.origin.x, frame.origin.y);
-        if (m_side == QLatin1String("bottom"))
-            DLChromeIcons::drawIcon(*c, QStringLiteral("bottomView"), false, item, secondary);
-        else if (m_side == QLatin1String("left"))
-            DLChromeIcons::drawIcon(*c, QStringLiteral("leftView"), false, item, secondary);
-    }
+    const DLLooksmith::ToolbarIcon artwork =
+        dark ? DLLooksmith::toolbarSplitToggleIcon(m_side, on) : DLLooksmith::lightToolbarSplitToggleIcon(m_side, on);
+    DLLooksmith::drawToolbarIconInFlippedFrame(artwork, frame);
+    c->translateCTM(frame.origin.x, frame.origin.y);
     if (isHighlighted()) {
         c->setBlendMode(platform::BlendMode::SourceAtop);
         c->setFillColor(platform::Color::colorWithWhite(0, 0.2));

@@ -51,6 +51,10 @@ DLToolbarButtonCell::Icon DLToolbarButtonCell::iconForTool(const QString& tool, 
             return {};
         return {tool, artwork.itemColor, artwork.secondaryItemColor, artwork};
     }
+    // The light set covers the tool table; the names it lacks keep their
+    // plain pictures.
+    if (const DLLooksmith::ToolbarIcon artwork = DLLooksmith::lightToolbarIconForTool(tool))
+        return {tool, artwork.itemColor, artwork.secondaryItemColor, artwork};
     if (tool == QLatin1String("canvas"))
         return {tool, DLLooksmith::whiteItem(), DLLooksmith::secondaryWhiteItem()};
     if (tool == QLatin1String("export"))
