@@ -49,6 +49,7 @@ const std::vector<DLLooksmith::DrawingEntry>& DLLooksmith::drawingTable()
 const std::vector<DLLooksmithPart>& DLLooksmithParts()
 {
     static const std::vector<DLLooksmithPart> parts = {
+        DLLooksmithTouchBarPart(),
         DLLooksmithFacesPart(),   DLLooksmithControlFacesPart(), DLLooksmithToolbarDarkPart(),
         DLLooksmithGlyphsPart(),  DLLooksmithDevicesPart(),
     };

@@ -27,6 +27,8 @@ DLLooksmithPart DLLooksmithToolbarDarkPart();
 DLLooksmithPart DLLooksmithGlyphsPart();
 // Live-preview device pictures; the application icon.
 DLLooksmithPart DLLooksmithDevicesPart();
+// Touch-bar icons.
+DLLooksmithPart DLLooksmithTouchBarPart();
 
 // Every part, made once.
 const std::vector<DLLooksmithPart>& DLLooksmithParts();
