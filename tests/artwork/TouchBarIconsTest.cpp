@@ -158,10 +158,13 @@ TEST(TouchBarIcons, ColourThumbnailShowsTranslucencyOverBlackAndWhiteHalves)
 
 TEST(TouchBarIcons, GradientButtonShowsTheCheckerboardOnlyThroughTranslucentColours)
 {
-    for (const double alpha : {1.0, 0.5})
+    // Alpha 0 stands for a gradient without stops, which paints nothing.
+    for (const double alpha : {1.0, 0.5, 0.0})
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE("alpha " + std::to_string(alpha) + " at " + std::to_string(scale));
-            const platform::Gradient gradient(Color::colorWithRed(1, 0, 0, alpha), Color::colorWithRed(0, 0, 1, alpha));
+            const platform::Gradient gradient =
+                alpha > 0 ? platform::Gradient(Color::colorWithRed(1, 0, 0, alpha), Color::colorWithRed(0, 0, 1, alpha))
+                          : platform::Gradient();
             const auto r = renderArtwork(
                 {24, 24}, scale, [&] { DLLooksmith::drawTouchBarGradientButtonIconWithLibraryGradient(gradient); });
             // Pairs at one x (the gradient runs along x): a dark cell (even
