@@ -401,7 +401,8 @@ const Rect kDensityLabelRect(5.5, 0, 17.5, 18);
 const DensityIcon kDensity1x{24, 1, &tchSampleMask1x, "1×", platform::FontRole::BoldSystem, 12, kDensityLabelRect, 1};
 const DensityIcon kDensity2x{24, 1, &tchSampleMask2x, "2×", platform::FontRole::BoldSystem, 12, kDensityLabelRect, 1};
 const DensityIcon kDensity3x{24, 1, &tchSampleMask3x, "3×", platform::FontRole::BoldSystem, 12, kDensityLabelRect, 1};
-const DensityIcon kDensityInfinite{23, 3, &tchHalfDiscMask, "∞", platform::FontRole::System, 18, Rect(3, 0, 20, 20), 2};
+const DensityIcon kDensityInfinite{23, 3, &tchHalfDiscMask, "∞", platform::FontRole::System,
+                                   18, Rect(3, 0, 20, 20), 2};
 
 // ---- item-coloured icons
 
@@ -428,7 +429,8 @@ void tchDrawSelectionFrame()
 // The two squares, back one faded, each raised under the soft shadow.
 void tchDrawGroupSquares(const DLToolbarFinishes& f, const Gradient& gradient)
 {
-    const platform::Shadow soft = DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.49), 1, -1, 2);
+    const platform::Shadow soft =
+        DLToolbarFinishes::shadowOf(Color::blackColor().colorWithAlphaComponent(0.49), 1, -1, 2);
     auto square = [&](const Rect& rect) {
         const BezierPath path = BezierPath::bezierPathWithRect(rect);
         f.fillWithShadow(path, gradient, soft);
@@ -712,8 +714,11 @@ DLLooksmithPart DLLooksmithTouchBarPart()
          },
          false},
         {"drawTouchBarGradientButtonIconWithLibraryGradient:", {24, 24}, "libraryGradient inspectorButtonGradient",
-         [] { DLLooksmith::drawTouchBarGradientButtonIconWithLibraryGradient(DLLooksmith::inspectorButtonGradient()); }},
-        {"drawTouchBarCheckboxWithFrame:resizing:isPressed:", {30, 30}, "frame (0, 0, 30, 30), resizing 0, isPressed YES",
+         [] {
+             DLLooksmith::drawTouchBarGradientButtonIconWithLibraryGradient(DLLooksmith::inspectorButtonGradient());
+         }},
+        {"drawTouchBarCheckboxWithFrame:resizing:isPressed:", {30, 30},
+         "frame (0, 0, 30, 30), resizing 0, isPressed YES",
          [] { DLLooksmith::drawTouchBarCheckboxWithFrame(Rect(0, 0, 30, 30), 0, true); }, false},
         {"drawTouchBarCheckboxWithIsPressed:", {30, 30}, "isPressed YES",
          [] { DLLooksmith::drawTouchBarCheckboxWithIsPressed(true); }},
@@ -733,7 +738,8 @@ DLLooksmithPart DLLooksmithTouchBarPart()
         DL_TCH_COLORED_ROWS(CreateBezier, 30, 30, greenItem, secondaryGreenItem),
         DL_TCH_COLORED_ROWS(CreateFrame, 30, 30, greenItem, secondaryGreenItem),
         DL_TCH_COLORED_ROWS(CreateShape, 20, 20, greenItem, secondaryGreenItem),
-        {"drawTouchBarVisibilityWithFrame:resizing:isPressed:", {30, 20}, "frame (0, 0, 30, 20), resizing 0, isPressed NO",
+        {"drawTouchBarVisibilityWithFrame:resizing:isPressed:", {30, 20},
+         "frame (0, 0, 30, 20), resizing 0, isPressed NO",
          [] { DLLooksmith::drawTouchBarVisibilityWithFrame(Rect(0, 0, 30, 20), 0, false); }, false},
         {"drawTouchBarVisibilityWithIsPressed:", {30, 20}, "isPressed NO",
          [] { DLLooksmith::drawTouchBarVisibilityWithIsPressed(false); }},
@@ -764,11 +770,13 @@ DLLooksmithPart DLLooksmithTouchBarPart()
         {"imageOfTouchBarColorThumbnailWithLibraryColor", "c",
          &tchImageFromColor<&DLLooksmith::imageOfTouchBarColorThumbnailWithLibraryColor>},
         {"imageOfTouchBarGradientButtonIconWithLibraryGradient", "g", &tchGradientButtonFromArguments},
-        {"imageOfTouchBarCheckboxWithIsPressed", "b", &tchImageFromFlag<&DLLooksmith::imageOfTouchBarCheckboxWithIsPressed>},
+        {"imageOfTouchBarCheckboxWithIsPressed", "b",
+         &tchImageFromFlag<&DLLooksmith::imageOfTouchBarCheckboxWithIsPressed>},
         {"imageOfTouchBarVisibilityWithIsPressed", "b",
          &tchImageFromFlag<&DLLooksmith::imageOfTouchBarVisibilityWithIsPressed>},
 #define DL_TCH_COLORED_GETTER(Name)                                                                                \
-    {"imageOfTouchBar" #Name "WithItemColor", "cc", &tchImageFromColors<&DLLooksmith::imageOfTouchBar##Name##WithItemColor>}
+    {"imageOfTouchBar" #Name "WithItemColor", "cc",                                                              \
+     &tchImageFromColors<&DLLooksmith::imageOfTouchBar##Name##WithItemColor>}
         DL_TCH_COLORED_GETTER(CreateRectangle),
         DL_TCH_COLORED_GETTER(CreateOval),
         DL_TCH_COLORED_GETTER(CreateText),

@@ -87,7 +87,8 @@ TEST(TouchBarIcons, CheckboxMarkAppearsOnlyWhenPressedAndRunsPastTheBox)
     for (const double scale : {1.0, 2.0})
         for (const bool pressed : {false, true}) {
             SCOPED_TRACE(std::to_string(scale) + (pressed ? " YES" : " NO"));
-            const auto r = renderArtwork({30, 30}, scale, [&] { DLLooksmith::drawTouchBarCheckboxWithIsPressed(pressed); });
+            const auto r =
+                renderArtwork({30, 30}, scale, [&] { DLLooksmith::drawTouchBarCheckboxWithIsPressed(pressed); });
             // The violet box: its left edge at 4.25, 1.5 wide.
             EXPECT_EQ(artworkProbeMismatch(r, {4.25, 15}, kTouchViolet, 3), "");
             EXPECT_EQ(probeArtwork(r, {8, 8}).a, 0) << "inside the box, away from the mark";
@@ -111,8 +112,11 @@ TEST(TouchBarIcons, EyeIsOpenOrClosedAndNothingFallsOutsideTheAlmond)
 {
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
-        const auto open = renderArtwork({30, 20}, scale, [] { DLLooksmith::drawTouchBarVisibilityWithIsPressed(false); });
-        const auto closed = renderArtwork({30, 20}, scale, [] { DLLooksmith::drawTouchBarVisibilityWithIsPressed(true); });
+        const auto draw = [scale](bool pressed) {
+            return renderArtwork({30, 20}, scale, [&] { DLLooksmith::drawTouchBarVisibilityWithIsPressed(pressed); });
+        };
+        const auto open = draw(false);
+        const auto closed = draw(true);
         // Open: white eye, black iris (radius 6 about (15, 10)), white centre (radius 4).
         EXPECT_TRUE(touchOpaqueWhite(probeArtwork(open, {15, 10})));
         EXPECT_TRUE(touchOpaqueBlack(probeArtwork(open, {15, 5})));
@@ -139,7 +143,8 @@ TEST(TouchBarIcons, ColourThumbnailShowsTranslucencyOverBlackAndWhiteHalves)
     const Case cases[] = {
         {"clear", Color::colorWithRed(0, 0, 0, 0), Color::blackColor(), Color::whiteColor()},
         {"opaque blue", kTouchBlue, kTouchBlue, kTouchBlue},
-        {"half red", Color::colorWithRed(1, 0, 0, 0.5), Color::colorWithRed(0.5, 0, 0), Color::colorWithRed(1, 0.5, 0.5)},
+        {"half red", Color::colorWithRed(1, 0, 0, 0.5), Color::colorWithRed(0.5, 0, 0),
+         Color::colorWithRed(1, 0.5, 0.5)},
     };
     for (const Case& c : cases)
         for (const double scale : {1.0, 2.0}) {
@@ -151,7 +156,8 @@ TEST(TouchBarIcons, ColourThumbnailShowsTranslucencyOverBlackAndWhiteHalves)
             // The rings: the white one outermost, the black one inside it.
             EXPECT_EQ(artworkProbeMismatch(r, {15, 29.6}, Color::whiteColor(), 8), "");
             if (scale == 2)
-                EXPECT_TRUE(touchOpaqueBlack(probeArtwork(r, {15, 2.25}))) << touchDescribe(probeArtwork(r, {15, 2.25}));
+                EXPECT_TRUE(touchOpaqueBlack(probeArtwork(r, {15, 2.25})))
+                    << touchDescribe(probeArtwork(r, {15, 2.25}));
             EXPECT_EQ(probeArtwork(r, {1.5, 1.5}).a, 0) << "outside the rings";
         }
 }
@@ -445,8 +451,8 @@ TEST(TouchBarIcons, KeptGettersAnswerOneImagePerCallGettersANewOneEachTime)
         const auto off = DLLooksmith::imageNamed(QString::fromLatin1(toggle) + QStringLiteral("(NO)"));
         const auto on = DLLooksmith::imageNamed(QString::fromLatin1(toggle) + QStringLiteral("(YES)"));
         ASSERT_TRUE(off && on);
-        EXPECT_FALSE(off->bestRepresentationForScale(1)->bitmap.hasSamePixels(on->bestRepresentationForScale(1)->bitmap))
-            << toggle;
+        const auto& offPixels = off->bestRepresentationForScale(1)->bitmap;
+        EXPECT_FALSE(offPixels.hasSamePixels(on->bestRepresentationForScale(1)->bitmap)) << toggle;
     }
 }
 
