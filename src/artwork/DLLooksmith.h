@@ -88,6 +88,163 @@ public:
     static void drawTouchBarNewDocument();
     static std::shared_ptr<platform::Image> imageOfTouchBarNewDocument();
 
+    // ---- touch-bar icons (DLLooksmithTouchBar.cpp)
+    // Each a frame variant (resizing, then its arguments) that fits its
+    // design into the frame and a twin that draws at design size at the
+    // origin. Plain icons are white; the item-coloured ones take the pair of
+    // item colours; the create-tool icons show the dark toolbar's tool icons.
+    // 20 × 20
+    static void drawTouchBarNewCanvasWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarNewCanvas();
+    static void drawTouchBarZoomInWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarZoomIn();
+    static void drawTouchBarZoomOutWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarZoomOut();
+    static void drawTouchBarPlusOperatorWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarPlusOperator();
+    static void drawTouchBarMinusOperatorWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarMinusOperator();
+    static void drawTouchBarMultiplyOperatorWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarMultiplyOperator();
+    static void drawTouchBarDivideOperatorWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarDivideOperator();
+    static void drawTouchBarGridWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarGrid();
+    // Pixel samples of one curved edge, 4 × 4, 8 × 8 and 12 × 12 cells of
+    // white, each at its own opacity; drawn only inside the density icons.
+    static void drawTouchBarDensitySample1xWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarDensitySample1x();
+    static void drawTouchBarDensitySample2xWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarDensitySample2x();
+    static void drawTouchBarDensitySample3xWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarDensitySample3x();
+    // 24 × 24: a silver tab cut to the sample's cells (a half disc for
+    // unlimited density) under a black label.
+    static void drawTouchBarDensity1xWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarDensity1x();
+    static void drawTouchBarDensity2xWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarDensity2x();
+    static void drawTouchBarDensity3xWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarDensity3x();
+    static void drawTouchBarDensityInfiniteWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarDensityInfinite();
+    // 40 × 20: "Edit" and a text cursor.
+    static void drawTouchBarEditTextWithFrame(const platform::Rect& frame, qint64 resizing);
+    static void drawTouchBarEditText();
+    // 30 × 30, embedding the dark toolbar's tool icons.
+    static void drawTouchBarCreateRectangleWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateRectangleWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarCreateRectangleWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateOvalWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateOvalWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarCreateOvalWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateTextWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateTextWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarCreateTextWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreatePolygonWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreatePolygonWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarCreatePolygonWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateStarWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateStarWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarCreateStarWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateBezierWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateBezierWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarCreateBezierWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateFrameWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateFrameWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarCreateFrameWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    // 20 × 20; group, ungroup and align 24 × 24; the pen 20 × 22.
+    static void drawTouchBarCreateShapeWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarCreateShapeWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarCreateShapeWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarGroupWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarGroupWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarGroupWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarUngroupWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarUngroupWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarUngroupWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarAlignWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarAlignWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarAlignWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarEditBezierWithFrame(const platform::Rect& frame, qint64 resizing,
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static void drawTouchBarEditBezierWithItemColor(const platform::Color& itemColor,
+        const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarEditBezierWithItemColor(
+        const platform::Color& itemColor, const platform::Color& secondaryItemColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarNewCanvas();
+    static std::shared_ptr<platform::Image> imageOfTouchBarZoomIn();
+    static std::shared_ptr<platform::Image> imageOfTouchBarZoomOut();
+    static std::shared_ptr<platform::Image> imageOfTouchBarPlusOperator();
+    static std::shared_ptr<platform::Image> imageOfTouchBarMinusOperator();
+    static std::shared_ptr<platform::Image> imageOfTouchBarMultiplyOperator();
+    static std::shared_ptr<platform::Image> imageOfTouchBarDivideOperator();
+    static std::shared_ptr<platform::Image> imageOfTouchBarGrid();
+    static std::shared_ptr<platform::Image> imageOfTouchBarDensity1x();
+    static std::shared_ptr<platform::Image> imageOfTouchBarDensity2x();
+    static std::shared_ptr<platform::Image> imageOfTouchBarDensity3x();
+    static std::shared_ptr<platform::Image> imageOfTouchBarDensityInfinite();
+    static std::shared_ptr<platform::Image> imageOfTouchBarEditText();
+    // 22 × 22: a loupe over a square of the colour.
+    static void drawTouchBarMagnifierIconWithFrame(const platform::Rect& frame, qint64 resizing,
+                                                   const platform::Color& libraryColor);
+    static void drawTouchBarMagnifierIconWithLibraryColor(const platform::Color& libraryColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarMagnifierIconWithLibraryColor(
+        const platform::Color& libraryColor);
+    // 30 × 30: a ringed disc of the colour over black and white halves.
+    static void drawTouchBarColorThumbnailWithFrame(const platform::Rect& frame, qint64 resizing,
+                                                    const platform::Color& libraryColor);
+    static void drawTouchBarColorThumbnailWithLibraryColor(const platform::Color& libraryColor);
+    static std::shared_ptr<platform::Image> imageOfTouchBarColorThumbnailWithLibraryColor(
+        const platform::Color& libraryColor);
+    // 24 × 24: the gradient over a checkerboard.
+    static void drawTouchBarGradientButtonIconWithFrame(const platform::Rect& frame, qint64 resizing,
+                                                        const platform::Gradient& libraryGradient);
+    static void drawTouchBarGradientButtonIconWithLibraryGradient(const platform::Gradient& libraryGradient);
+    static std::shared_ptr<platform::Image> imageOfTouchBarGradientButtonIconWithLibraryGradient(
+        const platform::Gradient& libraryGradient);
+    // 30 × 30: a violet box, checked when pressed.
+    static void drawTouchBarCheckboxWithFrame(const platform::Rect& frame, qint64 resizing, bool isPressed);
+    static void drawTouchBarCheckboxWithIsPressed(bool isPressed);
+    static std::shared_ptr<platform::Image> imageOfTouchBarCheckboxWithIsPressed(bool isPressed);
+    // 30 × 20: an open eye, or a closed black one when pressed.
+    static void drawTouchBarVisibilityWithFrame(const platform::Rect& frame, qint64 resizing, bool isPressed);
+    static void drawTouchBarVisibilityWithIsPressed(bool isPressed);
+    static std::shared_ptr<platform::Image> imageOfTouchBarVisibilityWithIsPressed(bool isPressed);
+
     // ---- point-command icons, 23 × 15, in point blue (DLLooksmithBezierIcons.cpp)
     // The path context menu and the canvas touch bar; extending the path
     // is shown on the touch bar only.

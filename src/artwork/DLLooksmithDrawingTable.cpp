@@ -50,6 +50,7 @@ const std::vector<DLLooksmith::DrawingEntry>& DLLooksmith::drawingTable()
 const std::vector<DLLooksmithPart>& DLLooksmithParts()
 {
     static const std::vector<DLLooksmithPart> parts = {
+        DLLooksmithTouchBarPart(),
         DLLooksmithFacesPart(),       DLLooksmithGlyphsAndPicturesPart(), DLLooksmithControlFacesPart(),
         DLLooksmithToolbarDarkPart(), DLLooksmithGlyphsPart(),            DLLooksmithDevicesPart(),
         DLLooksmithToolbarLightPart(),

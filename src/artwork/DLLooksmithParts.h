@@ -31,6 +31,8 @@ DLLooksmithPart DLLooksmithGlyphsPart();
 DLLooksmithPart DLLooksmithDevicesPart();
 // Toolbar and menu icons of the light appearance; alignment icons.
 DLLooksmithPart DLLooksmithToolbarLightPart();
+// Touch-bar icons.
+DLLooksmithPart DLLooksmithTouchBarPart();
 
 // Every part, made once.
 const std::vector<DLLooksmithPart>& DLLooksmithParts();

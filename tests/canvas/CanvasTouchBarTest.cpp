@@ -4,6 +4,7 @@
 
 #include "CanvasViewHarness.h"
 
+#include "artwork/DLLooksmith.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
@@ -269,6 +270,33 @@ TEST_F(CanvasTouchBarTest, TheControlsRunTheirCommands)
     ASSERT_EQ(horizontal->tagForSegment(0), 3);
     ASSERT_TRUE(horizontal->tapSegment(0));
     EXPECT_NEAR(shape->rectInCanvasSpace().minX(), 0, 1e-6);
+}
+
+TEST_F(CanvasTouchBarTest, TouchBarPicturesAreDrawnArtwork)
+{
+    // Every picture the bars name is one the artwork draws.
+    const auto& o = bars();
+    QStringList names;
+    for (const auto* button :
+         {o.touchBarCreateCanvasButton.data(), o.touchBarCreateRectButton.data(), o.touchBarCreateOvalButton.data(),
+          o.touchBarCreateTextButton.data(), o.touchBarCreatePolyButton.data(), o.touchBarCreateStarButton.data(),
+          o.touchBarCreateBezierButton.data(), o.touchBarCreateFrameButton.data(), o.touchBarToggleGridButton.data(),
+          o.touchBarToggleVisibilityButton.data(), o.touchBarGroupShapesButton.data(),
+          o.touchBarUngroupShapesButton.data(), o.touchBarEditBezierButton.data(), o.touchBarEditTextButton.data()}) {
+        ASSERT_TRUE(button);
+        names << button->imageName();
+    }
+    names << o.touchBarToggleVisibilityButton->alternateImageName();
+    for (const auto* control : {o.touchBarZoomControl.data(), o.touchBarDensityControl.data()}) {
+        ASSERT_TRUE(control);
+        for (int i = 0; i < control->segmentCount(); ++i)
+            names << control->imageNameForSegment(i);
+    }
+    names << o.createShapePopover->collapsedRepresentationImageName()
+          << o.shapeAlignPopover->collapsedRepresentationImageName()
+          << o.touchBarDensityPopover->collapsedRepresentationImageName();
+    for (const QString& name : names)
+        EXPECT_TRUE(DLLooksmith::imageNamed(name)) << name.toStdString();
 }
 
 TEST_F(CanvasTouchBarTest, TheItemsShowPicturesOrStandIns)

@@ -184,8 +184,13 @@ TEST(InspectorTextField, OperatorsAppendToAWhollySelectedText)
     f.field->setSelection(1, 2);  // a part is replaced
     f.field->touchBarInsertOperator(QStringLiteral("+"));
     EXPECT_EQ(f.field->text(), QStringLiteral("1+"));
-    EXPECT_EQ(DLTextField::touchBarOperatorTitles(),
-              (QStringList{QStringLiteral("+"), QStringLiteral("\u2212"), QStringLiteral("\u00D7"), QStringLiteral("\u00F7")}));
+    // The operator buttons show the drawn operators.
+    EXPECT_EQ(DLTextField::touchBarOperatorImageNames(),
+              (QStringList{QStringLiteral("imageOfTouchBarPlusOperator"), QStringLiteral("imageOfTouchBarMinusOperator"),
+                           QStringLiteral("imageOfTouchBarMultiplyOperator"),
+                           QStringLiteral("imageOfTouchBarDivideOperator")}));
+    for (const QString& name : DLTextField::touchBarOperatorImageNames())
+        EXPECT_TRUE(DLLooksmith::imageNamed(name)) << name.toStdString();
 }
 
 TEST(InspectorTextField, NewUnitLabelEndsTheEditingAndKeepsTheTypedValue)

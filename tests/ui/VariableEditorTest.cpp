@@ -5,6 +5,7 @@
 // (clamping, rounding, one undo step) on a manual clock.
 
 #include "app/AppTestSupport.h"
+#include "artwork/DLLooksmith.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
@@ -362,6 +363,13 @@ TEST_F(VariableEditorTest, EachKindShowsItsBar)
     EXPECT_FALSE(editor->touchBarBooleanButton()->isOn());
     editor->touchBarBooleanButton()->press();
     EXPECT_TRUE(edited->boolValue());
+    // Its two states are the drawn check box, empty and checked.
+    auto* check = editor->touchBarBooleanButton();
+    EXPECT_TRUE(check->title().isEmpty());
+    EXPECT_EQ(check->imageName(), QStringLiteral("imageOfTouchBarCheckboxWithIsPressed(NO)"));
+    EXPECT_EQ(check->alternateImageName(), QStringLiteral("imageOfTouchBarCheckboxWithIsPressed(YES)"));
+    EXPECT_TRUE(DLLooksmith::imageNamed(check->imageName()));
+    EXPECT_TRUE(DLLooksmith::imageNamed(check->alternateImageName()));
 }
 
 TEST_F(VariableEditorTest, NumberSegmentsStepByOneAtOnceOrByTenAnimated)

@@ -249,9 +249,10 @@ void DLTextField::touchBarInsertOperator(const QString& op)
     insert(op);
 }
 
-QStringList DLTextField::touchBarOperatorTitles()
+QStringList DLTextField::touchBarOperatorImageNames()
 {
-    return {QStringLiteral("+"), QStringLiteral("\u2212"), QStringLiteral("\u00D7"), QStringLiteral("\u00F7")};
+    return {QStringLiteral("imageOfTouchBarPlusOperator"), QStringLiteral("imageOfTouchBarMinusOperator"),
+            QStringLiteral("imageOfTouchBarMultiplyOperator"), QStringLiteral("imageOfTouchBarDivideOperator")};
 }
 
 // ---- the model -------------------------------------------------------------------

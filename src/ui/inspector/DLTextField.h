@@ -54,8 +54,9 @@ public:
     // Types "+", "-", "*" or "/" at the selection; with the whole text
     // selected from its start, the operator is appended instead.
     void touchBarInsertOperator(const QString& op);
-    // The strip's operator buttons: titles until their artwork exists.
-    static QStringList touchBarOperatorTitles();
+    // The strip's operator buttons, in the order of the operators above:
+    // the artwork's image getters by name.
+    static QStringList touchBarOperatorImageNames();
 
     // The field's number (through its formatter when it has one), reverse-
     // transformed when the binding has a transformer, written to the bound

@@ -66,12 +66,12 @@ void DLVariableViewController::buildTouchBar(platform::NibLoader& nib)
     angle->addTemplateItem(angleSlider);
     angle->setDefaultItemIdentifiers({kVariableAngleIdentifier});
 
-    // A plain check box until the strip has its own picture of one.
+    // The check box: its empty picture while off, the checked one while on.
     auto boolean = nib.create<TouchBar>(QStringLiteral("boolean"));
     auto* check = new platform::ui::TouchBarButton();
     check->setOnOffButton(true);
-    check->setTitle(QStringLiteral("\u2610"));
-    check->setAlternateTitle(QStringLiteral("\u2611"));
+    check->setImageName(QStringLiteral("imageOfTouchBarCheckboxWithIsPressed(NO)"));
+    check->setAlternateImageName(QStringLiteral("imageOfTouchBarCheckboxWithIsPressed(YES)"));
     boolean->addTemplateItem(std::make_shared<platform::ui::ControlTouchBarItem>(kVariableBooleanIdentifier, check));
     boolean->setDefaultItemIdentifiers({kVariableBooleanIdentifier});
 
