@@ -10,7 +10,9 @@
 #include "platform/Geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -20,13 +22,12 @@ struct ScanCrossing {
     size_t which; // index of the path
 };
 
-inline void addScanCrossings(const platform::BezierPath& flat, size_t which, double y, std::vector<ScanCrossing>& out)
+// Calls `edge(a, b)` for every edge of the flattened path, closing
+// edges included, in the path's order.
+template <class Edge>
+void forEachFlatEdge(const platform::BezierPath& flat, Edge&& edge)
 {
     platform::Point start{}, cur{};
-    auto edge = [&](platform::Point a, platform::Point b) {
-        if ((a.y <= y) != (b.y <= y))
-            out.push_back(ScanCrossing{a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), which});
-    };
     for (const platform::PathElement& e : flat.elements()) {
         if (e.type == platform::PathElementType::MoveTo) {
             edge(cur, start);
@@ -40,7 +41,10 @@ inline void addScanCrossings(const platform::BezierPath& flat, size_t which, dou
 }
 
 // The area where `rule` holds for the coverage of the paths (covered[i]:
-// inside path i), over 4000 scan lines across their united bounds.
+// inside path i), over 4000 scan lines across their united bounds. Each
+// edge is met once and hands its crossings to the lines its height spans
+// (a line at y is crossed when exactly one end lies at or below y), so the
+// cost follows the edges and crossings rather than lines times edges.
 inline double areaOfPathsByRule(const std::vector<platform::BezierPath>& paths,
                                 const std::function<bool(const std::vector<bool>& covered)>& rule)
 {
@@ -52,12 +56,29 @@ inline double areaOfPathsByRule(const std::vector<platform::BezierPath>& paths,
     }
     const int lines = 4000;
     const double dy = bounds.height() / lines;
+    const double minY = bounds.minY();
+    auto lineY = [&](int k) { return minY + (k + 0.5) * dy; };
+    // The first and last line an edge between these heights may cross, one
+    // line wider each way than the arithmetic says; the exact test decides.
+    auto lineRange = [&](double low, double high) -> std::pair<int, int> {
+        if (!(dy > 0) || !std::isfinite(dy) || !std::isfinite(low) || !std::isfinite(high))
+            return {0, lines - 1};
+        const double first = std::floor((low - minY) / dy - 0.5) - 1;
+        const double last = std::ceil((high - minY) / dy - 0.5) + 1;
+        return {int(std::clamp(first, 0.0, double(lines - 1))), int(std::clamp(last, 0.0, double(lines - 1)))};
+    };
+    std::vector<std::vector<ScanCrossing>> crossingsOfLine(lines);
+    for (size_t i = 0; i < flat.size(); ++i)
+        forEachFlatEdge(flat[i], [&](platform::Point a, platform::Point b) {
+            const auto [first, last] = lineRange(std::min(a.y, b.y), std::max(a.y, b.y));
+            for (int k = first; k <= last; ++k) {
+                const double y = lineY(k);
+                if ((a.y <= y) != (b.y <= y))
+                    crossingsOfLine[size_t(k)].push_back(ScanCrossing{a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), i});
+            }
+        });
     double area = 0;
-    for (int k = 0; k < lines; ++k) {
-        const double y = bounds.minY() + (k + 0.5) * dy;
-        std::vector<ScanCrossing> crossings;
-        for (size_t i = 0; i < flat.size(); ++i)
-            addScanCrossings(flat[i], i, y, crossings);
+    for (std::vector<ScanCrossing>& crossings : crossingsOfLine) {
         std::sort(crossings.begin(), crossings.end(),
                   [](const ScanCrossing& p, const ScanCrossing& q) { return p.x < q.x; });
         std::vector<bool> in(flat.size(), false);
