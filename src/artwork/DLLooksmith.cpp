@@ -183,23 +183,9 @@ void DLLooksmith::drawIconArrangeInGrid()
     fillArrangementSquares({{2, 2}, {6, 2}, {10, 2}, {2, 6}, {6, 6}, {10, 6}, {2, 10}, {6, 10}, {10, 10}});
 }
 
-std::shared_ptr<Image> DLLooksmith::imageOfIconArrangeInColumn()
-{
-    static platform::KeptImage slot;
-    return slot.get([] { return imageWithDrawing({15, 15}, &DLLooksmith::drawIconArrangeInColumn); });
-}
-
-std::shared_ptr<Image> DLLooksmith::imageOfIconArrangeInRow()
-{
-    static platform::KeptImage slot;
-    return slot.get([] { return imageWithDrawing({15, 15}, &DLLooksmith::drawIconArrangeInRow); });
-}
-
-std::shared_ptr<Image> DLLooksmith::imageOfIconArrangeInGrid()
-{
-    static platform::KeptImage slot;
-    return slot.get([] { return imageWithDrawing({15, 15}, &DLLooksmith::drawIconArrangeInGrid); });
-}
+DL_LOOKSMITH_KEPT_IMAGE(IconArrangeInColumn, (Size{15, 15}))
+DL_LOOKSMITH_KEPT_IMAGE(IconArrangeInRow, (Size{15, 15}))
+DL_LOOKSMITH_KEPT_IMAGE(IconArrangeInGrid, (Size{15, 15}))
 
 void DLLooksmith::drawTouchBarNewDocumentWithFrame(const Rect& frame, qint64 resizing)
 {
@@ -244,11 +230,7 @@ void DLLooksmith::drawTouchBarNewDocument()
     drawTouchBarNewDocumentWithFrame(Rect(0, 0, 20, 20), qint64(DLResizingBehavior::AspectFit));
 }
 
-std::shared_ptr<Image> DLLooksmith::imageOfTouchBarNewDocument()
-{
-    static platform::KeptImage slot;
-    return slot.get([] { return imageWithDrawing({20, 20}, [] { DLLooksmith::drawTouchBarNewDocument(); }); });
-}
+DL_LOOKSMITH_KEPT_IMAGE(TouchBarNewDocument, (Size{20, 20}))
 
 std::shared_ptr<Image> DLLooksmith::imageNamed(const QString& getterName)
 {

@@ -4,6 +4,7 @@
 
 #include "artwork/DLGlyphDrawing.h"
 #include "artwork/DLLooksmith.h"
+#include "artwork/DLLooksmithParts.h"
 
 #include "platform/BezierPath.h"
 #include "platform/Bitmap.h"
@@ -206,12 +207,7 @@ void DLLooksmith::drawBezierIconExtendPath()
     });
 }
 
-#define DL_BEZIER_ICON_IMAGE(Name)                                                                 \
-    std::shared_ptr<platform::Image> DLLooksmith::imageOf##Name()                                  \
-    {                                                                                              \
-        static platform::KeptImage slot;                                                           \
-        return slot.get([] { return imageWithDrawing(kPointIconSize, &DLLooksmith::draw##Name); }); \
-    }
+#define DL_BEZIER_ICON_IMAGE(Name) DL_LOOKSMITH_KEPT_IMAGE(Name, kPointIconSize)
 
 DL_BEZIER_ICON_IMAGE(BezierIconSharpPoint)
 DL_BEZIER_ICON_IMAGE(BezierIconRoundPoint)

@@ -467,12 +467,7 @@ void DLLooksmith::drawIconUIBarButtonItemBack()
     });
 }
 
-#define DL_KEPT_PICTURE(name, width, height)                                                                          \
-    std::shared_ptr<platform::Image> DLLooksmith::imageOf##name()                                                      \
-    {                                                                                                                  \
-        static platform::KeptImage slot;                                                                               \
-        return slot.get([] { return imageWithDrawing({width, height}, &DLLooksmith::draw##name); });                   \
-    }
+#define DL_KEPT_PICTURE(name, width, height) DL_LOOKSMITH_KEPT_IMAGE(name, (platform::Size{width, height}))
 
 DL_KEPT_PICTURE(IconNoSymbol, 40, 25)
 DL_KEPT_PICTURE(Looksmith, 32, 32)

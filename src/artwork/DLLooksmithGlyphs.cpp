@@ -355,12 +355,7 @@ void DLLooksmith::drawLockSmallWithLocked(bool locked)
     });
 }
 
-#define DL_GLYPH_IMAGE(Name, width, height)                                                                      \
-    std::shared_ptr<platform::Image> DLLooksmith::imageOf##Name()                                                \
-    {                                                                                                            \
-        static platform::KeptImage slot;                                                                         \
-        return slot.get([] { return imageWithDrawing({width, height}, &DLLooksmith::draw##Name); });             \
-    }
+#define DL_GLYPH_IMAGE(Name, width, height) DL_LOOKSMITH_KEPT_IMAGE(Name, (platform::Size{width, height}))
 
 DL_GLYPH_IMAGE(TextAlignLeft, 19, 19)
 DL_GLYPH_IMAGE(TextAlignCenter, 19, 19)

@@ -4,10 +4,21 @@
 // tables are the base drawings followed by every part in the order below.
 
 #include "artwork/DLLooksmith.h"
+#include "platform/Bitmap.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
+
+// Defines the kept getter DLLooksmith::imageOf<Name>: the drawing
+// draw<Name> as an image of `size` points (a platform::Size expression,
+// parenthesised when it holds a comma), made on the first request.
+#define DL_LOOKSMITH_KEPT_IMAGE(Name, size)                                                                         \
+    std::shared_ptr<platform::Image> DLLooksmith::imageOf##Name()                                                  \
+    {                                                                                                              \
+        static platform::KeptImage slot;                                                                           \
+        return slot.get([] { return DLLooksmith::imageWithDrawing(size, [] { DLLooksmith::draw##Name(); }); });   \
+    }
 
 struct DLLooksmithPart {
     using KeptGetter = std::shared_ptr<platform::Image> (*)();

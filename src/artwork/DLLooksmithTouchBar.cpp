@@ -530,12 +530,7 @@ DL_TOUCH_BAR_PLAIN(DensityInfinite, kTouchBarCommand, tchDrawDensity(context, kD
 DL_TOUCH_BAR_PLAIN(EditText, (Size{40, 20}), tchDrawEditText(context))
 #undef DL_TOUCH_BAR_PLAIN
 
-#define DL_TOUCH_BAR_KEPT_GETTER(Name, design)                                                                     \
-    std::shared_ptr<Image> DLLooksmith::imageOfTouchBar##Name()                                                    \
-    {                                                                                                              \
-        static platform::KeptImage slot;                                                                           \
-        return slot.get([] { return imageWithDrawing(design, [] { drawTouchBar##Name(); }); });                    \
-    }
+#define DL_TOUCH_BAR_KEPT_GETTER(Name, design) DL_LOOKSMITH_KEPT_IMAGE(TouchBar##Name, design)
 
 DL_TOUCH_BAR_KEPT_GETTER(NewCanvas, kTouchBarSmall)
 DL_TOUCH_BAR_KEPT_GETTER(ZoomIn, kTouchBarSmall)
