@@ -22,6 +22,8 @@
 #include "platform/ObjectController.h"
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/MenuAdapter.h"
+#include "ui/inspector/DLColorViewControllerInspector.h"
+#include "ui/inspector/DLInspectorViewController.h"
 #include "ui/inspector/DLItemInspectorController.h"
 #include "ui/inspector/DLLibraryItemEditorProtocol.h"
 #include "ui/inspector/DLLibraryItemWell.h"
@@ -35,6 +37,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -578,6 +582,16 @@ TEST_F(LibraryPickersTest, MissingDocumentProviderIsABrokenPrecondition)
 
 } // namespace
 
+// The image selector wears the inspector's pop-up face and title, not the
+// platform's plain one.
+TEST(ImageSelectorPopUp, DrawsAsAnInspectorPopUp)
+{
+    DLImageSelectorPopUpButton selector;
+    EXPECT_TRUE(dynamic_cast<DLPopUpButtonCell*>(selector.cell()));
+    selector.setTextColor(Color::redColor());
+    EXPECT_EQ(static_cast<DLPopUpButtonCell*>(selector.cell())->labelTextFontAttributes().color, Color::redColor());
+}
+
 // ---- variable pop-ups ------------------------------------------------------------------------------
 
 namespace {
@@ -760,6 +774,80 @@ TEST_F(VariablePopUpsTest, VisibilityFollowsAConditionVariableAndComesBackToAlwa
             g->setVisibilityMode(3);
     }
     EXPECT_EQ(b.title(), QStringLiteral("Visible on non-Retina (deprecated)"));
+}
+
+// Through the inspector itself (section controller, then panel): re-choosing
+// the current image or variable shows that item's popover editor beside the
+// picker, and the model keeps its value.
+TEST_F(VariablePopUpsTest, ReChoosingTheCurrentImageOrVariableShowsTheInspectorsEditor)
+{
+    auto panel = std::make_shared<DLInspectorViewController>();
+    panel->setDocument(document);
+    section->setInspectorViewController(panel.get());
+    DLInspectorItemEditors& editors = panel->itemEditors();
+    const auto photo = library->addImageWithName(QStringLiteral("Photo"));
+    setFill(photo);
+    bindWidthTo(0, width);
+    bindWidthTo(1, width);
+    {
+        DLChangeBracket bracket(document);
+        for (const auto& g : graphics)
+            g->useVariable(flag, QStringLiteral("visibilityMode"));
+    }
+
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> makePicker;
+        QString choice;
+        platform::ui::Popover* shownPopover;
+        std::function<std::shared_ptr<DLLibraryItem>()> edited;
+        std::shared_ptr<DLLibraryItem> item;
+    };
+    const auto shownImage = [&] { return std::shared_ptr<DLLibraryItem>(editors.imageEditor.image()); };
+    const auto shownVariable = [&] { return std::shared_ptr<DLLibraryItem>(editors.variableEditor.variable()); };
+    const Case cases[] = {
+        {"image fill",
+         [&]() -> QWidget* {
+             auto& b = fillButton();
+             b.includeImages = true;
+             return &b;
+         },
+         QStringLiteral("Photo"), &editors.imagePopover, shownImage, photo},
+        {"number variable",
+         [&]() -> QWidget* { return &popUp(QStringLiteral("items.selection.displayWidth__VAR"), {2}); },
+         QStringLiteral("Width"), &editors.variablePopover, shownVariable, width},
+        {"condition variable",
+         [&]() -> QWidget* {
+             return &popUp<DLVariableVisibilityPopUpButton>(QStringLiteral("items.selection.visibilityMode__VAR"), {});
+         },
+         QStringLiteral("Visible if Shown"), &editors.variablePopover, shownVariable, flag},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->closeAllPopovers();
+        QWidget* picker = c.makePicker();
+        // The real pickers ask the section, which asks the panel.
+        if (auto* items = dynamic_cast<DLLibraryPopUpButton*>(picker))
+            items->setItemEditor(section.get());
+        if (auto* variables = dynamic_cast<DLVariablePopUpButton*>(picker))
+            variables->setItemEditor(section.get());
+        picker->show();
+        const int steps = document->undoManager().undoStepCount();
+        driver->scriptChoices({c.choice});
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(20, 10), QPointF(20, 10), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(picker, &down);
+        ASSERT_FALSE(driver->popUps().empty());
+        EXPECT_TRUE(driver->popUps().back().titles.contains(c.choice));
+        EXPECT_TRUE(c.shownPopover->isShown());
+        EXPECT_EQ(c.edited(), c.item);
+        EXPECT_EQ(panel->lastViewUsedForEditingItem(), picker);
+        EXPECT_EQ(document->undoManager().undoStepCount(), steps) << "re-choosing changes nothing";
+    }
+    EXPECT_EQ(fillOf(0), photo);
+    EXPECT_EQ(widthVariableOf(1), width);
+    panel->closeAllPopovers();
+    section->setInspectorViewController(nullptr);
 }
 
 TEST_F(VariablePopUpsTest, MissingDocumentProviderIsABrokenPrecondition)

@@ -12,7 +12,8 @@
 //
 // DLParentColorPopUpButton picks the parent of a derived colour and reports,
 // with its action, the colour from before the new parent. DLImageSelector-
-// PopUpButton is a plain pop-up that remembers its label and target.
+// PopUpButton is an inspector pop-up (the inspector's face and title) that
+// remembers its label and target.
 //
 // Main thread only.
 
@@ -20,6 +21,7 @@
 #include "platform/Color.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/TextField.h"
+#include "ui/chrome/DLPopUpButton.h"
 #include "ui/inspector/DLLibraryItemEditorProtocol.h"
 #include "ui/library/DLColorPalettes.h"
 #include "ui/library/DLLibraryItemMenus.h"
@@ -162,10 +164,10 @@ private:
     ParentAction m_parentAction;
 };
 
-// A plain pop-up that remembers the label beside it and what it edits.
-class DLImageSelectorPopUpButton : public platform::ui::PopUpButton {
+// An inspector pop-up that remembers the label beside it and what it edits.
+class DLImageSelectorPopUpButton : public DLPopUpButton {
 public:
-    using PopUpButton::PopUpButton;
+    using DLPopUpButton::DLPopUpButton;
 
     platform::ui::TextField* label() const { return m_label; }
     void setLabel(platform::ui::TextField* label) { m_label = label; }
