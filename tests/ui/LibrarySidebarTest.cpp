@@ -22,6 +22,7 @@
 #include "ui/library/DLLibrarySidebarSplitView.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/library/DLTableView.h"
+#include "ui/inspector/DLColorViewControllerPopovers.h"
 #include "ui/sidebar/DLPlainFlippedView.h"
 #include "ui/sidebar/DLTableEditableTextField.h"
 #include "platform/ui/Control.h"
@@ -724,6 +725,31 @@ TEST_F(LibrarySidebarTest, TheCreateGradientButtonShowsAndMakesTheGradientThroug
     EXPECT_TRUE(button);
     executor->runPending(0);
     EXPECT_FALSE(button);
+}
+
+TEST_F(LibrarySidebarTest, TheItemEditorsLendTheirOwnBarsForASingleColourOrVariable)
+{
+    later();
+    addColor(QStringLiteral("A"));
+    later();
+    document->beginChanges();
+    library->addVariableWithName(QStringLiteral("speed"), 0);
+    document->endChanges();
+    DLInstallLibraryItemEditors(*sidebar);
+    using Sidebar = DLLibrarySidebarViewController;
+    const struct {
+        const char* name;
+        DLLibrarySection section;
+        Sidebar::PopoverKind editor;
+    } cases[] = {{"colour", DLLibrarySection::Colors, Sidebar::ColorPopover},
+                 {"variable", DLLibrarySection::Variables, Sidebar::VariablePopover}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.section, platform::IndexSet{0});
+        ASSERT_TRUE(sidebar->touchBar());
+        EXPECT_EQ(sidebar->touchBar(), sidebar->popoverContent(c.editor)->touchBar());
+        EXPECT_FALSE(sidebar->touchBar()->items().empty());
+    }
 }
 
 } // namespace
