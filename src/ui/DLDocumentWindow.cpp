@@ -153,6 +153,7 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
         if (auto doc = m_document.lock(); doc && m_controller)
             m_controller->tryRemoveItems(doc, items);
     });
+    m_librarySidebar->setTouchBarChangeHandler([this] { followTouchBar(); });
     platform::ui::View* library = m_librarySidebar->view();
     // The left column stacks the library over the object browser; the
     // browser starts with about a third of the height, and collapsing the
@@ -331,6 +332,7 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     buildMainToolbar(document);
     toolbar->insertWidget(toolbar->actions().front(), m_mainToolbarWidget);
     buildTouchBars();
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this] { followTouchBar(); });
     // The canvas view takes the keys of the window: its bar shows from the
     // start (the style-class view's while that is up).
     updateTouchBar();
@@ -444,6 +446,10 @@ DLFeedbackViewController& DLDocumentWindow::feedbackViewController()
 
 DLDocumentWindow::~DLDocumentWindow()
 {
+    // Focus and selection changes while the window goes show no bar.
+    disconnect(m_focusConnection);
+    if (m_librarySidebar)
+        m_librarySidebar->setTouchBarChangeHandler(nullptr);
     m_feedbackController.reset();
     // Nothing of the document reaches the window from here on.
     m_observer.reset();
@@ -571,15 +577,31 @@ void DLDocumentWindow::buildTouchBars()
         {QStringLiteral("export"), QStringLiteral("exportAgain"), QStringLiteral("exportConfirmation")});
 }
 
-void DLDocumentWindow::updateTouchBar()
+std::shared_ptr<platform::ui::TouchBar> DLDocumentWindow::chosenTouchBar() const
 {
     auto document = m_document.lock();
     if (!document)
-        return;
+        return nullptr;
+    // The focused part of the window offers its bar first.
+    if (m_librarySidebar && m_librarySidebar->touchBar() && m_librarySidebar->hasKeyboardFocus())
+        return m_librarySidebar->touchBar();
     // While the canvases are up, the canvas view's bar follows the editing.
     std::shared_ptr<platform::ui::TouchBar> canvasBar =
         m_canvasView && m_canvasView->touchBar() ? m_canvasView->touchBar() : m_emptyTouchBar;
-    m_touchBar = document->showCanvas() ? canvasBar : m_exportTouchBar;
+    return document->showCanvas() ? canvasBar : m_exportTouchBar;
+}
+
+void DLDocumentWindow::followTouchBar()
+{
+    if (m_touchBarStrip && m_exportTouchBar && chosenTouchBar() != m_touchBar)
+        updateTouchBar();
+}
+
+void DLDocumentWindow::updateTouchBar()
+{
+    if (!m_document.lock() || !m_touchBarStrip)
+        return;
+    m_touchBar = chosenTouchBar();
     m_touchBarStrip->setTouchBar(m_touchBar);
     if (m_touchBar == m_exportTouchBar)
         resetTouchBarExportButton();

@@ -128,6 +128,8 @@ public:
     const std::shared_ptr<platform::ui::TouchBar>& exportTouchBar() const { return m_exportTouchBar; }
     QPushButton* touchBarExportAgainButton() const { return m_exportAgainButton; }
     QLabel* touchBarExportConfirmationLabel() const { return m_confirmationLabel; }
+    // While the keyboard focus is in the library sidebar and the sidebar's
+    // selection offers a bar, that bar shows instead.
     void updateTouchBar();
     // Shows "Looksmith exported." or "Images exported." in place of the
     // export-again button; the button comes back 1.5 seconds later.
@@ -200,6 +202,10 @@ private:
     void buildColumns(const std::shared_ptr<DLDocument>& document);
     void buildMainToolbar(const std::shared_ptr<DLDocument>& document);
     void buildTouchBars();
+    // The bar the window should show now.
+    std::shared_ptr<platform::ui::TouchBar> chosenTouchBar() const;
+    // Shows the chosen bar when it is another one (focus and sidebar changes).
+    void followTouchBar();
     // The export buttons are enabled only while something can be exported.
     void refreshExportButtons();
     void saveFrame() const;
@@ -235,6 +241,7 @@ private:
     std::vector<std::shared_ptr<platform::Menu>> m_mainMenu;
 
     std::shared_ptr<platform::ui::TouchBar> m_touchBar;
+    QMetaObject::Connection m_focusConnection;
     std::shared_ptr<platform::ui::TouchBar> m_emptyTouchBar;
     std::shared_ptr<platform::ui::TouchBar> m_exportTouchBar;
     QPointer<QPushButton> m_exportButton;

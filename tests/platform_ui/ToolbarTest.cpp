@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
 
 #include <memory>
@@ -148,6 +149,34 @@ TEST(TouchBar, StripShowsGroupsPopoversAndTheEscapeReplacement)
 
     strip->setStripEnabled(false);
     EXPECT_FALSE(strip->isVisibleTo(&window));
+}
+
+TEST(TouchBar, StripKeepsThePrincipalItemInItsMiddle)
+{
+    QWidget window;
+    window.resize(600, 40);
+    auto* strip = new TouchBarStrip(&window);
+    strip->setGeometry(0, 0, 600, 40);
+    auto bar = std::make_shared<TouchBar>();
+    auto* before = new QLabel(QStringLiteral("before"));
+    before->setFixedWidth(40);
+    auto* principal = new QLabel(QStringLiteral("principal"));
+    principal->setFixedWidth(80);
+    bar->addTemplateItem(std::make_shared<ControlTouchBarItem>(QStringLiteral("before"), before));
+    bar->addTemplateItem(std::make_shared<ControlTouchBarItem>(QStringLiteral("principal"), principal));
+    bar->setDefaultItemIdentifiers({QStringLiteral("before"), QStringLiteral("principal")});
+    strip->setTouchBar(bar);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(principal->geometry().center().x(), 200) << "an ordinary item keeps to the left";
+
+    bar->setPrincipalItemIdentifier(QStringLiteral("principal"));
+    QCoreApplication::processEvents();
+    strip->layout()->activate();
+    EXPECT_EQ(strip->shownIdentifiers(), (QStringList{"before", "principal"}));
+    const int centre = principal->geometry().center().x();
+    EXPECT_NEAR(centre, strip->width() / 2 + 20, 30) << "in the room the items before it leave";
+    EXPECT_LT(before->geometry().left(), 20);
 }
 
 TEST(TouchBar, SegmentedControlTapsOnlyEnabledSegmentsAndReportsTheirTags)

@@ -48,6 +48,7 @@
 #include "ui/DesktopApplication.h"
 #include "ui/chrome/DLAreaVisibilityController.h"
 #include "ui/chrome/DLLibrarySplitView.h"
+#include "ui/library/DLLibraryOutlineView.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/chrome/DLSplitViewEnabledButton.h"
 #include "ui/chrome/DLToolbarButton.h"
@@ -61,6 +62,7 @@
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/SplitView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStackedWidget>
@@ -1029,6 +1031,31 @@ TEST_F(DocumentControllerTest, TheTouchBarFollowsTheSwitchBetweenCanvasAndStyleC
     ASSERT_TRUE(window->canvasView()->touchBar());
     EXPECT_EQ(window->touchBar(), window->canvasView()->touchBar());
     EXPECT_EQ(window->touchBarStrip()->touchBar(), window->canvasView()->touchBar());
+}
+
+TEST_F(DocumentControllerTest, TheLibrarySidebarsBarShowsWhileTheFocusIsInTheSidebar)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    document->beginChanges();
+    document->library()->addColorWithName(QStringLiteral("A"), platform::Color::redColor());
+    document->library()->addColorWithName(QStringLiteral("B"), platform::Color::blueColor());
+    document->endChanges();
+    DLLibrarySidebarViewController* sidebar = window->librarySidebarController();
+    auto* colors = sidebar->outlineView(DLLibrarySection::Colors);
+    ASSERT_GE(colors->numberOfRows(), 2);
+    colors->setFocus();
+    colors->selectRowIndexes(platform::IndexSet{0, 1}, false);
+    ASSERT_TRUE(sidebar->touchBar());
+    EXPECT_EQ(window->touchBar(), sidebar->touchBar());
+    EXPECT_EQ(window->touchBarStrip()->shownIdentifiers(), QStringList{QStringLiteral("createColors")});
+    // The focus back on the canvas: the canvas view's bar again.
+    window->canvasView()->setFocus();
+    ASSERT_TRUE(window->canvasView()->touchBar());
+    EXPECT_EQ(window->touchBar(), window->canvasView()->touchBar());
 }
 
 TEST_F(DocumentControllerTest, SetFrameDrawsOnlyWhenAskedAndTheDefaultSizeItemIsHidden)

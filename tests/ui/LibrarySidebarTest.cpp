@@ -14,11 +14,15 @@
 #include "platform/Assert.h"
 #include "platform/Menu.h"
 #include "platform/Services.h"
+#include "platform/Bitmap.h"
+#include "platform/ImageRegistry.h"
 #include "platform/ui/MenuAdapter.h"
+#include "platform/ui/TouchBar.h"
 #include "support/TestSupport.h"
 #include "ui/library/DLLibrarySidebarSplitView.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/library/DLTableView.h"
+#include "ui/inspector/DLColorViewControllerPopovers.h"
 #include "ui/sidebar/DLPlainFlippedView.h"
 #include "ui/sidebar/DLTableEditableTextField.h"
 #include "platform/ui/Control.h"
@@ -53,7 +57,9 @@ public:
     bool hasError() const override { return error; }
     void setItemToInspect(const ItemPtr& item) override { inspected.push_back(item); }
     void setIsForcedToRemainOpen(bool forced) override { forcedHistory.push_back(forced); }
+    std::shared_ptr<platform::ui::TouchBar> touchBar() override { return bar; }
     QPointer<QWidget> widget;
+    std::shared_ptr<platform::ui::TouchBar> bar = std::make_shared<platform::ui::TouchBar>();
     bool error = false;
     std::vector<ItemPtr> inspected;
     std::vector<bool> forcedHistory;
@@ -608,6 +614,142 @@ TEST_F(LibrarySidebarTest, ItemsMadeFromColoursAreEditedByIdentityEvenWhenMovedB
     auto dropped = sidebar->addColorWithNSColor(platform::Color::greenColor());
     ASSERT_TRUE(dropped);
     EXPECT_EQ(dropped->name(), QStringLiteral("color"));
+}
+
+TEST_F(LibrarySidebarTest, TheTouchBarFollowsTheSelection)
+{
+    later();
+    addColor(QStringLiteral("A"));
+    later();
+    addColor(QStringLiteral("B"));
+    later();
+    document->beginChanges();
+    library->addGradientWithName(QStringLiteral("G"), library->blackColor(), library->whiteColor());
+    library->addVariableWithName(QStringLiteral("speed"), 0);
+    document->endChanges();
+    auto colorEditor = std::make_shared<FakeEditor>();
+    auto variableEditor = std::make_shared<FakeEditor>();
+    sidebar->setPopoverContent(DLLibrarySidebarViewController::ColorPopover, colorEditor);
+    sidebar->setPopoverContent(DLLibrarySidebarViewController::VariablePopover, variableEditor);
+    int told = 0;
+    sidebar->setTouchBarChangeHandler([&told] { ++told; });
+
+    enum class Bar { None, ColorEditor, VariableEditor, SeveralColors };
+    struct Case {
+        const char* name;
+        DLLibrarySection section;
+        platform::IndexSet rows;
+        Bar bar;
+    };
+    const Case cases[] = {
+        {"one colour", DLLibrarySection::Colors, platform::IndexSet{0}, Bar::ColorEditor},
+        {"two colours", DLLibrarySection::Colors, platform::IndexSet{0, 1}, Bar::SeveralColors},
+        {"one variable", DLLibrarySection::Variables, platform::IndexSet{0}, Bar::VariableEditor},
+        {"one gradient", DLLibrarySection::Gradients, platform::IndexSet{0}, Bar::None},
+        {"two colours again", DLLibrarySection::Colors, platform::IndexSet{0, 1}, Bar::SeveralColors},
+        {"nothing", DLLibrarySection::Colors, platform::IndexSet(), Bar::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = told;
+        select(c.section, c.rows);
+        const auto& bar = sidebar->touchBar();
+        EXPECT_EQ(told - before, 1) << "told once of the new bar";
+        switch (c.bar) {
+        case Bar::None: EXPECT_FALSE(bar); break;
+        case Bar::ColorEditor: EXPECT_EQ(bar, colorEditor->bar); break;
+        case Bar::VariableEditor: EXPECT_EQ(bar, variableEditor->bar); break;
+        case Bar::SeveralColors: {
+            ASSERT_TRUE(bar);
+            EXPECT_EQ(bar->defaultItemIdentifiers(), QStringList{QStringLiteral("createColors")});
+            EXPECT_EQ(bar->principalItemIdentifier(), QStringLiteral("createColors"));
+            auto item = bar->itemForIdentifier(QStringLiteral("createColors"));
+            ASSERT_TRUE(item);
+            auto* button = dynamic_cast<platform::ui::TouchBarButton*>(item->view());
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->title(), QStringLiteral("Create Gradient"));
+            EXPECT_EQ(button->imageName(), sidebar->touchBarGradientImageName());
+            auto image = platform::registeredImageNamed(button->imageName());
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->size(), platform::Size(24, 24));
+            // The same colours reported again keep the bar.
+            sidebar->updateTouchBarForSelection();
+            EXPECT_EQ(sidebar->touchBar(), bar);
+            break;
+        }
+        }
+    }
+}
+
+TEST_F(LibrarySidebarTest, TheCreateGradientButtonShowsAndMakesTheGradientThroughTheSelectedColoursInOrder)
+{
+    later();
+    document->beginChanges();
+    auto blue = library->addColorWithName(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0, 0, 1));
+    auto red = library->addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(1, 0, 0));
+    document->endChanges();
+    select(DLLibrarySection::Colors, platform::IndexSet{0, 1});
+    ASSERT_TRUE(sidebar->touchBar());
+    auto item = sidebar->touchBar()->itemForIdentifier(QStringLiteral("createColors"));
+    ASSERT_TRUE(item);
+    QPointer<platform::ui::TouchBarButton> button = dynamic_cast<platform::ui::TouchBarButton*>(item->view());
+    ASSERT_TRUE(button);
+
+    // The picture runs from the first selected colour at the left to the last at the right.
+    auto image = platform::registeredImageNamed(button->imageName());
+    ASSERT_TRUE(image);
+    const auto* representation = image->bestRepresentationForScale(1);
+    ASSERT_TRUE(representation);
+    const platform::Bitmap& bitmap = representation->bitmap;
+    const int y = bitmap.height() / 2;
+    const platform::RGBA8 left = bitmap.pixelRGBA8(bitmap.width() / 6, y);
+    const platform::RGBA8 right = bitmap.pixelRGBA8(bitmap.width() * 5 / 6, y);
+    EXPECT_GT(int(left.b), int(left.r) + 100) << "blue first";
+    EXPECT_GT(int(right.r), int(right.b) + 100) << "red last";
+
+    // A press adds the gradient and edits it.
+    later();
+    item.reset();
+    button->click();
+    ASSERT_EQ(library->gradients().size(), 1u);
+    const auto made = library->gradients().front();
+    EXPECT_EQ(made->colors(), (std::vector<std::shared_ptr<DLColor>>{blue, red}));
+    executor->runPending(0.15);
+    auto& gradients = outline(DLLibrarySection::Gradients);
+    EXPECT_EQ(gradients.itemAtRow(gradients.selectedRow()), platform::ObjectPtr(made));
+    // The gradient alone: the bar goes, its button only once the running
+    // event has returned (a press may be what replaced it).
+    select(DLLibrarySection::Gradients, platform::IndexSet());
+    select(DLLibrarySection::Gradients, platform::IndexSet{0});
+    EXPECT_FALSE(sidebar->touchBar());
+    EXPECT_TRUE(button);
+    executor->runPending(0);
+    EXPECT_FALSE(button);
+}
+
+TEST_F(LibrarySidebarTest, TheItemEditorsLendTheirOwnBarsForASingleColourOrVariable)
+{
+    later();
+    addColor(QStringLiteral("A"));
+    later();
+    document->beginChanges();
+    library->addVariableWithName(QStringLiteral("speed"), 0);
+    document->endChanges();
+    DLInstallLibraryItemEditors(*sidebar);
+    using Sidebar = DLLibrarySidebarViewController;
+    const struct {
+        const char* name;
+        DLLibrarySection section;
+        Sidebar::PopoverKind editor;
+    } cases[] = {{"colour", DLLibrarySection::Colors, Sidebar::ColorPopover},
+                 {"variable", DLLibrarySection::Variables, Sidebar::VariablePopover}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.section, platform::IndexSet{0});
+        ASSERT_TRUE(sidebar->touchBar());
+        EXPECT_EQ(sidebar->touchBar(), sidebar->popoverContent(c.editor)->touchBar());
+        EXPECT_FALSE(sidebar->touchBar()->items().empty());
+    }
 }
 
 } // namespace

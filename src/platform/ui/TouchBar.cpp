@@ -80,6 +80,12 @@ void TouchBar::setEscapeKeyReplacementItemIdentifier(const QString& identifier)
     changed();
 }
 
+void TouchBar::setPrincipalItemIdentifier(const QString& identifier)
+{
+    m_principal = identifier;
+    changed();
+}
+
 std::shared_ptr<TouchBarItem> TouchBar::itemForIdentifier(const QString& identifier)
 {
     if (identifier.isEmpty())
@@ -370,7 +376,9 @@ void TouchBarButton::updateLook()
     const QIcon icon = iconForName(shownImageName());
     setIcon(icon);
     setText(!icon.isNull() || !shownTitle().isEmpty() ? shownTitle() : standInLabelForImageName(shownImageName()));
-    setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    setToolButtonStyle(icon.isNull()              ? Qt::ToolButtonTextOnly
+                       : shownTitle().isEmpty() ? Qt::ToolButtonIconOnly
+                                                : Qt::ToolButtonTextBesideIcon);
     setCheckable(m_onOff || m_highlighted);
     setChecked((m_onOff && m_on) || m_highlighted);
 }
@@ -518,6 +526,7 @@ void TouchBarStrip::watch(const std::shared_ptr<TouchBar>& bar)
 void TouchBarStrip::rebuild()
 {
     clear();
+    m_centredPrincipal = false;
     if (!m_bar || !m_enabled) {
         hide();
         return;
@@ -541,7 +550,9 @@ void TouchBarStrip::rebuild()
             addItem(escape, 0);
         addItems(m_bar, 0);
     }
-    m_layout->addStretch(1);
+    // A centred principal item has the room after it already.
+    if (!m_centredPrincipal)
+        m_layout->addStretch(1);
     show();
 }
 
@@ -560,8 +571,18 @@ void TouchBarStrip::addItems(const std::shared_ptr<TouchBar>& bar, int depth)
         }
         if (identifier == bar->escapeKeyReplacementItemIdentifier())
             continue; // shown in the Escape key's place
-        if (auto item = bar->itemForIdentifier(identifier))
-            addItem(item, depth);
+        auto item = bar->itemForIdentifier(identifier);
+        if (!item)
+            continue;
+        // The principal item of the strip's own bar sits in the middle.
+        const bool centred = depth == 0 && identifier == bar->principalItemIdentifier();
+        if (centred)
+            m_layout->addStretch(1);
+        addItem(item, depth);
+        if (centred) {
+            m_layout->addStretch(1);
+            m_centredPrincipal = true;
+        }
     }
 }
 

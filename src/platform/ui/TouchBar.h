@@ -111,6 +111,9 @@ public:
     // The item taking the Escape key's place, by identifier (empty: none).
     const QString& escapeKeyReplacementItemIdentifier() const { return m_escape; }
     void setEscapeKeyReplacementItemIdentifier(const QString& identifier);
+    // The item the strip keeps in its middle, by identifier (empty: none).
+    const QString& principalItemIdentifier() const { return m_principal; }
+    void setPrincipalItemIdentifier(const QString& identifier);
 
     // The item for an identifier: a template item, else one made by the
     // delegate (kept, so asking again gives the same item), else none.
@@ -130,6 +133,7 @@ private:
     std::vector<std::shared_ptr<TouchBarItem>> m_made;
     TouchBarDelegate* m_delegate = nullptr;
     QString m_escape;
+    QString m_principal;
     ChangeHandlers m_handlers;
 };
 
@@ -198,7 +202,8 @@ private:
 };
 
 // A push button, or an on/off button that flips its state on each press
-// and shows its alternate image and title while on.
+// and shows its alternate image and title while on. With both an image and
+// a title it shows the title beside the image.
 class TouchBarButton : public QToolButton {
 public:
     using Action = std::function<void(TouchBarButton& sender)>;
@@ -294,6 +299,7 @@ private:
     QStringList m_shownIdentifiers;
     std::vector<std::pair<std::weak_ptr<TouchBar>, int>> m_watched;
     std::vector<QPointer<QWidget>> m_lent;
+    bool m_centredPrincipal = false;
 };
 
 

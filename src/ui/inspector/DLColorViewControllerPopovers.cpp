@@ -32,6 +32,15 @@ public:
         (m_editor.*m_show)(m_sidebar.controllerOfSection(m_section).content().template objectAs<Item>());
         return m_editor.view();
     }
+    // The editor makes its bar with its view, showing the section's item.
+    std::shared_ptr<platform::ui::TouchBar> touchBar() override
+    {
+        if constexpr (requires(Editor& e) { e.touchBar(); }) {
+            contentView();
+            return m_editor.touchBar();
+        }
+        return nullptr;
+    }
     Editor& editor() { return m_editor; }
     const Editor& editor() const { return m_editor; }
 

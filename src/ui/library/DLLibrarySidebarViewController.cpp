@@ -10,6 +10,7 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "platform/Assert.h"
+#include "platform/ImageRegistry.h"
 #include "platform/Menu.h"
 #include "platform/NumberFormat.h"
 #include "platform/Services.h"
@@ -152,6 +153,10 @@ DLLibrarySidebarViewController::~DLLibrarySidebarViewController()
 {
     NRVNotificationCenter::removeObserver(m_observer);
     m_alive.reset();
+    // Selection changes while the views go tell no one.
+    m_touchBarChanged = nullptr;
+    if (!m_touchBarGradientImageName.isEmpty())
+        platform::registerImageNamed(m_touchBarGradientImageName, nullptr);
     closeAllPopoversExcept(nullptr);
     for (auto& popover : m_popovers)
         popover->setContentView(nullptr);
@@ -527,6 +532,7 @@ void DLLibrarySidebarViewController::setSelectedItems(DLLibrarySection section, 
     const ItemPtr single = m_selected[s].size() == 1 ? m_selected[s].front() : nullptr;
     setSelectedItem(single);
     m_controllers[s]->setContent(single ? Value(ObjectPtr(single)) : Value());
+    updateTouchBarForSelection();
 }
 
 void DLLibrarySidebarViewController::setSelectedItem(const ItemPtr& item)

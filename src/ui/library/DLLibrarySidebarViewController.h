@@ -52,6 +52,7 @@ class DLVariablesTableDataSource;
 class QWidget;
 namespace platform::ui {
 class ScrollView;
+class TouchBar;
 }
 
 enum class DLLibrarySection : int { Colors = 0, Gradients = 1, Shadows = 2, Images = 3, Variables = 4 };
@@ -70,6 +71,8 @@ public:
     // open while the selection moves.
     virtual void setItemToInspect(const std::shared_ptr<DLLibraryItem>& item) { (void)item; }
     virtual void setIsForcedToRemainOpen(bool forced) { (void)forced; }
+    // The editor's touch bar, shown while its item is the selection.
+    virtual std::shared_ptr<platform::ui::TouchBar> touchBar() { return nullptr; }
 };
 
 class DLLibrarySidebarViewController : public DLLibraryOutlineViewOwner,
@@ -196,6 +199,23 @@ public:
     // Replaces the selected item throughout the library.
     void menuDidChangeSelection(const std::shared_ptr<DLLibraryItem>& replacement);
 
+    // ---- touch bar (DLLibrarySidebarTouchBar.cpp)
+    // What the selection offers: one colour, the colour editor's bar; two
+    // or more colours, a "Create Gradient" button; else one variable, the
+    // variable editor's bar; otherwise none. Follows every selection change.
+    const std::shared_ptr<platform::ui::TouchBar>& touchBar() const { return m_touchBar; }
+    void updateTouchBarForSelection();
+    // A bar of one button making a gradient through the selected colours,
+    // pictured by that gradient.
+    std::shared_ptr<platform::ui::TouchBar> makeTouchBarForMultipleSelectedColors();
+    void touchBarCreateGradientFromSelectedColors();
+    // The image name the button's picture is registered under.
+    const QString& touchBarGradientImageName() const { return m_touchBarGradientImageName; }
+    // Told after touchBar() changes (the window showing it).
+    void setTouchBarChangeHandler(std::function<void()> handler) { m_touchBarChanged = std::move(handler); }
+    // Whether the keyboard focus is in the sidebar or one of its popovers.
+    bool hasKeyboardFocus() const;
+
     // The data source and drag source of the four outlines.
     DLLibraryOutlineViewDataSource& outlineDataSource() { return *m_outlineDataSource; }
 
@@ -257,6 +277,11 @@ private:
     double m_newColorHue = 0;
     double m_libraryStructureLastChanged = 0;
     RemoveItemsHandler m_removeItemsHandler;
+    std::shared_ptr<platform::ui::TouchBar> m_touchBar;
+    // The colours the several-colour bar was made for.
+    DLLibraryItemList m_touchBarColors;
+    QString m_touchBarGradientImageName;
+    std::function<void()> m_touchBarChanged;
     std::unique_ptr<DLLibraryOutlineViewDataSource> m_outlineDataSource =
         std::make_unique<DLLibraryOutlineViewDataSource>(this);
     // Delayed steps run only while the controller lives.
