@@ -113,6 +113,7 @@ void DLCodeHTMLCSS::writeDeclaration(QString& text, QLatin1StringView property, 
 QString DLCodeHTMLCSS::htmlCode()
 {
     QString text;
+    text.reserve(qsizetype(m_graphics.size()) * 64 + 512);
     writeLine(text, htmlHeader());
     if (m_canvas && m_canvas->rootGroup())
         writeLine(text, codeForGraphic(m_canvas->rootGroup(), nullptr));
@@ -161,6 +162,7 @@ QString DLCodeHTMLCSS::codeForGraphic(const GraphicPtr& graphic, const GraphicLi
         return {};
     DLCodeHTMLCSS_Graphic* writer = codeGenClassOfObject(*graphic);
     QString text;
+    text.reserve(128);
     if (writer) {
         writeLine(text, writer->openTagForGraphic(*graphic, *this));
         writeLine(text, writer->contentTextForGraphic(*graphic, *this));
@@ -200,7 +202,9 @@ QString DLCodeHTMLCSS::codeForGraphic(const GraphicPtr& graphic, const GraphicLi
 
 QString DLCodeHTMLCSS::cssCode()
 {
+    // Sized for a typical rule a graphic, so the sheet is not copied as it grows.
     QString text;
+    text.reserve(qsizetype(m_graphics.size()) * 640 + 256);
     writeLine(text, QStringLiteral("body"));
     writeLine(text, QStringLiteral("{"));
     indent();

@@ -223,6 +223,7 @@ QString DLCodeHTMLCSS_PathGraphic::fillCss(DLPathGraphic& graphic, DLCodeHTMLCSS
     if (!fill)
         return {};
     QString text;
+    text.reserve(96);
     if (fill->isMemberOf(DLNullItem::staticClassInfo().name())) {
         code.writeLine(text, QStringLiteral("background: none;"));
     } else if (fill->isMemberOf(DLColor::staticClassInfo().name())) {

@@ -204,7 +204,9 @@ QString DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(DLGraphic& graphic, D
     auto* rectangular = dynamic_cast<DLRectangularGraphic*>(&graphic);
     if (!rectangular)
         return {};
+    // Room for the transform, the box and what a shape's writer adds to it.
     QString text;
+    text.reserve(768);
     code.writeLine(text, QStringLiteral("position: absolute;"));
     text += transformationPropertyFor(graphic, code);
 
@@ -311,12 +313,14 @@ QString DLCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(DLGraphic& g
     if (!rectangular || !rectangular->needsTransformation())
         return {};
     QString text;
+    text.reserve(384);
     code.writeLine(text, QStringLiteral("-webkit-transform-origin: 0 0;"));
     code.writeLine(text, QStringLiteral("    -ms-transform-origin: 0 0;"));
     code.writeLine(text, QStringLiteral("        transform-origin: 0 0;"));
 
     // The functions joined by spaces, built in one string.
     QString list;
+    list.reserve(96);
     auto function = [&list](QLatin1StringView name, const QString& first, const QString* second = nullptr) {
         if (!list.isEmpty())
             list += QLatin1Char(' ');
