@@ -128,6 +128,47 @@ TEST_F(FrameVisitor, AGraphicsExpressionsInItsFrameAreAbsolute)
     code->dedent();
 }
 
+TEST_F(FrameVisitor, OnAFlippedCanvasGraphicsAndTheirFrameShareOneSpace)
+{
+    // One frame over y 40 to 110 of the flipped canvas's group (y -110 to
+    // -40 as the code reads it), its rectangle at its anchor's default corner
+    // or off its anchor (where a frame made at y 0 keeps it). A graphic that
+    // follows with its anchor only and one that resizes whole must both be
+    // placed against the rectangle the frame is declared with.
+    const struct {
+        const char* what;
+        double anchorY;
+        double y;
+    } cases[] = {
+        {"the frame's rectangle at its default corner", 110, -70},
+        {"the frame's rectangle off its anchor", 40, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        document = newDocument();
+        canvas = document->allCanvases().front();
+        library = document->library();
+        canvas->setIsFlipped(true);
+        auto frame = addFrameAt(canvas, QStringLiteral("panel"), 0, c.anchorY, 120, 70);
+        frame->setY(c.y);
+        // Its rectangle (y 50 to 60 in the group) lies off its anchor: only
+        // the anchor follows the frame.
+        auto follower = addRect(canvas, QStringLiteral("follower"), 10, 50);
+        // At its default corner (y 80 to 90): resized whole.
+        auto sized = addRect(canvas, QStringLiteral("sized"), 20, 90);
+        sized->setY(-10);
+        auto code = make({frame, follower, sized});
+        ASSERT_EQ(code->frameOfGraphic(*follower), frame);
+        ASSERT_EQ(code->frameOfGraphic(*sized), frame);
+        EXPECT_TEXT(rectangularVisitor(*code, *frame).frameRectOfGraphic(frame, *code),
+                    QStringLiteral("DLRectMake(0, -110, 120, 70)"));
+        EXPECT_TEXT(rectangularVisitor(*code, *follower).usageExpressionForAnchorYOfGraphic(follower, *code),
+                    QStringLiteral("DLRectGetMinY(panel) + 60"));
+        EXPECT_TEXT(rectangularVisitor(*code, *sized).frameRectOfGraphic(sized, *code),
+                    QStringLiteral("DLRectMake(DLRectGetMinX(panel) + 20, DLRectGetMinY(panel) + 20, 20, 10)"));
+    }
+}
+
 TEST_F(FrameVisitor, APlainGroupOfFixedWidthKeepsItsChildrensLeftMargin)
 {
     // A group with springs of its own in a frame places its children itself.
