@@ -31,18 +31,21 @@
 namespace {
 
 // The check's fixtures whose drawing GNUstep carries out as Core Graphics
-// does, and the run's own. Gradients run unflipped only: a flipped canvas
-// turns 30° into -30°, an angle GNUstep's NSGradient spans wrongly (as it
-// does 330°). Symbols run unflipped only: on the flipped canvas neither side
-// draws the fixture's symbols, which would prove nothing.
+// does, and the run's own, on the canvases they run on. A flipped canvas
+// turns a gradient's 30° into -30°, an angle GNUstep's NSGradient spans
+// wrongly (as it does 330°): there the gradients run with -30° drawn, which
+// the code writes as 30°. Symbols run unflipped only: on the flipped canvas
+// neither side draws the fixture's symbols, which would prove nothing.
 struct RunnableFixture {
     const char* name;
-    bool flippedToo;
+    bool unflipped;
+    bool flipped;
 };
 const RunnableFixture runnableFixtures[] = {
-    {"emptyCanvas", true},   {"everyShape", true}, {"transformedAndFaded", true}, {"derivedColors", true},
-    {"runPaths", true},      {"runGroups", true},  {"runBlendModes", true},       {"runGradients", false},
-    {"runSymbols", false},
+    {"emptyCanvas", true, true},   {"everyShape", true, true},     {"transformedAndFaded", true, true},
+    {"derivedColors", true, true}, {"runPaths", true, true},       {"runGroups", true, true},
+    {"runBlendModes", true, true}, {"runGradients", true, false}, {"runGradientsTurned", false, true},
+    {"runSymbols", true, false},
 };
 
 const CheckFixture* fixtureNamed(const char* name)
@@ -231,7 +234,7 @@ protected:
             if (!fixture)
                 continue;
             for (bool flipped : {false, true}) {
-                if (flipped && !runnable.flippedToo)
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
                     continue;
                 for (const QString& styleClass : {QString(), QStringLiteral("Looksmith")}) {
                     RunCanvas run;
