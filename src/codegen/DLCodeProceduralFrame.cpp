@@ -6,6 +6,7 @@
 #include "codegen/DLCodeProceduralVisitors.h"
 
 #include "codegen/DLCodeProcedural.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
@@ -104,6 +105,22 @@ bool DLCodeProcedural_Frame::getExpressionsNewMinMargin(QString* newMinMargin, Q
     *newMinMargin = min;
     *newInnerDimension = inner;
     return !degenerate;
+}
+
+// ---------------------------------------------------------------- a frame's rectangle
+
+platform::Rect DLFrameRectForGraphicsOfFrame(DLRectangularGraphic& frame)
+{
+    if (!dynamic_cast<DLFrame*>(&frame))
+        return frame.originAwareRectInOutermostUntransformedShapeSpace();
+    platform::Rect rect = frame.rectInShapeSpace();
+    const platform::Point anchor = frame.anchorInOutermostUntransformedGroup_ShapeSpace();
+    rect.origin.x += anchor.x;
+    rect.origin.y += anchor.y;
+    const auto group = frame.group();
+    const auto first = std::dynamic_pointer_cast<DLGroup>(group ? group->firstTransformedGraphicInHierarchy() : nullptr);
+    rect.origin = first ? first->originAwareOriginOfRect(rect) : platform::Point{0, 0};
+    return rect;
 }
 
 // ---------------------------------------------------------------- a graphic in its frame

@@ -11,6 +11,7 @@
 #include "codegen/DLCodeProcedural.h"
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
@@ -201,6 +202,25 @@ QString DLCodeProcedural_RectangularGraphic::frameRectOfGraphic(const std::share
     QString y = part(plan.y);
     QString width = part(plan.width);
     QString height = part(plan.height);
+    if (r && dynamic_cast<DLFrame*>(r) && r->needsTransformation()) {
+        // A frame whose rectangle lies off its anchor: the rectangle where it
+        // stands in its group, as the graphics it resizes read it, following
+        // its anchor where that is bound or follows a frame of its own.
+        const platform::Rect rect = DLFrameRectForGraphicsOfFrame(*r);
+        const platform::Point anchor = r->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
+        auto& target = targetVisitor(*r, code);
+        const auto place = [&](bool horizontal) {
+            const double value = horizontal ? rect.origin.x : rect.origin.y;
+            if (!isPropertyBound(*r, horizontal ? kDisplayAnchorX : kDisplayAnchorY)
+                && !DLAnchorResizingOf(*r, code.frameOfGraphic(*r), horizontal, code.isFlipped()).frame)
+                return code.prettyFloat2(value);
+            const QString expression = horizontal ? target.usageExpressionForAnchorXOfGraphic(graphic, code)
+                                                  : target.usageExpressionForAnchorYOfGraphic(graphic, code);
+            return code.expressionPlusConstant(expression, value - (horizontal ? anchor.x : anchor.y));
+        };
+        x = place(true);
+        y = place(false);
+    }
     if (r && plan.resizesInFrame && code.frameOfGraphic(*r))
         proceduralVisitor<DLCodeProcedural_Frame>().getAutoresizingExpressionsX(&x, &y, &width, &height, graphic,
                                                                                 code);
@@ -284,7 +304,7 @@ QString anchorExpression(DLCodeProcedural_RectangularGraphic& visitor, const std
     const DLAnchorResizing resizing = DLAnchorResizingOf(*r, code.frameOfGraphic(*r), horizontal, code.isFlipped());
     if (resizing.frame) {
         auto& points = proceduralVisitor<DLCodeProcedural_PathGraphic>();
-        const platform::Rect oldFrame = resizing.frame->originAwareRectInOutermostUntransformedShapeSpace();
+        const platform::Rect oldFrame = DLFrameRectForGraphicsOfFrame(*resizing.frame);
         const QString newFrame = resizing.frame->identifier();
         return horizontal ? points.autoresizingXExpressionForPoint(anchor, oldFrame, newFrame, resizing.alignment, code)
                           : points.autoresizingYExpressionForPoint(anchor, oldFrame, newFrame, resizing.alignment, code);

@@ -434,6 +434,14 @@ Visitor& visitorOf(const platform::Object& object, DLCodeProcedural& code)
 // Alignment 0 and 1 swapped, as a flipped y axis needs; 2 stays.
 qint64 DLFlippedAlignment(qint64 alignment);
 
+// The rectangle a graphic stands for as the frame of others, in the space
+// they are drawn in: for a resizing frame, its rectangle in its group (with
+// the anchors of untransformed groups above it), origin-aware. A frame is
+// never drawn through a transform of its own, so an offset of its rectangle
+// from its anchor (say, one left at y 0 on a flipped canvas) only moves it;
+// a group standing as a frame answers in its own outermost untransformed space.
+platform::Rect DLFrameRectForGraphicsOfFrame(DLRectangularGraphic& frame);
+
 // The alignment a Bézier's point follows when its frame resizes, for the
 // code generators and the program compiler alike: the effective alignment
 // the graphic gives the point in `frame` (the generator's frame for the

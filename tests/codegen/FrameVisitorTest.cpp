@@ -128,6 +128,56 @@ TEST_F(FrameVisitor, AGraphicsExpressionsInItsFrameAreAbsolute)
     code->dedent();
 }
 
+TEST_F(FrameVisitor, GraphicsAndTheirFrameShareOneSpace)
+{
+    // One frame over y 40 to 110 of the canvas's group (y -110 to -40 as the
+    // code reads a flipped canvas), its rectangle at its anchor's default
+    // corner or off its anchor (where a frame made at y 0 keeps it on a
+    // flipped canvas). A graphic that follows with its anchor only and one
+    // that resizes whole must both be placed against the rectangle the frame
+    // is declared with.
+    const struct {
+        const char* what;
+        bool flipped;
+        double frameAnchorY, frameY;  // the frame's anchor and rectangle
+        double sizedAnchorY, sizedY;  // y 80 to 90 in the group
+        const char* frame;
+        const char* followerY;
+        const char* sized;
+    } cases[] = {
+        {"flipped, the frame's rectangle at its default corner", true, 110, -70, 90, -10,
+         "DLRectMake(0, -110, 120, 70)", "DLRectGetMinY(panel) + 60",
+         "DLRectMake(DLRectGetMinX(panel) + 20, DLRectGetMinY(panel) + 20, 20, 10)"},
+        {"flipped, the frame's rectangle off its anchor", true, 40, 0, 90, -10, "DLRectMake(0, -110, 120, 70)",
+         "DLRectGetMinY(panel) + 60", "DLRectMake(DLRectGetMinX(panel) + 20, DLRectGetMinY(panel) + 20, 20, 10)"},
+        {"the frame's rectangle off its anchor", false, 30, 10, 80, 0, "DLRectMake(0, 40, 120, 70)",
+         "DLRectGetMaxY(panel) - 60",
+         "DLRectMake(DLRectGetMinX(panel) + 20, DLRectGetMinY(panel) + panel.size.height - 30, 20, 10)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        document = newDocument();
+        canvas = document->allCanvases().front();
+        library = document->library();
+        canvas->setIsFlipped(c.flipped);
+        auto frame = addFrameAt(canvas, QStringLiteral("panel"), 0, c.frameAnchorY, 120, 70);
+        frame->setY(c.frameY);
+        // Its rectangle (y 55 to 65 in the group) lies off its anchor (y 50):
+        // only the anchor follows the frame.
+        auto follower = addRect(canvas, QStringLiteral("follower"), 10, 50);
+        follower->setY(5);
+        auto sized = addRect(canvas, QStringLiteral("sized"), 20, c.sizedAnchorY);
+        sized->setY(c.sizedY);
+        auto code = make({frame, follower, sized});
+        ASSERT_EQ(code->frameOfGraphic(*follower), frame);
+        ASSERT_EQ(code->frameOfGraphic(*sized), frame);
+        EXPECT_TEXT(rectangularVisitor(*code, *frame).frameRectOfGraphic(frame, *code), QLatin1String(c.frame));
+        EXPECT_TEXT(rectangularVisitor(*code, *follower).usageExpressionForAnchorYOfGraphic(follower, *code),
+                    QLatin1String(c.followerY));
+        EXPECT_TEXT(rectangularVisitor(*code, *sized).frameRectOfGraphic(sized, *code), QLatin1String(c.sized));
+    }
+}
+
 TEST_F(FrameVisitor, APlainGroupOfFixedWidthKeepsItsChildrensLeftMargin)
 {
     // A group with springs of its own in a frame places its children itself.

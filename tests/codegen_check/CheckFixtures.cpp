@@ -800,8 +800,8 @@ void addRunSymbols(CheckDocument& d)
         ->setValueForUndefinedKey(platform::Value(accent), QStringLiteral("VIRTUAL__") + tint->identifier());
 }
 
-// Linear gradients at 0, 30 and 90 degrees and a radial one.
-void addRunGradients(CheckDocument& d)
+// Linear gradients at 0°, `slant` and 90° and a radial one, off-centre.
+void addRunGradientsSlanted(CheckDocument& d, double slant)
 {
     auto a = d.library->addColorWithName(QStringLiteral("start"), platform::Color::colorWithRed(1, 0.8, 0));
     auto b = d.library->addColorWithName(QStringLiteral("end"), platform::Color::colorWithRed(0, 0.2, 0.9));
@@ -810,7 +810,7 @@ void addRunGradients(CheckDocument& d)
         const char* name;
         qint64 type;
         double angle;
-    } cases[] = {{"flat", 0, 0}, {"slanted", 0, 30}, {"upright", 0, 90}, {"radial", 1, 0}};
+    } cases[] = {{"flat", 0, 0}, {"slanted", 0, slant}, {"upright", 0, 90}, {"radial", 1, 0}};
     double x = 10;
     for (const auto& c : cases) {
         auto shape = addCheckShape<DLRectangle>(d, c.name, x, 20, 50, 60, shine, nullptr);
@@ -822,6 +822,11 @@ void addRunGradients(CheckDocument& d)
         x += 55;
     }
 }
+
+void addRunGradients(CheckDocument& d) { addRunGradientsSlanted(d, 30); }
+// For a flipped canvas, where the code turns the angle round: -30° there
+// is written as 30°.
+void addRunGradientsTurned(CheckDocument& d) { addRunGradientsSlanted(d, -30); }
 
 } // namespace
 
@@ -1010,6 +1015,7 @@ const std::vector<CheckFixture>& runCheckFixtures()
         {"runGroups", addRunGroups, {}, {}, true},
         {"runBlendModes", addRunBlendModes, {}, {}, true},
         {"runGradients", addRunGradients, {}, {}, true},
+        {"runGradientsTurned", addRunGradientsTurned, {}, {}, true},
         {"runSymbols", addRunSymbols, {}, {}, true},
     };
     return fixtures;

@@ -31,20 +31,21 @@
 namespace {
 
 // The check's fixtures whose drawing GNUstep carries out as Core Graphics
-// does, and the run's own. Gradients run unflipped only: a flipped canvas
-// turns an angle into a negative one, which GNUstep's NSGradient turns the
-// wrong way. The shapes run unflipped only: on a flipped canvas the
-// generated pie in its resizing frame lands outside the canvas, away from
-// the hexagon of the same row, where our renderer draws both. Symbols run unflipped only: on the flipped
-// canvas neither side draws the fixture's symbols, which would prove nothing.
+// does, and the run's own, on the canvases they run on. A flipped canvas
+// turns a gradient's 30° into -30°, an angle GNUstep's NSGradient spans
+// wrongly (as it does 330°): there the gradients run with -30° drawn, which
+// the code writes as 30°. Symbols run unflipped only: on the flipped canvas
+// neither side draws the fixture's symbols, which would prove nothing.
 struct RunnableFixture {
     const char* name;
-    bool flippedToo;
+    bool unflipped;
+    bool flipped;
 };
 const RunnableFixture runnableFixtures[] = {
-    {"emptyCanvas", true},   {"everyShape", false}, {"transformedAndFaded", true}, {"derivedColors", true},
-    {"runPaths", true},      {"runGroups", true},  {"runBlendModes", true},       {"runGradients", false},
-    {"runSymbols", false},
+    {"emptyCanvas", true, true},   {"everyShape", true, true},     {"transformedAndFaded", true, true},
+    {"derivedColors", true, true}, {"runPaths", true, true},       {"runGroups", true, true},
+    {"runBlendModes", true, true}, {"runGradients", true, false}, {"runGradientsTurned", false, true},
+    {"runSymbols", true, false},
 };
 
 const CheckFixture* fixtureNamed(const char* name)
@@ -120,7 +121,11 @@ bool callOfMethod(const QString& header, const DLCanvas& canvas, const QString& 
                 for (const auto& graphic : canvas.rootGroup()->frames())
                     if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic);
                         frame && frame->identifier() == p.captured(3)) {
-                        rect = platform::Rect(frame->anchorX(), frame->anchorY(), frame->width(), frame->height());
+                        // Where the frame stands on the canvas, in the code's
+                        // space: y down from the top on a flipped canvas.
+                        rect = frame->rectInGroupSpace();
+                        if (canvas.isFlipped())
+                            rect.origin.y = -(rect.origin.y + rect.size.height);
                         found = true;
                     }
                 if (!found)
@@ -229,7 +234,7 @@ protected:
             if (!fixture)
                 continue;
             for (bool flipped : {false, true}) {
-                if (flipped && !runnable.flippedToo)
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
                     continue;
                 for (const QString& styleClass : {QString(), QStringLiteral("Looksmith")}) {
                     RunCanvas run;
