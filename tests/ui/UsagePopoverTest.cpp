@@ -67,6 +67,12 @@ protected:
             color->setParentColor(parent);
         return color;
     }
+    std::shared_ptr<DLDesk> addDesk()
+    {
+        DLChangeBracket bracket(document);
+        document->addNewDesk();
+        return document->desks().back();
+    }
     // The list as "Group:" titles and names.
     QStringList rows() const
     {
@@ -197,11 +203,9 @@ TEST_F(UsagePopoverTest, ShapesSortByTheWholeNameAndEqualNamesKeepTheirOrder)
 TEST_F(UsagePopoverTest, RepeatedObjectsAreListedOnceAndEqualNamesStayApart)
 {
     auto color = addColor(QStringLiteral("Ink"));
-    std::shared_ptr<DLDesk> second;
+    const auto second = addDesk();
     {
         DLChangeBracket bracket(document);
-        document->addNewDesk();
-        second = document->desks().back();
         document->desks().front()->setName(QStringLiteral("One"));
         second->setName(QStringLiteral("Two"));
         canvas->setName(QStringLiteral("P"));
@@ -256,12 +260,7 @@ TEST_F(UsagePopoverTest, ALongListIsFifteenRowsHighAndScrolls)
 TEST_F(UsagePopoverTest, ARowSelectsItsObjectAcrossTabsAndARemovedObjectDoesNothing)
 {
     auto color = addColor(QStringLiteral("Ink"));
-    std::shared_ptr<DLDesk> second;
-    {
-        DLChangeBracket bracket(document);
-        document->addNewDesk();
-        second = document->desks().back();
-    }
+    const auto second = addDesk();
     auto far = addFilled(color, QStringLiteral("Far"), second->canvases().front());
     auto near = addFilled(color, QStringLiteral("Near"));
     {
