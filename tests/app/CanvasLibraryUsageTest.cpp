@@ -7,6 +7,7 @@
 #include "export/DLCanvasExporterSequence.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
 namespace {
@@ -96,6 +97,54 @@ TEST_F(CanvasLibraryUsage, CountsShapesFramesAndGroupsButNotExporters)
     }
     EXPECT_EQ(namesOf(canvas->allShapesOrFramesUsingSomeOfLibraryItems({c})), QStringList({"A", "B"}));
     EXPECT_TRUE(canvas->allGroupsUsingSomeOfLibraryItems({c}).empty());  // only through children
+}
+
+TEST_F(CanvasLibraryUsage, UseQueriesListShapesThenFramesInTreeOrderAndGroupsByTheirOwnUses)
+{
+    auto c = library->addColorWithName(QStringLiteral("C"), Color::redColor());
+    auto other = library->addColorWithName(QStringLiteral("Other"), Color::blueColor());
+    auto unused = library->addColorWithName(QStringLiteral("Unused"), Color::greenColor());
+    auto s = library->addShadowWithName(QStringLiteral("S"), c, 1, 1, 2, 1);
+    auto v = numberVariable(QStringLiteral("V"), DLLibraryItem::UsageLocal);
+    // Tree order: A, G1, FN, D, F, B, G2, E (breadth first, a group's frames
+    // right after it); E sits deeper than both frames.
+    addFilled(c, QStringLiteral("A"));
+    auto g1 = addGroup(QStringLiteral("G1"));
+    g1->setShadow(s);
+    addFilled(other, QStringLiteral("D"));
+    addFrame(canvas, QStringLiteral("F"))->useVariable(v, QStringLiteral("displayWidth"));
+    addFilled(c, QStringLiteral("B"), g1);
+    auto g2 = std::make_shared<DLGroup>();
+    g2->setCanvas(canvas);
+    g2->setName(QStringLiteral("G2"));
+    g1->addGraphic(g2);
+    addFilled(c, QStringLiteral("E"), g2)->useVariable(v, QStringLiteral("alpha"));
+    addFrame(canvas, QStringLiteral("FN"), g1)->useVariable(v, QStringLiteral("displayWidth"));
+    ASSERT_EQ(namesOf(canvas->allGraphics()), QStringList({"A", "G1", "FN", "D", "F", "B", "G2", "E"}));
+
+    struct Case {
+        const char* label;
+        std::vector<std::shared_ptr<DLLibraryItem>> items;
+        QStringList shapesOrFrames;
+        QStringList groups;
+    };
+    const Case cases[] = {
+        {"colour", {c}, {"A", "B", "E"}, {}},  // groups only through their children
+        {"variable", {v}, {"E", "FN", "F"}, {}},
+        {"group's own shadow", {s}, {}, {"G1"}},
+        {"either of two", {other, s}, {"D"}, {"G1"}},
+        {"all at once", {unused, v, c, s, other}, {"A", "D", "B", "E", "FN", "F"}, {"G1"}},
+        {"unused", {unused}, {}, {}},
+        {"nothing", {}, {}, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        DLLibraryItemSet items;
+        for (const auto& item : test.items)
+            items.insert(item);
+        EXPECT_EQ(namesOf(canvas->allShapesOrFramesUsingSomeOfLibraryItems(items)), test.shapesOrFrames);
+        EXPECT_EQ(namesOf(canvas->allGroupsUsingSomeOfLibraryItems(items)), test.groups);
+    }
 }
 
 TEST_F(CanvasLibraryUsage, AParameterColourKeepsWhatItIsDerivedFromOutOfTheMethod)

@@ -67,6 +67,12 @@ protected:
             color->setParentColor(parent);
         return color;
     }
+    std::shared_ptr<DLDesk> addDesk()
+    {
+        DLChangeBracket bracket(document);
+        document->addNewDesk();
+        return document->desks().back();
+    }
     // The list as "Group:" titles and names.
     QStringList rows() const
     {
@@ -194,6 +200,45 @@ TEST_F(UsagePopoverTest, ShapesSortByTheWholeNameAndEqualNamesKeepTheirOrder)
     }
 }
 
+TEST_F(UsagePopoverTest, RepeatedObjectsAreListedOnceAndEqualNamesStayApart)
+{
+    auto color = addColor(QStringLiteral("Ink"));
+    const auto second = addDesk();
+    {
+        DLChangeBracket bracket(document);
+        document->desks().front()->setName(QStringLiteral("One"));
+        second->setName(QStringLiteral("Two"));
+        canvas->setName(QStringLiteral("P"));
+        second->canvases().front()->setName(QStringLiteral("Q"));
+    }
+    auto a = addFilled(color, QStringLiteral("Same"));
+    auto b = addFilled(color, QStringLiteral("Same"));
+    auto far = addFilled(color, QStringLiteral("Far"), second->canvases().front());
+    auto solo = addFilled(color, QStringLiteral("Solo"));
+    // Repeats, canvases taken in turn and a null entry, as a caller may pass.
+    const std::vector<platform::ObjectPtr> objects = {b, a, b, far, solo, far, nullptr, solo, a, color, color};
+    const auto list = usage.sortedArrayOfAffectedItems(objects);
+
+    struct Row {
+        QString name;
+        platform::ObjectPtr object;  // null for a title row
+    };
+    const std::vector<Row> expected = {
+        {"Tabs", nullptr},     {"One", document->desks().front()}, {"Two", second},
+        {"Canvases", nullptr}, {"P", canvas},                      {"Q", second->canvases().front()},
+        {"Shapes", nullptr},   {"Far", far},                       {"Same", b},
+        {"Same", a},           {"Solo", solo},                     {"Colors", nullptr},
+        {"Ink", color},
+    };
+    ASSERT_EQ(list.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i].name, expected[i].name);
+        EXPECT_EQ(list[i].isGroupRow(), !expected[i].object);
+        EXPECT_EQ(list[i].object.lock(), expected[i].object);
+    }
+}
+
 TEST_F(UsagePopoverTest, ALongListIsFifteenRowsHighAndScrolls)
 {
     auto color = addColor(QStringLiteral("Ink"));
@@ -215,12 +260,7 @@ TEST_F(UsagePopoverTest, ALongListIsFifteenRowsHighAndScrolls)
 TEST_F(UsagePopoverTest, ARowSelectsItsObjectAcrossTabsAndARemovedObjectDoesNothing)
 {
     auto color = addColor(QStringLiteral("Ink"));
-    std::shared_ptr<DLDesk> second;
-    {
-        DLChangeBracket bracket(document);
-        document->addNewDesk();
-        second = document->desks().back();
-    }
+    const auto second = addDesk();
     auto far = addFilled(color, QStringLiteral("Far"), second->canvases().front());
     auto near = addFilled(color, QStringLiteral("Near"));
     {

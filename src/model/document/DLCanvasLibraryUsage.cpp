@@ -16,14 +16,81 @@
 
 #include <QSet>
 
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
 namespace {
 
-bool meets(const DLCanvas::LibraryItemSet& used, const DLCanvas::LibraryItemSet& items)
+enum class UsageGraphicKind { Shape, Group, Frame };
+
+// The kind of a graphic by its dynamic class, each class tested once per
+// walk: a failing dynamic_cast climbs the whole class chain, and a walk over
+// thousands of graphics of a few classes would repeat it for every one.
+class UsageKindMemo {
+public:
+    UsageGraphicKind kindOf(const DLGraphic& graphic)
+    {
+        const std::type_info* type = &typeid(graphic);
+        for (const auto& [known, kind] : m_known)
+            if (known == type)
+                return kind;
+        const UsageGraphicKind kind = dynamic_cast<const DLGroup*>(&graphic)   ? UsageGraphicKind::Group
+                                      : dynamic_cast<const DLFrame*>(&graphic) ? UsageGraphicKind::Frame
+                                                                                : UsageGraphicKind::Shape;
+        m_known.emplace_back(type, kind);
+        return kind;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, UsageGraphicKind>> m_known;
+};
+
+// Whether the graphic uses at least one of the items, read from the set it
+// keeps in place (no copy of it); false for an empty list.
+bool usesSomeOfLibraryItems(DLGraphic& graphic, const DLCanvas::LibraryItemSet& items)
 {
-    for (const auto& item : items)
-        if (used.contains(item.get()))
+    if (items.isEmpty())
+        return false;
+    const DLCanvas::LibraryItemSet& used = graphic.cachedUsedLibraryItems();
+    // The smaller set's members probe the larger one.
+    const bool fewerUsed = used.size() < items.size();
+    const DLCanvas::LibraryItemSet& probed = fewerUsed ? items : used;
+    for (const auto& item : fewerUsed ? used : items)
+        if (probed.contains(item.get()))
             return true;
     return false;
+}
+
+// Visits every graphic under the root in the order of DLCanvas::allGraphics()
+// (breadth first, a group's frames right after the group) with its kind,
+// holding no reference: the tree must not change during the walk.
+template <class Visit>
+void forEachGraphicInTreeOrder(const DLGroup* root, Visit visit)
+{
+    if (!root)
+        return;
+    UsageKindMemo kinds;
+    std::vector<const DLGraphicPtr*> queue;
+    for (const auto& graphic : root->shapesAndGroups())
+        queue.push_back(&graphic);
+    for (const auto& graphic : root->frames())
+        queue.push_back(&graphic);
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const DLGraphicPtr& graphic = *queue[next];
+        if (!graphic)
+            continue;
+        const UsageGraphicKind kind = kinds.kindOf(*graphic);
+        visit(graphic, kind);
+        if (kind != UsageGraphicKind::Group)
+            continue;
+        const auto& group = static_cast<const DLGroup&>(*graphic);
+        for (const auto& frame : group.frames())
+            if (frame)
+                visit(frame, kinds.kindOf(*frame));
+        for (const auto& child : group.shapesAndGroups())
+            queue.push_back(&child);
+    }
 }
 
 // The graphics of a list by kind, each in the list's order.
@@ -78,22 +145,21 @@ DLCanvas::LibraryItemSet DLCanvas::allTransitivelyUsedLibraryItems() const
 
 DLCanvas::GraphicList DLCanvas::allShapesOrFramesUsingSomeOfLibraryItems(const LibraryItemSet& items) const
 {
-    // One walk of the tree, split by kind on raw pointers: shapes first, then
-    // frames, each in tree order.
+    // One walk of the tree reading each graphic's kept set in place: shapes
+    // first, then frames, each in tree order.
     GraphicList result;
-    GraphicList frames;
-    for (auto& graphic : allGraphics()) {
-        const DLGraphic* raw = graphic.get();
-        if (dynamic_cast<const DLGroup*>(raw))
-            continue;
-        if (dynamic_cast<const DLFrame*>(raw))
-            frames.push_back(std::move(graphic));
-        else if (meets(graphic->cachedUsedLibraryItems(), items))
-            result.push_back(std::move(graphic));
-    }
-    for (auto& frame : frames)
-        if (meets(frame->cachedUsedLibraryItems(), items))
-            result.push_back(std::move(frame));
+    if (items.empty())
+        return result;
+    std::vector<const DLGraphicPtr*> frames;
+    forEachGraphicInTreeOrder(m_rootGroup.get(), [&](const DLGraphicPtr& graphic, UsageGraphicKind kind) {
+        if (kind == UsageGraphicKind::Frame)
+            frames.push_back(&graphic);
+        else if (kind == UsageGraphicKind::Shape && usesSomeOfLibraryItems(*graphic, items))
+            result.push_back(graphic);
+    });
+    for (const DLGraphicPtr* frame : frames)
+        if (usesSomeOfLibraryItems(**frame, items))
+            result.push_back(*frame);
     return result;
 }
 
@@ -102,16 +168,16 @@ DLCanvas::GraphicList DLCanvas::allGroupsUsingSomeOfLibraryItems(const LibraryIt
     GraphicList result;
     if (items.empty())
         return result;
-    for (auto& graphic : allGraphics()) {
-        auto* group = dynamic_cast<DLGroup*>(graphic.get());
-        if (!group)
-            continue;
+    forEachGraphicInTreeOrder(m_rootGroup.get(), [&](const DLGraphicPtr& graphic, UsageGraphicKind kind) {
+        if (kind != UsageGraphicKind::Group)
+            return;
+        auto& group = static_cast<DLGroup&>(*graphic);
         for (const auto& item : items)
-            if (group->usesLibraryItemNonRecursive(item)) {
-                result.push_back(std::move(graphic));
+            if (group.usesLibraryItemNonRecursive(item)) {
+                result.push_back(graphic);
                 break;
             }
-    }
+    });
     return result;
 }
 

@@ -31,6 +31,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 using platform::ObjectPtr;
 using platform::Rect;
@@ -214,24 +217,45 @@ std::vector<DLUsageRow> DLUsageViewController::sortedArrayOfAffectedItems(const 
     };
     std::vector<Entry> buckets[BucketCount];
     buckets[Shapes].reserve(objects.size());
-    // Identity by address is enough here: every object is held for the call.
-    // An open-addressed set: thousands of graphics allocate no node each.
-    QSet<const platform::Object*> seen[BucketCount];
-    seen[Shapes].reserve(qsizetype(objects.size()));
+    // The bucket of an object by its dynamic class, each class tested once:
+    // failing casts climb the whole class chain, and the list may hold
+    // thousands of graphics of a few classes. A group goes under Groups and
+    // Shapes; other graphics only under Shapes.
+    enum Sort { SortGroup, SortGraphic, SortColor, SortGradient, SortShadow, SortVariable, SortDocument, SortNone };
+    std::vector<std::pair<const std::type_info*, Sort>> sorts;
+    auto sortOf = [&sorts](const platform::Object& object) {
+        const std::type_info* type = &typeid(object);
+        for (const auto& [known, sort] : sorts)
+            if (known == type)
+                return sort;
+        const platform::Object* raw = &object;
+        const Sort sort = dynamic_cast<const DLGroup*>(raw)      ? SortGroup
+                          : dynamic_cast<const DLGraphic*>(raw)  ? SortGraphic
+                          : dynamic_cast<const DLColor*>(raw)    ? SortColor
+                          : dynamic_cast<const DLGradient*>(raw) ? SortGradient
+                          : dynamic_cast<const DLShadow*>(raw)   ? SortShadow
+                          : dynamic_cast<const DLVariable*>(raw) ? SortVariable
+                          : dynamic_cast<const DLDocument*>(raw) ? SortDocument
+                                                                 : SortNone;
+        sorts.emplace_back(type, sort);
+        return sort;
+    };
+    // Repeats are left out when the rows are laid out (an object always
+    // comes with one name, so its repeats share a run of equal names).
     auto put = [&](Bucket bucket, const platform::Object* object, QString name, const ObjectPtr& held, Kind kind) {
-        if (!object)
-            return;
-        const qsizetype before = seen[bucket].size();
-        seen[bucket].insert(object);
-        if (seen[bucket].size() != before)
+        if (object)
             buckets[bucket].push_back({std::move(name), held, kind});
     };
     const DLCanvas* lastCanvas = nullptr;
     for (const ObjectPtr& object : objects) {
         const platform::Object* raw = object.get();
-        if (auto* graphic = dynamic_cast<const DLGraphic*>(raw)) {
+        if (!raw)
+            continue;
+        const Sort sort = sortOf(*raw);
+        if (sort == SortGroup || sort == SortGraphic) {
+            const auto* graphic = static_cast<const DLGraphic*>(raw);
             const QString name = graphic->name();
-            if (dynamic_cast<const DLGroup*>(graphic))
+            if (sort == SortGroup)
                 put(Groups, raw, name, object, Kind::Graphic);
             // Graphics come canvas by canvas: each canvas is looked at once.
             if (const auto canvas = graphic->canvas(); canvas && canvas.get() != lastCanvas) {
@@ -241,15 +265,15 @@ std::vector<DLUsageRow> DLUsageViewController::sortedArrayOfAffectedItems(const 
                 put(Canvases, canvas.get(), canvas->name(), canvas, Kind::Canvas);
             }
             put(Shapes, raw, name, object, Kind::Graphic);
-        } else if (dynamic_cast<const DLColor*>(raw)) {
+        } else if (sort == SortColor) {
             put(Colors, raw, nameOf(raw), object, Kind::LibraryItem);
-        } else if (dynamic_cast<const DLGradient*>(raw)) {
+        } else if (sort == SortGradient) {
             put(Gradients, raw, nameOf(raw), object, Kind::LibraryItem);
-        } else if (dynamic_cast<const DLShadow*>(raw)) {
+        } else if (sort == SortShadow) {
             put(Shadows, raw, nameOf(raw), object, Kind::LibraryItem);
-        } else if (dynamic_cast<const DLVariable*>(raw)) {
+        } else if (sort == SortVariable) {
             put(Variables, raw, nameOf(raw), object, Kind::LibraryItem);
-        } else if (dynamic_cast<const DLDocument*>(raw)) {
+        } else if (sort == SortDocument) {
             put(Looksmiths, raw, nameOf(raw), object, Kind::Document);
         }
     }
@@ -287,9 +311,26 @@ std::vector<DLUsageRow> DLUsageViewController::sortedArrayOfAffectedItems(const 
             const int c = bucket[a.index].name.compare(bucket[e.index].name);
             return c < 0 || (c == 0 && a.index < e.index);
         });
-        for (const Key& key : order) {
-            Entry& entry = bucket[key.index];
-            rows.push_back({entry.kind, std::move(entry.name), entry.object});
+        // Runs of equal names, in which an object's repeats after its first
+        // entry are left out; most runs hold one entry and need no look.
+        for (std::size_t first = 0; first < order.size();) {
+            const QString& runName = bucket[order[first].index].name;
+            std::size_t end = first + 1;
+            while (end < order.size() && order[end].prefix == order[first].prefix &&
+                   bucket[order[end].index].name == runName)
+                ++end;
+            QSet<const platform::Object*> inRun;
+            for (std::size_t k = first; k < end; ++k) {
+                Entry& entry = bucket[order[k].index];
+                if (end - first > 1) {
+                    const qsizetype before = inRun.size();
+                    inRun.insert(entry.object.get());
+                    if (inRun.size() == before)
+                        continue;
+                }
+                rows.push_back({entry.kind, std::move(entry.name), entry.object});
+            }
+            first = end;
         }
     }
     return rows;
