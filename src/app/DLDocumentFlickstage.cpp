@@ -8,6 +8,7 @@
 
 #include "Flickstage/FlickSerialization.h"
 #include "foundation/ApplicationInfo.h"
+#include "foundation/CollectionAdditions.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocumentChanges.h"
@@ -101,9 +102,7 @@ std::optional<ValueDictionary> DLDocument::flickstageDictionaryForChanges(const 
                     canvasesWithBackground.push_back(canvas);
                 }
     } else {
-        for (const std::shared_ptr<DLLibraryItem>& item : items)
-            if (auto image = std::dynamic_pointer_cast<DLImage>(item))
-                images.push_back(image);
+        images = foundation::arrayWithObjectsOfClass<DLImage>(items);
         canvasesWithBackground = canvases;
     }
     merge(partialFlickstageDictionaryForBitmapsOfScale(preferredImageScale, images, canvasesWithBackground));

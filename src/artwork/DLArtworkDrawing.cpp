@@ -161,6 +161,14 @@ double DLDrawTextBlock(const QString& text, const Rect& textRect, const platform
     return height;
 }
 
+platform::BezierPath DLLinePath(platform::Point from, platform::Point to)
+{
+    platform::BezierPath path;
+    path.moveToPoint(from);
+    path.lineToPoint(to);
+    return path;
+}
+
 platform::BezierPath DLClosedPolygon(std::initializer_list<platform::Point> points)
 {
     platform::BezierPath path;

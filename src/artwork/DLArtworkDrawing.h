@@ -89,6 +89,8 @@ void DLDrawWithShadow(const platform::Shadow& shadow, const std::function<void()
 // `shadowScale` (in points, at any device scale).
 // A closed polygon through the points, in order.
 platform::BezierPath DLClosedPolygon(std::initializer_list<platform::Point> points);
+// The open path of one straight line from `from` to `to`.
+platform::BezierPath DLLinePath(platform::Point from, platform::Point to);
 
 void DLDrawInnerShadow(const platform::BezierPath& path, const platform::Shadow& shadow, double shadowScale = 1);
 

@@ -70,10 +70,6 @@ Color flickGrey(double level)
     return Color::colorWithRed(level, level, level, 1);
 }
 
-Color flickHalfway(const Color& a, const Color& b)
-{
-    return a.blendedColorWithFraction(0.5, b).value_or(a);
-}
 
 // Balanced save and restore of the current context's graphics state.
 class FlickstageStateScope {
@@ -98,14 +94,6 @@ void flickStroke(Context& context, const BezierPath& path, const Color& color, d
     context.setStrokeColor(color);
     context.setLineWidth(width);
     context.strokePath(path);
-}
-
-BezierPath flickLine(Point a, Point b)
-{
-    BezierPath path;
-    path.moveToPoint(a);
-    path.lineToPoint(b);
-    return path;
 }
 
 // The faint sheen over a face's upper-left half: the gradient of the body
@@ -162,7 +150,7 @@ Gradient darkHomeButtonGradient()
 {
     const Color black = Color::colorWithRed(0, 0, 0, 1);
     const Color grey = flickGrey(0.521);
-    return Gradient({black, flickHalfway(black, grey), grey}, {0.33, 0.73, 1});
+    return Gradient({black, DLHalfwayColor(black, grey), grey}, {0.33, 0.73, 1});
 }
 
 Gradient lightHomeButtonGradient()
@@ -230,7 +218,7 @@ void drawDeviceFrontView(const DeviceFrontView& view, const Color& frameColor, c
         break;
     }
     if (view.speakerY)
-        flickStroke(*context, flickLine({9, *view.speakerY}, {14, *view.speakerY}), palette.displayColorOff, 0.5);
+        flickStroke(*context, DLLinePath({9, *view.speakerY}, {14, *view.speakerY}), palette.displayColorOff, 0.5);
 
     drawDeviceGloss(*context, deviceGlossShape(view.gloss[0], view.gloss[1], view.gloss[2], view.gloss[3]), gloss);
 }
@@ -516,8 +504,8 @@ void DLFlickstageIcons::drawMacProLWithFrame(const Rect& frame, qint64 resizing)
 
     const Color black = Color::colorWithRed(0, 0, 0, 1);
     const Color light = flickGrey(0.627), dim = flickGrey(0.258), bright = flickGrey(0.729), deep = flickGrey(0.076);
-    const Gradient metal({black, flickHalfway(black, light), light, flickHalfway(light, dim), dim, flickHalfway(dim, bright), bright,
-                          flickHalfway(bright, deep), deep},
+    const Gradient metal({black, DLHalfwayColor(black, light), light, DLHalfwayColor(light, dim), dim, DLHalfwayColor(dim, bright), bright,
+                          DLHalfwayColor(bright, deep), deep},
                          {0, 0.66, 0.70, 0.74, 0.76, 0.80, 0.83, 0.88, 1});
     DLFillWithGradient(DLRectRoundedAtTop(Rect(22, 14, 58, 83), 7), metal, 0);
 
@@ -555,7 +543,7 @@ void DLFlickstageIcons::drawMacMini()
     const Color edge = Color::colorWithRed(0.707, 0.697, 0.697, 1);
     const Color mid = flickGrey(0.564), dark = flickGrey(0.289);
     const Gradient side({Color::colorWithRed(0.428, 0.419, 0.419, 1), Color::colorWithRed(0.727, 0.701, 0.701, 1),
-                         white, flickHalfway(white, mid), mid, flickHalfway(mid, edge), edge, flickHalfway(edge, dark), dark},
+                         white, DLHalfwayColor(white, mid), mid, DLHalfwayColor(mid, edge), edge, DLHalfwayColor(edge, dark), dark},
                         {0, 0.06, 0.11, 0.32, 0.67, 0.85, 0.91, 0.97, 1});
     DLFillWithGradient(BezierPath::bezierPathWithRect(Rect(2, 2, 35, 7)), side, 0);
     flickFill(*context, BezierPath::bezierPathWithOvalInRect(Rect(32, 7, 1, 1)), Color::blackColor());
@@ -630,7 +618,7 @@ void DLFlickstageIcons::drawNoDeviceAlertWithDeviceBaseColor(const Color& device
                    ink.base);
     flickFill(*context, BezierPath::bezierPathWithRect(Rect(68, 9, 14, 25)), ink.screen);
     flickStroke(*context, BezierPath::bezierPathWithOvalInRect(Rect(73.5, 5.5, 3, 3)), ink.base, 0.5);
-    flickStroke(*context, flickLine({73, 36}, {77, 36}), ink.base, 1);
+    flickStroke(*context, DLLinePath({73, 36}, {77, 36}), ink.base, 1);
 }
 
 void DLFlickstageIcons::drawNoDeviceAlert2WithDeviceBaseColor(const Color& deviceBaseColor)
@@ -660,7 +648,7 @@ void DLFlickstageIcons::drawNoDeviceAlert2WithDeviceBaseColor(const Color& devic
                    ink.base);
     flickFill(*context, BezierPath::bezierPathWithRect(Rect(106, 7, 9, 17)), ink.screen);
     flickStroke(*context, BezierPath::bezierPathWithOvalInRect(Rect(109.5, 4.5, 2, 2)), ink.base, 0.5);
-    flickStroke(*context, flickLine({109, 25.5}, {112, 25.5}), ink.base, 1);
+    flickStroke(*context, DLLinePath({109, 25.5}, {112, 25.5}), ink.base, 1);
 }
 
 // ---- image getters

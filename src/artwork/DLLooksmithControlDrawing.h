@@ -33,8 +33,6 @@ enum Corner : unsigned {
 // bottom edge.
 platform::BezierPath roundedCornersRect(const platform::Rect& rect, double radius, unsigned corners);
 
-// A straight line from a to b.
-platform::BezierPath segment(platform::Point a, platform::Point b);
 
 // The text laid out at the rectangle's width with the alignment (0 left,
 // 1 right, 2 centre) and drawn hanging from the rectangle's top, neither

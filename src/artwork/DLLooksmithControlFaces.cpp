@@ -59,14 +59,6 @@ BezierPath roundedCornersRect(const Rect& rect, double radius, unsigned corners)
     return path;
 }
 
-BezierPath segment(Point a, Point b)
-{
-    BezierPath path;
-    path.moveToPoint(a);
-    path.lineToPoint(b);
-    return path;
-}
-
 void drawTextFromTop(const QString& text, const Rect& rect, const platform::Font& font, const Color& color,
                      qint64 alignment)
 {
@@ -100,7 +92,6 @@ void drawUpright(const Rect& frame, bool flipped, const std::function<void(const
 namespace {
 
 using dlcontrols::roundedCornersRect;
-using dlcontrols::segment;
 
 // floor(value + 0.5): the whole-point rounding of the layouts below.
 double faceWholePoint(double value)
@@ -492,8 +483,8 @@ void DLLooksmith::drawConnectionCloseSymbolWithFrame(const Rect& frame, bool isH
     const BezierPath circle = BezierPath::bezierPathWithOvalInRect(Rect(cx, cy, 10, 10));
     context->setFillColor(isValid ? connectionColor() : invalidColor());
     context->fillPath(circle);
-    BezierPath cross = segment({cx + 3, cy + 7}, {cx + 7, cy + 3});
-    cross.appendBezierPath(segment({cx + 3, cy + 3}, {cx + 7, cy + 7}));
+    BezierPath cross = DLLinePath({cx + 3, cy + 7}, {cx + 7, cy + 3});
+    cross.appendBezierPath(DLLinePath({cx + 3, cy + 3}, {cx + 7, cy + 7}));
     context->setStrokeColor(inspectorButtonGradientColor1());
     context->setLineWidth(1.5);
     context->setLineCap(platform::LineCapStyle::Round);

@@ -30,7 +30,6 @@ using platform::Shadow;
 namespace {
 
 using dlcontrols::roundedCornersRect;
-using dlcontrols::segment;
 
 // Runs `draw` with the state saved and restored around it.
 void pictureWithSavedState(const std::function<void(Context&)>& draw)
@@ -343,7 +342,7 @@ void DLLooksmith::drawIconUISearchBar()
         pictureFill(context, pictureRect(1, 1, 21, 13), colors.baseBlue);
         pictureFill(context, roundedCornersRect(Rect(3, 3, 19, 9), 3, dlcontrols::LeftCorners), colors.lightBlue);
         BezierPath magnifier = pictureOval(5.75, 5.75, 4.5, 4.5);
-        magnifier.appendBezierPath(segment({9.5, 6.5}, {11.5, 4.5}));
+        magnifier.appendBezierPath(DLLinePath({9.5, 6.5}, {11.5, 4.5}));
         pictureStroke(context, magnifier, Color::darkGrayColor());
     });
 }
@@ -440,10 +439,10 @@ void DLLooksmith::drawIconUIStepper()
     pictureWithSavedState([](Context& context) {
         const PictureColors colors;
         BezierPath stepper = pictureRoundedRect(2.5, 3.5, 18, 8, 2);
-        stepper.appendBezierPath(segment({11.5, 4}, {11.5, 11}));
-        stepper.appendBezierPath(segment({5, 7.5}, {10, 7.5}));
-        stepper.appendBezierPath(segment({13, 7.5}, {18, 7.5}));
-        stepper.appendBezierPath(segment({15.5, 5}, {15.5, 10}));
+        stepper.appendBezierPath(DLLinePath({11.5, 4}, {11.5, 11}));
+        stepper.appendBezierPath(DLLinePath({5, 7.5}, {10, 7.5}));
+        stepper.appendBezierPath(DLLinePath({13, 7.5}, {18, 7.5}));
+        stepper.appendBezierPath(DLLinePath({15.5, 5}, {15.5, 10}));
         pictureStroke(context, stepper, colors.baseBlue);
     });
 }

@@ -38,10 +38,6 @@ Color iconRGB(double r, double g, double b, double a = 1)
     return Color::colorWithRed(r, g, b, a);
 }
 
-Color iconHalfway(const Color& a, const Color& b)
-{
-    return a.blendedColorWithFraction(0.5, b).value_or(a);
-}
 
 // Fills under a shadow scaled by the frame's shadow scale, in a layer.
 void fillIconShadowed(const BezierPath& path, const Gradient& gradient, double degrees, const Shadow& shadow, double s)
@@ -80,14 +76,6 @@ BezierPath numeralBowl(Point centre, double outer, double inner, double from, do
     return path;
 }
 
-BezierPath iconLine(Point a, Point b)
-{
-    BezierPath path;
-    path.moveToPoint(a);
-    path.lineToPoint(b);
-    return path;
-}
-
 void strokeGuides(Context& context, std::initializer_list<std::pair<Point, Point>> guides, int squareCount)
 {
     const Color guide = iconRGB(0.85, 0.913, 0.969, 0.703);
@@ -96,7 +84,7 @@ void strokeGuides(Context& context, std::initializer_list<std::pair<Point, Point
     int index = 0;
     for (const auto& [from, to] : guides) {
         context.setLineCap(index++ < squareCount ? platform::LineCapStyle::Square : platform::LineCapStyle::Butt);
-        context.strokePath(iconLine(from, to));
+        context.strokePath(DLLinePath(from, to));
     }
 }
 
@@ -161,12 +149,12 @@ void DLLooksmith::drawDrawlumeIconUniversalWithFrame(const Rect& frame, qint64 r
                                                  ribbonOrange.alphaComponent());
     const Color black = Color::blackColor();
 
-    const Gradient wood({woodDark, iconHalfway(woodDark, woodLight), woodLight, iconHalfway(woodLight, woodMiddle),
+    const Gradient wood({woodDark, DLHalfwayColor(woodDark, woodLight), woodLight, DLHalfwayColor(woodLight, woodMiddle),
                          woodMiddle},
                         {0, 0.07, 0.37, 0.98, 1});
     const Gradient ledge(ledgeTop, ledgeBottom);
-    const Gradient floor({black, iconHalfway(black, clear), clear}, {0, 0.37, 1});
-    const Gradient clamp({clampTop, clampMiddle, iconHalfway(clampMiddle, clampBottom), clampBottom},
+    const Gradient floor({black, DLHalfwayColor(black, clear), clear}, {0, 0.37, 1});
+    const Gradient clamp({clampTop, clampMiddle, DLHalfwayColor(clampMiddle, clampBottom), clampBottom},
                          {0, 0.49, 0.98, 1});
     const Gradient mast(mastTop, mastBottom);
     const Gradient shade(shadeDark, shadeLight);
@@ -371,7 +359,7 @@ void DLLooksmith::drawIcon()
     const Color white = Color::whiteColor();
     const Gradient page(pageBottom, pageTop);
     const Gradient curl({pageTop, curlLight}, {0.2, 1});
-    const Gradient fold({foldLight, iconHalfway(foldLight, foldLighter), foldLighter}, {0, 0.58, 1});
+    const Gradient fold({foldLight, DLHalfwayColor(foldLight, foldLighter), foldLighter}, {0, 0.58, 1});
 
     // The page with its upper-right corner cut off.
     const BezierPath pageShape = DLClosedPolygon({{145, 39}, {879, 39}, {879, 772}, {661, 989}, {145, 989}});
@@ -399,9 +387,9 @@ void DLLooksmith::drawIcon()
     context->strokePath(BezierPath::bezierPathWithRoundedRect(Rect(443.5, 696.5, 143, 38), 6, 6));
     context->strokePath(DLRectRoundedAtTop(Rect(487.5, 734.5, 55, 77), 6));
     context->strokePath(BezierPath::bezierPathWithRoundedRect(Rect(373.5, 353.5, 283, 35), 6, 6));
-    context->strokePath(iconLine({515, 353.5}, {515, 250}));
-    context->strokePath(iconLine({515, 250}, {430, 200}));
-    context->strokePath(iconLine({515, 250}, {600, 200}));
+    context->strokePath(DLLinePath({515, 353.5}, {515, 250}));
+    context->strokePath(DLLinePath({515, 250}, {430, 200}));
+    context->strokePath(DLLinePath({515, 250}, {600, 200}));
 
     const BezierPath button = BezierPath::bezierPathWithRoundedRect(Rect(321.5, 542.5, 387, 114), 33, 33);
     context->setFillColor(iconRGB(1, 1, 1, 0));

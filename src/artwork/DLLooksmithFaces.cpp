@@ -5,6 +5,7 @@
 // caller's frame, nothing is scaled and shadows keep their nominal size.
 
 #include "artwork/DLArtworkDrawing.h"
+#include "artwork/DLGlyphDrawing.h"
 #include "artwork/DLLooksmith.h"
 #include "artwork/DLLooksmithParts.h"
 #include "artwork/DLLooksmithTrafficLights.h"
@@ -29,18 +30,6 @@ using platform::Rect;
 using platform::Shadow;
 
 namespace {
-
-// Runs one drawing with the current context, its state saved before and
-// restored after, so colours and line settings never leak to the caller.
-void drawFace(const std::function<void(Context&)>& draw)
-{
-    Context* c = Context::current();
-    if (!c)
-        return;
-    c->saveGState();
-    draw(*c);
-    c->restoreGState();
-}
 
 Color faceGray(double g, double alpha = 1)
 {
@@ -130,7 +119,7 @@ BezierPath fullScreenArrow(Point origin, bool pointsUpRight)
 
 void DLLooksmith::drawInspectorHeaderWithFrame(const Rect& frame, const QString& title, bool isHighlighted)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const Rect body = faceBody(frame);
         DLFillWithGradient(BezierPath::bezierPathWithRect(body), Gradient(faceGray(0.856), faceGray(0.831)), 90);
         faceTitle(title, body, faceBoldSmall(), staticTextColor(), 2, &headerTextShadow());
@@ -152,7 +141,7 @@ void DLLooksmith::drawInspectorHeaderWithFrame(const Rect& frame, const QString&
 void DLLooksmith::drawInspectorCollapseHeaderWithFrame(const Rect& frame, const QString& title, bool isHighlighted,
                                                        bool isPressed)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const double x = frame.origin.x, y = frame.origin.y;
         faceHangingTitle(c, title,
                          Rect(x + 27, y, DLArtworkFraction(frame.size.width - 27, 0.98734),
@@ -170,7 +159,7 @@ void DLLooksmith::drawInspectorCollapseHeaderWithFrame(const Rect& frame, const 
 
 void DLLooksmith::drawInspectorHeaderLabelWithFrame(const Rect& frame, const QString& title)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         faceHangingTitle(c, title,
                          Rect(frame.origin.x, frame.origin.y, DLArtworkRound(frame.size.width),
                               DLArtworkRound(frame.size.height)));
@@ -179,7 +168,7 @@ void DLLooksmith::drawInspectorHeaderLabelWithFrame(const Rect& frame, const QSt
 
 void DLLooksmith::drawInspectorBoxWithFrame(const Rect& frame)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width;
         DLFillWithGradient(BezierPath::bezierPathWithRect(Rect(x, frame.maxY() - 41, w, 41)),
                            Gradient(faceGray(0.943), inspectorBoxBottomColor()), -90);
@@ -193,7 +182,7 @@ void DLLooksmith::drawInspectorBoxWithFrame(const Rect& frame)
 
 void DLLooksmith::drawGeneralHeaderWithFrame(const Rect& frame, const Color& headerFillColor, const QString& title)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         faceFill(c, faceBody(frame), headerFillColor);
         faceTitle(title, Rect(frame.origin.x + 5, frame.origin.y + 1, frame.size.width - 10, frame.size.height - 2),
                   faceBoldSmall(), staticTextColor(), 0, &headerTextShadow());
@@ -204,7 +193,7 @@ void DLLooksmith::drawGeneralHeaderWithFrame(const Rect& frame, const Color& hea
 
 void DLLooksmith::drawPlainHeaderWithFrame(const Rect& frame, const QString& title, bool topLine, bool bottomLine)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         if (bottomLine)
             faceRow(c, frame, frame.maxY() - 0.5, lightSeparatorColor());
         const BezierPath whole = BezierPath::bezierPathWithRect(frame);
@@ -220,7 +209,7 @@ void DLLooksmith::drawPlainHeaderWithFrame(const Rect& frame, const QString& tit
 
 void DLLooksmith::drawStripeBarWithFrame(const Rect& frame, const QString& title)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const Color& top = toolbarGradientColor();
         const Color& bottom = toolbarGradientColor2();
         const Gradient gradient({bottom, bottom.blendedColorWithFraction(0.5, top).value_or(bottom), top},
@@ -241,7 +230,7 @@ void DLLooksmith::drawStripeBarWithFrame(const Rect& frame, const QString& title
 
 void DLLooksmith::drawTabBarBackgroundWithFrame(const Rect& frame)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         faceRow(c, frame, frame.origin.y + 0.5, darkerSeparatorColor());
         const BezierPath body = BezierPath::bezierPathWithRect(faceBody(frame));
         DLFillWithGradient(body, centerStripeGradient(), -90);
@@ -252,7 +241,7 @@ void DLLooksmith::drawTabBarBackgroundWithFrame(const Rect& frame)
 
 void DLLooksmith::drawTabWithFrame(const Rect& frame, const QString& title, bool isHighlighted, bool isHovered)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width, h = frame.size.height;
         const Rect body = faceBody(frame);
         const BezierPath bodyPath = BezierPath::bezierPathWithRect(body);
@@ -277,7 +266,7 @@ void DLLooksmith::drawTabWithFrame(const Rect& frame, const QString& title, bool
 
 void DLLooksmith::drawTabCloseSymbolWithFrame(const Rect& frame, bool isHovered, bool isPressed)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const double gx = frame.origin.x + DLArtworkFraction(frame.size.width - 14, 0.5);
         const double gy = frame.origin.y + DLArtworkFraction(frame.size.height - 14, 0.5);
         const BezierPath disc = BezierPath::bezierPathWithRoundedRect(Rect(gx + 1, gy + 1, 12, 12), 6, 6);
@@ -316,7 +305,7 @@ void DLLooksmith::drawTabCloseSymbolWithFrame(const Rect& frame, bool isHovered,
 
 void DLLooksmith::drawMoreTabWithFrame(const Rect& frame, bool isHovered)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width, h = frame.size.height;
         faceLine(c, {x + w - 0.5, frame.maxY()}, {x + w - 0.5, y}, darkerSeparatorColor());
         const double gx = x + DLArtworkFraction(w - 18, 0.44444);
@@ -335,7 +324,7 @@ void DLLooksmith::drawMoreTabWithFrame(const Rect& frame, bool isHovered)
 
 void DLLooksmith::drawAddTabWithFrame(const Rect& frame, bool isHovered)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const double x = frame.origin.x, top = frame.maxY(), h = frame.size.height;
         BezierPath plus = BezierPath::bezierPathWithRect(Rect(x + 9, top - 14, 8, 2));
         plus.appendBezierPathWithRect(Rect(x + 12, top - 17, 2, 8));
@@ -354,7 +343,7 @@ void DLLooksmith::drawAddTabWithFrame(const Rect& frame, bool isHovered)
 
 void DLLooksmith::drawBrowserRowSelectionWithFrame(const Rect& frame)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         // The fill rounds to whole points; the lines keep the frame's own width.
         const Rect whole(frame.origin.x, frame.origin.y, DLArtworkRound(frame.size.width),
                          DLArtworkRound(frame.size.height));
@@ -366,7 +355,7 @@ void DLLooksmith::drawBrowserRowSelectionWithFrame(const Rect& frame)
 
 void DLLooksmith::drawBrowserGroupRowWithFrame(const Rect& frame)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const Rect whole(frame.origin.x, frame.origin.y, DLArtworkRound(frame.size.width),
                          DLArtworkRound(frame.size.height));
         const BezierPath wholePath = BezierPath::bezierPathWithRect(whole);
@@ -381,7 +370,7 @@ void DLLooksmith::drawBrowserGroupRowWithFrame(const Rect& frame)
 
 void DLLooksmith::drawDialogContrastBoxWithFrame(const Rect& frame)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         faceFill(c, frame, Color::colorWithRed(0, 0, 0, 0.081));
         faceRow(c, frame, frame.maxY() - 0.5, lightSeparatorColor());
     });
@@ -389,7 +378,7 @@ void DLLooksmith::drawDialogContrastBoxWithFrame(const Rect& frame)
 
 void DLLooksmith::drawUpperToolbarWithFrame(const Rect& frame)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width, top = frame.maxY();
         // Square at the bottom, rounded by 4 at the top.
         BezierPath shape;
@@ -418,7 +407,7 @@ void DLLooksmith::drawUpperToolbarWithFrame(const Rect& frame)
 
 void DLLooksmith::drawFullScreenIconWithFrame(const Rect& frame, bool isHighlighted, bool isHovered)
 {
-    drawFace([&](Context& c) {
+    DLDrawGlyphInSavedState([&](Context& c) {
         const Color& color = isHighlighted ? tbAccHighlight() : isHovered ? tbAccOver() : tbAccNormalColor();
         const Shadow outer(Color::colorWithRed(0, 0, 0, 0.27), {0, -1}, 0.5);
         const Shadow inner(Color::colorWithRed(1, 1, 1, 0.31), {0, -1}, 0.5);

@@ -31,14 +31,6 @@ using platform::Shadow;
 
 namespace {
 
-BezierPath glyphSegment(Point from, Point to)
-{
-    BezierPath path;
-    path.moveToPoint(from);
-    path.lineToPoint(to);
-    return path;
-}
-
 // ---- text alignment
 
 // Five lines 2 points apart from y 13.5 down, long and short in turn: the
@@ -51,7 +43,7 @@ void strokeAlignmentLines(double shortStart, double shortEnd)
         for (int line = 0; line < 5; ++line) {
             const double y = 13.5 - 2 * line;
             const bool isLong = line % 2 == 0;
-            c.strokePath(glyphSegment({isLong ? 2 : shortStart, y}, {isLong ? 17 : shortEnd, y}));
+            c.strokePath(DLLinePath({isLong ? 2 : shortStart, y}, {isLong ? 17 : shortEnd, y}));
         }
     });
 }
@@ -60,7 +52,7 @@ void strokeAlignmentLines(double shortStart, double shortEnd)
 // triangle with its apex at `apexY` and its base at `baseY`.
 void alignmentArrow(Context& c, double stemFrom, double stemTo, double apexY, double baseY)
 {
-    c.strokePath(glyphSegment({9.5, stemFrom}, {9.5, stemTo}));
+    c.strokePath(DLLinePath({9.5, stemFrom}, {9.5, stemTo}));
     c.fillPath(DLClosedPolygon({{9.5, apexY}, {6.5, baseY}, {12.5, baseY}}));
 }
 
@@ -69,7 +61,7 @@ void drawVerticalAlignment(double lineY, const std::function<void(Context&)>& ar
     DLDrawGlyphInSavedState([&](Context& c) {
         c.setFillAndStrokeColor(DLLooksmith::buttonSymbolColor());
         c.setLineWidth(1);
-        c.strokePath(glyphSegment({4, lineY}, {15, lineY}));
+        c.strokePath(DLLinePath({4, lineY}, {15, lineY}));
         arrows(c);
     });
 }
@@ -91,13 +83,13 @@ void drawCapInsetGlyph(const std::vector<std::pair<Point, Point>>& lines, const 
         c.strokePathWithItsSettings(BezierPath::bezierPathWithRoundedRect(Rect(2.5, 2.5, 14, 14), 1.5, 1.5));
         c.setStrokeColor(Color::redColor());
         for (const auto& [from, to] : lines) {
-            BezierPath cut = glyphSegment(from, to);
+            BezierPath cut = DLLinePath(from, to);
             cut.setLineDash(dash, phase);
             c.strokePathWithItsSettings(cut);
         }
         c.setStrokeColor(cutLineTint());
         for (const auto& [from, to] : lines)
-            c.strokePathWithItsSettings(glyphSegment(from, to));
+            c.strokePathWithItsSettings(DLLinePath(from, to));
     });
 }
 

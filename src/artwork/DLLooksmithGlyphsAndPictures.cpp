@@ -4,6 +4,7 @@
 // inspector and library pictures to the drawing table.
 
 #include "artwork/DLLooksmithControlDrawing.h"
+#include "artwork/DLArtworkDrawing.h"
 #include "artwork/DLLooksmithInspectorPictures.h"
 #include "artwork/DLLooksmithParts.h"
 #include "artwork/DLLooksmithToolbarFinishes.h"
@@ -117,11 +118,6 @@ BezierPath roundedPath(double x, double y, double w, double h, double radius)
 {
     return BezierPath::bezierPathWithRoundedRect(Rect(x, y, w, h), radius, radius);
 }
-BezierPath linePath(Point a, Point b)
-{
-    return dlcontrols::segment(a, b);
-}
-
 // A shadowed group: the pieces share one drop shadow that follows their
 // joint outline, each with its own bevel.
 void shadowedGroup(const F& f, std::initializer_list<std::pair<BezierPath, const Gradient*>> pieces)
@@ -213,7 +209,7 @@ void alignmentBars(std::initializer_list<Rect> bars, double angle, Point lineFro
         const Gradient blue = blueGlyphGradient();
         for (const Rect& bar : bars)
             f.raised(BezierPath::bezierPathWithRect(bar), blue, angle);
-        DLToolbarStroke(linePath(lineFrom, lineTo), DLLooksmith::whiteItem());
+        DLToolbarStroke(DLLinePath(lineFrom, lineTo), DLLooksmith::whiteItem());
     });
 }
 
@@ -255,10 +251,10 @@ void DLLooksmith::drawIconGroupWithIsHighlighted(bool isHighlighted)
         const Color selection = selectionBlue();
         for (const Point corner : {Point{3.5, 27.5}, Point{26.5, 27.5}, Point{26.5, 4.5}, Point{3.5, 4.5}})
             DLToolbarStroke(rectPath(corner.x, corner.y, 2, 2), selection);
-        BezierPath lines = linePath({6, 28.5}, {27, 28.5});
-        lines.appendBezierPath(linePath({6, 5.5}, {27, 5.5}));
-        lines.appendBezierPath(linePath({4.5, 27}, {4.5, 6}));
-        lines.appendBezierPath(linePath({27.5, 27}, {27.5, 6}));
+        BezierPath lines = DLLinePath({6, 28.5}, {27, 28.5});
+        lines.appendBezierPath(DLLinePath({6, 5.5}, {27, 5.5}));
+        lines.appendBezierPath(DLLinePath({4.5, 27}, {4.5, 6}));
+        lines.appendBezierPath(DLLinePath({27.5, 27}, {27.5, 6}));
         DLToolbarStroke(lines, selection);
     });
 }
@@ -281,7 +277,7 @@ void DLLooksmith::drawIconUngroup()
             {{15.5, 8.5}, {23.5, 8.5}},  {{24.5, 9.5}, {24.5, 17.5}},
         };
         for (const auto& [a, b] : pieces)
-            lines.appendBezierPath(linePath(a, b));
+            lines.appendBezierPath(DLLinePath(a, b));
         DLToolbarStroke(lines, selection);
     });
 }
@@ -330,7 +326,7 @@ void DLLooksmith::drawIconFlipHorizontalWithIsHighlighted(bool isHighlighted)
     glyph([&](const F& f) {
         const Gradient blue = blueGlyphGradient();
         f.raised(DLClosedPolygon({{7, 9}, {14.5, 16.5}, {7, 24}}), blue);
-        DLToolbarStroke(linePath({16.5, 27}, {16.5, 6}), glyphLine(isHighlighted));
+        DLToolbarStroke(DLLinePath({16.5, 27}, {16.5, 6}), glyphLine(isHighlighted));
         f.raised(DLClosedPolygon({{26, 9}, {26, 24}, {18.5, 16.5}}), blue);
     });
 }
@@ -340,7 +336,7 @@ void DLLooksmith::drawIconFlipVerticalWithIsHighlighted(bool isHighlighted)
     glyph([&](const F& f) {
         const Gradient blue = blueGlyphGradient();
         f.raised(DLClosedPolygon({{9, 7}, {24, 7}, {16.5, 14.5}}), blue);
-        DLToolbarStroke(linePath({6, 16.5}, {27, 16.5}), glyphLine(isHighlighted));
+        DLToolbarStroke(DLLinePath({6, 16.5}, {27, 16.5}), glyphLine(isHighlighted));
         f.raised(DLClosedPolygon({{9, 26}, {16.5, 18.5}, {24, 26}}), blue);
     });
 }
@@ -410,7 +406,7 @@ void DLLooksmith::drawIconShareWithIsHighlighted(bool isHighlighted)
         for (const Point p : {Point{8.5, 21.5}, Point{8.5, 7.5}, Point{24.5, 7.5}, Point{24.5, 21.5}, Point{19.5, 21.5}})
             tray.lineToPoint(p);
         DLToolbarStroke(tray, line, 1, platform::LineCapStyle::Square);
-        DLToolbarStroke(linePath({16.5, 14.5}, {16.5, 27.5}), Color::whiteColor(), 1, platform::LineCapStyle::Square);
+        DLToolbarStroke(DLLinePath({16.5, 14.5}, {16.5, 27.5}), Color::whiteColor(), 1, platform::LineCapStyle::Square);
         BezierPath head;
         head.moveToPoint({12.5, 24.5});
         head.lineToPoint({16.5, 28.5});
@@ -573,7 +569,7 @@ void DLLooksmith::drawIconBezierWithIsPressed(bool isPressed)
                            f.edgeShadow());
         f.raised(dlcontrols::roundedCornersRect(Rect(13, 3, 15, 6), 2, dlcontrols::TopLeft | dlcontrols::TopRight),
                  toolGradient(isPressed));
-        DLToolbarStroke(linePath({20.5, 26.5}, {20.5, 15.5}), F::shadowed(tbNormalColor(), 0.8));
+        DLToolbarStroke(DLLinePath({20.5, 26.5}, {20.5, 15.5}), F::shadowed(tbNormalColor(), 0.8));
         for (const Point corner : {Point{18.75, 26.75}, Point{3.75, 11.75}}) {
             const BezierPath handle = ovalPath(corner.x, corner.y, 3.5, 3.5);
             f.fillSolidWithShadow(handle, toolbarGradientColor3(), f.edgeShadow());

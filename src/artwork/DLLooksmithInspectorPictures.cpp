@@ -127,19 +127,15 @@ Color boxDeepBlue()
     return Color::colorWithRed(0.065, 0.199, 1.0);
 }
 
-Color halfway(const Color& a, const Color& b)
-{
-    return a.blendedColorWithFraction(0.5, b).value_or(a);
-}
 
 Gradient rainbowGradient()
 {
-    return Gradient({boxOrange(), boxRed(), halfway(boxRed(), boxDeepBlue()), boxDeepBlue()}, {0, 0.31, 0.59, 1});
+    return Gradient({boxOrange(), boxRed(), DLHalfwayColor(boxRed(), boxDeepBlue()), boxDeepBlue()}, {0, 0.31, 0.59, 1});
 }
 
 Gradient seaGradient()
 {
-    return Gradient({Color::clearColor(), boxBlue(), halfway(boxBlue(), boxGreen()), boxGreen()}, {0, 0.53, 0.79, 1});
+    return Gradient({Color::clearColor(), boxBlue(), DLHalfwayColor(boxBlue(), boxGreen()), boxGreen()}, {0, 0.53, 0.79, 1});
 }
 
 void strokeThumbnailOutline(const BezierPath& path)

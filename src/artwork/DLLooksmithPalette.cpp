@@ -27,18 +27,18 @@ Color paletteShadow(const Color& base, double level)
     return base.shadowWithLevel(level).value_or(base);
 }
 
-Color paletteHalfway(const Color& a, const Color& b)
-{
-    return a.blendedColorWithFraction(0.5, b).value_or(a);
-}
-
 // Three stops: `top` at 0, the half-way mix at `middle`, `bottom` at 1.
 Gradient paletteRamp(const Color& top, double middle, const Color& bottom)
 {
-    return Gradient({top, paletteHalfway(top, bottom), bottom}, {0, middle, 1});
+    return Gradient({top, DLHalfwayColor(top, bottom), bottom}, {0, middle, 1});
 }
 
 } // namespace
+
+Color DLHalfwayColor(const Color& a, const Color& b)
+{
+    return a.blendedColorWithFraction(0.5, b).value_or(a);
+}
 
 DLLooksmithPalette DLLooksmithPalette::make()
 {

@@ -78,6 +78,9 @@
     X(exportIconShadow)                                                                                                \
     X(cursorIconShadow)
 
+// The colour half-way between two (the first where they cannot be mixed).
+platform::Color DLHalfwayColor(const platform::Color& a, const platform::Color& b);
+
 struct DLLooksmithPalette {
 #define DL_LOOKSMITH_MEMBER_COLOR(name) platform::Color name;
 #define DL_LOOKSMITH_MEMBER_GRADIENT(name) platform::Gradient name;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 // Defines the kept getter DLLooksmith::imageOf<Name>: the drawing
@@ -19,6 +20,13 @@
         static platform::KeptImage slot;                                                                           \
         return slot.get([] { return DLLooksmith::imageWithDrawing(size, [] { DLLooksmith::draw##Name(); }); });   \
     }
+
+// A per-call getter of two colours, called with a row's read arguments.
+template <std::shared_ptr<platform::Image> (*Getter)(const platform::Color&, const platform::Color&)>
+std::shared_ptr<platform::Image> DLImageFromTwoColors(const std::vector<DLLooksmith::GetterArgument>& arguments)
+{
+    return Getter(std::get<platform::Color>(arguments.at(0)), std::get<platform::Color>(arguments.at(1)));
+}
 
 struct DLLooksmithPart {
     using KeptGetter = std::shared_ptr<platform::Image> (*)();

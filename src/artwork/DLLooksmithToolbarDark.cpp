@@ -4,6 +4,7 @@
 // every dark toolbar drawing and its image getters.
 
 #include "artwork/DLLooksmithParts.h"
+#include "artwork/DLArtworkDrawing.h"
 #include "artwork/DLLooksmithToolbarFinishes.h"
 
 #include "platform/Bitmap.h"
@@ -110,7 +111,7 @@ void tbDrawBezier(const DLToolbarFinishes& f)
     holder.appendBezierPathWithArcFromPoint({11, 10}, {11, 8}, 2);
     holder.closePath();
     f.raised(holder, f.itemGradient());
-    DLToolbarStroke(DLToolbarLine({18.5, 16.5}, {18.5, 27.5}),
+    DLToolbarStroke(DLLinePath({18.5, 16.5}, {18.5, 27.5}),
                     DLToolbarFinishes::shadowed(DLLooksmith::tbNormalColor(), 0.8));
     const Color ring = DLToolbarFinishes::highlighted(DLLooksmith::tbNormalColor(), 0.8);
     for (const Rect& handle : {Rect(16.75, 27.75, 3.5, 3.5), Rect(1.75, 12.75, 3.5, 3.5)}) {
@@ -337,12 +338,6 @@ namespace {
             false                                                                                                \
     }
 
-template <std::shared_ptr<platform::Image> (*Getter)(const Color&, const Color&)>
-std::shared_ptr<platform::Image> tbImageFromArguments(const std::vector<DLLooksmith::GetterArgument>& arguments)
-{
-    return Getter(std::get<Color>(arguments.at(0)), std::get<Color>(arguments.at(1)));
-}
-
 } // namespace
 
 DLLooksmithPart DLLooksmithToolbarDarkPart()
@@ -401,16 +396,16 @@ DLLooksmithPart DLLooksmithToolbarDarkPart()
             if (std::string_view(entry.selector) == name)
                 entry.hasImageGetter = true;
     part.perCallGetters = {
-        {"imageOfTbRectangleWithItemColor", "cc", &tbImageFromArguments<&DLLooksmith::imageOfTbRectangleWithItemColor>},
-        {"imageOfTbOvalWithItemColor", "cc", &tbImageFromArguments<&DLLooksmith::imageOfTbOvalWithItemColor>},
-        {"imageOfTbPolygonWithItemColor", "cc", &tbImageFromArguments<&DLLooksmith::imageOfTbPolygonWithItemColor>},
-        {"imageOfTbStarWithItemColor", "cc", &tbImageFromArguments<&DLLooksmith::imageOfTbStarWithItemColor>},
-        {"imageOfTbTextWithItemColor", "cc", &tbImageFromArguments<&DLLooksmith::imageOfTbTextWithItemColor>},
-        {"imageOfTbBezierWithItemColor", "cc", &tbImageFromArguments<&DLLooksmith::imageOfTbBezierWithItemColor>},
+        {"imageOfTbRectangleWithItemColor", "cc", &DLImageFromTwoColors<&DLLooksmith::imageOfTbRectangleWithItemColor>},
+        {"imageOfTbOvalWithItemColor", "cc", &DLImageFromTwoColors<&DLLooksmith::imageOfTbOvalWithItemColor>},
+        {"imageOfTbPolygonWithItemColor", "cc", &DLImageFromTwoColors<&DLLooksmith::imageOfTbPolygonWithItemColor>},
+        {"imageOfTbStarWithItemColor", "cc", &DLImageFromTwoColors<&DLLooksmith::imageOfTbStarWithItemColor>},
+        {"imageOfTbTextWithItemColor", "cc", &DLImageFromTwoColors<&DLLooksmith::imageOfTbTextWithItemColor>},
+        {"imageOfTbBezierWithItemColor", "cc", &DLImageFromTwoColors<&DLLooksmith::imageOfTbBezierWithItemColor>},
         {"imageOfTbVerticalFlipWithItemColor", "cc",
-         &tbImageFromArguments<&DLLooksmith::imageOfTbVerticalFlipWithItemColor>},
+         &DLImageFromTwoColors<&DLLooksmith::imageOfTbVerticalFlipWithItemColor>},
         {"imageOfTbHorizontalFlipWithItemColor", "cc",
-         &tbImageFromArguments<&DLLooksmith::imageOfTbHorizontalFlipWithItemColor>},
+         &DLImageFromTwoColors<&DLLooksmith::imageOfTbHorizontalFlipWithItemColor>},
     };
     return part;
 }

@@ -2,6 +2,7 @@
 // combine and the boolean operations, align, expand and contract. Fixed
 // drawings at 32 × 32, the two pull-downs wider for their menu marker.
 
+#include "artwork/DLArtworkDrawing.h"
 #include "artwork/DLLooksmithToolbarFinishes.h"
 
 using platform::BezierPath;
@@ -104,7 +105,7 @@ void DLLooksmith::drawTbUngroupWithItemColor(const Color& itemColor, const Color
 void DLLooksmith::drawTbVerticalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(DLToolbarLine({5, 16.5}, {28, 16.5}), DLLooksmith::whiteItem());
+        DLToolbarStroke(DLLinePath({5, 16.5}, {28, 16.5}), DLLooksmith::whiteItem());
         f.raised(tbTwoTriangles({{9, 27}, {24, 27}, {16.5, 18.5}}, {{9, 6}, {24, 6}, {16.5, 14.5}}),
                  f.itemGradient());
     });
@@ -113,7 +114,7 @@ void DLLooksmith::drawTbVerticalFlipWithItemColor(const Color& itemColor, const 
 void DLLooksmith::drawTbHorizontalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(DLToolbarLine({16.5, 4}, {16.5, 28}), DLLooksmith::whiteItem());
+        DLToolbarStroke(DLLinePath({16.5, 4}, {16.5, 28}), DLLooksmith::whiteItem());
         f.raised(tbTwoTriangles({{6, 9}, {14.5, 16.5}, {6, 24}}, {{27, 9}, {27, 24}, {18.5, 16.5}}),
                  f.itemGradient());
     });
@@ -159,7 +160,7 @@ void DLLooksmith::drawTbIntersectionWithItemColor(const Color& itemColor, const 
 void DLLooksmith::drawTbAlignWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(DLToolbarLine({7.5, 4}, {7.5, 28}), DLLooksmith::whiteItem());
+        DLToolbarStroke(DLLinePath({7.5, 4}, {7.5, 28}), DLLooksmith::whiteItem());
         BezierPath bars = DLToolbarRect(10, 17, 14, 9);
         bars.appendBezierPathWithRect(Rect(10, 6, 21, 9));
         f.raised(bars, f.itemGradient());

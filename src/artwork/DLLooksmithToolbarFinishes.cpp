@@ -140,14 +140,6 @@ BezierPath DLToolbarRect(double x, double y, double w, double h)
     return BezierPath::bezierPathWithRect(platform::Rect(x, y, w, h));
 }
 
-BezierPath DLToolbarLine(Point a, Point b)
-{
-    BezierPath path;
-    path.moveToPoint(a);
-    path.lineToPoint(b);
-    return path;
-}
-
 BezierPath DLToolbarCutOut(const BezierPath& outline, std::initializer_list<BezierPath> holes)
 {
     BezierPath path = outline;

@@ -97,8 +97,6 @@ void DLDrawToolbarMenuMarker(double x, const platform::Color& color = platform::
 
 // Paths the icons share.
 platform::BezierPath DLToolbarRect(double x, double y, double w, double h);
-// A straight line from a to b.
-platform::BezierPath DLToolbarLine(platform::Point a, platform::Point b);
 // Even-odd: the first subpath less the others that lie inside it.
 platform::BezierPath DLToolbarCutOut(const platform::BezierPath& outline,
                                      std::initializer_list<platform::BezierPath> holes);

@@ -9,6 +9,7 @@
 // grey one; nothing casts a shadow unless a step says so.
 
 #include "artwork/DLLooksmithParts.h"
+#include "artwork/DLArtworkDrawing.h"
 #include "artwork/DLLooksmithToolbarFinishes.h"
 
 #include "platform/Bitmap.h"
@@ -123,7 +124,7 @@ void mDrawBezier(const DLToolbarFinishes& f)
     f.fill(nib, mMetalGradient(), 180);
     f.highlight(nib);
     DLToolbarFinishes::greyOutline(nib);
-    DLToolbarFinishes::greyOutline(DLToolbarLine({18.5, 27.5}, {18.5, 16.5}));
+    DLToolbarFinishes::greyOutline(DLLinePath({18.5, 27.5}, {18.5, 16.5}));
     BezierPath rings = BezierPath::bezierPathWithOvalInRect(Rect(1.75, 12.75, 3.5, 3.5));
     rings.appendBezierPathWithOvalInRect(Rect(16.75, 27.75, 3.5, 3.5));
     DLToolbarStroke(rings, DLToolbarFinishes::greyOutlineColor(), 1.5);
@@ -395,12 +396,6 @@ namespace {
             true                                                                                                       \
     }
 
-template <std::shared_ptr<platform::Image> (*Getter)(const Color&, const Color&)>
-std::shared_ptr<platform::Image> mImageFromColors(const std::vector<DLLooksmith::GetterArgument>& arguments)
-{
-    return Getter(std::get<Color>(arguments.at(0)), std::get<Color>(arguments.at(1)));
-}
-
 template <std::shared_ptr<platform::Image> (*Getter)(const Color&, const Color&, bool)>
 std::shared_ptr<platform::Image> mImageFromColorsAndFlag(const std::vector<DLLooksmith::GetterArgument>& arguments)
 {
@@ -456,7 +451,7 @@ DLLooksmithPart DLLooksmithToolbarLightPart()
     };
 #define DL_M_GETTER(Name)                                                                                              \
     DLLooksmith::PerCallGetter{"imageOfM" #Name "WithItemColor", "cc",                                                 \
-                               &mImageFromColors<&DLLooksmith::imageOfM##Name##WithItemColor>}
+                               &DLImageFromTwoColors<&DLLooksmith::imageOfM##Name##WithItemColor>}
 #define DL_M_ALIGN_GETTER(Edge)                                                                                        \
     DLLooksmith::PerCallGetter                                                                                         \
     {                                                                                                                  \

@@ -4,6 +4,7 @@
 // alignment icons can show the canvas they align to as a grey rectangle.
 // The item colour always lies at the upper end of a shape.
 
+#include "artwork/DLArtworkDrawing.h"
 #include "artwork/DLLooksmithToolbarFinishes.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ void mAlignCanvasOutline()
 // half a point past their ends.
 void mAlignGuide(Point from, Point to, platform::LineCapStyle cap = platform::LineCapStyle::Butt)
 {
-    DLToolbarStroke(DLToolbarLine(from, to), Color::redColor(), 1, cap);
+    DLToolbarStroke(DLLinePath(from, to), Color::redColor(), 1, cap);
 }
 
 // A shape standing upright with its upper end at (x, top): drawn in a frame

@@ -2,6 +2,7 @@
 // flip, align, expand and contract. Fixed drawings at 32 × 32, the two
 // pull-downs wider for their dark grey menu marker.
 
+#include "artwork/DLArtworkDrawing.h"
 #include "artwork/DLLooksmithToolbarFinishes.h"
 
 #include <optional>
@@ -136,7 +137,7 @@ void DLLooksmith::drawMCombineWithItemColor(const Color& itemColor, const Color&
 void DLLooksmith::drawMHorizontalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        mDrawFlip(f, DLToolbarLine({16.5, 4}, {16.5, 28}), {{5.5, 8.5}, {13.5, 16.5}, {5.5, 24.5}},
+        mDrawFlip(f, DLLinePath({16.5, 4}, {16.5, 28}), {{5.5, 8.5}, {13.5, 16.5}, {5.5, 24.5}},
                   {{27.5, 8.5}, {27.5, 24.5}, {19.5, 16.5}});
     });
 }
@@ -144,7 +145,7 @@ void DLLooksmith::drawMHorizontalFlipWithItemColor(const Color& itemColor, const
 void DLLooksmith::drawMVerticalFlipWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        mDrawFlip(f, DLToolbarLine({5, 16.5}, {28, 16.5}), {{8.5, 5.5}, {24.5, 5.5}, {16.5, 13.5}},
+        mDrawFlip(f, DLLinePath({5, 16.5}, {28, 16.5}), {{8.5, 5.5}, {24.5, 5.5}, {16.5, 13.5}},
                   {{8.5, 27.5}, {16.5, 19.5}, {24.5, 27.5}});
     });
 }
@@ -152,7 +153,7 @@ void DLLooksmith::drawMVerticalFlipWithItemColor(const Color& itemColor, const C
 void DLLooksmith::drawMAlignWithItemColor(const Color& itemColor, const Color& secondaryItemColor)
 {
     DLDrawToolbarFixed(itemColor, secondaryItemColor, [](const DLToolbarFinishes& f) {
-        DLToolbarStroke(DLToolbarLine({7.5, 28}, {7.5, 4}), DLLooksmith::strokeMenu());
+        DLToolbarStroke(DLLinePath({7.5, 28}, {7.5, 4}), DLLooksmith::strokeMenu());
         BezierPath borders = DLToolbarRect(10, 18, 10, 8);
         borders.appendBezierPathWithRect(Rect(10, 6, 21, 8));
         DLToolbarFillSolid(borders, f.outlineColor());

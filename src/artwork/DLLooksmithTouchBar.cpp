@@ -652,12 +652,6 @@ namespace {
             [] { DLLooksmith::drawTouchBar##Name##WithItemColor(DLLooksmith::item(), DLLooksmith::secondary()); }  \
     }
 
-template <std::shared_ptr<Image> (*Getter)(const Color&, const Color&)>
-std::shared_ptr<Image> tchImageFromColors(const std::vector<DLLooksmith::GetterArgument>& arguments)
-{
-    return Getter(std::get<Color>(arguments.at(0)), std::get<Color>(arguments.at(1)));
-}
-
 template <std::shared_ptr<Image> (*Getter)(const Color&)>
 std::shared_ptr<Image> tchImageFromColor(const std::vector<DLLooksmith::GetterArgument>& arguments)
 {
@@ -771,7 +765,7 @@ DLLooksmithPart DLLooksmithTouchBarPart()
          &tchImageFromFlag<&DLLooksmith::imageOfTouchBarVisibilityWithIsPressed>},
 #define DL_TCH_COLORED_GETTER(Name)                                                                                \
     {"imageOfTouchBar" #Name "WithItemColor", "cc",                                                              \
-     &tchImageFromColors<&DLLooksmith::imageOfTouchBar##Name##WithItemColor>}
+     &DLImageFromTwoColors<&DLLooksmith::imageOfTouchBar##Name##WithItemColor>}
         DL_TCH_COLORED_GETTER(CreateRectangle),
         DL_TCH_COLORED_GETTER(CreateOval),
         DL_TCH_COLORED_GETTER(CreateText),

@@ -1,6 +1,7 @@
 #include "artwork/DLLooksmithTrafficLights.h"
 
 #include "artwork/DLArtworkDrawing.h"
+#include "artwork/DLLooksmithToolbarFinishes.h"
 #include "foundation/ColorAdditions.h"
 
 #include "platform/BezierPath.h"
@@ -54,15 +55,6 @@ Color semaphoreDark(const Color& base)
     return foundation::colorWithBrightnessComponent(base, 0.596);
 }
 
-Color semaphoreHighlight(const Color& base, double level)
-{
-    return base.highlightWithLevel(level).value_or(base);
-}
-
-Color semaphoreShadow(const Color& base, double level)
-{
-    return base.shadowWithLevel(level).value_or(base);
-}
 
 Gradient semaphoreRim(const Color& middle, const Color& edge)
 {
@@ -118,11 +110,11 @@ SemaphoreLook semaphoreCloseLook()
 SemaphoreLook semaphoreHideLook()
 {
     const Color base = Color::colorWithRed(1, 0.804, 0.309);
-    const Color stroke = semaphoreShadow(base, 0.404);
+    const Color stroke = DLToolbarFinishes::shadowed(base, 0.404);
     const Color orange = foundation::colorWithHueComponent(base, 0.086);
     return {Gradient({orange, Color::colorWithRed(1, 0.734, 0.309), base}, {0, 0.3, 0.69}),
             stroke,
-            Gradient({base, Color::colorWithRed(1, 0.853, 0.482), semaphoreHighlight(base, 0.5)}, {0, 0.59, 1}),
+            Gradient({base, Color::colorWithRed(1, 0.853, 0.482), DLToolbarFinishes::highlighted(base, 0.5)}, {0, 0.59, 1}),
             kSemaphoreMinimiseGlow,
             kSemaphoreHighlightOval,
             semaphoreHighlightGradient(base, Color::colorWithRed(1, 0.902, 0.654, 0.864), 0.5),
@@ -141,7 +133,7 @@ SemaphoreLook semaphoreZoomLook()
     plus.setWindingRule(platform::WindingRule::NonZero);
     return {Gradient(base, base),
             dark,
-            Gradient({base, Color::colorWithRed(0.65, 0.857, 0.53), semaphoreHighlight(base, 0.489)}, {0, 0.53, 1}),
+            Gradient({base, Color::colorWithRed(0.65, 0.857, 0.53), DLToolbarFinishes::highlighted(base, 0.489)}, {0, 0.53, 1}),
             kSemaphoreMinimiseGlow,
             kSemaphoreHighlightOval,
             semaphoreHighlightGradient(base, Color::colorWithRed(0.768, 0.905, 0.689, 0.864), 0.5),

@@ -3,12 +3,12 @@
 // key and the pointer, the dial drawn at the negated value, the stepper's
 // modifier steps and its half highlighting while the pointer leaves.
 
+#include "artwork/DLLooksmith.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/Slider.h"
-#include "ui/chrome/DLControlFaces.h"
 #include "ui/chrome/DLSliderCell.h"
 #include "ui/chrome/DLStepper.h"
 #include "support/ArtworkProbeSupport.h"
@@ -125,9 +125,9 @@ TEST(ChromeSliders, TheDialFaceTurnsToTheNegatedValue)
     const Rect frame(0, 0, 40, 40);
     const auto drawn = testsupport::renderArtwork(frame.size, 1, [&] { dial.cell()->drawWithFrame(frame, dial); });
     const auto expected = testsupport::renderArtwork(
-        frame.size, 1, [&] { DLControlFaces::drawCircularSlider(frame.offsetBy(5, 4), false, -30); });
+        frame.size, 1, [&] { DLLooksmith::drawCircularSliderWithFrame(frame.offsetBy(5, 4), false, -30); });
     const auto other = testsupport::renderArtwork(
-        frame.size, 1, [&] { DLControlFaces::drawCircularSlider(frame.offsetBy(5, 4), false, 30); });
+        frame.size, 1, [&] { DLLooksmith::drawCircularSliderWithFrame(frame.offsetBy(5, 4), false, 30); });
     EXPECT_EQ(testsupport::maxChannelDifference(drawn.bitmap, expected.bitmap), 0);
     EXPECT_GT(testsupport::maxChannelDifference(drawn.bitmap, other.bitmap), 0);
 }

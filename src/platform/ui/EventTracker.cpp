@@ -79,11 +79,7 @@ public:
     bool gateHolds(QObject* receiver, QEvent* event)
     {
         const auto type = event->type();
-        if (type == QEvent::Quit && !receiver->isWidgetType()) {
-            m_kept.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
-            return true;
-        }
-        if (type == QEvent::Shortcut && !receiver->isWidgetType()) {
+        if ((type == QEvent::Quit || type == QEvent::Shortcut) && !receiver->isWidgetType()) {
             m_kept.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
             return true;
         }

@@ -7,7 +7,6 @@
 #include "platform/Context.h"
 #include "platform/Gradient.h"
 #include "platform/Shadow.h"
-#include "ui/chrome/DLControlFaces.h"
 
 using platform::Rect;
 
@@ -70,5 +69,5 @@ void DLLightHorizontalLine::drawRect(const Rect&)
 void DLSimpleBoxView::drawRect(const Rect&)
 {
     if (platform::Context::current())
-        DLControlFaces::drawDialogContrastBox(bounds());
+        DLLooksmith::drawDialogContrastBoxWithFrame(bounds());
 }

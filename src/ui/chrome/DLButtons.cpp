@@ -12,7 +12,6 @@
 #include "platform/TextLayout.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/UiServices.h"
-#include "ui/chrome/DLControlFaces.h"
 #include "ui/chrome/DLControlKitDrawing.h"
 
 #include <QPointer>
@@ -97,7 +96,7 @@ void DLColoredButton::drawRect(const Rect&)
 {
     if (!platform::Context::current())
         return;
-    DLControlFaces::drawSystemColoredButton(cell()->title(), cell()->isHighlighted(), faceRect());
+    DLLooksmith::drawSystemColoredButtonWithTitle(cell()->title(), cell()->isHighlighted(), faceRect());
 }
 
 // ---- connection button cell ---------------------------------------------------------------------
@@ -110,7 +109,7 @@ void DLButtonCell::drawBezelWithFrame(const Rect& frame, View&)
 {
     const DLControlLayerScope layer(DLEnabledAlpha(isEnabled()));
     if (layer.context())
-        DLControlFaces::drawConnectionButton(frame, isHighlighted());
+        DLLooksmith::drawConnectionButtonWithFrame(frame, isHighlighted());
 }
 
 void DLButtonCell::drawImage(const platform::Image* image, const Rect& frame, View& controlView)
@@ -186,7 +185,7 @@ void DLCheckBoxButtonCell::drawImage(const platform::Image*, const Rect& frame, 
 {
     const DLControlLayerScope layer(DLEnabledAlpha(isEnabled()));
     if (layer.context())
-        DLControlFaces::drawCheckbox(Rect(frame.minX() + 2, frame.minY() + 2, 14, 14), isHighlighted(),
+        DLLooksmith::drawCheckboxWithFrame(Rect(frame.minX() + 2, frame.minY() + 2, 14, 14), isHighlighted(),
                                             state() == platform::ui::ControlState::On);
 }
 
@@ -217,9 +216,9 @@ void DLRoundButtonCell::drawWithFrame(const Rect& frame, View&)
     if (!platform::Context::current())
         return;
     if (m_isPlus)
-        DLControlFaces::drawRoundPlusButton(frame, isHighlighted());
+        DLLooksmith::drawRoundPlusButtonWithFrame(frame, isHighlighted());
     else
-        DLControlFaces::drawRoundMinusButton(frame, isHighlighted());
+        DLLooksmith::drawRoundMinusButtonWithFrame(frame, isHighlighted());
 }
 
 // ---- corner box cell -------------------------------------------------------------------------------
@@ -313,9 +312,11 @@ void DLFlipViewButtonCell::drawWithFrame(const Rect& frame, View& controlView)
     c->saveGState();
     c->translateCTM(frame.minX(), frame.minY() + frame.height());
     c->scaleCTM(1, -1);
-    DLControlFaces::drawFlipIcon(m_orientation == QLatin1String("horizontal"),
-                                        platform::ui::isDarkAppearance(&controlView), DLLooksmith::blueItem(),
-                                        DLLooksmith::secondaryBlueItem());
+    // The flip rule of the toolbar's tool table, in the window's appearance.
+    const DLLooksmith::ToolbarIcon icon = platform::ui::isDarkAppearance(&controlView)
+                                              ? DLLooksmith::toolbarFlipIcon(m_orientation)
+                                              : DLLooksmith::lightToolbarFlipIcon(m_orientation);
+    icon.draw(icon.itemColor, icon.secondaryItemColor);
     c->restoreGState();
     if (isHighlighted())
         DLDarkenDrawn(frame, Color::colorWithWhite(0, 0.2));

@@ -8,7 +8,6 @@
 #include "platform/Context.h"
 #include "platform/Menu.h"
 #include "ui/chrome/DLControlKitDrawing.h"
-#include "ui/chrome/DLControlKitStandIns.h"
 #include "ui/chrome/DLToolbarView.h"
 
 #include <QMouseEvent>
@@ -59,12 +58,12 @@ Rect DLPopUpButtonCell::attachPopUpWithFrame(const Rect& frame) const { return f
 
 void DLPopUpButtonCell::drawFaceWithFrame(const Rect& frame, bool highlighted)
 {
-    DLDrawPopUpButtonFace(frame, highlighted);
+    DLLooksmith::drawPopUpButtonWithFrame(frame, highlighted);
 }
 
 void DLDropDownButtonCell::drawFaceWithFrame(const Rect& frame, bool highlighted)
 {
-    DLDrawDropDownButtonFace(frame, highlighted);
+    DLLooksmith::drawDropDownButtonWithFrame(frame, highlighted);
 }
 
 void DLPopUpButtonCell::drawBezelWithFrame(const Rect& frame)
@@ -144,7 +143,7 @@ void DLPlainPopUpButtonCell::drawBezelWithFrame(const Rect& frame)
     if (!Context::current())
         return;
     const bool hovered = controlViewBounds().containsPoint(mousePositionInControlView());
-    DLDrawPlainPopUpButtonFace(bezelRectWithFrame(frame), false, hovered);
+    DLLooksmith::drawPlainPopUpButtonWithFrame(bezelRectWithFrame(frame), false, hovered);
 }
 
 // ---- the dark toolbar pop-up cell ----------------------------------------------------

@@ -15,7 +15,6 @@
 #include "platform/TextLayout.h"
 #include "platform/ui/View.h"
 #include "ui/chrome/DLControlKitDrawing.h"
-#include "ui/chrome/DLControlKitStandIns.h"
 
 #include <array>
 #include <cmath>
@@ -107,8 +106,8 @@ void drawListedPicture(std::initializer_list<const char*> getters, unsigned inde
 {
     if (index >= getters.size())
         return;
-    const auto image = DLControlKitSegmentPicture(QString::fromLatin1(getters.begin()[index]));
-    drawSegmentPicture(*image, Rect(x, 2, 19, 19), honourFlipping);
+    if (const auto image = DLLooksmith::imageNamed(QString::fromLatin1(getters.begin()[index])))
+        drawSegmentPicture(*image, Rect(x, 2, 19, 19), honourFlipping);
 }
 
 } // namespace

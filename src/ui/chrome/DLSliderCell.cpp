@@ -1,3 +1,4 @@
+#include "artwork/DLLooksmith.h"
 #include "ui/chrome/DLSliderCell.h"
 
 #include "artwork/DLArtworkDrawing.h"
@@ -11,7 +12,6 @@
 #include "platform/Value.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
-#include "ui/chrome/DLControlFaces.h"
 #include "ui/chrome/DLControlKitDrawing.h"
 
 #include <cmath>
@@ -80,7 +80,7 @@ void DLSliderCell::drawCircularSliderWithFrame(const Rect& frame)
     if (!layer.context())
         return;
     const double angle = objectValue().isNumber() ? doubleValue() : 0;
-    DLControlFaces::drawCircularSlider(frame.offsetBy(5, 4), isHighlighted(), -angle);
+    DLLooksmith::drawCircularSliderWithFrame(frame.offsetBy(5, 4), isHighlighted(), -angle);
 }
 
 void DLSliderCell::drawBarInside(const Rect& barRect, bool)
@@ -97,7 +97,7 @@ void DLSliderCell::drawBarInside(const Rect& barRect, bool)
     }
     if (!platform::Context::current())
         return;
-    DLControlFaces::drawSliderTrack(view ? view->bounds() : barRect);
+    DLLooksmith::drawSliderTrackWithFrame(view ? view->bounds() : barRect);
 }
 
 void DLSliderCell::drawKnob(const Rect& knobRect)
@@ -115,7 +115,7 @@ void DLSliderCell::drawHorizontalKnobInFrame(const Rect& knobRect)
     const DLControlLayerScope layer(DLEnabledAlpha(isEnabled()));
     if (!layer.context())
         return;
-    DLControlFaces::drawSliderKnob(knobRect.offsetBy(0, 1), isHighlighted());
+    DLLooksmith::drawSliderKnobWithFrame(knobRect.offsetBy(0, 1), isHighlighted());
 }
 
 void DLSliderCell::drawVerticalKnobInFrame(const Rect& knobRect)

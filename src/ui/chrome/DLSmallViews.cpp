@@ -3,7 +3,6 @@
 #include "artwork/DLLooksmith.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
-#include "ui/chrome/DLControlFaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +54,7 @@ void DLIconView::setIsBlank(bool blank)
 void DLIconView::drawRect(const Rect&)
 {
     if (platform::Context::current())
-        DLControlFaces::drawApplicationIcon(bounds(), 2, false, m_isBlank);
+        DLLooksmith::drawDrawlumeIconUniversalWithFrame(bounds(), 2, false, m_isBlank);
 }
 
 DLStripeBarHeader::DLStripeBarHeader(const Rect& frame, QWidget* parent)
@@ -72,5 +71,5 @@ void DLStripeBarHeader::setTitle(const QString& title)
 void DLStripeBarHeader::drawRect(const Rect&)
 {
     if (platform::Context::current())
-        DLControlFaces::drawStripeBar(bounds(), m_title);
+        DLLooksmith::drawStripeBarWithFrame(bounds(), m_title);
 }

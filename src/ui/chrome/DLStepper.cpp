@@ -1,10 +1,10 @@
+#include "artwork/DLLooksmith.h"
 #include "ui/chrome/DLStepper.h"
 
 #include "foundation/DLGeometry.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/ui/View.h"
-#include "ui/chrome/DLControlFaces.h"
 #include "ui/chrome/DLControlKitDrawing.h"
 
 using platform::Point;
@@ -110,7 +110,7 @@ void DLStepperCell::drawInteriorWithFrame(const Rect& frame, View& controlView)
     const DLControlLayerScope layer(DLEnabledAlpha(isEnabled()));
     if (!layer.context())
         return;
-    DLControlFaces::drawStepper(frame.offsetBy(2, -1), m_topHighlighted, m_bottomHighlighted);
+    DLLooksmith::drawStepperWithFrame(frame.offsetBy(2, -1), m_topHighlighted, m_bottomHighlighted);
 }
 
 // ---- stepper ----------------------------------------------------------------------------------

@@ -24,11 +24,6 @@ bool titleBarWindowIsKey(const QWidget& view)
     return window && window->isActiveWindow();
 }
 
-Rect insetTitleBarRect(const Rect& r, double d)
-{
-    return Rect(r.origin.x + d, r.origin.y + d, r.width() - 2 * d, r.height() - 2 * d);
-}
-
 // The window button of `kind` (0 close, 1 minimise, 2 zoom) centred in the
 // bounds: its active look with the symbol while the group is hovered, or
 // the grey one of an inactive window.
@@ -252,7 +247,7 @@ void DLWindowTrafficLight::drawRect(const Rect&)
     c->setAlpha(1);
     c->beginTransparencyLayer();
     c->setFillColor(m_background);
-    c->fillRect(insetTitleBarRect(bounds(), 2));
+    c->fillRect(bounds().insetBy(2, 2));
     const bool pressed = m_highlighted && bounds().containsPoint(mousePosition());
     drawWindowButton(*c, bounds(), m_kind, drawsActiveLook(), isTrafficLightGroupHovered(), pressed);
     c->endTransparencyLayer();
@@ -303,7 +298,7 @@ void DLWindowFullscreenView::drawRect(const Rect&)
     Context* c = Context::current();
     if (!c)
         return;
-    const Rect inset = insetTitleBarRect(bounds(), 2);
+    const Rect inset = bounds().insetBy(2, 2);
     c->setFillColor(m_background);
     c->fillRect(inset);
     c->saveGState();
