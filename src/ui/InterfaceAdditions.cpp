@@ -143,6 +143,11 @@ QIcon iconForArtworkName(const QString& name)
     auto image = DLLooksmith::imageNamed(name);
     if (!image)
         image = platform::registeredImageNamed(name);
+    return iconForArtworkImage(std::move(image));
+}
+
+QIcon iconForArtworkImage(std::shared_ptr<platform::Image> image)
+{
     if (!image || !image->isValid())
         return QIcon();
     return QIcon(new ArtworkIconEngine(std::move(image)));

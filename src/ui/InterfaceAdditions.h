@@ -7,8 +7,13 @@
 #include <QIcon>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
+namespace platform {
+class Image;
+}
 namespace platform::ui {
 class Popover;
 class View;
@@ -32,5 +37,7 @@ void turnOffTransparency(platform::ui::Popover& popover);
 // name; drawn at whatever pixel ratio it is shown at. A null icon for other
 // names.
 QIcon iconForArtworkName(const QString& name);
+// An icon drawing the image at every size it is asked for (none: no icon).
+QIcon iconForArtworkImage(std::shared_ptr<platform::Image> image);
 
 } // namespace ui

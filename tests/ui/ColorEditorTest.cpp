@@ -13,6 +13,7 @@
 #include "platform/ui/Popover.h"
 #include "platform/ui/TouchBar.h"
 #include "platform/ui/View.h"
+#include "ui/colour/DLColorPickerController.h"
 #include "ui/inspector/DLColorViewController.h"
 #include "ui/inspector/DLConnectionButton.h"
 #include "ui/inspector/DLColorViewControllerInspector.h"
@@ -71,6 +72,12 @@ TEST_F(ColorEditorTest, PanelHeightAndStripFollowWhetherTheColourIsDerived)
     EXPECT_EQ(height(), editor.colorBasicView()->frame().size.height + 76);
     EXPECT_EQ(editor.colorBasicView()->frame().origin.y, 8);
     EXPECT_EQ(editor.touchBarContent()->groupTouchBar(), editor.pickerTouchBar());
+    // The basic colour's strip is the embedded picker's own: a colour picked
+    // there becomes the library colour's basic colour.
+    ASSERT_TRUE(editor.pickerTouchBar());
+    EXPECT_EQ(editor.pickerTouchBar(), editor.colorPickerController()->makeTouchBar());
+    editor.colorPickerController()->touchBarColorPicker()->pickColor(Color::colorWithSRGBRed(0, 0.5, 0, 1));
+    EXPECT_EQ(base->basicNSColor().srgbComponents().green, 0.5);
 
     editor.setColor(tint);
     EXPECT_TRUE(editor.isDerived());

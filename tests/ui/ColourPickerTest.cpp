@@ -11,6 +11,7 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "platform/ui/ScreenSampler.h"
+#include "platform/ui/TouchBar.h"
 #include "platform/ui/PopUpButton.h"
 #include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
@@ -424,3 +425,76 @@ TEST_F(ColourPickerTest, FillRowChangesTheRectanglesColourWithUndo)
 }
 
 } // namespace
+
+// The touch-bar strip mirrors the fields, shows the colour on its item,
+// thumbnail and magnifier button, writes a colour picked there back to the
+// target, and its magnifier button opens and closes the magnifier.
+TEST_F(ColourMagnifierTest, TouchBarMirrorsAndDrivesThePicker)
+{
+    auto document = newDocument();
+    picker.setDocument(document);
+    auto bar = picker.makeTouchBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(picker.makeTouchBar(), bar);
+    EXPECT_EQ(bar->defaultItemIdentifiers().size(), 4u);
+    ASSERT_TRUE(picker.touchBarColorPicker());
+    ASSERT_TRUE(picker.touchBarMagnifierButton());
+    ASSERT_TRUE(picker.touchBarThumbnailView());
+
+    struct Case {
+        int model;
+        std::array<QString, 4> components;
+        std::array<QString, 4> labels;
+    };
+    const Case cases[] = {
+        {3, {QString(), QStringLiteral("#00FFFF"), QStringLiteral("50\u2009%"), QString()},
+         {QString(), QStringLiteral("Hex"), picker.alphaLabel()->text(), QString()}},
+        {2, {QStringLiteral("0"), QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("128")},
+         {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"), picker.componentLabels()[3]->text()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        picker.updateColorModel(c.model);
+        picker.setColorComponents({0.5, 1, 1, 0.5});
+        for (size_t i = 0; i < 4; ++i) {
+            ASSERT_TRUE(picker.touchBarComponentFields()[i]);
+            ASSERT_TRUE(picker.touchBarLabels()[i]);
+            EXPECT_EQ(picker.touchBarComponentFields()[i]->text(), c.components[i]) << i;
+            EXPECT_EQ(picker.touchBarLabels()[i]->text(), c.labels[i]) << i;
+        }
+    }
+    EXPECT_EQ(picker.touchBarColorPicker()->color(), picker.color());
+    EXPECT_FALSE(picker.touchBarThumbnailView()->pixmap().isNull());
+    EXPECT_FALSE(picker.touchBarMagnifierButton()->icon().isNull());
+    const QImage before = picker.touchBarThumbnailView()->pixmap().toImage();
+    picker.setColorComponents({0, 0, 0, 1});
+    EXPECT_NE(picker.touchBarThumbnailView()->pixmap().toImage(), before) << "the thumbnail follows the colour";
+
+    // A colour picked on the strip is the picker's and the target's.
+    const int writes = target.writes;
+    picker.touchBarColorPicker()->pickColor(Color::colorWithSRGBRed(0, 0, 1, 1));
+    EXPECT_EQ(target.writes, writes + 1);
+    ASSERT_TRUE(target.colour);
+    EXPECT_NEAR(target.colour->srgbBlue(), 1, 1e-9);
+    expectComponents({240.0 / 360, 1, 1, 1}, "picked on the strip");
+    EXPECT_EQ(picker.touchBarComponentFields()[2]->text(), QStringLiteral("255"));
+
+    // The strip's magnifier button opens the magnifier, on and marked;
+    // pressing it again closes it and clears both.
+    platform::ui::setScreenSampler(knownScreen(1, 200));
+    auto* button = picker.touchBarMagnifierButton();
+    EXPECT_TRUE(button->press());
+    ASSERT_TRUE(picker.magnifier()->isOpen());
+    EXPECT_TRUE(button->isOn());
+    EXPECT_TRUE(button->isBezelHighlighted());
+    EXPECT_NE(picker.eyedropperButton()->state(), platform::ui::ControlState::On);
+    EXPECT_TRUE(button->press());
+    EXPECT_FALSE(picker.magnifier()->isOpen());
+    EXPECT_FALSE(button->isOn());
+    EXPECT_FALSE(button->isBezelHighlighted());
+    // Opened from the eyedropper, the magnifier still switches the strip's button off on closing.
+    picker.openMagnifierPicker();
+    button->setOn(true);
+    picker.magnifier()->closeMagnifier();
+    EXPECT_FALSE(button->isOn());
+}

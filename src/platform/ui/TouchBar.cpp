@@ -371,9 +371,15 @@ const QString& TouchBarButton::shownTitle() const
     return m_onOff && m_on && !m_alternateTitle.isEmpty() ? m_alternateTitle : m_title;
 }
 
+void TouchBarButton::setImage(const QIcon& image)
+{
+    m_image = image;
+    updateLook();
+}
+
 void TouchBarButton::updateLook()
 {
-    const QIcon icon = iconForName(shownImageName());
+    const QIcon icon = shownImageName().isEmpty() ? m_image : iconForName(shownImageName());
     setIcon(icon);
     setText(!icon.isNull() || !shownTitle().isEmpty() ? shownTitle() : standInLabelForImageName(shownImageName()));
     setToolButtonStyle(icon.isNull()              ? Qt::ToolButtonTextOnly

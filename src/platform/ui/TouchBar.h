@@ -218,6 +218,9 @@ public:
     void setImageName(const QString& name);
     const QString& alternateImageName() const { return m_alternateImageName; }
     void setAlternateImageName(const QString& name);
+    // A picture made by the caller (drawn for the current colour, say),
+    // shown while no image name is set.
+    void setImage(const QIcon& image);
     qint64 tag() const { return m_tag; }
     void setTag(qint64 tag) { m_tag = tag; }
     bool isOnOffButton() const { return m_onOff; }
@@ -241,6 +244,7 @@ private:
     QString m_alternateTitle;
     QString m_imageName;
     QString m_alternateImageName;
+    QIcon m_image;
     qint64 m_tag = 0;
     bool m_onOff = false;
     bool m_on = false;

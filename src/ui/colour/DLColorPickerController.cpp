@@ -7,6 +7,7 @@
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/PopUpButton.h"
+#include "platform/ui/TouchBar.h"
 #include "platform/ui/View.h"
 #include "ui/colour/DLColorPickerMagnifier.h"
 #include "ui/colour/DLColorPickerRampControl.h"
@@ -223,6 +224,7 @@ void DLColorPickerController::updateControls()
     if (m_toggleButton)
         m_toggleButton->setColor(c);
     updateComponentTextFieldValues();
+    updateTouchBarColor(c);
 }
 
 // ---- modes ------------------------------------------------------------------------------
@@ -338,12 +340,13 @@ void DLColorPickerController::mirrorFieldsOnStrip()
     if (colorModel() == DLColorModelHexadecimal) {
         m_stripComponents = {QString(), m_fields[0]->typing().string(), m_fields[3]->typing().string(), QString()};
         m_stripLabels = {QString(), QStringLiteral("Hex"), m_alphaLabel->text(), QString()};
-        return;
+    } else {
+        for (size_t i = 0; i < 4; ++i) {
+            m_stripComponents[i] = m_fields[i]->typing().string();
+            m_stripLabels[i] = m_labels[i]->text();
+        }
     }
-    for (size_t i = 0; i < 4; ++i) {
-        m_stripComponents[i] = m_fields[i]->typing().string();
-        m_stripLabels[i] = m_labels[i]->text();
-    }
+    updateTouchBarComponents();
 }
 
 DLColorComponents DLColorPickerController::textFieldComponents() const
@@ -480,14 +483,19 @@ void DLColorPickerController::didPressEscape()
 
 // ---- eyedropper --------------------------------------------------------------------------------
 
-void DLColorPickerController::openMagnifierPicker()
+void DLColorPickerController::openMagnifierPicker(platform::ui::TouchBarButton* touchBarSender)
 {
     if (m_magnifier->isOpen()) {
         m_magnifier->closeMagnifier();
         return;
     }
-    if (m_eyedropper)
+    if (touchBarSender) {
+        touchBarSender->setOn(true);
+        // The bezel marks the open magnifier as keyboard focus would.
+        touchBarSender->setBezelHighlighted(true);
+    } else if (m_eyedropper) {
         m_eyedropper->setState(platform::ui::ControlState::On);
+    }
     m_magnifier->show();
 }
 
@@ -507,4 +515,8 @@ void DLColorPickerController::didCloseMagnifier(DLColorPickerMagnifier&)
         m_popover->setBehavior(platform::ui::Popover::Behavior::Transient);
     if (m_eyedropper)
         m_eyedropper->setState(platform::ui::ControlState::Off);
+    if (m_touchBarMagnifierButton) {
+        m_touchBarMagnifierButton->setOn(false);
+        m_touchBarMagnifierButton->setBezelHighlighted(false);
+    }
 }

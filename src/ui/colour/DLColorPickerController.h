@@ -28,6 +28,8 @@
 #include "ui/colour/DLColorPickerDelegates.h"
 #include "ui/colour/DLColorPickerMagnifier.h"
 
+#include "platform/Nib.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -44,7 +46,10 @@ class DLDocument;
 class DLNumberView;
 class QLabel;
 namespace platform::ui {
+class ColorPickerTouchBarItem;
 class PopUpButton;
+class TouchBar;
+class TouchBarButton;
 class View;
 }
 
@@ -59,6 +64,7 @@ public:
 };
 
 class DLColorPickerController : public QObject,
+                                public platform::NibObject,
                                 public DLColorPickerRampControlDelegate,
                                 public platform::ui::PopoverDelegate,
                                 public DLColorPickerMagnifierDelegate {
@@ -125,7 +131,9 @@ public:
 
     // ---- eyedropper -----------------------------------------------------------------
     DLColorPickerMagnifier* magnifier() const { return m_magnifier.get(); }
-    void openMagnifierPicker();
+    // Opens the magnifier, or closes it when open. The sender (the touch
+    // bar's magnifier button, or the eyedropper when none) is switched on.
+    void openMagnifierPicker(platform::ui::TouchBarButton* touchBarSender = nullptr);
     void userPickedColor(DLColorPickerMagnifier& magnifier) override;
     bool canCloseMagnifier(DLColorPickerMagnifier& magnifier) const override;
     void didOpenMagnifier(DLColorPickerMagnifier& magnifier) override;
@@ -144,9 +152,24 @@ public:
     const std::array<QString, 4>& stripComponents() const { return m_stripComponents; }
     const std::array<QString, 4>& stripLabels() const { return m_stripLabels; }
 
+    // ---- touch bar ----------------------------------------------------------------------
+    static const QString touchBarNibName;
+    // The picker's bar (built on first use): the colour item, the thumbnail,
+    // the four components with their labels and the magnifier button.
+    std::shared_ptr<platform::ui::TouchBar> makeTouchBar();
+    void touchBarDidPickColor(platform::ui::ColorPickerTouchBarItem& item);
+    platform::ui::ColorPickerTouchBarItem* touchBarColorPicker() const { return m_touchBarColorPicker.get(); }
+    const std::array<QPointer<QLabel>, 4>& touchBarComponentFields() const { return m_touchBarComponents; }
+    const std::array<QPointer<QLabel>, 4>& touchBarLabels() const { return m_touchBarLabels; }
+    platform::ui::TouchBarButton* touchBarMagnifierButton() const;
+    QLabel* touchBarThumbnailView() const;
+
 private:
     void buildView();
     void mirrorFieldsOnStrip();
+    static void buildTouchBar(platform::NibLoader& nib);
+    void updateTouchBarColor(const platform::Color& c);
+    void updateTouchBarComponents();
 
     bool m_isUpdatingModel = false;
     bool m_pickerMode = false;
@@ -171,4 +194,12 @@ private:
     QPointer<DLColorButton> m_toggleButton;
     std::unique_ptr<DLColorPickerMagnifier> m_magnifier;
     NRVObserver m_observer;
+
+    platform::NibObjects m_touchBarObjects;
+    std::shared_ptr<platform::ui::TouchBar> m_touchBar;
+    std::shared_ptr<platform::ui::ColorPickerTouchBarItem> m_touchBarColorPicker;
+    std::array<QPointer<QLabel>, 4> m_touchBarComponents;
+    std::array<QPointer<QLabel>, 4> m_touchBarLabels;
+    QPointer<platform::ui::TouchBarButton> m_touchBarMagnifierButton;
+    QPointer<QLabel> m_touchBarThumbnailView;
 };

@@ -32,7 +32,6 @@ const QString kContentIdentifier = QStringLiteral("colorContent");
 const QString kOperationIdentifier = QStringLiteral("operation");
 const QString kAmountLabelIdentifier = QStringLiteral("amountLabel");
 const QString kAmountIdentifier = QStringLiteral("amount");
-const QString kPickerColorIdentifier = QStringLiteral("pickerColor");
 constexpr double kViewWidth = 260;
 constexpr double kAmountStep = 0.1;
 
@@ -178,15 +177,8 @@ void DLColorViewController::awakeFromNib()
                                                    if (self)
                                                        self->touchBarSliderIncrement();
                                                });
-    // The picker's bar: the colour, picked from a dialog.
-    m_pickerTouchBar = std::make_shared<TouchBar>();
-    m_pickerColorItem = std::make_shared<platform::ui::ColorPickerTouchBarItem>(kPickerColorIdentifier);
-    m_pickerColorItem->setAction([self](platform::ui::ColorPickerTouchBarItem& sender) {
-        if (self)
-            self->setEditedNSColor(sender.color());
-    });
-    m_pickerTouchBar->addTemplateItem(m_pickerColorItem);
-    m_pickerTouchBar->setDefaultItemIdentifiers({kPickerColorIdentifier});
+    // The picker's own bar takes the group's place once the picker exists
+    // (loadView); until then the group shows nothing.
     m_touchBarContent = std::make_shared<platform::ui::GroupTouchBarItem>(kContentIdentifier, m_pickerTouchBar);
     m_touchBar = std::make_shared<TouchBar>();
     m_touchBar->addTemplateItem(m_touchBarContent);
@@ -216,6 +208,8 @@ void DLColorViewController::loadView()
     m_colorPicker->setTarget(this);
     m_colorPicker->setDocument(document());
     platform::ui::View* picker = m_colorPicker->view();
+    m_pickerTouchBar = m_colorPicker->makeTouchBar();
+    updateTouchBar();
     const Rect pickerFrame = picker->frame();
     m_colorBasicView->setFrameSize(platform::Size(kViewWidth, pickerFrame.size.height));
     m_colorBasicView->resize(int(kViewWidth), int(pickerFrame.size.height));
@@ -489,8 +483,6 @@ void DLColorViewController::updateTouchBar()
             m_touchBarOperationAmountLabel->setText(platform::formatFixed(m_color->operationAmount(), 2));
         if (m_touchBarOperationPopover)
             m_touchBarOperationPopover->setCollapsedRepresentationLabel(operationName(m_color->operation()));
-        if (m_pickerColorItem)
-            m_pickerColorItem->setColor(m_color->nsColor());
     }
 }
 

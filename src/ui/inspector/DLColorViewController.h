@@ -46,7 +46,6 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 namespace platform::ui {
-class ColorPickerTouchBarItem;
 class GroupTouchBarItem;
 class PopUpButton;
 class PopoverTouchBarItem;
@@ -174,7 +173,6 @@ private:
     std::shared_ptr<platform::ui::GroupTouchBarItem> m_touchBarContent;
     std::shared_ptr<platform::ui::TouchBar> m_derivationTouchBar;
     std::shared_ptr<platform::ui::TouchBar> m_pickerTouchBar;
-    std::shared_ptr<platform::ui::ColorPickerTouchBarItem> m_pickerColorItem;
     std::shared_ptr<platform::ui::PopoverTouchBarItem> m_touchBarOperationPopover;
     std::shared_ptr<platform::ui::SliderTouchBarItem> m_touchBarSlider;
     QPointer<QLabel> m_touchBarOperationAmountLabel;
