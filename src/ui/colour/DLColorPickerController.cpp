@@ -7,6 +7,7 @@
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/PopUpButton.h"
+#include "platform/ui/PortalColorPicker.h"
 #include "platform/ui/TouchBar.h"
 #include "platform/ui/View.h"
 #include "ui/colour/DLColorPickerMagnifier.h"
@@ -415,12 +416,7 @@ void DLColorPickerController::controlValueDidChange(QObject* sender)
         if (m_hueSlider)
             m_hueSlider->setHue(c.h);
     } else if (sender && sender == m_magnifier.get()) {
-        const Color picked = Color::colorWithSRGBRed(m_magnifier->r(), m_magnifier->g(), m_magnifier->b(), 1);
-        double h = 0, s = 0, b = 0, a = 0;
-        picked.getHue(&h, &s, &b, &a);
-        c = {h, s, b, 1};
-        if (m_hueSlider)
-            m_hueSlider->setHue(c.h);
+        c = componentsOfPickedColor(m_magnifier->r(), m_magnifier->g(), m_magnifier->b());
     } else {
         return;
     }
@@ -483,8 +479,62 @@ void DLColorPickerController::didPressEscape()
 
 // ---- eyedropper --------------------------------------------------------------------------------
 
+// A colour picked from the screen is opaque, whatever its alpha was.
+DLColorComponents DLColorPickerController::componentsOfPickedColor(double r, double g, double b)
+{
+    const Color picked = Color::colorWithSRGBRed(r, g, b, 1);
+    double h = 0, s = 0, v = 0, a = 0;
+    picked.getHue(&h, &s, &v, &a);
+    if (m_hueSlider)
+        m_hueSlider->setHue(h);
+    return {h, s, v, 1};
+}
+
+void DLColorPickerController::pickThroughPortal(platform::ui::TouchBarButton* touchBarSender)
+{
+    if (m_isPickingThroughPortal)
+        return;
+    m_isPickingThroughPortal = true;
+    QPointer<platform::ui::TouchBarButton> button(touchBarSender);
+    auto switchOff = [this, button] {
+        m_isPickingThroughPortal = false;
+        if (button) {
+            button->setOn(false);
+            button->setBezelHighlighted(false);
+        } else if (m_eyedropper) {
+            m_eyedropper->setState(platform::ui::ControlState::Off);
+        }
+    };
+    if (button) {
+        button->setOn(true);
+        button->setBezelHighlighted(true);
+    } else if (m_eyedropper) {
+        m_eyedropper->setState(platform::ui::ControlState::On);
+    }
+    QPointer<DLColorPickerController> self(this);
+    platform::ui::PortalColorPicker::pickColor(
+        QString(),
+        [self, switchOff](std::optional<Color> picked) {
+            if (!self)
+                return;
+            switchOff();
+            if (!picked)
+                return;
+            const auto rgb = picked->srgbComponents();
+            self->setColorComponents(self->componentsOfPickedColor(rgb.red, rgb.green, rgb.blue));
+            self->updateModelColor();
+        },
+        m_portalBusAddress);
+}
+
 void DLColorPickerController::openMagnifierPicker(platform::ui::TouchBarButton* touchBarSender)
 {
+    // Where the screen cannot be read (Wayland), the desktop's own picker
+    // picks one colour instead of the magnifier.
+    if (!m_portalBusAddress.isEmpty() || platform::ui::PortalColorPicker::shouldPickThroughPortal()) {
+        pickThroughPortal(touchBarSender);
+        return;
+    }
     if (m_magnifier->isOpen()) {
         m_magnifier->closeMagnifier();
         return;

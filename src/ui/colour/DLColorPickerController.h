@@ -138,6 +138,10 @@ public:
     bool canCloseMagnifier(DLColorPickerMagnifier& magnifier) const override;
     void didOpenMagnifier(DLColorPickerMagnifier& magnifier) override;
     void didCloseMagnifier(DLColorPickerMagnifier& magnifier) override;
+    // Picks through the desktop portal on this bus instead of the session's
+    // (tests); the portal is then used whatever the session.
+    void setPortalBusAddress(const QString& address) { m_portalBusAddress = address; }
+    bool isPickingThroughPortal() const { return m_isPickingThroughPortal; }
 
     // ---- parts (tests and owners) -------------------------------------------------------
     DLColorPickerRampControl* rampControl() const { return m_ramp; }
@@ -168,6 +172,8 @@ private:
     void buildView();
     void mirrorFieldsOnStrip();
     static void buildTouchBar(platform::NibLoader& nib);
+    DLColorComponents componentsOfPickedColor(double r, double g, double b);
+    void pickThroughPortal(platform::ui::TouchBarButton* touchBarSender);
     void updateTouchBarColor(const platform::Color& c);
     void updateTouchBarComponents();
 
@@ -194,6 +200,9 @@ private:
     QPointer<DLColorButton> m_toggleButton;
     std::unique_ptr<DLColorPickerMagnifier> m_magnifier;
     NRVObserver m_observer;
+
+    QString m_portalBusAddress;
+    bool m_isPickingThroughPortal = false;
 
     platform::NibObjects m_touchBarObjects;
     std::shared_ptr<platform::ui::TouchBar> m_touchBar;
