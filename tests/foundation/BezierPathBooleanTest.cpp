@@ -539,6 +539,64 @@ TEST(BezierPathBoolean, CuttingIntoSegments)
     EXPECT_EQ(segmentsForPointsOfInterest({curve.start, curve.end}, curve).size(), 1u);
 }
 
+namespace {
+
+// Twice the area a cubic sweeps round the zero point (x dy - y dx along it):
+// three Gauss-Legendre nodes are exact for its polynomial.
+double sweptByCurve(const DLCurveSegment& s)
+{
+    const Point c[4] = {s.start, s.control1, s.control2, s.end};
+    const double nodes[3] = {0.5 - 0.5 * std::sqrt(0.6), 0.5, 0.5 + 0.5 * std::sqrt(0.6)};
+    const double weights[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double t = nodes[i], u = 1 - t;
+        const Point p = platform::cubicPointAt(c, t);
+        const double dx = 3 * (u * u * (c[1].x - c[0].x) + 2 * u * t * (c[2].x - c[1].x) + t * t * (c[3].x - c[2].x));
+        const double dy = 3 * (u * u * (c[1].y - c[0].y) + 2 * u * t * (c[2].y - c[1].y) + t * t * (c[3].y - c[2].y));
+        sum += weights[i] * (p.x * dy - p.y * dx);
+    }
+    return sum;
+}
+
+} // namespace
+
+// A crossing kept for several curves may lie a little beside one of them.
+// Cut there, the curve's pieces must meet at that point without sweeping
+// more or less area than the curve: two outlines a thousandth apart leave
+// crescents thinner than the area a bent piece would add along its length.
+TEST(BezierPathBoolean, APointJustBesideACurveCutsItWithoutChangingItsArea)
+{
+    const DLCurveSegment wave{{0, 0}, {300, 0}, {100, 120}, {200, -80}};
+    const DLCurveSegment bend{{0, 0}, {200, 200}, {110, 0}, {200, 90}};
+    const struct {
+        DLCurveSegment curve;
+        double t, beside;
+    } cases[] = {{wave, 0.5, 0.0015}, {wave, 0.3, -0.0015}, {wave, 0.8, 0.001},
+                 {bend, 0.5, -0.0015}, {bend, 0.2, 0.0015}, {bend, 0.9, -0.0008}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.t << " beside " << c.beside);
+        const Point curve[4] = {c.curve.start, c.curve.control1, c.curve.control2, c.curve.end};
+        const Point on = platform::cubicPointAt(curve, c.t);
+        const Point ahead = platform::cubicPointAt(curve, c.t + 1e-6), behind = platform::cubicPointAt(curve, c.t - 1e-6);
+        const Point d{ahead.x - behind.x, ahead.y - behind.y};
+        const double length = std::hypot(d.x, d.y);
+        const Point at{on.x - d.y / length * c.beside, on.y + d.x / length * c.beside};
+        const std::vector<DLCurveSegment> pieces = segmentsForPointsOfInterest({at}, c.curve);
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_EQ(pieces[0].end, at);
+        EXPECT_EQ(pieces[1].start, at);
+        EXPECT_NEAR(sweptByCurve(pieces[0]) + sweptByCurve(pieces[1]), sweptByCurve(c.curve), 1e-6);
+        // Still along the curve: the pieces stray no farther than the point.
+        for (const DLCurveSegment& piece : pieces) {
+            const Point p[4] = {piece.start, piece.control1, piece.control2, piece.end};
+            for (double t = 0; t <= 1; t += 1.0 / 64)
+                EXPECT_LT(platform::nearestPointOnCubic(curve, platform::cubicPointAt(p, t)).distance,
+                          2 * std::fabs(c.beside));
+        }
+    }
+}
+
 TEST(BezierPathBoolean, SegmentsFromAndForUnification)
 {
     const std::vector<DLCurveSegment> segments = {
