@@ -541,22 +541,27 @@ TEST(BezierPathBoolean, CuttingIntoSegments)
 
 namespace {
 
-// Twice the area a cubic sweeps round the zero point (x dy - y dx along it):
-// three Gauss-Legendre nodes are exact for its polynomial.
-double sweptByCurve(const DLCurveSegment& s)
+// The signed area of the closed path through the segments, finely flattened.
+double signedAreaOfSegments(const std::vector<DLCurveSegment>& segments)
 {
-    const Point c[4] = {s.start, s.control1, s.control2, s.end};
-    const double nodes[3] = {0.5 - 0.5 * std::sqrt(0.6), 0.5, 0.5 + 0.5 * std::sqrt(0.6)};
-    const double weights[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
-    double sum = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double t = nodes[i], u = 1 - t;
-        const Point p = platform::cubicPointAt(c, t);
-        const double dx = 3 * (u * u * (c[1].x - c[0].x) + 2 * u * t * (c[2].x - c[1].x) + t * t * (c[3].x - c[2].x));
-        const double dy = 3 * (u * u * (c[1].y - c[0].y) + 2 * u * t * (c[2].y - c[1].y) + t * t * (c[3].y - c[2].y));
-        sum += weights[i] * (p.x * dy - p.y * dx);
+    BezierPath path;
+    path.moveToPoint(segments.front().start);
+    for (const DLCurveSegment& s : segments)
+        path.curveToPoint(s.end, s.control1, s.control2);
+    path.closePath();
+    double twice = 0;
+    Point first{}, last{};
+    const BezierPath flat = path.flattened(1e-6);
+    for (const PathElement& e : flat.elements()) {
+        if (e.type == PathElementType::MoveTo) {
+            first = last = e.points[0];
+            continue;
+        }
+        const Point p = e.type == PathElementType::ClosePath ? first : e.points[0];
+        twice += last.x * p.y - p.x * last.y;
+        last = p;
     }
-    return sum;
+    return twice / 2;
 }
 
 } // namespace
@@ -586,7 +591,8 @@ TEST(BezierPathBoolean, APointJustBesideACurveCutsItWithoutChangingItsArea)
         ASSERT_EQ(pieces.size(), 2u);
         EXPECT_EQ(pieces[0].end, at);
         EXPECT_EQ(pieces[1].start, at);
-        EXPECT_NEAR(sweptByCurve(pieces[0]) + sweptByCurve(pieces[1]), sweptByCurve(c.curve), 1e-6);
+        // Bent along its length, a piece 300 long would change it by about 0.1.
+        EXPECT_NEAR(signedAreaOfSegments(pieces), signedAreaOfSegments({c.curve}), 1e-3);
         // Still along the curve: the pieces stray no farther than the point.
         for (const DLCurveSegment& piece : pieces) {
             const Point p[4] = {piece.start, piece.control1, piece.control2, piece.end};
