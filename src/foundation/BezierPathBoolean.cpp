@@ -62,6 +62,9 @@ constexpr double kDuplicateDistance = 0.001;
 // kDuplicateDistance along each axis from the others, and every curve
 // through the cluster must still end its piece there.
 constexpr double kOnCurveDistance = 2 * kDuplicateDistance;
+// Farther than this from the curve, a point a piece ends at bends the piece
+// noticeably (crossings found on both curves lie nearer than 1e-9).
+constexpr double kBentEndDistance = 1e-6;
 // The farthest a piece's end may lie from where the clipped outline has it
 // when the crossing it was cut at is one of the chords, off the curves: the
 // chords stray up to the operation's flatness from each curve.
@@ -98,6 +101,27 @@ void curveOf(const DLCurveSegment& s, Point curve[4])
 }
 
 DLCurveSegment straightSegment(Point start, Point end) { return DLCurveSegment{start, end, start, end}; }
+
+// Twice the area the segment sweeps round the zero point (x dy - y dx along
+// it), exactly: three Gauss-Legendre nodes integrate its polynomial of
+// degree five without error. Summed round a closed chain, twice the signed
+// area it encloses.
+double signedAreaUnder(const DLCurveSegment& s)
+{
+    Point c[4];
+    curveOf(s, c);
+    static const double kNodes[3] = {0.5 - 0.5 * std::sqrt(0.6), 0.5, 0.5 + 0.5 * std::sqrt(0.6)};
+    static const double kWeights[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double t = kNodes[i], u = 1 - t;
+        const Point p = platform::cubicPointAt(c, t);
+        const double dx = 3 * (u * u * (c[1].x - c[0].x) + 2 * u * t * (c[2].x - c[1].x) + t * t * (c[3].x - c[2].x));
+        const double dy = 3 * (u * u * (c[1].y - c[0].y) + 2 * u * t * (c[2].y - c[1].y) + t * t * (c[3].y - c[2].y));
+        sum += kWeights[i] * (p.x * dy - p.y * dx);
+    }
+    return sum;
+}
 
 // The points filed by cells for the neighbourhood queries of the
 // restoration; the answers are those of a plain scan in list order.
@@ -352,6 +376,39 @@ bool apartFromEnds(Point p, Point start, Point end)
         && squaredDistance(p, end) > kDistinctVertices * kDistinctVertices;
 }
 
+// A piece's end moved `off` from the point `was` on its curve (the end
+// already moved) bends the whole piece: keeping the control points, it
+// sweeps about a quarter of its length times the move more or less area,
+// far more than the sliver between two outlines a hair apart. The control
+// point next to that end is moved so that the piece encloses, with the
+// short line from `was` to the new end, the area it did before. Since the
+// swept area is linear in a single control point, the move is exact; it is
+// left out where it would move the control point farther than a few times
+// the end moved (a piece too short to matter).
+void keepAreaOfBentEnd(DLCurveSegment& piece, Point was, Point off, bool atStart)
+{
+    Point& handle = atStart ? piece.control1 : piece.control2;
+    const Point end = atStart ? piece.start : piece.end;
+    DLCurveSegment original = piece;
+    (atStart ? original.start : original.end) = was;
+    const double line = was.x * end.y - end.x * was.y;
+    // Twice the area swept by the bent piece beyond the original and the line.
+    const double excess = signedAreaUnder(piece) - signedAreaUnder(original) - (atStart ? -line : line);
+    const Point kept = handle;
+    handle.x = kept.x + 1;
+    const double wy = signedAreaUnder(piece);
+    handle.x = kept.x, handle.y = kept.y + 1;
+    const double wx = -signedAreaUnder(piece);
+    handle = kept;
+    const double base = signedAreaUnder(piece);
+    const Point w{wx + base, wy - base};
+    const double w2 = w.x * w.x + w.y * w.y;
+    const double scale = w2 > 0 ? excess / w2 : std::numeric_limits<double>::infinity();
+    const Point move{-w.y * scale, w.x * scale};
+    if (std::hypot(move.x, move.y) <= 4 * std::hypot(off.x, off.y))
+        handle = Point{kept.x + move.x, kept.y + move.y};
+}
+
 void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segment, std::vector<DLCurveSegment>& out,
                 double tolerance = kCutTolerance)
 {
@@ -409,8 +466,17 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
             continue;
         DLCurveSegment first, second;
         DLCurveSegmentSplit(remainder, hit->t, &first, &second);
-        if (onCurve)
+        if (onCurve) {
+            // The point may lie a little beside this curve (a crossing of
+            // two other curves close by, kept for all of them): the pieces
+            // bend to it without sweeping more or less area.
+            const Point off{at.x - hit->point.x, at.y - hit->point.y};
             first.end = second.start = at;
+            if (hit->distance > kBentEndDistance) {
+                keepAreaOfBentEnd(first, hit->point, off, false);
+                keepAreaOfBentEnd(second, hit->point, off, true);
+            }
+        }
         out.push_back(first);
         remainder = second;
         whole = false;
@@ -1241,6 +1307,19 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                 chain.clear();
                 bestChain.clear();
                 double best = kMissPenalty;
+                // A run that is a loop is a crescent whose two sides may lie
+                // closer together than the chords stray from them, so its
+                // points cannot tell one side from the other: the chain
+                // that goes round it the way the clipped outline does (the
+                // sign of its area) is the one.
+                const bool loop = keys[previous] == keys[k];
+                double loopArea = 0;
+                if (loop) {
+                    Point q = from;
+                    for (const Point& p : pending)
+                        loopArea += q.x * p.y - p.x * q.y, q = p;
+                    loopArea += q.x * to.y - to.x * q.y;
+                }
                 const std::function<void(const GridKey&)> extend = [&](const GridKey& at) {
                     if (at == keys[k] && !chain.empty()) {
                         // A chain much longer than the run (round a loop)
@@ -1250,6 +1329,13 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                             length += distance(c.start, c.end);
                         if (length > 1.1 * runLength + 2 * kFitnessTolerance)
                             return;
+                        if (loop) {
+                            double area = 0;
+                            for (const DLCurveSegment& c : chain)
+                                area += signedAreaUnder(c);
+                            if (area * loopArea <= 0)
+                                return;
+                        }
                         double fitness = 0;
                         for (const Point& p : pending) {
                             double nearest = kMissPenalty;
@@ -1278,10 +1364,15 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                             next = DLCurveSegment{next.end, next.start, next.control2, next.control1};
                         const GridKey to = gridKey(next.end);
                         // A chain passes each end once: coming back to one
-                        // adds a loop that the run does not have.
-                        if (to == at || std::any_of(chain.begin(), chain.end(), [&](const DLCurveSegment& c) {
-                                return gridKey(c.start) == to;
-                            }))
+                        // adds a loop that the run does not have. The run's
+                        // own end is the exception: a run that starts and
+                        // ends at one vertex is itself a loop (a crescent
+                        // whose far tip, where its two pieces meet, the
+                        // clipped outline turns back short of).
+                        if (to == at
+                            || (to != keys[k] && std::any_of(chain.begin(), chain.end(), [&](const DLCurveSegment& c) {
+                                    return gridKey(c.start) == to;
+                                })))
                             continue;
                         chain.push_back(next);
                         extend(to);

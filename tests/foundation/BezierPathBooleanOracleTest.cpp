@@ -320,16 +320,19 @@ void checkAgainstShapely(const std::vector<OraclePair>& pairs)
     }
 }
 
-// A pair whose difference is still off by half a percent: a scribble minus
-// itself moved 0.001 along both axes (an area of 0.2 along an outline of
-// several hundred units that crosses itself everywhere). Between two of
-// its crossings the copies run within a fraction of the clipper's flatness
-// of each other, nearly along the move, and the crescent between them is
-// lost with the chords that cross where the curves do not.
+// A pair whose difference is still off by a little over a tenth of a
+// percent: a scribble minus itself moved 0.001 along both axes (an area of
+// 0.2 along an outline of several hundred units that crosses itself
+// everywhere). Beside one of its vertices the copies run nearly along the
+// move, closer together than the clipper's finest chords stray from them,
+// and the clipped outline closes their crescent a few units along where
+// the chords cross, far short of where the curves do.
 bool stillOff(uint64_t seed) { return seed == 2; }
 
-// The smallest input found off the same way (by 0.3 %): a figure eight
-// minus itself moved 0.001 along both axes.
+// A figure eight minus itself moved 0.001 along both axes: the crescent
+// between the copies' crossings, which the clipped outline turns back
+// short of at its far tip, and crossings of different curves kept as one
+// point a little beside some of them.
 OraclePair figureEightMovedByAThousandth()
 {
     const BezierPath eight = oracleSmoothThrough(
@@ -344,7 +347,7 @@ TEST(BezierPathBooleanOracle, RandomPairsHaveShapelysAreasAndStayOnTheirOutlines
 {
     const QString missing = oracleShapelyMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
-    std::vector<OraclePair> pairs;
+    std::vector<OraclePair> pairs{figureEightMovedByAThousandth()};
     for (OraclePair& pair : oracleRandomPairs())
         if (!stillOff(pair.seed))
             pairs.push_back(std::move(pair));
@@ -352,11 +355,11 @@ TEST(BezierPathBooleanOracle, RandomPairsHaveShapelysAreasAndStayOnTheirOutlines
 }
 
 // Run it with --gtest_also_run_disabled_tests.
-TEST(BezierPathBooleanOracle, DISABLED_ShapesMinusThemselvesMovedByAThousandthAlongBothAxes)
+TEST(BezierPathBooleanOracle, DISABLED_AScribbleMinusItselfMovedByAThousandthAlongBothAxes)
 {
     const QString missing = oracleShapelyMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
-    std::vector<OraclePair> pairs{figureEightMovedByAThousandth()};
+    std::vector<OraclePair> pairs;
     for (OraclePair& pair : oracleRandomPairs())
         if (stillOff(pair.seed))
             pairs.push_back(std::move(pair));

@@ -539,6 +539,70 @@ TEST(BezierPathBoolean, CuttingIntoSegments)
     EXPECT_EQ(segmentsForPointsOfInterest({curve.start, curve.end}, curve).size(), 1u);
 }
 
+namespace {
+
+// The signed area of the closed path through the segments, finely flattened.
+double signedAreaOfSegments(const std::vector<DLCurveSegment>& segments)
+{
+    BezierPath path;
+    path.moveToPoint(segments.front().start);
+    for (const DLCurveSegment& s : segments)
+        path.curveToPoint(s.end, s.control1, s.control2);
+    path.closePath();
+    double twice = 0;
+    Point first{}, last{};
+    const BezierPath flat = path.flattened(1e-6);
+    for (const PathElement& e : flat.elements()) {
+        if (e.type == PathElementType::MoveTo) {
+            first = last = e.points[0];
+            continue;
+        }
+        const Point p = e.type == PathElementType::ClosePath ? first : e.points[0];
+        twice += last.x * p.y - p.x * last.y;
+        last = p;
+    }
+    return twice / 2;
+}
+
+} // namespace
+
+// A crossing kept for several curves may lie a little beside one of them.
+// Cut there, the curve's pieces must meet at that point without sweeping
+// more or less area than the curve: two outlines a thousandth apart leave
+// crescents thinner than the area a bent piece would add along its length.
+TEST(BezierPathBoolean, APointJustBesideACurveCutsItWithoutChangingItsArea)
+{
+    const DLCurveSegment wave{{0, 0}, {300, 0}, {100, 120}, {200, -80}};
+    const DLCurveSegment bend{{0, 0}, {200, 200}, {110, 0}, {200, 90}};
+    const struct {
+        DLCurveSegment curve;
+        double t, beside;
+    } cases[] = {{wave, 0.5, 0.0015}, {wave, 0.3, -0.0015}, {wave, 0.8, 0.001},
+                 {bend, 0.5, -0.0015}, {bend, 0.2, 0.0015}, {bend, 0.9, -0.0008}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.t << " beside " << c.beside);
+        const Point curve[4] = {c.curve.start, c.curve.control1, c.curve.control2, c.curve.end};
+        const Point on = platform::cubicPointAt(curve, c.t);
+        const Point ahead = platform::cubicPointAt(curve, c.t + 1e-6), behind = platform::cubicPointAt(curve, c.t - 1e-6);
+        const Point d{ahead.x - behind.x, ahead.y - behind.y};
+        const double length = std::hypot(d.x, d.y);
+        const Point at{on.x - d.y / length * c.beside, on.y + d.x / length * c.beside};
+        const std::vector<DLCurveSegment> pieces = segmentsForPointsOfInterest({at}, c.curve);
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_EQ(pieces[0].end, at);
+        EXPECT_EQ(pieces[1].start, at);
+        // Bent along its length, a piece 300 long would change it by about 0.1.
+        EXPECT_NEAR(signedAreaOfSegments(pieces), signedAreaOfSegments({c.curve}), 1e-3);
+        // Still along the curve: the pieces stray no farther than the point.
+        for (const DLCurveSegment& piece : pieces) {
+            const Point p[4] = {piece.start, piece.control1, piece.control2, piece.end};
+            for (double t = 0; t <= 1; t += 1.0 / 64)
+                EXPECT_LT(platform::nearestPointOnCubic(curve, platform::cubicPointAt(p, t)).distance,
+                          2 * std::fabs(c.beside));
+        }
+    }
+}
+
 TEST(BezierPathBoolean, SegmentsFromAndForUnification)
 {
     const std::vector<DLCurveSegment> segments = {
