@@ -46,12 +46,20 @@ std::shared_ptr<DLPath> DLPath::pathFromBezierPath(const BezierPath& bezierPath)
 {
     auto path = DLPath::path();
     DLPathContour* current = nullptr;
-    for (const platform::PathElement& element : bezierPath.elements()) {
+    const auto& elements = bezierPath.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const platform::PathElement& element = elements[i];
         switch (element.type) {
-        case platform::PathElementType::MoveTo:
+        case platform::PathElementType::MoveTo: {
             current = &path->addNewContour();
+            // Room for every point up to the next move: no regrowth per point.
+            size_t next = i + 1;
+            while (next < elements.size() && elements[next].type != platform::PathElementType::MoveTo)
+                ++next;
+            current->reserve(next - i);
             current->push_back(DLPathPoint(path->nextAvailablePathPointIdentifier(), element.points[0], {}, {}));
             break;
+        }
         case platform::PathElementType::LineTo: {
             // Before the first move there is no contour to add to; the
             // identifier is used up all the same.
