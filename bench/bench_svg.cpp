@@ -3,6 +3,7 @@
 #include "import/SVGImporter.h"
 #include "import/SVGPathParser.h"
 #include "model/graphics/DLGroup.h"
+#include "model/library/DLFont.h"
 
 #include "support/ImportBenchSupport.h"
 
@@ -129,6 +130,9 @@ BENCHMARK(BM_SVGImporterFiveMegabyteFile)->Unit(benchmark::kMillisecond);
 // read, every group, shape and Bézier, the colour and gradient items.
 static void BM_SVGImportFiveMegabyteFileIntoADocument(benchmark::State& state)
 {
+    // The font catalogue is read once per process (the application does it
+    // at launch); it is no part of importing a file.
+    benchmark::DoNotOptimize(DLFont::defaultFont());
     size_t graphics = 0;
     benchsupport::runImportBenchmark(state, svgBenchFile(), DLSVGImporter::mainUTI(),
                                      [&](const DLDocument&, const importertest::RecordingDelegate& delegate) {

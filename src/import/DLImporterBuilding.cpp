@@ -387,7 +387,12 @@ std::shared_ptr<DLGraphic> DLImporter::createGraphicFromPath(const platform::Bez
         if (!bezier)
             return nullptr;
         bezier->setAnchor(bounds.origin);
-        bezier->setPosition({0, 0});
+        // The path was moved to the origin, so its frame nearly always is
+        // there already; each move would copy the path and derive it again.
+        if (bezier->x() != 0)
+            bezier->setX(0);
+        if (bezier->y() != 0)
+            bezier->setY(0);
         bezier->setWindingRule(quint64(path.windingRule()));
         bezier->setLineCapStyle(quint64(path.lineCapStyle()));
         bezier->setLineJoinStyle(quint64(path.lineJoinStyle()));

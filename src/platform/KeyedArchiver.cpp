@@ -1348,6 +1348,8 @@ struct KeyedUnarchiver::Impl {
     const ObjectPtr* recordPlaceholder = nullptr;
     const std::function<void(KeyedUnarchiver&)>* recordReader = nullptr;
     unsigned refParentKind = 0;  // the kind of collection whose member is being decoded, or 0
+    bool lastWasRecord = false;  // the member just decoded was read as a record
+    quint64 membersAfterRecord = 0;  // members of the record's collection still to come
 
     bool usable() const { return error.isEmpty() && !finished; }
 
@@ -1524,16 +1526,37 @@ struct KeyedUnarchiver::Impl {
         } else {
             std::vector<quint64> uids;
             if (memberUids(dict, "NS.objects", &uids)) {
+                // Members that may be records: while every one so far was,
+                // they are only counted (a million placeholders would cost
+                // as much memory as the records themselves).
+                const bool mayHoldRecords = recordClass && depth == recordDepth && !didDecode;
+                size_t recordsOnly = 0;
                 ValueArray out;
-                out.reserve(uids.size());
+                if (!mayHoldRecords)
+                    out.reserve(uids.size());
                 for (size_t i = 0; i < uids.size() && usable(); ++i) {
                     refParentKind = kind;
+                    lastWasRecord = false;
+                    if (mayHoldRecords)
+                        membersAfterRecord = uids.size() - i - 1;
                     Value v = ref(uids[i], elements, elements, elements);
                     if (usable() && v.isNull())
                         fail(QStringLiteral("collection with a null member"));
+                    if (mayHoldRecords && recordsOnly == i) {
+                        if (lastWasRecord) {
+                            ++recordsOnly;
+                            continue;
+                        }
+                        out.reserve(uids.size());
+                        out.assign(recordsOnly, Value(*recordPlaceholder));
+                    }
                     out.push_back(std::move(v));
                 }
-                result = Value(std::move(out));
+                lastWasRecord = false;
+                if (mayHoldRecords && recordsOnly > 0 && recordsOnly == uids.size())
+                    result = Value(*recordPlaceholder);
+                else
+                    result = Value(std::move(out));
             }
         }
         state[uid] = Unvisited;
@@ -1627,6 +1650,7 @@ struct KeyedUnarchiver::Impl {
         contexts.pop_back();
         --depth;
         state[uid] = Unvisited;
+        lastWasRecord = usable();
         return usable() ? Value(*recordPlaceholder) : Value();
     }
 
@@ -2022,6 +2046,8 @@ Value KeyedUnarchiver::decodeObjectOfClassesReadingRecords(const QStringList& cl
     });
     return decodeObjectOfClasses(classes, key);
 }
+
+qint64 KeyedUnarchiver::membersAfterRecord() const { return qint64(d->membersAfterRecord); }
 
 ObjectPtr KeyedUnarchiver::decodeObjectOfClass(const QString& className, const QString& key)
 {

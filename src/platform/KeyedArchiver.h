@@ -185,12 +185,18 @@ public:
     // reference to it is kept. `read` is called with this coder reading the
     // object's keys as its initWithCoder would (in the order the members
     // appear, inner collection by inner collection), and `placeholder` takes
-    // its place in the result. Decoding a million points this way costs no
-    // object and no bookkeeping per point. Nothing changes while an object
+    // its place in the result. An inner collection whose members were all
+    // read as records stands in the result as one placeholder, not as an
+    // array of them (its records end at the one read with no member after
+    // it, see membersAfterRecord). Decoding a million points this way costs
+    // no object and no bookkeeping per point. Nothing changes while an object
     // handler (setDidDecodeObjectHandler) is installed.
     Value decodeObjectOfClassesReadingRecords(const QStringList& classes, const QString& key,
                                               const QString& recordClass, const ObjectPtr& placeholder,
                                               const std::function<void(KeyedUnarchiver&)>& read);
+    // While `read` reads a record: how many members of its collection follow
+    // it (the reader can make room for them at once; 0 ends the collection).
+    qint64 membersAfterRecord() const;
     // An NSArray (or NSMutableArray) whose elements are all of the classes.
     ValueArray decodeArrayOfObjectsOfClasses(const QStringList& elementClasses, const QString& key);
     template <class T>

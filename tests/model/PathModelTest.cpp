@@ -588,6 +588,50 @@ TEST(PathModelTest, SharedPointsAndStrayCollectionsKeepThePointsInOrder)
     EXPECT_EQ(path->availablePathPointIdentifier(), 8);
 }
 
+TEST(PathModelTest, ContoursOfPointsOnlyKeepTheirOwnPoints)
+{
+    // A contour whose members are all points is read in one piece; its
+    // neighbours (empty, mixed with strays, not a contour at all) must
+    // neither take its points nor give it theirs.
+    auto point = [](qint64 id) { return Value(std::make_shared<DLPathPointObject>(DLPathPoint(id, {double(id), 1}, {}, {}))); };
+    auto contour = [&](std::initializer_list<qint64> ids) {
+        ValueArray points;
+        for (qint64 id : ids)
+            points.push_back(point(id));
+        return points;
+    };
+    const Value stray(QStringLiteral("stray"));
+    struct Case {
+        const char* name;
+        ValueArray contours;
+        std::vector<std::vector<qint64>> expected;
+    };
+    ValueArray mixedEnd = contour({4});
+    mixedEnd.insert(mixedEnd.begin(), stray);
+    ValueArray mixedMiddle = contour({5, 6});
+    mixedMiddle.insert(mixedMiddle.begin() + 1, stray);
+    const Case cases[] = {
+        {"one contour", {Value(contour({1, 2, 3}))}, {{1, 2, 3}}},
+        {"several, with an empty one", {Value(contour({1, 2})), Value(ValueArray{}), Value(contour({3}))}, {{1, 2}, {}, {3}}},
+        {"strays between", {Value(contour({1})), Value(12), Value(mixedEnd), Value(contour({2, 3})), Value(mixedMiddle)},
+         {{1}, {4}, {2, 3}, {5, 6}}},
+        {"mixed first", {Value(mixedMiddle), Value(contour({7, 8, 9})), Value(contour({10}))}, {{5, 6}, {7, 8, 9}, {10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        auto path = decodePath([&](platform::KeyedArchiver& coder) { coder.encodeArray(c.contours, QStringLiteral("contours")); },
+                               &error);
+        ASSERT_TRUE(path) << error.toStdString();
+        ASSERT_EQ(path->numberOfContours(), qint64(c.expected.size()));
+        for (qint64 k = 0; k < path->numberOfContours(); ++k) {
+            EXPECT_EQ(identifiers(*path, k), c.expected[size_t(k)]) << "contour " << k;
+            for (qint64 i = 0; i < path->numberOfPointsInContour(k); ++i)
+                EXPECT_EQ(path->pathPointAtIndex(i, k).position().x, double(c.expected[size_t(k)][size_t(i)]));
+        }
+    }
+}
+
 TEST(PathModelTest, DamagedPlatformPathIsAnError)
 {
     auto bytes = [](std::initializer_list<int> raw) {

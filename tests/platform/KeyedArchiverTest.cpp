@@ -793,6 +793,34 @@ TEST(KeyedArchiver, RecordsAreReadInOrderOnlyInsideInnerCollections)
     }
 }
 
+TEST(KeyedArchiver, InnerCollectionsOfRecordsOnlyStandAsOnePlaceholder)
+{
+    const ValueArray outer{
+        Value(ValueArray{Value(node(QStringLiteral("a"))), Value(node(QStringLiteral("b"))), Value(node(QStringLiteral("c")))}),
+        Value(ValueArray{}),
+        Value(ValueArray{Value(node(QStringLiteral("d"))), Value(QStringLiteral("text"))}),
+        Value(ValueArray{Value(node(QStringLiteral("e")))}),
+    };
+    KeyedUnarchiver decoder(archiveOfKey(QStringLiteral("outer"), Value(outer)));
+    const auto placeholder = std::make_shared<ArOther>();
+    QStringList records;
+    const Value v = decoder.decodeObjectOfClassesReadingRecords(
+        kAnything, QStringLiteral("outer"), QStringLiteral("ArNode"), placeholder, [&](KeyedUnarchiver& coder) {
+            records.append(coder.decodeString(QStringLiteral("name")) + QString::number(coder.membersAfterRecord()));
+        });
+    ASSERT_FALSE(decoder.hasError()) << decoder.errorMessage().toStdString();
+    // Each record learns how many members of its collection follow it.
+    EXPECT_EQ(records, (QStringList{"a2", "b1", "c0", "d1", "e0"}));
+    const ValueArray& members = v.toArray();
+    ASSERT_EQ(members.size(), 4u);
+    EXPECT_EQ(members[0].toObject(), placeholder);
+    EXPECT_TRUE(members[1].toArray().empty());
+    ASSERT_EQ(members[2].toArray().size(), 2u);
+    EXPECT_EQ(members[2].toArray()[0].toObject(), placeholder);
+    EXPECT_EQ(members[2].toArray()[1].toString(), QStringLiteral("text"));
+    EXPECT_EQ(members[3].toObject(), placeholder);
+}
+
 TEST(KeyedArchiver, NullObjectIsAnObjectUnlikeNil)
 {
     const Value list(ValueArray{NullObject::value(), Value(QStringLiteral("x")), NullObject::value()});

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 
 DL_DEFINE_CLASS(DLPath)
@@ -47,12 +46,20 @@ std::shared_ptr<DLPath> DLPath::pathFromBezierPath(const BezierPath& bezierPath)
 {
     auto path = DLPath::path();
     DLPathContour* current = nullptr;
-    for (const platform::PathElement& element : bezierPath.elements()) {
+    const auto& elements = bezierPath.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const platform::PathElement& element = elements[i];
         switch (element.type) {
-        case platform::PathElementType::MoveTo:
+        case platform::PathElementType::MoveTo: {
             current = &path->addNewContour();
+            // Room for every point up to the next move: no regrowth per point.
+            size_t next = i + 1;
+            while (next < elements.size() && elements[next].type != platform::PathElementType::MoveTo)
+                ++next;
+            current->reserve(next - i);
             current->push_back(DLPathPoint(path->nextAvailablePathPointIdentifier(), element.points[0], {}, {}));
             break;
+        }
         case platform::PathElementType::LineTo: {
             // Before the first move there is no contour to add to; the
             // identifier is used up all the same.
@@ -126,14 +133,26 @@ void DLPath::initWithCoder(platform::KeyedUnarchiver& coder)
 
     if (coder.containsValueForKey(QStringLiteral("contours"))) {
         // The points are read as records, not made as objects one by one:
-        // each placeholder in the contours stands for the next record.
-        // In blocks: no copy of what was read, and no doubled buffer, as it grows.
-        std::deque<DLPathPoint> records;
+        // each placeholder inside a contour stands for the next record, and
+        // a placeholder in a contour's place for a contour of records only,
+        // up to the end of its collection. Room for the rest of a contour is
+        // made at its first record, so a path of one contour is read into
+        // the one buffer it keeps (fresh memory costs more than decoding).
+        std::vector<DLPathPoint> records;
+        std::vector<size_t> collectionEnds;  // record counts where a collection ended
         const auto placeholder = std::make_shared<DLPathPointObject>();
         const Value contours = coder.decodeObjectOfClassesReadingRecords(
             anything, QStringLiteral("contours"), QStringLiteral("DLPathPoint"), placeholder,
-            [&records](platform::KeyedUnarchiver& c) { records.push_back(DLPathPointObject::decodePathPoint(c)); });
+            [&records, &collectionEnds](platform::KeyedUnarchiver& c) {
+                const size_t after = size_t(c.membersAfterRecord());
+                if (records.size() == records.capacity())
+                    records.reserve(std::max(records.size() + 1 + after, 2 * records.size()));
+                records.push_back(DLPathPointObject::decodePathPoint(c));
+                if (after == 0)
+                    collectionEnds.push_back(records.size());
+            });
         size_t nextRecord = 0;
+        size_t nextEnd = 0;
         const Value flags = coder.decodeObjectOfClasses(anything, QStringLiteral("contoursClosedStatus"));
         const ValueArray noFlags;
         const ValueArray& flagValues = flags.type() == Value::Type::Array ? flags.toArray() : noFlags;
@@ -144,6 +163,28 @@ void DLPath::initWithCoder(platform::KeyedUnarchiver& coder)
                 // A member that is not a contour is dropped with its flag; so
                 // is a member of a contour that is not a path point. Flags
                 // missing for a contour read as open.
+                if (members[k].type() == Value::Type::Object && members[k].toObject() == placeholder) {
+                    while (nextEnd < collectionEnds.size() && collectionEnds[nextEnd] <= nextRecord)
+                        ++nextEnd;
+                    size_t end = std::min(nextEnd < collectionEnds.size() ? collectionEnds[nextEnd] : records.size(),
+                                          records.size());
+                    DLPathContour contour;
+                    if (nextRecord == 0 && end == records.size()) {
+                        contour = std::move(records);
+                        records.clear();  // every record is taken
+                        collectionEnds.clear();
+                        end = 0;
+                    } else {
+                        contour.assign(records.begin() + qsizetype(nextRecord), records.begin() + qsizetype(end));
+                    }
+                    nextRecord = end;
+                    for (const DLPathPoint& point : contour)
+                        largest = std::max(largest, point.identifier());
+                    m_contours.push_back(std::move(contour));
+                    m_contoursClosedStatus.push_back(k < flagValues.size() && flagValues[k].isNumber() &&
+                                                     flagValues[k].toBool());
+                    continue;
+                }
                 if (members[k].type() != Value::Type::Array)
                     continue;
                 DLPathContour contour;
@@ -154,7 +195,7 @@ void DLPath::initWithCoder(platform::KeyedUnarchiver& coder)
                         continue;
                     const platform::ObjectPtr object = member.toObject();
                     if (object == placeholder) {
-                        if (nextRecord == records.size())
+                        if (nextRecord >= records.size())
                             continue;
                         contour.push_back(records[nextRecord++]);
                     } else if (auto point = std::dynamic_pointer_cast<DLPathPointObject>(object))
