@@ -167,6 +167,9 @@ void DLCanvasView::refresh()
 
 void DLCanvasView::setDisplayMode(qint64 mode)
 {
+    // The symbol preview is a picture at the old density.
+    if (mode != m_displayMode)
+        eraseSymbolProviderImage();
     m_displayMode = mode;
     updateRegionManagerDisplayModes();
     updateTouchBarDensity();

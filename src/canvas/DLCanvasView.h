@@ -609,6 +609,11 @@ public:
     void drawCanvas(const std::shared_ptr<DLCanvas>& canvas);
     void drawGridForCanvas(const std::shared_ptr<DLCanvas>& canvas);
     void drawInteractionInterfaceForCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    // The symbol tool's preview of the provider, centred on the symbol
+    // drawing offset and clipped to the canvas.
+    void drawSymbolPreviewOnCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLCanvas>& provider);
+    // The origin's axes and dot (and a cross-hair across the view when hovered).
+    void drawOriginMarkerForCanvas(const DLCanvas& canvas);
     // The rubber band of a selection drag (view space); the zero rect: none.
     platform::Rect selectionRect() const { return m_selectionRect; }
     void setSelectionRect(const platform::Rect& rect);
