@@ -69,6 +69,8 @@ class DLRegionManager;
 struct DLCanvasFrame;
 class DLTextureStore;
 
+class QColorSpace;
+
 class DLCanvasView : public platform::ui::View,
                      public DLTransitionDelegate,
                      public DLConnectionDestinationViewProtocol,
@@ -113,6 +115,10 @@ public:
     void updateRegionManagerZooms();
     void updateRegionManagerDisplayModes();
     void updateRegionManagerColorSpace();
+    // The colour space the window is drawn in, as Qt reports it for the
+    // window's surface; sRGB when it reports none or one we do not know.
+    platform::ColorSpace windowColorSpace() const;
+    static platform::ColorSpace colorSpaceForSurface(const QColorSpace& space);
     // Device pixels per point of the window's screen (1 without a window).
     virtual double backingScaleFactor() const;
     // The window moved to a screen of another scale factor or colour profile.

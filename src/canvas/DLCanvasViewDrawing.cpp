@@ -233,7 +233,7 @@ platform::Bitmap DLCanvasView::renderInterfaceOverlay()
         return {};
     const double scale = backingScaleFactor();
     platform::Bitmap bitmap(int(std::ceil(visible.width() * scale)), int(std::ceil(visible.height() * scale)));
-    bitmap.setColorSpace(platform::ColorSpace::SRGB);
+    bitmap.setColorSpace(windowColorSpace());
     auto context = platform::Context::bitmapContext(bitmap, scale);
     if (!context)
         return {};

@@ -15,6 +15,8 @@
 #include "model/library/DLNullItem.h"
 #include "render/DLRegionManager.h"
 
+#include <QColorSpace>
+
 #include <cmath>
 
 namespace {
@@ -468,6 +470,23 @@ TEST_F(CanvasRenderingTest, AnotherDisplayModeRedrawsTheSymbolPicture)
         view->setDisplayMode(mode);
         EXPECT_EQ(view->symbolProviderImage().width(), width) << "mode " << mode;
     }
+}
+
+TEST(CanvasViewColorSpace, TheWindowSurfaceSpaceOrSRGB)
+{
+    struct Case {
+        QColorSpace surface;
+        platform::ColorSpace expected;
+    };
+    const Case cases[] = {
+        {QColorSpace(), platform::ColorSpace::SRGB},
+        {QColorSpace(QColorSpace::SRgb), platform::ColorSpace::SRGB},
+        {QColorSpace(QColorSpace::DisplayP3), platform::ColorSpace::DisplayP3},
+        {QColorSpace(QColorSpace::SRgbLinear), platform::ColorSpace::LinearSRGB},
+        {QColorSpace(QColorSpace::AdobeRgb), platform::ColorSpace::SRGB},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DLCanvasView::colorSpaceForSurface(c.surface), c.expected) << c.surface.description().toStdString();
 }
 
 } // namespace
