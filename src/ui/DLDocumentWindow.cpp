@@ -30,6 +30,7 @@
 #include "ui/chrome/DLWindowTitleBarViews.h"
 #include "ui/foundation/DLFeedbackViewController.h"
 #include "ui/inspector/DLInspectorViewController.h"
+#include "ui/inspector/DLTextField.h"
 #include "ui/render/DLPreviewController.h"
 #include "Flickstage/DLFlickstageController.h"
 #include "ui/flickstage/DLFlickstagePopoverPresenter.h"
@@ -586,6 +587,10 @@ std::shared_ptr<platform::ui::TouchBar> DLDocumentWindow::chosenTouchBar() const
     // The focused part of the window offers its bar first.
     if (m_librarySidebar && m_librarySidebar->touchBar() && m_librarySidebar->hasKeyboardFocus())
         return m_librarySidebar->touchBar();
+    // A stepped inspector field being edited offers its stepper and operators.
+    if (auto* field = dynamic_cast<DLTextField*>(QApplication::focusWidget()); field && isAncestorOf(field))
+        if (auto bar = field->touchBar())
+            return bar;
     // While the canvases are up, the canvas view's bar follows the editing.
     std::shared_ptr<platform::ui::TouchBar> canvasBar =
         m_canvasView && m_canvasView->touchBar() ? m_canvasView->touchBar() : m_emptyTouchBar;

@@ -43,6 +43,7 @@
 #include "../platform_ui/SendEvents.h"
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
+#include "ui/inspector/DLTextField.h"
 #include "Flickstage/DLFlickstageController.h"
 #include "Flickstage/DLFlickstageServiceProvider.h"
 #include "ui/DesktopApplication.h"
@@ -1095,6 +1096,30 @@ TEST_F(DocumentControllerTest, TheFrameIsKeptPerDocument)
                           DLDocumentWindow::frameDefaultsKey(QStringLiteral("X")));
     second->setFrameAutosaveName(QStringLiteral("X"));
     EXPECT_EQ(second->geometry().size(), QSize(800, 640));
+}
+
+TEST_F(DocumentControllerTest, AFocusedSteppedFieldShowsItsStripInTheWindow)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    document->selectedDesk()->setSingleSelectedCanvas(document->selectedDesk()->canvases().front());
+    QApplication::processEvents();
+    DLTextField* width = nullptr;
+    for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("width")))
+        if (auto* field = dynamic_cast<DLTextField*>(child); field && field->isVisibleTo(window))
+            width = field;
+    ASSERT_TRUE(width);
+    window->show();
+    QApplication::setActiveWindow(window);
+    width->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != width)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    ASSERT_TRUE(width->touchBar());
+    EXPECT_EQ(window->touchBarStrip()->touchBar(), width->touchBar());
+    window->canvasView()->setFocus();
+    QApplication::processEvents();
+    EXPECT_NE(window->touchBarStrip()->touchBar(), width->touchBar()) << "the field's strip goes with its focus";
 }
 
 TEST_F(DocumentControllerTest, TheZoomAndOffsetComeBackBesideTheFrame)
