@@ -22,8 +22,10 @@
 #include "render/DLTextureStore.h"
 #include "ui/DLEventLoopTransitionTimer.h"
 
+#include <QColorSpace>
 #include <QEvent>
 #include <QScreen>
+#include <QSurfaceFormat>
 #include <QWindow>
 
 #include <algorithm>
@@ -167,6 +169,9 @@ void DLCanvasView::refresh()
 
 void DLCanvasView::setDisplayMode(qint64 mode)
 {
+    // The symbol preview is a picture at the old density.
+    if (mode != m_displayMode)
+        eraseSymbolProviderImage();
     m_displayMode = mode;
     updateRegionManagerDisplayModes();
     updateTouchBarDensity();
@@ -224,9 +229,29 @@ void DLCanvasView::updateRegionManagerDisplayModes()
 
 void DLCanvasView::updateRegionManagerColorSpace()
 {
-    // Screens are taken as sRGB: the window system reports no profile here.
+    const platform::ColorSpace space = windowColorSpace();
     for (auto& [key, manager] : m_canvasRegionManagers)
-        manager->setWindowColorSpace(platform::ColorSpace::SRGB);
+        manager->setWindowColorSpace(space);
+}
+
+platform::ColorSpace DLCanvasView::colorSpaceForSurface(const QColorSpace& space)
+{
+    if (!space.isValid())
+        return platform::ColorSpace::SRGB;
+    using Primaries = QColorSpace::Primaries;
+    using Transfer = QColorSpace::TransferFunction;
+    if (space.primaries() == Primaries::DciP3D65 && space.transferFunction() == Transfer::SRgb)
+        return platform::ColorSpace::DisplayP3;
+    if (space.primaries() == Primaries::SRgb && space.transferFunction() == Transfer::Linear)
+        return platform::ColorSpace::LinearSRGB;
+    // Spaces the renderer has no conversion for are drawn as sRGB.
+    return platform::ColorSpace::SRGB;
+}
+
+platform::ColorSpace DLCanvasView::windowColorSpace() const
+{
+    const QWindow* handle = window() ? window()->windowHandle() : nullptr;
+    return handle ? colorSpaceForSurface(handle->format().colorSpace()) : platform::ColorSpace::SRGB;
 }
 
 double DLCanvasView::backingScaleFactor() const

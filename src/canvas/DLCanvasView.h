@@ -69,6 +69,8 @@ class DLRegionManager;
 struct DLCanvasFrame;
 class DLTextureStore;
 
+class QColorSpace;
+
 class DLCanvasView : public platform::ui::View,
                      public DLTransitionDelegate,
                      public DLConnectionDestinationViewProtocol,
@@ -113,6 +115,10 @@ public:
     void updateRegionManagerZooms();
     void updateRegionManagerDisplayModes();
     void updateRegionManagerColorSpace();
+    // The colour space the window is drawn in, as Qt reports it for the
+    // window's surface; sRGB when it reports none or one we do not know.
+    platform::ColorSpace windowColorSpace() const;
+    static platform::ColorSpace colorSpaceForSurface(const QColorSpace& space);
     // Device pixels per point of the window's screen (1 without a window).
     virtual double backingScaleFactor() const;
     // The window moved to a screen of another scale factor or colour profile.
@@ -609,6 +615,11 @@ public:
     void drawCanvas(const std::shared_ptr<DLCanvas>& canvas);
     void drawGridForCanvas(const std::shared_ptr<DLCanvas>& canvas);
     void drawInteractionInterfaceForCanvas(const std::shared_ptr<DLCanvas>& canvas);
+    // The symbol tool's preview of the provider, centred on the symbol
+    // drawing offset and clipped to the canvas.
+    void drawSymbolPreviewOnCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLCanvas>& provider);
+    // The origin's axes and dot (and a cross-hair across the view when hovered).
+    void drawOriginMarkerForCanvas(const DLCanvas& canvas);
     // The rubber band of a selection drag (view space); the zero rect: none.
     platform::Rect selectionRect() const { return m_selectionRect; }
     void setSelectionRect(const platform::Rect& rect);

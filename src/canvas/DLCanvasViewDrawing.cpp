@@ -12,6 +12,8 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLGraphic.h"
+#include "model/library/DLSymbolParameter.h"
+#include "model/editing/DLMagnet.h"
 #include "foundation/DLGeometry.h"
 #include "platform/AffineTransform.h"
 #include "platform/Context.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using platform::Point;
 using platform::Rect;
@@ -230,7 +233,7 @@ platform::Bitmap DLCanvasView::renderInterfaceOverlay()
         return {};
     const double scale = backingScaleFactor();
     platform::Bitmap bitmap(int(std::ceil(visible.width() * scale)), int(std::ceil(visible.height() * scale)));
-    bitmap.setColorSpace(platform::ColorSpace::SRGB);
+    bitmap.setColorSpace(windowColorSpace());
     auto context = platform::Context::bitmapContext(bitmap, scale);
     if (!context)
         return {};
@@ -248,9 +251,16 @@ void DLCanvasView::drawInterfaceOverlay()
 {
     platform::Context* context = platform::Context::current();
     auto desk = this->desk();
-    if (!context || !desk || !document())
+    auto document = this->document();
+    if (!context || !desk || !document)
         return;
     const Rect visible = visibleViewRect();
+    // The symbol tool shows where a click would place its symbol: on the
+    // canvas under the mouse only, and only when that canvas may hold it.
+    const auto provider = m_tool == ToolSymbol && !m_isCreatingGraphics
+                              ? document->symbolProviderWithIDKey(m_symbolProviderIDForNewSymbol)
+                              : nullptr;
+    std::optional<std::shared_ptr<DLCanvas>> canvasUnderMouse;
     for (const auto& canvas : canvasesOrderedForRendering()) {
         if (!viewRectForModelRect(canvasRect(*canvas), canvas.get()).intersects(visible))
             continue;
@@ -260,18 +270,13 @@ void DLCanvasView::drawInterfaceOverlay()
         context->restoreGState();
         if (canvas == desk->singleSelectedCanvas())
             drawGridForCanvas(canvas);
+        if (provider) {
+            if (!canvasUnderMouse)
+                canvasUnderMouse = bestCanvasAtPoint(mousePosition());
+            if (*canvasUnderMouse == canvas && document->validSymbolProvidersForCanvas(canvas).contains(provider))
+                drawSymbolPreviewOnCanvas(canvas, provider);
+        }
         drawInteractionInterfaceForCanvas(canvas);
-    }
-    // The graphic a connection cable points at, outlined in the cable's colour.
-    if (const auto candidate = m_hoveredConnectionCandidateGraphic; candidate && candidate->canvas()) {
-        platform::BezierPath outline = canvasViewTransformerForCanvas(candidate->canvas())
-                                           ->viewBezierPathForModelBezierPath(candidate->boundaryInCanvasSpace());
-        outline.setLineWidth(2);
-        foundation::sharpen(outline);
-        outline = outline.transformedBy(platform::AffineTransform(1, 0, 0, 1, 0.5, 0.5));
-        context->setStrokeColor(DLLooksmith::connectionColor());
-        context->setLineWidth(2);
-        context->strokePath(outline);
     }
     // The rubber band of a selection drag.
     if (!(m_selectionRect == Rect())) {
@@ -281,6 +286,38 @@ void DLCanvasView::drawInterfaceOverlay()
         context->setStrokeColor(DLStyle::selectionRectangleStrokeColor());
         context->setLineWidth(1);
         context->strokeRect(band);
+    }
+    // The magnets of the other canvases while a canvas is moved or resized.
+    if (!m_deskStaticMagnets.empty()) {
+        const auto transformer = deskViewTransformer();
+        for (const auto& magnet : m_deskStaticMagnets) {
+            context->saveGState();
+            magnet->drawWithTransformer(transformer.get(), false, true);
+            context->restoreGState();
+        }
+    }
+    // The graphic a connection cable points at, outlined and named in the
+    // cable's colour.
+    if (const auto candidate = m_hoveredConnectionCandidateGraphic; candidate && candidate->canvas()) {
+        platform::BezierPath outline = canvasViewTransformerForCanvas(candidate->canvas())
+                                           ->viewBezierPathForModelBezierPath(candidate->boundaryInCanvasSpace());
+        outline.setLineWidth(2);
+        foundation::sharpen(outline);
+        outline = outline.transformedBy(platform::AffineTransform(1, 0, 0, 1, 0.5, 0.5));
+        context->setStrokeColor(DLLooksmith::connectionColor());
+        context->setLineWidth(2);
+        context->strokePath(outline);
+        const Rect box = outline.bounds();
+        platform::ParagraphStyle paragraph;
+        paragraph.alignment = platform::TextAlignment::Center;
+        const platform::TextLayout name(
+            candidate->name(),
+            platform::Font::fontForRole(platform::FontRole::Label,
+                                        platform::Font::defaultSizeForRole(platform::FontRole::SmallSystem)),
+            DLLooksmith::connectionColor(), paragraph, 0);
+        // The name stands on a line 2 points above the outline.
+        const Rect used = name.usedRect();
+        context->drawText(name, Point{box.midX() - used.width() / 2, box.maxY() + 2 + used.height()}, false);
     }
 }
 
@@ -400,7 +437,115 @@ void DLCanvasView::drawInteractionInterfaceForCanvas(const std::shared_ptr<DLCan
         context->saveGState();
         canvas->drawInterfaceWithTransformer(*transformer);
         context->restoreGState();
+        if (isOriginVisible())
+            drawOriginMarkerForCanvas(*canvas);
     }
+}
+
+void DLCanvasView::drawSymbolPreviewOnCanvas(const std::shared_ptr<DLCanvas>& canvas,
+                                             const std::shared_ptr<DLCanvas>& provider)
+{
+    platform::Context* context = platform::Context::current();
+    auto document = this->document();
+    if (!context || !document)
+        return;
+    const auto providers = document->allSymbolProviders();
+    if (std::find(providers.begin(), providers.end(), provider) == providers.end())
+        return;
+    const Size size = provider->symbolSize();
+    const Point centre = m_symbolDrawingOffset;
+    const double z = zoom();
+    const Rect shown(centre.x - z * size.width / 2, centre.y - z * size.height / 2, z * size.width,
+                     z * size.height);
+    context->saveGState();
+    context->clipToRect(viewRectForModelRect(canvasRect(*canvas), canvas.get()));
+    // Symbol space: its centre on the drawing offset, at the view's zoom.
+    context->translateCTM(shown.minX(), shown.minY());
+    context->scaleCTM(z, z);
+    if (m_displayMode == 2) {
+        // Infinite density: the symbol itself, drawn at the zoom.
+        if (provider->isFlipped()) {
+            context->translateCTM(0, size.height);
+            context->scaleCTM(1, -1);
+        }
+        const Point origin = provider->originConsideringFlipness();
+        platform::ValueDictionary values;
+        Rect clip(Point{}, size);
+        if (auto frame = provider->symbolFrameParameter()) {
+            const Rect defaultRect = frame->defaultValue().isNull() ? Rect() : frame->defaultValue().toRect();
+            clip = Rect(-origin.x, -origin.y, defaultRect.width(), defaultRect.height());
+            values.insert(frame->identifier(), platform::Value(clip));
+        }
+        context->saveGState();
+        context->clipToRect(clip);
+        context->translateCTM(origin.x, origin.y);
+        provider->drawSymbolWithParameterValues(values, *context, z, provider->isFlipped());
+        context->restoreGState();
+    } else {
+        // The picture at the display mode's density, its pixels kept sharp.
+        const platform::Bitmap image = symbolProviderImage();
+        if (!image.isNull()) {
+            context->setInterpolationQuality(platform::InterpolationQuality::None);
+            context->drawImage(image, Rect(Point{}, size));
+        }
+    }
+    context->restoreGState();
+    platform::BezierPath frame = platform::BezierPath::bezierPathWithRect(shown);
+    frame.setLineWidth(1);
+    foundation::sharpen(frame);
+    context->setStrokeColor(DLStyle::selectedGraphicOutlineColor());
+    context->setLineWidth(1);
+    context->strokePath(frame);
+}
+
+void DLCanvasView::drawOriginMarkerForCanvas(const DLCanvas& canvas)
+{
+    platform::Context* context = platform::Context::current();
+    if (!context)
+        return;
+    const Point at = viewPointForModelPoint(canvas.origin(), &canvas);
+    const Point p{pixelCentre(at.x), pixelCentre(at.y)};
+    const platform::Color stroke = DLStyle::originStrokeColor();
+    context->saveGState();
+    context->setLineWidth(1);
+    context->setStrokeColor(stroke);
+    context->setFillColor(stroke);
+    if (m_isOriginHovered) {
+        // A cross-hair through the origin across the whole view (only the
+        // visible part of it can show).
+        const Rect across = visibleViewRect();
+        platform::BezierPath cross;
+        cross.moveToPoint(Point{across.minX(), p.y});
+        cross.lineToPoint(Point{across.maxX(), p.y});
+        cross.moveToPoint(Point{p.x, across.minY()});
+        cross.lineToPoint(Point{p.x, across.maxY()});
+        cross.setLineWidth(1);
+        context->strokePath(cross);
+    }
+    // The y axis points down the canvas's own y direction.
+    const double up = canvas.isFlipped() ? -1 : 1;
+    platform::BezierPath axes;
+    axes.moveToPoint(Point{p.x, p.y - 5 * up});
+    axes.lineToPoint(Point{p.x, p.y + 15 * up});
+    axes.moveToPoint(Point{p.x, p.y + 15 * up});
+    axes.lineToPoint(Point{p.x + 2, p.y + 10 * up});
+    axes.lineToPoint(Point{p.x - 2, p.y + 10 * up});
+    axes.closePath();
+    axes.moveToPoint(Point{p.x - 5, p.y});
+    axes.lineToPoint(Point{p.x + 15, p.y});
+    axes.moveToPoint(Point{p.x + 15, p.y});
+    axes.lineToPoint(Point{p.x + 10, p.y + 2});
+    axes.lineToPoint(Point{p.x + 10, p.y - 2});
+    axes.closePath();
+    axes.setLineWidth(1);
+    context->strokePath(axes);
+    context->fillPath(axes);
+    platform::BezierPath dot = platform::BezierPath::bezierPathWithOvalInRect(Rect(p.x - 2, p.y - 2, 4, 4));
+    dot.setLineWidth(1);
+    context->setFillColor(m_isOriginHovered ? stroke : DLStyle::originFillColor());
+    context->fillPath(dot);
+    context->strokePath(dot);
+    context->restoreGState();
 }
 
 void DLCanvasView::setSelectionRect(const Rect& rect)

@@ -30,6 +30,7 @@
 #include "ui/chrome/DLWindowTitleBarViews.h"
 #include "ui/foundation/DLFeedbackViewController.h"
 #include "ui/inspector/DLInspectorViewController.h"
+#include "ui/inspector/DLTextField.h"
 #include "ui/render/DLPreviewController.h"
 #include "Flickstage/DLFlickstageController.h"
 #include "ui/flickstage/DLFlickstagePopoverPresenter.h"
@@ -38,6 +39,7 @@
 #include "ui/sidebar/DLObjectBrowserViewController.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -585,6 +587,10 @@ std::shared_ptr<platform::ui::TouchBar> DLDocumentWindow::chosenTouchBar() const
     // The focused part of the window offers its bar first.
     if (m_librarySidebar && m_librarySidebar->touchBar() && m_librarySidebar->hasKeyboardFocus())
         return m_librarySidebar->touchBar();
+    // A stepped inspector field being edited offers its stepper and operators.
+    if (auto* field = dynamic_cast<DLTextField*>(QApplication::focusWidget()); field && isAncestorOf(field))
+        if (auto bar = field->touchBar())
+            return bar;
     // While the canvases are up, the canvas view's bar follows the editing.
     std::shared_ptr<platform::ui::TouchBar> canvasBar =
         m_canvasView && m_canvasView->touchBar() ? m_canvasView->touchBar() : m_emptyTouchBar;
@@ -684,7 +690,67 @@ void DLDocumentWindow::setFrameAutosaveName(const QString& name)
         if (frame.width() >= 200 && frame.height() >= 150 && frame.width() <= 20000 && frame.height() <= 20000)
             setGeometry(frame);
     }
-    m_canvasView->zoomToFitDesk();
+    if (restoreViewState())
+        m_fitsOnResize = false;
+    else
+        m_canvasView->zoomToFitDesk();
+}
+
+QString DLDocumentWindow::viewStateDefaultsKey(const QString& name)
+{
+    return QStringLiteral("DLWindowViewState ") + name;
+}
+
+void DLDocumentWindow::saveViewState() const
+{
+    if (m_frameAutosaveName.isEmpty() || !m_canvasView || !m_canvasView->desk())
+        return;
+    const double zoom = m_canvasView->zoom();
+    const platform::Point offset = m_canvasView->offset();
+    if (!std::isfinite(zoom) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
+        return;
+    platform::ValueDictionary state;
+    state.insert(platform::Value(QStringLiteral("zoom")), platform::Value(zoom));
+    state.insert(platform::Value(QStringLiteral("offset")),
+                 platform::Value(platform::ValueArray{platform::Value(offset.x), platform::Value(offset.y)}));
+    platform::UserDefaults::standardUserDefaults().setObject(platform::Value(state),
+                                                             viewStateDefaultsKey(m_frameAutosaveName));
+}
+
+bool DLDocumentWindow::restoreViewState()
+{
+    if (!m_canvasView || !m_canvasView->desk())
+        return false;
+    const platform::ValueDictionary state =
+        platform::UserDefaults::standardUserDefaults().dictionaryForKey(viewStateDefaultsKey(m_frameAutosaveName));
+    const platform::Value zoomValue = state.value(platform::Value(QStringLiteral("zoom")));
+    const double zoom = zoomValue.isNull() ? std::nan("") : zoomValue.toDouble();
+    const platform::ValueArray offset = state.value(platform::Value(QStringLiteral("offset"))).toArray();
+    // A damaged value (not finite, not a number) is ignored on its own; the
+    // view clamps what is left to the desk.
+    const bool hasZoom = std::isfinite(zoom) && zoom > 0;
+    const bool hasOffset = offset.size() == 2 && std::isfinite(offset[0].toDouble()) &&
+                           std::isfinite(offset[1].toDouble());
+    if (!hasZoom && !hasOffset)
+        return false;
+    // The zoom first: a new zoom keeps the middle of the view in place,
+    // which would move the kept offset.
+    if (hasZoom) {
+        m_canvasView->setTargetZoom(zoom);
+        m_canvasView->setZoom(zoom);
+    }
+    if (hasOffset)
+        m_canvasView->setOffset(platform::Point{offset[0].toDouble(), offset[1].toDouble()});
+    m_canvasView->scrollToOffset();
+    m_canvasView->refresh();
+    return true;
+}
+
+void DLDocumentWindow::hideEvent(QHideEvent* event)
+{
+    // A closing window keeps how its desk was shown for the next opening.
+    saveViewState();
+    QMainWindow::hideEvent(event);
 }
 
 void DLDocumentWindow::saveFrame() const

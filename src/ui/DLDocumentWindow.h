@@ -147,10 +147,15 @@ public:
     // Hides and disables "changeToDefaultSize:"; answers whether an item is enabled.
     bool validateMenuItem(platform::MenuItem& item) const;
     // The frame is kept in the user defaults under this name (the
-    // document's UUID); a kept frame comes back. Then the desk is zoomed to fit.
+    // document's UUID); a kept frame comes back. So do the zoom and offset
+    // the canvas view had when the window was last hidden; without them the
+    // desk is zoomed to fit.
     void setFrameAutosaveName(const QString& name);
     const QString& frameAutosaveName() const { return m_frameAutosaveName; }
     static QString frameDefaultsKey(const QString& name);
+    // Beside the frame: {"zoom": number, "offset": [x, y]}.
+    static QString viewStateDefaultsKey(const QString& name);
+    void saveViewState() const;
     bool isInFullscreenMode() const { return isFullScreen(); }
 
     // ---- overlay frames of a custom title bar, in the frame view's space (y up) ----
@@ -197,8 +202,11 @@ protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // The kept zoom and offset, when there are usable ones.
+    bool restoreViewState();
     void buildColumns(const std::shared_ptr<DLDocument>& document);
     void buildMainToolbar(const std::shared_ptr<DLDocument>& document);
     void buildTouchBars();

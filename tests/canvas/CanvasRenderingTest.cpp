@@ -15,6 +15,8 @@
 #include "model/library/DLNullItem.h"
 #include "render/DLRegionManager.h"
 
+#include <QColorSpace>
+
 #include <cmath>
 
 namespace {
@@ -147,7 +149,7 @@ TEST_F(CanvasRenderingTest, ASelectedCanvasCoversAnUnselectedOne)
     later->setBackgroundColor(platform::Color::colorWithSRGBRed(0, 0, 1));
     view->adaptToNewCanvases();
     view->adaptToCanvasResize();
-    desk->setSelectedCanvases({});
+    desk->setSelectedCanvases(DLDesk::CanvasSet());
     show(1, Point{150, 50});
     const Point overlap = viewPointOf(firstCanvas(), Point{150, 50});
     EXPECT_EQ(frameAt(view->renderFrame(), overlap), kBlue) << "desk order: the later canvas on top";
@@ -238,8 +240,9 @@ TEST_F(CanvasRenderingTest, TheGridFollowsTheZoom)
     // The overlay's alpha in the middle of a vertical grid line of column i.
     const auto lineAlpha = [&](const platform::Bitmap& overlay, double i) {
         const Rect visible = view->visibleRect();
-        // Half a point off the rows of the horizontal lines.
-        const Point p = viewPointOf(firstCanvas(), Point{i, 50.5});
+        // Half a point off the rows of the horizontal lines, and below the
+        // origin marker's reach.
+        const Point p = viewPointOf(firstCanvas(), Point{i, 45.5});
         const double s = overlay.width() / visible.width();
         return rgbaAt(overlay, int(std::floor((p.x - visible.minX()) * s)),
                       overlay.height() - 1 - int(std::floor((p.y - visible.minY()) * s)))
@@ -357,6 +360,133 @@ TEST_F(CanvasRenderingTest, ACanvasOutOfSightKeepsItsTilesAndIsNotAsked)
     // Neither is drawn from the other's place.
     const DLCanvasFrame frame = view->frameForVisibleRect();
     EXPECT_EQ(frame.canvases.size(), 1u);
+}
+
+TEST_F(CanvasRenderingTest, TheOriginMarkerShowsOnTheSingleSelectedCanvas)
+{
+    firstCanvas()->setIsFlipped(false);
+    firstCanvas()->setOrigin(Point{100, 50});
+    const auto stroke = DLStyle::originStrokeColor().srgbComponents();
+    const Rgba strokeRgba{int(std::lround(stroke.red * 255)), int(std::lround(stroke.green * 255)),
+                          int(std::lround(stroke.blue * 255)), 255};
+    const auto near = [](const Rgba& a, const Rgba& b) {
+        return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2 &&
+               std::abs(a.a - b.a) <= 2;
+    };
+    struct Case {
+        bool selected;
+        bool hovered;
+        bool marker;  // axes and dot drawn
+        Rgba dot;     // the dot's middle
+    };
+    const Rgba white{255, 255, 255, 255};
+    for (const Case& c : {Case{false, false, false, {0, 0, 0, 0}}, Case{true, false, true, white},
+                          Case{true, true, true, strokeRgba}}) {
+        if (c.selected)
+            desk->setSingleSelectedCanvas(firstCanvas());
+        else
+            desk->setSelectedCanvases(DLDesk::CanvasSet());
+        show(2, Point{100, 50});
+        view->setIsOriginHovered(c.hovered);
+        const platform::Bitmap overlay = view->renderInterfaceOverlay();
+        const Point v = viewPointOf(firstCanvas(), Point{100, 50});
+        const Point p{std::floor(v.x) + 0.5, std::floor(v.y) + 0.5};
+        EXPECT_TRUE(near(frameAt(overlay, p), c.dot))
+            << "selected " << c.selected << " hovered " << c.hovered << ": " << frameAt(overlay, p);
+        // On the x axis, between the dot and the arrowhead.
+        EXPECT_EQ(near(frameAt(overlay, Point{p.x + 7, p.y}), strokeRgba), c.marker);
+        // The y axis points up on a canvas that is not flipped.
+        EXPECT_EQ(near(frameAt(overlay, Point{p.x, p.y + 7}), strokeRgba), c.marker);
+        if (!c.hovered)
+            EXPECT_EQ(frameAt(overlay, Point{p.x, p.y - 10}).a, 0) << "the y axis has no tail below 5";
+        // The cross-hair only while hovered, across the whole view.
+        const Rect visible = view->visibleRect();
+        EXPECT_EQ(near(frameAt(overlay, Point{visible.minX() + 2, p.y}), strokeRgba), c.hovered);
+    }
+    desk->setSingleSelectedCanvas(firstCanvas());
+    view->setIsOriginHovered(false);
+    firstCanvas()->setIsFlipped(true);
+    show(2, Point{100, 50});
+    const platform::Bitmap flipped = view->renderInterfaceOverlay();
+    const Point v = viewPointOf(firstCanvas(), firstCanvas()->origin());
+    const Point p{std::floor(v.x) + 0.5, std::floor(v.y) + 0.5};
+    EXPECT_TRUE(near(frameAt(flipped, Point{p.x, p.y - 7}), strokeRgba)) << "a flipped canvas's y axis points down";
+    EXPECT_EQ(frameAt(flipped, Point{p.x, p.y + 10}).a, 0);
+}
+
+TEST_F(CanvasRenderingTest, TheSymbolToolPreviewsItsSymbolUnderTheMouse)
+{
+    auto source = addCanvas(Rect(300, 0, 40, 30));
+    source->setIsAvailableAsSymbol(true);
+    oval(source, Rect(0, 0, 40, 30), colour(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0, 0, 1)));
+    view->adaptToNewCanvases();
+    view->adaptToCanvasResize();
+    ASSERT_TRUE(source->symbolProviderID());
+    view->setTool(DLCanvasView::ToolSymbol);
+    view->setSymbolProviderIDForNewSymbol(source->symbolProviderID()->key());
+    struct Case {
+        qint64 mode;  // 2 draws the symbol itself, the others its picture
+        double zoom;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 2}, Case{2, 1}}) {
+        view->setDisplayMode(c.mode);
+        document->setDisplayMode(c.mode);
+        show(c.zoom, Point{100, 50});
+        const Point mouse = viewPointOf(firstCanvas(), Point{100, 50});
+        pointAt(mouse);
+        view->refreshHovers();
+        const platform::Bitmap overlay = view->renderInterfaceOverlay();
+        const Point o = view->symbolDrawingOffset();
+        EXPECT_EQ(frameAt(overlay, o), kBlue) << "mode " << c.mode << " zoom " << c.zoom;
+        // The symbol's frame, 40 × 30 at the zoom, centred on the offset.
+        const double left = std::floor(o.x - 20 * c.zoom) + 0.5;
+        EXPECT_EQ(frameAt(overlay, Point{left, o.y}).a, 255) << "mode " << c.mode;
+        EXPECT_EQ(frameAt(overlay, Point{left - 3, o.y}).a, 0);
+        EXPECT_EQ(frameAt(overlay, Point{std::floor(o.x + 20 * c.zoom) + 0.5, o.y}).a, 255);
+    }
+    // Over the provider itself nothing is previewed, there or elsewhere.
+    show(1, Point{170, 50});
+    const Point before = view->symbolDrawingOffset();
+    const Point onSource = viewPointOf(source, Point{20, 15});
+    pointAt(onSource);
+    view->refreshHovers();
+    const platform::Bitmap overlay = view->renderInterfaceOverlay();
+    EXPECT_EQ(frameAt(overlay, onSource).a, 0);
+    EXPECT_EQ(frameAt(overlay, before).a, 0);
+    // Another tool shows no preview.
+    pointAt(viewPointOf(firstCanvas(), Point{100, 50}));
+    view->refreshHovers();
+    view->setTool(DLCanvasView::ToolSelect);
+    EXPECT_EQ(frameAt(view->renderInterfaceOverlay(), view->symbolDrawingOffset()).a, 0);
+}
+
+TEST_F(CanvasRenderingTest, AnotherDisplayModeRedrawsTheSymbolPicture)
+{
+    auto source = addCanvas(Rect(300, 0, 40, 30));
+    source->setIsAvailableAsSymbol(true);
+    view->setSymbolProviderIDForNewSymbol(source->symbolProviderID()->key());
+    for (const auto& [mode, width] : {std::pair{qint64(0), 40}, std::pair{qint64(3), 120}, std::pair{qint64(1), 80}}) {
+        document->setDisplayMode(mode);
+        view->setDisplayMode(mode);
+        EXPECT_EQ(view->symbolProviderImage().width(), width) << "mode " << mode;
+    }
+}
+
+TEST(CanvasViewColorSpace, TheWindowSurfaceSpaceOrSRGB)
+{
+    struct Case {
+        QColorSpace surface;
+        platform::ColorSpace expected;
+    };
+    const Case cases[] = {
+        {QColorSpace(), platform::ColorSpace::SRGB},
+        {QColorSpace(QColorSpace::SRgb), platform::ColorSpace::SRGB},
+        {QColorSpace(QColorSpace::DisplayP3), platform::ColorSpace::DisplayP3},
+        {QColorSpace(QColorSpace::SRgbLinear), platform::ColorSpace::LinearSRGB},
+        {QColorSpace(QColorSpace::AdobeRgb), platform::ColorSpace::SRGB},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DLCanvasView::colorSpaceForSurface(c.surface), c.expected) << c.surface.description().toStdString();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -222,6 +223,20 @@ TEST(ChromeViews, LinesSitTwoPointsInAndTheLightLineFadesAtItsEnds)
 
     DLStripeBarHeader header(Rect(0, 0, 100, 20));
     EXPECT_EQ(header.title(), QStringLiteral("Title"));
+}
+
+TEST(ChromeViews, TheOverlayVeilsItsWholeBounds)
+{
+    DLOverlayView veil(Rect(0, 0, 40, 20));
+    EXPECT_FALSE(veil.isOpaque());
+    const QImage image = veil.renderedImage();
+    for (const auto& [x, y] : {std::pair{0.5, 0.5}, std::pair{20.0, 10.0}, std::pair{39.5, 19.5}}) {
+        const QRgb p = pixelAt(image, x, y);
+        EXPECT_NEAR(qAlpha(p), 0.3 * 255, 1) << x << ", " << y;
+        // Premultiplied or not, the grey is even across the channels.
+        EXPECT_EQ(qRed(p), qGreen(p));
+        EXPECT_EQ(qGreen(p), qBlue(p));
+    }
 }
 
 class PanelController : public DLViewController {

@@ -43,6 +43,7 @@
 #include "../platform_ui/SendEvents.h"
 #include "ui/DLDocumentController.h"
 #include "ui/DLDocumentWindow.h"
+#include "ui/inspector/DLTextField.h"
 #include "Flickstage/DLFlickstageController.h"
 #include "Flickstage/DLFlickstageServiceProvider.h"
 #include "ui/DesktopApplication.h"
@@ -79,6 +80,7 @@
 #include <QtTest/QTest>
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -1094,6 +1096,101 @@ TEST_F(DocumentControllerTest, TheFrameIsKeptPerDocument)
                           DLDocumentWindow::frameDefaultsKey(QStringLiteral("X")));
     second->setFrameAutosaveName(QStringLiteral("X"));
     EXPECT_EQ(second->geometry().size(), QSize(800, 640));
+}
+
+TEST_F(DocumentControllerTest, AFocusedSteppedFieldShowsItsStripInTheWindow)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    document->selectedDesk()->setSingleSelectedCanvas(document->selectedDesk()->canvases().front());
+    QApplication::processEvents();
+    DLTextField* width = nullptr;
+    for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("width")))
+        if (auto* field = dynamic_cast<DLTextField*>(child); field && field->isVisibleTo(window))
+            width = field;
+    ASSERT_TRUE(width);
+    window->show();
+    QApplication::setActiveWindow(window);
+    width->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != width)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    ASSERT_TRUE(width->touchBar());
+    EXPECT_EQ(window->touchBarStrip()->touchBar(), width->touchBar());
+    window->canvasView()->setFocus();
+    QApplication::processEvents();
+    EXPECT_NE(window->touchBarStrip()->touchBar(), width->touchBar()) << "the field's strip goes with its focus";
+}
+
+TEST_F(DocumentControllerTest, TheZoomAndOffsetComeBackBesideTheFrame)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    const QString name = window->frameAutosaveName();
+    DLCanvasView* view = window->canvasView();
+    const Rect deskBounds = document->selectedDesk()->bounds();
+    ASSERT_GT(deskBounds.width(), 20);
+    ASSERT_GT(deskBounds.height(), 20);
+    const platform::Point kept{deskBounds.width() / 4, deskBounds.height() / 3};
+    view->setZoom(4);
+    view->setOffset(kept);
+    window->hide();
+    const platform::ValueDictionary state =
+        m_defaults->dictionaryForKey(DLDocumentWindow::viewStateDefaultsKey(name));
+    EXPECT_DOUBLE_EQ(state.value(platform::Value(QStringLiteral("zoom"))).toDouble(), 4);
+
+    auto other = controller->openUntitledDocument();
+    DLDocumentWindow* second = controller->windowForDocument(*other);
+    DLCanvasView* secondView = second->canvasView();
+    const double fitted = secondView->zoom();
+    second->setFrameAutosaveName(name);
+    EXPECT_DOUBLE_EQ(secondView->zoom(), 4);
+    EXPECT_DOUBLE_EQ(secondView->targetZoom(), 4);
+    EXPECT_DOUBLE_EQ(secondView->offset().x, kept.x);
+    EXPECT_DOUBLE_EQ(secondView->offset().y, kept.y);
+
+    // Damaged values are ignored one by one; nothing usable: the desk is fitted.
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        platform::Value zoom;
+        platform::Value offset;
+        double expectedZoom;  // 0: fitted
+        bool offsetKept;
+    };
+    const auto pair = [](double x, double y) {
+        return platform::Value(platform::ValueArray{platform::Value(x), platform::Value(y)});
+    };
+    const Case cases[] = {
+        {"zoom not finite", platform::Value(nan), pair(kept.x, kept.y), -1, true},
+        {"offset not finite", platform::Value(2.0), pair(inf, kept.y), 2, false},
+        {"zoom too large", platform::Value(1000.0), pair(kept.x, kept.y), DLCanvasView::kMaximumZoom, true},
+        {"neither", platform::Value(inf), platform::Value(QStringLiteral("junk")), 0, false},
+    };
+    for (const Case& c : cases) {
+        auto fresh = controller->openUntitledDocument();
+        DLDocumentWindow* third = controller->windowForDocument(*fresh);
+        DLCanvasView* thirdView = third->canvasView();
+        const double before = thirdView->zoom();
+        const platform::Point beforeOffset = thirdView->offset();
+        platform::ValueDictionary damaged;
+        damaged.insert(platform::Value(QStringLiteral("zoom")), c.zoom);
+        damaged.insert(platform::Value(QStringLiteral("offset")), c.offset);
+        m_defaults->setObject(platform::Value(damaged), DLDocumentWindow::viewStateDefaultsKey(QStringLiteral("D")));
+        third->setFrameAutosaveName(QStringLiteral("D"));
+        EXPECT_TRUE(std::isfinite(thirdView->zoom())) << c.what;
+        EXPECT_TRUE(std::isfinite(thirdView->offset().x) && std::isfinite(thirdView->offset().y)) << c.what;
+        if (c.expectedZoom > 0)
+            EXPECT_DOUBLE_EQ(thirdView->zoom(), c.expectedZoom) << c.what;
+        else
+            EXPECT_DOUBLE_EQ(thirdView->zoom(), c.expectedZoom == 0 ? fitted : before) << c.what;
+        if (c.offsetKept) {
+            EXPECT_DOUBLE_EQ(thirdView->offset().x, kept.x) << c.what;
+        } else if (c.expectedZoom == 0) {
+            EXPECT_DOUBLE_EQ(thirdView->offset().x, beforeOffset.x) << c.what;
+        }
+    }
 }
 
 TEST(DocumentWindowGeometry, OverlayFramesOfTheCustomTitleBar)

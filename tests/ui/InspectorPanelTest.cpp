@@ -354,11 +354,20 @@ TEST_F(InspectorPanelTest, TypedWidthChangesTheGraphicWithUndo)
     EXPECT_DOUBLE_EQ(rectangle->displayWidth(), 125.5);
     EXPECT_EQ(width->text(), QStringLiteral("125.5"));
 
-    // Text that is no number is refused: the model keeps its value.
-    width->setText(QStringLiteral("wide"));
-    EXPECT_FALSE(width->commitEditing());
-    EXPECT_DOUBLE_EQ(rectangle->displayWidth(), 125.5);
-    EXPECT_EQ(width->text(), QStringLiteral("125.5"));
+    // Typed text is read as a number, else as an expression, else it gives
+    // the field formatter's default (0, which a width raises to its least, 1).
+    struct Typed {
+        const char* text;
+        double width;
+        const char* shown;
+    };
+    for (const Typed& t : {Typed{"2*3+4", 10, "10"}, Typed{"12,25", 12.25, "12.25"}, Typed{"10/3", 10.0 / 3, "3.33"},
+                           Typed{"wide", 1, "1"}}) {
+        width->setText(QString::fromLatin1(t.text));
+        EXPECT_TRUE(width->commitEditing()) << t.text;
+        EXPECT_NEAR(rectangle->displayWidth(), t.width, 1e-5) << t.text;  // kept to five decimals
+        EXPECT_EQ(width->text(), QString::fromLatin1(t.shown)) << t.text;
+    }
 
     document->undoManager().endAutomaticGrouping();
     ASSERT_TRUE(document->undoManager().canUndo());

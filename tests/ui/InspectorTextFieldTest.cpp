@@ -6,6 +6,7 @@
 #include "artwork/DLLooksmith.h"
 #include "platform/Binding.h"
 #include "platform/KeyValue.h"
+#include "platform/ui/TouchBar.h"
 #include "ui/inspector/DLNumberFormatter.h"
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using platform::Value;
 
@@ -191,6 +193,42 @@ TEST(InspectorTextField, OperatorsAppendToAWhollySelectedText)
                            QStringLiteral("imageOfTouchBarDivideOperator")}));
     for (const QString& name : DLTextField::touchBarOperatorImageNames())
         EXPECT_TRUE(DLLooksmith::imageNamed(name)) << name.toStdString();
+}
+
+TEST(InspectorTextField, TheStripStepsAndTypesThroughItsOwnControls)
+{
+    SteppedField f;
+    f.model.setAmount(10);
+    auto bar = f.field->touchBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(f.field->touchBar(), bar) << "made once";
+    EXPECT_EQ(bar->defaultItemIdentifiers(),
+              (QStringList{QStringLiteral("stepper"), QStringLiteral("plus"), QStringLiteral("minus"),
+                           QStringLiteral("multiply"), QStringLiteral("divide")}));
+    auto* stepper = dynamic_cast<platform::ui::TouchBarSegmentedControl*>(
+        bar->itemForIdentifier(QStringLiteral("stepper"))->view());
+    ASSERT_TRUE(stepper);
+    EXPECT_TRUE(stepper->tapSegment(1));
+    EXPECT_DOUBLE_EQ(f.model.amount(), 11);
+    EXPECT_TRUE(stepper->tapSegment(0));
+    EXPECT_TRUE(stepper->tapSegment(0));
+    EXPECT_DOUBLE_EQ(f.model.amount(), 9);
+    EXPECT_EQ(stepper->selectedSegment(), -1) << "a stepper keeps no choice";
+
+    f.field->setText(QStringLiteral("9"));
+    f.field->selectAll();
+    for (const auto& [identifier, typed] : {std::pair{"multiply", "9*"}, std::pair{"plus", "9*+"},
+                                            std::pair{"minus", "9*+-"}, std::pair{"divide", "9*+-/"}}) {
+        auto* button =
+            dynamic_cast<platform::ui::TouchBarButton*>(bar->itemForIdentifier(QString::fromLatin1(identifier))->view());
+        ASSERT_TRUE(button) << identifier;
+        EXPECT_TRUE(button->press());
+        EXPECT_EQ(f.field->text(), QString::fromLatin1(typed)) << identifier;
+    }
+
+    // A field without a stepper offers no strip.
+    DLTextField plain;
+    EXPECT_FALSE(plain.touchBar());
 }
 
 TEST(InspectorTextField, NewUnitLabelEndsTheEditingAndKeepsTheTypedValue)

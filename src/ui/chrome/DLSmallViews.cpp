@@ -2,6 +2,7 @@
 
 #include "artwork/DLLooksmith.h"
 #include "platform/Bitmap.h"
+#include "platform/Color.h"
 #include "platform/Context.h"
 
 #include <algorithm>
@@ -72,4 +73,15 @@ void DLStripeBarHeader::drawRect(const Rect&)
 {
     if (platform::Context::current())
         DLLooksmith::drawStripeBarWithFrame(bounds(), m_title);
+}
+
+void DLOverlayView::drawRect(const Rect&)
+{
+    platform::Context* c = platform::Context::current();
+    if (!c)
+        return;
+    c->saveGState();
+    c->setFillColor(platform::Color::colorWithWhite(0.65, 0.3));
+    c->fillRect(bounds());
+    c->restoreGState();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Small views of the panels: a flipped view with the inspector background,
 // an image shown pixel for pixel at the view's origin, the application icon,
-// and the dark titled header bar.
+// the dark titled header bar, and a see-through veil laid over other views.
 
 #include "platform/ui/View.h"
 
@@ -57,4 +57,13 @@ public:
 
 private:
     QString m_title;
+};
+
+// A light grey veil over whatever lies below it (not opaque).
+class DLOverlayView : public platform::ui::View {
+    Q_OBJECT
+public:
+    using View::View;
+    bool isOpaque() const override { return false; }
+    void drawRect(const platform::Rect& dirtyRect) override;
 };

@@ -1,4 +1,5 @@
 #include "ui/inspector/DLInspectorRowSpec.h"
+#include "ui/inspector/DLNumberFormatter.h"
 
 #include "artwork/DLLooksmith.h"
 #include "platform/Nib.h"
@@ -198,6 +199,13 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 }
                 text->setNumeric(field.kind == DLInspectorControlKind::Number);
                 text->setFractionDigits(field.fractionDigits);
+                if (field.kind == DLInspectorControlKind::Number) {
+                    // Typed text may be an expression ("2*3"); text that is
+                    // no number at all gives the formatter's default.
+                    auto formatter = std::make_shared<DLNumberFormatter>();
+                    formatter->setMaximumFractionDigits(field.fractionDigits);
+                    text->setFormatter(std::move(formatter));
+                }
                 text->setObjectName(field.key);
                 text->setGeometry(QRectF(controlLeft, top + 1, controlWidth, kDLInspectorRowHeight - 2).toRect());
                 QFont font = text->font();

@@ -6,6 +6,8 @@
 #include "platform/Context.h"
 #include "platform/NumberFormatter.h"
 #include "platform/QImageBitmap.h"
+#include "platform/ui/MenuAdapter.h"
+#include "platform/ui/TouchBar.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -253,6 +256,50 @@ QStringList DLTextField::touchBarOperatorImageNames()
 {
     return {QStringLiteral("imageOfTouchBarPlusOperator"), QStringLiteral("imageOfTouchBarMinusOperator"),
             QStringLiteral("imageOfTouchBarMultiplyOperator"), QStringLiteral("imageOfTouchBarDivideOperator")};
+}
+
+std::shared_ptr<platform::ui::TouchBar> DLTextField::touchBar()
+{
+    if (!hasStepper())
+        return nullptr;
+    if (m_touchBar)
+        return m_touchBar;
+    using platform::ui::ControlTouchBarItem;
+    auto bar = std::make_shared<platform::ui::TouchBar>();
+    QPointer<DLTextField> field(this);
+    auto* stepper = new platform::ui::TouchBarSegmentedControl(2);
+    stepper->setLabel(QStringLiteral("\u2212"), 0);
+    stepper->setLabel(QStringLiteral("+"), 1);
+    stepper->setAction([field](platform::ui::TouchBarSegmentedControl& sender) {
+        if (field)
+            field->touchBarStepperTapped(sender.selectedSegment());
+        // A stepper has no lasting choice.
+        sender.setSelectedSegment(-1);
+    });
+    bar->addTemplateItem(std::make_shared<ControlTouchBarItem>(QStringLiteral("stepper"), stepper));
+    // The operators the field's expressions understand, in the strip's order.
+    const QStringList identifiers{QStringLiteral("plus"), QStringLiteral("minus"), QStringLiteral("multiply"),
+                                  QStringLiteral("divide")};
+    const QStringList typed{QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/")};
+    const QStringList shown{QStringLiteral("+"), QStringLiteral("\u2212"), QStringLiteral("\u00d7"),
+                            QStringLiteral("\u00f7")};
+    const QStringList images = touchBarOperatorImageNames();
+    for (qsizetype i = 0; i < identifiers.size(); ++i) {
+        auto* button = new platform::ui::TouchBarButton();
+        // The artwork's picture where the icon set has it, else the sign.
+        if (!platform::ui::iconForName(images[i]).isNull())
+            button->setImageName(images[i]);
+        else
+            button->setTitle(shown[i]);
+        button->setAction([field, op = typed[i]](platform::ui::TouchBarButton&) {
+            if (field)
+                field->touchBarInsertOperator(op);
+        });
+        bar->addTemplateItem(std::make_shared<ControlTouchBarItem>(identifiers[i], button));
+    }
+    bar->setDefaultItemIdentifiers(QStringList{QStringLiteral("stepper")} + identifiers);
+    m_touchBar = std::move(bar);
+    return m_touchBar;
 }
 
 // ---- the model -------------------------------------------------------------------

@@ -19,6 +19,12 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace platform::ui {
+class TouchBar;
+}
+
 class DLTextField : public platform::ui::TextField {
     DL_OBJECT(DLTextField, platform::ui::TextField)
 public:
@@ -57,6 +63,10 @@ public:
     // The strip's operator buttons, in the order of the operators above:
     // the artwork's image getters by name.
     static QStringList touchBarOperatorImageNames();
+    // The strip a stepped field offers while it has the focus (the window
+    // shows the focused field's strip): "stepper" (down, up) and the four
+    // operators "plus", "minus", "multiply", "divide". Null without a stepper.
+    std::shared_ptr<platform::ui::TouchBar> touchBar();
 
     // The field's number (through its formatter when it has one), reverse-
     // transformed when the binding has a transformer, written to the bound
@@ -98,4 +108,5 @@ private:
     bool m_dragged = false;
     double m_startHeight = 0;
     double m_startValue = 0;
+    std::shared_ptr<platform::ui::TouchBar> m_touchBar;
 };
