@@ -87,9 +87,13 @@ void multiselectionStep(DLCanvas& canvas, const DLDocument& document, const DLMo
         const GraphicDragStart& start = found->second;
         const Point startInCanvas =
             start.canvasFromGroup.transformPoint(graphic->groupFromShapeTransform().transformPoint(start.position));
-        const Point now = graphic->canvasFromShapeTransform().transformPoint(Point{graphic->x(), graphic->y()});
+        // The graphic is placed from its locked rect (one lock holds for the
+        // whole drag), so it gets the travel left from there, where that
+        // rect lies in canvas space now.
+        const Point locked =
+            graphic->canvasFromShapeTransform().transformPoint(graphic->autoresizingRectInShape().origin);
         graphic->fineMoveByOffset(
-            Point{total.x - (now.x - startInCanvas.x), total.y - (now.y - startInCanvas.y)});
+            Point{total.x - (locked.x - startInCanvas.x), total.y - (locked.y - startInCanvas.y)});
     }
 }
 

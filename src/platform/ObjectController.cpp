@@ -3,6 +3,7 @@
 #include "platform/UndoManager.h"
 
 #include <optional>
+#include <unordered_map>
 
 namespace platform {
 
@@ -105,16 +106,16 @@ void SelectionProxy::setValueForSelectionKeyPath(const Value& value, const QStri
     }
 }
 
-void SelectionProxy::watch(Object* object, const QString& keyPath) const
+ObservationToken SelectionProxy::watch(Object* object, const QString& keyPath) const
 {
     auto* self = const_cast<SelectionProxy*>(this);
     const QString key = firstKey(keyPath);
-    m_tokens.push_back(observe(object, keyPath, ObservePrior, [self, key](Object*, const KeyValueChange& change) {
+    return observe(object, keyPath, ObservePrior, [self, key](Object*, const KeyValueChange& change) {
         if (change.isPrior)
             self->willChangeValueForKey(key);
         else
             self->didChangeValueForKey(key);
-    }));
+    });
 }
 
 void SelectionProxy::watchKeyPath(const QString& keyPath) const
@@ -122,25 +123,52 @@ void SelectionProxy::watchKeyPath(const QString& keyPath) const
     if (keyPath.isEmpty() || m_watchedPaths.contains(keyPath))
         return;
     m_watchedPaths.append(keyPath);
-    if (!m_controller)
-        return;
-    for (const Value& element : m_controller->selectedObjects())
-        if (element.type() == Value::Type::Object)
-            watch(element.toObject().get(), keyPath);
+    rewatch();
 }
 
 void SelectionProxy::rewatch() const
 {
-    // Moved out first: ending a registration may run code that asks again.
-    std::vector<ObservationToken> old = std::move(m_tokens);
-    m_tokens.clear();
-    old.clear();
+    // Moved out first; the old registrations left over end on return, once
+    // the new ones stand (ending one may run code that asks again).
+    std::vector<Watched> old = std::move(m_watched);
+    m_watched.clear();
     if (!m_controller || m_watchedPaths.isEmpty())
         return;
-    for (const Value& element : m_controller->selectedObjects())
-        if (element.type() == Value::Type::Object)
-            for (const QString& path : m_watchedPaths)
-                watch(element.toObject().get(), path);
+    const ValueArray objects = m_controller->selectedObjects();
+    // Where each still living object was watched; built only once the new
+    // selection stops following the old one in order.
+    std::unordered_map<const Object*, std::size_t> oldPlaces;
+    bool placesBuilt = false;
+    const auto takeOld = [&](const ObjectPtr& object, std::size_t position) -> Watched* {
+        if (position < old.size() && old[position].object.lock() == object)
+            return &old[position];
+        if (!placesBuilt) {
+            placesBuilt = true;
+            for (std::size_t i = 0; i < old.size(); ++i)
+                if (auto alive = old[i].object.lock())
+                    oldPlaces.emplace(alive.get(), i);
+        }
+        const auto found = oldPlaces.find(object.get());
+        if (found == oldPlaces.end() || old[found->second].object.lock() != object)
+            return nullptr;
+        return &old[found->second];
+    };
+    m_watched.reserve(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].type() != Value::Type::Object)
+            continue;
+        const ObjectPtr object = objects[i].toObject();
+        Watched entry;
+        if (Watched* kept = takeOld(object, i)) {
+            entry = std::move(*kept);
+            kept->object.reset();  // an object selected twice is watched twice
+        } else {
+            entry.object = object;
+        }
+        while (entry.tokens.size() < std::size_t(m_watchedPaths.size()))
+            entry.tokens.push_back(watch(object.get(), m_watchedPaths[qsizetype(entry.tokens.size())]));
+        m_watched.push_back(std::move(entry));
+    }
 }
 
 QStringList SelectionProxy::keyPathsForValuesAffectingValueForKey(const QString& key) const

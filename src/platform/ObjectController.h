@@ -67,13 +67,21 @@ public:
 private:
     friend class ObjectController;
     void controllerGone() { m_controller = nullptr; rewatch(); }
-    // Re-registers the watched paths on the current selection.
+    // Brings the registrations in line with the current selection: objects
+    // still selected keep theirs, so passing the same selection again costs
+    // one walk over it, not an observation per object and path.
     void rewatch() const;
-    void watch(Object* object, const QString& keyPath) const;
+    ObservationToken watch(Object* object, const QString& keyPath) const;
+
+    // One selected object's registrations, one per watched path in order.
+    struct Watched {
+        std::weak_ptr<Object> object;
+        std::vector<ObservationToken> tokens;
+    };
 
     ObjectController* m_controller;
     mutable QStringList m_watchedPaths;
-    mutable std::vector<ObservationToken> m_tokens;
+    mutable std::vector<Watched> m_watched;
 };
 
 class ObjectController : public Object {

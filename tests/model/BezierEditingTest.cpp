@@ -289,6 +289,17 @@ TEST_F(BezierEditingTest, NudgesMoveTheGraphicOrOnlyTheSelectedPoints)
     expectPoint(canvasPosition(*shape, 2), {43, 40}, 1e-6);
 }
 
+TEST_F(BezierEditingTest, NudgesUnderOneLockEachStartFromTheLockedPlace)
+{
+    auto shape = newBezier(polyline({{0, 0}, {40, 0}, {40, 40}}));
+    canvas->lockAutoresizing();
+    shape->fineMoveByOffset({3, 0});
+    shape->fineMoveByOffset({5, 2});
+    canvas->unlockAutoresizing();
+    step();
+    expectPoint(canvasPosition(*shape, 1), {45, 2}, 1e-6);
+}
+
 TEST_F(BezierEditingTest, SteppingMovesTheSelectionOnlyWhileEditing)
 {
     auto shape = newBezier(polyline({{0, 0}, {40, 0}, {40, 40}}));

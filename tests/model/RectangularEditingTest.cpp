@@ -9,6 +9,8 @@
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 
+#include <vector>
+
 using platform::Point;
 using platform::Rect;
 
@@ -371,6 +373,35 @@ TEST_F(RectangularEditing, NudgeMeasuresFromTheLockedRect)
     canvas->unlockAutoresizing();
     step();
     expectRect(canvasRect(), before.origin.x + 3, before.origin.y - 2, before.size.width, before.size.height, 1e-9);
+}
+
+TEST_F(RectangularEditing, NudgesUnderOneLockEachStartFromTheLockedRect)
+{
+    // A drag places the graphic once per step under one lock, each time by
+    // its whole travel: the steps must not add up.
+    struct Case {
+        double rotation;
+        std::vector<Point> offsets;
+    };
+    const Case cases[] = {
+        {0, {{3, -2}, {5, 1}}},
+        {90, {{3, -2}, {5, 1}}},
+        {30, {{4, 4}, {-1, 2}, {0, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        graphic->setRotation(c.rotation);
+        step();
+        const Rect before = canvasRect();
+        canvas->lockAutoresizing();
+        for (const Point& offset : c.offsets)
+            graphic->fineMoveByOffset(offset);
+        canvas->unlockAutoresizing();
+        step();
+        const Point last = c.offsets.back();
+        expectRect(canvasRect(), before.origin.x + last.x, before.origin.y + last.y, before.size.width,
+                   before.size.height, 1e-9);
+    }
 }
 
 TEST_F(RectangularEditing, SharpenPutsTheCornersOnWholePoints)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <vector>
 
 using namespace platform;
 
@@ -295,6 +296,53 @@ TEST_F(ControllerFixture, SelectionKeyObserversFireOnSelectionAndSelectedObjectC
     a->setX(10);
     ASSERT_EQ(seen.size(), 5);
     EXPECT_EQ(seen.last(), Value(10.0));
+}
+
+TEST_F(ControllerFixture, ObjectsThatStaySelectedAreObservedOnceWhateverTheSelectionBecomes)
+{
+    // Each case: the selection before, the one after, and how many notices
+    // of "selection.x" a change of x on a, b and c then gives.
+    struct Case {
+        const char* name;
+        std::vector<int> before, after;
+        int expected[3];
+    };
+    const Case cases[] = {
+        {"same again", {0, 1}, {0, 1}, {1, 1, 0}},
+        {"one stays, one joins", {0, 1}, {1, 2}, {0, 1, 1}},
+        {"reversed", {0, 2}, {2, 0}, {1, 0, 1}},
+        {"all leave", {0, 1}, {}, {0, 0, 0}},
+        {"from none", {}, {0, 1, 2}, {1, 1, 1}},
+    };
+    const std::shared_ptr<BTShape> shapes[3] = {a, b, c};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto select = [&](const std::vector<int>& indexes) {
+            ValueArray objects;
+            for (int i : indexes)
+                objects.push_back(Value(shapes[i]));
+            // Announced even when nothing changes, as a new content does.
+            items->setSelectedObjects(objects);
+            items->setContent(Value(ValueArray{Value(a), Value(b), Value(c)}));
+        };
+        select(k.before);
+        int notices = 0;
+        ObservationToken t =
+            observe(items.get(), s("selection.x"), 0, [&](Object*, const KeyValueChange&) { ++notices; });
+        // A second path watched later reaches the objects kept too.
+        int nameNotices = 0;
+        ObservationToken names =
+            observe(items.get(), s("selection.name"), 0, [&](Object*, const KeyValueChange&) { ++nameNotices; });
+        select(k.after);
+        for (int i = 0; i < 3; ++i) {
+            notices = 0;
+            nameNotices = 0;
+            shapes[i]->setX(shapes[i]->x() + 1);
+            EXPECT_EQ(notices, k.expected[i]) << "x of shape " << i;
+            shapes[i]->setName(shapes[i]->name());
+            EXPECT_EQ(nameNotices, k.expected[i]) << "name of shape " << i;
+        }
+    }
 }
 
 TEST_F(ControllerFixture, PathsThroughTheSelectionAreAnsweredAndWrittenPerObject)

@@ -451,7 +451,10 @@ void DLBezier::fineMoveByOffset(const Point& offset)
         changePathCopy([&](DLPath& p) { p.moveSelectionByOffset(Point{d.width, d.height}, alternative); });
         updateStaticMagnetsForEditing();
     } else {
-        setX(x() + d.width, y() + d.height, width(), height(), DLAnchorModeMoveWithShape, lockedAutoresizingContext());
+        // Like a rectangular graphic: from the locked rect.
+        const Point from = autoresizingRectInShape().origin;
+        setX(from.x + d.width, from.y + d.height, width(), height(), DLAnchorModeMoveWithShape,
+             lockedAutoresizingContext());
     }
     if (canvas)
         canvas->endChanges();

@@ -217,16 +217,20 @@ void DLGraphic::unlockAutoresizing()
 
 Rect DLGraphic::autoresizingRectInGroup() const
 {
-    if (!isAutoresizingInProgress())
+    // A graphic that joined the canvas after the lock has no locked rect: it
+    // stands where it is.
+    const platform::Value key(DLContextKey::rectInGroupSpace);
+    if (!isAutoresizingInProgress() || !m_lockedAutoresizingContext.contains(key))
         return rectInGroupSpace();
-    return m_lockedAutoresizingContext.value(platform::Value(DLContextKey::rectInGroupSpace)).toRect();
+    return m_lockedAutoresizingContext.value(key).toRect();
 }
 
 Rect DLGraphic::autoresizingRectInShape() const
 {
-    if (!isAutoresizingInProgress())
+    const platform::Value key(DLContextKey::rectInShapeSpace);
+    if (!isAutoresizingInProgress() || !m_lockedAutoresizingContext.contains(key))
         return rectInShapeSpace();
-    return m_lockedAutoresizingContext.value(platform::Value(DLContextKey::rectInShapeSpace)).toRect();
+    return m_lockedAutoresizingContext.value(key).toRect();
 }
 
 qint64 DLGraphic::lockedFrameCompatibility() const

@@ -354,9 +354,11 @@ void DLRectangularGraphic::fineMoveByOffset(const Point& offset)
     const platform::ValueDictionary& context = lockedAutoresizingContext();
     const RecordedState recorded = recordedStateOfContext(context);
     const platform::Size d = recorded.shapeFromCanvasTransform.transformSize(platform::Size{offset.x, offset.y});
-    // From where the graphic stands now: a drag that moves it several times
-    // under one autoresizing lock must not restart from the locked rect.
-    setX(x() + d.width, y() + d.height, width(), height(), DLAnchorModeMoveWithShape, context);
+    // Measured from the locked rect, not from where the graphic stands: a
+    // drag that places it several times under one lock passes the whole
+    // travel from the locked place each time, so steps never add up.
+    const Point from = autoresizingRectInShape().origin;
+    setX(from.x + d.width, from.y + d.height, width(), height(), DLAnchorModeMoveWithShape, context);
 }
 
 void DLRectangularGraphic::sharpen()
