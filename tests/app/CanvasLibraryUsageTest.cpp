@@ -10,6 +10,9 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using platform::Color;
@@ -97,6 +100,63 @@ TEST_F(CanvasLibraryUsage, CountsShapesFramesAndGroupsButNotExporters)
     }
     EXPECT_EQ(namesOf(canvas->allShapesOrFramesUsingSomeOfLibraryItems({c})), QStringList({"A", "B"}));
     EXPECT_TRUE(canvas->allGroupsUsingSomeOfLibraryItems({c}).empty());  // only through children
+}
+
+// A change of a variable's value leaves the items in use as they were, so the
+// kept sets survive it; a binding made or dropped afterwards must still show
+// in the shape's, its group's and the canvas's answers.
+TEST_F(CanvasLibraryUsage, ValueChangesKeepTheUsesAndLaterBindingsShow)
+{
+    auto c = library->addColorWithName(QStringLiteral("C"), Color::redColor());
+    auto shown = library->addVariableWithName(QStringLiteral("shown"), DLVariable::KindCondition);
+    auto other = library->addVariableWithName(QStringLiteral("other"), DLVariable::KindCondition);
+    auto group = addGroup(QStringLiteral("G"));
+    auto a = addFilled(c, QStringLiteral("A"), group);
+    auto b = addFilled(c, QStringLiteral("B"), group);
+    a->useVariable(shown, QStringLiteral("visibilityMode"));
+    (void)canvas->countedSetOfUsedLibraryItems();  // every set kept before the changes
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        qint64 shownCount;  // the shape and its group, each counted once
+        qint64 otherCount;
+        bool groupUsesOther;
+        qint64 visibilityOfA;  // follows the variable while bound, 1 once unbound
+    };
+    const std::vector<Step> steps = {
+        {"value off", [&] { shown->valueProvider()->setBoolValue(false); }, 2, 0, false, 0},
+        {"value on", [&] { shown->valueProvider()->setBoolValue(true); }, 2, 0, false, 1},
+        {"bind B", [&] { b->useVariable(other, QStringLiteral("visibilityMode")); }, 2, 2, true, 1},
+        {"value of other and of shown",
+         [&] {
+             other->valueProvider()->setBoolValue(false);
+             shown->valueProvider()->setBoolValue(false);
+         },
+         2, 2, true, 0},
+        {"unbind A", [&] { a->setPropertyValueProviders({}); }, 0, 2, true, 1},
+        {"unbind B in the change of its variable's value",
+         [&] {
+             other->valueProvider()->setBoolValue(true);
+             b->setPropertyValueProviders({});
+         },
+         0, 0, false, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        {
+            DLChangeBracket bracket(document);
+            step.change();
+        }
+        document->undoManager().endAutomaticGrouping();
+        const auto counts = canvas->countedSetOfUsedLibraryItems();
+        EXPECT_EQ(counts.countForObject(*c), 3);
+        EXPECT_EQ(counts.countForObject(*shown), step.shownCount);
+        EXPECT_EQ(counts.countForObject(*other), step.otherCount);
+        EXPECT_EQ(group->usesLibraryItem(other), step.groupUsesOther);
+        EXPECT_EQ(canvas->usedLibraryItems().contains(shown.get()), step.shownCount > 0);
+        EXPECT_EQ(a->visibilityMode(), step.visibilityOfA);
+    }
 }
 
 TEST_F(CanvasLibraryUsage, UseQueriesListShapesThenFramesInTreeOrderAndGroupsByTheirOwnUses)

@@ -93,18 +93,25 @@ void forEachGraphicInTreeOrder(const DLGroup* root, Visit visit)
     }
 }
 
-// The graphics of a list by kind, each in the list's order.
-void splitByKind(DLCanvas::GraphicList graphics, DLCanvas::GraphicList& shapes, DLCanvas::GraphicList& groups,
-                 DLCanvas::GraphicList& frames)
+// The graphics under the root by kind, each in the order of
+// DLCanvas::allGraphics(), held without references (no copy of the list).
+struct GraphicsByKind {
+    std::vector<DLGraphic*> shapes;
+    std::vector<DLGraphic*> groups;
+    std::vector<DLGraphic*> frames;
+};
+
+GraphicsByKind graphicsByKind(const DLGroup* root)
 {
-    for (auto& graphic : graphics) {
-        if (dynamic_cast<const DLGroup*>(graphic.get()))
-            groups.push_back(std::move(graphic));
-        else if (dynamic_cast<const DLFrame*>(graphic.get()))
-            frames.push_back(std::move(graphic));
-        else
-            shapes.push_back(std::move(graphic));
-    }
+    GraphicsByKind split;
+    forEachGraphicInTreeOrder(root, [&split](const DLGraphicPtr& graphic, UsageGraphicKind kind) {
+        switch (kind) {
+        case UsageGraphicKind::Shape: split.shapes.push_back(graphic.get()); break;
+        case UsageGraphicKind::Group: split.groups.push_back(graphic.get()); break;
+        case UsageGraphicKind::Frame: split.frames.push_back(graphic.get()); break;
+        }
+    });
+    return split;
 }
 
 } // namespace
@@ -112,20 +119,13 @@ void splitByKind(DLCanvas::GraphicList graphics, DLCanvas::GraphicList& shapes, 
 DLCanvas::LibraryItemSet DLCanvas::usedLibraryItems() const
 {
     LibraryItemSet items;
-    auto addAll = [&items](const GraphicList& graphics) {
-        for (const auto& graphic : graphics)
-            for (const auto& item : graphic->cachedUsedLibraryItems())
-                items.insert(item);
-    };
     // One walk of the tree, split by kind: the shapes' items, the groups',
     // then the frames'.
-    GraphicList shapes;
-    GraphicList groups;
-    GraphicList frames;
-    splitByKind(allGraphics(), shapes, groups, frames);
-    addAll(shapes);
-    addAll(groups);
-    addAll(frames);
+    const GraphicsByKind split = graphicsByKind(m_rootGroup.get());
+    for (const auto* list : {&split.shapes, &split.groups, &split.frames})
+        for (DLGraphic* graphic : *list)
+            for (const auto& item : graphic->cachedUsedLibraryItems())
+                items.insert(item);
     for (const auto& exporter : m_exporters)
         for (const auto& item : exporter->usedLibraryItems())
             items.insert(item);
@@ -183,20 +183,14 @@ DLCanvas::GraphicList DLCanvas::allGroupsUsingSomeOfLibraryItems(const LibraryIt
 
 DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
 {
+    // One walk of the tree, split by kind; counted shapes, frames, groups
+    // (the order of first insertion).
+    const GraphicsByKind split = graphicsByKind(m_rootGroup.get());
     DLCountedObjectSet<DLLibraryItem> counts;
-    auto count = [&counts](const GraphicList& graphics) {
-        for (const auto& graphic : graphics)
+    for (const auto* list : {&split.shapes, &split.frames, &split.groups})
+        for (DLGraphic* graphic : *list)
             for (const auto& item : graphic->cachedUsedLibraryItems())
                 counts.add(item);
-    };
-    // One walk of the tree, split by kind; counted shapes, frames, groups.
-    GraphicList shapes;
-    GraphicList frames;
-    GraphicList groups;
-    splitByKind(allGraphics(), shapes, groups, frames);
-    count(shapes);
-    count(frames);
-    count(groups);
     return counts;
 }
 

@@ -379,6 +379,9 @@ void DLBezier::setPathPointData(const DLPathPointDataDictionary& data)
         if (entry && !entry->isDefault())
             stored.emplace(identifier, entry);
     m_pathPointData = std::move(stored);
+    // The points' bindings count among the items in use (here and in the
+    // enclosing groups), whatever change surrounds this one.
+    invalidateUsedLibraryItemsCache();
     for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
         didChangeValueForKey(QString::fromLatin1(*it));
     if (canvas)

@@ -264,7 +264,8 @@ void DLGraphic::didChange()
 {
     m_hasDirtyBoundaryInCanvasSpace = true;
     invalidateRendererCache();
-    invalidateUsedLibraryItemsCache();
+    if (!m_isUpdatingBoundValues || usedLibraryItemsFollowBoundValues())
+        invalidateUsedLibraryItemsCache();
     if (auto canvas = m_canvas.lock(); canvas && isInCanvasTree(*canvas))
         canvas->graphicDidChange(selfGraphic());
 }

@@ -458,6 +458,9 @@ private:
     bool m_isFlushingPendingKeyChanges = false;
     bool m_isHidden = false;
     bool m_isSettingVariableProperty = false;
+    // Set while a change of library values is written into the bound
+    // properties: the providers and so the items in use stay as they were.
+    bool m_isUpdatingBoundValues = false;
     std::weak_ptr<DLCanvas> m_canvas;
     QString m_name;
     QString m_identifier;
@@ -473,6 +476,10 @@ private:
     DLValueProvider* m_valueProviderBeingAdjusted = nullptr;
 
 protected:
+    // Whether the items in use depend on the values of bound properties (a
+    // bound property holding a library item that is counted as used); a new
+    // value of a library item then drops the cached set.
+    virtual bool usedLibraryItemsFollowBoundValues() const { return false; }
     // Caches of the library-usage query (dropped by didChange) and of the
     // frame queries (dropped when the springs are validated).
     std::optional<DLLibraryItemSet> m_cachedUsedLibraryItems;

@@ -230,6 +230,9 @@ void DLGraphic::setPropertyValueProviders(const DLPropertyValueProviders& provid
     for (const auto& [key, provider] : m_propertyValueProviders)
         if (provider)
             provider->setDelegate(this);
+    // New bindings use other items, even while a change of library values
+    // that keeps the cached sets is being written.
+    invalidateUsedLibraryItemsCache();
 
     for (const QString& key : changed) {
         didChangeValueForKey(key + kIsBeingLimited);

@@ -12,6 +12,8 @@
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"
 
+#include <utility>
+
 DLLibraryItemSet DLGraphic::usedLibraryItems()
 {
     if (!m_cachedUsedLibraryItems) {
@@ -68,7 +70,7 @@ void DLGraphic::replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
 void DLGraphic::libraryDidChangeValuesOfItems(const DLLibraryItemSet& items)
 {
     bool uses = false;
-    const DLLibraryItemSet used = usedLibraryItems();
+    const DLLibraryItemSet& used = cachedUsedLibraryItems();
     for (const auto& item : items)
         if (used.contains(item)) {
             uses = true;
@@ -78,8 +80,15 @@ void DLGraphic::libraryDidChangeValuesOfItems(const DLLibraryItemSet& items)
         updateValueProvidersForChangedLibraryItems(items);
         return;
     }
+    // Only the bound values follow; which items are used stays, so the
+    // cached sets here and in the enclosing groups are kept. A binding
+    // dropped or replaced meanwhile still drops them itself.
+    const bool wasUpdating = std::exchange(m_isUpdatingBoundValues, true);
     willChange();
-    platform::ScopeGuard close([this] { didChange(); });
+    platform::ScopeGuard close([this, wasUpdating] {
+        didChange();
+        m_isUpdatingBoundValues = wasUpdating;
+    });
     updateValueProvidersForChangedLibraryItems(items);
 }
 

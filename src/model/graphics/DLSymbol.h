@@ -77,6 +77,8 @@ public:
 
     // ---- library and paste
     DLLibraryItemSet usedLibraryItems() override;
+    // A bound parameter holding a library item counts that item as used.
+    bool usedLibraryItemsFollowBoundValues() const override { return true; }
     void replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
                             const std::shared_ptr<DLLibraryItem>& replacement) override;
     // Clears the provider when the target canvas is or is drawn by it.
