@@ -237,7 +237,8 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(const GraphicLi
 {
     if (isControlStateCanvas())
         return {};
-    return parametersForGraphics(framesShouldBeLast, usedLibraryItems(), allVariablesTransitivelyUsedByGraphics(graphics));
+    return parametersForGraphics(framesShouldBeLast, usedLibraryItems(),
+                                 allVariablesTransitivelyUsedByGraphics(graphics));
 }
 
 std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShouldBeLast,
