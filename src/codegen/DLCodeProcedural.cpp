@@ -49,7 +49,14 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
     m_itemsMadeByExpressions.clear();
     setUsageOfChosenItem(nullptr, QString());
 
-    m_variableDeclarationRequests = variablesTransitivelyUsedByGraphics(m_graphics);
+    // What the graphics use, read once: the variables to declare, the
+    // resizing scale a shadow asks for and the method's parameters all come
+    // from these two sets.
+    const DLCanvas::LibraryItemSet variablesUsed = DLCanvas::allVariablesTransitivelyUsedByGraphics(m_graphics);
+    const DLCanvas::LibraryItemSet usedItems = canvas ? canvas->usedLibraryItems() : DLCanvas::LibraryItemSet();
+    m_variableDeclarationRequests.clear();
+    for (const auto& item : variablesUsed)
+        m_variableDeclarationRequests.insert(std::static_pointer_cast<DLVariable>(item));
 
     m_registeredIdentifiers.clear();
     m_registeredHelperIdentifiers.clear();
@@ -81,14 +88,15 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
             if (shadow && shadow->usage() == DLLibraryItem::UsageStyleClass)
                 m_needsShadowCategory = true;
     }
-    for (const auto& item : libraryItemsTransitivelyUsedByCanvas())
+    for (const auto& item : DLCanvas::withTransitivelyUsedLibraryItems(usedItems))
         if (item->type() == kShadowType)
             m_needsResizingScale = true;
     for (const auto& variable : m_variableDeclarationRequests)
         if (variable->type() == kShadowType)
             m_needsShadowCategory = true;
 
-    m_parameters = parametersForGraphics(m_graphics, framesShouldBeLastParameters());
+    m_parameters = canvas ? canvas->parametersForGraphics(framesShouldBeLastParameters(), usedItems, variablesUsed)
+                          : Parameters();
 
     // Each function after the functions it calls: C needs a function
     // declared before its first call.
@@ -279,25 +287,4 @@ QString DLCodeProcedural::declarationOfOpenArrayVariableWithIdentifier(const QSt
                                                                        const QString& valueExpression)
 {
     return declarationOfVariableWithIdentifier(identifier, type, QStringLiteral("[]"), valueExpression, false);
-}
-
-// ---- what creation reads of the canvas
-
-DLObjectSet<DLVariable> DLCodeProcedural::variablesTransitivelyUsedByGraphics(const GraphicList& graphics) const
-{
-    DLObjectSet<DLVariable> variables;
-    for (const auto& item : DLCanvas::allVariablesTransitivelyUsedByGraphics(graphics))
-        variables.insert(std::static_pointer_cast<DLVariable>(item));
-    return variables;
-}
-
-DLObjectSet<DLLibraryItem> DLCodeProcedural::libraryItemsTransitivelyUsedByCanvas() const
-{
-    return m_canvas ? m_canvas->allTransitivelyUsedLibraryItems() : DLObjectSet<DLLibraryItem>();
-}
-
-DLCodeProcedural::Parameters DLCodeProcedural::parametersForGraphics(const GraphicList& graphics,
-                                                                     bool framesShouldBeLast) const
-{
-    return m_canvas ? m_canvas->parametersForGraphics(graphics, framesShouldBeLast) : Parameters();
 }

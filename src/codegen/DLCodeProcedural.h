@@ -338,13 +338,6 @@ protected:
     // needsResizingScale the smaller of the two scales.
     QString resizingPreambleWithResizedFrame(const std::function<QString(const QString& canvasRect)>& resizedFrameValue);
 
-    // What creation reads of the canvas: the variables the graphics use,
-    // directly or through other items; every item the canvas's graphics use,
-    // also through other items; the drawing method's parameters (none yet).
-    virtual DLObjectSet<DLVariable> variablesTransitivelyUsedByGraphics(const GraphicList& graphics) const;
-    virtual DLObjectSet<DLLibraryItem> libraryItemsTransitivelyUsedByCanvas() const;
-    virtual Parameters parametersForGraphics(const GraphicList& graphics, bool framesShouldBeLast) const;
-
 private:
     bool m_needsCGContext = false;
     bool m_needsCGAffineTransform = false;

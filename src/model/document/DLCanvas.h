@@ -510,6 +510,8 @@ public:
     LibraryItemSet usedLibraryItems() const;
     // usedLibraryItems with everything those items use in turn.
     LibraryItemSet allTransitivelyUsedLibraryItems() const;
+    // The items with everything they use in turn (each item, then what it uses).
+    static LibraryItemSet withTransitivelyUsedLibraryItems(const LibraryItemSet& items);
     // Shapes, then frames, whose own items meet the set.
     GraphicList allShapesOrFramesUsingSomeOfLibraryItems(const LibraryItemSet& items) const;
     // Groups whose own attributes (not their children) use one of the items.
@@ -520,6 +522,11 @@ public:
     // graphics use; frames first unless framesShouldBeLast. Empty for a
     // control-state canvas.
     std::vector<platform::ObjectPtr> parametersForGraphics(const GraphicList& graphics, bool framesShouldBeLast) const;
+    // The same from this canvas's usedLibraryItems and the variables the
+    // graphics use (allVariablesTransitivelyUsedByGraphics), for a caller
+    // that has them already.
+    std::vector<platform::ObjectPtr> parametersForGraphics(bool framesShouldBeLast, const LibraryItemSet& usedItems,
+                                                           const LibraryItemSet& variablesUsed) const;
     // Every item exactly of the class that the graphics use, directly or
     // through other items; each item is walked once, so shared chains cost
     // linear time and a cycle in a damaged file ends.

@@ -134,8 +134,13 @@ DLCanvas::LibraryItemSet DLCanvas::usedLibraryItems() const
 
 DLCanvas::LibraryItemSet DLCanvas::allTransitivelyUsedLibraryItems() const
 {
+    return withTransitivelyUsedLibraryItems(usedLibraryItems());
+}
+
+DLCanvas::LibraryItemSet DLCanvas::withTransitivelyUsedLibraryItems(const LibraryItemSet& used)
+{
     LibraryItemSet items;
-    for (const auto& item : usedLibraryItems()) {
+    for (const auto& item : used) {
         items.insert(item);
         for (const auto& used : item->transitivelyUsedLibraryItems())
             items.insert(used);
@@ -224,7 +229,16 @@ DLCanvas::LibraryItemSet DLCanvas::allVariablesTransitivelyUsedByGraphics(const 
 std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(const GraphicList& graphics,
                                                                  bool framesShouldBeLast) const
 {
-    const LibraryItemSet variablesUsed = allVariablesTransitivelyUsedByGraphics(graphics);
+    if (isControlStateCanvas())
+        return {};
+    return parametersForGraphics(framesShouldBeLast, usedLibraryItems(),
+                                 allVariablesTransitivelyUsedByGraphics(graphics));
+}
+
+std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShouldBeLast,
+                                                                 const LibraryItemSet& usedItems,
+                                                                 const LibraryItemSet& variablesUsed) const
+{
     if (isControlStateCanvas())
         return {};
 
@@ -239,7 +253,7 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(const GraphicLi
 
     // A parameter stops the walk: what it is computed from stays outside the method.
     LibraryItemSet used;
-    for (const auto& item : usedLibraryItems()) {
+    for (const auto& item : usedItems) {
         used.insert(item);
         if (item->usage() != DLLibraryItem::UsageParameter)
             for (const auto& inner : item->transitivelyUsedLibraryItems())

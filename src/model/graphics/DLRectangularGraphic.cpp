@@ -402,8 +402,16 @@ bool DLRectangularGraphic::needsTransformation() const
 {
     if (isLocallyTransformed())
         return true;
-    for (const char* key : {"displayX", "displayY", "displayRotation", "displayScaleX", "displayScaleY"})
-        if (m_propertyValueProviders.contains(QString::fromLatin1(key)))
+    // Asked for every graphic and each of its groups whenever code or a
+    // drawing program is made: most graphics bind nothing, and the keys are
+    // made once.
+    if (m_propertyValueProviders.isEmpty())
+        return false;
+    static const QString keys[] = {QStringLiteral("displayX"), QStringLiteral("displayY"),
+                                   QStringLiteral("displayRotation"), QStringLiteral("displayScaleX"),
+                                   QStringLiteral("displayScaleY")};
+    for (const QString& key : keys)
+        if (m_propertyValueProviders.contains(key))
             return true;
     return false;
 }
