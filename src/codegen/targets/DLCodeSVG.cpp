@@ -109,8 +109,11 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
             return dynamic_cast<const DLSymbol*>(graphic.get()) != nullptr;
         });
         if (hasSymbol) {
+            // Each symbol draws only inside its provider's area: its content
+            // keeps that clip even where no shape's rectangle leaves it.
             m_canvasClone = DLCanvasClone::cloneOfCanvas(canvas, nullptr, platform::ValueDictionary(), true,
-                                                         canvas->document());
+                                                         canvas->document(),
+                                                         DLCanvasClone::SymbolClipping::ToProviderArea);
             if (m_canvasClone && m_canvasClone->canvas()) {
                 working = m_canvasClone->canvas();
                 workingLibrary = m_canvasClone->library();
