@@ -183,7 +183,9 @@ void DLCodeHTMLCSS::codeForGraphic(QString& text, const GraphicPtr& graphic, con
         writeLine(text, writer->openTagForGraphic(*graphic, *this));
         writeLine(text, writer->contentTextForGraphic(*graphic, *this));
     }
-    if (graphic->isMemberOf(DLGroup::staticClassInfo().name())) {
+    // Exact classes, compared by their class records (no name comparison).
+    const platform::ClassInfo* graphicClass = &graphic->classInfo();
+    if (graphicClass == &DLGroup::staticClassInfo()) {
         const auto& group = static_cast<const DLGroup&>(*graphic);
         const GraphicList children = group.shapesAndGroupsAndFrames();
         indent();
@@ -202,7 +204,7 @@ void DLCodeHTMLCSS::codeForGraphic(QString& text, const GraphicPtr& graphic, con
         }
         dedent();
     }
-    if (graphic->isMemberOf(DLFrame::staticClassInfo().name()) && siblings) {
+    if (graphicClass == &DLFrame::staticClassInfo() && siblings) {
         indent();
         for (const auto& sibling : *siblings)
             if (sibling && sibling != graphic && frameOfGraphic(*sibling) == graphic)
@@ -228,9 +230,9 @@ QString DLCodeHTMLCSS::cssCode()
     writeLine(text, QStringLiteral("}"));
     text += QLatin1Char('\n');
 
-    const QString groupClass = DLGroup::staticClassInfo().name();
+    const platform::ClassInfo* groupClass = &DLGroup::staticClassInfo();
     for (const auto& graphic : m_graphics) {
-        if (!graphic || !(m_selection.contains(graphic) || graphic->isMemberOf(groupClass)))
+        if (!graphic || !(&graphic->classInfo() == groupClass || m_selection.contains(graphic)))
             continue;
         text += m_indentString;
         text += QLatin1Char('#');

@@ -194,7 +194,17 @@ double DLCodeHTMLCSS_Graphic::strokeCompensationForGraphic(const DLGraphic&) con
 
 QString DLCodeHTMLCSS_RectangularGraphic::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    return QStringLiteral("<div id=\"%1\"%2>").arg(graphic.identifier(), classAttributeForGraphic(graphic, code));
+    // Joined in place: one tag a graphic.
+    const QString& identifier = graphic.identifier();
+    const QString classAttribute = classAttributeForGraphic(graphic, code);
+    QString tag;
+    tag.reserve(identifier.size() + classAttribute.size() + 11);
+    tag += QLatin1StringView("<div id=\"");
+    tag += identifier;
+    tag += QLatin1Char('"');
+    tag += classAttribute;
+    tag += QLatin1Char('>');
+    return tag;
 }
 
 QString DLCodeHTMLCSS_RectangularGraphic::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
