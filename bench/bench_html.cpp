@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+
 namespace {
 
 std::shared_ptr<DLPathGraphic> htmlBenchShape(const std::shared_ptr<DLCanvas>& canvas, int index)
@@ -84,6 +86,18 @@ void BM_HTMLOfCanvas(benchmark::State& state)
     }
     state.counters["characters"] = double(length);
     state.counters["graphics"] = double(canvas->allGraphics().size());
+    // DRAWLUME_BENCH_OUTPUT=<prefix> keeps the two files of the last run, to
+    // compare the generator's output before and after a change.
+    if (const QByteArray prefix = qgetenv("DRAWLUME_BENCH_OUTPUT"); !prefix.isEmpty()) {
+        const auto code = DLCode::codeForCanvas(canvas, selection, document->library(), 16, 0, 0, 0, 0, 0, {});
+        code->generate();
+        for (const char* name : {"index.html", "style.css"}) {
+            QFile file(QString::fromUtf8(prefix) + QString::number(state.range(0)) + QLatin1Char('-') +
+                       QLatin1String(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(code->resources().value(platform::Value(QLatin1String(name))).toString().toUtf8());
+        }
+    }
 }
 // 0: the shapes directly on the canvas; 1: in groups of ten.
 BENCHMARK(BM_HTMLOfCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

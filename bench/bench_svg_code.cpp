@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+
 namespace {
 
 struct SVGBenchCanvas {
@@ -89,6 +91,15 @@ void BM_SVGCanvasCode(benchmark::State& state)
         benchmark::DoNotOptimize(size);
     }
     state.counters["characters"] = double(size);
+    // DRAWLUME_BENCH_OUTPUT=<prefix> keeps the document of the last run, to
+    // compare the generator's output before and after a change.
+    if (const QByteArray prefix = qgetenv("DRAWLUME_BENCH_OUTPUT"); !prefix.isEmpty()) {
+        auto code = DLCodeSVG::codeForCanvas(made.canvas, {}, library);
+        code->generate();
+        QFile file(QString::fromUtf8(prefix) + QString::number(state.range(0)) + QStringLiteral(".svg"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(code->resources().value(platform::Value(code->mainResource())).toString().toUtf8());
+    }
 }
 BENCHMARK(BM_SVGCanvasCode)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 

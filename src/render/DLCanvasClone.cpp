@@ -117,14 +117,17 @@ std::unique_ptr<DLCanvasClone> DLCanvasClone::cloneOfCanvas(const std::shared_pt
                                                             const std::shared_ptr<DLSymbol>& symbol,
                                                             const platform::ValueDictionary& parameters,
                                                             bool replaceNestedSymbols,
-                                                            const std::shared_ptr<DLDocument>& sourceDocument)
+                                                            const std::shared_ptr<DLDocument>& sourceDocument,
+                                                            SymbolClipping clipping)
 {
-    return std::make_unique<DLCanvasClone>(canvas, symbol, parameters, replaceNestedSymbols, sourceDocument);
+    return std::make_unique<DLCanvasClone>(canvas, symbol, parameters, replaceNestedSymbols, sourceDocument,
+                                           clipping);
 }
 
 DLCanvasClone::DLCanvasClone(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLSymbol>& symbol,
                              const platform::ValueDictionary& parameters, bool replaceNestedSymbols,
-                             const std::shared_ptr<DLDocument>& sourceDocument)
+                             const std::shared_ptr<DLDocument>& sourceDocument, SymbolClipping clipping)
+    : m_clipping(clipping)
 {
     ProviderScope scope(canvas.get());
     build(canvas, symbol, parameters, replaceNestedSymbols, sourceDocument);
@@ -232,10 +235,11 @@ void DLCanvasClone::build(const std::shared_ptr<DLCanvas>& provider, const std::
             const Rect frameRect(frame->anchorX(),
                                  frame->anchorY() + (providerFlipped ? providerHeight - frame->height() : 0),
                                  frame->width(), frame->height());
-            needsClip = !frameRect.containsRect(boundingRectOfGraphics(m_canvas->rootGroup()->shapesAndGroups()));
+            needsClip = m_clipping == SymbolClipping::ToProviderArea ||
+                        !frameRect.containsRect(boundingRectOfGraphics(m_canvas->rootGroup()->shapesAndGroups()));
         } else {
             const Rect providerRect(0, 0, provider->width(), provider->height());
-            needsClip = !providerRect.containsRect(bounds);
+            needsClip = m_clipping == SymbolClipping::ToProviderArea || !providerRect.containsRect(bounds);
             if (needsClip)
                 bounds = bounds.united(providerRect);
         }
@@ -349,7 +353,7 @@ void DLCanvasClone::unpackContentOfSymbol(const std::shared_ptr<DLSymbol>& symbo
     if (!provider || isProviderInProgress(provider.get()))
         return;
     const platform::ValueDictionary values = parameterValuesOfSymbol(*symbol, provider);
-    const auto clone = cloneOfCanvas(provider, symbol, values, transitively, sourceDocument);
+    const auto clone = cloneOfCanvas(provider, symbol, values, transitively, sourceDocument, m_clipping);
     if (!clone->canvas())
         return;
     const auto canvas = symbol->canvas();

@@ -18,6 +18,13 @@
 // document. A provider that is already being unpacked further out (only a
 // damaged file's providers can draw each other) is not unpacked again: that
 // symbol stays a symbol.
+//
+// By default an unpacked symbol's content is clipped only where its shapes'
+// rectangles leave the provider's area, as a user unpacking a symbol
+// expects. ClipToProviderArea clips every unpacked symbol (nested ones too)
+// to that area, as a symbol draws: strokes, shadows and text reaching over
+// the edge are cut there, and a copy meant to look like the drawing needs
+// that.
 
 #include "foundation/DLGeometry.h"
 #include "platform/Value.h"
@@ -37,14 +44,18 @@ class DLSymbol;
 
 class DLCanvasClone {
 public:
+    enum class SymbolClipping { WhereContentSticksOut, ToProviderArea };
+
     static std::unique_ptr<DLCanvasClone> cloneOfCanvas(const std::shared_ptr<DLCanvas>& canvas,
                                                         const std::shared_ptr<DLSymbol>& symbol,
                                                         const platform::ValueDictionary& parameters,
                                                         bool replaceNestedSymbols,
-                                                        const std::shared_ptr<DLDocument>& sourceDocument);
+                                                        const std::shared_ptr<DLDocument>& sourceDocument,
+                                                        SymbolClipping clipping = SymbolClipping::WhereContentSticksOut);
     DLCanvasClone(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLSymbol>& symbol,
                   const platform::ValueDictionary& parameters, bool replaceNestedSymbols,
-                  const std::shared_ptr<DLDocument>& sourceDocument);
+                  const std::shared_ptr<DLDocument>& sourceDocument,
+                  SymbolClipping clipping = SymbolClipping::WhereContentSticksOut);
     ~DLCanvasClone();
     DLCanvasClone(const DLCanvasClone&) = delete;
     DLCanvasClone& operator=(const DLCanvasClone&) = delete;
@@ -82,4 +93,5 @@ private:
     std::shared_ptr<DLNonAutosavingDocument> m_document;
     std::shared_ptr<DLCanvas> m_canvas;
     std::shared_ptr<DLLibrary> m_library;
+    SymbolClipping m_clipping = SymbolClipping::WhereContentSticksOut;
 };

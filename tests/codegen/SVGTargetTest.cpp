@@ -6,6 +6,7 @@
 #include "codegen/SVGTestSupport.h"
 #include "codegen/targets/DLCodeSVGWriters.h"
 #include "foundation/StringAdditions.h"
+#include "model/graphics/DLSymbol.h"
 
 #include <gtest/gtest.h>
 
@@ -550,6 +551,60 @@ TEST_F(SVGTarget, OriginAtTheLowerLeftCorner)
               QStringLiteral("<rect id=\"canvas-box\" stroke=\"none\" fill=\"rgb(0, 0, 0)\" x=\"0\" y=\"70\" "
                              "width=\"10\" height=\"10\" />"))
         << qPrintable(svg());
+}
+
+TEST_F(SVGTarget, SymbolContentIsClippedToItsProvidersArea)
+{
+    // A provider whose square fills it exactly: the shape's rectangle stays
+    // inside, but half of its border lies beyond the edge, which the symbol
+    // does not draw.
+    auto provider = DLCanvas::canvasWithDesk(canvas->desk());
+    canvas->desk()->addCanvas(provider);
+    provider->setName(QStringLiteral("Tile"));
+    provider->setSize({20, 10});
+    provider->setIsFlipped(false);
+    provider->setOrigin({0, 0});
+    provider->setIsAvailableAsSymbol(true);
+    step();
+    auto square = DLGraphic::graphicWithCanvas<DLRectangle>(provider);
+    provider->rootGroup()->addGraphic(square);
+    square->setAnchorX(0);
+    square->setAnchorY(0);
+    square->setX(0);
+    square->setY(0);
+    square->setWidth(20);
+    square->setHeight(10);
+    square->setIdentifier(QStringLiteral("square"));
+    square->setFill(color(QStringLiteral("red"), 1, 0, 0));
+    square->setStrokeColor(color(QStringLiteral("ink"), 0, 0, 0));
+    square->setStrokeWidth(4);
+    step();
+    auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+    canvas->rootGroup()->addGraphic(symbol);
+    symbol->setAnchorX(10);
+    symbol->setAnchorY(-20);
+    symbol->setX(0);
+    symbol->setY(-10);
+    symbol->setWidth(20);
+    symbol->setHeight(10);
+    symbol->setSymbolProviderID(provider->symbolProviderID());
+    step();
+    // The unpacked content keeps the symbol's area as its group's clip (the
+    // pasted copy names its graphics afresh).
+    const QString text = svg();
+    const qsizetype drawing = text.indexOf(QStringLiteral("    <g "));
+    ASSERT_GE(drawing, 0) << qPrintable(text);
+    EXPECT_EQ(text.mid(drawing),
+              QStringLiteral("    <g id=\"canvas-group\" clip-path=\"url(#canvas-rectangle2)\">\n"
+                             "        <clipPath id=\"canvas-rectangle2\">\n"
+                             "            <rect x=\"0\" y=\"-10\" width=\"20\" height=\"10\"  "
+                             "transform=\"translate(10, 30)\" />\n"
+                             "        </clipPath>\n"
+                             "        <rect id=\"canvas-rectangle\" stroke=\"rgb(0, 0, 0)\" stroke-width=\"4\" "
+                             "stroke-miterlimit=\"10\" fill=\"rgb(255, 0, 0)\" x=\"0\" y=\"-10\" width=\"20\" "
+                             "height=\"10\"  transform=\"translate(10, 30)\" />\n"
+                             "    </g>\n"
+                             "</svg>\n"));
 }
 
 } // namespace

@@ -347,7 +347,7 @@ TEST_F(SVGCheck, SymbolsAreDrawnFromTheirContent)
 {
     requireTools();
     canvas->setWidth(120);
-    canvas->setHeight(80);
+    canvas->setHeight(110);
     useOrigin(true);
     auto provider = DLCanvas::canvasWithDesk(canvas->desk());
     canvas->desk()->addCanvas(provider);
@@ -374,6 +374,34 @@ TEST_F(SVGCheck, SymbolsAreDrawnFromTheirContent)
     symbol->setHeight(frame.size.height);
     symbol->setY(-frame.size.height);
     symbol->setSymbolProviderID(provider->symbolProviderID());
+    step();
+    // A square filling its provider with a wide border: the shape stays
+    // inside the provider, its border does not, and the symbol cuts it at
+    // the edge.
+    auto tile = DLCanvas::canvasWithDesk(canvas->desk());
+    canvas->desk()->addCanvas(tile);
+    tile->setName(QStringLiteral("Tile"));
+    tile->setSize({30, 20});
+    tile->setIsFlipped(false);
+    tile->setOrigin({0, 0});
+    tile->setIsAvailableAsSymbol(true);
+    step();
+    auto bordered = DLGraphic::graphicWithCanvas<DLRectangle>(tile);
+    tile->rootGroup()->addGraphic(bordered);
+    place(*bordered, platform::Rect(0, 0, 30, 20));
+    bordered->setFill(color(QStringLiteral("blue"), 0.1, 0.2, 0.8));
+    bordered->setStrokeColor(color(QStringLiteral("ink"), 0, 0, 0));
+    bordered->setStrokeWidth(6);
+    auto tiled = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+    canvas->rootGroup()->addGraphic(tiled);
+    const platform::Rect tileFrame = at(30, 80, 60, 20);
+    tiled->setAnchorX(tileFrame.origin.x);
+    tiled->setAnchorY(tileFrame.origin.y + tileFrame.size.height);
+    tiled->setX(0);
+    tiled->setWidth(tileFrame.size.width);
+    tiled->setHeight(tileFrame.size.height);
+    tiled->setY(-tileFrame.size.height);
+    tiled->setSymbolProviderID(tile->symbolProviderID());
     step();
     check("symbol");
     // The document is made of the clone, under the host canvas's identifier.

@@ -108,6 +108,15 @@ void DLCodeHTMLCSS::writeDeclaration(QString& text, QLatin1StringView property, 
     text += QLatin1StringView(";\n");
 }
 
+void DLCodeHTMLCSS::writePixelsDeclaration(QString& text, QLatin1StringView property, double value) const
+{
+    text += m_indentString;
+    text += property;
+    text += QLatin1StringView(": ");
+    appendNumber(text, value);
+    text += QLatin1StringView("px;\n");
+}
+
 // ---------------------------------------------------------------- the page
 
 QString DLCodeHTMLCSS::htmlCode()
@@ -115,8 +124,17 @@ QString DLCodeHTMLCSS::htmlCode()
     QString text;
     text.reserve(qsizetype(m_graphics.size()) * 64 + 512);
     writeLine(text, htmlHeader());
-    if (m_canvas && m_canvas->rootGroup())
-        writeLine(text, codeForGraphic(m_canvas->rootGroup(), nullptr));
+    if (m_canvas && m_canvas->rootGroup()) {
+        // Written in place as one line of its own (when not empty).
+        const qsizetype start = text.size();
+        text += m_indentString;
+        const qsizetype content = text.size();
+        codeForGraphic(text, m_canvas->rootGroup(), nullptr);
+        if (text.size() == content)
+            text.truncate(start);
+        else
+            text += QLatin1Char('\n');
+    }
     writeLine(text, htmlFooter());
     return text;
 }
@@ -153,21 +171,21 @@ QString DLCodeHTMLCSS::htmlHeader()
     return text;
 }
 
-QString DLCodeHTMLCSS::codeForGraphic(const GraphicPtr& graphic, const GraphicList* siblings)
+void DLCodeHTMLCSS::codeForGraphic(QString& text, const GraphicPtr& graphic, const GraphicList* siblings)
 {
     if (!graphic)
-        return {};
+        return;
     const bool isRoot = m_canvas && graphic == std::static_pointer_cast<DLGraphic>(m_canvas->rootGroup());
     if (!isRoot && !m_selection.contains(graphic))
-        return {};
+        return;
     DLCodeHTMLCSS_Graphic* writer = codeGenClassOfObject(*graphic);
-    QString text;
-    text.reserve(128);
     if (writer) {
         writeLine(text, writer->openTagForGraphic(*graphic, *this));
         writeLine(text, writer->contentTextForGraphic(*graphic, *this));
     }
-    if (graphic->isMemberOf(DLGroup::staticClassInfo().name())) {
+    // Exact classes, compared by their class records (no name comparison).
+    const platform::ClassInfo* graphicClass = &graphic->classInfo();
+    if (graphicClass == &DLGroup::staticClassInfo()) {
         const auto& group = static_cast<const DLGroup&>(*graphic);
         const GraphicList children = group.shapesAndGroupsAndFrames();
         indent();
@@ -182,20 +200,19 @@ QString DLCodeHTMLCSS::codeForGraphic(const GraphicPtr& graphic, const GraphicLi
             if (child == group.clip()
                 && (child->isKindOf(DLRoundedRectangle::staticClassInfo()) || child->isKindOf(DLOval::staticClassInfo())))
                 continue;
-            text += codeForGraphic(child, &children);
+            codeForGraphic(text, child, &children);
         }
         dedent();
     }
-    if (graphic->isMemberOf(DLFrame::staticClassInfo().name()) && siblings) {
+    if (graphicClass == &DLFrame::staticClassInfo() && siblings) {
         indent();
         for (const auto& sibling : *siblings)
             if (sibling && sibling != graphic && frameOfGraphic(*sibling) == graphic)
-                text += codeForGraphic(sibling, siblings);
+                codeForGraphic(text, sibling, siblings);
         dedent();
     }
     if (writer)
         writeLine(text, writer->closeTagForGraphic(*graphic, *this));
-    return text;
 }
 
 // ---------------------------------------------------------------- the sheet
@@ -213,17 +230,22 @@ QString DLCodeHTMLCSS::cssCode()
     writeLine(text, QStringLiteral("}"));
     text += QLatin1Char('\n');
 
-    const QString groupClass = DLGroup::staticClassInfo().name();
+    const platform::ClassInfo* groupClass = &DLGroup::staticClassInfo();
     for (const auto& graphic : m_graphics) {
-        if (!graphic || !(m_selection.contains(graphic) || graphic->isMemberOf(groupClass)))
+        if (!graphic || !(&graphic->classInfo() == groupClass || m_selection.contains(graphic)))
             continue;
-        writeLine(text, QStringLiteral("#") + graphic->identifier());
-        writeLine(text, QStringLiteral("{"));
+        text += m_indentString;
+        text += QLatin1Char('#');
+        text += graphic->identifier();
+        text += QLatin1Char('\n');
+        text += m_indentString;
+        text += QLatin1StringView("{\n");
         indent();
         if (DLCodeHTMLCSS_Graphic* writer = codeGenClassOfObject(*graphic))
-            text += writer->cssForGraphic(*graphic, *this);
+            writer->cssForGraphic(text, *graphic, *this);
         dedent();
-        writeLine(text, QStringLiteral("}"));
+        text += m_indentString;
+        text += QLatin1StringView("}\n");
     }
 
     if (m_requiresHighResCss) {
@@ -268,6 +290,13 @@ void DLCodeHTMLCSS::addToResourcesImage(const std::shared_ptr<DLImage>& image)
 
 QString DLCodeHTMLCSS::expressionOfNSColor(const platform::Color& color, bool forceNonAlpha)
 {
+    QString text;
+    appendExpressionOfNSColor(text, color, forceNonAlpha);
+    return text;
+}
+
+void DLCodeHTMLCSS::appendExpressionOfNSColor(QString& text, const platform::Color& color, bool forceNonAlpha)
+{
     const platform::RGBA rgba = color.srgbComponents();
     const long r = htmlColorByte(rgba.red);
     const long g = htmlColorByte(rgba.green);
@@ -290,16 +319,23 @@ QString DLCodeHTMLCSS::expressionOfNSColor(const platform::Color& color, bool fo
     p = std::to_chars(p, buffer + sizeof buffer, b).ptr;
     if (opaque) {
         put(")");
-        return QString::fromLatin1(buffer, qsizetype(p - buffer));
+        text += QLatin1StringView(buffer, qsizetype(p - buffer));
+        return;
     }
     put(", ");
-    return QString::fromLatin1(buffer, qsizetype(p - buffer)) + expressionOfNumber(std::clamp(alpha, 0.0, 1.0)) +
-           QLatin1Char(')');
+    text += QLatin1StringView(buffer, qsizetype(p - buffer));
+    appendNumber(text, std::clamp(alpha, 0.0, 1.0));
+    text += QLatin1Char(')');
 }
 
 QString DLCodeHTMLCSS::expressionOfColor(const DLLibraryItem* color, bool forceNonAlpha)
 {
     return expressionOfNSColor(platformColorOfItem(color), forceNonAlpha);
+}
+
+void DLCodeHTMLCSS::appendExpressionOfColor(QString& text, const DLLibraryItem* color, bool forceNonAlpha)
+{
+    appendExpressionOfNSColor(text, platformColorOfItem(color), forceNonAlpha);
 }
 
 QString DLCodeHTMLCSS::hexExpressionOfNSColor(const platform::Color& color)
@@ -316,8 +352,17 @@ QString DLCodeHTMLCSS::hexExpressionOfColor(const DLLibraryItem* color)
 
 QString DLCodeHTMLCSS::expressionOfNumber(double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) < 0.001)
-        return QStringLiteral("0");
+    QString text;
+    appendNumber(text, value);
+    return text;
+}
+
+void DLCodeHTMLCSS::appendNumber(QString& text, double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) < 0.001) {
+        text += QLatin1Char('0');
+        return;
+    }
     // Most numbers of a page have few digits: written from the integer
     // count of thousandths, as "%g" would write them, without the cost of
     // formatted printing. "%g" keeps six significant digits and writes
@@ -351,19 +396,20 @@ QString DLCodeHTMLCSS::expressionOfNumber(double value)
             } while (w > 0);
             if (thousandths < 0)
                 *--p = '-';
-            return QString::fromLatin1(p, qsizetype(end - p));
+            text += QLatin1StringView(p, qsizetype(end - p));
+            return;
         }
     }
     const double rounded = thousandths / 1000.0;
-    QString text = QString::asprintf("%g", rounded);
+    QString general = QString::asprintf("%g", rounded);
     // "%g" leaves no trailing zeros of its own; an exponent keeps its digits.
-    if (text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
+    if (general.contains(QLatin1Char('.')) && !general.contains(QLatin1Char('e'))) {
+        while (general.endsWith(QLatin1Char('0')))
+            general.chop(1);
+        if (general.endsWith(QLatin1Char('.')))
+            general.chop(1);
     }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    text += general == QLatin1String("-0") ? QStringLiteral("0") : general;
 }
 
 void installHTMLCSSTargetFactory(DLCodeTargetFactories& factories)

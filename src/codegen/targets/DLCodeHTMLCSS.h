@@ -62,9 +62,9 @@ public:
     QString htmlHeader();
     QString htmlFooter() const { return QStringLiteral("</html>"); }
     QString cssCode();
-    // The element of the graphic and those of its subtree; `siblings` are the
-    // graphic's siblings (none for the root group).
-    QString codeForGraphic(const GraphicPtr& graphic, const GraphicList* siblings);
+    // Appends the element of the graphic and those of its subtree; `siblings`
+    // are the graphic's siblings (none for the root group).
+    void codeForGraphic(QString& text, const GraphicPtr& graphic, const GraphicList* siblings);
 
     // ---- requests raised by the writers
     void addToResourcesImage(const std::shared_ptr<DLImage>& image) override;
@@ -77,14 +77,18 @@ public:
     // "rgb(r, g, b)" when forced or when the alpha is within 0.001 of 1, else
     // "rgba(r, g, b, a)"; sRGB components × 255, rounded and kept in 0…255.
     static QString expressionOfNSColor(const platform::Color& color, bool forceNonAlpha = false);
+    static void appendExpressionOfNSColor(QString& text, const platform::Color& color, bool forceNonAlpha = false);
     // The same for a library colour (a colour that is not one reads as black).
     static QString expressionOfColor(const DLLibraryItem* color, bool forceNonAlpha = false);
+    static void appendExpressionOfColor(QString& text, const DLLibraryItem* color, bool forceNonAlpha = false);
     // "#rrggbb" of the same components; the alpha is not written.
     static QString hexExpressionOfNSColor(const platform::Color& color);
     static QString hexExpressionOfColor(const DLLibraryItem* color);
     // "0" within 0.001 of 0, else the value to the nearest thousandth with
     // "%g" and no trailing zeros; a value that is not finite is "0".
     static QString expressionOfNumber(double value);
+    // The same number appended to the text.
+    static void appendNumber(QString& text, double value);
 
     // "Write a line": the indentation, the text and a line feed, only for a
     // text that is not empty.
@@ -92,6 +96,8 @@ public:
     // The line "<property>: <value>;" written in place, without a line
     // built first (a page of thousands of shapes writes tens of thousands).
     void writeDeclaration(QString& text, QLatin1StringView property, const QString& value) const;
+    // The line "<property>: <number>px;", the number as expressionOfNumber.
+    void writePixelsDeclaration(QString& text, QLatin1StringView property, double value) const;
 
 private:
     bool m_requiresGradientMultistopDeclaration = false;
@@ -113,8 +119,9 @@ public:
     virtual QString contentTextForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const;
     // " class=\"...\"" or empty.
     virtual QString classAttributeForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const;
-    // The declaration lines of the graphic's rule, each indented and ended.
-    virtual QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const;
+    // Appends the declaration lines of the graphic's rule, each indented and
+    // ended, to the sheet (written in place: a page has thousands of rules).
+    virtual void cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const;
     // Declaration lines for screens of pixel ratio 2, or empty.
     virtual QString highResCssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const;
     // How far the border reaches out of the shape rect on each side.
@@ -128,12 +135,12 @@ public:
     QString openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
     QString closeTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
     // The box: position, transform and size.
-    QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
+    void cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
     // The transform-origin and transform lines of a graphic that needs a
     // transformation; nothing otherwise.
-    QString transformationPropertyFor(DLGraphic& graphic, DLCodeHTMLCSS& code) const;
+    void transformationPropertyFor(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const;
     // The box declarations of the rectangular writer, whatever the kind.
-    QString boxCssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const;
+    void boxCssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const;
 };
 
 class DLCodeHTMLCSS_PathGraphic : public DLCodeHTMLCSS_RectangularGraphic {
@@ -144,7 +151,7 @@ public:
     double strokeCompensationForGraphic(const DLGraphic& graphic) const override;
     QString contentTextForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
     // The box, then fill, border, box shadows and text.
-    QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
+    void cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
     QString highResCssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 
     // The background declarations of a gradient fill.
@@ -164,7 +171,7 @@ public:
                                                   DLCodeHTMLCSS& code) const;
 
 private:
-    QString fillCss(DLPathGraphic& graphic, DLCodeHTMLCSS& code) const;
+    void fillCss(QString& text, DLPathGraphic& graphic, DLCodeHTMLCSS& code) const;
     QString boxShadowCss(DLPathGraphic& graphic, DLCodeHTMLCSS& code) const;
     QString textCss(DLPathGraphic& graphic, DLCodeHTMLCSS& code) const;
     QString imageCss(DLPathGraphic& graphic, DLCodeHTMLCSS& code) const;
@@ -176,7 +183,7 @@ class DLCodeHTMLCSS_Oval : public DLCodeHTMLCSS_PathGraphic {
 
 public:
     // The rectangular element's tags.
-    QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
+    void cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 
 class DLCodeHTMLCSS_RoundedRectangle : public DLCodeHTMLCSS_PathGraphic {
@@ -184,7 +191,7 @@ class DLCodeHTMLCSS_RoundedRectangle : public DLCodeHTMLCSS_PathGraphic {
 
 public:
     // The rectangular element's tags.
-    QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
+    void cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 
 class DLCodeHTMLCSS_Rectangle : public DLCodeHTMLCSS_RoundedRectangle {
@@ -198,7 +205,7 @@ class DLCodeHTMLCSS_Bezier : public DLCodeHTMLCSS_PathGraphic {
 public:
     // A plain box (no class attribute) and the warning.
     QString openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
-    QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
+    void cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 
 class DLCodeHTMLCSS_Polygon : public DLCodeHTMLCSS_PathGraphic {
@@ -207,7 +214,7 @@ class DLCodeHTMLCSS_Polygon : public DLCodeHTMLCSS_PathGraphic {
 public:
     // A plain box (no class attribute) and the warning.
     QString openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
-    QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
+    void cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 
 class DLCodeHTMLCSS_Star : public DLCodeHTMLCSS_Polygon {
@@ -230,7 +237,7 @@ public:
     QString openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
     QString closeTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
     // A box of its own only for a clip CSS can follow; always its transform.
-    QString cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
+    void cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 
 // A symbol is an empty box: its drawing is not written.

@@ -188,13 +188,13 @@ QString DLCodeHTMLCSS_PathGraphic::contentTextForGraphic(DLGraphic& graphic, DLC
     return foundation::sanitizedLiteralStringForHTML(shape->text());
 }
 
-QString DLCodeHTMLCSS_PathGraphic::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_PathGraphic::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    QString text = boxCssForGraphic(graphic, code);
+    boxCssForGraphic(text, graphic, code);
     auto* shape = dynamic_cast<DLPathGraphic*>(&graphic);
     if (!shape)
-        return text;
-    text += fillCss(*shape, code);
+        return;
+    fillCss(text, *shape, code);
 
     const double c = strokeCompensationForGraphic(graphic);
     if (isPresentItem(shape->strokeColor())) {
@@ -203,9 +203,12 @@ QString DLCodeHTMLCSS_PathGraphic::cssForGraphic(DLGraphic& graphic, DLCodeHTMLC
         // border fills exactly the room between the outer and inner edges.
         const double left = shape->rectInOutermostUntransformedGraphic_ShapeSpace().origin.x;
         const double border = snapHtmlEdge(left + c) - snapHtmlEdge(left - c);
-        code.writeDeclaration(text, QLatin1StringView("border"),
-                              pixels(border) + QLatin1StringView(" solid ")
-                                  + DLCodeHTMLCSS::expressionOfColor(shape->strokeColor().get()));
+        text += code.indentString();
+        text += QLatin1StringView("border: ");
+        DLCodeHTMLCSS::appendNumber(text, border);
+        text += QLatin1StringView("px solid ");
+        DLCodeHTMLCSS::appendExpressionOfColor(text, shape->strokeColor().get());
+        text += QLatin1StringView(";\n");
     } else {
         code.writeLine(text, QStringLiteral("border: none;"));
     }
@@ -214,29 +217,28 @@ QString DLCodeHTMLCSS_PathGraphic::cssForGraphic(DLGraphic& graphic, DLCodeHTMLC
     text += boxShadowCss(*shape, code);
     if (shape->hasTextContent())
         text += textCss(*shape, code);
-    return text;
 }
 
-QString DLCodeHTMLCSS_PathGraphic::fillCss(DLPathGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_PathGraphic::fillCss(QString& text, DLPathGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    const auto fill = graphic.fill();
+    const auto& fill = graphic.fill();
     if (!fill)
-        return {};
-    QString text;
-    text.reserve(96);
+        return;
     if (fill->isMemberOf(DLNullItem::staticClassInfo().name())) {
         code.writeLine(text, QStringLiteral("background: none;"));
     } else if (fill->isMemberOf(DLColor::staticClassInfo().name())) {
         if (alphaOf(fill.get()) != 1)
             code.writeLine(text, QStringLiteral("background: %1; /* fallback */")
                                      .arg(DLCodeHTMLCSS::expressionOfColor(fill.get(), true)));
-        code.writeDeclaration(text, QLatin1StringView("background"), DLCodeHTMLCSS::expressionOfColor(fill.get()));
+        text += code.indentString();
+        text += QLatin1StringView("background: ");
+        DLCodeHTMLCSS::appendExpressionOfColor(text, fill.get());
+        text += QLatin1StringView(";\n");
     } else if (fill->isMemberOf(DLGradient::staticClassInfo().name())) {
         text += generateGradientCodeForPathGraphic(graphic, code);
     } else if (fill->isMemberOf(DLImage::staticClassInfo().name())) {
         text += imageCss(graphic, code);
     }
-    return text;
 }
 
 QString DLCodeHTMLCSS_PathGraphic::imageCss(DLPathGraphic& graphic, DLCodeHTMLCSS& code) const

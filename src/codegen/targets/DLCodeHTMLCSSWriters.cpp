@@ -62,7 +62,16 @@ bool nearlyZero(double value)
 
 QString px(double value)
 {
-    return DLCodeHTMLCSS::expressionOfNumber(value) + QStringLiteral("px");
+    QString text;
+    DLCodeHTMLCSS::appendNumber(text, value);
+    text += QLatin1StringView("px");
+    return text;
+}
+
+void appendPx(QString& text, double value)
+{
+    DLCodeHTMLCSS::appendNumber(text, value);
+    text += QLatin1StringView("px");
 }
 
 DLCodeWarning::Objects objectsOf(DLGraphic& graphic)
@@ -167,9 +176,8 @@ QString DLCodeHTMLCSS_Graphic::classAttributeForGraphic(DLGraphic&, DLCodeHTMLCS
     return {};
 }
 
-QString DLCodeHTMLCSS_Graphic::cssForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
+void DLCodeHTMLCSS_Graphic::cssForGraphic(QString&, DLGraphic&, DLCodeHTMLCSS&) const
 {
-    return {};
 }
 
 QString DLCodeHTMLCSS_Graphic::highResCssForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
@@ -186,7 +194,17 @@ double DLCodeHTMLCSS_Graphic::strokeCompensationForGraphic(const DLGraphic&) con
 
 QString DLCodeHTMLCSS_RectangularGraphic::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    return QStringLiteral("<div id=\"%1\"%2>").arg(graphic.identifier(), classAttributeForGraphic(graphic, code));
+    // Joined in place: one tag a graphic.
+    const QString& identifier = graphic.identifier();
+    const QString classAttribute = classAttributeForGraphic(graphic, code);
+    QString tag;
+    tag.reserve(identifier.size() + classAttribute.size() + 11);
+    tag += QLatin1StringView("<div id=\"");
+    tag += identifier;
+    tag += QLatin1Char('"');
+    tag += classAttribute;
+    tag += QLatin1Char('>');
+    return tag;
 }
 
 QString DLCodeHTMLCSS_RectangularGraphic::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) const
@@ -194,21 +212,20 @@ QString DLCodeHTMLCSS_RectangularGraphic::closeTagForGraphic(DLGraphic&, DLCodeH
     return QStringLiteral("</div>");
 }
 
-QString DLCodeHTMLCSS_RectangularGraphic::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_RectangularGraphic::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    return boxCssForGraphic(graphic, code);
+    boxCssForGraphic(text, graphic, code);
 }
 
-QString DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
     auto* rectangular = dynamic_cast<DLRectangularGraphic*>(&graphic);
     if (!rectangular)
-        return {};
-    // Room for the transform, the box and what a shape's writer adds to it.
-    QString text;
-    text.reserve(768);
+        return;
     code.writeLine(text, QStringLiteral("position: absolute;"));
-    text += transformationPropertyFor(graphic, code);
+    const bool transformed = rectangular->needsTransformation();
+    if (transformed)
+        transformationPropertyFor(text, graphic, code);
 
     // Called on the writer of the graphic's own kind, which knows its border.
     const double c = strokeCompensationForGraphic(graphic);
@@ -219,13 +236,13 @@ QString DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(DLGraphic& graphic, D
 
     const std::shared_ptr<DLGraphic> frame = code.frameOfGraphic(graphic);
     if (!frame) {
-        if (!rectangular->needsTransformation()) {
-            code.writeDeclaration(text, QLatin1StringView("left"), px(e.outerLeft));
-            code.writeDeclaration(text, QLatin1StringView("top"), px(e.outerTop));
+        if (!transformed) {
+            code.writePixelsDeclaration(text, QLatin1StringView("left"), e.outerLeft);
+            code.writePixelsDeclaration(text, QLatin1StringView("top"), e.outerTop);
         }
-        code.writeDeclaration(text, QLatin1StringView("width"), px(std::max(0.0, e.innerRight - e.innerLeft - 2 * iH)));
-        code.writeDeclaration(text, QLatin1StringView("height"), px(std::max(0.0, e.innerBottom - e.innerTop - 2 * iV)));
-        return text;
+        code.writePixelsDeclaration(text, QLatin1StringView("width"), std::max(0.0, e.innerRight - e.innerLeft - 2 * iH));
+        code.writePixelsDeclaration(text, QLatin1StringView("height"), std::max(0.0, e.innerBottom - e.innerTop - 2 * iV));
+        return;
     }
 
     const platform::Rect g = graphic.originAwareRectForFrameInGroupSpace();
@@ -304,46 +321,50 @@ QString DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(DLGraphic& graphic, D
         line("top", percent(g.origin.y - fy - c, fh));
         line("height", percent(H, fh));
     }
-    return text;
 }
 
-QString DLCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(DLGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(QString& text, DLGraphic& graphic,
+                                                                 DLCodeHTMLCSS& code) const
 {
     auto* rectangular = dynamic_cast<DLRectangularGraphic*>(&graphic);
     if (!rectangular || !rectangular->needsTransformation())
-        return {};
-    QString text;
-    text.reserve(384);
+        return;
     code.writeLine(text, QStringLiteral("-webkit-transform-origin: 0 0;"));
     code.writeLine(text, QStringLiteral("    -ms-transform-origin: 0 0;"));
     code.writeLine(text, QStringLiteral("        transform-origin: 0 0;"));
 
-    // The functions joined by spaces, built in one string.
+    // The functions joined by spaces, built once in a small buffer and
+    // written three times.
     QString list;
     list.reserve(96);
-    auto function = [&list](QLatin1StringView name, const QString& first, const QString* second = nullptr) {
+    // Starts the function `name` and appends its first number; the caller
+    // appends the rest and the closing parenthesis.
+    auto function = [&list](QLatin1StringView name) {
         if (!list.isEmpty())
             list += QLatin1Char(' ');
         list += name;
         list += QLatin1Char('(');
-        list += first;
-        if (second) {
-            list += QLatin1StringView(", ");
-            list += *second;
-        }
-        list += QLatin1Char(')');
     };
     const platform::Point anchor = rectangular->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
     const bool hasAnchor = !nearlyZero(anchor.x) || !nearlyZero(anchor.y);
     if (hasAnchor) {
-        const QString y = px(anchor.y);
-        function(QLatin1StringView("translate"), px(anchor.x), &y);
+        function(QLatin1StringView("translate"));
+        appendPx(list, anchor.x);
+        list += QLatin1StringView(", ");
+        appendPx(list, anchor.y);
+        list += QLatin1Char(')');
     }
-    if (!nearlyZero(rectangular->rotation()))
-        function(QLatin1StringView("rotate"), DLCodeHTMLCSS::expressionOfNumber(-rectangular->rotation()) + QLatin1StringView("deg"));
+    if (!nearlyZero(rectangular->rotation())) {
+        function(QLatin1StringView("rotate"));
+        DLCodeHTMLCSS::appendNumber(list, -rectangular->rotation());
+        list += QLatin1StringView("deg)");
+    }
     if (!nearlyZero(rectangular->scaleX() - 1) || !nearlyZero(rectangular->scaleY() - 1)) {
-        const QString y = DLCodeHTMLCSS::expressionOfNumber(rectangular->scaleY());
-        function(QLatin1StringView("scale"), DLCodeHTMLCSS::expressionOfNumber(rectangular->scaleX()), &y);
+        function(QLatin1StringView("scale"));
+        DLCodeHTMLCSS::appendNumber(list, rectangular->scaleX());
+        list += QLatin1StringView(", ");
+        DLCodeHTMLCSS::appendNumber(list, rectangular->scaleY());
+        list += QLatin1Char(')');
     }
     // A shape's element has no left or top of its own here: the last step
     // puts its top-left corner where the shape rect has it. (Needed as well
@@ -353,14 +374,16 @@ QString DLCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(DLGraphic& g
         const double tx = shapeRect.origin.x;
         const double ty = -(shapeRect.size.height + shapeRect.origin.y);
         if (hasAnchor || !nearlyZero(tx) || !nearlyZero(ty)) {
-            const QString y = px(ty);
-            function(QLatin1StringView("translate"), px(tx), &y);
+            function(QLatin1StringView("translate"));
+            appendPx(list, tx);
+            list += QLatin1StringView(", ");
+            appendPx(list, ty);
+            list += QLatin1Char(')');
         }
     }
     code.writeDeclaration(text, QLatin1StringView("-webkit-transform"), list);
     code.writeDeclaration(text, QLatin1StringView("    -ms-transform"), list);
     code.writeDeclaration(text, QLatin1StringView("        transform"), list);
-    return text;
 }
 
 // ---------------------------------------------------------------- group and frame
@@ -381,18 +404,17 @@ QString DLCodeHTMLCSS_Group::closeTagForGraphic(DLGraphic& graphic, DLCodeHTMLCS
     return QStringLiteral("</div>");
 }
 
-QString DLCodeHTMLCSS_Group::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_Group::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
     auto* group = dynamic_cast<DLGroup*>(&graphic);
     if (!group)
-        return {};
-    QString text;
+        return;
     bool transformWritten = false;
     if (const auto& clip = group->clip()) {
         if (clip->isKindOf(DLRoundedRectangle::staticClassInfo()) || clip->isKindOf(DLOval::staticClassInfo())
             || clip->isKindOf(DLFrame::staticClassInfo())) {
             // The box carries the transform lines already.
-            text += boxCssForGraphic(graphic, code);
+            boxCssForGraphic(text, graphic, code);
             code.writeLine(text, QStringLiteral("overflow: hidden;"));
             transformWritten = true;
         } else {
@@ -402,8 +424,7 @@ QString DLCodeHTMLCSS_Group::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& co
     if (group->shadow() && !group->shadow()->isNull())
         warn(code, graphic, QStringLiteral("Shadow of group is not supported."));
     if (!transformWritten)
-        text += transformationPropertyFor(graphic, code);
-    return text;
+        transformationPropertyFor(text, graphic, code);
 }
 
 QString DLCodeHTMLCSS_Frame::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
@@ -418,27 +439,26 @@ QString DLCodeHTMLCSS_Frame::closeTagForGraphic(DLGraphic&, DLCodeHTMLCSS&) cons
 
 // ---------------------------------------------------------------- shapes with corners
 
-QString DLCodeHTMLCSS_Oval::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_Oval::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    QString text = DLCodeHTMLCSS_PathGraphic::cssForGraphic(graphic, code);
+    DLCodeHTMLCSS_PathGraphic::cssForGraphic(text, graphic, code);
     code.writeLine(text, QStringLiteral("-webkit-border-radius: 50%;"));
     code.writeLine(text, QStringLiteral("   -moz-border-radius: 50%;"));
     code.writeLine(text, QStringLiteral("        border-radius: 50%;"));
     if (const auto* oval = dynamic_cast<const DLOval*>(&graphic); oval && !oval->isFullOval())
         warn(code, graphic, QStringLiteral("Arc is not supported."));
-    return text;
 }
 
-QString DLCodeHTMLCSS_RoundedRectangle::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_RoundedRectangle::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    QString text = DLCodeHTMLCSS_PathGraphic::cssForGraphic(graphic, code);
+    DLCodeHTMLCSS_PathGraphic::cssForGraphic(text, graphic, code);
     const auto* shape = dynamic_cast<const DLRoundedRectangle*>(&graphic);
     if (!shape || !(shape->cornerRadius() > 0))
-        return text;
+        return;
     const bool corners[4] = {shape->isTopLeftCornerRounded(), shape->isTopRightCornerRounded(),
                              shape->isBottomRightCornerRounded(), shape->isBottomLeftCornerRounded()};
     if (std::none_of(std::begin(corners), std::end(corners), [](bool rounded) { return rounded; }))
-        return text;
+        return;
     const double r = std::min({shape->cornerRadius(), shape->width() / 2, shape->height() / 2});
     const QString value = px(r + strokeCompensationForGraphic(graphic));
     QString radius;
@@ -449,7 +469,6 @@ QString DLCodeHTMLCSS_RoundedRectangle::cssForGraphic(DLGraphic& graphic, DLCode
     code.writeLine(text, QStringLiteral("-webkit-border-radius: ") + radius);
     code.writeLine(text, QStringLiteral("   -moz-border-radius: ") + radius);
     code.writeLine(text, QStringLiteral("        border-radius: ") + radius);
-    return text;
 }
 
 // ---------------------------------------------------------------- shapes CSS cannot draw
@@ -470,9 +489,9 @@ QString DLCodeHTMLCSS_Bezier::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCS
     return openTagOfEmptyBox(graphic, code, QStringLiteral("Bezier paths are not supported in HTML + CSS target."));
 }
 
-QString DLCodeHTMLCSS_Bezier::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_Bezier::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    return boxCssForGraphic(graphic, code);
+    boxCssForGraphic(text, graphic, code);
 }
 
 QString DLCodeHTMLCSS_Polygon::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
@@ -480,7 +499,7 @@ QString DLCodeHTMLCSS_Polygon::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLC
     return openTagOfEmptyBox(graphic, code, QStringLiteral("Polygons and stars are not supported in HTML + CSS target."));
 }
 
-QString DLCodeHTMLCSS_Polygon::cssForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
+void DLCodeHTMLCSS_Polygon::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
-    return boxCssForGraphic(graphic, code);
+    boxCssForGraphic(text, graphic, code);
 }

@@ -109,8 +109,11 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
             return dynamic_cast<const DLSymbol*>(graphic.get()) != nullptr;
         });
         if (hasSymbol) {
+            // Each symbol draws only inside its provider's area: its content
+            // keeps that clip even where no shape's rectangle leaves it.
             m_canvasClone = DLCanvasClone::cloneOfCanvas(canvas, nullptr, platform::ValueDictionary(), true,
-                                                         canvas->document());
+                                                         canvas->document(),
+                                                         DLCanvasClone::SymbolClipping::ToProviderArea);
             if (m_canvasClone && m_canvasClone->canvas()) {
                 working = m_canvasClone->canvas();
                 workingLibrary = m_canvasClone->library();
@@ -260,8 +263,11 @@ void DLCodeSVG::generate()
     m_identificatorSet.clear();
     m_geometryInRootSpace.clear();
     m_transformTexts.clear();
-    // Every drawn graphic registers its identifier.
+    // Every drawn graphic registers its identifier, and its coordinates ask
+    // for its space and its transform: sized once for all of them.
     m_identificatorSet.reserve(qsizetype(m_selection.size()) * 2);
+    m_geometryInRootSpace.reserve(qsizetype(m_selection.size()));
+    m_transformTexts.reserve(qsizetype(m_selection.size()));
     m_gradientsAndImages.clear();
     m_usedShadows.clear();
     m_requiresMediaQuery = false;
@@ -270,7 +276,10 @@ void DLCodeSVG::generate()
         return;
 
     const QString canvasIdentifier = DLCodeSVGStyle::escapedAttribute(m_canvasIdentifier);
+    // Room for a typical element a graphic, so the document is not copied
+    // again and again as it grows.
     QString text;
+    text.reserve(qsizetype(m_selection.size()) * 320 + 1024);
     writeLine(text, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     writeLine(text, QStringLiteral("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
                                    "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"));
