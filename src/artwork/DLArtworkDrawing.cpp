@@ -56,6 +56,16 @@ void DLDrawEmbedded(const Rect& inner, const DLFrameDrawing& frameVariant)
     context->restoreGState();
 }
 
+platform::Color DLArtworkColor::highlighted(const platform::Color& color, double level)
+{
+    return color.highlightWithLevel(level).value_or(color);
+}
+
+platform::Color DLArtworkColor::shadowed(const platform::Color& color, double level)
+{
+    return color.shadowWithLevel(level).value_or(color);
+}
+
 void DLFillWithGradient(const BezierPath& path, const platform::Gradient& gradient, double degrees)
 {
     Context* context = Context::current();

@@ -70,6 +70,14 @@ inline double DLArtworkFraction(double span, double fraction, bool roundDown = f
     return roundDown ? std::floor(span * fraction) : DLArtworkRound(span * fraction);
 }
 
+// `color` blended toward opaque white (highlighted) or black (shadowed) by
+// `level`: red, green, blue and alpha become c·(1−L)+L, or c·(1−L) with alpha
+// a·(1−L)+L. A colour that cannot blend (a pattern) comes back unchanged.
+namespace DLArtworkColor {
+platform::Color highlighted(const platform::Color& color, double level);
+platform::Color shadowed(const platform::Color& color, double level);
+} // namespace DLArtworkColor
+
 // Fills the path with the gradient at `degrees` counter-clockwise from the x
 // axis: 90 puts the first colour at the bottom, 0 at the left.
 void DLFillWithGradient(const platform::BezierPath& path, const platform::Gradient& gradient, double degrees);

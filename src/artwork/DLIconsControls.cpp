@@ -77,15 +77,8 @@ private:
     std::optional<Color> m_color;
 };
 
-Color shadowed(const Color& color, double level)
-{
-    return color.shadowWithLevel(level).value_or(color);
-}
-
-Color highlighted(const Color& color, double level)
-{
-    return color.highlightWithLevel(level).value_or(color);
-}
+using DLArtworkColor::highlighted;
+using DLArtworkColor::shadowed;
 
 } // namespace
 

@@ -23,12 +23,12 @@ DLToolbarFinishes::DLToolbarFinishes(const Color& item, const Color& secondary, 
 
 Color DLToolbarFinishes::highlighted(const Color& color, double level)
 {
-    return color.highlightWithLevel(level).value_or(color);
+    return DLArtworkColor::highlighted(color, level);
 }
 
 Color DLToolbarFinishes::shadowed(const Color& color, double level)
 {
-    return color.shadowWithLevel(level).value_or(color);
+    return DLArtworkColor::shadowed(color, level);
 }
 
 Shadow DLToolbarFinishes::shadowOf(const Color& color, double dx, double dy, double blur)

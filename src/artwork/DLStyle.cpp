@@ -134,18 +134,8 @@ Color deviceWhite(double w, double a = 1)
     return Color::colorWithDeviceWhite(w, a);
 }
 
-// Blends toward opaque white (highlighted) or black (shadowed) by `level`:
-// red, green, blue and alpha become c·(1−L)+L, or c·(1−L) with alpha
-// a·(1−L)+L. The table's colours are never patterns, which cannot blend.
-Color highlighted(const Color& color, double level)
-{
-    return color.highlightWithLevel(level).value_or(color);
-}
-
-Color shadowed(const Color& color, double level)
-{
-    return color.shadowWithLevel(level).value_or(color);
-}
+using DLArtworkColor::highlighted;
+using DLArtworkColor::shadowed;
 
 Color withAlpha(const Color& color, double alpha)
 {

@@ -33,7 +33,7 @@ namespace {
 
 const QString kNameColumn = QStringLiteral("name");
 const QString kInfoColumn = QStringLiteral("info");
-const QString kTouchBarButtonsIdentifier = QStringLiteral("buttons");
+const QString kDeleteTouchBarButtonsIdentifier = QStringLiteral("buttons");
 constexpr double kSheetWidth = 420;
 
 } // namespace
@@ -265,10 +265,10 @@ const std::shared_ptr<platform::ui::TouchBar>& DLLibraryItemDeleteWindowControll
     QObject::connect(remove, &QPushButton::clicked, strip, [this] { deleteClicked(); });
     // Shown only where the strip places it.
     strip->hide();
-    auto buttons = std::make_shared<platform::ui::TouchBarItem>(kTouchBarButtonsIdentifier);
+    auto buttons = std::make_shared<platform::ui::TouchBarItem>(kDeleteTouchBarButtonsIdentifier);
     buttons->setView(strip);
     m_touchBar->addTemplateItem(buttons);
-    m_touchBar->setDefaultItemIdentifiers({platform::ui::TouchBar::fixedSpaceSmallIdentifier, kTouchBarButtonsIdentifier});
+    m_touchBar->setDefaultItemIdentifiers({platform::ui::TouchBar::fixedSpaceSmallIdentifier, kDeleteTouchBarButtonsIdentifier});
     return m_touchBar;
 }
 

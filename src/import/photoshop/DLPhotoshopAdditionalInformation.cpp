@@ -37,7 +37,7 @@ void expectEffect(bool condition, const char* reason)
         throw DLPhotoshopParseFailure{QString::fromLatin1(reason)};
 }
 
-platform::Value effectColor(DLData& data)
+platform::Value readEffectColor(DLData& data)
 {
     return std::make_shared<platform::ColorObject>(data.readColor());
 }
@@ -68,7 +68,7 @@ platform::ValueDictionary readEffectRecord(DLData& data, const QString& kind)
         return std::pair{size, version};
     };
     const auto integer = [&](const char* key) { record.insert(QString::fromLatin1(key), qint64(data.readSignedInt())); };
-    const auto color = [&](const char* key) { record.insert(QString::fromLatin1(key), effectColor(data)); };
+    const auto color = [&](const char* key) { record.insert(QString::fromLatin1(key), readEffectColor(data)); };
     const auto blend = [&](const char* key) { record.insert(QString::fromLatin1(key), effectBlendMode(data)); };
     const auto flag = [&](const char* key) { record.insert(QString::fromLatin1(key), effectFlag(data)); };
 

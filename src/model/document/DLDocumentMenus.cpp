@@ -18,7 +18,7 @@ namespace {
 
 using GraphicSet = DLObjectSet<DLGraphic>;
 
-bool isGroup(const std::shared_ptr<DLGraphic>& graphic)
+bool graphicIsGroup(const std::shared_ptr<DLGraphic>& graphic)
 {
     return std::dynamic_pointer_cast<DLGroup>(graphic) != nullptr;
 }
@@ -207,7 +207,7 @@ bool DLDocument::canUngroupSelection() const
     if (!hasSingleSelectedCanvas())
         return false;
     for (const auto& graphic : singleSelectedCanvas()->selection())
-        if (isGroup(graphic))
+        if (graphicIsGroup(graphic))
             return true;
     return false;
 }

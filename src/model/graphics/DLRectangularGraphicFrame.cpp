@@ -10,6 +10,7 @@
 #include "model/document/DLUndoManager.h"
 #include "model/providers/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
+#include "model/graphics/DLDisplayKeys.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+using DLDisplayKeys::kDisplayAnchorX;
+using DLDisplayKeys::kDisplayAnchorY;
 using platform::AffineTransform;
 using platform::Point;
 using platform::Rect;
@@ -26,8 +29,6 @@ using platform::Value;
 
 namespace {
 
-const QString kDisplayAnchorX = QStringLiteral("displayAnchorX");
-const QString kDisplayAnchorY = QStringLiteral("displayAnchorY");
 const QString kPositionSizeScaleRotationKeys[] = {
     QStringLiteral("displayX"),      QStringLiteral("displayY"),      QStringLiteral("displayWidth"),
     QStringLiteral("displayHeight"), QStringLiteral("displayScaleX"), QStringLiteral("displayScaleY"),

@@ -48,7 +48,7 @@ bool inOval(const Rect& r, Point p)
     return dx * dx + dy * dy <= 1;
 }
 
-Point localPoint(const platform::ui::View& view, const Event& event)
+Point pointInControl(const platform::ui::View& view, const Event& event)
 {
     return view.convertPointFromView(event.locationInWindow, nullptr);
 }
@@ -190,7 +190,7 @@ void DLShadowControl::resetCursorRects()
         addCursorRect(Rect(x0, y0, x1 - x0, y1 - y0), m_cursor);
 }
 
-void DLShadowControl::mouseMoved(Event& event) { updateHover(localPoint(*this, event)); }
+void DLShadowControl::mouseMoved(Event& event) { updateHover(pointInControl(*this, event)); }
 
 void DLShadowControl::flagsChanged(Event& event)
 {
@@ -207,7 +207,7 @@ void DLShadowControl::mouseDown(Event& event)
         setFocus(Qt::MouseFocusReason);
     if (!m_shadow)
         return;
-    const Point p = localPoint(*this, event);
+    const Point p = pointInControl(*this, event);
     m_mouseStart = p;
     m_lastMousePoint = p;
     m_originalRadius = m_shadow->blurRadius();
@@ -233,7 +233,7 @@ void DLShadowControl::mouseDown(Event& event)
             else if (next.type == EventType::FlagsChanged)
                 flagsChanged(next);
             else
-                dragStep(localPoint(*this, next), next.modifierFlags);
+                dragStep(pointInControl(*this, next), next.modifierFlags);
         }
     }
     m_isRingDragged = false;
