@@ -518,6 +518,10 @@ public:
     // it is drawn at (lower than asked when the limit applies); an empty
     // size when there is nothing to draw.
     static std::pair<platform::Size, double> symbolPreviewPixelSize(platform::Size size, double scale);
+    // The provider's symbol drawn in (0, 0, symbol size) of the context's
+    // present space at its default frame, as a placed symbol shows it; cut
+    // to that area when asked (a bitmap of that size needs no cut).
+    static void drawSymbolOfProvider(platform::Context& context, DLCanvas& provider, double scale, bool clipToArea);
     void eraseSymbolProviderImage() { m_symbolProviderImage = platform::Bitmap(); }
     // Where the symbol preview is centred (view space).
     platform::Point symbolDrawingOffset() const { return m_symbolDrawingOffset; }

@@ -463,24 +463,9 @@ void DLCanvasView::drawSymbolPreviewOnCanvas(const std::shared_ptr<DLCanvas>& ca
     context->translateCTM(shown.minX(), shown.minY());
     context->scaleCTM(z, z);
     if (m_displayMode == 2) {
-        // Infinite density: the symbol itself, drawn at the zoom.
-        if (provider->isFlipped()) {
-            context->translateCTM(0, size.height);
-            context->scaleCTM(1, -1);
-        }
-        const Point origin = provider->originConsideringFlipness();
-        platform::ValueDictionary values;
-        Rect clip(Point{}, size);
-        if (auto frame = provider->symbolFrameParameter()) {
-            const Rect defaultRect = frame->defaultValue().isNull() ? Rect() : frame->defaultValue().toRect();
-            clip = Rect(-origin.x, -origin.y, defaultRect.width(), defaultRect.height());
-            values.insert(frame->identifier(), platform::Value(clip));
-        }
-        context->saveGState();
-        context->clipToRect(clip);
-        context->translateCTM(origin.x, origin.y);
-        provider->drawSymbolWithParameterValues(values, *context, z, provider->isFlipped());
-        context->restoreGState();
+        // Infinite density: the symbol itself, drawn at the zoom and cut to
+        // its area, as its picture is.
+        drawSymbolOfProvider(*context, *provider, z, true);
     } else {
         // The picture at the display mode's density, its pixels kept sharp.
         const platform::Bitmap image = symbolProviderImage();

@@ -114,23 +114,33 @@ platform::Bitmap DLCanvasView::symbolProviderImage()
         platform::Context::Scope current(context.get());
         context->saveGState();
         context->scaleCTM(scale, scale);
-        if (provider->isFlipped()) {
-            context->scaleCTM(1, -1);
-            context->translateCTM(0, -size.height);
-        }
-        const Point origin = provider->originConsideringFlipness();
-        platform::ValueDictionary values;
-        if (auto frame = provider->symbolFrameParameter()) {
-            const Rect defaultRect = frame->defaultValue().isNull() ? Rect() : frame->defaultValue().toRect();
-            values.insert(frame->identifier(), platform::Value(Rect(-origin.x, -origin.y, defaultRect.width(),
-                                                                    defaultRect.height())));
-        }
-        context->translateCTM(origin.x, origin.y);
-        provider->drawSymbolWithParameterValues(values, *context, scale, provider->isFlipped());
+        drawSymbolOfProvider(*context, *provider, scale, false);
         context->restoreGState();
     }
     m_symbolProviderImage = bitmap;
     return m_symbolProviderImage;
+}
+
+void DLCanvasView::drawSymbolOfProvider(platform::Context& context, DLCanvas& provider, double scale, bool clipToArea)
+{
+    const platform::Size size = provider.symbolSize();
+    context.saveGState();
+    if (clipToArea)
+        context.clipToRect(Rect(Point{}, size));
+    if (provider.isFlipped()) {
+        context.scaleCTM(1, -1);
+        context.translateCTM(0, -size.height);
+    }
+    const Point origin = provider.originConsideringFlipness();
+    platform::ValueDictionary values;
+    if (auto frame = provider.symbolFrameParameter()) {
+        const Rect defaultRect = frame->defaultValue().isNull() ? Rect() : frame->defaultValue().toRect();
+        values.insert(frame->identifier(),
+                      platform::Value(Rect(-origin.x, -origin.y, defaultRect.width(), defaultRect.height())));
+    }
+    context.translateCTM(origin.x, origin.y);
+    provider.drawSymbolWithParameterValues(values, context, scale, provider.isFlipped());
+    context.restoreGState();
 }
 
 void DLCanvasView::setTool(qint64 tool)

@@ -21,7 +21,7 @@
 //
 // By default an unpacked symbol's content is clipped only where its shapes'
 // rectangles leave the provider's area, as a user unpacking a symbol
-// expects. ClipToProviderArea clips every unpacked symbol (nested ones too)
+// expects. SymbolClipping::ToProviderArea clips every unpacked symbol (nested ones too)
 // to that area, as a symbol draws: strokes, shadows and text reaching over
 // the edge are cut there, and a copy meant to look like the drawing needs
 // that.

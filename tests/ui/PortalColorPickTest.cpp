@@ -65,6 +65,8 @@ public:
         requestPath = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + QLatin1Char('/') +
                       options.value(QStringLiteral("handle_token")).toString();
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
+        if (silent)
+            return true;
         QDBusMessage response = QDBusMessage::createSignal(requestPath, QStringLiteral("org.freedesktop.portal.Request"),
                                                            QStringLiteral("Response"));
         QVariantMap results;
@@ -75,6 +77,7 @@ public:
         return true;
     }
     PortalAnswer answer;
+    bool silent = false; // the user has not answered yet
     QString requestPath;
     int calls = 0;
 };
@@ -112,11 +115,11 @@ protected:
         ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
         ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal));
     }
-    // Runs events until `done` or ten seconds pass.
+    // Runs events until `done` or the time (ten seconds) passes.
     template <class Done>
-    bool waitFor(Done done)
+    bool waitFor(Done done, int milliseconds = 10000)
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(milliseconds);
         while (!done() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
@@ -183,6 +186,57 @@ TEST_F(PortalColorPickTest, ABusWithoutThePortalAnswersNothing)
     EXPECT_FALSE(done) << "the completion runs later, never inside the call";
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_FALSE(picked);
+}
+
+// A pick the portal never answers ends when the eyedropper is pressed again
+// or when the portal leaves the bus; an answer sent by anyone but the portal
+// is not taken.
+TEST_F(PortalColorPickTest, AnUnansweredPickEndsAndOnlyThePortalsAnswerCounts)
+{
+    startPortal();
+    portal.silent = true;
+    struct Target : DLColorPickerTarget {
+        std::optional<Color> pickerColor() const override { return colour; }
+        void setPickerColor(const Color& c) override
+        {
+            colour = c;
+            ++writes;
+        }
+        std::optional<Color> colour = Color::colorWithSRGBRed(1, 0, 0, 1);
+        int writes = 0;
+    } target;
+    DLColorPickerController picker;
+    picker.setTarget(&target);
+    picker.loadView();
+    picker.setPortalBusAddress(address);
+
+    picker.openMagnifierPicker();
+    ASSERT_TRUE(waitFor([&] { return portal.calls == 1 && !portal.requestPath.isEmpty(); }));
+    // Someone else answers on the request's path: ignored.
+    QDBusConnection other = QDBusConnection::connectToBus(address, QStringLiteral("someone-else"));
+    ASSERT_TRUE(other.isConnected());
+    QDBusMessage spoof = QDBusMessage::createSignal(portal.requestPath, QStringLiteral("org.freedesktop.portal.Request"),
+                                                    QStringLiteral("Response"));
+    spoof << uint(0) << QVariantMap{{QStringLiteral("color"), colorStructure(0, 1, 0)}};
+    other.send(spoof);
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(picker.isPickingThroughPortal());
+    EXPECT_EQ(target.writes, 0);
+    QDBusConnection::disconnectFromBus(QStringLiteral("someone-else"));
+
+    // Pressed again: the pick ends, nothing written, the eyedropper off.
+    picker.openMagnifierPicker();
+    ASSERT_TRUE(waitFor([&] { return !picker.isPickingThroughPortal(); }));
+    EXPECT_EQ(picker.eyedropperButton()->state(), platform::ui::ControlState::Off);
+    EXPECT_EQ(target.writes, 0);
+
+    // The portal leaves the bus while a pick waits: the pick ends.
+    picker.openMagnifierPicker();
+    ASSERT_TRUE(waitFor([&] { return portal.calls == 2; }));
+    EXPECT_TRUE(picker.isPickingThroughPortal());
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
+    ASSERT_TRUE(waitFor([&] { return !picker.isPickingThroughPortal(); }));
+    EXPECT_EQ(target.writes, 0);
 }
 
 // The picker's eyedropper asks the portal, stays on while it waits and takes

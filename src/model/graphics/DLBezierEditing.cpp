@@ -445,16 +445,19 @@ void DLBezier::fineMoveByOffset(const Point& offset)
     auto canvas = this->canvas();
     if (canvas)
         canvas->beginChanges();
-    const platform::Size d = shapeFromCanvasTransform().transformSize(platform::Size{offset.x, offset.y});
     if (m_isBeingEdited) {
+        const platform::Size d = shapeFromCanvasTransform().transformSize(platform::Size{offset.x, offset.y});
         const bool alternative = optionHeld() || commandHeld();
         changePathCopy([&](DLPath& p) { p.moveSelectionByOffset(Point{d.width, d.height}, alternative); });
         updateStaticMagnetsForEditing();
     } else {
-        // Like a rectangular graphic: from the locked rect.
+        // Like a rectangular graphic: from the locked rect, in the space the
+        // lock recorded.
+        const platform::ValueDictionary& context = lockedAutoresizingContext();
+        const platform::Size d =
+            recordedStateOfContext(context).shapeFromCanvasTransform.transformSize(platform::Size{offset.x, offset.y});
         const Point from = autoresizingRectInShape().origin;
-        setX(from.x + d.width, from.y + d.height, width(), height(), DLAnchorModeMoveWithShape,
-             lockedAutoresizingContext());
+        setX(from.x + d.width, from.y + d.height, width(), height(), DLAnchorModeMoveWithShape, context);
     }
     if (canvas)
         canvas->endChanges();

@@ -145,8 +145,11 @@ void DLPath::initWithCoder(platform::KeyedUnarchiver& coder)
             anything, QStringLiteral("contours"), QStringLiteral("DLPathPoint"), placeholder,
             [&records, &collectionEnds](platform::KeyedUnarchiver& c) {
                 const size_t after = size_t(c.membersAfterRecord());
+                // The count is the file's word: room made ahead is bounded,
+                // and past that the buffer grows as records really come.
+                constexpr size_t roomAheadAtMost = size_t(1) << 21;
                 if (records.size() == records.capacity())
-                    records.reserve(std::max(records.size() + 1 + after, 2 * records.size()));
+                    records.reserve(std::max(records.size() + 1 + std::min(after, roomAheadAtMost), 2 * records.size()));
                 records.push_back(DLPathPointObject::decodePathPoint(c));
                 if (after == 0)
                     collectionEnds.push_back(records.size());

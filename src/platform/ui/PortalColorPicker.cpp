@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -67,7 +68,12 @@ std::optional<Color> colorFromResults(const QVariantMap& results)
 
 bool PortalColorPicker::shouldPickThroughPortal()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && isPortalAvailable();
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return false;
+    // Asked once: the answer does not change within a session, and asking
+    // is a round trip to the bus.
+    static const bool available = isPortalAvailable();
+    return available;
 }
 
 bool PortalColorPicker::isPortalAvailable(const QString& busAddress)
@@ -79,6 +85,11 @@ bool PortalColorPicker::isPortalAvailable(const QString& busAddress)
         if (bus.isConnected() && bus.interface()) {
             const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kPortalService);
             available = registered.isValid() && registered.value();
+            if (!available) {
+                // The portal is usually started by the bus on the first call.
+                const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
+                available = activatable.isValid() && activatable.value().contains(kPortalService);
+            }
         }
     }
     if (!busAddress.isEmpty())
@@ -86,10 +97,25 @@ bool PortalColorPicker::isPortalAvailable(const QString& busAddress)
     return available;
 }
 
-void PortalColorPicker::pickColor(const QString& parentWindow, Completion completion, const QString& busAddress)
+QPointer<PortalColorPicker> PortalColorPicker::pickColor(const QString& parentWindow, Completion completion,
+                                                         const QString& busAddress)
 {
     auto* picker = new PortalColorPicker(std::move(completion));
     picker->start(parentWindow, busAddress);
+    return picker;
+}
+
+void PortalColorPicker::cancel()
+{
+    if (m_finished)
+        return;
+    // The portal closes its picker; we stop waiting either way.
+    if (!m_requestPath.isEmpty()) {
+        QDBusMessage close = QDBusMessage::createMethodCall(kPortalService, m_requestPath, kRequestInterface,
+                                                            QStringLiteral("Close"));
+        bus().asyncCall(close);
+    }
+    finish(std::nullopt);
 }
 
 PortalColorPicker::PortalColorPicker(Completion completion)
@@ -111,15 +137,21 @@ void PortalColorPicker::start(const QString& parentWindow, const QString& busAdd
     const QString token = QStringLiteral("drawlume%1").arg(serial);
     // Listen where the answer will come before asking: a quick portal may
     // answer before the call's own reply arrives.
-    listenAt(requestPathFor(bus, token));
+    if (!listenAt(requestPathFor(bus, token))) {
+        QTimer::singleShot(0, this, [this] { finish(std::nullopt); });
+        return;
+    }
+    // A portal that goes away never answers.
+    auto* watcher = new QDBusServiceWatcher(kPortalService, bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { finish(std::nullopt); });
 
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kScreenshotInterface,
                                                        QStringLiteral("PickColor"));
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
     call << parentWindow << options;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         if (reply.isError()) {
@@ -142,7 +174,8 @@ bool PortalColorPicker::listenAt(const QString& requestPath)
 {
     stopListening();
     m_requestPath = requestPath;
-    return bus().connect(QString(), requestPath, kRequestInterface, QStringLiteral("Response"), this,
+    // Only the portal's own answer counts: the path is easy to guess.
+    return bus().connect(kPortalService, requestPath, kRequestInterface, QStringLiteral("Response"), this,
                          SLOT(response(uint, QVariantMap)));
 }
 
@@ -150,7 +183,7 @@ void PortalColorPicker::stopListening()
 {
     if (m_requestPath.isEmpty())
         return;
-    bus().disconnect(QString(), m_requestPath, kRequestInterface, QStringLiteral("Response"), this,
+    bus().disconnect(kPortalService, m_requestPath, kRequestInterface, QStringLiteral("Response"), this,
                      SLOT(response(uint, QVariantMap)));
     m_requestPath.clear();
 }

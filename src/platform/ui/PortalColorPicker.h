@@ -15,6 +15,7 @@
 #include "platform/Color.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -38,11 +39,13 @@ public:
     static bool isPortalAvailable(const QString& busAddress = QString());
 
     // Starts one pick; `completion` runs once, later, on the main thread
-    // (nothing: cancelled, refused, or no portal). The picker deletes itself
-    // after completing. `parentWindow` is the portal's window identifier
-    // ("x11:<hex id>", or empty).
-    static void pickColor(const QString& parentWindow, Completion completion,
-                          const QString& busAddress = QString());
+    // (nothing: cancelled, refused, the portal gone, or no portal). The
+    // picker deletes itself after completing. `parentWindow` is the portal's
+    // window identifier ("x11:<hex id>", or empty).
+    static QPointer<PortalColorPicker> pickColor(const QString& parentWindow, Completion completion,
+                                                 const QString& busAddress = QString());
+    // Asks the portal to close its picker and completes with nothing now.
+    void cancel();
 
 private slots:
     void response(uint code, const QVariantMap& results);

@@ -490,35 +490,41 @@ DLColorComponents DLColorPickerController::componentsOfPickedColor(double r, dou
     return {h, s, v, 1};
 }
 
+// The button that started a pick is on while the pick lasts: the strip's
+// magnifier button (its bezel marked, as keyboard focus would mark it), or
+// the eyedropper when no strip button started it.
+void DLColorPickerController::setPickSenderOn(platform::ui::TouchBarButton* touchBarSender, bool on)
+{
+    if (touchBarSender) {
+        touchBarSender->setOn(on);
+        touchBarSender->setBezelHighlighted(on);
+    } else if (m_eyedropper) {
+        m_eyedropper->setState(on ? platform::ui::ControlState::On : platform::ui::ControlState::Off);
+    }
+}
+
 void DLColorPickerController::pickThroughPortal(platform::ui::TouchBarButton* touchBarSender)
 {
-    if (m_isPickingThroughPortal)
+    // A second press ends a pick the portal has not answered.
+    if (m_portalPick) {
+        m_portalPick->cancel();
         return;
-    m_isPickingThroughPortal = true;
-    QPointer<platform::ui::TouchBarButton> button(touchBarSender);
-    auto switchOff = [this, button] {
-        m_isPickingThroughPortal = false;
-        if (button) {
-            button->setOn(false);
-            button->setBezelHighlighted(false);
-        } else if (m_eyedropper) {
-            m_eyedropper->setState(platform::ui::ControlState::Off);
-        }
-    };
-    if (button) {
-        button->setOn(true);
-        button->setBezelHighlighted(true);
-    } else if (m_eyedropper) {
-        m_eyedropper->setState(platform::ui::ControlState::On);
     }
+    m_isPickingThroughPortal = true;
+    setPickSenderOn(touchBarSender, true);
+    QPointer<platform::ui::TouchBarButton> button(touchBarSender);
     QPointer<DLColorPickerController> self(this);
-    platform::ui::PortalColorPicker::pickColor(
+    DLColorPickerTarget* target = m_target;
+    m_portalPick = platform::ui::PortalColorPicker::pickColor(
         QString(),
-        [self, switchOff](std::optional<Color> picked) {
+        [self, button, target](std::optional<Color> picked) {
             if (!self)
                 return;
-            switchOff();
-            if (!picked)
+            self->m_isPickingThroughPortal = false;
+            self->setPickSenderOn(button, false);
+            // An answer that comes after the picker moved on to another
+            // colour is not that colour's.
+            if (!picked || self->m_target != target)
                 return;
             const auto rgb = picked->srgbComponents();
             self->setColorComponents(self->componentsOfPickedColor(rgb.red, rgb.green, rgb.blue));
@@ -539,13 +545,7 @@ void DLColorPickerController::openMagnifierPicker(platform::ui::TouchBarButton* 
         m_magnifier->closeMagnifier();
         return;
     }
-    if (touchBarSender) {
-        touchBarSender->setOn(true);
-        // The bezel marks the open magnifier as keyboard focus would.
-        touchBarSender->setBezelHighlighted(true);
-    } else if (m_eyedropper) {
-        m_eyedropper->setState(platform::ui::ControlState::On);
-    }
+    setPickSenderOn(touchBarSender, true);
     m_magnifier->show();
 }
 
@@ -563,10 +563,7 @@ void DLColorPickerController::didCloseMagnifier(DLColorPickerMagnifier&)
 {
     if (m_popover)
         m_popover->setBehavior(platform::ui::Popover::Behavior::Transient);
-    if (m_eyedropper)
-        m_eyedropper->setState(platform::ui::ControlState::Off);
-    if (m_touchBarMagnifierButton) {
-        m_touchBarMagnifierButton->setOn(false);
-        m_touchBarMagnifierButton->setBezelHighlighted(false);
-    }
+    setPickSenderOn(nullptr, false);
+    if (m_touchBarMagnifierButton)
+        setPickSenderOn(m_touchBarMagnifierButton, false);
 }

@@ -47,6 +47,7 @@ class DLNumberView;
 class QLabel;
 namespace platform::ui {
 class ColorPickerTouchBarItem;
+class PortalColorPicker;
 class PopUpButton;
 class TouchBar;
 class TouchBarButton;
@@ -174,6 +175,7 @@ private:
     static void buildTouchBar(platform::NibLoader& nib);
     DLColorComponents componentsOfPickedColor(double r, double g, double b);
     void pickThroughPortal(platform::ui::TouchBarButton* touchBarSender);
+    void setPickSenderOn(platform::ui::TouchBarButton* touchBarSender, bool on);
     void updateTouchBarColor(const platform::Color& c);
     void updateTouchBarComponents();
 
@@ -203,6 +205,7 @@ private:
 
     QString m_portalBusAddress;
     bool m_isPickingThroughPortal = false;
+    QPointer<platform::ui::PortalColorPicker> m_portalPick;
 
     platform::NibObjects m_touchBarObjects;
     std::shared_ptr<platform::ui::TouchBar> m_touchBar;
