@@ -52,6 +52,7 @@ class DLDocument;
 class DLEditingTextView;
 class DLMenuItemCanvasSize;
 namespace platform {
+class Context;
 class MenuItem;
 }
 namespace platform::ui {
