@@ -825,7 +825,7 @@ void addRunGradientsSlanted(CheckDocument& d, double slant)
     }
 }
 
-// A single image fill on a box and an oval, one of them larger than the
+// A single image fill on a box and, faded, on an oval larger than the
 // image: a picture of four coloured quarters, wider than high, so that a
 // picture drawn upside down, mirrored or placed elsewhere shows.
 void addRunImages(CheckDocument& d)
@@ -841,7 +841,9 @@ void addRunImages(CheckDocument& d)
         {DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap, 1), 1)});
     d.library->addLibraryItem(quarters);
     addCheckShape<DLRectangle>(d, "pictureBox", 20, 20, 24, 16, quarters, nullptr)->setFillPatternType(0);
-    addCheckShape<DLOval>(d, "pictureOval", 80, 30, 60, 50, quarters, nullptr)->setFillPatternType(0);
+    auto oval = addCheckShape<DLOval>(d, "pictureOval", 80, 30, 60, 50, quarters, nullptr);
+    oval->setFillPatternType(0);
+    oval->setAlpha(0.6);
 }
 
 void addRunGradients(CheckDocument& d) { addRunGradientsSlanted(d, 30); }

@@ -4,10 +4,12 @@
 // a style-class drawing method, flipped and not) goes into one program with
 // the Core Graphics stand-in (run/), which draws each into an image and
 // writes its pixels; each picture must match ours within antialiasing.
-// GNUstep draws no shadows, raises on pattern images, turns NSGradient's
-// negative angles the wrong way, places rectangle dashes apart from Core
-// Graphics and lays text out in its own fonts: canvases with those stay
-// compile-only (README, "Generated-code check").
+// The document's pictures are written beside the program, which knows them
+// by their file names: a single image fill runs. GNUstep draws no shadows,
+// raises on pattern images (and the stand-in tiles none), turns
+// NSGradient's negative angles the wrong way, places rectangle dashes apart
+// from Core Graphics and lays text out in its own fonts: canvases with those
+// stay compile-only (README, "Generated-code check").
 
 #include "CheckFixtures.h"
 
@@ -392,6 +394,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
          "CGContextDrawImage(context, NSMakeRect(20, 20, 24, 16), picture);\n"
          "[NSGraphicsContext restoreGraphicsState];\n"
          "[NSGraphicsContext saveGraphicsState];\n"
+         "CGContextSetAlpha(context, 0.6);\n"
          "[[NSBezierPath bezierPathWithOvalInRect: NSMakeRect(80, 30, 60, 50)] addClip];\n"
          "CGContextDrawImage(context, NSMakeRect(80, 30, 24, 16), picture);\n"
          "[NSGraphicsContext restoreGraphicsState];\n",

@@ -517,7 +517,9 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image)
         return;
     }
     rect = CGRectStandardize(rect);
-    [(NSImage*)image drawInRect: rect fromRect: NSZeroRect operation: NSCompositeSourceOver fraction: 1];
+    // One painting operation under the state's alpha and blend mode: the
+    // image drawing of AppKit does not pass through the wrapped operations.
+    DL_RUN_PAINT([(NSImage*)image drawInRect: rect fromRect: NSZeroRect operation: NSCompositeSourceOver fraction: 1]);
 }
 
 // ---- calls the check draws nothing with: a drawing that makes one is
