@@ -16,9 +16,11 @@
 #include "model/library/DLFont.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
+#include "model/library/DLImageResource.h"
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "platform/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -823,6 +825,27 @@ void addRunGradientsSlanted(CheckDocument& d, double slant)
     }
 }
 
+// A single image fill on a box and, faded, on an oval larger than the
+// image: a picture of four coloured quarters, wider than high, so that a
+// picture drawn upside down, mirrored or placed elsewhere shows.
+void addRunImages(CheckDocument& d)
+{
+    platform::Bitmap bitmap(24, 16, true);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const bool left = x < 12, top = y < 8;
+            bitmap.setPixelRGBA8(x, y, {uint8_t(left ? 230 : 20), uint8_t(top ? 200 : 40), uint8_t(left == top ? 30 : 220), 255});
+        }
+    auto quarters = DLImage::imageWithName(QStringLiteral("quarters"));
+    quarters->setImageResources(
+        {DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap, 1), 1)});
+    d.library->addLibraryItem(quarters);
+    addCheckShape<DLRectangle>(d, "pictureBox", 20, 20, 24, 16, quarters, nullptr)->setFillPatternType(0);
+    auto oval = addCheckShape<DLOval>(d, "pictureOval", 80, 30, 60, 50, quarters, nullptr);
+    oval->setFillPatternType(0);
+    oval->setAlpha(0.6);
+}
+
 void addRunGradients(CheckDocument& d) { addRunGradientsSlanted(d, 30); }
 // For a flipped canvas, where the code turns the angle round: -30° there
 // is written as 30°.
@@ -1017,6 +1040,7 @@ const std::vector<CheckFixture>& runCheckFixtures()
         {"runGradients", addRunGradients, {}, {}, true},
         {"runGradientsTurned", addRunGradientsTurned, {}, {}, true},
         {"runSymbols", addRunSymbols, {}, {}, true},
+        {"runImages", addRunImages, {}, {}, true},
     };
     return fixtures;
 }

@@ -4,16 +4,20 @@
 // a style-class drawing method, flipped and not) goes into one program with
 // the Core Graphics stand-in (run/), which draws each into an image and
 // writes its pixels; each picture must match ours within antialiasing.
-// GNUstep draws no shadows, raises on pattern images, turns NSGradient's
-// negative angles the wrong way, places rectangle dashes apart from Core
-// Graphics and lays text out in its own fonts: canvases with those stay
-// compile-only (README, "Generated-code check").
+// The document's pictures are written beside the program, which knows them
+// by their file names: a single image fill runs. GNUstep draws no shadows,
+// raises on pattern images (and the stand-in tiles none), turns
+// NSGradient's negative angles the wrong way, places rectangle dashes apart
+// from Core Graphics and lays text out in its own fonts: canvases with those
+// stay compile-only (README, "Generated-code check").
 
 #include "CheckFixtures.h"
 
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLFrame.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLLibrary.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
@@ -45,7 +49,7 @@ const RunnableFixture runnableFixtures[] = {
     {"emptyCanvas", true, true},   {"everyShape", true, true},     {"transformedAndFaded", true, true},
     {"derivedColors", true, true}, {"runPaths", true, true},       {"runGroups", true, true},
     {"runBlendModes", true, true}, {"runGradients", true, false}, {"runGradientsTurned", false, true},
-    {"runSymbols", true, false},
+    {"runSymbols", true, false},   {"runImages", true, true},
 };
 
 const CheckFixture* fixtureNamed(const char* name)
@@ -152,7 +156,19 @@ struct RunCanvas {
     // For the check's own faulty drawings: what the run must report
     // ("failed …" text) or "differs"; empty for a drawing that must match.
     QString expected;
+    long lowestOff = 0;  // for "differs": the pixels that must count
 };
+
+// Our renderer's picture of the whole canvas.
+platform::Bitmap ourPicture(DLCanvas& canvas)
+{
+    const auto renderer = DLCanvasRenderer::rendererOfCanvas(canvas);
+    EXPECT_TRUE(renderer);
+    if (!renderer)
+        return {};
+    return renderer->bitmapForRect(platform::Rect(0, 0, canvas.width(), canvas.height()), 1,
+                                   DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+}
 
 class GNUstepRunCheck : public DocumentTest {
 protected:
@@ -243,12 +259,7 @@ protected:
                                (styleClass.isEmpty() ? QString() : QStringLiteral("-") + styleClass);
                     // Our picture before the generator runs: it reads the
                     // graphics in the code's coordinates and leaves them so.
-                    const auto renderer = DLCanvasRenderer::rendererOfCanvas(*run.document.canvas);
-                    EXPECT_TRUE(renderer);
-                    if (renderer)
-                        run.ours = renderer->bitmapForRect(
-                            platform::Rect(0, 0, run.document.canvas->width(), run.document.canvas->height()), 1,
-                            DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+                    run.ours = ourPicture(*run.document.canvas);
                     const auto code = checkGenerator(run.document.canvas, run.document.library,
                                                      DLDocument::TargetOSXObjectiveC, setting, styleClass,
                                                      fixture->drawsEverything);
@@ -359,17 +370,38 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
 {
     std::vector<RunCanvas> runs = generate();
     ASSERT_FALSE(runs.empty());
-    // Faulty drawings on an empty canvas, run in the same program: the run
-    // must tell each apart from a drawing that matches.
+    // Faulty drawings of a canvas (blank when none is named), run in the
+    // same program: the run must tell each apart from a drawing that matches.
     const struct {
         const char* name;
         const char* text;
         const char* expected;
+        const char* fixture = nullptr;
+        long lowestOff = 0;
     } known[] = {
-        {"knownExtraBox", "[NSColor.redColor setFill];\nNSRectFill(NSMakeRect(10, 10, 40, 20));\n", "differs"},
+        // The 40 × 20 box, less its antialiased rim.
+        {"knownExtraBox", "[NSColor.redColor setFill];\nNSRectFill(NSMakeRect(10, 10, 40, 20));\n", "differs",
+         nullptr, 38 * 18},
+        // The picture in the box upside down, the oval's right: most of the
+        // box's 24 × 16 pixels must count.
+        {"knownImageUpsideDown",
+         "CGContextRef context = NSGraphicsContext.currentContext.CGContext;\n"
+         "CGImageRef picture = [[NSImage imageNamed: @\"quarters.png\"] CGImageForProposedRect: NULL context: nil "
+         "hints: nil];\n"
+         "[NSGraphicsContext saveGraphicsState];\n"
+         "CGContextTranslateCTM(context, 0, 56);\n"
+         "CGContextScaleCTM(context, 1, -1);\n"
+         "CGContextDrawImage(context, NSMakeRect(20, 20, 24, 16), picture);\n"
+         "[NSGraphicsContext restoreGraphicsState];\n"
+         "[NSGraphicsContext saveGraphicsState];\n"
+         "CGContextSetAlpha(context, 0.6);\n"
+         "[[NSBezierPath bezierPathWithOvalInRect: NSMakeRect(80, 30, 60, 50)] addClip];\n"
+         "CGContextDrawImage(context, NSMakeRect(80, 30, 24, 16), picture);\n"
+         "[NSGraphicsContext restoreGraphicsState];\n",
+         "differs", "runImages", 24 * 10},
         {"knownUnsupportedCall",
          "CGContextDrawImage(NSGraphicsContext.currentContext.CGContext, NSMakeRect(0, 0, 1, 1), NULL);\n",
-         "calls CGContextDrawImage"},
+         "calls CGContextDrawImage without an image"},
         {"knownOpenLayer", "CGContextBeginTransparencyLayer(NSGraphicsContext.currentContext.CGContext, NULL);\n",
          "left open"},
         {"knownException", "[NSException raise: @\"DLRunKnown\" format: @\"pattern refused\"];\n", "pattern refused"},
@@ -377,9 +409,11 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
     for (const auto& k : known) {
         RunCanvas run;
         run.name = QString::fromLatin1(k.name);
-        run.document = newRunDocument(*fixtureNamed("emptyCanvas"), false);
-        run.ours = platform::Bitmap(int(run.document.canvas->width()), int(run.document.canvas->height()));
+        run.document = newRunDocument(*fixtureNamed(k.fixture ? k.fixture : "emptyCanvas"), false);
+        run.ours = k.fixture ? ourPicture(*run.document.canvas)
+                             : platform::Bitmap(int(run.document.canvas->width()), int(run.document.canvas->height()));
         run.expected = QString::fromLatin1(k.expected);
+        run.lowestOff = k.lowestOff;
         ASSERT_TRUE(wrap(run, QString::fromLatin1(k.text), int(runs.size())));
         runs.push_back(std::move(run));
     }
@@ -388,6 +422,16 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
     const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/run/"));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
+    // The library's pictures beside the program, under the file names the
+    // code asks for them by.
+    for (const RunCanvas& run : runs)
+        for (const auto& image : run.document.library->images()) {
+            const QString file = folder + image->identifier() + QLatin1Char('.') + image->extension();
+            QFile out(file);
+            if (!out.exists())
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(image->imageDataWithScale(1)) > 0)
+                    << qPrintable(file);
+        }
     QStringList lines;
     ASSERT_TRUE(buildAndRun(runs, folder, &lines));
     std::map<QString, QString> outcome;
@@ -419,8 +463,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         }
         const long off = testsupport::pixelsOutsideNeighbourhood(ours, theirs, 12);
         if (run.expected == QLatin1String("differs")) {
-            // The 40 × 20 box, less its antialiased rim.
-            EXPECT_GE(off, 38 * 18) << "a drawing unlike ours passed";
+            EXPECT_GE(off, run.lowestOff) << "a drawing unlike ours passed";
             continue;
         }
         EXPECT_LE(off, width * height / 1000) << "pictures kept in " << qPrintable(folder);

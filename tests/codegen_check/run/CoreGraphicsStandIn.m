@@ -10,7 +10,8 @@
 // what was drawn over it with the layer's alpha and blend mode. An alpha or
 // a blend mode outside a layer applies to each fill and stroke on its own,
 // as Core Graphics applies it, through the same one-operation layer.
-// Shadows are not drawn: GNUstep has none.
+// Shadows are not drawn: GNUstep has none. Images are drawn through AppKit's
+// own image drawing.
 
 #import <AppKit/AppKit.h>
 #include "CoreGraphics.h"
@@ -22,6 +23,7 @@
 #include <cairo-xlib.h>
 #include <math.h>
 #include <objc/runtime.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 const CGPoint CGPointZero = {0, 0};
@@ -384,6 +386,8 @@ static void dlRunWrappedShfill(NSGraphicsContext* self, SEL _cmd, NSDictionary* 
             method_setImplementation(method, (IMP)wrapper);                                                \
     } while (0)
 
+static int dlRunInstallImageBridge(void);
+
 int DLRunInstall(void)
 {
     NSGraphicsContext* context = [NSGraphicsContext currentContext];
@@ -400,6 +404,10 @@ int DLRunInstall(void)
     DL_RUN_WRAP(DPSrectfill____, "DPSrectfill::::", dlRunWrappedRectfill, dlRunRectfill);
     DL_RUN_WRAP(GSDrawImage__, "GSDrawImage::", dlRunWrappedDrawImage, dlRunDrawImage);
     DL_RUN_WRAP(DPSshfill, "DPSshfill:", dlRunWrappedShfill, dlRunShfill);
+    if (!dlRunInstallImageBridge()) {
+        fprintf(stderr, "-[NSImage CGImageForProposedRect:context:hints:] cannot be replaced\n");
+        return 0;
+    }
     DLRunResetState();
     return 1;
 }
@@ -471,6 +479,49 @@ CGRect CGContextConvertRectToUserSpace(CGContextRef c, CGRect r)
     return CGRectApplyAffineTransform(r, CGAffineTransformInvert(CGContextGetCTM(c)));
 }
 
+// ---- images: an image's CGImageRef is the NSImage itself
+
+// What -[NSImage CGImageForProposedRect:context:hints:] answers in the run:
+// the image, which CGContextDrawImage draws. (GNUstep's own answer is no
+// image Core Graphics calls here could draw.)
+static CGImageRef dlRunImageOfNSImage(NSImage* self, SEL _cmd, NSRect* proposedDestRect,
+                                      NSGraphicsContext* context, NSDictionary* hints)
+{
+    return (CGImageRef)self;
+}
+
+static int dlRunInstallImageBridge(void)
+{
+    // Added where GNUstep declares the method but does not carry it.
+    const SEL selector = @selector(CGImageForProposedRect:context:hints:);
+    Method method = class_getInstanceMethod([NSImage class], selector);
+    if (method) {
+        method_setImplementation(method, (IMP)dlRunImageOfNSImage);
+        return 1;
+    }
+    char types[64];
+    snprintf(types, sizeof types, "%s@:%s@@", @encode(CGImageRef), @encode(NSRect*));
+    return class_addMethod([NSImage class], selector, (IMP)dlRunImageOfNSImage, types) ? 1 : 0;
+}
+
+// The image fills the rectangle upright in the current user space, its
+// first row at the rectangle's greatest y, as Core Graphics draws it: on a
+// context whose space has y running down the picture comes out upside
+// down. GNUstep's image drawing knows nothing of the transform the harness
+// flips a canvas with, so it draws just so.
+void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image)
+{
+    if (!image) {
+        if (!dlRunUnsupportedCall)
+            dlRunUnsupportedCall = "CGContextDrawImage without an image";
+        return;
+    }
+    rect = CGRectStandardize(rect);
+    // One painting operation under the state's alpha and blend mode: the
+    // image drawing of AppKit does not pass through the wrapped operations.
+    DL_RUN_PAINT([(NSImage*)image drawInRect: rect fromRect: NSZeroRect operation: NSCompositeSourceOver fraction: 1]);
+}
+
 // ---- calls the check draws nothing with: a drawing that makes one is
 // reported, so it cannot pass for drawn
 
@@ -488,7 +539,6 @@ DL_RUN_UNSUPPORTED(void CGContextDrawLinearGradient(CGContextRef c, CGGradientRe
                                                     CGGradientDrawingOptions o), )
 DL_RUN_UNSUPPORTED(void CGContextDrawRadialGradient(CGContextRef c, CGGradientRef g, CGPoint sc, CGFloat sr,
                                                     CGPoint ec, CGFloat er, CGGradientDrawingOptions o), )
-DL_RUN_UNSUPPORTED(void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image), )
 DL_RUN_UNSUPPORTED(void CGContextDrawTiledImage(CGContextRef c, CGRect rect, CGImageRef image), )
 DL_RUN_UNSUPPORTED(void CGContextClip(CGContextRef c), )
 DL_RUN_UNSUPPORTED(void CGContextEOClip(CGContextRef c), )

@@ -4,6 +4,8 @@
 // a flipped canvas with the context flipped, and its pixels are written as
 // "<folder>/<name>.rgba": premultiplied RGBA, rows from the top. One line
 // per canvas on standard output: "drawn <name>" or "failed <name>: why".
+// The pictures in the folder (PNG, JPEG, GIF) are known to +[NSImage
+// imageNamed:] by their file names.
 
 #import <AppKit/AppKit.h>
 
@@ -40,6 +42,22 @@ int main(int argc, char** argv)
     }
     NSString* folder = [NSString stringWithUTF8String: argv[1]];
     [NSApplication sharedApplication];
+    // The library images written beside the program, known by their file
+    // names as the generated code asks for them.
+    NSMutableArray* images = [NSMutableArray array];
+    for (NSString* file in [[NSFileManager defaultManager] contentsOfDirectoryAtPath: folder error: NULL]) {
+        NSString* extension = [[file pathExtension] lowercaseString];
+        if (![extension isEqualToString: @"png"] && ![extension isEqualToString: @"jpg"] &&
+            ![extension isEqualToString: @"jpeg"] && ![extension isEqualToString: @"gif"])
+            continue;
+        NSImage* image = [[[NSImage alloc] initWithContentsOfFile: [folder stringByAppendingPathComponent: file]]
+            autorelease];
+        if (!image || ![image setName: file]) {
+            fprintf(stderr, "the image %s cannot be read or named\n", [file UTF8String]);
+            return 1;
+        }
+        [images addObject: image];
+    }
     BOOL installed = NO;
     for (int i = 0; i < dlRunCanvasCount; ++i) {
         NSAutoreleasePool* inner = [NSAutoreleasePool new];
