@@ -371,6 +371,9 @@ TEST_F(InspectorPanelTest, TypedWidthChangesTheGraphicWithUndo)
 
     document->undoManager().endAutomaticGrouping();
     ASSERT_TRUE(document->undoManager().canUndo());
+    // The fill's gradient follows the new size inside the same step, which
+    // keeps the width's name.
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Dimensions"));
     document->undoManager().undo();
     EXPECT_DOUBLE_EQ(rectangle->displayWidth(), 40);
     EXPECT_EQ(width->text(), QStringLiteral("40"));

@@ -9,6 +9,8 @@
 
 #include "model/graphics/DLPathGraphic.h"
 
+#include "model/document/DLUndoManager.h"
+
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "foundation/BezierPathAdditions.h"
@@ -262,8 +264,15 @@ void DLPathGraphic::setX(double x, double y, double width, double height, qint64
 {
     DLRectangularGraphic::setX(x, y, width, height, anchor, context);
     const Value old = context.value(Value(DLContextKey::rectInShapeSpace));
-    if (!old.isNull())
-        resizeRadialGradientWithOldRect(old.toRect(), rectInShapeSpace(), context);
+    if (old.isNull())
+        return;
+    // The gradient follows the resize: the step keeps the resize's name,
+    // not that of the last gradient setter.
+    DLUndoManager* um = undoManager();
+    const QString name = um ? um->undoActionName() : QString();
+    resizeRadialGradientWithOldRect(old.toRect(), rectInShapeSpace(), context);
+    if (um && um->isUndoRegistrationEnabled() && !name.isEmpty())
+        um->setActionName(name);
 }
 
 void DLPathGraphic::resizeRadialGradientWithOldRect(const Rect& oldRect, const Rect& newRect,

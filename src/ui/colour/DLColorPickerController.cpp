@@ -505,9 +505,11 @@ void DLColorPickerController::setPickSenderOn(platform::ui::TouchBarButton* touc
 
 void DLColorPickerController::pickThroughPortal(platform::ui::TouchBarButton* touchBarSender)
 {
-    // A second press ends a pick the portal has not answered.
-    if (m_portalPick) {
-        m_portalPick->cancel();
+    // A second press ends a pick the portal has not answered (a finished
+    // pick may wait a moment for its deletion: it does not count).
+    if (m_isPickingThroughPortal) {
+        if (m_portalPick)
+            m_portalPick->cancel();
         return;
     }
     m_isPickingThroughPortal = true;
