@@ -230,7 +230,9 @@ TEST(QuitThroughMenus, FileQuitUnderValgrindShowsNoInvalidAccess)
     DL_REQUIRE_PROGRAM("xdotool");
     DL_REQUIRE_PROGRAM("valgrind");
     const QString plain = QStringLiteral(DRAWLUME_UNSANITIZED_PROGRAM);
-    ASSERT_TRUE(QFile::exists(plain)) << plain.toStdString();
+    ASSERT_TRUE(QFile::exists(plain))
+        << plain.toStdString()
+        << " is missing: build it with the target drawlume_unsanitized (it is built with everything)";
     QTemporaryDir logs;
     const QString log = logs.filePath(QStringLiteral("memcheck.log"));
     ProgramRun run(QStringLiteral("valgrind"),
