@@ -97,12 +97,7 @@ protected:
     {
         const Rect area = view->viewRectForModelRect(Rect(-30, -30, canvas->width() + 60, canvas->height() + 60),
                                                      canvas.get());
-        for (double y = std::floor(area.minY()); y < area.maxY(); y += 1)
-            for (double x = std::floor(area.minX()); x < area.maxX(); x += 1)
-                if (predicate(view->gizmoAtPoint(Point{x, y}).get()))
-                    return Point{x, y};
-        ADD_FAILURE() << "no such handle";
-        return Point{};
+        return searchPointIn(area, [&](Point p) { return predicate(view->gizmoAtPoint(p).get()); });
     }
     // The middle of a resize handle: the dragged edge follows the mouse, so
     // a press off the middle moves the edge by the difference.

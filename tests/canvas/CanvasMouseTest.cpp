@@ -119,13 +119,9 @@ protected:
     Point pointOverHandle(bool (*predicate)(const DLGizmo*), bool insideCanvas = false) const
     {
         const Rect area = view->viewRectForModelRect(Rect(-30, -30, 360, 360), canvas.get());
-        for (double y = area.minY(); y < area.maxY(); y += 1)
-            for (double x = area.minX(); x < area.maxX(); x += 1)
-                if (predicate(view->gizmoAtPoint(Point{x, y}).get())
-                    && (!insideCanvas || view->canvasAtPoint(Point{x, y}, false) == canvas))
-                    return Point{x, y};
-        ADD_FAILURE() << "no such handle";
-        return Point{};
+        return searchPointIn(area, [&](Point p) {
+            return predicate(view->gizmoAtPoint(p).get()) && (!insideCanvas || view->canvasAtPoint(p, false) == canvas);
+        });
     }
     // One press at the point: what it reached.
     std::vector<std::string> press(Point viewPoint, quint64 modifiers = 0, int clicks = 1)

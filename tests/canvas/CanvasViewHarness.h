@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,6 +148,23 @@ protected:
         return canvas;
     }
     // A point of the visible area, from its lower left corner, in view space.
+    // A view point of `area` the test accepts, searched row by row: first
+    // every fourth point of every fourth row, then, when none of those was
+    // accepted (a target narrower than that), every point. Each probe is a
+    // whole hit test of the view (the handles are made anew for every
+    // point), and a pixel-by-pixel pass over a canvas and its margin took
+    // most of a minute of the sanitized test build's time.
+    static platform::Point searchPointIn(const platform::Rect& area,
+                                         const std::function<bool(platform::Point)>& accepts)
+    {
+        for (double step : {4.0, 1.0})
+            for (double y = std::floor(area.minY()); y < area.maxY(); y += step)
+                for (double x = std::floor(area.minX()); x < area.maxX(); x += step)
+                    if (accepts(platform::Point{x, y}))
+                        return platform::Point{x, y};
+        ADD_FAILURE() << "no point accepted";
+        return platform::Point{};
+    }
     platform::Point inVisible(platform::Point point) const
     {
         const platform::Rect visible = view->visibleRect();
