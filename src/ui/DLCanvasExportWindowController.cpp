@@ -148,8 +148,8 @@ void DLCanvasExportWindowController::loadWindow(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_sheet);
-    m_exportButton = new DLExportButton(QStringLiteral("Export"), platform::Rect(0, 0, 90, 24), m_sheet);
-    m_exportButton->setFixedSize(90, 24);
+    m_exportButton = new DLExportButton(QStringLiteral("Export"), platform::Rect(0, 0, 110, 36), m_sheet);
+    m_exportButton->setFixedSize(110, 36);
     m_exportButton->setExportAction([this] { exportSelectedTab(); });
     buttons->addStretch(1);
     buttons->addWidget(cancel);

@@ -16,7 +16,9 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -291,3 +293,29 @@ TEST_F(ExportSheetTest, ExportingAsksForAFolderAndWhetherToReplaceFiles)
 }
 
 } // namespace
+
+// The drawn export button sets its title in a large face: the button must be
+// tall enough that the title's glyphs end inside the blue body, not at the
+// widget's edge where they would be cut off.
+TEST_F(ExportSheetTest, TheExportButtonsTitleEndsInsideTheButton)
+{
+    sheet->beginSheetForDocument(document, window.get());
+    DLExportButton* button = sheet->exportButton();
+    ASSERT_TRUE(button);
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    const double scale = image.devicePixelRatio();
+    int firstTitleRow = -1, lastTitleRow = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 235 && pixel.green() > 235 && pixel.blue() > 235 && pixel.alpha() > 235) {
+                if (firstTitleRow < 0)
+                    firstTitleRow = y;
+                lastTitleRow = y;
+            }
+        }
+    ASSERT_GE(firstTitleRow, 0) << "the title is drawn in white";
+    EXPECT_GE(firstTitleRow, int(3 * scale)) << "the title's top is cut off";
+    EXPECT_LE(lastTitleRow, image.height() - 1 - int(3 * scale)) << "the title's bottom is cut off";
+}
