@@ -1245,7 +1245,8 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
         return std::make_pair(first, last);
     };
 
-    const SegmentIndex index(pieces);
+    // Filed only when some run's ends are not a piece's own (rare).
+    std::optional<SegmentIndex> index;
     int straightRuns = 0;
     std::vector<DLCurveSegment> chain, bestChain;
     BezierPath result;
@@ -1409,7 +1410,9 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                 // curves, and each is cut at its own point beside it: a
                 // piece whose ends lie that near the run's ends is the run.
                 double best = std::numeric_limits<double>::infinity();
-                for (const int i : index.candidates(from, to)) {
+                if (!index)
+                    index.emplace(pieces);
+                for (const int i : index->candidates(from, to)) {
                     DLCurveSegment s = pieces[size_t(i)];
                     if (squaredDistance(s.start, from) > squaredDistance(s.start, to))
                         s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
