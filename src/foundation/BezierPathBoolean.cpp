@@ -1219,17 +1219,23 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
         ends.push_back(a), ends.push_back(b);
     }
     std::sort(byEnds.begin(), byEnds.end());
-    // The pieces by each of their ends.
+    // The pieces by each of their ends, filed when a run first needs a chain
+    // of pieces (rare).
     std::vector<std::pair<GridKey, int>> atEnd;
-    atEnd.reserve(2 * pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        atEnd.emplace_back(ends[2 * i], int(i));
-        if (ends[2 * i + 1] != ends[2 * i])
-            atEnd.emplace_back(ends[2 * i + 1], int(i));
-    }
-    std::sort(atEnd.begin(), atEnd.end());
+    const auto fileAtEnd = [&] {
+        atEnd.reserve(2 * pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const GridKey a = gridKey(pieces[i].start), b = gridKey(pieces[i].end);
+            atEnd.emplace_back(a, int(i));
+            if (b != a)
+                atEnd.emplace_back(b, int(i));
+        }
+        std::sort(atEnd.begin(), atEnd.end());
+    };
     std::sort(ends.begin(), ends.end());
     const auto piecesAt = [&](const GridKey& k) {
+        if (atEnd.empty())
+            fileAtEnd();
         const auto first = std::lower_bound(atEnd.begin(), atEnd.end(), std::make_pair(k, -1));
         auto last = first;
         while (last != atEnd.end() && last->first == k)
