@@ -213,6 +213,22 @@ static void BM_BooleanOperation(benchmark::State& state)
     }
     countElements(state, result);
     state.SetLabel(std::string(kInputNames[int(kind)]) + " " + kOperationNames[operation]);
+    // DRAWLUME_BENCH_OUTPUT=<prefix> keeps each result (every element's
+    // points, exactly), to compare the output of two builds.
+    if (const QByteArray prefix = qgetenv("DRAWLUME_BENCH_OUTPUT"); !prefix.isEmpty() && result) {
+        QFile file(QString::fromLocal8Bit(prefix) + QStringLiteral("%1-%2-%3.txt")
+                                                        .arg(QString::fromLatin1(kInputNames[int(kind)]))
+                                                        .arg(curves)
+                                                        .arg(QString::fromLatin1(kOperationNames[operation])));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            for (const platform::PathElement& e : result->elements()) {
+                QByteArray line = QByteArray::number(int(e.type));
+                for (int k = 0; k < (e.type == platform::PathElementType::CurveTo ? 3 : 1); ++k)
+                    line += ' ' + platform::formatRoundTrip(e.points[k].x).toUtf8() + ' '
+                        + platform::formatRoundTrip(e.points[k].y).toUtf8();
+                file.write(line + '\n');
+            }
+    }
 }
 BENCHMARK(BM_BooleanOperation)
     ->ArgsProduct({{int(Inputs::Random), int(Inputs::SelfCrossing), int(Inputs::Nested), int(Inputs::Identical)},

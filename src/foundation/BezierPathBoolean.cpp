@@ -1065,18 +1065,26 @@ std::vector<double> flatnessOfPieces(const std::vector<DLCurveSegment>& pieces, 
     };
     // Boxes grown by the reach of the gap that matters (3 times the flatness).
     constexpr double reach = 3 * kOperationFlatness;
-    std::vector<Box> boxes(n);
+    std::vector<Box> boxes(n), own(n);
+    // The points each gap is measured from: the piece's ends and three
+    // points inside, worked out once for all the pairs the piece is in.
+    std::vector<std::array<Point, 5>> samples(n);
     for (size_t i = 0; i < n; ++i) {
-        const Box b = controlBox(pieces[i]);
+        const Box b = own[i] = controlBox(pieces[i]);
         boxes[i] = meeting[i] ? Box{b.minX - reach / 2, b.maxX + reach / 2, b.minY - reach / 2, b.maxY + reach / 2}
                               : Box{std::nan(""), std::nan(""), std::nan(""), std::nan("")};
+        if (!meeting[i])
+            continue;
+        Point curve[4];
+        curveOf(pieces[i], curve);
+        samples[i] = {curve[0], platform::cubicPointAt(curve, 0.25), platform::cubicPointAt(curve, 0.5),
+                      platform::cubicPointAt(curve, 0.75), curve[3]};
     }
     const auto tighten = [&](size_t i, double f) { flatness[i] = std::min(flatness[i], std::max(f, kFinestFlatness)); };
     for (const auto& [pi, pj] : meetingBoxPairs(boxes)) {
         const size_t i = size_t(pi), j = size_t(pj);
         if (i == j || neighbours(i, j))
             continue;
-        const DLCurveSegment* pair[2] = {&pieces[i], &pieces[j]};
         const bool sameOutline = (i < countA) == (j < countA);
         if (sameOutline && std::max(i, j) - std::min(i, j) <= 2)
             continue;
@@ -1085,20 +1093,34 @@ std::vector<double> flatnessOfPieces(const std::vector<DLCurveSegment>& pieces, 
         // where they cross, not a gap). Along one outline the ends of
         // pieces one apart lie a piece's length apart by construction.
         for (int k = 0; k < 2; ++k) {
-            Point curve[4], other[4];
-            curveOf(*pair[k], curve);
-            curveOf(*pair[1 - k], other);
-            for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-                if (sameOutline && (t == 0 || t == 1))
+            const size_t target = k ? j : i, from = k ? i : j;
+            // Only a gap under three times the piece's present flatness can
+            // tighten it: nothing farther is searched for (a hair farther,
+            // so that rounding never loses a hit). The piece lies in its
+            // control box, so a box that far from the other's holds no
+            // such gap.
+            if (flatness[target] <= kFinestFlatness)
+                continue;
+            const double within = std::min(reach, 3 * flatness[target] * (1 + 1e-9));
+            const Box& b = own[target];
+            const Box& o = own[from];
+            if (b.minX > o.maxX + within || o.minX > b.maxX + within || b.minY > o.maxY + within
+                || o.minY > b.maxY + within)
+                continue;
+            Point other[4];
+            curveOf(pieces[from], other);
+            for (size_t s = 0; s < samples[target].size(); ++s) {
+                if (sameOutline && (s == 0 || s + 1 == samples[target].size()))
                     continue;
-                const Point p = t == 0 ? curve[0] : t == 1 ? curve[3] : platform::cubicPointAt(curve, t);
+                const double near = std::min(reach, 3 * flatness[target] * (1 + 1e-9));
+                const Point p = samples[target][s];
                 if (squaredDistance(p, other[0]) <= kDuplicateDistance * kDuplicateDistance
                     || squaredDistance(p, other[3]) <= kDuplicateDistance * kDuplicateDistance
-                    || !mayBeWithin(other, p, reach))
+                    || !mayBeWithin(other, p, near))
                     continue;
-                const auto hit = platform::hitTestCubic(other, p, reach, false);
+                const auto hit = platform::hitTestCubic(other, p, near, false);
                 if (hit)
-                    tighten(k ? j : i, hit->distance / 3);
+                    tighten(target, hit->distance / 3);
             }
         }
     }
@@ -1197,17 +1219,23 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
         ends.push_back(a), ends.push_back(b);
     }
     std::sort(byEnds.begin(), byEnds.end());
-    // The pieces by each of their ends.
+    // The pieces by each of their ends, filed when a run first needs a chain
+    // of pieces (rare).
     std::vector<std::pair<GridKey, int>> atEnd;
-    atEnd.reserve(2 * pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        atEnd.emplace_back(ends[2 * i], int(i));
-        if (ends[2 * i + 1] != ends[2 * i])
-            atEnd.emplace_back(ends[2 * i + 1], int(i));
-    }
-    std::sort(atEnd.begin(), atEnd.end());
+    const auto fileAtEnd = [&] {
+        atEnd.reserve(2 * pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const GridKey a = gridKey(pieces[i].start), b = gridKey(pieces[i].end);
+            atEnd.emplace_back(a, int(i));
+            if (b != a)
+                atEnd.emplace_back(b, int(i));
+        }
+        std::sort(atEnd.begin(), atEnd.end());
+    };
     std::sort(ends.begin(), ends.end());
     const auto piecesAt = [&](const GridKey& k) {
+        if (atEnd.empty())
+            fileAtEnd();
         const auto first = std::lower_bound(atEnd.begin(), atEnd.end(), std::make_pair(k, -1));
         auto last = first;
         while (last != atEnd.end() && last->first == k)
@@ -1223,7 +1251,8 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
         return std::make_pair(first, last);
     };
 
-    const SegmentIndex index(pieces);
+    // Filed only when some run's ends are not a piece's own (rare).
+    std::optional<SegmentIndex> index;
     int straightRuns = 0;
     std::vector<DLCurveSegment> chain, bestChain;
     BezierPath result;
@@ -1387,7 +1416,9 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                 // curves, and each is cut at its own point beside it: a
                 // piece whose ends lie that near the run's ends is the run.
                 double best = std::numeric_limits<double>::infinity();
-                for (const int i : index.candidates(from, to)) {
+                if (!index)
+                    index.emplace(pieces);
+                for (const int i : index->candidates(from, to)) {
                     DLCurveSegment s = pieces[size_t(i)];
                     if (squaredDistance(s.start, from) > squaredDistance(s.start, to))
                         s = DLCurveSegment{s.end, s.start, s.control2, s.control1};
