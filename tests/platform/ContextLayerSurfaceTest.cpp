@@ -91,7 +91,7 @@ const std::vector<LayerScene>& layerScenes()
              c.setLineWidth(6);
              c.setMiterLimit(10);
              c.setStrokeColor(Color::colorWithSRGBRed(0, 0.6, 0, 1));
-             c.strokePath(trianglePath({2, 30}, {17, 33}, {2, 34}));  // its miter reaches x ≈ 40
+             c.strokePath(trianglePath({-3, 30}, {12, 33}, {-3, 34}));  // its miter reaches x ≈ 35
              c.endTransparencyLayer();
          }},
         {"saves, transforms and clips before the first fill that reaches in", true,
