@@ -45,9 +45,26 @@ struct Context::State {
     double dashPhase = 0;
 };
 
+// A clip made inside a layer that has no surface yet, with the transform it
+// was made under: made again on the layer's surface when it gets one.
+struct LayerClip {
+    cairo_matrix_t matrix;
+    BezierPath path;
+    WindingRule rule = WindingRule::NonZero;
+    std::vector<Rect> rects;  // a clip to rectangles: these, not the path
+    bool toRects = false;
+};
+
 struct Context::Entry {
+    Entry(bool layer, const State& state) : isLayer(layer), saved(state) {}
     bool isLayer = false;
     State saved;
+    // A layer: whether its surface has been made (see beginTransparencyLayer).
+    bool surfaced = true;
+    // A save inside a layer without a surface: the transform at the save,
+    // and the clips made since.
+    cairo_matrix_t matrixAtSave{};
+    std::vector<LayerClip> clips;
 };
 
 namespace {
@@ -1258,6 +1275,141 @@ int lastNotClear(const uint32_t* __restrict r, int from, int to)
     return from - 1;
 }
 
+void clipToRectsOn(cairo_t* cr, const std::vector<Rect>& rects)
+{
+    cairo_new_path(cr);
+    for (const Rect& r : rects) {
+        const Rect s = r.standardized();
+        if (std::isfinite(s.origin.x) && std::isfinite(s.origin.y) && std::isfinite(s.size.width) &&
+            std::isfinite(s.size.height))
+            cairo_rectangle(cr, s.origin.x, s.origin.y, s.size.width, s.size.height);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+}
+
+void clipToPathOn(cairo_t* cr, const BezierPath& path, WindingRule rule)
+{
+    cairo_new_path(cr);
+    appendToCairo(cr, path);
+    cairo_set_fill_rule(cr, rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+}
+
+// The place in `stack` of the innermost layer when it has no surface yet
+// (only saves above it), else −1.
+template <class Stack>
+int layerWithoutSurface(const Stack& stack)
+{
+    for (size_t i = stack.size(); i-- > 0;)
+        if (stack[i].isLayer)
+            return stack[i].surfaced ? -1 : int(i);
+    return -1;
+}
+
+// A clip made inside a save within a layer without a surface is kept, to be
+// made again on the layer's surface (clips at the layer's own level stay on
+// cr, and bound the surface when it is made).
+template <class Stack>
+void keepClipForLayer(Stack& stack, cairo_t* cr, const BezierPath& path, WindingRule rule,
+                      const std::vector<Rect>* rects)
+{
+    const int layer = layerWithoutSurface(stack);
+    if (layer < 0 || size_t(layer) + 1 == stack.size())
+        return;
+    LayerClip clip;
+    cairo_get_matrix(cr, &clip.matrix);
+    if (rects) {
+        clip.rects = *rects;
+        clip.toRects = true;
+    } else {
+        clip.path = path;
+        clip.rule = rule;
+    }
+    stack.back().clips.push_back(std::move(clip));
+}
+
+// Gives the layer without a surface its surface: at the layer's own level,
+// as large as the clip there; the saves made inside it since (their
+// transforms and clips) are made again over it.
+template <class Stack>
+void giveLayerItsSurface(Stack& stack, cairo_t* cr)
+{
+    const int layer = layerWithoutSurface(stack);
+    if (layer < 0)
+        return;
+    cairo_matrix_t current;
+    cairo_get_matrix(cr, &current);
+    for (size_t i = size_t(layer) + 1; i < stack.size(); ++i)
+        cairo_restore(cr);
+    cairo_push_group(cr);
+    for (size_t i = size_t(layer) + 1; i < stack.size(); ++i) {
+        cairo_set_matrix(cr, &stack[i].matrixAtSave);
+        cairo_save(cr);
+        for (const LayerClip& clip : stack[i].clips) {
+            cairo_set_matrix(cr, &clip.matrix);
+            if (clip.toRects)
+                clipToRectsOn(cr, clip.rects);
+            else
+                clipToPathOn(cr, clip.path, clip.rule);
+        }
+        stack[i].clips.clear();
+    }
+    cairo_set_matrix(cr, &current);
+    stack[size_t(layer)].surfaced = true;
+}
+
+// Whether drawing within `box` (user space of cr), `outset` user units more
+// on every side, with `shadow`, may change a pixel within cr's clip.
+// Generous: a pixel of antialiasing and a hairline's width either way.
+bool mayReachClip(cairo_t* cr, const Rect& box, double outset, const std::optional<Shadow>& shadow)
+{
+    const IRect clip = deviceClipExtents(cr);
+    if (clip.empty())
+        return false;
+    const double x0 = box.origin.x - outset, y0 = box.origin.y - outset;
+    const double x1 = box.origin.x + box.size.width + outset, y1 = box.origin.y + box.size.height + outset;
+    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        minX = std::min(minX, xs[i]), maxX = std::max(maxX, xs[i]);
+        minY = std::min(minY, ys[i]), maxY = std::max(maxY, ys[i]);
+    }
+    if (!(std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)))
+        return true;
+    double margin = 2;
+    if (shadow) {
+        // As far as the shadow can fall: its offset (device y down), then
+        // its blur's reach.
+        const double sigma = std::min(shadow->shadowBlurRadius(), Shadow::kMaxShadowExtent) / 2;
+        const auto bounded = [](double v) {
+            return std::isfinite(v) ? std::clamp(v, -Shadow::kMaxShadowExtent, Shadow::kMaxShadowExtent) : 0.0;
+        };
+        const double dx = bounded(shadow->shadowOffset().width), dy = -bounded(shadow->shadowOffset().height);
+        minX = std::min(minX, minX + dx), maxX = std::max(maxX, maxX + dx);
+        minY = std::min(minY, minY + dy), maxY = std::max(maxY, maxY + dy);
+        margin += std::ceil(3 * sigma) + 1;
+    }
+    return minX - margin < clip.x + clip.w && maxX + margin > clip.x && minY - margin < clip.y + clip.h &&
+           maxY + margin > clip.y;
+}
+
+// Modes whose composite of a clear layer leaves the destination as it is:
+// a layer nothing was drawn into may be left out under them.
+bool clearLayerChangesNothing(BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::Clear:
+    case BlendMode::Copy:
+    case BlendMode::SourceIn:
+    case BlendMode::SourceOut:
+    case BlendMode::DestinationIn:
+    case BlendMode::DestinationAtop: return false;
+    default: return true;
+    }
+}
+
 } // namespace
 
 // ---- construction ------------------------------------------------------------
@@ -1389,6 +1541,8 @@ void Context::saveGState()
     if (m_finished)
         return;
     m_stack.push_back(Entry{false, *m_state});
+    if (layerWithoutSurface(m_stack) >= 0)
+        cairo_get_matrix(m_cr, &m_stack.back().matrixAtSave);
     cairo_save(m_cr);
 }
 
@@ -1455,10 +1609,8 @@ void Context::clipToPath(const BezierPath& path, WindingRule rule)
 {
     if (m_finished)
         return;
-    cairo_new_path(m_cr);
-    appendToCairo(m_cr, path);
-    cairo_set_fill_rule(m_cr, rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_clip(m_cr);
+    keepClipForLayer(m_stack, m_cr, path, rule, nullptr);
+    clipToPathOn(m_cr, path, rule);
 }
 
 void Context::clipToRect(const Rect& rect) { clipToRects({rect}); }
@@ -1467,15 +1619,8 @@ void Context::clipToRects(const std::vector<Rect>& rects)
 {
     if (m_finished)
         return;
-    cairo_new_path(m_cr);
-    for (const Rect& r : rects) {
-        const Rect s = r.standardized();
-        if (std::isfinite(s.origin.x) && std::isfinite(s.origin.y) && std::isfinite(s.size.width) &&
-            std::isfinite(s.size.height))
-            cairo_rectangle(m_cr, s.origin.x, s.origin.y, s.size.width, s.size.height);
-    }
-    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(m_cr);
+    keepClipForLayer(m_stack, m_cr, {}, WindingRule::NonZero, &rects);
+    clipToRectsOn(m_cr, rects);
 }
 
 Rect Context::clipBoundingBox() const
@@ -1607,6 +1752,7 @@ void Context::run(const DrawFn& draw, const LayerPixels* layer)
 {
     if (!alive())
         return;
+    giveLayerItsSurface(m_stack, m_cr);
     if (m_state->shadow)
         runWithShadow(draw, layer);
     else
@@ -2253,6 +2399,10 @@ void Context::fillPath(const BezierPath& path, WindingRule rule)
 {
     if (path.isEmpty())
         return;
+    // Into a layer without a surface, a fill that cannot reach the clip
+    // adds nothing.
+    if (layerWithoutSurface(m_stack) >= 0 && !mayReachClip(m_cr, path.controlPointBounds(), 0, m_state->shadow))
+        return;
     run([&](cairo_t* cr, double alpha) {
         applyFillSource(cr);
         cairo_new_path(cr);
@@ -2280,6 +2430,7 @@ void Context::clearRect(const Rect& rect)
 {
     if (!alive())
         return;
+    giveLayerItsSurface(m_stack, m_cr);
     const Rect r = rect.standardized();
     cairo_save(m_cr);
     cairo_new_path(m_cr);
@@ -2425,6 +2576,12 @@ void Context::strokeInternal(const BezierPath& path, bool pathSettings)
     const double phase = pathSettings ? path.lineDashPhase() : m_state->dashPhase;
     if (!usableDash(dash))
         dash.clear();  // an all-zero dash draws solid
+    // (A miter reaches at most the miter limit times half the width from
+    // its corner, a square cap √2 times.)
+    if (layerWithoutSurface(m_stack) >= 0 &&
+        !mayReachClip(m_cr, path.controlPointBounds(),
+                      width / 2 * std::max(join == LineJoinStyle::Miter ? miter : 1.0, M_SQRT2), m_state->shadow))
+        return;
     run([&](cairo_t* cr, double alpha) {
         applyStrokeSource(cr);
         cairo_new_path(cr);
@@ -2675,13 +2832,24 @@ std::optional<Context::LayerPixels> Context::layerPixels(cairo_t* cr, cairo_patt
 
 // ---- transparency layers ---------------------------------------------------------
 
+// A layer on a bitmap gets its surface only when something is drawn into
+// it that can reach the clip: a surface is as large as the clip, and a
+// layer of a graphic outside the clip (most of a canvas, for one tile)
+// would be cleared and composited for nothing. A clip made first at the
+// layer's own level (a gradient's outline) bounds the surface. Under the
+// modes where a clear layer still changes the destination, the surface is
+// made at once.
 void Context::beginTransparencyLayer()
 {
     if (m_finished)
         return;
+    giveLayerItsSurface(m_stack, m_cr);
     m_stack.push_back(Entry{true, *m_state});
     cairo_save(m_cr);
-    cairo_push_group(m_cr);
+    if (m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend))
+        m_stack.back().surfaced = false;
+    else
+        cairo_push_group(m_cr);
     // Inside a layer: full alpha, normal blending, no shadow.
     m_state->alpha = 1;
     m_state->blend = BlendMode::Normal;
@@ -2692,6 +2860,7 @@ void Context::beginTransparencyLayerWithRect(const Rect& rect)
 {
     if (m_finished)
         return;
+    giveLayerItsSurface(m_stack, m_cr);
     m_stack.push_back(Entry{true, *m_state});
     cairo_save(m_cr);
     // The rect bounds the layer's content; the clip it adds is dropped again
@@ -2702,7 +2871,10 @@ void Context::beginTransparencyLayerWithRect(const Rect& rect)
         std::isfinite(r.size.height))
         cairo_rectangle(m_cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
     cairo_clip(m_cr);
-    cairo_push_group(m_cr);
+    if (m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend))
+        m_stack.back().surfaced = false;
+    else
+        cairo_push_group(m_cr);
     m_state->alpha = 1;
     m_state->blend = BlendMode::Normal;
     m_state->shadow.reset();
@@ -2722,6 +2894,13 @@ void Context::endLayerEntry()
         restoreGState();
     if (m_stack.empty())
         return;
+    if (!m_stack.back().surfaced) {
+        // Nothing reached the clip: nothing to composite.
+        cairo_restore(m_cr);
+        *m_state = m_stack.back().saved;
+        m_stack.pop_back();
+        return;
+    }
     cairo_pattern_t* content = cairo_pop_group(m_cr);
     cairo_restore(m_cr);
     *m_state = m_stack.back().saved;

@@ -1,0 +1,199 @@
+// A transparency layer on a bitmap gets its surface only once something
+// drawn into it can reach the clip. Each scene is drawn twice: as it is, and
+// with a clear fill over the clip first thing in every layer, which gives
+// each layer its surface at once (as every layer had before). The bytes
+// must be the same.
+
+#include "platform/Context.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+// Drawn into a 120 × 100 bitmap over a grey background, under a clip of
+// (20, 20, 60, 50); `layer` begins a layer.
+struct LayerScene {
+    std::string name;
+    bool drawsInClip;  // whether the scene changes a pixel at all
+    std::function<void(Context&, const std::function<void()>& layer)> draw;
+};
+
+BezierPath trianglePath(Point a, Point b, Point c)
+{
+    BezierPath p;
+    p.moveToPoint(a);
+    p.lineToPoint(b);
+    p.lineToPoint(c);
+    p.closePath();
+    return p;
+}
+
+BezierPath ovalIn(const Rect& r)
+{
+    BezierPath p;
+    p.appendBezierPathWithOvalInRect(r);
+    return p;
+}
+
+Bitmap drawLayerScene(const LayerScene& scene, bool surfaceAtOnce)
+{
+    Bitmap b(120, 100);
+    auto c = Context::bitmapContext(b, 1, true);
+    c->setFillColor(Color::colorWithSRGBRed(0.5, 0.5, 0.5, 1));
+    c->fillRect(Rect(0, 0, 120, 100));
+    c->clipToRect(Rect(20, 20, 60, 50));
+    const auto layer = [&] {
+        c->beginTransparencyLayer();
+        if (surfaceAtOnce) {
+            c->setFillColor(Color::colorWithSRGBRed(0, 0, 0, 0));
+            c->fillRect(Rect(-1000, -1000, 3000, 3000));
+        }
+    };
+    scene.draw(*c, layer);
+    c->finish();
+    return b;
+}
+
+const std::vector<LayerScene>& layerScenes()
+{
+    static const std::vector<LayerScene> scenes = {
+        {"fill and stroke outside the clip", false,
+         [](Context& c, const auto& layer) {
+             c.setAlpha(0.5);
+             layer();
+             c.setFillColor(Color::colorWithSRGBRed(1, 0, 0, 1));
+             c.fillRect(Rect(85, 5, 20, 20));
+             c.saveGState();
+             c.setLineWidth(2);
+             c.strokePath(ovalIn(Rect(85, 75, 20, 20)));
+             c.restoreGState();
+             c.endTransparencyLayer();
+         }},
+        {"a shadow cast into the clip from a fill outside it", true,
+         [](Context& c, const auto& layer) {
+             layer();
+             c.saveGState();
+             c.setShadow(Size{0, -12}, 8, Color::colorWithSRGBRed(0, 0, 1, 0.8));
+             c.setFillColor(Color::colorWithSRGBRed(1, 0, 0, 1));
+             c.fillRect(Rect(30, 2, 40, 12));
+             c.restoreGState();
+             c.endTransparencyLayer();
+         }},
+        {"a thick mitred stroke reaching in from outside", true,
+         [](Context& c, const auto& layer) {
+             c.setAlpha(0.7);
+             layer();
+             c.setLineWidth(6);
+             c.setMiterLimit(10);
+             c.setStrokeColor(Color::colorWithSRGBRed(0, 0.6, 0, 1));
+             c.strokePath(trianglePath({-3, 30}, {12, 33}, {-3, 34}));  // its miter reaches x ≈ 35
+             c.endTransparencyLayer();
+         }},
+        {"saves, transforms and clips before the first fill that reaches in", true,
+         [](Context& c, const auto& layer) {
+             c.setShadow(Size{3, -3}, 4, Color::colorWithSRGBRed(0, 0, 0, 0.6));
+             layer();
+             c.saveGState();
+             c.translateCTM(10, 5);
+             c.clipToPath(ovalIn(Rect(5, 5, 70, 60)));
+             c.saveGState();
+             c.scaleCTM(2, 1.5);
+             c.clipToRects({Rect(5, 5, 30, 20), Rect(20, 20, 15, 15)});
+             c.setFillColor(Color::colorWithSRGBRed(1, 1, 0, 1));
+             c.fillRect(Rect(60, 60, 10, 10));  // outside: no surface yet
+             c.fillRect(Rect(8, 8, 40, 30));
+             c.restoreGState();
+             c.setFillColor(Color::colorWithSRGBRed(0, 1, 1, 0.5));
+             c.fillRect(Rect(0, 0, 40, 40));
+             c.restoreGState();
+             c.setFillColor(Color::colorWithSRGBRed(1, 0, 1, 1));
+             c.fillRect(Rect(70, 50, 30, 30));
+             c.endTransparencyLayer();
+         }},
+        {"a layer composited source-in clears the clip even if empty", true,
+         [](Context& c, const auto& layer) {
+             c.setBlendMode(BlendMode::SourceIn);
+             layer();
+             c.setFillColor(Color::colorWithSRGBRed(1, 0, 0, 1));
+             c.fillRect(Rect(90, 80, 10, 10));
+             c.endTransparencyLayer();
+         }},
+        {"nested layers, the inner one with a shadow", true,
+         [](Context& c, const auto& layer) {
+             c.setAlpha(0.8);
+             layer();
+             c.fillRect(Rect(0, 0, 10, 10));
+             c.setShadow(Size{4, 4}, 2, Color::colorWithSRGBRed(0, 0, 0, 1));
+             layer();
+             c.setFillColor(Color::colorWithSRGBRed(0.2, 0.4, 0.9, 1));
+             c.fillPath(ovalIn(Rect(15, 30, 40, 30)));
+             c.endTransparencyLayer();
+             c.endTransparencyLayer();
+         }},
+        {"a gradient clipped to an outline at the layer's own level, with a shadow", true,
+         [](Context& c, const auto& layer) {
+             c.setShadow(Size{-5, -5}, 6, Color::colorWithSRGBRed(0, 0, 0, 0.7));
+             layer();
+             c.clipToPath(ovalIn(Rect(50, 40, 50, 40)));
+             const Gradient g(Color::colorWithSRGBRed(1, 0, 0, 1), Color::colorWithSRGBRed(0, 0, 1, 1));
+             c.drawLinearGradient(g, Point{50, 40}, Point{100, 80}, GradientDrawsBeforeStart | GradientDrawsAfterEnd);
+             c.endTransparencyLayer();
+         }},
+        {"a layer bounded by a rectangle", true,
+         [](Context& c, const auto&) {
+             c.setAlpha(0.6);
+             c.beginTransparencyLayerWithRect(Rect(10, 10, 50, 40));
+             c.setFillColor(Color::colorWithSRGBRed(0, 0, 1, 1));
+             c.fillRect(Rect(90, 0, 20, 20));
+             c.fillPath(ovalIn(Rect(0, 0, 60, 60)));
+             c.endTransparencyLayer();
+         }},
+        {"a layer left open is ended by finish", true,
+         [](Context& c, const auto& layer) {
+             c.setAlpha(0.5);
+             layer();
+             c.saveGState();
+             c.clipToRect(Rect(0, 0, 50, 50));
+             c.setFillColor(Color::colorWithSRGBRed(0, 0, 0, 1));
+             c.fillRect(Rect(10, 10, 30, 30));
+         }},
+    };
+    return scenes;
+}
+
+bool sameBytes(const Bitmap& a, const Bitmap& b, std::string* where)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixelPremultiplied(x, y) != b.pixelPremultiplied(x, y)) {
+                *where = std::to_string(x) + ", " + std::to_string(y);
+                return false;
+            }
+    return true;
+}
+
+} // namespace
+
+TEST(ContextLayerSurface, LayersMadeOnlyWhenReachedGiveTheSameBytes)
+{
+    Bitmap background(120, 100);
+    {
+        auto c = Context::bitmapContext(background, 1, true);
+        c->setFillColor(Color::colorWithSRGBRed(0.5, 0.5, 0.5, 1));
+        c->fillRect(Rect(0, 0, 120, 100));
+        c->finish();
+    }
+    for (const LayerScene& scene : layerScenes()) {
+        SCOPED_TRACE(scene.name);
+        const Bitmap late = drawLayerScene(scene, false);
+        const Bitmap atOnce = drawLayerScene(scene, true);
+        std::string where;
+        EXPECT_TRUE(sameBytes(late, atOnce, &where)) << "first difference at " << where;
+        EXPECT_EQ(!sameBytes(late, background, &where), scene.drawsInClip);
+    }
+}
