@@ -47,8 +47,10 @@ protected:
     // each taken back into the graphic's shape space: inside the outline
     // (cairo_in_fill) or, unless outlines only, inside its stroke one point
     // wider (cairo_in_stroke). Points whose answer flips within 0.3 units
-    // (flattening) are left out.
-    void compareWithCairo(DLPathGraphic& graphic, bool outlinesOnly)
+    // (flattening) are left out. The grid reaches `margin` stroke widths
+    // beyond the outline; `afresh` asks each point of an outline just
+    // rebuilt, as after a move, before any other point was asked.
+    void compareWithCairo(DLPathGraphic& graphic, bool outlinesOnly, double margin = 3, bool afresh = false)
     {
         auto outline = graphic.drawingPathInShape();
         ASSERT_TRUE(outline);
@@ -71,7 +73,7 @@ protected:
                                 .viewBezierPathForModelBezierPath(
                                     outline->transformedBy(graphic.canvasFromShapeTransform()))
                                 .bounds()
-                                .insetBy(-3 * width * transformer.zoom, -3 * width * transformer.zoom);
+                                .insetBy(-margin * width * transformer.zoom, -margin * width * transformer.zoom);
         int compared = 0;
         for (double y = bounds.minY(); y <= bounds.maxY(); y += 1.5)
             for (double x = bounds.minX(); x <= bounds.maxX(); x += 1.5) {
@@ -81,6 +83,8 @@ protected:
                 if (stroked && inStroke(q, width - 0.6) != inStroke(q, width + 0.6))
                     continue; // on the stroke's edge
                 const bool expected = cairo_in_fill(cr, q.x, q.y) || (stroked && !outlinesOnly && inStroke(q, width));
+                if (afresh)
+                    graphic.invalidateBoundaryInCanvasSpace();
                 EXPECT_EQ(graphic.boundaryContainsPoint({x, y}, transformer), expected) << x << ", " << y;
                 ++compared;
             }
@@ -123,6 +127,30 @@ TEST_F(PathBoundary, HitTestsMatchCairoFillAndStroke)
             SCOPED_TRACE(g->className().toStdString() + (outlinesOnly ? " outlines only" : ""));
             compareWithCairo(*g, outlinesOnly);
         }
+    }
+}
+
+TEST_F(PathBoundary, FarMiterTipsHitBeforeAndAfterAMove)
+{
+    // A thin closed spike with mitred joins: the tip's miter reaches about
+    // 30 units beyond the point (8.6 half widths), the blunt end's corners
+    // past the scaled sides.
+    platform::BezierPath spike;
+    spike.moveToPoint({0, 0});
+    spike.lineToPoint({60, 7});
+    spike.lineToPoint({0, 14});
+    spike.closePath();
+    auto bezier = add(DLBezier::bezierWithBezierPath(spike, canvas));
+    bezier->setStrokeWidth(6);
+    bezier->setLineJoinStyle(0);
+    bezier->setStrokeColor(document->library()->blackColor());
+    step();
+    for (const double dx : {0.0, 7.0}) {
+        SCOPED_TRACE(dx);
+        bezier->setAnchorX(bezier->anchorX() + dx);
+        bezier->setScaleY(dx == 0 ? 1 : 2);
+        step();
+        compareWithCairo(*bezier, false, 5, true);
     }
 }
 

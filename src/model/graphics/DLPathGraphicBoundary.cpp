@@ -11,6 +11,10 @@
 #include "model/library/DLShadow.h"
 #include "model/editing/DLModelViewTransformer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using platform::Point;
 using platform::Rect;
 
@@ -32,6 +36,39 @@ Rect shadowed(const Rect& rect, const std::shared_ptr<DLLibraryItem>& item)
     return rect.offsetBy(shadow->xOffset(), shadow->yOffset()).insetBy(-shadow->blurRadius(), -shadow->blurRadius());
 }
 
+// The stroke area of a stroked graphic not worked out yet: an empty path
+// with no line width, which no stroke outline has.
+platform::BezierPath strokeAreaToBeMade()
+{
+    platform::BezierPath marker;
+    marker.setLineWidth(std::numeric_limits<double>::quiet_NaN());
+    return marker;
+}
+
+bool isStrokeAreaToBeMade(const platform::BezierPath& path)
+{
+    return path.isEmpty() && std::isnan(path.lineWidth());
+}
+
+// Whether `point` (canvas space) lies within the farthest reach of the
+// stroke of `boundary`, the outline carrying the stroke's width, joins and
+// caps, mapped to the canvas by `toCanvas`. Generous: no miter or square cap
+// reaches beyond half the width times the larger of the miter limit and 2,
+// and no affine map stretches a length by more than its matrix's
+// Frobenius norm; one unit more covers the flattening of curves.
+bool strokeReachContainsPoint(const platform::BezierPath& boundary, const platform::AffineTransform& toCanvas,
+                              Point point)
+{
+    const double stretch = std::sqrt(toCanvas.a * toCanvas.a + toCanvas.b * toCanvas.b + toCanvas.c * toCanvas.c +
+                                     toCanvas.d * toCanvas.d);
+    const double reach = std::abs(boundary.lineWidth()) / 2 * std::max(boundary.miterLimit(), 2.0) * stretch + 1;
+    const Rect box = boundary.controlPointBounds().insetBy(-reach, -reach);
+    // Anything not finite is left to the stroke area itself.
+    if (!std::isfinite(reach) || !std::isfinite(box.width()) || !std::isfinite(box.height()))
+        return true;
+    return point.x >= box.minX() && point.x <= box.maxX() && point.y >= box.minY() && point.y <= box.maxY();
+}
+
 } // namespace
 
 void DLPathGraphic::calculateBoundaries()
@@ -45,16 +82,27 @@ void DLPathGraphic::calculateBoundaries()
     // One point wider than the stroke, so a click just beside it still hits.
     const bool stroked = strokeColor() && !strokeColor()->isNull();
     outline->setLineWidth(stroked ? strokeWidth() + 1 : 0);
-    const platform::AffineTransform toCanvas = canvasFromShapeTransform();
-    setBoundaryInCanvasSpace(outline->transformedBy(toCanvas));
-    m_boundaryOfStrokeInCanvasSpace =
-        stroked ? foundation::bezierPathOfStroke(*outline).transformedBy(toCanvas) : platform::BezierPath();
+    setBoundaryInCanvasSpace(outline->transformedBy(canvasFromShapeTransform()));
+    // The stroke's area is worked out when a hit test first asks for it:
+    // drawing outlines, and most hit tests, need only the boundary, and a
+    // moved graphic would otherwise stroke its outline anew on every step.
+    m_boundaryOfStrokeInCanvasSpace = stroked ? strokeAreaToBeMade() : platform::BezierPath();
 }
 
 const platform::BezierPath& DLPathGraphic::boundaryOfStrokeInCanvasSpace()
 {
-    // Rebuilds both outlines together when they are out of date.
+    // Rebuilds the boundary first when it is out of date.
     boundaryInCanvasSpace();
+    if (isStrokeAreaToBeMade(m_boundaryOfStrokeInCanvasSpace)) {
+        auto outline = drawingPathInShape();
+        if (outline) {
+            outline->setLineWidth(strokeWidth() + 1);
+            m_boundaryOfStrokeInCanvasSpace =
+                foundation::bezierPathOfStroke(*outline).transformedBy(canvasFromShapeTransform());
+        } else {
+            m_boundaryOfStrokeInCanvasSpace = platform::BezierPath();
+        }
+    }
     return m_boundaryOfStrokeInCanvasSpace;
 }
 
@@ -84,9 +132,16 @@ Rect DLPathGraphic::calculateDrawingRectInCanvasSpace() const
 bool DLPathGraphic::boundaryContainsPoint(const Point& point, const DLModelViewTransformer& transformer)
 {
     const Point m = transformer.modelPointForViewPoint(point);
-    if (boundaryInCanvasSpace().containsPoint(m))
+    const platform::BezierPath& boundary = boundaryInCanvasSpace();
+    if (boundary.containsPoint(m))
         return true;
     if (drawsOutlinesOnly(*this))
+        return false;
+    // A point beyond the stroke's farthest reach misses it: the stroke area
+    // is then not worked out for it (a press tests every graphic above the
+    // one it lands on).
+    if (isStrokeAreaToBeMade(m_boundaryOfStrokeInCanvasSpace) &&
+        !strokeReachContainsPoint(boundary, canvasFromShapeTransform(), m))
         return false;
     return boundaryOfStrokeInCanvasSpace().containsPoint(m);
 }

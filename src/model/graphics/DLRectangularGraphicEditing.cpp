@@ -52,6 +52,13 @@ double distance(Point a, Point b)
     return DLVectorLength(Point{a.x - b.x, a.y - b.y});
 }
 
+// How near a resize handle a view point hits it (the same for every handle).
+double resizeHandleHitRadius()
+{
+    static const double radius = DLResizeGizmo::gizmoAtPosition(Point{}, 0, 0, nullptr)->hitRadius();
+    return radius;
+}
+
 Point minus(Point a, Point b)
 {
     return {a.x - b.x, a.y - b.y};
@@ -132,11 +139,18 @@ std::shared_ptr<DLGizmo> DLRectangularGraphic::gizmoAtPoint(const Point& point,
     if (includeResizeGizmosInHitTesting()) {
         const platform::AffineTransform toCanvas = canvasFromShapeTransform();
         const Point anchorView = transformer.viewPointForModelPoint(toCanvas.transformPoint({0, 0}));
-        for (const auto& gizmo : resizeGizmos()) {
-            if (anchorOffered &&
-                distance(transformer.viewPointForModelPoint(toCanvas.transformPoint(gizmo->position())), anchorView) <
-                    kAnchorClearance)
+        const Rect r = rectInShapeSpace();
+        // The handles in the order resizeGizmos() gives them; a handle object
+        // is made only for one the point lies near (a press tests every
+        // selected graphic, most of them far away).
+        for (const auto& o : kResizeOffsets) {
+            const Point position{r.midX() + o[0] * r.size.width / 2, r.midY() + o[1] * r.size.height / 2};
+            const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(position));
+            if (anchorOffered && distance(view, anchorView) < kAnchorClearance)
                 continue;
+            if (!(distance(point, view) < resizeHandleHitRadius()))
+                continue;
+            const auto gizmo = DLResizeGizmo::gizmoAtPosition(position, o[0], o[1], self);
             if (!gizmo->containsPoint(point, transformer))
                 continue;
             if (platform::currentModifierState().isCommandDown() && supportsRotation()) {
