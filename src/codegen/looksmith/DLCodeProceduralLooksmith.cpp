@@ -85,6 +85,12 @@ void DLCodeProceduralLooksmith::addIdentifiers(const QStringList& identifiers)
         m_identifierSet.insert(identifier);
 }
 
+void DLCodeProceduralLooksmith::addIdentifiersOf(const DLCodeProcedural& code)
+{
+    m_identifierSet.unite(code.registeredIdentifiers());
+    m_identifierSet.unite(code.registeredHelperIdentifiers());
+}
+
 DLCodeProcedural* DLCodeProceduralLooksmith::codeOfCanvas(const DLCanvas& canvas) const
 {
     const auto it = m_generatorIndex.constFind(canvas.key());
@@ -315,7 +321,7 @@ void DLCodeProceduralLooksmith::generate()
 
     platform::ValueDictionary images;
     for (const auto& [canvas, code] : m_generators) {
-        addIdentifiers(code->allIdentifiers());
+        addIdentifiersOf(*code);
         for (const auto& [name, contents] : code->resources().entries())
             if (contents.type() == platform::Value::Type::Data)
                 images.insert(name, contents);
@@ -591,7 +597,7 @@ QString DLCodeProceduralLooksmith::initializationDeclarations()
         colors = colorTexts.join(QString());
         code->dedent();
         code->setIsGeneratingLooksmithCache(false);
-        addIdentifiers(code->allIdentifiers());
+        addIdentifiersOf(*code);
     }
 
     QString out;
@@ -652,7 +658,7 @@ QString DLCodeProceduralLooksmith::declarationOfVariableGetter(const DLVariable&
     auto& visitor = visitorOf<DLCodeProcedural_Variable>(variable, *code);
     const QString type = visitor.typeExpressionOfVariable(variable, *code).trimmed();
     const QString value = visitor.valueExpressionOfVariable(variable, *code);
-    addIdentifiers(code->allIdentifiers());
+    addIdentifiersOf(*code);
     return QStringLiteral("+ (%1)%2 { return %3; }").arg(type, variable.identifier(), value);
 }
 
