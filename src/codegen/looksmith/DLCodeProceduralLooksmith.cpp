@@ -420,9 +420,11 @@ DLCodeProceduralPtr DLCodeProceduralLooksmith::styleClassCodeForCanvas(const std
                                                                        qint64 iosVersion, qint64 osxVersion,
                                                                        qint64 swiftVersion) const
 {
+    // The canvas's non-hidden graphics, filtered straight into the set.
     DLCode::Selection selection;
-    for (const auto& graphic : canvas->allNonHiddenGraphics())
-        selection.insert(graphic);
+    for (const auto& graphic : canvas->allGraphics())
+        if (graphic->isTransitivelyNonHidden())
+            selection.insert(graphic);
     return std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(
         canvas, selection, m_library, target, memoryManagement, iosVersion, osxVersion, swiftVersion, 1, m_identifier));
 }
