@@ -7,8 +7,10 @@
 
 #include "support/BenchSupport.h"
 
+#include "codegen/DLCode.h"
 #include "codegen/looksmith/DLCodeIOSMonoTouchLooksmith.h"
 #include "codegen/looksmith/DLCodeIOSObjectiveCLooksmith.h"
+#include "codegen/looksmith/DLCodeLooksmith.h"
 #include "codegen/looksmith/DLCodeOSXObjectiveCLooksmith.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
@@ -22,6 +24,9 @@
 #include "model/library/DLShadow.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <type_traits>
 
@@ -97,9 +102,74 @@ std::shared_ptr<Generator> benchLooksmith(const std::shared_ptr<DLDocument>& doc
                                                       document->library(), 1, 100);
 }
 
+// Writes every text resource of `code` into `folder`, each file named
+// `prefix` and the resource's name.
+void writeBenchCodeResources(DLCode& code, const QString& folder, const QString& prefix)
+{
+    QDir().mkpath(folder);
+    for (const auto& [name, contents] : code.resources().entries()) {
+        if (contents.type() == platform::Value::Type::Data)
+            continue;
+        QFile file(folder + QLatin1Char('/') + prefix + name.toString());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(contents.toString().toUtf8());
+    }
+}
+
+// DRAWLUME_BENCH_OUTPUT=<folder> keeps, once per run, what the benchmark's
+// documents of 5 and 50 canvases generate: the style class of every drawing
+// target (the Objective-C ones under each memory management) and every
+// target's drawing code of each canvas, to compare the generators' output
+// before and after a change.
+void writeLooksmithBenchOutputs()
+{
+    static bool written = false;
+    const QByteArray folder = qgetenv("DRAWLUME_BENCH_OUTPUT");
+    if (written || folder.isEmpty())
+        return;
+    written = true;
+    const QString root = QString::fromUtf8(folder);
+    const quint64 styleClassTargets[] = {1, 2, 4, 64, 128};
+    const quint64 drawingTargets[] = {1, 2, 4, 8, 16, 32, 64, 128};
+    for (const int canvases : {5, 50}) {
+        const auto document = looksmithBenchDocument(canvases);
+        document->undoManager().endAutomaticGrouping();
+        const QString base = root + QStringLiteral("/%1").arg(canvases);
+        for (const quint64 target : styleClassTargets) {
+            const bool objectiveC = target == 1 || target == 2;
+            for (qint64 memory = 0; memory < (objectiveC ? 3 : 1); ++memory) {
+                const auto code = DLCodeLooksmith::looksmithCodeWithIdentifier(
+                    QStringLiteral("Looksmith"), QStringLiteral("Bench"), QStringLiteral("A"), QStringLiteral("B"),
+                    document->desks(), document->library(), target, memory, 100, 120, 0, 1);
+                if (!code)
+                    continue;
+                code->generate();
+                writeBenchCodeResources(*code, base + QStringLiteral("/class-%1-%2").arg(target).arg(memory), {});
+            }
+        }
+        int index = 0;
+        for (const auto& canvas : document->allCanvases()) {
+            DLCode::Selection selection;
+            for (const auto& graphic : canvas->allNonHiddenGraphics())
+                selection.insert(graphic);
+            for (const quint64 target : drawingTargets) {
+                const auto code = DLCode::codeForCanvas(canvas, selection, document->library(), target, 1, 100, 120,
+                                                        0, 1, {});
+                if (!code)
+                    continue;
+                code->generate();
+                writeBenchCodeResources(*code, base + QStringLiteral("/canvas-%1").arg(target),
+                                        QStringLiteral("%1-").arg(index));
+            }
+            ++index;
+        }
+    }
+}
+
 template <class Generator>
 void BM_LooksmithGeneration(benchmark::State& state)
 {
+    writeLooksmithBenchOutputs();
     const auto document = looksmithBenchDocument(int(state.range(0)));
     document->undoManager().endAutomaticGrouping();
     qsizetype size = 0;

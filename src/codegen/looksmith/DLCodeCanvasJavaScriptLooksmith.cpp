@@ -436,7 +436,7 @@ QString DLCodeCanvasJavaScriptLooksmith::infrastructureDeclarations()
     code->indent();
     const QString text = code->infrastructure();
     code->dedent();
-    addIdentifiers(code->allIdentifiers());
+    addIdentifiersOf(*code);
     return text;
 }
 

@@ -142,7 +142,7 @@ QString DLCodeIOSMonoTouchLooksmith::declarationOfVariableGetter(const DLVariabl
     if (!code)
         return QString();
     const QString value = visitorOf<DLCodeProcedural_Variable>(variable, *code).valueExpressionOfVariable(variable, *code);
-    addIdentifiers(code->allIdentifiers());
+    addIdentifiersOf(*code);
     const QString member = capitalized(variable.identifier());
     addIdentifier(member);
     return QStringLiteral("public static %1 %2 { get { return %3; } }")
@@ -243,7 +243,7 @@ QString DLCodeIOSMonoTouchLooksmith::declarationOfGeneratedImageGetter(DLCanvas&
         appendLine(out, QStringLiteral("{"));
         indent();
     }
-    addIdentifiers(code->allIdentifiers());
+    addIdentifiersOf(*code);
     addIdentifier(method);
     addIdentifier(field);
 

@@ -35,7 +35,7 @@ QString DLCodeIOSObjectiveCLooksmith::declarationOfGeneratedImageGetter(DLCanvas
 
     QString out = code->drawingMethodHeaderWithPrefix(name, code->pointerTypeFromType(QStringLiteral("UIImage")), true,
                                                       QString(), true);
-    addIdentifiers(code->allIdentifiers());
+    addIdentifiersOf(*code);
     addIdentifier(name);
     appendLine(out, QStringLiteral("{"));
     indent();

@@ -36,7 +36,7 @@ QString DLCodeOSXObjectiveCLooksmith::declarationOfGeneratedImageGetter(DLCanvas
 
     QString out = code->drawingMethodHeaderWithPrefix(name, code->pointerTypeFromType(QStringLiteral("NSImage")), true,
                                                       QString(), true);
-    addIdentifiers(code->allIdentifiers());
+    addIdentifiersOf(*code);
     addIdentifier(name);
     appendLine(out, QStringLiteral("{"));
     indent();

@@ -49,7 +49,7 @@ QString DLCodeObjectiveCLooksmith::publicDrawingMethodDeclarations()
         const QString name = drawingMethodNameOfCanvas(*canvas);
         if (code->shouldGenerateResizingMethod()) {
             out += shortHeader(*code, name, headerMethodDeclarationSuffix());
-            addIdentifiers(code->allIdentifiers());
+            addIdentifiersOf(*code);
         }
         out += code->drawingMethodHeaderWithPrefix(name, QStringLiteral("void"), true, headerMethodDeclarationSuffix(),
                                                    false);

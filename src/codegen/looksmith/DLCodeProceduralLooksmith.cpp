@@ -85,6 +85,12 @@ void DLCodeProceduralLooksmith::addIdentifiers(const QStringList& identifiers)
         m_identifierSet.insert(identifier);
 }
 
+void DLCodeProceduralLooksmith::addIdentifiersOf(const DLCodeProcedural& code)
+{
+    m_identifierSet.unite(code.registeredIdentifiers());
+    m_identifierSet.unite(code.registeredHelperIdentifiers());
+}
+
 DLCodeProcedural* DLCodeProceduralLooksmith::codeOfCanvas(const DLCanvas& canvas) const
 {
     const auto it = m_generatorIndex.constFind(canvas.key());
@@ -315,7 +321,7 @@ void DLCodeProceduralLooksmith::generate()
 
     platform::ValueDictionary images;
     for (const auto& [canvas, code] : m_generators) {
-        addIdentifiers(code->allIdentifiers());
+        addIdentifiersOf(*code);
         for (const auto& [name, contents] : code->resources().entries())
             if (contents.type() == platform::Value::Type::Data)
                 images.insert(name, contents);
@@ -414,9 +420,11 @@ DLCodeProceduralPtr DLCodeProceduralLooksmith::styleClassCodeForCanvas(const std
                                                                        qint64 iosVersion, qint64 osxVersion,
                                                                        qint64 swiftVersion) const
 {
+    // The canvas's non-hidden graphics, filtered straight into the set.
     DLCode::Selection selection;
-    for (const auto& graphic : canvas->allNonHiddenGraphics())
-        selection.insert(graphic);
+    for (const auto& graphic : canvas->allGraphics())
+        if (graphic->isTransitivelyNonHidden())
+            selection.insert(graphic);
     return std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(
         canvas, selection, m_library, target, memoryManagement, iosVersion, osxVersion, swiftVersion, 1, m_identifier));
 }
@@ -591,7 +599,7 @@ QString DLCodeProceduralLooksmith::initializationDeclarations()
         colors = colorTexts.join(QString());
         code->dedent();
         code->setIsGeneratingLooksmithCache(false);
-        addIdentifiers(code->allIdentifiers());
+        addIdentifiersOf(*code);
     }
 
     QString out;
@@ -652,7 +660,7 @@ QString DLCodeProceduralLooksmith::declarationOfVariableGetter(const DLVariable&
     auto& visitor = visitorOf<DLCodeProcedural_Variable>(variable, *code);
     const QString type = visitor.typeExpressionOfVariable(variable, *code).trimmed();
     const QString value = visitor.valueExpressionOfVariable(variable, *code);
-    addIdentifiers(code->allIdentifiers());
+    addIdentifiersOf(*code);
     return QStringLiteral("+ (%1)%2 { return %3; }").arg(type, variable.identifier(), value);
 }
 

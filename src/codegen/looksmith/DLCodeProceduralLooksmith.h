@@ -83,6 +83,9 @@ public:
     DLCodeProcedural* initializingCode() const;
     void addIdentifier(const QString& identifier) { m_identifierSet.insert(identifier); }
     void addIdentifiers(const QStringList& identifiers);
+    // Every identifier the per-canvas generator took (its own and its
+    // helpers'), read from its sets without a sorted copy.
+    void addIdentifiersOf(const DLCodeProcedural& code);
     const QSet<QString>& identifierSet() const { return m_identifierSet; }
 
     // ---- which canvases and items take part

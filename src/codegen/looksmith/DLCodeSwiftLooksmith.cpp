@@ -164,7 +164,7 @@ QString DLCodeSwiftLooksmith::declarationOfVariableGetter(const DLVariable& vari
     auto& visitor = visitorOf<DLCodeProcedural_Variable>(variable, *code);
     const QString type = visitor.typeExpressionOfVariable(variable, *code).trimmed();
     const QString value = visitor.valueExpressionOfVariable(variable, *code);
-    addIdentifiers(code->allIdentifiers());
+    addIdentifiersOf(*code);
     addIdentifier(variable.identifier());
     return QStringLiteral("%1public class var %2: %3 { return %4 }")
         .arg(objcDynamicPrefix(), variable.identifier(), type, value);
@@ -190,7 +190,7 @@ QString DLCodeSwiftLooksmith::openingOfGeneratedImageGetter(DLCanvas& canvas, DL
                             QStringLiteral(" {"));
         indent();
     }
-    addIdentifiers(code.allIdentifiers());
+    addIdentifiersOf(code);
     addIdentifier(name);
     return out;
 }

@@ -242,14 +242,18 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShou
     if (isControlStateCanvas())
         return {};
 
+    // The frames in the order of allFrames(), from one walk of the tree
+    // that copies no list of graphics.
     std::vector<platform::ObjectPtr> frames;
-    for (const auto& graphic : allFrames()) {
+    forEachGraphicInTreeOrder(m_rootGroup.get(), [&](const DLGraphicPtr& graphic, UsageGraphicKind kind) {
+        if (kind != UsageGraphicKind::Frame)
+            return;
         auto group = graphic->group();
         if (graphic->hasFrame() || group != m_rootGroup || graphic->usesVariable() || !group ||
             group->hasTransitiveFrame())
-            continue;
+            return;
         frames.push_back(graphic);
-    }
+    });
 
     // A parameter stops the walk: what it is computed from stays outside the method.
     LibraryItemSet used;

@@ -15,7 +15,6 @@
 #include "platform/Assert.h"
 
 #include <algorithm>
-#include <deque>
 
 using platform::Point;
 
@@ -50,15 +49,23 @@ DLCanvas::GraphicList DLCanvas::allGraphics() const
     GraphicList result;
     if (!m_rootGroup)
         return result;
-    const GraphicList top = m_rootGroup->shapesAndGroupsAndFrames();
-    std::deque<DLGraphicPtr> queue(top.begin(), top.end());
-    while (!queue.empty()) {
-        DLGraphicPtr graphic = queue.front();
-        queue.pop_front();
+    // Breadth first, a group's frames right after the group. The queue
+    // points into the groups' own lists (nothing changes the tree during the
+    // walk), so no graphic is copied but into the result.
+    std::vector<const DLGraphicPtr*> queue;
+    queue.reserve(m_rootGroup->shapesAndGroups().size() + m_rootGroup->frames().size());
+    for (const auto& graphic : m_rootGroup->shapesAndGroups())
+        queue.push_back(&graphic);
+    for (const auto& frame : m_rootGroup->frames())
+        queue.push_back(&frame);
+    result.reserve(queue.size());
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const DLGraphicPtr& graphic = *queue[next];
         result.push_back(graphic);
-        if (auto group = std::dynamic_pointer_cast<DLGroup>(graphic)) {
+        if (const auto* group = dynamic_cast<const DLGroup*>(graphic.get())) {
             result.insert(result.end(), group->frames().begin(), group->frames().end());
-            queue.insert(queue.end(), group->shapesAndGroups().begin(), group->shapesAndGroups().end());
+            for (const auto& member : group->shapesAndGroups())
+                queue.push_back(&member);
         }
     }
     return result;
