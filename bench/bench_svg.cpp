@@ -2,8 +2,13 @@
 #include "import/DLSVGImporter.h"
 #include "import/SVGImporter.h"
 #include "import/SVGPathParser.h"
+#include "codegen/targets/DLCodeSVG.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLFileTypes.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLFont.h"
+#include "platform/Error.h"
 
 #include "support/ImportBenchSupport.h"
 
@@ -77,6 +82,25 @@ QByteArray svgBenchFile()
     return file;
 }
 
+// DRAWLUME_BENCH_OUTPUT=<prefix> keeps what the last import made, to compare
+// before and after a change: the document's archive and the canvas's SVG code.
+void saveImportedDocument(const std::shared_ptr<DLCanvas>& canvas)
+{
+    const QByteArray prefix = qgetenv("DRAWLUME_BENCH_OUTPUT");
+    const auto document = canvas->document();
+    if (prefix.isEmpty() || !document)
+        return;
+    platform::Error error;
+    QFile archive(QString::fromUtf8(prefix) + QStringLiteral(".dlvd"));
+    if (archive.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        archive.write(document->dataOfType(kDLDocumentFlatType, &error));
+    auto code = DLCodeSVG::codeForCanvas(canvas, {}, document->library());
+    code->generate();
+    QFile svg(QString::fromUtf8(prefix) + QStringLiteral(".svg"));
+    if (svg.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        svg.write(code->resources().value(platform::Value(code->mainResource())).toString().toUtf8());
+}
+
 } // namespace
 
 // A fresh parser for each parse: its path's memory is new each time.
@@ -138,7 +162,9 @@ static void BM_SVGImportFiveMegabyteFileIntoADocument(benchmark::State& state)
                                      [&](const DLDocument&, const importertest::RecordingDelegate& delegate) {
                                          if (delegate.createdCanvases.empty())
                                              return QStringLiteral("the file made no canvas");
-                                         graphics = delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().size();
+                                         const auto& canvas = delegate.createdCanvases.front();
+                                         graphics = canvas->rootGroup()->shapesAndGroups().size();
+                                         saveImportedDocument(canvas);
                                          return QString();
                                      });
     state.counters["topLevelGraphics"] = double(graphics);

@@ -8,6 +8,10 @@
 #include "support/TestSupport.h"
 
 #include "expressions/DLLimit.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLStar.h"
 #include "model/providers/DLValueProvider.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
@@ -15,7 +19,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -439,4 +446,52 @@ TEST_F(RectangularTest, TheRootGroupsAnchorAnnouncesTheOriginType)
     EXPECT_EQ(heard, 1);
     newRect()->setAnchor({3, 3});
     EXPECT_EQ(heard, 1);
+}
+
+// Limits are looked up in a table kept per class: every key still gets the
+// limit the class's list gives first, for each kind of graphic, and a class
+// whose list differs between instances still reads its own instance's list.
+TEST_F(RectangularTest, EachGraphicGetsTheLimitsItsListGivesFirst)
+{
+    const std::vector<std::pair<const char*, std::shared_ptr<DLGraphic>>> graphics = {
+        {"rectangle", DLGraphic::graphicWithCanvas<DLRectangle>(canvas)},
+        {"rounded rectangle", DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas)},
+        {"oval", DLGraphic::graphicWithCanvas<DLOval>(canvas)},
+        {"bezier", DLGraphic::graphicWithCanvas<DLBezier>(canvas)},
+        {"polygon", DLGraphic::graphicWithCanvas<DLPolygon>(canvas)},
+        {"star", DLGraphic::graphicWithCanvas<DLStar>(canvas)},
+        {"group", DLGroup::groupWithCanvas(canvas)},
+    };
+    const double probes[] = {-1e9, -2, -0.0005, 0, 0.0005, 0.5, 2, 7, 1e9};
+    for (const auto& [name, graphic] : graphics) {
+        SCOPED_TRACE(name);
+        const auto list = graphic->propertyLimits();
+        ASSERT_FALSE(list.empty());
+        for (int round = 0; round < 2; ++round) // the second round reads the kept table
+            for (const auto& [key, entry] : list) {
+                DLLimitPtr first;
+                for (const auto& [other, limit] : list)
+                    if (other == key) {
+                        first = limit;
+                        break;
+                    }
+                const DLLimitPtr found = graphic->limitForProperty(key);
+                ASSERT_TRUE(found) << key.toStdString();
+                for (double probe : probes)
+                    EXPECT_EQ(found->limitValue(platform::Value(probe)).toDouble(),
+                              first->limitValue(platform::Value(probe)).toDouble())
+                        << key.toStdString() << " at " << probe;
+            }
+        EXPECT_FALSE(graphic->limitForProperty(QStringLiteral("noSuchProperty")));
+    }
+
+    auto remembering = std::make_shared<UnlimitedGraphic>();
+    remembering->initWithCanvas(canvas);
+    auto forgetting = std::make_shared<UnlimitedGraphic>();
+    forgetting->initWithCanvas(canvas);
+    forgetting->forgetful = true;
+    EXPECT_TRUE(remembering->limitForProperty(QStringLiteral("width")));
+    EXPECT_FALSE(forgetting->limitForProperty(QStringLiteral("width")));
+    forgetting->forgetful = false;
+    EXPECT_TRUE(forgetting->limitForProperty(QStringLiteral("width")));
 }

@@ -190,10 +190,17 @@ bool DLGraphic::isSelected() const
 bool DLGraphic::isTransitivelySelected() const
 {
     // Asked by every change notice, mostly with nothing selected: an empty
-    // selection is not searched.
+    // selection is not searched, and a canvas is locked again only where a
+    // holder belongs to another one (the whole chain mostly shares one).
+    std::shared_ptr<DLCanvas> canvas;
+    bool locked = false;
     std::shared_ptr<DLGroup> holder;
     for (const DLGraphic* graphic = this; graphic;) {
-        auto canvas = graphic->m_canvas.lock();
+        const std::weak_ptr<DLCanvas>& own = graphic->m_canvas;
+        if (!locked || own.owner_before(canvas) || canvas.owner_before(own)) {
+            canvas = own.lock();
+            locked = true;
+        }
         if (canvas && !canvas->selection().empty() && canvas->selection().contains(graphic))
             return true;
         holder = graphic->group();

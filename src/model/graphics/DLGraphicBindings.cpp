@@ -3,6 +3,12 @@
 // e ± c expressions, limits and the inspector's undefined keys.
 
 #include "model/graphics/DLGraphic.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLStar.h"
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
@@ -20,7 +26,13 @@
 #include "platform/KeyValue.h"
 #include "platform/NumberFormat.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace {
 
@@ -403,8 +415,37 @@ void DLGraphic::checkVariableConsistency()
 
 // ---- limits ----------------------------------------------------------------------------
 
+namespace {
+
+// The model's graphic classes whose limits are the same for every instance
+// (a symbol's follow its parameters, and other subclasses may vary theirs):
+// their limits are looked up in a table made once per class, as every
+// limited setter asks for one and the list is built afresh on each call.
+bool graphicLimitsAreFixedForClass(const std::type_info& type)
+{
+    static const std::type_index fixed[] = {
+        typeid(DLRectangle), typeid(DLRoundedRectangle), typeid(DLOval), typeid(DLBezier),
+        typeid(DLPolygon),   typeid(DLStar),             typeid(DLGroup), typeid(DLFrame),
+    };
+    return std::find(std::begin(fixed), std::end(fixed), std::type_index(type)) != std::end(fixed);
+}
+
+} // namespace
+
 DLLimitPtr DLGraphic::limitForProperty(const QString& key) const
 {
+    const std::type_info& type = typeid(*this);
+    if (graphicLimitsAreFixedForClass(type)) {
+        // One table per class and thread; the first entry of a key wins, as
+        // in the list. Limits are immutable, so graphics may share them.
+        thread_local std::unordered_map<std::type_index, QHash<QString, DLLimitPtr>> tables;
+        const auto [table, made] = tables.try_emplace(std::type_index(type));
+        if (made)
+            for (const auto& [property, limit] : propertyLimits())
+                if (!table->second.contains(property))
+                    table->second.insert(property, limit);
+        return table->second.value(key);
+    }
     for (const auto& [property, limit] : propertyLimits())
         if (property == key)
             return limit;
