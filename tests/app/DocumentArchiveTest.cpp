@@ -234,8 +234,8 @@ TEST_F(DocumentArchiveTest, MissingKeysTakeTheirDefaultsAndOldVersionsTheirLower
     EXPECT_TRUE(document->showCustomGuides());
     EXPECT_FALSE(document->showContourOrientation());
     EXPECT_TRUE(document->ignoredWarnings().isEmpty());
-    EXPECT_EQ(document->visibleInspectorBoxes(),
-              (QSet<QString>{QStringLiteral("codeExport"), QStringLiteral("imageExport")}));
+    EXPECT_EQ(document->visibleInspectorBoxes(), DLDocument::inspectorBoxesVisibleOnOpen());
+    EXPECT_TRUE(document->visibleInspectorBoxes().contains(QStringLiteral("codeExport")));
     EXPECT_FALSE(document->isNewDocument());
     EXPECT_FALSE(document->UUID().isNull());
     // An archive without a library gets an empty one, observed by the document.

@@ -132,7 +132,7 @@ TEST_F(DocumentRoundTripTest, PackageAndFlatFileKeepTheWholeDocument)
         ASSERT_NE(read, nullptr) << error.localizedRecoverySuggestion.toStdString();
         expectSame(*original, *read);
         EXPECT_EQ(read->visibleInspectorBoxes(),
-                  (QSet<QString>{QStringLiteral("shadow"), QStringLiteral("codeExport"), QStringLiteral("imageExport")}))
+                  (QSet<QString>{QStringLiteral("shadow")} + DLDocument::inspectorBoxesVisibleOnOpen()))
             << "the boxes visible on open join the stored ones";
         EXPECT_EQ(read->fileURL(), url);
         EXPECT_EQ(read->fileType(), type);

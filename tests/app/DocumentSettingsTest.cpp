@@ -25,8 +25,11 @@ TEST_F(DocumentTest, NewDocumentTakesTheRegisteredDefaults)
     EXPECT_EQ(document->looksmithName(), QStringLiteral("LooksmithName"));
     EXPECT_EQ(document->packageName(), QStringLiteral("com.example.project"));
     EXPECT_EQ(document->looksmithIdentifier(), QStringLiteral("LooksmithName"));
+    // The export boxes, and every box with a toggle header that the user has not closed.
     EXPECT_EQ(document->visibleInspectorBoxes(),
-              (QSet<QString>{QStringLiteral("codeExport"), QStringLiteral("imageExport")}));
+              (QSet<QString>{QStringLiteral("codeExport"), QStringLiteral("imageExport"), QStringLiteral("background"),
+                             QStringLiteral("guides"), QStringLiteral("transformation"), QStringLiteral("text"),
+                             QStringLiteral("fill"), QStringLiteral("stroke"), QStringLiteral("shadows")}));
     EXPECT_TRUE(document->isNewDocument());
     EXPECT_TRUE(document->shouldGenerateCode());
     EXPECT_EQ(document->displayMode(), 2);

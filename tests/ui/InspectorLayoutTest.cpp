@@ -18,33 +18,46 @@ struct LayoutCase {
     std::vector<double> offset;
     std::vector<double> boxHeight;
     double total;
+    std::vector<double> alpha;  // per item; empty: 1 for active items, else 0
 };
 
-DLInspectorLayoutItem layoutItem(const char* box, double height, bool active = true, bool header = false)
+DLInspectorLayoutItem layoutItem(const char* box, double height, bool active = true, bool header = false,
+                                 bool open = true)
 {
-    return {QString::fromUtf8(box), active, header, height};
+    return {QString::fromUtf8(box), active, header, height, open};
 }
 
 const LayoutCase kLayoutCases[] = {
     {"OneView: first box draws no separator, its last view gets 12",
-     {layoutItem("A", 30)}, {0}, {42}, {false}, {true}, {0}, {42}, 42},
+     {layoutItem("A", 30)}, {0}, {42}, {false}, {true}, {0}, {42}, 42, {}},
     {"TwoBoxes: the second box's head draws a separator and gets no extra room",
-     {layoutItem("A", 30), layoutItem("B", 20)}, {0, 42}, {42, 20}, {false, true}, {true, true}, {0, 0}, {42, 20}, 62},
+     {layoutItem("A", 30), layoutItem("B", 20)}, {0, 42}, {42, 20}, {false, true}, {true, true}, {0, 0}, {42, 20}, 62, {}},
     {"BoxOfThree: only the last view is taller; offsets count the views below",
      {layoutItem("A", 10), layoutItem("A", 20), layoutItem("A", 30)},
-     {0, 10, 30}, {10, 20, 42}, {false, false, false}, {false, false, true}, {62, 42, 0}, {72, 72, 72}, 72},
+     {0, 10, 30}, {10, 20, 42}, {false, false, false}, {false, false, true}, {62, 42, 0}, {72, 72, 72}, 72, {}},
     {"ToggleHeader: the next view of its box is pulled up by 4",
      {layoutItem("A", 10), layoutItem("T", 22, true, true), layoutItem("T", 40)},
-     {0, 22, 40}, {22, 22, 52}, {false, true, false}, {true, false, true}, {0, 52, 0}, {22, 74, 74}, 92},
+     {0, 22, 40}, {22, 22, 52}, {false, true, false}, {true, false, true}, {0, 52, 0}, {22, 74, 74}, 92, {}},
     {"InactiveHeader: no overlap after a hidden toggle header, which takes no room",
      {layoutItem("A", 10), layoutItem("T", 22, false, true), layoutItem("T", 40)},
-     {0, 22, 22}, {22, 22, 52}, {false, true, false}, {true, false, true}, {0, 52, 0}, {22, 0, 52}, 74},
+     {0, 22, 22}, {22, 22, 52}, {false, true, false}, {true, false, true}, {0, 52, 0}, {22, 0, 52}, 74, {}},
     {"InactiveLast: the last active view of the box gets the extra room",
      {layoutItem("A", 10), layoutItem("A", 20), layoutItem("A", 30, false)},
-     {0, 10, 42}, {10, 32, 30}, {false, false, false}, {false, true, false}, {32, 0, 0}, {42, 42, 0}, 42},
+     {0, 10, 42}, {10, 32, 30}, {false, false, false}, {false, true, false}, {32, 0, 0}, {42, 42, 0}, 42, {}},
     {"HeaderThenSeparator: a box head after a toggle header is not pulled up",
      {layoutItem("T", 22, true, true), layoutItem("B", 30)},
-     {0, 34}, {34, 30}, {false, true}, {true, true}, {0, 0}, {34, 30}, 64},
+     {0, 34}, {34, 30}, {false, true}, {true, true}, {0, 0}, {34, 30}, 64, {}},
+    {"ClosedBox: a closed toggle header shows alone and the next box follows it",
+     {layoutItem("A", 10), layoutItem("T", 22, true, true, false), layoutItem("T", 40), layoutItem("T", 30),
+      layoutItem("B", 20)},
+     {0, 22, 40, 40, 44}, {22, 22, 40, 30, 20}, {false, true, false, false, true}, {true, true, false, false, true},
+     {0, 0, 0, 0, 0}, {22, 22, 0, 0, 20}, 64, {1, 1, 0, 0, 1}},
+    {"ClosedFirstBox: the header is its box's last view and gets the extra room",
+     {layoutItem("T", 22, true, true, false), layoutItem("T", 40), layoutItem("B", 20)},
+     {0, 30, 34}, {34, 40, 20}, {false, false, true}, {true, false, true}, {0, 0, 0}, {34, 0, 20}, 54, {1, 0, 1}},
+    {"HiddenClosedHeader: a hidden header closes nothing",
+     {layoutItem("T", 22, false, true, false), layoutItem("T", 40)},
+     {0, 0}, {22, 52}, {false, false}, {false, true}, {52, 0}, {0, 52}, 52, {}},
 };
 
 class InspectorLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
@@ -65,7 +78,7 @@ TEST_P(InspectorLayoutTest, PlacesViewsAndBoxes)
         EXPECT_EQ(p.isLastInBox, c.last[i]);
         EXPECT_EQ(p.offset, c.offset[i]);
         EXPECT_EQ(p.boxHeight, c.boxHeight[i]);
-        EXPECT_EQ(p.alpha, c.items[i].isActive ? 1 : 0);
+        EXPECT_EQ(p.alpha, c.alpha.empty() ? (c.items[i].isActive ? 1 : 0) : c.alpha[i]);
     }
     EXPECT_EQ(result.height, c.total) << c.name;
 }

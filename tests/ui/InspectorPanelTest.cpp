@@ -6,6 +6,7 @@
 #include "app/AppTestSupport.h"
 #include "export/DLCanvasExporter.h"
 #include "model/graphics/DLBezier.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLStar.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/TextField.h"
 #include "support/TestSupport.h"
 #include "ui/inspector/DLCanvasExportersController.h"
+#include "ui/inspector/DLInspectorRowSpec.h"
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLInspectorViewController.h"
@@ -26,6 +28,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -509,6 +513,220 @@ TEST_F(InspectorPanelTest, ExporterRowsFollowTheImageExportToggleSortedAndKept)
     document->beginInspectorRefresh();
     document->endInspectorRefresh();
     EXPECT_EQ(panel->canvasExportersController()->inspectorControllers()[0], rows[0]);
+}
+
+// Toggle headers open and close their boxes: a box the user never touched is
+// open, a closed one shows only its header (the next box moves up), and it
+// stays closed in the next document until opened again.
+TEST_F(InspectorPanelTest, ToggleHeadersCloseTheirBoxesAndNewDocumentsRememberIt)
+{
+    auto a = add<DLRectangle>(canvas, 10);
+    auto b = add<DLRectangle>(canvas, 80);
+    select(canvas, {a, b});
+    auto* fillHeaderView = panel->inspectorNamed(QStringLiteral("DLFillToggleInspector"))->view();
+    auto* fillSettings = panel->inspectorNamed(QStringLiteral("DLFillSettingsInspector"))->view();
+    auto* strokeHeaderView = panel->inspectorNamed(QStringLiteral("DLStrokeToggleInspector"))->view();
+    auto* header = fillHeaderView->findChild<DLInspectorCollapseHeader*>(QStringLiteral("collapseHeader"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->cell()->title(), QStringLiteral("Fill"));
+    EXPECT_EQ(fillHeaderView->clickDelegate(), header);  // the left half of the section presses it
+
+    // Never touched: open.
+    for (const char* box : {"fill", "stroke", "transformation", "shadows", "text", "codeExport", "imageExport"})
+        EXPECT_TRUE(document->visibleInspectorBoxes().contains(QString::fromLatin1(box))) << box;
+    EXPECT_EQ(header->state(), platform::ui::ControlState::On);
+    EXPECT_EQ(fillSettings->alphaValue(), 1);
+    const double strokeTopOpen = strokeHeaderView->frame().origin.y;
+    const double heightOpen = panel->documentView()->frame().size.height;
+
+    // Closing writes through both selected graphics and lays out once.
+    const int before = panel->layoutCount();
+    header->performClick();
+    EXPECT_FALSE(document->visibleInspectorBoxes().contains(QStringLiteral("fill")));
+    EXPECT_FALSE(a->valueForKey(QStringLiteral("isBoxVisible_fill")).toBool());
+    EXPECT_EQ(panel->layoutCount(), before + 1);
+    EXPECT_EQ(header->state(), platform::ui::ControlState::Off);
+    EXPECT_EQ(fillSettings->alphaValue(), 0);
+    EXPECT_FALSE(fillSettings->isVisibleTo(panel->documentView()));
+    EXPECT_TRUE(fillSettings->isActive());  // closed, not hidden
+    EXPECT_TRUE(fillHeaderView->isLastInBox());
+    EXPECT_LT(strokeHeaderView->frame().origin.y, strokeTopOpen);
+    EXPECT_LT(panel->documentView()->frame().size.height, heightOpen);
+    // The other boxes stay as they were.
+    EXPECT_EQ(panel->inspectorNamed(QStringLiteral("DLStrokeSettingsInspector"))->view()->alphaValue(), 1);
+
+    // A new document keeps the fill box closed and the others open.
+    {
+        auto next = newDocument();
+        EXPECT_FALSE(next->visibleInspectorBoxes().contains(QStringLiteral("fill")));
+        EXPECT_TRUE(next->visibleInspectorBoxes().contains(QStringLiteral("stroke")));
+    }
+
+    header->performClick();
+    EXPECT_TRUE(document->visibleInspectorBoxes().contains(QStringLiteral("fill")));
+    EXPECT_EQ(fillSettings->alphaValue(), 1);
+    EXPECT_DOUBLE_EQ(strokeHeaderView->frame().origin.y, strokeTopOpen);
+    EXPECT_TRUE(newDocument()->visibleInspectorBoxes().contains(QStringLiteral("fill")));
+}
+
+// Every box with a toggle header gets its collapse header, titled as the box.
+TEST_F(InspectorPanelTest, EveryToggleSectionHasACollapseHeader)
+{
+    for (const auto& entry : DLInspectorAttributeSections()) {
+        if (!entry.collapsibleHeader)
+            continue;
+        SCOPED_TRACE(entry.nibName);
+        auto* section = panel->inspectorNamed(QString::fromLatin1(entry.nibName));
+        ASSERT_TRUE(section && section->view());
+        auto* header = section->view()->findChild<DLInspectorCollapseHeader*>(QStringLiteral("collapseHeader"));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->cell()->title(), DLInspectorBoxTitle(QString::fromUtf8(entry.sectionName)));
+        EXPECT_EQ(section->view()->clickDelegate(), header);
+    }
+}
+
+// The canvas's grid, guides and symbol settings, the frame's strictness and
+// the style class's names are fields bound to their objects: an edit reaches
+// the model, and undo comes back to the field.
+TEST_F(InspectorPanelTest, CanvasFrameAndStyleClassSettingsAreBoundFields)
+{
+    select(canvas, {});
+    auto* grid = field(QStringLiteral("DLCanvasGridInspector"), QStringLiteral("gridSize"));
+    auto* columnWidth = field(QStringLiteral("DLCanvasColumnGuidesInspector"), QStringLiteral("layoutMagnetColumnWidth"));
+    auto* gutter = field(QStringLiteral("DLCanvasRowGuidesInspector"), QStringLiteral("layoutMagnetGutterHeight"));
+    ASSERT_TRUE(grid && columnWidth && gutter);
+    EXPECT_EQ(grid->text(), QString::number(canvas->gridSize()));
+    document->undoManager().endAutomaticGrouping();
+
+    struct Typed {
+        platform::ui::TextField* field;
+        const char* text;
+        std::function<double()> read;
+        double expected;
+        const char* shown;
+    };
+    const Typed typed[] = {
+        {grid, "24", [&] { return double(canvas->gridSize()); }, 24, "24"},
+        {grid, "1", [&] { return double(canvas->gridSize()); }, 2, "2"},  // at least 2
+        {columnWidth, "80", [&] { return canvas->layoutMagnetColumnWidth(); }, 80, "80"},
+        {columnWidth, "900", [&] { return canvas->layoutMagnetColumnWidth(); }, 500, "500"},  // at most 500
+        {gutter, "12.5", [&] { return canvas->layoutMagnetGutterHeight(); }, 12.5, "12.5"},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        t.field->setText(QString::fromLatin1(t.text));
+        EXPECT_TRUE(t.field->commitEditing());
+        EXPECT_DOUBLE_EQ(t.read(), t.expected);
+        EXPECT_EQ(t.field->text(), QString::fromLatin1(t.shown));
+    }
+    document->undoManager().endAutomaticGrouping();
+    document->undoManager().undo();
+    EXPECT_EQ(gutter->text(), platform::ui::TextField::formattedNumber(canvas->layoutMagnetGutterHeight(), 2));
+    EXPECT_NE(gutter->text(), QStringLiteral("12.5"));
+
+    // The guide check boxes switch one kind of guides each.
+    auto* section = panel->inspectorNamed(QStringLiteral("DLCanvasColumnGuidesInspector"));
+    auto* columns = section->view()->findChild<platform::ui::Control*>(QStringLiteral("isColumnsLayoutMagnetEnabled"));
+    auto* symbol = panel->inspectorNamed(QStringLiteral("DLCanvasSymbolInspector"))
+                       ->view()
+                       ->findChild<platform::ui::Control*>(QStringLiteral("isAvailableAsSymbol"));
+    ASSERT_TRUE(columns && symbol);
+    const bool rowsBefore = canvas->isRowsLayoutMagnetEnabled();
+    EXPECT_EQ(columns->state() == platform::ui::ControlState::On, canvas->isColumnsLayoutMagnetEnabled());
+    columns->performClick();
+    EXPECT_EQ(columns->state() == platform::ui::ControlState::On, canvas->isColumnsLayoutMagnetEnabled());
+    EXPECT_EQ(canvas->isRowsLayoutMagnetEnabled(), rowsBefore);
+    const bool available = canvas->isAvailableAsSymbol();
+    symbol->performClick();
+    EXPECT_NE(canvas->isAvailableAsSymbol(), available);
+    document->undoManager().endAutomaticGrouping();
+    document->undoManager().undo();
+    EXPECT_EQ(canvas->isAvailableAsSymbol(), available);
+    EXPECT_EQ(symbol->state() == platform::ui::ControlState::On, available);
+
+    // A frame's strictness.
+    auto frame = add<DLFrame>(canvas);
+    select(canvas, {frame});
+    auto* strict = panel->inspectorNamed(QStringLiteral("DLFrameInspector"))
+                       ->view()
+                       ->findChild<platform::ui::Control*>(QStringLiteral("isStrict"));
+    ASSERT_TRUE(strict);
+    const bool wasStrict = frame->isStrict();
+    strict->performClick();
+    EXPECT_NE(frame->isStrict(), wasStrict);
+
+    // The style class's names, in the style-class view.
+    document->setShowCanvas(false);
+    auto* name = field(QStringLiteral("DLLooksmithInspector"), QStringLiteral("looksmithName"));
+    auto* author = field(QStringLiteral("DLLooksmithInspector"), QStringLiteral("authorName"));
+    ASSERT_TRUE(name && author);
+    EXPECT_EQ(name->text(), document->looksmithName());
+    name->setText(QStringLiteral("ShapeKit"));
+    EXPECT_TRUE(name->commitEditing());
+    EXPECT_EQ(document->looksmithName(), QStringLiteral("ShapeKit"));
+    author->setText(QStringLiteral("Ada"));
+    EXPECT_TRUE(author->commitEditing());
+    EXPECT_EQ(document->authorName(), QStringLiteral("Ada"));
+    document->undoManager().endAutomaticGrouping();
+    document->undoManager().undo();
+    EXPECT_EQ(author->text(), document->authorName());
+    EXPECT_NE(author->text(), QStringLiteral("Ada"));
+}
+
+// A rectangle's offset from its anchor is shown beside its rotation and
+// scale; its stroke's dash pattern has fields of its own.
+TEST_F(InspectorPanelTest, TransformationOffsetAndDashPatternAreFields)
+{
+    auto rectangle = add<DLRectangle>(canvas);
+    select(canvas, {rectangle});
+    auto* x = field(QStringLiteral("DLTransformationInspector"), QStringLiteral("displayX"));
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->text(), platform::ui::TextField::formattedNumber(rectangle->displayX(), 2));
+    x->setText(QStringLiteral("7"));
+    EXPECT_TRUE(x->commitEditing());
+    EXPECT_DOUBLE_EQ(rectangle->displayX(), 7);
+
+    auto* dash = field(QStringLiteral("DLDashPatternInspector"), QStringLiteral("strokePatternDash"));
+    auto* gap = field(QStringLiteral("DLDashPatternInspector"), QStringLiteral("strokePatternGap"));
+    ASSERT_TRUE(dash && gap);
+    dash->setText(QStringLiteral("6"));
+    EXPECT_TRUE(dash->commitEditing());
+    gap->setText(QStringLiteral("3"));
+    EXPECT_TRUE(gap->commitEditing());
+    EXPECT_DOUBLE_EQ(rectangle->strokePatternDash(), 6);
+    EXPECT_DOUBLE_EQ(rectangle->strokePatternGap(), 3);
+}
+
+// A text's content is edited in a multi-line view: the edit reaches the
+// graphic when editing ends, and the view's own typing steps end with it, so
+// undo takes back the document's step.
+TEST_F(InspectorPanelTest, TextContentIsAMultiLineViewWrittenWhenEditingEnds)
+{
+    auto rectangle = add<DLRectangle>(canvas);
+    select(canvas, {rectangle});
+    auto* section = panel->inspectorNamed(QStringLiteral("DLTextContentInspector"));
+    ASSERT_TRUE(section && section->view());
+    if (!shown().contains(QStringLiteral("DLTextContentInspector")))
+        GTEST_SKIP() << "rectangles take no text here";
+    auto* textView = section->view()->findChild<DLInspectorTextView*>(QStringLiteral("text"));
+    ASSERT_TRUE(textView);
+    EXPECT_TRUE(qobject_cast<DLInspectorTextScrollView*>(textView->parentWidget()));
+    EXPECT_EQ(textView->toPlainText(), rectangle->text());
+    const QString before = rectangle->text();
+    document->undoManager().endAutomaticGrouping();
+
+    textView->setFocus();
+    textView->insertPlainText(QStringLiteral("two\nlines"));
+    EXPECT_EQ(rectangle->text(), before);  // not while typing
+    textView->textDidEndEditing();
+    EXPECT_EQ(rectangle->text(), before + QStringLiteral("two\nlines"));
+    EXPECT_FALSE(textView->document()->isUndoAvailable());
+    textView->textDidEndEditing();  // nothing edited since: nothing written
+
+    document->undoManager().endAutomaticGrouping();
+    document->undoManager().undo();
+    EXPECT_EQ(rectangle->text(), before);
+    EXPECT_EQ(textView->toPlainText(), before);
 }
 
 } // namespace

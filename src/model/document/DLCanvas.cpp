@@ -24,8 +24,26 @@ DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
     c.property("height", &DLCanvas::height, &DLCanvas::setHeight);
     c.property("isRetina", &DLCanvas::isRetina);
     c.property("supportsCustomCapInsets", &DLCanvas::supportsCustomCapInsets);
-    c.property("isRowsLayoutMagnetEnabled", &DLCanvas::isRowsLayoutMagnetEnabled);
-    c.property("isColumnsLayoutMagnetEnabled", &DLCanvas::isColumnsLayoutMagnetEnabled);
+    // The inspector's grid and guide rows.
+    // Switching one kind of layout guides on keeps the other (as the
+    // toolbar's guide buttons do); off leaves the others as they are.
+    const auto layoutGuides = [&c](const char* key, quint64 bit) {
+        c.property(
+            key, [bit](const DLCanvas& canvas) { return platform::Value((canvas.enabledMagnets() & bit) != 0); },
+            [bit](DLCanvas& canvas, const platform::Value& on) {
+                const quint64 magnets = canvas.enabledMagnets();
+                canvas.setEnabledMagnets(on.toBool() ? (magnets & 6) | bit : magnets & ~bit);
+            },
+            true);
+    };
+    layoutGuides("isRowsLayoutMagnetEnabled", 2);
+    layoutGuides("isColumnsLayoutMagnetEnabled", 4);
+    c.property("gridSize", &DLCanvas::gridSize, &DLCanvas::setGridSize);
+    c.property("layoutMagnetGutterWidth", &DLCanvas::layoutMagnetGutterWidth, &DLCanvas::setLayoutMagnetGutterWidth);
+    c.property("layoutMagnetGutterHeight", &DLCanvas::layoutMagnetGutterHeight, &DLCanvas::setLayoutMagnetGutterHeight);
+    c.property("layoutMagnetColumnWidth", &DLCanvas::layoutMagnetColumnWidth, &DLCanvas::setLayoutMagnetColumnWidth);
+    c.property("layoutMagnetRowHeight", &DLCanvas::layoutMagnetRowHeight, &DLCanvas::setLayoutMagnetRowHeight);
+    c.property("isAvailableAsSymbol", &DLCanvas::isAvailableAsSymbol, &DLCanvas::setIsAvailableAsSymbol);
     // The inspector's scaling pop-up: how the drawing method scales, and
     // whether a symbol frame takes that over.
     c.property("scaling", &DLCanvas::scaling, &DLCanvas::setScaling);
@@ -361,8 +379,13 @@ void DLCanvas::setScaling(quint64 value)
     registerUndo(QStringLiteral("Change Canvas Scaling Preference"), [old = m_scaling](DLCanvas& c) { c.setScaling(old); });
     changeWithHooks({DL_CODEGEN}, [&] { m_scaling = value; });
 }
-DL_CANVAS_SETTER(setIsAvailableAsSymbol, bool, m_isAvailableAsSymbol, "Change Canvas Symbol Support",
-                 DL_HOOKS(availabilityWillChange, availabilityDidChange))
+void DLCanvas::setIsAvailableAsSymbol(bool value)
+{
+    platform::KeyValueChangeScope notice(this, QStringLiteral("isAvailableAsSymbol"));
+    registerUndo(QStringLiteral("Change Canvas Symbol Support"),
+                 [old = m_isAvailableAsSymbol](DLCanvas& c) { c.setIsAvailableAsSymbol(old); });
+    changeWithHooks({DL_HOOKS(availabilityWillChange, availabilityDidChange)}, [&] { m_isAvailableAsSymbol = value; });
+}
 DL_CANVAS_SETTER(setIsExported, bool, m_isExported, "Change Canvas Export Settings")
 DL_CANVAS_SETTER(setIsBackgroundExported, bool, m_isBackgroundExported, "Change Canvas Export Settings")
 DL_CANVAS_SETTER(setScissorsMode, quint64, m_scissorsMode, "Change Scissors Mode", DL_INTERFACE, DL_CODEGEN)
@@ -377,18 +400,21 @@ DL_CANVAS_SETTER(setExporters, const ExporterSet&, m_exporters, "Change Canvas E
 
 #undef DL_CANVAS_SETTER
 
-// Layout guide sizes are kept within 1…500.
-#define DL_CANVAS_GUIDE_SETTER(Setter, member, ActionName)                                          \
+// Layout guide sizes are kept within 1…500; announced, so a field bound to
+// one shows the clamped value and follows undo.
+#define DL_CANVAS_GUIDE_SETTER(Setter, member, Key, ActionName)                                     \
     void DLCanvas::Setter(double value)                                                             \
     {                                                                                               \
+        platform::KeyValueChangeScope notice(this, QStringLiteral(Key));                            \
         registerUndo(QStringLiteral(ActionName), [old = member](DLCanvas& c) { c.Setter(old); });  \
         changeWithHooks({DL_INTERFACE}, [&] { member = std::clamp(value, 1.0, 500.0); });           \
     }
 
-DL_CANVAS_GUIDE_SETTER(setLayoutMagnetGutterWidth, m_layoutMagnetGutterWidth, "Change Gutter Width")
-DL_CANVAS_GUIDE_SETTER(setLayoutMagnetGutterHeight, m_layoutMagnetGutterHeight, "Change Gutter Height")
-DL_CANVAS_GUIDE_SETTER(setLayoutMagnetColumnWidth, m_layoutMagnetColumnWidth, "Change Column Width")
-DL_CANVAS_GUIDE_SETTER(setLayoutMagnetRowHeight, m_layoutMagnetRowHeight, "Change Row Height")
+DL_CANVAS_GUIDE_SETTER(setLayoutMagnetGutterWidth, m_layoutMagnetGutterWidth, "layoutMagnetGutterWidth", "Change Gutter Width")
+DL_CANVAS_GUIDE_SETTER(setLayoutMagnetGutterHeight, m_layoutMagnetGutterHeight, "layoutMagnetGutterHeight",
+                       "Change Gutter Height")
+DL_CANVAS_GUIDE_SETTER(setLayoutMagnetColumnWidth, m_layoutMagnetColumnWidth, "layoutMagnetColumnWidth", "Change Column Width")
+DL_CANVAS_GUIDE_SETTER(setLayoutMagnetRowHeight, m_layoutMagnetRowHeight, "layoutMagnetRowHeight", "Change Row Height")
 
 #undef DL_CANVAS_GUIDE_SETTER
 
@@ -423,6 +449,7 @@ bool DLCanvas::isRetina() const
 
 void DLCanvas::setGridSize(quint64 size)
 {
+    platform::KeyValueChangeScope notice(this, QStringLiteral("gridSize"));
     changeWithHooks({DL_INTERFACE}, [&] { m_gridSize = std::clamp<quint64>(size, 2, 500); });
 }
 

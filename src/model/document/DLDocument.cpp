@@ -37,6 +37,12 @@ DL_DEFINE_CLASS(DLDocument, [](auto& c) {
     c.property("canFlipSelection", &DLDocument::canFlipSelection);
     c.property("canAddSymbol", &DLDocument::canAddSymbol);
     c.property("memoryManagement", &DLDocument::memoryManagement, &DLDocument::setMemoryManagement);
+    // The style-class box of the inspector.
+    c.property("looksmithName", &DLDocument::looksmithName, &DLDocument::setLooksmithName);
+    c.property("projectName", &DLDocument::projectName, &DLDocument::setProjectName);
+    c.property("packageName", &DLDocument::packageName, &DLDocument::setPackageName);
+    c.property("authorName", &DLDocument::authorName, &DLDocument::setAuthorName);
+    c.property("companyName", &DLDocument::companyName, &DLDocument::setCompanyName);
 })
 
 namespace {
@@ -204,15 +210,39 @@ qint64 DLDocument::defaultResolutionBehavior()
     return integerDefault(QStringLiteral("resolutionBehavior"), 1);
 }
 
-QSet<QString> DLDocument::defaultVisibleInspectorBoxes()
+namespace {
+
+// The boxes with a toggle header that stay open until the user closes them;
+// a box the user closed is remembered under this user default, so it stays
+// closed in later documents (the visible boxes alone cannot tell a box
+// closed on purpose from one never touched).
+const QString kCollapsedInspectorBoxesKey = QStringLiteral("collapsedInspectorBoxes");
+
+QSet<QString> storedBoxNames(const platform::Value& value)
 {
-    QSet<QString> boxes;
-    const platform::Value value = userDefaults().objectForKey(QStringLiteral("visibleInspectorBoxes"));
+    QSet<QString> names;
     if (value.type() == platform::Value::Type::Array)
         for (const platform::Value& name : value.toArray())
             if (name.type() == platform::Value::Type::String)
-                boxes.insert(name.toString());
-    return boxes;
+                names.insert(name.toString());
+    return names;
+}
+
+platform::Value boxNamesValue(const QSet<QString>& names)
+{
+    QStringList sorted(names.begin(), names.end());
+    sorted.sort();
+    platform::ValueArray array;
+    for (const QString& name : sorted)
+        array.push_back(platform::Value(name));
+    return platform::Value(std::move(array));
+}
+
+} // namespace
+
+QSet<QString> DLDocument::defaultVisibleInspectorBoxes()
+{
+    return storedBoxNames(userDefaults().objectForKey(QStringLiteral("visibleInspectorBoxes")));
 }
 
 QString DLDocument::defaultAuthorName()
@@ -232,7 +262,14 @@ std::shared_ptr<platform::Object> DLDocument::inspectorController()
 
 QSet<QString> DLDocument::inspectorBoxesVisibleOnOpen()
 {
-    return {QStringLiteral("codeExport"), QStringLiteral("imageExport")};
+    QSet<QString> boxes{QStringLiteral("codeExport"), QStringLiteral("imageExport")};
+    const QSet<QString> closed = storedBoxNames(userDefaults().objectForKey(kCollapsedInspectorBoxesKey));
+    for (const char* name : {"background", "guides", "transformation", "text", "fill", "stroke", "shadows"}) {
+        const QString box = QString::fromLatin1(name);
+        if (!closed.contains(box))
+            boxes.insert(box);
+    }
+    return boxes;
 }
 
 // ---- helpers ---------------------------------------------------------------------------------
@@ -442,6 +479,7 @@ void DLDocument::setShouldGenerateCode(bool value)
 
 void DLDocument::setLooksmithName(const QString& name)
 {
+    platform::KeyValueChangeScope notice(this, QStringLiteral("looksmithName"));
     metadataWillChange();
     withinBracket([&] {
         codeGenerationAttributeWillChange();
@@ -458,9 +496,10 @@ void DLDocument::setLooksmithName(const QString& name)
     metadataDidChange();
 }
 
-#define DL_METADATA_SETTER(Setter, member, ActionName, DefaultKey)                                   \
+#define DL_METADATA_SETTER(Setter, member, Key, ActionName, DefaultKey)                              \
     void DLDocument::Setter(const QString& name)                                                     \
     {                                                                                                \
+        platform::KeyValueChangeScope notice(this, QStringLiteral(Key));                             \
         metadataWillChange();                                                                        \
         withinBracket([&] {                                                                          \
             codeGenerationAttributeWillChange();                                                     \
@@ -475,10 +514,10 @@ void DLDocument::setLooksmithName(const QString& name)
         metadataDidChange();                                                                         \
     }
 
-DL_METADATA_SETTER(setProjectName, m_projectName, "Change Project Name", "")
-DL_METADATA_SETTER(setPackageName, m_packageName, "Change Package Name", "")
-DL_METADATA_SETTER(setAuthorName, m_authorName, "Change Author Name", "authorName")
-DL_METADATA_SETTER(setCompanyName, m_companyName, "Change Company Name", "companyName")
+DL_METADATA_SETTER(setProjectName, m_projectName, "projectName", "Change Project Name", "")
+DL_METADATA_SETTER(setPackageName, m_packageName, "packageName", "Change Package Name", "")
+DL_METADATA_SETTER(setAuthorName, m_authorName, "authorName", "Change Author Name", "authorName")
+DL_METADATA_SETTER(setCompanyName, m_companyName, "companyName", "Change Company Name", "companyName")
 
 #undef DL_METADATA_SETTER
 
@@ -558,13 +597,23 @@ void DLDocument::setVisibleInspectorBoxes(const QSet<QString>& boxes)
     if (canvas)
         canvasWillChangeInterface(canvas);
     auto store = [&] {
+        const QSet<QString> closedNow = m_visibleInspectorBoxes - boxes;
+        const QSet<QString> openedNow = boxes - m_visibleInspectorBoxes;
+        if (closedNow.isEmpty() && openedNow.isEmpty()) {
+            writeDefault(QStringLiteral("visibleInspectorBoxes"), boxNamesValue(boxes));
+            return;
+        }
+        // The inspector shows or hides the boxes' sections: one layout.
+        beginInspectorRefresh();
+        platform::ScopeGuard refreshed([this] { endInspectorRefresh(); });
         m_visibleInspectorBoxes = boxes;
-        QStringList names(boxes.begin(), boxes.end());
-        names.sort();
-        platform::ValueArray array;
-        for (const QString& name : names)
-            array.push_back(platform::Value(name));
-        writeDefault(QStringLiteral("visibleInspectorBoxes"), platform::Value(std::move(array)));
+        writeDefault(QStringLiteral("visibleInspectorBoxes"), boxNamesValue(boxes));
+        QSet<QString> closed = storedBoxNames(userDefaults().objectForKey(kCollapsedInspectorBoxesKey));
+        const QSet<QString> before = closed;
+        closed.unite(closedNow);
+        closed.subtract(openedNow);
+        if (closed != before)
+            writeDefault(kCollapsedInspectorBoxesKey, boxNamesValue(closed));
     };
     if (canvas) {
         withinBracket(store);

@@ -8,6 +8,18 @@ DLInspectorLayoutResult DLInspectorLayout(const std::vector<DLInspectorLayoutIte
     auto& out = result.placements;
     out.resize(items.size());
 
+    // A closed toggle header hides the rest of its box.
+    std::vector<char> active(items.size());
+    std::optional<QString> closedBox;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        if (closedBox && *closedBox != item.boxTitle)
+            closedBox.reset();
+        active[i] = item.isActive && !closedBox;
+        if (item.isCollapsibleHeader && active[i] && !item.isBoxOpen)
+            closedBox = item.boxTitle;
+    }
+
     // Choose and group.
     std::optional<QString> boxTitle;
     std::optional<size_t> lastActive;
@@ -23,7 +35,7 @@ DLInspectorLayoutResult DLInspectorLayout(const std::vector<DLInspectorLayoutIte
         }
         out[i].drawSeparator = separator;
         out[i].isLastInBox = false;
-        if (item.isActive)
+        if (active[i])
             lastActive = i;
     }
     if (lastActive)
@@ -35,12 +47,12 @@ DLInspectorLayoutResult DLInspectorLayout(const std::vector<DLInspectorLayoutIte
     for (size_t i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
         auto& p = out[i];
-        p.alpha = item.isActive ? 1 : 0;
+        p.alpha = active[i] ? 1 : 0;
         const double height =
             item.desiredHeight + (p.isLastInBox && !p.drawSeparator ? kDLInspectorLastInBoxExtra : 0);
         const double overlap = (!p.drawSeparator && i > 0 && afterHeader) ? kDLInspectorHeaderOverlap : 0;
         p.frame = platform::Rect(0, y - overlap, width, height);
-        if (item.isActive) {
+        if (active[i]) {
             y += height - overlap;
             afterHeader = item.isCollapsibleHeader;
         }
@@ -53,7 +65,7 @@ DLInspectorLayoutResult DLInspectorLayout(const std::vector<DLInspectorLayoutIte
     for (size_t r = items.size(); r-- > 0;) {
         auto& p = out[r];
         p.offset = accumulated;
-        if (items[r].isActive) {
+        if (active[r]) {
             accumulated += p.frame.size.height;
             group.push_back(r);
         }

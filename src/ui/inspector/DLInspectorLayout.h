@@ -14,6 +14,8 @@
 //     and draws no separator overlaps it by 4 points;
 //   - an inactive view has alpha 0, sits at the running position and takes
 //     no room;
+//   - a box whose active toggle header is closed shows only that header: the
+//     rest of the box counts as inactive;
 //   - the column's height is the sum of the active views' heights less their
 //     overlaps.
 
@@ -28,6 +30,7 @@ struct DLInspectorLayoutItem {
     bool isActive = true;
     bool isCollapsibleHeader = false;
     double desiredHeight = 0;
+    bool isBoxOpen = true;  // a toggle header: whether its box shows the sections below it
 };
 
 struct DLInspectorLayoutPlacement {

@@ -2,6 +2,8 @@
 #include "ui/inspector/DLNumberFormatter.h"
 
 #include "artwork/DLLooksmith.h"
+#include "platform/Assert.h"
+#include "platform/Binding.h"
 #include "platform/Nib.h"
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/TextField.h"
@@ -10,6 +12,7 @@
 #include "ui/colour/DLGraphicColorTarget.h"
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
+#include "ui/inspector/DLInspectorViewController.h"
 #include "ui/inspector/DLItemInspectorController.h"
 #include "ui/inspector/DLLibraryPopUpButton.h"
 #include "ui/inspector/DLVariablePopUpButton.h"
@@ -96,7 +99,8 @@ void addConnectionDestination(platform::NibLoader& nib, DLItemInspectorControlle
                                                                        : QString();
     QPointer<QWidget> control(widget);
     nib.connect([&owner, control, type, key = field.key, isText = field.kind == DLInspectorControlKind::Number
-                                                                  || field.kind == DLInspectorControlKind::Text] {
+                                                                  || field.kind == DLInspectorControlKind::Text
+                                                                  || field.kind == DLInspectorControlKind::TextView] {
         if (!control)
             return;
         auto destination = std::make_shared<DLConnectionDestinationControls>();
@@ -123,7 +127,14 @@ private:
 double rowHeightOf(const DLInspectorRowSpec& row) { return row.height > 0 ? row.height : kDLInspectorRowHeight; }
 
 // Builds one section: the view, its title, its rows top to bottom.
-void buildSection(platform::NibLoader& nib, const QString& title, const std::vector<DLInspectorRowSpec>& rows)
+// The collapse header of a toggle row, and the check box beside it.
+constexpr double kCollapseHeaderLeft = 4;
+constexpr double kCollapseHeaderWidth = 150;
+constexpr double kCollapseHeaderHeight = 20;
+constexpr double kToggleCheckLeft = 170;
+
+void buildSection(platform::NibLoader& nib, const QString& title, const std::vector<DLInspectorRowSpec>& rows,
+                  const QString& boxKey)
 {
     auto* owner = nib.owner<DLItemInspectorController>();
     const double height = DLInspectorSectionHeight(!title.isEmpty(), rows);
@@ -214,6 +225,21 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 target = text;
                 break;
             }
+            case DLInspectorControlKind::TextView: {
+                const double rowHeight = rowHeightOf(row);
+                auto* frame = new DLInspectorTextScrollView(Rect(0, 0, controlWidth, rowHeight));
+                frame->setObjectName(field.key + QStringLiteral("Frame"));
+                view->addSubview(frame);
+                frame->setFrame(Rect(controlLeft, height - top - rowHeight, controlWidth, rowHeight));
+                frame->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                auto* textView = frame->textView();
+                textView->setObjectName(field.key);
+                QFont font = textView->font();
+                font.setPointSizeF(11);
+                textView->setFont(font);
+                target = textView;
+                break;
+            }
             case DLInspectorControlKind::Color: {
                 auto* button = new DLColorButton(Rect(0, 0, 44, kDLInspectorRowHeight));
                 button->setObjectName(field.key);
@@ -228,20 +254,57 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                                                                                       : DLGraphicColorTarget::Attribute::Fill);
                 break;
             }
-            case DLInspectorControlKind::CheckBox:
             case DLInspectorControlKind::Toggle: {
+                // The box's title with its disclosure triangle: a click on it
+                // (or in the left half of the section) opens or closes the box.
+                auto* header = new DLInspectorCollapseHeader(Rect(0, 0, kCollapseHeaderWidth, kCollapseHeaderHeight));
+                header->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::Toggle, row.label));
+                header->setObjectName(QStringLiteral("collapseHeader"));
+                view->addSubview(header);
+                header->setFrame(Rect(kCollapseHeaderLeft, height - top - kDLInspectorRowHeight + 1, kCollapseHeaderWidth,
+                                      kCollapseHeaderHeight));
+                header->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                view->setClickDelegate(header);
+                // The layout pass turns the triangle to the box's state; a
+                // click writes the new state to the inspected objects.
+                if (owner && !boxKey.isEmpty())
+                    header->setAction([owner, path = bindingPath(QStringLiteral("isBoxVisible_") + boxKey)](
+                                          platform::ui::Control& sender) {
+                        // One bracket round the writes: every selected object
+                        // is written before the panel lays out again, once.
+                        DLInspectorViewController* panel = owner->inspectorViewController();
+                        if (panel)
+                            panel->beginInspectorRefresh();
+                        platform::ScopeGuard refreshed([panel] {
+                            if (panel)
+                                panel->endInspectorRefresh();
+                        });
+                        platform::setValueForBindingKeyPath(
+                            owner, path, platform::Value(sender.state() == platform::ui::ControlState::On));
+                    });
+                if (field.key.isEmpty())
+                    break;
+                // What the box switches on (a fill, a stroke).
+                auto* button = new platform::ui::Control();
+                button->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::CheckBox,
+                                                                           QStringLiteral("Enabled")));
+                button->setObjectName(field.key);
+                view->addSubview(button);
+                button->setFrame(Rect(kToggleCheckLeft, height - top - kDLInspectorRowHeight,
+                                      kColumnWidth - kToggleCheckLeft - kRightMargin, kDLInspectorRowHeight));
+                button->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                target = button;
+                break;
+            }
+            case DLInspectorControlKind::CheckBox: {
                 auto* button = new platform::ui::Control();
                 button->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::CheckBox,
                                                                            field.label.isEmpty() ? row.label
                                                                                                  : field.label));
                 button->setObjectName(field.key);
                 view->addSubview(button);
-                const double x = toggle ? 8 : controlLeft;
-                const double w = toggle ? kColumnWidth - 16 : controlWidth;
-                button->setFrame(Rect(x, height - top - kDLInspectorRowHeight, w, kDLInspectorRowHeight));
+                button->setFrame(Rect(controlLeft, height - top - kDLInspectorRowHeight, controlWidth, kDLInspectorRowHeight));
                 button->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
-                if (toggle)
-                    view->setClickDelegate(button);
                 target = button;
                 break;
             }
@@ -378,8 +441,17 @@ DLInspectorFieldSpec number(const QString& label, const QString& key, int digits
     return {label, Kind::Number, key, QString(), digits, 2};
 }
 DLInspectorFieldSpec text(const QString& key) { return {QString(), Kind::Text, key, QString(), 0, 3}; }
+DLInspectorFieldSpec textView(const QString& key) { return {QString(), Kind::TextView, key, QString(), 0, 3}; }
 DLInspectorFieldSpec check(const QString& label, const QString& key) { return {label, Kind::CheckBox, key, {}, 0, 4}; }
-DLInspectorFieldSpec toggle(const QString& key) { return {QString(), Kind::Toggle, key, {}, 0, 4}; }
+// Fields that no variable or library item is connected to (a canvas's grid
+// and guides, the style class's names, a dash pattern).
+DLInspectorFieldSpec plainNumber(const QString& label, const QString& key, int digits = 2)
+{
+    return {label, Kind::Number, key, QString(), digits, 0};
+}
+DLInspectorFieldSpec plainText(const QString& key) { return {QString(), Kind::Text, key, QString(), 0, 0}; }
+DLInspectorFieldSpec plainCheck(const QString& label, const QString& key) { return {label, Kind::CheckBox, key, {}, 0, 0}; }
+DLInspectorFieldSpec toggle(const QString& key = QString()) { return {QString(), Kind::Toggle, key, {}, 0, 4}; }
 DLInspectorFieldSpec colorButton(const QString& key) { return {QString(), Kind::Color, key, {}, 0, 0}; }
 DLInspectorFieldSpec customControl(Kind kind, const QString& key) { return {QString(), kind, key, {}, 0, 0}; }
 // A library pop-up; `noItem` titles the entry for no item (none when empty).
@@ -391,6 +463,8 @@ DLInspectorFieldSpec libraryPopUp(const QString& key, unsigned kinds, int destin
 
 // The arc dial is square, as high as its row.
 constexpr double kArcRowHeight = 66;
+// A text's content shows about three lines.
+constexpr double kTextViewRowHeight = 54;
 // The symbol pop-up grows 16 points for its thumbnails.
 constexpr double kSymbolRowHeight = kDLInspectorRowHeight + 16;
 
@@ -439,6 +513,30 @@ std::vector<SectionRows> sectionRows()
          "",
          {{QStringLiteral("Size"),
            {number(QStringLiteral("W"), QStringLiteral("width")), number(QStringLiteral("H"), QStringLiteral("height"))}}}},
+        {"DLCanvasSymbolInspector",
+         "Symbol Settings",
+         {{QString(), {plainCheck(QStringLiteral("Available as Symbol"), QStringLiteral("isAvailableAsSymbol"))}}}},
+        {"DLCanvasGridInspector", "Grid", {{QStringLiteral("Size"), {plainNumber(QString(), QStringLiteral("gridSize"), 0)}}}},
+        {"DLCanvasColumnGuidesInspector",
+         "",
+         {{QString(), {plainCheck(QStringLiteral("Column Guides"), QStringLiteral("isColumnsLayoutMagnetEnabled"))}},
+          {QStringLiteral("Columns"),
+           {plainNumber(QStringLiteral("W"), QStringLiteral("layoutMagnetColumnWidth")),
+            plainNumber(QStringLiteral("G"), QStringLiteral("layoutMagnetGutterWidth"))}}}},
+        {"DLCanvasRowGuidesInspector",
+         "",
+         {{QString(), {plainCheck(QStringLiteral("Row Guides"), QStringLiteral("isRowsLayoutMagnetEnabled"))}},
+          {QStringLiteral("Rows"),
+           {plainNumber(QStringLiteral("H"), QStringLiteral("layoutMagnetRowHeight")),
+            plainNumber(QStringLiteral("G"), QStringLiteral("layoutMagnetGutterHeight"))}}}},
+        {"DLLooksmithInspector",
+         "Looksmith",
+         {{QStringLiteral("Class"), {plainText(QStringLiteral("looksmithName"))}},
+          {QStringLiteral("Project"), {plainText(QStringLiteral("projectName"))}},
+          {QStringLiteral("Package"), {plainText(QStringLiteral("packageName"))}},
+          {QStringLiteral("Author"), {plainText(QStringLiteral("authorName"))}},
+          {QStringLiteral("Company"), {plainText(QStringLiteral("companyName"))}}}},
+        {"DLFrameInspector", "Frame", {{QString(), {plainCheck(QStringLiteral("Strict"), QStringLiteral("isStrict"))}}}},
         {"DLPositionInspector",
          "Position & Dimensions",
          positionAndSizeRows()},
@@ -448,10 +546,13 @@ std::vector<SectionRows> sectionRows()
         {"DLTransformationInspector",
          "",
          {{QStringLiteral("Rotation"), {number(QString(), QStringLiteral("displayRotation"))}},
+          // The rectangle's offset from the anchor it turns and scales about.
+          {QStringLiteral("Offset"),
+           {number(QStringLiteral("X"), QStringLiteral("displayX")), number(QStringLiteral("Y"), QStringLiteral("displayY"))}},
           {QStringLiteral("Scale"),
            {number(QStringLiteral("X"), QStringLiteral("displayScaleX")),
             number(QStringLiteral("Y"), QStringLiteral("displayScaleY"))}}}},
-        {"DLTextContentInspector", "", {{QStringLiteral("Text"), {text(QStringLiteral("text"))}}}},
+        {"DLTextContentInspector", "", {{QStringLiteral("Text"), {textView(QStringLiteral("text"))}, kTextViewRowHeight}}},
         {"DLFillToggleInspector", "", {{QStringLiteral("Fill"), {toggle(QStringLiteral("hasFill"))}}}},
         {"DLFillSettingsInspector",
          "",
@@ -465,6 +566,13 @@ std::vector<SectionRows> sectionRows()
          {{QStringLiteral("Stroke"), {libraryPopUp(QStringLiteral("strokeColor"), DLInspectorLibraryColors, 5)}},
           {QStringLiteral("Color"), {colorButton(QStringLiteral("strokeColor"))}},
           {QStringLiteral("Width"), {number(QString(), QStringLiteral("strokeWidth"))}}}},
+        {"DLDashPatternInspector",
+         "",
+         {{QString(), {plainCheck(QStringLiteral("Dashed"), QStringLiteral("hasStrokePattern"))}},
+          {QStringLiteral("Pattern"),
+           {plainNumber(QStringLiteral("D"), QStringLiteral("strokePatternDash")),
+            plainNumber(QStringLiteral("G"), QStringLiteral("strokePatternGap"))}},
+          {QStringLiteral("Phase"), {plainNumber(QString(), QStringLiteral("strokePatternPhase"))}}}},
         {"DLFillShadowInspector",
          "",
          {{QStringLiteral("Outer"),
@@ -548,10 +656,18 @@ QString DLInspectorBoxTitle(const QString& sectionName)
     return title;
 }
 
-void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows)
+QString DLInspectorBoxKey(const QString& sectionName)
 {
-    platform::Nib::registerBuilder(nibName, [title, rows = std::move(rows)](platform::NibLoader& nib) {
-        buildSection(nib, title, rows);
+    if (sectionName.isEmpty())
+        return sectionName;
+    return sectionName.left(1).toLower() + sectionName.mid(1);
+}
+
+void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows,
+                                   const QString& boxKey)
+{
+    platform::Nib::registerBuilder(nibName, [title, rows = std::move(rows), boxKey](platform::NibLoader& nib) {
+        buildSection(nib, title, rows, boxKey);
     });
 }
 
@@ -571,8 +687,12 @@ void DLRegisterInspectorNibs()
             previousTitle = box;
             auto found = std::find_if(rows.begin(), rows.end(),
                                       [&nib](const SectionRows& s) { return nib == QLatin1String(s.nibName); });
+            // A toggle header opens and closes its box.
+            const QString boxKey = section.collapsibleHeader ? DLInspectorBoxKey(box) : QString();
             if (found != rows.end())
-                DLInspectorRegisterSectionNib(nib, QString::fromUtf8(found->title), found->rows);
+                DLInspectorRegisterSectionNib(nib, QString::fromUtf8(found->title), found->rows, boxKey);
+            else if (section.collapsibleHeader)
+                DLInspectorRegisterSectionNib(nib, QString(), {{DLInspectorBoxTitle(box), {toggle()}}}, boxKey);
             else
                 DLInspectorRegisterSectionNib(nib, heads ? DLInspectorBoxTitle(box) : QString(), {});
         }

@@ -17,8 +17,10 @@
 enum class DLInspectorControlKind {
     Number,    // a numeric text field
     Text,      // a text field
+    TextView,  // a multi-line text in a bordered frame, as high as its row
     CheckBox,  // a check box
-    Toggle,    // the box's toggle header: a title bar with a check box bound to the key
+    Toggle,    // the box's toggle header: the collapse header that opens and closes the box,
+               // and, when the field has a key, a check box bound to it
     Color,     // a colour button that opens the colour picker on the key ("fill" or "strokeColor")
     Arc,             // the oval's arc dial (its keys are fixed; it enables the row's "isClosed" check box)
     SymbolPopUp,     // the canvas a symbol draws
@@ -68,10 +70,16 @@ inline constexpr double kDLInspectorHeaderHeight = 22;
 double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowSpec>& rows);
 // Registers (or replaces) the builder of a section interface file. `title`
 // is drawn as the box title at the top of the section; empty for none.
-void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows);
+// `boxKey` names the box a toggle row opens and closes ("isBoxVisible_<boxKey>").
+void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows,
+                                   const QString& boxKey = QString());
 // The title a box shows for a section name that is an identifier
 // ("SymbolSettings" reads "Symbol Settings"); names with blanks stay as they are.
 QString DLInspectorBoxTitle(const QString& sectionName);
+// The name a box goes by in the document's visible inspector boxes: the
+// section name with a lower-case first letter ("Fill" is "fill",
+// "CodeExport" is "codeExport").
+QString DLInspectorBoxKey(const QString& sectionName);
 class QLabel;
 class QWidget;
 

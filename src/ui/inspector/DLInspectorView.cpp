@@ -2,8 +2,13 @@
 
 #include "artwork/DLLooksmith.h"
 #include "foundation/NRVNotificationCenter.h"
+#include "platform/Context.h"
 #include "platform/ui/EventTracker.h"
+#include "platform/ui/WidgetProperties.h"
 #include "ui/inspector/DLInspectorViewController.h"
+
+#include <QFocusEvent>
+#include <QResizeEvent>
 
 using platform::Rect;
 
@@ -12,6 +17,12 @@ DL_DEFINE_CLASS(DLInspectorView, [](auto& c) {
     c.property(
         "hidden", [](const C& o) { return platform::Value(o.isHidden()); },
         [](C& o, const platform::Value& v) { o.setHidden(v.toBool()); }, true);
+})
+
+DL_DEFINE_CLASS(DLInspectorTextView, [](auto& c) {
+    using C = DLInspectorTextView;
+    c.property("value", [](const C& o) { return o.value(); }, [](C& o, const platform::Value& v) { o.setValue(v); });
+    platform::ui::defineEnabledAndHiddenProperties(c);
 })
 
 DLInspectorView::DLInspectorView(const Rect& frame, QWidget* parent) : View(frame, parent)
@@ -106,4 +117,83 @@ DLInspectorHeaderLabel::DLInspectorHeaderLabel(const QString& title, const Rect&
 void DLInspectorHeaderLabel::drawRect(const Rect&)
 {
     DLLooksmith::drawInspectorHeaderLabelWithFrame(bounds(), m_title);
+}
+
+// ---- multi-line text ----------------------------------------------------------------------
+
+DLInspectorTextView::DLInspectorTextView(QWidget* parent) : QPlainTextEdit(parent)
+{
+    const platform::RGBA ink = DLLooksmith::staticTextColor().srgbComponents();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, QColor::fromRgbF(float(ink.red), float(ink.green), float(ink.blue)));
+    setPalette(palette);
+    setFrameShape(QFrame::NoFrame);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { m_edited = true; });
+}
+
+DLInspectorTextView::~DLInspectorTextView() = default;
+
+void DLInspectorTextView::setValue(const platform::Value& value)
+{
+    m_value = value;
+    setPlaceholderText(QString());
+    const QString text = value.isNull() || value.isMarker() ? QString() : value.toString();
+    if (toPlainText() != text)
+        setPlainText(text);
+    m_edited = false;
+}
+
+bool DLInspectorTextView::takeValueForBinding(const QString& binding, const platform::Value& value,
+                                              const platform::BindingValueInfo& info)
+{
+    if (binding != QLatin1String("value") || !info.isMarker() || info.isPlaceholder)
+        return false;
+    (void)value;
+    setValue(platform::Value());
+    setPlaceholderText(info.marker == platform::Value::Type::MultipleValues ? QStringLiteral("Multiple")
+                       : info.marker == platform::Value::Type::NoSelection  ? QStringLiteral("No Selection")
+                                                                            : QStringLiteral("N/A"));
+    return true;
+}
+
+void DLInspectorTextView::textDidEndEditing()
+{
+    if (m_edited) {
+        m_edited = false;
+        m_value = platform::Value(toPlainText());
+        platform::applyBindingValue(this, QStringLiteral("value"), m_value);
+    }
+    // The typing steps end with the edit: undo reaches the document's steps.
+    document()->clearUndoRedoStacks();
+}
+
+void DLInspectorTextView::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    textDidEndEditing();
+}
+
+DLInspectorTextScrollView::DLInspectorTextScrollView(const Rect& frame, QWidget* parent)
+    : View(frame, parent), m_textView(new DLInspectorTextView(this))
+{
+    m_textView->setGeometry(rect().adjusted(1, 1, -1, -1));
+}
+
+void DLInspectorTextScrollView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    m_textView->setGeometry(rect().adjusted(1, 1, -1, -1));
+}
+
+void DLInspectorTextScrollView::drawRect(const Rect&)
+{
+    auto* context = platform::Context::current();
+    if (!context)
+        return;
+    context->saveGState();
+    context->setStrokeColor(DLLooksmith::borderColor());
+    context->setLineWidth(1);
+    const Rect b = bounds();
+    context->strokeRect(Rect(b.origin.x + 0.5, b.origin.y + 0.5, b.size.width - 1, b.size.height - 1));
+    context->restoreGState();
 }

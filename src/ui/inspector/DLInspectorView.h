@@ -15,6 +15,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/View.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 
@@ -101,4 +102,47 @@ public:
 
 private:
     QString m_title;
+};
+
+// A multi-line text of a section (a text's content). It is a key-value
+// object for bindings ("value": the text); an edit is written back when
+// editing ends, and from then on its own typing steps can no longer be
+// undone (undo goes to the document's steps). Offers no completions.
+class DLInspectorTextView : public QPlainTextEdit, public platform::Object, public platform::BindingTarget {
+    Q_OBJECT
+    DL_OBJECT(DLInspectorTextView, platform::Object)
+public:
+    explicit DLInspectorTextView(QWidget* parent = nullptr);
+    ~DLInspectorTextView() override;
+
+    // The bound text; null shows nothing.
+    platform::Value value() const { return m_value; }
+    void setValue(const platform::Value& value);
+    // Writes an edited text back, as the focus leaving the view does.
+    void textDidEndEditing();
+    bool takeValueForBinding(const QString& binding, const platform::Value& value,
+                             const platform::BindingValueInfo& info) override;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    platform::Value m_value;
+    bool m_edited = false;
+};
+
+// The frame of a section's text view: the view inset by a point inside a
+// 1-point border in the inspector's border colour.
+class DLInspectorTextScrollView : public platform::ui::View {
+    Q_OBJECT
+public:
+    explicit DLInspectorTextScrollView(const platform::Rect& frame = platform::Rect(), QWidget* parent = nullptr);
+    DLInspectorTextView* textView() const { return m_textView; }
+    void drawRect(const platform::Rect& dirtyRect) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    DLInspectorTextView* m_textView = nullptr;
 };

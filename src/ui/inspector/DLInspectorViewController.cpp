@@ -425,6 +425,7 @@ void DLInspectorViewController::refresh()
         selected.push_back(value.toObject());
 
     const Support support = supportFor(selected);
+    const auto document = m_document.lock();
     std::vector<DLInspectorView*> views;
     std::vector<DLInspectorLayoutItem> items;
     for (auto* section : inspectors()) {
@@ -434,8 +435,16 @@ void DLInspectorViewController::refresh()
         if (!view)
             continue;
         views.push_back(view);
+        // A toggle header's box is open while the document lists it among
+        // its visible boxes; the header's triangle shows which.
+        bool open = true;
+        if (section->isCollapsibleHeader()) {
+            open = document && document->visibleInspectorBoxes().contains(DLInspectorBoxKey(section->sectionName()));
+            if (auto* header = view->findChild<DLInspectorCollapseHeader*>(QStringLiteral("collapseHeader")))
+                header->setState(open ? platform::ui::ControlState::On : platform::ui::ControlState::Off);
+        }
         items.push_back({section->sectionName(), view->isActive(), section->isCollapsibleHeader(),
-                         view->desiredHeight()});
+                         view->desiredHeight(), open});
         view->setIsCollapsibleHeader(section->isCollapsibleHeader());
     }
 
@@ -454,6 +463,8 @@ void DLInspectorViewController::refresh()
             m_documentView->addSubview(view);
         }
         view->setFrame(p.frame);
+        // Sections of a closed box take no clicks (a hidden section stays hidden).
+        view->setVisible(p.alpha > 0);
         view->setAutoresizingMask(kDLInspectorViewAutoresizingMask);
         view->setNeedsDisplay();
     }
