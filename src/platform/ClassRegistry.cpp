@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QReadWriteLock>
 
+#include <atomic>
+#include <mutex>
+
 namespace platform {
 
 UndefinedKeyException::UndefinedKeyException(const QString& className, const QString& key, bool setting)
@@ -42,8 +45,88 @@ QStringList ClassInfo::classChain() const
     return l;
 }
 
+namespace {
+
+// Every property a class answers (its own over its superclasses'), by key.
+// Key-value coding asks for a property on every read, often for keys the
+// class does not have (an inspector row's "…__USESVAR"), which a walk over
+// the whole chain answered only after comparing every key.
+using PropertyIndex = QHash<QString, const PropertyInfo*>;
+
+// The indexes by class, built on first use. A class's properties are fixed
+// once its definition returns, and definitions are never freed, so an index
+// stays valid for the process. Readers find a class's index without a lock:
+// the slots are only ever filled, each one once.
+class PropertyIndexTable {
+public:
+    const PropertyIndex* find(const ClassInfo* cls) const
+    {
+        for (std::size_t i = slotOf(cls), probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
+            const ClassInfo* key = m_slots[i].cls.load(std::memory_order_acquire);
+            if (key == cls)
+                return m_slots[i].index.load(std::memory_order_acquire);
+            if (!key)
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    // Null when the table is full (the caller walks the chain instead).
+    const PropertyIndex* insert(const ClassInfo* cls, const PropertyIndex* index)
+    {
+        std::lock_guard<std::mutex> lock(m_writing);
+        for (std::size_t i = slotOf(cls), probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
+            const ClassInfo* key = m_slots[i].cls.load(std::memory_order_relaxed);
+            if (key == cls)
+                return m_slots[i].index.load(std::memory_order_relaxed);
+            if (!key) {
+                // The index is published before the key that leads to it.
+                m_slots[i].index.store(index, std::memory_order_release);
+                m_slots[i].cls.store(cls, std::memory_order_release);
+                return index;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4096;
+    static std::size_t slotOf(const ClassInfo* cls) { return (quintptr(cls) >> 4) * 2654435761u % kSlots; }
+    struct Slot {
+        std::atomic<const ClassInfo*> cls{nullptr};
+        std::atomic<const PropertyIndex*> index{nullptr};
+    };
+    Slot m_slots[kSlots];
+    std::mutex m_writing;
+};
+
+PropertyIndexTable& propertyIndexes()
+{
+    static auto* table = new PropertyIndexTable;  // lives until exit, as the classes do
+    return *table;
+}
+
+} // namespace
+
 const PropertyInfo* ClassInfo::property(const QString& key) const
 {
+    PropertyIndexTable& table = propertyIndexes();
+    const PropertyIndex* index = table.find(this);
+    if (!index) {
+        auto* built = new PropertyIndex;
+        // Superclasses first, so a subclass's own definition of a key wins.
+        std::vector<const ClassInfo*> chain;
+        for (const ClassInfo* c = this; c; c = c->m_superclass)
+            chain.push_back(c);
+        for (auto c = chain.rbegin(); c != chain.rend(); ++c)
+            for (const PropertyInfo& p : (*c)->m_properties)
+                built->insert(p.key, &p);
+        index = table.insert(this, built);
+        if (index != built)
+            delete built;  // another thread was first, or no room left
+    }
+    if (index)
+        return index->value(key, nullptr);
     for (const ClassInfo* c = this; c; c = c->m_superclass)
         for (const PropertyInfo& p : c->m_properties)
             if (p.key == key)

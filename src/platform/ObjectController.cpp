@@ -1,5 +1,6 @@
 #include "platform/ObjectController.h"
 
+#include "platform/ArrayController.h"
 #include "platform/UndoManager.h"
 
 #include <optional>
@@ -63,26 +64,50 @@ Value SelectionProxy::valueForSelectionKeyPath(const QString& keyPath) const
 {
     if (!m_controller)
         return Value::noSelection();
-    const ValueArray objects = m_controller->selectedObjects();
-    if (objects.empty())
-        return Value::noSelection();
     Value shared;
     bool multiple = false;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
+    std::size_t count = 0;
+    // Each selected element's value; false once the key does not apply.
+    const auto take = [&](const Value& element) {
         Value v;
         try {
-            v = elementValue(objects[i], keyPath);
+            v = elementValue(element, keyPath);
         } catch (const UndefinedKeyException&) {
-            return Value::notApplicable();
+            shared = Value::notApplicable();
+            return false;
         }
-        if (v.type() == Value::Type::NotApplicable)
-            return v;
-        if (i == 0)
+        if (v.type() == Value::Type::NotApplicable) {
+            shared = std::move(v);
+            return false;
+        }
+        if (count++ == 0)
             shared = std::move(v);
         else if (!multiple && !v.isEqual(shared))
             multiple = true;  // keep looking for a key that does not apply
+        return true;
+    };
+    if (const auto* array = dynamic_cast<const ArrayController*>(m_controller)) {
+        // Read in place: every bound control asks over the whole selection
+        // whenever it is announced, and a copy of a large selection per
+        // read was most of the cost. Each element's place is looked up
+        // afresh and its object is held while it is read, so a getter that
+        // changes the controller leaves the walk on no freed element.
+        const IndexSet indexes = array->selectionIndexes();
+        for (const qsizetype i : indexes) {
+            const ValueArray& arranged = array->arrangedObjects();
+            if (i < 0 || std::size_t(i) >= arranged.size())
+                break;
+            if (!take(arranged[std::size_t(i)]))
+                return shared;
+        }
+    } else {
+        for (const Value& element : m_controller->selectedObjects())
+            if (!take(element))
+                return shared;
     }
-    if (multiple || (objects.size() > 1 && m_controller->alwaysUsesMultipleValuesMarker()))
+    if (count == 0)
+        return Value::noSelection();
+    if (multiple || (count > 1 && m_controller && m_controller->alwaysUsesMultipleValuesMarker()))
         return Value::multipleValues();
     return shared;
 }

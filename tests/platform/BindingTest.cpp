@@ -150,6 +150,20 @@ public:
     QString lastBinding;
 };
 
+// Reading its x empties the list that holds it (x is 1, as the shapes' in
+// the test that uses it).
+class BTEmptying : public Object {
+    DL_OBJECT(BTEmptying, Object)
+public:
+    double x() const
+    {
+        if (const auto held = list.lock())
+            held->setContent(Value());
+        return 1;
+    }
+    std::weak_ptr<ArrayController> list;
+};
+
 // Found by class name without registration.
 class BTDoubleTransformer : public ValueTransformer {
     DL_OBJECT(BTDoubleTransformer, ValueTransformer)
@@ -178,6 +192,7 @@ DL_DEFINE_CLASS(BTControl, [](auto& c) {
     c.property("enabled", &BTControl::isEnabled, &BTControl::setEnabled);
 })
 DL_DEFINE_CLASS(BTDoubleTransformer)
+DL_DEFINE_CLASS(BTEmptying, [](auto& c) { c.property("x", &BTEmptying::x); })
 
 namespace {
 
@@ -236,6 +251,22 @@ TEST_F(ControllerFixture, SelectionProxyAnswersSharedMultipleNoneAndNotApplicabl
     EXPECT_EQ(selectionValue("x").type(), Value::Type::MultipleValues);
     items->setSelectedObjects({Value(a)});
     EXPECT_EQ(selectionValue("x"), Value(1.0));
+}
+
+// Reads over the selection walk the controller's own arrays; a getter that
+// empties the controller under the walk must leave it on no freed element
+// (the sanitizer build sees one). Only the list holds the objects.
+TEST(SelectionProxyTest, AGetterThatEmptiesTheControllerEndsTheReadSafely)
+{
+    auto list = std::make_shared<ArrayController>();
+    list->setAvoidsEmptySelection(false);
+    auto emptying = std::make_shared<BTEmptying>();
+    emptying->list = list;
+    list->setContent(Value(ValueArray{Value(shape("p", 1)), Value(std::move(emptying)), Value(shape("q", 1))}));
+    list->setSelectionIndexes(IndexSet::fromRange(0, 3));
+    EXPECT_EQ(list->selection()->valueForKey(s("x")), Value(1.0));
+    EXPECT_TRUE(list->contentArray().empty());
+    EXPECT_EQ(list->selection()->valueForKey(s("x")).type(), Value::Type::NoSelection);
 }
 
 TEST_F(ControllerFixture, WriteThroughSelectionSetsEverySelectedObjectInOrderAsOneUndoStep)

@@ -82,6 +82,13 @@ private:
     int m_corners = 4;
 };
 
+// Answers "name" with a getter of its own over KVShape's.
+class KVLabel : public KVShape {
+    DL_OBJECT(KVLabel, KVShape)
+public:
+    QString title() const { return QStringLiteral("label ") + name(); }
+};
+
 class KVAbstract : public Object {
     DL_OBJECT(KVAbstract, Object)
 public:
@@ -103,6 +110,7 @@ DL_DEFINE_CLASS(KVRect, [](auto& c) {
     c.property("corners", &KVRect::corners, &KVRect::setCorners);
     c.property("left", &KVShape::x);  // a getter of the superclass registered on the subclass
 })
+DL_DEFINE_CLASS(KVLabel, [](auto& c) { c.property("name", &KVLabel::title); })
 DL_DEFINE_CLASS(KVAbstract)
 
 namespace {
@@ -191,6 +199,40 @@ TEST(KeyValueCoding, TypedPropertiesByKeyAndPath)
     EXPECT_THROW(r->setValueForKey(Value(), QStringLiteral("x")), UndefinedKeyException);         // nil scalar
     r->setValueForKey(Value(), QStringLiteral("name"));  // nil object property is fine
     EXPECT_EQ(r->name(), QString());
+}
+
+TEST(KeyValueCoding, ASubclassDefinitionOfAKeyWinsWhicheverClassIsAskedFirst)
+{
+    auto shape = std::make_shared<KVShape>();
+    auto label = std::make_shared<KVLabel>();
+    auto rect = std::make_shared<KVRect>();
+    for (const auto& object : {std::static_pointer_cast<KVShape>(shape), std::static_pointer_cast<KVShape>(label),
+                               std::static_pointer_cast<KVShape>(rect)})
+        object->setName(QStringLiteral("n"));
+    struct Case {
+        KVShape* object;
+        const char* key;
+        Value expected;  // null: the key does not apply
+    };
+    // The superclass is asked first, then its subclasses, then again.
+    const Case cases[] = {
+        {shape.get(), "name", Value(QStringLiteral("n"))},  {label.get(), "name", Value(QStringLiteral("label n"))},
+        {rect.get(), "name", Value(QStringLiteral("n"))},   {label.get(), "x", Value(0.0)},
+        {rect.get(), "corners", Value(qint64(4))},          {shape.get(), "corners", Value()},
+        {label.get(), "corners", Value()},                   {shape.get(), "name", Value(QStringLiteral("n"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1.%2").arg(c.object->className(), QLatin1String(c.key)).toStdString());
+        if (c.expected.isNull()) {
+            EXPECT_EQ(c.object->classInfo().property(QLatin1String(c.key)), nullptr);
+            EXPECT_THROW(c.object->valueForKey(QLatin1String(c.key)), UndefinedKeyException);
+        } else {
+            EXPECT_EQ(c.object->valueForKey(QLatin1String(c.key)), c.expected);
+        }
+    }
+    // Writing through a read-only redefinition is refused, not passed to the superclass's setter.
+    EXPECT_THROW(label->setValueForKey(Value(QStringLiteral("m")), QStringLiteral("name")), UndefinedKeyException);
+    EXPECT_EQ(label->name(), QStringLiteral("n"));
 }
 
 TEST(KeyValueObserving, OldNewInitialAndPrior)

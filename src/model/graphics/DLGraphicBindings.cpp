@@ -469,6 +469,14 @@ platform::Value DLGraphic::valueForUndefinedKey(const QString& key) const
         const QString box = key.section(QLatin1Char('_'), 1, 1);
         return platform::Value(doc && doc->visibleInspectorBoxes().contains(box));
     }
+    // Without bound properties the suffixed keys have fixed answers: the
+    // inspector reads them for every selected graphic on each selection.
+    if (m_propertyValueProviders.isEmpty()) {
+        if (key.endsWith(kUsesVar) || key.endsWith(kIsBeingLimited))
+            return platform::Value(false);
+        if (key.endsWith(kVarOffset))
+            return platform::Value(qint64(0));
+    }
     if (key.endsWith(kUsesVar))
         return platform::Value(hasVariableValueForProperty(key.chopped(kUsesVar.size())));
     if (key.endsWith(kVar)) {

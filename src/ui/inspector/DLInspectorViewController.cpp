@@ -222,17 +222,29 @@ bool DLInspectorViewController::selectionSupportsInspector(const Selection& sele
     });
 }
 
-DLInspectorViewController::Support DLInspectorViewController::supportFor(const Selection& selection) const
+namespace {
+
+QSet<QString> inspectorProtocolsOf(const std::vector<DLItemInspectorController*>& sections)
 {
-    Support support;
-    support.empty = selection.empty();
-    if (support.empty)
-        return support;
     QSet<QString> protocols;
-    for (const auto* section : inspectors())
+    for (const auto* section : sections)
         if (!section->protocol().isEmpty())
             protocols.insert(section->protocol());
-    support.wanted = DLProtocolsWantedByAll(selection, protocols);
+    return protocols;
+}
+
+} // namespace
+
+DLInspectorViewController::Support DLInspectorViewController::supportForPass(const Selection& selection)
+{
+    QSet<QString> protocols = inspectorProtocolsOf(inspectors());
+    if (m_passSupport && m_passSupport->selection == selection && m_passSupport->protocols == protocols)
+        return m_passSupport->support;
+    Support support;
+    support.empty = selection.empty();
+    if (!support.empty)
+        support.wanted = DLProtocolsWantedByAll(selection, protocols);
+    m_passSupport = PassSupport{selection, std::move(protocols), support};
     return support;
 }
 
@@ -348,7 +360,9 @@ void DLInspectorViewController::selectionWillChangeTo(const Selection& selection
     m_isRefreshPending = true;
     updateVirtualInspectorsForSelection(selection);
     updateCanvasExportInspectorsForSelection(selection);
-    const Support support = supportFor(selection);
+    // Found afresh for each pass: what an object wants may have changed.
+    m_passSupport.reset();
+    const Support support = supportForPass(selection);
     for (auto* section : inspectors())
         if (!support.supports(*section))
             detach(*section);
@@ -359,7 +373,7 @@ void DLInspectorViewController::selectionDidChangeTo(const Selection& selection)
 {
     const platform::ValueArray selected = m_items->selectedObjects();
     m_item = selected.size() == 1 ? selected.back().toObject() : nullptr;
-    const Support support = supportFor(selection);
+    const Support support = supportForPass(selection);
     for (auto* section : inspectors())
         if (support.supports(*section)) {
             section->setItems(m_items);
@@ -367,6 +381,7 @@ void DLInspectorViewController::selectionDidChangeTo(const Selection& selection)
         }
     m_isRefreshPending = false;
     refresh();
+    m_passSupport.reset();
 }
 
 void DLInspectorViewController::inspectCurrentSelection()
@@ -424,7 +439,7 @@ void DLInspectorViewController::refresh()
     for (const auto& value : m_items->selectedObjects())
         selected.push_back(value.toObject());
 
-    const Support support = supportFor(selected);
+    const Support support = supportForPass(selected);
     const auto document = m_document.lock();
     std::vector<DLInspectorView*> views;
     std::vector<DLInspectorLayoutItem> items;

@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DLCanvas;
@@ -140,7 +141,10 @@ private:
             return !empty && (section.protocol().isEmpty() || wanted.contains(section.protocol()));
         }
     };
-    Support supportFor(const Selection& selection) const;
+    // Found once a selection pass (which asks three times, each asking
+    // every selected object): kept while the selection and the sections'
+    // protocols stay those it was found for, dropped when the pass ends.
+    Support supportForPass(const Selection& selection);
     static void detach(DLItemInspectorController& section);
 
     bool m_isRefreshPending = false;
@@ -156,6 +160,12 @@ private:
     std::vector<DLItemInspectorControllerPtr> m_attributeInspectors;
     std::vector<std::shared_ptr<DLItemVirtualAttributeInspectorController>> m_virtualAttributeInspectors;
     int m_layoutCount = 0;
+    struct PassSupport {
+        Selection selection;
+        QSet<QString> protocols;
+        Support support;
+    };
+    std::optional<PassSupport> m_passSupport;
     std::shared_ptr<DLInspectorItemEditors> m_itemEditors;
     // Last: no notification reaches a panel being torn down.
     std::unique_ptr<NRVObserver> m_observer;
