@@ -62,7 +62,8 @@ struct Context::Entry {
     // A layer: whether its surface has been made (see beginTransparencyLayer).
     bool surfaced = true;
     // A save inside a layer without a surface: the transform at the save,
-    // and the clips made since.
+    // and the clips made since. A layer without a surface: the transform it
+    // began with.
     cairo_matrix_t matrixAtSave{};
     std::vector<LayerClip> clips;
 };
@@ -1342,7 +1343,15 @@ void giveLayerItsSurface(Stack& stack, cairo_t* cr)
     cairo_get_matrix(cr, &current);
     for (size_t i = size_t(layer) + 1; i < stack.size(); ++i)
         cairo_restore(cr);
+    // The group is pushed under the transform the layer began with: popping
+    // it gives a pattern placed for the transform of its push, and the layer
+    // is composited under the transform it began with. Transforms made at the
+    // layer's own level since then are made again inside the group.
+    cairo_matrix_t layerLevel;
+    cairo_get_matrix(cr, &layerLevel);
+    cairo_set_matrix(cr, &stack[size_t(layer)].matrixAtSave);
     cairo_push_group(cr);
+    cairo_set_matrix(cr, &layerLevel);
     for (size_t i = size_t(layer) + 1; i < stack.size(); ++i) {
         cairo_set_matrix(cr, &stack[i].matrixAtSave);
         cairo_save(cr);
@@ -2846,9 +2855,10 @@ void Context::beginTransparencyLayer()
     giveLayerItsSurface(m_stack, m_cr);
     m_stack.push_back(Entry{true, *m_state});
     cairo_save(m_cr);
-    if (m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend))
+    if (m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend)) {
         m_stack.back().surfaced = false;
-    else
+        cairo_get_matrix(m_cr, &m_stack.back().matrixAtSave);
+    } else
         cairo_push_group(m_cr);
     // Inside a layer: full alpha, normal blending, no shadow.
     m_state->alpha = 1;
@@ -2871,9 +2881,10 @@ void Context::beginTransparencyLayerWithRect(const Rect& rect)
         std::isfinite(r.size.height))
         cairo_rectangle(m_cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
     cairo_clip(m_cr);
-    if (m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend))
+    if (m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend)) {
         m_stack.back().surfaced = false;
-    else
+        cairo_get_matrix(m_cr, &m_stack.back().matrixAtSave);
+    } else
         cairo_push_group(m_cr);
     m_state->alpha = 1;
     m_state->blend = BlendMode::Normal;

@@ -144,6 +144,25 @@ const std::vector<LayerScene>& layerScenes()
              c.drawLinearGradient(g, Point{50, 40}, Point{100, 80}, GradientDrawsBeforeStart | GradientDrawsAfterEnd);
              c.endTransparencyLayer();
          }},
+        {"a mirrored space, then a gradient clipped inside two saves and a stroke after them", true,
+         [](Context& c, const auto& layer) {
+             layer();
+             c.translateCTM(0, 100);
+             c.scaleCTM(1, -1);
+             c.translateCTM(22, 22);
+             c.saveGState();
+             const BezierPath box = BezierPath::bezierPathWithRoundedRect(Rect(0.5, 0.5, 70, 60), 6, 6);
+             c.saveGState();
+             c.clipToPath(box);
+             c.drawLinearGradient(Gradient(Color::colorWithSRGBRed(1, 1, 1, 1), Color::colorWithSRGBRed(0.8, 0.8, 0.8, 1)),
+                                  Point{0, 0}, Point{0, 60}, GradientDrawsBeforeStart | GradientDrawsAfterEnd);
+             c.restoreGState();
+             c.setStrokeColor(Color::colorWithSRGBRed(0.3, 0.3, 0.3, 1));
+             c.setLineWidth(1);
+             c.strokePath(box);
+             c.restoreGState();
+             c.endTransparencyLayer();
+         }},
         {"a layer bounded by a rectangle", true,
          [](Context& c, const auto&) {
              c.setAlpha(0.6);
