@@ -47,6 +47,19 @@ const QString DLDocumentController::kVideosURLKey = QStringLiteral("DLVideosURL"
 
 namespace {
 
+// A field of the window still being edited hands its text to the document
+// before the document is saved or asked whether it changed: its edit ends
+// as when the focus leaves it, and the focus comes back.
+void finishEditingInWindow(QWidget* window)
+{
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (!window || !focus || !window->isAncestorOf(focus))
+        return;
+    focus->clearFocus();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
 DLDocumentController* g_shared = nullptr;
 
 platform::UserDefaults& defaults()
@@ -621,6 +634,7 @@ bool DLDocumentController::saveDocument(const std::shared_ptr<DLDocument>& docum
 {
     if (!document)
         return false;
+    finishEditingInWindow(windowForDocument(*document));
     const QUrl url = document->fileURL();
     if (!url.isLocalFile() || document->wasReadByImport())
         return saveDocumentAs(document);
@@ -750,6 +764,7 @@ void DLDocumentController::closeDocument(const std::shared_ptr<DLDocument>& docu
         if (last)
             terminate();
     };
+    finishEditingInWindow(windowForDocument(*document));
     if (!isDocumentEdited(*document)) {
         forget(document);
         done(true);

@@ -147,13 +147,12 @@ protected:
         desk->addCanvas(canvas);
         return canvas;
     }
-    // A point of the visible area, from its lower left corner, in view space.
     // A view point of `area` the test accepts, searched row by row: first
     // every fourth point of every fourth row, then, when none of those was
     // accepted (a target narrower than that), every point. Each probe is a
-    // whole hit test of the view (the handles are made anew for every
-    // point), and a pixel-by-pixel pass over a canvas and its margin took
-    // most of a minute of the sanitized test build's time.
+    // whole hit test of the view, and a pixel-by-pixel pass over a canvas
+    // and its margin took most of a minute of the sanitized test build's
+    // time.
     static platform::Point searchPointIn(const platform::Rect& area,
                                          const std::function<bool(platform::Point)>& accepts)
     {
@@ -165,6 +164,7 @@ protected:
         ADD_FAILURE() << "no point accepted";
         return platform::Point{};
     }
+    // A point of the visible area, from its lower left corner, in view space.
     platform::Point inVisible(platform::Point point) const
     {
         const platform::Rect visible = view->visibleRect();

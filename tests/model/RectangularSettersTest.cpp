@@ -495,3 +495,25 @@ TEST_F(RectangularTest, EachGraphicGetsTheLimitsItsListGivesFirst)
     forgetting->forgetful = false;
     EXPECT_TRUE(forgetting->limitForProperty(QStringLiteral("width")));
 }
+
+// Limits are shared by a class's table, but each binding keeps a limit of its
+// own: the archive writes a shared object once, so two bindings sharing one
+// would change what a saved document holds.
+TEST_F(RectangularTest, EachBindingKeepsALimitOfItsOwn)
+{
+    std::shared_ptr<DLOval> ovals[2];
+    for (auto& oval : ovals) {
+        oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+        canvas->rootGroup()->addGraphic(oval);
+        step();
+    }
+    auto w = variable(QStringLiteral("w"), 4);
+    for (auto& oval : ovals)
+        oval->useVariable(w, QStringLiteral("strokeWidth"));
+    const auto a = ovals[0]->valueProviderForProperty(QStringLiteral("strokeWidth"));
+    const auto b = ovals[1]->valueProviderForProperty(QStringLiteral("strokeWidth"));
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->limit() && b->limit());
+    EXPECT_NE(a->limit(), b->limit());
+    EXPECT_NE(a->limit(), ovals[0]->limitForProperty(QStringLiteral("strokeWidth")));
+}

@@ -84,6 +84,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using platform::Rect;
@@ -1120,6 +1122,39 @@ TEST_F(DocumentControllerTest, AFocusedSteppedFieldShowsItsStripInTheWindow)
     window->canvasView()->setFocus();
     QApplication::processEvents();
     EXPECT_NE(window->touchBarStrip()->touchBar(), width->touchBar()) << "the field's strip goes with its focus";
+}
+
+// Text typed into a field and not yet committed reaches the document before
+// it is asked whether it changed: closing asks to save, and the text is kept.
+TEST_F(DocumentControllerTest, AFieldBeingEditedCommitsBeforeTheCloseQuestion)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    auto canvas = document->selectedDesk()->canvases().front();
+    document->selectedDesk()->setSingleSelectedCanvas(canvas);
+    document->undoManager().endAutomaticGrouping();
+    QApplication::processEvents();
+    DLTextField* width = nullptr;
+    for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("width")))
+        if (auto* field = dynamic_cast<DLTextField*>(child); field && field->isVisibleTo(window))
+            width = field;
+    ASSERT_TRUE(width);
+    window->show();
+    QApplication::setActiveWindow(window);
+    width->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), width) << "the field takes the keyboard focus";
+    width->selectAll();
+    width->insert(QStringLiteral("321"));
+    ASSERT_NE(canvas->width(), 321) << "typed, not committed yet";
+    std::optional<bool> closed;
+    controller->closeDocument(document, [&](bool c) { closed = c; });
+    EXPECT_EQ(canvas->width(), 321);
+    EXPECT_FALSE(closed.has_value()) << "an edited document asks first";
+    ASSERT_EQ(sheets->requests().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), width) << "the field keeps the focus";
+    ASSERT_TRUE(sheets->respond(platform::ui::ModalResponseCode::AlertThirdButton));  // "Don't Save"
+    EXPECT_TRUE(closed.value_or(false));
 }
 
 TEST_F(DocumentControllerTest, TheZoomAndOffsetComeBackBesideTheFrame)

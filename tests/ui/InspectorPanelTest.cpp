@@ -560,6 +560,12 @@ TEST_F(InspectorPanelTest, ToggleHeadersCloseTheirBoxesAndNewDocumentsRememberIt
         auto next = newDocument();
         EXPECT_FALSE(next->visibleInspectorBoxes().contains(QStringLiteral("fill")));
         EXPECT_TRUE(next->visibleInspectorBoxes().contains(QStringLiteral("stroke")));
+        // Another document's boxes set as a whole (opened from a file with
+        // the fill box open) do not count as the user opening it.
+        QSet<QString> opened = next->visibleInspectorBoxes();
+        opened.insert(QStringLiteral("fill"));
+        next->setVisibleInspectorBoxes(opened);
+        EXPECT_FALSE(newDocument()->visibleInspectorBoxes().contains(QStringLiteral("fill")));
     }
 
     header->performClick();
@@ -608,6 +614,7 @@ TEST_F(InspectorPanelTest, CanvasFrameAndStyleClassSettingsAreBoundFields)
     const Typed typed[] = {
         {grid, "24", [&] { return double(canvas->gridSize()); }, 24, "24"},
         {grid, "1", [&] { return double(canvas->gridSize()); }, 2, "2"},  // at least 2
+        {grid, "-5", [&] { return double(canvas->gridSize()); }, 2, "2"}, // negative: the smallest, not a wrap
         {columnWidth, "80", [&] { return canvas->layoutMagnetColumnWidth(); }, 80, "80"},
         {columnWidth, "900", [&] { return canvas->layoutMagnetColumnWidth(); }, 500, "500"},  // at most 500
         {gutter, "12.5", [&] { return canvas->layoutMagnetGutterHeight(); }, 12.5, "12.5"},
@@ -623,6 +630,15 @@ TEST_F(InspectorPanelTest, CanvasFrameAndStyleClassSettingsAreBoundFields)
     document->undoManager().undo();
     EXPECT_EQ(gutter->text(), platform::ui::TextField::formattedNumber(canvas->layoutMagnetGutterHeight(), 2));
     EXPECT_NE(gutter->text(), QStringLiteral("12.5"));
+    // The grid size is saved with the canvas: typing it is a step of its own.
+    const quint64 gridBefore = canvas->gridSize();
+    grid->setText(QStringLiteral("30"));
+    EXPECT_TRUE(grid->commitEditing());
+    document->undoManager().endAutomaticGrouping();
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Grid Size"));
+    document->undoManager().undo();
+    EXPECT_EQ(canvas->gridSize(), gridBefore);
+    EXPECT_EQ(grid->text(), QString::number(gridBefore));
 
     // The guide check boxes switch one kind of guides each.
     auto* section = panel->inspectorNamed(QStringLiteral("DLCanvasColumnGuidesInspector"));

@@ -2,6 +2,7 @@
 
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLInspectorBoxChoices.h"
 #include "model/document/DLDocumentServices.h"
 #include "model/document/DLUndoManager.h"
 #include "foundation/StringAdditions.h"
@@ -38,7 +39,15 @@ DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
     };
     layoutGuides("isRowsLayoutMagnetEnabled", 2);
     layoutGuides("isColumnsLayoutMagnetEnabled", 4);
-    c.property("gridSize", &DLCanvas::gridSize, &DLCanvas::setGridSize);
+    // Typed sizes are read signed: a negative one is the smallest size, not
+    // an unsigned wrap-around to the largest.
+    c.property(
+        "gridSize", [](const DLCanvas& canvas) { return platform::Value(qint64(canvas.gridSize())); },
+        [](DLCanvas& canvas, const platform::Value& size) {
+            const double value = size.toDouble();
+            canvas.setGridSize(std::isfinite(value) ? quint64(std::clamp(value, 2.0, 500.0)) : canvas.gridSize());
+        },
+        true);
     c.property("layoutMagnetGutterWidth", &DLCanvas::layoutMagnetGutterWidth, &DLCanvas::setLayoutMagnetGutterWidth);
     c.property("layoutMagnetGutterHeight", &DLCanvas::layoutMagnetGutterHeight, &DLCanvas::setLayoutMagnetGutterHeight);
     c.property("layoutMagnetColumnWidth", &DLCanvas::layoutMagnetColumnWidth, &DLCanvas::setLayoutMagnetColumnWidth);
@@ -449,8 +458,13 @@ bool DLCanvas::isRetina() const
 
 void DLCanvas::setGridSize(quint64 size)
 {
+    const quint64 clamped = std::clamp<quint64>(size, 2, 500);
+    if (clamped == m_gridSize)
+        return;
     platform::KeyValueChangeScope notice(this, QStringLiteral("gridSize"));
-    changeWithHooks({DL_INTERFACE}, [&] { m_gridSize = std::clamp<quint64>(size, 2, 500); });
+    // Saved with the canvas: undoable, so the document counts as edited.
+    registerUndo(QStringLiteral("Change Grid Size"), [old = m_gridSize](DLCanvas& c) { c.setGridSize(old); });
+    changeWithHooks({DL_INTERFACE}, [&] { m_gridSize = clamped; });
 }
 
 void DLCanvas::setGridColor(const platform::Color& color)
@@ -617,6 +631,7 @@ void DLCanvas::setValueForUndefinedKey(const platform::Value& value, const QStri
         boxes.insert(box);
     else
         boxes.remove(box);
+    DLRememberInspectorBoxChoice(box, value.toBool());
     doc->setVisibleInspectorBoxes(boxes);
 }
 

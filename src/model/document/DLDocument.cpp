@@ -1,6 +1,7 @@
 // Document creation, settings and defaults, desks, undo callbacks.
 
 #include "model/document/DLDocument.h"
+#include "model/document/DLInspectorBoxChoices.h"
 #include "model/document/DLDocumentServices.h"
 
 #include "model/document/DLCanvas.h"
@@ -139,7 +140,10 @@ void DLDocument::init()
     m_shouldGenerateCode = true;
     m_isNewDocument = true;
 
+    // The last visible boxes, less those the user closed on purpose (the
+    // last document may have had one open), and the boxes open by default.
     QSet<QString> boxes = defaultVisibleInspectorBoxes();
+    boxes.subtract(DLInspectorBoxesClosedByUser());
     boxes.unite(inspectorBoxesVisibleOnOpen());
     setVisibleInspectorBoxes(boxes);
 }
@@ -260,10 +264,26 @@ std::shared_ptr<platform::Object> DLDocument::inspectorController()
     return windowSupport().inspectorController();
 }
 
+void DLRememberInspectorBoxChoice(const QString& box, bool visible)
+{
+    QSet<QString> closed = DLInspectorBoxesClosedByUser();
+    const bool changed = visible ? closed.remove(box) : !closed.contains(box);
+    if (!changed)
+        return;
+    if (!visible)
+        closed.insert(box);
+    DLDocument::userDefaults().setObject(boxNamesValue(closed), kCollapsedInspectorBoxesKey);
+}
+
+QSet<QString> DLInspectorBoxesClosedByUser()
+{
+    return storedBoxNames(DLDocument::userDefaults().objectForKey(kCollapsedInspectorBoxesKey));
+}
+
 QSet<QString> DLDocument::inspectorBoxesVisibleOnOpen()
 {
     QSet<QString> boxes{QStringLiteral("codeExport"), QStringLiteral("imageExport")};
-    const QSet<QString> closed = storedBoxNames(userDefaults().objectForKey(kCollapsedInspectorBoxesKey));
+    const QSet<QString> closed = DLInspectorBoxesClosedByUser();
     for (const char* name : {"background", "guides", "transformation", "text", "fill", "stroke", "shadows"}) {
         const QString box = QString::fromLatin1(name);
         if (!closed.contains(box))
@@ -597,9 +617,7 @@ void DLDocument::setVisibleInspectorBoxes(const QSet<QString>& boxes)
     if (canvas)
         canvasWillChangeInterface(canvas);
     auto store = [&] {
-        const QSet<QString> closedNow = m_visibleInspectorBoxes - boxes;
-        const QSet<QString> openedNow = boxes - m_visibleInspectorBoxes;
-        if (closedNow.isEmpty() && openedNow.isEmpty()) {
+        if (boxes == m_visibleInspectorBoxes) {
             writeDefault(QStringLiteral("visibleInspectorBoxes"), boxNamesValue(boxes));
             return;
         }
@@ -608,12 +626,6 @@ void DLDocument::setVisibleInspectorBoxes(const QSet<QString>& boxes)
         platform::ScopeGuard refreshed([this] { endInspectorRefresh(); });
         m_visibleInspectorBoxes = boxes;
         writeDefault(QStringLiteral("visibleInspectorBoxes"), boxNamesValue(boxes));
-        QSet<QString> closed = storedBoxNames(userDefaults().objectForKey(kCollapsedInspectorBoxesKey));
-        const QSet<QString> before = closed;
-        closed.unite(closedNow);
-        closed.subtract(openedNow);
-        if (closed != before)
-            writeDefault(kCollapsedInspectorBoxesKey, boxNamesValue(closed));
     };
     if (canvas) {
         withinBracket(store);

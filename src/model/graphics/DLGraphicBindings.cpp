@@ -12,6 +12,7 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLInspectorBoxChoices.h"
 #include "model/providers/DLOffsetExpression.h"
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXNode.h"
@@ -283,7 +284,16 @@ void DLGraphic::useVariable(const std::shared_ptr<DLLibraryItem>& variable, cons
         auto provider = DLValueProviderExpression::providerWithExpression(text, this, &error);
         if (!provider)
             continue;  // a text that does not compile binds nothing
-        provider->setLimit(limitForProperty(key));
+        // The binding keeps a limit object of its own, built afresh, not the
+        // one the class's table shares: the archive writes a shared object
+        // once, and a saved document holds one limit for each binding.
+        DLLimitPtr limit;
+        for (const auto& [property, candidate] : propertyLimits())
+            if (property == key) {
+                limit = candidate;
+                break;
+            }
+        provider->setLimit(limit);
         DLPropertyValueProviders next = m_propertyValueProviders;
         next.set(key, provider);
         setPropertyValueProviders(next);
@@ -507,6 +517,7 @@ void DLGraphic::setValueForUndefinedKey(const platform::Value& value, const QStr
         const QString box = key.section(QLatin1Char('_'), 1, 1);
         QSet<QString> boxes = doc->visibleInspectorBoxes();
         value.toBool() ? (void)boxes.insert(box) : (void)boxes.remove(box);
+        DLRememberInspectorBoxChoice(box, value.toBool());
         doc->setVisibleInspectorBoxes(boxes);
         return;
     }

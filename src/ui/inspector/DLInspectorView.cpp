@@ -128,6 +128,8 @@ DLInspectorTextView::DLInspectorTextView(QWidget* parent) : QPlainTextEdit(paren
     palette.setColor(QPalette::Text, QColor::fromRgbF(float(ink.red), float(ink.green), float(ink.blue)));
     setPalette(palette);
     setFrameShape(QFrame::NoFrame);
+    // Return starts a new line; Tab moves on, ending the edit.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { m_edited = true; });
 }
 
@@ -170,7 +172,9 @@ void DLInspectorTextView::textDidEndEditing()
 void DLInspectorTextView::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    textDidEndEditing();
+    // The view's own context menu leaves the edit going.
+    if (event->reason() != Qt::PopupFocusReason)
+        textDidEndEditing();
 }
 
 DLInspectorTextScrollView::DLInspectorTextScrollView(const Rect& frame, QWidget* parent)

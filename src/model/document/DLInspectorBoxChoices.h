@@ -1,0 +1,15 @@
+#pragma once
+// The inspector boxes a user closed on purpose, remembered across documents.
+// The document's visible boxes cannot tell a box closed on purpose from one
+// never touched, and they are also set when a document is made, opened or
+// reverted; only the user's own toggles (a box's header, its isBoxVisible_
+// key) change what is remembered here.
+
+#include <QSet>
+#include <QString>
+
+// Records that the user opened (`visible`) or closed the box named `box`.
+void DLRememberInspectorBoxChoice(const QString& box, bool visible);
+
+// The boxes the user closed and has not opened since.
+QSet<QString> DLInspectorBoxesClosedByUser();
