@@ -17,9 +17,12 @@
 #include "ui/inspector/DLInspectorSplitView.h"
 #include "ui/inspector/DLInspectorView.h"
 
+#include <QVBoxLayout>
+
 #include <QApplication>
 
 #include <algorithm>
+#include <cmath>
 
 DL_DEFINE_CLASS(DLInspectorViewController)
 
@@ -68,6 +71,45 @@ platform::ui::ScrollView* DLInspectorViewController::view()
     if (!m_scrollView)
         loadView();
     return m_scrollView;
+}
+
+DLInspectorSplitView* DLInspectorViewController::columnView(platform::ui::View* upperPane)
+{
+    if (m_splitView)
+        return m_splitView;
+    platform::ui::ScrollView* sections = view();
+    const double width = widthOfFlippedViewForPreferredScrollerStyle();
+    const double height = 720;
+    auto* split = new DLInspectorSplitView(platform::Rect(0, 0, width, height));
+    split->setObjectName(QStringLiteral("inspectorSplitView"));
+    auto* lower = new platform::ui::View(platform::Rect(0, 0, width, height * 2 / 3));
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+    auto* header = new DLInspectorHeaderButton(platform::Rect(0, 0, width, kDLInspectorHeaderHeight));
+    header->setObjectName(QStringLiteral("inspectorHeaderButton"));
+    header->cell()->setTitle(QStringLiteral("Inspector"));
+    header->setFixedHeight(int(kDLInspectorHeaderHeight));
+    header->setSplitView(split);
+    header->setIndex(0);
+    // The column sizes the sections.
+    sections->setMinimumWidth(0);
+    sections->setMaximumWidth(QWIDGETSIZE_MAX);
+    lowerLayout->addWidget(header);
+    lowerLayout->addWidget(sections, 1);
+    if (upperPane) {
+        upperPane->setFrame(platform::Rect(0, 0, width, height / 3));
+        split->addSubviewToSplit(upperPane);
+    }
+    split->addSubviewToSplit(lower);
+    split->adjustSubviews();
+    if (upperPane)
+        split->setPosition(std::round(height / 3), 0);
+    m_splitView = split;
+    m_inspectorHeaderButton = header;
+    if (const auto document = m_document.lock(); document && !document->showCanvas())
+        split->switchToSingleView();
+    return split;
 }
 
 DLItemInspectorController* DLInspectorViewController::inspectorNamed(const QString& nibName) const
