@@ -1253,6 +1253,12 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     right->dragDivider(right->bounds().height() / 2, 0);
     EXPECT_NEAR(right->positionOfDivider(0), right->bounds().height() / 2, 1);
     EXPECT_GT(right->subviews()[0]->frame().height(), browserHeight);
+    // The bar stays at the top of the sections' pane, the browser fills its pane.
+    QApplication::processEvents();
+    EXPECT_EQ(inspector->inspectorHeaderButton()->geometry().top(), 0);
+    EXPECT_EQ(inspector->scrollView()->geometry().top(), inspector->inspectorHeaderButton()->height());
+    EXPECT_EQ(inspector->scrollView()->geometry().bottom(), right->subviews()[1]->height() - 1);
+    EXPECT_EQ(browser->view()->height(), right->subviews()[0]->height());
     // The style-class view leaves the browser its top 26 points; the canvas
     // gives it its share back.
     const double share = right->positionOfDivider(0) / right->bounds().height();

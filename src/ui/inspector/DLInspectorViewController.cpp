@@ -17,8 +17,6 @@
 #include "ui/inspector/DLInspectorSplitView.h"
 #include "ui/inspector/DLInspectorView.h"
 
-#include <QVBoxLayout>
-
 #include <QApplication>
 
 #include <algorithm>
@@ -82,21 +80,25 @@ DLInspectorSplitView* DLInspectorViewController::columnView(platform::ui::View* 
     const double height = 720;
     auto* split = new DLInspectorSplitView(platform::Rect(0, 0, width, height));
     split->setObjectName(QStringLiteral("inspectorSplitView"));
-    auto* lower = new platform::ui::View(platform::Rect(0, 0, width, height * 2 / 3));
-    auto* lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    lowerLayout->setSpacing(0);
-    auto* header = new DLInspectorHeaderButton(platform::Rect(0, 0, width, kDLInspectorHeaderHeight));
+    // The pane's views follow its size by their autoresizing (the split
+    // view resizes panes as a platform view does): the bar keeps to the top,
+    // the sections take the rest.
+    const double lowerHeight = height * 2 / 3;
+    auto* lower = new platform::ui::View(platform::Rect(0, 0, width, lowerHeight));
+    auto* header = new DLInspectorHeaderButton(
+        platform::Rect(0, lowerHeight - kDLInspectorHeaderHeight, width, kDLInspectorHeaderHeight));
     header->setObjectName(QStringLiteral("inspectorHeaderButton"));
     header->cell()->setTitle(QStringLiteral("Inspector"));
-    header->setFixedHeight(int(kDLInspectorHeaderHeight));
     header->setSplitView(split);
     header->setIndex(0);
+    header->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable | platform::ui::Autoresizing::MinYMargin);
     // The column sizes the sections.
     sections->setMinimumWidth(0);
     sections->setMaximumWidth(QWIDGETSIZE_MAX);
-    lowerLayout->addWidget(header);
-    lowerLayout->addWidget(sections, 1);
+    lower->addSubview(header);
+    lower->addSubview(sections);
+    sections->setFrame(platform::Rect(0, 0, width, lowerHeight - kDLInspectorHeaderHeight));
+    sections->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable | platform::ui::Autoresizing::HeightSizable);
     if (upperPane) {
         upperPane->setFrame(platform::Rect(0, 0, width, height / 3));
         split->addSubviewToSplit(upperPane);
