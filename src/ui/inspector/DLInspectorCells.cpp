@@ -147,8 +147,6 @@ void DLInspectorSegmentButtonCell::drawWithFrame(const Rect& frame, platform::ui
 
 // ---- text cells ---------------------------------------------------------------------------
 
-DLInspectorLabelTextCell::DLInspectorLabelTextCell(const QString& text) : TextFieldCell(text) {}
-
 std::unique_ptr<platform::ui::Cell> DLInspectorLabelTextCell::copy() const
 {
     return std::make_unique<DLInspectorLabelTextCell>(*this);
@@ -161,10 +159,8 @@ void DLInspectorLabelTextCell::drawWithFrame(const Rect& frame, platform::ui::Vi
     const Rect lowered = r.offsetBy(0, controlView.isFlipped() ? 1 : -1);
     drawInspectorCellText(inspectorCellText(*this),
                           platform::Font::fontForRole(platform::FontRole::Label),
-                          DLLooksmith::staticTextColor(), m_alignment, lowered, controlView.isFlipped());
+                          DLLooksmith::staticTextColor(), alignment(), lowered, controlView.isFlipped());
 }
-
-DLInspectorSectionTextCell::DLInspectorSectionTextCell(const QString& text) : TextFieldCell(text) {}
 
 std::unique_ptr<platform::ui::Cell> DLInspectorSectionTextCell::copy() const
 {
@@ -176,7 +172,7 @@ void DLInspectorSectionTextCell::drawWithFrame(const Rect& frame, platform::ui::
     const Rect r(frame.minX() + 6.5, frame.minY() + 0.5, frame.width() - 6.5, frame.height());
     drawInspectorCellText(inspectorCellText(*this),
                           platform::Font::boldSystemFont(platform::Font::defaultSizeForRole(platform::FontRole::System)),
-                          DLLooksmith::staticTextColor(), m_alignment, r, controlView.isFlipped());
+                          DLLooksmith::staticTextColor(), alignment(), r, controlView.isFlipped());
 }
 
 // ---- label that clicks its button ---------------------------------------------------------
@@ -192,23 +188,31 @@ DLInspectorLabelTextCell* DLInspectorLabelText::labelCell() const
     return dynamic_cast<DLInspectorLabelTextCell*>(cell());
 }
 
-void DLInspectorLabelText::mouseDown(platform::ui::Event& event)
+void DLInspectorPressButtonUntilMouseUp(platform::ui::Control* button, platform::ui::View& tracker)
 {
-    platform::ui::Control* button = m_clickDelegate;
-    if (!button) {
-        Control::mouseDown(event);
+    if (!button)
         return;
-    }
+    QPointer<platform::ui::Control> guard(button);
     button->cell()->highlight(true, button->bounds(), *button);
     {
         using namespace platform::ui;
-        EventTracker tracker(window(), EventMask::LeftMouseUp | EventMask::LeftMouseDragged | EventMask::FlagsChanged);
-        while (tracker.next().type != EventType::LeftMouseUp) {
+        EventTracker events(tracker.window(),
+                            EventMask::LeftMouseUp | EventMask::LeftMouseDragged | EventMask::FlagsChanged);
+        while (events.next().type != EventType::LeftMouseUp) {
         }
     }
     // The button may have gone while the mouse was down.
-    if (m_clickDelegate) {
-        m_clickDelegate->cell()->highlight(false, m_clickDelegate->bounds(), *m_clickDelegate);
-        m_clickDelegate->performClick();
+    if (guard) {
+        guard->cell()->highlight(false, guard->bounds(), *guard);
+        guard->performClick();
     }
+}
+
+void DLInspectorLabelText::mouseDown(platform::ui::Event& event)
+{
+    if (!m_clickDelegate) {
+        Control::mouseDown(event);
+        return;
+    }
+    DLInspectorPressButtonUntilMouseUp(m_clickDelegate, *this);
 }

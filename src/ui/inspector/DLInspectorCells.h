@@ -43,33 +43,39 @@ private:
     QPointer<platform::ui::Control> m_leftAdjacent;
 };
 
-// A row label: the title a point lower than the plain cell puts it, in the
-// label font and the inspector's static text colour, aligned as set.
-class DLInspectorLabelTextCell : public platform::ui::TextFieldCell {
+// A text cell that lays its text out with an alignment of its own.
+class DLInspectorAlignedTextCell : public platform::ui::TextFieldCell {
 public:
-    explicit DLInspectorLabelTextCell(const QString& text = QString());
-    std::unique_ptr<platform::ui::Cell> copy() const override;
+    using TextFieldCell::TextFieldCell;
     platform::TextAlignment alignment() const { return m_alignment; }
     void setAlignment(platform::TextAlignment alignment) { m_alignment = alignment; }
-    void drawWithFrame(const platform::Rect& frame, platform::ui::View& controlView) override;
 
 private:
     platform::TextAlignment m_alignment = platform::TextAlignment::Natural;
+};
+
+// A row label: the title a point lower than the plain cell puts it, in the
+// label font and the inspector's static text colour, aligned as set.
+class DLInspectorLabelTextCell : public DLInspectorAlignedTextCell {
+public:
+    explicit DLInspectorLabelTextCell(const QString& text = QString()) : DLInspectorAlignedTextCell(text) {}
+    std::unique_ptr<platform::ui::Cell> copy() const override;
+    void drawWithFrame(const platform::Rect& frame, platform::ui::View& controlView) override;
 };
 
 // A section title in a row: bold system type in the static text colour,
 // indented 6.5 points.
-class DLInspectorSectionTextCell : public platform::ui::TextFieldCell {
+class DLInspectorSectionTextCell : public DLInspectorAlignedTextCell {
 public:
-    explicit DLInspectorSectionTextCell(const QString& text = QString());
+    explicit DLInspectorSectionTextCell(const QString& text = QString()) : DLInspectorAlignedTextCell(text) {}
     std::unique_ptr<platform::ui::Cell> copy() const override;
-    platform::TextAlignment alignment() const { return m_alignment; }
-    void setAlignment(platform::TextAlignment alignment) { m_alignment = alignment; }
     void drawWithFrame(const platform::Rect& frame, platform::ui::View& controlView) override;
-
-private:
-    platform::TextAlignment m_alignment = platform::TextAlignment::Natural;
 };
+
+// Highlights `button`, takes the window's events from `tracker`'s window
+// until the left button goes up, then clicks `button` (when it is still
+// there): a press elsewhere that acts as a click on the button.
+void DLInspectorPressButtonUntilMouseUp(platform::ui::Control* button, platform::ui::View& tracker);
 
 // A label whose click acts as a click on its button (the check box of the
 // row), so a user can hit the words as well as the box.
