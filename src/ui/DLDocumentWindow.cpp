@@ -147,7 +147,6 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     m_librarySplitView = new DLLibrarySplitView(frame);
     m_inspectorController = std::make_shared<DLInspectorViewController>();
     m_inspectorController->setDocument(document);
-    platform::ui::View* inspector = m_inspectorController->view();
     const double inspectorWidth = m_librarySplitView->inspectorPartWidth();
     m_librarySidebar = std::make_unique<DLLibrarySidebarViewController>();
     m_librarySidebar->setDocument(document);
@@ -157,9 +156,9 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     });
     m_librarySidebar->setTouchBarChangeHandler([this] { followTouchBar(); });
     platform::ui::View* library = m_librarySidebar->view();
-    // The left column stacks the library over the object browser; the
-    // browser starts with about a third of the height, and collapsing the
-    // library part of the window hides both.
+    // The left column holds the library. The object browser heads the
+    // inspector's column, above the sections, with about a third of its
+    // height; in the style-class view it shrinks to its canvas pop-up.
     const Rect columnFrame(0, 0, DLLibrarySplitView::libraryOpenedWidth, frame.height());
     m_libraryColumn = new platform::ui::SplitView(columnFrame);
     m_libraryColumn->setObjectName(QStringLiteral("libraryColumn"));
@@ -167,15 +166,13 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     m_layersViewController = std::make_unique<DLObjectBrowserViewController>();
     m_layersViewController->setDocument(document);
     m_layersViewController->loadView();
-    auto* browser = new platform::ui::View(columnFrame);
+    auto* browser = new platform::ui::View(Rect(0, 0, inspectorWidth, frame.height() / 3));
     auto* browserLayout = new QVBoxLayout(browser);
     browserLayout->setContentsMargins(0, 0, 0, 0);
     browserLayout->addWidget(m_layersViewController->view());
     library->setFrame(columnFrame);
     m_libraryColumn->addSubviewToSplit(library);
-    m_libraryColumn->addSubviewToSplit(browser);
-    // Later resizes of the column keep these proportions.
-    m_libraryColumn->setPosition(std::round(frame.height() * 2 / 3), 0);
+    platform::ui::View* inspector = m_inspectorController->columnView(browser);
     auto* middle = new platform::ui::View(
         Rect(0, 0, frame.width() - inspectorWidth - DLLibrarySplitView::libraryOpenedWidth - 2, frame.height()));
     auto* middleLayout = new QVBoxLayout(middle);
@@ -186,7 +183,7 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     m_splitView = new DLCanvasCodeSplitView(Rect(0, 0, middle->frame().width(), frame.height() - kTabBarHeight));
     middleLayout->addWidget(m_tabBar);
     middleLayout->addWidget(m_splitView, 1);
-    // The split view sizes the inspector itself.
+    // The window's split view sizes the inspector's column itself.
     inspector->setMinimumWidth(0);
     inspector->setMaximumWidth(QWIDGETSIZE_MAX);
     inspector->setFrame(Rect(0, 0, inspectorWidth, frame.height()));

@@ -56,6 +56,7 @@
 #include "ui/chrome/DLToolbarPopUpButton.h"
 #include "ui/chrome/DLToolbarView.h"
 #include "ui/chrome/DLWindowTitleBarViews.h"
+#include "ui/inspector/DLInspectorSplitView.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/render/DLPreviewController.h"
 #include "ui/sidebar/DLGroupsOutlineView.h"
@@ -1256,9 +1257,9 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     auto document = controller->openUntitledDocument();
     DLDocumentWindow* window = controller->windowForDocument(*document);
     ASSERT_TRUE(window);
-    // Library | central area | inspector; the library starts open, showing
-    // the sidebar over the object browser, which has about a third of the
-    // column's height.
+    // Library | central area | inspector; the library starts open. The
+    // object browser heads the inspector's column, with about a third of
+    // its height, above the sections under their header bar.
     DLLibrarySplitView* columns = window->librarySplitView();
     ASSERT_EQ(columns->subviews().size(), 3u);
     EXPECT_FALSE(columns->isLibraryPartCollapsed());
@@ -1267,20 +1268,42 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     platform::ui::SplitView* left = window->libraryColumn();
     ASSERT_TRUE(left);
     EXPECT_EQ(columns->subviews()[0], left);
-    EXPECT_FALSE(left->isVertical());
-    ASSERT_EQ(left->subviews().size(), 2u);
+    ASSERT_EQ(left->subviews().size(), 1u);
     EXPECT_EQ(left->subviews()[0], window->librarySidebarController()->view());
+    DLInspectorViewController* inspector = window->inspectorController().get();
+    DLInspectorSplitView* right = inspector->splitView();
+    ASSERT_TRUE(right);
+    EXPECT_EQ(columns->subviews()[2], right);
+    ASSERT_EQ(right->subviews().size(), 2u);
     DLObjectBrowserViewController* browser = window->layersViewController();
     EXPECT_TRUE(browser->view()->isAncestorOf(browser->groupsOutlineView()));
-    EXPECT_TRUE(left->subviews()[1]->isAncestorOf(browser->view()));
-    const double browserHeight = left->subviews()[1]->frame().height();
-    EXPECT_NEAR(browserHeight / left->bounds().height(), 1.0 / 3, 0.05);
+    EXPECT_TRUE(right->subviews()[0]->isAncestorOf(browser->view()));
+    EXPECT_TRUE(right->subviews()[1]->isAncestorOf(inspector->scrollView()));
+    ASSERT_TRUE(inspector->inspectorHeaderButton());
+    EXPECT_TRUE(right->subviews()[1]->isAncestorOf(inspector->inspectorHeaderButton()));
+    EXPECT_EQ(inspector->inspectorHeaderButton()->splitView(), right);
+    const double browserHeight = right->subviews()[0]->frame().height();
+    EXPECT_NEAR(browserHeight / right->bounds().height(), 1.0 / 3, 0.05);
     // The user drags the divider between them.
-    left->dragDivider(left->bounds().height() / 2, 0);
-    EXPECT_NEAR(left->positionOfDivider(0), left->bounds().height() / 2, 1);
-    EXPECT_GT(left->subviews()[1]->frame().height(), browserHeight);
+    right->dragDivider(right->bounds().height() / 2, 0);
+    EXPECT_NEAR(right->positionOfDivider(0), right->bounds().height() / 2, 1);
+    EXPECT_GT(right->subviews()[0]->frame().height(), browserHeight);
+    // The bar stays at the top of the sections' pane, the browser fills its pane.
+    QApplication::processEvents();
+    EXPECT_EQ(inspector->inspectorHeaderButton()->geometry().top(), 0);
+    EXPECT_EQ(inspector->scrollView()->geometry().top(), inspector->inspectorHeaderButton()->height());
+    EXPECT_EQ(inspector->scrollView()->geometry().bottom(), right->subviews()[1]->height() - 1);
+    EXPECT_EQ(browser->view()->height(), right->subviews()[0]->height());
+    // The style-class view leaves the browser its top 26 points; the canvas
+    // gives it its share back.
+    const double share = right->positionOfDivider(0) / right->bounds().height();
+    document->setShowCanvas(false);
+    EXPECT_TRUE(right->hasSingleView());
+    EXPECT_DOUBLE_EQ(right->positionOfDivider(0), 26);
+    document->setShowCanvas(true);
+    EXPECT_FALSE(right->hasSingleView());
+    EXPECT_NEAR(right->positionOfDivider(0) / right->bounds().height(), share, 0.01);
     EXPECT_TRUE(window->splitView()->isDescendantOf(columns->subviews()[1]));
-    EXPECT_EQ(columns->subviews()[2], window->inspectorController()->view());
     EXPECT_EQ(columns->positionOfDivider(1), columns->bounds().width() - columns->inspectorPartWidth());
     // The area buttons follow the split views and toggle them.
     EXPECT_EQ(window->codeAreaButton()->state(), 1);
@@ -1288,9 +1311,9 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     window->libraryAreaButton()->performClick();
     EXPECT_TRUE(columns->isLibraryPartCollapsed());
     EXPECT_EQ(window->libraryAreaButton()->state(), 0);
-    // Collapsing the library part hides the sidebar and the browser alike.
+    // Collapsing the library part hides the sidebar, not the browser.
     EXPECT_FALSE(window->librarySidebarController()->view()->isVisible());
-    EXPECT_FALSE(window->layersViewController()->view()->isVisible());
+    EXPECT_TRUE(browser->view()->isVisibleTo(window));
     window->libraryAreaButton()->performClick();
     EXPECT_FALSE(columns->isLibraryPartCollapsed());
     EXPECT_EQ(window->libraryAreaButton()->state(), 1);

@@ -8,6 +8,7 @@
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/EventTracker.h"
 #include "support/PixelTestSupport.h"
+#include "ui/inspector/DLInspectorCells.h"
 #include "ui/inspector/DLInspectorRowSpec.h"
 #include "ui/inspector/DLInspectorSplitView.h"
 #include "ui/inspector/DLInspectorView.h"
@@ -234,3 +235,114 @@ TEST(InspectorBoxTitle, IdentifierNamesReadAsWords)
     for (const auto& c : cases)
         EXPECT_EQ(DLInspectorBoxTitle(QString::fromUtf8(c.name)), QString::fromUtf8(c.title)) << c.name;
 }
+
+namespace {
+
+// Renders a control (y up, transparent) into a bitmap of its size.
+platform::Bitmap inspectorCellRender(platform::ui::Control& control)
+{
+    const Rect b = control.bounds();
+    platform::Bitmap bitmap(int(b.width()), int(b.height()));
+    auto context = platform::Context::bitmapContext(bitmap);
+    platform::Context::Scope scope(context.get());
+    control.drawRect(b);
+    context->finish();
+    return bitmap;
+}
+
+// The leftmost column holding ink (alpha above 0), -1 for none.
+int inspectorFirstInkColumn(const platform::Bitmap& bitmap)
+{
+    for (int x = 0; x < bitmap.width(); ++x)
+        for (int y = 0; y < bitmap.height(); ++y)
+            if (bitmap.pixelRGBA8(x, y).a > 0)
+                return x;
+    return -1;
+}
+
+// A row of three segments: a pressed segment takes the separator away from
+// its left neighbour, a released one puts it back.
+TEST(InspectorSegmentCell, PressedSegmentsRemoveTheirNeighboursSeparator)
+{
+    platform::ui::Control segments[3];
+    DLInspectorSegmentButtonCell* cells[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        segments[i].setFrame(Rect(0, 0, 40, 22));
+        auto cell = std::make_unique<DLInspectorSegmentButtonCell>(QStringLiteral("S"));
+        cells[i] = cell.get();
+        segments[i].setCell(std::move(cell));
+        if (i > 0)
+            cells[i]->setLeftAdjacentControl(&segments[i - 1]);
+    }
+    EXPECT_EQ(cells[0]->leftAdjacentCell(), nullptr);
+    EXPECT_EQ(cells[2]->leftAdjacentCell(), cells[1]);
+    struct Case {
+        const char* name;
+        bool on[3];
+        bool separators[2];  // of segments 0 and 1, after the row is drawn
+    };
+    const Case cases[] = {
+        {"all released", {false, false, false}, {true, true}},
+        {"middle pressed", {false, true, false}, {false, true}},
+        {"right pressed", {false, false, true}, {true, false}},
+        {"released again", {false, false, false}, {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i)
+            segments[i].setState(c.on[i] ? platform::ui::ControlState::On : platform::ui::ControlState::Off);
+        for (auto& segment : segments)
+            inspectorCellRender(segment);
+        EXPECT_EQ(cells[0]->hasLeftSeparator(), c.separators[0]);
+        EXPECT_EQ(cells[1]->hasLeftSeparator(), c.separators[1]);
+    }
+
+    // The separator is drawn at the right edge; a disabled segment is fainter.
+    const platform::Bitmap with = inspectorCellRender(segments[0]);
+    cells[0]->setHasLeftSeparator(false);
+    const platform::Bitmap without = inspectorCellRender(segments[0]);
+    EXPECT_LT(with.pixelRGBA8(39, 11).r, without.pixelRGBA8(39, 11).r);
+    EXPECT_EQ(with.pixelRGBA8(20, 5), without.pixelRGBA8(20, 5));
+    segments[0].setEnabled(false);
+    EXPECT_LT(inspectorCellRender(segments[0]).pixelRGBA8(20, 5).a, without.pixelRGBA8(20, 5).a);
+}
+
+// A click on a label clicks the button it names; the label alone does nothing.
+TEST(InspectorLabelText, AClickOnTheLabelClicksItsButton)
+{
+    platform::ui::View host(Rect(0, 0, 260, 22));
+    auto* box = new platform::ui::Control(Rect(150, 2, 18, 18));
+    box->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::CheckBox));
+    host.addSubview(box);
+    auto* label = new DLInspectorLabelText(QStringLiteral("Closed"), Rect(6, 0, 100, 22));
+    host.addSubview(label);
+    int clicks = 0;
+    box->setAction([&](platform::ui::Control&) { ++clicks; });
+    const auto click = [&] {
+        EventScript script({Event::mouse(EventType::LeftMouseUp, Point{20, 10})});
+        Event press = Event::mouse(EventType::LeftMouseDown, Point{20, 10});
+        label->dispatchEvent(press);
+    };
+    click();
+    EXPECT_EQ(clicks, 0);
+    label->setClickDelegate(box);
+    click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(box->state(), platform::ui::ControlState::On);
+    EXPECT_FALSE(box->cell()->isHighlighted());
+}
+
+// Both text cells draw their text; the section title keeps its indent.
+TEST(InspectorTextCells, LabelAndSectionTitleDrawInPlace)
+{
+    platform::ui::Control label(Rect(0, 0, 80, 20));
+    label.setCell(std::make_unique<DLInspectorLabelTextCell>(QStringLiteral("Width")));
+    EXPECT_GE(inspectorFirstInkColumn(inspectorCellRender(label)), 0);
+    platform::ui::Control section(Rect(0, 0, 120, 20));
+    section.setCell(std::make_unique<DLInspectorSectionTextCell>(QStringLiteral("Identity")));
+    EXPECT_GE(inspectorFirstInkColumn(inspectorCellRender(section)), 6);
+    label.setCell(std::make_unique<DLInspectorLabelTextCell>(QString()));
+    EXPECT_EQ(inspectorFirstInkColumn(inspectorCellRender(label)), -1);
+}
+
+} // namespace

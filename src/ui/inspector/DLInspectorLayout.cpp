@@ -22,24 +22,26 @@ DLInspectorLayoutResult DLInspectorLayout(const std::vector<DLInspectorLayoutIte
 
     // Choose and group.
     std::optional<QString> boxTitle;
-    std::optional<size_t> lastActive;
+    // The last active view of the box being walked; none is the item count.
+    const size_t none = items.size();
+    size_t lastActive = none;
     for (size_t i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
         bool separator = false;
         if (!boxTitle || *boxTitle != item.boxTitle) {
             separator = boxTitle.has_value();
-            if (lastActive)
-                out[*lastActive].isLastInBox = true;
+            if (lastActive != none)
+                out[lastActive].isLastInBox = true;
             boxTitle = item.boxTitle;
-            lastActive.reset();
+            lastActive = none;
         }
         out[i].drawSeparator = separator;
         out[i].isLastInBox = false;
         if (active[i])
             lastActive = i;
     }
-    if (lastActive)
-        out[*lastActive].isLastInBox = true;
+    if (lastActive != none)
+        out[lastActive].isLastInBox = true;
 
     // Size and place, top to bottom.
     double y = 0;

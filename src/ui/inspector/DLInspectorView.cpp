@@ -1,4 +1,5 @@
 #include "ui/inspector/DLInspectorView.h"
+#include "ui/inspector/DLInspectorCells.h"
 
 #include "artwork/DLLooksmith.h"
 #include "foundation/NRVNotificationCenter.h"
@@ -85,17 +86,7 @@ void DLInspectorView::mouseDown(platform::ui::Event& event)
         View::mouseDown(event);
         return;
     }
-    button->cell()->highlight(true, button->bounds(), *button);
-    {
-        using namespace platform::ui;
-        EventTracker tracker(window(), EventMask::LeftMouseUp | EventMask::LeftMouseDragged | EventMask::FlagsChanged);
-        while (tracker.next().type != EventType::LeftMouseUp) {
-        }
-    }
-    if (m_clickDelegate) {
-        m_clickDelegate->cell()->highlight(false, m_clickDelegate->bounds(), *m_clickDelegate);
-        m_clickDelegate->performClick();
-    }
+    DLInspectorPressButtonUntilMouseUp(button, *this);
 }
 
 // ---- header pieces ----------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cmath>
 
 DL_DEFINE_CLASS(DLInspectorViewController)
 
@@ -68,6 +69,49 @@ platform::ui::ScrollView* DLInspectorViewController::view()
     if (!m_scrollView)
         loadView();
     return m_scrollView;
+}
+
+DLInspectorSplitView* DLInspectorViewController::columnView(platform::ui::View* upperPane)
+{
+    if (m_splitView)
+        return m_splitView;
+    platform::ui::ScrollView* sections = view();
+    const double width = widthOfFlippedViewForPreferredScrollerStyle();
+    const double height = 720;
+    auto* split = new DLInspectorSplitView(platform::Rect(0, 0, width, height));
+    split->setObjectName(QStringLiteral("inspectorSplitView"));
+    // The pane's views follow its size by their autoresizing (the split
+    // view resizes panes as a platform view does): the bar keeps to the top,
+    // the sections take the rest.
+    const double lowerHeight = height * 2 / 3;
+    auto* lower = new platform::ui::View(platform::Rect(0, 0, width, lowerHeight));
+    auto* header = new DLInspectorHeaderButton(
+        platform::Rect(0, lowerHeight - kDLInspectorHeaderHeight, width, kDLInspectorHeaderHeight));
+    header->setObjectName(QStringLiteral("inspectorHeaderButton"));
+    header->cell()->setTitle(QStringLiteral("Inspector"));
+    header->setSplitView(split);
+    header->setIndex(0);
+    header->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable | platform::ui::Autoresizing::MinYMargin);
+    // The column sizes the sections.
+    sections->setMinimumWidth(0);
+    sections->setMaximumWidth(QWIDGETSIZE_MAX);
+    lower->addSubview(header);
+    lower->addSubview(sections);
+    sections->setFrame(platform::Rect(0, 0, width, lowerHeight - kDLInspectorHeaderHeight));
+    sections->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable | platform::ui::Autoresizing::HeightSizable);
+    if (upperPane) {
+        upperPane->setFrame(platform::Rect(0, 0, width, height / 3));
+        split->addSubviewToSplit(upperPane);
+    }
+    split->addSubviewToSplit(lower);
+    split->adjustSubviews();
+    if (upperPane)
+        split->setPosition(std::round(height / 3), 0);
+    m_splitView = split;
+    m_inspectorHeaderButton = header;
+    if (const auto document = m_document.lock(); document && !document->showCanvas())
+        split->switchToSingleView();
+    return split;
 }
 
 DLItemInspectorController* DLInspectorViewController::inspectorNamed(const QString& nibName) const

@@ -69,9 +69,16 @@ public:
     platform::ui::ScrollView* scrollView() const { return m_scrollView; }
     platform::ui::View* documentView() const { return m_documentView; }
     static double widthOfFlippedViewForPreferredScrollerStyle() { return 260; }
-    // The split view whose upper pane collapses in the style-class view (none yet: nothing switches).
+    // The inspector's column: a split view with `upperPane` above and the
+    // sections below their header bar, whose drag moves the divider between
+    // them. In the style-class view the upper pane shrinks to its top 26
+    // points and the divider is fixed. Built on the first call; later calls
+    // return it (their pane is not used).
+    DLInspectorSplitView* columnView(platform::ui::View* upperPane);
+    // The column's split view (null until columnView is built, or set here).
     DLInspectorSplitView* splitView() const { return m_splitView; }
     void setSplitView(DLInspectorSplitView* splitView) { m_splitView = splitView; }
+    DLInspectorHeaderButton* inspectorHeaderButton() const { return m_inspectorHeaderButton; }
 
     const std::shared_ptr<platform::ArrayController>& items() const { return m_items; }
     const platform::ObjectPtr& item() const { return m_item; }
@@ -156,6 +163,7 @@ private:
     platform::ObjectPtr m_item;
     QPointer<QWidget> m_lastViewUsedForEditingItem;
     QPointer<DLInspectorSplitView> m_splitView;
+    QPointer<DLInspectorHeaderButton> m_inspectorHeaderButton;
     std::unique_ptr<DLCanvasExportersController> m_canvasExportersController;
     std::vector<DLItemInspectorControllerPtr> m_attributeInspectors;
     std::vector<std::shared_ptr<DLItemVirtualAttributeInspectorController>> m_virtualAttributeInspectors;
