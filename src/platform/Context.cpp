@@ -2632,32 +2632,21 @@ namespace {
 
 void addGradientStops(cairo_pattern_t* p, const Gradient& g, unsigned options)
 {
-    const auto& stops = g.stops();
-    if (stops.empty())
+    if (g.stops().empty())
         return;
-    const auto rgba = [](const Color& c) { return c.isPattern() ? RGBA{0, 0, 0, 0} : c.srgbComponents(); };
-    const RGBA first = rgba(stops.front().color), last = rgba(stops.back().color);
+    // The ramp is worked out once per gradient; only the padding differs
+    // between draws.
+    const GradientRamp& ramp = g.srgbRamp();
+    const RGBA& first = ramp.first;
+    const RGBA& last = ramp.last;
     // A transparent stop before the first (after the last) turns the padding
     // off on that side only.
     if (!(options & GradientDrawsBeforeStart))
         cairo_pattern_add_color_stop_rgba(p, 0, first.red, first.green, first.blue, 0);
-    // Straight-component interpolation in the gradient's own space: sample
-    // densely between stops and let cairo join the samples.
-    constexpr int kSamples = 64;
-    const double lo = std::clamp(stops.front().location, 0.0, 1.0), hi = std::clamp(stops.back().location, 0.0, 1.0);
-    if (stops.size() == 1 || hi <= lo) {
-        cairo_pattern_add_color_stop_rgba(p, lo, first.red, first.green, first.blue, first.alpha);
-        if (hi > lo || stops.size() > 1)
-            cairo_pattern_add_color_stop_rgba(p, hi, last.red, last.green, last.blue, last.alpha);
-    } else {
-        for (int i = 0; i <= kSamples; ++i) {
-            const double t = lo + (hi - lo) * i / kSamples;
-            const RGBA c = rgba(g.interpolatedColorAtLocation(t));
-            cairo_pattern_add_color_stop_rgba(p, t, c.red, c.green, c.blue, c.alpha);
-        }
-    }
+    for (const GradientSample& s : ramp.samples)
+        cairo_pattern_add_color_stop_rgba(p, s.location, s.color.red, s.color.green, s.color.blue, s.color.alpha);
     if (!(options & GradientDrawsAfterEnd))
-        cairo_pattern_add_color_stop_rgba(p, hi, last.red, last.green, last.blue, 0);
+        cairo_pattern_add_color_stop_rgba(p, ramp.hi, last.red, last.green, last.blue, 0);
 }
 
 } // namespace

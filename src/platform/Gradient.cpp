@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace platform {
 
@@ -18,6 +19,11 @@ Color stopColorIn(const Color& c, ColorSpace space)
 }
 
 } // namespace
+
+struct Gradient::RampCache {
+    std::once_flag once;
+    GradientRamp ramp;
+};
 
 Gradient::Gradient(const Color& startingColor, const Color& endingColor)
     : Gradient(std::vector<Color>{startingColor, endingColor}, std::vector<double>{0.0, 1.0})
@@ -42,6 +48,8 @@ Gradient::Gradient(const std::vector<Color>& colors, const std::vector<double>& 
     }
     std::stable_sort(m_stops.begin(), m_stops.end(),
                      [](const GradientStop& a, const GradientStop& b) { return a.location < b.location; });
+    if (!m_stops.empty())
+        m_ramp = std::make_shared<RampCache>();
 }
 
 void Gradient::getColor(Color* color, double* location, int index) const
@@ -77,6 +85,36 @@ Color Gradient::interpolatedColorAtLocation(double t) const
     for (int i = 0; i < count; ++i)
         out[i] = ca[i] + (cb[i] - ca[i]) * f;
     return Color::colorWithColorSpace(m_space, out);
+}
+
+const GradientRamp& Gradient::srgbRamp() const
+{
+    static const GradientRamp none;
+    if (!m_ramp)
+        return none;
+    std::call_once(m_ramp->once, [this] {
+        GradientRamp& r = m_ramp->ramp;
+        const auto rgba = [](const Color& c) { return c.isPattern() ? RGBA{0, 0, 0, 0} : c.srgbComponents(); };
+        r.first = rgba(m_stops.front().color);
+        r.last = rgba(m_stops.back().color);
+        r.lo = std::clamp(m_stops.front().location, 0.0, 1.0);
+        r.hi = std::clamp(m_stops.back().location, 0.0, 1.0);
+        if (m_stops.size() == 1 || r.hi <= r.lo) {
+            r.samples.push_back({r.lo, r.first});
+            if (r.hi > r.lo || m_stops.size() > 1)
+                r.samples.push_back({r.hi, r.last});
+            return;
+        }
+        // Straight-component interpolation in the gradient's own space,
+        // sampled densely for a renderer that interpolates in sRGB.
+        constexpr int kSamples = 64;
+        r.samples.reserve(kSamples + 1);
+        for (int i = 0; i <= kSamples; ++i) {
+            const double t = r.lo + (r.hi - r.lo) * i / kSamples;
+            r.samples.push_back({t, rgba(interpolatedColorAtLocation(t))});
+        }
+    });
+    return m_ramp->ramp;
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/Color.h"
 
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -18,6 +19,20 @@ struct GradientStop {
     Color color;
     double location = 0;
     friend bool operator==(const GradientStop&, const GradientStop&) = default;
+};
+
+// The ramp in sRGB components as a renderer that joins its samples linearly
+// draws it: the end colours, the end stops' locations clamped to 0…1, and
+// the samples between them (dense where the ramp runs between two stops in
+// the gradient's own space, so the straight-component path is kept).
+struct GradientSample {
+    double location = 0;
+    RGBA color;
+};
+struct GradientRamp {
+    RGBA first, last;
+    double lo = 0, hi = 0;
+    std::vector<GradientSample> samples;
 };
 
 class Gradient {
@@ -44,11 +59,21 @@ public:
     // The colour at location t, in the gradient's colour space.
     Color interpolatedColorAtLocation(double t) const;
 
-    friend bool operator==(const Gradient&, const Gradient&) = default;
+    // Built once, on first use, and shared by copies: the stops never change
+    // after construction, and assigning another gradient brings its own ramp.
+    // Safe to call from several threads at once.
+    const GradientRamp& srgbRamp() const;
+
+    friend bool operator==(const Gradient& a, const Gradient& b)
+    {
+        return a.m_space == b.m_space && a.m_stops == b.m_stops;
+    }
 
 private:
+    struct RampCache;
     ColorSpace m_space = ColorSpace::GenericRGB;
     std::vector<GradientStop> m_stops;
+    std::shared_ptr<RampCache> m_ramp; // null without stops
 };
 
 } // namespace platform

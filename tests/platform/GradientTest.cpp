@@ -1,4 +1,6 @@
 #include "platform/Assert.h"
+#include "platform/Bitmap.h"
+#include "platform/Context.h"
 #include "platform/Gradient.h"
 #include "platform/Shadow.h"
 
@@ -91,6 +93,71 @@ TEST(Gradient, StopsAreSortedByLocationAndSpreadWithoutLocations)
     ASSERT_EQ(spread.numberOfColorStops(), 3);
     EXPECT_EQ(spread.stops()[1].location, 0.5);
     EXPECT_EQ(spread.stops()[2].location, 1);
+}
+
+TEST(Gradient, RampFollowsTheStopsInSRGB)
+{
+    const Color red = Color::colorWithSRGBRed(1, 0, 0, 1), blue = Color::colorWithSRGBRed(0, 0, 1, 0.5);
+    struct Case {
+        const char* what;
+        Gradient gradient;
+        double lo, hi;
+        size_t samples;
+    };
+    const Case cases[] = {
+        {"two stops", Gradient({red, blue}, {0, 1}, ColorSpace::SRGB), 0, 1, 65},
+        {"generic space", Gradient(red, blue), 0, 1, 65},
+        {"stops past the ends", Gradient({red, blue}, {-0.5, 1.5}, ColorSpace::SRGB), 0, 1, 65},
+        {"inner stops", Gradient({red, blue}, {0.25, 0.75}, ColorSpace::SRGB), 0.25, 0.75, 65},
+        {"one stop", Gradient({red}, {0.3}, ColorSpace::SRGB), 0.3, 0.3, 1},
+        {"split", Gradient({red, blue}, {0.5, 0.5}, ColorSpace::SRGB), 0.5, 0.5, 2},
+    };
+    for (const Case& c : cases) {
+        const GradientRamp& ramp = c.gradient.srgbRamp();
+        EXPECT_EQ(ramp.first, c.gradient.stops().front().color.srgbComponents()) << c.what;
+        EXPECT_EQ(ramp.last, c.gradient.stops().back().color.srgbComponents()) << c.what;
+        EXPECT_EQ(ramp.lo, c.lo) << c.what;
+        EXPECT_EQ(ramp.hi, c.hi) << c.what;
+        ASSERT_EQ(ramp.samples.size(), c.samples) << c.what;
+        if (c.samples > 2)
+            for (const GradientSample& s : ramp.samples)
+                EXPECT_EQ(s.color, c.gradient.interpolatedColorAtLocation(s.location).srgbComponents())
+                    << c.what << " at " << s.location;
+        // Asked again, the same table.
+        EXPECT_EQ(&c.gradient.srgbRamp(), &ramp) << c.what;
+    }
+    EXPECT_TRUE(Gradient().srgbRamp().samples.empty());
+}
+
+// The ramp is kept with the gradient: a gradient given other stops must be
+// drawn from its new stops, and a copy kept from before from its old ones.
+TEST(Gradient, AGradientGivenOtherStopsIsNeverDrawnFromItsOldRamp)
+{
+    const auto draw = [](const Gradient& g) {
+        Bitmap bitmap(8, 1, true);
+        bitmap.fill(0);
+        auto context = Context::bitmapContext(bitmap, 1);
+        context->drawLinearGradient(g, {0, 0}, {8, 0}, GradientDrawsBeforeStart | GradientDrawsAfterEnd);
+        context->finish();
+        std::vector<RGBA8> row;
+        for (int x = 0; x < 8; ++x)
+            row.push_back(bitmap.pixelRGBA8(x, 0));
+        return row;
+    };
+    const Gradient redToBlue(Color::colorWithSRGBRed(1, 0, 0), Color::colorWithSRGBRed(0, 0, 1));
+    const Gradient greenToWhite(Color::colorWithSRGBRed(0, 1, 0), Color::colorWithSRGBRed(1, 1, 1));
+    const auto expectedRedToBlue = draw(redToBlue), expectedGreenToWhite = draw(greenToWhite);
+    ASSERT_NE(expectedRedToBlue, expectedGreenToWhite);
+
+    Gradient g = redToBlue;
+    EXPECT_EQ(draw(g), expectedRedToBlue);
+    const Gradient kept = g;
+    g = greenToWhite;
+    EXPECT_EQ(draw(g), expectedGreenToWhite);
+    EXPECT_EQ(draw(kept), expectedRedToBlue);
+    g = Gradient({Color::colorWithSRGBRed(0, 1, 0), Color::colorWithSRGBRed(1, 1, 1)}, {0, 1});
+    EXPECT_EQ(draw(g), expectedGreenToWhite);
+    EXPECT_TRUE(g == greenToWhite); // the kept ramp takes no part in equality
 }
 
 TEST(Shadow, DefaultsAndSanitizing)
