@@ -63,12 +63,22 @@ void DLCanvasView::setDocument(const std::shared_ptr<DLDocument>& document)
     static const QString kConnectionNames[] = {QStringLiteral("DLConnectionBeginNotification"),
                                                QStringLiteral("DLConnectionUpdateNotification"),
                                                QStringLiteral("DLConnectionEndNotification")};
-    if (auto old = m_document.lock())
+    static const QString kDocumentDidChange = QStringLiteral("DLDocumentDidChangeNotification");
+    if (auto old = m_document.lock()) {
         for (const QString& name : kConnectionNames)
             NRVNotificationCenter::removeObserver(m_documentObserver, name, old);
+        NRVNotificationCenter::removeObserver(m_documentObserver, kDocumentDidChange, old);
+    }
     m_document = document;
     if (document) {
         QPointer<DLCanvasView> view(this);
+        // Whatever changed may show in the overlay; the window passes the
+        // change on later (or, without a window, never).
+        NRVNotificationCenter::addObserver(m_documentObserver, kDocumentDidChange, document,
+                                           [view](const NRVNotification&) {
+                                               if (view)
+                                                   ++view->m_overlayGeneration;
+                                           });
         NRVNotificationCenter::addObserver(m_documentObserver, kConnectionNames[0], document,
                                            [view](const NRVNotification& n) {
                                                if (view)
@@ -685,6 +695,8 @@ void DLCanvasView::documentDidChange(const NRVNotification& notification)
     // Another desk chosen (a new tab, a tab chosen, undo): the tiles are made
     // for its zoom before the view switches to it. The record says so; a
     // notification without one is checked against the desk shown.
+    // Whatever changed may show in the overlay.
+    ++m_overlayGeneration;
     auto document = this->document();
     if (!document)
         return;

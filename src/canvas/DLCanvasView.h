@@ -33,10 +33,12 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class DLBezier;
 class DLCanvas;
@@ -209,6 +211,9 @@ public:
     double viewLengthForModelLength(double length) const;
     double modelLengthForViewLength(double length) const;
     platform::Point viewPointForMouse() const { return mousePosition(); }
+    // The pointer now, in this view's space; an overlay drawn from it is not
+    // kept for later frames (the pointer moves without telling the view).
+    platform::Point mousePosition() const;
     platform::Rect viewBounds() const { return bounds(); }
     platform::Rect visibleViewRect() const { return visibleRect(); }
     // Desk-space shorthands of the conversions above.
@@ -615,8 +620,22 @@ public:
     // The interface overlay: a bitmap of ceil(visible size × scale) pixels,
     // drawn in view space; null when nothing is visible.
     platform::Bitmap renderInterfaceOverlay();
-    // The overlay's content, into the current context in view space.
+    // The overlay's content, into the current context in view space: the
+    // canvases' part (outlines, handles, grids, markers), then what lies
+    // above all canvases (the rubber band, desk magnets, a cable's target).
     void drawInterfaceOverlay();
+    void drawCanvasesInterfaceOverlay();
+    void drawInterfaceOverlayAboveCanvases();
+    bool hasInterfaceOverlayAboveCanvases() const;
+    // The overlay for a frame. The canvases' part drawn last is kept while
+    // nothing it shows can have changed since (no redisplay, no document
+    // change, the same visible area and view state, the pointer not read),
+    // and what lies above the canvases is drawn over a copy of it: a rubber
+    // band's pass paints in its loop and again, without the band, for the
+    // frame that follows.
+    platform::Bitmap keptOrNewInterfaceOverlay();
+    // Runs `draw` with a context on `bitmap` (visible area, view space).
+    bool drawIntoOverlayBitmap(platform::Bitmap& bitmap, const std::function<void()>& draw);
     void drawCanvas(const std::shared_ptr<DLCanvas>& canvas);
     void drawGridForCanvas(const std::shared_ptr<DLCanvas>& canvas);
     void drawInteractionInterfaceForCanvas(const std::shared_ptr<DLCanvas>& canvas);
@@ -735,6 +754,39 @@ private:
     QPointer<platform::ui::Control> m_zoomOutButton;
     QPointer<platform::ui::Control> m_zoomInButton;
     int m_frameCount = 0;
+    // What the canvases' part of the overlay shows besides the document:
+    // equal states and no redisplay or document change in between draw the
+    // same pixels. (The rubber band, desk magnets and a cable's target are
+    // drawn above the canvases, afresh for every frame.)
+    struct OverlayState {
+        quint64 generation = 0;
+        platform::Rect visible;
+        double scale = 0;
+        double zoom = 0;
+        platform::ColorSpace colorSpace{};
+        const void* document = nullptr;
+        const void* desk = nullptr;
+        qint64 tool = 0;
+        qint64 displayMode = 0;
+        bool modifying = false;
+        bool creating = false;
+        bool originHovered = false;
+        platform::Point symbolOffset;
+        const void* hoveredGraphic = nullptr;
+        const void* hoveredMagnet = nullptr;
+        const void* targetCanvas = nullptr;
+        friend bool operator==(const OverlayState&, const OverlayState&) = default;
+    };
+    OverlayState currentOverlayState() const;
+    // Bumped by every redisplay and document change: a kept overlay is from
+    // before them.
+    quint64 m_overlayGeneration = 0;
+    std::optional<OverlayState> m_keptOverlayState;
+    platform::Bitmap m_keptOverlay;
+    mutable bool m_drawingOverlay = false;
+    mutable bool m_overlayReadPointer = false;
+    // Set while a redisplay changes only what lies above the canvases.
+    bool m_redisplayKeepsCanvasesOverlay = false;
     QPointer<QWidget> m_openGLLayer;
     // While the geometry is being changed in several steps, refreshes wait
     // for the end: tiles are asked for where the view ends up, not for the

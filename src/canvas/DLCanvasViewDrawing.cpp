@@ -25,11 +25,13 @@
 #include "ui/render/DLOpenGL.h"
 
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using platform::Point;
@@ -140,7 +142,7 @@ DLCanvasFrame DLCanvasView::frameForVisibleRect()
             }
         frame.canvases.push_back(std::move(layer));
     }
-    frame.overlay = renderInterfaceOverlay();
+    frame.overlay = keptOrNewInterfaceOverlay();
     return frame;
 }
 
@@ -194,6 +196,8 @@ void DLCanvasView::resizeEvent(QResizeEvent* event)
 
 void DLCanvasView::redisplay()
 {
+    if (!m_redisplayKeepsCanvasesOverlay)
+        ++m_overlayGeneration;
     setNeedsDisplay();
     if (m_openGLLayer)
         m_openGLLayer->update();
@@ -234,20 +238,103 @@ platform::Bitmap DLCanvasView::renderInterfaceOverlay()
     const double scale = backingScaleFactor();
     platform::Bitmap bitmap(int(std::ceil(visible.width() * scale)), int(std::ceil(visible.height() * scale)));
     bitmap.setColorSpace(windowColorSpace());
-    auto context = platform::Context::bitmapContext(bitmap, scale);
-    if (!context)
+    if (!drawIntoOverlayBitmap(bitmap, [this] { drawInterfaceOverlay(); }))
         return {};
+    return bitmap;
+}
+
+bool DLCanvasView::drawIntoOverlayBitmap(platform::Bitmap& bitmap, const std::function<void()>& draw)
+{
+    const Rect visible = visibleViewRect();
+    auto context = platform::Context::bitmapContext(bitmap, backingScaleFactor());
+    if (!context)
+        return false;
     {
         platform::Context::Scope current(context.get());
         if (std::abs(visible.minX()) > 0.001 || std::abs(visible.minY()) > 0.001)
             context->translateCTM(-visible.minX(), -visible.minY());
-        drawInterfaceOverlay();
+        draw();
     }
     context->finish();
-    return bitmap;
+    return true;
+}
+
+Point DLCanvasView::mousePosition() const
+{
+    if (m_drawingOverlay)
+        m_overlayReadPointer = true;
+    return View::mousePosition();
+}
+
+DLCanvasView::OverlayState DLCanvasView::currentOverlayState() const
+{
+    OverlayState state;
+    state.generation = m_overlayGeneration;
+    state.visible = visibleViewRect();
+    state.scale = backingScaleFactor();
+    state.zoom = zoom();
+    state.colorSpace = windowColorSpace();
+    state.document = document().get();
+    state.desk = desk().get();
+    state.tool = m_tool;
+    state.displayMode = m_displayMode;
+    state.modifying = m_isModifyingGraphics;
+    state.creating = m_isCreatingGraphics;
+    state.originHovered = m_isOriginHovered;
+    state.symbolOffset = m_symbolDrawingOffset;
+    state.hoveredGraphic = m_hoveredGraphic.lock().get();
+    state.hoveredMagnet = m_hoveredMagnet.lock().get();
+    state.targetCanvas = m_targetCanvas.lock().get();
+    return state;
+}
+
+platform::Bitmap DLCanvasView::keptOrNewInterfaceOverlay()
+{
+    const Rect visible = visibleViewRect();
+    if (visible.isEmpty())
+        return {};
+    // A document in the middle of a change may already differ from what
+    // its last notification said: nothing is kept or reused then.
+    const auto document = this->document();
+    const bool settled = !document || !document->isBeingChanged();
+    OverlayState state = currentOverlayState();
+    platform::Bitmap canvases;
+    if (settled && m_keptOverlayState && *m_keptOverlayState == state) {
+        canvases = m_keptOverlay;
+    } else {
+        m_keptOverlayState.reset();
+        m_keptOverlay = platform::Bitmap();
+        const double scale = backingScaleFactor();
+        canvases = platform::Bitmap(int(std::ceil(visible.width() * scale)), int(std::ceil(visible.height() * scale)));
+        canvases.setColorSpace(windowColorSpace());
+        m_overlayReadPointer = false;
+        m_drawingOverlay = true;
+        const bool drawn = drawIntoOverlayBitmap(canvases, [this] { drawCanvasesInterfaceOverlay(); });
+        m_drawingOverlay = false;
+        if (!drawn)
+            return {};
+        if (settled && !m_overlayReadPointer) {
+            m_keptOverlayState = std::move(state);
+            m_keptOverlay = canvases;
+        }
+    }
+    if (!hasInterfaceOverlayAboveCanvases())
+        return canvases;
+    // What lies above the canvases is drawn on a copy: the kept pixels stay
+    // as they are for the next frame.
+    platform::Bitmap overlay = canvases.copy();
+    if (!drawIntoOverlayBitmap(overlay, [this] { drawInterfaceOverlayAboveCanvases(); }))
+        return {};
+    return overlay;
 }
 
 void DLCanvasView::drawInterfaceOverlay()
+{
+    drawCanvasesInterfaceOverlay();
+    drawInterfaceOverlayAboveCanvases();
+}
+
+void DLCanvasView::drawCanvasesInterfaceOverlay()
 {
     platform::Context* context = platform::Context::current();
     auto desk = this->desk();
@@ -278,6 +365,21 @@ void DLCanvasView::drawInterfaceOverlay()
         }
         drawInteractionInterfaceForCanvas(canvas);
     }
+}
+
+bool DLCanvasView::hasInterfaceOverlayAboveCanvases() const
+{
+    if (!desk() || !document())
+        return false;
+    return !(m_selectionRect == Rect()) || !m_deskStaticMagnets.empty() ||
+           (m_hoveredConnectionCandidateGraphic && m_hoveredConnectionCandidateGraphic->canvas());
+}
+
+void DLCanvasView::drawInterfaceOverlayAboveCanvases()
+{
+    platform::Context* context = platform::Context::current();
+    if (!context || !desk() || !document())
+        return;
     // The rubber band of a selection drag.
     if (!(m_selectionRect == Rect())) {
         const Rect band = pixelAlignedRect(m_selectionRect);
@@ -536,6 +638,8 @@ void DLCanvasView::drawOriginMarkerForCanvas(const DLCanvas& canvas)
 void DLCanvasView::setSelectionRect(const Rect& rect)
 {
     m_selectionRect = rect;
+    // The band lies above the canvases (no canvas's drawing asks for it).
+    const QScopedValueRollback keeps(m_redisplayKeepsCanvasesOverlay, true);
     redisplay();
 }
 

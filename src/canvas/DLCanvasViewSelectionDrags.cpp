@@ -21,6 +21,8 @@
 #include "platform/Services.h"
 #include "platform/ui/EventTracker.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 using platform::Point;
@@ -117,7 +119,13 @@ void DLCanvasView::selectByDragging(platform::ui::Event&, Point point)
             canvas->endChanges();
     }
     setSelectionRect(Rect());
-    refresh();
+    {
+        // Since the loop's last frame only the band went (a change of
+        // selection above counts as a document change): the canvases' part
+        // of the overlay drawn then stays good.
+        const QScopedValueRollback keeps(m_redisplayKeepsCanvasesOverlay, true);
+        refresh();
+    }
 }
 
 void DLCanvasView::selectCanvasesByDragging(platform::ui::Event&, Point point)

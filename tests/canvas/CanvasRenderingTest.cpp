@@ -18,6 +18,8 @@
 #include <QColorSpace>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -470,6 +472,83 @@ TEST_F(CanvasRenderingTest, AnotherDisplayModeRedrawsTheSymbolPicture)
         view->setDisplayMode(mode);
         EXPECT_EQ(view->symbolProviderImage().width(), width) << "mode " << mode;
     }
+}
+
+// A frame's overlay reuses the canvases' part drawn for the frame before
+// while nothing it shows changed. Here the document's changes are not
+// passed on by a window (and no refresh follows them), so only what the view
+// learns by itself can tell the old pixels from the new: after each step the
+// frame's overlay must be the one drawn from scratch.
+class CanvasOverlayReuseTest : public CanvasRenderingTest {
+protected:
+    CanvasOverlayReuseTest() { followsDocument = false; }
+    static bool samePixels(const platform::Bitmap& a, const platform::Bitmap& b)
+    {
+        if (a.width() != b.width() || a.height() != b.height())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixelPremultiplied(x, y) != b.pixelPremultiplied(x, y))
+                    return false;
+        return true;
+    }
+};
+
+TEST_F(CanvasOverlayReuseTest, EveryFrameShowsTheOverlayOfTheMoment)
+{
+    auto source = addCanvas(Rect(300, 0, 40, 30));
+    source->setIsAvailableAsSymbol(true);
+    const auto blue = colour(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0, 0, 1));
+    oval(source, Rect(0, 0, 40, 30), blue);
+    auto shape = oval(firstCanvas(), Rect(20, 20, 40, 30), blue);
+    desk->setSingleSelectedCanvas(firstCanvas());
+    view->adaptToNewCanvases();
+    view->adaptToCanvasResize();
+    show(1, Point{170, 50});
+    const auto middleOf = [&](const std::shared_ptr<DLCanvas>& canvas) {
+        const Rect r = view->viewRectForModelRect(canvas->bounds().offsetBy(-canvas->bounds().minX(),
+                                                                             -canvas->bounds().minY()),
+                                                  canvas.get());
+        return Point{r.midX(), r.midY()};
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"nothing changed", [] {}},
+        {"a graphic selected", [&] { firstCanvas()->setSelection({shape}); }},
+        {"the selected graphic moved", [&] { shape->setAnchorX(60); }},
+        {"a rubber band drawn", [&] { view->setSelectionRect(Rect(inVisible(Point{10, 10}), Size{300, 200})); }},
+        {"the band gone", [&] { view->setSelectionRect(Rect()); }},
+        {"a band dragged over the canvas",
+         [&] {
+             const Point from = viewPointOf(firstCanvas(), Point{2, 2});
+             const Point to = viewPointOf(firstCanvas(), Point{198, 98});
+             pressDragRelease({from, Point{(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+         }},
+        {"the origin hovered", [&] { view->setIsOriginHovered(true); }},
+        {"scrolled", [&] { show(1, Point{150, 40}); }},
+        {"the symbol tool over the first canvas",
+         [&] {
+             view->setTool(DLCanvasView::ToolSymbol);
+             view->setSymbolProviderIDForNewSymbol(source->symbolProviderID()->key());
+             pointAt(middleOf(firstCanvas()));
+             view->refreshHovers();
+         }},
+        // The preview shows on the canvas under the pointer, read as the
+        // overlay is drawn.
+        {"the pointer over the symbol's own canvas", [&] { pointAt(middleOf(source)); }},
+        {"the selection tool again", [&] { view->setTool(DLCanvasView::ToolSelect); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        (void)view->frameForVisibleRect();
+        step.change();
+        const platform::Bitmap kept = view->frameForVisibleRect().overlay;
+        EXPECT_TRUE(samePixels(kept, view->renderInterfaceOverlay()));
+    }
+    EXPECT_TRUE(firstCanvas()->selection().contains(shape)) << "the band selected the graphic";
 }
 
 TEST(CanvasViewColorSpace, TheWindowSurfaceSpaceOrSRGB)
