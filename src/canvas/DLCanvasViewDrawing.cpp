@@ -320,9 +320,9 @@ platform::Bitmap DLCanvasView::keptOrNewInterfaceOverlay()
     }
     if (!hasInterfaceOverlayAboveCanvases())
         return canvases;
-    // What lies above the canvases is drawn on a copy: the kept pixels stay
-    // as they are for the next frame.
-    platform::Bitmap overlay = canvases.copy();
+    // What lies above the canvases is drawn on a copy when the canvases'
+    // part is kept: the kept pixels stay as they are for the next frame.
+    platform::Bitmap overlay = m_keptOverlayState ? canvases.copy() : canvases;
     if (!drawIntoOverlayBitmap(overlay, [this] { drawInterfaceOverlayAboveCanvases(); }))
         return {};
     return overlay;

@@ -92,8 +92,11 @@ const GradientRamp& Gradient::srgbRamp() const
     static const GradientRamp none;
     if (!m_ramp)
         return none;
+    // Built aside and moved in at the end: a build that throws leaves the
+    // kept table empty for the next call to build whole.
     std::call_once(m_ramp->once, [this] {
-        GradientRamp& r = m_ramp->ramp;
+        GradientRamp r;
+        const auto keep = [&] { m_ramp->ramp = std::move(r); };
         const auto rgba = [](const Color& c) { return c.isPattern() ? RGBA{0, 0, 0, 0} : c.srgbComponents(); };
         r.first = rgba(m_stops.front().color);
         r.last = rgba(m_stops.back().color);
@@ -103,6 +106,7 @@ const GradientRamp& Gradient::srgbRamp() const
             r.samples.push_back({r.lo, r.first});
             if (r.hi > r.lo || m_stops.size() > 1)
                 r.samples.push_back({r.hi, r.last});
+            keep();
             return;
         }
         // Straight-component interpolation in the gradient's own space,
@@ -113,6 +117,7 @@ const GradientRamp& Gradient::srgbRamp() const
             const double t = r.lo + (r.hi - r.lo) * i / kSamples;
             r.samples.push_back({t, rgba(interpolatedColorAtLocation(t))});
         }
+        keep();
     });
     return m_ramp->ramp;
 }

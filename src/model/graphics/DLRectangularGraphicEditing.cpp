@@ -539,9 +539,12 @@ void DLRectangularGraphic::drawAnchorForRotation(bool withRotation, const DLMode
         context->strokePath(plus);
         double alpha = 1;
         if (!isRotationGizmo(draggedGizmo().get())) {
+            // With several selected the ring stays hidden, whatever the
+            // pointer does (the pointer is read only when it matters: an
+            // overlay that reads it is drawn anew on every frame).
             const bool several = canvas && canvas->selection().count() >= 2;
-            const double d = distance(transformer.viewPointForMouse(), anchorView);
-            alpha = several ? 0 : std::clamp(1 - (d - 18) / 16, 0.0, 1.0);
+            alpha = several ? 0
+                            : std::clamp(1 - (distance(transformer.viewPointForMouse(), anchorView) - 18) / 16, 0.0, 1.0);
         }
         context->setStrokeColor(colour.colorWithAlphaComponent(colour.alphaComponent() * alpha));
         context->setLineWidth(isRotationGizmo(hovered.get()) ? 2 : 1);

@@ -109,7 +109,8 @@ DLInspectorSplitView* DLInspectorViewController::columnView(platform::ui::View* 
         split->setPosition(std::round(height / 3), 0);
     m_splitView = split;
     m_inspectorHeaderButton = header;
-    if (const auto document = m_document.lock(); document && !document->showCanvas())
+    // Without an upper pane there is nothing to collapse.
+    if (const auto document = m_document.lock(); upperPane && document && !document->showCanvas())
         split->switchToSingleView();
     return split;
 }
@@ -459,7 +460,7 @@ void DLInspectorViewController::documentDidChange(const NRVNotification& notific
     const bool selectionChanged = single && changes->changedSelectionInCanvases().contains(single->objectKey());
     if (selectionChanged || deskChanged || changes->looksmithModeDidChange() || changes->inspectorDidChange())
         inspectCurrentSelection();
-    if (changes->looksmithModeDidChange() && m_splitView) {
+    if (changes->looksmithModeDidChange() && m_splitView && m_splitView->numberOfDividers() > 0) {
         if (document->showCanvas())
             m_splitView->switchToDoubleView();
         else
