@@ -1101,21 +1101,30 @@ TEST_F(DocumentControllerTest, TheFrameIsKeptPerDocument)
     EXPECT_EQ(second->geometry().size(), QSize(800, 640));
 }
 
+// The canvas's width field shown in `window`, given the keyboard focus.
+DLTextField* focusWidthField(DLDocumentWindow* window)
+{
+    DLTextField* width = nullptr;
+    for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("width")))
+        if (auto* field = dynamic_cast<DLTextField*>(child); field && field->isVisibleTo(window))
+            width = field;
+    if (!width)
+        return nullptr;
+    window->show();
+    QApplication::setActiveWindow(window);
+    width->setFocus();
+    QApplication::processEvents();
+    return width;
+}
+
 TEST_F(DocumentControllerTest, AFocusedSteppedFieldShowsItsStripInTheWindow)
 {
     auto document = controller->openUntitledDocument();
     DLDocumentWindow* window = controller->windowForDocument(*document);
     document->selectedDesk()->setSingleSelectedCanvas(document->selectedDesk()->canvases().front());
     QApplication::processEvents();
-    DLTextField* width = nullptr;
-    for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("width")))
-        if (auto* field = dynamic_cast<DLTextField*>(child); field && field->isVisibleTo(window))
-            width = field;
+    DLTextField* width = focusWidthField(window);
     ASSERT_TRUE(width);
-    window->show();
-    QApplication::setActiveWindow(window);
-    width->setFocus();
-    QApplication::processEvents();
     if (QApplication::focusWidget() != width)
         GTEST_SKIP() << "the platform gives no keyboard focus";
     ASSERT_TRUE(width->touchBar());
@@ -1135,15 +1144,8 @@ TEST_F(DocumentControllerTest, AFieldBeingEditedCommitsBeforeTheCloseQuestion)
     document->selectedDesk()->setSingleSelectedCanvas(canvas);
     document->undoManager().endAutomaticGrouping();
     QApplication::processEvents();
-    DLTextField* width = nullptr;
-    for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("width")))
-        if (auto* field = dynamic_cast<DLTextField*>(child); field && field->isVisibleTo(window))
-            width = field;
+    DLTextField* width = focusWidthField(window);
     ASSERT_TRUE(width);
-    window->show();
-    QApplication::setActiveWindow(window);
-    width->setFocus();
-    QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), width) << "the field takes the keyboard focus";
     width->selectAll();
     width->insert(QStringLiteral("321"));

@@ -337,13 +337,8 @@ void DLSegmentedButtonCell::drawWithFrame(const Rect& frame, platform::ui::View&
         c->strokePath(*glyph);
         c->restoreGState();
     }
-    if (isHighlighted()) {
-        c->saveGState();
-        c->setBlendMode(platform::BlendMode::SourceAtop);
-        c->setFillColor(Color::colorWithWhite(0, 0.1));
-        c->fillRect(frame);
-        c->restoreGState();
-    }
+    if (isHighlighted())
+        DLDarkenDrawn(frame, Color::colorWithWhite(0, 0.1));
     c->endTransparencyLayer();
     c->restoreGState();
 }

@@ -9,6 +9,7 @@
 #include "platform/Context.h"
 #include "platform/Font.h"
 #include "platform/Gradient.h"
+#include "ui/chrome/DLControlKitDrawing.h"
 #include "platform/Shadow.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/EventTracker.h"
@@ -134,13 +135,8 @@ void DLInspectorSegmentButtonCell::drawWithFrame(const Rect& frame, platform::ui
                           Rect(-0.5, 0.5, width, 17), controlView.isFlipped());
     c->restoreGState();
 
-    if (isHighlighted()) {
-        c->saveGState();
-        c->setBlendMode(platform::BlendMode::SourceAtop);
-        c->setFillColor(Color::colorWithWhite(0, 0.1));
-        c->fillRect(frame);
-        c->restoreGState();
-    }
+    if (isHighlighted())
+        DLDarkenDrawn(frame, Color::colorWithWhite(0, 0.1));
     c->endTransparencyLayer();
     c->restoreGState();
 }
