@@ -230,14 +230,25 @@ void DLCanvasView::drawRect(const Rect&)
 
 // ---- the interface overlay -----------------------------------------------------------------------
 
+namespace {
+
+// A clear bitmap of the visible area at the device scale, in the window's
+// colour space, for the overlay to be drawn into.
+platform::Bitmap clearOverlayBitmap(const Rect& visible, double scale, const platform::ColorSpace& space)
+{
+    platform::Bitmap bitmap(int(std::ceil(visible.width() * scale)), int(std::ceil(visible.height() * scale)));
+    bitmap.setColorSpace(space);
+    return bitmap;
+}
+
+} // namespace
+
 platform::Bitmap DLCanvasView::renderInterfaceOverlay()
 {
     const Rect visible = visibleViewRect();
     if (visible.isEmpty())
         return {};
-    const double scale = backingScaleFactor();
-    platform::Bitmap bitmap(int(std::ceil(visible.width() * scale)), int(std::ceil(visible.height() * scale)));
-    bitmap.setColorSpace(windowColorSpace());
+    platform::Bitmap bitmap = clearOverlayBitmap(visible, backingScaleFactor(), windowColorSpace());
     if (!drawIntoOverlayBitmap(bitmap, [this] { drawInterfaceOverlay(); }))
         return {};
     return bitmap;
@@ -304,9 +315,7 @@ platform::Bitmap DLCanvasView::keptOrNewInterfaceOverlay()
     } else {
         m_keptOverlayState.reset();
         m_keptOverlay = platform::Bitmap();
-        const double scale = backingScaleFactor();
-        canvases = platform::Bitmap(int(std::ceil(visible.width() * scale)), int(std::ceil(visible.height() * scale)));
-        canvases.setColorSpace(windowColorSpace());
+        canvases = clearOverlayBitmap(visible, backingScaleFactor(), windowColorSpace());
         m_overlayReadPointer = false;
         m_drawingOverlay = true;
         const bool drawn = drawIntoOverlayBitmap(canvases, [this] { drawCanvasesInterfaceOverlay(); });

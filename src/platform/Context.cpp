@@ -1404,6 +1404,20 @@ bool mayReachClip(cairo_t* cr, const Rect& box, double outset, const std::option
            maxY + margin > clip.y;
 }
 
+// The surface of the layer just opened on `stack`: made now, or, when
+// `late`, when something drawn into it can reach the clip (the transform it
+// began with kept for then).
+template <class Stack>
+void beginLayerSurface(Stack& stack, cairo_t* cr, bool late)
+{
+    if (!late) {
+        cairo_push_group(cr);
+        return;
+    }
+    stack.back().surfaced = false;
+    cairo_get_matrix(cr, &stack.back().matrixAtSave);
+}
+
 // Modes whose composite of a clear layer leaves the destination as it is:
 // a layer nothing was drawn into may be left out under them.
 bool clearLayerChangesNothing(BlendMode mode)
@@ -2844,11 +2858,7 @@ void Context::beginTransparencyLayer()
     giveLayerItsSurface(m_stack, m_cr);
     m_stack.push_back(Entry{true, *m_state});
     cairo_save(m_cr);
-    if (m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend)) {
-        m_stack.back().surfaced = false;
-        cairo_get_matrix(m_cr, &m_stack.back().matrixAtSave);
-    } else
-        cairo_push_group(m_cr);
+    beginLayerSurface(m_stack, m_cr, m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend));
     // Inside a layer: full alpha, normal blending, no shadow.
     m_state->alpha = 1;
     m_state->blend = BlendMode::Normal;
@@ -2870,11 +2880,7 @@ void Context::beginTransparencyLayerWithRect(const Rect& rect)
         std::isfinite(r.size.height))
         cairo_rectangle(m_cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
     cairo_clip(m_cr);
-    if (m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend)) {
-        m_stack.back().surfaced = false;
-        cairo_get_matrix(m_cr, &m_stack.back().matrixAtSave);
-    } else
-        cairo_push_group(m_cr);
+    beginLayerSurface(m_stack, m_cr, m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend));
     m_state->alpha = 1;
     m_state->blend = BlendMode::Normal;
     m_state->shadow.reset();

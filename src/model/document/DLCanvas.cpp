@@ -625,14 +625,7 @@ void DLCanvas::setValueForUndefinedKey(const platform::Value& value, const QStri
     auto doc = document();
     if (!doc)
         return;
-    const QString box = key.section(QLatin1Char('_'), 1, 1);
-    QSet<QString> boxes = doc->visibleInspectorBoxes();
-    if (value.toBool())
-        boxes.insert(box);
-    else
-        boxes.remove(box);
-    DLRememberInspectorBoxChoice(box, value.toBool());
-    doc->setVisibleInspectorBoxes(boxes);
+    DLSetInspectorBoxChosenByUser(*doc, key.section(QLatin1Char('_'), 1, 1), value.toBool());
 }
 
 // ---- hooks -----------------------------------------------------------------------------

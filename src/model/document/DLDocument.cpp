@@ -264,15 +264,19 @@ std::shared_ptr<platform::Object> DLDocument::inspectorController()
     return windowSupport().inspectorController();
 }
 
-void DLRememberInspectorBoxChoice(const QString& box, bool visible)
+void DLSetInspectorBoxChosenByUser(DLDocument& document, const QString& box, bool visible)
 {
+    const auto choose = [&](QSet<QString>& set, bool member) {
+        member ? (void)set.insert(box) : (void)set.remove(box);
+    };
     QSet<QString> closed = DLInspectorBoxesClosedByUser();
-    const bool changed = visible ? closed.remove(box) : !closed.contains(box);
-    if (!changed)
-        return;
-    if (!visible)
-        closed.insert(box);
-    DLDocument::userDefaults().setObject(boxNamesValue(closed), kCollapsedInspectorBoxesKey);
+    if (closed.contains(box) == visible) {  // remembered otherwise than now chosen
+        choose(closed, !visible);
+        DLDocument::userDefaults().setObject(boxNamesValue(closed), kCollapsedInspectorBoxesKey);
+    }
+    QSet<QString> boxes = document.visibleInspectorBoxes();
+    choose(boxes, visible);
+    document.setVisibleInspectorBoxes(boxes);
 }
 
 QSet<QString> DLInspectorBoxesClosedByUser()

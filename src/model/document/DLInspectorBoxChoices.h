@@ -8,8 +8,11 @@
 #include <QSet>
 #include <QString>
 
-// Records that the user opened (`visible`) or closed the box named `box`.
-void DLRememberInspectorBoxChoice(const QString& box, bool visible);
+class DLDocument;
+
+// The user opened (`visible`) or closed the box named `box`: shown or hidden
+// in `document`, and remembered for later documents.
+void DLSetInspectorBoxChosenByUser(DLDocument& document, const QString& box, bool visible);
 
 // The boxes the user closed and has not opened since.
 QSet<QString> DLInspectorBoxesClosedByUser();

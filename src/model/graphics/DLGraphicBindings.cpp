@@ -37,6 +37,15 @@
 
 namespace {
 
+// The limit of `key` in a class's list: its first entry for the key.
+DLLimitPtr firstLimitInList(const std::vector<std::pair<QString, DLLimitPtr>>& list, const QString& key)
+{
+    for (const auto& [property, limit] : list)
+        if (property == key)
+            return limit;
+    return nullptr;
+}
+
 constexpr QLatin1StringView kVar = DLGraphic::kVariableKeySuffix;
 constexpr QLatin1StringView kUsesVar = DLGraphic::kUsesVariableKeySuffix;
 constexpr QLatin1StringView kVarOffset = DLGraphic::kVariableOffsetKeySuffix;
@@ -287,13 +296,7 @@ void DLGraphic::useVariable(const std::shared_ptr<DLLibraryItem>& variable, cons
         // The binding keeps a limit object of its own, built afresh, not the
         // one the class's table shares: the archive writes a shared object
         // once, and a saved document holds one limit for each binding.
-        DLLimitPtr limit;
-        for (const auto& [property, candidate] : propertyLimits())
-            if (property == key) {
-                limit = candidate;
-                break;
-            }
-        provider->setLimit(limit);
+        provider->setLimit(firstLimitInList(propertyLimits(), key));
         DLPropertyValueProviders next = m_propertyValueProviders;
         next.set(key, provider);
         setPropertyValueProviders(next);
@@ -456,10 +459,7 @@ DLLimitPtr DLGraphic::limitForProperty(const QString& key) const
                     table->second.insert(property, limit);
         return table->second.value(key);
     }
-    for (const auto& [property, limit] : propertyLimits())
-        if (property == key)
-            return limit;
-    return nullptr;
+    return firstLimitInList(propertyLimits(), key);
 }
 
 double DLGraphic::limitValue(double value, const QString& key) const
@@ -514,11 +514,7 @@ void DLGraphic::setValueForUndefinedKey(const platform::Value& value, const QStr
         auto doc = document();
         if (!doc)
             return;
-        const QString box = key.section(QLatin1Char('_'), 1, 1);
-        QSet<QString> boxes = doc->visibleInspectorBoxes();
-        value.toBool() ? (void)boxes.insert(box) : (void)boxes.remove(box);
-        DLRememberInspectorBoxChoice(box, value.toBool());
-        doc->setVisibleInspectorBoxes(boxes);
+        DLSetInspectorBoxChosenByUser(*doc, key.section(QLatin1Char('_'), 1, 1), value.toBool());
         return;
     }
     if (key.endsWith(kVar)) {
