@@ -5,11 +5,13 @@
 #include "support/TestSupport.h"
 
 #include "model/library/DLFont.h"
+#include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QStringList>
 
 #include <atomic>
 #include <thread>
@@ -119,6 +121,28 @@ TEST(FontTest, DecodingAnswersTheSharedCatalogueFont)
     EXPECT_EQ(
         DLFont::fontsOfFamily(DLFont::nonInstalledFontsDictionary(), QStringLiteral("Catalogue Test Sans")).size(),
         1u);
+}
+
+TEST(FontTest, ADamagedSystemFontNameReadsAsTheRegularSystemFont)
+{
+    // The name is damaged in the archive's bytes (same length, so the rest
+    // of the file stays readable), as a flipped bit in a document would.
+    QStringList logged;
+    const auto previous = platform::setLogHandler([&](const QString& line) { logged << line; });
+    for (const auto& font : {DLFont::osxSystemFont(), DLFont::iosSystemFont()}) {
+        QString error;
+        QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(font, &error);
+        ASSERT_TRUE(data.contains("systemFont"));
+        data.replace("systemFont", "systemFonx");
+        const auto read = std::dynamic_pointer_cast<DLFont>(
+            platform::KeyedUnarchiver::unarchivedObjectOfClass(DLFont::staticClassInfo().name(), data, &error));
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_TRUE(read->isSystemFont());
+        EXPECT_EQ(read->systemName(), QStringLiteral("systemFont"));
+        EXPECT_EQ(read->operatingSystem(), font->operatingSystem());
+    }
+    platform::setLogHandler(previous);
+    EXPECT_TRUE(logged.isEmpty()) << logged.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(FontTest, FontsNotInstalledAreMadeOnceUnderConcurrentFirstCalls)

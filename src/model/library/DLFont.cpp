@@ -3,6 +3,8 @@
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 
 DL_DEFINE_CLASS(DLFont)
@@ -26,6 +28,16 @@ const char* const kIosSystemFontNames[] = {
     "ultraLightSystemFont", "thinSystemFont",  "lightSystemFont", "systemFont",      "mediumSystemFont",
     "semiboldSystemFont",   "boldSystemFont",  "heavySystemFont", "blackSystemFont", "italicSystemFont",
 };
+
+// Whether a system font name is one the platform fonts are resolved for.
+bool isKnownSystemFontName(const QString& name)
+{
+    const auto named = [&name](const auto& names) {
+        return std::any_of(std::begin(names), std::end(names),
+                           [&name](const char* known) { return name == QLatin1String(known); });
+    };
+    return named(kOsxSystemFontNames) || named(kIosSystemFontNames);
+}
 
 template <std::size_t N>
 DLFont::List systemFontsNamed(const char* const (&names)[N], quint64 operatingSystem)
@@ -330,6 +342,11 @@ void DLFont::initWithCoder(platform::KeyedUnarchiver& coder)
     m_faceName = optionalString(kFaceName);
     m_fontName = optionalString(kFontName);
     m_systemName = optionalString(kSystemName);
+    // A damaged file can name a system font that does not exist (or none):
+    // it reads as the regular system font rather than resolving a name
+    // nothing answers to.
+    if (m_isSystemFont && !isKnownSystemFontName(m_systemName))
+        m_systemName = QStringLiteral("systemFont");
 }
 
 std::shared_ptr<platform::Object> DLFont::awakeAfterUsingCoder(platform::KeyedUnarchiver&)
