@@ -611,7 +611,7 @@ std::vector<SectionRows> choiceSectionRows()
     return {
         {"DLBlendingInspector",
          "",
-         {{QStringLiteral("Blend Mode"), {choicePopUp(QStringLiteral("blendMode"), blendModeChoices())}}}},
+         {{QStringLiteral("Blending"), {choicePopUp(QStringLiteral("blendMode"), blendModeChoices())}}}},
         // The text's shadows, picked from the library as the fill's are.
         {"DLTextShadowInspector",
          "",
