@@ -78,6 +78,17 @@ protected:
         on->setSelection(set);
         on->endChanges();
     }
+    // A 30 × 20 rectangle as a Bézier on the canvas, selected.
+    std::shared_ptr<DLBezier> selectedRectangleBezier()
+    {
+        auto bezier = DLBezier::bezierWithBezierPath(
+            platform::BezierPath::bezierPathWithRect(platform::Rect(0, 0, 30, 20)), canvas);
+        canvas->beginChanges();
+        canvas->rootGroup()->addGraphic(bezier);
+        canvas->endChanges();
+        select(canvas, {bezier});
+        return bezier;
+    }
     QStringList shown() const
     {
         QStringList names;
@@ -146,12 +157,7 @@ TEST_F(InspectorPanelTest, SectionsNeedEverySelectedObject)
 
 TEST_F(InspectorPanelTest, BezierShowsPositionOrControlPointSection)
 {
-    auto bezier = DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(platform::Rect(0, 0, 30, 20)),
-                                                 canvas);
-    canvas->beginChanges();
-    canvas->rootGroup()->addGraphic(bezier);
-    canvas->endChanges();
-    select(canvas, {bezier});
+    auto bezier = selectedRectangleBezier();
     EXPECT_TRUE(shown().contains(QStringLiteral("DLBezierPositionInspector")));
     EXPECT_FALSE(shown().contains(QStringLiteral("DLControlPointInspector")));
 
@@ -913,12 +919,7 @@ TEST_F(InspectorChoiceRowsTest, TextShadowsArePickedFromTheLibrary)
 // points show a coordinate only where they agree.
 TEST_F(InspectorChoiceRowsTest, ControlPointPositionFieldsMoveTheSelectedPoints)
 {
-    auto bezier = DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(platform::Rect(0, 0, 30, 20)),
-                                                 canvas);
-    canvas->beginChanges();
-    canvas->rootGroup()->addGraphic(bezier);
-    canvas->endChanges();
-    select(canvas, {bezier});
+    auto bezier = selectedRectangleBezier();
     const auto selectPoints = [&](const std::vector<qint64>& indexes) {
         canvas->beginChanges();
         bezier->setIsBeingEdited(true);

@@ -546,6 +546,12 @@ DLInspectorFieldSpec segments(const QString& key, std::vector<DLInspectorChoice>
     return field;
 }
 
+// A row picking one of the library's shadows, or none.
+DLInspectorRowSpec shadowRow(const QString& label, const QString& key)
+{
+    return {label, {libraryPopUp(key, DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}};
+}
+
 // The arc dial is square, as high as its row.
 constexpr double kArcRowHeight = 66;
 // A text's content shows about three lines.
@@ -615,10 +621,8 @@ std::vector<SectionRows> choiceSectionRows()
         // The text's shadows, picked from the library as the fill's are.
         {"DLTextShadowInspector",
          "",
-         {{QStringLiteral("Text Outer"),
-           {libraryPopUp(QStringLiteral("textOuterShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}},
-          {QStringLiteral("Text Inner"),
-           {libraryPopUp(QStringLiteral("textInnerShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+         {shadowRow(QStringLiteral("Text Outer"), QStringLiteral("textOuterShadow")),
+          shadowRow(QStringLiteral("Text Inner"), QStringLiteral("textInnerShadow"))}},
         // Where the selected points and handles of a Bézier being edited
         // are, in the space the position fields use; several selected show
         // a coordinate only where they agree.
@@ -720,18 +724,14 @@ std::vector<SectionRows> sectionRows()
           {QStringLiteral("Phase"), {plainNumber(QString(), QStringLiteral("strokePatternPhase"))}}}},
         {"DLFillShadowInspector",
          "",
-         {{QStringLiteral("Outer"),
-           {libraryPopUp(QStringLiteral("fillOuterShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}},
-          {QStringLiteral("Inner"),
-           {libraryPopUp(QStringLiteral("fillInnerShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+         {shadowRow(QStringLiteral("Outer"), QStringLiteral("fillOuterShadow")),
+          shadowRow(QStringLiteral("Inner"), QStringLiteral("fillInnerShadow"))}},
         {"DLStrokeShadowInspector",
          "",
-         {{QStringLiteral("Stroke"),
-           {libraryPopUp(QStringLiteral("strokeShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+         {shadowRow(QStringLiteral("Stroke"), QStringLiteral("strokeShadow"))}},
         {"DLGroupShadowInspector",
          "",
-         {{QStringLiteral("Shadow"),
-           {libraryPopUp(QStringLiteral("shadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+         {shadowRow(QStringLiteral("Shadow"), QStringLiteral("shadow"))}},
         {"DLTextSettingsInspector",
          "",
          {{QStringLiteral("Font"), {customControl(Kind::FontFamily, QStringLiteral("font"))}},
