@@ -1,7 +1,7 @@
 // The inspector panel: which sections a selection shows (desk, style-class
 // view, mixed graphics, Bézier editing, symbol parameters), the coalescing of
 // refresh requests, focus across a layout, and edits made through the bound
-// fields reaching the graphics with undo.
+// fields, pop-ups and segmented controls reaching the graphics with undo.
 
 #include "app/AppTestSupport.h"
 #include "export/DLCanvasExporter.h"
