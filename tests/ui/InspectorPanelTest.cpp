@@ -1,7 +1,7 @@
 // The inspector panel: which sections a selection shows (desk, style-class
 // view, mixed graphics, Bézier editing, symbol parameters), the coalescing of
 // refresh requests, focus across a layout, and edits made through the bound
-// fields reaching the graphics with undo.
+// fields, pop-ups and segmented controls reaching the graphics with undo.
 
 #include "app/AppTestSupport.h"
 #include "export/DLCanvasExporter.h"
@@ -12,7 +12,9 @@
 #include "model/graphics/DLStar.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
 #include "model/library/DLSymbolParameter.h"
 #include "model/library/DLVariable.h"
 #include "platform/ui/ScrollView.h"
@@ -23,7 +25,11 @@
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLInspectorViewController.h"
+#include "ui/inspector/DLLibraryPopUpButton.h"
 #include "ui/inspector/DLTextField.h"
+#include "ui/chrome/DLSegmentedCell.h"
+#include "platform/Menu.h"
+#include "platform/ui/PopUpButton.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -71,6 +77,17 @@ protected:
         on->beginChanges();
         on->setSelection(set);
         on->endChanges();
+    }
+    // A 30 × 20 rectangle as a Bézier on the canvas, selected.
+    std::shared_ptr<DLBezier> selectedRectangleBezier()
+    {
+        auto bezier = DLBezier::bezierWithBezierPath(
+            platform::BezierPath::bezierPathWithRect(platform::Rect(0, 0, 30, 20)), canvas);
+        canvas->beginChanges();
+        canvas->rootGroup()->addGraphic(bezier);
+        canvas->endChanges();
+        select(canvas, {bezier});
+        return bezier;
     }
     QStringList shown() const
     {
@@ -140,12 +157,7 @@ TEST_F(InspectorPanelTest, SectionsNeedEverySelectedObject)
 
 TEST_F(InspectorPanelTest, BezierShowsPositionOrControlPointSection)
 {
-    auto bezier = DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(platform::Rect(0, 0, 30, 20)),
-                                                 canvas);
-    canvas->beginChanges();
-    canvas->rootGroup()->addGraphic(bezier);
-    canvas->endChanges();
-    select(canvas, {bezier});
+    auto bezier = selectedRectangleBezier();
     EXPECT_TRUE(shown().contains(QStringLiteral("DLBezierPositionInspector")));
     EXPECT_FALSE(shown().contains(QStringLiteral("DLControlPointInspector")));
 
@@ -743,6 +755,219 @@ TEST_F(InspectorPanelTest, TextContentIsAMultiLineViewWrittenWhenEditingEnds)
     document->undoManager().undo();
     EXPECT_EQ(rectangle->text(), before);
     EXPECT_EQ(textView->toPlainText(), before);
+}
+
+} // namespace
+
+// ---- rows of choices: blend mode, stroke ends, text shadows, control point ----
+
+namespace {
+
+class InspectorChoiceRowsTest : public InspectorPanelTest {
+protected:
+    template <class T>
+    T* control(const QString& nib, const QString& key) const
+    {
+        auto* section = panel->inspectorNamed(nib);
+        return section && section->view() ? section->view()->findChild<T*>(key) : nullptr;
+    }
+    void endStep() { document->undoManager().endAutomaticGrouping(); }
+    void undo()
+    {
+        endStep();
+        document->undoManager().undo();
+    }
+};
+
+// The blend mode is picked from a pop-up of the 28 modes (grouped by
+// separators): the choice reaches every selected graphic as one undo step,
+// and a selection that disagrees shows no mode.
+TEST_F(InspectorChoiceRowsTest, BlendModeIsAPopUpOfTheModesBoundToEverySelectedGraphic)
+{
+    auto a = add<DLRectangle>(canvas, 10);
+    auto b = add<DLOval>(canvas, 80);
+    select(canvas, {a, b});
+    ASSERT_TRUE(shown().contains(QStringLiteral("DLBlendingInspector")));
+    auto* popUp = control<platform::ui::PopUpButton>(QStringLiteral("DLBlendingInspector"), QStringLiteral("blendMode"));
+    ASSERT_TRUE(popUp);
+    EXPECT_EQ(popUp->titleOfSelectedItem(), QStringLiteral("Normal"));
+    int modes = 0;
+    for (const auto& item : popUp->menu()->items())
+        if (!item->isSeparatorItem())
+            EXPECT_EQ(item->tag(), modes++) << item->title().toStdString();
+    EXPECT_EQ(modes, 28);
+    endStep();
+
+    struct Pick {
+        const char* title;
+        qint32 mode;
+    };
+    for (const Pick& pick : {Pick{"Multiply", 1}, Pick{"Luminosity", 15}, Pick{"Plus Lighter", 27}}) {
+        SCOPED_TRACE(pick.title);
+        auto item = popUp->menu()->itemWithTitle(QString::fromLatin1(pick.title));
+        ASSERT_TRUE(item);
+        popUp->choose(*item);
+        EXPECT_EQ(a->blendMode(), pick.mode);
+        EXPECT_EQ(b->blendMode(), pick.mode);
+        EXPECT_EQ(popUp->titleOfSelectedItem(), QString::fromLatin1(pick.title));
+    }
+    undo();
+    EXPECT_EQ(a->blendMode(), 0);
+    EXPECT_EQ(b->blendMode(), 0);
+    EXPECT_EQ(popUp->titleOfSelectedItem(), QStringLiteral("Normal"));
+
+    // Disagreeing graphics show no mode; a choice then sets both.
+    canvas->beginChanges();
+    b->setBlendMode(3);
+    canvas->endChanges();
+    EXPECT_EQ(popUp->indexOfSelectedItem(), -1);
+    popUp->choose(*popUp->menu()->itemWithTitle(QStringLiteral("Screen")));
+    EXPECT_EQ(a->blendMode(), 2);
+    EXPECT_EQ(b->blendMode(), 2);
+}
+
+// A stroke's cap and join are segmented controls in the model's numbering:
+// a click sets the style, undo takes it back and the control follows.
+TEST_F(InspectorChoiceRowsTest, StrokeCapAndJoinAreSegmentsBoundToTheStyle)
+{
+    auto a = add<DLRectangle>(canvas, 10);
+    auto b = add<DLRectangle>(canvas, 80);
+    select(canvas, {a, b});
+    struct Row {
+        const char* key;
+        std::vector<const char*> titles;
+        std::function<quint64(const DLPathGraphic&)> read;
+    };
+    const Row rows[] = {
+        {"lineCapStyle", {"Butt", "Round", "Square"}, [](const DLPathGraphic& g) { return g.lineCapStyle(); }},
+        {"lineJoinStyle", {"Miter", "Round", "Bevel"}, [](const DLPathGraphic& g) { return g.lineJoinStyle(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        auto* segments = control<platform::ui::Control>(QStringLiteral("DLStrokeSettingsInspector"),
+                                                         QString::fromLatin1(row.key));
+        ASSERT_TRUE(segments);
+        auto* cell = dynamic_cast<DLSegmentedCell*>(segments->cell());
+        ASSERT_TRUE(cell);
+        ASSERT_EQ(cell->segmentCount(), int(row.titles.size()));
+        for (int i = 0; i < cell->segmentCount(); ++i)
+            EXPECT_EQ(cell->labelForSegment(i), QString::fromLatin1(row.titles[size_t(i)]));
+        EXPECT_TRUE(cell->imageProvider());  // pictures of the styles, not titles
+        // The segments fit their row.
+        EXPECT_LE(segments->frame().maxX(), 260);
+        EXPECT_EQ(cell->selectedSegment(), 0);
+        endStep();
+
+        for (int style : {2, 1}) {
+            cell->setSelectedSegment(style);
+            segments->performClick();
+            EXPECT_EQ(row.read(*a), quint64(style));
+            EXPECT_EQ(row.read(*b), quint64(style));
+        }
+        undo();
+        EXPECT_EQ(row.read(*a), 0u);
+        EXPECT_EQ(row.read(*b), 0u);
+        EXPECT_EQ(cell->selectedSegment(), 0);
+        // Disagreeing graphics select no segment.
+        canvas->beginChanges();
+        b->setValueForKey(platform::Value(qint64(2)), QString::fromLatin1(row.key));
+        canvas->endChanges();
+        EXPECT_EQ(cell->selectedSegment(), -1);
+    }
+}
+
+// A text's outer and inner shadows are picked from the library's shadows, as
+// the fill's are.
+TEST_F(InspectorChoiceRowsTest, TextShadowsArePickedFromTheLibrary)
+{
+    auto a = add<DLRectangle>(canvas, 10);
+    auto b = add<DLRectangle>(canvas, 80);
+    select(canvas, {a, b});
+    ASSERT_TRUE(shown().contains(QStringLiteral("DLTextShadowInspector")));
+    auto library = document->library();
+    auto drop = library->addShadowWithName(QStringLiteral("Drop"), library->blackColor(), 2, -2, 4, 1);
+    struct Row {
+        const char* key;
+        std::function<std::shared_ptr<DLLibraryItem>(const DLPathGraphic&)> read;
+    };
+    const Row rows[] = {
+        {"textOuterShadow", [](const DLPathGraphic& g) { return g.textOuterShadow(); }},
+        {"textInnerShadow", [](const DLPathGraphic& g) { return g.textInnerShadow(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        auto* popUp =
+            control<DLLibraryPopUpButton>(QStringLiteral("DLTextShadowInspector"), QString::fromLatin1(row.key));
+        ASSERT_TRUE(popUp);
+        EXPECT_TRUE(popUp->includeShadows && popUp->includeNullItem);
+        EXPECT_FALSE(popUp->includeColors || popUp->includeGradients || popUp->includeImages);
+        EXPECT_EQ(popUp->title(), QStringLiteral("No Shadow"));
+        endStep();
+        popUp->menuDidChangeSelection(platform::Value(platform::ObjectPtr(drop)), nullptr);
+        EXPECT_EQ(row.read(*a), drop);
+        EXPECT_EQ(row.read(*b), drop);
+        EXPECT_EQ(popUp->title(), QStringLiteral("Drop"));
+        undo();
+        EXPECT_TRUE(row.read(*a)->isNull());
+        EXPECT_TRUE(row.read(*b)->isNull());
+        EXPECT_EQ(popUp->title(), QStringLiteral("No Shadow"));
+    }
+}
+
+// The selected control point of a Bézier being edited shows its position;
+// a typed coordinate moves the point (one undo step), and several selected
+// points show a coordinate only where they agree.
+TEST_F(InspectorChoiceRowsTest, ControlPointPositionFieldsMoveTheSelectedPoints)
+{
+    auto bezier = selectedRectangleBezier();
+    const auto selectPoints = [&](const std::vector<qint64>& indexes) {
+        canvas->beginChanges();
+        bezier->setIsBeingEdited(true);
+        auto path = bezier->path()->copy();
+        DLSelectedPathPointSet records;
+        for (qint64 index : indexes)
+            records.insert(DLSelectedPathPoint{index, 0, DLControlPointTypeCentral});
+        path->setSelectedPathPoints(records);
+        bezier->setPath(path);
+        canvas->endChanges();
+    };
+    selectPoints({0});
+    ASSERT_TRUE(shown().contains(QStringLiteral("DLControlPointInspector")));
+    auto* x = field(QStringLiteral("DLControlPointInspector"), QStringLiteral("displayControlPointX"));
+    auto* y = field(QStringLiteral("DLControlPointInspector"), QStringLiteral("displayControlPointY"));
+    ASSERT_TRUE(x && y);
+    const auto shownAs = [](const platform::Value& v) { return platform::ui::TextField::formattedNumber(v.toDouble(), 2); };
+    EXPECT_EQ(x->text(), shownAs(bezier->valueForKey(QStringLiteral("displayControlPointX"))));
+    EXPECT_EQ(y->text(), shownAs(bezier->valueForKey(QStringLiteral("displayControlPointY"))));
+    const double x0 = bezier->valueForKey(QStringLiteral("displayControlPointX")).toDouble();
+    const double y0 = bezier->valueForKey(QStringLiteral("displayControlPointY")).toDouble();
+    endStep();
+
+    x->setText(QStringLiteral("%1").arg(x0 + 12));
+    EXPECT_TRUE(x->commitEditing());
+    EXPECT_DOUBLE_EQ(bezier->valueForKey(QStringLiteral("displayControlPointX")).toDouble(), x0 + 12);
+    EXPECT_DOUBLE_EQ(bezier->valueForKey(QStringLiteral("displayControlPointY")).toDouble(), y0);
+    undo();
+    EXPECT_DOUBLE_EQ(bezier->valueForKey(QStringLiteral("displayControlPointX")).toDouble(), x0);
+    EXPECT_EQ(x->text(), shownAs(platform::Value(x0)));
+
+    // Two corners on one vertical side share x, not y.
+    selectPoints({0, 1});
+    ASSERT_EQ(bezier->selection().size(), 2u);
+    const bool shareX = bezier->valueForKey(QStringLiteral("displayControlPointX")).isNumber();
+    platform::ui::TextField* shared = shareX ? x : y;
+    platform::ui::TextField* mixed = shareX ? y : x;
+    EXPECT_FALSE(shared->text().isEmpty());
+    EXPECT_TRUE(mixed->text().isEmpty());
+    EXPECT_EQ(mixed->placeholderText(), QStringLiteral("Multiple"));
+    // A typed value moves both points to it.
+    mixed->setText(QStringLiteral("5"));
+    EXPECT_TRUE(mixed->commitEditing());
+    EXPECT_EQ(mixed->text(), QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(bezier->valueForKey(shareX ? QStringLiteral("displayControlPointY")
+                                                : QStringLiteral("displayControlPointX"))
+                         .toDouble(),
+                     5);
 }
 
 } // namespace

@@ -27,6 +27,11 @@
 #include "ui/inspector/DLMemoryManagementPopUpButton.h"
 #include "ui/inspector/DLScalingPopUpButton.h"
 #include "ui/inspector/DLSymbolPopUpButton.h"
+#include "ui/chrome/DLSegmentedCell.h"
+#include "codegen/targets/DLCodeSVGWriters.h"
+#include "platform/Context.h"
+#include "platform/Menu.h"
+#include "platform/ui/PopUpButton.h"
 
 #include <QFontMetricsF>
 #include <QEvent>
@@ -123,6 +128,54 @@ public:
 private:
     std::shared_ptr<DLFontSelectionController> m_controller = std::make_shared<DLFontSelectionController>();
 };
+
+// A pop-up of the field's choices: each item carries its choice's tag, an
+// empty title makes a separator.
+platform::ui::PopUpButton* makeChoicePopUp(const DLInspectorFieldSpec& field, QWidget* parent, const QRectF& rect)
+{
+    auto* popUp = new platform::ui::PopUpButton(parent);
+    auto menu = std::make_shared<platform::Menu>(field.key);
+    for (const DLInspectorChoice& choice : field.choices) {
+        if (choice.title.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        menu->addItem(choice.title)->setTag(choice.tag);
+    }
+    popUp->setMenu(std::move(menu));
+    popUp->setObjectName(field.key);
+    popUp->setGeometry(rect.toRect());
+    QFont font = popUp->font();
+    font.setPointSizeF(11);
+    popUp->setFont(font);
+    return popUp;
+}
+
+// A segmented control of the field's choices, titled by them (the pictures,
+// when the field has them, are drawn instead). Its value is the selected
+// segment's index, so the choices' tags are not used. The segments are as
+// wide as their pictures want, at most an equal share of the row.
+constexpr double kSegmentWidth = 40;
+
+platform::ui::Control* makeSegments(const DLInspectorFieldSpec& field, const Rect& frame)
+{
+    auto cell = std::make_unique<DLSegmentedCell>();
+    const int count = int(field.choices.size());
+    cell->setSegmentCount(count);
+    // The first and last segments take 4 and 3 points of border, the others 1.
+    const double border = count > 1 ? 7 + (count - 2) : 4;
+    const double width = count > 0 ? std::min(kSegmentWidth, std::floor((frame.size.width - border) / count)) : 0;
+    for (int i = 0; i < count; ++i) {
+        cell->setLabel(field.choices[size_t(i)].title, i);
+        cell->setWidth(width, i);
+    }
+    cell->setImageProvider(field.pictures);
+    auto* control = new platform::ui::Control();
+    control->setCell(std::move(cell));
+    control->setObjectName(field.key);
+    control->setFrame(Rect(frame.origin.x, frame.origin.y, width * count + border, frame.size.height));
+    return control;
+}
 
 double rowHeightOf(const DLInspectorRowSpec& row) { return row.height > 0 ? row.height : kDLInspectorRowHeight; }
 
@@ -346,6 +399,22 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 setUpPicker(new DLVariableVisibilityPopUpButton(view.get()));
                 break;
             }
+            case DLInspectorControlKind::ChoicePopUp: {
+                auto* popUp = makeChoicePopUp(field, view.get(), QRectF(controlLeft, top, controlWidth, kDLInspectorRowHeight));
+                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+                // The pop-up shows and writes the key's number as its item's tag.
+                if (owner)
+                    nib.bind(popUp, QStringLiteral("selectedTag"), owner, bindingPath(field.key), optionsFor(field));
+                break;
+            }
+            case DLInspectorControlKind::Segments: {
+                auto* segments = makeSegments(field, Rect(controlLeft, height - top - kDLInspectorRowHeight, controlWidth,
+                                                          kDLInspectorRowHeight));
+                view->addSubview(segments);
+                segments->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                target = segments;
+                break;
+            }
             case DLInspectorControlKind::SymbolPopUp:
             case DLInspectorControlKind::ClipPopUp:
             case DLInspectorControlKind::ScalingPopUp:
@@ -461,6 +530,28 @@ DLInspectorFieldSpec libraryPopUp(const QString& key, unsigned kinds, int destin
             kinds | (noItem.isEmpty() ? 0u : unsigned(DLInspectorLibraryNullItem))};
 }
 
+// A pop-up of fixed choices bound by tag, and segments bound by index.
+DLInspectorFieldSpec choicePopUp(const QString& key, std::vector<DLInspectorChoice> choices)
+{
+    DLInspectorFieldSpec field{QString(), Kind::ChoicePopUp, key, {}, 0, 0};
+    field.choices = std::move(choices);
+    return field;
+}
+DLInspectorFieldSpec segments(const QString& key, std::vector<DLInspectorChoice> choices,
+                              std::shared_ptr<DLSegmentedCellImageProvider> pictures)
+{
+    DLInspectorFieldSpec field{QString(), Kind::Segments, key, {}, 0, 0};
+    field.choices = std::move(choices);
+    field.pictures = std::move(pictures);
+    return field;
+}
+
+// A row picking one of the library's shadows, or none.
+DLInspectorRowSpec shadowRow(const QString& label, const QString& key)
+{
+    return {label, {libraryPopUp(key, DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}};
+}
+
 // The arc dial is square, as high as its row.
 constexpr double kArcRowHeight = 66;
 // A text's content shows about three lines.
@@ -486,6 +577,62 @@ struct SectionRows {
     const char* title;
     std::vector<DLInspectorRowSpec> rows;
 };
+
+// ---- rows of choices: blend mode, stroke ends, text shadows, control point ----
+
+// The blend modes by their number, grouped as design tools list them:
+// normal; darkening, lightening and contrast; the colour components;
+// compositing. The names are the ones code warnings give the modes.
+std::vector<DLInspectorChoice> blendModeChoices()
+{
+    std::vector<DLInspectorChoice> choices;
+    for (int mode = 0; mode < platform::kBlendModeCount; ++mode) {
+        if (mode == int(platform::BlendMode::Multiply) || mode == int(platform::BlendMode::Hue)
+            || mode == int(platform::BlendMode::Clear))
+            choices.push_back({});
+        choices.push_back({DLCodeSVGStyle::displayNameForBlendMode(mode), mode});
+    }
+    return choices;
+}
+
+// A stroke's cap and join, each a segment per style in the model's
+// numbering (0 butt, 1 round, 2 square; 0 miter, 1 round, 2 bevel).
+DLInspectorRowSpec strokeCapRow()
+{
+    return {QStringLiteral("Cap"),
+            {segments(QStringLiteral("lineCapStyle"),
+                      {{QStringLiteral("Butt"), 0}, {QStringLiteral("Round"), 1}, {QStringLiteral("Square"), 2}},
+                      std::make_shared<DLSegmentedCellLineCapProvider>())}};
+}
+DLInspectorRowSpec strokeJoinRow()
+{
+    return {QStringLiteral("Join"),
+            {segments(QStringLiteral("lineJoinStyle"),
+                      {{QStringLiteral("Miter"), 0}, {QStringLiteral("Round"), 1}, {QStringLiteral("Bevel"), 2}},
+                      std::make_shared<DLSegmentedCellLineJoinProvider>())}};
+}
+
+std::vector<SectionRows> choiceSectionRows()
+{
+    return {
+        {"DLBlendingInspector",
+         "",
+         {{QStringLiteral("Blending"), {choicePopUp(QStringLiteral("blendMode"), blendModeChoices())}}}},
+        // The text's shadows, picked from the library as the fill's are.
+        {"DLTextShadowInspector",
+         "",
+         {shadowRow(QStringLiteral("Text Outer"), QStringLiteral("textOuterShadow")),
+          shadowRow(QStringLiteral("Text Inner"), QStringLiteral("textInnerShadow"))}},
+        // Where the selected points and handles of a Bézier being edited
+        // are, in the space the position fields use; several selected show
+        // a coordinate only where they agree.
+        {"DLControlPointInspector",
+         "Control Point",
+         {{QStringLiteral("Position"),
+           {number(QStringLiteral("X"), QStringLiteral("displayControlPointX")),
+            number(QStringLiteral("Y"), QStringLiteral("displayControlPointY"))}}}},
+    };
+}
 
 // The sections that have rows so far; the others show their title only
 // (the first of a box) or nothing.
@@ -565,7 +712,9 @@ std::vector<SectionRows> sectionRows()
          "",
          {{QStringLiteral("Stroke"), {libraryPopUp(QStringLiteral("strokeColor"), DLInspectorLibraryColors, 5)}},
           {QStringLiteral("Color"), {colorButton(QStringLiteral("strokeColor"))}},
-          {QStringLiteral("Width"), {number(QString(), QStringLiteral("strokeWidth"))}}}},
+          {QStringLiteral("Width"), {number(QString(), QStringLiteral("strokeWidth"))}},
+          strokeCapRow(),
+          strokeJoinRow()}},
         {"DLDashPatternInspector",
          "",
          {{QString(), {plainCheck(QStringLiteral("Dashed"), QStringLiteral("hasStrokePattern"))}},
@@ -575,18 +724,14 @@ std::vector<SectionRows> sectionRows()
           {QStringLiteral("Phase"), {plainNumber(QString(), QStringLiteral("strokePatternPhase"))}}}},
         {"DLFillShadowInspector",
          "",
-         {{QStringLiteral("Outer"),
-           {libraryPopUp(QStringLiteral("fillOuterShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}},
-          {QStringLiteral("Inner"),
-           {libraryPopUp(QStringLiteral("fillInnerShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+         {shadowRow(QStringLiteral("Outer"), QStringLiteral("fillOuterShadow")),
+          shadowRow(QStringLiteral("Inner"), QStringLiteral("fillInnerShadow"))}},
         {"DLStrokeShadowInspector",
          "",
-         {{QStringLiteral("Stroke"),
-           {libraryPopUp(QStringLiteral("strokeShadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+         {shadowRow(QStringLiteral("Stroke"), QStringLiteral("strokeShadow"))}},
         {"DLGroupShadowInspector",
          "",
-         {{QStringLiteral("Shadow"),
-           {libraryPopUp(QStringLiteral("shadow"), DLInspectorLibraryShadows, 7, QStringLiteral("No Shadow"))}}}},
+         {shadowRow(QStringLiteral("Shadow"), QStringLiteral("shadow"))}},
         {"DLTextSettingsInspector",
          "",
          {{QStringLiteral("Font"), {customControl(Kind::FontFamily, QStringLiteral("font"))}},
@@ -676,7 +821,9 @@ void DLRegisterInspectorNibs()
     static const bool registered = [] {
         // Rows name their transformers by class name.
         DLRegisterInspectorValueTransformers();
-        const auto rows = sectionRows();
+        auto rows = sectionRows();
+        for (auto& section : choiceSectionRows())
+            rows.push_back(std::move(section));
         // Every attribute section: its rows, or, for the first section of a
         // box without rows of its own, the box title.
         QString previousTitle;

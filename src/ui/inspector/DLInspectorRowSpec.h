@@ -12,7 +12,10 @@
 #include <QString>
 #include <Qt>
 
+#include <memory>
 #include <vector>
+
+class DLSegmentedCellImageProvider;
 
 enum class DLInspectorControlKind {
     Number,    // a numeric text field
@@ -32,6 +35,16 @@ enum class DLInspectorControlKind {
     FontSize,        // the font size's named sizes (the key is the size's; a number field of the row is its custom size)
     LibraryPopUp,    // a library item (colour, gradient, shadow, image) picked from the library's pop-up
     VisibilityPopUp, // always visible, or visible while a condition variable is true
+    ChoicePopUp,     // one of the field's choices, bound by its tag to an integer key
+    Segments,        // a segmented control of the field's choices (pictures when the field has
+                     // them), bound by the segment's index to an integer key
+};
+
+// One entry of a choice pop-up or segmented control; an empty title in a
+// pop-up is a separator.
+struct DLInspectorChoice {
+    QString title;
+    qint64 tag = 0;  // the number a pop-up item stands for
 };
 
 // What a library pop-up of a row offers.
@@ -51,6 +64,8 @@ struct DLInspectorFieldSpec {
     int fractionDigits = 2;     // numeric fields
     int destinationType = 0;    // value type code a connection may bind; 0 none
     unsigned libraryKinds = 0;  // library pop-ups: DLInspectorLibraryKinds
+    std::vector<DLInspectorChoice> choices = {};  // choice pop-ups and segments
+    std::shared_ptr<DLSegmentedCellImageProvider> pictures = nullptr;  // segments: drawn instead of their titles
 };
 
 struct DLInspectorRowSpec {
