@@ -1084,14 +1084,23 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
                                                        stepsTo, firstRow, endRow, lastScale, gain, part, outStride,
                                                        from, std::min(x + kStrip, endColumn));
                 } else {
-                    // The last few columns, eight at a time, each with a
-                    // share of the strip's sums and rings.
-                    for (int c = x; c < endColumn; c += kLanes) {
+                    // The last few columns, sixteen or eight at a time,
+                    // each with a share of the strip's sums and rings.
+                    for (int c = x; c < endColumn;) {
                         const size_t m = size_t(c - x) / kLanes;
                         const ColumnStrip narrow{strip.sums + m * 3 * kLanes, strip.ring + m * (ringFloats / kStripVectors)};
-                        boxBlur3ColumnsAVX2<1>(plane, planeStride, planeRows, h, c, radii, narrow, stepsDone, stepsTo,
-                                               firstRow, endRow, lastScale, gain, part, outStride,
-                                               std::max(c, firstColumn), std::min(c + kLanes, endColumn));
+                        const int first = std::max(c, firstColumn);
+                        if (size_t(c + 2 * kLanes) <= planeStride) {
+                            boxBlur3ColumnsAVX2<2>(plane, planeStride, planeRows, h, c, radii, narrow, stepsDone,
+                                                   stepsTo, firstRow, endRow, lastScale, gain, part, outStride, first,
+                                                   std::min(c + 2 * kLanes, endColumn));
+                            c += 2 * kLanes;
+                        } else {
+                            boxBlur3ColumnsAVX2<1>(plane, planeStride, planeRows, h, c, radii, narrow, stepsDone,
+                                                   stepsTo, firstRow, endRow, lastScale, gain, part, outStride, first,
+                                                   std::min(c + kLanes, endColumn));
+                            c += kLanes;
+                        }
                     }
                 }
             }
