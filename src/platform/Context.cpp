@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -355,50 +356,87 @@ DRAWLUME_AVX2 void addScaledRowAVX2(float* __restrict acc, float* __restrict slo
     }
 }
 
-// out[x] = w[0] × p[x] + Σ w[j] × (p[x − j] + p[x + j]), j = 1 … r, summed
-// in that order (as the SSE loops below do), p[x ± j] readable.
+// out[x] = w[0] × p[x] + Σ w[j] × (p[x − j] + p[x + j]), j = 1 … R, summed
+// in that order (as the SSE loops below do), p[x ± j] readable. The reach is
+// a constant, so the taps unroll and their weights stay in registers.
+template <int R>
 DRAWLUME_AVX2 void symmetricTapsAVX2(const float* __restrict p, float* __restrict out, int from, int to,
-                                     const float* weights, int r)
+                                     const float* weights)
 {
-    __m256 f[kMaxGaussianReach + 1];
-    for (int j = 0; j <= r; ++j)
+    __m256 f[R + 1];
+    for (int j = 0; j <= R; ++j)
         f[j] = _mm256_set1_ps(weights[j]);
     int x = from;
     for (; x + 8 <= to; x += 8) {
         __m256 v = _mm256_mul_ps(f[0], _mm256_loadu_ps(p + x));
-        for (int j = 1; j <= r; ++j)
+        for (int j = 1; j <= R; ++j)
             v = _mm256_add_ps(v, _mm256_mul_ps(f[j], _mm256_add_ps(_mm256_loadu_ps(p + x - j),
                                                                    _mm256_loadu_ps(p + x + j))));
         _mm256_storeu_ps(out + x, v);
     }
     for (; x < to; ++x) {
         float v = weights[0] * p[x];
-        for (int j = 1; j <= r; ++j)
+        for (int j = 1; j <= R; ++j)
             v = v + weights[j] * (p[x - j] + p[x + j]);
         out[x] = v;
     }
 }
 
 // The same down columns, for columns from … to (a multiple of eight apart):
-// rows[j] is the row at offset j − r.
+// rows[j] is the row at offset j − R.
+template <int R>
 DRAWLUME_AVX2 void symmetricColumnTapsAVX2(const float* const* rows, float* __restrict out, int from, int to,
-                                           const float* weights, int r)
+                                           const float* weights)
 {
+    __m256 f[R + 1];
+    const float* __restrict at[2 * R + 1];
+    for (int j = 0; j <= R; ++j)
+        f[j] = _mm256_set1_ps(weights[j]);
+    for (int j = 0; j <= 2 * R; ++j)
+        at[j] = rows[j];
     int x = from;
     for (; x + 8 <= to; x += 8) {
-        __m256 v = _mm256_mul_ps(_mm256_set1_ps(weights[0]), _mm256_loadu_ps(rows[r] + x));
-        for (int j = 1; j <= r; ++j)
-            v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_set1_ps(weights[j]), _mm256_add_ps(_mm256_loadu_ps(rows[r - j] + x),
-                                                                                         _mm256_loadu_ps(rows[r + j] + x))));
+        __m256 v = _mm256_mul_ps(f[0], _mm256_loadu_ps(at[R] + x));
+        for (int j = 1; j <= R; ++j)
+            v = _mm256_add_ps(v, _mm256_mul_ps(f[j], _mm256_add_ps(_mm256_loadu_ps(at[R - j] + x),
+                                                                   _mm256_loadu_ps(at[R + j] + x))));
         _mm256_storeu_ps(out + x, v);
     }
     for (; x < to; ++x) {
-        float v = weights[0] * rows[r][x];
-        for (int j = 1; j <= r; ++j)
-            v = v + weights[j] * (rows[r - j][x] + rows[r + j][x]);
+        float v = weights[0] * at[R][x];
+        for (int j = 1; j <= R; ++j)
+            v = v + weights[j] * (at[R - j][x] + at[R + j][x]);
         out[x] = v;
     }
 }
+
+// The two above for a reach known only at run time (1 … kMaxGaussianReach).
+template <template <int> class Taps, class... Args>
+void withReach(int r, Args... args)
+{
+    switch (r) {
+    case 1: Taps<1>::run(args...); break;
+    case 2: Taps<2>::run(args...); break;
+    case 3: Taps<3>::run(args...); break;
+    case 4: Taps<4>::run(args...); break;
+    case 5: Taps<5>::run(args...); break;
+    default: Taps<kMaxGaussianReach>::run(args...); break;
+    }
+}
+template <int R>
+struct RowTaps {
+    static void run(const float* p, float* out, int from, int to, const float* weights)
+    {
+        symmetricTapsAVX2<R>(p, out, from, to, weights);
+    }
+};
+template <int R>
+struct ColumnTaps {
+    static void run(const float* const* rows, float* out, int from, int to, const float* weights)
+    {
+        symmetricColumnTapsAVX2<R>(rows, out, from, to, weights);
+    }
+};
 #endif
 
 // Planes reused by every shadow drawn on this thread, so a shadowed draw
@@ -477,50 +515,230 @@ DRAWLUME_AVX2 void boxBlurLanesAVX2(const Lanes* __restrict in, Lanes* __restric
 #endif
 
 #ifdef DRAWLUME_BLUR_AVX2
-// Three box passes of radii r[0 … 2] along eight rows side by side, from a
-// through b and c into d, interleaved: the second pass runs r[1] elements
-// behind the first, the third r[1] + r[2] behind, so that the three running
-// sums advance together rather than each waiting on its own last addition.
-// Every element gets the additions of boxBlurLanes in the same order; b and
-// c need clear margins of r[1] and r[2] elements as a does of r[0].
-DRAWLUME_AVX2 void boxBlur3LanesAVX2(const Lanes* a, Lanes* b, Lanes* c, Lanes* d, int w, const int r[3])
+// Three box passes of radii r[0 … 2] along G blocks of eight rows side by
+// side, block g from a[g] through b[g] and c[g] into d[g], interleaved: the
+// second pass runs r[1] elements behind the first, the third r[1] + r[2]
+// behind, so that the running sums advance together rather than each
+// waiting on its own last addition (with two blocks, six sums are in
+// flight). Every element gets the additions of boxBlurLanes in the same
+// order; b and c need clear margins of r[1] and r[2] elements as a does of
+// r[0].
+template <int G>
+DRAWLUME_AVX2 void boxBlur3LanesAVX2(Lanes* const a[G], Lanes* const b[G], Lanes* const c[G], Lanes* const d[G],
+                                     int w, const int r[3])
 {
-    const float* __restrict in = reinterpret_cast<const float*>(a);
-    float* __restrict t1 = reinterpret_cast<float*>(b);
-    float* __restrict t2 = reinterpret_cast<float*>(c);
-    float* __restrict out = reinterpret_cast<float*>(d);
+    const float* __restrict in[G];
+    float* __restrict t1[G];
+    float* __restrict t2[G];
+    float* __restrict out[G];
+    for (int g = 0; g < G; ++g) {
+        in[g] = reinterpret_cast<const float*>(a[g]);
+        t1[g] = reinterpret_cast<float*>(b[g]);
+        t2[g] = reinterpret_cast<float*>(c[g]);
+        out[g] = reinterpret_cast<float*>(d[g]);
+    }
     const int r0 = r[0], r1 = r[1], r2 = r[2];
     const __m256 f0 = _mm256_set1_ps(1.0f / float(2 * r0 + 1)), f1 = _mm256_set1_ps(1.0f / float(2 * r1 + 1)),
                  f2 = _mm256_set1_ps(1.0f / float(2 * r2 + 1));
-    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps();
-    for (int i = -r0; i < r0; ++i)
-        s0 = _mm256_add_ps(s0, _mm256_loadu_ps(in + ptrdiff_t(i) * kLanes));
+    __m256 s0[G], s1[G], s2[G];
+    for (int g = 0; g < G; ++g) {
+        s0[g] = s1[g] = s2[g] = _mm256_setzero_ps();
+        for (int i = -r0; i < r0; ++i)
+            s0[g] = _mm256_add_ps(s0[g], _mm256_loadu_ps(in[g] + ptrdiff_t(i) * kLanes));
+    }
     for (int t = 0; t < w + r1 + r2; ++t) {
-        if (t < w) {
-            s0 = _mm256_add_ps(s0, _mm256_loadu_ps(in + ptrdiff_t(t + r0) * kLanes));
-            _mm256_storeu_ps(t1 + ptrdiff_t(t) * kLanes, _mm256_mul_ps(s0, f0));
-            s0 = _mm256_sub_ps(s0, _mm256_loadu_ps(in + ptrdiff_t(t - r0) * kLanes));
-        }
+        if (t < w)
+            for (int g = 0; g < G; ++g) {
+                s0[g] = _mm256_add_ps(s0[g], _mm256_loadu_ps(in[g] + ptrdiff_t(t + r0) * kLanes));
+                _mm256_storeu_ps(t1[g] + ptrdiff_t(t) * kLanes, _mm256_mul_ps(s0[g], f0));
+                s0[g] = _mm256_sub_ps(s0[g], _mm256_loadu_ps(in[g] + ptrdiff_t(t - r0) * kLanes));
+            }
         // The second pass starts once the first has written t1[r1 − 1].
         if (t == r1)
-            for (int i = -r1; i < r1; ++i)
-                s1 = _mm256_add_ps(s1, _mm256_loadu_ps(t1 + ptrdiff_t(i) * kLanes));
+            for (int g = 0; g < G; ++g)
+                for (int i = -r1; i < r1; ++i)
+                    s1[g] = _mm256_add_ps(s1[g], _mm256_loadu_ps(t1[g] + ptrdiff_t(i) * kLanes));
         const int x1 = t - r1;
-        if (x1 >= 0 && x1 < w) {
-            s1 = _mm256_add_ps(s1, _mm256_loadu_ps(t1 + ptrdiff_t(x1 + r1) * kLanes));
-            _mm256_storeu_ps(t2 + ptrdiff_t(x1) * kLanes, _mm256_mul_ps(s1, f1));
-            s1 = _mm256_sub_ps(s1, _mm256_loadu_ps(t1 + ptrdiff_t(x1 - r1) * kLanes));
-        }
+        if (x1 >= 0 && x1 < w)
+            for (int g = 0; g < G; ++g) {
+                s1[g] = _mm256_add_ps(s1[g], _mm256_loadu_ps(t1[g] + ptrdiff_t(x1 + r1) * kLanes));
+                _mm256_storeu_ps(t2[g] + ptrdiff_t(x1) * kLanes, _mm256_mul_ps(s1[g], f1));
+                s1[g] = _mm256_sub_ps(s1[g], _mm256_loadu_ps(t1[g] + ptrdiff_t(x1 - r1) * kLanes));
+            }
         if (t == r1 + r2)
-            for (int i = -r2; i < r2; ++i)
-                s2 = _mm256_add_ps(s2, _mm256_loadu_ps(t2 + ptrdiff_t(i) * kLanes));
+            for (int g = 0; g < G; ++g)
+                for (int i = -r2; i < r2; ++i)
+                    s2[g] = _mm256_add_ps(s2[g], _mm256_loadu_ps(t2[g] + ptrdiff_t(i) * kLanes));
         const int x2 = x1 - r2;
-        if (x2 >= 0) {
-            s2 = _mm256_add_ps(s2, _mm256_loadu_ps(t2 + ptrdiff_t(x2 + r2) * kLanes));
-            _mm256_storeu_ps(out + ptrdiff_t(x2) * kLanes, _mm256_mul_ps(s2, f2));
-            s2 = _mm256_sub_ps(s2, _mm256_loadu_ps(t2 + ptrdiff_t(x2 - r2) * kLanes));
-        }
+        if (x2 >= 0)
+            for (int g = 0; g < G; ++g) {
+                s2[g] = _mm256_add_ps(s2[g], _mm256_loadu_ps(t2[g] + ptrdiff_t(x2 + r2) * kLanes));
+                _mm256_storeu_ps(out[g] + ptrdiff_t(x2) * kLanes, _mm256_mul_ps(s2[g], f2));
+                s2[g] = _mm256_sub_ps(s2[g], _mm256_loadu_ps(t2[g] + ptrdiff_t(x2 - r2) * kLanes));
+            }
     }
+}
+
+// The transpose of an 8 × 8 block of floats (rows `fromStride` apart) into
+// rows `toStride` apart.
+DRAWLUME_AVX2 inline void transpose8x8AVX2(const float* __restrict from, size_t fromStride, float* __restrict to,
+                                           size_t toStride)
+{
+    __m256 r[8], t[8];
+    for (int k = 0; k < 8; ++k)
+        r[k] = _mm256_loadu_ps(from + k * fromStride);
+    for (int k = 0; k < 8; k += 2) {
+        t[k] = _mm256_unpacklo_ps(r[k], r[k + 1]);
+        t[k + 1] = _mm256_unpackhi_ps(r[k], r[k + 1]);
+    }
+    for (int k = 0; k < 8; k += 4) {
+        r[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        r[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        r[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        r[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    for (int k = 0; k < 4; ++k) {
+        _mm256_storeu_ps(to + k * toStride, _mm256_permute2f128_ps(r[k], r[k + 4], 0x20));
+        _mm256_storeu_ps(to + (k + 4) * toStride, _mm256_permute2f128_ps(r[k], r[k + 4], 0x31));
+    }
+}
+
+// A strip of columns walked down by boxBlur3ColumnsAVX2: its three running
+// sums, and the rows each pass hands on to the next (2r + 2 of them each).
+struct ColumnStrip {
+    float* sums = nullptr;  // 3 × the strip's width
+    float* ring = nullptr;  // columnRingRows(r[1]) + columnRingRows(r[2]) rows of the strip's width
+};
+
+// Rows a pass of radius r hands on are kept in a ring of at least 2r + 2
+// rows, a power of two (found by a mask, not a division).
+inline int columnRingRows(int r) { return int(std::bit_ceil(unsigned(2 * r + 2))); }
+
+// Three box passes of radii r[0 … 2] down V × 8 columns from column x of a
+// part h rows high, its rows blurred along x held in a ring of `planeRows`
+// rows, a power of two (`stride` floats apart; row j in slot j mod
+// planeRows), steps t0 …
+// t1 − 1: at step t the first pass takes row t + r[0], the second its
+// row t − r[1], the third t − r[1] − r[2], written as 8-bit values (rows
+// firstRow … endRow − 1 of out, columns from … to − 1 of the part). Every
+// element gets the additions the row-by-row passes give it, in the same
+// order: a pass's sum takes row y + r and lets row y − r − 1 go as
+// acc + (in − gone), its first row takes rows 0 … r one by one, and it
+// hands on its sum times its scale. The sums stay in registers down the
+// steps and are kept in the strip between calls.
+template <int V>
+DRAWLUME_AVX2 void boxBlur3ColumnsAVX2(const float* plane, size_t stride, int planeRows, int h, int x,
+                                       const int r[3], ColumnStrip strip, int t0, int t1, int firstRow, int endRow,
+                                       float lastScale, float gain, unsigned char* out, int outStride, int from, int to)
+{
+    constexpr int n = V * kLanes;
+    const __m256 scale[3] = {_mm256_set1_ps(1.0f / float(2 * r[0] + 1)), _mm256_set1_ps(1.0f / float(2 * r[1] + 1)),
+                             _mm256_set1_ps(lastScale)};
+    const int ringRows[2] = {columnRingRows(r[1]), columnRingRows(r[2])};
+    float* const ring[2] = {strip.ring, strip.ring + size_t(ringRows[0]) * n};
+    // One array per pass, each kept in registers (the pass is known where
+    // the steps below are inlined).
+    __m256 acc0[V], acc1[V], acc2[V];
+    for (int v = 0; v < V; ++v) {
+        acc0[v] = _mm256_loadu_ps(strip.sums + v * kLanes);
+        acc1[v] = _mm256_loadu_ps(strip.sums + n + v * kLanes);
+        acc2[v] = _mm256_loadu_ps(strip.sums + 2 * n + v * kLanes);
+    }
+    const auto inputRow = [&](int pass, int j) DRAWLUME_AVX2 -> const float* {
+        return pass == 0 ? plane + size_t(j & (planeRows - 1)) * stride + x
+                         : ring[pass - 1] + size_t(j & (ringRows[pass - 1] - 1)) * n;
+    };
+    // Step y of pass i: its sum for output row y.
+    const auto step = [&](__m256(&acc)[V], int i, int y) DRAWLUME_AVX2 __attribute__((always_inline)) {
+        const int ri = r[i];
+        if (y == 0) {
+            for (int j = 0; j <= std::min(ri, h - 1); ++j) {
+                const float* in = inputRow(i, j);
+                for (int v = 0; v < V; ++v)
+                    acc[v] = _mm256_add_ps(acc[v], _mm256_loadu_ps(in + v * kLanes));
+            }
+            return;
+        }
+        const float* gone = y - ri - 1 >= 0 ? inputRow(i, y - ri - 1) : nullptr;
+        if (y + ri <= h - 1) {
+            const float* in = inputRow(i, y + ri);
+            if (gone)
+                for (int v = 0; v < V; ++v)
+                    acc[v] = _mm256_add_ps(acc[v],
+                                           _mm256_sub_ps(_mm256_loadu_ps(in + v * kLanes), _mm256_loadu_ps(gone + v * kLanes)));
+            else
+                for (int v = 0; v < V; ++v)
+                    acc[v] = _mm256_add_ps(acc[v], _mm256_loadu_ps(in + v * kLanes));
+        } else if (gone) {
+            for (int v = 0; v < V; ++v)
+                acc[v] = _mm256_sub_ps(acc[v], _mm256_loadu_ps(gone + v * kLanes));
+        }
+    };
+    // Pass i hands its row y on to pass i + 1.
+    const auto handOn = [&](const __m256(&acc)[V], int i, int y) DRAWLUME_AVX2 __attribute__((always_inline)) {
+        float* slot = ring[i] + size_t(y & (ringRows[i] - 1)) * n;
+        for (int v = 0; v < V; ++v)
+            _mm256_storeu_ps(slot + v * kLanes, _mm256_mul_ps(acc[v], scale[i]));
+    };
+    const int end1 = std::min(endRow - 1 + r[2], h - 1), end0 = std::min(end1 + r[1], h - 1);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), g = _mm256_set1_ps(gain),
+                 half = _mm256_set1_ps(0.5f);
+    const bool whole = from == x && to == x + n;
+    for (int t = t0; t < t1; ++t) {
+        if (t <= end0) {
+            step(acc0, 0, t);
+            handOn(acc0, 0, t);
+        }
+        const int y1 = t - r[1];
+        if (y1 >= 0 && y1 <= end1) {
+            step(acc1, 1, y1);
+            handOn(acc1, 1, y1);
+        }
+        const int y2 = y1 - r[2];
+        if (y2 < 0)
+            continue;
+        step(acc2, 2, y2);
+        if (y2 < firstRow)
+            continue;
+        alignas(32) unsigned char bytes[n];
+        unsigned char* const row = out + size_t(y2) * outStride;
+        unsigned char* const into = whole ? row + x : bytes;
+        for (int v = 0; v < V; ++v) {
+            const __m256 m = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(acc2[v], scale[2]), zero), one);
+            const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(m, g), half));
+            const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(into + v * kLanes), _mm_packus_epi16(words, words));
+        }
+        if (!whole)
+            for (int c = from; c < to; ++c)
+                row[c] = bytes[c - x];
+    }
+    for (int v = 0; v < V; ++v) {
+        _mm256_storeu_ps(strip.sums + v * kLanes, acc0[v]);
+        _mm256_storeu_ps(strip.sums + n + v * kLanes, acc1[v]);
+        _mm256_storeu_ps(strip.sums + 2 * n + v * kLanes, acc2[v]);
+    }
+}
+
+// transposeFloats for eight rows of `cols` floats (`rowStride` apart) into
+// their side-by-side layout (toLanes), or back.
+DRAWLUME_AVX2 void transposeEightRowsAVX2(const float* __restrict from, int cols, float* __restrict to, bool toLanes,
+                                          size_t rowStride)
+{
+    int c = 0;
+    for (; c + 8 <= cols; c += 8) {
+        if (toLanes)
+            transpose8x8AVX2(from + c, rowStride, to + size_t(c) * kLanes, kLanes);
+        else
+            transpose8x8AVX2(from + size_t(c) * kLanes, kLanes, to + c, rowStride);
+    }
+    for (; c < cols; ++c)
+        for (int k = 0; k < kLanes; ++k) {
+            if (toLanes)
+                to[size_t(c) * kLanes + k] = from[size_t(k) * rowStride + c];
+            else
+                to[size_t(k) * rowStride + c] = from[size_t(c) * kLanes + k];
+        }
 }
 #endif
 
@@ -677,15 +895,33 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     const int firstColumn = window.x - ox;
     // Along the rows: a block of eight rows side by side, clear margins of
     // `pad` elements on both sides.
+    // Where the three box passes run together, two such blocks (sixteen
+    // rows) are blurred side by side, so that twice the running sums are
+    // in flight; each block's buffers follow the other's.
+#ifdef DRAWLUME_BLUR_AVX2
+    const bool paired = avx2 && passes == 3 && !gaussian;
+#else
+    const bool paired = false;
+#endif
+    const int groups = paired ? 2 : 1, blockRows = groups * kLanes;
     const size_t laneCount = size_t(w + 2 * pad);
-    s.across.assign(laneCount * kLanes, 0.0f);
-    s.spare.assign(laneCount * kLanes, 0.0f);
-    s.between.assign(laneCount * kLanes, 0.0f);
-    s.result.resize(laneCount * kLanes);
-    Lanes* const between = reinterpret_cast<Lanes*>(s.between.data()) + pad;
-    Lanes* const result = reinterpret_cast<Lanes*>(s.result.data()) + pad;
-    Lanes* const across = reinterpret_cast<Lanes*>(s.across.data()) + pad;
-    Lanes* const spare = reinterpret_cast<Lanes*>(s.spare.data()) + pad;
+    // Only the margins need clearing: every pass writes the whole middle
+    // before anything reads it.
+    for (std::vector<float>* buffer : {&s.across, &s.spare, &s.between, &s.result}) {
+        buffer->resize(size_t(groups) * laneCount * kLanes);
+        for (int g = 0; g < groups; ++g) {
+            float* const first = buffer->data() + size_t(g) * laneCount * kLanes;
+            std::fill_n(first, size_t(pad) * kLanes, 0.0f);
+            std::fill_n(first + size_t(pad + w) * kLanes, size_t(pad) * kLanes, 0.0f);
+        }
+    }
+    const auto group = [&](std::vector<float>& buffer, int g) {
+        return reinterpret_cast<Lanes*>(buffer.data()) + size_t(g) * laneCount + pad;
+    };
+    Lanes* const between = group(s.between, 0);
+    Lanes* const result = group(s.result, 0);
+    Lanes* const across = group(s.across, 0);
+    Lanes* const spare = group(s.spare, 0);
     // The box passes, then the Gaussian's weights where they apply, along n
     // elements of eight lanes, back and forth between the two buffers;
     // answers the one that holds the result.
@@ -694,7 +930,8 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     const auto blurLanes = [&](Lanes* from, Lanes* into, int n, Lanes* between = nullptr, Lanes* result = nullptr) {
 #ifdef DRAWLUME_BLUR_AVX2
         if (between && avx2 && passes == 3 && !gaussian) {
-            boxBlur3LanesAVX2(from, into, between, result, n, radii);
+            Lanes* const a[1] = {from}, *const b[1] = {into}, *const c[1] = {between}, *const d[1] = {result};
+            boxBlur3LanesAVX2<1>(a, b, c, d, n, radii);
             return result;
         }
 #endif
@@ -709,21 +946,54 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         return from;
     };
     // The block's rows one after the other, as loaded and once blurred.
-    s.line.resize(size_t(w) * kLanes);
+    s.line.resize(size_t(w) * size_t(blockRows));
     float* const rows = s.line.data();
-    int blockStart = -kLanes;
+    // Rows y … y + blockRows − 1 of the part blurred along x, into `into`
+    // (rows `intoStride` apart; rows past the part are clear).
+    const auto blockAcross = [&](int y, float* into, size_t intoStride) {
+        for (int k = 0; k < blockRows; ++k) {
+            if (y + k < h)
+                loadRow(y + k, rows + size_t(k) * w);
+            else
+                std::fill(rows + size_t(k) * w, rows + size_t(k + 1) * w, 0.0f);
+        }
+#ifdef DRAWLUME_BLUR_AVX2
+        if (paired) {
+            Lanes* const from[2] = {across, group(s.across, 1)};
+            Lanes* const step[2] = {spare, group(s.spare, 1)};
+            Lanes* const mid[2] = {between, group(s.between, 1)};
+            Lanes* const done[2] = {result, group(s.result, 1)};
+            for (int g = 0; g < 2; ++g)
+                transposeEightRowsAVX2(rows + size_t(g) * kLanes * w, w, reinterpret_cast<float*>(from[g]), true,
+                                       size_t(w));
+            boxBlur3LanesAVX2<2>(from, step, mid, done, w, radii);
+            for (int g = 0; g < 2; ++g)
+                transposeEightRowsAVX2(reinterpret_cast<const float*>(done[g]), w, into + size_t(g) * kLanes * intoStride,
+                                       false, intoStride);
+            return;
+        }
+        if (avx2) {
+            transposeEightRowsAVX2(rows, w, reinterpret_cast<float*>(across), true, size_t(w));
+            transposeEightRowsAVX2(reinterpret_cast<const float*>(blurLanes(across, spare, w, between, result)), w,
+                                   into, false, intoStride);
+            return;
+        }
+#endif
+        transposeFloats(rows, kLanes, w, reinterpret_cast<float*>(across));
+        const float* blurred = reinterpret_cast<const float*>(blurLanes(across, spare, w, between, result));
+        if (intoStride == size_t(w)) {
+            transposeFloats(blurred, w, kLanes, into);
+        } else {
+            transposeFloats(blurred, w, kLanes, rows);
+            for (int k = 0; k < kLanes; ++k)
+                std::copy_n(rows + size_t(k) * w, w, into + size_t(k) * intoStride);
+        }
+    };
+    int blockStart = -blockRows;
     const auto rowAcross = [&](int y, float* __restrict to) {
-        if (y >= blockStart + kLanes) {
+        if (y >= blockStart + blockRows) {
             blockStart = y;
-            for (int k = 0; k < kLanes; ++k) {
-                if (y + k < h)
-                    loadRow(y + k, rows + size_t(k) * w);
-                else
-                    std::fill(rows + size_t(k) * w, rows + size_t(k + 1) * w, 0.0f);
-            }
-            transposeFloats(rows, kLanes, w, reinterpret_cast<float*>(across));
-            transposeFloats(reinterpret_cast<const float*>(blurLanes(across, spare, w, between, result)), w, kLanes,
-                            rows);
+            blockAcross(y, rows, size_t(w));
         }
         std::copy_n(rows + size_t(y - blockStart) * w, w, to);
     };
@@ -768,6 +1038,77 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         }
         return;
     }
+#ifdef DRAWLUME_BLUR_AVX2
+    // The three box passes down the columns, strip by strip: as each block
+    // of rows is blurred along x, every strip of 32 columns takes the steps
+    // those rows allow, its running sums in registers for the block. The
+    // same sums in the same order as the row-by-row passes below, for a
+    // fraction of their loads and stores.
+    const size_t planeStride = (size_t(w) + kLanes - 1) / kLanes * kLanes;
+    if (paired && 2 * radii[0] + 1 < blockRows) {
+        // The rows blurred along x, two blocks of them at a time (the
+        // passes look back 2r + 1 rows at most, fewer than a block; the
+        // ring's rows are a power of two).
+        const int planeRows = 2 * blockRows;
+        s.plane.resize(planeStride * size_t(planeRows));
+        float* const plane = s.plane.data();
+        for (int y = 0; y < planeRows; ++y)
+            std::fill(plane + size_t(y) * planeStride + w, plane + size_t(y + 1) * planeStride, 0.0f);
+        // The strips of columns the window takes, each with its sums and rings.
+        constexpr int kStripVectors = 4, kStrip = kStripVectors * kLanes;
+        const int endColumn = firstColumn + window.w;
+        const int stripFrom = firstColumn / kLanes * kLanes;
+        const size_t ringFloats = size_t(columnRingRows(radii[1]) + columnRingRows(radii[2])) * kStrip;
+        const size_t strips = (size_t(endColumn - stripFrom) + kStrip - 1) / kStrip;
+        s.sums.assign(strips * 3 * kStrip, 0.0f);
+        s.rings.resize(strips * ringFloats);
+        unsigned char* const part = out + size_t(oy) * outStride + ox;
+        const float lastScale = 1.0f / float(2 * radii[2] + 1);
+        // Steps run once the rows they take are blurred along x.
+        const int lastStep = endRow - 1 + radii[1] + radii[2];
+        int stepsDone = 0;
+        for (int y = 0; stepsDone <= lastStep; y += blockRows) {
+            int stepsTo = lastStep + 1;
+            if (y < h) {
+                blockAcross(y, plane + size_t(y % planeRows) * planeStride, planeStride);
+                if (y + blockRows < h)
+                    stepsTo = std::min(stepsTo, y + blockRows - radii[0]);
+            }
+            for (size_t k = 0; k < strips; ++k) {
+                const int x = stripFrom + int(k) * kStrip;
+                const bool wide = size_t(x + kStrip) <= planeStride;
+                const ColumnStrip strip{s.sums.data() + k * 3 * kStrip, s.rings.data() + k * ringFloats};
+                const int from = std::max(x, firstColumn);
+                if (wide) {
+                    boxBlur3ColumnsAVX2<kStripVectors>(plane, planeStride, planeRows, h, x, radii, strip, stepsDone,
+                                                       stepsTo, firstRow, endRow, lastScale, gain, part, outStride,
+                                                       from, std::min(x + kStrip, endColumn));
+                } else {
+                    // The last few columns, sixteen or eight at a time,
+                    // each with a share of the strip's sums and rings.
+                    for (int c = x; c < endColumn;) {
+                        const size_t m = size_t(c - x) / kLanes;
+                        const ColumnStrip narrow{strip.sums + m * 3 * kLanes, strip.ring + m * (ringFloats / kStripVectors)};
+                        const int first = std::max(c, firstColumn);
+                        if (size_t(c + 2 * kLanes) <= planeStride) {
+                            boxBlur3ColumnsAVX2<2>(plane, planeStride, planeRows, h, c, radii, narrow, stepsDone,
+                                                   stepsTo, firstRow, endRow, lastScale, gain, part, outStride, first,
+                                                   std::min(c + 2 * kLanes, endColumn));
+                            c += 2 * kLanes;
+                        } else {
+                            boxBlur3ColumnsAVX2<1>(plane, planeStride, planeRows, h, c, radii, narrow, stepsDone,
+                                                   stepsTo, firstRow, endRow, lastScale, gain, part, outStride, first,
+                                                   std::min(c + kLanes, endColumn));
+                            c += kLanes;
+                        }
+                    }
+                }
+            }
+            stepsDone = std::max(stepsDone, stepsTo);
+        }
+        return;
+    }
+#endif
     // Down the columns. Pass i's running sums, and its ring of the 2r + 2
     // input rows its window spans: row j of its input sits in slot j mod
     // (2r + 2).
@@ -871,7 +1212,7 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
             int x = 0;
 #ifdef DRAWLUME_BLUR_AVX2
             if (avx2) {
-                symmetricTapsAVX2(p, to, 0, w, weights.data() + reach, reach);
+                withReach<RowTaps>(reach, p, to, 0, w, weights.data() + reach);
                 return;
             }
 #endif
@@ -910,7 +1251,7 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
                 // Eight at a time as below; the last few columns by the
                 // scalar sum below.
                 const int whole = firstColumn + window.w / 8 * 8;
-                symmetricColumnTapsAVX2(taps, sum, x, whole, weights.data() + reach, reach);
+                withReach<ColumnTaps>(reach, static_cast<const float* const*>(taps), sum, x, whole, weights.data() + reach);
                 x = whole;
             }
 #endif
@@ -2112,11 +2453,15 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         };
         const auto load = [&](int y, int x0, int count, float* __restrict line) {
             if (n == 1) {
-                std::fill(line, line + count, 0.0f);
                 const int deviceY = u.y + y;
-                if (deviceY < inkY || deviceY >= inkBottom)
+                if (deviceY < inkY || deviceY >= inkBottom) {
+                    std::fill(line, line + count, 0.0f);
                     return;
+                }
                 const int a = std::clamp(from, x0, x0 + count), b = std::clamp(to, a, x0 + count);
+                // Clear outside the ink; every pixel within it is written.
+                std::fill(line, line + (a - x0), 0.0f);
+                std::fill(line + (b - x0), line + count, 0.0f);
                 int ha = b, hb = b;
                 if (deviceY >= hidden.y && deviceY < hidden.y + hidden.h) {
                     ha = std::clamp(hiddenFrom, a, b);

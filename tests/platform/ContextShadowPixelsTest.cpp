@@ -77,6 +77,24 @@ Bitmap shadowPanels(double blur)
     return b;
 }
 
+// An opaque layer with wide translucent sides: the shadow round its hidden
+// middle is blurred in parts wider than a strip of columns, the right one
+// starting part-way into the plane (its window not at a whole strip).
+Bitmap shadowRoundAnOpaqueMiddle(double blur)
+{
+    Bitmap b(300, 120);
+    auto c = Context::bitmapContext(b, 1, true);
+    c->setShadow(Size{3, -3}, blur, black(0.9));
+    c->beginTransparencyLayer();
+    c->setFillColor(black(0.4));
+    c->fillRect(Rect(10, 40, 280, 40));
+    c->setFillColor(black(1));
+    c->fillRect(Rect(100, 10, 100, 100));
+    c->endTransparencyLayer();
+    c->finish();
+    return b;
+}
+
 // Every byte of the rendering against tests/fixtures/graphics/<name>.png.
 // With DRAWLUME_WRITE_FIXTURES=1 a missing fixture is written instead.
 void expectSameBytesAsFixture(const Bitmap& b, const QString& name)
@@ -123,5 +141,15 @@ TEST(ContextShadowPixels, EveryBlurGivesTheSameBytesAsBefore)
     for (const double blur : {0.3, 1.0, 2.0, 3.0, 4.0, 5.0, 7.0, 8.0, 9.0, 20.0, 100.0}) {
         SCOPED_TRACE(testing::Message() << "blur " << blur);
         expectSameBytesAsFixture(shadowPanels(blur), QStringLiteral("shadow-pixels-blur-%1").arg(blur));
+    }
+}
+
+// The box passes on parts wider than a strip, with and without a window
+// that starts at a whole strip, and the last few columns of a part.
+TEST(ContextShadowPixels, WideSidesOfAHiddenMiddleGiveTheSameBytesAsBefore)
+{
+    for (const double blur : {4.0, 5.0, 8.0}) {
+        SCOPED_TRACE(testing::Message() << "blur " << blur);
+        expectSameBytesAsFixture(shadowRoundAnOpaqueMiddle(blur), QStringLiteral("shadow-wide-sides-blur-%1").arg(blur));
     }
 }
