@@ -1255,6 +1255,7 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
     std::optional<SegmentIndex> index;
     int straightRuns = 0;
     std::vector<DLCurveSegment> chain, bestChain;
+    std::vector<int> chainPieces; // the pieces of `chain`, by index
     BezierPath result;
     result.setWindingRule(platform::WindingRule::EvenOdd); // holes by parity, as the clip result
     std::vector<Point> pending;
@@ -1342,13 +1343,33 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                 // that goes round it the way the clipped outline does (the
                 // sign of its area) is the one.
                 const bool loop = keys[previous] == keys[k];
-                double loopArea = 0;
-                if (loop) {
+                // Twice the area the run sweeps round the zero point.
+                double runArea = 0;
+                {
                     Point q = from;
                     for (const Point& p : pending)
-                        loopArea += q.x * p.y - p.x * q.y, q = p;
-                    loopArea += q.x * to.y - to.x * q.y;
+                        runArea += q.x * p.y - p.x * q.y, q = p;
+                    runArea += q.x * to.y - to.x * q.y;
                 }
+                const double loopArea = loop ? runArea : 0;
+                // A chain longer than the run may still be it where the run
+                // turns back short of the chain's far end: two curves that
+                // cross at so shallow an angle that, for a stretch before
+                // the crossing, they lie closer together than their chords
+                // stray (or the clipper's grid can tell), and the clipped
+                // outline closes their crescent there. The stretch the run
+                // leaves out is then a sliver no wider on average than a
+                // few of the finest chords' strays; a chain round some
+                // other loop adds far more area than that.
+                const auto closesThinTip = [&](const std::vector<DLCurveSegment>& c, double run, double length) {
+                    if (c.size() != 2)
+                        return false;
+                    double chainArea = 0;
+                    for (const DLCurveSegment& piece : c)
+                        chainArea += signedAreaUnder(piece);
+                    const double sliver = std::fabs(chainArea - runArea) / 2;
+                    return sliver <= (length - run) / 2 * 3 * kFinestFlatness;
+                };
                 const std::function<void(const GridKey&)> extend = [&](const GridKey& at) {
                     if (at == keys[k] && !chain.empty()) {
                         // A chain much longer than the run (round a loop)
@@ -1356,7 +1377,8 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                         double length = 0;
                         for (const DLCurveSegment& c : chain)
                             length += distance(c.start, c.end);
-                        if (length > 1.1 * runLength + 2 * kFitnessTolerance)
+                        if (length > 1.1 * runLength + 2 * kFitnessTolerance
+                            && !closesThinTip(chain, runLength, length))
                             return;
                         if (loop) {
                             double area = 0;
@@ -1398,14 +1420,19 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                         // ends at one vertex is itself a loop (a crescent
                         // whose far tip, where its two pieces meet, the
                         // clipped outline turns back short of).
+                        // Nor does it take a piece twice, out and back
+                        // again: that encloses nothing.
                         if (to == at
                             || (to != keys[k] && std::any_of(chain.begin(), chain.end(), [&](const DLCurveSegment& c) {
                                     return gridKey(c.start) == to;
-                                })))
+                                }))
+                            || std::find(chainPieces.begin(), chainPieces.end(), it->second) != chainPieces.end())
                             continue;
                         chain.push_back(next);
+                        chainPieces.push_back(it->second);
                         extend(to);
                         chain.pop_back();
+                        chainPieces.pop_back();
                     }
                 };
                 extend(keys[previous]);

@@ -74,6 +74,12 @@ for _ in range(int(next(lines))):
 // Fine enough that both sides' flattening moves an area by far less than
 // the tolerance: the chords of the same curves cut the same slivers off.
 constexpr double kOracleFlatness = 0.002;
+// A result's crescents have their two sides cut at different places than
+// the inputs' curves, so their chords do not cut the same slivers off.
+// Where a shape and itself moved by a thousandth leave only crescents that
+// thin, flattening at kOracleFlatness moves the result's area by a third
+// of the tolerance: such pairs are flattened this much finer, both sides.
+constexpr double kOracleHairlineFlatness = 0.0002;
 
 QString oracleShapelyMissing()
 {
@@ -84,9 +90,9 @@ QString oracleShapelyMissing()
     return {};
 }
 
-void appendOraclePolygon(const BezierPath& path, QByteArray& out)
+void appendOraclePolygon(const BezierPath& path, QByteArray& out, double flatness = kOracleFlatness)
 {
-    const BezierPath flat = path.flattened(kOracleFlatness);
+    const BezierPath flat = path.flattened(flatness);
     std::vector<QByteArray> contours;
     QByteArray current;
     for (const PathElement& e : flat.elements()) {
@@ -198,6 +204,7 @@ struct OraclePair {
     std::string what;
     BezierPath a, b;
     uint64_t seed = 0;
+    double flatness = kOracleFlatness;
 };
 
 std::vector<OraclePair> oracleRandomPairs()
@@ -229,6 +236,8 @@ std::vector<OraclePair> oracleRandomPairs()
                                        + (itself ? std::string("itself") : kOracleShapeNames[int(kindB)]) + " moved ("
                                        + std::to_string(dx) + ", " + std::to_string(dy) + ")" + moves,
                                    a, b0.transformedBy(t), seed});
+        if (itself && std::max(std::fabs(dx), std::fabs(dy)) <= 0.001)
+            pairs.back().flatness = kOracleHairlineFlatness;
     }
     return pairs;
 }
@@ -285,14 +294,14 @@ void checkAgainstShapely(const std::vector<OraclePair>& pairs)
     constexpr double kOnOutline = 0.02;
     for (const OraclePair& pair : pairs) {
         SCOPED_TRACE(pair.what);
-        appendOraclePolygon(pair.a, input);
-        appendOraclePolygon(pair.b, input);
+        appendOraclePolygon(pair.a, input, pair.flatness);
+        appendOraclePolygon(pair.b, input, pair.flatness);
         std::vector<std::array<Point, 4>> outlines = oracleCubicsOf(pair.a);
         const std::vector<std::array<Point, 4>> outlinesB = oracleCubicsOf(pair.b);
         outlines.insert(outlines.end(), outlinesB.begin(), outlinesB.end());
         for (int op = 0; op < 3; ++op) {
             const std::optional<BezierPath> result = foundation::bezierPathByApplyingOperation(pair.a, op, pair.b);
-            appendOraclePolygon(result.value_or(BezierPath()), input);
+            appendOraclePolygon(result.value_or(BezierPath()), input, pair.flatness);
             if (!result)
                 continue;
             double worst = 0;
@@ -320,15 +329,6 @@ void checkAgainstShapely(const std::vector<OraclePair>& pairs)
     }
 }
 
-// A pair whose difference is still off by a little over a tenth of a
-// percent: a scribble minus itself moved 0.001 along both axes (an area of
-// 0.2 along an outline of several hundred units that crosses itself
-// everywhere). Beside one of its vertices the copies run nearly along the
-// move, closer together than the clipper's finest chords stray from them,
-// and the clipped outline closes their crescent a few units along where
-// the chords cross, far short of where the curves do.
-bool stillOff(uint64_t seed) { return seed == 2; }
-
 // A figure eight minus itself moved 0.001 along both axes: the crescent
 // between the copies' crossings, which the clipped outline turns back
 // short of at its far tip, and crossings of different curves kept as one
@@ -338,7 +338,7 @@ OraclePair figureEightMovedByAThousandth()
     const BezierPath eight = oracleSmoothThrough(
         {{-40, 0}, {-25, 22}, {0, 3}, {25, -22}, {40, 0}, {25, 22}, {0, -3}, {-25, -22}});
     return OraclePair{"a figure eight moved (0.001, 0.001)", eight,
-                      eight.transformedBy(AffineTransform::translation(0.001, 0.001))};
+                      eight.transformedBy(AffineTransform::translation(0.001, 0.001)), 0, kOracleHairlineFlatness};
 }
 
 } // namespace
@@ -349,19 +349,23 @@ TEST(BezierPathBooleanOracle, RandomPairsHaveShapelysAreasAndStayOnTheirOutlines
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
     std::vector<OraclePair> pairs{figureEightMovedByAThousandth()};
     for (OraclePair& pair : oracleRandomPairs())
-        if (!stillOff(pair.seed))
-            pairs.push_back(std::move(pair));
+        pairs.push_back(std::move(pair));
     checkAgainstShapely(pairs);
 }
 
-// Run it with --gtest_also_run_disabled_tests.
-TEST(BezierPathBooleanOracle, DISABLED_AScribbleMinusItselfMovedByAThousandthAlongBothAxes)
+// Where the copies cross at so shallow an angle that, for a stretch before
+// the crossing, they lie closer together than the chords stray, the clipped
+// outline turns back short of the crossing, between the ends of the two
+// copies' pieces beside it. The crescent comes back as those two pieces,
+// meeting at the crossing, not as the clipped outline's chords.
+TEST(BezierPathBooleanOracle, ACrescentTheClipperClosesShortOfItsTipKeepsItsCurves)
 {
-    const QString missing = oracleShapelyMissing();
-    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
-    std::vector<OraclePair> pairs;
-    for (OraclePair& pair : oracleRandomPairs())
-        if (stillOff(pair.seed))
-            pairs.push_back(std::move(pair));
-    checkAgainstShapely(pairs);
+    const OraclePair eight = figureEightMovedByAThousandth();
+    const std::optional<BezierPath> result =
+        foundation::bezierPathByApplyingOperation(eight.a, foundation::DLBooleanOperationDifference, eight.b);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->isEmpty());
+    EXPECT_EQ(std::count_if(result->elements().begin(), result->elements().end(),
+                            [](const PathElement& e) { return e.type == PathElementType::LineTo; }),
+              0);
 }
