@@ -23,6 +23,7 @@
 #include "model/document/DLDocument.h"
 #include "ui/inspector/DLArcControl.h"
 #include "ui/inspector/DLClipShapePopUpButton.h"
+#include "ui/inspector/DLInspectorImageWell.h"
 #include "ui/inspector/DLFontSelectionController.h"
 #include "ui/inspector/DLMemoryManagementPopUpButton.h"
 #include "ui/inspector/DLScalingPopUpButton.h"
@@ -126,6 +127,34 @@ private:
 
 double rowHeightOf(const DLInspectorRowSpec& row) { return row.height > 0 ? row.height : kDLInspectorRowHeight; }
 
+// A pop-up of the field's fixed choices; the chosen one's number goes to the key.
+platform::ui::PopUpButton* makeChoicePopUp(const DLInspectorFieldSpec& field, QWidget* parent, const QRectF& rect)
+{
+    auto* popUp = new platform::ui::PopUpButton(parent);
+    for (const auto& [title, tag] : field.choices) {
+        popUp->addItemWithTitle(title);
+        popUp->lastItem()->setTag(tag);
+    }
+    popUp->setObjectName(field.key);
+    popUp->setGeometry(rect.toRect());
+    QFont font = popUp->font();
+    font.setPointSizeF(11);
+    popUp->setFont(font);
+    return popUp;
+}
+
+// Hides the section unless the key is true for every selected object: a
+// selection that disagrees, or none, hides it too.
+void bindShownWhile(platform::NibLoader& nib, DLInspectorView& view, DLItemInspectorController& owner, const QString& key)
+{
+    platform::BindingOptions options;
+    options.valueTransformerName = QStringLiteral("NSNegateBoolean");
+    options.multipleValuesPlaceholder = platform::Value(true);
+    options.noSelectionPlaceholder = platform::Value(true);
+    options.notApplicablePlaceholder = platform::Value(true);
+    nib.bind(&view, QStringLiteral("hidden"), &owner, bindingPath(key), options);
+}
+
 // Builds one section: the view, its title, its rows top to bottom.
 // The collapse header of a toggle row, and the check box beside it.
 constexpr double kCollapseHeaderLeft = 4;
@@ -134,7 +163,7 @@ constexpr double kCollapseHeaderHeight = 20;
 constexpr double kToggleCheckLeft = 170;
 
 void buildSection(platform::NibLoader& nib, const QString& title, const std::vector<DLInspectorRowSpec>& rows,
-                  const QString& boxKey)
+                  const QString& boxKey, const QString& shownWhileKey)
 {
     auto* owner = nib.owner<DLItemInspectorController>();
     const double height = DLInspectorSectionHeight(!title.isEmpty(), rows);
@@ -145,6 +174,8 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
         nib.connect([owner, raw] { owner->setView(raw); });
     }
     nib.connect([raw = view.get()] { raw->awakeFromNib(); });
+    if (owner && !shownWhileKey.isEmpty())
+        bindShownWhile(nib, *view, *owner, shownWhileKey);
 
     // Qt geometry: y down from the top of the view.
     double top = kDLInspectorSectionPadding;
@@ -250,8 +281,9 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 button->setTag(qint64(platform::ui::RectEdge::MinY));
                 if (owner)
                     new DLInspectorColorRow(button, *owner,
-                                            field.key == QLatin1String("strokeColor") ? DLGraphicColorTarget::Attribute::Stroke
-                                                                                      : DLGraphicColorTarget::Attribute::Fill);
+                                            field.key == QLatin1String("strokeColor")       ? DLGraphicColorTarget::Attribute::Stroke
+                                            : field.key == QLatin1String("backgroundColor") ? DLGraphicColorTarget::Attribute::CanvasBackground
+                                                                                            : DLGraphicColorTarget::Attribute::Fill);
                 break;
             }
             case DLInspectorControlKind::Toggle: {
@@ -328,18 +360,35 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 auto* popUp = new DLLibraryPopUpButton(view.get());
                 const unsigned kinds = field.libraryKinds;
                 popUp->includeColors = (kinds & DLInspectorLibraryColors) != 0;
-                popUp->includeColorPalette = popUp->includeColors;
+                const bool valueOnly = (kinds & DLInspectorLibraryValueOnly) != 0;
+                popUp->includeColorPalette = popUp->includeColors && !valueOnly;
                 popUp->includeGradients = (kinds & DLInspectorLibraryGradients) != 0;
                 popUp->includeShadows = (kinds & DLInspectorLibraryShadows) != 0;
                 popUp->includeImages = (kinds & DLInspectorLibraryImages) != 0;
                 popUp->includeVariables = true;
                 popUp->includeNullItem = (kinds & DLInspectorLibraryNullItem) != 0;
                 popUp->setNullItemTitle(field.label);
-                if (popUp->includeColors)
+                if (popUp->includeColorPalette)
                     popUp->setColorPalette(std::make_unique<DLColorPalette>());
                 setUpPicker(popUp);
+                if (valueOnly)
+                    popUp->setItemEditor(nullptr);
                 if (owner && field.destinationType != 0)
                     addConnectionDestination(nib, *owner, field, popUp);
+                break;
+            }
+            case DLInspectorControlKind::Choice: {
+                target = makeChoicePopUp(field, view.get(), QRectF(controlLeft, top, controlWidth, kDLInspectorRowHeight));
+                break;
+            }
+            case DLInspectorControlKind::ImageWell: {
+                const double side = rowHeightOf(row);
+                auto* well = new DLInspectorImageWell(Rect(0, 0, side, side));
+                well->setObjectName(field.key);
+                view->addSubview(well);
+                well->setFrame(Rect(controlLeft, height - top - side, side, side));
+                well->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                target = well;
                 break;
             }
             case DLInspectorControlKind::VisibilityPopUp: {
@@ -418,7 +467,9 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
             if (auto* widget = dynamic_cast<QWidget*>(target))
                 made.emplace(field.key, widget);
             if (target && owner)
-                nib.bind(target, QStringLiteral("value"), owner, bindingPath(field.key), optionsFor(field));
+                nib.bind(target,
+                         field.kind == DLInspectorControlKind::Choice ? QStringLiteral("selectedTag") : QStringLiteral("value"),
+                         owner, bindingPath(field.key), optionsFor(field));
             if (owner && field.destinationType != 0 && field.kind != DLInspectorControlKind::Toggle)
                 addConnectionDestination(nib, *owner, field, dynamic_cast<QWidget*>(target));
             left += slot + kFieldGap;
@@ -485,6 +536,7 @@ struct SectionRows {
     const char* nibName;
     const char* title;
     std::vector<DLInspectorRowSpec> rows;
+    const char* shownWhileKey = "";  // the section shows only while this key is true
 };
 
 // The sections that have rows so far; the others show their title only
@@ -606,6 +658,69 @@ std::vector<SectionRows> sectionRows()
     };
 }
 
+DLInspectorFieldSpec choice(const QString& key, std::vector<std::pair<QString, qint64>> choices)
+{
+    DLInspectorFieldSpec field{QString(), Kind::Choice, key, {}, 0, 0};
+    field.choices = std::move(choices);
+    return field;
+}
+
+// The picture well is square, three rows high.
+constexpr double kImageWellRowHeight = 3 * kDLInspectorRowHeight + 2 * kDLInspectorRowSpacing;
+
+// The sections of a fill's gradient and picture settings, of a canvas's
+// background and of its nine-slice caps.
+std::vector<SectionRows> fillAndCanvasSettingRows()
+{
+    return {
+        {"DLFillGradientInspector",
+         "",
+         {{QStringLiteral("Gradient"),
+           {choice(QStringLiteral("fillGradientType"),
+                   {{QStringLiteral("Angle"), 0}, {QStringLiteral("Radial"), 1}, {QStringLiteral("Two Points"), 2}})}},
+          {QStringLiteral("Angle"), {plainNumber(QString(), QStringLiteral("fillGradientAngle"))}},
+          {QStringLiteral("Radius"),
+           {plainNumber(QStringLiteral("S"), QStringLiteral("fillGradientStartRadius")),
+            plainNumber(QStringLiteral("E"), QStringLiteral("fillGradientEndRadius"))}}},
+         "isFillGradient"},
+        {"DLFillPatternInspector",
+         "",
+         {{QStringLiteral("Image"), {libraryPopUp(QStringLiteral("fill"), DLInspectorLibraryImages, 8)}},
+          {QStringLiteral("Tiling"),
+           {choice(QStringLiteral("fillPatternType"), {{QStringLiteral("Single Image"), 0},
+                                                      {QStringLiteral("Tiles with Shape"), 1},
+                                                      {QStringLiteral("Tiles with Canvas"), 2}})}},
+          {QStringLiteral("Offset"),
+           {plainNumber(QStringLiteral("X"), QStringLiteral("displayFillPatternOffsetX")),
+            plainNumber(QStringLiteral("Y"), QStringLiteral("displayFillPatternOffsetY"))}}},
+         "isFillPattern"},
+        {"DLCanvasBackgroundInspector",
+         "",
+         {{QStringLiteral("Color"),
+           {libraryPopUp(QStringLiteral("backgroundLibraryColor"), DLInspectorLibraryColors | DLInspectorLibraryValueOnly, 0)}},
+          {QString(), {colorButton(QStringLiteral("backgroundColor"))}},
+          {QString(), {plainCheck(QStringLiteral("Image"), QStringLiteral("useBackgroundImage"))}},
+          {QString(), {customControl(Kind::ImageWell, QStringLiteral("backgroundImage"))}, kImageWellRowHeight},
+          {QStringLiteral("Offset"),
+           {plainNumber(QStringLiteral("X"), QStringLiteral("backgroundOffsetX")),
+            plainNumber(QStringLiteral("Y"), QStringLiteral("backgroundOffsetY"))}}}},
+        {"DLCanvasScissorsInspector",
+         "",
+         {{QStringLiteral("Scissors"),
+           {choice(QStringLiteral("scissorsMode"), {{QStringLiteral("None"), 0},
+                                                   {QStringLiteral("Left and Right"), 1},
+                                                   {QStringLiteral("Top and Bottom"), 2},
+                                                   {QStringLiteral("All Sides"), 3}})}},
+          {QStringLiteral("Insets"),
+           {plainNumber(QStringLiteral("L"), QStringLiteral("capLeftInset")),
+            plainNumber(QStringLiteral("R"), QStringLiteral("capRightInset"))}},
+          {QString(),
+           {plainNumber(QStringLiteral("T"), QStringLiteral("capTopInset")),
+            plainNumber(QStringLiteral("B"), QStringLiteral("capBottomInset"))}}},
+         "supportsCustomCapInsets"},
+    };
+}
+
 } // namespace
 
 QLabel* DLInspectorMakeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::Alignment alignment)
@@ -664,11 +779,12 @@ QString DLInspectorBoxKey(const QString& sectionName)
 }
 
 void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows,
-                                   const QString& boxKey)
+                                   const QString& boxKey, const QString& shownWhileKey)
 {
-    platform::Nib::registerBuilder(nibName, [title, rows = std::move(rows), boxKey](platform::NibLoader& nib) {
-        buildSection(nib, title, rows, boxKey);
-    });
+    platform::Nib::registerBuilder(nibName,
+                                   [title, rows = std::move(rows), boxKey, shownWhileKey](platform::NibLoader& nib) {
+                                       buildSection(nib, title, rows, boxKey, shownWhileKey);
+                                   });
 }
 
 void DLRegisterInspectorNibs()
@@ -676,7 +792,9 @@ void DLRegisterInspectorNibs()
     static const bool registered = [] {
         // Rows name their transformers by class name.
         DLRegisterInspectorValueTransformers();
-        const auto rows = sectionRows();
+        auto rows = sectionRows();
+        for (auto& section : fillAndCanvasSettingRows())
+            rows.push_back(std::move(section));
         // Every attribute section: its rows, or, for the first section of a
         // box without rows of its own, the box title.
         QString previousTitle;
@@ -690,7 +808,8 @@ void DLRegisterInspectorNibs()
             // A toggle header opens and closes its box.
             const QString boxKey = section.collapsibleHeader ? DLInspectorBoxKey(box) : QString();
             if (found != rows.end())
-                DLInspectorRegisterSectionNib(nib, QString::fromUtf8(found->title), found->rows, boxKey);
+                DLInspectorRegisterSectionNib(nib, QString::fromUtf8(found->title), found->rows, boxKey,
+                                              QString::fromLatin1(found->shownWhileKey));
             else if (section.collapsibleHeader)
                 DLInspectorRegisterSectionNib(nib, QString(), {{DLInspectorBoxTitle(box), {toggle()}}}, boxKey);
             else

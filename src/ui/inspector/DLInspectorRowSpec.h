@@ -12,6 +12,7 @@
 #include <QString>
 #include <Qt>
 
+#include <utility>
 #include <vector>
 
 enum class DLInspectorControlKind {
@@ -32,6 +33,8 @@ enum class DLInspectorControlKind {
     FontSize,        // the font size's named sizes (the key is the size's; a number field of the row is its custom size)
     LibraryPopUp,    // a library item (colour, gradient, shadow, image) picked from the library's pop-up
     VisibilityPopUp, // always visible, or visible while a condition variable is true
+    Choice,          // a pop-up of fixed titled choices, each writing its number to the key
+    ImageWell,       // a well showing the key's picture; a drop, paste or open panel replaces it
 };
 
 // What a library pop-up of a row offers.
@@ -41,6 +44,10 @@ enum DLInspectorLibraryKinds : unsigned {
     DLInspectorLibraryShadows = 1u << 2,
     DLInspectorLibraryImages = 1u << 3,
     DLInspectorLibraryNullItem = 1u << 4,   // an entry for no item, titled by the field's label
+    // The attribute takes the chosen item's value, not the item (a canvas's
+    // background colour): no colour grid and no add-new entries, whose
+    // later edits the attribute would not follow.
+    DLInspectorLibraryValueOnly = 1u << 5,
 };
 
 struct DLInspectorFieldSpec {
@@ -51,6 +58,7 @@ struct DLInspectorFieldSpec {
     int fractionDigits = 2;     // numeric fields
     int destinationType = 0;    // value type code a connection may bind; 0 none
     unsigned libraryKinds = 0;  // library pop-ups: DLInspectorLibraryKinds
+    std::vector<std::pair<QString, qint64>> choices = {};  // Choice: each title and the number it stands for
 };
 
 struct DLInspectorRowSpec {
@@ -71,8 +79,11 @@ double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowS
 // Registers (or replaces) the builder of a section interface file. `title`
 // is drawn as the box title at the top of the section; empty for none.
 // `boxKey` names the box a toggle row opens and closes ("isBoxVisible_<boxKey>").
+// `shownWhileKey`, when given, hides the section unless that key of the
+// selection is true for every selected object (a gradient's settings show
+// only for a gradient fill).
 void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows,
-                                   const QString& boxKey = QString());
+                                   const QString& boxKey = QString(), const QString& shownWhileKey = QString());
 // The title a box shows for a section name that is an identifier
 // ("SymbolSettings" reads "Symbol Settings"); names with blanks stay as they are.
 QString DLInspectorBoxTitle(const QString& sectionName);
