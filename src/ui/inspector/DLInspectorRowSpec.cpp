@@ -127,6 +127,18 @@ private:
 
 double rowHeightOf(const DLInspectorRowSpec& row) { return row.height > 0 ? row.height : kDLInspectorRowHeight; }
 
+// Puts a control made at the origin into the section view at `frame` (the
+// view's own y-up space), named by its key, kept at the view's top.
+template <class ControlView>
+ControlView* placeInSection(DLInspectorView& view, ControlView* control, const QString& key, const Rect& frame)
+{
+    control->setObjectName(key);
+    view.addSubview(control);
+    control->setFrame(frame);
+    control->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+    return control;
+}
+
 // A pop-up of the field's fixed choices; the chosen one's number goes to the key.
 platform::ui::PopUpButton* makeChoicePopUp(const DLInspectorFieldSpec& field, QWidget* parent, const QRectF& rect)
 {
@@ -333,11 +345,9 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 button->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::CheckBox,
                                                                            field.label.isEmpty() ? row.label
                                                                                                  : field.label));
-                button->setObjectName(field.key);
-                view->addSubview(button);
-                button->setFrame(Rect(controlLeft, height - top - kDLInspectorRowHeight, controlWidth, kDLInspectorRowHeight));
-                button->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
-                target = button;
+                target = placeInSection(*view, button, field.key,
+                                        Rect(controlLeft, height - top - kDLInspectorRowHeight, controlWidth,
+                                             kDLInspectorRowHeight));
                 break;
             }
             case DLInspectorControlKind::Arc: {
@@ -383,12 +393,8 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
             }
             case DLInspectorControlKind::ImageWell: {
                 const double side = rowHeightOf(row);
-                auto* well = new DLInspectorImageWell(Rect(0, 0, side, side));
-                well->setObjectName(field.key);
-                view->addSubview(well);
-                well->setFrame(Rect(controlLeft, height - top - side, side, side));
-                well->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
-                target = well;
+                target = placeInSection(*view, new DLInspectorImageWell(Rect(0, 0, side, side)), field.key,
+                                        Rect(controlLeft, height - top - side, side, side));
                 break;
             }
             case DLInspectorControlKind::VisibilityPopUp: {
