@@ -371,14 +371,14 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 const unsigned kinds = field.libraryKinds;
                 popUp->includeColors = (kinds & DLInspectorLibraryColors) != 0;
                 const bool valueOnly = (kinds & DLInspectorLibraryValueOnly) != 0;
-                popUp->includeColorPalette = popUp->includeColors && !valueOnly;
+                popUp->includeColorPalette = popUp->includeColors;
                 popUp->includeGradients = (kinds & DLInspectorLibraryGradients) != 0;
                 popUp->includeShadows = (kinds & DLInspectorLibraryShadows) != 0;
                 popUp->includeImages = (kinds & DLInspectorLibraryImages) != 0;
                 popUp->includeVariables = true;
                 popUp->includeNullItem = (kinds & DLInspectorLibraryNullItem) != 0;
                 popUp->setNullItemTitle(field.label);
-                if (popUp->includeColorPalette)
+                if (popUp->includeColors && !valueOnly)
                     popUp->setColorPalette(std::make_unique<DLColorPalette>());
                 setUpPicker(popUp);
                 if (valueOnly)

@@ -45,8 +45,9 @@ enum DLInspectorLibraryKinds : unsigned {
     DLInspectorLibraryImages = 1u << 3,
     DLInspectorLibraryNullItem = 1u << 4,   // an entry for no item, titled by the field's label
     // The attribute takes the chosen item's value, not the item (a canvas's
-    // background colour): no colour grid and no add-new entries, whose
-    // later edits the attribute would not follow.
+    // background colour): no colour grid (it edits library colours in
+    // place) and no add-new entries, whose later edits the attribute would
+    // not follow.
     DLInspectorLibraryValueOnly = 1u << 5,
 };
 
