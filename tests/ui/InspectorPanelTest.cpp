@@ -985,6 +985,28 @@ TEST_F(InspectorPanelTest, CanvasBackgroundAndScissorsRowsWriteTheCanvasWithUndo
     undo();
     EXPECT_DOUBLE_EQ(canvas->backgroundOffsetY(), 0);
     EXPECT_EQ(offsetY->text(), QStringLiteral("0"));
+
+    // Two canvases: one picture shared by both shows; different ones show an empty well.
+    auto other = desk->addCanvasWithSize(platform::Size{100, 80}, platform::Point{400, 0});
+    const auto selectCanvases = [&](DLDesk::CanvasSet canvases) {
+        document->beginChanges();
+        desk->setSelectedCanvases(canvases);
+        document->endChanges();
+    };
+    const auto picture = [&](const std::shared_ptr<DLCanvas>& on, const std::shared_ptr<platform::Image>& image) {
+        on->beginChanges();
+        on->setBackgroundImage(image);
+        on->endChanges();
+    };
+    picture(canvas, bitmap);
+    picture(other, bitmap);
+    DLDesk::CanvasSet both;
+    both.insert(canvas);
+    both.insert(other);
+    selectCanvases(both);
+    EXPECT_EQ(well->image(), bitmap);
+    picture(other, nullptr);
+    EXPECT_FALSE(well->image());
 }
 
 } // namespace
