@@ -81,8 +81,8 @@ DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
     c.property(
         "backgroundImage",
         [](const DLCanvas& canvas) {
-            return canvas.backgroundImage() ? platform::Value(std::make_shared<platform::ImageObject>(canvas.backgroundImage()))
-                                            : platform::Value();
+            const auto& image = canvas.backgroundImage();
+            return image ? platform::Value(std::make_shared<platform::ImageObject>(image)) : platform::Value();
         },
         [](DLCanvas& canvas, const platform::Value& value) {
             const auto object = value.objectAs<platform::ImageObject>();
@@ -93,9 +93,11 @@ DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
     // The scissors rows: the mode, and each cap line's distance from its own
     // edge of the control whether or not the mode puts it in force.
     c.property("scissorsMode", &DLCanvas::scissorsMode, &DLCanvas::setScissorsMode);
-    const auto inset = [&c](const char* key, double (*of)(const DLCanvas&, const platform::Rect&), void (DLCanvas::*setter)(double)) {
+    using InsetOf = double (*)(const DLCanvas&, const platform::Rect& control);
+    const auto inset = [&c](const char* key, InsetOf of, void (DLCanvas::*setter)(double)) {
         c.property(
-            key, [of](const DLCanvas& canvas) { return platform::Value(of(canvas, canvas.controlRectInRootGroupSpace())); },
+            key,
+            [of](const DLCanvas& canvas) { return platform::Value(of(canvas, canvas.controlRectInRootGroupSpace())); },
             [setter](DLCanvas& canvas, const platform::Value& value) {
                 const double inset = value.toDouble();
                 if (std::isfinite(inset))
@@ -103,14 +105,20 @@ DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
             },
             true);
     };
-    inset("capLeftInset", [](const DLCanvas& d, const platform::Rect& r) { return d.capLeftPosition() - r.origin.x; },
-          &DLCanvas::setCapLeftEffectivePosition);
-    inset("capRightInset", [](const DLCanvas& d, const platform::Rect& r) { return r.origin.x + r.size.width - d.capRightPosition(); },
-          &DLCanvas::setCapRightEffectivePosition);
-    inset("capTopInset", [](const DLCanvas& d, const platform::Rect& r) { return r.origin.y + r.size.height - d.capTopPosition(); },
-          &DLCanvas::setCapTopEffectivePosition);
-    inset("capBottomInset", [](const DLCanvas& d, const platform::Rect& r) { return d.capBottomPosition() - r.origin.y; },
-          &DLCanvas::setCapBottomEffectivePosition);
+    inset(
+        "capLeftInset", [](const DLCanvas& d, const platform::Rect& r) { return d.capLeftPosition() - r.origin.x; },
+        &DLCanvas::setCapLeftEffectivePosition);
+    inset(
+        "capRightInset",
+        [](const DLCanvas& d, const platform::Rect& r) { return r.origin.x + r.size.width - d.capRightPosition(); },
+        &DLCanvas::setCapRightEffectivePosition);
+    inset(
+        "capTopInset",
+        [](const DLCanvas& d, const platform::Rect& r) { return r.origin.y + r.size.height - d.capTopPosition(); },
+        &DLCanvas::setCapTopEffectivePosition);
+    inset(
+        "capBottomInset", [](const DLCanvas& d, const platform::Rect& r) { return d.capBottomPosition() - r.origin.y; },
+        &DLCanvas::setCapBottomEffectivePosition);
 })
 
 using platform::Point;
@@ -444,8 +452,9 @@ DL_CANVAS_NOTED_SETTER(setBackgroundOffsetX, double, m_backgroundOffsetX, "backg
                        "Change Background Image Offset", DL_ENTIRE)
 DL_CANVAS_NOTED_SETTER(setBackgroundOffsetY, double, m_backgroundOffsetY, "backgroundOffsetY",
                        "Change Background Image Offset", DL_ENTIRE)
-DL_CANVAS_NOTED_SETTER(setUseBackgroundImage, bool, m_useBackgroundImage, "useBackgroundImage", "Toggle Background Image",
-                       DL_HOOKS(canvasWillChangeBackgroundImage, canvasDidChangeBackgroundImage), DL_ENTIRE)
+DL_CANVAS_NOTED_SETTER(setUseBackgroundImage, bool, m_useBackgroundImage, "useBackgroundImage",
+                       "Toggle Background Image", DL_HOOKS(canvasWillChangeBackgroundImage, canvasDidChangeBackgroundImage),
+                       DL_ENTIRE)
 DL_CANVAS_SETTER(setUsage, quint64, m_usage, "Change Canvas Usage", DL_CODEGEN, DL_HOOKS(usageWillChange, usageDidChange))
 void DLCanvas::setScaling(quint64 value)
 {

@@ -51,7 +51,9 @@ void DLInspectorImageWell::writeBack()
 
 void DLInspectorImageWell::keyDown(platform::ui::Event& event)
 {
-    const bool erase = event.keyCode == platform::ui::KeyCode::Delete || event.keyCode == platform::ui::KeyCode::ForwardDelete;
+    using platform::ui::KeyCode::Delete;
+    using platform::ui::KeyCode::ForwardDelete;
+    const bool erase = event.keyCode == Delete || event.keyCode == ForwardDelete;
     if (erase && isEnabled() && image()) {
         DLImageView::setImage(nullptr);
         writeBack();

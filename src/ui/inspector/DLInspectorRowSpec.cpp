@@ -157,7 +157,8 @@ platform::ui::PopUpButton* makeChoicePopUp(const DLInspectorFieldSpec& field, QW
 
 // Hides the section unless the key is true for every selected object: a
 // selection that disagrees, or none, hides it too.
-void bindShownWhile(platform::NibLoader& nib, DLInspectorView& view, DLItemInspectorController& owner, const QString& key)
+void bindShownWhile(platform::NibLoader& nib, DLInspectorView& view, DLItemInspectorController& owner,
+                    const QString& key)
 {
     platform::BindingOptions options;
     options.valueTransformerName = QStringLiteral("NSNegateBoolean");
@@ -291,11 +292,13 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 button->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
                 // The popover opens below the button.
                 button->setTag(qint64(platform::ui::RectEdge::MinY));
-                if (owner)
-                    new DLInspectorColorRow(button, *owner,
-                                            field.key == QLatin1String("strokeColor")       ? DLGraphicColorTarget::Attribute::Stroke
-                                            : field.key == QLatin1String("backgroundColor") ? DLGraphicColorTarget::Attribute::CanvasBackground
-                                                                                            : DLGraphicColorTarget::Attribute::Fill);
+                if (owner) {
+                    using Attribute = DLGraphicColorTarget::Attribute;
+                    const Attribute attribute = field.key == QLatin1String("strokeColor")       ? Attribute::Stroke
+                                                : field.key == QLatin1String("backgroundColor") ? Attribute::CanvasBackground
+                                                                                                : Attribute::Fill;
+                    new DLInspectorColorRow(button, *owner, attribute);
+                }
                 break;
             }
             case DLInspectorControlKind::Toggle: {
