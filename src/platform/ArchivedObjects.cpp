@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 DL_DEFINE_CLASS_NAMED(platform::ColorObject, "NSColor")
 DL_DEFINE_CLASS_NAMED(platform::ImageObject, "NSImage")
@@ -40,6 +41,14 @@ void ColorObject::initWithCoder(KeyedUnarchiver& coder)
         components[i] = values[i].toDouble();
     m_color = Color::colorWithColorSpace(*space, components);
 }
+
+bool ImageObject::isEqual(const Object& other) const
+{
+    const auto* image = dynamic_cast<const ImageObject*>(&other);
+    return image && (image == this || (m_image && image->m_image == m_image));
+}
+
+std::size_t ImageObject::hash() const { return std::hash<const Image*>()(m_image.get()); }
 
 void ImageObject::encodeWithCoder(KeyedArchiver& coder) const
 {

@@ -40,6 +40,10 @@ public:
     ImageObject() = default;
     explicit ImageObject(std::shared_ptr<Image> image) : m_image(std::move(image)) {}
     const std::shared_ptr<Image>& image() const { return m_image; }
+    // Two wrappers of the same picture are equal (a selection of canvases
+    // sharing one background picture shows it, not a mix).
+    bool isEqual(const Object& other) const override;
+    std::size_t hash() const override;
 
     // The size in points and the best representation as PNG data.
     void encodeWithCoder(KeyedArchiver& coder) const override;

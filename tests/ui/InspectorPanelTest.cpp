@@ -13,14 +13,21 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLSymbolParameter.h"
 #include "model/library/DLVariable.h"
+#include "platform/Bitmap.h"
+#include "platform/ui/PopUpButton.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "support/TestSupport.h"
+#include "ui/colour/DLColorPreviews.h"
+#include "ui/colour/DLGraphicColorTarget.h"
 #include "ui/inspector/DLCanvasExportersController.h"
+#include "ui/inspector/DLInspectorImageWell.h"
 #include "ui/inspector/DLInspectorRowSpec.h"
 #include "ui/inspector/DLInspectorSections.h"
 #include "ui/inspector/DLInspectorView.h"
@@ -33,8 +40,10 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -100,6 +109,29 @@ protected:
     {
         auto* section = panel->inspectorNamed(nib);
         return section && section->view() ? section->view()->findChild<platform::ui::TextField*>(key) : nullptr;
+    }
+
+    platform::ui::PopUpButton* choicePopUp(const QString& nib, const QString& key) const
+    {
+        auto* section = panel->inspectorNamed(nib);
+        return section && section->view() ? section->view()->findChild<platform::ui::PopUpButton*>(key) : nullptr;
+    }
+    // Picks the entry that stands for `tag`, as the user would.
+    static void choose(platform::ui::PopUpButton& popUp, qint64 tag)
+    {
+        const int index = popUp.menu()->indexOfItemWithTag(tag);
+        ASSERT_GE(index, 0);
+        popUp.choose(*popUp.itemAtIndex(index));
+    }
+    bool sectionHidden(const QString& nib) const
+    {
+        auto* section = panel->inspectorNamed(nib);
+        return !section || !section->view() || section->view()->isHidden();
+    }
+    void undo()
+    {
+        document->undoManager().endAutomaticGrouping();
+        document->undoManager().undo();
     }
 
     std::shared_ptr<DLDocument> document;
@@ -755,6 +787,236 @@ TEST_F(InspectorPanelTest, TextContentIsAMultiLineViewWrittenWhenEditingEnds)
     document->undoManager().undo();
     EXPECT_EQ(rectangle->text(), before);
     EXPECT_EQ(textView->toPlainText(), before);
+}
+
+// A fill's gradient settings show only while every selected shape is
+// filled with a gradient, its picture settings only for a picture fill;
+// each row writes every selected shape in one step that undo takes back,
+// and the control follows the undo.
+TEST_F(InspectorPanelTest, GradientAndPictureFillSettingsShowForTheirFillAndWriteWithUndo)
+{
+    const QString gradientNib = QStringLiteral("DLFillGradientInspector");
+    const QString patternNib = QStringLiteral("DLFillPatternInspector");
+    auto& library = *document->library();
+    auto red = library.addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(1, 0, 0, 1));
+    auto blue = library.addColorWithName(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0, 0, 1, 1));
+    auto gradient = library.addGradientWithName(QStringLiteral("Sky"), red, blue);
+    auto picture = library.addImageWithName(QStringLiteral("Tile"));
+    auto a = add<DLRectangle>(canvas, 10);
+    auto b = add<DLRectangle>(canvas, 80);
+    const auto fill = [&](const std::shared_ptr<DLRectangle>& shape, const std::shared_ptr<DLLibraryItem>& item) {
+        canvas->beginChanges();
+        shape->setFill(item);
+        canvas->endChanges();
+    };
+    fill(a, red);
+    fill(b, gradient);
+
+    struct Shown {
+        const char* what;
+        std::vector<std::shared_ptr<DLGraphic>> selection;
+        bool gradientShown;
+        bool patternShown;
+    };
+    const Shown shownCases[] = {
+        {"colour fill", {a}, false, false},
+        {"gradient fill", {b}, true, false},
+        {"colour and gradient", {a, b}, false, false},
+    };
+    for (const Shown& c : shownCases) {
+        SCOPED_TRACE(c.what);
+        select(canvas, c.selection);
+        EXPECT_EQ(!sectionHidden(gradientNib), c.gradientShown);
+        EXPECT_EQ(!sectionHidden(patternNib), c.patternShown);
+    }
+
+    // Both filled with the gradient: the rows write both, one undo step each.
+    fill(a, gradient);
+    select(canvas, {a, b});
+    ASSERT_FALSE(sectionHidden(gradientNib));
+    auto* kind = choicePopUp(gradientNib, QStringLiteral("fillGradientType"));
+    auto* angle = field(gradientNib, QStringLiteral("fillGradientAngle"));
+    auto* startRadius = field(gradientNib, QStringLiteral("fillGradientStartRadius"));
+    ASSERT_TRUE(kind && angle && startRadius);
+    EXPECT_EQ(kind->selectedTag(), 0);
+    document->undoManager().endAutomaticGrouping();
+
+    struct Edit {
+        const char* what;
+        std::function<void()> edit;
+        std::function<double(const DLPathGraphic&)> read;
+        double expected;
+        std::function<bool()> controlShowsOld;
+    };
+    const double angleBefore = a->fillGradientAngle();
+    const double radiusBefore = a->fillGradientStartRadius();
+    const Edit gradientEdits[] = {
+        {"kind", [&] { choose(*kind, 1); }, [](const DLPathGraphic& g) { return double(g.fillGradientType()); }, 1,
+         [&] { return kind->selectedTag() == 0; }},
+        {"angle", [&] { angle->setText(QStringLiteral("45")); angle->commitEditing(); },
+         [](const DLPathGraphic& g) { return g.fillGradientAngle(); }, 45,
+         [&] { return angle->text() == platform::ui::TextField::formattedNumber(angleBefore, 2); }},
+        {"start radius", [&] { startRadius->setText(QStringLiteral("17")); startRadius->commitEditing(); },
+         [](const DLPathGraphic& g) { return g.fillGradientStartRadius(); }, 17,
+         [&] { return startRadius->text() == platform::ui::TextField::formattedNumber(radiusBefore, 2); }},
+    };
+    for (const Edit& e : gradientEdits) {
+        SCOPED_TRACE(e.what);
+        const double before = e.read(*a);
+        e.edit();
+        EXPECT_DOUBLE_EQ(e.read(*a), e.expected);
+        EXPECT_DOUBLE_EQ(e.read(*b), e.expected);
+        undo();
+        EXPECT_DOUBLE_EQ(e.read(*a), before);
+        EXPECT_DOUBLE_EQ(e.read(*b), before);
+        EXPECT_TRUE(e.controlShowsOld());
+    }
+
+    // A picture fill: its placement and offset.
+    fill(a, picture);
+    select(canvas, {a});
+    EXPECT_TRUE(sectionHidden(gradientNib));
+    ASSERT_FALSE(sectionHidden(patternNib));
+    auto* tiling = choicePopUp(patternNib, QStringLiteral("fillPatternType"));
+    auto* offsetX = field(patternNib, QStringLiteral("displayFillPatternOffsetX"));
+    auto* image = panel->inspectorNamed(patternNib)->view()->findChild<DLLibraryPopUpButton*>(QStringLiteral("fill"));
+    ASSERT_TRUE(tiling && offsetX && image);
+    EXPECT_EQ(image->selectedLibraryItem(), picture);
+    EXPECT_EQ(tiling->selectedTag(), a->fillPatternType());
+    document->undoManager().endAutomaticGrouping();
+    const qint64 tilingBefore = a->fillPatternType();
+    const double offsetBefore = a->displayFillPatternOffsetX();
+    choose(*tiling, 2);
+    EXPECT_EQ(a->fillPatternType(), 2);
+    offsetX->setText(QStringLiteral("5"));
+    EXPECT_TRUE(offsetX->commitEditing());
+    EXPECT_DOUBLE_EQ(a->displayFillPatternOffsetX(), 5);
+    undo();
+    EXPECT_EQ(a->fillPatternType(), tilingBefore);
+    EXPECT_DOUBLE_EQ(a->displayFillPatternOffsetX(), offsetBefore);
+    EXPECT_EQ(tiling->selectedTag(), tilingBefore);
+    EXPECT_EQ(offsetX->text(), platform::ui::TextField::formattedNumber(offsetBefore, 2));
+}
+
+// A canvas's background (colour from the library or the picker, picture,
+// offset) and its nine-slice caps are rows bound to the canvas, with undo.
+TEST_F(InspectorPanelTest, CanvasBackgroundAndScissorsRowsWriteTheCanvasWithUndo)
+{
+    const QString backgroundNib = QStringLiteral("DLCanvasBackgroundInspector");
+    const QString scissorsNib = QStringLiteral("DLCanvasScissorsInspector");
+    select(canvas, {});
+
+    // The caps show only for a canvas whose image stretches.
+    EXPECT_TRUE(sectionHidden(scissorsNib));
+    canvas->beginChanges();
+    canvas->setUsage(canvas->usage() | 2);
+    canvas->endChanges();
+    ASSERT_FALSE(sectionHidden(scissorsNib));
+    auto* mode = choicePopUp(scissorsNib, QStringLiteral("scissorsMode"));
+    auto* left = field(scissorsNib, QStringLiteral("capLeftInset"));
+    auto* top = field(scissorsNib, QStringLiteral("capTopInset"));
+    ASSERT_TRUE(mode && left && top);
+    EXPECT_EQ(mode->selectedTag(), 0);
+    document->undoManager().endAutomaticGrouping();
+
+    // An inset is the line's distance from its own edge, shown and written
+    // whether or not the mode puts it in force.
+    left->setText(QStringLiteral("12"));
+    EXPECT_TRUE(left->commitEditing());
+    EXPECT_DOUBLE_EQ(canvas->capLeftPosition() - canvas->controlRectInRootGroupSpace().origin.x, 12);
+    EXPECT_DOUBLE_EQ(canvas->capLeftEffectivePosition(), 0);
+    EXPECT_EQ(left->text(), QStringLiteral("12"));
+    top->setText(QStringLiteral("9"));
+    EXPECT_TRUE(top->commitEditing());
+    choose(*mode, 3);
+    EXPECT_EQ(canvas->scissorsMode(), 3u);
+    EXPECT_DOUBLE_EQ(canvas->capLeftEffectivePosition(), 12);
+    EXPECT_DOUBLE_EQ(canvas->capTopEffectivePosition(), 9);
+    undo();
+    EXPECT_EQ(canvas->scissorsMode(), 0u);
+    EXPECT_EQ(mode->selectedTag(), 0);
+    // Junk typed into an inset leaves the line where it is.
+    const double leftBefore = canvas->capLeftPosition();
+    canvas->setValueForKey(platform::Value(std::nan("")), QStringLiteral("capLeftInset"));
+    EXPECT_DOUBLE_EQ(canvas->capLeftPosition(), leftBefore);
+
+    // Background colour: a library colour gives its value; the picker writes the canvas's own.
+    auto teal = document->library()->addColorWithName(QStringLiteral("Teal"), platform::Color::colorWithSRGBRed(0, 0.5, 0.5, 1));
+    auto* colorPopUp =
+        panel->inspectorNamed(backgroundNib)->view()->findChild<DLLibraryPopUpButton*>(QStringLiteral("backgroundLibraryColor"));
+    ASSERT_TRUE(colorPopUp);
+    EXPECT_FALSE(colorPopUp->colorPalette());  // the grid would edit a library colour instead
+    const platform::Color colorBefore = canvas->backgroundColor();
+    document->undoManager().endAutomaticGrouping();
+    colorPopUp->menuDidChangeSelection(platform::Value(platform::ObjectPtr(teal)), nullptr);
+    EXPECT_EQ(canvas->backgroundColor(), teal->nsColor());
+    EXPECT_EQ(colorPopUp->selectedLibraryItem(), teal);
+    undo();
+    EXPECT_EQ(canvas->backgroundColor(), colorBefore);
+    EXPECT_NE(colorPopUp->selectedLibraryItem(), teal);
+    DLGraphicColorTarget picker(*panel->inspectorNamed(backgroundNib), DLGraphicColorTarget::Attribute::CanvasBackground);
+    EXPECT_EQ(picker.pickerColor(), colorBefore);
+    const platform::Color plum = platform::Color::colorWithSRGBRed(0.5, 0.2, 0.5, 1);
+    picker.setPickerColor(plum);
+    EXPECT_EQ(canvas->backgroundColor(), plum);
+    EXPECT_EQ(teal->nsColor(), platform::Color::colorWithSRGBRed(0, 0.5, 0.5, 1));  // no library colour changed
+    undo();
+    EXPECT_EQ(canvas->backgroundColor(), colorBefore);
+
+    // Background picture: the well takes one, the canvas grows to hold it
+    // and shows it; Delete takes it away again.
+    auto* well = panel->inspectorNamed(backgroundNib)->view()->findChild<DLInspectorImageWell*>(QStringLiteral("backgroundImage"));
+    auto* useImage = panel->inspectorNamed(backgroundNib)->view()->findChild<platform::ui::Control*>(QStringLiteral("useBackgroundImage"));
+    auto* offsetY = field(backgroundNib, QStringLiteral("backgroundOffsetY"));
+    ASSERT_TRUE(well && useImage && offsetY);
+    EXPECT_FALSE(well->image());
+    const platform::Size sizeBefore = canvas->size();
+    document->undoManager().endAutomaticGrouping();
+    auto bitmap = platform::Image::imageWithBitmap(platform::Bitmap(int(sizeBefore.width) + 20, 8));
+    well->setImage(bitmap);
+    well->sendAction();
+    EXPECT_EQ(canvas->backgroundImage(), bitmap);
+    EXPECT_TRUE(canvas->useBackgroundImage());
+    EXPECT_EQ(useImage->state(), platform::ui::ControlState::On);
+    EXPECT_DOUBLE_EQ(canvas->size().width, sizeBefore.width + 20);
+    undo();
+    EXPECT_FALSE(canvas->backgroundImage());
+    EXPECT_FALSE(well->image());
+    EXPECT_DOUBLE_EQ(canvas->size().width, sizeBefore.width);
+    well->setImage(bitmap);
+    well->sendAction();
+    document->undoManager().endAutomaticGrouping();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(well, &del);
+    EXPECT_FALSE(canvas->backgroundImage());
+    offsetY->setText(QStringLiteral("-4"));
+    EXPECT_TRUE(offsetY->commitEditing());
+    EXPECT_DOUBLE_EQ(canvas->backgroundOffsetY(), -4);
+    undo();
+    EXPECT_DOUBLE_EQ(canvas->backgroundOffsetY(), 0);
+    EXPECT_EQ(offsetY->text(), QStringLiteral("0"));
+
+    // Two canvases: one picture shared by both shows; different ones show an empty well.
+    auto other = desk->addCanvasWithSize(platform::Size{100, 80}, platform::Point{400, 0});
+    const auto selectCanvases = [&](DLDesk::CanvasSet canvases) {
+        document->beginChanges();
+        desk->setSelectedCanvases(canvases);
+        document->endChanges();
+    };
+    const auto picture = [&](const std::shared_ptr<DLCanvas>& on, const std::shared_ptr<platform::Image>& image) {
+        on->beginChanges();
+        on->setBackgroundImage(image);
+        on->endChanges();
+    };
+    picture(canvas, bitmap);
+    picture(other, bitmap);
+    DLDesk::CanvasSet both;
+    both.insert(canvas);
+    both.insert(other);
+    selectCanvases(both);
+    EXPECT_EQ(well->image(), bitmap);
+    picture(other, nullptr);
+    EXPECT_FALSE(well->image());
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "model/document/DLUndoManager.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLSymbol.h"
+#include "platform/ArchivedObjects.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
 #include "platform/Bitmap.h"
@@ -58,6 +61,64 @@ DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
     c.property("scaling", &DLCanvas::scaling, &DLCanvas::setScaling);
     c.property(
         "hasSymbolFrame", [](const DLCanvas& canvas) { return platform::Value(const_cast<DLCanvas&>(canvas).hasSymbolFrame()); });
+    // The inspector's background rows. The colour is the canvas's own; from
+    // the library it takes a colour's value, and shows the user colour of
+    // the library equal to it (none when there is none).
+    c.property(
+        "backgroundLibraryColor",
+        [](const DLCanvas& canvas) {
+            const auto doc = canvas.document();
+            const auto library = doc ? doc->library() : nullptr;
+            const auto equal = library ? library->basicUserColorEqualToNSColor(canvas.backgroundColor()) : nullptr;
+            return equal ? platform::Value(platform::ObjectPtr(equal)) : platform::Value();
+        },
+        [](DLCanvas& canvas, const platform::Value& value) {
+            if (const auto color = value.objectAs<DLColor>(); color && !color->isNull())
+                canvas.setBackgroundColor(color->nsColor());
+        });
+    // The picture travels as an image object.
+    c.property("useBackgroundImage", &DLCanvas::useBackgroundImage, &DLCanvas::setUseBackgroundImage);
+    c.property(
+        "backgroundImage",
+        [](const DLCanvas& canvas) {
+            const auto& image = canvas.backgroundImage();
+            return image ? platform::Value(std::make_shared<platform::ImageObject>(image)) : platform::Value();
+        },
+        [](DLCanvas& canvas, const platform::Value& value) {
+            const auto object = value.objectAs<platform::ImageObject>();
+            canvas.setBackgroundImage(object ? object->image() : nullptr);
+        });
+    c.property("backgroundOffsetX", &DLCanvas::backgroundOffsetX, &DLCanvas::setBackgroundOffsetX);
+    c.property("backgroundOffsetY", &DLCanvas::backgroundOffsetY, &DLCanvas::setBackgroundOffsetY);
+    // The scissors rows: the mode, and each cap line's distance from its own
+    // edge of the control whether or not the mode puts it in force.
+    c.property("scissorsMode", &DLCanvas::scissorsMode, &DLCanvas::setScissorsMode);
+    using InsetOf = double (*)(const DLCanvas&, const platform::Rect& control);
+    const auto inset = [&c](const char* key, InsetOf of, void (DLCanvas::*setter)(double)) {
+        c.property(
+            key,
+            [of](const DLCanvas& canvas) { return platform::Value(of(canvas, canvas.controlRectInRootGroupSpace())); },
+            [setter](DLCanvas& canvas, const platform::Value& value) {
+                const double inset = value.toDouble();
+                if (std::isfinite(inset))
+                    (canvas.*setter)(inset);
+            },
+            true);
+    };
+    inset(
+        "capLeftInset", [](const DLCanvas& d, const platform::Rect& r) { return d.capLeftPosition() - r.origin.x; },
+        &DLCanvas::setCapLeftEffectivePosition);
+    inset(
+        "capRightInset",
+        [](const DLCanvas& d, const platform::Rect& r) { return r.origin.x + r.size.width - d.capRightPosition(); },
+        &DLCanvas::setCapRightEffectivePosition);
+    inset(
+        "capTopInset",
+        [](const DLCanvas& d, const platform::Rect& r) { return r.origin.y + r.size.height - d.capTopPosition(); },
+        &DLCanvas::setCapTopEffectivePosition);
+    inset(
+        "capBottomInset", [](const DLCanvas& d, const platform::Rect& r) { return d.capBottomPosition() - r.origin.y; },
+        &DLCanvas::setCapBottomEffectivePosition);
 })
 
 using platform::Point;
@@ -336,6 +397,7 @@ void DLCanvas::setSelection(const GraphicSet& selection)
 
 void DLCanvas::setBackgroundColor(const platform::Color& color)
 {
+    platform::KeyValueChangeScope notice(this, QStringLiteral("backgroundLibraryColor"));
     registerUndo(QStringLiteral("Change Background Color"),
                  [old = m_backgroundColor](DLCanvas& c) { c.setBackgroundColor(old); });
     changeWithHooks({{&DLCanvas::canvasWillChange, &DLCanvas::canvasDidChange},
@@ -350,6 +412,7 @@ void DLCanvas::setBackgroundColor(const platform::Color& color)
 
 void DLCanvas::setBackgroundImage(const std::shared_ptr<platform::Image>& image)
 {
+    platform::KeyValueChangeScope notice(this, QStringLiteral("backgroundImage"));
     registerUndo(QStringLiteral("Change Background Image"),
                  [old = m_backgroundImage](DLCanvas& c) { c.setBackgroundImage(old); });
     changeWithHooks({{&DLCanvas::canvasWillChangeBackgroundImage, &DLCanvas::canvasDidChangeBackgroundImage},
@@ -376,10 +439,22 @@ void DLCanvas::setBackgroundImage(const std::shared_ptr<platform::Image>& image)
 #define DL_INTERFACE DL_HOOKS(canvasWillChangeInterface, canvasDidChangeInterface)
 #define DL_CODEGEN DL_HOOKS(codeGenerationWillChange, codeGenerationDidChange)
 
-DL_CANVAS_SETTER(setBackgroundOffsetX, double, m_backgroundOffsetX, "Change Background Image Offset", DL_ENTIRE)
-DL_CANVAS_SETTER(setBackgroundOffsetY, double, m_backgroundOffsetY, "Change Background Image Offset", DL_ENTIRE)
-DL_CANVAS_SETTER(setUseBackgroundImage, bool, m_useBackgroundImage, "Toggle Background Image",
-                 DL_HOOKS(canvasWillChangeBackgroundImage, canvasDidChangeBackgroundImage), DL_ENTIRE)
+// Announced, so the inspector's rows follow undo and every other change.
+#define DL_CANVAS_NOTED_SETTER(Setter, Type, member, Key, ActionName, ...)                          \
+    void DLCanvas::Setter(Type value)                                                               \
+    {                                                                                               \
+        platform::KeyValueChangeScope notice(this, QStringLiteral(Key));                            \
+        registerUndo(QStringLiteral(ActionName), [old = member](DLCanvas& c) { c.Setter(old); });  \
+        changeWithHooks({__VA_ARGS__}, [&] { member = value; });                                    \
+    }
+
+DL_CANVAS_NOTED_SETTER(setBackgroundOffsetX, double, m_backgroundOffsetX, "backgroundOffsetX",
+                       "Change Background Image Offset", DL_ENTIRE)
+DL_CANVAS_NOTED_SETTER(setBackgroundOffsetY, double, m_backgroundOffsetY, "backgroundOffsetY",
+                       "Change Background Image Offset", DL_ENTIRE)
+DL_CANVAS_NOTED_SETTER(setUseBackgroundImage, bool, m_useBackgroundImage, "useBackgroundImage",
+                       "Toggle Background Image", DL_HOOKS(canvasWillChangeBackgroundImage, canvasDidChangeBackgroundImage),
+                       DL_ENTIRE)
 DL_CANVAS_SETTER(setUsage, quint64, m_usage, "Change Canvas Usage", DL_CODEGEN, DL_HOOKS(usageWillChange, usageDidChange))
 void DLCanvas::setScaling(quint64 value)
 {
@@ -397,7 +472,8 @@ void DLCanvas::setIsAvailableAsSymbol(bool value)
 }
 DL_CANVAS_SETTER(setIsExported, bool, m_isExported, "Change Canvas Export Settings")
 DL_CANVAS_SETTER(setIsBackgroundExported, bool, m_isBackgroundExported, "Change Canvas Export Settings")
-DL_CANVAS_SETTER(setScissorsMode, quint64, m_scissorsMode, "Change Scissors Mode", DL_INTERFACE, DL_CODEGEN)
+DL_CANVAS_NOTED_SETTER(setScissorsMode, quint64, m_scissorsMode, "scissorsMode", "Change Scissors Mode", DL_INTERFACE,
+                       DL_CODEGEN)
 DL_CANVAS_SETTER(setResizingMode, qint64, m_resizingMode, "Change Resizing Mode", DL_CODEGEN)
 DL_CANVAS_SETTER(setWantsOutletImageCustomization, bool, m_wantsOutletImageCustomization,
                  "Change Outlet Customization Setting", DL_CODEGEN)
@@ -408,6 +484,7 @@ DL_CANVAS_SETTER(setExporters, const ExporterSet&, m_exporters, "Change Canvas E
                  DL_HOOKS(inspectorRefreshBegin, inspectorRefreshEnd))
 
 #undef DL_CANVAS_SETTER
+#undef DL_CANVAS_NOTED_SETTER
 
 // Layout guide sizes are kept within 1…500; announced, so a field bound to
 // one shows the clamped value and follows undo.

@@ -6,6 +6,7 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLUndoManager.h"
 #include "platform/Assert.h"
+#include "platform/KeyValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,12 @@ void DLCanvas::setDefaultCapPositions()
 void DLCanvas::setCapPosition(double& field, double value, const QString& coalescingIdentifier,
                               void (DLCanvas::*setter)(double))
 {
+    // The inspector shows each line as its inset from its own edge.
+    const QString insetKey = &field == &m_capLeftPosition    ? QStringLiteral("capLeftInset")
+                             : &field == &m_capRightPosition ? QStringLiteral("capRightInset")
+                             : &field == &m_capTopPosition   ? QStringLiteral("capTopInset")
+                                                             : QStringLiteral("capBottomInset");
+    platform::KeyValueChangeScope notice(this, insetKey);
     DLUndoManager* um = undoManager();
     if (um && um->isUndoRegistrationEnabled()) {
         // One inverse per line and undo group: a drag of a line undoes in one step.

@@ -1,5 +1,6 @@
 #include "ui/colour/DLGraphicColorTarget.h"
 
+#include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLColor.h"
@@ -60,8 +61,24 @@ std::vector<std::shared_ptr<DLPathGraphic>> DLGraphicColorTarget::selectedGraphi
     return graphics;
 }
 
+std::vector<std::shared_ptr<DLCanvas>> DLGraphicColorTarget::selectedCanvases() const
+{
+    std::vector<std::shared_ptr<DLCanvas>> canvases;
+    if (const auto& items = m_section.items())
+        for (const platform::Value& value : items->selectedObjects())
+            if (auto canvas = std::dynamic_pointer_cast<DLCanvas>(value.toObject()))
+                canvases.push_back(canvas);
+    return canvases;
+}
+
 std::optional<platform::Color> DLGraphicColorTarget::pickerColor() const
 {
+    if (m_attribute == Attribute::CanvasBackground) {
+        const auto canvases = selectedCanvases();
+        if (canvases.empty())
+            return std::nullopt;
+        return canvases.front()->backgroundColor();
+    }
     for (const auto& graphic : selectedGraphics()) {
         const auto item = m_attribute == Attribute::Fill ? graphic->fill() : graphic->strokeColor();
         if (auto color = std::dynamic_pointer_cast<DLColor>(item))
@@ -72,6 +89,16 @@ std::optional<platform::Color> DLGraphicColorTarget::pickerColor() const
 
 void DLGraphicColorTarget::setPickerColor(const platform::Color& color)
 {
+    if (m_attribute == Attribute::CanvasBackground) {
+        const auto canvases = selectedCanvases();
+        if (canvases.empty())
+            return;
+        const std::shared_ptr<DLDocument> document = m_section.document();
+        DLChangeBracket bracket(document);
+        for (const auto& canvas : canvases)
+            canvas->setBackgroundColor(color);
+        return;
+    }
     const auto graphics = selectedGraphics();
     const std::shared_ptr<DLDocument> document = m_section.document();
     if (graphics.empty() || !document || !document->library())

@@ -7,6 +7,9 @@
 // shared, derived or system colour is never changed through the picker.
 // Every write is one change of the document. After each change of the
 // document the picker and the button are brought up to date.
+// For the background of the selected canvases the colour is the canvas's
+// own (no library colour): it is read from the first selected canvas and
+// written to every selected canvas.
 
 #include "foundation/NRVNotificationCenter.h"
 #include "ui/colour/DLColorPickerController.h"
@@ -15,6 +18,7 @@
 #include <vector>
 
 class DLColor;
+class DLCanvas;
 class DLColorButton;
 class DLDocument;
 class DLItemInspectorController;
@@ -22,7 +26,7 @@ class DLPathGraphic;
 
 class DLGraphicColorTarget : public DLColorPickerTarget {
 public:
-    enum class Attribute { Fill, Stroke };
+    enum class Attribute { Fill, Stroke, CanvasBackground };
     DLGraphicColorTarget(DLItemInspectorController& section, Attribute attribute);
     ~DLGraphicColorTarget() override;
 
@@ -36,6 +40,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<DLPathGraphic>> selectedGraphics() const;
+    std::vector<std::shared_ptr<DLCanvas>> selectedCanvases() const;
     void observeDocument();
 
     DLItemInspectorController& m_section;

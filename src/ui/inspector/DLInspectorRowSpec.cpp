@@ -23,6 +23,7 @@
 #include "model/document/DLDocument.h"
 #include "ui/inspector/DLArcControl.h"
 #include "ui/inspector/DLClipShapePopUpButton.h"
+#include "ui/inspector/DLInspectorImageWell.h"
 #include "ui/inspector/DLFontSelectionController.h"
 #include "ui/inspector/DLMemoryManagementPopUpButton.h"
 #include "ui/inspector/DLScalingPopUpButton.h"
@@ -179,6 +180,31 @@ platform::ui::Control* makeSegments(const DLInspectorFieldSpec& field, const Rec
 
 double rowHeightOf(const DLInspectorRowSpec& row) { return row.height > 0 ? row.height : kDLInspectorRowHeight; }
 
+// Puts a control made at the origin into the section view at `frame` (the
+// view's own y-up space), named by its key, kept at the view's top.
+template <class ControlView>
+ControlView* placeInSection(DLInspectorView& view, ControlView* control, const QString& key, const Rect& frame)
+{
+    control->setObjectName(key);
+    view.addSubview(control);
+    control->setFrame(frame);
+    control->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+    return control;
+}
+
+// Hides the section unless the key is true for every selected object: a
+// selection that disagrees, or none, hides it too.
+void bindShownWhile(platform::NibLoader& nib, DLInspectorView& view, DLItemInspectorController& owner,
+                    const QString& key)
+{
+    platform::BindingOptions options;
+    options.valueTransformerName = QStringLiteral("NSNegateBoolean");
+    options.multipleValuesPlaceholder = platform::Value(true);
+    options.noSelectionPlaceholder = platform::Value(true);
+    options.notApplicablePlaceholder = platform::Value(true);
+    nib.bind(&view, QStringLiteral("hidden"), &owner, bindingPath(key), options);
+}
+
 // Builds one section: the view, its title, its rows top to bottom.
 // The collapse header of a toggle row, and the check box beside it.
 constexpr double kCollapseHeaderLeft = 4;
@@ -187,7 +213,7 @@ constexpr double kCollapseHeaderHeight = 20;
 constexpr double kToggleCheckLeft = 170;
 
 void buildSection(platform::NibLoader& nib, const QString& title, const std::vector<DLInspectorRowSpec>& rows,
-                  const QString& boxKey)
+                  const QString& boxKey, const QString& shownWhileKey)
 {
     auto* owner = nib.owner<DLItemInspectorController>();
     const double height = DLInspectorSectionHeight(!title.isEmpty(), rows);
@@ -198,6 +224,8 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
         nib.connect([owner, raw] { owner->setView(raw); });
     }
     nib.connect([raw = view.get()] { raw->awakeFromNib(); });
+    if (owner && !shownWhileKey.isEmpty())
+        bindShownWhile(nib, *view, *owner, shownWhileKey);
 
     // Qt geometry: y down from the top of the view.
     double top = kDLInspectorSectionPadding;
@@ -301,10 +329,13 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 button->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
                 // The popover opens below the button.
                 button->setTag(qint64(platform::ui::RectEdge::MinY));
-                if (owner)
-                    new DLInspectorColorRow(button, *owner,
-                                            field.key == QLatin1String("strokeColor") ? DLGraphicColorTarget::Attribute::Stroke
-                                                                                      : DLGraphicColorTarget::Attribute::Fill);
+                if (owner) {
+                    using Attribute = DLGraphicColorTarget::Attribute;
+                    const Attribute attribute = field.key == QLatin1String("strokeColor")       ? Attribute::Stroke
+                                                : field.key == QLatin1String("backgroundColor") ? Attribute::CanvasBackground
+                                                                                                : Attribute::Fill;
+                    new DLInspectorColorRow(button, *owner, attribute);
+                }
                 break;
             }
             case DLInspectorControlKind::Toggle: {
@@ -354,11 +385,9 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 button->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::CheckBox,
                                                                            field.label.isEmpty() ? row.label
                                                                                                  : field.label));
-                button->setObjectName(field.key);
-                view->addSubview(button);
-                button->setFrame(Rect(controlLeft, height - top - kDLInspectorRowHeight, controlWidth, kDLInspectorRowHeight));
-                button->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
-                target = button;
+                target = placeInSection(*view, button, field.key,
+                                        Rect(controlLeft, height - top - kDLInspectorRowHeight, controlWidth,
+                                             kDLInspectorRowHeight));
                 break;
             }
             case DLInspectorControlKind::Arc: {
@@ -381,6 +410,7 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 auto* popUp = new DLLibraryPopUpButton(view.get());
                 const unsigned kinds = field.libraryKinds;
                 popUp->includeColors = (kinds & DLInspectorLibraryColors) != 0;
+                const bool valueOnly = (kinds & DLInspectorLibraryValueOnly) != 0;
                 popUp->includeColorPalette = popUp->includeColors;
                 popUp->includeGradients = (kinds & DLInspectorLibraryGradients) != 0;
                 popUp->includeShadows = (kinds & DLInspectorLibraryShadows) != 0;
@@ -388,11 +418,19 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 popUp->includeVariables = true;
                 popUp->includeNullItem = (kinds & DLInspectorLibraryNullItem) != 0;
                 popUp->setNullItemTitle(field.label);
-                if (popUp->includeColors)
+                if (popUp->includeColors && !valueOnly)
                     popUp->setColorPalette(std::make_unique<DLColorPalette>());
                 setUpPicker(popUp);
+                if (valueOnly)
+                    popUp->setItemEditor(nullptr);
                 if (owner && field.destinationType != 0)
                     addConnectionDestination(nib, *owner, field, popUp);
+                break;
+            }
+            case DLInspectorControlKind::ImageWell: {
+                const double side = rowHeightOf(row);
+                target = placeInSection(*view, new DLInspectorImageWell(Rect(0, 0, side, side)), field.key,
+                                        Rect(controlLeft, height - top - side, side, side));
                 break;
             }
             case DLInspectorControlKind::VisibilityPopUp: {
@@ -576,6 +614,7 @@ struct SectionRows {
     const char* nibName;
     const char* title;
     std::vector<DLInspectorRowSpec> rows;
+    const char* shownWhileKey = "";  // the section shows only while this key is true
 };
 
 // ---- rows of choices: blend mode, stroke ends, text shadows, control point ----
@@ -751,6 +790,62 @@ std::vector<SectionRows> sectionRows()
     };
 }
 
+// The picture well is square, three rows high.
+constexpr double kImageWellRowHeight = 3 * kDLInspectorRowHeight + 2 * kDLInspectorRowSpacing;
+
+// The sections of a fill's gradient and picture settings, of a canvas's
+// background and of its nine-slice caps.
+std::vector<SectionRows> fillAndCanvasSettingRows()
+{
+    return {
+        {"DLFillGradientInspector",
+         "",
+         {{QStringLiteral("Gradient"),
+           {choicePopUp(QStringLiteral("fillGradientType"),
+                   {{QStringLiteral("Angle"), 0}, {QStringLiteral("Radial"), 1}, {QStringLiteral("Two Points"), 2}})}},
+          {QStringLiteral("Angle"), {plainNumber(QString(), QStringLiteral("fillGradientAngle"))}},
+          {QStringLiteral("Radius"),
+           {plainNumber(QStringLiteral("S"), QStringLiteral("fillGradientStartRadius")),
+            plainNumber(QStringLiteral("E"), QStringLiteral("fillGradientEndRadius"))}}},
+         "isFillGradient"},
+        {"DLFillPatternInspector",
+         "",
+         {{QStringLiteral("Image"), {libraryPopUp(QStringLiteral("fill"), DLInspectorLibraryImages, 8)}},
+          {QStringLiteral("Tiling"),
+           {choicePopUp(QStringLiteral("fillPatternType"), {{QStringLiteral("Single Image"), 0},
+                                                      {QStringLiteral("Tiles with Shape"), 1},
+                                                      {QStringLiteral("Tiles with Canvas"), 2}})}},
+          {QStringLiteral("Offset"),
+           {plainNumber(QStringLiteral("X"), QStringLiteral("displayFillPatternOffsetX")),
+            plainNumber(QStringLiteral("Y"), QStringLiteral("displayFillPatternOffsetY"))}}},
+         "isFillPattern"},
+        {"DLCanvasBackgroundInspector",
+         "",
+         {{QStringLiteral("Color"),
+           {libraryPopUp(QStringLiteral("backgroundLibraryColor"), DLInspectorLibraryColors | DLInspectorLibraryValueOnly, 0)}},
+          {QString(), {colorButton(QStringLiteral("backgroundColor"))}},
+          {QString(), {plainCheck(QStringLiteral("Image"), QStringLiteral("useBackgroundImage"))}},
+          {QString(), {customControl(Kind::ImageWell, QStringLiteral("backgroundImage"))}, kImageWellRowHeight},
+          {QStringLiteral("Offset"),
+           {plainNumber(QStringLiteral("X"), QStringLiteral("backgroundOffsetX")),
+            plainNumber(QStringLiteral("Y"), QStringLiteral("backgroundOffsetY"))}}}},
+        {"DLCanvasScissorsInspector",
+         "",
+         {{QStringLiteral("Scissors"),
+           {choicePopUp(QStringLiteral("scissorsMode"), {{QStringLiteral("None"), 0},
+                                                   {QStringLiteral("Left and Right"), 1},
+                                                   {QStringLiteral("Top and Bottom"), 2},
+                                                   {QStringLiteral("All Sides"), 3}})}},
+          {QStringLiteral("Insets"),
+           {plainNumber(QStringLiteral("L"), QStringLiteral("capLeftInset")),
+            plainNumber(QStringLiteral("R"), QStringLiteral("capRightInset"))}},
+          {QString(),
+           {plainNumber(QStringLiteral("T"), QStringLiteral("capTopInset")),
+            plainNumber(QStringLiteral("B"), QStringLiteral("capBottomInset"))}}},
+         "supportsCustomCapInsets"},
+    };
+}
+
 } // namespace
 
 QLabel* DLInspectorMakeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::Alignment alignment)
@@ -809,11 +904,12 @@ QString DLInspectorBoxKey(const QString& sectionName)
 }
 
 void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows,
-                                   const QString& boxKey)
+                                   const QString& boxKey, const QString& shownWhileKey)
 {
-    platform::Nib::registerBuilder(nibName, [title, rows = std::move(rows), boxKey](platform::NibLoader& nib) {
-        buildSection(nib, title, rows, boxKey);
-    });
+    platform::Nib::registerBuilder(nibName,
+                                   [title, rows = std::move(rows), boxKey, shownWhileKey](platform::NibLoader& nib) {
+                                       buildSection(nib, title, rows, boxKey, shownWhileKey);
+                                   });
 }
 
 void DLRegisterInspectorNibs()
@@ -823,6 +919,8 @@ void DLRegisterInspectorNibs()
         DLRegisterInspectorValueTransformers();
         auto rows = sectionRows();
         for (auto& section : choiceSectionRows())
+            rows.push_back(std::move(section));
+        for (auto& section : fillAndCanvasSettingRows())
             rows.push_back(std::move(section));
         // Every attribute section: its rows, or, for the first section of a
         // box without rows of its own, the box title.
@@ -837,7 +935,8 @@ void DLRegisterInspectorNibs()
             // A toggle header opens and closes its box.
             const QString boxKey = section.collapsibleHeader ? DLInspectorBoxKey(box) : QString();
             if (found != rows.end())
-                DLInspectorRegisterSectionNib(nib, QString::fromUtf8(found->title), found->rows, boxKey);
+                DLInspectorRegisterSectionNib(nib, QString::fromUtf8(found->title), found->rows, boxKey,
+                                              QString::fromLatin1(found->shownWhileKey));
             else if (section.collapsibleHeader)
                 DLInspectorRegisterSectionNib(nib, QString(), {{DLInspectorBoxTitle(box), {toggle()}}}, boxKey);
             else

@@ -38,6 +38,7 @@ enum class DLInspectorControlKind {
     ChoicePopUp,     // one of the field's choices, bound by its tag to an integer key
     Segments,        // a segmented control of the field's choices (pictures when the field has
                      // them), bound by the segment's index to an integer key
+    ImageWell,       // a well showing the key's picture; a drop, paste or open panel replaces it
 };
 
 // One entry of a choice pop-up or segmented control; an empty title in a
@@ -54,6 +55,11 @@ enum DLInspectorLibraryKinds : unsigned {
     DLInspectorLibraryShadows = 1u << 2,
     DLInspectorLibraryImages = 1u << 3,
     DLInspectorLibraryNullItem = 1u << 4,   // an entry for no item, titled by the field's label
+    // The attribute takes the chosen item's value, not the item (a canvas's
+    // background colour): no colour grid (it edits library colours in
+    // place) and no add-new entries, whose later edits the attribute would
+    // not follow.
+    DLInspectorLibraryValueOnly = 1u << 5,
 };
 
 struct DLInspectorFieldSpec {
@@ -86,8 +92,11 @@ double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowS
 // Registers (or replaces) the builder of a section interface file. `title`
 // is drawn as the box title at the top of the section; empty for none.
 // `boxKey` names the box a toggle row opens and closes ("isBoxVisible_<boxKey>").
+// `shownWhileKey`, when given, hides the section unless that key of the
+// selection is true for every selected object (a gradient's settings show
+// only for a gradient fill).
 void DLInspectorRegisterSectionNib(const QString& nibName, const QString& title, std::vector<DLInspectorRowSpec> rows,
-                                   const QString& boxKey = QString());
+                                   const QString& boxKey = QString(), const QString& shownWhileKey = QString());
 // The title a box shows for a section name that is an identifier
 // ("SymbolSettings" reads "Symbol Settings"); names with blanks stay as they are.
 QString DLInspectorBoxTitle(const QString& sectionName);
