@@ -789,6 +789,59 @@ TEST_F(InspectorPanelTest, TextContentIsAMultiLineViewWrittenWhenEditingEnds)
     EXPECT_EQ(textView->toPlainText(), before);
 }
 
+// The Fill and Stroke boxes' check boxes switch the fill or stroke of every
+// selected shape on and off (a new shape's grey fill, a black stroke), each
+// click one undo step, and follow undo.
+TEST_F(InspectorPanelTest, FillAndStrokeCheckBoxesSwitchEverySelectedShape)
+{
+    auto a = add<DLRectangle>(canvas, 10);
+    auto b = add<DLRectangle>(canvas, 80);
+    select(canvas, {a, b});
+    document->undoManager().endAutomaticGrouping();
+    struct Case {
+        const char* nib;
+        const char* key;
+        std::function<bool(const DLPathGraphic&)> has;
+        std::shared_ptr<DLLibraryItem> switchedOn;
+    };
+    const Case cases[] = {
+        {"DLFillToggleInspector", "hasFill", [](const DLPathGraphic& g) { return g.hasFill(); },
+         document->library()->grayColor()},
+        {"DLStrokeToggleInspector", "hasStroke", [](const DLPathGraphic& g) { return g.hasStroke(); },
+         document->library()->blackColor()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto* check = panel->inspectorNamed(QString::fromLatin1(c.nib))
+                          ->view()
+                          ->findChild<platform::ui::Control*>(QString::fromLatin1(c.key));
+        ASSERT_TRUE(check);
+        const bool before = c.has(*a);
+        ASSERT_EQ(c.has(*b), before);
+        EXPECT_EQ(check->state() == platform::ui::ControlState::On, before);
+        // Switched on, a shape gets the new shape's fill or stroke colour.
+        const auto colourOf = [&](const DLPathGraphic& g) {
+            return QString::fromLatin1(c.key) == QLatin1String("hasFill") ? g.fill() : g.strokeColor();
+        };
+        for (const bool expected : {!before, before}) {
+            check->performClick();
+            document->undoManager().endAutomaticGrouping();
+            EXPECT_EQ(c.has(*a), expected);
+            EXPECT_EQ(c.has(*b), expected);
+            EXPECT_EQ(check->state() == platform::ui::ControlState::On, expected);
+            if (expected)
+                EXPECT_EQ(colourOf(*b), c.switchedOn);
+        }
+        document->undoManager().undo();
+        EXPECT_EQ(c.has(*a), !before);
+        EXPECT_EQ(c.has(*b), !before);
+        EXPECT_EQ(check->state() == platform::ui::ControlState::On, !before);
+        document->undoManager().undo();
+        EXPECT_EQ(c.has(*a), before);
+        EXPECT_EQ(c.has(*b), before);
+    }
+}
+
 // A fill's gradient settings show only while every selected shape is
 // filled with a gradient, its picture settings only for a picture fill;
 // each row writes every selected shape in one step that undo takes back,

@@ -17,6 +17,31 @@
 
 #include <cmath>
 
+namespace {
+
+// The inspector's Fill and Stroke check boxes. Switching one on gives the
+// shape what a new shape has (the library's grey fill; a black stroke at
+// its width), switching it off takes the fill or stroke away; either is the
+// colour setter's own undo step, and a shape already as asked is left alone.
+void switchFill(DLPathGraphic& graphic, bool on)
+{
+    const auto library = graphic.library();
+    if (!library || on == graphic.hasFill())
+        return;
+    graphic.setFill(on ? DLPathGraphic::ItemPtr(library->grayColor()) : DLPathGraphic::ItemPtr(library->nullItem()));
+}
+
+void switchStroke(DLPathGraphic& graphic, bool on)
+{
+    const auto library = graphic.library();
+    if (!library || on == graphic.hasStroke())
+        return;
+    graphic.setStrokeColor(on ? DLPathGraphic::ItemPtr(library->blackColor())
+                              : DLPathGraphic::ItemPtr(library->nullItem()));
+}
+
+} // namespace
+
 DL_DEFINE_CLASS(DLPathGraphic, [](auto& c) {
     using G = DLPathGraphic;
     c.property("height", &G::height, &G::setHeight);
@@ -46,8 +71,12 @@ DL_DEFINE_CLASS(DLPathGraphic, [](auto& c) {
     c.property("fillPatternOffsetY", &G::fillPatternOffsetY, &G::setFillPatternOffsetY);
     c.property("displayFillPatternOffsetX", &G::displayFillPatternOffsetX, &G::setDisplayFillPatternOffsetX);
     c.property("displayFillPatternOffsetY", &G::displayFillPatternOffsetY, &G::setDisplayFillPatternOffsetY);
-    c.property("hasFill", &G::hasFill);
-    c.property("hasStroke", &G::hasStroke);
+    c.property(
+        "hasFill", [](const G& g) { return platform::Value(g.hasFill()); },
+        [](G& g, const platform::Value& on) { switchFill(g, on.toBool()); }, true);
+    c.property(
+        "hasStroke", [](const G& g) { return platform::Value(g.hasStroke()); },
+        [](G& g, const platform::Value& on) { switchStroke(g, on.toBool()); }, true);
     c.property("hasFillOrStroke", &G::hasFillOrStroke);
     c.property("isClipOrHasFillOrStroke", &G::isClipOrHasFillOrStroke);
     c.property("canHaveShadow", &G::canHaveShadow);
