@@ -106,11 +106,15 @@ Value SelectionProxy::readSelectionKeyPath(const QString& keyPath) const
     Value shared;
     bool multiple = false;
     std::size_t count = 0;
-    // Each selected element's value; false once the key does not apply.
-    const auto take = [&](const Value& element) {
+    // Each selected element's value (`object`: the element's object when the
+    // caller holds it); false once the key does not apply.
+    const auto take = [&](const Value& element, const Object* object) {
         Value v;
         try {
-            v = elementValue(element, keyPath, isKey);
+            if (object)
+                v = isKey ? object->valueForKey(keyPath) : object->valueForKeyPath(keyPath);
+            else
+                v = elementValue(element, keyPath, isKey);
         } catch (const UndefinedKeyException&) {
             shared = Value::notApplicable();
             return false;
@@ -128,20 +132,22 @@ Value SelectionProxy::readSelectionKeyPath(const QString& keyPath) const
     if (const auto* array = dynamic_cast<const ArrayController*>(m_controller)) {
         // Read in place: every bound control asks over the whole selection
         // whenever it is announced, and a copy of a large selection per
-        // read was most of the cost. Each element's place is looked up
-        // afresh and its object is held while it is read, so a getter that
-        // changes the controller leaves the walk on no freed element.
+        // read (or a reference taken to each object) was most of the cost.
+        // Each element's place is looked up afresh, and the hold keeps an
+        // arrangement replaced meanwhile alive, so a getter that changes
+        // the controller leaves the walk on no freed element.
+        const ArrayController::ReadHold hold(*array);
         const IndexSet indexes = array->selectionIndexes();
         for (const qsizetype i : indexes) {
             const ValueArray& arranged = array->arrangedObjects();
             if (i < 0 || std::size_t(i) >= arranged.size())
                 break;
-            if (!take(arranged[std::size_t(i)]))
+            if (!take(arranged[std::size_t(i)], array->arrangedObjectAt(std::size_t(i))))
                 return shared;
         }
     } else {
         for (const Value& element : m_controller->selectedObjects())
-            if (!take(element))
+            if (!take(element, nullptr))
                 return shared;
     }
     if (count == 0)
