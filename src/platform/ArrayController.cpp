@@ -61,6 +61,21 @@ ArrayController::ArrayController() = default;
 
 ArrayController::~ArrayController() = default;
 
+ArrayController::ReadHold::ReadHold(const ArrayController& controller)
+    : m_keep(const_cast<ArrayController&>(controller).weak_from_this().lock()), m_controller(controller)
+{
+    ++m_controller.m_openReads;
+}
+
+ArrayController::ReadHold::~ReadHold()
+{
+    if (--m_controller.m_openReads == 0 && !m_controller.m_keptForReads.empty()) {
+        // Let go of outside the controller: the objects' ends may read again.
+        const std::vector<ValueArray> kept = std::move(m_controller.m_keptForReads);
+        m_controller.m_keptForReads.clear();
+    }
+}
+
 QStringList ArrayController::selectionKeys() const
 {
     QStringList keys{QStringLiteral("selectionIndexes"), QStringLiteral("selectionIndex"),
@@ -146,7 +161,14 @@ void ArrayController::replaceContent(ValueArray content, const ValueArray* selec
         KeyValueChangeScope arrangedNotice(this, QStringLiteral("arrangedObjects"));
         changeSelection([&] {
             m_content = std::move(content);
-            m_arranged = arranged(m_content);
+            ValueArray next = arranged(m_content);
+            if (m_openReads > 0)
+                m_keptForReads.push_back(std::move(m_arranged));
+            m_arranged = std::move(next);
+            m_arrangedObjects.clear();
+            m_arrangedObjects.reserve(m_arranged.size());
+            for (const Value& v : m_arranged)
+                m_arrangedObjects.push_back(v.toObject().get());
             IndexSet wanted;
             if (select)
                 wanted = indexesOfObjects(*select);

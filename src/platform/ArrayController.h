@@ -45,6 +45,23 @@ public:
     const ValueArray& contentArray() const { return m_content; }
 
     const ValueArray& arrangedObjects() const { return m_arranged; }
+    // The object of the arranged value at `index` (null for other values),
+    // for reads that walk the arrangement without taking a reference to
+    // each object: they open a ReadHold first, so an arrangement replaced
+    // while they read (by a getter, say) and its objects stay alive until
+    // they finish.
+    Object* arrangedObjectAt(std::size_t index) const { return m_arrangedObjects[index]; }
+    class ReadHold {
+    public:
+        explicit ReadHold(const ArrayController& controller);
+        ~ReadHold();
+        ReadHold(const ReadHold&) = delete;
+        ReadHold& operator=(const ReadHold&) = delete;
+
+    private:
+        ObjectPtr m_keep;  // the controller itself, when shared-owned
+        const ArrayController& m_controller;
+    };
     // Re-filters and re-sorts the content.
     void rearrangeObjects();
     const std::vector<SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
@@ -110,6 +127,9 @@ private:
 
     ValueArray m_content;
     ValueArray m_arranged;
+    std::vector<Object*> m_arrangedObjects;  // in step with m_arranged
+    mutable int m_openReads = 0;
+    mutable std::vector<ValueArray> m_keptForReads;  // arrangements replaced during a read
     IndexSet m_selection;
     std::vector<SortDescriptor> m_sortDescriptors;
     std::function<bool(const Value&)> m_filter;

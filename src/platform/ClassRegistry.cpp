@@ -106,10 +106,36 @@ PropertyIndexTable& propertyIndexes()
     return *table;
 }
 
+// The last answers of this thread. A key is mostly asked of one class many
+// times over (a bound row reads its key on every selected object), with the
+// same string each time: a key held here is known by its characters'
+// storage, which stays unchanged while it is shared, without hashing it.
+// Only keys with storage of their own qualify (a literal's or raw data's
+// could be another key's later).
+struct PropertyLookup {
+    const ClassInfo* cls = nullptr;
+    QString key;
+    const PropertyInfo* property = nullptr;
+};
+constexpr std::size_t kPropertyLookups = 8;
+thread_local PropertyLookup t_propertyLookups[kPropertyLookups];
+
+PropertyLookup* lookupSlot(const ClassInfo* cls, const QString& key)
+{
+    if (!key.data_ptr().isMutable())
+        return nullptr;
+    const quintptr mixed = (quintptr(cls) >> 4) ^ (quintptr(key.constData()) >> 4);
+    return &t_propertyLookups[(mixed ^ (mixed >> 7)) % kPropertyLookups];
+}
+
 } // namespace
 
 const PropertyInfo* ClassInfo::property(const QString& key) const
 {
+    PropertyLookup* slot = lookupSlot(this, key);
+    if (slot && slot->cls == this && slot->key.constData() == key.constData() && slot->key.size() == key.size())
+        return slot->property;
+    const PropertyInfo* found = nullptr;
     PropertyIndexTable& table = propertyIndexes();
     const PropertyIndex* index = table.find(this);
     if (!index) {
@@ -125,13 +151,22 @@ const PropertyInfo* ClassInfo::property(const QString& key) const
         if (index != built)
             delete built;  // another thread was first, or no room left
     }
-    if (index)
-        return index->value(key, nullptr);
-    for (const ClassInfo* c = this; c; c = c->m_superclass)
-        for (const PropertyInfo& p : c->m_properties)
-            if (p.key == key)
-                return &p;
-    return nullptr;
+    if (index) {
+        found = index->value(key, nullptr);
+    } else {
+        for (const ClassInfo* c = this; c && !found; c = c->m_superclass)
+            for (const PropertyInfo& p : c->m_properties)
+                if (p.key == key) {
+                    found = &p;
+                    break;
+                }
+    }
+    if (slot) {
+        slot->cls = this;
+        slot->key = key;
+        slot->property = found;
+    }
+    return found;
 }
 
 QStringList ClassInfo::propertyKeys() const

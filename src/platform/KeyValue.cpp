@@ -8,6 +8,18 @@ namespace platform {
 
 void objectWillBeDestroyed(ObjectKey key, bool published);  // Object.cpp
 
+namespace {
+// Every change notice on this thread, announced or not: a reader that keeps
+// values for a moment (a selection's reads while it is announced) knows by
+// it that nothing it read has changed since.
+thread_local quint64 t_keyValueChangeCount = 0;
+} // namespace
+
+quint64 keyValueChangeCount()
+{
+    return t_keyValueChangeCount;
+}
+
 // ---------------------------------------------------------------------------
 // Observation machinery
 //
@@ -397,6 +409,7 @@ QStringList Object::keyPathsForValuesAffectingValueForKey(const QString& key) co
 
 void Object::willChangeValueForKey(const QString& key)
 {
+    ++t_keyValueChangeCount;
     if (!m_observation)
         return;
     const auto watchers = m_observation->watchers;
@@ -407,6 +420,7 @@ void Object::willChangeValueForKey(const QString& key)
 
 void Object::didChangeValueForKey(const QString& key)
 {
+    ++t_keyValueChangeCount;
     if (!m_observation)
         return;
     const auto watchers = m_observation->watchers;

@@ -25,14 +25,19 @@ DL_DEFINE_CLASS_NAMED(ObjectController, "NSObjectController", [](auto& c) {
     c.affecting("canRemove", {"editable"});
 })
 
+quint64 keyValueChangeCount();  // KeyValue.cpp
+
 namespace {
-// One selected element's value for a key path: objects by key-value coding,
-// dictionaries by key (one step), anything else null.
-Value elementValue(const Value& element, const QString& keyPath)
+// One selected element's value for a key path (`isKey`: the path is one
+// key): objects by key-value coding, dictionaries by key (one step),
+// anything else null.
+Value elementValue(const Value& element, const QString& keyPath, bool isKey)
 {
-    if (element.type() == Value::Type::Object)
-        return element.toObject()->valueForKeyPath(keyPath);
-    if (element.type() == Value::Type::Dictionary && !keyPath.contains(u'.'))
+    if (element.type() == Value::Type::Object) {
+        const ObjectPtr object = element.toObject();
+        return isKey ? object->valueForKey(keyPath) : object->valueForKeyPath(keyPath);
+    }
+    if (element.type() == Value::Type::Dictionary && isKey)
         return element.toDictionary().value(keyPath);
     return Value();
 }
@@ -60,18 +65,56 @@ void SelectionProxy::setValueForKey(const Value& value, const QString& key)
     setValueForSelectionKeyPath(value, key);
 }
 
+void SelectionProxy::beginAnnouncingSelection() const
+{
+    ++m_announcing;
+    m_announcedReads.clear();  // read over the selection before this one
+    m_announcedChangeCount = keyValueChangeCount();
+}
+
+void SelectionProxy::endAnnouncingSelection() const
+{
+    if (--m_announcing == 0)
+        m_announcedReads.clear();
+}
+
 Value SelectionProxy::valueForSelectionKeyPath(const QString& keyPath) const
 {
     if (!m_controller)
         return Value::noSelection();
+    if (m_announcing == 0)
+        return readSelectionKeyPath(keyPath);
+    if (m_announcedChangeCount != keyValueChangeCount()) {
+        m_announcedReads.clear();
+        m_announcedChangeCount = keyValueChangeCount();
+    }
+    for (const AnnouncedRead& read : m_announcedReads)
+        if (read.keyPath == keyPath)
+            return read.value;
+    Value value = readSelectionKeyPath(keyPath);
+    // Kept only when no getter announced a change while it ran.
+    if (m_announcing > 0 && m_announcedChangeCount == keyValueChangeCount())
+        m_announcedReads.push_back({keyPath, value});
+    return value;
+}
+
+Value SelectionProxy::readSelectionKeyPath(const QString& keyPath) const
+{
+    if (!m_controller)
+        return Value::noSelection();
+    const bool isKey = !keyPath.contains(u'.');
     Value shared;
     bool multiple = false;
     std::size_t count = 0;
-    // Each selected element's value; false once the key does not apply.
-    const auto take = [&](const Value& element) {
+    // Each selected element's value (`object`: the element's object when the
+    // caller holds it); false once the key does not apply.
+    const auto take = [&](const Value& element, const Object* object) {
         Value v;
         try {
-            v = elementValue(element, keyPath);
+            if (object)
+                v = isKey ? object->valueForKey(keyPath) : object->valueForKeyPath(keyPath);
+            else
+                v = elementValue(element, keyPath, isKey);
         } catch (const UndefinedKeyException&) {
             shared = Value::notApplicable();
             return false;
@@ -89,20 +132,22 @@ Value SelectionProxy::valueForSelectionKeyPath(const QString& keyPath) const
     if (const auto* array = dynamic_cast<const ArrayController*>(m_controller)) {
         // Read in place: every bound control asks over the whole selection
         // whenever it is announced, and a copy of a large selection per
-        // read was most of the cost. Each element's place is looked up
-        // afresh and its object is held while it is read, so a getter that
-        // changes the controller leaves the walk on no freed element.
+        // read (or a reference taken to each object) was most of the cost.
+        // Each element's place is looked up afresh, and the hold keeps an
+        // arrangement replaced meanwhile alive, so a getter that changes
+        // the controller leaves the walk on no freed element.
+        const ArrayController::ReadHold hold(*array);
         const IndexSet indexes = array->selectionIndexes();
         for (const qsizetype i : indexes) {
             const ValueArray& arranged = array->arrangedObjects();
             if (i < 0 || std::size_t(i) >= arranged.size())
                 break;
-            if (!take(arranged[std::size_t(i)]))
+            if (!take(arranged[std::size_t(i)], array->arrangedObjectAt(std::size_t(i))))
                 return shared;
         }
     } else {
         for (const Value& element : m_controller->selectedObjects())
-            if (!take(element))
+            if (!take(element, nullptr))
                 return shared;
     }
     if (count == 0)

@@ -67,6 +67,18 @@ public:
 private:
     friend class ObjectController;
     void controllerGone() { m_controller = nullptr; rewatch(); }
+    // While a new selection is announced, every bound control reads its key
+    // path over the whole selection, several of them the same path: each
+    // path is read once then. The reads are kept only while no value
+    // anywhere announces a change, and are dropped when the announcement
+    // ends (outside it nothing says when a value changed).
+    void beginAnnouncingSelection() const;
+    Value readSelectionKeyPath(const QString& keyPath) const;
+    void endAnnouncingSelection() const;
+    struct AnnouncedRead {
+        QString keyPath;
+        Value value;
+    };
     // Brings the registrations in line with the current selection: objects
     // still selected keep theirs, so passing the same selection again costs
     // one walk over it, not an observation per object and path.
@@ -82,6 +94,9 @@ private:
     ObjectController* m_controller;
     mutable QStringList m_watchedPaths;
     mutable std::vector<Watched> m_watched;
+    mutable int m_announcing = 0;
+    mutable quint64 m_announcedChangeCount = 0;
+    mutable std::vector<AnnouncedRead> m_announcedReads;
 };
 
 class ObjectController : public Object {
@@ -145,7 +160,14 @@ protected:
             const QStringList& keys;
             ~Close()
             {
-                self->m_selection->rewatch();
+                // Held: an observer may let go of the controller.
+                const std::shared_ptr<const SelectionProxy> proxy = self->m_selection;
+                proxy->rewatch();
+                proxy->beginAnnouncingSelection();
+                struct End {
+                    const SelectionProxy& proxy;
+                    ~End() { proxy.endAnnouncingSelection(); }
+                } end{*proxy};
                 for (auto it = keys.crbegin(); it != keys.crend(); ++it)
                     self->didChangeValueForKey(*it);
             }

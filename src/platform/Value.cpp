@@ -179,6 +179,8 @@ bool Value::isEqual(const Value& other) const
     if (isNumber() && other.isNumber()) {
         if (m_type == Type::Integer && other.m_type == Type::Integer)
             return m_scalar.i == other.m_scalar.i;
+        if (m_type == Type::Real && other.m_type == Type::Real)
+            return m_scalar.d == other.m_scalar.d;
         return toDouble() == other.toDouble();
     }
     if (m_type != other.m_type)
@@ -197,8 +199,9 @@ bool Value::isEqual(const Value& other) const
     case Type::Array: return toArray() == other.toArray();
     case Type::Dictionary: return toDictionary() == other.toDictionary();
     case Type::Object: {
-        const ObjectPtr a = toObject();
-        const ObjectPtr b = other.toObject();
+        // Compared where they stand: both values hold their objects.
+        const auto* a = static_cast<const Object*>(m_heap.get());
+        const auto* b = static_cast<const Object*>(other.m_heap.get());
         return a == b || a->isEqual(*b);
     }
     default: return false;

@@ -164,6 +164,20 @@ public:
     std::weak_ptr<ArrayController> list;
 };
 
+// Counts the reads of its x; the field changes without a notice.
+class BTCounted : public Object {
+    DL_OBJECT(BTCounted, Object)
+public:
+    explicit BTCounted(double x = 0) : silentX(x) {}
+    double x() const
+    {
+        ++reads;
+        return silentX;
+    }
+    double silentX;
+    mutable int reads = 0;
+};
+
 // Found by class name without registration.
 class BTDoubleTransformer : public ValueTransformer {
     DL_OBJECT(BTDoubleTransformer, ValueTransformer)
@@ -193,6 +207,7 @@ DL_DEFINE_CLASS(BTControl, [](auto& c) {
 })
 DL_DEFINE_CLASS(BTDoubleTransformer)
 DL_DEFINE_CLASS(BTEmptying, [](auto& c) { c.property("x", &BTEmptying::x); })
+DL_DEFINE_CLASS(BTCounted, [](auto& c) { c.property("x", &BTCounted::x); })
 
 namespace {
 
@@ -267,6 +282,57 @@ TEST(SelectionProxyTest, AGetterThatEmptiesTheControllerEndsTheReadSafely)
     EXPECT_EQ(list->selection()->valueForKey(s("x")), Value(1.0));
     EXPECT_TRUE(list->contentArray().empty());
     EXPECT_EQ(list->selection()->valueForKey(s("x")).type(), Value::Type::NoSelection);
+}
+
+// While a new selection is announced, every observer reading a path over it
+// is answered from one read; a change made meanwhile is seen by the readers
+// after it, and nothing read then outlives the announcement.
+TEST(SelectionProxyTest, ReadsWhileASelectionIsAnnouncedAreSharedUntilSomethingChanges)
+{
+    auto list = std::make_shared<ArrayController>();
+    list->setAvoidsEmptySelection(false);
+    auto p = std::make_shared<BTCounted>(1);
+    auto q = std::make_shared<BTCounted>(1);
+    auto shape = std::make_shared<BTShape>(s("r"), 1);
+    list->setContent(Value(ValueArray{Value(p), Value(q), Value(shape)}));
+    list->setSelectionIndexes({});
+
+    QList<Value> firstSaw, lastSaw;
+    bool changeOnce = false;
+    ObservationToken first = observe(list.get(), s("selection.x"), 0, [&](Object*, const KeyValueChange&) {
+        firstSaw.append(list->selection()->valueForKey(s("x")));
+        if (changeOnce) {
+            changeOnce = false;
+            shape->setX(2);  // announced: the readers after it read again
+        }
+    });
+    ObservationToken middle = observe(list.get(), s("selection.x"), ObserveNew, [](Object*, const KeyValueChange&) {});
+    ObservationToken last = observe(list.get(), s("selection.x"), 0, [&](Object*, const KeyValueChange&) {
+        lastSaw.append(list->selection()->valueForKey(s("x")));
+    });
+
+    list->setSelectedObjects({Value(p), Value(q)});
+    EXPECT_EQ(firstSaw, QList<Value>{Value(1.0)});
+    EXPECT_EQ(lastSaw, QList<Value>{Value(1.0)});
+    EXPECT_EQ(p->reads, 1) << "three readers, one read of each object";
+    EXPECT_EQ(q->reads, 1);
+
+    // A value changed without a notice once the announcement is over.
+    p->silentX = 5;
+    EXPECT_EQ(list->selection()->valueForKey(s("x")).type(), Value::Type::MultipleValues);
+
+    // A reader changes a selected object in the middle of an announcement.
+    firstSaw.clear();
+    lastSaw.clear();
+    p->silentX = 1;
+    changeOnce = true;
+    list->setSelectedObjects({Value(p), Value(shape)});
+    ASSERT_FALSE(firstSaw.isEmpty());
+    EXPECT_EQ(firstSaw.front(), Value(1.0));
+    ASSERT_FALSE(lastSaw.isEmpty());
+    EXPECT_EQ(lastSaw.back().type(), Value::Type::MultipleValues) << "read before the change, shown after it";
+    for (const Value& seen : lastSaw)
+        EXPECT_EQ(seen.type(), Value::Type::MultipleValues);
 }
 
 TEST_F(ControllerFixture, WriteThroughSelectionSetsEverySelectedObjectInOrderAsOneUndoStep)

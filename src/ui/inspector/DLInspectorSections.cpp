@@ -127,15 +127,23 @@ QSet<QString> DLProtocolsWantedByAll(const std::vector<std::shared_ptr<platform:
                                      const QSet<QString>& protocols)
 {
     QSet<QString> wanted = protocols;
+    // Most selected graphics list what the one before listed; the wanted set
+    // already lacks what that list lacked.
+    QStringList previous;
+    bool filtered = false;
     for (const auto& object : selection) {
         if (wanted.isEmpty())
             break;
         if (!object)
             return {};
         if (const auto* graphic = dynamic_cast<const DLGraphic*>(object.get())) {
-            const QStringList own = graphic->inspectorProtocols();
+            QStringList own = graphic->inspectorProtocols();
+            if (filtered && own == previous)
+                continue;
             for (auto it = wanted.begin(); it != wanted.end();)
                 it = own.contains(*it) ? std::next(it) : wanted.erase(it);
+            previous = std::move(own);
+            filtered = true;
         } else {
             for (auto it = wanted.begin(); it != wanted.end();)
                 it = DLInspectedObjectWantsInspector(*object, *it) ? std::next(it) : wanted.erase(it);
