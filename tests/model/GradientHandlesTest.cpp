@@ -169,6 +169,35 @@ TEST_F(GradientHandles, GradientFollowsAResize)
     }
 }
 
+TEST_F(GradientHandles, AMoveOrAResizeBackToTheStartSizeKeepsTheGradient)
+{
+    // A step that leaves the size as it was sets nothing of the gradient;
+    // one that comes back to it after a resize puts the snapshot back.
+    struct Case {
+        qint64 type;
+        bool resizes;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, false}, Case{1, true}, Case{2, true}}) {
+        graphic->setFrame(Rect(0, 0, 100, 50));
+        graphic->setFillGradientType(c.type);
+        graphic->setFillGradientStartCenter({10, 10});
+        graphic->setFillGradientEndCenter({-10, -10});
+        graphic->setFillGradientStartRadius(10);
+        graphic->setFillGradientEndRadius(30);
+        document->setVisibleInspectorBoxes({});
+        step();
+        // The right side handle out by 60 and back; or the body moved twice.
+        const Point press = view(c.resizes ? Point{100, 25} : Point{50, 25});
+        drag(*graphic, press,
+             {{press.x + 60, press.y + (c.resizes ? 0 : 7)}, {press.x + (c.resizes ? 0 : 30), press.y}});
+        EXPECT_NEAR(graphic->width(), 100, 1e-9) << c.type << c.resizes;
+        expectPoint(graphic->fillGradientStartCenter(), 10, 10, 1e-9);
+        expectPoint(graphic->fillGradientEndCenter(), -10, -10, 1e-9);
+        EXPECT_NEAR(graphic->fillGradientStartRadius(), 10, 1e-9) << c.type << c.resizes;
+        EXPECT_NEAR(graphic->fillGradientEndRadius(), 30, 1e-9) << c.type << c.resizes;
+    }
+}
+
 TEST_F(GradientHandles, ResizeFromADegenerateRectLeavesThatAxisUnscaled)
 {
     graphic->setFillGradientStartCenter({10, 10});
