@@ -303,6 +303,7 @@ void BM_RubberBandPassOverAThousandGraphics(benchmark::State& state)
     };
     long steps = 0;
     long selected = 0;
+    const int framesBefore = view->frameCount();
     for (auto _ : state) {
         const platform::Point end = ends[steps % 2];
         platform::ui::EventScript script;
@@ -325,6 +326,8 @@ void BM_RubberBandPassOverAThousandGraphics(benchmark::State& state)
     }
     platform::ui::resetPointerGlobalPosition();
     state.counters["selected_per_pass"] = steps ? double(selected) / double(steps) : 0.0;
+    // Frames drawn a pass: those the tracking loop painted and the one after.
+    state.counters["frames_per_pass"] = steps ? double(view->frameCount() - framesBefore) / double(steps) : 0.0;
 }
 BENCHMARK(BM_RubberBandPassOverAThousandGraphics)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -357,6 +360,7 @@ void BM_MultiselectionStepOfAThousandGraphics(benchmark::State& state)
     };
     long steps = 0;
     double moved = 0;
+    const int framesBefore = view->frameCount();
     for (auto _ : state) {
         const double xBefore = shapes[500]->rectInCanvasSpace().minX();
         const double dx = (steps % 2) ? -3 : 3;
@@ -381,6 +385,8 @@ void BM_MultiselectionStepOfAThousandGraphics(benchmark::State& state)
     }
     platform::ui::resetPointerGlobalPosition();
     state.counters["selected"] = double(canvas->selection().size());
+    // Frames drawn a step: those the tracking loop painted and the one after.
+    state.counters["frames_per_step"] = double(view->frameCount() - framesBefore) / double(steps);
     // The drag's travel at zoom 1: 3 points a step.
     state.counters["moved_per_step"] = moved / double(steps);
 }

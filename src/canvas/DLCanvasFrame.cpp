@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -22,11 +23,22 @@ Surface surfaceOver(platform::Bitmap& bitmap)
 
 } // namespace
 
-platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLTextureLookup& textures)
+bool DLBitmapPixelsHeldAlone(const platform::Bitmap& bitmap)
+{
+    // The owner asked for is one more holder.
+    return !bitmap.isNull() && bitmap.pixelOwner().use_count() == 2;
+}
+
+platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLTextureLookup& textures,
+                                        platform::Bitmap reuse)
 {
     if (frame.pixelsWide <= 0 || frame.pixelsHigh <= 0)
         return {};
-    platform::Bitmap result(frame.pixelsWide, frame.pixelsHigh);
+    const bool reusable = DLBitmapPixelsHeldAlone(reuse) && reuse.width() == frame.pixelsWide &&
+                          reuse.height() == frame.pixelsHigh && reuse.hasAlpha() &&
+                          reuse.bytesPerRow() == frame.pixelsWide * 4;
+    platform::Bitmap result = reusable ? std::move(reuse) : platform::Bitmap(frame.pixelsWide, frame.pixelsHigh);
+    result.setColorSpace(platform::ColorSpace::SRGB);
     Surface target = surfaceOver(result);
     cairo_t* cr = cairo_create(target.get());
     const double height = frame.pixelsHigh;

@@ -47,5 +47,13 @@ struct DLCanvasFrame {
 // The pixels of a tile texture (a null bitmap: not drawn).
 using DLTextureLookup = std::function<platform::Bitmap(quint32 texture)>;
 
-// The frame drawn with cairo into a new bitmap of the frame's size.
-platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLTextureLookup& textures);
+// The frame drawn with cairo into a bitmap of the frame's size: `reuse`
+// when it is of that size and no other handle shares its pixels (the
+// clear colour replaces every pixel first, so the old ones never show),
+// else a new one. A view drawing frame after frame saves allocating and
+// clearing a bitmap the size of its visible area each time.
+platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLTextureLookup& textures,
+                                        platform::Bitmap reuse = {});
+// Whether no handle but `bitmap` holds its pixels, so they may be drawn
+// over without changing what another holder sees.
+bool DLBitmapPixelsHeldAlone(const platform::Bitmap& bitmap);

@@ -426,41 +426,84 @@ Point canvasPosition(const DLCanvas* canvas)
 
 Point DLCanvasView::viewPointForModelPoint(Point point, const DLCanvas* canvas) const
 {
-    const double z = zoom();
-    const platform::Size m = marginSize();
-    const Point p = canvasPosition(canvas);
-    return Point{point.x * z + m.width + p.x * z, point.y * z + m.height + p.y * z};
+    return viewPointForModelPoint(point, canvas, conversionScale());
 }
 
 Point DLCanvasView::modelPointForViewPoint(Point point, const DLCanvas* canvas) const
 {
-    const double z = zoom();
-    const platform::Size m = marginSize();
-    const Point p = canvasPosition(canvas);
-    return Point{(point.x - p.x * z - m.width) / z, (point.y - p.y * z - m.height) / z};
+    return modelPointForViewPoint(point, canvas, conversionScale());
 }
 
 Rect DLCanvasView::viewRectForModelRect(const Rect& rect, const DLCanvas* canvas) const
 {
-    const Point a = viewPointForModelPoint(rect.origin, canvas);
-    const Point b = viewPointForModelPoint(Point{rect.origin.x + rect.size.width, rect.origin.y + rect.size.height},
-                                           canvas);
-    return Rect(a, platform::Size{b.x - a.x, b.y - a.y});
+    return viewRectForModelRect(rect, canvas, conversionScale());
 }
 
 Rect DLCanvasView::modelRectForViewRect(const Rect& rect, const DLCanvas* canvas) const
 {
-    const Point a = modelPointForViewPoint(rect.origin, canvas);
-    const Point b = modelPointForViewPoint(Point{rect.origin.x + rect.size.width, rect.origin.y + rect.size.height},
-                                           canvas);
-    return Rect(a, platform::Size{b.x - a.x, b.y - a.y});
+    return modelRectForViewRect(rect, canvas, conversionScale());
 }
 
 platform::BezierPath DLCanvasView::viewBezierPathForModelBezierPath(const platform::BezierPath& path,
                                                                     const DLCanvas* canvas) const
 {
-    const double z = zoom();
-    const platform::Size m = marginSize();
+    return viewBezierPathForModelBezierPath(path, canvas, conversionScale());
+}
+
+platform::BezierPath DLCanvasView::modelBezierPathForViewBezierPath(const platform::BezierPath& path,
+                                                                    const DLCanvas* canvas) const
+{
+    return modelBezierPathForViewBezierPath(path, canvas, conversionScale());
+}
+
+double DLCanvasView::viewLengthForModelLength(double length) const
+{
+    return viewLengthForModelLength(length, conversionScale());
+}
+
+double DLCanvasView::modelLengthForViewLength(double length) const
+{
+    return modelLengthForViewLength(length, conversionScale());
+}
+
+Point DLCanvasView::viewPointForModelPoint(Point point, const DLCanvas* canvas, const ConversionScale& scale)
+{
+    const double z = scale.zoom;
+    const platform::Size m = scale.margin;
+    const Point p = canvasPosition(canvas);
+    return Point{point.x * z + m.width + p.x * z, point.y * z + m.height + p.y * z};
+}
+
+Point DLCanvasView::modelPointForViewPoint(Point point, const DLCanvas* canvas, const ConversionScale& scale)
+{
+    const double z = scale.zoom;
+    const platform::Size m = scale.margin;
+    const Point p = canvasPosition(canvas);
+    return Point{(point.x - p.x * z - m.width) / z, (point.y - p.y * z - m.height) / z};
+}
+
+Rect DLCanvasView::viewRectForModelRect(const Rect& rect, const DLCanvas* canvas, const ConversionScale& scale)
+{
+    const Point a = viewPointForModelPoint(rect.origin, canvas, scale);
+    const Point b = viewPointForModelPoint(Point{rect.origin.x + rect.size.width, rect.origin.y + rect.size.height},
+                                           canvas, scale);
+    return Rect(a, platform::Size{b.x - a.x, b.y - a.y});
+}
+
+Rect DLCanvasView::modelRectForViewRect(const Rect& rect, const DLCanvas* canvas, const ConversionScale& scale)
+{
+    const Point a = modelPointForViewPoint(rect.origin, canvas, scale);
+    const Point b = modelPointForViewPoint(Point{rect.origin.x + rect.size.width, rect.origin.y + rect.size.height},
+                                           canvas, scale);
+    return Rect(a, platform::Size{b.x - a.x, b.y - a.y});
+}
+
+platform::BezierPath DLCanvasView::viewBezierPathForModelBezierPath(const platform::BezierPath& path,
+                                                                    const DLCanvas* canvas,
+                                                                    const ConversionScale& scale)
+{
+    const double z = scale.zoom;
+    const platform::Size m = scale.margin;
     const Point p = canvasPosition(canvas);
     // Scale by Z, then move by M and by P × Z.
     platform::BezierPath result =
@@ -470,10 +513,11 @@ platform::BezierPath DLCanvasView::viewBezierPathForModelBezierPath(const platfo
 }
 
 platform::BezierPath DLCanvasView::modelBezierPathForViewBezierPath(const platform::BezierPath& path,
-                                                                    const DLCanvas* canvas) const
+                                                                    const DLCanvas* canvas,
+                                                                    const ConversionScale& scale)
 {
-    const double z = zoom();
-    const platform::Size m = marginSize();
+    const double z = scale.zoom;
+    const platform::Size m = scale.margin;
     const Point p = canvasPosition(canvas);
     // Move by −P × Z and −M, then scale by 1 / Z.
     platform::BezierPath result = path.transformedBy(
@@ -482,14 +526,16 @@ platform::BezierPath DLCanvasView::modelBezierPathForViewBezierPath(const platfo
     return result;
 }
 
-double DLCanvasView::viewLengthForModelLength(double length) const
+double DLCanvasView::viewLengthForModelLength(double length, const ConversionScale& scale)
 {
-    return viewPointForModelPoint(Point{length, 0}).x - viewPointForModelPoint(Point{0, 0}).x;
+    return viewPointForModelPoint(Point{length, 0}, nullptr, scale).x -
+           viewPointForModelPoint(Point{0, 0}, nullptr, scale).x;
 }
 
-double DLCanvasView::modelLengthForViewLength(double length) const
+double DLCanvasView::modelLengthForViewLength(double length, const ConversionScale& scale)
 {
-    return modelPointForViewPoint(Point{length, 0}).x - modelPointForViewPoint(Point{0, 0}).x;
+    return modelPointForViewPoint(Point{length, 0}, nullptr, scale).x -
+           modelPointForViewPoint(Point{0, 0}, nullptr, scale).x;
 }
 
 Rect DLCanvasView::originRectForCanvas(const DLCanvas& canvas) const

@@ -210,6 +210,29 @@ public:
                                                           const DLCanvas* canvas = nullptr) const;
     double viewLengthForModelLength(double length) const;
     double modelLengthForViewLength(double length) const;
+    // What the conversions read from the view: the zoom and the margin. A
+    // transformer reads them once for all the conversions of its use (a
+    // hit test or a drawing pass makes thousands) and converts with the
+    // same arithmetic as the view.
+    struct ConversionScale {
+        double zoom = 1;
+        platform::Size margin;
+    };
+    ConversionScale conversionScale() const { return {zoom(), marginSize()}; }
+    static platform::Point viewPointForModelPoint(platform::Point point, const DLCanvas* canvas,
+                                                  const ConversionScale& scale);
+    static platform::Point modelPointForViewPoint(platform::Point point, const DLCanvas* canvas,
+                                                  const ConversionScale& scale);
+    static platform::Rect viewRectForModelRect(const platform::Rect& rect, const DLCanvas* canvas,
+                                               const ConversionScale& scale);
+    static platform::Rect modelRectForViewRect(const platform::Rect& rect, const DLCanvas* canvas,
+                                               const ConversionScale& scale);
+    static platform::BezierPath viewBezierPathForModelBezierPath(const platform::BezierPath& path,
+                                                                 const DLCanvas* canvas, const ConversionScale& scale);
+    static platform::BezierPath modelBezierPathForViewBezierPath(const platform::BezierPath& path,
+                                                                 const DLCanvas* canvas, const ConversionScale& scale);
+    static double viewLengthForModelLength(double length, const ConversionScale& scale);
+    static double modelLengthForViewLength(double length, const ConversionScale& scale);
     platform::Point viewPointForMouse() const { return mousePosition(); }
     // The pointer now, in this view's space; an overlay drawn from it is not
     // kept for later frames (the pointer moves without telling the view).
@@ -783,6 +806,9 @@ private:
     quint64 m_overlayGeneration = 0;
     std::optional<OverlayState> m_keptOverlayState;
     platform::Bitmap m_keptOverlay;
+    // The last frame composed: its pixels are drawn over for the next one
+    // once nobody else holds them.
+    platform::Bitmap m_lastFrame;
     mutable bool m_drawingOverlay = false;
     mutable bool m_overlayReadPointer = false;
     // Set while a redisplay changes only what lies above the canvases.

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using platform::Point;
 using platform::Rect;
@@ -157,10 +158,14 @@ platform::Bitmap DLCanvasView::renderFrame()
         for (const DLRegionPtr& region : regions)
             if (auto bitmap = region->bitmap())
                 pixels.emplace(region->texture(), std::move(bitmap));
-    return DLCompositeCanvasFrame(frame, [&pixels](quint32 texture) {
-        const auto it = pixels.find(texture);
-        return it == pixels.end() ? platform::Bitmap() : *it->second;
-    });
+    m_lastFrame = DLCompositeCanvasFrame(
+        frame,
+        [&pixels](quint32 texture) {
+            const auto it = pixels.find(texture);
+            return it == pixels.end() ? platform::Bitmap() : *it->second;
+        },
+        std::move(m_lastFrame));
+    return m_lastFrame;
 }
 
 void DLCanvasView::setUsesOpenGL(bool uses)
@@ -234,9 +239,21 @@ namespace {
 
 // A clear bitmap of the visible area at the device scale, in the window's
 // colour space, for the overlay to be drawn into.
-platform::Bitmap clearOverlayBitmap(const Rect& visible, double scale, const platform::ColorSpace& space)
+// `reuse` is cleared and given back when it has that size and nothing else
+// holds its pixels.
+platform::Bitmap clearOverlayBitmap(const Rect& visible, double scale, const platform::ColorSpace& space,
+                                    platform::Bitmap reuse = {})
 {
-    platform::Bitmap bitmap(int(std::ceil(visible.width() * scale)), int(std::ceil(visible.height() * scale)));
+    const int wide = int(std::ceil(visible.width() * scale));
+    const int high = int(std::ceil(visible.height() * scale));
+    platform::Bitmap bitmap;
+    if (DLBitmapPixelsHeldAlone(reuse) && reuse.width() == wide && reuse.height() == high && reuse.hasAlpha() &&
+        reuse.bytesPerRow() == wide * 4) {
+        bitmap = std::move(reuse);
+        bitmap.fill(0);
+    } else {
+        bitmap = platform::Bitmap(wide, high);
+    }
     bitmap.setColorSpace(space);
     return bitmap;
 }
@@ -314,8 +331,11 @@ platform::Bitmap DLCanvasView::keptOrNewInterfaceOverlay()
         canvases = m_keptOverlay;
     } else {
         m_keptOverlayState.reset();
+        // The pixels of the overlay no longer kept are cleared and drawn
+        // over when nothing else holds them, instead of a new bitmap.
+        platform::Bitmap old = std::move(m_keptOverlay);
         m_keptOverlay = platform::Bitmap();
-        canvases = clearOverlayBitmap(visible, backingScaleFactor(), windowColorSpace());
+        canvases = clearOverlayBitmap(visible, backingScaleFactor(), windowColorSpace(), std::move(old));
         m_overlayReadPointer = false;
         m_drawingOverlay = true;
         const bool drawn = drawIntoOverlayBitmap(canvases, [this] { drawCanvasesInterfaceOverlay(); });

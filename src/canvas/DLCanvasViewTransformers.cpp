@@ -9,14 +9,21 @@ using platform::Rect;
 
 // ---- desk ------------------------------------------------------------------------------------------
 
+const DLCanvasView::ConversionScale& DLDeskViewTransformer::scale() const
+{
+    if (!m_scale)
+        m_scale = m_canvasView.conversionScale();
+    return *m_scale;
+}
+
 Point DLDeskViewTransformer::viewPointForModelPoint(Point point) const
 {
-    return m_canvasView.viewPointForModelPoint(point);
+    return DLCanvasView::viewPointForModelPoint(point, nullptr, scale());
 }
 
 Point DLDeskViewTransformer::modelPointForViewPoint(Point point) const
 {
-    return m_canvasView.modelPointForViewPoint(point);
+    return DLCanvasView::modelPointForViewPoint(point, nullptr, scale());
 }
 
 Rect DLDeskViewTransformer::viewRectForModelRect(const Rect& rect) const
@@ -35,22 +42,22 @@ Rect DLDeskViewTransformer::modelRectForViewRect(const Rect& rect) const
 
 BezierPath DLDeskViewTransformer::viewBezierPathForModelBezierPath(const BezierPath& path) const
 {
-    return m_canvasView.viewBezierPathForModelBezierPath(path);
+    return DLCanvasView::viewBezierPathForModelBezierPath(path, nullptr, scale());
 }
 
 BezierPath DLDeskViewTransformer::modelBezierPathForViewBezierPath(const BezierPath& path) const
 {
-    return m_canvasView.modelBezierPathForViewBezierPath(path);
+    return DLCanvasView::modelBezierPathForViewBezierPath(path, nullptr, scale());
 }
 
 double DLDeskViewTransformer::viewLengthForModelLength(double length) const
 {
-    return m_canvasView.viewLengthForModelLength(length);
+    return DLCanvasView::viewLengthForModelLength(length, scale());
 }
 
 double DLDeskViewTransformer::modelLengthForViewLength(double length) const
 {
-    return m_canvasView.modelLengthForViewLength(length);
+    return DLCanvasView::modelLengthForViewLength(length, scale());
 }
 
 Point DLDeskViewTransformer::viewPointForMouse() const
@@ -70,44 +77,51 @@ Rect DLDeskViewTransformer::visibleViewRect() const
 
 // ---- canvas ----------------------------------------------------------------------------------------
 
+const DLCanvasView::ConversionScale& DLCanvasViewTransformer::scale() const
+{
+    if (!m_scale)
+        m_scale = m_canvasView.conversionScale();
+    return *m_scale;
+}
+
 Point DLCanvasViewTransformer::viewPointForModelPoint(Point point) const
 {
-    return m_canvasView.viewPointForModelPoint(point, m_canvas.get());
+    return DLCanvasView::viewPointForModelPoint(point, m_canvas.get(), scale());
 }
 
 Point DLCanvasViewTransformer::modelPointForViewPoint(Point point) const
 {
-    return m_canvasView.modelPointForViewPoint(point, m_canvas.get());
+    return DLCanvasView::modelPointForViewPoint(point, m_canvas.get(), scale());
 }
 
 Rect DLCanvasViewTransformer::viewRectForModelRect(const Rect& rect) const
 {
-    return m_canvasView.viewRectForModelRect(rect, m_canvas.get());
+    return DLCanvasView::viewRectForModelRect(rect, m_canvas.get(), scale());
 }
 
 Rect DLCanvasViewTransformer::modelRectForViewRect(const Rect& rect) const
 {
-    return m_canvasView.modelRectForViewRect(rect, m_canvas.get());
+    return DLCanvasView::modelRectForViewRect(rect, m_canvas.get(), scale());
 }
 
 BezierPath DLCanvasViewTransformer::viewBezierPathForModelBezierPath(const BezierPath& path) const
 {
-    return m_canvasView.viewBezierPathForModelBezierPath(path, m_canvas.get());
+    return DLCanvasView::viewBezierPathForModelBezierPath(path, m_canvas.get(), scale());
 }
 
 BezierPath DLCanvasViewTransformer::modelBezierPathForViewBezierPath(const BezierPath& path) const
 {
-    return m_canvasView.modelBezierPathForViewBezierPath(path, m_canvas.get());
+    return DLCanvasView::modelBezierPathForViewBezierPath(path, m_canvas.get(), scale());
 }
 
 double DLCanvasViewTransformer::viewLengthForModelLength(double length) const
 {
-    return m_canvasView.viewLengthForModelLength(length);
+    return DLCanvasView::viewLengthForModelLength(length, scale());
 }
 
 double DLCanvasViewTransformer::modelLengthForViewLength(double length) const
 {
-    return m_canvasView.modelLengthForViewLength(length);
+    return DLCanvasView::modelLengthForViewLength(length, scale());
 }
 
 Point DLCanvasViewTransformer::viewPointForMouse() const

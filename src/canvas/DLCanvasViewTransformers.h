@@ -4,14 +4,16 @@
 // coordinates, the canvas transformer in one canvas's coordinates and also
 // reports the view's interaction state. Both are made per use (a drawing
 // pass, a hit test, a snapping step) and never kept; they refer to the view,
-// which outlives them.
+// which outlives them. The zoom and margin their conversions use are read
+// from the view once, at the first conversion: a use sees one scale.
 
+#include "canvas/DLCanvasView.h"
 #include "model/editing/DLCanvasTransformer.h"
 
 #include <memory>
+#include <optional>
 
 class DLCanvas;
-class DLCanvasView;
 
 class DLDeskViewTransformer : public DLModelViewTransformer {
 public:
@@ -38,6 +40,9 @@ public:
 
 private:
     const DLCanvasView& m_canvasView;
+    // The view's zoom and margin, read at the first conversion.
+    mutable std::optional<DLCanvasView::ConversionScale> m_scale;
+    const DLCanvasView::ConversionScale& scale() const;
 };
 
 class DLCanvasViewTransformer : public DLCanvasTransformer {
@@ -72,4 +77,7 @@ public:
 private:
     const DLCanvasView& m_canvasView;
     std::shared_ptr<DLCanvas> m_canvas;
+    // The view's zoom and margin, read at the first conversion.
+    mutable std::optional<DLCanvasView::ConversionScale> m_scale;
+    const DLCanvasView::ConversionScale& scale() const;
 };

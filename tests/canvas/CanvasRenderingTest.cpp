@@ -551,6 +551,38 @@ TEST_F(CanvasOverlayReuseTest, EveryFrameShowsTheOverlayOfTheMoment)
     EXPECT_TRUE(firstCanvas()->selection().contains(shape)) << "the band selected the graphic";
 }
 
+// A frame's pixels are drawn over for a later frame only once nobody holds
+// them, and then every old pixel is replaced.
+TEST_F(CanvasOverlayReuseTest, FramesAreDrawnOverOnlyWhenReleasedAndThenWhole)
+{
+    auto shape = oval(firstCanvas(), Rect(20, 20, 40, 30), colour(QStringLiteral("Blue"),
+                                                                   platform::Color::colorWithSRGBRed(0, 0, 1)));
+    desk->setSingleSelectedCanvas(firstCanvas());
+    show(1, Point{100, 50});
+    const Rect band(inVisible(Point{10, 10}), Size{300, 200});
+    // With a band and a selection, then without either: each frame is
+    // compared with one drawn while it is held, so into new pixels.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a band over a selection", [&] { firstCanvas()->setSelection({shape}); view->setSelectionRect(band); }},
+        {"both gone", [&] { firstCanvas()->setSelection({}); view->setSelectionRect(Rect()); }},
+        {"the band again", [&] { view->setSelectionRect(band); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const platform::Bitmap drawnOver = view->renderFrame();
+        const platform::Bitmap picture = drawnOver.copy();
+        const platform::Bitmap fresh = view->renderFrame();
+        EXPECT_FALSE(fresh.sharesPixelsWith(drawnOver));
+        EXPECT_TRUE(samePixels(drawnOver, fresh));
+        EXPECT_TRUE(samePixels(drawnOver, picture)) << "a held frame was drawn over";
+    }
+}
+
 TEST(CanvasViewColorSpace, TheWindowSurfaceSpaceOrSRGB)
 {
     struct Case {

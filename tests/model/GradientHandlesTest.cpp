@@ -32,6 +32,19 @@ protected:
     }
 
     Point view(Point shapePoint) const { return viewPoint(*graphic, shapePoint); }
+    // 100 × 50 with a gradient of the type: centres (10, 10) and (-10, -10),
+    // radii 10 and 30; no gradient handles shown.
+    void resetTo100By50(qint64 type)
+    {
+        graphic->setFrame(Rect(0, 0, 100, 50));
+        graphic->setFillGradientType(type);
+        graphic->setFillGradientStartCenter({10, 10});
+        graphic->setFillGradientEndCenter({-10, -10});
+        graphic->setFillGradientStartRadius(10);
+        graphic->setFillGradientEndRadius(30);
+        document->setVisibleInspectorBoxes({});
+        step();
+    }
     std::shared_ptr<DLGizmo> hit(Point shapePoint) { return graphic->gizmoAtPoint(view(shapePoint), transformer); }
 
     std::shared_ptr<DLRectangle> graphic;
@@ -150,14 +163,7 @@ TEST_F(GradientHandles, GradientFollowsAResize)
     const double s = std::sqrt(200.0 * 200 + 50 * 50) / std::sqrt(100.0 * 100 + 50 * 50);
     EXPECT_NEAR(s, 1.8439, 1e-4);
     for (const Case& c : {Case{2, {20, 10}, {-20, -10}, 10, 30}, Case{1, {10 * s, 10 * s}, {-10 * s, -10 * s}, 10 * s, 30 * s}}) {
-        graphic->setFrame(Rect(0, 0, 100, 50));
-        graphic->setFillGradientType(c.type);
-        graphic->setFillGradientStartCenter({10, 10});
-        graphic->setFillGradientEndCenter({-10, -10});
-        graphic->setFillGradientStartRadius(10);
-        graphic->setFillGradientEndRadius(30);
-        document->setVisibleInspectorBoxes({});
-        step();
+        resetTo100By50(c.type);
         // The right side handle, dragged 100 to the right in two steps.
         const Point handle = view({100, 25});
         drag(*graphic, handle, {{handle.x + 40, handle.y}, {handle.x + 100, handle.y}});
@@ -166,6 +172,28 @@ TEST_F(GradientHandles, GradientFollowsAResize)
         expectPoint(graphic->fillGradientEndCenter(), c.end.x, c.end.y, 1e-9);
         EXPECT_NEAR(graphic->fillGradientStartRadius(), c.startRadius, 1e-9);
         EXPECT_NEAR(graphic->fillGradientEndRadius(), c.endRadius, 1e-9);
+    }
+}
+
+TEST_F(GradientHandles, AMoveOrAResizeBackToTheStartSizeKeepsTheGradient)
+{
+    // A step that leaves the size as it was sets nothing of the gradient;
+    // one that comes back to it after a resize puts the snapshot back.
+    struct Case {
+        qint64 type;
+        bool resizes;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, false}, Case{1, true}, Case{2, true}}) {
+        resetTo100By50(c.type);
+        // The right side handle out by 60 and back; or the body moved twice.
+        const Point press = view(c.resizes ? Point{100, 25} : Point{50, 25});
+        drag(*graphic, press,
+             {{press.x + 60, press.y + (c.resizes ? 0 : 7)}, {press.x + (c.resizes ? 0 : 30), press.y}});
+        EXPECT_NEAR(graphic->width(), 100, 1e-9) << c.type << c.resizes;
+        expectPoint(graphic->fillGradientStartCenter(), 10, 10, 1e-9);
+        expectPoint(graphic->fillGradientEndCenter(), -10, -10, 1e-9);
+        EXPECT_NEAR(graphic->fillGradientStartRadius(), 10, 1e-9) << c.type << c.resizes;
+        EXPECT_NEAR(graphic->fillGradientEndRadius(), 30, 1e-9) << c.type << c.resizes;
     }
 }
 

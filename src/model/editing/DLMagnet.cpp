@@ -360,22 +360,29 @@ bool DLStaticMagnet::isCompatibleWith(const DLDynamicMagnet& magnet) const
 
 bool DLStaticMagnet::isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) const
 {
+    // Every test below must pass, so their order changes no answer. The
+    // one that turns away the targets of the dragged graphics themselves
+    // comes first: with a large selection dragged those are most of the
+    // targets, and the others (a rectangle's points each asked in turn,
+    // casts, the parents' own tests) would be made for each of them first.
+    const auto ownGraphic = graphic();
+    if (magnet.userInfoHoldsKeyOf(ownGraphic.get()))
+        return false;
     const auto dynamicGraphic = magnet.graphic();
     const Value& dynamicInfo = magnet.userInfo();
     for (const auto& parent : m_parents) {
-        if (!parent->isCompatibleWith(magnet))
-            return false;
         const auto parentGraphic = parent->graphic();
         if (dynamicGraphic && parentGraphic == dynamicGraphic)
+            return false;
+        if (magnet.userInfoHoldsKeyOf(parentGraphic.get()))
+            return false;
+        if (!parent->isCompatibleWith(magnet))
             return false;
         if (sameTag(dynamicInfo, parent->userInfo()))
             return false;
         if (sameControlPoint(dynamicInfo, parent->userInfo()))
             return false;
-        if (magnet.userInfoHoldsKeyOf(parentGraphic.get()))
-            return false;
     }
-    const auto ownGraphic = graphic();
     if (enclosesTransitively(ownGraphic, dynamicGraphic))
         return false;
     if (auto rectangle = magnet.asRectangle()) {
@@ -393,8 +400,6 @@ bool DLStaticMagnet::isCurrentlyCompatibleWith(const DLDynamicMagnet& magnet) co
     if (sameTag(dynamicInfo, userInfo()))
         return false;
     if (sameControlPoint(dynamicInfo, userInfo()))
-        return false;
-    if (magnet.userInfoHoldsKeyOf(ownGraphic.get()))
         return false;
     if (setHoldsSameControlPoint(dynamicInfo, userInfo()))
         return false;

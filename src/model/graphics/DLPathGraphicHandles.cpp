@@ -283,20 +283,34 @@ void DLPathGraphic::resizeRadialGradientWithOldRect(const Rect& oldRect, const R
     // A context without a snapshot has nothing to scale from.
     if (startCenter.isNull() || endCenter.isNull())
         return;
+    // A value that stays as it is is not set again: a move (the size kept)
+    // then registers no undo action and posts no change for the gradient.
+    const auto setCentre = [this](Point now, Point value, void (DLPathGraphic::*setter)(Point)) {
+        if (!(now == value))
+            (this->*setter)(value);
+    };
+    const auto setRadius = [this](double now, double value, void (DLPathGraphic::*setter)(double)) {
+        if (now != value)
+            (this->*setter)(value);
+    };
     // Sides of no extent would divide by zero: that axis stays unscaled.
     constexpr double kMinimumSide = 0.001;
     if (fillGradientType() == 2) {
         const double sx = oldRect.size.width < kMinimumSide ? 1 : newRect.size.width / oldRect.size.width;
         const double sy = oldRect.size.height < kMinimumSide ? 1 : newRect.size.height / oldRect.size.height;
-        setFillGradientStartCenter(DLPointMultiply(startCenter.toPoint(), Point{sx, sy}));
-        setFillGradientEndCenter(DLPointMultiply(endCenter.toPoint(), Point{sx, sy}));
+        setCentre(fillGradientStartCenter(), DLPointMultiply(startCenter.toPoint(), Point{sx, sy}),
+                  &DLPathGraphic::setFillGradientStartCenter);
+        setCentre(fillGradientEndCenter(), DLPointMultiply(endCenter.toPoint(), Point{sx, sy}),
+                  &DLPathGraphic::setFillGradientEndCenter);
         return;
     }
     const double oldDiagonal = DLVectorLength(Point{oldRect.size.width, oldRect.size.height});
     const double s =
         oldDiagonal < kMinimumSide ? 1 : DLVectorLength(Point{newRect.size.width, newRect.size.height}) / oldDiagonal;
-    setFillGradientStartRadius(context.value(Value(key::startRadius)).toDouble() * s);
-    setFillGradientEndRadius(context.value(Value(key::endRadius)).toDouble() * s);
-    setFillGradientStartCenter(DLPointScale(startCenter.toPoint(), s));
-    setFillGradientEndCenter(DLPointScale(endCenter.toPoint(), s));
+    setRadius(fillGradientStartRadius(), context.value(Value(key::startRadius)).toDouble() * s,
+              &DLPathGraphic::setFillGradientStartRadius);
+    setRadius(fillGradientEndRadius(), context.value(Value(key::endRadius)).toDouble() * s,
+              &DLPathGraphic::setFillGradientEndRadius);
+    setCentre(fillGradientStartCenter(), DLPointScale(startCenter.toPoint(), s), &DLPathGraphic::setFillGradientStartCenter);
+    setCentre(fillGradientEndCenter(), DLPointScale(endCenter.toPoint(), s), &DLPathGraphic::setFillGradientEndCenter);
 }

@@ -502,14 +502,16 @@ void DLRectangularGraphic::drawResizeInterfaceWithTransformer(const DLModelViewT
     const Point anchorView = transformer.viewPointForModelPoint(toCanvas.transformPoint({0, 0}));
     const auto hovered = std::dynamic_pointer_cast<DLResizeGizmo>(hoveredGizmo());
     const bool hoveredIsResize = hovered && isResizeGizmo(hovered.get());
+    // The handles where resizeGizmos() places them, without an object each
+    // (a frame draws those of every selected graphic).
+    const Rect r = rectInShapeSpace();
     DLGizmo::SquareBatch squares;
-    for (const auto& gizmo : resizeGizmos()) {
-        const auto& handle = static_cast<const DLResizeGizmo&>(*gizmo);
-        const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(gizmo->position()));
+    for (const auto& o : kResizeOffsets) {
+        const Point position{r.midX() + o[0] * r.size.width / 2, r.midY() + o[1] * r.size.height / 2};
+        const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(position));
         if (anchorOffered && distance(view, anchorView) <= kAnchorClearance)
             continue;
-        squares.add(view, hoveredIsResize && hovered->xOffset() == handle.xOffset() &&
-                              hovered->yOffset() == handle.yOffset());
+        squares.add(view, hoveredIsResize && hovered->xOffset() == o[0] && hovered->yOffset() == o[1]);
     }
 }
 
