@@ -40,7 +40,6 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
     DLCode::initWithCanvas(canvas, selection, library);
 
     m_looksmithIdentifier = looksmithIdentifier;
-    m_codeGenClassDict.clear();
     m_codeGenClassOfModelClass.clear();
     m_colorDeclarationRequests.clear();
     m_shadowDeclarationRequests.clear();
@@ -120,19 +119,14 @@ DLCodeVisitor* codeGenVisitorOfObject(const platform::Object& object, DLCodeProc
 
 DLCodeVisitor* DLCodeProcedural::codeGenClassOfObject(const platform::Object& object)
 {
-    const platform::ObjectKey key = object.objectKey();
-    if (const auto it = m_codeGenClassDict.constFind(key); it != m_codeGenClassDict.constEnd())
-        return it.value();
+    const platform::ClassInfo* modelClass = &object.classInfo();
+    for (const auto& [known, visitor] : m_codeGenClassOfModelClass)
+        if (known == modelClass)
+            return visitor;
     // A miss is not kept: the visitor class may be defined later.
-    const QString modelClass = object.className();
-    DLCodeVisitor* visitor = m_codeGenClassOfModelClass.value(modelClass);
-    if (!visitor) {
-        visitor = codeGenClassOfModelClassNamed(modelClass);
-        if (!visitor)
-            return nullptr;
-        m_codeGenClassOfModelClass.insert(modelClass, visitor);
-    }
-    m_codeGenClassDict.insert(key, visitor);
+    DLCodeVisitor* visitor = codeGenClassOfModelClassNamed(modelClass->name());
+    if (visitor)
+        m_codeGenClassOfModelClass.emplace_back(modelClass, visitor);
     return visitor;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <iterator>
 
 DL_DEFINE_CLASS(DLCodeProceduralLooksmith)
 
@@ -707,7 +708,14 @@ QString DLCodeProceduralLooksmith::variablesDeclarations()
 QString DLCodeProceduralLooksmith::drawingMethodsDeclarations()
 {
     QString out;
-    for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
+    const CanvasList canvases = canvasesUsedAsDrawingMethods();
+    // The methods' texts are long: the text is sized once for all of them.
+    qsizetype size = 0;
+    for (const auto& canvas : canvases)
+        if (const DLCodeProcedural* code = codeOfCanvas(*canvas))
+            size += code->resources().value(code->mainResource()).toString().size() + 1;
+    out.reserve(size);
+    for (const auto& canvas : canvases) {
         DLCodeProcedural* code = codeOfCanvas(*canvas);
         if (!code)
             continue;
@@ -808,7 +816,7 @@ QString DLCodeProceduralLooksmith::implementationCode()
     out += QStringLiteral("\n\n");
     appendLine(out, QStringLiteral("@implementation %1").arg(m_identifier));
     out += QLatin1Char('\n');
-    out += classBodySections(QStringLiteral("#pragma mark "));
+    appendClassBodySections(out, QStringLiteral("#pragma mark "));
     const QString infrastructure = customizationInfrastructureDeclarations();
     if (!infrastructure.isEmpty()) {
         endSection(out);
@@ -819,7 +827,7 @@ QString DLCodeProceduralLooksmith::implementationCode()
     return out;
 }
 
-QString DLCodeProceduralLooksmith::classBodySections(const QString& mark)
+void DLCodeProceduralLooksmith::appendClassBodySections(QString& out, const QString& mark)
 {
     // Each section's text is asked for once, in this order: the earlier
     // sections raise the needs the later ones and the support code read.
@@ -835,26 +843,36 @@ QString DLCodeProceduralLooksmith::classBodySections(const QString& mark)
         {QLatin1String("Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
         {QLatin1String("Control Customization Methods"), &DLCodeProceduralLooksmith::customizationDeclarations},
     };
-    QString out;
+    // The texts are kept until all are written, so the file grows once:
+    // the drawing methods alone run to megabytes.
+    QStringList texts;
+    texts.reserve(std::size(sections));
+    qsizetype size = out.size();
     for (const auto& [title, hook] : sections) {
-        const QString text = (this->*hook)();
+        texts.append((this->*hook)());
+        size += texts.back().size() + m_indentString.size() + mark.size() + title.size() + 2;
+    }
+    out.reserve(size);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& text = texts[i];
         if (text.isEmpty())
             continue;
-        appendLine(out, mark + title);
+        appendLine(out, mark + sections[i].first);
         out += text;
         endSection(out);
     }
-    return out;
 }
 
-QString DLCodeProceduralLooksmith::slashedClassBodySections()
+void DLCodeProceduralLooksmith::appendSlashedClassBodySections(QString& out)
 {
-    QString out = classBodySections(QStringLiteral("//// "));
+    const qsizetype start = out.size();
+    appendClassBodySections(out, QStringLiteral("//// "));
     const QString infrastructure = customizationInfrastructureDeclarations();
     if (!infrastructure.isEmpty()) {
         appendLine(out, QStringLiteral("//// Customization Infrastructure\n"));
         out += infrastructure;
-        endSection(out);
+        // Two line feeds end the section, counting only the body's own text.
+        if (!QStringView(out).sliced(start).endsWith(QStringLiteral("\n\n")))
+            out += QLatin1Char('\n');
     }
-    return out;
 }

@@ -197,13 +197,14 @@ public:
     virtual QString implementationCode();
 
 protected:
-    // The class body's sections of the targets that title them "//// ...",
-    // each with its text when that is not empty, in the fixed order.
-    QString slashedClassBodySections();
-    // The class body's sections up to the control customization methods,
-    // each titled by `mark` and its name, with its text when that is not
-    // empty, in the fixed order.
-    QString classBodySections(const QString& mark);
+    // Appends the class body's sections of the targets that title them
+    // "//// ...", each with its text when that is not empty, in the fixed
+    // order.
+    void appendSlashedClassBodySections(QString& out);
+    // Appends the class body's sections up to the control customization
+    // methods, each titled by `mark` and its name, with its text when that
+    // is not empty, in the fixed order.
+    void appendClassBodySections(QString& out, const QString& mark);
     // One line by the line rule, appended to out.
     void appendLine(QString& out, const QString& text) const;
     // A line at `level` levels above the current indentation.
