@@ -12,6 +12,10 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
+#include <QStringBuilder>
+
+#include <algorithm>
+
 DL_DEFINE_CLASS(DLCodeProcedural)
 
 namespace {
@@ -144,13 +148,19 @@ DLCodeVisitor* DLCodeProcedural::codeGenClassOfModelClassNamed(const QString& mo
 
 QString DLCodeProcedural::singleLineCommentText(const QString& text)
 {
-    QString result = text;
-    for (QChar& c : result) {
+    const auto breaksLine = [](QChar c) {
         const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    };
+    // Nearly every name is one line already: it is handed back unchanged,
+    // without a copy.
+    if (std::none_of(text.cbegin(), text.cend(), breaksLine))
+        return text;
+    QString result = text;
+    for (QChar& c : result)
+        if (breaksLine(c))
             c = QLatin1Char(' ');
-    }
     return result;
 }
 
@@ -249,12 +259,11 @@ QString DLCodeProcedural::declarationOfVariableWithIdentifier(const QString& ide
         registerHelperIdentifier(identifier);
     else
         registerIdentifier(identifier);
-    QString spacedType = type;
-    if (!spacedType.endsWith(QLatin1Char('*')) && !spacedType.endsWith(QLatin1Char(' ')))
-        spacedType += QLatin1Char(' ');
+    // Built in one allocation: every declared variable passes here.
+    const QLatin1String space(type.endsWith(QLatin1Char('*')) || type.endsWith(QLatin1Char(' ')) ? "" : " ");
     if (valueExpression.isEmpty())
-        return spacedType + identifier + arraySuffix + QLatin1Char(';');
-    return spacedType + identifier + arraySuffix + QStringLiteral(" = ") + valueExpression + QLatin1Char(';');
+        return type % space % identifier % arraySuffix % QLatin1Char(';');
+    return type % space % identifier % arraySuffix % QLatin1String(" = ") % valueExpression % QLatin1Char(';');
 }
 
 QString DLCodeProcedural::declarationOfVariableWithIdentifier(const QString& identifier, const QString& type,
