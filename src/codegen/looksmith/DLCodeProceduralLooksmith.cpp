@@ -19,7 +19,6 @@
 #include "platform/Services.h"
 
 #include <algorithm>
-#include <iterator>
 
 DL_DEFINE_CLASS(DLCodeProceduralLooksmith)
 
@@ -708,14 +707,23 @@ QString DLCodeProceduralLooksmith::variablesDeclarations()
 QString DLCodeProceduralLooksmith::drawingMethodsDeclarations()
 {
     QString out;
-    const CanvasList canvases = canvasesUsedAsDrawingMethods();
-    // The methods' texts are long: the text is sized once for all of them.
+    appendDrawingMethodsDeclarations(out);
+    return out;
+}
+
+qsizetype DLCodeProceduralLooksmith::drawingMethodsSize() const
+{
     qsizetype size = 0;
-    for (const auto& canvas : canvases)
-        if (const DLCodeProcedural* code = codeOfCanvas(*canvas))
-            size += code->resources().value(code->mainResource()).toString().size() + 1;
-    out.reserve(size);
-    for (const auto& canvas : canvases) {
+    for (const auto& [canvas, code] : m_generators)
+        size += code->resources().value(code->mainResource()).toString().size() + 1;
+    return size;
+}
+
+void DLCodeProceduralLooksmith::appendDrawingMethodsDeclarations(QString& out)
+{
+    // The methods' texts are long: the text grows once for all of them.
+    out.reserve(out.size() + drawingMethodsSize());
+    for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
         DLCodeProcedural* code = codeOfCanvas(*canvas);
         if (!code)
             continue;
@@ -727,7 +735,6 @@ QString DLCodeProceduralLooksmith::drawingMethodsDeclarations()
         out += code->resources().value(code->mainResource()).toString();
         out += QLatin1Char('\n');
     }
-    return out;
 }
 
 QString DLCodeProceduralLooksmith::codeForCallingDrawingMethodOfCanvas(DLCanvas& canvas)
@@ -831,6 +838,9 @@ void DLCodeProceduralLooksmith::appendClassBodySections(QString& out, const QStr
 {
     // Each section's text is asked for once, in this order: the earlier
     // sections raise the needs the later ones and the support code read.
+    // The drawing methods, megabytes for a large document, are written
+    // straight into the file (no section of their own to copy), and the file
+    // is sized for them first.
     static const std::pair<QLatin1String, QString (DLCodeProceduralLooksmith::*)()> sections[] = {
         {QLatin1String("Cache\n"), &DLCodeProceduralLooksmith::cacheDeclarations},
         {QLatin1String("Initialization\n"), &DLCodeProceduralLooksmith::initializationDeclarations},
@@ -839,25 +849,28 @@ void DLCodeProceduralLooksmith::appendClassBodySections(QString& out, const QStr
         {QLatin1String("Shadows\n"), &DLCodeProceduralLooksmith::shadowsDeclarations},
         {QLatin1String("Images\n"), &DLCodeProceduralLooksmith::imagesDeclarations},
         {QLatin1String("Variables\n"), &DLCodeProceduralLooksmith::variablesDeclarations},
-        {QLatin1String("Drawing Methods\n"), &DLCodeProceduralLooksmith::drawingMethodsDeclarations},
+        {QLatin1String("Drawing Methods\n"), nullptr},
         {QLatin1String("Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
         {QLatin1String("Control Customization Methods"), &DLCodeProceduralLooksmith::customizationDeclarations},
     };
-    // The texts are kept until all are written, so the file grows once:
-    // the drawing methods alone run to megabytes.
-    QStringList texts;
-    texts.reserve(std::size(sections));
-    qsizetype size = out.size();
+    out.reserve(out.size() + drawingMethodsSize() + 65536);
     for (const auto& [title, hook] : sections) {
-        texts.append((this->*hook)());
-        size += texts.back().size() + m_indentString.size() + mark.size() + title.size() + 2;
-    }
-    out.reserve(size);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QString& text = texts[i];
+        if (!hook) {
+            // The title goes first and is taken back when no method follows.
+            const qsizetype before = out.size();
+            appendLine(out, mark + title);
+            const qsizetype titled = out.size();
+            appendDrawingMethodsDeclarations(out);
+            if (out.size() == titled)
+                out.truncate(before);
+            else
+                endSection(out);
+            continue;
+        }
+        const QString text = (this->*hook)();
         if (text.isEmpty())
             continue;
-        appendLine(out, mark + sections[i].first);
+        appendLine(out, mark + title);
         out += text;
         endSection(out);
     }
