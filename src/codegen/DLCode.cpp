@@ -11,6 +11,7 @@
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
+#include "model/graphics/DLGraphicKind.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLImage.h"
@@ -105,12 +106,13 @@ void DLCode::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selec
     // One walk over the canvas serves every list below: a canvas of
     // thousands of graphics is otherwise walked once per list.
     const GraphicList all = canvas ? canvas->allGraphics() : GraphicList();
+    DLGraphicKindMemo kinds;
     Selection widened = selection;
     if (canvas) {
         // The graphics that selected frames resize come along.
         GraphicList selectedFrames;
         for (const auto& graphic : all)
-            if (dynamic_cast<const DLFrame*>(graphic.get()) && widened.contains(graphic))
+            if (graphic && kinds.kindOf(*graphic) == DLGraphicKind::Frame && widened.contains(graphic))
                 selectedFrames.push_back(graphic);
         for (const auto& graphic : allGraphicsDependingOnSomeOfFrames(selectedFrames))
             widened.insert(graphic);
@@ -145,8 +147,9 @@ void DLCode::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selec
         if (!graphic->isTransitivelyNonHidden() || !m_selection.contains(graphic))
             continue;
         m_graphics.push_back(graphic);
-        const bool isGroup = dynamic_cast<const DLGroup*>(graphic.get());
-        const bool isFrame = dynamic_cast<const DLFrame*>(graphic.get());
+        const DLGraphicKind kind = kinds.kindOf(*graphic);
+        const bool isGroup = kind == DLGraphicKind::Group;
+        const bool isFrame = kind == DLGraphicKind::Frame;
         if (!isGroup && !isFrame)
             m_shapes.push_back(graphic);
         if (isGroup)

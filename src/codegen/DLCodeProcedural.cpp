@@ -12,6 +12,10 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
+#include <QStringBuilder>
+
+#include <algorithm>
+
 DL_DEFINE_CLASS(DLCodeProcedural)
 
 namespace {
@@ -40,7 +44,6 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
     DLCode::initWithCanvas(canvas, selection, library);
 
     m_looksmithIdentifier = looksmithIdentifier;
-    m_codeGenClassDict.clear();
     m_codeGenClassOfModelClass.clear();
     m_colorDeclarationRequests.clear();
     m_shadowDeclarationRequests.clear();
@@ -120,19 +123,14 @@ DLCodeVisitor* codeGenVisitorOfObject(const platform::Object& object, DLCodeProc
 
 DLCodeVisitor* DLCodeProcedural::codeGenClassOfObject(const platform::Object& object)
 {
-    const platform::ObjectKey key = object.objectKey();
-    if (const auto it = m_codeGenClassDict.constFind(key); it != m_codeGenClassDict.constEnd())
-        return it.value();
+    const platform::ClassInfo* modelClass = &object.classInfo();
+    for (const auto& [known, visitor] : m_codeGenClassOfModelClass)
+        if (known == modelClass)
+            return visitor;
     // A miss is not kept: the visitor class may be defined later.
-    const QString modelClass = object.className();
-    DLCodeVisitor* visitor = m_codeGenClassOfModelClass.value(modelClass);
-    if (!visitor) {
-        visitor = codeGenClassOfModelClassNamed(modelClass);
-        if (!visitor)
-            return nullptr;
-        m_codeGenClassOfModelClass.insert(modelClass, visitor);
-    }
-    m_codeGenClassDict.insert(key, visitor);
+    DLCodeVisitor* visitor = codeGenClassOfModelClassNamed(modelClass->name());
+    if (visitor)
+        m_codeGenClassOfModelClass.emplace_back(modelClass, visitor);
     return visitor;
 }
 
@@ -150,13 +148,19 @@ DLCodeVisitor* DLCodeProcedural::codeGenClassOfModelClassNamed(const QString& mo
 
 QString DLCodeProcedural::singleLineCommentText(const QString& text)
 {
-    QString result = text;
-    for (QChar& c : result) {
+    const auto breaksLine = [](QChar c) {
         const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    };
+    // Nearly every name is one line already: it is handed back unchanged,
+    // without a copy.
+    if (std::none_of(text.cbegin(), text.cend(), breaksLine))
+        return text;
+    QString result = text;
+    for (QChar& c : result)
+        if (breaksLine(c))
             c = QLatin1Char(' ');
-    }
     return result;
 }
 
@@ -255,12 +259,11 @@ QString DLCodeProcedural::declarationOfVariableWithIdentifier(const QString& ide
         registerHelperIdentifier(identifier);
     else
         registerIdentifier(identifier);
-    QString spacedType = type;
-    if (!spacedType.endsWith(QLatin1Char('*')) && !spacedType.endsWith(QLatin1Char(' ')))
-        spacedType += QLatin1Char(' ');
+    // Built in one allocation: every declared variable passes here.
+    const QLatin1String space(type.endsWith(QLatin1Char('*')) || type.endsWith(QLatin1Char(' ')) ? "" : " ");
     if (valueExpression.isEmpty())
-        return spacedType + identifier + arraySuffix + QLatin1Char(';');
-    return spacedType + identifier + arraySuffix + QStringLiteral(" = ") + valueExpression + QLatin1Char(';');
+        return type % space % identifier % arraySuffix % QLatin1Char(';');
+    return type % space % identifier % arraySuffix % QLatin1String(" = ") % valueExpression % QLatin1Char(';');
 }
 
 QString DLCodeProcedural::declarationOfVariableWithIdentifier(const QString& identifier, const QString& type,

@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -56,8 +57,9 @@ public:
     // ---- visitor lookup
     // The visitor of the object for this generator's family
     // ("<generator class>_<model class without prefix>"), or none. A hit is
-    // kept per object for the generator's life; a miss is not, so asking
-    // again looks the name up again. No superclass's visitor stands in.
+    // kept per model class for the generator's life; a miss is not, so
+    // asking again looks the name up again. No superclass's visitor stands
+    // in.
     DLCodeVisitor* codeGenClassOfObject(const platform::Object& object);
     // The family's visitor of a model class given by name ("DLVariable"),
     // for an operation that has no object to look it up by; not cached.
@@ -371,10 +373,10 @@ private:
     QSet<QString> m_registeredHelperIdentifiers;
     Selection m_graphicsRequestingRect;
     std::shared_ptr<DLGroup> m_rootGroup;
-    QHash<platform::ObjectKey, DLCodeVisitor*> m_codeGenClassDict;
-    // The visitor found for each model class name: thousands of graphics
-    // share a few classes.
-    QHash<QString, DLCodeVisitor*> m_codeGenClassOfModelClass;
+    // The visitor found for each model class: thousands of graphics and
+    // items share a dozen classes, so a short list read by the class's
+    // address beats a table entry per object.
+    std::vector<std::pair<const platform::ClassInfo*, DLCodeVisitor*>> m_codeGenClassOfModelClass;
     QString m_resizingFrameIdentifier;
     QString m_resizingIdentifier;
     QString m_resizedFrameIdentifier;

@@ -17,6 +17,8 @@
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLVariable.h"
 
+#include <QStringBuilder>
+
 #include <array>
 #include <cmath>
 
@@ -48,7 +50,7 @@ QString DLCodeProcedural_Graphic::line(const QString& text, const DLCodeProcedur
 {
     if (text.isEmpty())
         return QString();
-    return code.indentString() + text + QLatin1Char('\n');
+    return code.indentString() % text % QLatin1Char('\n');
 }
 
 QString DLCodeProcedural_Graphic::drawingOfGraphic(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)

@@ -10,6 +10,8 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 
+#include <QStringBuilder>
+
 #include <cmath>
 
 using codegen::marker;
@@ -154,8 +156,8 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             appendDeclarationsAndDrawing(text, visitor.declarationsOfGraphic(child, code), drawing);
         } else {
             auto& visitor = graphicVisitor(*child, code);
-            text += line(QStringLiteral("//// ") + DLCodeProcedural::singleLineCommentText(child->name())
-                             + QStringLiteral(" Drawing"),
+            text += line(QLatin1String("//// ") % DLCodeProcedural::singleLineCommentText(child->name())
+                             % QLatin1String(" Drawing"),
                          code);
             const auto* r = dynamic_cast<const DLRectangularGraphic*>(child.get());
             const bool transform = r && r->needsTransformation() && !code.groupsOptimizedAway().contains(child->key());

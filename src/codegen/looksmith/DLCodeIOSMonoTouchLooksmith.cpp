@@ -404,7 +404,7 @@ QString DLCodeIOSMonoTouchLooksmith::implementationCode()
     appendLine(out, QStringLiteral("{"));
     indent();
     out += QLatin1Char('\n');
-    out += slashedClassBodySections();
+    appendSlashedClassBodySections(out);
     if (needsResizingInfrastructure())
         out += QStringLiteral("\n\n\n") + resizingInfrastructureCode();
     if (needsColorBlendCategory())

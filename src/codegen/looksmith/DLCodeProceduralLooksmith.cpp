@@ -707,6 +707,22 @@ QString DLCodeProceduralLooksmith::variablesDeclarations()
 QString DLCodeProceduralLooksmith::drawingMethodsDeclarations()
 {
     QString out;
+    appendDrawingMethodsDeclarations(out);
+    return out;
+}
+
+qsizetype DLCodeProceduralLooksmith::drawingMethodsSize() const
+{
+    qsizetype size = 0;
+    for (const auto& [canvas, code] : m_generators)
+        size += code->resources().value(code->mainResource()).toString().size() + 1;
+    return size;
+}
+
+void DLCodeProceduralLooksmith::appendDrawingMethodsDeclarations(QString& out)
+{
+    // The methods' texts are long: the text grows once for all of them.
+    out.reserve(out.size() + drawingMethodsSize());
     for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
         DLCodeProcedural* code = codeOfCanvas(*canvas);
         if (!code)
@@ -719,7 +735,6 @@ QString DLCodeProceduralLooksmith::drawingMethodsDeclarations()
         out += code->resources().value(code->mainResource()).toString();
         out += QLatin1Char('\n');
     }
-    return out;
 }
 
 QString DLCodeProceduralLooksmith::codeForCallingDrawingMethodOfCanvas(DLCanvas& canvas)
@@ -808,7 +823,7 @@ QString DLCodeProceduralLooksmith::implementationCode()
     out += QStringLiteral("\n\n");
     appendLine(out, QStringLiteral("@implementation %1").arg(m_identifier));
     out += QLatin1Char('\n');
-    out += classBodySections(QStringLiteral("#pragma mark "));
+    appendClassBodySections(out, QStringLiteral("#pragma mark "));
     const QString infrastructure = customizationInfrastructureDeclarations();
     if (!infrastructure.isEmpty()) {
         endSection(out);
@@ -819,10 +834,13 @@ QString DLCodeProceduralLooksmith::implementationCode()
     return out;
 }
 
-QString DLCodeProceduralLooksmith::classBodySections(const QString& mark)
+void DLCodeProceduralLooksmith::appendClassBodySections(QString& out, const QString& mark)
 {
     // Each section's text is asked for once, in this order: the earlier
     // sections raise the needs the later ones and the support code read.
+    // The drawing methods, megabytes for a large document, are written
+    // straight into the file (no section of their own to copy), and the file
+    // is sized for them first.
     static const std::pair<QLatin1String, QString (DLCodeProceduralLooksmith::*)()> sections[] = {
         {QLatin1String("Cache\n"), &DLCodeProceduralLooksmith::cacheDeclarations},
         {QLatin1String("Initialization\n"), &DLCodeProceduralLooksmith::initializationDeclarations},
@@ -831,12 +849,24 @@ QString DLCodeProceduralLooksmith::classBodySections(const QString& mark)
         {QLatin1String("Shadows\n"), &DLCodeProceduralLooksmith::shadowsDeclarations},
         {QLatin1String("Images\n"), &DLCodeProceduralLooksmith::imagesDeclarations},
         {QLatin1String("Variables\n"), &DLCodeProceduralLooksmith::variablesDeclarations},
-        {QLatin1String("Drawing Methods\n"), &DLCodeProceduralLooksmith::drawingMethodsDeclarations},
+        {QLatin1String("Drawing Methods\n"), nullptr},
         {QLatin1String("Generated Images\n"), &DLCodeProceduralLooksmith::generatedImagesDeclarations},
         {QLatin1String("Control Customization Methods"), &DLCodeProceduralLooksmith::customizationDeclarations},
     };
-    QString out;
+    out.reserve(out.size() + drawingMethodsSize() + 65536);
     for (const auto& [title, hook] : sections) {
+        if (!hook) {
+            // The title goes first and is taken back when no method follows.
+            const qsizetype before = out.size();
+            appendLine(out, mark + title);
+            const qsizetype titled = out.size();
+            appendDrawingMethodsDeclarations(out);
+            if (out.size() == titled)
+                out.truncate(before);
+            else
+                endSection(out);
+            continue;
+        }
         const QString text = (this->*hook)();
         if (text.isEmpty())
             continue;
@@ -844,17 +874,18 @@ QString DLCodeProceduralLooksmith::classBodySections(const QString& mark)
         out += text;
         endSection(out);
     }
-    return out;
 }
 
-QString DLCodeProceduralLooksmith::slashedClassBodySections()
+void DLCodeProceduralLooksmith::appendSlashedClassBodySections(QString& out)
 {
-    QString out = classBodySections(QStringLiteral("//// "));
+    const qsizetype start = out.size();
+    appendClassBodySections(out, QStringLiteral("//// "));
     const QString infrastructure = customizationInfrastructureDeclarations();
     if (!infrastructure.isEmpty()) {
         appendLine(out, QStringLiteral("//// Customization Infrastructure\n"));
         out += infrastructure;
-        endSection(out);
+        // Two line feeds end the section, counting only the body's own text.
+        if (!QStringView(out).sliced(start).endsWith(QStringLiteral("\n\n")))
+            out += QLatin1Char('\n');
     }
-    return out;
 }

@@ -178,8 +178,10 @@ public:
     virtual QString imagesDeclarations();
     virtual QString variablesDeclarations();
     // Each drawing canvas's short method (when it resizes and the target
-    // writes one), then its full method.
-    virtual QString drawingMethodsDeclarations();
+    // writes one), then its full method. Not a hook: the class body writes
+    // the same text straight into its file (appendDrawingMethodsDeclarations).
+    QString drawingMethodsDeclarations();
+    void appendDrawingMethodsDeclarations(QString& out);
     // The short method that calls the full one with the canvas's own frame
     // and the target's default resizing; none here.
     virtual QString declarationOfSimplifiedResizingDrawingMethodOfCanvas(DLCanvas&) { return QString(); }
@@ -197,13 +199,14 @@ public:
     virtual QString implementationCode();
 
 protected:
-    // The class body's sections of the targets that title them "//// ...",
-    // each with its text when that is not empty, in the fixed order.
-    QString slashedClassBodySections();
-    // The class body's sections up to the control customization methods,
-    // each titled by `mark` and its name, with its text when that is not
-    // empty, in the fixed order.
-    QString classBodySections(const QString& mark);
+    // Appends the class body's sections of the targets that title them
+    // "//// ...", each with its text when that is not empty, in the fixed
+    // order.
+    void appendSlashedClassBodySections(QString& out);
+    // Appends the class body's sections up to the control customization
+    // methods, each titled by `mark` and its name, with its text when that
+    // is not empty, in the fixed order.
+    void appendClassBodySections(QString& out, const QString& mark);
     // One line by the line rule, appended to out.
     void appendLine(QString& out, const QString& text) const;
     // A line at `level` levels above the current indentation.
@@ -212,6 +215,9 @@ protected:
     static void endSection(QString& out);
 
 private:
+    // The characters of the generators' drawing methods, an estimate of the
+    // section's size.
+    qsizetype drawingMethodsSize() const;
     // "+ (type)identifier;" for each shared item, each identifier taken.
     template <class Item>
     QString classGetterDeclarations(const std::vector<std::shared_ptr<Item>>& items, const QString& type);

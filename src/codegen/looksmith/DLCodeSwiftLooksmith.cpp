@@ -292,7 +292,7 @@ QString DLCodeSwiftLooksmith::implementationCode()
     appendLine(out, QStringLiteral("public class %1 : NSObject {").arg(identifier()));
     indent();
     out += QLatin1Char('\n');
-    out += slashedClassBodySections();
+    appendSlashedClassBodySections(out);
     if (needsResizingInfrastructure())
         out += QStringLiteral("\n\n\n") + resizingInfrastructureCode();
     dedent();

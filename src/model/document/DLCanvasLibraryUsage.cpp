@@ -5,6 +5,7 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGraphicKind.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
@@ -16,35 +17,10 @@
 
 #include <QSet>
 
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
 namespace {
-
-enum class UsageGraphicKind { Shape, Group, Frame };
-
-// The kind of a graphic by its dynamic class, each class tested once per
-// walk: a failing dynamic_cast climbs the whole class chain, and a walk over
-// thousands of graphics of a few classes would repeat it for every one.
-class UsageKindMemo {
-public:
-    UsageGraphicKind kindOf(const DLGraphic& graphic)
-    {
-        const std::type_info* type = &typeid(graphic);
-        for (const auto& [known, kind] : m_known)
-            if (known == type)
-                return kind;
-        const UsageGraphicKind kind = dynamic_cast<const DLGroup*>(&graphic)   ? UsageGraphicKind::Group
-                                      : dynamic_cast<const DLFrame*>(&graphic) ? UsageGraphicKind::Frame
-                                                                                : UsageGraphicKind::Shape;
-        m_known.emplace_back(type, kind);
-        return kind;
-    }
-
-private:
-    std::vector<std::pair<const std::type_info*, UsageGraphicKind>> m_known;
-};
 
 // Whether the graphic uses at least one of the items, read from the set it
 // keeps in place (no copy of it); false for an empty list.
@@ -70,7 +46,7 @@ void forEachGraphicInTreeOrder(const DLGroup* root, Visit visit)
 {
     if (!root)
         return;
-    UsageKindMemo kinds;
+    DLGraphicKindMemo kinds;
     std::vector<const DLGraphicPtr*> queue;
     for (const auto& graphic : root->shapesAndGroups())
         queue.push_back(&graphic);
@@ -80,9 +56,9 @@ void forEachGraphicInTreeOrder(const DLGroup* root, Visit visit)
         const DLGraphicPtr& graphic = *queue[next];
         if (!graphic)
             continue;
-        const UsageGraphicKind kind = kinds.kindOf(*graphic);
+        const DLGraphicKind kind = kinds.kindOf(*graphic);
         visit(graphic, kind);
-        if (kind != UsageGraphicKind::Group)
+        if (kind != DLGraphicKind::Group)
             continue;
         const auto& group = static_cast<const DLGroup&>(*graphic);
         for (const auto& frame : group.frames())
@@ -104,11 +80,11 @@ struct GraphicsByKind {
 GraphicsByKind graphicsByKind(const DLGroup* root)
 {
     GraphicsByKind split;
-    forEachGraphicInTreeOrder(root, [&split](const DLGraphicPtr& graphic, UsageGraphicKind kind) {
+    forEachGraphicInTreeOrder(root, [&split](const DLGraphicPtr& graphic, DLGraphicKind kind) {
         switch (kind) {
-        case UsageGraphicKind::Shape: split.shapes.push_back(graphic.get()); break;
-        case UsageGraphicKind::Group: split.groups.push_back(graphic.get()); break;
-        case UsageGraphicKind::Frame: split.frames.push_back(graphic.get()); break;
+        case DLGraphicKind::Shape: split.shapes.push_back(graphic.get()); break;
+        case DLGraphicKind::Group: split.groups.push_back(graphic.get()); break;
+        case DLGraphicKind::Frame: split.frames.push_back(graphic.get()); break;
         }
     });
     return split;
@@ -156,10 +132,10 @@ DLCanvas::GraphicList DLCanvas::allShapesOrFramesUsingSomeOfLibraryItems(const L
     if (items.empty())
         return result;
     std::vector<const DLGraphicPtr*> frames;
-    forEachGraphicInTreeOrder(m_rootGroup.get(), [&](const DLGraphicPtr& graphic, UsageGraphicKind kind) {
-        if (kind == UsageGraphicKind::Frame)
+    forEachGraphicInTreeOrder(m_rootGroup.get(), [&](const DLGraphicPtr& graphic, DLGraphicKind kind) {
+        if (kind == DLGraphicKind::Frame)
             frames.push_back(&graphic);
-        else if (kind == UsageGraphicKind::Shape && usesSomeOfLibraryItems(*graphic, items))
+        else if (kind == DLGraphicKind::Shape && usesSomeOfLibraryItems(*graphic, items))
             result.push_back(graphic);
     });
     for (const DLGraphicPtr* frame : frames)
@@ -173,8 +149,8 @@ DLCanvas::GraphicList DLCanvas::allGroupsUsingSomeOfLibraryItems(const LibraryIt
     GraphicList result;
     if (items.empty())
         return result;
-    forEachGraphicInTreeOrder(m_rootGroup.get(), [&](const DLGraphicPtr& graphic, UsageGraphicKind kind) {
-        if (kind != UsageGraphicKind::Group)
+    forEachGraphicInTreeOrder(m_rootGroup.get(), [&](const DLGraphicPtr& graphic, DLGraphicKind kind) {
+        if (kind != DLGraphicKind::Group)
             return;
         auto& group = static_cast<DLGroup&>(*graphic);
         for (const auto& item : items)
@@ -245,8 +221,8 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShou
     // The frames in the order of allFrames(), from one walk of the tree
     // that copies no list of graphics.
     std::vector<platform::ObjectPtr> frames;
-    forEachGraphicInTreeOrder(m_rootGroup.get(), [&](const DLGraphicPtr& graphic, UsageGraphicKind kind) {
-        if (kind != UsageGraphicKind::Frame)
+    forEachGraphicInTreeOrder(m_rootGroup.get(), [&](const DLGraphicPtr& graphic, DLGraphicKind kind) {
+        if (kind != DLGraphicKind::Frame)
             return;
         auto group = graphic->group();
         if (graphic->hasFrame() || group != m_rootGroup || graphic->usesVariable() || !group ||

@@ -8,6 +8,7 @@
 #include "model/document/DLUndoManager.h"
 #include "foundation/CollectionAdditions.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGraphicKind.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLSymbol.h"
@@ -59,10 +60,12 @@ DLCanvas::GraphicList DLCanvas::allGraphics() const
     for (const auto& frame : m_rootGroup->frames())
         queue.push_back(&frame);
     result.reserve(queue.size());
+    DLGraphicKindMemo kinds;
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const DLGraphicPtr& graphic = *queue[next];
         result.push_back(graphic);
-        if (const auto* group = dynamic_cast<const DLGroup*>(graphic.get())) {
+        if (graphic && kinds.kindOf(*graphic) == DLGraphicKind::Group) {
+            const auto* group = static_cast<const DLGroup*>(graphic.get());
             result.insert(result.end(), group->frames().begin(), group->frames().end());
             for (const auto& member : group->shapesAndGroups())
                 queue.push_back(&member);
