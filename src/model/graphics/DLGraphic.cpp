@@ -427,6 +427,11 @@ void DLGraphic::encodeWithCoder(platform::KeyedArchiver& coder) const
 
 bool DLGraphic::acceptsBindingOfKey(const QString& key) const
 {
+    // "hasFill" and "hasStroke" are written only as the inspector's on/off
+    // switches (each a fill or stroke colour change with its undo step);
+    // they are no value a variable drives.
+    if (key == QLatin1String("hasFill") || key == QLatin1String("hasStroke"))
+        return false;
     const platform::PropertyInfo* info = classInfo().property(key);
     return info && info->setter;
 }
