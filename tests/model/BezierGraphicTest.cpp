@@ -11,6 +11,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
+#include "model/graphics/DLPropertyValueProviders.h"
 #include "model/providers/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
@@ -186,6 +187,31 @@ TEST_F(BezierGraphicTest, ArchiveRoundTrip)
     EXPECT_EQ(decoded->cachedFrame(), bezier->cachedFrame());
     ASSERT_EQ(decoded->pathPointData().size(), 1u);
     EXPECT_EQ(decoded->pathPointData().at(first)->xAlignment(), 2);
+}
+
+// The fill and stroke switches are the inspector's, not values a variable
+// drives: a file binding them reads without those bindings (and keeps the
+// others), so opening it cannot start changing colours.
+TEST_F(BezierGraphicTest, ABindingOfTheFillOrStrokeSwitchIsDroppedWhenRead)
+{
+    auto bezier = addRectangle(Rect(0, 0, 20, 10));
+    DLPropertyValueProviders providers;
+    for (const char* key : {"hasFill", "hasStroke", "x"}) {
+        KXError error;
+        auto provider = DLValueProviderExpression::providerWithExpression(QStringLiteral("1 + 0"), bezier.get(), &error);
+        ASSERT_TRUE(provider);
+        providers.set(QString::fromLatin1(key), provider);
+    }
+    bezier->setPropertyValueProviders(providers);
+    QString error;
+    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(bezier, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    auto decoded = std::dynamic_pointer_cast<DLBezier>(
+        platform::KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("DLBezier"), data, &error));
+    ASSERT_TRUE(decoded) << error.toStdString();
+    EXPECT_TRUE(decoded->propertyValueProviders().contains(QStringLiteral("x")));
+    EXPECT_FALSE(decoded->propertyValueProviders().contains(QStringLiteral("hasFill")));
+    EXPECT_FALSE(decoded->propertyValueProviders().contains(QStringLiteral("hasStroke")));
 }
 
 TEST_F(BezierGraphicTest, ArchivesWithoutPathOrPointData)
