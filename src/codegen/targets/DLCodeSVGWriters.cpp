@@ -491,20 +491,29 @@ void appendPolygonPoints(QString& out, const platform::BezierPath& path, const D
     closeQuotedList(out, start);
 }
 
-} // namespace svgwriters
-
-QString DLCodeSVGPath::declarationOfBezier(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+// An element drawn from the graphic's outline: the tag, the style, the
+// outline as the attribute `appendOutline` writes, the transform.
+QString outlineElement(QLatin1StringView tag, QLatin1StringView attribute,
+                       void (*appendOutline)(QString&, const platform::BezierPath&, const DLGraphic&, const DLCodeSVG&),
+                       const DLPathGraphic& graphic, int type, DLCodeSVG& code)
 {
     const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
     QString text;
     text.reserve(kElementCapacity);
-    text += QLatin1String("<path ");
+    text += tag;
     DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
-    text += QLatin1String("d=");
-    appendPathData(text, path.value_or(platform::BezierPath()), graphic, code);
+    text += attribute;
+    appendOutline(text, path.value_or(platform::BezierPath()), graphic, code);
     text += code.transformationParameterForGraphic(graphic);
     text += QLatin1String(" />");
     return text;
+}
+
+} // namespace svgwriters
+
+QString DLCodeSVGPath::declarationOfBezier(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+{
+    return outlineElement(QLatin1String("<path "), QLatin1String("d="), appendPathData, graphic, type, code);
 }
 
 QString DLCodeSVGPath::dataFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
@@ -518,16 +527,8 @@ QString DLCodeSVGPath::dataFromBezier(const platform::BezierPath& path, const DL
 
 QString DLCodeSVGPolygon::declarationOfPolygon(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
 {
-    const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
-    QString text;
-    text.reserve(kElementCapacity);
-    text += QLatin1String("<polygon ");
-    DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
-    text += QLatin1String("points=");
-    appendPolygonPoints(text, path.value_or(platform::BezierPath()), graphic, code);
-    text += code.transformationParameterForGraphic(graphic);
-    text += QLatin1String(" />");
-    return text;
+    return outlineElement(QLatin1String("<polygon "), QLatin1String("points="), appendPolygonPoints, graphic, type,
+                          code);
 }
 
 QString DLCodeSVGPolygon::pointsFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
