@@ -359,6 +359,56 @@ TEST_F(BezierGraphicTest, SetPathIsOneUndoStepPerGroup)
     EXPECT_EQ(bezier->controlPointGizmos().size(), 4u);
 }
 
+// A move changes the path where it is only when nothing else can see the
+// old one: not while undo records, not while another holder keeps it.
+TEST_F(BezierGraphicTest, MovesLeaveAnOldPathOthersCanSeeAsItWas)
+{
+    struct Case {
+        const char* name;
+        bool undoOn;
+        bool heldElsewhere;
+    };
+    const Case cases[] = {
+        {"undo on", true, false},
+        {"held elsewhere, undo off", false, true},
+        {"no one else, undo off", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bezier = addRectangle(Rect(0, 0, 10, 10));
+        undo().endAutomaticGrouping();
+        // An old alignment table: a moved path never keeps it.
+        bezier->path()->setContoursAlignment(platform::ValueArray{Value(qint64(0))});
+        const QString before = bezier->path()->description();
+        const DLPathPtr held = c.heldElsewhere ? bezier->path() : nullptr;
+        const int stepsBefore = undo().undoStepCount();
+        if (!c.undoOn)
+            undo().disableUndoRegistration();
+        {
+            // Inside one bracket the anchor stays, so the points show the move.
+            DLChangeBracket changes(document);
+            bezier->setY(7.5);
+            expectPoint(bezier->path()->positionOfPointAtIndex(0, 0), {0, 7.5});
+            EXPECT_EQ(bezier->cachedFrame(), Rect(0, 7.5, 10, 10));
+            EXPECT_FALSE(bezier->path()->contoursAlignment().has_value());
+        }
+        if (!c.undoOn)
+            undo().enableUndoRegistration();
+        if (held) {
+            EXPECT_NE(held, bezier->path());
+            EXPECT_EQ(held->description(), before);
+        }
+        if (c.undoOn) {
+            undo().endAutomaticGrouping();
+            ASSERT_EQ(undo().undoStepCount(), stepsBefore + 1);
+            undo().undo();
+            EXPECT_EQ(bezier->path()->description(), before);
+        } else {
+            EXPECT_EQ(undo().undoStepCount(), stepsBefore);
+        }
+    }
+}
+
 TEST_F(BezierGraphicTest, WidthAndHeightScaleAboutTheNearEdge)
 {
     auto bezier = addBezier(polyline({{10, 0}, {30, 0}, {30, 8}}, false));

@@ -674,7 +674,10 @@ QString DLCodeSVG::transformTextOfGraphic(const DLGraphic& graphic) const
         anchor.y += m_rootOffset.y;
     }
     // The parts, each after a blank but the first.
-    QString text = QStringLiteral(" transform=\"");
+    // Room for all three parts: the text is built without growing.
+    QString text;
+    text.reserve(96);
+    text += QLatin1String(" transform=\"");
     const qsizetype partsStart = text.size();
     const auto startPart = [&](QLatin1StringView name) {
         if (text.size() > partsStart)

@@ -364,7 +364,8 @@ QString DLCodeSVGRect::declarationOfRect(const DLRoundedRectangle& graphic, int 
         if (rx > 0)
             appendNumberAttribute(text, QLatin1String("rx"), rx);
     }
-    return text + QLatin1String("/>");
+    text += QLatin1String("/>");
+    return text;
 }
 
 // ---------------------------------------------------------------- ovals
@@ -394,7 +395,8 @@ QString DLCodeSVGCircle::declarationOfFullOval(const DLOval& graphic, int type, 
         appendNumberAttribute(text, QLatin1String("ry"), r.size.height / 2);
     }
     text += code.transformationParameterForGraphic(graphic);
-    return text + QLatin1String("/>");
+    text += QLatin1String("/>");
+    return text;
 }
 
 QString DLCodeSVGCircle::declarationOfArc(const DLOval& graphic, int type, DLCodeSVG& code)
@@ -416,74 +418,62 @@ void appendSVGPoint(QString& out, platform::Point point, const DLGraphic& graphi
     out += QLatin1Char(' ');
 }
 
-} // namespace svgwriters
-
-QString DLCodeSVGPath::declarationOfBezier(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+// Opens a quoted attribute value whose items each end with a blank.
+qsizetype openQuotedList(QString& out, qsizetype items)
 {
-    const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
-    QString text;
-    text.reserve(kElementCapacity);
-    text += QLatin1String("<path ");
-    DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
-    text += QLatin1String("d=");
-    text += dataFromBezier(path.value_or(platform::BezierPath()), graphic, code);
-    text += code.transformationParameterForGraphic(graphic);
-    return text + QLatin1String(" />");
+    // About a dozen characters a point: the value grows at most once.
+    out.reserve(out.size() + items * 14 + 8);
+    out += QLatin1Char('"');
+    return out.size();
 }
 
-QString DLCodeSVGPath::dataFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
+// Closes it: the trailing blank becomes the closing quotation mark; an
+// empty list gets one of its own.
+void closeQuotedList(QString& out, qsizetype start)
 {
-    QString data = QStringLiteral("\"");
+    if (out.size() == start)
+        out += QLatin1Char('"');
+    else
+        out[out.size() - 1] = QLatin1Char('"');
+}
+
+// The path's data as a quoted attribute value, written onto `out`.
+void appendPathData(QString& out, const platform::BezierPath& path, const DLGraphic& graphic, const DLCodeSVG& code)
+{
+    const qsizetype start = openQuotedList(out, qsizetype(path.elements().size()) * 3);
     std::optional<platform::PathElementType> previous;
     for (const platform::PathElement& element : path.elements()) {
         switch (element.type) {
         case platform::PathElementType::MoveTo:
-            data += QLatin1String("M ");
-            appendSVGPoint(data, element.points[0], graphic, code);
+            out += QLatin1String("M ");
+            appendSVGPoint(out, element.points[0], graphic, code);
             break;
         case platform::PathElementType::LineTo:
             if (previous != platform::PathElementType::LineTo)
-                data += QLatin1String("L ");
-            appendSVGPoint(data, element.points[0], graphic, code);
+                out += QLatin1String("L ");
+            appendSVGPoint(out, element.points[0], graphic, code);
             break;
         case platform::PathElementType::CurveTo:
             if (previous != platform::PathElementType::CurveTo)
-                data += QLatin1String("C ");
+                out += QLatin1String("C ");
             for (int i = 0; i < 3; ++i)
-                appendSVGPoint(data, element.points[i], graphic, code);
+                appendSVGPoint(out, element.points[i], graphic, code);
             break;
         case platform::PathElementType::ClosePath:
-            data += QLatin1String("Z ");
+            out += QLatin1String("Z ");
             break;
         }
         previous = element.type;
     }
-    // The trailing blank becomes the closing quotation mark; an empty path
-    // has only the opening one.
-    if (data.size() == 1)
-        return QStringLiteral("\"\"");
-    data[data.size() - 1] = QLatin1Char('"');
-    return data;
+    closeQuotedList(out, start);
 }
 
-// ---------------------------------------------------------------- polygons
-
-QString DLCodeSVGPolygon::declarationOfPolygon(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+// The polygon's points (its first contour's corners up to its close) as a
+// quoted attribute value, written onto `out`.
+void appendPolygonPoints(QString& out, const platform::BezierPath& path, const DLGraphic& graphic,
+                         const DLCodeSVG& code)
 {
-    const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
-    QString text;
-    text.reserve(kElementCapacity);
-    text += QLatin1String("<polygon ");
-    DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
-    text += QLatin1String("points=");
-    text += pointsFromBezier(path.value_or(platform::BezierPath()), graphic, code);
-    text += code.transformationParameterForGraphic(graphic);
-    return text + QLatin1String(" />");
-}
-
-QString DLCodeSVGPolygon::pointsFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
-{
-    QString points = QStringLiteral("\"");
+    const qsizetype start = openQuotedList(out, qsizetype(path.elements().size()));
     bool started = false;
     for (const platform::PathElement& element : path.elements()) {
         if (element.type == platform::PathElementType::ClosePath)
@@ -496,11 +486,55 @@ QString DLCodeSVGPolygon::pointsFromBezier(const platform::BezierPath& path, con
         }
         if (element.type == platform::PathElementType::CurveTo)
             continue;
-        appendSVGPoint(points, element.points[0], graphic, code);
+        appendSVGPoint(out, element.points[0], graphic, code);
     }
-    if (points.size() == 1)
-        return QStringLiteral("\"\"");
-    points[points.size() - 1] = QLatin1Char('"');
+    closeQuotedList(out, start);
+}
+
+// An element drawn from the graphic's outline: the tag, the style, the
+// outline as the attribute `appendOutline` writes, the transform.
+QString outlineElement(QLatin1StringView tag, QLatin1StringView attribute,
+                       void (*appendOutline)(QString&, const platform::BezierPath&, const DLGraphic&, const DLCodeSVG&),
+                       const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+{
+    const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
+    QString text;
+    text.reserve(kElementCapacity);
+    text += tag;
+    DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
+    text += attribute;
+    appendOutline(text, path.value_or(platform::BezierPath()), graphic, code);
+    text += code.transformationParameterForGraphic(graphic);
+    text += QLatin1String(" />");
+    return text;
+}
+
+} // namespace svgwriters
+
+QString DLCodeSVGPath::declarationOfBezier(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+{
+    return outlineElement(QLatin1String("<path "), QLatin1String("d="), appendPathData, graphic, type, code);
+}
+
+QString DLCodeSVGPath::dataFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
+{
+    QString data;
+    appendPathData(data, path, graphic, code);
+    return data;
+}
+
+// ---------------------------------------------------------------- polygons
+
+QString DLCodeSVGPolygon::declarationOfPolygon(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+{
+    return outlineElement(QLatin1String("<polygon "), QLatin1String("points="), appendPolygonPoints, graphic, type,
+                          code);
+}
+
+QString DLCodeSVGPolygon::pointsFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
+{
+    QString points;
+    appendPolygonPoints(points, path, graphic, code);
     return points;
 }
 
@@ -557,5 +591,6 @@ QString DLCodeSVGText::declarationOfText(const DLPathGraphic& graphic, DLCodeSVG
                              foundation::sanitizedLiteralStringForSVG(lineText));
         }
     }
-    return text + QStringLiteral("</text>");
+    text += QLatin1String("</text>");
+    return text;
 }
