@@ -117,6 +117,18 @@ protected:
         return bezier;
     }
 
+    // The Bézier written to an archive and read back.
+    static std::shared_ptr<DLBezier> archivedAndRead(const std::shared_ptr<DLBezier>& bezier)
+    {
+        QString error;
+        const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(bezier, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        auto decoded = std::dynamic_pointer_cast<DLBezier>(
+            platform::KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("DLBezier"), data, &error));
+        EXPECT_TRUE(decoded) << error.toStdString();
+        return decoded;
+    }
+
     DLUndoManager& undo() { return document->undoManager(); }
 
     std::shared_ptr<DLDocument> document;
@@ -177,12 +189,8 @@ TEST_F(BezierGraphicTest, ArchiveRoundTrip)
         {{first, DLBezierPathPointData::bezierPathPointData()->dataWithXAlignment(2, 1)},
          {99, DLBezierPathPointData::bezierPathPointData()}}); // default data is never stored
     ASSERT_EQ(bezier->pathPointData().size(), 1u);
-    QString error;
-    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(bezier, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    auto decoded = std::dynamic_pointer_cast<DLBezier>(
-        platform::KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("DLBezier"), data, &error));
-    ASSERT_TRUE(decoded) << error.toStdString();
+    auto decoded = archivedAndRead(bezier);
+    ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->path()->description(), bezier->path()->description());
     EXPECT_EQ(decoded->cachedFrame(), bezier->cachedFrame());
     ASSERT_EQ(decoded->pathPointData().size(), 1u);
@@ -203,12 +211,8 @@ TEST_F(BezierGraphicTest, ABindingOfTheFillOrStrokeSwitchIsDroppedWhenRead)
         providers.set(QString::fromLatin1(key), provider);
     }
     bezier->setPropertyValueProviders(providers);
-    QString error;
-    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(bezier, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    auto decoded = std::dynamic_pointer_cast<DLBezier>(
-        platform::KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("DLBezier"), data, &error));
-    ASSERT_TRUE(decoded) << error.toStdString();
+    auto decoded = archivedAndRead(bezier);
+    ASSERT_TRUE(decoded);
     EXPECT_TRUE(decoded->propertyValueProviders().contains(QStringLiteral("x")));
     EXPECT_FALSE(decoded->propertyValueProviders().contains(QStringLiteral("hasFill")));
     EXPECT_FALSE(decoded->propertyValueProviders().contains(QStringLiteral("hasStroke")));
