@@ -102,11 +102,13 @@ void curveOf(const DLCurveSegment& s, Point curve[4])
 
 DLCurveSegment straightSegment(Point start, Point end) { return DLCurveSegment{start, end, start, end}; }
 
-// Twice the area the segment sweeps round the zero point (x dy - y dx along
-// it), exactly: three Gauss-Legendre nodes integrate its polynomial of
-// degree five without error. Summed round a closed chain, twice the signed
-// area it encloses.
-double signedAreaUnder(const DLCurveSegment& s)
+// Twice the area the segment sweeps round `about` (x dy - y dx along it,
+// measured from there), exactly: three Gauss-Legendre nodes integrate its
+// polynomial of degree five without error. Summed round a closed chain,
+// twice the signed area it encloses, wherever `about` lies; round an open
+// one, measure about a point near it, or the ends' gap weighs in by its
+// distance from `about`.
+double signedAreaUnder(const DLCurveSegment& s, Point about = {0, 0})
 {
     Point c[4];
     curveOf(s, c);
@@ -118,7 +120,7 @@ double signedAreaUnder(const DLCurveSegment& s)
         const Point p = platform::cubicPointAt(c, t);
         const double dx = 3 * (u * u * (c[1].x - c[0].x) + 2 * u * t * (c[2].x - c[1].x) + t * t * (c[3].x - c[2].x));
         const double dy = 3 * (u * u * (c[1].y - c[0].y) + 2 * u * t * (c[2].y - c[1].y) + t * t * (c[3].y - c[2].y));
-        sum += kWeights[i] * (p.x * dy - p.y * dx);
+        sum += kWeights[i] * ((p.x - about.x) * dy - (p.y - about.y) * dx);
     }
     return sum;
 }
@@ -1343,13 +1345,18 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                 // that goes round it the way the clipped outline does (the
                 // sign of its area) is the one.
                 const bool loop = keys[previous] == keys[k];
-                // Twice the area the run sweeps round the zero point.
+                // Twice the area the run sweeps round its start. Measured
+                // round the zero point instead, the few grid steps between
+                // the run's ends and a chain's would weigh in by how far
+                // the shapes lie from it, outgrowing a thin tip's sliver.
                 double runArea = 0;
                 {
-                    Point q = from;
-                    for (const Point& p : pending)
-                        runArea += q.x * p.y - p.x * q.y, q = p;
-                    runArea += q.x * to.y - to.x * q.y;
+                    Point q{0, 0};
+                    for (const Point& p : pending) {
+                        const Point r{p.x - from.x, p.y - from.y};
+                        runArea += q.x * r.y - r.x * q.y, q = r;
+                    }
+                    runArea += q.x * (to.y - from.y) - (to.x - from.x) * q.y;
                 }
                 const double loopArea = loop ? runArea : 0;
                 // A chain longer than the run may still be it where the run
@@ -1366,8 +1373,13 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                         return false;
                     double chainArea = 0;
                     for (const DLCurveSegment& piece : c)
-                        chainArea += signedAreaUnder(piece);
-                    const double sliver = std::fabs(chainArea - runArea) / 2;
+                        chainArea += signedAreaUnder(piece, from);
+                    // The run, the gap from its end to the chain's and the
+                    // chain back close the sliver (the gap at the start,
+                    // ending at `from`, sweeps nothing round it).
+                    const Point chainEnd = c.back().end;
+                    const double gap = (to.x - from.x) * (chainEnd.y - from.y) - (chainEnd.x - from.x) * (to.y - from.y);
+                    const double sliver = std::fabs(runArea + gap - chainArea) / 2;
                     return sliver <= (length - run) / 2 * 3 * kFinestFlatness;
                 };
                 const std::function<void(const GridKey&)> extend = [&](const GridKey& at) {
@@ -1383,7 +1395,7 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                         if (loop) {
                             double area = 0;
                             for (const DLCurveSegment& c : chain)
-                                area += signedAreaUnder(c);
+                                area += signedAreaUnder(c, from);
                             if (area * loopArea <= 0)
                                 return;
                         }

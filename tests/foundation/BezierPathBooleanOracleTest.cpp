@@ -357,15 +357,23 @@ TEST(BezierPathBooleanOracle, RandomPairsHaveShapelysAreasAndStayOnTheirOutlines
 // the crossing, they lie closer together than the chords stray, the clipped
 // outline turns back short of the crossing, between the ends of the two
 // copies' pieces beside it. The crescent comes back as those two pieces,
-// meeting at the crossing, not as the clipped outline's chords.
+// meeting at the crossing, not as the clipped outline's chords. Where the
+// pair lies on the canvas must not matter: far from the zero point too.
 TEST(BezierPathBooleanOracle, ACrescentTheClipperClosesShortOfItsTipKeepsItsCurves)
 {
     const OraclePair eight = figureEightMovedByAThousandth();
-    const std::optional<BezierPath> result =
-        foundation::bezierPathByApplyingOperation(eight.a, foundation::DLBooleanOperationDifference, eight.b);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_FALSE(result->isEmpty());
-    EXPECT_EQ(std::count_if(result->elements().begin(), result->elements().end(),
-                            [](const PathElement& e) { return e.type == PathElementType::LineTo; }),
-              0);
+    const struct {
+        double dx, dy;
+    } kPlaces[] = {{0, 0}, {500, 500}, {-3000, 2000}};
+    for (const auto& place : kPlaces) {
+        SCOPED_TRACE(std::to_string(place.dx) + ", " + std::to_string(place.dy));
+        const AffineTransform there = AffineTransform::translation(place.dx, place.dy);
+        const std::optional<BezierPath> result = foundation::bezierPathByApplyingOperation(
+            eight.a.transformedBy(there), foundation::DLBooleanOperationDifference, eight.b.transformedBy(there));
+        ASSERT_TRUE(result.has_value());
+        EXPECT_FALSE(result->isEmpty());
+        EXPECT_EQ(std::count_if(result->elements().begin(), result->elements().end(),
+                                [](const PathElement& e) { return e.type == PathElementType::LineTo; }),
+                  0);
+    }
 }
