@@ -1072,6 +1072,123 @@ TEST_F(InspectorPanelTest, CanvasBackgroundAndScissorsRowsWriteTheCanvasWithUndo
     EXPECT_FALSE(well->image());
 }
 
+// The background colour row takes a library colour's value once, when the
+// user chooses it: later edits of library colours, renames and menu rebuilds
+// never write the canvas; the row shows the colour equal to the background
+// (none when the chosen one has changed), and choosing that colour again
+// takes its value as it is now.
+TEST_F(InspectorPanelTest, BackgroundColourRowWritesOnlyWhatTheUserChooses)
+{
+    select(canvas, {});
+    auto& library = *document->library();
+    const platform::Color tealValue = platform::Color::colorWithSRGBRed(0, 0.5, 0.5, 1);
+    const platform::Color orange = platform::Color::colorWithSRGBRed(1, 0.5, 0, 1);
+    auto teal = library.addColorWithName(QStringLiteral("Teal"), tealValue);
+    auto sand = library.addColorWithName(QStringLiteral("Sand"), platform::Color::colorWithSRGBRed(0.9, 0.8, 0.6, 1));
+    auto* colorPopUp = panel->inspectorNamed(QStringLiteral("DLCanvasBackgroundInspector"))
+                           ->view()
+                           ->findChild<DLLibraryPopUpButton*>(QStringLiteral("backgroundLibraryColor"));
+    ASSERT_TRUE(colorPopUp);
+    // The canvas takes a colour, not a variable.
+    EXPECT_FALSE(colorPopUp->includeVariables);
+    const auto inBracket = [&](const std::function<void()>& change) {
+        document->beginChanges();
+        change();
+        document->endChanges();
+    };
+
+    document->undoManager().endAutomaticGrouping();
+    colorPopUp->menuDidChangeSelection(platform::Value(platform::ObjectPtr(teal)), nullptr);
+    ASSERT_EQ(canvas->backgroundColor(), tealValue);
+    EXPECT_EQ(colorPopUp->selectedLibraryItem(), teal);
+
+    inBracket([&] { teal->setBasicNSColor(orange); });
+    EXPECT_EQ(canvas->backgroundColor(), tealValue);
+    EXPECT_NE(colorPopUp->selectedLibraryItem(), teal);
+    const std::pair<const char*, std::function<void()>> rebuilds[] = {
+        {"rename", [&] { inBracket([&] { sand->setName(QStringLiteral("Dune")); }); }},
+        {"new colour", [&] { inBracket([&] { library.addColorWithName(QStringLiteral("Moss"), platform::Color::greenColor()); }); }},
+        {"library set again", [&] { colorPopUp->setLibrary(document->library()); }},
+    };
+    for (const auto& [what, rebuild] : rebuilds) {
+        SCOPED_TRACE(what);
+        rebuild();
+        EXPECT_EQ(canvas->backgroundColor(), tealValue);
+    }
+
+    colorPopUp->menuDidChangeSelection(platform::Value(platform::ObjectPtr(teal)), nullptr);
+    EXPECT_EQ(canvas->backgroundColor(), orange);
+    EXPECT_EQ(colorPopUp->selectedLibraryItem(), teal);
+}
+
+// Typed cap insets are kept inside the control and apart from the opposite
+// line, as a drag keeps them; the fields follow an undone resize or origin
+// move, which carry the lines along.
+TEST_F(InspectorPanelTest, TypedCapInsetsStayInsideAndApartAndFollowUndo)
+{
+    const QString scissorsNib = QStringLiteral("DLCanvasScissorsInspector");
+    select(canvas, {});
+    canvas->beginChanges();
+    canvas->setUsage(canvas->usage() | 2);
+    canvas->setWidth(100);
+    canvas->setHeight(60);
+    canvas->endChanges();
+    ASSERT_FALSE(sectionHidden(scissorsNib));
+    const auto setInsets = [&](double left, double right, double top, double bottom) {
+        canvas->beginChanges();
+        canvas->setCapLeftEffectivePosition(left);
+        canvas->setCapRightEffectivePosition(right);
+        canvas->setCapTopEffectivePosition(top);
+        canvas->setCapBottomEffectivePosition(bottom);
+        canvas->endChanges();
+    };
+    const auto inset = [&](const char* key) { return canvas->valueForKey(QString::fromLatin1(key)).toDouble(); };
+
+    struct Typed {
+        const char* key;
+        const char* text;
+        double expected;
+    };
+    // 100 × 60 with insets left 20, right 10, top 10, bottom 5.
+    const Typed typedCases[] = {
+        {"capLeftInset", "40", 40},   {"capLeftInset", "500", 89}, {"capLeftInset", "-30", 0},
+        {"capRightInset", "95", 79},  {"capRightInset", "-30", 0}, {"capTopInset", "70", 54},
+        {"capBottomInset", "-1", 0},  {"capBottomInset", "50", 49},
+    };
+    for (const Typed& c : typedCases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        setInsets(20, 10, 10, 5);
+        auto* typed = field(scissorsNib, QString::fromLatin1(c.key));
+        ASSERT_TRUE(typed);
+        typed->setText(QString::fromLatin1(c.text));
+        typed->commitEditing();
+        EXPECT_DOUBLE_EQ(inset(c.key), c.expected);
+        EXPECT_EQ(typed->text(), platform::ui::TextField::formattedNumber(c.expected, 2));
+        EXPECT_LT(canvas->capLeftPosition(), canvas->capRightPosition());
+        EXPECT_LT(canvas->capBottomPosition(), canvas->capTopPosition());
+    }
+
+    const std::pair<const char*, std::function<void()>> moves[] = {
+        {"resize", [&] { canvas->setWidth(200); }},
+        {"origin", [&] { canvas->setOrigin(platform::Point{30, 20}); }},
+    };
+    for (const auto& [what, move] : moves) {
+        SCOPED_TRACE(what);
+        setInsets(20, 10, 10, 5);
+        document->undoManager().endAutomaticGrouping();
+        canvas->beginChanges();
+        move();
+        canvas->endChanges();
+        undo();
+        for (const char* key : {"capLeftInset", "capRightInset", "capTopInset", "capBottomInset"}) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(field(scissorsNib, QString::fromLatin1(key))->text(),
+                      platform::ui::TextField::formattedNumber(inset(key), 2));
+        }
+        EXPECT_DOUBLE_EQ(inset("capRightInset"), 10);
+    }
+}
+
 } // namespace
 
 // ---- rows of choices: blend mode, stroke ends, text shadows, control point ----

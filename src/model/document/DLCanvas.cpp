@@ -104,6 +104,9 @@ DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
                     (canvas.*setter)(inset);
             },
             true);
+        // An inset is measured from the control's edges, which move with the
+        // size and the origin (undo restores those after the lines).
+        c.affecting(key, {"width", "height", "originType"});
     };
     inset(
         "capLeftInset", [](const DLCanvas& d, const platform::Rect& r) { return d.capLeftPosition() - r.origin.x; },

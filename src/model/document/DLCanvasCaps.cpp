@@ -122,26 +122,43 @@ double DLCanvas::setHorizontalCap1(double fixed, double dragged)
     return b;
 }
 
+namespace {
+
+// A typed inset keeps its line inside the control and at least one point
+// short of the opposite line, as a drag does.
+double keptInset(double inset, double side, double otherInset)
+{
+    return std::max(0.0, std::min(inset, std::abs(side) - otherInset - 1));
+}
+
+} // namespace
+
 void DLCanvas::setCapTopEffectivePosition(double inset)
 {
     const Rect c = controlRectInRootGroupSpace();
-    setCapTopPosition(c.origin.y + c.size.height - inset);
+    const double top = c.origin.y + c.size.height;
+    setCapTopPosition(top - keptInset(inset, c.size.height, m_capBottomPosition - c.origin.y));
 }
 
 void DLCanvas::setCapBottomEffectivePosition(double inset)
 {
-    setCapBottomPosition(controlRectInRootGroupSpace().origin.y + inset);
+    const Rect c = controlRectInRootGroupSpace();
+    const double top = c.origin.y + c.size.height;
+    setCapBottomPosition(c.origin.y + keptInset(inset, c.size.height, top - m_capTopPosition));
 }
 
 void DLCanvas::setCapLeftEffectivePosition(double inset)
 {
-    setCapLeftPosition(controlRectInRootGroupSpace().origin.x + inset);
+    const Rect c = controlRectInRootGroupSpace();
+    const double right = c.origin.x + c.size.width;
+    setCapLeftPosition(c.origin.x + keptInset(inset, c.size.width, right - m_capRightPosition));
 }
 
 void DLCanvas::setCapRightEffectivePosition(double inset)
 {
     const Rect c = controlRectInRootGroupSpace();
-    setCapRightPosition(c.origin.x + c.size.width - inset);
+    const double right = c.origin.x + c.size.width;
+    setCapRightPosition(right - keptInset(inset, c.size.width, m_capLeftPosition - c.origin.x));
 }
 
 namespace {

@@ -415,7 +415,9 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 popUp->includeGradients = (kinds & DLInspectorLibraryGradients) != 0;
                 popUp->includeShadows = (kinds & DLInspectorLibraryShadows) != 0;
                 popUp->includeImages = (kinds & DLInspectorLibraryImages) != 0;
-                popUp->includeVariables = true;
+                // A value-only target takes a plain colour, never a variable.
+                popUp->includeVariables = !valueOnly;
+                popUp->valueOnly = valueOnly;
                 popUp->includeNullItem = (kinds & DLInspectorLibraryNullItem) != 0;
                 popUp->setNullItemTitle(field.label);
                 if (popUp->includeColors && !valueOnly)

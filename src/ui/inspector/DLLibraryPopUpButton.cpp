@@ -132,6 +132,14 @@ void DLLibraryPopUpButton::documentDidChange(const DLDocumentChanges& changes)
         DLLibraryItemMenus::thumbnailImageNameForLibraryItem(*m_selectedLibraryItem);
         update();
     }
+    // A library item's value edited, or items added or removed: which item
+    // equals the target's value may have changed, while the target itself
+    // announced nothing.
+    if (valueOnly
+        && (!changes.libraryItemsWithChangedValue().isEmpty() || !changes.libraryClassesWithChangedStructure().isEmpty())) {
+        const Value there = targetValue();
+        setSelectedLibraryItem(there.isMarker() ? nullptr : there.objectAs<DLLibraryItem>());
+    }
     // Selection changes arrive through the binding.
     if (!changes.changedSelectionInCanvases().isEmpty() || changes.inspectorDidChange())
         return;
@@ -250,8 +258,9 @@ void DLLibraryPopUpButton::updateSelection()
     update();
     // A choice made in the menu reaches the model here.
     const Value there = targetValue();
-    // (A mixed selection shows no item, so nothing is written over it.)
-    if (m_targetObject && !m_targetKeyPath.isEmpty() && !there.isMarker() && there.objectAs<DLLibraryItem>() != item)
+    // (A mixed selection shows no item, so nothing is written over it; a
+    // value-only target is written by the user's choice alone.)
+    if (!valueOnly && m_targetObject && !m_targetKeyPath.isEmpty() && !there.isMarker() && there.objectAs<DLLibraryItem>() != item)
         setTargetValue(item);
 }
 
@@ -281,6 +290,14 @@ void DLLibraryPopUpButton::menuDidChangeSelection(const Value& representedObject
     if (chosen->isNull() && !includeNullItem)
         platform::logLine(QStringLiteral(
             "ASSERT FAILED: Represented object assigned to selectedLibraryItem must not be a DLNullItem in this case"));
+    if (valueOnly) {
+        // The shown item may have been edited since it was chosen: choosing
+        // it again takes its value as it is now.
+        if (targetValue().objectAs<DLLibraryItem>() != chosen)
+            setTargetValue(chosen);
+        setSelectedLibraryItem(chosen);
+        return;
+    }
     if (chosen == m_selectedLibraryItem)
         return;
     // The selected item is written back first; the model's notice then

@@ -63,6 +63,10 @@ public:
     bool includeVariables = false;
     bool includeColorPalette = false;
     bool includeNullItem = false;
+    // The target takes the chosen item's value, not the item: only a choice
+    // in the menu writes it, and the button shows the item the target
+    // reports equal to its value.
+    bool valueOnly = false;
 
     platform::ObjectController* libraryController() const { return m_libraryController; }
     void setLibraryController(platform::ObjectController* controller) { m_libraryController = controller; }
