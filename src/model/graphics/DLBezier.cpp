@@ -2,7 +2,6 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
-#include "model/document/DLUndoManager.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"
@@ -161,17 +160,6 @@ const std::vector<DLBezierControlPointGizmoPtr>& DLBezier::controlPointGizmos() 
 void DLBezier::changePathCopy(const std::function<void(DLPath&)>& change)
 {
     DLChangeBracket changes(document());
-    // The old path is kept aside only for someone who can still see it: the
-    // undo step, or another holder. Without either (an import builds with
-    // undo off), the path changes where it is, as its copy would have: a
-    // copy starts without the contours' alignment table.
-    const DLUndoManager* undo = undoManager();
-    if (m_path && m_path.use_count() == 1 && (!undo || !undo->isUndoRegistrationEnabled())) {
-        m_path->setContoursAlignment(std::nullopt);
-        change(*m_path);
-        setPath(m_path);
-        return;
-    }
     auto copy = m_path ? m_path->copy() : DLPath::path();
     change(*copy);
     setPath(copy);
