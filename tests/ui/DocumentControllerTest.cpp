@@ -17,10 +17,12 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImporter.h"
 #include "support/ImporterTestSupport.h"
+#include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
+#include "platform/BezierPath.h"
 #include "platform/Menu.h"
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
@@ -1252,6 +1254,65 @@ TEST(DocumentWindowGeometry, OverlayFramesOfTheCustomTitleBar)
     EXPECT_EQ(DLDocumentWindow::underlayTitlebarBackgroundFrame(theme), Rect(0, 575, 800, 25));
     EXPECT_EQ(DLDocumentWindow::overlayTitleText(QStringLiteral("A"), true), QStringLiteral("A \u2014 Edited"));
     EXPECT_EQ(DLDocumentWindow::overlayTitleText(QStringLiteral("A"), false), QStringLiteral("A"));
+}
+
+// Selecting a shape, editing its points and leaving again change the bar
+// under the panes: the library's sections, the inspector's panes and the
+// canvas and code panes keep their sizes through any number of rounds.
+TEST_F(DocumentControllerTest, EditingPointsAndLeavingKeepsEveryPanesSize)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    window->resize(1200, 800);
+    window->show();
+    // The bar rebuilds on a queued call and lays the window out on a posted
+    // request after it.
+    auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+    };
+    settle();
+    const auto canvas = document->allCanvases().front();
+    const auto shape =
+        DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(Rect(20, 20, 100, 100)), canvas);
+    canvas->rootGroup()->addGraphic(shape);
+    settle();
+    auto paneSizes = [&] {
+        std::vector<platform::Size> sizes;
+        for (platform::ui::SplitView* split :
+             {static_cast<platform::ui::SplitView*>(window->librarySidebarController()->view()),
+              static_cast<platform::ui::SplitView*>(window->inspectorController()->splitView()),
+              static_cast<platform::ui::SplitView*>(window->splitView())})
+            for (platform::ui::View* pane : split->subviews())
+                sizes.push_back(pane->frame().size);
+        return sizes;
+    };
+    const auto before = paneSizes();
+    for (int round = 0; round < 2; ++round) {
+        {
+            DLChangeBracket bracket(*document);
+            document->selectedDesk()->setSingleSelectedCanvas(canvas);
+            DLCanvas::GraphicSet selection;
+            selection.insert(shape);
+            canvas->setSelection(selection);
+        }
+        settle();
+        window->canvasView()->setTool(DLCanvasView::ToolEdit);
+        settle();
+        window->canvasView()->setTool(DLCanvasView::ToolSelect);
+        {
+            DLChangeBracket bracket(*document);
+            canvas->setSelection({});
+        }
+        settle();
+    }
+    const auto after = paneSizes();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        EXPECT_DOUBLE_EQ(after[k].width, before[k].width) << "pane " << k;
+        EXPECT_DOUBLE_EQ(after[k].height, before[k].height) << "pane " << k;
+    }
 }
 
 TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesATool)
