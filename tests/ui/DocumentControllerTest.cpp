@@ -28,6 +28,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/EventTracker.h"
 #include "platform/ui/FilePanels.h"
 #include "platform/ui/MenuAdapter.h"
 #include "platform/ui/Sheets.h"
@@ -1300,6 +1301,7 @@ TEST_F(DocumentControllerTest, EditingPointsAndLeavingKeepsEveryPanesSize)
         settle();
         window->canvasView()->setTool(DLCanvasView::ToolEdit);
         settle();
+        EXPECT_EQ(window->canvasView()->tool(), DLCanvasView::ToolEdit) << "editing lasts until the user ends it";
         window->canvasView()->setTool(DLCanvasView::ToolSelect);
         {
             DLChangeBracket bracket(*document);
@@ -1313,6 +1315,51 @@ TEST_F(DocumentControllerTest, EditingPointsAndLeavingKeepsEveryPanesSize)
         EXPECT_DOUBLE_EQ(after[k].width, before[k].width) << "pane " << k;
         EXPECT_DOUBLE_EQ(after[k].height, before[k].height) << "pane " << k;
     }
+}
+
+// A press reaches the canvas view through the window, which looks at it
+// first for a Control-click: one press is one click, so a click on a point
+// of the edited Bézier selects it and editing goes on.
+TEST_F(DocumentControllerTest, AClickOnAPointInPointEditingSelectsItAndEditingGoesOn)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    window->show();
+    QApplication::processEvents();
+    DLCanvasView* view = window->canvasView();
+    const auto canvas = document->allCanvases().front();
+    const auto shape =
+        DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(Rect(20, 20, 100, 100)), canvas);
+    canvas->rootGroup()->addGraphic(shape);
+    {
+        DLChangeBracket bracket(*document);
+        document->selectedDesk()->setSingleSelectedCanvas(canvas);
+        DLCanvas::GraphicSet selection;
+        selection.insert(shape);
+        canvas->setSelection(selection);
+    }
+    view->setTool(DLCanvasView::ToolEdit);
+    ASSERT_EQ(view->editedBezier(), shape);
+    ASSERT_TRUE(shape->selection().empty());
+
+    const Point corner = view->viewPointForModelPoint(shape->rectInCanvasSpace().origin, canvas.get());
+    ASSERT_TRUE(DLBezier::isPathControlPointGizmo(view->gizmoAtPoint(corner).get()));
+    const QPointF at = view->widgetPointForPoint(corner);
+    platform::ui::setPointerGlobalPosition({view->mapToGlobal(at).x(), view->mapToGlobal(at).y()});
+    platform::ui::resetClickCounting();
+    {
+        // The release ends the press's own tracking.
+        platform::ui::EventScript script(
+            {platform::ui::Event::mouse(platform::ui::EventType::LeftMouseUp, view->convertPointToView(corner, nullptr),
+                                        0, 1, window)});
+        uitest::sendMouse(view, QEvent::MouseButtonPress, at);
+        EXPECT_TRUE(script.isEmpty());
+    }
+    platform::ui::resetPointerGlobalPosition();
+    EXPECT_EQ(view->tool(), DLCanvasView::ToolEdit);
+    EXPECT_EQ(view->editedBezier(), shape);
+    EXPECT_EQ(shape->selection().size(), 1u) << "the point under the click";
 }
 
 TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesATool)
