@@ -39,6 +39,7 @@
 #include "ui/sidebar/DLObjectBrowserViewController.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QHideEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -500,13 +501,18 @@ void DLDocumentWindow::updateTitle()
 
 // ---- events -----------------------------------------------------------------------------------
 
-bool DLDocumentWindow::sendEvent(platform::ui::Event& event)
+bool DLDocumentWindow::takesLeftPressForCanvasView() const
 {
-    if (event.type != platform::ui::EventType::LeftMouseDown || !m_canvasView)
+    if (!m_canvasView)
         return false;
     if ((platform::currentModifierState().modifierFlags() & platform::ModifierFlag::Control) == 0)
         return false;
-    if (!m_canvasView->visibleRect().containsPoint(m_canvasView->mousePosition()))
+    return m_canvasView->visibleRect().containsPoint(m_canvasView->mousePosition());
+}
+
+bool DLDocumentWindow::sendEvent(platform::ui::Event& event)
+{
+    if (event.type != platform::ui::EventType::LeftMouseDown || !takesLeftPressForCanvasView())
         return false;
     m_canvasView->mouseDown(event);
     return true;
@@ -517,7 +523,11 @@ bool DLDocumentWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_canvasView
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
         m_fitsOnResize = false;
-    if (watched == m_canvasView && event->type() == QEvent::MouseButtonPress) {
+    // Translated only when the press is taken here: every translation counts
+    // the press towards a double click, and the canvas view translates the
+    // presses it gets itself.
+    if (watched == m_canvasView && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && takesLeftPressForCanvasView()) {
         if (auto translated = platform::ui::Event::fromQt(*event, this); translated && sendEvent(*translated))
             return true;
     }

@@ -119,6 +119,8 @@ public:
     // view's visible rect goes to the canvas view's mouseDown and nowhere
     // else (answers true). Every other event is the window's as usual.
     bool sendEvent(platform::ui::Event& event);
+    // Whether a left press now goes to the canvas view from the window.
+    bool takesLeftPressForCanvasView() const;
 
     // ---- touch bar ----
     // The window's own bar: none until the document first switches between

@@ -126,6 +126,7 @@ TEST(Events, ClickCountsGrowWithinTheIntervalAndDistance)
     };
     const Press presses[] = {
         {0, {10, 10}, 100.0, 1}, {0, {11, 10}, 100.1, 2}, {0, {11, 11}, 100.2, 3},  // triple click
+        {0, {11, 11}, 100.2, 3},                                                      // the same press again
         {0, {11, 11}, 110.0, 1},                                                      // too late
         {0, {11, 11}, 110.1, 2}, {0, {60, 11}, 110.2, 1},                              // too far
         {1, {60, 11}, 110.3, 1},                                                      // another button

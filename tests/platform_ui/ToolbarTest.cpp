@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QEvent>
 
 #include <memory>
+#include <vector>
 
 using namespace platform;
 using namespace platform::ui;
@@ -177,6 +180,68 @@ TEST(TouchBar, StripKeepsThePrincipalItemInItsMiddle)
     const int centre = principal->geometry().center().x();
     EXPECT_NEAR(centre, strip->width() / 2 + 20, 30) << "in the room the items before it leave";
     EXPECT_LT(before->geometry().left(), 20);
+}
+
+// The strip sits under the window's panes: taking it apart and filling it
+// again must not hand its height to the panes and take it back, since every
+// such round trip costs a pane that rounds its sizes a little.
+TEST(TouchBar, StripKeepsItsHeightWhileItsItemsAreReplaced)
+{
+    struct ResizeLog : QObject {
+        std::vector<int> heights;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize)
+                heights.push_back(static_cast<QWidget*>(o)->height());
+            return false;
+        }
+    };
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* pane = new QWidget(&window);
+    layout->addWidget(pane, 1);
+    auto* strip = new TouchBarStrip(&window);
+    layout->addWidget(strip);
+    auto barOf = [](const QStringList& names) {
+        auto bar = std::make_shared<TouchBar>();
+        for (const QString& name : names) {
+            auto* label = new QLabel(name);
+            label->setFixedHeight(20);
+            bar->addTemplateItem(std::make_shared<ControlTouchBarItem>(name, label));
+        }
+        bar->setDefaultItemIdentifiers(names);
+        return bar;
+    };
+    const auto first = barOf({QStringLiteral("a"), QStringLiteral("b")});
+    strip->setTouchBar(first);
+    window.show();
+    QCoreApplication::processEvents();
+    const int paneHeight = pane->height();
+    ASSERT_GT(strip->height(), 20);
+    EXPECT_EQ(paneHeight + strip->height(), 300);
+
+    ResizeLog log;
+    pane->installEventFilter(&log);
+    const auto second = barOf({QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")});
+    for (const auto& bar : {second, first, second}) {
+        strip->setTouchBar(bar);
+        QCoreApplication::processEvents();
+    }
+    strip->rebuild();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.heights.empty()) << "the pane went to " << log.heights.front() << " points";
+    EXPECT_EQ(pane->height(), paneHeight);
+
+    // A taller bar: the pane gives up the difference once.
+    auto tall = barOf({QStringLiteral("f")});
+    tall->itemForIdentifier(QStringLiteral("f"))->view()->setFixedHeight(40);
+    strip->setTouchBar(tall);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.heights, (std::vector<int>{300 - strip->height()}));
+    EXPECT_GT(strip->height(), 40);
 }
 
 TEST(TouchBar, SegmentedControlTapsOnlyEnabledSegmentsAndReportsTheirTags)

@@ -17,15 +17,18 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImporter.h"
 #include "support/ImporterTestSupport.h"
+#include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
+#include "platform/BezierPath.h"
 #include "platform/Menu.h"
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/EventTracker.h"
 #include "platform/ui/FilePanels.h"
 #include "platform/ui/MenuAdapter.h"
 #include "platform/ui/Sheets.h"
@@ -1252,6 +1255,111 @@ TEST(DocumentWindowGeometry, OverlayFramesOfTheCustomTitleBar)
     EXPECT_EQ(DLDocumentWindow::underlayTitlebarBackgroundFrame(theme), Rect(0, 575, 800, 25));
     EXPECT_EQ(DLDocumentWindow::overlayTitleText(QStringLiteral("A"), true), QStringLiteral("A \u2014 Edited"));
     EXPECT_EQ(DLDocumentWindow::overlayTitleText(QStringLiteral("A"), false), QStringLiteral("A"));
+}
+
+// Selecting a shape, editing its points and leaving again change the bar
+// under the panes: the library's sections, the inspector's panes and the
+// canvas and code panes keep their sizes through any number of rounds.
+TEST_F(DocumentControllerTest, EditingPointsAndLeavingKeepsEveryPanesSize)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    window->resize(1200, 800);
+    window->show();
+    // The bar rebuilds on a queued call and lays the window out on a posted
+    // request after it.
+    auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+    };
+    settle();
+    const auto canvas = document->allCanvases().front();
+    const auto shape =
+        DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(Rect(20, 20, 100, 100)), canvas);
+    canvas->rootGroup()->addGraphic(shape);
+    settle();
+    auto paneSizes = [&] {
+        std::vector<platform::Size> sizes;
+        for (platform::ui::SplitView* split :
+             {static_cast<platform::ui::SplitView*>(window->librarySidebarController()->view()),
+              static_cast<platform::ui::SplitView*>(window->inspectorController()->splitView()),
+              static_cast<platform::ui::SplitView*>(window->splitView())})
+            for (platform::ui::View* pane : split->subviews())
+                sizes.push_back(pane->frame().size);
+        return sizes;
+    };
+    const auto before = paneSizes();
+    for (int round = 0; round < 2; ++round) {
+        {
+            DLChangeBracket bracket(*document);
+            document->selectedDesk()->setSingleSelectedCanvas(canvas);
+            DLCanvas::GraphicSet selection;
+            selection.insert(shape);
+            canvas->setSelection(selection);
+        }
+        settle();
+        window->canvasView()->setTool(DLCanvasView::ToolEdit);
+        settle();
+        EXPECT_EQ(window->canvasView()->tool(), DLCanvasView::ToolEdit) << "editing lasts until the user ends it";
+        window->canvasView()->setTool(DLCanvasView::ToolSelect);
+        {
+            DLChangeBracket bracket(*document);
+            canvas->setSelection({});
+        }
+        settle();
+    }
+    const auto after = paneSizes();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        EXPECT_DOUBLE_EQ(after[k].width, before[k].width) << "pane " << k;
+        EXPECT_DOUBLE_EQ(after[k].height, before[k].height) << "pane " << k;
+    }
+}
+
+// A press reaches the canvas view through the window, which looks at it
+// first for a Control-click: one press is one click, so a click on a point
+// of the edited Bézier selects it and editing goes on.
+TEST_F(DocumentControllerTest, AClickOnAPointInPointEditingSelectsItAndEditingGoesOn)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    window->show();
+    QApplication::processEvents();
+    DLCanvasView* view = window->canvasView();
+    const auto canvas = document->allCanvases().front();
+    const auto shape =
+        DLBezier::bezierWithBezierPath(platform::BezierPath::bezierPathWithRect(Rect(20, 20, 100, 100)), canvas);
+    canvas->rootGroup()->addGraphic(shape);
+    {
+        DLChangeBracket bracket(*document);
+        document->selectedDesk()->setSingleSelectedCanvas(canvas);
+        DLCanvas::GraphicSet selection;
+        selection.insert(shape);
+        canvas->setSelection(selection);
+    }
+    view->setTool(DLCanvasView::ToolEdit);
+    ASSERT_EQ(view->editedBezier(), shape);
+    ASSERT_TRUE(shape->selection().empty());
+
+    const Point corner = view->viewPointForModelPoint(shape->rectInCanvasSpace().origin, canvas.get());
+    ASSERT_TRUE(DLBezier::isPathControlPointGizmo(view->gizmoAtPoint(corner).get()));
+    const QPointF at = view->widgetPointForPoint(corner);
+    platform::ui::setPointerGlobalPosition({view->mapToGlobal(at).x(), view->mapToGlobal(at).y()});
+    platform::ui::resetClickCounting();
+    {
+        // The release ends the press's own tracking.
+        platform::ui::EventScript script(
+            {platform::ui::Event::mouse(platform::ui::EventType::LeftMouseUp, view->convertPointToView(corner, nullptr),
+                                        0, 1, window)});
+        uitest::sendMouse(view, QEvent::MouseButtonPress, at);
+        EXPECT_TRUE(script.isEmpty());
+    }
+    platform::ui::resetPointerGlobalPosition();
+    EXPECT_EQ(view->tool(), DLCanvasView::ToolEdit);
+    EXPECT_EQ(view->editedBezier(), shape);
+    EXPECT_EQ(shape->selection().size(), 1u) << "the point under the click";
 }
 
 TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesATool)

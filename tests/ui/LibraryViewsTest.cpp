@@ -370,6 +370,39 @@ TEST(LibrarySectionsTest, DividerLimitsKeepEverySectionAtLeastItsHeader)
     EXPECT_GT(h[0], 100);
 }
 
+// The sidebar shrinks and grows back whenever something below it changes
+// height for a while: each section must come back to its height, however
+// often, also from sizes that round.
+TEST(LibrarySectionsTest, ShrinkingAndGrowingBackGivesEverySectionItsHeight)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> dragBefore;  // header 2 moved by this, first
+        double delta;
+    };
+    const std::vector<Case> cases = {
+        {"a few points", {}, -2},
+        {"fractions of a point per section", {}, -21},
+        {"growing first", {}, 37},
+        {"one section at its header", {-40, -400}, -21},
+        {"uneven sections", {-33}, -123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StackFixture f;
+        if (!c.dragBefore.empty())
+            f.dragHeader(2, c.dragBefore);
+        const auto before = f.heights();
+        for (int round = 0; round < 4; ++round) {
+            f.split.setFrame(Rect(0, 0, 200, 500 + c.delta));
+            f.split.setFrame(Rect(0, 0, 200, 500));
+        }
+        EXPECT_EQ(f.heights(), before);
+        for (double h : f.heights())
+            EXPECT_EQ(h, std::floor(h)) << "sections keep whole heights";
+    }
+}
+
 TEST(LibrarySectionsTest, APressMovingTwoPointsClicksAndThreeDrags)
 {
     struct Case {

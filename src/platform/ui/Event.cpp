@@ -221,6 +221,10 @@ int ClickCounter::press(int button, Point globalPosition, double timestamp, cons
         interval = app->styleHints()->mouseDoubleClickInterval() / 1000.0;
         distance = std::max(1, app->styleHints()->mouseDoubleClickDistance());
     }
+    // The press just counted, translated once more: the same click.
+    if (m_count > 0 && button == m_button && window == m_window && timestamp == m_timestamp
+        && globalPosition.x == m_position.x && globalPosition.y == m_position.y)
+        return m_count;
     const bool near = std::abs(globalPosition.x - m_position.x) <= distance
                       && std::abs(globalPosition.y - m_position.y) <= distance;
     if (button == m_button && window == m_window && near && timestamp - m_timestamp <= interval && m_count > 0)

@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <algorithm>
@@ -531,6 +532,20 @@ void TouchBarStrip::watch(const std::shared_ptr<TouchBar>& bar)
 
 void TouchBarStrip::rebuild()
 {
+    // Showing or hiding an item view lays the window out at once: while the
+    // strip is taken apart and filled again it keeps the height it has, so
+    // the panes above it see one change of height at the end (none when the
+    // new items are as tall), never an empty strip in between.
+    const int shownHeight = isVisible() ? height() : -1;
+    if (shownHeight >= 0)
+        setFixedHeight(shownHeight);
+    const auto release = qScopeGuard([this, shownHeight] {
+        if (shownHeight < 0)
+            return;
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        updateGeometry();
+    });
     clear();
     m_centredPrincipal = false;
     if (!m_bar || !m_enabled) {

@@ -87,25 +87,41 @@ void DLLibrarySidebarSplitView::adjustSubviews()
 
 void DLLibrarySidebarSplitView::resizeSubviewsWithOldSize(platform::Size oldSize)
 {
+    restoreUnroundedHeights();
     SplitView::resizeSubviewsWithOldSize(oldSize);
     restack();
+}
+
+void DLLibrarySidebarSplitView::restoreUnroundedHeights()
+{
+    const auto views = subviews();
+    if (views.size() != m_roundedHeights.size() || sectionHeights() != m_roundedHeights)
+        return;
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        const Rect f = views[k]->frame();
+        views[k]->setFrame(Rect(f.minX(), f.minY(), f.width(), m_unroundedHeights[k]));
+    }
 }
 
 void DLLibrarySidebarSplitView::restack()
 {
     const auto views = subviews();
     const double H = bounds().height();
+    m_unroundedHeights = sectionHeights();
     double y = 0;
     for (std::size_t k = 0; k < views.size(); ++k) {
         const Rect f = views[k]->frame();
         if (k + 1 < views.size()) {
-            const double h = std::floor(f.height());
+            // A height that comes back from a shrink a hair below a whole
+            // number still rounds to that number.
+            const double h = std::floor(f.height() + 1e-6);
             views[k]->setFrame(Rect(f.minX(), y, f.width(), h));
             y += h;
         } else {
             views[k]->setFrame(Rect(f.minX(), y, f.width(), std::max(0.0, H - y)));
         }
     }
+    m_roundedHeights = sectionHeights();
 }
 
 // ---- section layout -----------------------------------------------------------------------------

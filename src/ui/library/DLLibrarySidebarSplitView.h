@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <vector>
+
 namespace platform {
 class Image;
 }
@@ -49,7 +51,15 @@ private:
     bool canCollapseSubview(platform::ui::SplitView& split, platform::ui::View* subview) override;
     bool shouldAdjustSizeOfSubview(platform::ui::SplitView& split, platform::ui::View* subview) override;
     void restack();
+    void restoreUnroundedHeights();
     std::vector<double> sectionHeights() const;
+
+    // The heights the last layout rounded down, and what it rounded them
+    // to: while the frames still show that rounding, a resize starts from
+    // the unrounded heights, so shrinking and growing back by the same
+    // amount gives every section its height back.
+    std::vector<double> m_unroundedHeights;
+    std::vector<double> m_roundedHeights;
 };
 
 // One section: the header band at the top, the scroll view below it.
