@@ -363,8 +363,9 @@ TEST_F(BezierGraphicTest, SetPathIsOneUndoStepPerGroup)
     EXPECT_EQ(bezier->controlPointGizmos().size(), 4u);
 }
 
-// A move changes the path where it is only when nothing else can see the
-// old one: not while undo records, not while another holder keeps it.
+// A move never changes a path someone else can still see: undo takes the
+// old one back, another holder keeps it as it was, and with undo off no
+// step is recorded.
 TEST_F(BezierGraphicTest, MovesLeaveAnOldPathOthersCanSeeAsItWas)
 {
     struct Case {
