@@ -132,7 +132,7 @@ private:
 
 // A pop-up of the field's choices: each item carries its choice's tag, an
 // empty title makes a separator.
-platform::ui::PopUpButton* makeChoicePopUp(const DLInspectorFieldSpec& field, QWidget* parent, const QRectF& rect)
+platform::ui::PopUpButton* makeChoicePopUp(const DLInspectorFieldSpec& field, QWidget* parent)
 {
     auto* popUp = new platform::ui::PopUpButton(parent);
     auto menu = std::make_shared<platform::Menu>(field.key);
@@ -144,11 +144,6 @@ platform::ui::PopUpButton* makeChoicePopUp(const DLInspectorFieldSpec& field, QW
         menu->addItem(choice.title)->setTag(choice.tag);
     }
     popUp->setMenu(std::move(menu));
-    popUp->setObjectName(field.key);
-    popUp->setGeometry(rect.toRect());
-    QFont font = popUp->font();
-    font.setPointSizeF(11);
-    popUp->setFont(font);
     return popUp;
 }
 
@@ -179,6 +174,14 @@ platform::ui::Control* makeSegments(const DLInspectorFieldSpec& field, const Rec
 }
 
 double rowHeightOf(const DLInspectorRowSpec& row) { return row.height > 0 ? row.height : kDLInspectorRowHeight; }
+
+// The sections' controls write in 11-point type.
+void useSectionType(QWidget* control)
+{
+    QFont font = control->font();
+    font.setPointSizeF(11);
+    control->setFont(font);
+}
 
 // Puts a control made at the origin into the section view at `frame` (the
 // view's own y-up space), named by its key, kept at the view's top.
@@ -260,14 +263,17 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 controlWidth -= kFieldLabelWidth;
             }
             platform::Object* target = nullptr;
+            // A pop-up at `rect`, named by the field's key and kept by it.
+            const auto placePopUp = [&](QWidget* popUp, const QRectF& rect) {
+                popUp->setObjectName(field.key);
+                popUp->setGeometry(rect.toRect());
+                useSectionType(popUp);
+                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+            };
             // A picker of library items or variables: placed in its slot,
             // writing through the section at the field's key.
             const auto setUpPicker = [&](auto* popUp) {
-                popUp->setObjectName(field.key);
-                popUp->setGeometry(QRectF(left, top, slot, kDLInspectorRowHeight).toRect());
-                QFont font = popUp->font();
-                font.setPointSizeF(11);
-                popUp->setFont(font);
+                placePopUp(popUp, QRectF(left, top, slot, kDLInspectorRowHeight));
                 if (owner) {
                     popUp->setDocumentProvider(owner);
                     popUp->setItemEditor(owner);
@@ -275,7 +281,6 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                     popUp->setTargetKeyPath(bindingPath(field.key));
                     nib.connect([popUp] { popUp->awakeFromNib(); });
                 }
-                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
             };
             switch (field.kind) {
             case DLInspectorControlKind::Number:
@@ -300,24 +305,18 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 }
                 text->setObjectName(field.key);
                 text->setGeometry(QRectF(controlLeft, top + 1, controlWidth, kDLInspectorRowHeight - 2).toRect());
-                QFont font = text->font();
-                font.setPointSizeF(11);
-                text->setFont(font);
+                useSectionType(text);
                 target = text;
                 break;
             }
             case DLInspectorControlKind::TextView: {
                 const double rowHeight = rowHeightOf(row);
-                auto* frame = new DLInspectorTextScrollView(Rect(0, 0, controlWidth, rowHeight));
-                frame->setObjectName(field.key + QStringLiteral("Frame"));
-                view->addSubview(frame);
-                frame->setFrame(Rect(controlLeft, height - top - rowHeight, controlWidth, rowHeight));
-                frame->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                auto* frame = placeInSection(*view, new DLInspectorTextScrollView(Rect(0, 0, controlWidth, rowHeight)),
+                                             field.key + QStringLiteral("Frame"),
+                                             Rect(controlLeft, height - top - rowHeight, controlWidth, rowHeight));
                 auto* textView = frame->textView();
                 textView->setObjectName(field.key);
-                QFont font = textView->font();
-                font.setPointSizeF(11);
-                textView->setFont(font);
+                useSectionType(textView);
                 target = textView;
                 break;
             }
@@ -343,11 +342,9 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 // (or in the left half of the section) opens or closes the box.
                 auto* header = new DLInspectorCollapseHeader(Rect(0, 0, kCollapseHeaderWidth, kCollapseHeaderHeight));
                 header->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::Toggle, row.label));
-                header->setObjectName(QStringLiteral("collapseHeader"));
-                view->addSubview(header);
-                header->setFrame(Rect(kCollapseHeaderLeft, height - top - kDLInspectorRowHeight + 1, kCollapseHeaderWidth,
-                                      kCollapseHeaderHeight));
-                header->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
+                placeInSection(*view, header, QStringLiteral("collapseHeader"),
+                               Rect(kCollapseHeaderLeft, height - top - kDLInspectorRowHeight + 1, kCollapseHeaderWidth,
+                                    kCollapseHeaderHeight));
                 view->setClickDelegate(header);
                 // The layout pass turns the triangle to the box's state; a
                 // click writes the new state to the inspected objects.
@@ -372,12 +369,9 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 auto* button = new platform::ui::Control();
                 button->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::CheckBox,
                                                                            QStringLiteral("Enabled")));
-                button->setObjectName(field.key);
-                view->addSubview(button);
-                button->setFrame(Rect(kToggleCheckLeft, height - top - kDLInspectorRowHeight,
-                                      kColumnWidth - kToggleCheckLeft - kRightMargin, kDLInspectorRowHeight));
-                button->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
-                target = button;
+                target = placeInSection(*view, button, field.key,
+                                        Rect(kToggleCheckLeft, height - top - kDLInspectorRowHeight,
+                                             kColumnWidth - kToggleCheckLeft - kRightMargin, kDLInspectorRowHeight));
                 break;
             }
             case DLInspectorControlKind::CheckBox: {
@@ -440,8 +434,8 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 break;
             }
             case DLInspectorControlKind::ChoicePopUp: {
-                auto* popUp = makeChoicePopUp(field, view.get(), QRectF(controlLeft, top, controlWidth, kDLInspectorRowHeight));
-                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+                auto* popUp = makeChoicePopUp(field, view.get());
+                placePopUp(popUp, QRectF(controlLeft, top, controlWidth, kDLInspectorRowHeight));
                 // The pop-up shows and writes the key's number as its item's tag.
                 if (owner)
                     nib.bind(popUp, QStringLiteral("selectedTag"), owner, bindingPath(field.key), optionsFor(field));
@@ -515,12 +509,7 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                         popUp = size;
                     }
                 }
-                popUp->setObjectName(field.key);
-                popUp->setGeometry(QRectF(controlLeft, top, controlWidth, kDLInspectorRowHeight).toRect());
-                QFont font = popUp->font();
-                font.setPointSizeF(11);
-                popUp->setFont(font);
-                made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
+                placePopUp(popUp, QRectF(controlLeft, top, controlWidth, kDLInspectorRowHeight));
                 break;
             }
             }
