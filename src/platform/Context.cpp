@@ -3198,34 +3198,33 @@ std::optional<Context::LayerPixels> Context::layerPixels(cairo_t* cr, cairo_patt
 // made at once.
 void Context::beginTransparencyLayer()
 {
-    if (m_finished)
-        return;
-    giveLayerItsSurface(m_stack, m_cr);
-    m_stack.push_back(Entry{true, *m_state});
-    cairo_save(m_cr);
-    beginLayerSurface(m_stack, m_cr, m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend));
-    // Inside a layer: full alpha, normal blending, no shadow.
-    m_state->alpha = 1;
-    m_state->blend = BlendMode::Normal;
-    m_state->shadow.reset();
+    beginLayer(nullptr);
 }
 
 void Context::beginTransparencyLayerWithRect(const Rect& rect)
+{
+    beginLayer(&rect);
+}
+
+void Context::beginLayer(const Rect* bound)
 {
     if (m_finished)
         return;
     giveLayerItsSurface(m_stack, m_cr);
     m_stack.push_back(Entry{true, *m_state});
     cairo_save(m_cr);
-    // The rect bounds the layer's content; the clip it adds is dropped again
-    // before compositing, so the layer's shadow may fall outside it.
-    const Rect r = rect.standardized();
-    cairo_new_path(m_cr);
-    if (std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-        std::isfinite(r.size.height))
-        cairo_rectangle(m_cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-    cairo_clip(m_cr);
+    if (bound) {
+        // The rect bounds the layer's content; the clip it adds is dropped
+        // again before compositing, so the layer's shadow may fall outside it.
+        const Rect r = bound->standardized();
+        cairo_new_path(m_cr);
+        if (std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+            std::isfinite(r.size.height))
+            cairo_rectangle(m_cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        cairo_clip(m_cr);
+    }
     beginLayerSurface(m_stack, m_cr, m_kind == SurfaceKind::Image && clearLayerChangesNothing(m_state->blend));
+    // Inside a layer: full alpha, normal blending, no shadow.
     m_state->alpha = 1;
     m_state->blend = BlendMode::Normal;
     m_state->shadow.reset();

@@ -240,6 +240,8 @@ private:
     void composite(const DrawFn& draw);
     void runWithShadow(const DrawFn& draw, const LayerPixels* layer);
     void runPlusDarker(const DrawFn& draw);
+    // Both ways of beginning a layer; `bound`, when given, clips its content.
+    void beginLayer(const Rect* bound);
     void endLayerEntry();
     void setSource(cairo_t* cr, const Color& color) const;
     void strokeInternal(const BezierPath& path, bool pathSettings);
