@@ -23,10 +23,11 @@ Surface surfaceOver(platform::Bitmap& bitmap)
 
 } // namespace
 
-bool DLBitmapPixelsHeldAlone(const platform::Bitmap& bitmap)
+bool DLBitmapReusableAs(const platform::Bitmap& bitmap, int wide, int high)
 {
     // The owner asked for is one more holder.
-    return !bitmap.isNull() && bitmap.pixelOwner().use_count() == 2;
+    return !bitmap.isNull() && bitmap.pixelOwner().use_count() == 2 && bitmap.width() == wide &&
+           bitmap.height() == high && bitmap.hasAlpha() && bitmap.bytesPerRow() == wide * 4;
 }
 
 platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLTextureLookup& textures,
@@ -34,9 +35,7 @@ platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLText
 {
     if (frame.pixelsWide <= 0 || frame.pixelsHigh <= 0)
         return {};
-    const bool reusable = DLBitmapPixelsHeldAlone(reuse) && reuse.width() == frame.pixelsWide &&
-                          reuse.height() == frame.pixelsHigh && reuse.hasAlpha() &&
-                          reuse.bytesPerRow() == frame.pixelsWide * 4;
+    const bool reusable = DLBitmapReusableAs(reuse, frame.pixelsWide, frame.pixelsHigh);
     platform::Bitmap result = reusable ? std::move(reuse) : platform::Bitmap(frame.pixelsWide, frame.pixelsHigh);
     result.setColorSpace(platform::ColorSpace::SRGB);
     Surface target = surfaceOver(result);

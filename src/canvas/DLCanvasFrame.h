@@ -54,6 +54,7 @@ using DLTextureLookup = std::function<platform::Bitmap(quint32 texture)>;
 // clearing a bitmap the size of its visible area each time.
 platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLTextureLookup& textures,
                                         platform::Bitmap reuse = {});
-// Whether no handle but `bitmap` holds its pixels, so they may be drawn
-// over without changing what another holder sees.
-bool DLBitmapPixelsHeldAlone(const platform::Bitmap& bitmap);
+// Whether `bitmap` may be drawn over as a new wide × high picture: no handle
+// but it holds its pixels (another holder sees no change), and it is that
+// size, with alpha and rows packed.
+bool DLBitmapReusableAs(const platform::Bitmap& bitmap, int wide, int high);

@@ -247,8 +247,7 @@ platform::Bitmap clearOverlayBitmap(const Rect& visible, double scale, const pla
     const int wide = int(std::ceil(visible.width() * scale));
     const int high = int(std::ceil(visible.height() * scale));
     platform::Bitmap bitmap;
-    if (DLBitmapPixelsHeldAlone(reuse) && reuse.width() == wide && reuse.height() == high && reuse.hasAlpha() &&
-        reuse.bytesPerRow() == wide * 4) {
+    if (DLBitmapReusableAs(reuse, wide, high)) {
         bitmap = std::move(reuse);
         bitmap.fill(0);
     } else {
