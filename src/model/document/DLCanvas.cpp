@@ -35,8 +35,10 @@ DL_DEFINE_CLASS(DLCanvas, [](auto& c) {
         c.property(
             key, [bit](const DLCanvas& canvas) { return platform::Value((canvas.enabledMagnets() & bit) != 0); },
             [bit](DLCanvas& canvas, const platform::Value& on) {
-                const quint64 magnets = canvas.enabledMagnets();
-                canvas.setEnabledMagnets(on.toBool() ? (magnets & 6) | bit : magnets & ~bit);
+                if (on.toBool())
+                    canvas.enableMagnet(bit);
+                else
+                    canvas.setEnabledMagnets(canvas.enabledMagnets() & ~bit);
             },
             true);
     };
@@ -459,20 +461,9 @@ DL_CANVAS_NOTED_SETTER(setUseBackgroundImage, bool, m_useBackgroundImage, "useBa
                        "Toggle Background Image", DL_HOOKS(canvasWillChangeBackgroundImage, canvasDidChangeBackgroundImage),
                        DL_ENTIRE)
 DL_CANVAS_SETTER(setUsage, quint64, m_usage, "Change Canvas Usage", DL_CODEGEN, DL_HOOKS(usageWillChange, usageDidChange))
-void DLCanvas::setScaling(quint64 value)
-{
-    // Announced, so a pop-up bound to the scaling follows undo too.
-    platform::KeyValueChangeScope notice(this, QStringLiteral("scaling"));
-    registerUndo(QStringLiteral("Change Canvas Scaling Preference"), [old = m_scaling](DLCanvas& c) { c.setScaling(old); });
-    changeWithHooks({DL_CODEGEN}, [&] { m_scaling = value; });
-}
-void DLCanvas::setIsAvailableAsSymbol(bool value)
-{
-    platform::KeyValueChangeScope notice(this, QStringLiteral("isAvailableAsSymbol"));
-    registerUndo(QStringLiteral("Change Canvas Symbol Support"),
-                 [old = m_isAvailableAsSymbol](DLCanvas& c) { c.setIsAvailableAsSymbol(old); });
-    changeWithHooks({DL_HOOKS(availabilityWillChange, availabilityDidChange)}, [&] { m_isAvailableAsSymbol = value; });
-}
+DL_CANVAS_NOTED_SETTER(setScaling, quint64, m_scaling, "scaling", "Change Canvas Scaling Preference", DL_CODEGEN)
+DL_CANVAS_NOTED_SETTER(setIsAvailableAsSymbol, bool, m_isAvailableAsSymbol, "isAvailableAsSymbol",
+                       "Change Canvas Symbol Support", DL_HOOKS(availabilityWillChange, availabilityDidChange))
 DL_CANVAS_SETTER(setIsExported, bool, m_isExported, "Change Canvas Export Settings")
 DL_CANVAS_SETTER(setIsBackgroundExported, bool, m_isBackgroundExported, "Change Canvas Export Settings")
 DL_CANVAS_NOTED_SETTER(setScissorsMode, quint64, m_scissorsMode, "scissorsMode", "Change Scissors Mode", DL_INTERFACE,

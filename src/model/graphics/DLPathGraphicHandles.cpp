@@ -285,12 +285,8 @@ void DLPathGraphic::resizeRadialGradientWithOldRect(const Rect& oldRect, const R
         return;
     // A value that stays as it is is not set again: a move (the size kept)
     // then registers no undo action and posts no change for the gradient.
-    const auto setCentre = [this](Point now, Point value, void (DLPathGraphic::*setter)(Point)) {
+    const auto setIfChanged = [this](const auto& now, const auto& value, auto setter) {
         if (!(now == value))
-            (this->*setter)(value);
-    };
-    const auto setRadius = [this](double now, double value, void (DLPathGraphic::*setter)(double)) {
-        if (now != value)
             (this->*setter)(value);
     };
     // Sides of no extent would divide by zero: that axis stays unscaled.
@@ -298,19 +294,19 @@ void DLPathGraphic::resizeRadialGradientWithOldRect(const Rect& oldRect, const R
     if (fillGradientType() == 2) {
         const double sx = oldRect.size.width < kMinimumSide ? 1 : newRect.size.width / oldRect.size.width;
         const double sy = oldRect.size.height < kMinimumSide ? 1 : newRect.size.height / oldRect.size.height;
-        setCentre(fillGradientStartCenter(), DLPointMultiply(startCenter.toPoint(), Point{sx, sy}),
+        setIfChanged(fillGradientStartCenter(), DLPointMultiply(startCenter.toPoint(), Point{sx, sy}),
                   &DLPathGraphic::setFillGradientStartCenter);
-        setCentre(fillGradientEndCenter(), DLPointMultiply(endCenter.toPoint(), Point{sx, sy}),
+        setIfChanged(fillGradientEndCenter(), DLPointMultiply(endCenter.toPoint(), Point{sx, sy}),
                   &DLPathGraphic::setFillGradientEndCenter);
         return;
     }
     const double oldDiagonal = DLVectorLength(Point{oldRect.size.width, oldRect.size.height});
     const double s =
         oldDiagonal < kMinimumSide ? 1 : DLVectorLength(Point{newRect.size.width, newRect.size.height}) / oldDiagonal;
-    setRadius(fillGradientStartRadius(), context.value(Value(key::startRadius)).toDouble() * s,
+    setIfChanged(fillGradientStartRadius(), context.value(Value(key::startRadius)).toDouble() * s,
               &DLPathGraphic::setFillGradientStartRadius);
-    setRadius(fillGradientEndRadius(), context.value(Value(key::endRadius)).toDouble() * s,
+    setIfChanged(fillGradientEndRadius(), context.value(Value(key::endRadius)).toDouble() * s,
               &DLPathGraphic::setFillGradientEndRadius);
-    setCentre(fillGradientStartCenter(), DLPointScale(startCenter.toPoint(), s), &DLPathGraphic::setFillGradientStartCenter);
-    setCentre(fillGradientEndCenter(), DLPointScale(endCenter.toPoint(), s), &DLPathGraphic::setFillGradientEndCenter);
+    setIfChanged(fillGradientStartCenter(), DLPointScale(startCenter.toPoint(), s), &DLPathGraphic::setFillGradientStartCenter);
+    setIfChanged(fillGradientEndCenter(), DLPointScale(endCenter.toPoint(), s), &DLPathGraphic::setFillGradientEndCenter);
 }

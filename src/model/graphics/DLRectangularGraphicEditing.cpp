@@ -42,6 +42,12 @@ const QString activeGizmo = QStringLiteral("activeGizmo");
 // Resize handles: offsets in their fixed order (minimum y first).
 constexpr int kResizeOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
+// Where the resize handle of offset `o` sits on the rectangle.
+Point resizeHandlePosition(const Rect& r, const int (&o)[2])
+{
+    return {r.midX() + o[0] * r.size.width / 2, r.midY() + o[1] * r.size.height / 2};
+}
+
 // A resize handle this close to a shown anchor (view points) gives way to it.
 constexpr double kAnchorClearance = 10;
 
@@ -115,8 +121,7 @@ std::vector<std::shared_ptr<DLGizmo>> DLRectangularGraphic::resizeGizmos()
     std::vector<std::shared_ptr<DLGizmo>> gizmos;
     gizmos.reserve(8);
     for (const auto& o : kResizeOffsets) {
-        const Point p{r.midX() + o[0] * r.size.width / 2, r.midY() + o[1] * r.size.height / 2};
-        gizmos.push_back(DLResizeGizmo::gizmoAtPosition(p, o[0], o[1], self));
+        gizmos.push_back(DLResizeGizmo::gizmoAtPosition(resizeHandlePosition(r, o), o[0], o[1], self));
     }
     return gizmos;
 }
@@ -144,7 +149,7 @@ std::shared_ptr<DLGizmo> DLRectangularGraphic::gizmoAtPoint(const Point& point,
         // is made only for one the point lies near (a press tests every
         // selected graphic, most of them far away).
         for (const auto& o : kResizeOffsets) {
-            const Point position{r.midX() + o[0] * r.size.width / 2, r.midY() + o[1] * r.size.height / 2};
+            const Point position = resizeHandlePosition(r, o);
             const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(position));
             if (anchorOffered && distance(view, anchorView) < kAnchorClearance)
                 continue;
@@ -507,8 +512,7 @@ void DLRectangularGraphic::drawResizeInterfaceWithTransformer(const DLModelViewT
     const Rect r = rectInShapeSpace();
     DLGizmo::SquareBatch squares;
     for (const auto& o : kResizeOffsets) {
-        const Point position{r.midX() + o[0] * r.size.width / 2, r.midY() + o[1] * r.size.height / 2};
-        const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(position));
+        const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(resizeHandlePosition(r, o)));
         if (anchorOffered && distance(view, anchorView) <= kAnchorClearance)
             continue;
         squares.add(view, hoveredIsResize && hovered->xOffset() == o[0] && hovered->yOffset() == o[1]);
