@@ -707,6 +707,9 @@ QString DLCodeProceduralLooksmith::variablesDeclarations()
 QString DLCodeProceduralLooksmith::drawingMethodsDeclarations()
 {
     QString out;
+    // The methods' texts are long: the text grows once for all of them
+    // (the class body sizes its whole file for them the same way).
+    out.reserve(drawingMethodsSize());
     appendDrawingMethodsDeclarations(out);
     return out;
 }
@@ -721,8 +724,6 @@ qsizetype DLCodeProceduralLooksmith::drawingMethodsSize() const
 
 void DLCodeProceduralLooksmith::appendDrawingMethodsDeclarations(QString& out)
 {
-    // The methods' texts are long: the text grows once for all of them.
-    out.reserve(out.size() + drawingMethodsSize());
     for (const auto& canvas : canvasesUsedAsDrawingMethods()) {
         DLCodeProcedural* code = codeOfCanvas(*canvas);
         if (!code)
@@ -878,14 +879,11 @@ void DLCodeProceduralLooksmith::appendClassBodySections(QString& out, const QStr
 
 void DLCodeProceduralLooksmith::appendSlashedClassBodySections(QString& out)
 {
-    const qsizetype start = out.size();
     appendClassBodySections(out, QStringLiteral("//// "));
     const QString infrastructure = customizationInfrastructureDeclarations();
     if (!infrastructure.isEmpty()) {
         appendLine(out, QStringLiteral("//// Customization Infrastructure\n"));
         out += infrastructure;
-        // Two line feeds end the section, counting only the body's own text.
-        if (!QStringView(out).sliced(start).endsWith(QStringLiteral("\n\n")))
-            out += QLatin1Char('\n');
+        endSection(out);
     }
 }
