@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace probe {
 
@@ -111,8 +112,16 @@ QList<Run> compileAndRunSource(const QString& program, const QString& name, bool
                          "    if (argc > 1)\n"
                          "        DLProbeFrameScale = strtod(argv[1], NULL);\n"
                          "    drawProbe();\n    DLProbeFinish();\n    return 0;\n}\n");
-    const QString directory = testsupport::outputPath(QStringLiteral("probe"));
-    QDir().mkpath(directory);
+    // Test batches run in parallel processes and may give their programs
+    // the same name: each run compiles in a directory of its own.
+    const QString parent = testsupport::outputPath(QStringLiteral("probe"));
+    QDir().mkpath(parent);
+    const QTemporaryDir scratch(parent + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
+    if (!scratch.isValid()) {
+        compiled.diagnostics = QStringLiteral("cannot make a directory in ") + parent;
+        return {compiled};
+    }
+    const QString directory = scratch.path();
     const QString sourcePath = directory + QLatin1Char('/') + name + QStringLiteral(".c");
     const QString programPath = directory + QLatin1Char('/') + name;
     QFile file(sourcePath);
@@ -122,7 +131,6 @@ QList<Run> compileAndRunSource(const QString& program, const QString& name, bool
     }
     file.write(compiled.source.toUtf8());
     file.close();
-    QFile::remove(programPath);
 
     QByteArray output;
     compiled.compiled = runProcess(compilerPath(),
