@@ -345,4 +345,56 @@ TEST(InspectorTextCells, LabelAndSectionTitleDrawInPlace)
     EXPECT_EQ(inspectorFirstInkColumn(inspectorCellRender(label)), -1);
 }
 
+// A box's header shows its state by its triangle as the user sees it: right
+// while shut, down while open, both level with the title.
+TEST(InspectorCollapseHeader, TriangleShowsTheBoxStateOnScreen)
+{
+    DLInspectorCollapseHeader header(Rect(0, 0, 200, 23));
+    header.setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::Toggle, QString()));
+    struct Ink {
+        int top = 1000, bottom = -1, left = 1000, right = -1;
+        int widestRow = -1, widestColumn = -1;
+    };
+    // The triangle lies in the first 27 columns, left of the title.
+    const auto inkOf = [](const platform::Bitmap& bitmap) {
+        Ink ink;
+        int widest = 0, tallest = 0;
+        for (int y = 0; y < bitmap.height(); ++y) {
+            int count = 0;
+            for (int x = 0; x < 27; ++x)
+                if (bitmap.pixelRGBA8(x, y).a > 128) {
+                    ++count;
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y);
+                    ink.left = std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                }
+            if (count > widest)
+                widest = count, ink.widestRow = y;
+        }
+        for (int x = 0; x < 27; ++x) {
+            int count = 0;
+            for (int y = 0; y < bitmap.height(); ++y)
+                count += bitmap.pixelRGBA8(x, y).a > 128;
+            if (count > tallest)
+                tallest = count, ink.widestColumn = x;
+        }
+        return ink;
+    };
+
+    header.setState(platform::ui::ControlState::Off);
+    const Ink shut = inkOf(inspectorCellRender(header));
+    ASSERT_GE(shut.bottom, 0);
+    EXPECT_LT(shut.widestColumn, (shut.left + shut.right) / 2);  // its flat side left: it points right
+    header.setState(platform::ui::ControlState::On);
+    const Ink open = inkOf(inspectorCellRender(header));
+    ASSERT_GE(open.bottom, 0);
+    EXPECT_LT(open.widestRow, (open.top + open.bottom) / 2);  // its flat side on top: it points down
+    // Both sit in the title's line, which hangs from the header's top.
+    for (const Ink& ink : {shut, open}) {
+        EXPECT_GE(ink.top, 4);
+        EXPECT_LE(ink.bottom, 15);
+    }
+}
+
 } // namespace

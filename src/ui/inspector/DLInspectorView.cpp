@@ -1,7 +1,9 @@
 #include "ui/inspector/DLInspectorView.h"
 #include "ui/inspector/DLInspectorCells.h"
 
+#include "artwork/DLArtworkDrawing.h"
 #include "artwork/DLLooksmith.h"
+#include "artwork/DLLooksmithControlDrawing.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Context.h"
 #include "platform/ui/EventTracker.h"
@@ -95,9 +97,19 @@ DLInspectorCollapseHeader::DLInspectorCollapseHeader(const Rect& frame, QWidget*
 
 void DLInspectorCollapseHeader::drawRect(const Rect&)
 {
-    // Highlighted while the mouse is down; pressed while the box is on.
-    DLLooksmith::drawInspectorCollapseHeaderWithFrame(bounds(), cell()->title(), cell()->isHighlighted(),
-                                                      state() == platform::ui::ControlState::On);
+    // Highlighted while the mouse is down; pressed while the box is on. The
+    // header's picture counts y downwards, as buttons do: its triangle is
+    // mirrored into this upright view (an open box's points down, level with
+    // the title), and its title is drawn upright where the picture puts it.
+    const Rect b = bounds();
+    const bool highlighted = cell()->isHighlighted();
+    const bool open = state() == platform::ui::ControlState::On;
+    dlcontrols::drawUpright(b, true, [&](const Rect& frame) {
+        DLLooksmith::drawInspectorCollapseHeaderWithFrame(frame, QString(), highlighted, open);
+    });
+    DLLooksmith::drawInspectorHeaderLabelWithFrame(
+        Rect(b.origin.x + 27, b.origin.y, DLArtworkFraction(b.size.width - 27, 0.98734), b.size.height),
+        cell()->title());
 }
 
 DLInspectorHeaderLabel::DLInspectorHeaderLabel(const QString& title, const Rect& frame, QWidget* parent)
