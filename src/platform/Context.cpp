@@ -2,6 +2,7 @@
 
 #include "platform/CairoBitmap.h"
 #include "platform/CairoPath.h"
+#include "platform/ShadowInstructions.h"
 #include "platform/TextLayout.h"
 
 #include <cairo-pdf.h>
@@ -10,6 +11,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -23,6 +25,33 @@
 #endif
 
 namespace platform {
+
+ShadowInstructions widestShadowInstructions()
+{
+#ifdef DRAWLUME_BLUR_AVX2
+    static const ShadowInstructions widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        ? ShadowInstructions::AVX512
+        : __builtin_cpu_supports("avx2") ? ShadowInstructions::AVX2
+                                         : ShadowInstructions::Baseline;
+    return widest;
+#else
+    return ShadowInstructions::Baseline;
+#endif
+}
+
+namespace {
+std::atomic<ShadowInstructions> g_shadowInstructionsLimit{ShadowInstructions::AVX512};
+}
+
+ShadowInstructions shadowInstructions()
+{
+    return std::min(widestShadowInstructions(), g_shadowInstructionsLimit.load(std::memory_order_relaxed));
+}
+
+void setShadowInstructionsLimit(ShadowInstructions limit)
+{
+    g_shadowInstructionsLimit.store(limit, std::memory_order_relaxed);
+}
 
 BlendMode blendModeFromInt(qint64 value)
 {
@@ -268,12 +297,10 @@ constexpr double kFullDensityDeviation = 4.0;
 // goes through the same operations in the same order either way, and no
 // multiply is fused with an add, so the bytes come out the same.
 #ifdef DRAWLUME_BLUR_AVX2
-bool blurUsesAVX2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+bool blurUsesAVX2() { return shadowInstructions() >= ShadowInstructions::AVX2; }
+bool blurUsesAVX512() { return shadowInstructions() >= ShadowInstructions::AVX512; }
 #define DRAWLUME_AVX2 __attribute__((target("avx2")))
+#define DRAWLUME_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 #endif
 
 // acc[x] += add[x] − sub[x] (sub null: acc[x] += add[x]).
