@@ -22,6 +22,10 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define DRAWLUME_BLUR_AVX2 1
+#ifdef __clang__
+// (Its vector code is kept from fused multiply-adds by clang's pragma.)
+#define DRAWLUME_BLUR_AVX512 1
+#endif
 #endif
 
 namespace platform {
@@ -298,8 +302,10 @@ constexpr double kFullDensityDeviation = 4.0;
 // multiply is fused with an add, so the bytes come out the same.
 #ifdef DRAWLUME_BLUR_AVX2
 bool blurUsesAVX2() { return shadowInstructions() >= ShadowInstructions::AVX2; }
-bool blurUsesAVX512() { return shadowInstructions() >= ShadowInstructions::AVX512; }
 #define DRAWLUME_AVX2 __attribute__((target("avx2")))
+#endif
+#ifdef DRAWLUME_BLUR_AVX512
+bool blurUsesAVX512() { return shadowInstructions() >= ShadowInstructions::AVX512; }
 #define DRAWLUME_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 #endif
 
@@ -641,48 +647,81 @@ struct ColumnStrip {
 // rows, a power of two (found by a mask, not a division).
 inline int columnRingRows(int r) { return int(std::bit_ceil(unsigned(2 * r + 2))); }
 
-// Three box passes of radii r[0 … 2] down V × 8 columns from column x of a
-// part h rows high, its rows blurred along x held in a ring of `planeRows`
-// rows, a power of two (`stride` floats apart; row j in slot j mod
-// planeRows), steps t0 …
-// t1 − 1: at step t the first pass takes row t + r[0], the second its
-// row t − r[1], the third t − r[1] − r[2], written as 8-bit values (rows
-// firstRow … endRow − 1 of out, columns from … to − 1 of the part). Every
-// element gets the additions the row-by-row passes give it, in the same
-// order: a pass's sum takes row y + r and lets row y − r − 1 go as
-// acc + (in − gone), its first row takes rows 0 … r one by one, and it
-// hands on its sum times its scale. The sums stay in registers down the
-// steps and are kept in the strip between calls.
-template <int V>
-DRAWLUME_AVX2 void boxBlur3ColumnsAVX2(const float* plane, size_t stride, int planeRows, int h, int x,
-                                       const int r[3], ColumnStrip strip, int t0, int t1, int firstRow, int endRow,
-                                       float lastScale, float gain, unsigned char* out, int outStride, int from, int to)
+// Float vectors of sixteen lanes, and integer and byte vectors as wide as
+// eight or sixteen lanes, for the column strips.
+typedef float Lanes16 __attribute__((vector_size(64)));
+template <class Vec>
+struct LaneTypes;
+template <>
+struct LaneTypes<Lanes> {
+    typedef int Ints __attribute__((vector_size(32)));
+    typedef unsigned char Bytes __attribute__((vector_size(8)));
+};
+template <>
+struct LaneTypes<Lanes16> {
+    typedef int Ints __attribute__((vector_size(64)));
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+};
+
+// Three box passes of radii r[0 … 2] down V vectors of columns (Vec: eight
+// or sixteen lanes) from column x of a part h rows high, its rows blurred
+// along x held in a ring of `planeRows` rows, a power of two (`stride`
+// floats apart; row j in slot j mod planeRows), steps t0 … t1 − 1: at step
+// t the first pass takes row t + r[0], the second its row t − r[1], the
+// third t − r[1] − r[2], written as 8-bit values (rows firstRow … endRow − 1
+// of out, columns from … to − 1 of the part). Every element gets the
+// additions the row-by-row passes give it, in the same order: a pass's sum
+// takes row y + r and lets row y − r − 1 go as acc + (in − gone), its first
+// row takes rows 0 … r one by one, and it hands on its sum times its scale.
+// The sums stay in registers down the steps and are kept in the strip
+// between calls. Written once on plain vectors, and inlined into each
+// instruction set's entry below: no multiply may be fused with an add, or
+// the bytes would change.
+template <class Vec, int V>
+__attribute__((always_inline)) inline void boxBlur3Columns(const float* plane, size_t stride, int planeRows, int h,
+                                                           int x, const int r[3], ColumnStrip strip, int t0, int t1,
+                                                           int firstRow, int endRow, float lastScale, float gain,
+                                                           unsigned char* out, int outStride, int from, int to)
 {
-    constexpr int n = V * kLanes;
-    const __m256 scale[3] = {_mm256_set1_ps(1.0f / float(2 * r[0] + 1)), _mm256_set1_ps(1.0f / float(2 * r[1] + 1)),
-                             _mm256_set1_ps(lastScale)};
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    constexpr int lanes = int(sizeof(Vec) / sizeof(float)), n = V * lanes;
+    typedef typename LaneTypes<Vec>::Ints Ints;
+    typedef typename LaneTypes<Vec>::Bytes Bytes;
+    // Loads and stores at any float's address, through a packed wrapper
+    // (an alignment given to a vector typedef is lost with the template
+    // argument), by reference: a vector passed by value to a function
+    // without the instruction set would take another calling convention.
+    struct __attribute__((packed, may_alias)) Unaligned {
+        Vec v;
+    };
+    const auto load = [](const float* p) -> const Unaligned& { return *reinterpret_cast<const Unaligned*>(p); };
+    const auto slot = [](float* p) -> Unaligned& { return *reinterpret_cast<Unaligned*>(p); };
+    const Vec zero = {};
+    const Vec scale[3] = {zero + 1.0f / float(2 * r[0] + 1), zero + 1.0f / float(2 * r[1] + 1), zero + lastScale};
     const int ringRows[2] = {columnRingRows(r[1]), columnRingRows(r[2])};
     float* const ring[2] = {strip.ring, strip.ring + size_t(ringRows[0]) * n};
     // One array per pass, each kept in registers (the pass is known where
     // the steps below are inlined).
-    __m256 acc0[V], acc1[V], acc2[V];
+    Vec acc0[V], acc1[V], acc2[V];
     for (int v = 0; v < V; ++v) {
-        acc0[v] = _mm256_loadu_ps(strip.sums + v * kLanes);
-        acc1[v] = _mm256_loadu_ps(strip.sums + n + v * kLanes);
-        acc2[v] = _mm256_loadu_ps(strip.sums + 2 * n + v * kLanes);
+        acc0[v] = load(strip.sums + v * lanes).v;
+        acc1[v] = load(strip.sums + n + v * lanes).v;
+        acc2[v] = load(strip.sums + 2 * n + v * lanes).v;
     }
-    const auto inputRow = [&](int pass, int j) DRAWLUME_AVX2 -> const float* {
+    const auto inputRow = [&](int pass, int j) -> const float* {
         return pass == 0 ? plane + size_t(j & (planeRows - 1)) * stride + x
                          : ring[pass - 1] + size_t(j & (ringRows[pass - 1] - 1)) * n;
     };
     // Step y of pass i: its sum for output row y.
-    const auto step = [&](__m256(&acc)[V], int i, int y) DRAWLUME_AVX2 __attribute__((always_inline)) {
+    const auto step = [&](Vec(&acc)[V], int i, int y) __attribute__((always_inline)) {
         const int ri = r[i];
         if (y == 0) {
             for (int j = 0; j <= std::min(ri, h - 1); ++j) {
                 const float* in = inputRow(i, j);
                 for (int v = 0; v < V; ++v)
-                    acc[v] = _mm256_add_ps(acc[v], _mm256_loadu_ps(in + v * kLanes));
+                    acc[v] = acc[v] + load(in + v * lanes).v;
             }
             return;
         }
@@ -691,25 +730,23 @@ DRAWLUME_AVX2 void boxBlur3ColumnsAVX2(const float* plane, size_t stride, int pl
             const float* in = inputRow(i, y + ri);
             if (gone)
                 for (int v = 0; v < V; ++v)
-                    acc[v] = _mm256_add_ps(acc[v],
-                                           _mm256_sub_ps(_mm256_loadu_ps(in + v * kLanes), _mm256_loadu_ps(gone + v * kLanes)));
+                    acc[v] = acc[v] + (load(in + v * lanes).v - load(gone + v * lanes).v);
             else
                 for (int v = 0; v < V; ++v)
-                    acc[v] = _mm256_add_ps(acc[v], _mm256_loadu_ps(in + v * kLanes));
+                    acc[v] = acc[v] + load(in + v * lanes).v;
         } else if (gone) {
             for (int v = 0; v < V; ++v)
-                acc[v] = _mm256_sub_ps(acc[v], _mm256_loadu_ps(gone + v * kLanes));
+                acc[v] = acc[v] - load(gone + v * lanes).v;
         }
     };
     // Pass i hands its row y on to pass i + 1.
-    const auto handOn = [&](const __m256(&acc)[V], int i, int y) DRAWLUME_AVX2 __attribute__((always_inline)) {
-        float* slot = ring[i] + size_t(y & (ringRows[i] - 1)) * n;
+    const auto handOn = [&](const Vec(&acc)[V], int i, int y) __attribute__((always_inline)) {
+        float* into = ring[i] + size_t(y & (ringRows[i] - 1)) * n;
         for (int v = 0; v < V; ++v)
-            _mm256_storeu_ps(slot + v * kLanes, _mm256_mul_ps(acc[v], scale[i]));
+            slot(into + v * lanes).v = acc[v] * scale[i];
     };
     const int end1 = std::min(endRow - 1 + r[2], h - 1), end0 = std::min(end1 + r[1], h - 1);
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), g = _mm256_set1_ps(gain),
-                 half = _mm256_set1_ps(0.5f);
+    const Vec one = zero + 1.0f, g = zero + gain, half = zero + 0.5f;
     const bool whole = from == x && to == x + n;
     for (int t = t0; t < t1; ++t) {
         if (t <= end0) {
@@ -727,25 +764,51 @@ DRAWLUME_AVX2 void boxBlur3ColumnsAVX2(const float* plane, size_t stride, int pl
         step(acc2, 2, y2);
         if (y2 < firstRow)
             continue;
-        alignas(32) unsigned char bytes[n];
+        unsigned char bytes[n];
         unsigned char* const row = out + size_t(y2) * outStride;
         unsigned char* const into = whole ? row + x : bytes;
         for (int v = 0; v < V; ++v) {
-            const __m256 m = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(acc2[v], scale[2]), zero), one);
-            const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(m, g), half));
-            const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(into + v * kLanes), _mm_packus_epi16(words, words));
+            // Clamped to 0 … 1 as max and min do (the first operand where
+            // the comparison holds), then scaled and truncated: 0 … 255.
+            Vec m = acc2[v] * scale[2];
+            m = m > zero ? m : zero;
+            m = m < one ? m : one;
+            Vec q = m * g;
+            q = q + half;
+            const Bytes b = __builtin_convertvector(__builtin_convertvector(q, Ints), Bytes);
+            std::memcpy(into + v * lanes, &b, sizeof b);
         }
         if (!whole)
             for (int c = from; c < to; ++c)
                 row[c] = bytes[c - x];
     }
     for (int v = 0; v < V; ++v) {
-        _mm256_storeu_ps(strip.sums + v * kLanes, acc0[v]);
-        _mm256_storeu_ps(strip.sums + n + v * kLanes, acc1[v]);
-        _mm256_storeu_ps(strip.sums + 2 * n + v * kLanes, acc2[v]);
+        slot(strip.sums + v * lanes).v = acc0[v];
+        slot(strip.sums + n + v * lanes).v = acc1[v];
+        slot(strip.sums + 2 * n + v * lanes).v = acc2[v];
     }
 }
+
+// The strips with eight lanes a vector (AVX2) and with sixteen (AVX-512).
+template <int V>
+DRAWLUME_AVX2 void boxBlur3ColumnsAVX2(const float* plane, size_t stride, int planeRows, int h, int x,
+                                       const int r[3], ColumnStrip strip, int t0, int t1, int firstRow, int endRow,
+                                       float lastScale, float gain, unsigned char* out, int outStride, int from, int to)
+{
+    boxBlur3Columns<Lanes, V>(plane, stride, planeRows, h, x, r, strip, t0, t1, firstRow, endRow, lastScale, gain, out,
+                              outStride, from, to);
+}
+#ifdef DRAWLUME_BLUR_AVX512
+template <int V>
+DRAWLUME_AVX512 void boxBlur3ColumnsAVX512(const float* plane, size_t stride, int planeRows, int h, int x,
+                                           const int r[3], ColumnStrip strip, int t0, int t1, int firstRow,
+                                           int endRow, float lastScale, float gain, unsigned char* out, int outStride,
+                                           int from, int to)
+{
+    boxBlur3Columns<Lanes16, V>(plane, stride, planeRows, h, x, r, strip, t0, t1, firstRow, endRow, lastScale, gain,
+                                out, outStride, from, to);
+}
+#endif
 
 // transposeFloats for eight rows of `cols` floats (`rowStride` apart) into
 // their side-by-side layout (toLanes), or back.
@@ -872,6 +935,9 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     BlurScratch& s = blurScratch();
 #ifdef DRAWLUME_BLUR_AVX2
     const bool avx2 = blurUsesAVX2();
+#endif
+#ifdef DRAWLUME_BLUR_AVX512
+    const bool avx512 = blurUsesAVX512();
 #endif
     if (sigma < 0.2) {
         s.line.resize(size_t(window.w));
@@ -1082,13 +1148,20 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         for (int y = 0; y < planeRows; ++y)
             std::fill(plane + size_t(y) * planeStride + w, plane + size_t(y + 1) * planeStride, 0.0f);
         // The strips of columns the window takes, each with its sums and rings.
-        constexpr int kStripVectors = 4, kStrip = kStripVectors * kLanes;
+        // The strips of columns the window takes, each with its sums and
+        // rings: 32 columns wide, 64 with AVX-512 (the steps' bookkeeping
+        // is shared by more columns).
+#ifdef DRAWLUME_BLUR_AVX512
+        const int strip = avx512 ? 8 * kLanes : 4 * kLanes;
+#else
+        const int strip = 4 * kLanes;
+#endif
         const int endColumn = firstColumn + window.w;
         const int stripFrom = firstColumn / kLanes * kLanes;
-        const size_t ringFloats = size_t(columnRingRows(radii[1]) + columnRingRows(radii[2])) * kStrip;
-        const size_t strips = (size_t(endColumn - stripFrom) + kStrip - 1) / kStrip;
-        s.sums.assign(strips * 3 * kStrip, 0.0f);
-        s.rings.resize(strips * ringFloats);
+        const size_t ringRowsPerColumn = size_t(columnRingRows(radii[1]) + columnRingRows(radii[2]));
+        const size_t strips = (size_t(endColumn - stripFrom) + strip - 1) / strip;
+        s.sums.assign(strips * 3 * size_t(strip), 0.0f);
+        s.rings.resize(strips * ringRowsPerColumn * size_t(strip));
         unsigned char* const part = out + size_t(oy) * outStride + ox;
         const float lastScale = 1.0f / float(2 * radii[2] + 1);
         // Steps run once the rows they take are blurred along x.
@@ -1101,35 +1174,42 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
                 if (y + blockRows < h)
                     stepsTo = std::min(stepsTo, y + blockRows - radii[0]);
             }
-            for (size_t k = 0; k < strips; ++k) {
-                const int x = stripFrom + int(k) * kStrip;
-                const bool wide = size_t(x + kStrip) <= planeStride;
-                const ColumnStrip strip{s.sums.data() + k * 3 * kStrip, s.rings.data() + k * ringFloats};
-                const int from = std::max(x, firstColumn);
-                if (wide) {
-                    boxBlur3ColumnsAVX2<kStripVectors>(plane, planeStride, planeRows, h, x, radii, strip, stepsDone,
-                                                       stepsTo, firstRow, endRow, lastScale, gain, part, outStride,
-                                                       from, std::min(x + kStrip, endColumn));
-                } else {
-                    // The last few columns, sixteen or eight at a time,
-                    // each with a share of the strip's sums and rings.
-                    for (int c = x; c < endColumn;) {
-                        const size_t m = size_t(c - x) / kLanes;
-                        const ColumnStrip narrow{strip.sums + m * 3 * kLanes, strip.ring + m * (ringFloats / kStripVectors)};
-                        const int first = std::max(c, firstColumn);
-                        if (size_t(c + 2 * kLanes) <= planeStride) {
-                            boxBlur3ColumnsAVX2<2>(plane, planeStride, planeRows, h, c, radii, narrow, stepsDone,
-                                                   stepsTo, firstRow, endRow, lastScale, gain, part, outStride, first,
-                                                   std::min(c + 2 * kLanes, endColumn));
-                            c += 2 * kLanes;
-                        } else {
-                            boxBlur3ColumnsAVX2<1>(plane, planeStride, planeRows, h, c, radii, narrow, stepsDone,
-                                                   stepsTo, firstRow, endRow, lastScale, gain, part, outStride, first,
-                                                   std::min(c + kLanes, endColumn));
-                            c += kLanes;
-                        }
-                    }
+            // Columns c … c + width − 1, their share of the sums and rings
+            // (the plane's rows are padded to whole vectors of eight).
+            const auto piece = [&](int c, int width) {
+                const size_t at = size_t(c - stripFrom);
+                const ColumnStrip sums{s.sums.data() + at * 3, s.rings.data() + at * ringRowsPerColumn};
+                const int from = std::max(c, firstColumn), to = std::min(c + width, endColumn);
+#define DRAWLUME_COLUMNS(name, vectors)                                                                          \
+    name<vectors>(plane, planeStride, planeRows, h, c, radii, sums, stepsDone, stepsTo, firstRow, endRow, lastScale, \
+                  gain, part, outStride, from, to)
+#ifdef DRAWLUME_BLUR_AVX512
+                if (avx512 && width >= 16) {
+                    if (width == 64)
+                        DRAWLUME_COLUMNS(boxBlur3ColumnsAVX512, 4);
+                    else if (width == 32)
+                        DRAWLUME_COLUMNS(boxBlur3ColumnsAVX512, 2);
+                    else
+                        DRAWLUME_COLUMNS(boxBlur3ColumnsAVX512, 1);
+                    return;
                 }
+#endif
+                if (width == 32)
+                    DRAWLUME_COLUMNS(boxBlur3ColumnsAVX2, 4);
+                else if (width == 16)
+                    DRAWLUME_COLUMNS(boxBlur3ColumnsAVX2, 2);
+                else
+                    DRAWLUME_COLUMNS(boxBlur3ColumnsAVX2, 1);
+#undef DRAWLUME_COLUMNS
+            };
+            for (int c = stripFrom; c < endColumn;) {
+                // A whole strip, or the last few columns in pieces of
+                // sixteen or eight.
+                int width = strip;
+                while (width > kLanes && size_t(c + width) > planeStride)
+                    width /= 2;
+                piece(c, width);
+                c += width;
             }
             stepsDone = std::max(stepsDone, stepsTo);
         }
