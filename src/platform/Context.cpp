@@ -548,68 +548,127 @@ DRAWLUME_AVX2 void boxBlurLanesAVX2(const Lanes* __restrict in, Lanes* __restric
 #endif
 
 #ifdef DRAWLUME_BLUR_AVX2
-// Three box passes of radii r[0 … 2] along G blocks of eight rows side by
-// side, block g from a[g] through b[g] and c[g] into d[g], interleaved: the
-// second pass runs r[1] elements behind the first, the third r[1] + r[2]
-// behind, so that the running sums advance together rather than each
-// waiting on its own last addition (with two blocks, six sums are in
-// flight). Every element gets the additions of boxBlurLanes in the same
-// order; b and c need clear margins of r[1] and r[2] elements as a does of
-// r[0].
-template <int G>
-DRAWLUME_AVX2 void boxBlur3LanesAVX2(Lanes* const a[G], Lanes* const b[G], Lanes* const c[G], Lanes* const d[G],
-                                     int w, const int r[3])
+// Float vectors of sixteen lanes, and integer and byte vectors as wide as
+// eight or sixteen lanes, for the sweeps written once on plain vectors.
+typedef float Lanes16 __attribute__((vector_size(64)));
+template <class Vec>
+struct LaneTypes;
+template <>
+struct LaneTypes<Lanes> {
+    typedef int Ints __attribute__((vector_size(32)));
+    typedef unsigned char Bytes __attribute__((vector_size(8)));
+};
+template <>
+struct LaneTypes<Lanes16> {
+    typedef int Ints __attribute__((vector_size(64)));
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+};
+
+// A vector at any float's address, through a packed wrapper (an alignment
+// given to a vector typedef is lost with a template argument), taken by
+// reference: a vector passed by value to a function without the
+// instruction set would take another calling convention.
+template <class Vec>
+struct __attribute__((packed, may_alias)) UnalignedVector {
+    Vec v;
+};
+template <class Vec>
+__attribute__((always_inline)) inline const UnalignedVector<Vec>& vectorAt(const float* p)
 {
+    return *reinterpret_cast<const UnalignedVector<Vec>*>(p);
+}
+template <class Vec>
+__attribute__((always_inline)) inline UnalignedVector<Vec>& vectorAt(float* p)
+{
+    return *reinterpret_cast<UnalignedVector<Vec>*>(p);
+}
+
+// Three box passes of radii r[0 … 2] along G blocks of rows side by side
+// (as many rows as Vec has lanes: element x of a block is those rows'
+// pixels x), block g from a[g] through b[g] and c[g] into d[g],
+// interleaved: the second pass runs r[1] elements behind the first, the
+// third r[1] + r[2] behind, so that the running sums advance together
+// rather than each waiting on its own last addition (with two blocks, six
+// sums are in flight). Every element gets the additions of boxBlurLanes in
+// the same order; b and c need clear margins of r[1] and r[2] elements as
+// a does of r[0]. Written on plain vectors and inlined into the
+// instruction set's entry below (no multiply may be fused with an add).
+template <class Vec, int G>
+__attribute__((always_inline)) inline void boxBlur3Lanes(float* const a[G], float* const b[G], float* const c[G],
+                                                         float* const d[G], int w, const int r[3])
+{
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    constexpr ptrdiff_t lanes = ptrdiff_t(sizeof(Vec) / sizeof(float));
+    const auto at = [](auto* p, ptrdiff_t element) -> auto& { return vectorAt<Vec>(p + element * lanes); };
     const float* __restrict in[G];
     float* __restrict t1[G];
     float* __restrict t2[G];
     float* __restrict out[G];
     for (int g = 0; g < G; ++g) {
-        in[g] = reinterpret_cast<const float*>(a[g]);
-        t1[g] = reinterpret_cast<float*>(b[g]);
-        t2[g] = reinterpret_cast<float*>(c[g]);
-        out[g] = reinterpret_cast<float*>(d[g]);
+        in[g] = a[g];
+        t1[g] = b[g];
+        t2[g] = c[g];
+        out[g] = d[g];
     }
     const int r0 = r[0], r1 = r[1], r2 = r[2];
-    const __m256 f0 = _mm256_set1_ps(1.0f / float(2 * r0 + 1)), f1 = _mm256_set1_ps(1.0f / float(2 * r1 + 1)),
-                 f2 = _mm256_set1_ps(1.0f / float(2 * r2 + 1));
-    __m256 s0[G], s1[G], s2[G];
+    const Vec zero = {};
+    const Vec f0 = zero + 1.0f / float(2 * r0 + 1), f1 = zero + 1.0f / float(2 * r1 + 1),
+              f2 = zero + 1.0f / float(2 * r2 + 1);
+    Vec s0[G], s1[G], s2[G];
     for (int g = 0; g < G; ++g) {
-        s0[g] = s1[g] = s2[g] = _mm256_setzero_ps();
+        s0[g] = s1[g] = s2[g] = zero;
         for (int i = -r0; i < r0; ++i)
-            s0[g] = _mm256_add_ps(s0[g], _mm256_loadu_ps(in[g] + ptrdiff_t(i) * kLanes));
+            s0[g] = s0[g] + at(in[g], i).v;
     }
+    // The element each pass wrote last, still in a register: the next
+    // pass takes it at once (a load of it would wait for its store).
+    Vec v0[G], v1[G];
     for (int t = 0; t < w + r1 + r2; ++t) {
         if (t < w)
             for (int g = 0; g < G; ++g) {
-                s0[g] = _mm256_add_ps(s0[g], _mm256_loadu_ps(in[g] + ptrdiff_t(t + r0) * kLanes));
-                _mm256_storeu_ps(t1[g] + ptrdiff_t(t) * kLanes, _mm256_mul_ps(s0[g], f0));
-                s0[g] = _mm256_sub_ps(s0[g], _mm256_loadu_ps(in[g] + ptrdiff_t(t - r0) * kLanes));
+                s0[g] = s0[g] + at(in[g], t + r0).v;
+                v0[g] = s0[g] * f0;
+                at(t1[g], t).v = v0[g];
+                s0[g] = s0[g] - at(in[g], t - r0).v;
             }
         // The second pass starts once the first has written t1[r1 − 1].
         if (t == r1)
             for (int g = 0; g < G; ++g)
                 for (int i = -r1; i < r1; ++i)
-                    s1[g] = _mm256_add_ps(s1[g], _mm256_loadu_ps(t1[g] + ptrdiff_t(i) * kLanes));
+                    s1[g] = s1[g] + at(t1[g], i).v;
         const int x1 = t - r1;
         if (x1 >= 0 && x1 < w)
             for (int g = 0; g < G; ++g) {
-                s1[g] = _mm256_add_ps(s1[g], _mm256_loadu_ps(t1[g] + ptrdiff_t(x1 + r1) * kLanes));
-                _mm256_storeu_ps(t2[g] + ptrdiff_t(x1) * kLanes, _mm256_mul_ps(s1[g], f1));
-                s1[g] = _mm256_sub_ps(s1[g], _mm256_loadu_ps(t1[g] + ptrdiff_t(x1 - r1) * kLanes));
+                // t1[x1 + r1] = t1[t]: written just now, or the margin.
+                s1[g] = s1[g] + (t < w ? v0[g] : at(t1[g], t).v);
+                v1[g] = s1[g] * f1;
+                at(t2[g], x1).v = v1[g];
+                s1[g] = s1[g] - at(t1[g], x1 - r1).v;
             }
         if (t == r1 + r2)
             for (int g = 0; g < G; ++g)
                 for (int i = -r2; i < r2; ++i)
-                    s2[g] = _mm256_add_ps(s2[g], _mm256_loadu_ps(t2[g] + ptrdiff_t(i) * kLanes));
+                    s2[g] = s2[g] + at(t2[g], i).v;
         const int x2 = x1 - r2;
         if (x2 >= 0)
             for (int g = 0; g < G; ++g) {
-                s2[g] = _mm256_add_ps(s2[g], _mm256_loadu_ps(t2[g] + ptrdiff_t(x2 + r2) * kLanes));
-                _mm256_storeu_ps(out[g] + ptrdiff_t(x2) * kLanes, _mm256_mul_ps(s2[g], f2));
-                s2[g] = _mm256_sub_ps(s2[g], _mm256_loadu_ps(t2[g] + ptrdiff_t(x2 - r2) * kLanes));
+                // t2[x2 + r2] = t2[x1]: written just now, or the margin.
+                s2[g] = s2[g] + (x1 < w ? v1[g] : at(t2[g], x1).v);
+                at(out[g], x2).v = s2[g] * f2;
+                s2[g] = s2[g] - at(t2[g], x2 - r2).v;
             }
     }
+}
+
+// (Sixteen rows a vector with AVX-512 measured no faster: the passes wait
+// on their loads and transposes more than on their arithmetic.)
+template <int G>
+DRAWLUME_AVX2 void boxBlur3LanesAVX2(float* const a[G], float* const b[G], float* const c[G], float* const d[G], int w,
+                                     const int r[3])
+{
+    boxBlur3Lanes<Lanes, G>(a, b, c, d, w, r);
 }
 
 // The transpose of an 8 × 8 block of floats (rows `fromStride` apart) into
@@ -647,22 +706,6 @@ struct ColumnStrip {
 // rows, a power of two (found by a mask, not a division).
 inline int columnRingRows(int r) { return int(std::bit_ceil(unsigned(2 * r + 2))); }
 
-// Float vectors of sixteen lanes, and integer and byte vectors as wide as
-// eight or sixteen lanes, for the column strips.
-typedef float Lanes16 __attribute__((vector_size(64)));
-template <class Vec>
-struct LaneTypes;
-template <>
-struct LaneTypes<Lanes> {
-    typedef int Ints __attribute__((vector_size(32)));
-    typedef unsigned char Bytes __attribute__((vector_size(8)));
-};
-template <>
-struct LaneTypes<Lanes16> {
-    typedef int Ints __attribute__((vector_size(64)));
-    typedef unsigned char Bytes __attribute__((vector_size(16)));
-};
-
 // Three box passes of radii r[0 … 2] down V vectors of columns (Vec: eight
 // or sixteen lanes) from column x of a part h rows high, its rows blurred
 // along x held in a ring of `planeRows` rows, a power of two (`stride`
@@ -689,15 +732,8 @@ __attribute__((always_inline)) inline void boxBlur3Columns(const float* plane, s
     constexpr int lanes = int(sizeof(Vec) / sizeof(float)), n = V * lanes;
     typedef typename LaneTypes<Vec>::Ints Ints;
     typedef typename LaneTypes<Vec>::Bytes Bytes;
-    // Loads and stores at any float's address, through a packed wrapper
-    // (an alignment given to a vector typedef is lost with the template
-    // argument), by reference: a vector passed by value to a function
-    // without the instruction set would take another calling convention.
-    struct __attribute__((packed, may_alias)) Unaligned {
-        Vec v;
-    };
-    const auto load = [](const float* p) -> const Unaligned& { return *reinterpret_cast<const Unaligned*>(p); };
-    const auto slot = [](float* p) -> Unaligned& { return *reinterpret_cast<Unaligned*>(p); };
+    const auto load = [](const float* p) -> const UnalignedVector<Vec>& { return vectorAt<Vec>(p); };
+    const auto slot = [](float* p) -> UnalignedVector<Vec>& { return vectorAt<Vec>(p); };
     const Vec zero = {};
     const Vec scale[3] = {zero + 1.0f / float(2 * r[0] + 1), zero + 1.0f / float(2 * r[1] + 1), zero + lastScale};
     const int ringRows[2] = {columnRingRows(r[1]), columnRingRows(r[2])};
@@ -988,9 +1024,9 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     const int firstColumn = window.x - ox;
     // Along the rows: a block of eight rows side by side, clear margins of
     // `pad` elements on both sides.
-    // Where the three box passes run together, two such blocks (sixteen
-    // rows) are blurred side by side, so that twice the running sums are
-    // in flight; each block's buffers follow the other's.
+    // Where the three box passes run together, two such blocks are blurred
+    // side by side, so that twice the running sums are in flight; each
+    // block's buffers follow the other's.
 #ifdef DRAWLUME_BLUR_AVX2
     const bool paired = avx2 && passes == 3 && !gaussian;
 #else
@@ -1008,13 +1044,14 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
             std::fill_n(first + size_t(pad + w) * kLanes, size_t(pad) * kLanes, 0.0f);
         }
     }
+    // Block g's first element in a buffer.
     const auto group = [&](std::vector<float>& buffer, int g) {
-        return reinterpret_cast<Lanes*>(buffer.data()) + size_t(g) * laneCount + pad;
+        return buffer.data() + (size_t(g) * laneCount + pad) * kLanes;
     };
-    Lanes* const between = group(s.between, 0);
-    Lanes* const result = group(s.result, 0);
-    Lanes* const across = group(s.across, 0);
-    Lanes* const spare = group(s.spare, 0);
+    Lanes* const between = reinterpret_cast<Lanes*>(group(s.between, 0));
+    Lanes* const result = reinterpret_cast<Lanes*>(group(s.result, 0));
+    Lanes* const across = reinterpret_cast<Lanes*>(group(s.across, 0));
+    Lanes* const spare = reinterpret_cast<Lanes*>(group(s.spare, 0));
     // The box passes, then the Gaussian's weights where they apply, along n
     // elements of eight lanes, back and forth between the two buffers;
     // answers the one that holds the result.
@@ -1023,7 +1060,9 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     const auto blurLanes = [&](Lanes* from, Lanes* into, int n, Lanes* between = nullptr, Lanes* result = nullptr) {
 #ifdef DRAWLUME_BLUR_AVX2
         if (between && avx2 && passes == 3 && !gaussian) {
-            Lanes* const a[1] = {from}, *const b[1] = {into}, *const c[1] = {between}, *const d[1] = {result};
+            const auto floats = [](Lanes* p) { return reinterpret_cast<float*>(p); };
+            float* const a[1] = {floats(from)}, *const b[1] = {floats(into)}, *const c[1] = {floats(between)},
+                         *const d[1] = {floats(result)};
             boxBlur3LanesAVX2<1>(a, b, c, d, n, radii);
             return result;
         }
@@ -1052,17 +1091,15 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         }
 #ifdef DRAWLUME_BLUR_AVX2
         if (paired) {
-            Lanes* const from[2] = {across, group(s.across, 1)};
-            Lanes* const step[2] = {spare, group(s.spare, 1)};
-            Lanes* const mid[2] = {between, group(s.between, 1)};
-            Lanes* const done[2] = {result, group(s.result, 1)};
+            float* const from[2] = {group(s.across, 0), group(s.across, 1)};
+            float* const step[2] = {group(s.spare, 0), group(s.spare, 1)};
+            float* const mid[2] = {group(s.between, 0), group(s.between, 1)};
+            float* const done[2] = {group(s.result, 0), group(s.result, 1)};
             for (int g = 0; g < 2; ++g)
-                transposeEightRowsAVX2(rows + size_t(g) * kLanes * w, w, reinterpret_cast<float*>(from[g]), true,
-                                       size_t(w));
+                transposeEightRowsAVX2(rows + size_t(g) * kLanes * w, w, from[g], true, size_t(w));
             boxBlur3LanesAVX2<2>(from, step, mid, done, w, radii);
             for (int g = 0; g < 2; ++g)
-                transposeEightRowsAVX2(reinterpret_cast<const float*>(done[g]), w, into + size_t(g) * kLanes * intoStride,
-                                       false, intoStride);
+                transposeEightRowsAVX2(done[g], w, into + size_t(g) * kLanes * intoStride, false, intoStride);
             return;
         }
         if (avx2) {
