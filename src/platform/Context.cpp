@@ -309,6 +309,44 @@ bool blurUsesAVX512() { return shadowInstructions() >= ShadowInstructions::AVX51
 #define DRAWLUME_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 #endif
 
+#ifdef DRAWLUME_BLUR_AVX2
+// Float vectors of sixteen lanes, and integer and byte vectors as wide as
+// eight or sixteen lanes, for the sweeps written once on plain vectors.
+typedef float Lanes16 __attribute__((vector_size(64)));
+template <class Vec>
+struct LaneTypes;
+template <>
+struct LaneTypes<Lanes> {
+    typedef int Ints __attribute__((vector_size(32)));
+    typedef unsigned char Bytes __attribute__((vector_size(8)));
+};
+template <>
+struct LaneTypes<Lanes16> {
+    typedef int Ints __attribute__((vector_size(64)));
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+};
+
+// A vector at any float's address, through a packed wrapper (an alignment
+// given to a vector typedef is lost with a template argument), taken by
+// reference: a vector passed by value to a function without the
+// instruction set would take another calling convention.
+template <class Vec>
+struct __attribute__((packed, may_alias)) UnalignedVector {
+    Vec v;
+};
+template <class Vec>
+__attribute__((always_inline)) inline const UnalignedVector<Vec>& vectorAt(const float* p)
+{
+    return *reinterpret_cast<const UnalignedVector<Vec>*>(p);
+}
+template <class Vec>
+__attribute__((always_inline)) inline UnalignedVector<Vec>& vectorAt(float* p)
+{
+    return *reinterpret_cast<UnalignedVector<Vec>*>(p);
+}
+
+#endif
+
 // acc[x] += add[x] − sub[x] (sub null: acc[x] += add[x]).
 void addRowDifference(float* __restrict acc, const float* __restrict add, const float* __restrict sub, int n)
 {
@@ -390,24 +428,39 @@ DRAWLUME_AVX2 void addScaledRowAVX2(float* __restrict acc, float* __restrict slo
 }
 
 // out[x] = w[0] × p[x] + Σ w[j] × (p[x − j] + p[x + j]), j = 1 … R, summed
-// in that order (as the SSE loops below do), p[x ± j] readable. The reach is
-// a constant, so the taps unroll and their weights stay in registers.
-template <int R>
-DRAWLUME_AVX2 void symmetricTapsAVX2(const float* __restrict p, float* __restrict out, int from, int to,
-                                     const float* weights)
+// in that order (as the SSE loops below do), p[x ± j] readable, for x from
+// … to − 1. The reach is a constant, so the taps unroll and their weights
+// stay in registers. Written on plain vectors of eight or sixteen lanes,
+// inlined into each instruction set's entry below (no multiply may be
+// fused with an add); what is left past the whole vectors, one by one.
+template <class Vec, int R>
+__attribute__((always_inline)) inline int symmetricTaps(const float* __restrict p, float* __restrict out, int from,
+                                                        int to, const float* weights)
 {
-    __m256 f[R + 1];
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    constexpr int lanes = int(sizeof(Vec) / sizeof(float));
+    const Vec zero = {};
+    Vec f[R + 1];
     for (int j = 0; j <= R; ++j)
-        f[j] = _mm256_set1_ps(weights[j]);
+        f[j] = zero + weights[j];
     int x = from;
-    for (; x + 8 <= to; x += 8) {
-        __m256 v = _mm256_mul_ps(f[0], _mm256_loadu_ps(p + x));
+    for (; x + lanes <= to; x += lanes) {
+        Vec v = f[0] * vectorAt<Vec>(p + x).v;
         for (int j = 1; j <= R; ++j)
-            v = _mm256_add_ps(v, _mm256_mul_ps(f[j], _mm256_add_ps(_mm256_loadu_ps(p + x - j),
-                                                                   _mm256_loadu_ps(p + x + j))));
-        _mm256_storeu_ps(out + x, v);
+            v = v + f[j] * (vectorAt<Vec>(p + x - j).v + vectorAt<Vec>(p + x + j).v);
+        vectorAt<Vec>(out + x).v = v;
     }
-    for (; x < to; ++x) {
+    return x;
+}
+template <int R>
+void symmetricTapsLeft(const float* __restrict p, float* __restrict out, int from, int to, const float* weights)
+{
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    for (int x = from; x < to; ++x) {
         float v = weights[0] * p[x];
         for (int j = 1; j <= R; ++j)
             v = v + weights[j] * (p[x - j] + p[x + j]);
@@ -417,31 +470,59 @@ DRAWLUME_AVX2 void symmetricTapsAVX2(const float* __restrict p, float* __restric
 
 // The same down columns, for columns from … to (a multiple of eight apart):
 // rows[j] is the row at offset j − R.
+template <class Vec, int R>
+__attribute__((always_inline)) inline int symmetricColumnTaps(const float* const* rows, float* __restrict out,
+                                                              int from, int to, const float* weights)
+{
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    constexpr int lanes = int(sizeof(Vec) / sizeof(float));
+    const Vec zero = {};
+    Vec f[R + 1];
+    const float* __restrict at[2 * R + 1];
+    for (int j = 0; j <= R; ++j)
+        f[j] = zero + weights[j];
+    for (int j = 0; j <= 2 * R; ++j)
+        at[j] = rows[j];
+    int x = from;
+    for (; x + lanes <= to; x += lanes) {
+        Vec v = f[0] * vectorAt<Vec>(at[R] + x).v;
+        for (int j = 1; j <= R; ++j)
+            v = v + f[j] * (vectorAt<Vec>(at[R - j] + x).v + vectorAt<Vec>(at[R + j] + x).v);
+        vectorAt<Vec>(out + x).v = v;
+    }
+    return x;
+}
+
+template <int R>
+DRAWLUME_AVX2 void symmetricTapsAVX2(const float* __restrict p, float* __restrict out, int from, int to,
+                                     const float* weights)
+{
+    symmetricTapsLeft<R>(p, out, symmetricTaps<Lanes, R>(p, out, from, to, weights), to, weights);
+}
 template <int R>
 DRAWLUME_AVX2 void symmetricColumnTapsAVX2(const float* const* rows, float* __restrict out, int from, int to,
                                            const float* weights)
 {
-    __m256 f[R + 1];
-    const float* __restrict at[2 * R + 1];
-    for (int j = 0; j <= R; ++j)
-        f[j] = _mm256_set1_ps(weights[j]);
-    for (int j = 0; j <= 2 * R; ++j)
-        at[j] = rows[j];
-    int x = from;
-    for (; x + 8 <= to; x += 8) {
-        __m256 v = _mm256_mul_ps(f[0], _mm256_loadu_ps(at[R] + x));
-        for (int j = 1; j <= R; ++j)
-            v = _mm256_add_ps(v, _mm256_mul_ps(f[j], _mm256_add_ps(_mm256_loadu_ps(at[R - j] + x),
-                                                                   _mm256_loadu_ps(at[R + j] + x))));
-        _mm256_storeu_ps(out + x, v);
-    }
-    for (; x < to; ++x) {
-        float v = weights[0] * at[R][x];
-        for (int j = 1; j <= R; ++j)
-            v = v + weights[j] * (at[R - j][x] + at[R + j][x]);
-        out[x] = v;
-    }
+    symmetricColumnTaps<Lanes, R>(rows, out, from, to, weights);
 }
+#ifdef DRAWLUME_BLUR_AVX512
+template <int R>
+DRAWLUME_AVX512 void symmetricTapsAVX512(const float* __restrict p, float* __restrict out, int from, int to,
+                                         const float* weights)
+{
+    from = symmetricTaps<Lanes16, R>(p, out, from, to, weights);
+    symmetricTapsLeft<R>(p, out, symmetricTaps<Lanes, R>(p, out, from, to, weights), to, weights);
+}
+template <int R>
+DRAWLUME_AVX512 void symmetricColumnTapsAVX512(const float* const* rows, float* __restrict out, int from, int to,
+                                               const float* weights)
+{
+    symmetricColumnTaps<Lanes, R>(rows, out, symmetricColumnTaps<Lanes16, R>(rows, out, from, to, weights), to,
+                                  weights);
+}
+#endif
 
 // The two above for a reach known only at run time (1 … kMaxGaussianReach).
 template <template <int> class Taps, class... Args>
@@ -456,10 +537,17 @@ void withReach(int r, Args... args)
     default: Taps<kMaxGaussianReach>::run(args...); break;
     }
 }
+// Each with the widest instructions at hand.
 template <int R>
 struct RowTaps {
     static void run(const float* p, float* out, int from, int to, const float* weights)
     {
+#ifdef DRAWLUME_BLUR_AVX512
+        if (blurUsesAVX512()) {
+            symmetricTapsAVX512<R>(p, out, from, to, weights);
+            return;
+        }
+#endif
         symmetricTapsAVX2<R>(p, out, from, to, weights);
     }
 };
@@ -467,6 +555,12 @@ template <int R>
 struct ColumnTaps {
     static void run(const float* const* rows, float* out, int from, int to, const float* weights)
     {
+#ifdef DRAWLUME_BLUR_AVX512
+        if (blurUsesAVX512()) {
+            symmetricColumnTapsAVX512<R>(rows, out, from, to, weights);
+            return;
+        }
+#endif
         symmetricColumnTapsAVX2<R>(rows, out, from, to, weights);
     }
 };
@@ -548,41 +642,6 @@ DRAWLUME_AVX2 void boxBlurLanesAVX2(const Lanes* __restrict in, Lanes* __restric
 #endif
 
 #ifdef DRAWLUME_BLUR_AVX2
-// Float vectors of sixteen lanes, and integer and byte vectors as wide as
-// eight or sixteen lanes, for the sweeps written once on plain vectors.
-typedef float Lanes16 __attribute__((vector_size(64)));
-template <class Vec>
-struct LaneTypes;
-template <>
-struct LaneTypes<Lanes> {
-    typedef int Ints __attribute__((vector_size(32)));
-    typedef unsigned char Bytes __attribute__((vector_size(8)));
-};
-template <>
-struct LaneTypes<Lanes16> {
-    typedef int Ints __attribute__((vector_size(64)));
-    typedef unsigned char Bytes __attribute__((vector_size(16)));
-};
-
-// A vector at any float's address, through a packed wrapper (an alignment
-// given to a vector typedef is lost with a template argument), taken by
-// reference: a vector passed by value to a function without the
-// instruction set would take another calling convention.
-template <class Vec>
-struct __attribute__((packed, may_alias)) UnalignedVector {
-    Vec v;
-};
-template <class Vec>
-__attribute__((always_inline)) inline const UnalignedVector<Vec>& vectorAt(const float* p)
-{
-    return *reinterpret_cast<const UnalignedVector<Vec>*>(p);
-}
-template <class Vec>
-__attribute__((always_inline)) inline UnalignedVector<Vec>& vectorAt(float* p)
-{
-    return *reinterpret_cast<UnalignedVector<Vec>*>(p);
-}
-
 // Three box passes of radii r[0 … 2] along G blocks of rows side by side
 // (as many rows as Vec has lanes: element x of a block is those rows'
 // pixels x), block g from a[g] through b[g] and c[g] into d[g],
