@@ -721,8 +721,7 @@ __attribute__((always_inline)) inline void boxBlur3Lanes(float* const a[G], floa
     }
 }
 
-// (Sixteen rows a vector with AVX-512 measured no faster: the passes wait
-// on their loads and transposes more than on their arithmetic.)
+// (Sixteen rows a vector with AVX-512 measured no faster.)
 template <int G>
 DRAWLUME_AVX2 void boxBlur3LanesAVX2(float* const a[G], float* const b[G], float* const c[G], float* const d[G], int w,
                                      const int r[3])
