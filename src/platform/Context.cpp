@@ -427,52 +427,17 @@ DRAWLUME_AVX2 void addScaledRowAVX2(float* __restrict acc, float* __restrict slo
     }
 }
 
-// out[x] = w[0] × p[x] + Σ w[j] × (p[x − j] + p[x + j]), j = 1 … R, summed
-// in that order (as the SSE loops below do), p[x ± j] readable, for x from
-// … to − 1. The reach is a constant, so the taps unroll and their weights
-// stay in registers. Written on plain vectors of eight or sixteen lanes,
-// inlined into each instruction set's entry below (no multiply may be
-// fused with an add); what is left past the whole vectors, one by one.
+// out[x] = w[0] × row 0[x] + Σ w[j] × (row −j[x] + row j[x]), j = 1 … R,
+// summed in that order (as the SSE loops below do), for x from … to − 1
+// while whole vectors fit: rows[k] is row k − R. Down columns the rows are
+// those of the plane; along a row p they are p shifted by k − R. The reach
+// is a constant, so the taps unroll and their weights stay in registers.
+// Written on plain vectors of eight or sixteen lanes, inlined into each
+// instruction set's entry below (no multiply may be fused with an add);
+// answers where it stopped.
 template <class Vec, int R>
-__attribute__((always_inline)) inline int symmetricTaps(const float* __restrict p, float* __restrict out, int from,
+__attribute__((always_inline)) inline int symmetricTaps(const float* const* rows, float* __restrict out, int from,
                                                         int to, const float* weights)
-{
-#ifdef __clang__
-#pragma clang fp contract(off)
-#endif
-    constexpr int lanes = int(sizeof(Vec) / sizeof(float));
-    const Vec zero = {};
-    Vec f[R + 1];
-    for (int j = 0; j <= R; ++j)
-        f[j] = zero + weights[j];
-    int x = from;
-    for (; x + lanes <= to; x += lanes) {
-        Vec v = f[0] * vectorAt<Vec>(p + x).v;
-        for (int j = 1; j <= R; ++j)
-            v = v + f[j] * (vectorAt<Vec>(p + x - j).v + vectorAt<Vec>(p + x + j).v);
-        vectorAt<Vec>(out + x).v = v;
-    }
-    return x;
-}
-template <int R>
-void symmetricTapsLeft(const float* __restrict p, float* __restrict out, int from, int to, const float* weights)
-{
-#ifdef __clang__
-#pragma clang fp contract(off)
-#endif
-    for (int x = from; x < to; ++x) {
-        float v = weights[0] * p[x];
-        for (int j = 1; j <= R; ++j)
-            v = v + weights[j] * (p[x - j] + p[x + j]);
-        out[x] = v;
-    }
-}
-
-// The same down columns, for columns from … to (a multiple of eight apart):
-// rows[j] is the row at offset j − R.
-template <class Vec, int R>
-__attribute__((always_inline)) inline int symmetricColumnTaps(const float* const* rows, float* __restrict out,
-                                                              int from, int to, const float* weights)
 {
 #ifdef __clang__
 #pragma clang fp contract(off)
@@ -494,33 +459,62 @@ __attribute__((always_inline)) inline int symmetricColumnTaps(const float* const
     }
     return x;
 }
+// The same one by one (the last few pixels of a row).
+template <int R>
+void symmetricTapsLeft(const float* const* rows, float* __restrict out, int from, int to, const float* weights)
+{
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    for (int x = from; x < to; ++x) {
+        float v = weights[0] * rows[R][x];
+        for (int j = 1; j <= R; ++j)
+            v = v + weights[j] * (rows[R - j][x] + rows[R + j][x]);
+        out[x] = v;
+    }
+}
+// The rows of the taps along row p.
+template <int R>
+struct ShiftedRows {
+    explicit ShiftedRows(const float* p)
+    {
+        for (int k = 0; k <= 2 * R; ++k)
+            rows[k] = p + (k - R);
+    }
+    const float* rows[2 * R + 1];
+};
 
+// Along row p (p[x ± R] readable), and down columns from … to (a multiple
+// of eight apart).
 template <int R>
 DRAWLUME_AVX2 void symmetricTapsAVX2(const float* __restrict p, float* __restrict out, int from, int to,
                                      const float* weights)
 {
-    symmetricTapsLeft<R>(p, out, symmetricTaps<Lanes, R>(p, out, from, to, weights), to, weights);
+    const ShiftedRows<R> shifted(p);
+    symmetricTapsLeft<R>(shifted.rows, out, symmetricTaps<Lanes, R>(shifted.rows, out, from, to, weights), to,
+                         weights);
 }
 template <int R>
 DRAWLUME_AVX2 void symmetricColumnTapsAVX2(const float* const* rows, float* __restrict out, int from, int to,
                                            const float* weights)
 {
-    symmetricColumnTaps<Lanes, R>(rows, out, from, to, weights);
+    symmetricTaps<Lanes, R>(rows, out, from, to, weights);
 }
 #ifdef DRAWLUME_BLUR_AVX512
 template <int R>
 DRAWLUME_AVX512 void symmetricTapsAVX512(const float* __restrict p, float* __restrict out, int from, int to,
                                          const float* weights)
 {
-    from = symmetricTaps<Lanes16, R>(p, out, from, to, weights);
-    symmetricTapsLeft<R>(p, out, symmetricTaps<Lanes, R>(p, out, from, to, weights), to, weights);
+    const ShiftedRows<R> shifted(p);
+    from = symmetricTaps<Lanes16, R>(shifted.rows, out, from, to, weights);
+    symmetricTapsLeft<R>(shifted.rows, out, symmetricTaps<Lanes, R>(shifted.rows, out, from, to, weights), to,
+                         weights);
 }
 template <int R>
 DRAWLUME_AVX512 void symmetricColumnTapsAVX512(const float* const* rows, float* __restrict out, int from, int to,
                                                const float* weights)
 {
-    symmetricColumnTaps<Lanes, R>(rows, out, symmetricColumnTaps<Lanes16, R>(rows, out, from, to, weights), to,
-                                  weights);
+    symmetricTaps<Lanes, R>(rows, out, symmetricTaps<Lanes16, R>(rows, out, from, to, weights), to, weights);
 }
 #endif
 
@@ -1275,27 +1269,17 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
                 const size_t at = size_t(c - stripFrom);
                 const ColumnStrip sums{s.sums.data() + at * 3, s.rings.data() + at * ringRowsPerColumn};
                 const int from = std::max(c, firstColumn), to = std::min(c + width, endColumn);
-#define DRAWLUME_COLUMNS(name, vectors)                                                                          \
-    name<vectors>(plane, planeStride, planeRows, h, c, radii, sums, stepsDone, stepsTo, firstRow, endRow, lastScale, \
-                  gain, part, outStride, from, to)
+                auto* columns = width == 32 ? boxBlur3ColumnsAVX2<4>
+                    : width == 16           ? boxBlur3ColumnsAVX2<2>
+                                            : boxBlur3ColumnsAVX2<1>;
 #ifdef DRAWLUME_BLUR_AVX512
-                if (avx512 && width >= 16) {
-                    if (width == 64)
-                        DRAWLUME_COLUMNS(boxBlur3ColumnsAVX512, 4);
-                    else if (width == 32)
-                        DRAWLUME_COLUMNS(boxBlur3ColumnsAVX512, 2);
-                    else
-                        DRAWLUME_COLUMNS(boxBlur3ColumnsAVX512, 1);
-                    return;
-                }
+                if (avx512 && width >= 16)
+                    columns = width == 64 ? boxBlur3ColumnsAVX512<4>
+                        : width == 32     ? boxBlur3ColumnsAVX512<2>
+                                          : boxBlur3ColumnsAVX512<1>;
 #endif
-                if (width == 32)
-                    DRAWLUME_COLUMNS(boxBlur3ColumnsAVX2, 4);
-                else if (width == 16)
-                    DRAWLUME_COLUMNS(boxBlur3ColumnsAVX2, 2);
-                else
-                    DRAWLUME_COLUMNS(boxBlur3ColumnsAVX2, 1);
-#undef DRAWLUME_COLUMNS
+                columns(plane, planeStride, planeRows, h, c, radii, sums, stepsDone, stepsTo, firstRow, endRow,
+                        lastScale, gain, part, outStride, from, to);
             };
             for (int c = stripFrom; c < endColumn;) {
                 // A whole strip, or the last few columns in pieces of
