@@ -33,10 +33,13 @@ namespace platform {
 ShadowInstructions widestShadowInstructions()
 {
 #ifdef DRAWLUME_BLUR_AVX2
-    static const ShadowInstructions widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        ? ShadowInstructions::AVX512
-        : __builtin_cpu_supports("avx2") ? ShadowInstructions::AVX2
-                                         : ShadowInstructions::Baseline;
+    static const ShadowInstructions widest = [] {
+#ifdef DRAWLUME_BLUR_AVX512
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+            return ShadowInstructions::AVX512;
+#endif
+        return __builtin_cpu_supports("avx2") ? ShadowInstructions::AVX2 : ShadowInstructions::Baseline;
+    }();
     return widest;
 #else
     return ShadowInstructions::Baseline;
