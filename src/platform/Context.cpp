@@ -2,6 +2,7 @@
 
 #include "platform/CairoBitmap.h"
 #include "platform/CairoPath.h"
+#include "platform/ShadowInstructions.h"
 #include "platform/TextLayout.h"
 
 #include <cairo-pdf.h>
@@ -10,6 +11,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -20,9 +22,43 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define DRAWLUME_BLUR_AVX2 1
+#ifdef __clang__
+// (Its vector code is kept from fused multiply-adds by clang's pragma.)
+#define DRAWLUME_BLUR_AVX512 1
+#endif
 #endif
 
 namespace platform {
+
+ShadowInstructions widestShadowInstructions()
+{
+#ifdef DRAWLUME_BLUR_AVX2
+    static const ShadowInstructions widest = [] {
+#ifdef DRAWLUME_BLUR_AVX512
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+            return ShadowInstructions::AVX512;
+#endif
+        return __builtin_cpu_supports("avx2") ? ShadowInstructions::AVX2 : ShadowInstructions::Baseline;
+    }();
+    return widest;
+#else
+    return ShadowInstructions::Baseline;
+#endif
+}
+
+namespace {
+std::atomic<ShadowInstructions> g_shadowInstructionsLimit{ShadowInstructions::AVX512};
+}
+
+ShadowInstructions shadowInstructions()
+{
+    return std::min(widestShadowInstructions(), g_shadowInstructionsLimit.load(std::memory_order_relaxed));
+}
+
+void setShadowInstructionsLimit(ShadowInstructions limit)
+{
+    g_shadowInstructionsLimit.store(limit, std::memory_order_relaxed);
+}
 
 BlendMode blendModeFromInt(qint64 value)
 {
@@ -268,12 +304,50 @@ constexpr double kFullDensityDeviation = 4.0;
 // goes through the same operations in the same order either way, and no
 // multiply is fused with an add, so the bytes come out the same.
 #ifdef DRAWLUME_BLUR_AVX2
-bool blurUsesAVX2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+bool blurUsesAVX2() { return shadowInstructions() >= ShadowInstructions::AVX2; }
 #define DRAWLUME_AVX2 __attribute__((target("avx2")))
+#endif
+#ifdef DRAWLUME_BLUR_AVX512
+bool blurUsesAVX512() { return shadowInstructions() >= ShadowInstructions::AVX512; }
+#define DRAWLUME_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+#endif
+
+#ifdef DRAWLUME_BLUR_AVX2
+// Float vectors of sixteen lanes, and integer and byte vectors as wide as
+// eight or sixteen lanes, for the sweeps written once on plain vectors.
+typedef float Lanes16 __attribute__((vector_size(64)));
+template <class Vec>
+struct LaneTypes;
+template <>
+struct LaneTypes<Lanes> {
+    typedef int Ints __attribute__((vector_size(32)));
+    typedef unsigned char Bytes __attribute__((vector_size(8)));
+};
+template <>
+struct LaneTypes<Lanes16> {
+    typedef int Ints __attribute__((vector_size(64)));
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+};
+
+// A vector at any float's address, through a packed wrapper (an alignment
+// given to a vector typedef is lost with a template argument), taken by
+// reference: a vector passed by value to a function without the
+// instruction set would take another calling convention.
+template <class Vec>
+struct __attribute__((packed, may_alias)) UnalignedVector {
+    Vec v;
+};
+template <class Vec>
+__attribute__((always_inline)) inline const UnalignedVector<Vec>& vectorAt(const float* p)
+{
+    return *reinterpret_cast<const UnalignedVector<Vec>*>(p);
+}
+template <class Vec>
+__attribute__((always_inline)) inline UnalignedVector<Vec>& vectorAt(float* p)
+{
+    return *reinterpret_cast<UnalignedVector<Vec>*>(p);
+}
+
 #endif
 
 // acc[x] += add[x] − sub[x] (sub null: acc[x] += add[x]).
@@ -356,59 +430,96 @@ DRAWLUME_AVX2 void addScaledRowAVX2(float* __restrict acc, float* __restrict slo
     }
 }
 
-// out[x] = w[0] × p[x] + Σ w[j] × (p[x − j] + p[x + j]), j = 1 … R, summed
-// in that order (as the SSE loops below do), p[x ± j] readable. The reach is
-// a constant, so the taps unroll and their weights stay in registers.
+// out[x] = w[0] × row 0[x] + Σ w[j] × (row −j[x] + row j[x]), j = 1 … R,
+// summed in that order (as the SSE loops below do), for x from … to − 1
+// while whole vectors fit: rows[k] is row k − R. Down columns the rows are
+// those of the plane; along a row p they are p shifted by k − R. The reach
+// is a constant, so the taps unroll and their weights stay in registers.
+// Written on plain vectors of eight or sixteen lanes, inlined into each
+// instruction set's entry below (no multiply may be fused with an add);
+// answers where it stopped.
+template <class Vec, int R>
+__attribute__((always_inline)) inline int symmetricTaps(const float* const* rows, float* __restrict out, int from,
+                                                        int to, const float* weights)
+{
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    constexpr int lanes = int(sizeof(Vec) / sizeof(float));
+    const Vec zero = {};
+    Vec f[R + 1];
+    const float* __restrict at[2 * R + 1];
+    for (int j = 0; j <= R; ++j)
+        f[j] = zero + weights[j];
+    for (int j = 0; j <= 2 * R; ++j)
+        at[j] = rows[j];
+    int x = from;
+    for (; x + lanes <= to; x += lanes) {
+        Vec v = f[0] * vectorAt<Vec>(at[R] + x).v;
+        for (int j = 1; j <= R; ++j)
+            v = v + f[j] * (vectorAt<Vec>(at[R - j] + x).v + vectorAt<Vec>(at[R + j] + x).v);
+        vectorAt<Vec>(out + x).v = v;
+    }
+    return x;
+}
+// The same one by one (the last few pixels of a row).
+template <int R>
+void symmetricTapsLeft(const float* const* rows, float* __restrict out, int from, int to, const float* weights)
+{
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    for (int x = from; x < to; ++x) {
+        float v = weights[0] * rows[R][x];
+        for (int j = 1; j <= R; ++j)
+            v = v + weights[j] * (rows[R - j][x] + rows[R + j][x]);
+        out[x] = v;
+    }
+}
+// The rows of the taps along row p.
+template <int R>
+struct ShiftedRows {
+    explicit ShiftedRows(const float* p)
+    {
+        for (int k = 0; k <= 2 * R; ++k)
+            rows[k] = p + (k - R);
+    }
+    const float* rows[2 * R + 1];
+};
+
+// Along row p (p[x ± R] readable), and down columns from … to (a multiple
+// of eight apart).
 template <int R>
 DRAWLUME_AVX2 void symmetricTapsAVX2(const float* __restrict p, float* __restrict out, int from, int to,
                                      const float* weights)
 {
-    __m256 f[R + 1];
-    for (int j = 0; j <= R; ++j)
-        f[j] = _mm256_set1_ps(weights[j]);
-    int x = from;
-    for (; x + 8 <= to; x += 8) {
-        __m256 v = _mm256_mul_ps(f[0], _mm256_loadu_ps(p + x));
-        for (int j = 1; j <= R; ++j)
-            v = _mm256_add_ps(v, _mm256_mul_ps(f[j], _mm256_add_ps(_mm256_loadu_ps(p + x - j),
-                                                                   _mm256_loadu_ps(p + x + j))));
-        _mm256_storeu_ps(out + x, v);
-    }
-    for (; x < to; ++x) {
-        float v = weights[0] * p[x];
-        for (int j = 1; j <= R; ++j)
-            v = v + weights[j] * (p[x - j] + p[x + j]);
-        out[x] = v;
-    }
+    const ShiftedRows<R> shifted(p);
+    symmetricTapsLeft<R>(shifted.rows, out, symmetricTaps<Lanes, R>(shifted.rows, out, from, to, weights), to,
+                         weights);
 }
-
-// The same down columns, for columns from … to (a multiple of eight apart):
-// rows[j] is the row at offset j − R.
 template <int R>
 DRAWLUME_AVX2 void symmetricColumnTapsAVX2(const float* const* rows, float* __restrict out, int from, int to,
                                            const float* weights)
 {
-    __m256 f[R + 1];
-    const float* __restrict at[2 * R + 1];
-    for (int j = 0; j <= R; ++j)
-        f[j] = _mm256_set1_ps(weights[j]);
-    for (int j = 0; j <= 2 * R; ++j)
-        at[j] = rows[j];
-    int x = from;
-    for (; x + 8 <= to; x += 8) {
-        __m256 v = _mm256_mul_ps(f[0], _mm256_loadu_ps(at[R] + x));
-        for (int j = 1; j <= R; ++j)
-            v = _mm256_add_ps(v, _mm256_mul_ps(f[j], _mm256_add_ps(_mm256_loadu_ps(at[R - j] + x),
-                                                                   _mm256_loadu_ps(at[R + j] + x))));
-        _mm256_storeu_ps(out + x, v);
-    }
-    for (; x < to; ++x) {
-        float v = weights[0] * at[R][x];
-        for (int j = 1; j <= R; ++j)
-            v = v + weights[j] * (at[R - j][x] + at[R + j][x]);
-        out[x] = v;
-    }
+    symmetricTaps<Lanes, R>(rows, out, from, to, weights);
 }
+#ifdef DRAWLUME_BLUR_AVX512
+template <int R>
+DRAWLUME_AVX512 void symmetricTapsAVX512(const float* __restrict p, float* __restrict out, int from, int to,
+                                         const float* weights)
+{
+    const ShiftedRows<R> shifted(p);
+    from = symmetricTaps<Lanes16, R>(shifted.rows, out, from, to, weights);
+    symmetricTapsLeft<R>(shifted.rows, out, symmetricTaps<Lanes, R>(shifted.rows, out, from, to, weights), to,
+                         weights);
+}
+template <int R>
+DRAWLUME_AVX512 void symmetricColumnTapsAVX512(const float* const* rows, float* __restrict out, int from, int to,
+                                               const float* weights)
+{
+    symmetricTaps<Lanes, R>(rows, out, symmetricTaps<Lanes16, R>(rows, out, from, to, weights), to, weights);
+}
+#endif
 
 // The two above for a reach known only at run time (1 … kMaxGaussianReach).
 template <template <int> class Taps, class... Args>
@@ -423,10 +534,17 @@ void withReach(int r, Args... args)
     default: Taps<kMaxGaussianReach>::run(args...); break;
     }
 }
+// Each with the widest instructions at hand.
 template <int R>
 struct RowTaps {
     static void run(const float* p, float* out, int from, int to, const float* weights)
     {
+#ifdef DRAWLUME_BLUR_AVX512
+        if (blurUsesAVX512()) {
+            symmetricTapsAVX512<R>(p, out, from, to, weights);
+            return;
+        }
+#endif
         symmetricTapsAVX2<R>(p, out, from, to, weights);
     }
 };
@@ -434,6 +552,12 @@ template <int R>
 struct ColumnTaps {
     static void run(const float* const* rows, float* out, int from, int to, const float* weights)
     {
+#ifdef DRAWLUME_BLUR_AVX512
+        if (blurUsesAVX512()) {
+            symmetricColumnTapsAVX512<R>(rows, out, from, to, weights);
+            return;
+        }
+#endif
         symmetricColumnTapsAVX2<R>(rows, out, from, to, weights);
     }
 };
@@ -515,68 +639,91 @@ DRAWLUME_AVX2 void boxBlurLanesAVX2(const Lanes* __restrict in, Lanes* __restric
 #endif
 
 #ifdef DRAWLUME_BLUR_AVX2
-// Three box passes of radii r[0 … 2] along G blocks of eight rows side by
-// side, block g from a[g] through b[g] and c[g] into d[g], interleaved: the
-// second pass runs r[1] elements behind the first, the third r[1] + r[2]
-// behind, so that the running sums advance together rather than each
-// waiting on its own last addition (with two blocks, six sums are in
-// flight). Every element gets the additions of boxBlurLanes in the same
-// order; b and c need clear margins of r[1] and r[2] elements as a does of
-// r[0].
-template <int G>
-DRAWLUME_AVX2 void boxBlur3LanesAVX2(Lanes* const a[G], Lanes* const b[G], Lanes* const c[G], Lanes* const d[G],
-                                     int w, const int r[3])
+// Three box passes of radii r[0 … 2] along G blocks of rows side by side
+// (as many rows as Vec has lanes: element x of a block is those rows'
+// pixels x), block g from a[g] through b[g] and c[g] into d[g],
+// interleaved: the second pass runs r[1] elements behind the first, the
+// third r[1] + r[2] behind, so that the running sums advance together
+// rather than each waiting on its own last addition (with two blocks, six
+// sums are in flight). Every element gets the additions of boxBlurLanes in
+// the same order; b and c need clear margins of r[1] and r[2] elements as
+// a does of r[0]. Written on plain vectors and inlined into the
+// instruction set's entry below (no multiply may be fused with an add).
+template <class Vec, int G>
+__attribute__((always_inline)) inline void boxBlur3Lanes(float* const a[G], float* const b[G], float* const c[G],
+                                                         float* const d[G], int w, const int r[3])
 {
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    constexpr ptrdiff_t lanes = ptrdiff_t(sizeof(Vec) / sizeof(float));
+    const auto at = [](auto* p, ptrdiff_t element) -> auto& { return vectorAt<Vec>(p + element * lanes); };
     const float* __restrict in[G];
     float* __restrict t1[G];
     float* __restrict t2[G];
     float* __restrict out[G];
     for (int g = 0; g < G; ++g) {
-        in[g] = reinterpret_cast<const float*>(a[g]);
-        t1[g] = reinterpret_cast<float*>(b[g]);
-        t2[g] = reinterpret_cast<float*>(c[g]);
-        out[g] = reinterpret_cast<float*>(d[g]);
+        in[g] = a[g];
+        t1[g] = b[g];
+        t2[g] = c[g];
+        out[g] = d[g];
     }
     const int r0 = r[0], r1 = r[1], r2 = r[2];
-    const __m256 f0 = _mm256_set1_ps(1.0f / float(2 * r0 + 1)), f1 = _mm256_set1_ps(1.0f / float(2 * r1 + 1)),
-                 f2 = _mm256_set1_ps(1.0f / float(2 * r2 + 1));
-    __m256 s0[G], s1[G], s2[G];
+    const Vec zero = {};
+    const Vec f0 = zero + 1.0f / float(2 * r0 + 1), f1 = zero + 1.0f / float(2 * r1 + 1),
+              f2 = zero + 1.0f / float(2 * r2 + 1);
+    Vec s0[G], s1[G], s2[G];
     for (int g = 0; g < G; ++g) {
-        s0[g] = s1[g] = s2[g] = _mm256_setzero_ps();
+        s0[g] = s1[g] = s2[g] = zero;
         for (int i = -r0; i < r0; ++i)
-            s0[g] = _mm256_add_ps(s0[g], _mm256_loadu_ps(in[g] + ptrdiff_t(i) * kLanes));
+            s0[g] = s0[g] + at(in[g], i).v;
     }
+    // The element each pass wrote last, still in a register: the next
+    // pass takes it at once (a load of it would wait for its store).
+    Vec v0[G], v1[G];
     for (int t = 0; t < w + r1 + r2; ++t) {
         if (t < w)
             for (int g = 0; g < G; ++g) {
-                s0[g] = _mm256_add_ps(s0[g], _mm256_loadu_ps(in[g] + ptrdiff_t(t + r0) * kLanes));
-                _mm256_storeu_ps(t1[g] + ptrdiff_t(t) * kLanes, _mm256_mul_ps(s0[g], f0));
-                s0[g] = _mm256_sub_ps(s0[g], _mm256_loadu_ps(in[g] + ptrdiff_t(t - r0) * kLanes));
+                s0[g] = s0[g] + at(in[g], t + r0).v;
+                v0[g] = s0[g] * f0;
+                at(t1[g], t).v = v0[g];
+                s0[g] = s0[g] - at(in[g], t - r0).v;
             }
         // The second pass starts once the first has written t1[r1 − 1].
         if (t == r1)
             for (int g = 0; g < G; ++g)
                 for (int i = -r1; i < r1; ++i)
-                    s1[g] = _mm256_add_ps(s1[g], _mm256_loadu_ps(t1[g] + ptrdiff_t(i) * kLanes));
+                    s1[g] = s1[g] + at(t1[g], i).v;
         const int x1 = t - r1;
         if (x1 >= 0 && x1 < w)
             for (int g = 0; g < G; ++g) {
-                s1[g] = _mm256_add_ps(s1[g], _mm256_loadu_ps(t1[g] + ptrdiff_t(x1 + r1) * kLanes));
-                _mm256_storeu_ps(t2[g] + ptrdiff_t(x1) * kLanes, _mm256_mul_ps(s1[g], f1));
-                s1[g] = _mm256_sub_ps(s1[g], _mm256_loadu_ps(t1[g] + ptrdiff_t(x1 - r1) * kLanes));
+                // t1[x1 + r1] = t1[t]: written just now, or the margin.
+                s1[g] = s1[g] + (t < w ? v0[g] : at(t1[g], t).v);
+                v1[g] = s1[g] * f1;
+                at(t2[g], x1).v = v1[g];
+                s1[g] = s1[g] - at(t1[g], x1 - r1).v;
             }
         if (t == r1 + r2)
             for (int g = 0; g < G; ++g)
                 for (int i = -r2; i < r2; ++i)
-                    s2[g] = _mm256_add_ps(s2[g], _mm256_loadu_ps(t2[g] + ptrdiff_t(i) * kLanes));
+                    s2[g] = s2[g] + at(t2[g], i).v;
         const int x2 = x1 - r2;
         if (x2 >= 0)
             for (int g = 0; g < G; ++g) {
-                s2[g] = _mm256_add_ps(s2[g], _mm256_loadu_ps(t2[g] + ptrdiff_t(x2 + r2) * kLanes));
-                _mm256_storeu_ps(out[g] + ptrdiff_t(x2) * kLanes, _mm256_mul_ps(s2[g], f2));
-                s2[g] = _mm256_sub_ps(s2[g], _mm256_loadu_ps(t2[g] + ptrdiff_t(x2 - r2) * kLanes));
+                // t2[x2 + r2] = t2[x1]: written just now, or the margin.
+                s2[g] = s2[g] + (x1 < w ? v1[g] : at(t2[g], x1).v);
+                at(out[g], x2).v = s2[g] * f2;
+                s2[g] = s2[g] - at(t2[g], x2 - r2).v;
             }
     }
+}
+
+// (Sixteen rows a vector with AVX-512 measured no faster.)
+template <int G>
+DRAWLUME_AVX2 void boxBlur3LanesAVX2(float* const a[G], float* const b[G], float* const c[G], float* const d[G], int w,
+                                     const int r[3])
+{
+    boxBlur3Lanes<Lanes, G>(a, b, c, d, w, r);
 }
 
 // The transpose of an 8 × 8 block of floats (rows `fromStride` apart) into
@@ -614,48 +761,58 @@ struct ColumnStrip {
 // rows, a power of two (found by a mask, not a division).
 inline int columnRingRows(int r) { return int(std::bit_ceil(unsigned(2 * r + 2))); }
 
-// Three box passes of radii r[0 … 2] down V × 8 columns from column x of a
-// part h rows high, its rows blurred along x held in a ring of `planeRows`
-// rows, a power of two (`stride` floats apart; row j in slot j mod
-// planeRows), steps t0 …
-// t1 − 1: at step t the first pass takes row t + r[0], the second its
-// row t − r[1], the third t − r[1] − r[2], written as 8-bit values (rows
-// firstRow … endRow − 1 of out, columns from … to − 1 of the part). Every
-// element gets the additions the row-by-row passes give it, in the same
-// order: a pass's sum takes row y + r and lets row y − r − 1 go as
-// acc + (in − gone), its first row takes rows 0 … r one by one, and it
-// hands on its sum times its scale. The sums stay in registers down the
-// steps and are kept in the strip between calls.
-template <int V>
-DRAWLUME_AVX2 void boxBlur3ColumnsAVX2(const float* plane, size_t stride, int planeRows, int h, int x,
-                                       const int r[3], ColumnStrip strip, int t0, int t1, int firstRow, int endRow,
-                                       float lastScale, float gain, unsigned char* out, int outStride, int from, int to)
+// Three box passes of radii r[0 … 2] down V vectors of columns (Vec: eight
+// or sixteen lanes) from column x of a part h rows high, its rows blurred
+// along x held in a ring of `planeRows` rows, a power of two (`stride`
+// floats apart; row j in slot j mod planeRows), steps t0 … t1 − 1: at step
+// t the first pass takes row t + r[0], the second its row t − r[1], the
+// third t − r[1] − r[2], written as 8-bit values (rows firstRow … endRow − 1
+// of out, columns from … to − 1 of the part). Every element gets the
+// additions the row-by-row passes give it, in the same order: a pass's sum
+// takes row y + r and lets row y − r − 1 go as acc + (in − gone), its first
+// row takes rows 0 … r one by one, and it hands on its sum times its scale.
+// The sums stay in registers down the steps and are kept in the strip
+// between calls. Written once on plain vectors, and inlined into each
+// instruction set's entry below: no multiply may be fused with an add, or
+// the bytes would change.
+template <class Vec, int V>
+__attribute__((always_inline)) inline void boxBlur3Columns(const float* plane, size_t stride, int planeRows, int h,
+                                                           int x, const int r[3], ColumnStrip strip, int t0, int t1,
+                                                           int firstRow, int endRow, float lastScale, float gain,
+                                                           unsigned char* out, int outStride, int from, int to)
 {
-    constexpr int n = V * kLanes;
-    const __m256 scale[3] = {_mm256_set1_ps(1.0f / float(2 * r[0] + 1)), _mm256_set1_ps(1.0f / float(2 * r[1] + 1)),
-                             _mm256_set1_ps(lastScale)};
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+    constexpr int lanes = int(sizeof(Vec) / sizeof(float)), n = V * lanes;
+    typedef typename LaneTypes<Vec>::Ints Ints;
+    typedef typename LaneTypes<Vec>::Bytes Bytes;
+    const auto load = [](const float* p) -> const UnalignedVector<Vec>& { return vectorAt<Vec>(p); };
+    const auto slot = [](float* p) -> UnalignedVector<Vec>& { return vectorAt<Vec>(p); };
+    const Vec zero = {};
+    const Vec scale[3] = {zero + 1.0f / float(2 * r[0] + 1), zero + 1.0f / float(2 * r[1] + 1), zero + lastScale};
     const int ringRows[2] = {columnRingRows(r[1]), columnRingRows(r[2])};
     float* const ring[2] = {strip.ring, strip.ring + size_t(ringRows[0]) * n};
     // One array per pass, each kept in registers (the pass is known where
     // the steps below are inlined).
-    __m256 acc0[V], acc1[V], acc2[V];
+    Vec acc0[V], acc1[V], acc2[V];
     for (int v = 0; v < V; ++v) {
-        acc0[v] = _mm256_loadu_ps(strip.sums + v * kLanes);
-        acc1[v] = _mm256_loadu_ps(strip.sums + n + v * kLanes);
-        acc2[v] = _mm256_loadu_ps(strip.sums + 2 * n + v * kLanes);
+        acc0[v] = load(strip.sums + v * lanes).v;
+        acc1[v] = load(strip.sums + n + v * lanes).v;
+        acc2[v] = load(strip.sums + 2 * n + v * lanes).v;
     }
-    const auto inputRow = [&](int pass, int j) DRAWLUME_AVX2 -> const float* {
+    const auto inputRow = [&](int pass, int j) -> const float* {
         return pass == 0 ? plane + size_t(j & (planeRows - 1)) * stride + x
                          : ring[pass - 1] + size_t(j & (ringRows[pass - 1] - 1)) * n;
     };
     // Step y of pass i: its sum for output row y.
-    const auto step = [&](__m256(&acc)[V], int i, int y) DRAWLUME_AVX2 __attribute__((always_inline)) {
+    const auto step = [&](Vec(&acc)[V], int i, int y) __attribute__((always_inline)) {
         const int ri = r[i];
         if (y == 0) {
             for (int j = 0; j <= std::min(ri, h - 1); ++j) {
                 const float* in = inputRow(i, j);
                 for (int v = 0; v < V; ++v)
-                    acc[v] = _mm256_add_ps(acc[v], _mm256_loadu_ps(in + v * kLanes));
+                    acc[v] = acc[v] + load(in + v * lanes).v;
             }
             return;
         }
@@ -664,25 +821,23 @@ DRAWLUME_AVX2 void boxBlur3ColumnsAVX2(const float* plane, size_t stride, int pl
             const float* in = inputRow(i, y + ri);
             if (gone)
                 for (int v = 0; v < V; ++v)
-                    acc[v] = _mm256_add_ps(acc[v],
-                                           _mm256_sub_ps(_mm256_loadu_ps(in + v * kLanes), _mm256_loadu_ps(gone + v * kLanes)));
+                    acc[v] = acc[v] + (load(in + v * lanes).v - load(gone + v * lanes).v);
             else
                 for (int v = 0; v < V; ++v)
-                    acc[v] = _mm256_add_ps(acc[v], _mm256_loadu_ps(in + v * kLanes));
+                    acc[v] = acc[v] + load(in + v * lanes).v;
         } else if (gone) {
             for (int v = 0; v < V; ++v)
-                acc[v] = _mm256_sub_ps(acc[v], _mm256_loadu_ps(gone + v * kLanes));
+                acc[v] = acc[v] - load(gone + v * lanes).v;
         }
     };
     // Pass i hands its row y on to pass i + 1.
-    const auto handOn = [&](const __m256(&acc)[V], int i, int y) DRAWLUME_AVX2 __attribute__((always_inline)) {
-        float* slot = ring[i] + size_t(y & (ringRows[i] - 1)) * n;
+    const auto handOn = [&](const Vec(&acc)[V], int i, int y) __attribute__((always_inline)) {
+        float* into = ring[i] + size_t(y & (ringRows[i] - 1)) * n;
         for (int v = 0; v < V; ++v)
-            _mm256_storeu_ps(slot + v * kLanes, _mm256_mul_ps(acc[v], scale[i]));
+            slot(into + v * lanes).v = acc[v] * scale[i];
     };
     const int end1 = std::min(endRow - 1 + r[2], h - 1), end0 = std::min(end1 + r[1], h - 1);
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), g = _mm256_set1_ps(gain),
-                 half = _mm256_set1_ps(0.5f);
+    const Vec one = zero + 1.0f, g = zero + gain, half = zero + 0.5f;
     const bool whole = from == x && to == x + n;
     for (int t = t0; t < t1; ++t) {
         if (t <= end0) {
@@ -700,25 +855,51 @@ DRAWLUME_AVX2 void boxBlur3ColumnsAVX2(const float* plane, size_t stride, int pl
         step(acc2, 2, y2);
         if (y2 < firstRow)
             continue;
-        alignas(32) unsigned char bytes[n];
+        unsigned char bytes[n];
         unsigned char* const row = out + size_t(y2) * outStride;
         unsigned char* const into = whole ? row + x : bytes;
         for (int v = 0; v < V; ++v) {
-            const __m256 m = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(acc2[v], scale[2]), zero), one);
-            const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(m, g), half));
-            const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(into + v * kLanes), _mm_packus_epi16(words, words));
+            // Clamped to 0 … 1 as max and min do (the first operand where
+            // the comparison holds), then scaled and truncated: 0 … 255.
+            Vec m = acc2[v] * scale[2];
+            m = m > zero ? m : zero;
+            m = m < one ? m : one;
+            Vec q = m * g;
+            q = q + half;
+            const Bytes b = __builtin_convertvector(__builtin_convertvector(q, Ints), Bytes);
+            std::memcpy(into + v * lanes, &b, sizeof b);
         }
         if (!whole)
             for (int c = from; c < to; ++c)
                 row[c] = bytes[c - x];
     }
     for (int v = 0; v < V; ++v) {
-        _mm256_storeu_ps(strip.sums + v * kLanes, acc0[v]);
-        _mm256_storeu_ps(strip.sums + n + v * kLanes, acc1[v]);
-        _mm256_storeu_ps(strip.sums + 2 * n + v * kLanes, acc2[v]);
+        slot(strip.sums + v * lanes).v = acc0[v];
+        slot(strip.sums + n + v * lanes).v = acc1[v];
+        slot(strip.sums + 2 * n + v * lanes).v = acc2[v];
     }
 }
+
+// The strips with eight lanes a vector (AVX2) and with sixteen (AVX-512).
+template <int V>
+DRAWLUME_AVX2 void boxBlur3ColumnsAVX2(const float* plane, size_t stride, int planeRows, int h, int x,
+                                       const int r[3], ColumnStrip strip, int t0, int t1, int firstRow, int endRow,
+                                       float lastScale, float gain, unsigned char* out, int outStride, int from, int to)
+{
+    boxBlur3Columns<Lanes, V>(plane, stride, planeRows, h, x, r, strip, t0, t1, firstRow, endRow, lastScale, gain, out,
+                              outStride, from, to);
+}
+#ifdef DRAWLUME_BLUR_AVX512
+template <int V>
+DRAWLUME_AVX512 void boxBlur3ColumnsAVX512(const float* plane, size_t stride, int planeRows, int h, int x,
+                                           const int r[3], ColumnStrip strip, int t0, int t1, int firstRow,
+                                           int endRow, float lastScale, float gain, unsigned char* out, int outStride,
+                                           int from, int to)
+{
+    boxBlur3Columns<Lanes16, V>(plane, stride, planeRows, h, x, r, strip, t0, t1, firstRow, endRow, lastScale, gain,
+                                out, outStride, from, to);
+}
+#endif
 
 // transposeFloats for eight rows of `cols` floats (`rowStride` apart) into
 // their side-by-side layout (toLanes), or back.
@@ -846,6 +1027,9 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
 #ifdef DRAWLUME_BLUR_AVX2
     const bool avx2 = blurUsesAVX2();
 #endif
+#ifdef DRAWLUME_BLUR_AVX512
+    const bool avx512 = blurUsesAVX512();
+#endif
     if (sigma < 0.2) {
         s.line.resize(size_t(window.w));
         for (int y = window.y; y < window.y + window.h; ++y) {
@@ -895,9 +1079,9 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     const int firstColumn = window.x - ox;
     // Along the rows: a block of eight rows side by side, clear margins of
     // `pad` elements on both sides.
-    // Where the three box passes run together, two such blocks (sixteen
-    // rows) are blurred side by side, so that twice the running sums are
-    // in flight; each block's buffers follow the other's.
+    // Where the three box passes run together, two such blocks are blurred
+    // side by side, so that twice the running sums are in flight; each
+    // block's buffers follow the other's.
 #ifdef DRAWLUME_BLUR_AVX2
     const bool paired = avx2 && passes == 3 && !gaussian;
 #else
@@ -915,13 +1099,14 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
             std::fill_n(first + size_t(pad + w) * kLanes, size_t(pad) * kLanes, 0.0f);
         }
     }
+    // Block g's first element in a buffer.
     const auto group = [&](std::vector<float>& buffer, int g) {
-        return reinterpret_cast<Lanes*>(buffer.data()) + size_t(g) * laneCount + pad;
+        return buffer.data() + (size_t(g) * laneCount + pad) * kLanes;
     };
-    Lanes* const between = group(s.between, 0);
-    Lanes* const result = group(s.result, 0);
-    Lanes* const across = group(s.across, 0);
-    Lanes* const spare = group(s.spare, 0);
+    Lanes* const between = reinterpret_cast<Lanes*>(group(s.between, 0));
+    Lanes* const result = reinterpret_cast<Lanes*>(group(s.result, 0));
+    Lanes* const across = reinterpret_cast<Lanes*>(group(s.across, 0));
+    Lanes* const spare = reinterpret_cast<Lanes*>(group(s.spare, 0));
     // The box passes, then the Gaussian's weights where they apply, along n
     // elements of eight lanes, back and forth between the two buffers;
     // answers the one that holds the result.
@@ -930,7 +1115,9 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     const auto blurLanes = [&](Lanes* from, Lanes* into, int n, Lanes* between = nullptr, Lanes* result = nullptr) {
 #ifdef DRAWLUME_BLUR_AVX2
         if (between && avx2 && passes == 3 && !gaussian) {
-            Lanes* const a[1] = {from}, *const b[1] = {into}, *const c[1] = {between}, *const d[1] = {result};
+            const auto floats = [](Lanes* p) { return reinterpret_cast<float*>(p); };
+            float* const a[1] = {floats(from)}, *const b[1] = {floats(into)}, *const c[1] = {floats(between)},
+                         *const d[1] = {floats(result)};
             boxBlur3LanesAVX2<1>(a, b, c, d, n, radii);
             return result;
         }
@@ -959,17 +1146,15 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         }
 #ifdef DRAWLUME_BLUR_AVX2
         if (paired) {
-            Lanes* const from[2] = {across, group(s.across, 1)};
-            Lanes* const step[2] = {spare, group(s.spare, 1)};
-            Lanes* const mid[2] = {between, group(s.between, 1)};
-            Lanes* const done[2] = {result, group(s.result, 1)};
+            float* const from[2] = {group(s.across, 0), group(s.across, 1)};
+            float* const step[2] = {group(s.spare, 0), group(s.spare, 1)};
+            float* const mid[2] = {group(s.between, 0), group(s.between, 1)};
+            float* const done[2] = {group(s.result, 0), group(s.result, 1)};
             for (int g = 0; g < 2; ++g)
-                transposeEightRowsAVX2(rows + size_t(g) * kLanes * w, w, reinterpret_cast<float*>(from[g]), true,
-                                       size_t(w));
+                transposeEightRowsAVX2(rows + size_t(g) * kLanes * w, w, from[g], true, size_t(w));
             boxBlur3LanesAVX2<2>(from, step, mid, done, w, radii);
             for (int g = 0; g < 2; ++g)
-                transposeEightRowsAVX2(reinterpret_cast<const float*>(done[g]), w, into + size_t(g) * kLanes * intoStride,
-                                       false, intoStride);
+                transposeEightRowsAVX2(done[g], w, into + size_t(g) * kLanes * intoStride, false, intoStride);
             return;
         }
         if (avx2) {
@@ -1055,13 +1240,20 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         for (int y = 0; y < planeRows; ++y)
             std::fill(plane + size_t(y) * planeStride + w, plane + size_t(y + 1) * planeStride, 0.0f);
         // The strips of columns the window takes, each with its sums and rings.
-        constexpr int kStripVectors = 4, kStrip = kStripVectors * kLanes;
+        // The strips of columns the window takes, each with its sums and
+        // rings: 32 columns wide, 64 with AVX-512 (the steps' bookkeeping
+        // is shared by more columns).
+#ifdef DRAWLUME_BLUR_AVX512
+        const int strip = avx512 ? 8 * kLanes : 4 * kLanes;
+#else
+        const int strip = 4 * kLanes;
+#endif
         const int endColumn = firstColumn + window.w;
         const int stripFrom = firstColumn / kLanes * kLanes;
-        const size_t ringFloats = size_t(columnRingRows(radii[1]) + columnRingRows(radii[2])) * kStrip;
-        const size_t strips = (size_t(endColumn - stripFrom) + kStrip - 1) / kStrip;
-        s.sums.assign(strips * 3 * kStrip, 0.0f);
-        s.rings.resize(strips * ringFloats);
+        const size_t ringRowsPerColumn = size_t(columnRingRows(radii[1]) + columnRingRows(radii[2]));
+        const size_t strips = (size_t(endColumn - stripFrom) + strip - 1) / strip;
+        s.sums.assign(strips * 3 * size_t(strip), 0.0f);
+        s.rings.resize(strips * ringRowsPerColumn * size_t(strip));
         unsigned char* const part = out + size_t(oy) * outStride + ox;
         const float lastScale = 1.0f / float(2 * radii[2] + 1);
         // Steps run once the rows they take are blurred along x.
@@ -1074,35 +1266,32 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
                 if (y + blockRows < h)
                     stepsTo = std::min(stepsTo, y + blockRows - radii[0]);
             }
-            for (size_t k = 0; k < strips; ++k) {
-                const int x = stripFrom + int(k) * kStrip;
-                const bool wide = size_t(x + kStrip) <= planeStride;
-                const ColumnStrip strip{s.sums.data() + k * 3 * kStrip, s.rings.data() + k * ringFloats};
-                const int from = std::max(x, firstColumn);
-                if (wide) {
-                    boxBlur3ColumnsAVX2<kStripVectors>(plane, planeStride, planeRows, h, x, radii, strip, stepsDone,
-                                                       stepsTo, firstRow, endRow, lastScale, gain, part, outStride,
-                                                       from, std::min(x + kStrip, endColumn));
-                } else {
-                    // The last few columns, sixteen or eight at a time,
-                    // each with a share of the strip's sums and rings.
-                    for (int c = x; c < endColumn;) {
-                        const size_t m = size_t(c - x) / kLanes;
-                        const ColumnStrip narrow{strip.sums + m * 3 * kLanes, strip.ring + m * (ringFloats / kStripVectors)};
-                        const int first = std::max(c, firstColumn);
-                        if (size_t(c + 2 * kLanes) <= planeStride) {
-                            boxBlur3ColumnsAVX2<2>(plane, planeStride, planeRows, h, c, radii, narrow, stepsDone,
-                                                   stepsTo, firstRow, endRow, lastScale, gain, part, outStride, first,
-                                                   std::min(c + 2 * kLanes, endColumn));
-                            c += 2 * kLanes;
-                        } else {
-                            boxBlur3ColumnsAVX2<1>(plane, planeStride, planeRows, h, c, radii, narrow, stepsDone,
-                                                   stepsTo, firstRow, endRow, lastScale, gain, part, outStride, first,
-                                                   std::min(c + kLanes, endColumn));
-                            c += kLanes;
-                        }
-                    }
-                }
+            // Columns c … c + width − 1, their share of the sums and rings
+            // (the plane's rows are padded to whole vectors of eight).
+            const auto piece = [&](int c, int width) {
+                const size_t at = size_t(c - stripFrom);
+                const ColumnStrip sums{s.sums.data() + at * 3, s.rings.data() + at * ringRowsPerColumn};
+                const int from = std::max(c, firstColumn), to = std::min(c + width, endColumn);
+                auto* columns = width == 32 ? boxBlur3ColumnsAVX2<4>
+                    : width == 16           ? boxBlur3ColumnsAVX2<2>
+                                            : boxBlur3ColumnsAVX2<1>;
+#ifdef DRAWLUME_BLUR_AVX512
+                if (avx512 && width >= 16)
+                    columns = width == 64 ? boxBlur3ColumnsAVX512<4>
+                        : width == 32     ? boxBlur3ColumnsAVX512<2>
+                                          : boxBlur3ColumnsAVX512<1>;
+#endif
+                columns(plane, planeStride, planeRows, h, c, radii, sums, stepsDone, stepsTo, firstRow, endRow,
+                        lastScale, gain, part, outStride, from, to);
+            };
+            for (int c = stripFrom; c < endColumn;) {
+                // A whole strip, or the last few columns in pieces of
+                // sixteen or eight.
+                int width = strip;
+                while (width > kLanes && size_t(c + width) > planeStride)
+                    width /= 2;
+                piece(c, width);
+                c += width;
             }
             stepsDone = std::max(stepsDone, stepsTo);
         }

@@ -7,6 +7,7 @@
 #include "platform/Context.h"
 
 #include "platform/CairoBitmap.h"
+#include "platform/ShadowInstructions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,5 +152,36 @@ TEST(ContextShadowPixels, WideSidesOfAHiddenMiddleGiveTheSameBytesAsBefore)
     for (const double blur : {4.0, 5.0, 8.0}) {
         SCOPED_TRACE(testing::Message() << "blur " << blur);
         expectSameBytesAsFixture(shadowRoundAnOpaqueMiddle(blur), QStringLiteral("shadow-wide-sides-blur-%1").arg(blur));
+    }
+}
+
+// The narrower instruction paths (the baseline fallback, and AVX2 where the
+// processor has AVX-512) give the same bytes as the widest: every scene
+// above again under each lower limit.
+TEST(ContextShadowPixels, NarrowerInstructionsGiveTheSameBytes)
+{
+    struct Level {
+        ShadowInstructions limit;
+        const char* name;
+    };
+    const Level levels[] = {{ShadowInstructions::Baseline, "baseline"}, {ShadowInstructions::AVX2, "AVX2"}};
+    struct Restore {
+        ~Restore() { setShadowInstructionsLimit(ShadowInstructions::AVX512); }
+    } restore;
+    for (const Level& level : levels) {
+        if (level.limit >= widestShadowInstructions())
+            continue;
+        setShadowInstructionsLimit(level.limit);
+        ASSERT_EQ(shadowInstructions(), level.limit);
+        SCOPED_TRACE(level.name);
+        for (const double blur : {0.3, 1.0, 2.0, 3.0, 4.0, 5.0, 7.0, 8.0, 9.0, 20.0, 100.0}) {
+            SCOPED_TRACE(testing::Message() << "blur " << blur);
+            expectSameBytesAsFixture(shadowPanels(blur), QStringLiteral("shadow-pixels-blur-%1").arg(blur));
+        }
+        for (const double blur : {4.0, 5.0, 8.0}) {
+            SCOPED_TRACE(testing::Message() << "wide sides, blur " << blur);
+            expectSameBytesAsFixture(shadowRoundAnOpaqueMiddle(blur),
+                                     QStringLiteral("shadow-wide-sides-blur-%1").arg(blur));
+        }
     }
 }
