@@ -57,10 +57,6 @@ struct IRect {
         r.w = std::max(x + w, o.x + o.w) - r.x, r.h = std::max(y + h, o.y + o.h) - r.y;
         return r;
     }
-    bool contains(const IRect& o) const
-    {
-        return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h;
-    }
 };
 
 } // namespace
@@ -225,7 +221,7 @@ bool usableDash(const std::vector<double>& d)
     return any;
 }
 
-
+// Device-space bounding box of the clip, rounded out to whole pixels.
 IRect deviceClipExtents(cairo_t* cr)
 {
     double x0, y0, x1, y1;
