@@ -112,8 +112,11 @@ void BM_CompileCanvasGraphics(benchmark::State& state)
 BENCHMARK(BM_CompileCanvasGraphics)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The 1,000 graphics cover 500 × 1,250 points: tiles 0 to 2 from the top
-// edge down (tile 2 only partly covered). The program runs whole into the
-// tile's context, clipped to the tile, as a symbol's program is drawn.
+// edge down (tile 2 only partly covered). The program draws y-up, its first
+// row of graphics just below y = 100 and its last down to y = −1,150, so
+// tile k spans y = 100 − 512 (k + 1) to 100 − 512 k. The program runs whole
+// into the tile's context, clipped to the tile, as a symbol's program is
+// drawn.
 void BM_TileOfCompiledCanvas(benchmark::State& state)
 {
     MixedCanvas m = mixedCanvas(1000);
@@ -125,13 +128,13 @@ void BM_TileOfCompiledCanvas(benchmark::State& state)
         return;
     }
     const auto host = m.document->renderer();
-    const double top = 512.0 * double(state.range(0));
+    const double bottom = 100 - 512.0 * double(state.range(0) + 1);
     platform::Bitmap bitmap(512, 512, true);
     for (auto _ : state) {
         bitmap.fill(0);
         auto context = platform::Context::bitmapContext(bitmap, 1);
-        context->translateCTM(0, -top);
-        context->clipToRect(platform::Rect(0, top, 512, 512));
+        context->translateCTM(0, -bottom);
+        context->clipToRect(platform::Rect(0, bottom, 512, 512));
         QBXMachine::Arguments arguments;
         arguments.context = context.get();
         arguments.host = host.get();

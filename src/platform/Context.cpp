@@ -15,6 +15,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -65,6 +67,36 @@ BlendMode blendModeFromInt(qint64 value)
     return (value >= 0 && value < kBlendModeCount) ? BlendMode(int(value)) : BlendMode::Normal;
 }
 
+namespace {
+
+// A box of whole device pixels.
+struct IRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    // The pixels in both; an empty rectangle when they share none.
+    IRect intersected(const IRect& o) const
+    {
+        IRect r;
+        r.x = std::max(x, o.x), r.y = std::max(y, o.y);
+        r.w = std::min(x + w, o.x + o.w) - r.x, r.h = std::min(y + h, o.y + o.h) - r.y;
+        return r.empty() ? IRect{} : r;
+    }
+    // The pixels of either; the other when one is empty.
+    IRect united(const IRect& o) const
+    {
+        if (empty())
+            return o;
+        if (o.empty())
+            return *this;
+        IRect r;
+        r.x = std::min(x, o.x), r.y = std::min(y, o.y);
+        r.w = std::max(x + w, o.x + o.w) - r.x, r.h = std::max(y + h, o.y + o.h) - r.y;
+        return r;
+    }
+};
+
+} // namespace
+
 struct Context::State {
     double alpha = 1;
     BlendMode blend = BlendMode::Normal;
@@ -80,6 +112,9 @@ struct Context::State {
     double miterLimit = 10;
     std::vector<double> dash;
     double dashPhase = 0;
+    // Set by a drawing just before it runs: the device pixels it may change
+    // (within the clip); without it, a drawing may change the whole clip.
+    std::optional<IRect> reach;
 };
 
 // A clip made inside a layer that has no surface yet, with the transform it
@@ -98,6 +133,12 @@ struct Context::Entry {
     State saved;
     // A layer: whether its surface has been made (see beginTransparencyLayer).
     bool surfaced = true;
+    // A layer whose surface was made only when something reached the clip:
+    // where its pixels are clear its composite changes nothing, so it is
+    // composited only over `reach`, the device pixels the drawings made into
+    // it since may have changed.
+    bool late = false;
+    IRect reach;
     // A save inside a layer without a surface: the transform at the save,
     // and the clips made since. A layer without a surface: the transform it
     // began with.
@@ -217,19 +258,6 @@ bool usableDash(const std::vector<double>& d)
 }
 
 // Device-space bounding box of the clip, rounded out to whole pixels.
-struct IRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-    // The pixels in both; an empty rectangle when they share none.
-    IRect intersected(const IRect& o) const
-    {
-        IRect r;
-        r.x = std::max(x, o.x), r.y = std::max(y, o.y);
-        r.w = std::min(x + w, o.x + o.w) - r.x, r.h = std::min(y + h, o.y + o.h) - r.y;
-        return r.empty() ? IRect{} : r;
-    }
-};
-
 IRect deviceClipExtents(cairo_t* cr)
 {
     double x0, y0, x1, y1;
@@ -1898,14 +1926,15 @@ void giveLayerItsSurface(Stack& stack, cairo_t* cr)
     stack[size_t(layer)].surfaced = true;
 }
 
-// Whether drawing within `box` (user space of cr), `outset` user units more
-// on every side, with `shadow`, may change a pixel within cr's clip.
-// Generous: a pixel of antialiasing and a hairline's width either way.
-bool mayReachClip(cairo_t* cr, const Rect& box, double outset, const std::optional<Shadow>& shadow)
+// The device pixels within cr's clip that drawing within `box` (user space
+// of cr), `outset` user units more on every side, with `shadow`, may change;
+// empty when it cannot reach the clip. Generous: a pixel of antialiasing
+// and a hairline's width either way.
+IRect drawingReach(cairo_t* cr, const Rect& box, double outset, const std::optional<Shadow>& shadow)
 {
     const IRect clip = deviceClipExtents(cr);
     if (clip.empty())
-        return false;
+        return {};
     const double x0 = box.origin.x - outset, y0 = box.origin.y - outset;
     const double x1 = box.origin.x + box.size.width + outset, y1 = box.origin.y + box.size.height + outset;
     double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
@@ -1916,7 +1945,7 @@ bool mayReachClip(cairo_t* cr, const Rect& box, double outset, const std::option
         minY = std::min(minY, ys[i]), maxY = std::max(maxY, ys[i]);
     }
     if (!(std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)))
-        return true;
+        return clip;
     double margin = 2;
     if (shadow) {
         // As far as the shadow can fall: its offset (device y down), then
@@ -1930,8 +1959,38 @@ bool mayReachClip(cairo_t* cr, const Rect& box, double outset, const std::option
         minY = std::min(minY, minY + dy), maxY = std::max(maxY, maxY + dy);
         margin += std::ceil(3 * sigma) + 1;
     }
-    return minX - margin < clip.x + clip.w && maxX + margin > clip.x && minY - margin < clip.y + clip.h &&
-           maxY + margin > clip.y;
+    // The clip lies within ±2^20 (see deviceClipExtents): anything beyond
+    // meets it as the limit does.
+    constexpr double kLimit = 1 << 21;
+    const auto whole = [&](double v, bool up) {
+        return int(std::clamp(up ? std::ceil(v) : std::floor(v), -kLimit, kLimit));
+    };
+    IRect r;
+    r.x = whole(minX - margin, false);
+    r.y = whole(minY - margin, false);
+    r.w = whole(maxX + margin, true) - r.x;
+    r.h = whole(maxY + margin, true) - r.y;
+    return r.intersected(clip);
+}
+
+// The innermost layer on `stack`, or null.
+template <class Stack>
+auto* innermostLayer(Stack& stack)
+{
+    for (size_t i = stack.size(); i-- > 0;)
+        if (stack[i].isLayer)
+            return &stack[i];
+    return static_cast<decltype(&stack[0])>(nullptr);
+}
+
+// Counts the pixels a drawing just made may have changed (`reach`, else the
+// whole clip) into the innermost layer, when that layer keeps count.
+template <class Stack>
+void noteLayerReach(Stack& stack, cairo_t* cr, const std::optional<IRect>& reach)
+{
+    auto* layer = innermostLayer(stack);
+    if (layer && layer->late)
+        layer->reach = layer->reach.united(reach ? *reach : deviceClipExtents(cr));
 }
 
 // The surface of the layer just opened on `stack`: made now, or, when
@@ -1945,6 +2004,7 @@ void beginLayerSurface(Stack& stack, cairo_t* cr, bool late)
         return;
     }
     stack.back().surfaced = false;
+    stack.back().late = true;
     cairo_get_matrix(cr, &stack.back().matrixAtSave);
 }
 
@@ -1961,6 +2021,35 @@ bool clearLayerChangesNothing(BlendMode mode)
     case BlendMode::DestinationAtop: return false;
     default: return true;
     }
+}
+
+// Whether a drawing within `box` (`outset` more on every side) is to be
+// made: not when it cannot reach the clip, into a layer without a surface or
+// onto a bitmap under a mode that changes nothing where nothing is drawn.
+// When it is made and the innermost layer keeps count of what its drawings
+// reach, the state is given the drawing's reach for run() to count.
+template <class Stack, class State>
+bool drawingIsMade(Stack& stack, cairo_t* cr, SurfaceKind kind, State& state, const Rect& box, double outset)
+{
+    const bool mayLeaveOut =
+        layerWithoutSurface(stack) >= 0 || (kind == SurfaceKind::Image && clearLayerChangesNothing(state.blend));
+    const auto* layer = innermostLayer(stack);
+    if (!mayLeaveOut && !(layer && layer->late))
+        return true;
+    const IRect reach = drawingReach(cr, box, outset, state.shadow);
+    if (reach.empty() && mayLeaveOut)
+        return false;
+    state.reach = reach;
+    return true;
+}
+
+// Whether a drawing that covers the clip (a gradient, text, an image) is to
+// be made: not when the clip is empty, on a bitmap or into a layer without a
+// surface (nothing is drawn anywhere then).
+template <class Stack>
+bool clipIsDrawable(const Stack& stack, cairo_t* cr, SurfaceKind kind)
+{
+    return !(kind == SurfaceKind::Image || layerWithoutSurface(stack) >= 0) || !deviceClipExtents(cr).empty();
 }
 
 } // namespace
@@ -2303,9 +2392,11 @@ void Context::applyStrokeSource(cairo_t* cr) const { setSource(cr, m_state->stro
 // scaled by alpha; run() applies the blend mode, global alpha, shadow and clip.
 void Context::run(const DrawFn& draw, const LayerPixels* layer)
 {
+    const std::optional<IRect> reach = std::exchange(m_state->reach, std::nullopt);
     if (!alive())
         return;
     giveLayerItsSurface(m_stack, m_cr);
+    noteLayerReach(m_stack, m_cr, reach);
     if (m_state->shadow)
         runWithShadow(draw, layer);
     else
@@ -2956,9 +3047,8 @@ void Context::fillPath(const BezierPath& path, WindingRule rule)
 {
     if (path.isEmpty())
         return;
-    // Into a layer without a surface, a fill that cannot reach the clip
-    // adds nothing.
-    if (layerWithoutSurface(m_stack) >= 0 && !mayReachClip(m_cr, path.controlPointBounds(), 0, m_state->shadow))
+    // A fill that cannot reach the clip adds nothing.
+    if (!drawingIsMade(m_stack, m_cr, m_kind, *m_state, path.controlPointBounds(), 0))
         return;
     run([&](cairo_t* cr, double alpha) {
         applyFillSource(cr);
@@ -2988,6 +3078,7 @@ void Context::clearRect(const Rect& rect)
     if (!alive())
         return;
     giveLayerItsSurface(m_stack, m_cr);
+    noteLayerReach(m_stack, m_cr, std::nullopt);
     const Rect r = rect.standardized();
     cairo_save(m_cr);
     cairo_new_path(m_cr);
@@ -3135,9 +3226,8 @@ void Context::strokeInternal(const BezierPath& path, bool pathSettings)
         dash.clear();  // an all-zero dash draws solid
     // (A miter reaches at most the miter limit times half the width from
     // its corner, a square cap √2 times.)
-    if (layerWithoutSurface(m_stack) >= 0 &&
-        !mayReachClip(m_cr, path.controlPointBounds(),
-                      width / 2 * std::max(join == LineJoinStyle::Miter ? miter : 1.0, M_SQRT2), m_state->shadow))
+    if (!drawingIsMade(m_stack, m_cr, m_kind, *m_state, path.controlPointBounds(),
+                       width / 2 * std::max(join == LineJoinStyle::Miter ? miter : 1.0, M_SQRT2)))
         return;
     run([&](cairo_t* cr, double alpha) {
         applyStrokeSource(cr);
@@ -3204,6 +3294,8 @@ void Context::drawLinearGradient(const Gradient& g, Point start, Point end, unsi
     if (g.stops().empty() || !std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) ||
         !std::isfinite(end.y))
         return;
+    if (!clipIsDrawable(m_stack, m_cr, m_kind))
+        return;
     run([&](cairo_t* cr, double alpha) {
         cairo_pattern_t* p = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
         addGradientStops(p, g, options);
@@ -3220,6 +3312,8 @@ void Context::drawRadialGradient(const Gradient& g, Point startCenter, double st
     if (g.stops().empty() || !std::isfinite(startRadius) || !std::isfinite(endRadius) ||
         !std::isfinite(startCenter.x) || !std::isfinite(startCenter.y) || !std::isfinite(endCenter.x) ||
         !std::isfinite(endCenter.y))
+        return;
+    if (!clipIsDrawable(m_stack, m_cr, m_kind))
         return;
     startRadius = std::max(0.0, startRadius);
     endRadius = std::max(0.0, endRadius);
@@ -3268,6 +3362,8 @@ void setImageSource(cairo_t* cr, const Bitmap& bitmap, const cairo_matrix_t& m, 
 
 void Context::drawImage(const Bitmap& bitmap, const Rect& rect)
 {
+    if (!clipIsDrawable(m_stack, m_cr, m_kind))
+        return;
     cairo_matrix_t m;
     if (!imageMatrix(bitmap, rect, &m))
         return;
@@ -3282,6 +3378,8 @@ void Context::drawImage(const Bitmap& bitmap, const Rect& rect)
 
 void Context::drawTiledImage(const Bitmap& bitmap, const Rect& tile)
 {
+    if (!clipIsDrawable(m_stack, m_cr, m_kind))
+        return;
     cairo_matrix_t m;
     if (!imageMatrix(bitmap, tile, &m))
         return;
@@ -3293,6 +3391,8 @@ void Context::drawTiledImage(const Bitmap& bitmap, const Rect& tile)
 
 void Context::drawText(const TextLayout& layout, Point origin, bool flipped)
 {
+    if (!clipIsDrawable(m_stack, m_cr, m_kind))
+        return;
     run([&](cairo_t* cr, double alpha) {
         applyFillSource(cr);
         if (alpha >= 1) {
@@ -3440,12 +3540,36 @@ void Context::endLayerEntry()
         m_stack.pop_back();
         return;
     }
+    const bool late = m_stack.back().late;
+    const IRect reach = m_stack.back().reach;
     cairo_pattern_t* content = cairo_pop_group(m_cr);
     cairo_restore(m_cr);
     *m_state = m_stack.back().saved;
     m_stack.pop_back();
     // Composited with the alpha, blend mode, shadow and clip of the moment
-    // the layer began.
+    // the layer began. A layer made late is clear beyond what its drawings
+    // reached, and its composite leaves the destination as it is there: it
+    // is composited over those pixels alone, unless its shadow may fall
+    // beyond them.
+    const bool bounded = late && !m_state->shadow;
+    if (bounded && reach.empty()) {
+        cairo_pattern_destroy(content);
+        return;
+    }
+    if (bounded) {
+        // Any layer this one is drawn into gets its surface first, under
+        // the clip it keeps; then the composite is clipped to the reach.
+        giveLayerItsSurface(m_stack, m_cr);
+        cairo_matrix_t matrix;
+        cairo_get_matrix(m_cr, &matrix);
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_new_path(m_cr);
+        cairo_rectangle(m_cr, reach.x, reach.y, reach.w, reach.h);
+        cairo_clip(m_cr);
+        cairo_set_matrix(m_cr, &matrix);
+        m_state->reach = reach;
+    }
     const std::optional<LayerPixels> pixels = m_state->shadow ? layerPixels(m_cr, content) : std::nullopt;
     run(
         [&](cairo_t* cr, double alpha) {
@@ -3453,6 +3577,8 @@ void Context::endLayerEntry()
             cairo_paint_with_alpha(cr, alpha);
         },
         pixels ? &*pixels : nullptr);
+    if (bounded)
+        cairo_restore(m_cr);
     cairo_pattern_destroy(content);
 }
 

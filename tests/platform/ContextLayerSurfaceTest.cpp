@@ -172,6 +172,48 @@ const std::vector<LayerScene>& layerScenes()
              c.fillPath(ovalIn(Rect(0, 0, 60, 60)));
              c.endTransparencyLayer();
          }},
+        {"a translucent layer under a round clip: a fill, then a wider stroke, then a fill outside", true,
+         [](Context& c, const auto& layer) {
+             c.clipToPath(ovalIn(Rect(15, 15, 62, 52)));
+             c.setAlpha(0.5);
+             layer();
+             c.setFillColor(Color::colorWithSRGBRed(1, 0, 0, 1));
+             c.fillPath(ovalIn(Rect(40, 30, 20, 16)));
+             c.setStrokeColor(Color::colorWithSRGBRed(0, 0, 1, 1));
+             c.setLineWidth(9);
+             c.strokePath(trianglePath({30, 25}, {70, 40}, {35, 60}));
+             c.fillRect(Rect(95, 80, 10, 10));
+             c.endTransparencyLayer();
+         }},
+        {"a multiplied layer with a gradient, a cleared hole and an image", true,
+         [](Context& c, const auto& layer) {
+             c.setBlendMode(BlendMode::Multiply);
+             c.setAlpha(0.9);
+             layer();
+             c.saveGState();
+             c.clipToRect(Rect(25, 25, 30, 20));
+             c.drawRadialGradient(Gradient(Color::colorWithSRGBRed(1, 1, 0, 1), Color::colorWithSRGBRed(0, 1, 0, 1)),
+                                  Point{40, 35}, 0, Point{40, 35}, 15, GradientDrawsBeforeStart | GradientDrawsAfterEnd);
+             c.restoreGState();
+             c.clearRect(Rect(35, 30, 5, 5));
+             Bitmap image(4, 4);
+             image.fill(0xff3366cc);
+             c.drawImage(image, Rect(60, 50, 12, 8));
+             c.endTransparencyLayer();
+         }},
+        {"nested translucent layers, the inner one drawn partly outside the clip", true,
+         [](Context& c, const auto& layer) {
+             c.setAlpha(0.7);
+             layer();
+             c.setFillColor(Color::colorWithSRGBRed(0, 0.5, 0.5, 1));
+             c.fillRect(Rect(22, 22, 10, 10));
+             c.setAlpha(0.6);
+             layer();
+             c.setFillColor(Color::colorWithSRGBRed(0.9, 0.5, 0.1, 1));
+             c.fillPath(ovalIn(Rect(60, 50, 40, 35)));
+             c.endTransparencyLayer();
+             c.endTransparencyLayer();
+         }},
         {"a layer left open is ended by finish", true,
          [](Context& c, const auto& layer) {
              c.setAlpha(0.5);
@@ -214,5 +256,82 @@ TEST(ContextLayerSurface, LayersMadeOnlyWhenReachedGiveTheSameBytes)
         std::string where;
         EXPECT_TRUE(sameBytes(late, atOnce, &where)) << "first difference at " << where;
         EXPECT_EQ(!sameBytes(late, background, &where), scene.drawsInClip);
+    }
+}
+
+// Outside any layer, a drawing that cannot reach the clip is left out only
+// where that changes nothing: a mode that clears the clip beyond the shape
+// still clears it, and a shadow cast in from outside still falls into it.
+TEST(ContextLayerSurface, DrawingsOutsideTheClipChangeWhatTheyWouldHaveChanged)
+{
+    enum class Expect { Unchanged, ClipCleared, ClipChanged };
+    struct Case {
+        std::string name;
+        Expect expect;
+        std::function<void(Context&)> draw;
+    };
+    const BezierPath outside = ovalIn(Rect(90, 75, 20, 20));
+    const Gradient gradient(Color::colorWithSRGBRed(1, 0, 0, 1), Color::colorWithSRGBRed(0, 0, 1, 1));
+    const std::vector<Case> cases = {
+        {"a fill", Expect::Unchanged, [&](Context& c) { c.fillPath(outside); }},
+        {"a stroke", Expect::Unchanged,
+         [&](Context& c) {
+             c.setLineWidth(3);
+             c.strokePath(outside);
+         }},
+        {"a copied fill", Expect::Unchanged,
+         [&](Context& c) {
+             c.setBlendMode(BlendMode::Copy);
+             c.fillPath(outside);
+         }},
+        {"a gradient clipped to an outline outside", Expect::Unchanged,
+         [&](Context& c) {
+             c.clipToPath(outside);
+             c.drawLinearGradient(gradient, Point{0, 0}, Point{100, 0}, GradientDrawsBeforeStart | GradientDrawsAfterEnd);
+         }},
+        {"a source-in fill", Expect::ClipCleared,
+         [&](Context& c) {
+             c.setBlendMode(BlendMode::SourceIn);
+             c.fillPath(outside);
+         }},
+        {"a destination-in stroke", Expect::ClipCleared,
+         [&](Context& c) {
+             c.setBlendMode(BlendMode::DestinationIn);
+             c.strokePath(outside);
+         }},
+        {"a fill whose shadow falls into the clip", Expect::ClipChanged,
+         [&](Context& c) {
+             c.setShadow(Size{-40, 30}, 4, Color::colorWithSRGBRed(0, 0, 0, 1));
+             c.fillPath(outside);
+         }},
+        {"a wide stroke whose edge reaches in", Expect::ClipChanged,
+         [&](Context& c) {
+             c.setLineWidth(44);
+             c.strokePath(outside);
+         }},
+    };
+    const Rect clip(20, 20, 60, 50);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Bitmap b(120, 100);
+        auto c = Context::bitmapContext(b, 1, true);
+        c->setFillColor(Color::colorWithSRGBRed(0.5, 0.5, 0.5, 1));
+        c->fillRect(Rect(0, 0, 120, 100));
+        const uint32_t grey = b.pixelPremultiplied(0, 0);
+        c->clipToRect(clip);
+        c->setFillAndStrokeColor(Color::colorWithSRGBRed(1, 0, 0, 1));
+        test.draw(*c);
+        c->finish();
+        int greyPixels = 0, clearPixels = 0;
+        for (int y = 20; y < 70; ++y)
+            for (int x = 20; x < 80; ++x) {
+                greyPixels += b.pixelPremultiplied(x, y) == grey;
+                clearPixels += b.pixelPremultiplied(x, y) == 0;
+            }
+        switch (test.expect) {
+        case Expect::Unchanged: EXPECT_EQ(greyPixels, 60 * 50); break;
+        case Expect::ClipCleared: EXPECT_EQ(clearPixels, 60 * 50); break;
+        case Expect::ClipChanged: EXPECT_LT(greyPixels, 60 * 50); break;
+        }
     }
 }

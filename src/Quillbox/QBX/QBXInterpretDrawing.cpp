@@ -95,7 +95,11 @@ bool QBXMachine::executeDrawing(unsigned op)
         const Rect r = item(2, 5).rect();
         const platform::Font* font = item(3, 5).font();
         const auto color = item(5, 5).color();
-        if (color && rectIsFinite(r)) {
+        // Through an empty clip (text of a graphic outside a tile) nothing
+        // would show: the text is not laid out at all.
+        const bool clippedAway = context.surfaceKind() == platform::SurfaceKind::Image
+            && context.clipBoundingBox().isEmpty();
+        if (color && rectIsFinite(r) && !clippedAway) {
             const platform::Font f = font ? *font : platform::Font();
             NRVTextStoragePool::useTextStorageWithWithText(
                 text, *color, f, alignmentOf(item(4, 5).byte()), platform::LineBreakMode::WordWrapping,
