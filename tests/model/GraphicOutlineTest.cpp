@@ -159,7 +159,12 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
                                Case{false, {-0.25, 10}, 2, -20.5}, Case{false, {0, 10}, 1, -20},
                                Case{false, {0.3, 10}, 1, -20},   Case{false, {1, 10}, 1, -20},
                                Case{false, {6, 10}, 1, -20},     Case{false, {2, 10}, 1, -20.5},
-                               Case{false, {2.25, 10}, 2, -20},  Case{false, {3, 10}, 2, -20.5}};
+                               Case{false, {2.25, 10}, 2, -20},  Case{false, {3, 10}, 2, -20.5},
+                               // Beyond the canvas and across or past the
+                               // edges of the pixels drawn into.
+                               Case{false, {-39.6, 10}, 1, -20}, Case{false, {-44.5, 10}, 1, -20.5},
+                               Case{false, {-60, 10}, 1, -20},   Case{false, {-5, 33.6}, 1, -20},
+                               Case{false, {-5, 44.5}, 1, -20},  Case{false, {-5, 60}, 2, -20}};
     // The star's lower point a little above the canvas's lower edge: only
     // its mitred tip reaches beyond the edge, until it is high enough.
     for (const double y : {20.0, 20.25, 20.75, 21.5, 23.0})

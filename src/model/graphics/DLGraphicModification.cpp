@@ -30,20 +30,29 @@ namespace {
 constexpr double kOutlineWidth = 1;
 constexpr double kOutlineMiterLimit = 10;
 
-// Whether every device pixel a stroke of `path` can touch lies wholly
-// inside `inner` (both in user space, on an unturned device grid).
-bool outlineStaysWithin(const platform::Context& context, const platform::BezierPath& path, const Rect& inner)
+// Whether a stroke of `path` can show nothing where it is to show only
+// beyond `inner` (both in user space, on an unturned device grid): every
+// device pixel it can touch lies wholly inside `inner`, or wholly outside
+// the context's clip (the pixels drawn into).
+bool outlineShowsNothingBeyond(const platform::Context& context, const platform::BezierPath& path, const Rect& inner)
 {
     const platform::AffineTransform ctm = context.ctm();
     if (ctm.b != 0 || ctm.c != 0)
         return false;
     const double reach = kOutlineWidth / 2 * kOutlineMiterLimit;
     const Rect touched = ctm.transformRect(path.controlPointBounds().insetBy(-reach, -reach)).standardized();
+    if (!std::isfinite(touched.minX()) || !std::isfinite(touched.maxX()) || !std::isfinite(touched.minY())
+        || !std::isfinite(touched.maxY()))
+        return false;
+    // The whole pixels the stroke can reach.
+    const double left = std::floor(touched.minX()), right = std::ceil(touched.maxX());
+    const double bottom = std::floor(touched.minY()), top = std::ceil(touched.maxY());
     const Rect box = ctm.transformRect(inner).standardized();
-    return std::isfinite(touched.minX()) && std::isfinite(touched.maxX()) && std::isfinite(touched.minY())
-           && std::isfinite(touched.maxY()) && std::floor(touched.minX()) >= box.minX()
-           && std::ceil(touched.maxX()) <= box.maxX() && std::floor(touched.minY()) >= box.minY()
-           && std::ceil(touched.maxY()) <= box.maxY();
+    if (left >= box.minX() && right <= box.maxX() && bottom >= box.minY() && top <= box.maxY())
+        return true;
+    const Rect clip = ctm.transformRect(context.clipBoundingBox()).standardized();
+    return right <= std::floor(clip.minX()) || left >= std::ceil(clip.maxX()) || top <= std::floor(clip.minY())
+           || bottom >= std::ceil(clip.maxY());
 }
 
 } // namespace
@@ -137,9 +146,10 @@ void DLGraphic::drawOutlineWithTransformer(const DLModelViewTransformer& transfo
     // the outline only marks what reaches beyond the canvas.
     const bool onlyBeyondCanvas = isTransitivelySelected() && canvas->isInSelection() && !outlinesOnly;
     const Rect canvasInView = transformer.viewRectForModelRect(Rect(0, 0, canvas->width(), canvas->height()));
-    // An outline that reaches no pixel beyond the canvas would show nothing
-    // (a drag of many graphics would clip and stroke each for nothing).
-    if (onlyBeyondCanvas && outlineStaysWithin(*context, outline, canvasInView))
+    // An outline that reaches no pixel beyond the canvas, or none of those
+    // drawn into, would show nothing (a drag of many graphics would clip
+    // and stroke each for nothing).
+    if (onlyBeyondCanvas && outlineShowsNothingBeyond(*context, outline, canvasInView))
         return;
     context->saveGState();
     platform::ScopeGuard restore([context] { context->restoreGState(); });
