@@ -211,6 +211,8 @@ void DLCanvasView::updateRegionsWithCurrentDeskCanvases()
             canvases.emplace(canvas->key(), canvas);
     for (auto it = m_canvasRegionManagers.begin(); it != m_canvasRegionManagers.end();)
         it = canvases.count(it->first) ? std::next(it) : m_canvasRegionManagers.erase(it);
+    for (auto it = m_nameLabels.begin(); it != m_nameLabels.end();)
+        it = canvases.count(it->first) ? std::next(it) : m_nameLabels.erase(it);
     const double zoom = m_targetZoom * backingScaleFactor();
     for (const auto& [key, canvas] : canvases) {
         if (m_canvasRegionManagers.count(key))

@@ -813,6 +813,10 @@ private:
     mutable bool m_overlayReadPointer = false;
     // Set while a redisplay changes only what lies above the canvases.
     bool m_redisplayKeepsCanvasesOverlay = false;
+    // Each canvas's name as last laid out, by canvas key: an overlay lays a
+    // name out again only when its text, font, colour or width changed.
+    struct NameLabel;
+    std::map<quint64, std::shared_ptr<NameLabel>> m_nameLabels;
     QPointer<QWidget> m_openGLLayer;
     // While the geometry is being changed in several steps, refreshes wait
     // for the end: tiles are asked for where the view ends up, not for the

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -67,6 +68,18 @@ platform::Font labelFont()
 }
 
 } // namespace
+
+struct DLCanvasView::NameLabel {
+    QString name;
+    platform::Font font;
+    platform::Color color;
+    double width = 0;
+    std::shared_ptr<const platform::TextLayout> layout;
+    bool sameLook(const NameLabel& other) const
+    {
+        return name == other.name && font == other.font && color == other.color && width == other.width;
+    }
+};
 
 std::vector<std::shared_ptr<DLCanvas>> DLCanvasView::canvasesOrderedForRendering() const
 {
@@ -486,14 +499,19 @@ void DLCanvasView::drawCanvas(const std::shared_ptr<DLCanvas>& canvas)
     // The name above the canvas, cut at its tail when wider than the title.
     const double widen = std::floor(viewLengthForModelLength(3));
     const Rect title(r.minX() - widen, r.maxY(), r.width() + 2 * widen, 14);
-    platform::ParagraphStyle paragraph;
-    paragraph.alignment = platform::TextAlignment::Center;
-    paragraph.lineBreakMode = platform::LineBreakMode::TruncatingTail;
-    const platform::TextLayout name(canvas->name(), labelFont(),
-                                    inSelection ? DLStyle::selectedGraphicOutlineColor()
-                                                : platform::Color::colorWithWhite(0),
-                                    paragraph, std::max(1.0, title.width()));
-    context->drawText(name, Point{title.minX(), title.maxY()}, false);
+    NameLabel wanted{canvas->name(), labelFont(),
+                     inSelection ? DLStyle::selectedGraphicOutlineColor() : platform::Color::colorWithWhite(0),
+                     std::max(1.0, title.width()), nullptr};
+    std::shared_ptr<NameLabel>& label = m_nameLabels[canvas->key()];
+    if (!label || !label->sameLook(wanted)) {
+        platform::ParagraphStyle paragraph;
+        paragraph.alignment = platform::TextAlignment::Center;
+        paragraph.lineBreakMode = platform::LineBreakMode::TruncatingTail;
+        wanted.layout =
+            std::make_shared<const platform::TextLayout>(wanted.name, wanted.font, wanted.color, paragraph, wanted.width);
+        label = std::make_shared<NameLabel>(std::move(wanted));
+    }
+    context->drawText(*label->layout, Point{title.minX(), title.maxY()}, false);
 }
 
 void DLCanvasView::drawGridForCanvas(const std::shared_ptr<DLCanvas>& canvas)

@@ -125,12 +125,17 @@ std::shared_ptr<DLGizmo> DLCanvasView::gizmoAtPoint(Point point) const
     auto desk = this->desk();
     if (!desk)
         return nullptr;
-    if (auto selected = desk->singleSelectedCanvas()) {
+    const auto selected = desk->singleSelectedCanvas();
+    if (selected) {
         if (auto gizmo = selected->gizmoAtPoint(point, *canvasViewTransformerForCanvas(selected)))
             return gizmo;
     }
-    // Any canvas can be moved by its title strip, selected or not.
+    // Any canvas can be moved by its title strip, selected or not (the
+    // selected one was just asked, with nothing at the point: asking it
+    // again would walk its selected graphics' handles a second time).
     for (const auto& canvas : desk->canvases()) {
+        if (canvas == selected)
+            continue;
         auto gizmo = canvas->gizmoAtPoint(point, *canvasViewTransformerForCanvas(canvas));
         if (isMoveCanvasGizmo(gizmo.get()))
             return gizmo;
@@ -236,11 +241,14 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
         moveDesk(event);
         return;
     }
-    if (isMoveCapInsetGizmoAtPoint(mousePosition())) {
+    // The handle under the press, found once: the tests below only ask
+    // what kind it is (each search walks every selected graphic's handles).
+    const auto pressed = gizmoAtPoint(mousePosition());
+    if (isMoveCapInsetGizmo(pressed.get())) {
         moveCapInset(event);
         return;
     }
-    if (isMoveCustomLineMagnetGizmoAtPoint(mousePosition())) {
+    if (isMoveCustomLineMagnetGizmo(pressed.get())) {
         moveCustomLineMagnet(event);
         return;
     }
@@ -249,11 +257,11 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
         moveOrigin(event);
         return;
     }
-    if (isResizeVariableGizmoAtPoint(mousePosition())) {
+    if (isResizeVariableGizmo(pressed.get())) {
         resizeVariable(event, mousePosition());
         return;
     }
-    if (isMoveVariableGizmoAtPoint(mousePosition())) {
+    if (isMoveVariableGizmo(pressed.get())) {
         moveVariable(event, mousePosition());
         return;
     }
@@ -266,13 +274,13 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
             subselectByDragging(event, point);
         return;
     }
-    if (isResizeCanvasGizmoAtPoint(mousePosition())) {
+    if (isResizeCanvasGizmo(pressed.get())) {
         resizeCanvas(event, mousePosition());
         return;
     }
 
     const Point point = mousePosition();
-    const auto gizmo = gizmoAtPoint(point);
+    const auto& gizmo = pressed;
     const auto canvas = bestCanvasAtPoint(point);
     const quint64 modifiers = heldModifiers();
 

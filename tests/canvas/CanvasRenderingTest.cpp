@@ -304,6 +304,9 @@ TEST_F(CanvasRenderingTest, ALongNameIsCutAtTheTitleWidth)
     EXPECT_GE(longMin, left - 1);
     EXPECT_LE(longMax, right + 1);
     EXPECT_LT(longMin, left + 6) << "the cut name fills the title";
+    // Named back: the short name again, not the long one last drawn.
+    firstCanvas()->setName(QStringLiteral("A"));
+    EXPECT_EQ(inkColumns(), (std::pair{shortMin, shortMax}));
 }
 
 TEST_F(CanvasRenderingTest, TheRubberBandIsDrawnInTheThemeColours)

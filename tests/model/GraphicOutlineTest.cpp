@@ -7,10 +7,14 @@
 
 #include "render/FakeTransformer.h"
 
+#include "foundation/BezierPathAdditions.h"
 #include "model/document/DLDesk.h"
+#include "model/graphics/DLStar.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "artwork/DLStyle.h"
+
+#include <cstring>
 
 namespace {
 
@@ -125,6 +129,91 @@ TEST_F(Outline, ASelectedGraphicOnASelectedCanvasShowsOnlyWhatLiesOutsideIt)
     for (const platform::Point& p : ink.points)
         EXPECT_LT(p.x, 20.5) << p.x << "," << p.y;  // the canvas's left edge is at view x 20
     EXPECT_GT(ink.selection, 10);
+}
+
+TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
+{
+    // While dragged, a selected graphic's outline is drawn only where it
+    // leaves the canvas. Whatever the distance to the edge (inside, on it,
+    // a fraction of a pixel away, at zoom 2 or scrolled by half a pixel),
+    // the pixels must be those of the outline stroked under a clip that
+    // leaves the canvas out: none lost where it almost reaches the edge,
+    // also where a sharp star point's mitred join reaches past its path.
+    auto star = DLGraphic::graphicWithCanvas<DLStar>(canvas);
+    canvas->rootGroup()->addGraphic(star);
+    star->setWidth(20);
+    star->setHeight(20);
+    star->setInnerRadiusPercentage(30);
+    // One of the star's points down, towards the canvas's lower edge.
+    star->setRotation(270);
+    canvas->desk()->setSelectedCanvases({canvas});
+    transformer.modifying = true;
+    const platform::Point origin = canvas->rootGroup()->anchor();
+    struct Case {
+        bool star;
+        platform::Point anchor;  // canvas space (the star's anchor is its centre)
+        double zoom;
+        double scrollX;
+    };
+    std::vector<Case> cases = {Case{false, {-5, 10}, 1, -20},   Case{false, {-0.6, 10}, 1, -20},
+                               Case{false, {-0.25, 10}, 2, -20.5}, Case{false, {0, 10}, 1, -20},
+                               Case{false, {0.3, 10}, 1, -20},   Case{false, {1, 10}, 1, -20},
+                               Case{false, {6, 10}, 1, -20},     Case{false, {2, 10}, 1, -20.5},
+                               Case{false, {2.25, 10}, 2, -20},  Case{false, {3, 10}, 2, -20.5},
+                               // Beyond the canvas and across or past the
+                               // edges of the pixels drawn into.
+                               Case{false, {-39.6, 10}, 1, -20}, Case{false, {-44.5, 10}, 1, -20.5},
+                               Case{false, {-60, 10}, 1, -20},   Case{false, {-5, 33.6}, 1, -20},
+                               Case{false, {-5, 44.5}, 1, -20},  Case{false, {-5, 60}, 2, -20}};
+    // The star's lower point a little above the canvas's lower edge: only
+    // its mitred tip reaches beyond the edge, until it is high enough.
+    for (const double y : {20.0, 20.25, 20.75, 21.5, 23.0})
+        cases.push_back(Case{true, {12, y}, 1, int(y * 4) % 2 ? -20.5 : -20});
+    int drawn = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.star ? "star" : "rectangle") << " at " << c.anchor.x << ","
+                                        << c.anchor.y << ", zoom "
+                                        << c.zoom << ", scroll " << c.scrollX);
+        const std::shared_ptr<DLRectangularGraphic> dragged = c.star ? star : graphic;
+        canvas->setSelection({dragged});
+        dragged->setAnchorX(c.anchor.x - origin.x);
+        dragged->setAnchorY(c.anchor.y - origin.y);
+        step();
+        transformer.zoom = c.zoom;
+        transformer.scroll = {c.scrollX, -20};
+        platform::Bitmap shown(kSize, kSize);
+        {
+            auto context = platform::Context::bitmapContext(shown);
+            platform::Context::Scope current(context.get());
+            dragged->drawOutlineWithTransformer(transformer);
+        }
+        platform::Bitmap expected(kSize, kSize);
+        {
+            auto context = platform::Context::bitmapContext(expected);
+            platform::Context::Scope current(context.get());
+            platform::BezierPath outline = transformer.viewBezierPathForModelBezierPath(dragged->boundaryInCanvasSpace());
+            foundation::sharpen(outline);
+            platform::BezierPath outside =
+                platform::BezierPath::bezierPathWithRect(
+                    transformer.viewRectForModelRect(platform::Rect(0, 0, canvas->width(), canvas->height())))
+                    .bezierPathByReversingPath();
+            outside.appendBezierPathWithRect(transformer.visibleViewRect());
+            outside.setWindingRule(platform::WindingRule::NonZero);
+            context->clipToPath(outside);
+            context->setStrokeColor(DLStyle::selectedGraphicOutlineColor());
+            context->setLineWidth(1);
+            context->strokePath(outline);
+        }
+        int differingRows = 0;
+        for (int y = 0; y < kSize; ++y) {
+            differingRows += std::memcmp(shown.scanLine(y), expected.scanLine(y), size_t(kSize) * 4) != 0;
+            for (int x = 0; x < kSize * 4; ++x)
+                drawn += expected.scanLine(y)[x] != 0;
+        }
+        EXPECT_EQ(differingRows, 0);
+    }
+    // Some cases reach beyond the edge.
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(Outline, HitTestsUseTheOutlineInViewSpace)

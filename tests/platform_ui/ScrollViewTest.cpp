@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QScrollBar>
 
 #include <functional>
+#include <vector>
 
 using namespace platform;
 using namespace platform::ui;
@@ -46,6 +48,12 @@ QScrollBar* scroller(const ScrollView& scrollView, Qt::Orientation orientation)
         if (bar->orientation() == orientation)
             return bar;
     return nullptr;
+}
+
+// What the widget paints, in one pixel format whatever its parents.
+QImage picture(QWidget& widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -134,5 +142,39 @@ TEST(LogicalDocumentView, OnlyADocumentWiderThanTheClipShowsTheHorizontalScrolle
         scrollView.show();
         EXPECT_TRUE(scroller(scrollView, Qt::Vertical)->isVisibleTo(&scrollView));
         EXPECT_EQ(scroller(scrollView, Qt::Horizontal)->isVisibleTo(&scrollView), c.horizontal);
+    }
+}
+
+TEST(LogicalDocumentView, ScrollersRepaintedOverTheDocumentLookAsPlainOnesAtEveryPosition)
+{
+    // The scrollers lie over the document and are repainted with it; each
+    // repaint must show what a plain scroller with the same range, page and
+    // position shows, also the first repaint after a scroll.
+    ScrollView scrollView(Rect(0, 0, 300, 200));
+    scrollView.setOverlayScrollers(true);
+    scrollView.setDocumentView(new LogicalDocument(Rect(0, 0, 900, 1200), true));
+    scrollView.show();
+    for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+        SCOPED_TRACE(orientation == Qt::Vertical ? "vertical" : "horizontal");
+        QScrollBar* bar = scroller(scrollView, orientation);
+        ASSERT_TRUE(bar);
+        QScrollBar plain(orientation);
+        plain.resize(bar->size());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setSingleStep(bar->singleStep());
+        std::vector<QImage> shown;
+        for (const int value : {0, bar->maximum() / 2, bar->maximum() / 2, bar->maximum()}) {
+            SCOPED_TRACE(value);
+            bar->setValue(value);
+            plain.setValue(value);
+            const QImage image = picture(*bar);
+            EXPECT_EQ(image, picture(plain));
+            // Painted again unchanged: the same.
+            EXPECT_EQ(picture(*bar), image);
+            shown.push_back(image);
+        }
+        // The knob moved between the ends: the pictures differ.
+        EXPECT_NE(shown.front(), shown.back());
     }
 }

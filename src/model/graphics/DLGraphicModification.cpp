@@ -18,9 +18,44 @@
 #include "artwork/DLStyle.h"
 
 #include <algorithm>
+#include <cmath>
 
 using platform::Point;
 using platform::Rect;
+
+namespace {
+
+// The outline's stroke: 1 point wide, mitred joins up to a limit of 10, so
+// nothing of it lies farther from the path than 5 points.
+constexpr double kOutlineWidth = 1;
+constexpr double kOutlineMiterLimit = 10;
+
+// Whether a stroke of `path` can show nothing where it is to show only
+// beyond `inner` (both in user space, on an unturned device grid): every
+// device pixel it can touch lies wholly inside `inner`, or wholly outside
+// the context's clip (the pixels drawn into).
+bool outlineShowsNothingBeyond(const platform::Context& context, const platform::BezierPath& path, const Rect& inner)
+{
+    const platform::AffineTransform ctm = context.ctm();
+    if (ctm.b != 0 || ctm.c != 0)
+        return false;
+    const double reach = kOutlineWidth / 2 * kOutlineMiterLimit;
+    const Rect touched = ctm.transformRect(path.controlPointBounds().insetBy(-reach, -reach)).standardized();
+    if (!std::isfinite(touched.minX()) || !std::isfinite(touched.maxX()) || !std::isfinite(touched.minY())
+        || !std::isfinite(touched.maxY()))
+        return false;
+    // The whole pixels the stroke can reach.
+    const double left = std::floor(touched.minX()), right = std::ceil(touched.maxX());
+    const double bottom = std::floor(touched.minY()), top = std::ceil(touched.maxY());
+    const Rect box = ctm.transformRect(inner).standardized();
+    if (left >= box.minX() && right <= box.maxX() && bottom >= box.minY() && top <= box.maxY())
+        return true;
+    const Rect clip = ctm.transformRect(context.clipBoundingBox()).standardized();
+    return right <= std::floor(clip.minX()) || left >= std::ceil(clip.maxX()) || top <= std::floor(clip.minY())
+           || bottom >= std::ceil(clip.maxY());
+}
+
+} // namespace
 
 platform::Value DLValueWithTransform(const platform::AffineTransform& t)
 {
@@ -107,21 +142,28 @@ void DLGraphic::drawOutlineWithTransformer(const DLModelViewTransformer& transfo
 
     platform::BezierPath outline = transformer.viewBezierPathForModelBezierPath(boundaryInCanvasSpace());
     foundation::sharpen(outline);
-    context->saveGState();
-    platform::ScopeGuard restore([context] { context->restoreGState(); });
     // A selected graphic shows its own selection interface on its canvas;
     // the outline only marks what reaches beyond the canvas.
-    if (isTransitivelySelected() && canvas->isInSelection() && !outlinesOnly) {
-        platform::BezierPath outside = platform::BezierPath::bezierPathWithRect(
-                                           transformer.viewRectForModelRect(Rect(0, 0, canvas->width(), canvas->height())))
-                                           .bezierPathByReversingPath();
+    const bool onlyBeyondCanvas = isTransitivelySelected() && canvas->isInSelection() && !outlinesOnly;
+    const Rect canvasInView = transformer.viewRectForModelRect(Rect(0, 0, canvas->width(), canvas->height()));
+    // An outline that reaches no pixel beyond the canvas, or none of those
+    // drawn into, would show nothing (a drag of many graphics would clip
+    // and stroke each for nothing).
+    if (onlyBeyondCanvas && outlineShowsNothingBeyond(*context, outline, canvasInView))
+        return;
+    context->saveGState();
+    platform::ScopeGuard restore([context] { context->restoreGState(); });
+    context->setLineJoin(platform::LineJoinStyle::Miter);
+    context->setMiterLimit(kOutlineMiterLimit);
+    if (onlyBeyondCanvas) {
+        platform::BezierPath outside = platform::BezierPath::bezierPathWithRect(canvasInView).bezierPathByReversingPath();
         outside.appendBezierPathWithRect(transformer.visibleViewRect());
         outside.setWindingRule(platform::WindingRule::NonZero);
         context->clipToPath(outside);
     }
     context->setStrokeColor(highlighted || modifiedUniqueSelection ? DLStyle::selectedGraphicOutlineColor()
                                                                    : platform::Color::blackColor());
-    context->setLineWidth(1.0);
+    context->setLineWidth(kOutlineWidth);
     context->strokePath(outline);
 }
 

@@ -4,16 +4,115 @@
 
 #include "platform/ui/TableView.h"
 
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform::ui {
 
 namespace {
 constexpr int kScrollerWidth = 12;
 constexpr double kLineScroll = 10;
+
+// A scroller that keeps the picture of its last paint and shows it again
+// while nothing it is drawn from has changed. Overlay scrollers lie over
+// the document view, so every repaint of the view beneath them repaints
+// them too, although they rarely change.
+//
+// The picture is kept only when it is the same drawn over black and over
+// white: then it covers every pixel whatever lies beneath, and copying it
+// gives the pixels the style would draw. Hovered or pressed, where the
+// style draws states the scroller keeps to itself, it is drawn as usual.
+class KeptPictureScrollBar : public QScrollBar {
+public:
+    KeptPictureScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_pressed || isSliderDown() || underMouse()) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = QStyle::SC_None;
+        const Key key = keyOf(option);
+        if (!m_key || !(*m_key == key)) {
+            m_key = key;
+            const QImage overBlack = drawnOver(option, Qt::black);
+            const QImage overWhite = drawnOver(option, Qt::white);
+            m_picture = overBlack == overWhite ? overWhite : QImage();
+        }
+        if (m_picture.isNull()) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), m_picture);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressed = true;
+        QScrollBar::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QScrollBar::mouseReleaseEvent(event);
+        m_pressed = event->buttons() != Qt::NoButton;
+    }
+
+private:
+    // Everything the style draws a scroller from.
+    struct Key {
+        QRect rect;
+        int state = 0;
+        int direction = 0;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        qreal scale = 1;
+        int minimum = 0, maximum = 0, position = 0, value = 0, singleStep = 0, pageStep = 0;
+        int orientation = 0;
+        bool upsideDown = false;
+        bool operator==(const Key&) const = default;
+    };
+    Key keyOf(const QStyleOptionSlider& option) const
+    {
+        return Key{option.rect,         int(option.state),   int(option.direction),   option.palette.cacheKey(),
+                   style(),             devicePixelRatioF(), option.minimum,          option.maximum,
+                   option.sliderPosition, option.sliderValue, option.singleStep,     option.pageStep,
+                   int(option.orientation), option.upsideDown};
+    }
+    QImage drawnOver(const QStyleOptionSlider& option, const QColor& background) const
+    {
+        const qreal scale = devicePixelRatioF();
+        QImage image(QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(background);
+        QPainter painter(&image);
+        // As a painter on the widget itself starts.
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setBrush(palette().brush(backgroundRole()));
+        painter.setFont(font());
+        painter.setLayoutDirection(layoutDirection());
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        return image;
+    }
+
+    std::optional<Key> m_key;
+    QImage m_picture;
+    bool m_pressed = false;
+};
 } // namespace
 
 ClipView::ClipView(const Rect& frame, QWidget* parent) : View(frame, parent) {}
@@ -50,8 +149,8 @@ void ClipView::scrollToPoint(Point point)
 }
 
 ScrollView::ScrollView(const Rect& frame, QWidget* parent)
-    : View(frame, parent), m_clip(new ClipView(Rect(Point{}, frame.size))), m_vertical(new QScrollBar(Qt::Vertical, this)),
-      m_horizontal(new QScrollBar(Qt::Horizontal, this))
+    : View(frame, parent), m_clip(new ClipView(Rect(Point{}, frame.size))), m_vertical(new KeptPictureScrollBar(Qt::Vertical, this)),
+      m_horizontal(new KeptPictureScrollBar(Qt::Horizontal, this))
 {
     setFlipped(true);
     addSubview(m_clip);
