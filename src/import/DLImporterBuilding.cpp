@@ -180,11 +180,11 @@ void DLImporter::resizeCanvas(const std::shared_ptr<DLCanvas>& canvas, platform:
     const double width = std::max(base.width, std::ceil(size.width));
     const double height = std::max(base.height, std::ceil(size.height));
     undoable([&] {
-        // The top edge stays where it was.
+        // The top edge stays where it was. One change of the bounds: a flipped
+        // canvas moves all its content at each, a new position alone by nothing.
         const double growth = height - canvas->height();
         const platform::Point position = canvas->position();
-        canvas->setPosition({position.x, position.y - growth});
-        canvas->setSize({width, canvas->height() + growth});
+        canvas->setBounds(platform::Rect(position.x, position.y - growth, width, canvas->height() + growth));
     });
 }
 
