@@ -22,6 +22,7 @@
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
+#include "model/paths/DLPath.h"
 #include "model/paths/GMEllipse.h"
 #include "model/paths/GMPolybezier.h"
 #include "model/paths/GMPolygon.h"
@@ -34,6 +35,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -75,6 +77,33 @@ std::shared_ptr<DLLibraryItem> nullItemOf(const DLImporter& importer)
     if (!document || !document->library())
         return nullptr;
     return document->library()->nullItem();
+}
+
+// Sets a Bézier's frame edge (x or y) by moving its path, as its setters do.
+// A setter moves a copy so that undo and anyone holding the path keep the
+// old points. A Bézier the import is still building (in no group, selected
+// nowhere, undo off, its path held by it alone) has none of those: the path
+// moves where it is and is installed again, with the same arithmetic.
+void moveBezierEdgeTo(DLBezier& bezier, bool horizontal, double value)
+{
+    const double current = horizontal ? bezier.x() : bezier.y();
+    const platform::Point offset = horizontal ? platform::Point{value - current, 0} : platform::Point{0, value - current};
+    const DLPathPtr& path = bezier.path();
+    const DLUndoManager* undoManager = bezier.undoManager();
+    const bool unseen = path && path.use_count() == 1 && !bezier.group()
+                        && (!undoManager || !undoManager->isUndoRegistrationEnabled())
+                        && !bezier.isTransitivelySelected();
+    if (!unseen) {
+        if (horizontal)
+            bezier.setX(value);
+        else
+            bezier.setY(value);
+        return;
+    }
+    const DLPathPtr moved = path;
+    moved->moveByOffset(offset);
+    moved->setContoursAlignment(std::nullopt); // as a moved copy: an old alignment table no longer fits
+    bezier.setPath(moved);
 }
 
 } // namespace
@@ -151,11 +180,11 @@ void DLImporter::resizeCanvas(const std::shared_ptr<DLCanvas>& canvas, platform:
     const double width = std::max(base.width, std::ceil(size.width));
     const double height = std::max(base.height, std::ceil(size.height));
     undoable([&] {
-        // The top edge stays where it was.
+        // The top edge stays where it was. One change of the bounds: a flipped
+        // canvas moves all its content at each, a new position alone by nothing.
         const double growth = height - canvas->height();
         const platform::Point position = canvas->position();
-        canvas->setPosition({position.x, position.y - growth});
-        canvas->setSize({width, canvas->height() + growth});
+        canvas->setBounds(platform::Rect(position.x, position.y - growth, width, canvas->height() + growth));
     });
 }
 
@@ -388,16 +417,13 @@ std::shared_ptr<DLGraphic> DLImporter::createGraphicFromPath(const platform::Bez
             return nullptr;
         bezier->setAnchor(bounds.origin);
         // The path was moved to the origin, so its frame nearly always is
-        // there already; each move would copy the path and derive it again.
+        // there already; each move would derive the frame again.
         if (bezier->x() != 0)
-            bezier->setX(0);
+            moveBezierEdgeTo(*bezier, true, 0);
         if (bezier->y() != 0)
-            bezier->setY(0);
-        bezier->setWindingRule(quint64(path.windingRule()));
-        bezier->setLineCapStyle(quint64(path.lineCapStyle()));
-        bezier->setLineJoinStyle(quint64(path.lineJoinStyle()));
+            moveBezierEdgeTo(*bezier, false, 0);
+        // The winding rule, cap, join and miter limit came with the path.
         bezier->setStrokeWidth(path.lineWidth());
-        bezier->setMiterLimit(path.miterLimit());
         graphic = bezier;
     }
     const auto none = nullItemOf(*this);
@@ -512,7 +538,10 @@ void DLImporter::flipGraphicIfNeeded(const std::shared_ptr<DLGraphic>& graphic)
         shape->setAnchorY(H - (shape->anchorY() + S));
     if (m_currentCanvas && m_currentCanvas->isFlipped()) {
         shape->setAnchorY(shape->anchorY() + S - H);
-        shape->setY(shape->y() - shape->height());
+        if (auto bezier = std::dynamic_pointer_cast<DLBezier>(shape))
+            moveBezierEdgeTo(*bezier, false, bezier->y() - bezier->height());
+        else
+            shape->setY(shape->y() - shape->height());
     }
 }
 

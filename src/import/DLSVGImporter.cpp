@@ -11,6 +11,7 @@
 #include "model/library/DLFont.h"
 #include "model/library/DLGradient.h"
 #include "platform/ArchivedObjects.h"
+#include "platform/Assert.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "platform/Font.h"
@@ -105,6 +106,13 @@ bool DLSVGImporter::import()
     m_nsColorsByID.clear();
     m_gradientsByID.clear();
     m_currentGroup.reset();
+    m_openGroupAdditions.clear();
+    // A run still open when the import stops (a failure) ends with it,
+    // innermost first (dropping a batch finishes it).
+    platform::ScopeGuard finishRuns([this] {
+        while (!m_openGroupAdditions.empty())
+            m_openGroupAdditions.pop_back();
+    });
     if (!m_objects)
         return true;
     // Parts of the file a bound left out: the rest is imported, and the
@@ -436,6 +444,7 @@ void DLSVGImporter::handleGroupDictionary(const ValueDictionary& dictionary)
         applyBlendingOn(group, dictionary);
         addToCurrentGroup(group);
         group->willChangeDimensions();
+        m_openGroupAdditions.push_back(std::make_shared<DLGroupAdditions>(group));
         m_currentGroup = group;
     } else if (type == u"end" && m_currentGroup) {
         closeCurrentGroup();
@@ -444,6 +453,10 @@ void DLSVGImporter::handleGroupDictionary(const ValueDictionary& dictionary)
 
 void DLSVGImporter::closeCurrentGroup()
 {
+    if (!m_openGroupAdditions.empty() && m_openGroupAdditions.back()->group() == m_currentGroup) {
+        m_openGroupAdditions.back()->finish();
+        m_openGroupAdditions.pop_back();
+    }
     m_currentGroup->didChangeDimensions();
     const auto parent = m_currentGroup->group();
     // The import's own group and the canvas's root stand for "no group".

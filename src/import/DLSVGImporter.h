@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DLPathGraphic;
 
@@ -74,4 +75,7 @@ private:
     QHash<QString, platform::Color> m_nsColorsByID;
     QHash<QString, std::shared_ptr<DLLibraryItem>> m_gradientsByID;
     std::shared_ptr<DLGroup> m_currentGroup;
+    // The members of each open group join it as one run of additions (one
+    // content change when the group closes, not one per member); innermost last.
+    std::vector<std::shared_ptr<DLGroupAdditions>> m_openGroupAdditions;
 };

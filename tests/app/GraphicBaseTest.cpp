@@ -301,6 +301,45 @@ TEST_F(DocumentTest, SelectionAndHoveredHandleQueries)
     EXPECT_TRUE(loose->isVisible());
 }
 
+// With no selection on any canvas, a graphic is known to be unselected
+// without looking at a canvas: so every way a canvas gets or loses a
+// selection must be counted, or a selected graphic would read as unselected.
+TEST_F(DocumentTest, ASelectionIsSeenHoweverItsCanvasGotIt)
+{
+    auto document = newDocument();
+    auto canvas = document->allCanvases().front();
+    auto [group, child] = groupWithChild(canvas);
+    canvas->setSelection({group});
+    ASSERT_TRUE(child->isTransitivelySelected());
+
+    // A decoded canvas brings its selection; once the original's is cleared
+    // the copy holds the only selection.
+    auto copy = roundTrip(canvas);
+    ASSERT_TRUE(copy);
+    canvas->setSelection({});
+    EXPECT_FALSE(child->isTransitivelySelected());
+    ASSERT_EQ(copy->selection().size(), 1u);
+    const auto copiedGroup = std::dynamic_pointer_cast<DLGroup>(copy->selection().first());
+    ASSERT_TRUE(copiedGroup);
+    ASSERT_EQ(copiedGroup->shapesAndGroups().size(), 1u);
+    const auto copiedChild = copiedGroup->shapesAndGroups().front();
+    EXPECT_TRUE(copiedChild->isTransitivelySelected());
+
+    // Canvases going away, with and without a selection, leave it seen.
+    {
+        auto other = newDocument();
+        auto otherCanvas = other->allCanvases().front();
+        otherCanvas->setSelection({newPlainRect(otherCanvas)});
+        auto empty = newDocument();
+    }
+    EXPECT_TRUE(copiedChild->isTransitivelySelected());
+    copy->setSelection({});
+    EXPECT_FALSE(copiedChild->isTransitivelySelected());
+    canvas->setSelection({child});
+    EXPECT_TRUE(child->isTransitivelySelected());
+    EXPECT_FALSE(copiedChild->isTransitivelySelected());
+}
+
 TEST_F(DocumentTest, VisibilityArchiveKeys)
 {
     using W = KeyBag::Writer;

@@ -12,12 +12,15 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
+#include "model/paths/DLPath.h"
 #include "platform/Assert.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace importertest;
 
@@ -172,6 +175,65 @@ TEST_F(ImporterBuilding, DashesAndStrokeSettingsComeFromThePath)
     broken.closePath();
     EXPECT_EQ(importer.createGraphicFromPath(broken), nullptr);
     EXPECT_EQ(importer.createGraphicFromPath(platform::BezierPath()), nullptr);
+    importer.setCurrentCanvas(nullptr);
+}
+
+// A Bézier being built moves its path where it is only while no one else
+// can see that path; with undo on, or the path held elsewhere, the old path
+// stays as it was. Every way, it ends exactly where the setters put it.
+TEST_F(ImporterBuilding, ABezierPlacedOnAFlippedCanvasEndsAlikeAndLeavesOthersTheirPath)
+{
+    canvas->setOriginType(1);
+    if (!canvas->isFlipped())
+        canvas->setOriginType(2);
+    ASSERT_TRUE(canvas->isFlipped());
+    FakeImporter importer("x", kBuildingSVG, document);
+    importer.fakeSize = {200, 150};
+    importer.fakeOriginAtTop = true;
+    importer.setCurrentCanvas(canvas);
+    platform::BezierPath curve;
+    curve.moveToPoint({5.3, 7.1});
+    curve.curveToPoint({41.7, 9.9}, {12.2, -3.3}, {30.1, 22.4});
+    curve.lineToPoint({20.05, 60.7});
+    curve.closePath();
+    struct Case {
+        const char* name;
+        bool undoOn;
+        bool heldElsewhere;
+    };
+    const Case cases[] = {
+        {"undo on", true, false},
+        {"held elsewhere, undo off", false, true},
+        {"no one else, undo off", false, false},
+    };
+    std::optional<QString> firstPath;
+    platform::Rect firstFrame;
+    platform::Point firstAnchor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<platform::UndoRegistrationDisabledScope> undoOff;
+        if (!c.undoOn)
+            undoOff.emplace(document->undoManager());
+        auto bezier = std::dynamic_pointer_cast<DLBezier>(importer.createGraphicFromPath(curve));
+        ASSERT_NE(bezier, nullptr);
+        const std::weak_ptr<DLPath> seen = bezier->path();
+        const DLPathPtr held = c.heldElsewhere ? bezier->path() : nullptr;
+        const QString before = bezier->path()->description();
+        importer.flipGraphicIfNeeded(bezier);
+        if (const auto old = seen.lock(); old && (c.undoOn || held)) {
+            EXPECT_NE(old, bezier->path());
+            EXPECT_EQ(old->description(), before);
+        }
+        if (!firstPath) {
+            firstPath = bezier->path()->description();
+            firstFrame = bezier->cachedFrame();
+            firstAnchor = bezier->anchor();
+            continue;
+        }
+        EXPECT_EQ(bezier->path()->description(), *firstPath);
+        EXPECT_EQ(bezier->cachedFrame(), firstFrame);
+        EXPECT_EQ(bezier->anchor(), firstAnchor);
+    }
     importer.setCurrentCanvas(nullptr);
 }
 

@@ -1,12 +1,14 @@
 // SVG files imported as graphics: where shapes land on the new canvas (SVG's
 // y points down, the canvas's up), empty outlines, label alignment on the
 // text's anchor, radial gradients with a focus, clip runs, unsupported
-// entries reported once, unreadable files, titles and cancelling.
+// entries reported once, unreadable files, titles, nested groups through
+// undo and redo, and cancelling.
 
 #include "support/ImporterTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "import/DLSVGImporter.h"
+#include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
@@ -16,6 +18,8 @@
 #include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace importertest;
 
@@ -103,7 +107,9 @@ TEST_F(SVGImport, AnEmptyOrInvalidOutlineGivesNoGraphicAndItsGroupStaysEmpty)
     for (const char* d : {"", "Z 10 10", "M"}) {
         SCOPED_TRACE(d);
         document = DLDocument::document();
-        delegate = RecordingDelegate();
+        delegate.messages.clear();
+        delegate.createdCanvases.clear();
+        delegate.questions = 0;
         imported.reset();
         const QByteArray body = QByteArray("<g id=\"box\"><path d=\"") + d + "\" fill=\"red\"/></g>";
         const auto result = graphics(svg(body.constData()));
@@ -186,6 +192,62 @@ TEST_F(SVGImport, GradientStopsKeepTheFilesColours)
     EXPECT_NEAR(first.blue, 0, 1e-6);
     EXPECT_NEAR(last.red, 0, 1e-6);
     EXPECT_NEAR(last.blue, 1, 1e-6);
+}
+
+// The members of each open group join it as one run: nesting and order
+// must come out as the file has them, one undo step takes the import back
+// and redo brings the same tree; a cancel with groups still open leaves
+// the document as it was, without a complaint.
+TEST_F(SVGImport, NestedGroupsKeepTheirMembersThroughUndoRedoAndCancel)
+{
+    const QByteArray file =
+        svg("<g id=\"outer\"><rect id=\"r1\" x=\"1\" y=\"1\" width=\"5\" height=\"5\"/>"
+            "<g id=\"inner\"><circle id=\"c1\" cx=\"20\" cy=\"20\" r=\"4\"/>"
+            "<path id=\"p1\" d=\"M30 30 L40 32 L35 45 Z\"/></g>"
+            "<rect id=\"r2\" x=\"50\" y=\"5\" width=\"8\" height=\"3\"/></g>"
+            "<rect id=\"r3\" x=\"60\" y=\"60\" width=\"9\" height=\"9\"/>");
+    // Names in depth-first order, a group's members in brackets.
+    std::function<QString(const std::vector<std::shared_ptr<DLGraphic>>&)> tree =
+        [&](const std::vector<std::shared_ptr<DLGraphic>>& members) {
+            QStringList names;
+            for (const auto& graphic : members) {
+                QString name = graphic->name();
+                if (auto group = std::dynamic_pointer_cast<DLGroup>(graphic))
+                    name += u'[' + tree(group->shapesAndGroups()) + u']';
+                names << name;
+            }
+            return names.join(u' ');
+        };
+    const QString expected = QStringLiteral("outer[r1 inner[c1 p1] r2] r3");
+    {
+        testsupport::LogCapture log;
+        const size_t canvasesBefore = document->allCanvases().size();
+        const auto result = graphics(file);
+        ASSERT_TRUE(imported) << delegate.messages.join('\n').toStdString();
+        EXPECT_EQ(tree(result), expected);
+        DLUndoManager& undoManager = document->undoManager();
+        EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Import"));
+        undoManager.undo();
+        EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
+        undoManager.redo();
+        ASSERT_EQ(document->allCanvases().size(), canvasesBefore + 1);
+        EXPECT_EQ(tree(imported->rootGroup()->shapesAndGroups()), expected);
+        EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+    }
+    // Cancelled at each entry in turn, inside one group, two or none.
+    for (int question = 2; question <= 9; ++question) {
+        SCOPED_TRACE(question);
+        testsupport::LogCapture log;
+        document = DLDocument::document();
+        delegate = RecordingDelegate();
+        imported.reset();
+        const size_t canvasesBefore = document->allCanvases().size();
+        delegate.cancelAtQuestion = question;
+        run(file);
+        EXPECT_TRUE(delegate.messages.contains(QStringLiteral("cancelled")));
+        EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
+        EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+    }
 }
 
 TEST_F(SVGImport, AClipOutlineIsAMemberOfItsGroupAndItsClip)

@@ -3,6 +3,7 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLInspectorBoxChoices.h"
+#include "model/document/DLSelectionCensus.h"
 #include "model/document/DLDocumentServices.h"
 #include "model/document/DLUndoManager.h"
 #include "foundation/StringAdditions.h"
@@ -131,7 +132,10 @@ using platform::Rect;
 using platform::Size;
 
 DLCanvas::DLCanvas() = default;
-DLCanvas::~DLCanvas() = default;
+DLCanvas::~DLCanvas()
+{
+    DLSelectionCensus::selectionChanged(m_selection.isEmpty(), true);
+}
 
 std::shared_ptr<DLCanvas> DLCanvas::canvasWithDesk(const std::shared_ptr<DLDesk>& desk)
 {
@@ -180,6 +184,7 @@ void DLCanvas::initWithDesk(const std::shared_ptr<DLDesk>& desk)
     setBounds(Rect(0, 0, 240, 120));
     m_rootGroup = DLGroup::groupWithCanvas(self());
     m_activeGroup = m_rootGroup;
+    DLSelectionCensus::selectionChanged(m_selection.isEmpty(), true);
     m_selection.clear();
     m_invalidGraphics.clear();
     m_groupsWaitingForContraction.clear();
@@ -395,6 +400,7 @@ void DLCanvas::setSelection(const GraphicSet& selection)
     canvasSelectionWillChangeTo(selection);
     platform::ScopeGuard done([&] { canvasSelectionDidChangeTo(m_selection); });
     changeWithHooks({{&DLCanvas::canvasWillChangeInterface, &DLCanvas::canvasDidChangeInterface}}, [&] {
+        DLSelectionCensus::selectionChanged(m_selection.isEmpty(), selection.isEmpty());
         m_selection = selection;
         m_templateGraphic = selection.count() == 1 ? selection.first() : nullptr;
     });

@@ -1,6 +1,7 @@
 // The keyed archive of a canvas: 32 keys written, older forms read.
 
 #include "model/document/DLCanvas.h"
+#include "model/document/DLSelectionCensus.h"
 
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLBezier.h"
@@ -158,6 +159,7 @@ void DLCanvas::initWithCoder(KeyedUnarchiver& coder)
     for (const auto& graphic : coder.decodeSetOfObjectsOfClass<DLGraphic>(QStringLiteral("selection")))
         if (members.contains(graphic))
             selection.insert(graphic);
+    DLSelectionCensus::selectionChanged(m_selection.isEmpty(), selection.isEmpty());
     m_selection = selection;
     m_templateGraphic = selection.count() == 1 ? selection.first() : nullptr;
     m_activeGroup = m_rootGroup;

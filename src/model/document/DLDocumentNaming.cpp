@@ -88,7 +88,18 @@ bool DLDocument::isReservedInMultipleNameAddition(const QString& identifier) con
     if (m_reservedIdentifiersInMultipleNameAddition.contains(identifier)
         || m_reservedBasesInMultipleNameAddition.contains(identifier))
         return true;
-    if (m_reservedBasesInMultipleNameAddition.isEmpty())
+    if (m_reservedBasesInMultipleNameAddition.isEmpty() || identifier.isEmpty())
+        return false;
+    // Numbered proposals end in a digit, which no suffix does: the last
+    // character rules most of them out before any suffix is compared.
+    static const QString lastCharacters = [] {
+        QString characters;
+        for (const QString& suffix : DLIdentifiers::allIdentifierSuffixes())
+            if (!suffix.isEmpty() && !characters.contains(suffix.back()))
+                characters.append(suffix.back());
+        return characters;
+    }();
+    if (!lastCharacters.contains(identifier.back()))
         return false;
     for (const QString& suffix : DLIdentifiers::allIdentifierSuffixes()) {
         if (identifier.size() >= suffix.size() && identifier.endsWith(suffix)

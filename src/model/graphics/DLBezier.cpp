@@ -33,9 +33,12 @@ using platform::ValueArray;
 
 namespace {
 
-// Announced around every path change: the values derived from the frame.
-const char* const kFrameKeys[] = {"x",           "y",           "displayX",       "displayY",
-                                  "displayWidth", "displayHeight", "displayAnchorX", "displayAnchorY"};
+// Announced around every path change: the values derived from the frame
+// (strings made once: a path change announces each of them twice).
+const QString kFrameKeys[] = {QStringLiteral("x"),              QStringLiteral("y"),
+                              QStringLiteral("displayX"),       QStringLiteral("displayY"),
+                              QStringLiteral("displayWidth"),   QStringLiteral("displayHeight"),
+                              QStringLiteral("displayAnchorX"), QStringLiteral("displayAnchorY")};
 
 const QString kPath = QStringLiteral("path");
 const QString kPathPointData = QStringLiteral("pathPointData");
@@ -123,8 +126,8 @@ void DLBezier::setPath(const DLPathPtr& path)
     {
         DLChangeBracket changes(document());
         willChange();
-        for (const char* key : kFrameKeys)
-            willChangeValueForKey(QString::fromLatin1(key));
+        for (const QString& key : kFrameKeys)
+            willChangeValueForKey(key);
         auto group = this->group();
         if (group)
             group->willChangeDimensions();
@@ -142,7 +145,7 @@ void DLBezier::setPath(const DLPathPtr& path)
         if (group)
             group->didChangeDimensions();
         for (auto it = std::rbegin(kFrameKeys); it != std::rend(kFrameKeys); ++it)
-            didChangeValueForKey(QString::fromLatin1(*it));
+            didChangeValueForKey(*it);
         didChange();
     }
     m_insertionIsPossible = false;
@@ -368,12 +371,16 @@ void DLBezier::setPathPointData(const DLPathPointDataDictionary& data)
     auto canvas = this->canvas();
     if (canvas)
         canvas->willChangeVariableUsage();
-    static const char* const keys[] = {"displayControlPointX__USESVAR",        "displayControlPointY__USESVAR",
-                                       "displayControlPointX__ISBEINGLIMITED", "displayControlPointY__ISBEINGLIMITED",
-                                       "flexibleControlPointMinX",             "flexibleControlPointMaxX",
-                                       "flexibleControlPointMinY",             "flexibleControlPointMaxY"};
-    for (const char* key : keys)
-        willChangeValueForKey(QString::fromLatin1(key));
+    static const QString keys[] = {QStringLiteral("displayControlPointX__USESVAR"),
+                                   QStringLiteral("displayControlPointY__USESVAR"),
+                                   QStringLiteral("displayControlPointX__ISBEINGLIMITED"),
+                                   QStringLiteral("displayControlPointY__ISBEINGLIMITED"),
+                                   QStringLiteral("flexibleControlPointMinX"),
+                                   QStringLiteral("flexibleControlPointMaxX"),
+                                   QStringLiteral("flexibleControlPointMinY"),
+                                   QStringLiteral("flexibleControlPointMaxY")};
+    for (const QString& key : keys)
+        willChangeValueForKey(key);
     DLPathPointDataDictionary stored;
     for (const auto& [identifier, entry] : data)
         if (entry && !entry->isDefault())
@@ -383,7 +390,7 @@ void DLBezier::setPathPointData(const DLPathPointDataDictionary& data)
     // enclosing groups), whatever change surrounds this one.
     invalidateUsedLibraryItemsCache();
     for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
-        didChangeValueForKey(QString::fromLatin1(*it));
+        didChangeValueForKey(*it);
     if (canvas)
         canvas->didChangeVariableUsage();
 }

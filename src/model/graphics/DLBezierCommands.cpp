@@ -24,19 +24,20 @@ using platform::Value;
 
 namespace {
 
-// The inspector keys that depend on which points are selected.
-const char* const kSelectionKeys[] = {"displayControlPointX",
-                                      "displayControlPointY",
-                                      "displayControlPointX__USESVAR",
-                                      "displayControlPointY__USESVAR",
-                                      "displayControlPointX__ISBEINGLIMITED",
-                                      "displayControlPointY__ISBEINGLIMITED",
-                                      "flexibleControlPointMinX",
-                                      "flexibleControlPointMaxX",
-                                      "flexibleControlPointMinY",
-                                      "flexibleControlPointMaxY",
-                                      "hasFrame",
-                                      "globalRotation"};
+// The inspector keys that depend on which points are selected (strings made
+// once: every path change announces each of them twice).
+const QString kSelectionKeys[] = {QStringLiteral("displayControlPointX"),
+                                  QStringLiteral("displayControlPointY"),
+                                  QStringLiteral("displayControlPointX__USESVAR"),
+                                  QStringLiteral("displayControlPointY__USESVAR"),
+                                  QStringLiteral("displayControlPointX__ISBEINGLIMITED"),
+                                  QStringLiteral("displayControlPointY__ISBEINGLIMITED"),
+                                  QStringLiteral("flexibleControlPointMinX"),
+                                  QStringLiteral("flexibleControlPointMaxX"),
+                                  QStringLiteral("flexibleControlPointMinY"),
+                                  QStringLiteral("flexibleControlPointMaxY"),
+                                  QStringLiteral("hasFrame"),
+                                  QStringLiteral("globalRotation")};
 
 bool containsSamePoint(const std::vector<DLBezierControlPointGizmoPtr>& set, const DLBezierControlPointGizmo& handle)
 {
@@ -193,14 +194,14 @@ void DLBezier::willChangeSelection()
 {
     willChangeInterface();
     m_selectionWasEmptyBeforeChange = selection().empty();
-    for (const char* key : kSelectionKeys)
-        willChangeValueForKey(QString::fromLatin1(key));
+    for (const QString& key : kSelectionKeys)
+        willChangeValueForKey(key);
 }
 
 void DLBezier::didChangeSelection()
 {
     for (auto it = std::rbegin(kSelectionKeys); it != std::rend(kSelectionKeys); ++it)
-        didChangeValueForKey(QString::fromLatin1(*it));
+        didChangeValueForKey(*it);
     if (selection().empty() != m_selectionWasEmptyBeforeChange)
         if (auto c = canvas())
             c->forceSelectionChange();

@@ -2,6 +2,7 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLSelectionCensus.h"
 #include "model/document/DLUndoManager.h"
 #include "model/providers/DLValueProvider.h"
 #include "foundation/DLGeometry.h"
@@ -192,6 +193,9 @@ bool DLGraphic::isTransitivelySelected() const
     // Asked by every change notice, mostly with nothing selected: an empty
     // selection is not searched, and a canvas is locked again only where a
     // holder belongs to another one (the whole chain mostly shares one).
+    // With no selection on any canvas, no canvas is looked at.
+    if (!DLSelectionCensus::anyCanvasHasASelection())
+        return false;
     std::shared_ptr<DLCanvas> canvas;
     bool locked = false;
     std::shared_ptr<DLGroup> holder;

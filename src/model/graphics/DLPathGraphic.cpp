@@ -192,20 +192,28 @@ void DLPathGraphic::changeLimitedValue(double& field, double value, void (DLPath
 
 void DLPathGraphic::setFill(const ItemPtr& fill)
 {
-    static const char* const derived[] = {
-        "hasFill", "hasFillOrStroke", "canHaveShadow", "isFillGradient", "isFillPattern", "hasRadialGradientAsFill",
-        "hasAngleGradientAsFill", "hasTwoPointGradientAsFill", "displayFillPatternOffsetX", "displayFillPatternOffsetY",
-        "fillPatternOffsetY"};
+    // Made once: every new shape sets its fill, and each setting announces these twice.
+    static const QString derived[] = {QStringLiteral("hasFill"),
+                                      QStringLiteral("hasFillOrStroke"),
+                                      QStringLiteral("canHaveShadow"),
+                                      QStringLiteral("isFillGradient"),
+                                      QStringLiteral("isFillPattern"),
+                                      QStringLiteral("hasRadialGradientAsFill"),
+                                      QStringLiteral("hasAngleGradientAsFill"),
+                                      QStringLiteral("hasTwoPointGradientAsFill"),
+                                      QStringLiteral("displayFillPatternOffsetX"),
+                                      QStringLiteral("displayFillPatternOffsetY"),
+                                      QStringLiteral("fillPatternOffsetY")};
     platform::KeyValueChangeScope notice(this, QStringLiteral("fill"));
     registerUndo(QStringLiteral("Change Fill"),
                  [old = m_fill](DLGraphic& g) { static_cast<DLPathGraphic&>(g).setFill(old); });
     willChange();
-    for (const char* key : derived)
-        willChangeValueForKey(QString::fromLatin1(key));
+    for (const QString& key : derived)
+        willChangeValueForKey(key);
     reanchorPatternOffsetForFill(fill);
     m_fill = DLNullItem::orNullItem(fill);
     for (auto it = std::rbegin(derived); it != std::rend(derived); ++it)
-        didChangeValueForKey(QString::fromLatin1(*it));
+        didChangeValueForKey(*it);
     didChange();
 }
 
