@@ -231,10 +231,10 @@ struct TextLayout::Impl {
 namespace {
 
 // The lines of texts laid out lately on this thread, by text and width. The
-// same labels are laid out again and again (each drawing, each generation of
-// code asks for their lines) while shaping them is costly; the lines depend on
-// nothing else, since every thread's text objects are set up alike. Bounded:
-// emptied when full.
+// same labels are laid out again and again (each generation of code, each
+// vertical offset asks for their lines) while shaping them is costly; the
+// lines depend on nothing else, since every thread's text objects are set up
+// alike. Bounded: emptied when full.
 class KnownTextLines {
 public:
     struct Lines {
@@ -244,7 +244,8 @@ public:
 
     const Lines* find(const AttributedString& text, double width) const
     {
-        const auto found = m_entries.find(Key{text, width});
+        // Looked up without copying the text and its runs.
+        const auto found = m_entries.find(KeyView{&text, width});
         return found == m_entries.end() ? nullptr : &found->second;
     }
 
@@ -266,16 +267,33 @@ private:
     struct Key {
         AttributedString text;
         double width;
-        friend bool operator==(const Key&, const Key&) = default;
     };
+    struct KeyView {
+        const AttributedString* text;
+        double width;
+    };
+    static KeyView view(const Key& key) { return {&key.text, key.width}; }
+    static KeyView view(KeyView key) { return key; }
     struct KeyHash {
-        std::size_t operator()(const Key& key) const
+        using is_transparent = void;
+        template <class K>
+        std::size_t operator()(const K& key) const
         {
-            return std::size_t(qHash(key.text.string())) ^ (std::hash<double>()(key.width) * 31u)
-                ^ (key.text.runs().size() << 7);
+            const KeyView v = view(key);
+            return std::size_t(qHash(v.text->string())) ^ (std::hash<double>()(v.width) * 31u)
+                ^ (v.text->runs().size() << 7);
         }
     };
-    std::unordered_map<Key, Lines, KeyHash> m_entries;
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            const KeyView x = view(a), y = view(b);
+            return x.width == y.width && *x.text == *y.text;
+        }
+    };
+    std::unordered_map<Key, Lines, KeyHash, KeyEqual> m_entries;
 };
 
 } // namespace
