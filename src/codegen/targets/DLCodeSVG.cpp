@@ -127,7 +127,7 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
     for (const auto& graphic : all)
         if (graphic->isTransitivelyVisible())
             selection.insert(graphic);
-    DLCode::initWithCanvas(working, selection, workingLibrary);
+    DLCode::initWithCanvasGraphics(working, std::move(selection), workingLibrary, all);
     m_selectedGraphics.clear();
     m_selectedGraphics.reserve(qsizetype(m_selection.size()));
     for (const auto& graphic : m_selection)
