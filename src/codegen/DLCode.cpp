@@ -98,16 +98,21 @@ std::shared_ptr<DLCode> DLCode::codeForCanvas(const std::shared_ptr<DLCanvas>& c
 void DLCode::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Selection& selection,
                             const std::shared_ptr<DLLibrary>& library)
 {
+    // One walk over the canvas serves every list: a canvas of thousands of
+    // graphics is otherwise walked once per list.
+    initWithCanvasGraphics(canvas, selection, library, canvas ? canvas->allGraphics() : GraphicList());
+}
+
+void DLCode::initWithCanvasGraphics(const std::shared_ptr<DLCanvas>& canvas, Selection selection,
+                                    const std::shared_ptr<DLLibrary>& library, const GraphicList& all)
+{
     m_canvas = canvas;
     m_library = library;
     m_warnings.clear();
     m_groupsOptimizedAway.clear();
 
-    // One walk over the canvas serves every list below: a canvas of
-    // thousands of graphics is otherwise walked once per list.
-    const GraphicList all = canvas ? canvas->allGraphics() : GraphicList();
     DLGraphicKindMemo kinds;
-    Selection widened = selection;
+    Selection widened = std::move(selection);
     if (canvas) {
         // The graphics that selected frames resize come along.
         GraphicList selectedFrames;

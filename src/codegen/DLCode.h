@@ -211,6 +211,11 @@ public:
     static platform::Point originAwarePointForPoint(platform::Point point, bool isFlipped);
 
 protected:
+    // initWithCanvas over the canvas's graphics as DLCanvas::allGraphics
+    // lists them, for a generator that has listed them already.
+    void initWithCanvasGraphics(const std::shared_ptr<DLCanvas>& canvas, Selection selection,
+                                const std::shared_ptr<DLLibrary>& library, const GraphicList& all);
+
     Selection m_selection;
     std::shared_ptr<DLCanvas> m_canvas;
     std::shared_ptr<DLLibrary> m_library;

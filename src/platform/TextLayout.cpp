@@ -5,8 +5,12 @@
 
 #include <hb-ot.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 namespace platform {
 
@@ -200,6 +204,8 @@ void AttributedString::append(const QString& text, const TextAttributes& attribu
 
 // ---- layout ------------------------------------------------------------------
 
+// The lines of a layout, or (with no Pango layout) only its lines, taken
+// from an earlier layout of the same text in the same width.
 struct TextLayout::Impl {
     std::shared_ptr<textpango::ThreadText> owner;
     PangoLayout* layout = nullptr;
@@ -214,7 +220,99 @@ struct TextLayout::Impl {
         if (owner)
             owner->release(layout);
     }
+
+    // The lines of the text in the width when this thread laid it out
+    // lately, else null.
+    static std::unique_ptr<Impl> knownLines(const AttributedString& text, double width);
+    // Keeps the lines of a layout just made for knownLines.
+    static void rememberLines(const AttributedString& text, double width, const Impl& made);
 };
+
+namespace {
+
+// The lines of texts laid out lately on this thread, by text and width. The
+// same labels are laid out again and again (each generation of code, each
+// vertical offset asks for their lines) while shaping them is costly; the
+// lines depend on nothing else, since every thread's text objects are set up
+// alike. Bounded: emptied when full.
+class KnownTextLines {
+public:
+    struct Lines {
+        std::vector<LineFragment> lines;
+        Rect used;
+    };
+
+    const Lines* find(const AttributedString& text, double width) const
+    {
+        // Looked up without copying the text and its runs.
+        const auto found = m_entries.find(KeyView{&text, width});
+        return found == m_entries.end() ? nullptr : &found->second;
+    }
+
+    void remember(const AttributedString& text, double width, Lines lines)
+    {
+        if (m_entries.size() >= kCapacity)
+            m_entries.clear();
+        m_entries.insert_or_assign(Key{text, width}, std::move(lines));
+    }
+
+    static KnownTextLines& ofThisThread()
+    {
+        thread_local KnownTextLines known;
+        return known;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 4096;
+    struct Key {
+        AttributedString text;
+        double width;
+    };
+    struct KeyView {
+        const AttributedString* text;
+        double width;
+    };
+    static KeyView view(const Key& key) { return {&key.text, key.width}; }
+    static KeyView view(KeyView key) { return key; }
+    struct KeyHash {
+        using is_transparent = void;
+        template <class K>
+        std::size_t operator()(const K& key) const
+        {
+            const KeyView v = view(key);
+            return std::size_t(qHash(v.text->string())) ^ (std::hash<double>()(v.width) * 31u)
+                ^ (v.text->runs().size() << 7);
+        }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            const KeyView x = view(a), y = view(b);
+            return x.width == y.width && *x.text == *y.text;
+        }
+    };
+    std::unordered_map<Key, Lines, KeyHash, KeyEqual> m_entries;
+};
+
+} // namespace
+
+std::unique_ptr<TextLayout::Impl> TextLayout::Impl::knownLines(const AttributedString& text, double width)
+{
+    const KnownTextLines::Lines* known = KnownTextLines::ofThisThread().find(text, width);
+    if (!known)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->lines = known->lines;
+    impl->used = known->used;
+    return impl;
+}
+
+void TextLayout::Impl::rememberLines(const AttributedString& text, double width, const Impl& made)
+{
+    KnownTextLines::ofThisThread().remember(text, width, KnownTextLines::Lines{made.lines, made.used});
+}
 
 namespace {
 
@@ -272,7 +370,8 @@ TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
 
 void TextLayout::ensure() const
 {
-    if (m_impl && m_impl->owner->isCurrentThread())
+    // An Impl holding only known lines has no Pango layout to draw with.
+    if (m_impl && m_impl->layout && m_impl->owner->isCurrentThread())
         return;
     auto impl = std::make_unique<Impl>();
     impl->owner = textpango::currentThreadText();
@@ -430,18 +529,27 @@ void TextLayout::ensure() const
     if (m_text.isEmpty())
         impl->used.size.width = 0;
 
+    Impl::rememberLines(m_text, m_width, *impl);
     m_impl = std::move(impl);
 }
 
+// The lines alone need no Pango layout when this thread has laid the same
+// text out in the same width before; lines do not depend on the thread.
 Rect TextLayout::usedRect() const
 {
-    ensure();
+    if (!m_impl)
+        m_impl = Impl::knownLines(m_text, m_width);
+    if (!m_impl)
+        ensure();
     return m_impl->used;
 }
 
 const std::vector<LineFragment>& TextLayout::lineFragments() const
 {
-    ensure();
+    if (!m_impl)
+        m_impl = Impl::knownLines(m_text, m_width);
+    if (!m_impl)
+        ensure();
     return m_impl->lines;
 }
 

@@ -569,3 +569,91 @@ TEST(TextLayout, ColourFontRunsDrawIntoVectorSurfaces)
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_GT(pdf.size(), 1000);
 }
+
+namespace {
+
+struct LaidOutLines {
+    std::vector<LineFragment> lines;
+    Rect used;
+};
+
+LaidOutLines linesOf(const TextLayout& layout)
+{
+    return {layout.lineFragments(), layout.usedRect()};
+}
+
+void expectSameLines(const LaidOutLines& actual, const LaidOutLines& expected, const QString& label)
+{
+    EXPECT_EQ(actual.used, expected.used) << label.toStdString();
+    ASSERT_EQ(actual.lines.size(), expected.lines.size()) << label.toStdString();
+    for (std::size_t i = 0; i < actual.lines.size(); ++i) {
+        EXPECT_EQ(actual.lines[i].rect, expected.lines[i].rect) << label.toStdString() << " line " << i;
+        EXPECT_EQ(actual.lines[i].usedRect, expected.lines[i].usedRect) << label.toStdString() << " line " << i;
+        EXPECT_EQ(actual.lines[i].baseline, expected.lines[i].baseline) << label.toStdString() << " line " << i;
+        EXPECT_EQ(actual.lines[i].characterRange.location, expected.lines[i].characterRange.location);
+        EXPECT_EQ(actual.lines[i].characterRange.length, expected.lines[i].characterRange.length);
+    }
+}
+
+} // namespace
+
+// Lines laid out once are given again to later layouts of the same text in
+// the same width; any other text, width, font or alignment is laid out anew.
+TEST(TextLayout, KnownLinesBelongToTheirOwnTextAndWidth)
+{
+    struct Case {
+        const char* label;
+        QString text;
+        double width;
+        double size;
+        TextAlignment alignment;
+    };
+    const std::vector<Case> cases = {
+        {"narrow", QStringLiteral("Label 20"), 14, 12, TextAlignment::Center},
+        {"wider", QStringLiteral("Label 20"), 40, 12, TextAlignment::Center},
+        {"smaller", QStringLiteral("Label 20"), 14, 9, TextAlignment::Center},
+        {"left", QStringLiteral("Label 20"), 14, 12, TextAlignment::Left},
+        {"other text", QStringLiteral("Label 21"), 14, 12, TextAlignment::Center},
+        {"unbounded", QStringLiteral("Label 20"), 0, 12, TextAlignment::Center},
+        {"empty", QString(), 14, 12, TextAlignment::Center},
+    };
+    const auto layoutOf = [](const Case& c) {
+        return TextLayout(c.text, mono(c.size), Color::blackColor(), style(c.alignment), c.width);
+    };
+    // What each case lays out to on a thread that has laid out nothing.
+    std::vector<LaidOutLines> expected;
+    std::thread([&] {
+        for (const Case& c : cases)
+            expected.push_back(linesOf(layoutOf(c)));
+    }).join();
+    ASSERT_EQ(expected.size(), cases.size());
+
+    // Every case laid out here first, then each again.
+    for (const Case& c : cases)
+        (void)linesOf(layoutOf(c));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        expectSameLines(linesOf(layoutOf(cases[i])), expected[i], QString::fromUtf8(cases[i].label));
+}
+
+// A layout whose lines were known still draws, hit-tests and places the
+// caret: it lays the text out when first asked for more than its lines.
+TEST(TextLayout, LayoutWithKnownLinesStillDrawsAndHitTests)
+{
+    const QString text = QStringLiteral("Known lines wrap here");
+    const TextLayout first = monoLayout(text, 60, TextAlignment::Center);
+    const LaidOutLines lines = linesOf(first);
+    Canvas firstCanvas(100, 100);
+    first.draw(firstCanvas.cr, Point{0, 0}, true);
+
+    const TextLayout again = monoLayout(text, 60, TextAlignment::Center);
+    expectSameLines(linesOf(again), lines, QStringLiteral("again"));
+    EXPECT_EQ(again.caretRectForIndex(7), first.caretRectForIndex(7));
+    EXPECT_EQ(again.characterIndexForPoint(Point{20, 15}), first.characterIndexForPoint(Point{20, 15}));
+    Canvas againCanvas(100, 100);
+    again.draw(againCanvas.cr, Point{0, 0}, true);
+    EXPECT_EQ(againCanvas.bytes(), firstCanvas.bytes());
+    EXPECT_EQ(again.glyphOutlines(Point{0, 0}, true).elementCount(),
+              first.glyphOutlines(Point{0, 0}, true).elementCount());
+    // Its lines stay those of the layout after drawing.
+    expectSameLines(linesOf(again), lines, QStringLiteral("after drawing"));
+}

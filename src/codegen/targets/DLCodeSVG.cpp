@@ -127,7 +127,7 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
     for (const auto& graphic : all)
         if (graphic->isTransitivelyVisible())
             selection.insert(graphic);
-    DLCode::initWithCanvas(working, selection, workingLibrary);
+    DLCode::initWithCanvasGraphics(working, std::move(selection), workingLibrary, all);
     m_selectedGraphics.clear();
     m_selectedGraphics.reserve(qsizetype(m_selection.size()));
     for (const auto& graphic : m_selection)
@@ -135,6 +135,7 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
     // The resources hold exactly the document and its images.
     m_resources = platform::ValueDictionary();
     m_requiresMediaQuery = false;
+    m_placement.graphic = nullptr;
     m_rootOffset = {};
     if (working) {
         const platform::Point origin = working->origin();
@@ -202,6 +203,15 @@ QString DLCodeSVG::identifierOfThing(const DLLibraryItem* item) const
     return m_canvasIdentifier + QLatin1Char('-') + (item ? item->identifier() : QStringLiteral("(null)"));
 }
 
+void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLGraphic* graphic) const
+{
+    // Escaping works character by character and the hyphen pairs with
+    // nothing, so the parts are escaped one after the other.
+    DLCodeSVGStyle::appendEscapedAttribute(out, m_canvasIdentifier);
+    out += QLatin1Char('-');
+    DLCodeSVGStyle::appendEscapedAttribute(out, graphic ? graphic->identifier() : QStringLiteral("(null)"));
+}
+
 void DLCodeSVG::registerIdentifier(const QString& identifier)
 {
     if (!m_identificatorSet.contains(identifier)) {
@@ -212,13 +222,22 @@ void DLCodeSVG::registerIdentifier(const QString& identifier)
 
 // ---------------------------------------------------------------- coordinates
 
+const DLCodeSVG::Placement& DLCodeSVG::placementOf(const DLGraphic& graphic) const
+{
+    if (m_placement.graphic != &graphic) {
+        m_placement.graphic = &graphic;
+        m_placement.geometryInRootSpace = geometryIsInRootSpace(graphic);
+        // Emptied, not dropped: the buffer serves graphic after graphic.
+        m_placement.transform.resize(0);
+        appendTransformTextOfGraphic(m_placement.transform, graphic);
+    }
+    return m_placement;
+}
+
 platform::Point DLCodeSVG::svgPointForGraphic(platform::Point point, const DLGraphic& graphic) const
 {
     platform::Point svg{point.x, -point.y};
-    auto known = m_geometryInRootSpace.constFind(&graphic);
-    if (known == m_geometryInRootSpace.constEnd())
-        known = m_geometryInRootSpace.insert(&graphic, geometryIsInRootSpace(graphic));
-    if (known.value()) {
+    if (placementOf(graphic).geometryInRootSpace) {
         svg.x += m_rootOffset.x;
         svg.y += m_rootOffset.y;
     }
@@ -261,13 +280,9 @@ void DLCodeSVG::generate()
 {
     m_identificators.clear();
     m_identificatorSet.clear();
-    m_geometryInRootSpace.clear();
-    m_transformTexts.clear();
-    // Every drawn graphic registers its identifier, and its coordinates ask
-    // for its space and its transform: sized once for all of them.
+    m_placement.graphic = nullptr;
+    // Every drawn graphic registers its identifier: sized once for all.
     m_identificatorSet.reserve(qsizetype(m_selection.size()) * 2);
-    m_geometryInRootSpace.reserve(qsizetype(m_selection.size()));
-    m_transformTexts.reserve(qsizetype(m_selection.size()));
     m_gradientsAndImages.clear();
     m_usedShadows.clear();
     m_requiresMediaQuery = false;
@@ -654,17 +669,19 @@ QString DLCodeSVG::declarationOfInnerShadow(const DLShadow& shadow)
 
 QString DLCodeSVG::transformationParameterForGraphic(const DLGraphic& graphic) const
 {
-    auto known = m_transformTexts.constFind(&graphic);
-    if (known == m_transformTexts.constEnd())
-        known = m_transformTexts.insert(&graphic, transformTextOfGraphic(graphic));
-    return known.value();
+    return placementOf(graphic).transform;
 }
 
-QString DLCodeSVG::transformTextOfGraphic(const DLGraphic& graphic) const
+void DLCodeSVG::appendTransformationParameterForGraphic(QString& out, const DLGraphic& graphic) const
+{
+    out += placementOf(graphic).transform;
+}
+
+void DLCodeSVG::appendTransformTextOfGraphic(QString& text, const DLGraphic& graphic) const
 {
     const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
     if (!rectangular || !rectangular->needsTransformation())
-        return QString();
+        return;
     // The anchor in the space of the first enclosing transformed group (or
     // the root group), y negated for SVG.
     platform::Point anchor = rectangular->anchorInOutermostUntransformedGroup_ShapeSpace();
@@ -674,9 +691,6 @@ QString DLCodeSVG::transformTextOfGraphic(const DLGraphic& graphic) const
         anchor.y += m_rootOffset.y;
     }
     // The parts, each after a blank but the first.
-    // Room for all three parts: the text is built without growing.
-    QString text;
-    text.reserve(96);
     text += QLatin1String(" transform=\"");
     const qsizetype partsStart = text.size();
     const auto startPart = [&](QLatin1StringView name) {
@@ -704,7 +718,6 @@ QString DLCodeSVG::transformTextOfGraphic(const DLGraphic& graphic) const
         text += QLatin1Char(')');
     }
     text += QLatin1String("\" ");
-    return text;
 }
 
 QString DLCodeSVG::drawingOfContentOfGroup(const DLGroup& group)

@@ -89,6 +89,8 @@ public:
     // "<canvas identifier>-<identifier of the graphic or library item>".
     QString identifierOfThing(const DLGraphic* graphic) const;
     QString identifierOfThing(const DLLibraryItem* item) const;
+    // The graphic's identifier made safe for an attribute, written in place.
+    void appendEscapedIdentifierOfThing(QString& out, const DLGraphic* graphic) const;
     // Records an identifier written as an `id` (once).
     void registerIdentifier(const QString& identifier);
     const QHash<QString, QString>& gradientsAndImages() const { return m_gradientsAndImages; }
@@ -131,6 +133,7 @@ public:
     // " transform="…" " or the empty string for a graphic without a
     // transformation of its own.
     QString transformationParameterForGraphic(const DLGraphic& graphic) const;
+    void appendTransformationParameterForGraphic(QString& out, const DLGraphic& graphic) const;
     QString drawingOfContentOfGroup(const DLGroup& group);
     void appendDrawingOfContentOfGroup(QString& text, const DLGroup& group);
     QString declarationOfGroupClip(const DLGroup& group);
@@ -140,7 +143,6 @@ public:
 
 private:
     void writeLine(QString& text, const QString& line) const;
-    QString transformTextOfGraphic(const DLGraphic& graphic) const;
     bool isSelected(const DLGraphic& graphic) const;
     // Appends the filter of a shadow unless its identifier is declared.
     void appendShadowFilter(QString& text, const std::shared_ptr<DLLibraryItem>& item, bool inner);
@@ -159,11 +161,19 @@ private:
     // The given canvas's identifier: a clone carries the canvas's name, and
     // its identifier can differ from one set apart from the name.
     QString m_canvasIdentifier;
-    // Whether each graphic's geometry is written in the root group's space,
-    // asked for every coordinate: found once per graphic and generation.
-    mutable QHash<const DLGraphic*, bool> m_geometryInRootSpace;
-    // The transform text of each graphic, asked for each of its elements.
-    mutable QHash<const DLGraphic*, QString> m_transformTexts;
+    // The graphic being written, with whether its geometry is in the root
+    // group's space and its transform text: every coordinate and every
+    // element of a shape asks for them, and a shape's elements and
+    // definitions are written one after another, so the last graphic's are
+    // kept (in a buffer of its own that the next graphic reuses).
+    struct Placement {
+        const DLGraphic* graphic = nullptr;
+        bool geometryInRootSpace = false;
+        QString transform;
+    };
+    const Placement& placementOf(const DLGraphic& graphic) const;
+    void appendTransformTextOfGraphic(QString& text, const DLGraphic& graphic) const;
+    mutable Placement m_placement;
     // Where the canvas origin lies in the picture (x right, y down from the
     // top-left corner).
     platform::Point m_rootOffset;

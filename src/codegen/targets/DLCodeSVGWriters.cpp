@@ -32,15 +32,6 @@ void appendPf2(QString& out, double value)
 // once or twice.
 constexpr qsizetype kElementCapacity = 384;
 
-// `name="value" ` with the value escaped.
-void appendAttribute(QString& out, QLatin1StringView name, const QString& value)
-{
-    out += name;
-    out += QLatin1String("=\"");
-    DLCodeSVGStyle::appendEscapedAttribute(out, value);
-    out += QLatin1String("\" ");
-}
-
 // `name="number" `.
 void appendNumberAttribute(QString& out, QLatin1StringView name, double value)
 {
@@ -55,6 +46,20 @@ long colorByte(double component)
     if (!std::isfinite(component))
         return 0;
     return std::lround(std::clamp(component, 0.0, 1.0) * 255);
+}
+
+// The colour byte of a component in decimal, written in place.
+void appendColorByte(QString& out, double component)
+{
+    const long value = colorByte(component);
+    char digits[3];
+    int count = 0;
+    if (value >= 100)
+        digits[count++] = char('0' + value / 100);
+    if (value >= 10)
+        digits[count++] = char('0' + value / 10 % 10);
+    digits[count++] = char('0' + value % 10);
+    out += QLatin1StringView(digits, count);
 }
 
 // The colour of a colour item, or none for the null item and other items.
@@ -97,11 +102,11 @@ void DLCodeSVGColor::appendCodeForColor(QString& out, const platform::Color& col
     if (opacity)
         *opacity = std::isfinite(color.alphaComponent()) ? color.alphaComponent() : 1;
     out += QLatin1String("rgb(");
-    out += QString::number(colorByte(rgba.red));
+    appendColorByte(out, rgba.red);
     out += QLatin1String(", ");
-    out += QString::number(colorByte(rgba.green));
+    appendColorByte(out, rgba.green);
     out += QLatin1String(", ");
-    out += QString::number(colorByte(rgba.blue));
+    appendColorByte(out, rgba.blue);
     out += QLatin1Char(')');
 }
 
@@ -196,9 +201,11 @@ void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLGraphic& grap
         return;
     const bool strokes = type == DLCodeSVG::FillAndStroke || type == DLCodeSVG::StrokeOnly;
     const bool fills = type == DLCodeSVG::FillAndStroke || type == DLCodeSVG::FillOnly;
-    const QString identifier = fills ? code.identifierOfThing(shape) : QString();
-    if (fills)
-        appendAttribute(style, QLatin1String("id"), identifier);
+    if (fills) {
+        style += QLatin1String("id=\"");
+        code.appendEscapedIdentifierOfThing(style, shape);
+        style += QLatin1String("\" ");
+    }
     if (shape->alpha() != 1)
         appendNumberAttribute(style, QLatin1String("opacity"), shape->alpha());
     if (shape->windingRule() == 1)
@@ -248,7 +255,7 @@ void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLGraphic& grap
         if (!shape->hasFill()) {
             style += QLatin1String("none\" ");
         } else if (shape->isFillGradient() || shape->isFillImage()) {
-            const QString definition = code.gradientsAndImages().value(identifier);
+            const QString definition = code.gradientsAndImages().value(code.identifierOfThing(shape));
             if (definition.isEmpty()) {
                 style += QLatin1String("none\" ");
             } else {
@@ -358,7 +365,7 @@ QString DLCodeSVGRect::declarationOfRect(const DLRoundedRectangle& graphic, int 
     text += QLatin1String("\" ");
     appendNumberAttribute(text, QLatin1String("width"), r.size.width);
     appendNumberAttribute(text, QLatin1String("height"), r.size.height);
-    text += code.transformationParameterForGraphic(graphic);
+    code.appendTransformationParameterForGraphic(text, graphic);
     if (uniform) {
         const double rx = std::min(radius, std::min(r.size.width, r.size.height) / 2);
         if (rx > 0)
@@ -394,7 +401,7 @@ QString DLCodeSVGCircle::declarationOfFullOval(const DLOval& graphic, int type, 
         appendNumberAttribute(text, QLatin1String("rx"), r.size.width / 2);
         appendNumberAttribute(text, QLatin1String("ry"), r.size.height / 2);
     }
-    text += code.transformationParameterForGraphic(graphic);
+    code.appendTransformationParameterForGraphic(text, graphic);
     text += QLatin1String("/>");
     return text;
 }
@@ -504,7 +511,7 @@ QString outlineElement(QLatin1StringView tag, QLatin1StringView attribute,
     DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
     text += attribute;
     appendOutline(text, path.value_or(platform::BezierPath()), graphic, code);
-    text += code.transformationParameterForGraphic(graphic);
+    code.appendTransformationParameterForGraphic(text, graphic);
     text += QLatin1String(" />");
     return text;
 }
@@ -565,7 +572,7 @@ QString DLCodeSVGText::declarationOfText(const DLPathGraphic& graphic, DLCodeSVG
         text += QStringLiteral(" x=\"%1\" y=\"%2\"")
                     .arg(code.svgX(lines.front().usedRect.origin.x + baseX, graphic),
                          code.svgY(baseY - lines.front().rect.origin.y, graphic));
-    text += code.transformationParameterForGraphic(graphic);
+    code.appendTransformationParameterForGraphic(text, graphic);
     if (alignment == 1)
         text += QStringLiteral(" text-anchor=\"end\"");
     else if (alignment == 2)
