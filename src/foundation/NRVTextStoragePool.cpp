@@ -30,7 +30,8 @@ std::unique_ptr<TextLayout> prepareLayout(const NRVTextStoragePoolKey& key)
     style.lineBreakMode = key.lineBreakMode();
     auto layout = std::make_unique<TextLayout>(key.text(), key.font(), key.color(),
                                                style, key.size().width);
-    // Lay out now, so that a borrower finds it done.
+    // Its lines now, so that a borrower finds them (laid out, or known from
+    // an earlier layout of the same text on this thread).
     layout->lineFragments();
     return layout;
 }

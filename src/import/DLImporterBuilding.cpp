@@ -185,6 +185,10 @@ void DLImporter::resizeCanvas(const std::shared_ptr<DLCanvas>& canvas, platform:
         const double growth = height - canvas->height();
         const platform::Point position = canvas->position();
         canvas->setBounds(platform::Rect(position.x, position.y - growth, width, canvas->height() + growth));
+        // The step keeps the name a change of size gives it (an import inside
+        // another step leaves it as it is).
+        if (m_document && m_document->undoManager().isUndoRegistrationEnabled())
+            m_document->undoManager().setActionName(QStringLiteral("Change Canvas Size"));
     });
 }
 

@@ -75,7 +75,8 @@ private:
     QHash<QString, platform::Color> m_nsColorsByID;
     QHash<QString, std::shared_ptr<DLLibraryItem>> m_gradientsByID;
     std::shared_ptr<DLGroup> m_currentGroup;
-    // The members of each open group join it as one run of additions (one
-    // content change when the group closes, not one per member); innermost last.
+    // The members of each open group join it as runs of additions (a content
+    // change per run, not per member: a clip or a switch of undo ends a run);
+    // innermost last.
     std::vector<std::shared_ptr<DLGroupAdditions>> m_openGroupAdditions;
 };

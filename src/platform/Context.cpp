@@ -1253,7 +1253,7 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
     }
 #ifdef DRAWLUME_BLUR_AVX2
     // The three box passes down the columns, strip by strip: as each block
-    // of rows is blurred along x, every strip of 32 columns takes the steps
+    // of rows is blurred along x, every strip of columns takes the steps
     // those rows allow, its running sums in registers for the block. The
     // same sums in the same order as the row-by-row passes below, for a
     // fraction of their loads and stores.
@@ -1267,7 +1267,6 @@ void blurAlpha(LoadRow&& loadPlaneRow, unsigned char* out, int outStride, int pl
         float* const plane = s.plane.data();
         for (int y = 0; y < planeRows; ++y)
             std::fill(plane + size_t(y) * planeStride + w, plane + size_t(y + 1) * planeStride, 0.0f);
-        // The strips of columns the window takes, each with its sums and rings.
         // The strips of columns the window takes, each with its sums and
         // rings: 32 columns wide, 64 with AVX-512 (the steps' bookkeeping
         // is shared by more columns).
@@ -1927,10 +1926,11 @@ void giveLayerItsSurface(Stack& stack, cairo_t* cr)
 }
 
 // The device pixels within cr's clip that drawing within `box` (user space
-// of cr), `outset` user units more on every side, with `shadow`, may change;
-// empty when it cannot reach the clip. Generous: a pixel of antialiasing
-// and a hairline's width either way.
-IRect drawingReach(cairo_t* cr, const Rect& box, double outset, const std::optional<Shadow>& shadow)
+// of cr), `outset` user units and `deviceOutset` device pixels more on every
+// side, with `shadow`, may change; empty when it cannot reach the clip.
+// Generous: a pixel of antialiasing and a hairline's width either way.
+IRect drawingReach(cairo_t* cr, const Rect& box, double outset, const std::optional<Shadow>& shadow,
+                   double deviceOutset = 0)
 {
     const IRect clip = deviceClipExtents(cr);
     if (clip.empty())
@@ -1946,7 +1946,7 @@ IRect drawingReach(cairo_t* cr, const Rect& box, double outset, const std::optio
     }
     if (!(std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)))
         return clip;
-    double margin = 2;
+    double margin = 2 + (std::isfinite(deviceOutset) ? std::max(deviceOutset, 0.0) : 0.0);
     if (shadow) {
         // As far as the shadow can fall: its offset (device y down), then
         // its blur's reach.
@@ -2023,20 +2023,22 @@ bool clearLayerChangesNothing(BlendMode mode)
     }
 }
 
-// Whether a drawing within `box` (`outset` more on every side) is to be
+// Whether a drawing within `box` (`outset` user units and `deviceOutset`
+// device pixels more on every side) is to be
 // made: not when it cannot reach the clip, into a layer without a surface or
 // onto a bitmap under a mode that changes nothing where nothing is drawn.
 // When it is made and the innermost layer keeps count of what its drawings
 // reach, the state is given the drawing's reach for run() to count.
 template <class Stack, class State>
-bool drawingIsMade(Stack& stack, cairo_t* cr, SurfaceKind kind, State& state, const Rect& box, double outset)
+bool drawingIsMade(Stack& stack, cairo_t* cr, SurfaceKind kind, State& state, const Rect& box, double outset,
+                   double deviceOutset = 0)
 {
     const bool mayLeaveOut =
         layerWithoutSurface(stack) >= 0 || (kind == SurfaceKind::Image && clearLayerChangesNothing(state.blend));
     const auto* layer = innermostLayer(stack);
     if (!mayLeaveOut && !(layer && layer->late))
         return true;
-    const IRect reach = drawingReach(cr, box, outset, state.shadow);
+    const IRect reach = drawingReach(cr, box, outset, state.shadow, deviceOutset);
     if (reach.empty() && mayLeaveOut)
         return false;
     state.reach = reach;
@@ -3225,9 +3227,11 @@ void Context::strokeInternal(const BezierPath& path, bool pathSettings)
     if (!usableDash(dash))
         dash.clear();  // an all-zero dash draws solid
     // (A miter reaches at most the miter limit times half the width from
-    // its corner, a square cap √2 times.)
-    if (!drawingIsMade(m_stack, m_cr, m_kind, *m_state, path.controlPointBounds(),
-                       width / 2 * std::max(join == LineJoinStyle::Miter ? miter : 1.0, M_SQRT2)))
+    // its corner, a square cap √2 times; a hairline is a device pixel wide,
+    // so its miters and caps reach that far in device pixels.)
+    const double corner = std::max(join == LineJoinStyle::Miter ? miter : 1.0, M_SQRT2);
+    if (!drawingIsMade(m_stack, m_cr, m_kind, *m_state, path.controlPointBounds(), width / 2 * corner,
+                       width > 0 ? 0.0 : corner / 2))
         return;
     run([&](cairo_t* cr, double alpha) {
         applyStrokeSource(cr);

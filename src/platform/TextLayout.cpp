@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -251,8 +252,18 @@ public:
 
     void remember(const AttributedString& text, double width, Lines lines)
     {
-        if (m_entries.size() >= kCapacity)
+        // A width that is not a number never finds its entry again.
+        if (std::isnan(width))
+            return;
+        const std::size_t bytes = std::size_t(text.string().size()) * sizeof(QChar)
+            + text.runs().size() * sizeof(text.runs().front()) + lines.lines.size() * sizeof(LineFragment);
+        if (m_entries.size() >= kCapacity || m_bytes + bytes > kByteBudget) {
             m_entries.clear();
+            m_bytes = 0;
+        }
+        if (bytes > kByteBudget)
+            return;
+        m_bytes += bytes;
         m_entries.insert_or_assign(Key{text, width}, std::move(lines));
     }
 
@@ -264,6 +275,9 @@ public:
 
 private:
     static constexpr std::size_t kCapacity = 4096;
+    // Long texts resized step by step must not pile up copies of themselves.
+    static constexpr std::size_t kByteBudget = std::size_t(4) << 20;
+    std::size_t m_bytes = 0;
     struct Key {
         AttributedString text;
         double width;
@@ -530,6 +544,17 @@ void TextLayout::ensure() const
         impl->used.size.width = 0;
 
     Impl::rememberLines(m_text, m_width, *impl);
+    if (m_impl && !m_impl->layout) {
+        // Lines already handed out from the known ones stay where they are
+        // (a caller may still hold them); the new layout's lines are the
+        // same, so only its Pango parts move in.
+        m_impl->owner = std::move(impl->owner);
+        m_impl->layout = std::exchange(impl->layout, nullptr);
+        m_impl->index = std::move(impl->index);
+        m_impl->shiftX = impl->shiftX;
+        m_impl->expansion = impl->expansion;
+        return;
+    }
     m_impl = std::move(impl);
 }
 

@@ -262,6 +262,17 @@ TEST(ContextLayerSurface, LayersMadeOnlyWhenReachedGiveTheSameBytes)
 // Outside any layer, a drawing that cannot reach the clip is left out only
 // where that changes nothing: a mode that clears the clip beyond the shape
 // still clears it, and a shadow cast in from outside still falls into it.
+// A hairline corner at x = 17 whose sides meet at about 12.8 degrees: its
+// miter (ratio about 9, under the limit of 10) ends near x = 21.5.
+BezierPath sharpHairlineCorner()
+{
+    BezierPath v;
+    v.moveToPoint(Point{0, 40});
+    v.lineToPoint(Point{17, 41.9});
+    v.lineToPoint(Point{0, 43.8});
+    return v;
+}
+
 TEST(ContextLayerSurface, DrawingsOutsideTheClipChangeWhatTheyWouldHaveChanged)
 {
     enum class Expect { Unchanged, ClipCleared, ClipChanged };
@@ -308,6 +319,20 @@ TEST(ContextLayerSurface, DrawingsOutsideTheClipChangeWhatTheyWouldHaveChanged)
          [&](Context& c) {
              c.setLineWidth(44);
              c.strokePath(outside);
+         }},
+        // A hairline is a device pixel wide: its sharp miter's tip reaches
+        // over four pixels past a corner that lies three short of the clip.
+        {"a hairline's miter tip reaching in", Expect::ClipChanged,
+         [&](Context& c) {
+             c.setLineWidth(0);
+             c.strokePath(sharpHairlineCorner());
+         }},
+        {"a hairline's miter tip reaching in, in a layer", Expect::ClipChanged,
+         [&](Context& c) {
+             c.beginTransparencyLayer();
+             c.setLineWidth(0);
+             c.strokePath(sharpHairlineCorner());
+             c.endTransparencyLayer();
          }},
     };
     const Rect clip(20, 20, 60, 50);

@@ -656,4 +656,11 @@ TEST(TextLayout, LayoutWithKnownLinesStillDrawsAndHitTests)
               first.glyphOutlines(Point{0, 0}, true).elementCount());
     // Its lines stay those of the layout after drawing.
     expectSameLines(linesOf(again), lines, QStringLiteral("after drawing"));
+
+    // Lines handed out before the layout is drawn stay readable after it.
+    const TextLayout held = monoLayout(text, 60, TextAlignment::Center);
+    const std::vector<LineFragment>& heldLines = held.lineFragments();
+    Canvas heldCanvas(100, 100);
+    held.draw(heldCanvas.cr, Point{0, 0}, true);
+    expectSameLines({heldLines, held.usedRect()}, lines, QStringLiteral("held across a draw"));
 }

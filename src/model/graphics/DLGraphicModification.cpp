@@ -25,8 +25,9 @@ using platform::Rect;
 
 namespace {
 
-// The outline's stroke: 1 point wide, mitred joins up to a limit of 10, so
-// nothing of it lies farther from the path than 5 points.
+// The outline's stroke: 1 unit of the context's user space wide, mitred
+// joins up to a limit of 10, so nothing of it lies farther from the path
+// than 5 units.
 constexpr double kOutlineWidth = 1;
 constexpr double kOutlineMiterLimit = 10;
 
@@ -149,7 +150,10 @@ void DLGraphic::drawOutlineWithTransformer(const DLModelViewTransformer& transfo
     // An outline that reaches no pixel beyond the canvas, or none of those
     // drawn into, would show nothing (a drag of many graphics would clip
     // and stroke each for nothing).
-    if (onlyBeyondCanvas && outlineShowsNothingBeyond(*context, outline, canvasInView))
+    // (The clip below lets it show on the canvas where the canvas lies
+    // outside the visible rect, so only their common part hides it.)
+    if (onlyBeyondCanvas
+        && outlineShowsNothingBeyond(*context, outline, canvasInView.intersected(transformer.visibleViewRect())))
         return;
     context->saveGState();
     platform::ScopeGuard restore([context] { context->restoreGState(); });
