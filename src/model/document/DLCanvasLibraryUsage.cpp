@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -182,16 +184,20 @@ DLCanvas::LibraryItemSet DLCanvas::allLibraryItemsOfClass(const QString& classNa
         for (const auto& item : graphic->cachedUsedLibraryItems())
             work.push_back(item);
     LibraryItemSet result;
-    LibraryItemSet visited;
+    // Visited items by address: the graphics and the items on the stack keep
+    // them alive for the walk, and a set of plain pointers costs no
+    // reference counting (this runs for every canvas a generator draws).
+    std::unordered_set<const DLLibraryItem*> visited;
+    visited.reserve(work.size());
     while (!work.empty()) {
         auto item = std::move(work.back());
         work.pop_back();
-        if (!item || !visited.insert(item))
+        if (!item || !visited.insert(item.get()).second)
             continue;
         if (item->className() == className)
             result.insert(item);
         for (const auto& used : item->usedLibraryItems())
-            if (!visited.contains(used.get()))
+            if (used && !visited.count(used.get()))
                 work.push_back(used);
     }
     return result;
@@ -246,6 +252,13 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShou
         identifiers.insert(item->identifier());
     }
 
+    // The parameters stand in library order; the library is walked only
+    // when some used item is one (most canvases have none).
+    const auto isParameter = [](const std::shared_ptr<DLLibraryItem>& item) {
+        return item && item->usage() == DLLibraryItem::UsageParameter;
+    };
+    const bool someItemIsParameter = std::any_of(used.begin(), used.end(), isParameter);
+    const bool someVariableIsParameter = std::any_of(variablesUsed.begin(), variablesUsed.end(), isParameter);
     std::vector<platform::ObjectPtr> items;
     auto addParameters = [&](const auto& list) {
         for (const auto& item : list)
@@ -253,16 +266,19 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShou
                 items.push_back(item);
     };
     std::vector<platform::ObjectPtr> variables;
-    if (auto doc = document()) {
+    if (auto doc = document(); doc && (someItemIsParameter || someVariableIsParameter)) {
         const auto& library = *doc->library();
-        addParameters(library.colors());
-        addParameters(library.gradients());
-        addParameters(library.shadows());
-        addParameters(library.images());
-        for (const auto& variable : library.variables())
-            if (variable && variablesUsed.contains(variable.get()) &&
-                variable->usage() == DLLibraryItem::UsageParameter)
-                variables.push_back(variable);
+        if (someItemIsParameter) {
+            addParameters(library.colors());
+            addParameters(library.gradients());
+            addParameters(library.shadows());
+            addParameters(library.images());
+        }
+        if (someVariableIsParameter)
+            for (const auto& variable : library.variables())
+                if (variable && variablesUsed.contains(variable.get()) &&
+                    variable->usage() == DLLibraryItem::UsageParameter)
+                    variables.push_back(variable);
     }
 
     std::vector<platform::ObjectPtr> parameters;
