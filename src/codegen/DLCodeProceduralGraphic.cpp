@@ -179,9 +179,7 @@ QString DLCodeProcedural_Graphic::clipOfGraphic(const std::shared_ptr<DLGraphic>
 DLCodeProcedural_RectangularGraphic& DLCodeProcedural_RectangularGraphic::targetVisitor(const DLGraphic& graphic,
                                                                                         DLCodeProcedural& code)
 {
-    if (auto* visitor = dynamic_cast<DLCodeProcedural_RectangularGraphic*>(code.codeGenClassOfObject(graphic)))
-        return *visitor;
-    return *this;
+    return visitorOf<DLCodeProcedural_RectangularGraphic>(graphic, code, *this);
 }
 
 QString DLCodeProcedural_RectangularGraphic::frameRectOfGraphic(const std::shared_ptr<DLGraphic>& graphic,

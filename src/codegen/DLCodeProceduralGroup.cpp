@@ -33,16 +33,12 @@ void replaceTwoBeforeEnd(QString& text, const QString& replacement)
 
 DLCodeProcedural_Graphic& graphicVisitor(const DLGraphic& graphic, DLCodeProcedural& code)
 {
-    if (auto* visitor = dynamic_cast<DLCodeProcedural_Graphic*>(code.codeGenClassOfObject(graphic)))
-        return *visitor;
-    return proceduralVisitor<DLCodeProcedural_Graphic>();
+    return visitorOf<DLCodeProcedural_Graphic>(graphic, code);
 }
 
 DLCodeProcedural_Group& groupVisitor(const DLGraphic& group, DLCodeProcedural& code)
 {
-    if (auto* visitor = dynamic_cast<DLCodeProcedural_Group*>(code.codeGenClassOfObject(group)))
-        return *visitor;
-    return proceduralVisitor<DLCodeProcedural_Group>();
+    return visitorOf<DLCodeProcedural_Group>(group, code);
 }
 
 // A child's declarations and drawing, appended with room made for both at
