@@ -133,7 +133,9 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     const QString path = p.identifier() + QStringLiteral("Path");
     const bool outerShadow = plan.fillOuterShadow;
     const ShadowUse outer = shadowUse(p, p.fillOuterShadow(), "fillOuterShadow", code);
+    // Room for the few lines of a plain fill, made once.
     QString text;
+    text.reserve(256);
     if (outerShadow)
         text += outer.visitor->usagePrefixOfShadow(outer.shadow, code)
             + outer.visitor->setShadow(outer.shadow, outer.variable, code);

@@ -18,7 +18,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -180,24 +179,26 @@ DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
 DLCanvas::LibraryItemSet DLCanvas::allLibraryItemsOfClass(const QString& className, const GraphicList& graphics)
 {
     std::vector<std::shared_ptr<DLLibraryItem>> work;
-    for (const auto& graphic : graphics)
-        for (const auto& item : graphic->cachedUsedLibraryItems())
-            work.push_back(item);
+    for (const auto& graphic : graphics) {
+        const auto& used = graphic->cachedUsedLibraryItems();
+        work.insert(work.end(), used.begin(), used.end());
+    }
     LibraryItemSet result;
     // Visited items by address: the graphics and the items on the stack keep
-    // them alive for the walk, and a set of plain pointers costs no
-    // reference counting (this runs for every canvas a generator draws).
-    std::unordered_set<const DLLibraryItem*> visited;
-    visited.reserve(work.size());
+    // them alive for the walk. This runs for every canvas a generator draws,
+    // and a set of plain pointers takes no allocation per item and no
+    // reference counting.
+    QSet<const DLLibraryItem*> visited;
     while (!work.empty()) {
         auto item = std::move(work.back());
         work.pop_back();
-        if (!item || !visited.insert(item.get()).second)
+        if (!item || visited.contains(item.get()))
             continue;
+        visited.insert(item.get());
         if (item->className() == className)
             result.insert(item);
         for (const auto& used : item->usedLibraryItems())
-            if (used && !visited.count(used.get()))
+            if (used && !visited.contains(used.get()))
                 work.push_back(used);
     }
     return result;
