@@ -12,6 +12,7 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <cmath>
 
 using codegen::marker;
@@ -46,7 +47,11 @@ DLCodeProcedural_Group& groupVisitor(const DLGraphic& group, DLCodeProcedural& c
 // which a joined temporary would copy twice.
 void appendDeclarationsAndDrawing(QString& text, const QString& declarations, const QString& drawing)
 {
-    text.reserve(text.size() + declarations.size() + drawing.size() + 2);
+    // The room grows by at least half again: made to the exact size for
+    // each child, it would move the group's whole text once per child.
+    const qsizetype needed = text.size() + declarations.size() + drawing.size() + 2;
+    if (needed > text.capacity())
+        text.reserve(std::max(needed, text.capacity() + text.capacity() / 2));
     text += declarations;
     text += drawing;
 }
