@@ -255,6 +255,30 @@ TEST_F(CanvasLibraryUsage, FramesComeFirstOrLastAndOnlyFreeRootFramesCount)
     canvas->desk()->setControl(0);
 }
 
+TEST_F(CanvasLibraryUsage, ItemAndVariableParametersAreFoundEachWithoutTheOther)
+{
+    auto c = library->addColorWithName(QStringLiteral("C"), Color::redColor());
+    auto v = numberVariable(QStringLiteral("V"), DLLibraryItem::UsageLocal);
+    addFilled(c, QStringLiteral("S"))->useVariable(v, QStringLiteral("alpha"));
+    struct Case {
+        qint64 colorUsage;
+        qint64 variableUsage;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {DLLibraryItem::UsageParameter, DLLibraryItem::UsageLocal, {"C"}},
+        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageParameter, {"V"}},
+        {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"C", "V"}},
+        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.expected.join(',').toStdString());
+        c->setUsage(test.colorUsage);
+        v->setUsage(test.variableUsage);
+        EXPECT_EQ(namesOfParameters(canvas->parametersForGraphics(canvas->allGraphics(), false)), test.expected);
+    }
+}
+
 TEST_F(CanvasLibraryUsage, SharedChainsAreWalkedOnceAndCyclesEnd)
 {
     // Each colour uses the two before it: a walk per path would take about
