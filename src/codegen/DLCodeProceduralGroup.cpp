@@ -157,9 +157,9 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             appendDeclarationsAndDrawing(text, visitor.declarationsOfGraphic(child, code), drawing);
         } else {
             auto& visitor = graphicVisitor(*child, code);
-            text += line(QLatin1String("//// ") % DLCodeProcedural::singleLineCommentText(child->name())
-                             % QLatin1String(" Drawing"),
-                         code);
+            // Appended in place: a line for every graphic drawn.
+            text += code.indentString() % QLatin1String("//// ")
+                % DLCodeProcedural::singleLineCommentText(child->name()) % QLatin1String(" Drawing\n");
             const auto* r = dynamic_cast<const DLRectangularGraphic*>(child.get());
             const bool transform = r && r->needsTransformation() && !code.groupsOptimizedAway().contains(child->key());
             const bool layer = r && DLIsolationOf(*r).isolated();
