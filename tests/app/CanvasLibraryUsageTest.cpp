@@ -11,6 +11,7 @@
 #include "model/library/DLVariable.h"
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -50,6 +51,22 @@ protected:
         auto variable = library->addVariableWithName(name, DLVariable::KindNumber);
         variable->setUsage(usage);
         return variable;
+    }
+    // The canvas's parameters (frames first) after each pair of usages of
+    // the two items.
+    struct UsageCase {
+        qint64 first;
+        qint64 second;
+        QStringList expected;
+    };
+    void expectParametersForUsages(DLLibraryItem& first, DLLibraryItem& second, std::initializer_list<UsageCase> cases)
+    {
+        for (const UsageCase& test : cases) {
+            SCOPED_TRACE(test.expected.join(',').toStdString());
+            first.setUsage(test.first);
+            second.setUsage(test.second);
+            EXPECT_EQ(namesOfParameters(canvas->parametersForGraphics(canvas->allGraphics(), false)), test.expected);
+        }
     }
     static QStringList namesOfParameters(const std::vector<platform::ObjectPtr>& parameters)
     {
@@ -209,26 +226,17 @@ TEST_F(CanvasLibraryUsage, UseQueriesListShapesThenFramesInTreeOrderAndGroupsByT
 
 TEST_F(CanvasLibraryUsage, AParameterColourKeepsWhatItIsDerivedFromOutOfTheMethod)
 {
-    struct Case {
-        qint64 derivedUsage;
-        qint64 parentUsage;
-        QStringList expected;
-    };
-    const Case cases[] = {
-        {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"D"}},
-        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageParameter, {"P"}},
-        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
-    };
     auto p = library->addColorWithName(QStringLiteral("P"), Color::redColor());
     auto d = library->addColorWithName(QStringLiteral("D"), Color::blueColor());
     d->setParentColor(p);
     addFilled(d, QStringLiteral("S"));
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.expected.join(',').toStdString());
-        p->setUsage(test.parentUsage);
-        d->setUsage(test.derivedUsage);
-        EXPECT_EQ(namesOfParameters(canvas->parametersForGraphics(canvas->allGraphics(), false)), test.expected);
-    }
+    // The derived colour's usage, then its parent's.
+    expectParametersForUsages(*d, *p,
+                              {
+                                  {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"D"}},
+                                  {DLLibraryItem::UsageLocal, DLLibraryItem::UsageParameter, {"P"}},
+                                  {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
+                              });
 }
 
 TEST_F(CanvasLibraryUsage, FramesComeFirstOrLastAndOnlyFreeRootFramesCount)
@@ -260,23 +268,14 @@ TEST_F(CanvasLibraryUsage, ItemAndVariableParametersAreFoundEachWithoutTheOther)
     auto c = library->addColorWithName(QStringLiteral("C"), Color::redColor());
     auto v = numberVariable(QStringLiteral("V"), DLLibraryItem::UsageLocal);
     addFilled(c, QStringLiteral("S"))->useVariable(v, QStringLiteral("alpha"));
-    struct Case {
-        qint64 colorUsage;
-        qint64 variableUsage;
-        QStringList expected;
-    };
-    const Case cases[] = {
-        {DLLibraryItem::UsageParameter, DLLibraryItem::UsageLocal, {"C"}},
-        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageParameter, {"V"}},
-        {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"C", "V"}},
-        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.expected.join(',').toStdString());
-        c->setUsage(test.colorUsage);
-        v->setUsage(test.variableUsage);
-        EXPECT_EQ(namesOfParameters(canvas->parametersForGraphics(canvas->allGraphics(), false)), test.expected);
-    }
+    // The colour's usage, then the variable's.
+    expectParametersForUsages(*c, *v,
+                              {
+                                  {DLLibraryItem::UsageParameter, DLLibraryItem::UsageLocal, {"C"}},
+                                  {DLLibraryItem::UsageLocal, DLLibraryItem::UsageParameter, {"V"}},
+                                  {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"C", "V"}},
+                                  {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
+                              });
 }
 
 TEST_F(CanvasLibraryUsage, SharedChainsAreWalkedOnceAndCyclesEnd)
