@@ -7,6 +7,7 @@
 #include "export/DLCanvasExporterSequence.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
@@ -276,6 +277,24 @@ TEST_F(CanvasLibraryUsage, ItemAndVariableParametersAreFoundEachWithoutTheOther)
                                   {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"C", "V"}},
                                   {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
                               });
+}
+
+TEST_F(CanvasLibraryUsage, ItemsOfAClassComeInTheOrderOfTheWalk)
+{
+    // Depth first from the last graphic's items backwards: what a later
+    // graphic's gradient uses comes before an earlier graphic's own colour,
+    // and a colour met again keeps its first place.
+    auto red = library->addColorWithName(QStringLiteral("Red"), Color::redColor());
+    auto blue = library->addColorWithName(QStringLiteral("Blue"), Color::blueColor());
+    auto green = library->addColorWithName(QStringLiteral("Green"), Color::greenColor());
+    auto gradient = library->addGradientWithName(QStringLiteral("G"), blue, green);
+    const auto first = addFilled(red, QStringLiteral("S1"));
+    const auto second = addFilled(gradient, QStringLiteral("S2"));
+    const auto third = addFilled(blue, QStringLiteral("S3"));
+    QStringList names;
+    for (const auto& item : DLCanvas::allLibraryItemsOfClass(QStringLiteral("DLColor"), {first, second, third}))
+        names.append(item->name());
+    EXPECT_EQ(names, QStringList({"Blue", "Green", "Red"}));
 }
 
 TEST_F(CanvasLibraryUsage, SharedChainsAreWalkedOnceAndCyclesEnd)

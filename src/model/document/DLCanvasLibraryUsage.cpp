@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -178,28 +179,36 @@ DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
 
 DLCanvas::LibraryItemSet DLCanvas::allLibraryItemsOfClass(const QString& className, const GraphicList& graphics)
 {
-    std::vector<std::shared_ptr<DLLibraryItem>> work;
-    for (const auto& graphic : graphics) {
-        const auto& used = graphic->cachedUsedLibraryItems();
-        work.insert(work.end(), used.begin(), used.end());
-    }
+    // Depth first from the graphics' items taken last to first, as one stack
+    // of all of them would pop them: each item's walk ends before the item
+    // in front of it starts. Started item by item, the graphics' sets are
+    // read in place instead of copied onto the stack (this runs for every
+    // canvas a generator draws). Visited items are kept by address: the
+    // graphics and the stack keep them alive for the walk.
     LibraryItemSet result;
-    // Visited items by address: the graphics and the items on the stack keep
-    // them alive for the walk. This runs for every canvas a generator draws,
-    // and a set of plain pointers takes no allocation per item and no
-    // reference counting.
     QSet<const DLLibraryItem*> visited;
-    while (!work.empty()) {
-        auto item = std::move(work.back());
-        work.pop_back();
-        if (!item || visited.contains(item.get()))
-            continue;
-        visited.insert(item.get());
-        if (item->className() == className)
-            result.insert(item);
-        for (const auto& used : item->usedLibraryItems())
-            if (used && !visited.contains(used.get()))
-                work.push_back(used);
+    std::vector<std::shared_ptr<DLLibraryItem>> work;
+    const auto walkFrom = [&](const std::shared_ptr<DLLibraryItem>& start) {
+        if (!start || visited.contains(start.get()))
+            return;
+        work.push_back(start);
+        while (!work.empty()) {
+            auto item = std::move(work.back());
+            work.pop_back();
+            if (!item || visited.contains(item.get()))
+                continue;
+            visited.insert(item.get());
+            if (item->className() == className)
+                result.insert(item);
+            for (const auto& used : item->usedLibraryItems())
+                if (used && !visited.contains(used.get()))
+                    work.push_back(used);
+        }
+    };
+    for (auto graphic = graphics.rbegin(); graphic != graphics.rend(); ++graphic) {
+        const auto& used = (*graphic)->cachedUsedLibraryItems();
+        for (auto item = std::make_reverse_iterator(used.end()); item != std::make_reverse_iterator(used.begin()); ++item)
+            walkFrom(*item);
     }
     return result;
 }
