@@ -91,9 +91,15 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
             if (shadow && shadow->usage() == DLLibraryItem::UsageStyleClass)
                 m_needsShadowCategory = true;
     }
-    for (const auto& item : DLCanvas::withTransitivelyUsedLibraryItems(usedItems))
-        if (item->type() == kShadowType)
-            m_needsResizingScale = true;
+    // Any shadow among the items or what they use: the first one answers,
+    // without gathering the whole closure.
+    const auto isShadow = [](const std::shared_ptr<DLLibraryItem>& item) { return item->type() == kShadowType; };
+    if (std::any_of(usedItems.begin(), usedItems.end(), isShadow)
+        || std::any_of(usedItems.begin(), usedItems.end(), [&isShadow](const std::shared_ptr<DLLibraryItem>& item) {
+               const auto inner = item->transitivelyUsedLibraryItems();
+               return std::any_of(inner.begin(), inner.end(), isShadow);
+           }))
+        m_needsResizingScale = true;
     for (const auto& variable : m_variableDeclarationRequests)
         if (variable->type() == kShadowType)
             m_needsShadowCategory = true;

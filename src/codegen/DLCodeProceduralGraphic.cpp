@@ -179,9 +179,7 @@ QString DLCodeProcedural_Graphic::clipOfGraphic(const std::shared_ptr<DLGraphic>
 DLCodeProcedural_RectangularGraphic& DLCodeProcedural_RectangularGraphic::targetVisitor(const DLGraphic& graphic,
                                                                                         DLCodeProcedural& code)
 {
-    if (auto* visitor = dynamic_cast<DLCodeProcedural_RectangularGraphic*>(code.codeGenClassOfObject(graphic)))
-        return *visitor;
-    return *this;
+    return visitorOf<DLCodeProcedural_RectangularGraphic>(graphic, code, *this);
 }
 
 QString DLCodeProcedural_RectangularGraphic::frameRectOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
@@ -204,7 +202,8 @@ QString DLCodeProcedural_RectangularGraphic::frameRectOfGraphic(const std::share
     QString y = part(plan.y);
     QString width = part(plan.width);
     QString height = part(plan.height);
-    if (r && dynamic_cast<DLFrame*>(r) && r->needsTransformation()) {
+    // The cheap test first: the cast fails for nearly every graphic drawn.
+    if (r && r->needsTransformation() && dynamic_cast<DLFrame*>(r)) {
         // A frame whose rectangle lies off its anchor: the rectangle where it
         // stands in its group, as the graphics it resizes read it, following
         // its anchor where that is bound or follows a frame of its own.

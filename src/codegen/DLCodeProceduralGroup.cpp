@@ -12,6 +12,7 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <cmath>
 
 using codegen::marker;
@@ -33,16 +34,12 @@ void replaceTwoBeforeEnd(QString& text, const QString& replacement)
 
 DLCodeProcedural_Graphic& graphicVisitor(const DLGraphic& graphic, DLCodeProcedural& code)
 {
-    if (auto* visitor = dynamic_cast<DLCodeProcedural_Graphic*>(code.codeGenClassOfObject(graphic)))
-        return *visitor;
-    return proceduralVisitor<DLCodeProcedural_Graphic>();
+    return visitorOf<DLCodeProcedural_Graphic>(graphic, code);
 }
 
 DLCodeProcedural_Group& groupVisitor(const DLGraphic& group, DLCodeProcedural& code)
 {
-    if (auto* visitor = dynamic_cast<DLCodeProcedural_Group*>(code.codeGenClassOfObject(group)))
-        return *visitor;
-    return proceduralVisitor<DLCodeProcedural_Group>();
+    return visitorOf<DLCodeProcedural_Group>(group, code);
 }
 
 // A child's declarations and drawing, appended with room made for both at
@@ -50,7 +47,11 @@ DLCodeProcedural_Group& groupVisitor(const DLGraphic& group, DLCodeProcedural& c
 // which a joined temporary would copy twice.
 void appendDeclarationsAndDrawing(QString& text, const QString& declarations, const QString& drawing)
 {
-    text.reserve(text.size() + declarations.size() + drawing.size() + 2);
+    // The room grows by at least half again: made to the exact size for
+    // each child, it would move the group's whole text once per child.
+    const qsizetype needed = text.size() + declarations.size() + drawing.size() + 2;
+    if (needed > text.capacity())
+        text.reserve(std::max(needed, text.capacity() + text.capacity() / 2));
     text += declarations;
     text += drawing;
 }
@@ -156,9 +157,9 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             appendDeclarationsAndDrawing(text, visitor.declarationsOfGraphic(child, code), drawing);
         } else {
             auto& visitor = graphicVisitor(*child, code);
-            text += line(QLatin1String("//// ") % DLCodeProcedural::singleLineCommentText(child->name())
-                             % QLatin1String(" Drawing"),
-                         code);
+            // Appended in place: a line for every graphic drawn.
+            text += code.indentString() % QLatin1String("//// ")
+                % DLCodeProcedural::singleLineCommentText(child->name()) % QLatin1String(" Drawing\n");
             const auto* r = dynamic_cast<const DLRectangularGraphic*>(child.get());
             const bool transform = r && r->needsTransformation() && !code.groupsOptimizedAway().contains(child->key());
             const bool layer = r && DLIsolationOf(*r).isolated();

@@ -9,6 +9,8 @@
 #include "platform/ClassRegistry.h"
 #include "platform/NumberFormat.h"
 
+#include <QStringBuilder>
+
 #include <cmath>
 
 namespace {
@@ -30,7 +32,8 @@ bool DLCodeProcedural::isFlipped() const
 
 QString DLCodeProcedural::pointerTypeFromType(const QString& type) const
 {
-    return type + starPrefix() + QLatin1Char('*') + starSuffix();
+    // One allocation: every drawn path declares its variable with this.
+    return type % starPrefix() % QLatin1Char('*') % starSuffix();
 }
 
 QString DLCodeProcedural::joinStatements(const QStringList& statements) const

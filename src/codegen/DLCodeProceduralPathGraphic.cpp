@@ -59,9 +59,7 @@ bool DLCodeProcedural_PathGraphic::hasDynamicFillGeometry(const DLPathGraphic& g
 DLCodeProcedural_PathGraphic& DLCodeProcedural_PathGraphic::pathVisitor(const DLGraphic& graphic,
                                                                         DLCodeProcedural& code)
 {
-    if (auto* visitor = dynamic_cast<DLCodeProcedural_PathGraphic*>(code.codeGenClassOfObject(graphic)))
-        return *visitor;
-    return *this;
+    return visitorOf<DLCodeProcedural_PathGraphic>(graphic, code, *this);
 }
 
 // ---------------------------------------------------------------- style values

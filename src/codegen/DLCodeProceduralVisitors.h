@@ -17,6 +17,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class DLCodeProcedural;
 class DLGraphic;
@@ -418,12 +420,25 @@ DLCodeVisitor* codeGenVisitorOfObject(const platform::Object& object, DLCodeProc
 
 // The object's visitor in the generator's family when it is of kind
 // Visitor, else the fallback (by default the procedural visitor of that kind).
+//
+// Asked several times for every graphic drawn: the answer of the cast for
+// each visitor instance is kept per kind. The instances are the registry's
+// shared ones, which live for the run, and a family has a few dozen, so the
+// short list is read by address instead of casting through the class
+// hierarchy each time.
 template <class Visitor>
 Visitor& visitorOf(const platform::Object& object, DLCodeProcedural& code, Visitor& fallback)
 {
-    if (auto* visitor = dynamic_cast<Visitor*>(codeGenVisitorOfObject(object, code)))
-        return *visitor;
-    return fallback;
+    DLCodeVisitor* found = codeGenVisitorOfObject(object, code);
+    if (!found)
+        return fallback;
+    thread_local std::vector<std::pair<const DLCodeVisitor*, Visitor*>> casts;
+    for (const auto& [visitor, cast] : casts)
+        if (visitor == found)
+            return cast ? *cast : fallback;
+    Visitor* cast = dynamic_cast<Visitor*>(found);
+    casts.emplace_back(found, cast);
+    return cast ? *cast : fallback;
 }
 template <class Visitor>
 Visitor& visitorOf(const platform::Object& object, DLCodeProcedural& code)

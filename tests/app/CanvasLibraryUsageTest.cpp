@@ -7,10 +7,12 @@
 #include "export/DLCanvasExporterSequence.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -50,6 +52,22 @@ protected:
         auto variable = library->addVariableWithName(name, DLVariable::KindNumber);
         variable->setUsage(usage);
         return variable;
+    }
+    // The canvas's parameters (frames first) after each pair of usages of
+    // the two items.
+    struct UsageCase {
+        qint64 first;
+        qint64 second;
+        QStringList expected;
+    };
+    void expectParametersForUsages(DLLibraryItem& first, DLLibraryItem& second, std::initializer_list<UsageCase> cases)
+    {
+        for (const UsageCase& test : cases) {
+            SCOPED_TRACE(test.expected.join(',').toStdString());
+            first.setUsage(test.first);
+            second.setUsage(test.second);
+            EXPECT_EQ(namesOfParameters(canvas->parametersForGraphics(canvas->allGraphics(), false)), test.expected);
+        }
     }
     static QStringList namesOfParameters(const std::vector<platform::ObjectPtr>& parameters)
     {
@@ -209,26 +227,17 @@ TEST_F(CanvasLibraryUsage, UseQueriesListShapesThenFramesInTreeOrderAndGroupsByT
 
 TEST_F(CanvasLibraryUsage, AParameterColourKeepsWhatItIsDerivedFromOutOfTheMethod)
 {
-    struct Case {
-        qint64 derivedUsage;
-        qint64 parentUsage;
-        QStringList expected;
-    };
-    const Case cases[] = {
-        {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"D"}},
-        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageParameter, {"P"}},
-        {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
-    };
     auto p = library->addColorWithName(QStringLiteral("P"), Color::redColor());
     auto d = library->addColorWithName(QStringLiteral("D"), Color::blueColor());
     d->setParentColor(p);
     addFilled(d, QStringLiteral("S"));
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.expected.join(',').toStdString());
-        p->setUsage(test.parentUsage);
-        d->setUsage(test.derivedUsage);
-        EXPECT_EQ(namesOfParameters(canvas->parametersForGraphics(canvas->allGraphics(), false)), test.expected);
-    }
+    // The derived colour's usage, then its parent's.
+    expectParametersForUsages(*d, *p,
+                              {
+                                  {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"D"}},
+                                  {DLLibraryItem::UsageLocal, DLLibraryItem::UsageParameter, {"P"}},
+                                  {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
+                              });
 }
 
 TEST_F(CanvasLibraryUsage, FramesComeFirstOrLastAndOnlyFreeRootFramesCount)
@@ -253,6 +262,39 @@ TEST_F(CanvasLibraryUsage, FramesComeFirstOrLastAndOnlyFreeRootFramesCount)
     canvas->desk()->setControl(1);  // a control-state canvas draws without parameters
     EXPECT_TRUE(canvas->parametersForGraphics(graphics, false).empty());
     canvas->desk()->setControl(0);
+}
+
+TEST_F(CanvasLibraryUsage, ItemAndVariableParametersAreFoundEachWithoutTheOther)
+{
+    auto c = library->addColorWithName(QStringLiteral("C"), Color::redColor());
+    auto v = numberVariable(QStringLiteral("V"), DLLibraryItem::UsageLocal);
+    addFilled(c, QStringLiteral("S"))->useVariable(v, QStringLiteral("alpha"));
+    // The colour's usage, then the variable's.
+    expectParametersForUsages(*c, *v,
+                              {
+                                  {DLLibraryItem::UsageParameter, DLLibraryItem::UsageLocal, {"C"}},
+                                  {DLLibraryItem::UsageLocal, DLLibraryItem::UsageParameter, {"V"}},
+                                  {DLLibraryItem::UsageParameter, DLLibraryItem::UsageParameter, {"C", "V"}},
+                                  {DLLibraryItem::UsageLocal, DLLibraryItem::UsageLocal, {}},
+                              });
+}
+
+TEST_F(CanvasLibraryUsage, ItemsOfAClassComeInTheOrderOfTheWalk)
+{
+    // Depth first from the last graphic's items backwards: what a later
+    // graphic's gradient uses comes before an earlier graphic's own colour,
+    // and a colour met again keeps its first place.
+    auto red = library->addColorWithName(QStringLiteral("Red"), Color::redColor());
+    auto blue = library->addColorWithName(QStringLiteral("Blue"), Color::blueColor());
+    auto green = library->addColorWithName(QStringLiteral("Green"), Color::greenColor());
+    auto gradient = library->addGradientWithName(QStringLiteral("G"), blue, green);
+    const auto first = addFilled(red, QStringLiteral("S1"));
+    const auto second = addFilled(gradient, QStringLiteral("S2"));
+    const auto third = addFilled(blue, QStringLiteral("S3"));
+    QStringList names;
+    for (const auto& item : DLCanvas::allLibraryItemsOfClass(QStringLiteral("DLColor"), {first, second, third}))
+        names.append(item->name());
+    EXPECT_EQ(names, QStringList({"Blue", "Green", "Red"}));
 }
 
 TEST_F(CanvasLibraryUsage, SharedChainsAreWalkedOnceAndCyclesEnd)

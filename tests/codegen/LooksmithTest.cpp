@@ -481,4 +481,27 @@ TEST_F(Looksmith, WarningsOfEveryGeneratorInCanvasOrder)
     EXPECT_EQ(code->initializingCode(), code->codeOfCanvas(*second)) << "the last generator";
 }
 
+
+TEST_F(Looksmith, IdentifiersTakenWhileTheFilesAreWrittenAreListed)
+{
+    // The short methods and the image getters take identifiers from their
+    // generators after the drawing methods were merged: those count too.
+    canvas->setScaling(1);
+    canvas->setUsage(3);
+    addParameter(canvas, QStringLiteral("pressed"));
+    addCanvas(QStringLiteral("Badge"), 2);
+    const auto check = [](const DLCodeProceduralLooksmith& code) {
+        const QStringList all = code.allIdentifiers();
+        ASSERT_EQ(code.generators().size(), 2u);
+        for (const auto& [c, g] : code.generators()) {
+            for (const QString& identifier : g->registeredIdentifiers())
+                EXPECT_TRUE(all.contains(identifier)) << c->name().toStdString() << " " << identifier.toStdString();
+            for (const QString& identifier : g->registeredHelperIdentifiers())
+                EXPECT_TRUE(all.contains(identifier)) << c->name().toStdString() << " " << identifier.toStdString();
+        }
+    };
+    check(*run<DLCodeOSXObjectiveCLooksmith>());
+    check(*run<DLCodeIOSObjectiveCLooksmith>());
+}
+
 } // namespace

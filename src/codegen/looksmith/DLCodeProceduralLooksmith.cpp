@@ -73,6 +73,7 @@ void DLCodeProceduralLooksmith::initWithIdentifier(const QString& identifier, co
     m_indentString.clear();
     m_shouldSupportFlickstage = true;
     m_identifierSet.clear();
+    m_mergedIdentifierCounts.clear();
     m_generators.clear();
     m_generatorIndex.clear();
 }
@@ -87,8 +88,16 @@ void DLCodeProceduralLooksmith::addIdentifiers(const QStringList& identifiers)
 
 void DLCodeProceduralLooksmith::addIdentifiersOf(const DLCodeProcedural& code)
 {
+    // Asked again for each method written from the generator: only a
+    // generator that took identifiers since is merged again.
+    const std::pair<qsizetype, qsizetype> counts{code.registeredIdentifiers().size(),
+                                                 code.registeredHelperIdentifiers().size()};
+    auto merged = m_mergedIdentifierCounts.find(&code);
+    if (merged != m_mergedIdentifierCounts.end() && *merged == counts)
+        return;
     m_identifierSet.unite(code.registeredIdentifiers());
     m_identifierSet.unite(code.registeredHelperIdentifiers());
+    m_mergedIdentifierCounts.insert(&code, counts);
 }
 
 DLCodeProcedural* DLCodeProceduralLooksmith::codeOfCanvas(const DLCanvas& canvas) const
@@ -240,6 +249,7 @@ void DLCodeProceduralLooksmith::setGenerators(Generators generators)
 {
     m_generators = std::move(generators);
     m_generatorIndex.clear();
+    m_mergedIdentifierCounts.clear();
     for (size_t i = 0; i < m_generators.size(); ++i)
         if (m_generators[i].first)
             m_generatorIndex.insert(m_generators[i].first->key(), i);
@@ -265,6 +275,8 @@ void DLCodeProceduralLooksmith::generateDrawingMethods()
 {
     m_generators.clear();
     m_generatorIndex.clear();
+    // A new generator may take the address of one just dropped.
+    m_mergedIdentifierCounts.clear();
     const auto keep = [this](const std::shared_ptr<DLCanvas>& canvas, const DLCodeProceduralPtr& code) {
         m_generatorIndex.insert(canvas->key(), m_generators.size());
         m_generators.emplace_back(canvas, code);

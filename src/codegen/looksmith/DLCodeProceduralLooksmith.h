@@ -239,6 +239,10 @@ private:
     Generators m_generators;
     QHash<platform::ObjectKey, size_t> m_generatorIndex;
     QSet<QString> m_identifierSet;
+    // The sizes of each per-canvas generator's identifier sets when they
+    // were last merged: the sets only grow, so the same sizes mean nothing
+    // new to merge.
+    QHash<const DLCodeProcedural*, std::pair<qsizetype, qsizetype>> m_mergedIdentifierCounts;
     QLocale m_locale;
 
 protected:

@@ -7,6 +7,8 @@
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
 
+#include <QStringBuilder>
+
 namespace codegen {
 
 QString colorUsageExpression(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color,
@@ -27,11 +29,11 @@ QString colorUsageExpression(DLCodeProcedural_Color& visitor, const std::shared_
         // Swift drops the "Color" every system colour's name ends with.
         if (syntax.swift && name.endsWith(QLatin1String("Color")))
             name.chop(5);
-        return className + QLatin1Char('.') + name;
+        return className % QLatin1Char('.') % name;
     }
     code.setColorNeedsDeclaration(*color);
     if (color->usage() == DLLibraryItem::UsageStyleClass)
-        return code.looksmithIdentifier() + QLatin1Char('.') + color->identifier();
+        return code.looksmithIdentifier() % QLatin1Char('.') % color->identifier();
     return color->identifier();
 }
 
@@ -354,11 +356,12 @@ QString colorBlend(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColo
 QString colorSetFillOrStroke(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color,
                              const DLVariable* variable, bool fill, DLCodeProcedural& code, const ColorSyntax& syntax)
 {
+    // A line for every filled or stroked path: built in one allocation.
     const QString name = visitor.usageExpressionOfColor(color, variable, code);
     if (syntax.swift)
-        return lineOf(name + (fill ? QStringLiteral(".setFill()") : QStringLiteral(".setStroke()")), code);
-    return lineOf(QStringLiteral("[%1 %2];").arg(name, fill ? QStringLiteral("setFill") : QStringLiteral("setStroke")),
-                  code);
+        return code.indentString() % name % (fill ? QLatin1String(".setFill()\n") : QLatin1String(".setStroke()\n"));
+    return code.indentString() % QLatin1Char('[') % name
+        % (fill ? QLatin1String(" setFill];\n") : QLatin1String(" setStroke];\n"));
 }
 
 } // namespace codegen

@@ -15,6 +15,8 @@
 #include "model/library/DLVariable.h"
 #include "platform/TextLayout.h"
 
+#include <QStringBuilder>
+
 #include <cmath>
 
 namespace codegen {
@@ -116,14 +118,19 @@ QString pathPropertyLine(const QString& path, const char* property, const QStrin
 }
 
 // "<path>.fill()" and its kin: a message without arguments sent to the path.
-QString pathCallLine(const QString& path, const char* method, const TargetFlavor& flavor)
+// The line that fills or strokes the path ("[path fill];" in the target's
+// syntax), appended straight to the text: every painted path writes one.
+void appendPathCallLine(QString& text, const QString& path, const char* method, const DLCodeProcedural& code,
+                        const TargetFlavor& flavor)
 {
-    QString name = QLatin1String(method);
-    if (flavor.csharp) {
-        name[0] = name[0].toUpper();
-        return QStringLiteral("%1.%2();").arg(path, name);
-    }
-    return flavor.swift ? QStringLiteral("%1.%2()").arg(path, name) : QStringLiteral("[%1 %2];").arg(path, name);
+    const QLatin1String name(method);
+    if (flavor.csharp)
+        text += code.indentString() % path % QLatin1Char('.') % QChar(name.front()).toUpper() % name.sliced(1)
+            % QLatin1String("();\n");
+    else if (flavor.swift)
+        text += code.indentString() % path % QLatin1Char('.') % name % QLatin1String("()\n");
+    else
+        text += code.indentString() % QLatin1Char('[') % path % QLatin1Char(' ') % name % QLatin1String("];\n");
 }
 
 QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic, DLPathGraphic& p,
@@ -133,7 +140,9 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     const QString path = p.identifier() + QStringLiteral("Path");
     const bool outerShadow = plan.fillOuterShadow;
     const ShadowUse outer = shadowUse(p, p.fillOuterShadow(), "fillOuterShadow", code);
+    // Room for the few lines of a plain fill, made once.
     QString text;
+    text.reserve(256);
     if (outerShadow)
         text += outer.visitor->usagePrefixOfShadow(outer.shadow, code)
             + outer.visitor->setShadow(outer.shadow, outer.variable, code);
@@ -148,7 +157,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     if (plan.fillKind == FillKind::Color) {
         const auto color = std::static_pointer_cast<DLColor>(fill);
         text += colorVisitorOf(color, code).setFillOfColor(color, variableOf(p, QStringLiteral("fill"), code), code);
-        text += lineOf(pathCallLine(path, "fill", flavor), code);
+        appendPathCallLine(text, path, "fill", code, flavor);
     } else if (plan.fillKind == FillKind::Gradient) {
         const auto gradientCode = [&] {
             switch (p.fillGradientType()) {
@@ -253,7 +262,7 @@ QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
             text += lineOf(QStringLiteral("context.setLineDash(phase: %1, lengths: [%2, %3])").arg(h, d, g), code);
         }
     }
-    text += lineOf(pathCallLine(path, "stroke", flavor), code);
+    appendPathCallLine(text, path, "stroke", code, flavor);
     if (dashed && ((flavor.swift && flavor.iOS) || flavor.csharp))
         text += lineOf(code.restoreGraphicsState(), code);
     if (shadowSet)

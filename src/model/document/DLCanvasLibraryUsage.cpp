@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -177,22 +179,36 @@ DLCountedObjectSet<DLLibraryItem> DLCanvas::countedSetOfUsedLibraryItems() const
 
 DLCanvas::LibraryItemSet DLCanvas::allLibraryItemsOfClass(const QString& className, const GraphicList& graphics)
 {
-    std::vector<std::shared_ptr<DLLibraryItem>> work;
-    for (const auto& graphic : graphics)
-        for (const auto& item : graphic->cachedUsedLibraryItems())
-            work.push_back(item);
+    // Depth first from the graphics' items taken last to first, as one stack
+    // of all of them would pop them: each item's walk ends before the item
+    // in front of it starts. Started item by item, the graphics' sets are
+    // read in place instead of copied onto the stack (this runs for every
+    // canvas a generator draws). Visited items are kept by address: the
+    // graphics and the stack keep them alive for the walk.
     LibraryItemSet result;
-    LibraryItemSet visited;
-    while (!work.empty()) {
-        auto item = std::move(work.back());
-        work.pop_back();
-        if (!item || !visited.insert(item))
-            continue;
-        if (item->className() == className)
-            result.insert(item);
-        for (const auto& used : item->usedLibraryItems())
-            if (!visited.contains(used.get()))
-                work.push_back(used);
+    QSet<const DLLibraryItem*> visited;
+    std::vector<std::shared_ptr<DLLibraryItem>> work;
+    const auto walkFrom = [&](const std::shared_ptr<DLLibraryItem>& start) {
+        if (!start || visited.contains(start.get()))
+            return;
+        work.push_back(start);
+        while (!work.empty()) {
+            auto item = std::move(work.back());
+            work.pop_back();
+            if (!item || visited.contains(item.get()))
+                continue;
+            visited.insert(item.get());
+            if (item->className() == className)
+                result.insert(item);
+            for (const auto& used : item->usedLibraryItems())
+                if (used && !visited.contains(used.get()))
+                    work.push_back(used);
+        }
+    };
+    for (auto graphic = graphics.rbegin(); graphic != graphics.rend(); ++graphic) {
+        const auto& used = (*graphic)->cachedUsedLibraryItems();
+        for (auto item = std::make_reverse_iterator(used.end()); item != std::make_reverse_iterator(used.begin()); ++item)
+            walkFrom(*item);
     }
     return result;
 }
@@ -246,6 +262,13 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShou
         identifiers.insert(item->identifier());
     }
 
+    // The parameters stand in library order; the library is walked only
+    // when some used item is one (most canvases have none).
+    const auto isParameter = [](const std::shared_ptr<DLLibraryItem>& item) {
+        return item && item->usage() == DLLibraryItem::UsageParameter;
+    };
+    const bool someItemIsParameter = std::any_of(used.begin(), used.end(), isParameter);
+    const bool someVariableIsParameter = std::any_of(variablesUsed.begin(), variablesUsed.end(), isParameter);
     std::vector<platform::ObjectPtr> items;
     auto addParameters = [&](const auto& list) {
         for (const auto& item : list)
@@ -253,16 +276,19 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShou
                 items.push_back(item);
     };
     std::vector<platform::ObjectPtr> variables;
-    if (auto doc = document()) {
+    if (auto doc = document(); doc && (someItemIsParameter || someVariableIsParameter)) {
         const auto& library = *doc->library();
-        addParameters(library.colors());
-        addParameters(library.gradients());
-        addParameters(library.shadows());
-        addParameters(library.images());
-        for (const auto& variable : library.variables())
-            if (variable && variablesUsed.contains(variable.get()) &&
-                variable->usage() == DLLibraryItem::UsageParameter)
-                variables.push_back(variable);
+        if (someItemIsParameter) {
+            addParameters(library.colors());
+            addParameters(library.gradients());
+            addParameters(library.shadows());
+            addParameters(library.images());
+        }
+        if (someVariableIsParameter)
+            for (const auto& variable : library.variables())
+                if (variable && variablesUsed.contains(variable.get()) &&
+                    variable->usage() == DLLibraryItem::UsageParameter)
+                    variables.push_back(variable);
     }
 
     std::vector<platform::ObjectPtr> parameters;

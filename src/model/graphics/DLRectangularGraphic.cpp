@@ -3,6 +3,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "foundation/DLGeometry.h"
+#include "model/graphics/DLDisplayKeys.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
@@ -454,8 +455,11 @@ bool DLRectangularGraphic::isTransformedAboutAnchor() const
 {
     if (isLocallyTransformed())
         return true;
-    for (const char* key : {"displayRotation", "displayScaleX", "displayScaleY", "displayAnchorX", "displayAnchorY"})
-        if (hasVariableValueForProperty(QString::fromLatin1(key)))
+    // Asked for every graphic the code generators and the canvas draw: the
+    // keys are the shared constants, not strings made anew on each call.
+    using namespace DLDisplayKeys;
+    for (const QString* key : {&kDisplayRotation, &kDisplayScaleX, &kDisplayScaleY, &kDisplayAnchorX, &kDisplayAnchorY})
+        if (hasVariableValueForProperty(*key))
             return true;
     return false;
 }
