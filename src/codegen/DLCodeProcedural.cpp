@@ -152,6 +152,35 @@ DLCodeVisitor* DLCodeProcedural::codeGenClassOfModelClassNamed(const QString& mo
     return visitor.get();
 }
 
+QString DLCodeProcedural::filledPattern(const char* pattern, std::initializer_list<const QString*> expressions)
+{
+    const auto isPlaceholder = [&expressions](const char* at) {
+        return at[0] == '%' && at[1] >= '1' && at[1] <= '9' && size_t(at[1] - '1') < expressions.size();
+    };
+    qsizetype size = 0;
+    for (const char* at = pattern; *at; ++at) {
+        if (isPlaceholder(at)) {
+            size += expressions.begin()[at[1] - '1']->size();
+            ++at;
+        } else {
+            ++size;
+        }
+    }
+    QString text;
+    text.reserve(size);
+    const char* run = pattern;
+    const char* at = pattern;
+    for (; *at; ++at) {
+        if (!isPlaceholder(at))
+            continue;
+        text += QLatin1String(run, at);
+        text += *expressions.begin()[at[1] - '1'];
+        run = ++at + 1;
+    }
+    text += QLatin1String(run, at);
+    return text;
+}
+
 QString DLCodeProcedural::singleLineCommentText(const QString& text)
 {
     const auto breaksLine = [](QChar c) {

@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <memory>
 #include <vector>
@@ -69,6 +70,13 @@ public:
     // or paragraph separators become spaces, so a name cannot end the
     // comment and put code into the output.
     static QString singleLineCommentText(const QString& text);
+
+    // A pattern of a target's syntax ("CGRectMake(%1, %2, %3, %4)") with
+    // each "%1" to "%9" replaced by its expression in one pass, the text
+    // sized first: what arg() with all the expressions makes of patterns
+    // that hold each number once and no other "%". Every point, size and
+    // rectangle of every graphic is written through here.
+    static QString filledPattern(const char* pattern, std::initializer_list<const QString*> expressions);
 
     // ---- number formats (never the C locale; a value equal to zero is
     // written unsigned by the printf-style ones)

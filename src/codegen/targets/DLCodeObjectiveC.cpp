@@ -7,8 +7,6 @@
 #include "model/library/DLSymbolParameter.h"
 #include "model/library/DLVariable.h"
 
-#include <initializer_list>
-
 DL_DEFINE_CLASS(DLCodeObjectiveC)
 
 namespace {
@@ -45,58 +43,25 @@ namespace {
 
 QString fill(const char* pattern, const QString& a)
 {
-    return QString::fromLatin1(pattern).arg(a);
-}
-
-// The pattern with each "%1" to "%9" replaced by its expression in one pass,
-// the text sized first: every point and rectangle of every graphic is
-// written through here. The patterns hold each number once and no other
-// "%", so this is what arg() with all the expressions makes.
-QString filled(const char* pattern, std::initializer_list<const QString*> expressions)
-{
-    const auto isPlaceholder = [&expressions](const char* at) {
-        return at[0] == '%' && at[1] >= '1' && at[1] <= '9' && size_t(at[1] - '1') < expressions.size();
-    };
-    qsizetype size = 0;
-    for (const char* at = pattern; *at; ++at) {
-        if (isPlaceholder(at)) {
-            size += expressions.begin()[at[1] - '1']->size();
-            ++at;
-        } else {
-            ++size;
-        }
-    }
-    QString text;
-    text.reserve(size);
-    const char* run = pattern;
-    const char* at = pattern;
-    for (; *at; ++at) {
-        if (!isPlaceholder(at))
-            continue;
-        text += QLatin1String(run, at);
-        text += *expressions.begin()[at[1] - '1'];
-        run = ++at + 1;
-    }
-    text += QLatin1String(run, at);
-    return text;
+    return DLCodeProcedural::filledPattern(pattern, {&a});
 }
 
 } // namespace
 
 QString DLCodeObjectiveC::pointFromExpressionX(const QString& x, const QString& y) const
 {
-    return filled(platformSyntax().point, {&x, &y});
+    return filledPattern(platformSyntax().point, {&x, &y});
 }
 
 QString DLCodeObjectiveC::sizeFromExpressionX(const QString& x, const QString& y) const
 {
-    return filled(platformSyntax().size, {&x, &y});
+    return filledPattern(platformSyntax().size, {&x, &y});
 }
 
 QString DLCodeObjectiveC::rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
                                                const QString& height) const
 {
-    return filled(platformSyntax().rect, {&x, &y, &width, &height});
+    return filledPattern(platformSyntax().rect, {&x, &y, &width, &height});
 }
 
 QString DLCodeObjectiveC::boundsFromExpression(const QString& expression) const
@@ -278,7 +243,7 @@ QString DLCodeObjectiveC::restoreGraphicsState() const
 QString DLCodeObjectiveC::codeForDrawingImage(const QString& image, const QString& rect) const
 {
     requestContext();
-    return QString::fromLatin1(platformSyntax().drawImage).arg(rect, image);
+    return filledPattern(platformSyntax().drawImage, {&rect, &image});
 }
 
 QString DLCodeObjectiveC::scaleContextByX(const QString& x, const QString& y) const

@@ -44,18 +44,18 @@ QString DLCodeSwift::typeExpressionForVariableType(int type)
 
 QString DLCodeSwift::pointFromExpressionX(const QString& x, const QString& y) const
 {
-    return QString::fromLatin1(platformSyntax().point).arg(x, y);
+    return filledPattern(platformSyntax().point, {&x, &y});
 }
 
 QString DLCodeSwift::sizeFromExpressionX(const QString& x, const QString& y) const
 {
-    return QString::fromLatin1(platformSyntax().size).arg(x, y);
+    return filledPattern(platformSyntax().size, {&x, &y});
 }
 
 QString DLCodeSwift::rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
                                           const QString& height) const
 {
-    return QString::fromLatin1(platformSyntax().rect).arg(x, y, width, height);
+    return filledPattern(platformSyntax().rect, {&x, &y, &width, &height});
 }
 
 QString DLCodeSwift::boundsFromExpression(const QString& expression) const
@@ -272,7 +272,7 @@ QString DLCodeSwift::translateContextByX(const QString& x, const QString& y) con
 QString DLCodeSwift::codeForDrawingImage(const QString& image, const QString& rect) const
 {
     requestContext();
-    return QString::fromLatin1(platformSyntax().drawImage).arg(image, rect);
+    return filledPattern(platformSyntax().drawImage, {&image, &rect});
 }
 
 QString DLCodeSwift::codeForWidthOfImage(const QString& image) const
