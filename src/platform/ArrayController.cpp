@@ -154,6 +154,9 @@ IndexSet ArrayController::fixedSelection(IndexSet indexes) const
 
 void ArrayController::replaceContent(ValueArray content, const ValueArray* select, bool writeBack)
 {
+    // The notices below and the write back run after observers of the
+    // selection, who may let go of the controller.
+    const ObjectPtr keep = weak_from_this().lock();
     const ValueArray previous = m_preservesSelection && !select ? selectedObjects() : ValueArray();
     {
         KeyValueChangeScope contentNotice(this, QStringLiteral("content"));

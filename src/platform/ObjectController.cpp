@@ -264,6 +264,7 @@ ObjectController::~ObjectController()
 
 void ObjectController::setContent(const Value& content)
 {
+    const ObjectPtr keep = weak_from_this().lock();  // the content notice ends after the selection's
     KeyValueChangeScope notice(this, QStringLiteral("content"));
     changeSelection([&] { m_content = content; });
 }

@@ -152,6 +152,9 @@ protected:
     template <class F>
     void changeSelection(F&& change)
     {
+        // Held until the last notice is out: an observer may let go of the
+        // controller, and the notices after its own still reach this one.
+        const ObjectPtr keep = weak_from_this().lock();
         const QStringList keys = selectionKeys();
         for (const QString& k : keys)
             willChangeValueForKey(k);
@@ -160,7 +163,8 @@ protected:
             const QStringList& keys;
             ~Close()
             {
-                // Held: an observer may let go of the controller.
+                // Held as well: a controller owned by no shared pointer
+                // still keeps its proxy only while it lives.
                 const std::shared_ptr<const SelectionProxy> proxy = self->m_selection;
                 proxy->rewatch();
                 proxy->beginAnnouncingSelection();

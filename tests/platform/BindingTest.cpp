@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -561,6 +562,51 @@ TEST(ObjectControllerTest, ContentSelectionAndNewObjects)
     EXPECT_NE(controller->content().objectAs<BTShape>(), a);
     controller->remove();
     EXPECT_TRUE(controller->content().isNull());
+}
+
+// An observer of the selection may drop the last hold on the controller while
+// it is told; the notices still to come after its own must not reach a freed
+// controller (the sanitizer build sees one).
+TEST(ObjectControllerTest, AnObserverMayLetGoOfTheControllerWhileASelectionIsAnnounced)
+{
+    const auto a = shape("a", 1);
+    const auto b = shape("b", 2);
+    struct Case {
+        const char* name;
+        bool array;
+        std::function<void(ObjectController&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"new content", false, [&](ObjectController& c) { c.setContent(Value(b)); }},
+        {"content removed", false, [](ObjectController& c) { c.remove(); }},
+        {"marker option", false, [](ObjectController& c) { c.setAlwaysUsesMultipleValuesMarker(true); }},
+        {"selection indexes", true,
+         [](ObjectController& c) { static_cast<ArrayController&>(c).setSelectionIndexes(IndexSet::fromRange(0, 2)); }},
+        {"content array", true, [&](ObjectController& c) { c.setContent(Value(ValueArray{Value(b)})); }},
+        {"selected object removed", true, [](ObjectController& c) { c.remove(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::shared_ptr<ObjectController> holder;
+        if (test.array) {
+            auto list = std::make_shared<ArrayController>();
+            list->setAvoidsEmptySelection(false);
+            list->setContent(Value(ValueArray{Value(a), Value(b)}));
+            list->setSelectionIndexes(IndexSet::fromRange(0, 1));
+            holder = list;
+        } else {
+            holder = std::make_shared<ObjectController>(Value(a));
+        }
+        const std::weak_ptr<ObjectController> gone = holder;
+        int told = 0;
+        ObservationToken token = observe(holder.get(), s("selection"), 0, [&](Object*, const KeyValueChange&) {
+            ++told;
+            holder.reset();
+        });
+        test.change(*holder);
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(gone.expired());
+    }
 }
 
 // ---- bindings -------------------------------------------------------------------
