@@ -20,6 +20,11 @@ quint64 keyValueChangeCount()
     return t_keyValueChangeCount;
 }
 
+void noteWithheldKeyValueChange()
+{
+    ++t_keyValueChangeCount;
+}
+
 // ---------------------------------------------------------------------------
 // Observation machinery
 //

@@ -68,6 +68,12 @@ private:
 ObservationToken observe(Object* object, const QString& keyPath, unsigned options,
                          std::function<void(Object* object, const KeyValueChange& change)> callback);
 
+// Counts a change whose notice an object holds back or leaves out (an
+// override of willChangeValueForKey/didChangeValueForKey that filters or
+// batches its notices calls it), so that readers keeping values for a
+// moment still learn that something changed.
+void noteWithheldKeyValueChange();
+
 // will/did change notice pair for the lifetime of the scope.
 class KeyValueChangeScope {
 public:

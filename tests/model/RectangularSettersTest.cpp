@@ -13,6 +13,7 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLStar.h"
 #include "model/providers/DLValueProvider.h"
+#include "platform/ArrayController.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
 
@@ -435,6 +436,43 @@ TEST_F(RectangularTest, ObserversOfDisplayValuesHearTheStoredValues)
     g->setAnchorX(4);
     heard.sort();
     EXPECT_EQ(heard, (QStringList{QStringLiteral("displayAnchorX"), QStringLiteral("hasFrame")}));
+}
+
+// While a selection is announced, its bound controls share one read of each
+// key path until something changes. A graphic that is not selected on its
+// canvas tells no observer of its changes, yet the readers after such a
+// change must read again.
+TEST_F(RectangularTest, ReadsSharedWhileASelectionIsAnnouncedSeeChangesAGraphicWithholds)
+{
+    auto g = newRect();
+    g->setWidth(10);
+    canvas->setSelection({});
+    step();
+    auto list = std::make_shared<platform::ArrayController>();
+    list->setAvoidsEmptySelection(false);
+    list->setContent(platform::Value(platform::ValueArray{platform::Value(g)}));
+    list->setSelectionIndexes({});
+    const auto read = [&] { return list->selection()->valueForKey(QStringLiteral("width")); };
+
+    bool changeOnce = true;
+    QList<platform::Value> lastSaw;
+    platform::ObservationToken first =
+        platform::observe(list.get(), QStringLiteral("selection.width"), 0, [&](platform::Object*, const auto&) {
+            read();
+            if (!changeOnce)
+                return;
+            changeOnce = false;
+            g->setWidth(20);
+            EXPECT_EQ(read(), platform::Value(20.0));
+            g->setWidth(30);
+        });
+    platform::ObservationToken last = platform::observe(
+        list.get(), QStringLiteral("selection.width"), 0,
+        [&](platform::Object*, const auto&) { lastSaw.append(read()); });
+    list->setSelectionIndexes(platform::IndexSet::fromRange(0, 1));
+    ASSERT_FALSE(lastSaw.isEmpty());
+    EXPECT_EQ(lastSaw.front(), platform::Value(30.0)) << "read by the first reader, changed since";
+    EXPECT_EQ(read(), platform::Value(30.0));
 }
 
 TEST_F(RectangularTest, TheRootGroupsAnchorAnnouncesTheOriginType)

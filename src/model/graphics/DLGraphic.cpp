@@ -318,6 +318,9 @@ bool DLGraphic::passesNoticeFilter(const QString& key, bool will)
 
 void DLGraphic::willChangeValueForKey(const QString& key)
 {
+    // Counted even when nobody is told now: the selection's reads, kept while
+    // it is announced, must not outlive a change left out or put off here.
+    platform::noteWithheldKeyValueChange();
     if (!passesNoticeFilter(key, true))
         return;
     auto canvas = m_canvas.lock();
@@ -332,6 +335,7 @@ void DLGraphic::willChangeValueForKey(const QString& key)
 
 void DLGraphic::didChangeValueForKey(const QString& key)
 {
+    platform::noteWithheldKeyValueChange();
     if (!passesNoticeFilter(key, false))
         return;
     auto canvas = m_canvas.lock();
