@@ -202,12 +202,38 @@ TEST_F(WindowSetupTest, StyleClassTargetsShowTheStyleClassEvenWithTheCanvasShown
     EXPECT_EQ(window().shownMain, document->looksmithIdentifier() + QStringLiteral(".js"));
     EXPECT_EQ(document->code(), nullptr) << "no canvas code while the style class is shown";
 
-    // A target without a generator shows nothing new and keeps going.
+    // A target without a generator keeps going and shows no code, not the
+    // code of the target chosen before it.
     const int shown = window().codeShown;
     document->setOperatingSystem(DLDocument::TargetAndroidJava);
-    EXPECT_EQ(window().codeShown, shown);
+    EXPECT_EQ(window().codeShown, shown + 1);
+    EXPECT_TRUE(window().shownResources.isEmpty());
+    EXPECT_TRUE(window().shownMain.isEmpty());
     EXPECT_EQ(document->code(), nullptr);
     EXPECT_TRUE(window().warnings.empty());
+}
+
+// Switching from a target with code to one without, in either part of the
+// code panel (a canvas's code or the style class), empties the panel.
+TEST_F(WindowSetupTest, ATargetWithoutAGeneratorShowsNoCodeOfTheTargetBefore)
+{
+    struct Case {
+        const char* name;
+        quint64 before;
+        quint64 after;
+    };
+    for (const Case& test : {Case{"canvas code", DLDocument::TargetIOSSwift, DLDocument::TargetAndroidDrawables},
+                             Case{"style class", DLDocument::TargetJavaScript, DLDocument::TargetAndroidJava}}) {
+        SCOPED_TRACE(test.name);
+        auto document = newDocument();
+        document->setOperatingSystem(test.before);
+        ASSERT_FALSE(window().shownResources.isEmpty());
+        ASSERT_FALSE(window().shownMain.isEmpty());
+        document->setOperatingSystem(test.after);
+        EXPECT_TRUE(window().shownResources.isEmpty());
+        EXPECT_TRUE(window().shownMain.isEmpty());
+        EXPECT_TRUE(window().warnings.empty()) << "nor the warnings of the target before";
+    }
 }
 
 TEST_F(WindowSetupTest, TheConsumerActsOnWhatTheRecordSays)

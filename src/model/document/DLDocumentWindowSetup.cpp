@@ -267,6 +267,10 @@ void DLDocument::regenerateCode()
         if (const auto looksmith = DLDocumentServices::shared().looksmithCodeOfDocument(*this)) {
             window.setCodeResources(looksmith->resources, looksmith->mainResource, looksmith->allIdentifiers);
             warnings.insert(warnings.end(), looksmith->warnings.begin(), looksmith->warnings.end());
+        } else {
+            // No generator for the target: the panel must not go on showing
+            // the code of the target chosen before under this one's name.
+            window.setCodeResources({}, QString(), {});
         }
         m_warnings = warnings;
         window.setWarnings(m_warnings);
@@ -283,6 +287,8 @@ void DLDocument::regenerateCode()
         if (generated) {
             window.setCodeResources(generated->resources, generated->mainResource, generated->allIdentifiers);
             warnings.insert(warnings.end(), generated->warnings.begin(), generated->warnings.end());
+        } else {
+            window.setCodeResources({}, QString(), {});
         }
     }
     m_warnings = warnings;
