@@ -339,9 +339,9 @@ void DLSVGImporter::applyTextOn(const std::shared_ptr<DLPathGraphic>& graphic, c
         return;
     graphic->setText(string);
     graphic->setName(availableName(QStringLiteral("Label"), true, QString()));
-    const auto font = DLFont::fontByName(text(dictionary, QStringLiteral("font")),
-                                         text(dictionary, QStringLiteral("font_weight")),
-                                         text(dictionary, QStringLiteral("font_style")));
+    const auto font = SVGImporter::fontOfTextRun(text(dictionary, QStringLiteral("font")),
+                                                 text(dictionary, QStringLiteral("font_weight")),
+                                                 text(dictionary, QStringLiteral("font_style")));
     const double fontSize = number(dictionary, QStringLiteral("fontSize"));
     if (font)
         graphic->setFont(font);

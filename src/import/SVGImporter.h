@@ -63,6 +63,8 @@ private:
 platform::Rect SVGTransformedRectBounds(double x, double y, double width, double height,
                                         const platform::AffineTransform& transform);
 
+class DLFont;
+
 class SVGImporter {
 public:
     SVGImporter();
@@ -106,6 +108,12 @@ public:
     // ("Helvetica" without one), then, with a weight or a style, "-", the
     // weight and the style: "Helvetica-BoldItalic".
     static QString previewFontName(const platform::ValueDictionary& entry);
+    // The catalogue font a text run is set in: the family with the entry's
+    // weight word ("Light", "Bold" or none) and style word ("Italic",
+    // "Oblique" or none). A run of the normal weight asks for the family's
+    // plain face (or its slanted face), not for the first face the family
+    // lists, which is often its lightest.
+    static std::shared_ptr<DLFont> fontOfTextRun(const QString& family, const QString& weight, const QString& style);
 
 private:
     std::optional<platform::ValueArray> parseDocument();

@@ -57,7 +57,7 @@ double svgTextAdvance(const QString& text, const QString& family, const QString&
 {
     if (text.isEmpty())
         return 0;
-    const std::shared_ptr<DLFont> font = DLFont::fontByName(family, weight, style);
+    const std::shared_ptr<DLFont> font = SVGImporter::fontOfTextRun(family, weight, style);
     if (!font)
         return 0;
     const double measuredSize = std::min(size, 1000.0);
@@ -77,6 +77,16 @@ bool svgTextIsFinite(const ValueDictionary& object)
 }
 
 } // namespace
+
+std::shared_ptr<DLFont> SVGImporter::fontOfTextRun(const QString& family, const QString& weight, const QString& style)
+{
+    if (!weight.isEmpty())
+        return DLFont::fontByName(family, weight, style);
+    // Without a weight word the lookup would take the first face holding the
+    // style; a face named after the plain weight (or the style alone) comes
+    // first, and the lookup's own fallbacks stay as they were.
+    return DLFont::fontByName(family, style.isEmpty() ? QStringLiteral("Regular") : style, style);
+}
 
 ValueArray SVGImporter::parseTextNode(XMLNode node, const SVGAttributes& attributes, Point& origin,
                                       const AffineTransform& transformation)

@@ -12,6 +12,7 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLFont.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
@@ -149,6 +150,40 @@ TEST_F(SVGImport, TextAnchorsPlaceTheLabelOnItsX)
         // The baseline (SVG y 60, canvas y 40) lies inside the label.
         EXPECT_LT(rect.origin.y, 40);
         EXPECT_GT(rect.maxY(), 40);
+    }
+}
+
+// A label is set in the face its weight and style ask for: the normal weight
+// is the family's plain face (its slanted one when slanted), not the first
+// face the family lists (its lightest). A family not installed falls back to
+// Helvetica.
+TEST_F(SVGImport, ALabelTakesTheFaceOfItsWeightAndStyle)
+{
+    struct Case {
+        const char* attributes;
+        const char* fontName;
+    };
+    const Case cases[] = {
+        {"", "Helvetica"},
+        {"font-family=\"No Such Family\" font-weight=\"normal\"", "Helvetica"},
+        {"font-style=\"oblique\"", "Helvetica-Oblique"},
+        {"font-weight=\"bold\"", "Helvetica-Bold"},
+        {"font-weight=\"bold\" font-style=\"oblique\"", "Helvetica-BoldOblique"},
+        {"font-weight=\"300\"", "Helvetica-Light"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        document = DLDocument::document();
+        delegate = RecordingDelegate();
+        imported.reset();
+        const QByteArray body =
+            QByteArray("<text x=\"10\" y=\"30\" font-size=\"12\" ") + c.attributes + ">Hello</text>";
+        const auto result = graphics(svg(body.constData()));
+        ASSERT_EQ(result.size(), 1u) << delegate.messages.join('\n').toStdString();
+        auto label = std::dynamic_pointer_cast<DLRectangle>(result.front());
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(label->font());
+        EXPECT_EQ(label->font()->fontName(), QString::fromLatin1(c.fontName));
     }
 }
 
