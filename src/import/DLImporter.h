@@ -343,6 +343,7 @@ public:
     std::shared_ptr<DLRectangle> createImageRectangleWithImage(const std::shared_ptr<DLImage>& image);
     std::shared_ptr<DLRectangle> createTextRectangleWithString(const QString& string, const platform::Font& font);
     static double firstBaselineOfText(const QString& text, const platform::Font& font);
+    // The box a label of the text needs: its used size rounded up to whole points.
     static platform::Size sizeOfText(const QString& text, const platform::Font& font);
     static double lineHeightOfFont(const platform::Font& font);
     void transformGraphic(const std::shared_ptr<DLGraphic>& graphic, const platform::AffineTransform& transform);

@@ -484,7 +484,10 @@ std::shared_ptr<DLRectangle> DLImporter::createTextRectangleWithString(const QSt
     const double baseline = firstBaselineOfText(string, font);
     const double lineHeight = lineHeightOfFont(font);
     const platform::Size textSize = sizeOfText(string, font);
-    auto rectangle = createRectangleWithBounds(platform::Rect(0, baseline - lineHeight, textSize.width,
+    // The text is centred in its box: the room the box has over the text
+    // goes half to each side, so the text starts where the file put it.
+    const double slack = textSize.width - layoutOfText(string, font).usedRect().size.width;
+    auto rectangle = createRectangleWithBounds(platform::Rect(-slack / 2, baseline - lineHeight, textSize.width,
                                                               textSize.height),
                                                0);
     rectangle->setName(availableName(QStringLiteral("Label"), true, QString()));
@@ -505,7 +508,12 @@ double DLImporter::firstBaselineOfText(const QString& text, const platform::Font
 
 platform::Size DLImporter::sizeOfText(const QString& text, const platform::Font& font)
 {
-    return layoutOfText(text, font).usedRect().size;
+    // In whole points, rounded up: a box exactly as wide as its text breaks
+    // the last word onto a second line as soon as its width is written with
+    // fewer decimals (generated code, and the program an image export runs,
+    // write two) and comes out a hair narrower.
+    const platform::Size used = layoutOfText(text, font).usedRect().size;
+    return {std::ceil(used.width), std::ceil(used.height)};
 }
 
 double DLImporter::lineHeightOfFont(const platform::Font& font)

@@ -16,11 +16,14 @@
 #include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
+#include "platform/TextLayout.h"
 #include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 using namespace importertest;
 
@@ -184,6 +187,33 @@ TEST_F(SVGImport, ALabelTakesTheFaceOfItsWeightAndStyle)
         ASSERT_TRUE(label);
         ASSERT_TRUE(label->font());
         EXPECT_EQ(label->font()->fontName(), QString::fromLatin1(c.fontName));
+    }
+}
+
+// A label's box is made for its text. Written with the two decimals that
+// generated code (and the drawing program an image export runs) gives a
+// frame, the box must still hold the text on one line: a box exactly as wide
+// as the text broke its last word onto a second line whenever the width was
+// rounded down.
+TEST_F(SVGImport, ALabelsTextStaysOnOneLineAtTheWidthCodeWritesForIt)
+{
+    const char* const texts[] = {"Hello SVG", "Hello, World!", "Drawlume", "iiiWWW", "A label of several words"};
+    for (const char* fontSize : {"11", "17", "24", "31"}) {
+        for (const char* words : texts) {
+            SCOPED_TRACE(std::string(words) + " at " + fontSize);
+            document = DLDocument::document();
+            delegate = RecordingDelegate();
+            imported.reset();
+            const QByteArray body = QByteArray("<text x=\"10\" y=\"40\" font-size=\"") + fontSize + "\">" + words
+                                    + "</text>";
+            const auto result = graphics(svg(body.constData(), "width=\"400\" height=\"100\""));
+            ASSERT_EQ(result.size(), 1u) << delegate.messages.join('\n').toStdString();
+            auto label = std::dynamic_pointer_cast<DLRectangle>(result.front());
+            ASSERT_TRUE(label);
+            const double written = std::round(label->width() * 100) / 100 - 2 * label->textInsetHorizontal();
+            const platform::TextLayout layout(label->attributedString(), written);
+            EXPECT_EQ(layout.lineFragments().size(), 1u) << "width " << label->width();
+        }
     }
 }
 
