@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+
+#include <zlib.h>
 
 using psdwriter::Channel;
 using psdwriter::Document;
@@ -255,7 +258,7 @@ TEST(PhotoshopDocument, ChannelData)
 {
     Layer layer = flatPSDLayer("Channels", 0, 0, 2, 2);
     layer.channels[0].data = QByteArray(); // only the compression code
-    layer.channels[1].compression = 3;
+    layer.channels[1].compression = 4;
     layer.channels[1].data = QByteArray(4, 'x');
     layer.channels.push_back({-3, QByteArray(4, char(9)), 0, {}});
     const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({layer})));
@@ -267,6 +270,57 @@ TEST(PhotoshopDocument, ChannelData)
     EXPECT_TRUE(r.log.contains(QStringLiteral("unimplemented compression")));
     EXPECT_EQ(read.channels[2]->rawData(), QByteArray(4, char(120))) << "framing kept after the unknown one";
     EXPECT_EQ(read.channels[3]->rawData(), QByteArray(4, char(9)));
+}
+
+// Channels compressed with zlib ("ZIP", and "ZIP with prediction", which
+// tools other than Photoshop write for 8-bit layers too) give the samples a
+// raw channel would; the plane bounds what a stream may inflate to.
+TEST(PhotoshopDocument, ZipChannels)
+{
+    const int w = 5, h = 3;
+    QByteArray samples; // rising along each row, so that the prediction matters
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            samples.append(char(10 * x + 50 * y + (x * x) % 7));
+    QByteArray differences = samples;
+    for (int y = 0; y < h; ++y)
+        for (int x = w - 1; x > 0; --x)
+            differences[y * w + x] = char(std::uint8_t(samples[y * w + x]) - std::uint8_t(samples[y * w + x - 1]));
+    const auto zipped = [](const QByteArray& bytes) {
+        uLongf size = compressBound(uLong(bytes.size()));
+        QByteArray out(qsizetype(size), '\0');
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+                  uLong(bytes.size()), 9);
+        out.resize(qsizetype(size));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        unsigned compression;
+        QByteArray data;
+        std::optional<QByteArray> samples; // none: nothing loaded
+    };
+    const Case cases[] = {
+        {"zip", 2, zipped(samples), samples},
+        {"zip with prediction", 3, zipped(differences), samples},
+        {"a stream longer than the plane", 2, zipped(samples + QByteArray(100000, 'z')), samples},
+        {"a damaged stream", 2, QByteArray(12, 'x'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer layer = flatPSDLayer("Zipped", 0, 0, w, h);
+        layer.channels[1].compression = c.compression;
+        layer.channels[1].data = c.data;
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(psdDocumentOf({layer})));
+        ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
+        const DLPhotoshopLayer& read = *r.document->layers()[0];
+        EXPECT_EQ(read.channels[1]->hasRawData(), c.samples.has_value());
+        if (c.samples)
+            EXPECT_EQ(read.channels[1]->rawData(), *c.samples);
+        else
+            EXPECT_TRUE(r.log.contains(QStringLiteral("damaged compressed green channel"))) << r.log.join('|').toStdString();
+        EXPECT_EQ(read.channels[2]->rawData(), QByteArray(w * h, char(120))) << "the channel after it";
+    }
 }
 
 TEST(PhotoshopDocument, Patterns)

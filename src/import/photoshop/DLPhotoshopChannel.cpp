@@ -3,6 +3,8 @@
 #include "import/DLData.h"
 #include "import/DLImportLimits.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -27,6 +29,44 @@ void DLPhotoshopChannel::loadFromRLEData(DLData& data, std::int64_t height, std:
     DLPhotoshopDecodeRunLengthRows(data, height, width, output);
     m_rawData = std::move(output);
     m_hasRawData = true;
+}
+
+bool DLPhotoshopChannel::loadFromZipData(const QByteArray& compressed, std::int64_t height, std::int64_t width,
+                                         bool predicted)
+{
+    height = std::max<std::int64_t>(height, 0);
+    width = std::max<std::int64_t>(width, 0);
+    const DLImportLimits& limits = DLImportLimits::current();
+    if (height > limits.maximumImageSide || width > limits.maximumImageSide)
+        return false;
+    QByteArray output(qsizetype(height * width), '\0');
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    zs.avail_in = uInt(compressed.size());
+    zs.next_out = reinterpret_cast<Bytef*>(output.data());
+    zs.avail_out = uInt(output.size());
+    // One call fills the plane or ends the stream: the output never grows
+    // past the plane, whatever the stream would inflate to.
+    int status = Z_OK;
+    while (status == Z_OK && zs.avail_out > 0)
+        status = inflate(&zs, Z_SYNC_FLUSH);
+    const std::size_t produced = std::size_t(output.size()) - zs.avail_out;
+    inflateEnd(&zs);
+    if (produced == 0 && output.size() > 0)
+        return false;
+    if (predicted) {
+        auto* bytes = reinterpret_cast<std::uint8_t*>(output.data());
+        for (std::int64_t row = 0; row < height; ++row) {
+            std::uint8_t* line = bytes + row * width;
+            for (std::int64_t x = 1; x < width; ++x)
+                line[x] = std::uint8_t(line[x] + line[x - 1]);
+        }
+    }
+    m_rawData = std::move(output);
+    m_hasRawData = true;
+    return true;
 }
 
 QString DLPhotoshopChannel::channelIDName() const

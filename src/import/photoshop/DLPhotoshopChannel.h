@@ -1,6 +1,7 @@
 #pragma once
 // One channel of a Photoshop layer: its identifier, lengths and 8-bit
-// samples row by row, loaded raw or decoded from run-length (PackBits) rows.
+// samples row by row, loaded raw or decoded from run-length (PackBits) rows
+// or from zlib streams.
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +44,13 @@ public:
     // width bytes are kept (a negative extent counts as 0). Sides beyond
     // the import limits and reads past the data throw DLDataError.
     void loadFromRLEData(DLData& data, std::int64_t height, std::int64_t width);
+    // Inflates `height` rows of `width` bytes from a zlib stream (the
+    // "ZIP" compressions), then, with `predicted`, undoes the horizontal
+    // prediction (each byte stored as its difference to the one before it in
+    // the row). Inflating stops at height × width bytes; a stream that ends
+    // early leaves the rest 0. False, and nothing loaded, when the stream
+    // gives no byte at all (damaged) or a side passes the import limits.
+    bool loadFromZipData(const QByteArray& compressed, std::int64_t height, std::int64_t width, bool predicted);
 
     // "red channel", "green channel", "blue channel", "transparency mask",
     // "user supplied layer mask", "real user supplied layer mask", or

@@ -286,6 +286,18 @@ bool DLPhotoshopDocument::readChannelData(DLData& data)
                 if (!spendPlaneBytes(std::uint64_t(height) * std::uint64_t(width)))
                     return false;
                 channel->loadFromRLEData(data, height, width);
+            } else if (channel->compression() == 2 || channel->compression() == 3) {
+                // ZIP, without and with prediction (other tools than
+                // Photoshop write it for 8-bit layers too).
+                const bool isMask = channel->channelID() == -2;
+                const std::int64_t height = isMask ? layer->maskHeight() : layer->height();
+                const std::int64_t width = isMask ? layer->maskWidth() : layer->width();
+                if (!spendPlaneBytes(std::uint64_t(std::max<std::int64_t>(height, 0))
+                                     * std::uint64_t(std::max<std::int64_t>(width, 0))))
+                    return false;
+                const QByteArray compressed = data.readDataOfLength(std::min(rest, data.bytesLeft()));
+                if (!channel->loadFromZipData(compressed, height, width, channel->compression() == 3))
+                    logPSD(QStringLiteral("damaged compressed %1").arg(channel->channelIDName()));
             } else {
                 logPSD(QStringLiteral("unimplemented compression"));
             }
