@@ -111,9 +111,14 @@ void DLCodeViewController::setResources(const platform::ValueDictionary& resourc
             break;
         }
     }
-    if (primaryCodeView)
-        primaryCodeView->setSource(dlCodeResourceText(resources.value(platform::Value(mainResource))),
-                                   QFileInfo(mainResource).suffix(), identifiers);
+    if (primaryCodeView) {
+        QString text = dlCodeResourceText(resources.value(platform::Value(mainResource)));
+        // Handed no code (a target without a generator): the view empties
+        // rather than going on showing the code it was given before.
+        if (text.isNull())
+            text = QStringLiteral("");
+        primaryCodeView->setSource(text, QFileInfo(mainResource).suffix(), identifiers);
+    }
     if (!secondary.isEmpty()) {
         if (splitView)
             splitView->switchToDoubleView();

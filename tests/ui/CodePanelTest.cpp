@@ -289,6 +289,22 @@ TEST_F(CodePanelTest, OnlyTextSuffixesMakeASecondView)
     EXPECT_EQ(primary->displayedSource(), QStringLiteral("<01020304 05>"));
 }
 
+// A hand-over without code (the target chosen has no generator) leaves the
+// panel empty, not showing the code of the target chosen before.
+TEST_F(CodePanelTest, AHandOverWithoutCodeEmptiesThePanel)
+{
+    controller.setResources(codePanelResources({{"View.m", Value(QStringLiteral("impl;\n"))},
+                                                {"View.h", Value(QStringLiteral("header;\n"))}}),
+                            QStringLiteral("View.m"), {});
+    settle();
+    ASSERT_EQ(primary->displayedSource(), QStringLiteral("impl;\n"));
+    controller.setResources({}, QString(), {});
+    settle();
+    EXPECT_TRUE(primary->displayedSource().isEmpty());
+    EXPECT_TRUE(primary->document()->toPlainText().isEmpty());
+    EXPECT_TRUE(split->hasSingleView());
+}
+
 TEST_F(CodePanelTest, RatioSurvivesSingleDoubleSingle)
 {
     EXPECT_DOUBLE_EQ(split->splitRatio(), 0.5);
