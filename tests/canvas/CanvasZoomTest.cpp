@@ -8,6 +8,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/PopUpButton.h"
 
+#include <QApplication>
+
 #include <cmath>
 
 namespace {
@@ -136,9 +138,11 @@ TEST_F(CanvasZoomTest, AWheelBurstIsScrolledAndTheEventEndingItIsKept)
     platform::ui::EventScript script({wheel(1), wheel(1), keyUp});
     auto first = wheel(1);
     view->scrollWheel(first);
-    // Three notches of 10 points up, one scroll point each.
+    // Three notches up, each the desktop's lines per notch of 10 points,
+    // one scroll point each.
     const double range = view->frame().size.height - 600;
-    EXPECT_NEAR(view->offset().y, 400 + 30 / range * 800, 1e-6);
+    const double scrolled = 3 * QApplication::wheelScrollLines() * 10;
+    EXPECT_NEAR(view->offset().y, 400 + scrolled / range * 800, 1e-6);
     ASSERT_EQ(script.remaining(), 1u) << "the key-up is handled after the loop, not dropped";
     EXPECT_EQ(script.events().front().type, platform::ui::EventType::KeyUp);
 }

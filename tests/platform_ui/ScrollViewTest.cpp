@@ -2,7 +2,7 @@
 // only numbers, however large, and its widget is never larger than the clip;
 // drawing, hit testing and conversions still work in the document's space.
 // The clip is as flipped as its document, and overlay scrollers leave the
-// clip its whole size.
+// clip its whole size. The wheel scrolls by the desktop's lines per notch.
 
 #include "platform/ui/ScrollView.h"
 
@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <functional>
 #include <vector>
@@ -177,4 +179,52 @@ TEST(LogicalDocumentView, ScrollersRepaintedOverTheDocumentLookAsPlainOnesAtEver
         // The knob moved between the ends: the pictures differ.
         EXPECT_NE(shown.front(), shown.back());
     }
+}
+
+TEST(ScrollViewWheel, ANotchScrollsTheDesktopsLinesAndATrackpadItsPixels)
+{
+    // A wheel notch (angle 120) scrolls as many 10-point lines as the
+    // desktop's lines per notch; a trackpad's pixel delta scrolls exactly
+    // its pixels, whatever the lines per notch. The clip's origin counts
+    // from the top of a flipped document and from the bottom of an
+    // unflipped one.
+    struct Case {
+        const char* name;
+        QPoint pixels;
+        QPoint angle;
+        int linesPerNotch;
+        bool flipped;
+        Point moved;
+    };
+    const Case cases[] = {
+        {"one notch down", {}, {0, -120}, 3, true, {0, 30}},
+        {"one notch up", {}, {0, 120}, 3, true, {0, -30}},
+        {"two notches down", {}, {0, -240}, 3, true, {0, 60}},
+        {"one notch, five lines", {}, {0, -120}, 5, true, {0, 50}},
+        {"half a notch (a fine wheel)", {}, {0, -60}, 3, true, {0, 15}},
+        {"one notch right", {}, {-120, 0}, 3, true, {30, 0}},
+        {"one notch down, unflipped", {}, {0, -120}, 3, false, {0, -30}},
+        {"trackpad down", {0, -7}, {0, -56}, 5, true, {0, 7}},
+        {"trackpad up and left", {4, 3}, {32, 24}, 3, true, {-4, -3}},
+        {"trackpad down, unflipped", {0, -7}, {0, -56}, 3, false, {0, -7}},
+    };
+    const int lines = QApplication::wheelScrollLines();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setWheelScrollLines(c.linesPerNotch);
+        ScrollView scrollView(Rect(0, 0, 300, 200));
+        scrollView.setOverlayScrollers(true);
+        auto* document = new LogicalDocument(Rect(0, 0, 900, 1200), c.flipped);
+        scrollView.setDocumentView(document);
+        scrollView.show();
+        const Point start{300, 500};
+        scrollView.contentView()->scrollToPoint(start);
+        QWheelEvent wheel(QPointF(50, 50), document->mapToGlobal(QPointF(50, 50)), c.pixels, c.angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(document, &wheel);
+        const Point origin = scrollView.contentView()->bounds().origin;
+        EXPECT_EQ(origin, (Point{start.x + c.moved.x, start.y + c.moved.y}))
+            << "scrolled to " << origin.x << ", " << origin.y;
+    }
+    QApplication::setWheelScrollLines(lines);
 }

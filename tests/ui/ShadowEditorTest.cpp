@@ -1,8 +1,9 @@
 // The shadow control and its popover editor offscreen, with scripted
-// events: marker drags (rounding, the Shift hysteresis, one undo step), the
-// ring drag, keys, the scroll wheel with and without the focus, the marker's
-// display limit, and the colour a shared shadow colour gets before the
-// picker writes.
+// events: where the opened editor draws the marker for an offset, marker
+// drags (rounding, the Shift hysteresis, one undo step), the ring drag,
+// keys, the scroll wheel with and without the focus, the marker's display
+// limit, and the colour a shared shadow colour gets before the picker
+// writes.
 
 #include "app/AppTestSupport.h"
 #include "model/document/DLDocument.h"
@@ -288,6 +289,86 @@ TEST_F(ShadowEditorTest, EditorClosesOnEscapeKeepsOpenWithFocusInsideAndTellsThe
     NRVNotificationCenter::postGlobalNotificationName(QStringLiteral("DLEscapeObservingContext"));
     EXPECT_FALSE(popover.isShown());
     EXPECT_EQ(stopped, 1);
+    popover.setContentView(nullptr);
+}
+
+TEST_F(ShadowEditorTest, InTheOpenedEditorTheMarkerSitsAtTheOffsetAndADragMovesItUnderThePointer)
+{
+    // The shadow's y grows upwards, the picture's downwards: a marker drawn
+    // at the pad's centre, or mirrored, or a drag whose sign differs from
+    // the drawing's, each shows here. The marker is found in the pixels:
+    // the ring for blur 1 and the ring for blur 2 differ only in a circle
+    // around it, whose centroid is the marker's centre.
+    const auto markerPixel = [&](DLShadowControl& pad) {
+        const double blur = shadow->blurRadius();
+        shadow->setBlurRadius(1);
+        const QImage small = pad.renderedImage(1).convertToFormat(QImage::Format_ARGB32);
+        shadow->setBlurRadius(2);
+        const QImage large = pad.renderedImage(1).convertToFormat(QImage::Format_ARGB32);
+        shadow->setBlurRadius(blur);
+        double sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x)
+                if (small.pixel(x, y) != large.pixel(x, y)) {
+                    sx += x + 0.5;
+                    sy += y + 0.5;
+                    ++n;
+                }
+        return n > 0 ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
+    };
+    struct Case {
+        Point offset;
+        QPoint drag;  // pixels, y down
+        Point dragged;
+    };
+    const Case cases[] = {
+        {{0, 0}, {10, -10}, {2, 2}},
+        {{3, -3}, {10, 10}, {5, -5}},
+        {{10, 5}, {-15, 5}, {7, 4}},
+        {{-4, 7}, {5, 20}, {-3, 3}},
+    };
+    DLShadowViewController editor;
+    editor.setDocument(document);
+    QWidget anchor;
+    anchor.resize(100, 100);
+    anchor.show();
+    platform::ui::Popover popover;
+    editor.setPopover(&popover);
+    popover.setContentView(editor.view());
+    DLShadowControl* pad = editor.shadowControlView();
+    ASSERT_TRUE(pad);
+    // Five pixels per point of offset, from the pad's centre.
+    const QPointF centre = pad->widgetPointForPoint(pad->origin());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset.x << ", " << c.offset.y);
+        shadow->setOffset(c.offset);
+        editor.setShadow(shadow);
+        popover.showRelativeToRect(Rect(0, 0, 10, 10), &anchor, platform::ui::RectEdge::MaxX);
+        ASSERT_TRUE(popover.isShown());
+        QApplication::processEvents();
+
+        const QPointF at = markerPixel(*pad);
+        EXPECT_NEAR(at.x(), centre.x() + 5 * c.offset.x, 1);
+        EXPECT_NEAR(at.y(), centre.y() - 5 * c.offset.y, 1);
+
+        // Pressed where it is drawn and dragged: the offset follows the
+        // pointer and the marker is drawn under the pointer again.
+        const auto inWindow = [&](QPointF pixel) {
+            return pad->convertPointToView(pad->pointForWidgetPoint(pixel), nullptr);
+        };
+        const Point from = inWindow(at), to = inWindow(at + QPointF(c.drag));
+        EventScript script;
+        script.append(Event::mouse(EventType::LeftMouseDragged, to, 0, 1, popover.window()));
+        script.append(Event::mouse(EventType::LeftMouseUp, to, 0, 1, popover.window()));
+        Event down = Event::mouse(EventType::LeftMouseDown, from, 0, 1, popover.window());
+        pad->mouseDown(down);
+        EXPECT_TRUE(script.isEmpty());
+        EXPECT_EQ(shadow->offset(), c.dragged);
+        const QPointF moved = markerPixel(*pad);
+        EXPECT_NEAR(moved.x(), at.x() + c.drag.x(), 1);
+        EXPECT_NEAR(moved.y(), at.y() + c.drag.y(), 1);
+        popover.close();
+    }
     popover.setContentView(nullptr);
 }
 

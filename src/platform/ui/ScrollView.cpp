@@ -4,6 +4,7 @@
 
 #include "platform/ui/TableView.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@ namespace platform::ui {
 
 namespace {
 constexpr int kScrollerWidth = 12;
+// One line: the scrollers' arrow step, and the unit a wheel notch counts in.
 constexpr double kLineScroll = 10;
 
 // A scroller that keeps the picture of its last paint and shows it again
@@ -303,9 +305,12 @@ void ScrollView::scrollWheel(Event& event)
 {
     // A positive vertical delta (the wheel turned away from the user) shows
     // what is above.
+    // A trackpad's deltas are already the pixels to move; a wheel's are
+    // notches, each as many lines as the desktop asks for.
+    const double step = event.hasPreciseScrollingDeltas ? 1 : kLineScroll * QApplication::wheelScrollLines();
     const Point o = m_clip->bounds().origin;
     const double dy = m_clip->isFlipped() ? -event.deltaY : event.deltaY;
-    m_clip->scrollToPoint(Point{o.x - event.deltaX * kLineScroll, o.y + dy * kLineScroll});
+    m_clip->scrollToPoint(Point{o.x - event.deltaX * step, o.y + dy * step});
 }
 
 void ScrollView::setOverlayScrollers(bool overlay)
