@@ -241,12 +241,15 @@ std::shared_ptr<DLGraphic> DLGraphic::autoresizingFrame() const
 
 platform::ValueDictionary DLGraphic::autoresizingContext() const
 {
+    // Every graphic of a canvas builds one at each lock: the keys are made once.
+    static const platform::Value autoresizing(DLContextKey::autoresizing), inShape(DLContextKey::rectInShapeSpace),
+        frameKey(DLContextKey::frame), compatibility(DLContextKey::frameCompatibility), none{QString()};
     platform::ValueDictionary context;
-    context.insert(platform::Value(DLContextKey::autoresizing), platform::Value(QString()));
-    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(rectInShapeSpace()));
+    context.insert(autoresizing, none);
+    context.insert(inShape, platform::Value(rectInShapeSpace()));
     if (auto frame = autoresizingFrameIgnoringAutoresizingInProgress()) {
-        context.insert(platform::Value(DLContextKey::frame), platform::Value(frame));
-        context.insert(platform::Value(DLContextKey::frameCompatibility), platform::Value(frameCompatibility()));
+        context.insert(frameKey, platform::Value(frame));
+        context.insert(compatibility, platform::Value(frameCompatibility()));
     }
     return context;
 }
@@ -265,18 +268,20 @@ Rect DLGraphic::autoresizingRectInGroup() const
 {
     // A graphic that joined the canvas after the lock has no locked rect: it
     // stands where it is.
-    const platform::Value key(DLContextKey::rectInGroupSpace);
-    if (!isAutoresizingInProgress() || !m_lockedAutoresizingContext.contains(key))
+    static const platform::Value key(DLContextKey::rectInGroupSpace);
+    const qsizetype i = isAutoresizingInProgress() ? m_lockedAutoresizingContext.indexOf(key) : -1;
+    if (i < 0)
         return rectInGroupSpace();
-    return m_lockedAutoresizingContext.value(key).toRect();
+    return m_lockedAutoresizingContext.entries()[size_t(i)].second.toRect();
 }
 
 Rect DLGraphic::autoresizingRectInShape() const
 {
-    const platform::Value key(DLContextKey::rectInShapeSpace);
-    if (!isAutoresizingInProgress() || !m_lockedAutoresizingContext.contains(key))
+    static const platform::Value key(DLContextKey::rectInShapeSpace);
+    const qsizetype i = isAutoresizingInProgress() ? m_lockedAutoresizingContext.indexOf(key) : -1;
+    if (i < 0)
         return rectInShapeSpace();
-    return m_lockedAutoresizingContext.value(key).toRect();
+    return m_lockedAutoresizingContext.entries()[size_t(i)].second.toRect();
 }
 
 qint64 DLGraphic::lockedFrameCompatibility() const
