@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <mutex>
-#include <unordered_map>
 
 namespace platform {
 
@@ -190,8 +189,13 @@ bool Value::isEqual(const Value& other) const
     case Type::NoSelection:
     case Type::MultipleValues:
     case Type::NotApplicable: return true;
-    case Type::String: return toString() == other.toString();
-    case Type::Data: return toData() == other.toData();
+    // Compared where they stand, without a copy of either.
+    case Type::String:
+        return m_heap == other.m_heap
+               || *static_cast<const QString*>(m_heap.get()) == *static_cast<const QString*>(other.m_heap.get());
+    case Type::Data:
+        return m_heap == other.m_heap
+               || *static_cast<const QByteArray*>(m_heap.get()) == *static_cast<const QByteArray*>(other.m_heap.get());
     case Type::Point: return m_scalar.p == other.m_scalar.p;
     case Type::Size: return m_scalar.s == other.m_scalar.s;
     case Type::Rect: return m_scalar.r == other.m_scalar.r;
@@ -254,8 +258,45 @@ std::size_t Value::hash() const
     }
 }
 
+// Open addressing in one array (a power of two, at most half full): one
+// allocation however many keys, where a node-based map made one per key.
 struct ValueDictionary::Index {
-    std::unordered_multimap<std::size_t, std::size_t> positions;
+    static constexpr std::size_t kEmpty = std::size_t(-1);
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t position = kEmpty;
+    };
+    std::vector<Slot> table;
+    std::size_t used = 0;
+
+    explicit Index(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * (expected + 1))
+            capacity *= 2;
+        table.resize(capacity);
+    }
+    void add(std::size_t hash, std::size_t position)
+    {
+        if (2 * (used + 1) > table.size()) {
+            std::vector<Slot> old(table.size() * 2);
+            old.swap(table);
+            used = 0;
+            for (const Slot& slot : old)
+                if (slot.position != kEmpty)
+                    place(slot.hash, slot.position);
+        }
+        place(hash, position);
+    }
+    void place(std::size_t hash, std::size_t position)
+    {
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = hash & mask;
+        while (table[i].position != kEmpty)
+            i = (i + 1) & mask;
+        table[i] = Slot{hash, position};
+        ++used;
+    }
 };
 
 namespace {
@@ -297,7 +338,7 @@ void ValueDictionary::insert(const Value& key, const Value& value)
     }
     m_entries.emplace_back(key, value);
     if (m_index)
-        m_index->positions.emplace(key.hash(), m_entries.size() - 1);
+        m_index->add(key.hash(), m_entries.size() - 1);
 }
 
 bool ValueDictionary::remove(const Value& key)
@@ -339,16 +380,18 @@ qsizetype ValueDictionary::indexOf(const Value& key) const
         static std::mutex indexMutex;
         std::lock_guard lock(indexMutex);
         if (!m_index) {
-            m_index.reset(new Index);
-            m_index->positions.reserve(m_entries.size());
+            m_index.reset(new Index(m_entries.size()));
             for (size_t i = 0; i < m_entries.size(); ++i)
-                m_index->positions.emplace(m_entries[i].first.hash(), i);
+                m_index->add(m_entries[i].first.hash(), i);
         }
-        const auto [first, last] = m_index->positions.equal_range(key.hash());
+        const std::size_t hash = key.hash();
+        const std::vector<Index::Slot>& table = m_index->table;
+        const std::size_t mask = table.size() - 1;
         qsizetype found = -1;
-        for (auto it = first; it != last; ++it)
-            if (m_entries[it->second].first == key && (found < 0 || qsizetype(it->second) < found))
-                found = qsizetype(it->second);
+        for (std::size_t i = hash & mask; table[i].position != Index::kEmpty; i = (i + 1) & mask)
+            if (table[i].hash == hash && m_entries[table[i].position].first == key
+                && (found < 0 || qsizetype(table[i].position) < found))
+                found = qsizetype(table[i].position);
         return found;
     }
     for (size_t i = 0; i < m_entries.size(); ++i)

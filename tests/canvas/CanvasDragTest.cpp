@@ -305,6 +305,35 @@ TEST_F(CanvasDragTest, ASelectionInsideAGroupMovesAndTheGroupsMeasureTheirBounds
     EXPECT_EQ(undoSteps(), 1);
 }
 
+TEST_F(CanvasDragTest, ASelectionSnapsToTheEdgesOfOtherGraphicsButNotToItsOwn)
+{
+    // The box (20, 20)–(130, 130) passes an edge within snapping distance:
+    // one of a graphic left out of the selection pulls it there, one where a
+    // selected graphic stood at the press does not.
+    auto second = rectangle(Rect(100, 100, 30, 30));
+    auto staying = rectangle(Rect(200, 20, 30, 30));
+    struct Case {
+        const char* name;
+        double dx;
+        double moved;
+    };
+    for (const Case& c : {Case{"right side 2 short of the other graphic's left edge", 68, 70},
+                          Case{"left side 2 short of its own member's right edge", 38, 38}}) {
+        canvas->setSelection(DLCanvas::GraphicSet{shape, second});
+        document->undoManager().removeAllActions();
+        const Point at = originOf(shape), secondAt = originOf(second), stayingAt = originOf(staying);
+        const Point start = middleOf(shape);
+        drag(start, {{plus(start, c.dx / 2, 0), 0}, {plus(start, c.dx, 0), 0}});
+        EXPECT_EQ(originOf(shape), plus(at, c.moved, 0)) << c.name;
+        EXPECT_EQ(originOf(second), plus(secondAt, c.moved, 0)) << c.name;
+        EXPECT_EQ(originOf(staying), stayingAt) << c.name;
+        EXPECT_EQ(undoSteps(), 1) << c.name;
+        document->undoManager().undo();
+        EXPECT_EQ(originOf(shape), at) << c.name;
+        EXPECT_EQ(originOf(second), secondAt) << c.name;
+    }
+}
+
 // ---- canvases -------------------------------------------------------------------------------------------------
 
 TEST_F(CanvasDragTest, CanvasTravelIsScreenPointsOverTheZoomRounded)

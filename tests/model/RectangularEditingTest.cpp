@@ -9,7 +9,10 @@
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 
+#include <optional>
 #include <vector>
+
+#include <QRect>
 
 using platform::Point;
 using platform::Rect;
@@ -442,6 +445,79 @@ TEST_F(RectangularEditing, ResizeHandleNearTheAnchorIsNotDrawn)
     EXPECT_FALSE(inked(viewPoint(*graphic, {0, 0})));
     EXPECT_TRUE(inked(viewPoint(*graphic, {100, 100})));
     EXPECT_TRUE(inked(viewPoint(*graphic, {0, 50})));
+}
+
+// Handles are left out where they cannot reach a pixel of the clip: a clip
+// of one pixel line along each outer edge of the drawn squares, at both
+// backing scales, gets exactly the pixels the unclipped drawing put there,
+// and a line just beyond them gets none.
+TEST_F(RectangularEditing, ResizeHandlesCutByTheClipKeepTheirPixelsInsideIt)
+{
+    constexpr int kSize = 200;
+    transformer.scroll = {};
+    graphic->setX(40);
+    graphic->setY(50);
+    graphic->setWidth(90);
+    graphic->setHeight(70);
+    canvas->selectGraphic(graphic);
+    step();
+    for (const double scale : {1.0, 2.0}) {
+        const int pixels = int(kSize * scale);
+        // Draws the handles into a fresh bitmap, clipped to the device rect
+        // (whole pixels, rows from the top) when one is given.
+        auto draw = [&](std::optional<QRect> clip) {
+            platform::Bitmap bitmap(pixels, pixels);
+            bitmap.fill(0);
+            auto context = platform::Context::bitmapContext(bitmap, scale);
+            platform::Context::Scope current(context.get());
+            if (clip)
+                context->clipToRect(Rect(clip->x() / scale, (pixels - clip->y() - clip->height()) / scale,
+                                         clip->width() / scale, clip->height() / scale));
+            graphic->drawResizeInterfaceWithTransformer(transformer);
+            return bitmap;
+        };
+        const platform::Bitmap whole = draw(std::nullopt);
+        auto inked = [](const platform::Bitmap& b, int x, int y) { return b.pixelRGBA8(x, y).a > 0; };
+        int left = pixels, right = -1, top = pixels, bottom = -1;
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x)
+                if (inked(whole, x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_LT(left, right) << scale;
+        ASSERT_LT(top, bottom) << scale;
+        struct Case {
+            const char* name;
+            QRect clip;
+            bool inks;
+        };
+        const Case cases[] = {
+            {"left edge", QRect(left, 0, 1, pixels), true},
+            {"right edge", QRect(right, 0, 1, pixels), true},
+            {"top edge", QRect(0, top, pixels, 1), true},
+            {"bottom edge", QRect(0, bottom, pixels, 1), true},
+            {"beyond the left edge", QRect(0, 0, left, pixels), false},
+            {"beyond the bottom edge", QRect(0, bottom + 1, pixels, pixels - bottom - 1), false},
+        };
+        for (const Case& c : cases) {
+            const platform::Bitmap cut = draw(c.clip);
+            bool any = false, same = true;
+            for (int y = 0; y < pixels; ++y)
+                for (int x = 0; x < pixels; ++x) {
+                    const platform::RGBA8 expected =
+                        c.clip.contains(x, y) ? whole.pixelRGBA8(x, y) : platform::RGBA8{0, 0, 0, 0};
+                    const platform::RGBA8 got = cut.pixelRGBA8(x, y);
+                    any = any || got.a > 0;
+                    same = same && got.r == expected.r && got.g == expected.g && got.b == expected.b
+                           && got.a == expected.a;
+                }
+            EXPECT_EQ(any, c.inks) << c.name << " at scale " << scale;
+            EXPECT_TRUE(same) << c.name << " at scale " << scale;
+        }
+    }
 }
 
 } // namespace

@@ -112,6 +112,31 @@ TEST(Value, LargeDictionaryLookupThroughIndex)
     EXPECT_EQ(moved.value(Value(99)), Value(QStringLiteral("99")));
 }
 
+TEST(Value, IndexedDictionaryFindsEveryKeyAcrossItsGrowth)
+{
+    // The index is made early (a lookup past the threshold) and then grows
+    // with the inserts after it: every key stays found at its position,
+    // absent ones are not, and a key equal to a present one replaces it.
+    for (const int size : {9, 16, 17, 31, 33, 64, 65, 1000}) {
+        ValueDictionary d;
+        for (int i = 0; i < size; ++i) {
+            d.insert(i % 2 ? Value(QStringLiteral("k%1").arg(i)) : Value(i), Value(i));
+            if (i == 9)
+                EXPECT_EQ(d.indexOf(Value(0)), 0) << size;
+        }
+        ASSERT_EQ(d.count(), size);
+        for (int i = 0; i < size; ++i) {
+            const Value key = i % 2 ? Value(QStringLiteral("k%1").arg(i)) : Value(double(i));
+            EXPECT_EQ(d.indexOf(key), i) << size << " " << i;
+        }
+        for (const Value& absent : {Value(-1), Value(size + 1), Value(QStringLiteral("k0")), Value(0.5), Value()})
+            EXPECT_FALSE(d.contains(absent)) << size;
+        d.insert(Value(2.0), Value(QStringLiteral("two")));
+        EXPECT_EQ(d.count(), size);
+        EXPECT_EQ(d.value(Value(2)), Value(QStringLiteral("two"))) << size;
+    }
+}
+
 TEST(Value, SharedSnapshotsAreReadFromSeveralThreadsWithoutWrites)
 {
     // A fresh copy of a large dictionary (and a fresh object) read at once

@@ -35,13 +35,13 @@ constexpr double kOutlineMiterLimit = 10;
 // beyond `inner` (both in user space, on an unturned device grid): every
 // device pixel it can touch lies wholly inside `inner`, or wholly outside
 // the context's clip (the pixels drawn into).
-bool outlineShowsNothingBeyond(const platform::Context& context, const platform::BezierPath& path, const Rect& inner)
+bool outlineShowsNothingBeyond(const platform::Context& context, const Rect& pathBounds, const Rect& inner)
 {
     const platform::AffineTransform ctm = context.ctm();
     if (ctm.b != 0 || ctm.c != 0)
         return false;
     const double reach = kOutlineWidth / 2 * kOutlineMiterLimit;
-    const Rect touched = ctm.transformRect(path.controlPointBounds().insetBy(-reach, -reach)).standardized();
+    const Rect touched = ctm.transformRect(pathBounds.insetBy(-reach, -reach)).standardized();
     if (!std::isfinite(touched.minX()) || !std::isfinite(touched.maxX()) || !std::isfinite(touched.minY())
         || !std::isfinite(touched.maxY()))
         return false;
@@ -141,19 +141,42 @@ void DLGraphic::drawOutlineWithTransformer(const DLModelViewTransformer& transfo
     if (outlinesOnly && isSelected() && uniqueSelection && !modifying)
         return;
 
-    platform::BezierPath outline = transformer.viewBezierPathForModelBezierPath(boundaryInCanvasSpace());
-    foundation::sharpen(outline);
     // A selected graphic shows its own selection interface on its canvas;
     // the outline only marks what reaches beyond the canvas.
     const bool onlyBeyondCanvas = isTransitivelySelected() && canvas->isInSelection() && !outlinesOnly;
     const Rect canvasInView = transformer.viewRectForModelRect(Rect(0, 0, canvas->width(), canvas->height()));
+    const Rect visible = onlyBeyondCanvas ? transformer.visibleViewRect() : Rect();
+    const platform::BezierPath& boundary = boundaryInCanvasSpace();
     // An outline that reaches no pixel beyond the canvas, or none of those
     // drawn into, would show nothing (a drag of many graphics would clip
     // and stroke each for nothing).
     // (The clip below lets it show on the canvas where the canvas lies
     // outside the visible rect, so only their common part hides it.)
+    // Asked first of the boundary's box mapped to the view, grown by what
+    // sharpening can move a point and a pixel to spare, before the outline
+    // is made: most of a large selection lies out of view.
+    if (onlyBeyondCanvas) {
+        const Rect b = boundary.controlPointBounds();
+        double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+        for (const Point corner : {Point{b.minX(), b.minY()}, Point{b.maxX(), b.minY()}, Point{b.minX(), b.maxY()},
+                                   Point{b.maxX(), b.maxY()}}) {
+            const Point v = transformer.viewPointForModelPoint(corner);
+            minX = std::min(minX, v.x);
+            minY = std::min(minY, v.y);
+            maxX = std::max(maxX, v.x);
+            maxY = std::max(maxY, v.y);
+        }
+        constexpr double kSpare = 2;
+        if (std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)
+            && outlineShowsNothingBeyond(
+                *context, Rect(minX - kSpare, minY - kSpare, maxX - minX + 2 * kSpare, maxY - minY + 2 * kSpare),
+                canvasInView.intersected(visible)))
+            return;
+    }
+    platform::BezierPath outline = transformer.viewBezierPathForModelBezierPath(boundary);
+    foundation::sharpen(outline);
     if (onlyBeyondCanvas
-        && outlineShowsNothingBeyond(*context, outline, canvasInView.intersected(transformer.visibleViewRect())))
+        && outlineShowsNothingBeyond(*context, outline.controlPointBounds(), canvasInView.intersected(visible)))
         return;
     context->saveGState();
     platform::ScopeGuard restore([context] { context->restoreGState(); });
@@ -161,7 +184,7 @@ void DLGraphic::drawOutlineWithTransformer(const DLModelViewTransformer& transfo
     context->setMiterLimit(kOutlineMiterLimit);
     if (onlyBeyondCanvas) {
         platform::BezierPath outside = platform::BezierPath::bezierPathWithRect(canvasInView).bezierPathByReversingPath();
-        outside.appendBezierPathWithRect(transformer.visibleViewRect());
+        outside.appendBezierPathWithRect(visible);
         outside.setWindingRule(platform::WindingRule::NonZero);
         context->clipToPath(outside);
     }
@@ -241,12 +264,15 @@ std::shared_ptr<DLGraphic> DLGraphic::autoresizingFrame() const
 
 platform::ValueDictionary DLGraphic::autoresizingContext() const
 {
+    // Every graphic of a canvas builds one at each lock: the keys are made once.
+    static const platform::Value autoresizing(DLContextKey::autoresizing), inShape(DLContextKey::rectInShapeSpace),
+        frameKey(DLContextKey::frame), compatibility(DLContextKey::frameCompatibility), none{QString()};
     platform::ValueDictionary context;
-    context.insert(platform::Value(DLContextKey::autoresizing), platform::Value(QString()));
-    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(rectInShapeSpace()));
+    context.insert(autoresizing, none);
+    context.insert(inShape, platform::Value(rectInShapeSpace()));
     if (auto frame = autoresizingFrameIgnoringAutoresizingInProgress()) {
-        context.insert(platform::Value(DLContextKey::frame), platform::Value(frame));
-        context.insert(platform::Value(DLContextKey::frameCompatibility), platform::Value(frameCompatibility()));
+        context.insert(frameKey, platform::Value(frame));
+        context.insert(compatibility, platform::Value(frameCompatibility()));
     }
     return context;
 }
@@ -265,18 +291,20 @@ Rect DLGraphic::autoresizingRectInGroup() const
 {
     // A graphic that joined the canvas after the lock has no locked rect: it
     // stands where it is.
-    const platform::Value key(DLContextKey::rectInGroupSpace);
-    if (!isAutoresizingInProgress() || !m_lockedAutoresizingContext.contains(key))
+    static const platform::Value key(DLContextKey::rectInGroupSpace);
+    const qsizetype i = isAutoresizingInProgress() ? m_lockedAutoresizingContext.indexOf(key) : -1;
+    if (i < 0)
         return rectInGroupSpace();
-    return m_lockedAutoresizingContext.value(key).toRect();
+    return m_lockedAutoresizingContext.entries()[size_t(i)].second.toRect();
 }
 
 Rect DLGraphic::autoresizingRectInShape() const
 {
-    const platform::Value key(DLContextKey::rectInShapeSpace);
-    if (!isAutoresizingInProgress() || !m_lockedAutoresizingContext.contains(key))
+    static const platform::Value key(DLContextKey::rectInShapeSpace);
+    const qsizetype i = isAutoresizingInProgress() ? m_lockedAutoresizingContext.indexOf(key) : -1;
+    if (i < 0)
         return rectInShapeSpace();
-    return m_lockedAutoresizingContext.value(key).toRect();
+    return m_lockedAutoresizingContext.entries()[size_t(i)].second.toRect();
 }
 
 qint64 DLGraphic::lockedFrameCompatibility() const

@@ -241,11 +241,13 @@ void DLPathGraphic::moveGradientGizmo(const std::shared_ptr<DLGizmo>& gizmo, con
 
 platform::ValueDictionary DLPathGraphic::radialGradientInfo() const
 {
+    static const Value startCenter(key::startCenter), endCenter(key::endCenter), startRadius(key::startRadius),
+        endRadius(key::endRadius);
     platform::ValueDictionary info;
-    info.insert(Value(key::startCenter), Value(fillGradientStartCenter()));
-    info.insert(Value(key::endCenter), Value(fillGradientEndCenter()));
-    info.insert(Value(key::startRadius), Value(fillGradientStartRadius()));
-    info.insert(Value(key::endRadius), Value(fillGradientEndRadius()));
+    info.insert(startCenter, Value(fillGradientStartCenter()));
+    info.insert(endCenter, Value(fillGradientEndCenter()));
+    info.insert(startRadius, Value(fillGradientStartRadius()));
+    info.insert(endRadius, Value(fillGradientEndRadius()));
     return info;
 }
 

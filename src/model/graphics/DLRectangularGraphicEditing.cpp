@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using platform::Point;
 using platform::Rect;
@@ -52,6 +53,36 @@ Point resizeHandlePosition(const Rect& r, const int (&o)[2])
 constexpr double kAnchorClearance = 10;
 
 constexpr double kPi = 3.141592653589793;
+
+// Whether square handles centred at `views` (view points, each moved onto
+// the pixel centre, its stroke half a point beyond the square) can touch no
+// device pixel inside the context's clip. Only with nothing that reaches
+// beyond a shape's own pixels: no shadow, and the normal blend mode.
+bool squareHandlesMissTheClip(const platform::Context& context, const Point* views, size_t count)
+{
+    if (count == 0 || context.shadow() || context.blendMode() != platform::BlendMode::Normal)
+        return false;
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (size_t k = 0; k < count; ++k) {
+        minX = std::min(minX, views[k].x);
+        minY = std::min(minY, views[k].y);
+        maxX = std::max(maxX, views[k].x);
+        maxY = std::max(maxY, views[k].y);
+    }
+    // The half-pixel move, the half line width and a pixel to spare.
+    const double reach = DLStyle::controlPointRadius() + 3;
+    const platform::AffineTransform ctm = context.ctm();
+    const Rect touched =
+        ctm.transformRect(Rect(minX - reach, minY - reach, maxX - minX + 2 * reach, maxY - minY + 2 * reach))
+            .standardized();
+    const Rect clip = ctm.transformRect(context.clipBoundingBox()).standardized();
+    for (const double v : {touched.minX(), touched.maxX(), touched.minY(), touched.maxY(), clip.minX(), clip.maxX(),
+                           clip.minY(), clip.maxY()})
+        if (!std::isfinite(v))
+            return false;
+    return touched.maxX() <= std::floor(clip.minX()) || touched.minX() >= std::ceil(clip.maxX())
+           || touched.maxY() <= std::floor(clip.minY()) || touched.minY() >= std::ceil(clip.maxY());
+}
 
 double distance(Point a, Point b)
 {
@@ -502,20 +533,28 @@ void DLRectangularGraphic::drawSelectionPathInterfaceWithTransformer(const DLMod
 
 void DLRectangularGraphic::drawResizeInterfaceWithTransformer(const DLModelViewTransformer& transformer)
 {
-    const bool anchorOffered = includeAnchorPositionInHitTesting() || includeAnchorRotationInHitTesting();
+    // The handles where resizeGizmos() places them, without an object each
+    // (a frame draws those of every selected graphic).
     const platform::AffineTransform toCanvas = canvasFromShapeTransform();
+    const Rect r = rectInShapeSpace();
+    Point views[std::size(kResizeOffsets)];
+    for (size_t k = 0; k < std::size(kResizeOffsets); ++k)
+        views[k] = transformer.viewPointForModelPoint(toCanvas.transformPoint(resizeHandlePosition(r, kResizeOffsets[k])));
+    // Handles that reach no pixel drawn into are not drawn at all: of a
+    // large selection most lie out of view.
+    if (const platform::Context* context = platform::Context::current();
+        context && squareHandlesMissTheClip(*context, views, std::size(views)))
+        return;
+    const bool anchorOffered = includeAnchorPositionInHitTesting() || includeAnchorRotationInHitTesting();
     const Point anchorView = transformer.viewPointForModelPoint(toCanvas.transformPoint({0, 0}));
     const auto hovered = std::dynamic_pointer_cast<DLResizeGizmo>(hoveredGizmo());
     const bool hoveredIsResize = hovered && isResizeGizmo(hovered.get());
-    // The handles where resizeGizmos() places them, without an object each
-    // (a frame draws those of every selected graphic).
-    const Rect r = rectInShapeSpace();
     DLGizmo::SquareBatch squares;
-    for (const auto& o : kResizeOffsets) {
-        const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(resizeHandlePosition(r, o)));
-        if (anchorOffered && distance(view, anchorView) <= kAnchorClearance)
+    for (size_t k = 0; k < std::size(kResizeOffsets); ++k) {
+        const auto& o = kResizeOffsets[k];
+        if (anchorOffered && distance(views[k], anchorView) <= kAnchorClearance)
             continue;
-        squares.add(view, hoveredIsResize && hovered->xOffset() == o[0] && hovered->yOffset() == o[1]);
+        squares.add(views[k], hoveredIsResize && hovered->xOffset() == o[0] && hovered->yOffset() == o[1]);
     }
 }
 

@@ -171,11 +171,22 @@ void DLRectangularGraphic::setX(double px, double py, double pw, double ph, qint
 
 platform::ValueDictionary DLRectangularGraphic::autoresizingContext() const
 {
+    // The keys are made once (every graphic of a canvas builds its context
+    // at each lock), in the order transformations() lists them.
+    static const Value canvasFromShape(DLContextKey::canvasFromShapeTransform),
+        shapeFromCanvas(DLContextKey::shapeFromCanvasTransform),
+        canvasFromGroup(DLContextKey::canvasFromGroupTransform),
+        groupFromCanvas(DLContextKey::groupFromCanvasTransform), anchorKey(DLContextKey::anchor),
+        inGroup(DLContextKey::rectInGroupSpace);
     platform::ValueDictionary context = DLGraphic::autoresizingContext();
-    for (const auto& [name, transform] : transformations())
-        context.insert(Value(name), DLValueWithTransform(transform));
-    context.insert(Value(DLContextKey::anchor), Value(anchor()));
-    context.insert(Value(DLContextKey::rectInGroupSpace), Value(rectInGroupSpace()));
+    context.insert(canvasFromShape, DLValueWithTransform(canvasFromShapeTransform()));
+    context.insert(shapeFromCanvas, DLValueWithTransform(shapeFromCanvasTransform()));
+    if (group()) {
+        context.insert(canvasFromGroup, DLValueWithTransform(canvasFromGroupTransform()));
+        context.insert(groupFromCanvas, DLValueWithTransform(groupFromCanvasTransform()));
+    }
+    context.insert(anchorKey, Value(anchor()));
+    context.insert(inGroup, Value(rectInGroupSpace()));
     return context;
 }
 
