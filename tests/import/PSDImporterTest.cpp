@@ -569,6 +569,8 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
 {
     psdwriter::Document cmyk;
     cmyk.colorMode = 4;
+    psdwriter::Document sevenBits;
+    sevenBits.depth = 7;
     const QByteArray truncated = psdDocumentBytes({psdPixelLayer("A", 0, 0, 50, 50)}).left(200);
     struct Case {
         const char* what;
@@ -577,6 +579,7 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
     };
     const Case cases[] = {
         {"not RGB", psdwriter::writeDocument(cmyk), "Color modes other than RGB are not supported"},
+        {"7 bits per channel", psdwriter::writeDocument(sevenBits), "Documents of 7 bits per channel are not supported"},
         {"cut short", truncated, ""},
         {"not a Photoshop file", QByteArray("GIF89a........"), ""},
         {"no layers and no bitmap importer", psdDocumentBytes({}),
