@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 std::shared_ptr<DLPhotoshopChannel> DLPhotoshopChannel::channelWithID(std::int64_t channelID, std::uint64_t length)
@@ -49,10 +50,13 @@ bool DLPhotoshopChannel::loadFromZipData(const QByteArray& compressed, std::int6
     const DLImportLimits& limits = DLImportLimits::current();
     if (height > limits.maximumImageSide || width > limits.maximumImageSide)
         return false;
-    // Both sides are within the limit (at most 2^31 each), so the row and
-    // the plane fit 64 bits even at 4 bytes a sample; zlib counts its
-    // output room in 32 bits, so a larger plane is inflated in parts.
+    // Samples of 2 or 4 bytes make the plane larger than the sides alone
+    // suggest: a plane past what a byte array holds is refused, not wrapped.
+    // zlib counts its output room in 32 bits, so a larger plane is inflated
+    // in parts.
     const std::int64_t rowBytes = width * sampleBytes;
+    if (rowBytes > 0 && height > std::numeric_limits<qsizetype>::max() / rowBytes)
+        return false;
     QByteArray output(qsizetype(height * rowBytes), '\0');
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
@@ -226,8 +230,13 @@ void DLPhotoshopDecodeRunLengthRows(DLData& data, std::int64_t height, std::int6
 
     // The byte counts first: checked against the data before the output is made.
     const std::uint8_t* counts = data.take(std::uint64_t(height) * 2);
-    // Rows of wider samples simply decode to more bytes (both sides are
-    // within the limit, so the size fits 64 bits).
+    // Rows of wider samples simply decode to more bytes.
+    if (width > 0 && height > std::numeric_limits<qsizetype>::max() / (width * sampleBytes))
+        throw DLDataError(QStringLiteral("A channel of %1 × %2 samples of %3 bits is too large.")
+                              .arg(width)
+                              .arg(height)
+                              .arg(depth)
+                              .toStdString());
     output = QByteArray(qsizetype(height * width * sampleBytes), '\0');
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(output.data());
     std::uint8_t* const outEnd = out + output.size();

@@ -9,12 +9,27 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 void logPSD(const QString& line)
 {
     platform::logLine(line);
+}
+
+// Bytes of a plane of height × width samples as stored; more than any
+// budget (not wrapped) when the product passes 64 bits. Negative sides
+// count as 0.
+std::uint64_t storedPlaneBytes(std::int64_t height, std::int64_t width, int sampleBytes)
+{
+    const std::uint64_t h = std::uint64_t(std::max<std::int64_t>(height, 0));
+    const std::uint64_t w = std::uint64_t(std::max<std::int64_t>(width, 0));
+    const std::uint64_t s = std::uint64_t(std::max(sampleBytes, 0));
+    std::uint64_t bytes = 0;
+    if (__builtin_mul_overflow(h, w, &bytes) || __builtin_mul_overflow(bytes, s, &bytes))
+        return std::numeric_limits<std::uint64_t>::max();
+    return bytes;
 }
 
 QString fourCharacters(DLData& data)
@@ -307,8 +322,7 @@ bool DLPhotoshopDocument::readChannelData(DLData& data)
             // The samples as stored, wider than the kept 8-bit ones in deep
             // documents: the budget holds them while they are decoded, so
             // its bound holds at the peak, and gets back the difference.
-            // Both sides are within the limit: the product fits 64 bits.
-            const std::uint64_t storedPlane = std::uint64_t(height) * std::uint64_t(width) * sampleBytes();
+            const std::uint64_t storedPlane = storedPlaneBytes(height, width, sampleBytes());
             if (channel->compression() == 0) {
                 const std::uint64_t stored = std::min(rest, data.bytesLeft());
                 if (!spendPlaneBytes(stored))
@@ -421,8 +435,7 @@ bool DLPhotoshopDocument::readPatterns(DLData& data, std::uint64_t end)
             auto channel = DLPhotoshopChannel::channelWithID(channels.size() < 3 ? std::int64_t(channels.size()) : -1,
                                                              dataLength);
             channel->setCompression(compression);
-            const std::uint64_t storedPlane = std::uint64_t(std::max<std::int64_t>(height, 0))
-                * std::uint64_t(std::max<std::int64_t>(width, 0)) * DLPhotoshopBytesPerSample(depth);
+            const std::uint64_t storedPlane = storedPlaneBytes(height, width, DLPhotoshopBytesPerSample(depth));
             if (compression == 0) {
                 const std::uint64_t stored = std::min(dataLength, data.bytesLeft());
                 if (!spendPlaneBytes(stored))
