@@ -1,5 +1,6 @@
 #pragma once
-// A small writer of Photoshop documents (version 1, RGB, 8 bits) for tests,
+// A small writer of Photoshop documents (version 1, RGB; 8 bits, or deeper
+// with the samples a test gives and the layers in an "Lr16"/"Lr32" block) for tests,
 // fuzz seeds and benchmarks: every PSD fixture is made here, none is
 // downloaded. It writes what a reader meets: the header, colour mode data,
 // image resources, layer records with masks, blending ranges, names and
