@@ -360,6 +360,48 @@ TEST_F(PSDImport, PixelLayerImageKeepsTheLayersColoursAndAlpha)
     }
 }
 
+// Documents of 16 and 32 bits per channel (their layers in an "Lr16" or
+// "Lr32" block) import their pixel layers with the colours they show.
+TEST_F(PSDImport, PixelLayersOfDeepDocumentsKeepTheirColours)
+{
+    const auto repeated = [](const QByteArray& sample) { return sample.repeated(16); };
+    struct Case {
+        const char* what;
+        unsigned depth;
+        QByteArray key;
+        QByteArray colour, opaque; // one sample each, big-endian
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"16 bits", 16, "Lr16", QByteArray::fromHex("8080"), QByteArray::fromHex("FFFF"), 128},
+        // Linear 0.5 is sRGB 188.
+        {"32 bits", 32, "Lr32", QByteArray::fromHex("3F000000"), QByteArray::fromHex("3F800000"), 188},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document = DLDocument::document();
+        psdwriter::Layer layer = psdPixelLayer("Deep", 0, 0, 4, 4);
+        for (auto& channel : layer.channels) {
+            channel.compression = 0;
+            channel.data = repeated(channel.id == -1 ? c.opaque : c.colour);
+        }
+        psdwriter::Document doc;
+        doc.width = 4;
+        doc.height = 4;
+        doc.depth = c.depth;
+        doc.deepLayersKey = c.key;
+        doc.layers = {layer};
+        const auto graphics = importPSD(psdwriter::writeDocument(doc));
+        ASSERT_EQ(graphics.size(), 1u) << delegate.messages.join('|').toStdString();
+        auto image = std::dynamic_pointer_cast<DLImage>(std::dynamic_pointer_cast<DLRectangle>(graphics[0])->fill());
+        ASSERT_TRUE(image && !image->imageResources().empty());
+        const auto picture = image->imageResources().front()->bitmapImage();
+        ASSERT_TRUE(picture && !picture->representations().empty());
+        EXPECT_EQ(picture->representations().front().bitmap.pixelRGBA8(1, 1),
+                  (platform::RGBA8{std::uint8_t(c.expected), std::uint8_t(c.expected), std::uint8_t(c.expected), 255}));
+    }
+}
+
 TEST_F(PSDImport, PixelLayerWithoutPixelsHasNoFill)
 {
     psdwriter::Layer empty = psdDivider("Empty", 0);
@@ -569,6 +611,8 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
 {
     psdwriter::Document cmyk;
     cmyk.colorMode = 4;
+    psdwriter::Document sevenBits;
+    sevenBits.depth = 7;
     const QByteArray truncated = psdDocumentBytes({psdPixelLayer("A", 0, 0, 50, 50)}).left(200);
     struct Case {
         const char* what;
@@ -577,6 +621,7 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
     };
     const Case cases[] = {
         {"not RGB", psdwriter::writeDocument(cmyk), "Color modes other than RGB are not supported"},
+        {"7 bits per channel", psdwriter::writeDocument(sevenBits), "Documents of 7 bits per channel are not supported"},
         {"cut short", truncated, ""},
         {"not a Photoshop file", QByteArray("GIF89a........"), ""},
         {"no layers and no bitmap importer", psdDocumentBytes({}),

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -60,6 +62,68 @@ PSDReadResult readPSDDocument(const QByteArray& bytes)
     return result;
 }
 
+// Big-endian 16-bit samples.
+QByteArray psdWords(std::initializer_list<unsigned> values)
+{
+    psdwriter::Bytes b;
+    for (unsigned v : values)
+        b.u16(v);
+    return b.data;
+}
+
+// Big-endian 32-bit float samples.
+QByteArray psdFloats(std::initializer_list<float> values)
+{
+    psdwriter::Bytes b;
+    for (float v : values) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        b.u32(bits);
+    }
+    return b.data;
+}
+
+QByteArray zlibCompressed(const QByteArray& bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    QByteArray out(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+              uLong(bytes.size()), 9);
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// Rows of `width` samples of `sampleBytes` bytes as "ZIP with prediction"
+// stores them: differences of bytes, of 16-bit words, or, for 32 bits, of
+// the bytes of the row split into planes (all first bytes, then all second
+// bytes …).
+QByteArray psdPredicted(const QByteArray& stored, int width, int height, int sampleBytes)
+{
+    QByteArray out = stored;
+    const int rowBytes = width * sampleBytes;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(stored.constData()) + y * rowBytes;
+        auto* target = reinterpret_cast<std::uint8_t*>(out.data()) + y * rowBytes;
+        if (sampleBytes == 2) {
+            for (int x = width - 1; x >= 0; --x) {
+                const unsigned value = (unsigned(row[2 * x]) << 8) | row[2 * x + 1];
+                const unsigned before = x ? (unsigned(row[2 * x - 2]) << 8) | row[2 * x - 1] : 0;
+                const unsigned difference = (value - before) & 0xFFFF;
+                target[2 * x] = std::uint8_t(difference >> 8);
+                target[2 * x + 1] = std::uint8_t(difference);
+            }
+            continue;
+        }
+        std::vector<std::uint8_t> planes(static_cast<std::size_t>(rowBytes));
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < sampleBytes; ++k)
+                planes[std::size_t(k * width + x)] = row[x * sampleBytes + k];
+        for (int i = rowBytes - 1; i >= 0; --i)
+            target[i] = std::uint8_t(planes[std::size_t(i)] - (i ? planes[std::size_t(i - 1)] : 0));
+    }
+    return out;
+}
+
 // A path resource: the fill rule record, one open subpath of two knots.
 QByteArray twoKnotPSDPath()
 {
@@ -94,6 +158,10 @@ TEST(PhotoshopDocument, HeaderRefusals)
          "probably invalid color mode"},
         {"image resource without 8BIM", nullptr, [](QByteArray& b) { b[34] = 'X'; }, true,
          "wrong image resource block signature"},
+        {"depth 7", [](Document& d) { d.depth = 7; }, nullptr, true, "unsupported depth of 7 bits per channel"},
+        {"depth 1 (bitmap documents only)", [](Document& d) { d.depth = 1; }, nullptr, true,
+         "unsupported depth of 1 bits per channel"},
+        {"depth 64", [](Document& d) { d.depth = 64; }, nullptr, true, "unsupported depth of 64 bits per channel"},
     };
     for (const Case& c : cases) {
         Document doc = psdDocumentOf({flatPSDLayer("A", 0, 0, 2, 2)});
@@ -323,6 +391,141 @@ TEST(PhotoshopDocument, ZipChannels)
     }
 }
 
+// Documents of 16 and 32 bits per channel keep their layers in an "Lr16"
+// or "Lr32" block; their samples, stored raw, run-length or
+// zlib-compressed (with or without prediction), become the 8-bit samples
+// the layer's image is made of, and the channel after each is framed right.
+TEST(PhotoshopDocument, DeepChannels)
+{
+    const int w = 3, h = 2;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const QByteArray floatSamples = psdFloats({0.18f, 0.001f, 2.5f, -0.5f, nan, 0.75f});
+    struct Samples {
+        const char* what;
+        unsigned depth;
+        std::int16_t id;
+        QByteArray stored;
+        QByteArray expected;
+        QByteArray deepLayersKey;
+    };
+    const Samples sampleSets[] = {
+        {"8 bits", 8, 1, QByteArray::fromHex("0A1428FF0100"), QByteArray::fromHex("0A1428FF0100"), ""},
+        // Rounded, not the high byte (0x10F0 is 17, not 16); the first row's
+        // differences carry from the low byte into the high one.
+        {"16 bits", 16, 1, psdWords({0x7FC0, 0x8040, 0x10F0, 0xFFFF, 0x0081, 0}), QByteArray::fromHex("7F8011FF0100"),
+         "Lr16"},
+        {"16 bits in the layer info part", 16, 1, psdWords({0x7FC0, 0x8040, 0x10F0, 0xFFFF, 0x0081, 0}),
+         QByteArray::fromHex("7F8011FF0100"), ""},
+        // Linear light, encoded with the sRGB curve (0.18 is 118, 0.75 is
+        // 225); past 0…1 and NaN clamped.
+        {"32-bit colour", 32, 1, floatSamples, QByteArray::fromHex("7603FF0000E1"), "Lr32"},
+        // Coverage has no curve: 0.18 is 46, 0.75 is 191.
+        {"32-bit transparency", 32, -1, floatSamples, QByteArray::fromHex("2E00FF0000BF"), "Lr32"},
+    };
+    struct Storage {
+        const char* what;
+        unsigned compression;
+    };
+    const Storage storages[] = {{"raw", 0}, {"run-length", 1}, {"zip", 2}, {"zip with prediction", 3}};
+    for (const Samples& set : sampleSets) {
+        const int sampleBytes = int(set.depth / 8);
+        for (const Storage& storage : storages) {
+            SCOPED_TRACE(std::string(set.what) + ", " + storage.what);
+            QByteArray data;
+            switch (storage.compression) {
+            case 0: data = set.stored; break;
+            case 1: data = psdwriter::packBitsRows(set.stored, w * sampleBytes, h); break;
+            case 2: data = zlibCompressed(set.stored); break;
+            default: data = zlibCompressed(psdPredicted(set.stored, w, h, sampleBytes)); break;
+            }
+            // After it a raw red channel: a middle value, then white.
+            QByteArray after;
+            for (int i = 0; i < w * h; ++i)
+                after += set.depth == 8 ? QByteArray(1, char(i ? 0xFF : 0x80))
+                    : set.depth == 16   ? psdWords({i ? 0xFFFFu : 0x8080u})
+                                        : psdFloats({i ? 1.0f : 0.05f});
+            Layer layer = flatPSDLayer("Deep", 0, 0, w, h);
+            layer.channels = {{set.id, {}, storage.compression, data}, {0, {}, 0, after}};
+            Document doc = psdDocumentOf({layer});
+            doc.depth = set.depth;
+            doc.deepLayersKey = set.deepLayersKey;
+            const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
+            ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
+            ASSERT_EQ(r.document->layers().size(), 1u);
+            const DLPhotoshopLayer& read = *r.document->layers()[0];
+            ASSERT_EQ(read.channels.size(), 2u);
+            EXPECT_EQ(read.channels[0]->rawData().toHex(), set.expected.toHex());
+            QByteArray afterExpected(w * h, char(0xFF));
+            afterExpected[0] = char(set.depth == 32 ? 63 : 128); // linear 0.05 is sRGB 63.2
+            EXPECT_EQ(read.channels[1]->rawData().toHex(), afterExpected.toHex()) << "the channel after it";
+        }
+    }
+
+    // Streams written out by hand.
+    struct Stream {
+        const char* what;
+        unsigned depth;
+        int width;
+        std::int16_t id;
+        unsigned compression;
+        QByteArray data;
+        QByteArray expected;
+    };
+    const Stream streams[] = {
+        // 0x1000 and 0x2000 stored as the word differences 0x1000, 0x1000.
+        {"16-bit word differences", 16, 2, 0, 3, zlibCompressed(QByteArray::fromHex("10001000")),
+         QByteArray::fromHex("1020")},
+        // 0.0 and 1.0: the planes 00 3F, 00 80, 00 00, 00 00 as byte differences.
+        {"32-bit byte planes", 32, 2, 0, 3, zlibCompressed(QByteArray::fromHex("003FC18080000000")),
+         QByteArray::fromHex("00FF")},
+        {"16-bit run-length rows of twice the width", 16, 2, 0, 1, QByteArray::fromHex("0002 FD80"),
+         QByteArray::fromHex("8080")},
+        {"a raw channel ending inside a sample", 16, 2, 0, 0, QByteArray::fromHex("FFFF80"), QByteArray::fromHex("FF")},
+    };
+    for (const Stream& stream : streams) {
+        SCOPED_TRACE(stream.what);
+        Layer layer = flatPSDLayer("Deep", 0, 0, stream.width, 1);
+        layer.channels = {{stream.id, {}, stream.compression, stream.data}};
+        Document doc = psdDocumentOf({layer});
+        doc.depth = stream.depth;
+        doc.deepLayersKey = stream.depth == 16 ? "Lr16" : "Lr32";
+        const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
+        ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
+        ASSERT_EQ(r.document->layers().size(), 1u);
+        EXPECT_EQ(r.document->layers()[0]->channels[0]->rawData().toHex(), stream.expected.toHex());
+    }
+}
+
+// The decoding budget holds the stored samples of a deep channel while it
+// is decoded and keeps only the 8-bit ones afterwards.
+TEST(PhotoshopDocument, DeepChannelsWithinTheDecodingBudget)
+{
+    // 10 × 10 pixels at 16 bits: the image's four 8-bit planes (400 bytes)
+    // from the record on, then three channels of 200 stored bytes, each
+    // kept as 100: the peak is 400 + 2 × 100 + 200 = 800 bytes.
+    Layer layer = flatPSDLayer("Deep", 0, 0, 10, 10);
+    for (auto& channel : layer.channels)
+        channel.data = psdwriter::packBitsRows(QByteArray(200, char(0xFF)), 20, 10);
+    Document doc = psdDocumentOf({layer});
+    doc.depth = 16;
+    doc.deepLayersKey = "Lr16";
+    const QByteArray bytes = psdwriter::writeDocument(doc);
+    const DLImportLimits saved = DLImportLimits::current();
+    struct Case {
+        std::int64_t limit;
+        bool valid;
+    };
+    for (const Case& c : {Case{800, true}, Case{799, false}}) {
+        SCOPED_TRACE(c.limit);
+        DLImportLimits limits = saved;
+        limits.maximumDecodedPlaneBytes = c.limit;
+        DLImportLimits::setCurrent(limits);
+        const PSDReadResult r = readPSDDocument(bytes);
+        DLImportLimits::setCurrent(saved);
+        EXPECT_EQ(r.document->isValid(), c.valid) << r.log.join('|').toStdString();
+    }
+}
+
 TEST(PhotoshopDocument, Patterns)
 {
     const auto plane = [](char v, int n) { return QByteArray(n, v); };
@@ -333,12 +536,15 @@ TEST(PhotoshopDocument, Patterns)
     patt += psdwriter::patternRecord("five", 1, 1, {plane(1, 1), plane(1, 1), plane(1, 1), plane(1, 1), plane(1, 1)});
     patt += psdwriter::patternRecord("short", 2, 2, {plane(10, 4), plane(20, 1), plane(30, 4)});
     patt += psdwriter::patternRecord("v2", 2, 2, {plane(10, 4), plane(20, 4), plane(30, 4)}, 2);
+    patt += psdwriter::patternRecord("16 bits", 1, 1, {psdWords({0x10F0}), psdWords({0x8040}), psdWords({0xFFFF})}, 1, 16);
+    patt += psdwriter::patternRecord("32 bits", 1, 1,
+                                     {psdFloats({0.18f}), psdFloats({0.0f}), psdFloats({1.0f}), psdFloats({0.75f})}, 1, 32);
     doc.documentBlocks.push_back({"Patt", patt});
     doc.documentBlocks.push_back({"Lr16", QByteArray(4, '\0')});
     const PSDReadResult r = readPSDDocument(psdwriter::writeDocument(doc));
     ASSERT_TRUE(r.document->isValid()) << r.log.join('|').toStdString();
     const auto& patterns = r.document->patterns();
-    EXPECT_EQ(patterns.size(), 3u);
+    EXPECT_EQ(patterns.size(), 5u);
     ASSERT_TRUE(patterns.count(QStringLiteral("rgb")));
     const platform::Bitmap rgb = patterns.at(QStringLiteral("rgb"))->representations().front().bitmap;
     EXPECT_FALSE(rgb.hasAlpha());
@@ -352,6 +558,13 @@ TEST(PhotoshopDocument, Patterns)
     const platform::Bitmap shortPlane = patterns.at(QStringLiteral("short"))->representations().front().bitmap;
     EXPECT_EQ(shortPlane.pixelRGBA8(0, 0).g, 20);
     EXPECT_EQ(shortPlane.pixelRGBA8(1, 1).g, 0) << "what the channel lacks is zero";
+    ASSERT_TRUE(patterns.count(QStringLiteral("16 bits")));
+    EXPECT_EQ(patterns.at(QStringLiteral("16 bits"))->representations().front().bitmap.pixelRGBA8(0, 0),
+              (platform::RGBA8{17, 128, 255, 255}));
+    ASSERT_TRUE(patterns.count(QStringLiteral("32 bits")));
+    EXPECT_EQ(patterns.at(QStringLiteral("32 bits"))->representations().front().bitmap.pixelPremultiplied(0, 0),
+              platform::Bitmap::premultiply({118, 0, 255, 191}))
+        << "colour on the sRGB curve, the fourth channel coverage";
 }
 
 TEST(PhotoshopDocument, ImportLimits)

@@ -566,7 +566,9 @@ TEST(ObjectControllerTest, ContentSelectionAndNewObjects)
 
 // An observer of the selection may drop the last hold on the controller while
 // it is told; the notices still to come after its own must not reach a freed
-// controller (the sanitizer build sees one).
+// controller. The selected objects are announced after the selection: their
+// observer is told exactly once and finds the controller still alive, which
+// every build checks, not only the sanitizer one.
 TEST(ObjectControllerTest, AnObserverMayLetGoOfTheControllerWhileASelectionIsAnnounced)
 {
     const auto a = shape("a", 1);
@@ -603,8 +605,14 @@ TEST(ObjectControllerTest, AnObserverMayLetGoOfTheControllerWhileASelectionIsAnn
             ++told;
             holder.reset();
         });
+        int toldLater = 0;
+        ObservationToken later = observe(holder.get(), s("selectedObjects"), 0, [&](Object*, const KeyValueChange&) {
+            ++toldLater;
+            EXPECT_FALSE(gone.expired()) << "told after the controller was freed";
+        });
         test.change(*holder);
         EXPECT_EQ(told, 1);
+        EXPECT_EQ(toldLater, 1);
         EXPECT_TRUE(gone.expired());
     }
 }

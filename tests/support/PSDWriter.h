@@ -1,5 +1,6 @@
 #pragma once
-// A small writer of Photoshop documents (version 1, RGB, 8 bits) for tests,
+// A small writer of Photoshop documents (version 1, RGB; 8 bits, or deeper
+// with the samples a test gives and the layers in an "Lr16"/"Lr32" block) for tests,
 // fuzz seeds and benchmarks: every PSD fixture is made here, none is
 // downloaded. It writes what a reader meets: the header, colour mode data,
 // image resources, layer records with masks, blending ranges, names and
@@ -242,6 +243,10 @@ struct Document {
     bool layerSection = true;
     bool negativeLayerCount = false;
     std::vector<Layer> layers;
+    // "Lr16" or "Lr32": the layers go into a document-level block of that
+    // key, the layer info part left empty, as documents of 16 and 32 bits
+    // per channel keep them. Empty: in the layer info part.
+    QByteArray deepLayersKey;
     std::vector<TaggedBlock> documentBlocks;
     // The composite image: `channels` planes of width × height bytes (white
     // when empty), raw (0) or run-length (1).
@@ -267,6 +272,54 @@ inline QByteArray channelData(const Channel& channel, int width, int height)
     return channel.samples;
 }
 
+// The layer count, the layer records and the channels' data.
+inline void writeLayerInfo(Bytes& out, const Document& doc)
+{
+    const int count = int(doc.layers.size());
+    out.i16(doc.negativeLayerCount ? -count : count);
+    std::vector<std::vector<QByteArray>> data;
+    for (const Layer& layer : doc.layers) {
+        std::vector<QByteArray> channels;
+        out.i32(layer.top).i32(layer.left).i32(layer.bottom).i32(layer.right).u16(unsigned(layer.channels.size()));
+        for (const Channel& channel : layer.channels) {
+            const bool isMask = channel.id == -2 && layer.mask;
+            const int w = isMask ? layer.mask->right - layer.mask->left : layer.width();
+            const int h = isMask ? layer.mask->bottom - layer.mask->top : layer.height();
+            channels.push_back(channelData(channel, w, h));
+            out.i16(channel.id).u32(std::uint32_t(channels.back().size() + 2));
+        }
+        data.push_back(channels);
+        out.raw(layer.signature).raw(layer.blendModeKey).u8(layer.opacity).u8(layer.clipping).u8(layer.flags).u8(0);
+        const qsizetype extraAt = out.beginLength();
+        if (!layer.mask) {
+            out.u32(0);
+        } else {
+            const Mask& m = *layer.mask;
+            out.u32(std::uint32_t(m.size));
+            if (m.size == 20) {
+                out.i32(m.top).i32(m.left).i32(m.bottom).i32(m.right).u8(m.defaultColor).u8(m.flags).u16(0);
+            } else if (m.size == 36) {
+                out.i32(m.top).i32(m.left).i32(m.bottom).i32(m.right).u8(m.defaultColor).u8(m.flags);
+                out.u8(m.flags).u8(m.defaultColor).i32(m.realTop).i32(m.realLeft).i32(m.realBottom).i32(m.realRight);
+            } else {
+                out.zeros(m.size);
+            }
+        }
+        const qsizetype rangesAt = out.beginLength();
+        if (layer.blendingRanges)
+            for (size_t i = 0; i <= layer.channels.size(); ++i)
+                out.u32(0x0000FFFF).u32(0x0000FFFF);
+        out.endLength(rangesAt);
+        out.pascal(layer.name, 4);
+        for (const TaggedBlock& block : layer.blocks)
+            writeTaggedBlock(out, block);
+        out.endLength(extraAt);
+    }
+    for (size_t i = 0; i < doc.layers.size(); ++i)
+        for (size_t c = 0; c < doc.layers[i].channels.size(); ++c)
+            out.u16(doc.layers[i].channels[c].compression).raw(data[i][c]);
+}
+
 inline QByteArray writeDocument(const Document& doc)
 {
     Bytes out;
@@ -287,51 +340,15 @@ inline QByteArray writeDocument(const Document& doc)
     } else {
         const qsizetype sectionAt = out.beginLength();
         const qsizetype infoAt = out.beginLength();
-        const int count = int(doc.layers.size());
-        out.i16(doc.negativeLayerCount ? -count : count);
-        std::vector<std::vector<QByteArray>> data;
-        for (const Layer& layer : doc.layers) {
-            std::vector<QByteArray> channels;
-            out.i32(layer.top).i32(layer.left).i32(layer.bottom).i32(layer.right).u16(unsigned(layer.channels.size()));
-            for (const Channel& channel : layer.channels) {
-                const bool isMask = channel.id == -2 && layer.mask;
-                const int w = isMask ? layer.mask->right - layer.mask->left : layer.width();
-                const int h = isMask ? layer.mask->bottom - layer.mask->top : layer.height();
-                channels.push_back(channelData(channel, w, h));
-                out.i16(channel.id).u32(std::uint32_t(channels.back().size() + 2));
-            }
-            data.push_back(channels);
-            out.raw(layer.signature).raw(layer.blendModeKey).u8(layer.opacity).u8(layer.clipping).u8(layer.flags).u8(0);
-            const qsizetype extraAt = out.beginLength();
-            if (!layer.mask) {
-                out.u32(0);
-            } else {
-                const Mask& m = *layer.mask;
-                out.u32(std::uint32_t(m.size));
-                if (m.size == 20) {
-                    out.i32(m.top).i32(m.left).i32(m.bottom).i32(m.right).u8(m.defaultColor).u8(m.flags).u16(0);
-                } else if (m.size == 36) {
-                    out.i32(m.top).i32(m.left).i32(m.bottom).i32(m.right).u8(m.defaultColor).u8(m.flags);
-                    out.u8(m.flags).u8(m.defaultColor).i32(m.realTop).i32(m.realLeft).i32(m.realBottom).i32(m.realRight);
-                } else {
-                    out.zeros(m.size);
-                }
-            }
-            const qsizetype rangesAt = out.beginLength();
-            if (layer.blendingRanges)
-                for (size_t i = 0; i <= layer.channels.size(); ++i)
-                    out.u32(0x0000FFFF).u32(0x0000FFFF);
-            out.endLength(rangesAt);
-            out.pascal(layer.name, 4);
-            for (const TaggedBlock& block : layer.blocks)
-                writeTaggedBlock(out, block);
-            out.endLength(extraAt);
-        }
-        for (size_t i = 0; i < doc.layers.size(); ++i)
-            for (size_t c = 0; c < doc.layers[i].channels.size(); ++c)
-                out.u16(doc.layers[i].channels[c].compression).raw(data[i][c]);
+        if (doc.deepLayersKey.isEmpty())
+            writeLayerInfo(out, doc);
         out.endLength(infoAt, 2);
         out.u32(0); // global layer mask
+        if (!doc.deepLayersKey.isEmpty()) {
+            Bytes layers;
+            writeLayerInfo(layers, doc);
+            writeTaggedBlock(out, {doc.deepLayersKey, layers.data});
+        }
         for (const TaggedBlock& block : doc.documentBlocks)
             writeTaggedBlock(out, block);
         out.endLength(sectionAt);
@@ -385,9 +402,10 @@ inline TaggedBlock descriptorBlock(const QByteArray& key, const Descriptor& desc
     return {key, b.data};
 }
 
-// One "Patt" pattern record of RGB (3) or RGBA (4) raw channels.
+// One "Patt" pattern record of RGB (3) or RGBA (4) raw channels of `depth`
+// bits (the planes as stored).
 inline QByteArray patternRecord(const QByteArray& identifier, int width, int height, const std::vector<QByteArray>& planes,
-                                unsigned version = 1)
+                                unsigned version = 1, unsigned depth = 8)
 {
     Bytes p;
     const qsizetype at = p.beginLength();
@@ -398,7 +416,7 @@ inline QByteArray patternRecord(const QByteArray& identifier, int width, int hei
     p.i32(0).i32(0).i32(height).i32(width).u32(24);
     for (const QByteArray& plane : planes) {
         p.u32(1); // written
-        p.u32(std::uint32_t(23 + plane.size())).u32(8).i32(0).i32(0).i32(height).i32(width).u16(8).u8(0).raw(plane);
+        p.u32(std::uint32_t(23 + plane.size())).u32(depth).i32(0).i32(0).i32(height).i32(width).u16(depth).u8(0).raw(plane);
     }
     p.endLength(listAt);
     p.endLength(at);

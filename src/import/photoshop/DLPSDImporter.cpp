@@ -49,6 +49,9 @@ void DLPSDImporter::setup()
     m_PSD = std::make_shared<DLPhotoshopDocument>(data());
     if (!m_PSD->isRGB())
         registerImportFailure(QStringLiteral("Color modes other than RGB are not supported"));
+    else if (!DLPhotoshopIsSupportedDepth(m_PSD->depth()))
+        registerImportFailure(
+            QStringLiteral("Documents of %1 bits per channel are not supported").arg(m_PSD->depth()));
     else if (!m_PSD->isValid())
         registerImportFailure(QStringLiteral("Document appears to be damaged."));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // One channel of a Photoshop layer: its identifier, lengths and 8-bit
 // samples row by row, loaded raw or decoded from run-length (PackBits) rows
-// or from zlib streams.
+// or from zlib streams. Documents of 16 and 32 bits per channel store wider
+// samples (big-endian integers, big-endian floats); every loader takes the
+// document's depth and keeps 8-bit samples whatever it was.
 
 #include <QByteArray>
 #include <QString>
@@ -37,20 +39,31 @@ public:
     DLPhotoshopBlendRange blendingSource;
     DLPhotoshopBlendRange blendingDestination;
 
-    void loadFromRawData(const QByteArray& bytes);
+    // `depth` is the document's bits per channel: 8, 16 or 32 (see
+    // DLPhotoshopNarrowSamples); a channel of any other depth is left
+    // without samples (callers refuse such documents before).
+    //
+    // Samples as stored, whole samples only (a final partial one is dropped).
+    void loadFromRawData(const QByteArray& bytes, int depth = 8);
     // Decodes `height` run-length rows from the reader, which stands at the
     // rows' 16-bit byte counts, and leaves the reader after the last row.
     // The output index runs on from row to row; only the first height ×
-    // width bytes are kept (a negative extent counts as 0). Sides beyond
+    // width samples are kept (a negative extent counts as 0). Sides beyond
     // the import limits and reads past the data throw DLDataError.
-    void loadFromRLEData(DLData& data, std::int64_t height, std::int64_t width);
-    // Inflates `height` rows of `width` bytes from a zlib stream (the
+    void loadFromRLEData(DLData& data, std::int64_t height, std::int64_t width, int depth = 8);
+    // Inflates `height` rows of `width` samples from a zlib stream (the
     // "ZIP" compressions), then, with `predicted`, undoes the horizontal
-    // prediction (each byte stored as its difference to the one before it in
-    // the row). Inflating stops at height × width bytes; a stream that ends
-    // early leaves the rest 0. False, and nothing loaded, when the stream
-    // gives no byte at all (damaged) or a side passes the import limits.
-    bool loadFromZipData(const QByteArray& compressed, std::int64_t height, std::int64_t width, bool predicted);
+    // prediction: 8-bit samples are stored as their difference to the one
+    // before them in the row, 16-bit samples likewise as 16-bit words; a
+    // 32-bit row is first split into byte planes (all first bytes, then all
+    // second bytes …) and the byte difference runs over the whole row.
+    // Inflating stops at the rows' size; a stream that ends early leaves the
+    // rest 0. False, and nothing loaded, when the stream gives no byte at all
+    // (damaged), a side passes the import limits or the depth is unknown.
+    bool loadFromZipData(const QByteArray& compressed, std::int64_t height, std::int64_t width, bool predicted,
+                         int depth = 8);
+    // Red, green or blue: samples of light rather than of coverage.
+    bool isColorChannel() const { return m_channelID >= 0 && m_channelID <= 2; }
 
     // "red channel", "green channel", "blue channel", "transparency mask",
     // "user supplied layer mask", "real user supplied layer mask", or
@@ -65,7 +78,20 @@ private:
     bool m_hasRawData = false;
 };
 
-// PackBits with per-row byte counts: decodes `height` rows from `data`
-// into `output` (height × width bytes, zero-filled where the runs leave
-// it). Shared by layer and pattern channels.
-void DLPhotoshopDecodeRunLengthRows(DLData& data, std::int64_t height, std::int64_t width, QByteArray& output);
+// PackBits with per-row byte counts: decodes `height` rows of `width`
+// samples of `depth` bits (8, 16 or 32) from `data` into `output` (the
+// samples as stored, height × width × depth / 8 bytes, zero-filled where
+// the runs leave it). Shared by layer and pattern channels.
+void DLPhotoshopDecodeRunLengthRows(DLData& data, std::int64_t height, std::int64_t width, QByteArray& output,
+                                    int depth = 8);
+
+// 8, 16 and 32 bits per channel are read; 1 only occurs in bitmap
+// documents, which are not RGB.
+bool DLPhotoshopIsSupportedDepth(std::int64_t depth);
+// Bytes per sample of a supported depth, else 0.
+int DLPhotoshopBytesPerSample(std::int64_t depth);
+// Turns samples as stored at `depth` bits into 8-bit samples, in place
+// (whole samples only). 16-bit values are scaled with rounding; 32-bit
+// floats are clamped to 0…1 and, for colour (`linearLight`), encoded with
+// the sRGB curve before the scaling. Unknown depths leave nothing.
+void DLPhotoshopNarrowSamples(QByteArray& samples, std::int64_t depth, bool linearLight);

@@ -9,12 +9,27 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 void logPSD(const QString& line)
 {
     platform::logLine(line);
+}
+
+// Bytes of a plane of height × width samples as stored; more than any
+// budget (not wrapped) when the product passes 64 bits. Negative sides
+// count as 0.
+std::uint64_t storedPlaneBytes(std::int64_t height, std::int64_t width, int sampleBytes)
+{
+    const std::uint64_t h = std::uint64_t(std::max<std::int64_t>(height, 0));
+    const std::uint64_t w = std::uint64_t(std::max<std::int64_t>(width, 0));
+    const std::uint64_t s = std::uint64_t(std::max(sampleBytes, 0));
+    std::uint64_t bytes = 0;
+    if (__builtin_mul_overflow(h, w, &bytes) || __builtin_mul_overflow(bytes, s, &bytes))
+        return std::numeric_limits<std::uint64_t>::max();
+    return bytes;
 }
 
 QString fourCharacters(DLData& data)
@@ -84,6 +99,17 @@ bool DLPhotoshopDocument::spendPlaneBytes(std::uint64_t bytes)
     return true;
 }
 
+void DLPhotoshopDocument::returnPlaneBytes(std::uint64_t spent, qsizetype kept)
+{
+    const std::uint64_t back = spent - std::min(spent, std::uint64_t(std::max<qsizetype>(kept, 0)));
+    m_planeBytes -= std::min(back, m_planeBytes);
+}
+
+int DLPhotoshopDocument::sampleBytes() const
+{
+    return DLPhotoshopBytesPerSample(m_depth);
+}
+
 bool DLPhotoshopDocument::readFromData(const QByteArray& bytes)
 {
     DLData data(bytes);
@@ -107,12 +133,17 @@ bool DLPhotoshopDocument::readFromData(const QByteArray& bytes)
     const std::uint32_t width = data.readUnsignedInt();
     m_properties.insert(QStringLiteral("height"), qint64(height));
     m_properties.insert(QStringLiteral("width"), qint64(width));
-    m_properties.insert(QStringLiteral("depth"), qint64(data.readUnsignedShort()));
+    m_depth = data.readUnsignedShort();
+    m_properties.insert(QStringLiteral("depth"), qint64(m_depth));
     const std::uint16_t mode = data.readUnsignedShort();
     m_properties.insert(QStringLiteral("color_mode"), qint64(mode));
     m_isRGB = mode == 3;
     if (!m_isRGB) {
         logPSD(QStringLiteral("image is not in RGB mode, but in mode: %1").arg(mode));
+        return false;
+    }
+    if (!DLPhotoshopIsSupportedDepth(m_depth)) {
+        logPSD(QStringLiteral("unsupported depth of %1 bits per channel").arg(m_depth));
         return false;
     }
     if (!withinSideLimit({0, 0, std::int64_t(height), std::int64_t(width)}, "document"))
@@ -135,12 +166,9 @@ bool DLPhotoshopDocument::readFromData(const QByteArray& bytes)
     const std::uint64_t sectionEnd = data.position() + sectionLength;
     const std::uint32_t infoLength = data.readUnsignedInt();
     const std::uint64_t infoEnd = data.position() + infoLength;
-    const int count = std::abs(int(data.readSignedShort()));
-    m_properties.insert(QStringLiteral("layer count"), qint64(count));
-    for (int i = 0; i < count; ++i)
-        if (!readLayerRecord(data))
-            return false;
-    if (!readChannelData(data))
+    // Documents of 16 and 32 bits per channel leave this part empty and
+    // keep their layers in an "Lr16" or "Lr32" block further on.
+    if (infoLength >= 2 && !readLayerInfo(data))
         return false;
     data.setPosition(infoEnd);
     data.skip(data.readUnsignedInt()); // global layer mask
@@ -156,9 +184,22 @@ bool DLPhotoshopDocument::readFromData(const QByteArray& bytes)
         const std::uint64_t blockEnd = data.position() + length;
         if (key == QLatin1String("Patt") && !readPatterns(data, blockEnd))
             return false;
+        if ((key == QLatin1String("Lr16") || key == QLatin1String("Lr32")) && m_layers.empty() && length >= 2
+            && !readLayerInfo(data))
+            return false;
         data.setPosition(blockEnd);
     }
     return true;
+}
+
+bool DLPhotoshopDocument::readLayerInfo(DLData& data)
+{
+    const int count = std::abs(int(data.readSignedShort()));
+    m_properties.insert(QStringLiteral("layer count"), qint64(count));
+    for (int i = 0; i < count; ++i)
+        if (!readLayerRecord(data))
+            return false;
+    return readChannelData(data);
 }
 
 bool DLPhotoshopDocument::readImageResources(DLData& data)
@@ -275,29 +316,33 @@ bool DLPhotoshopDocument::readChannelData(DLData& data)
             if (channel->length() <= 2)
                 continue;
             const std::uint64_t rest = channel->length() - 2;
+            const bool isMask = channel->channelID() == -2;
+            const std::int64_t height = std::max<std::int64_t>(isMask ? layer->maskHeight() : layer->height(), 0);
+            const std::int64_t width = std::max<std::int64_t>(isMask ? layer->maskWidth() : layer->width(), 0);
+            // The samples as stored, wider than the kept 8-bit ones in deep
+            // documents: the budget holds them while they are decoded, so
+            // its bound holds at the peak, and gets back the difference.
+            const std::uint64_t storedPlane = storedPlaneBytes(height, width, sampleBytes());
             if (channel->compression() == 0) {
-                if (!spendPlaneBytes(std::min(rest, data.bytesLeft())))
+                const std::uint64_t stored = std::min(rest, data.bytesLeft());
+                if (!spendPlaneBytes(stored))
                     return false;
-                channel->loadFromRawData(data.readDataOfLength(rest));
+                channel->loadFromRawData(data.readDataOfLength(rest), m_depth);
+                returnPlaneBytes(stored, channel->rawData().size());
             } else if (channel->compression() == 1) {
-                const bool isMask = channel->channelID() == -2;
-                const std::int64_t height = isMask ? layer->maskHeight() : layer->height();
-                const std::int64_t width = isMask ? layer->maskWidth() : layer->width();
-                if (!spendPlaneBytes(std::uint64_t(height) * std::uint64_t(width)))
+                if (!spendPlaneBytes(storedPlane))
                     return false;
-                channel->loadFromRLEData(data, height, width);
+                channel->loadFromRLEData(data, height, width, m_depth);
+                returnPlaneBytes(storedPlane, channel->rawData().size());
             } else if (channel->compression() == 2 || channel->compression() == 3) {
-                // ZIP, without and with prediction (other tools than
-                // Photoshop write it for 8-bit layers too).
-                const bool isMask = channel->channelID() == -2;
-                const std::int64_t height = isMask ? layer->maskHeight() : layer->height();
-                const std::int64_t width = isMask ? layer->maskWidth() : layer->width();
-                if (!spendPlaneBytes(std::uint64_t(std::max<std::int64_t>(height, 0))
-                                     * std::uint64_t(std::max<std::int64_t>(width, 0))))
+                // ZIP, without and with prediction (Photoshop writes it for
+                // 16- and 32-bit layers, other tools for 8-bit layers too).
+                if (!spendPlaneBytes(storedPlane))
                     return false;
                 const QByteArray compressed = data.readDataOfLength(std::min(rest, data.bytesLeft()));
-                if (!channel->loadFromZipData(compressed, height, width, channel->compression() == 3))
+                if (!channel->loadFromZipData(compressed, height, width, channel->compression() == 3, m_depth))
                     logPSD(QStringLiteral("damaged compressed %1").arg(channel->channelIDName()));
+                returnPlaneBytes(storedPlane, channel->rawData().size());
             } else {
                 logPSD(QStringLiteral("unimplemented compression"));
             }
@@ -376,7 +421,9 @@ bool DLPhotoshopDocument::readPatterns(DLData& data, std::uint64_t end)
             if (!begins)
                 break;
             const std::uint32_t length = data.readUnsignedInt();
-            if (data.readUnsignedInt() != 8) {
+            // Each channel of a pattern has its own depth (written twice).
+            const std::uint32_t depth = data.readUnsignedInt();
+            if (!DLPhotoshopIsSupportedDepth(depth)) {
                 data.setPosition(listEnd);
                 break;
             }
@@ -384,17 +431,23 @@ bool DLPhotoshopDocument::readPatterns(DLData& data, std::uint64_t end)
             data.readUnsignedShort();
             const std::uint8_t compression = data.readUnsignedChar();
             const std::uint64_t dataLength = length >= 23 ? length - 23 : 0;
-            auto channel = DLPhotoshopChannel::channelWithID(0, dataLength);
+            // The first three are red, green and blue; the rest coverage.
+            auto channel = DLPhotoshopChannel::channelWithID(channels.size() < 3 ? std::int64_t(channels.size()) : -1,
+                                                             dataLength);
             channel->setCompression(compression);
+            const std::uint64_t storedPlane = storedPlaneBytes(height, width, DLPhotoshopBytesPerSample(depth));
             if (compression == 0) {
-                if (!spendPlaneBytes(std::min(dataLength, data.bytesLeft())))
+                const std::uint64_t stored = std::min(dataLength, data.bytesLeft());
+                if (!spendPlaneBytes(stored))
                     return false;
-                channel->loadFromRawData(data.readDataOfLength(dataLength));
+                channel->loadFromRawData(data.readDataOfLength(dataLength), depth);
+                returnPlaneBytes(stored, channel->rawData().size());
             } else if (compression == 1) {
-                if (!spendPlaneBytes(std::uint64_t(height) * std::uint64_t(width)))
+                if (!spendPlaneBytes(storedPlane))
                     return false;
                 DLData packed(data.readDataOfLength(dataLength));
-                channel->loadFromRLEData(packed, height, width);
+                channel->loadFromRLEData(packed, height, width, depth);
+                returnPlaneBytes(storedPlane, channel->rawData().size());
             }
             channels.push_back(channel);
         }

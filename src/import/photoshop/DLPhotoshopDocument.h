@@ -2,8 +2,10 @@
 // A Photoshop document as read: the header values, the path resources, the
 // layers in file order (bottom-most first) with their records, channels,
 // masks, names and additional layer information, and the patterns of the
-// document's "Patt" block as images. Only version 1 RGB documents are read;
-// the merged composite image at the end of the file is not.
+// document's "Patt" block as images. Only version 1 RGB documents of 8, 16
+// or 32 bits per channel are read (channels of every depth become 8-bit
+// samples; the layers of deep documents come from their "Lr16" or "Lr32"
+// block); the merged composite image at the end of the file is not.
 //
 // A malformed structure logs a short message and ends the read with
 // isValid() false; what was read before stays. Outside input is bounded by
@@ -37,6 +39,8 @@ public:
     bool isValid() const { return m_isValid; }
     // The header's colour mode is 3; false until the mode has been read.
     bool isRGB() const { return m_isRGB; }
+    // The header's bits per channel; 8 until it has been read.
+    int depth() const { return m_depth; }
     // "number_channels", "height", "width", "depth", "color_mode" and, when
     // the document has a layer section, "layer count".
     const platform::ValueDictionary& properties() const { return m_properties; }
@@ -63,11 +67,16 @@ public:
 private:
     bool readFromData(const QByteArray& bytes);
     bool readImageResources(DLData& data);
+    bool readLayerInfo(DLData& data);
     bool readLayerRecord(DLData& data);
     bool readChannelData(DLData& data);
     bool readPatterns(DLData& data, std::uint64_t end);
     bool withinSideLimit(const DLPhotoshopDimensions& rect, const char* what) const;
     bool spendPlaneBytes(std::uint64_t bytes);
+    // Gives back what was spent on `spent` stored bytes beyond the `kept` ones.
+    void returnPlaneBytes(std::uint64_t spent, qsizetype kept);
+    // Of the header's depth; 0 before it was read or when unknown.
+    int sampleBytes() const;
 
     bool m_isValid = false;
     bool m_isRGB = false;
@@ -76,4 +85,5 @@ private:
     std::map<QString, platform::BezierPath> m_paths;
     std::map<QString, std::shared_ptr<platform::Image>> m_patterns;
     std::uint64_t m_planeBytes = 0;
+    std::uint16_t m_depth = 8;
 };
