@@ -458,6 +458,12 @@ TEST(PhotoshopDocument, DeepChannels)
             QByteArray afterExpected(w * h, char(0xFF));
             afterExpected[0] = char(set.depth == 32 ? 63 : 128); // linear 0.05 is sRGB 63.2
             EXPECT_EQ(read.channels[1]->rawData().toHex(), afterExpected.toHex()) << "the channel after it";
+            // The decoding budget counts the narrow samples as what is kept,
+            // so no channel may keep the room of its wide ones.
+            if (sampleBytes > 1)
+                for (const auto& channel : read.channels)
+                    EXPECT_LT(channel->rawData().capacity(), qsizetype(w * h * sampleBytes))
+                        << "the wide samples' room is kept";
         }
     }
 

@@ -19,11 +19,13 @@ std::shared_ptr<DLPhotoshopChannel> DLPhotoshopChannel::channelWithID(std::int64
     return channel;
 }
 
-void DLPhotoshopChannel::loadFromRawData(const QByteArray& bytes, int depth)
+void DLPhotoshopChannel::loadFromRawData(QByteArray bytes, int depth)
 {
     if (!DLPhotoshopIsSupportedDepth(depth))
         return;
-    m_rawData = bytes;
+    // Moved, not shared: narrowing in place would otherwise copy the wide
+    // samples while the caller's array still holds them.
+    m_rawData = std::move(bytes);
     DLPhotoshopNarrowSamples(m_rawData, depth, isColorChannel());
     m_hasRawData = true;
 }
@@ -196,7 +198,10 @@ void DLPhotoshopNarrowSamples(QByteArray& samples, std::int64_t depth, bool line
             bytes[i] = linearLight ? encodedLinearLight(value) : clampedCoverage(value);
         }
     }
+    // A shrunk byte array keeps its room; the budget counts only the
+    // narrow samples as kept, so the wide room is given back here.
     samples.resize(count);
+    samples.squeeze();
 }
 
 QString DLPhotoshopChannel::channelIDName() const

@@ -44,7 +44,7 @@ public:
     // without samples (callers refuse such documents before).
     //
     // Samples as stored, whole samples only (a final partial one is dropped).
-    void loadFromRawData(const QByteArray& bytes, int depth = 8);
+    void loadFromRawData(QByteArray bytes, int depth = 8);
     // Decodes `height` run-length rows from the reader, which stands at the
     // rows' 16-bit byte counts, and leaves the reader after the last row.
     // The output index runs on from row to row; only the first height ×

@@ -353,7 +353,8 @@ std::optional<Event> Event::fromQt(const QEvent& qe, QWidget* receiver)
             e.deltaX = we.pixelDelta().x();
             e.deltaY = we.pixelDelta().y();
         } else {
-            // One notch (15°) is one line.
+            // In notches: one notch (15°) is 1; scroll views turn notches into
+            // the desktop's lines per notch.
             e.deltaX = we.angleDelta().x() / 120.0;
             e.deltaY = we.angleDelta().y() / 120.0;
         }

@@ -128,7 +128,8 @@ public:
     QString characters;
     QString charactersIgnoringModifiers;
     bool isARepeat = false;
-    // Scroll-wheel deltas in points (positive y: content moves down).
+    // Scroll-wheel deltas (positive y: content moves down): in pixels when
+    // hasPreciseScrollingDeltas, else in wheel notches.
     double deltaX = 0;
     double deltaY = 0;
     // Whether the deltas are exact pixel amounts (a trackpad) rather than
