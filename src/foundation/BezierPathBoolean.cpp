@@ -411,8 +411,80 @@ void keepAreaOfBentEnd(DLCurveSegment& piece, Point was, Point off, bool atStart
         handle = Point{kept.x + move.x, kept.y + move.y};
 }
 
-void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segment, std::vector<DLCurveSegment>& out,
-                double tolerance = kCutTolerance)
+// The curve's derivative at t.
+Point derivativeAt(const Point c[4], double t)
+{
+    const double u = 1 - t;
+    const double a = 3 * u * u, b = 6 * u * t, d = 3 * t * t;
+    return Point{a * (c[1].x - c[0].x) + b * (c[2].x - c[1].x) + d * (c[3].x - c[2].x),
+                 a * (c[1].y - c[0].y) + b * (c[2].y - c[1].y) + d * (c[3].y - c[2].y)};
+}
+
+// The boxes of a curve's eighths: a point farther than a tolerance from all
+// of them is farther than that from the curve, and its nearest point on the
+// curve need not be looked for. A long curve's own box (and its control
+// points' hull) holds many points of interest far from the curve itself,
+// where other curves cross one another.
+class PieceBoxes {
+public:
+    explicit PieceBoxes(const Point curve[4])
+    {
+        // Each eighth from its ends and their tangents: its control points
+        // are its ends and the points a third of its parameter span along
+        // the tangents; it lies in their hull, and so in their box.
+        Point at[kPieces + 1], slope[kPieces + 1];
+        for (int k = 0; k <= kPieces; ++k) {
+            const double t = double(k) / kPieces;
+            at[k] = platform::cubicPointAt(curve, t);
+            slope[k] = derivativeAt(curve, t);
+        }
+        double extent = 0;
+        for (int i = 0; i < 4; ++i)
+            extent = std::max({extent, std::fabs(curve[i].x), std::fabs(curve[i].y)});
+        // The rounding of the points worked out here, with room to spare.
+        m_margin = 1e-9 * (1 + extent);
+        constexpr double third = 1.0 / (3 * kPieces);
+        for (int k = 0; k < kPieces; ++k) {
+            const Point q[4] = {at[k], Point{at[k].x + third * slope[k].x, at[k].y + third * slope[k].y},
+                                Point{at[k + 1].x - third * slope[k + 1].x, at[k + 1].y - third * slope[k + 1].y},
+                                at[k + 1]};
+            Box& b = m_boxes[size_t(k)];
+            b = Box{q[0].x, q[0].x, q[0].y, q[0].y};
+            for (int i = 1; i < 4; ++i) {
+                b.minX = std::min(b.minX, q[i].x), b.maxX = std::max(b.maxX, q[i].x);
+                b.minY = std::min(b.minY, q[i].y), b.maxY = std::max(b.maxY, q[i].y);
+            }
+        }
+    }
+
+    // False only when p lies farther than the tolerance from every box along
+    // one axis or the other; true for points that are not finite.
+    bool mayBeWithin(Point p, double tolerance) const
+    {
+        const double slack = tolerance * (1 + 1e-9) + m_margin;
+        for (const Box& b : m_boxes)
+            if (!(p.x < b.minX - slack || p.x > b.maxX + slack || p.y < b.minY - slack || p.y > b.maxY + slack))
+                return true;
+        return !std::isfinite(m_margin);
+    }
+
+private:
+    static constexpr int kPieces = 8;
+    std::array<Box, kPieces> m_boxes;
+    double m_margin = 0;
+};
+
+// Cells of the cut searches wider than this get a second index of the
+// points for the nearest point to each cut.
+constexpr double kFineIndexAbove = 4 * PointIndex::kIndexCellSize;
+
+// `nearIndex` files the same points as `pointsOfInterest`, in cells fit
+// for the nearest point to a cut (a point within the tolerance of the
+// curve): the cells of `pointsOfInterest` are sized for whole segments'
+// boxes, and where many points lie in a few of them (long curves crossing
+// one another many times) each nearest point would look at most of them.
+void cutSegment(const PointIndex& pointsOfInterest, const PointIndex& nearIndex, const DLCurveSegment& segment,
+                std::vector<DLCurveSegment>& out, double tolerance = kCutTolerance)
 {
     Point curve[4];
     curveOf(segment, curve);
@@ -427,10 +499,16 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
         platform::CurveNearestPoint hit;
     };
     std::vector<Cut> cuts;
+    // Worked out for the first point that needs them.
+    std::optional<PieceBoxes> pieceBoxes;
     pointsOfInterest.forEachInBox(box.minX - tolerance, box.maxX + tolerance, box.minY - tolerance,
                                   box.maxY + tolerance, [&](const Point& p, int) {
                                       // The segment's own ends lie at t = 0 and 1.
-                                      if (p == curve[0] || p == curve[3] || !mayBeWithin(curve, p, tolerance))
+                                      if (p == curve[0] || p == curve[3])
+                                          return false;
+                                      if (!pieceBoxes)
+                                          pieceBoxes.emplace(curve);
+                                      if (!pieceBoxes->mayBeWithin(p, tolerance) || !mayBeWithin(curve, p, tolerance))
                                           return false;
                                       const auto hit =
                                           platform::hitTestCubic(curve, p, tolerance, false);
@@ -442,12 +520,12 @@ void cutSegment(const PointIndex& pointsOfInterest, const DLCurveSegment& segmen
     DLCurveSegment remainder = segment;
     bool whole = true; // the remainder is still the whole segment
     for (const Cut& cut : cuts) {
-        const int nearest = pointsOfInterest.nearest(DLCurveSegmentPointAt(segment, cut.t));
+        const int nearest = nearIndex.nearest(DLCurveSegmentPointAt(segment, cut.t));
         if (nearest < 0)
             continue;
         // Before the first cut, the hit of the point nearest to the cut is
         // the one already found when that point made the cut.
-        const Point at = pointsOfInterest.point(nearest);
+        const Point at = nearIndex.point(nearest);
         std::optional<platform::CurveNearestPoint> hit;
         if (whole && at == cut.at) {
             hit = cut.hit;
@@ -504,6 +582,10 @@ std::vector<DLCurveSegment> cutPath(const BezierPath& path, const std::vector<Po
     }
     const double meanBox = path.elementCount() > 0 ? extent / path.elementCount() : 0;
     const PointIndex pointsOfInterest(points, std::max(PointIndex::kIndexCellSize, meanBox + 2 * kCutTolerance));
+    std::optional<PointIndex> fineIndex;
+    if (meanBox + 2 * kCutTolerance > kFineIndexAbove)
+        fineIndex.emplace(points);
+    const PointIndex& nearIndex = fineIndex ? *fineIndex : pointsOfInterest;
     std::vector<DLCurveSegment> out;
     Point current{};
     for (const PathElement& e : path.elements()) {
@@ -512,10 +594,10 @@ std::vector<DLCurveSegment> cutPath(const BezierPath& path, const std::vector<Po
             break;
         case PathElementType::LineTo:
         case PathElementType::ClosePath:
-            cutSegment(pointsOfInterest, straightSegment(current, e.points[0]), out);
+            cutSegment(pointsOfInterest, nearIndex, straightSegment(current, e.points[0]), out);
             break;
         case PathElementType::CurveTo:
-            cutSegment(pointsOfInterest, DLCurveSegment{current, e.points[2], e.points[0], e.points[1]}, out);
+            cutSegment(pointsOfInterest, nearIndex, DLCurveSegment{current, e.points[2], e.points[0], e.points[1]}, out);
             break;
         }
         current = e.endPoint();
@@ -907,14 +989,6 @@ std::vector<LineSegment> chordsOfMeetingSegments(const InputSegments& in, size_t
 
 namespace crossing {
 
-Point derivativeAt(const Point c[4], double t)
-{
-    const double u = 1 - t;
-    const double a = 3 * u * u, b = 6 * u * t, d = 3 * t * t;
-    return Point{a * (c[1].x - c[0].x) + b * (c[2].x - c[1].x) + d * (c[3].x - c[2].x),
-                 a * (c[1].y - c[0].y) + b * (c[2].y - c[1].y) + d * (c[3].y - c[2].y)};
-}
-
 // The point where the two curves cross, found by Newton's method from the
 // parameters s on p and t on q; none when it does not settle on a point of
 // both curves (curves that touch rather than cross, or parameters that run
@@ -995,7 +1069,7 @@ std::vector<DLCurveSegment> cutInputSegments(const InputSegments& in, size_t fir
     // (the ends of the segments near one), in their order and before the
     // crossings as cutPath has them: every answer of the index is the same.
     std::vector<Point> points;
-    std::optional<PointIndex> index;
+    std::optional<PointIndex> index, fineIndex;
     std::vector<DLCurveSegment> out;
     out.reserve(last - first);
     const size_t before = pieceMeeting.size();
@@ -1021,13 +1095,16 @@ std::vector<DLCurveSegment> cutInputSegments(const InputSegments& in, size_t fir
                     if (filed[k])
                         points.push_back(pathPoints[k]);
                 points.insert(points.end(), crossings.begin(), crossings.end());
-                index.emplace(points, std::max(PointIndex::kIndexCellSize, extent / double(count) + 2 * kCutTolerance));
+                const double cellSize = std::max(PointIndex::kIndexCellSize, extent / double(count) + 2 * kCutTolerance);
+                index.emplace(points, cellSize);
+                if (cellSize > kFineIndexAbove)
+                    fineIndex.emplace(points);
             }
             const size_t pieces = out.size();
             // The restoration finds the pieces by their ends: a piece need
             // only end where a crossing or a point of its own path lies on
             // its curve (a crossing of chords lies up to kEndSlack off it).
-            cutSegment(*index, in.segments[i], out, kEndSlack);
+            cutSegment(*index, fineIndex ? *fineIndex : *index, in.segments[i], out, kEndSlack);
             // Only a piece between two cuts has no end at one of the path's
             // points.
             pieceMayStray.resize(before + pieces, 0);
@@ -1778,7 +1855,8 @@ std::vector<DLCurveSegment> segmentsForPointsOfInterest(const std::vector<Point>
                                                         const DLCurveSegment& segment)
 {
     std::vector<DLCurveSegment> out;
-    cutSegment(PointIndex(pointsOfInterest), segment, out);
+    const PointIndex index(pointsOfInterest);
+    cutSegment(index, index, segment, out);
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace platform;
 using namespace foundation;
@@ -537,6 +538,60 @@ TEST(BezierPathBoolean, CuttingIntoSegments)
     EXPECT_EQ(pieces[1].end, curve.end);
     // Points near the ends do not cut.
     EXPECT_EQ(segmentsForPointsOfInterest({curve.start, curve.end}, curve).size(), 1u);
+}
+
+// A long curve's box holds many points far from the curve, which must not
+// cut it, and points on it or within the cut tolerance (2) of it anywhere
+// along it, also where it bulges far from the chords between a few of its
+// points, which must.
+TEST(BezierPathBoolean, PointsAlongALongCurveCutItAndPointsBesideItDoNot)
+{
+    const struct {
+        const char* what;
+        DLCurveSegment curve;
+    } cases[] = {
+        {"a wave", {{0, 0}, {3000, 0}, {1000, 1200}, {2000, -800}}},
+        {"a bend", {{0, 0}, {2000, 2000}, {1100, 0}, {2000, 900}}},
+        {"a loop", {{0, 0}, {400, 0}, {2400, 1600}, {-2000, 1600}}},
+        {"a narrow arch", {{0, 0}, {60, 0}, {-400, 2500}, {460, 2500}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Point curve[4] = {c.curve.start, c.curve.control1, c.curve.control2, c.curve.end};
+        // On the curve at every sixteenth, and 1.5 beside it (along the
+        // normal) between them.
+        std::vector<Point> cutting;
+        for (int k = 1; k < 32; ++k) {
+            const double t = k / 32.0;
+            const Point on = platform::cubicPointAt(curve, t);
+            if (k % 2 == 0) {
+                cutting.push_back(on);
+                continue;
+            }
+            const Point ahead = platform::cubicPointAt(curve, t + 1e-6), behind = platform::cubicPointAt(curve, t - 1e-6);
+            const double length = std::hypot(ahead.x - behind.x, ahead.y - behind.y);
+            cutting.push_back(Point{on.x - (ahead.y - behind.y) / length * 1.5, on.y + (ahead.x - behind.x) / length * 1.5});
+        }
+        // Points of the control points' box farther than 2.5 from the curve.
+        std::vector<Point> far;
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> u(0, 1);
+        double minX = curve[0].x, maxX = minX, minY = curve[0].y, maxY = minY;
+        for (const Point& q : curve)
+            minX = std::min(minX, q.x), maxX = std::max(maxX, q.x), minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+        while (far.size() < 400) {
+            const Point p{minX + u(random) * (maxX - minX), minY + u(random) * (maxY - minY)};
+            if (platform::nearestPointOnCubic(curve, p).distance > 2.5)
+                far.push_back(p);
+        }
+        std::vector<Point> all = far;
+        all.insert(all.end(), cutting.begin(), cutting.end());
+        const std::vector<DLCurveSegment> pieces = segmentsForPointsOfInterest(all, c.curve);
+        ASSERT_EQ(pieces.size(), cutting.size() + 1);
+        for (size_t i = 0; i < cutting.size(); ++i)
+            EXPECT_LT(std::hypot(pieces[i].end.x - cutting[i].x, pieces[i].end.y - cutting[i].y), 1.5 + 1e-9) << i;
+        EXPECT_EQ(segmentsForPointsOfInterest(far, c.curve).size(), 1u);
+    }
 }
 
 namespace {
