@@ -117,10 +117,10 @@ void writeBenchCodeResources(DLCode& code, const QString& folder, const QString&
 }
 
 // DRAWLUME_BENCH_OUTPUT=<folder> keeps, once per run, what the benchmark's
-// documents of 5 and 50 canvases generate: the style class of every drawing
-// target (the Objective-C ones under each memory management) and every
-// target's drawing code of each canvas, to compare the generators' output
-// before and after a change.
+// documents of 5, 50 and 100 canvases generate: the style class of every
+// drawing target (the Objective-C ones under each memory management) with
+// the identifiers it took, and every target's drawing code of each canvas,
+// to compare the generators' output before and after a change.
 void writeLooksmithBenchOutputs()
 {
     static bool written = false;
@@ -131,7 +131,7 @@ void writeLooksmithBenchOutputs()
     const QString root = QString::fromUtf8(folder);
     const quint64 styleClassTargets[] = {1, 2, 4, 64, 128};
     const quint64 drawingTargets[] = {1, 2, 4, 8, 16, 32, 64, 128};
-    for (const int canvases : {5, 50}) {
+    for (const int canvases : {5, 50, 100}) {
         const auto document = looksmithBenchDocument(canvases);
         document->undoManager().endAutomaticGrouping();
         const QString base = root + QStringLiteral("/%1").arg(canvases);
@@ -144,7 +144,11 @@ void writeLooksmithBenchOutputs()
                 if (!code)
                     continue;
                 code->generate();
-                writeBenchCodeResources(*code, base + QStringLiteral("/class-%1-%2").arg(target).arg(memory), {});
+                const QString folder = base + QStringLiteral("/class-%1-%2").arg(target).arg(memory);
+                writeBenchCodeResources(*code, folder, {});
+                QFile identifiers(folder + QStringLiteral("/identifiers.txt"));
+                if (identifiers.open(QIODevice::WriteOnly))
+                    identifiers.write(code->allIdentifiers().join(QLatin1Char('\n')).toUtf8());
             }
         }
         int index = 0;

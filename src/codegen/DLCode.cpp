@@ -135,9 +135,12 @@ void DLCode::initWithCanvasGraphics(const std::shared_ptr<DLCanvas>& canvas, Sel
     const std::size_t beforeGroups = widened.size();
     for (std::size_t i = 0; i < beforeGroups; ++i) {
         const GraphicPtr graphic = widened.at(i);
-        if (const auto* group = dynamic_cast<const DLGroup*>(graphic.get()))
-            for (const auto& member : group->allNonHiddenGraphicsRecursive())
-                widened.insert(member);
+        // The memo answers for the graphics' few classes: no cast that fails
+        // for every shape.
+        if (kinds.kindOf(*graphic) != DLGraphicKind::Group)
+            continue;
+        for (const auto& member : static_cast<const DLGroup&>(*graphic).allNonHiddenGraphicsRecursive())
+            widened.insert(member);
     }
     m_selection = std::move(widened);
     m_indentString.clear();

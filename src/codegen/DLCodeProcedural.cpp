@@ -166,18 +166,20 @@ QString DLCodeProcedural::filledPattern(const char* pattern, std::initializer_li
             ++size;
         }
     }
-    QString text;
-    text.reserve(size);
-    const char* run = pattern;
-    const char* at = pattern;
-    for (; *at; ++at) {
-        if (!isPlaceholder(at))
-            continue;
-        text += QLatin1String(run, at);
-        text += *expressions.begin()[at[1] - '1'];
-        run = ++at + 1;
+    // Written straight into a text of the final size: every rectangle,
+    // point and size of every drawing is filled in here.
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char* at = pattern; *at; ++at) {
+        if (isPlaceholder(at)) {
+            const QString& expression = *expressions.begin()[at[1] - '1'];
+            std::copy(expression.cbegin(), expression.cend(), out);
+            out += expression.size();
+            ++at;
+        } else {
+            *out++ = QLatin1Char(*at);
+        }
     }
-    text += QLatin1String(run, at);
     return text;
 }
 

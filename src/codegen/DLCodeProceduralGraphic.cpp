@@ -3,6 +3,7 @@
 // transform into a graphic's own space, its alpha and blend mode.
 
 #include "codegen/DLCodeProceduralVisitors.h"
+#include "codegen/DLCodeCasts.h"
 #include "model/graphics/DLBoundItem.h"
 #include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLDisplayKeys.h"
@@ -30,7 +31,7 @@ using namespace DLDisplayKeys;
 
 DLRectangularGraphic* rectangular(const std::shared_ptr<DLGraphic>& graphic)
 {
-    return dynamic_cast<DLRectangularGraphic*>(graphic.get());
+    return DLMemoizedDowncast<DLRectangularGraphic>(graphic.get());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // transform and layer, grouped into conditional blocks by visibility.
 
 #include "codegen/DLCodeProceduralVisitors.h"
+#include "codegen/DLCodeCasts.h"
 
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLDrawingPlan.h"
@@ -60,7 +61,7 @@ void appendDeclarationsAndDrawing(QString& text, const QString& declarations, co
 
 QString DLCodeProcedural_Group::drawingOfGraphic(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
 {
-    const auto* group = dynamic_cast<const DLGroup*>(graphic.get());
+    const auto* group = DLMemoizedDowncast<const DLGroup>(graphic.get());
     if (!group)
         return QString();
     auto& target = groupVisitor(*group, code);
@@ -108,7 +109,7 @@ QString DLCodeProcedural_Group::drawingOfGraphic(const std::shared_ptr<DLGraphic
 QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DLGraphic>& graphic,
                                                         DLCodeProcedural& code)
 {
-    const auto* group = dynamic_cast<const DLGroup*>(graphic.get());
+    const auto* group = DLMemoizedDowncast<const DLGroup>(graphic.get());
     if (!group)
         return QString();
     const DLGroupContentPlan plan = DLGroupContentPlanOf(
@@ -160,7 +161,7 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             // Appended in place: a line for every graphic drawn.
             text += code.indentString() % QLatin1String("//// ")
                 % DLCodeProcedural::singleLineCommentText(child->name()) % QLatin1String(" Drawing\n");
-            const auto* r = dynamic_cast<const DLRectangularGraphic*>(child.get());
+            const auto* r = DLMemoizedDowncast<const DLRectangularGraphic>(child.get());
             const bool transform = r && r->needsTransformation() && !code.groupsOptimizedAway().contains(child->key());
             const bool layer = r && DLIsolationOf(*r).isolated();
             const bool layerFirst = layer && visitor.opensLayerBeforeTransformOfGraphic(child, code);

@@ -52,21 +52,40 @@ void DLCodeProcedural::generateMainResource()
         if (auto* visitor = visitorOrNull<DLCodeProcedural_Graphic>(*this, *m_rootGroup))
             drawing = visitor->drawingOfGraphic(m_rootGroup, *this);
     const QString declared = declarations();
+    // Asked in the order the text takes them: each hook may change the
+    // indentation the next part is written at.
+    const QString cleanup = cleanupCode();
+    const QString cleanupIndent = indentString();
+    const QString suffix = resizingSuffix();
+    const QString suffixIndent = indentString();
+    const QString end = areaSuffix();
 
+    // The method is kept by a style class until its file is assembled: the
+    // text is sized once for all its parts, which leaves it no spare room
+    // and copies the long drawing once.
+    static const QLatin1String cleanupTitle("//// Cleanup\n");
+    text.reserve(text.size() + declared.size() + frames.size() + 2 + drawing.size() + cleanupIndent.size()
+                 + cleanupTitle.size() + cleanup.size() + 1 + suffixIndent.size() + suffix.size() + 1 + end.size());
     if (!declared.isEmpty())
         text += declared;
-    if (!frames.isEmpty())
-        text += frames + QStringLiteral("\n\n");
+    if (!frames.isEmpty()) {
+        text += frames;
+        text += QLatin1String("\n\n");
+    }
     text += drawing;
-    const QString cleanup = cleanupCode();
-    if (!cleanup.isEmpty())
-        text += indentString() + QStringLiteral("//// Cleanup\n") + cleanup;
+    if (!cleanup.isEmpty()) {
+        text += cleanupIndent;
+        text += cleanupTitle;
+        text += cleanup;
+    }
     foundation::removeTrailingNewlines(text);
     text += QLatin1Char('\n');
-    const QString suffix = resizingSuffix();
-    if (!suffix.isEmpty())
-        text += indentString() + suffix + QLatin1Char('\n');
-    text += areaSuffix();
+    if (!suffix.isEmpty()) {
+        text += suffixIndent;
+        text += suffix;
+        text += QLatin1Char('\n');
+    }
+    text += end;
     m_resources.insert(platform::Value(mainResource()), platform::Value(text));
 }
 

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Below this magnitude every whole double is exact as a 64-bit integer.
+constexpr double kExactIntegerLimit = 9007199254740992.0; // 2^53
+
 // Whether a formatted number is a minus sign before zeros ("-0.00"): a
 // small negative value rounded to nothing, written unsigned.
 bool isNegativeZeroText(const char* begin, const char* end)
@@ -95,6 +98,14 @@ QString DLCodeProcedural::prettyFloat1(double value) const
 
 QString DLCodeProcedural::prettyFloat2(double value) const
 {
+    // Most coordinates are whole numbers: written as the integer they are,
+    // which is the text the two-decimal form trims to ("20.00" -> "20",
+    // minus zero -> "0"), without the floating-point formatter.
+    if (value == std::trunc(value) && std::fabs(value) < kExactIntegerLimit) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
+        return QString::fromLatin1(digits, qsizetype(written.ptr - digits));
+    }
     // Trimmed where it is formatted: every coordinate of every drawing goes
     // through here. Room for the longest double written with two decimals.
     char buffer[400];

@@ -3,6 +3,7 @@
 // depends on the graphic (two-point and radial gradients, a single image).
 // The outline itself is written in DLCodeProceduralOutline.cpp.
 
+#include "codegen/DLCodeCasts.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "model/graphics/DLDisplayKeys.h"
 #include "model/graphics/DLDrawingPlan.h"
@@ -33,7 +34,7 @@ const QString kFill = QStringLiteral("fill");
 
 DLPathGraphic* pathGraphic(const std::shared_ptr<DLGraphic>& graphic)
 {
-    return dynamic_cast<DLPathGraphic*>(graphic.get());
+    return DLMemoizedDowncast<DLPathGraphic>(graphic.get());
 }
 
 // The variable bound to the fill, as the library-item visitors take it.

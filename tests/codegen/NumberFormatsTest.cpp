@@ -76,6 +76,15 @@ TEST(NumberFormats, TrimmingRulesAndSignsOfZero)
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -0.001, "0"},
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -1e-13, "0"},
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -0.005, "-0.01"},
+        // Whole numbers are written as integers, up to where doubles stop
+        // being exact integers; beyond that the formatter writes them.
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -20.0, "-20"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, 19.999, "20"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -19.999, "-20"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, 9007199254740991.0, "9007199254740991"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -9007199254740992.0, "-9007199254740992"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, 1e20, "100000000000000000000"},
+        {[](const DLCodeProcedural& c, double v) { return c.prettyFloat2(v); }, -1e20, "-100000000000000000000"},
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat1(v); }, -0.04, "0"},
         {[](const DLCodeProcedural& c, double v) { return c.prettyFloat3(v); }, -0.0004, "0"},
         {[](const DLCodeProcedural& c, double v) { return c.alwaysFloat2(v); }, -0.001, "0.00f"},

@@ -1,8 +1,11 @@
 #include "codegen/targets/DLCodeTargetOutlines.h"
 
+#include "codegen/DLCodeCasts.h"
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
+
+#include <QStringBuilder>
 
 namespace codegen {
 
@@ -119,7 +122,7 @@ QString linesAndArcs(const DLRoundedRectangle& r, const QString& frame, const QS
 QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, const std::shared_ptr<DLGraphic>& graphic,
                                 DLCodeProcedural& code, const TargetFlavor& flavor)
 {
-    const auto* r = dynamic_cast<const DLRoundedRectangle*>(graphic.get());
+    const auto* r = DLMemoizedDowncast<const DLRoundedRectangle>(graphic.get());
     if (!r)
         return QString();
     const QString path = r->identifier() + QStringLiteral("Path");
@@ -136,11 +139,13 @@ QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, cons
     // C# has no empty corner mask: a bound radius with no corner to round
     // draws the plain rectangle, as an unbound one does.
     const bool plain = !((r->cornerRadius() != 0 && any) || bound) || (flavor.csharp && !any);
+    // Joined, not filled in with arg(): a line for every rectangle drawn.
     if (plain) {
         if (flavor.csharp)
-            return declare(QStringLiteral("UIBezierPath.FromRect(%1)").arg(frame));
-        return declare(flavor.swift ? QStringLiteral("%1(rect: %2)").arg(className, frame)
-                                    : QStringLiteral("[%1 bezierPathWithRect: %2]").arg(className, frame));
+            return declare(QLatin1String("UIBezierPath.FromRect(") % frame % QLatin1Char(')'));
+        if (flavor.swift)
+            return declare(className % QLatin1String("(rect: ") % frame % QLatin1Char(')'));
+        return declare(QLatin1Char('[') % className % QLatin1String(" bezierPathWithRect: ") % frame % QLatin1Char(']'));
     }
     const QString radius = visitor.usageExpressionForCornerRadiusOfGraphic(graphic, code);
     if (all) {
@@ -170,7 +175,7 @@ QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, cons
 QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code,
                     const TargetFlavor& flavor)
 {
-    const auto* oval = dynamic_cast<const DLOval*>(graphic.get());
+    const auto* oval = DLMemoizedDowncast<const DLOval>(graphic.get());
     if (!oval)
         return QString();
     const QString identifier = oval->identifier();
@@ -178,8 +183,14 @@ QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGrap
     const QString frame = visitor.usageExpressionForFrameRectOfGraphic(graphic, code);
     const QString className = pathClass(flavor);
     if (oval->isFullOval()) {
-        const QString value = flavor.csharp ? QStringLiteral("UIBezierPath.FromOval(%1)").arg(frame) : flavor.swift ? QStringLiteral("%1(ovalIn: %2)").arg(className, frame)
-                                           : QStringLiteral("[%1 bezierPathWithOvalInRect: %2]").arg(className, frame);
+        // Joined, not filled in with arg(): a line for every oval drawn.
+        QString value;
+        if (flavor.csharp)
+            value = QLatin1String("UIBezierPath.FromOval(") % frame % QLatin1Char(')');
+        else if (flavor.swift)
+            value = className % QLatin1String("(ovalIn: ") % frame % QLatin1Char(')');
+        else
+            value = QLatin1Char('[') % className % QLatin1String(" bezierPathWithOvalInRect: ") % frame % QLatin1Char(']');
         return lineOf(code.declarationOfVariableWithIdentifier(path, pathType(code, flavor), value), code);
     }
 

@@ -1,5 +1,6 @@
 #include "codegen/targets/DLCodeTargetPathGraphic.h"
 
+#include "codegen/DLCodeCasts.h"
 #include "codegen/DLCodeProcedural.h"
 #include "codegen/targets/DLCodeObjectiveC.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
@@ -43,7 +44,9 @@ struct ShadowUse {
 ShadowUse shadowUse(const DLGraphic& graphic, const std::shared_ptr<DLLibraryItem>& item, const char* property,
                     DLCodeProcedural& code)
 {
-    auto shadow = std::dynamic_pointer_cast<DLShadow>(item);
+    // Most graphics have no shadow item, or a colour where a binding left one.
+    DLShadow* const cast = DLMemoizedDowncast<DLShadow>(item.get());
+    const std::shared_ptr<DLShadow> shadow = cast ? std::shared_ptr<DLShadow>(item, cast) : nullptr;
     DLCodeProcedural_Shadow* visitor = shadow ? &visitorOf<DLCodeProcedural_Shadow>(*shadow, code)
                                               : &proceduralVisitor<DLCodeProcedural_Shadow>();
     return {shadow, visitor, variableOf(graphic, QLatin1String(property), code)};
@@ -518,7 +521,7 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
 QString pathGraphicDrawing(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
                            DLCodeProcedural& code, const TargetFlavor& flavor)
 {
-    auto* p = dynamic_cast<DLPathGraphic*>(graphic.get());
+    auto* p = DLMemoizedDowncast<DLPathGraphic>(graphic.get());
     if (!p)
         return QString();
     QString text;
@@ -537,7 +540,7 @@ QString pathGraphicDrawing(DLCodeProcedural_PathGraphic& visitor, const std::sha
 QString pathGraphicClip(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
                         DLCodeProcedural& code, const TargetFlavor& flavor)
 {
-    auto* p = dynamic_cast<DLPathGraphic*>(graphic.get());
+    auto* p = DLMemoizedDowncast<DLPathGraphic>(graphic.get());
     if (!p)
         return QString();
     auto& own = visitorOf<DLCodeProcedural_PathGraphic>(*graphic, code, visitor);
