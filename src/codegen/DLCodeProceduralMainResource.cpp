@@ -61,8 +61,9 @@ void DLCodeProcedural::generateMainResource()
     const QString end = areaSuffix();
 
     // The method is kept by a style class until its file is assembled: the
-    // text is sized once for all its parts, which leaves it no spare room
-    // and copies the long drawing once.
+    // text is sized once for all its parts (at most a few dozen characters
+    // spare, for parts a target leaves empty) and copies the long drawing
+    // once.
     static const QLatin1String cleanupTitle("//// Cleanup\n");
     text.reserve(text.size() + declared.size() + frames.size() + 2 + drawing.size() + cleanupIndent.size()
                  + cleanupTitle.size() + cleanup.size() + 1 + suffixIndent.size() + suffix.size() + 1 + end.size());

@@ -458,7 +458,7 @@ public:
     }
 
     // False only when p lies farther than the tolerance from every box along
-    // one axis or the other; true for points that are not finite.
+    // one axis or the other; true for a point with a NaN coordinate.
     bool mayBeWithin(Point p, double tolerance) const
     {
         const double slack = tolerance * (1 + 1e-9) + m_margin;

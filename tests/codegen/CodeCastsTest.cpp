@@ -4,7 +4,9 @@
 
 #include "CodegenTestSupport.h"
 #include "codegen/DLCodeCasts.h"
+#include "model/graphics/DLBezier.h"
 #include "model/graphics/DLOval.h"
+#include "model/graphics/DLStar.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
@@ -44,6 +46,8 @@ void expectCastsOfGraphicsAsDynamicCast(const Graphics& graphics, const char* ro
             << what << " as an oval, " << round;
         EXPECT_EQ(DLMemoizedDowncast<const DLRoundedRectangle>(g), dynamic_cast<const DLRoundedRectangle*>(g))
             << what << " as a rounded rectangle, " << round;
+        EXPECT_EQ(DLMemoizedDowncast<const DLPolygon>(g), dynamic_cast<const DLPolygon*>(g))
+            << what << " as a polygon, " << round;
     }
 }
 
@@ -51,14 +55,23 @@ TEST_F(CodeCasts, AnswerAsDynamicCastForEveryClassFirstAndLater)
 {
     auto group = addGroup(canvas, QStringLiteral("group"));
     auto frame = addFrame(canvas, QStringLiteral("frame"));
-    auto rectangle = addRect(canvas, QStringLiteral("rectangle"), 0, 0);
-    auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
-    canvas->rootGroup()->addGraphic(oval);
+    auto rectangular = addRect(canvas, QStringLiteral("rectangular"), 0, 0);
+    // Classes two and three steps below the cast's class: a rectangle is a
+    // rounded rectangle is a path graphic, a star is a polygon.
+    const auto add = [this](std::shared_ptr<DLGraphic> graphic) {
+        canvas->rootGroup()->addGraphic(graphic);
+        return graphic;
+    };
     const std::pair<const char*, std::shared_ptr<DLGraphic>> graphics[] = {
         {"a group", group},
         {"a frame", frame},
-        {"a rectangle", rectangle},
-        {"an oval", oval},
+        {"a rectangular graphic", rectangular},
+        {"an oval", add(DLGraphic::graphicWithCanvas<DLOval>(canvas))},
+        {"a rounded rectangle", add(DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas))},
+        {"a rectangle", add(DLGraphic::graphicWithCanvas<DLRectangle>(canvas))},
+        {"a polygon", add(DLGraphic::graphicWithCanvas<DLPolygon>(canvas))},
+        {"a star", add(DLGraphic::graphicWithCanvas<DLStar>(canvas))},
+        {"a Bezier path", add(DLGraphic::graphicWithCanvas<DLBezier>(canvas))},
         {"the root group", canvas->rootGroup()},
     };
     expectCastsOfGraphicsAsDynamicCast(graphics, "first round");

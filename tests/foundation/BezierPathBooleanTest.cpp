@@ -544,7 +544,7 @@ TEST(BezierPathBoolean, CuttingIntoSegments)
 // cut it, and points on it or within the cut tolerance (2) of it anywhere
 // along it, also where it bulges far from the chords between a few of its
 // points, which must.
-TEST(BezierPathBoolean, PointsAlongALongCurveCutItAndPointsBesideItDoNot)
+TEST(BezierPathBoolean, PointsAlongALongCurveCutItAndPointsFarFromItDoNot)
 {
     const struct {
         const char* what;
