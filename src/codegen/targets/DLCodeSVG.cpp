@@ -68,9 +68,11 @@ bool geometryIsInRootSpace(const DLGraphic& graphic)
     return anchorIsInRootSpace(graphic);
 }
 
-std::shared_ptr<DLShadow> asShadow(const std::shared_ptr<DLLibraryItem>& item)
+// Cast through the raw pointer: a shared pointer's cast would count a
+// reference up and down for every shape.
+const DLShadow* asShadow(const std::shared_ptr<DLLibraryItem>& item)
 {
-    return std::dynamic_pointer_cast<DLShadow>(item);
+    return dynamic_cast<const DLShadow*>(item.get());
 }
 
 DLCodeWarning::Objects affected(const platform::Object& object)
@@ -214,10 +216,18 @@ void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLGraphic* gr
 
 void DLCodeSVG::registerIdentifier(const QString& identifier)
 {
-    if (!m_identificatorSet.contains(identifier)) {
-        m_identificatorSet.insert(identifier);
+    // One look-up: the set grows only when the identifier is new.
+    const qsizetype before = m_identificatorSet.size();
+    m_identificatorSet.insert(identifier);
+    if (m_identificatorSet.size() != before)
         m_identificators << identifier;
-    }
+}
+
+QString DLCodeSVG::definitionOfFill(const DLGraphic& shape) const
+{
+    // Keyed by the shape's own identifier: every key carries the same
+    // canvas prefix, so the prefixed text need not be built to look it up.
+    return m_gradientsAndImages.value(shape.identifier());
 }
 
 // ---------------------------------------------------------------- coordinates
@@ -254,6 +264,16 @@ QString DLCodeSVG::svgY(double y, const DLGraphic& graphic) const
     return prettyFloat2(svgPointForGraphic({0, y}, graphic).y);
 }
 
+void DLCodeSVG::appendSvgX(QString& out, double x, const DLGraphic& graphic) const
+{
+    appendPrettyFloat2(out, svgPointForGraphic({x, 0}, graphic).x);
+}
+
+void DLCodeSVG::appendSvgY(QString& out, double y, const DLGraphic& graphic) const
+{
+    appendPrettyFloat2(out, svgPointForGraphic({0, y}, graphic).y);
+}
+
 platform::Rect DLCodeSVG::rectInOutermostSpace(const DLRectangularGraphic& graphic)
 {
     // The walk up the hierarchy is read-only; it is declared without const.
@@ -271,9 +291,45 @@ void DLCodeSVG::writeLine(QString& text, const QString& line) const
     text += QLatin1Char('\n');
 }
 
+template <class Write>
+void DLCodeSVG::appendLine(QString& text, Write&& write)
+{
+    const qsizetype start = text.size();
+    text += indentString();
+    const qsizetype lineStart = text.size();
+    write(text);
+    if (text.size() == lineStart)
+        text.truncate(start);
+    else
+        text += QLatin1Char('\n');
+}
+
 bool DLCodeSVG::isSelected(const DLGraphic& graphic) const
 {
     return m_selectedGraphics.contains(&graphic);
+}
+
+DLCodeSVG::ClassTraits DLCodeSVG::traitsOf(const DLGraphic& graphic)
+{
+    const std::type_info* type = &typeid(graphic);
+    for (const auto& [known, traits] : m_classTraits)
+        if (known == type)
+            return traits;
+    ClassTraits traits;
+    traits.exactlyGroup = isExactlyGroup(graphic);
+    traits.pathGraphic = dynamic_cast<const DLPathGraphic*>(&graphic) != nullptr;
+    // In the order the writers are tried: a class that is two of these
+    // takes the first.
+    if (dynamic_cast<const DLRoundedRectangle*>(&graphic))
+        traits.writer = Writer::Rect;
+    else if (dynamic_cast<const DLOval*>(&graphic))
+        traits.writer = Writer::Circle;
+    else if (dynamic_cast<const DLBezier*>(&graphic))
+        traits.writer = Writer::Bezier;
+    else if (dynamic_cast<const DLPolygon*>(&graphic))
+        traits.writer = Writer::Polygon;
+    m_classTraits.emplace_back(type, traits);
+    return traits;
 }
 
 void DLCodeSVG::generate()
@@ -285,6 +341,7 @@ void DLCodeSVG::generate()
     m_identificatorSet.reserve(qsizetype(m_selection.size()) * 2);
     m_gradientsAndImages.clear();
     m_usedShadows.clear();
+    m_declaredShadowItems.clear();
     m_requiresMediaQuery = false;
     m_indentString.clear();
     if (!m_canvas)
@@ -360,10 +417,17 @@ QString DLCodeSVG::styleSheet()
 
 void DLCodeSVG::appendShadowFilter(QString& text, const std::shared_ptr<DLLibraryItem>& item, bool inner)
 {
-    const auto shadow = asShadow(item);
+    const DLShadow* shadow = asShadow(item);
     if (!shadow)
         return;
-    const QString identifier = identifierOfThing(shadow.get()) + (inner ? QStringLiteral("-inner") : QStringLiteral("-outer"));
+    // A shared shadow is met again and again: the item itself answers
+    // before its identifier is built (items of one identifier still share
+    // one filter through the identifiers).
+    const quintptr declaredKey = quintptr(shadow) | quintptr(inner);
+    if (m_declaredShadowItems.contains(declaredKey))
+        return;
+    m_declaredShadowItems.insert(declaredKey);
+    const QString identifier = identifierOfThing(shadow) + (inner ? QStringLiteral("-inner") : QStringLiteral("-outer"));
     if (m_usedShadows.contains(identifier))
         return;
     text += inner ? declarationOfInnerShadow(*shadow) : declarationOfOuterShadow(*shadow);
@@ -381,17 +445,18 @@ void DLCodeSVG::appendDefinitionsInGroup(QString& text, const DLGroup& group)
     for (const auto& item : group.shapesAndGroups()) {
         if (!item)
             continue;
-        if (isExactlyGroup(*item)) {
+        const ClassTraits traits = traitsOf(*item);
+        if (traits.exactlyGroup) {
             const auto& subgroup = static_cast<const DLGroup&>(*item);
             appendShadowFilter(text, subgroup.shadow(), false);
             appendDefinitionsInGroup(text, subgroup);
             continue;
         }
-        const auto* shape = dynamic_cast<const DLPathGraphic*>(item.get());
-        if (!shape || !isSelected(*shape))
+        if (!traits.pathGraphic || !isSelected(*item))
             continue;
+        const auto* shape = static_cast<const DLPathGraphic*>(item.get());
         if (shape->isFillGradient()) {
-            const QString shapeIdentifier = identifierOfThing(shape);
+            const QString shapeIdentifier = shape->identifier();
             const platform::Rect rect = rectInOutermostSpace(*shape);
             const auto gradient = std::dynamic_pointer_cast<DLGradient>(shape->fill());
             const QString name = identifierOfThing(gradient.get()) + QLatin1Char('-') + shape->identifier();
@@ -426,7 +491,7 @@ void DLCodeSVG::appendDefinitionsInGroup(QString& text, const DLGroup& group)
                 registerIdentifier(name);
             }
         } else if (shape->isFillImage()) {
-            const QString shapeIdentifier = identifierOfThing(shape);
+            const QString shapeIdentifier = shape->identifier();
             const platform::Rect rect = rectInOutermostSpace(*shape);
             const auto image = std::dynamic_pointer_cast<DLImage>(shape->fill());
             const QString name = identifierOfThing(image.get()) + QLatin1Char('-') + shape->identifier();
@@ -750,7 +815,7 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
         }
         if (const auto shadow = asShadow(group.shadow()))
             tag += QStringLiteral(" filter=\"url(#%1-outer)\"")
-                       .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(shadow.get())));
+                       .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(shadow)));
         // Clear leaves nothing of the group to see.
         if (blendMode == 16)
             tag += QStringLiteral(" display=\"none\"");
@@ -764,14 +829,15 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
     for (const auto& item : group.shapesAndGroups()) {
         if (!item)
             continue;
-        if (isExactlyGroup(*item)) {
+        const ClassTraits traits = traitsOf(*item);
+        if (traits.exactlyGroup) {
             appendDrawingOfContentOfGroup(text, static_cast<const DLGroup&>(*item));
             continue;
         }
         if (!isSelected(*item) || item == clip)
             continue;
-        if (const auto* shape = dynamic_cast<const DLPathGraphic*>(item.get()))
-            writeShape(text, *shape);
+        if (traits.pathGraphic)
+            writeShape(text, static_cast<const DLPathGraphic&>(*item));
         registerIdentifier(identifierOfThing(item.get()));
     }
     if (writesGroup) {
@@ -782,37 +848,37 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
 
 void DLCodeSVG::writeShape(QString& text, const DLPathGraphic& shape)
 {
-    const auto fillOuter = asShadow(shape.fillOuterShadow());
-    const auto fillInner = asShadow(shape.fillInnerShadow());
-    const auto strokeShadow = asShadow(shape.strokeShadow());
+    const DLShadow* fillOuter = asShadow(shape.fillOuterShadow());
+    const bool hasFill = shape.hasFill();
     // The element's filter carries the inner shadow; a wrapping group the
     // outer one. Fill shadows belong to a fill only.
-    const bool both = fillOuter && fillInner && shape.hasFill();
-    const QString wrapper =
-        both ? QStringLiteral("<g filter=\"url(#%1-outer)\">")
-                   .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(fillOuter.get())))
-             : QString();
+    const bool both = fillOuter && hasFill && asShadow(shape.fillInnerShadow());
     const auto writeWrapped = [&](int type) {
         if (both) {
-            writeLine(text, wrapper);
+            appendLine(text, [&](QString& out) {
+                out += QLatin1String("<g filter=\"url(#");
+                DLCodeSVGStyle::appendEscapedAttribute(out, identifierOfThing(fillOuter));
+                out += QLatin1String("-outer)\">");
+            });
             indent();
         }
-        writeLine(text, declarationsOfGraphic(shape, type));
+        appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, shape, type); });
         if (both) {
             dedent();
-            writeLine(text, QStringLiteral("</g>"));
+            appendLine(text, [](QString& out) { out += QLatin1String("</g>"); });
         }
     };
-    if (shape.hasFill() && shape.hasStroke() && (fillOuter || fillInner || strokeShadow)) {
+    if (hasFill && shape.hasStroke()
+        && (fillOuter || asShadow(shape.fillInnerShadow()) || asShadow(shape.strokeShadow()))) {
         // Fill and stroke cast their own shadows.
         writeWrapped(FillOnly);
-        writeLine(text, declarationsOfGraphic(shape, StrokeOnly));
+        appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, shape, StrokeOnly); });
     } else {
         writeWrapped(FillAndStroke);
     }
     // The text once, over both passes and outside the fill's shadow group:
     // it has shadows of its own.
-    writeLine(text, DLCodeSVGText::declarationOfText(shape, *this));
+    appendLine(text, [&](QString& out) { DLCodeSVGText::appendText(out, shape, *this); });
 }
 
 QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
@@ -825,7 +891,7 @@ QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
     writeLine(text, QStringLiteral("<clipPath id=\"%1\">").arg(DLCodeSVGStyle::escapedAttribute(identifier)));
     registerIdentifier(identifier);
     indent();
-    writeLine(text, declarationsOfGraphic(*clip, ClipGeometry));
+    appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, *clip, ClipGeometry); });
     dedent();
     writeLine(text, QStringLiteral("</clipPath>"));
     return text;
@@ -833,19 +899,35 @@ QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
 
 QString DLCodeSVG::declarationsOfGraphic(const DLGraphic& graphic, int type)
 {
+    QString text;
+    appendDeclarationsOfGraphic(text, graphic, type);
+    return text;
+}
+
+void DLCodeSVG::appendDeclarationsOfGraphic(QString& out, const DLGraphic& graphic, int type)
+{
+    const ClassTraits traits = traitsOf(graphic);
     if (type == Text) {
-        const auto* shape = dynamic_cast<const DLPathGraphic*>(&graphic);
-        return shape ? DLCodeSVGText::declarationOfText(*shape, *this) : QString();
+        if (traits.pathGraphic)
+            DLCodeSVGText::appendText(out, static_cast<const DLPathGraphic&>(graphic), *this);
+        return;
     }
-    if (const auto* rectangle = dynamic_cast<const DLRoundedRectangle*>(&graphic))
-        return DLCodeSVGRect::declarationOfRect(*rectangle, type, *this);
-    if (const auto* oval = dynamic_cast<const DLOval*>(&graphic))
-        return DLCodeSVGCircle::declarationOfCircle(*oval, type, *this);
-    if (const auto* bezier = dynamic_cast<const DLBezier*>(&graphic))
-        return DLCodeSVGPath::declarationOfBezier(*bezier, type, *this);
-    if (const auto* polygon = dynamic_cast<const DLPolygon*>(&graphic))
-        return DLCodeSVGPolygon::declarationOfPolygon(*polygon, type, *this);
-    return QString();
+    switch (traits.writer) {
+    case Writer::Rect:
+        DLCodeSVGRect::appendRect(out, static_cast<const DLRoundedRectangle&>(graphic), type, *this);
+        break;
+    case Writer::Circle:
+        DLCodeSVGCircle::appendCircle(out, static_cast<const DLOval&>(graphic), type, *this);
+        break;
+    case Writer::Bezier:
+        DLCodeSVGPath::appendBezier(out, static_cast<const DLBezier&>(graphic), type, *this);
+        break;
+    case Writer::Polygon:
+        DLCodeSVGPolygon::appendPolygon(out, static_cast<const DLPolygon&>(graphic), type, *this);
+        break;
+    case Writer::None:
+        break;
+    }
 }
 
 void installSVGTargetFactories(DLCodeTargetFactories& factories)
