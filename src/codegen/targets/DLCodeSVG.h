@@ -98,7 +98,7 @@ public:
     void registerIdentifier(const QString& identifier);
     // The gradient or pattern the definitions declared for the shape's fill,
     // or the empty string.
-    QString definitionOfFill(const DLGraphic& shape) const;
+    QString definitionOfFill(const DLGraphic& shape);
     bool requiresMediaQuery() const { return m_requiresMediaQuery; }
     // The canvas the document is made of (the clone's when symbols were unpacked).
     const std::shared_ptr<DLCanvas>& workingCanvas() const { return m_canvas; }
@@ -142,7 +142,9 @@ public:
     QString transformationParameterForGraphic(const DLGraphic& graphic) const;
     void appendTransformationParameterForGraphic(QString& out, const DLGraphic& graphic) const;
     QString drawingOfContentOfGroup(const DLGroup& group);
-    void appendDrawingOfContentOfGroup(QString& text, const DLGroup& group);
+    // With `definitions`, the definitions of the group's content are
+    // written there in the same walk (at the depth of the `defs` element).
+    void appendDrawingOfContentOfGroup(QString& text, const DLGroup& group, QString* definitions = nullptr);
     QString declarationOfGroupClip(const DLGroup& group);
     // The shape's element of one element type (no line feed), without its
     // text; the empty string for a shape the writers do not draw.
@@ -150,6 +152,15 @@ public:
     void appendDeclarationsOfGraphic(QString& out, const DLGraphic& graphic, int type);
 
 private:
+    // Writes the document; false (and nothing stored) when the one walk was
+    // asked for and cannot give what the two walks give.
+    bool generateDocument(bool oneWalk);
+    // A shape's gradient or pattern and its shadows' filters.
+    void appendDefinitionsOfShape(QString& text, const DLPathGraphic& shape);
+    void noteFillDefinition(const QString& shapeIdentifier, const QString& name);
+    // Registers an identifier the drawing writes (after the definitions'
+    // identifiers when both are written in one walk).
+    void registerDrawnIdentifier(const QString& identifier);
     void writeLine(QString& text, const QString& line) const;
     // A line the writer appends in place (indented, ended by a line feed);
     // nothing at all when the writer appends nothing.
@@ -172,6 +183,14 @@ private:
     QSet<quintptr> m_declaredShadowItems;
     // Shape identifier to the name of its fill's definition.
     QHash<QString, QString> m_gradientsAndImages;
+    // The one walk's state: whether it runs, whether it must be dropped,
+    // the fills looked up in vain, the drawing's identifiers waiting for
+    // the definitions' ones, and the definitions' indentation.
+    bool m_oneWalk = false;
+    bool m_oneWalkFailed = false;
+    QSet<QString> m_missedFills;
+    QStringList m_drawingIdentifiers;
+    QString m_definitionsIndent;
     bool m_requiresMediaQuery = false;
     std::unique_ptr<DLCanvasClone> m_canvasClone;
     // The given canvas's identifier: a clone carries the canvas's name, and
