@@ -106,10 +106,30 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
     std::shared_ptr<DLLibrary> workingLibrary = library;
     m_canvasClone.reset();
     GraphicList all = canvas ? canvas->allGraphics() : GraphicList();
+    // The non-hidden graphics that are visible, in canvas order (a visible
+    // graphic is never hidden), found in the walk that looks for symbols;
+    // whether a graphic is a symbol is asked once per class.
+    Selection selection;
+    const auto selectVisible = [&selection](const GraphicList& graphics) {
+        bool hasSymbol = false;
+        std::vector<std::pair<const std::type_info*, bool>> symbolClasses;
+        for (const auto& graphic : graphics) {
+            if (!graphic)
+                continue;
+            const std::type_info* type = &typeid(*graphic);
+            const auto known = std::find_if(symbolClasses.begin(), symbolClasses.end(),
+                                            [type](const auto& entry) { return entry.first == type; });
+            const bool symbol = known != symbolClasses.end()
+                ? known->second
+                : symbolClasses.emplace_back(type, dynamic_cast<const DLSymbol*>(graphic.get()) != nullptr).second;
+            hasSymbol = hasSymbol || symbol;
+            if (graphic->isTransitivelyVisible())
+                selection.insert(graphic);
+        }
+        return hasSymbol;
+    };
     if (canvas) {
-        const bool hasSymbol = std::any_of(all.begin(), all.end(), [](const GraphicPtr& graphic) {
-            return dynamic_cast<const DLSymbol*>(graphic.get()) != nullptr;
-        });
+        const bool hasSymbol = selectVisible(all);
         if (hasSymbol) {
             // Each symbol draws only inside its provider's area: its content
             // keeps that clip even where no shape's rectangle leaves it.
@@ -120,15 +140,11 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
                 working = m_canvasClone->canvas();
                 workingLibrary = m_canvasClone->library();
                 all = working->allGraphics();
+                selection = Selection();
+                selectVisible(all);
             }
         }
     }
-    // The non-hidden graphics that are visible, in canvas order (a visible
-    // graphic is never hidden).
-    Selection selection;
-    for (const auto& graphic : all)
-        if (graphic->isTransitivelyVisible())
-            selection.insert(graphic);
     DLCode::initWithCanvasGraphics(working, std::move(selection), workingLibrary, all);
     m_selectedGraphics.clear();
     m_selectedGraphics.reserve(qsizetype(m_selection.size()));
