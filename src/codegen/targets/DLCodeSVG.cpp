@@ -404,6 +404,7 @@ bool DLCodeSVG::generateDocument(bool oneWalk)
     m_placement.graphic = nullptr;
     // Every drawn graphic registers its identifier: sized once for all.
     m_identificatorSet.reserve(qsizetype(m_selection.size()) * 2);
+    m_identificators.reserve(qsizetype(m_selection.size()));
     m_gradientsAndImages.clear();
     m_usedShadows.clear();
     m_declaredShadowItems.clear();
@@ -441,6 +442,11 @@ bool DLCodeSVG::generateDocument(bool oneWalk)
         indent();
         m_definitionsIndent = indentString();
         dedent();
+        // Sized up front like the document: a text grown by doubling frees
+        // block after block, and freeing a large block makes the allocator
+        // sweep every small block freed before it.
+        m_drawingIdentifiers.reserve(qsizetype(m_selection.size()));
+        definitions.reserve(qsizetype(m_selection.size()) * 64 + 1024);
         appendDrawingOfContentOfGroup(text, *root, &definitions);
         m_oneWalk = false;
         // Warnings of the definitions would have come before the drawing's.
@@ -456,6 +462,7 @@ bool DLCodeSVG::generateDocument(bool oneWalk)
     }
     if (m_requiresMediaQuery || !definitions.isEmpty()) {
         QString block;
+        block.reserve(definitions.size() + 1024);
         writeLine(block, QStringLiteral("<defs>"));
         indent();
         if (m_requiresMediaQuery)
