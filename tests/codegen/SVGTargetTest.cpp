@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -526,6 +527,91 @@ TEST_F(SVGTarget, TextAndNamesStayWellFormed)
         + QChar(0xD83D) + QChar(0xDE00);
     EXPECT_EQ(foundation::sanitizedLiteralStringForSVG(forbidden),
               QStringLiteral("x\t\n\r") + QChar(0xD83D) + QChar(0xDE00));
+}
+
+// Whatever way the document is walked, it reads as if every definition were
+// written before any of the drawing: a shape's fill names the last definition
+// made for its identifier (shapes of a damaged document can share one), the
+// definitions' warnings and identifiers come before the drawing's.
+TEST_F(SVGTarget, DefinitionsActAsIfWrittenBeforeTheDrawing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        QStringList fills;
+        QStringList warnings;
+        QStringList identifiers;
+    };
+    const auto filled = [this](const char* identifier, double x) {
+        return shape<DLRectangle>(QString::fromLatin1(identifier), platform::Rect(x, -10, 10, 10));
+    };
+    const auto ramp = [this](const char* name) {
+        return gradient(QString::fromLatin1(name), color(QStringLiteral("from"), 1, 0, 0),
+                        color(QStringLiteral("to"), 0, 0, 1));
+    };
+    const Case cases[] = {
+        {"shapes sharing an identifier take the last definition made for it",
+         [&] {
+             filled("twin", 0)->setFill(ramp("first"));
+             filled("twin", 20)->setFill(ramp("second"));
+         },
+         {QStringLiteral("url(#canvas-second-twin)"), QStringLiteral("url(#canvas-second-twin)")},
+         {},
+         {QStringLiteral("canvas-first-twin"), QStringLiteral("canvas-second-twin"), QStringLiteral("canvas-twin")}},
+        {"a fill left undeclared finds the definition of a later shape of its identifier",
+         [&] {
+             const auto undeclared = filled("twin", 0);
+             undeclared->setFill(ramp("third"));
+             undeclared->setFillGradientType(9);
+             filled("twin", 20)->setFill(ramp("fourth"));
+         },
+         {QStringLiteral("url(#canvas-fourth-twin)"), QStringLiteral("url(#canvas-fourth-twin)")},
+         {},
+         {QStringLiteral("canvas-fourth-twin"), QStringLiteral("canvas-twin")}},
+        {"the definitions' warnings come before the drawing's",
+         [&] {
+             const auto blended = filled("blended", 0);
+             blended->setFill(color(QStringLiteral("black"), 0, 0, 0));
+             blended->setBlendMode(27);
+             const auto pictured = filled("pictured", 20);
+             const auto empty = DLImage::imageWithName(QStringLiteral("empty"));
+             library->addLibraryItem(empty);
+             pictured->setFill(empty);
+             pictured->setFillPatternType(2);
+         },
+         {QStringLiteral("rgb(0, 0, 0)"), QStringLiteral("url(#canvas-empty-pictured)")},
+         {QStringLiteral("Missing images for all resolutions."),
+          QStringLiteral("Cannot export Plus Lighter blend mode to SVG")},
+         {QStringLiteral("canvas-empty-pictured"), QStringLiteral("canvas-blended"), QStringLiteral("canvas-pictured")}},
+        {"the definitions' identifiers come before the drawing's",
+         [&] {
+             filled("plain", 0)->setFill(color(QStringLiteral("black"), 0, 0, 0));
+             filled("shaded", 20)->setFill(ramp("ramp"));
+         },
+         {QStringLiteral("rgb(0, 0, 0)"), QStringLiteral("url(#canvas-ramp-shaded)")},
+         {},
+         {QStringLiteral("canvas-ramp-shaded"), QStringLiteral("canvas-plain"), QStringLiteral("canvas-shaded")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DLObjectSet<DLGraphic> previous;
+        for (const auto& graphic : canvas->rootGroup()->shapesAndGroups())
+            previous.insert(graphic);
+        canvas->rootGroup()->removeGraphics(previous);
+        step();
+        c.build();
+        step();
+        const auto code = generated();
+        const QString text = svgOf(*code);
+        QStringList fills;
+        static const QRegularExpression fill(QStringLiteral("^<rect .*fill=\"([^\"]*)\""));
+        for (const QString& line : linesWith(text, QStringLiteral("<rect ")))
+            if (const auto match = fill.match(line); match.hasMatch())
+                fills << match.captured(1);
+        EXPECT_EQ(fills, c.fills) << qPrintable(text);
+        EXPECT_EQ(warningMessages(*code), c.warnings);
+        EXPECT_EQ(code->allIdentifiers(), c.identifiers);
+    }
 }
 
 TEST_F(SVGTarget, HiddenGraphicsAreLeftOut)

@@ -68,9 +68,11 @@ bool geometryIsInRootSpace(const DLGraphic& graphic)
     return anchorIsInRootSpace(graphic);
 }
 
-std::shared_ptr<DLShadow> asShadow(const std::shared_ptr<DLLibraryItem>& item)
+// Cast through the raw pointer: a shared pointer's cast would count a
+// reference up and down for every shape.
+const DLShadow* asShadow(const std::shared_ptr<DLLibraryItem>& item)
 {
-    return std::dynamic_pointer_cast<DLShadow>(item);
+    return dynamic_cast<const DLShadow*>(item.get());
 }
 
 DLCodeWarning::Objects affected(const platform::Object& object)
@@ -104,10 +106,30 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
     std::shared_ptr<DLLibrary> workingLibrary = library;
     m_canvasClone.reset();
     GraphicList all = canvas ? canvas->allGraphics() : GraphicList();
+    // The non-hidden graphics that are visible, in canvas order (a visible
+    // graphic is never hidden), found in the walk that looks for symbols;
+    // whether a graphic is a symbol is asked once per class.
+    Selection selection;
+    const auto selectVisible = [&selection](const GraphicList& graphics) {
+        bool hasSymbol = false;
+        std::vector<std::pair<const std::type_info*, bool>> symbolClasses;
+        for (const auto& graphic : graphics) {
+            if (!graphic)
+                continue;
+            const std::type_info* type = &typeid(*graphic);
+            const auto known = std::find_if(symbolClasses.begin(), symbolClasses.end(),
+                                            [type](const auto& entry) { return entry.first == type; });
+            const bool symbol = known != symbolClasses.end()
+                ? known->second
+                : symbolClasses.emplace_back(type, dynamic_cast<const DLSymbol*>(graphic.get()) != nullptr).second;
+            hasSymbol = hasSymbol || symbol;
+            if (graphic->isTransitivelyVisible())
+                selection.insert(graphic);
+        }
+        return hasSymbol;
+    };
     if (canvas) {
-        const bool hasSymbol = std::any_of(all.begin(), all.end(), [](const GraphicPtr& graphic) {
-            return dynamic_cast<const DLSymbol*>(graphic.get()) != nullptr;
-        });
+        const bool hasSymbol = selectVisible(all);
         if (hasSymbol) {
             // Each symbol draws only inside its provider's area: its content
             // keeps that clip even where no shape's rectangle leaves it.
@@ -118,15 +140,11 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
                 working = m_canvasClone->canvas();
                 workingLibrary = m_canvasClone->library();
                 all = working->allGraphics();
+                selection = Selection();
+                selectVisible(all);
             }
         }
     }
-    // The non-hidden graphics that are visible, in canvas order (a visible
-    // graphic is never hidden).
-    Selection selection;
-    for (const auto& graphic : all)
-        if (graphic->isTransitivelyVisible())
-            selection.insert(graphic);
     DLCode::initWithCanvasGraphics(working, std::move(selection), workingLibrary, all);
     m_selectedGraphics.clear();
     m_selectedGraphics.reserve(qsizetype(m_selection.size()));
@@ -193,14 +211,30 @@ QString DLCodeSVG::prettyFloat3(double value)
 
 // ---------------------------------------------------------------- identifiers
 
+namespace svggenerator {
+
+// Built in one allocation: every drawn graphic registers its identifier,
+// and the pieces added one by one would each make a new string.
+QString prefixedIdentifier(const QString& prefix, const QString& identifier)
+{
+    QString text;
+    text.reserve(prefix.size() + 1 + identifier.size());
+    text += prefix;
+    text += QLatin1Char('-');
+    text += identifier;
+    return text;
+}
+
+} // namespace svggenerator
+
 QString DLCodeSVG::identifierOfThing(const DLGraphic* graphic) const
 {
-    return m_canvasIdentifier + QLatin1Char('-') + (graphic ? graphic->identifier() : QStringLiteral("(null)"));
+    return prefixedIdentifier(m_canvasIdentifier, graphic ? graphic->identifier() : QStringLiteral("(null)"));
 }
 
 QString DLCodeSVG::identifierOfThing(const DLLibraryItem* item) const
 {
-    return m_canvasIdentifier + QLatin1Char('-') + (item ? item->identifier() : QStringLiteral("(null)"));
+    return prefixedIdentifier(m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)"));
 }
 
 void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLGraphic* graphic) const
@@ -214,10 +248,33 @@ void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLGraphic* gr
 
 void DLCodeSVG::registerIdentifier(const QString& identifier)
 {
-    if (!m_identificatorSet.contains(identifier)) {
-        m_identificatorSet.insert(identifier);
+    // One look-up: the set grows only when the identifier is new.
+    const qsizetype before = m_identificatorSet.size();
+    m_identificatorSet.insert(identifier);
+    if (m_identificatorSet.size() != before)
         m_identificators << identifier;
-    }
+}
+
+QString DLCodeSVG::definitionOfFill(const DLGraphic& shape)
+{
+    // Keyed by the shape's own identifier: every key carries the same
+    // canvas prefix, so the prefixed text need not be built to look it up.
+    const QString identifier = shape.identifier();
+    const auto found = m_gradientsAndImages.constFind(identifier);
+    if (found != m_gradientsAndImages.constEnd())
+        return found.value();
+    if (m_oneWalk)
+        m_missedFills.insert(identifier);
+    return QString();
+}
+
+void DLCodeSVG::registerDrawnIdentifier(const QString& identifier)
+{
+    // The definitions' identifiers come first, as the two walks give them.
+    if (m_oneWalk)
+        m_drawingIdentifiers << identifier;
+    else
+        registerIdentifier(identifier);
 }
 
 // ---------------------------------------------------------------- coordinates
@@ -254,6 +311,16 @@ QString DLCodeSVG::svgY(double y, const DLGraphic& graphic) const
     return prettyFloat2(svgPointForGraphic({0, y}, graphic).y);
 }
 
+void DLCodeSVG::appendSvgX(QString& out, double x, const DLGraphic& graphic) const
+{
+    appendPrettyFloat2(out, svgPointForGraphic({x, 0}, graphic).x);
+}
+
+void DLCodeSVG::appendSvgY(QString& out, double y, const DLGraphic& graphic) const
+{
+    appendPrettyFloat2(out, svgPointForGraphic({0, y}, graphic).y);
+}
+
 platform::Rect DLCodeSVG::rectInOutermostSpace(const DLRectangularGraphic& graphic)
 {
     // The walk up the hierarchy is read-only; it is declared without const.
@@ -271,24 +338,80 @@ void DLCodeSVG::writeLine(QString& text, const QString& line) const
     text += QLatin1Char('\n');
 }
 
+template <class Write>
+void DLCodeSVG::appendLine(QString& text, Write&& write)
+{
+    const qsizetype start = text.size();
+    text += indentString();
+    const qsizetype lineStart = text.size();
+    write(text);
+    if (text.size() == lineStart)
+        text.truncate(start);
+    else
+        text += QLatin1Char('\n');
+}
+
 bool DLCodeSVG::isSelected(const DLGraphic& graphic) const
 {
     return m_selectedGraphics.contains(&graphic);
 }
 
+DLCodeSVG::ClassTraits DLCodeSVG::traitsOf(const DLGraphic& graphic)
+{
+    const std::type_info* type = &typeid(graphic);
+    for (const auto& [known, traits] : m_classTraits)
+        if (known == type)
+            return traits;
+    ClassTraits traits;
+    traits.exactlyGroup = isExactlyGroup(graphic);
+    traits.pathGraphic = dynamic_cast<const DLPathGraphic*>(&graphic) != nullptr;
+    // In the order the writers are tried: a class that is two of these
+    // takes the first.
+    if (dynamic_cast<const DLRoundedRectangle*>(&graphic))
+        traits.writer = Writer::Rect;
+    else if (dynamic_cast<const DLOval*>(&graphic))
+        traits.writer = Writer::Circle;
+    else if (dynamic_cast<const DLBezier*>(&graphic))
+        traits.writer = Writer::Bezier;
+    else if (dynamic_cast<const DLPolygon*>(&graphic))
+        traits.writer = Writer::Polygon;
+    m_classTraits.emplace_back(type, traits);
+    return traits;
+}
+
 void DLCodeSVG::generate()
 {
+    // One walk writes the definitions and the drawing side by side, when
+    // that gives what the two walks give; an attempt that meets what only
+    // the two walks order rightly (warnings, shapes sharing an identifier)
+    // is dropped for them.
+    const platform::ValueDictionary resourcesBefore = m_resources;
+    if (generateDocument(m_warnings.empty()))
+        return;
+    m_resources = resourcesBefore;
+    m_warnings.clear();
+    generateDocument(false);
+}
+
+bool DLCodeSVG::generateDocument(bool oneWalk)
+{
+    m_oneWalk = false;
+    m_oneWalkFailed = false;
+    m_missedFills.clear();
+    m_drawingIdentifiers.clear();
     m_identificators.clear();
     m_identificatorSet.clear();
     m_placement.graphic = nullptr;
     // Every drawn graphic registers its identifier: sized once for all.
     m_identificatorSet.reserve(qsizetype(m_selection.size()) * 2);
+    m_identificators.reserve(qsizetype(m_selection.size()));
     m_gradientsAndImages.clear();
     m_usedShadows.clear();
+    m_declaredShadowItems.clear();
     m_requiresMediaQuery = false;
     m_indentString.clear();
     if (!m_canvas)
-        return;
+        return true;
 
     const QString canvasIdentifier = DLCodeSVGStyle::escapedAttribute(m_canvasIdentifier);
     // Room for a typical element a graphic, so the document is not copied
@@ -308,27 +431,53 @@ void DLCodeSVG::generate()
                         : QStringLiteral("<!-- Generated by %1 - %2 -->").arg(kProductName, kProductAddress));
 
     const auto& root = m_canvas->rootGroup();
+    const bool declares = m_library && root
+        && (!m_library->gradients().empty() || !m_library->shadows().empty() || !m_library->images().empty());
     QString definitions;
-    if (m_library && root
-        && (!m_library->gradients().empty() || !m_library->shadows().empty() || !m_library->images().empty())) {
+    const qsizetype drawingStart = text.size();
+    if (declares && oneWalk) {
+        // The drawing goes after the prologue, the definitions beside it;
+        // the `defs` element is put in between once both are written.
+        m_oneWalk = true;
+        indent();
+        m_definitionsIndent = indentString();
+        dedent();
+        // Sized up front like the document: a text grown by doubling frees
+        // block after block, and freeing a large block makes the allocator
+        // sweep every small block freed before it.
+        m_drawingIdentifiers.reserve(qsizetype(m_selection.size()));
+        definitions.reserve(qsizetype(m_selection.size()) * 64 + 1024);
+        appendDrawingOfContentOfGroup(text, *root, &definitions);
+        m_oneWalk = false;
+        // Warnings of the definitions would have come before the drawing's.
+        if (m_oneWalkFailed || !m_warnings.empty())
+            return false;
+        for (const QString& identifier : std::as_const(m_drawingIdentifiers))
+            registerIdentifier(identifier);
+        m_drawingIdentifiers.clear();
+    } else if (declares) {
         indent();
         definitions = declarationOfDefinitionsInGroup(*root);
         dedent();
     }
     if (m_requiresMediaQuery || !definitions.isEmpty()) {
-        writeLine(text, QStringLiteral("<defs>"));
+        QString block;
+        block.reserve(definitions.size() + 1024);
+        writeLine(block, QStringLiteral("<defs>"));
         indent();
         if (m_requiresMediaQuery)
-            text += styleSheet();
+            block += styleSheet();
         dedent();
-        text += definitions;
-        writeLine(text, QStringLiteral("</defs>"));
+        block += definitions;
+        writeLine(block, QStringLiteral("</defs>"));
+        text.insert(drawingStart, block);
     }
-    if (root)
+    if (root && !(declares && oneWalk))
         appendDrawingOfContentOfGroup(text, *root);
     dedent();
     writeLine(text, QStringLiteral("</svg>"));
     m_resources.insert(platform::Value(mainResource()), platform::Value(text));
+    return true;
 }
 
 QString DLCodeSVG::styleSheet()
@@ -360,10 +509,17 @@ QString DLCodeSVG::styleSheet()
 
 void DLCodeSVG::appendShadowFilter(QString& text, const std::shared_ptr<DLLibraryItem>& item, bool inner)
 {
-    const auto shadow = asShadow(item);
+    const DLShadow* shadow = asShadow(item);
     if (!shadow)
         return;
-    const QString identifier = identifierOfThing(shadow.get()) + (inner ? QStringLiteral("-inner") : QStringLiteral("-outer"));
+    // A shared shadow is met again and again: the item itself answers
+    // before its identifier is built (items of one identifier still share
+    // one filter through the identifiers).
+    const quintptr declaredKey = quintptr(shadow) | quintptr(inner);
+    if (m_declaredShadowItems.contains(declaredKey))
+        return;
+    m_declaredShadowItems.insert(declaredKey);
+    const QString identifier = identifierOfThing(shadow) + (inner ? QStringLiteral("-inner") : QStringLiteral("-outer"));
     if (m_usedShadows.contains(identifier))
         return;
     text += inner ? declarationOfInnerShadow(*shadow) : declarationOfOuterShadow(*shadow);
@@ -381,17 +537,35 @@ void DLCodeSVG::appendDefinitionsInGroup(QString& text, const DLGroup& group)
     for (const auto& item : group.shapesAndGroups()) {
         if (!item)
             continue;
-        if (isExactlyGroup(*item)) {
+        const ClassTraits traits = traitsOf(*item);
+        if (traits.exactlyGroup) {
             const auto& subgroup = static_cast<const DLGroup&>(*item);
             appendShadowFilter(text, subgroup.shadow(), false);
             appendDefinitionsInGroup(text, subgroup);
             continue;
         }
-        const auto* shape = dynamic_cast<const DLPathGraphic*>(item.get());
-        if (!shape || !isSelected(*shape))
+        if (!traits.pathGraphic || !isSelected(*item))
             continue;
+        appendDefinitionsOfShape(text, static_cast<const DLPathGraphic&>(*item));
+    }
+}
+
+void DLCodeSVG::noteFillDefinition(const QString& shapeIdentifier, const QString& name)
+{
+    // In one walk a shape's fill is looked up right after its definition:
+    // a second definition for the identifier, or one for an identifier a
+    // shape before looked up in vain, would have been seen by the two walks.
+    if (m_oneWalk && (m_gradientsAndImages.contains(shapeIdentifier) || m_missedFills.contains(shapeIdentifier)))
+        m_oneWalkFailed = true;
+    m_gradientsAndImages.insert(shapeIdentifier, name);
+}
+
+void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& graphic)
+{
+    const DLPathGraphic* shape = &graphic;
+    {
         if (shape->isFillGradient()) {
-            const QString shapeIdentifier = identifierOfThing(shape);
+            const QString shapeIdentifier = shape->identifier();
             const platform::Rect rect = rectInOutermostSpace(*shape);
             const auto gradient = std::dynamic_pointer_cast<DLGradient>(shape->fill());
             const QString name = identifierOfThing(gradient.get()) + QLatin1Char('-') + shape->identifier();
@@ -422,11 +596,11 @@ void DLCodeSVG::appendDefinitionsInGroup(QString& text, const DLGroup& group)
                 break;
             }
             if (declared) {
-                m_gradientsAndImages.insert(shapeIdentifier, name);
+                noteFillDefinition(shapeIdentifier, name);
                 registerIdentifier(name);
             }
         } else if (shape->isFillImage()) {
-            const QString shapeIdentifier = identifierOfThing(shape);
+            const QString shapeIdentifier = shape->identifier();
             const platform::Rect rect = rectInOutermostSpace(*shape);
             const auto image = std::dynamic_pointer_cast<DLImage>(shape->fill());
             const QString name = identifierOfThing(image.get()) + QLatin1Char('-') + shape->identifier();
@@ -451,7 +625,7 @@ void DLCodeSVG::appendDefinitionsInGroup(QString& text, const DLGroup& group)
                 break;
             }
             if (declared) {
-                m_gradientsAndImages.insert(shapeIdentifier, name);
+                noteFillDefinition(shapeIdentifier, name);
                 registerIdentifier(name);
             }
         }
@@ -727,8 +901,14 @@ QString DLCodeSVG::drawingOfContentOfGroup(const DLGroup& group)
     return text;
 }
 
-void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& group)
+void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& group, QString* definitions)
 {
+    // The definitions are written at their own depth, inside `defs`.
+    const auto declare = [&](auto&& write) {
+        std::swap(m_indentString, m_definitionsIndent);
+        write();
+        std::swap(m_indentString, m_definitionsIndent);
+    };
     const bool writesGroup = !group.isRootGroup() && isSelected(group);
     const auto& clip = group.clip();
     if (writesGroup) {
@@ -750,13 +930,13 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
         }
         if (const auto shadow = asShadow(group.shadow()))
             tag += QStringLiteral(" filter=\"url(#%1-outer)\"")
-                       .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(shadow.get())));
+                       .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(shadow)));
         // Clear leaves nothing of the group to see.
         if (blendMode == 16)
             tag += QStringLiteral(" display=\"none\"");
         tag += transformationParameterForGraphic(group) + QLatin1Char('>');
         writeLine(text, tag);
-        registerIdentifier(identifier);
+        registerDrawnIdentifier(identifier);
         indent();
         if (clip)
             text += declarationOfGroupClip(group);
@@ -764,15 +944,22 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
     for (const auto& item : group.shapesAndGroups()) {
         if (!item)
             continue;
-        if (isExactlyGroup(*item)) {
-            appendDrawingOfContentOfGroup(text, static_cast<const DLGroup&>(*item));
+        const ClassTraits traits = traitsOf(*item);
+        if (traits.exactlyGroup) {
+            const auto& subgroup = static_cast<const DLGroup&>(*item);
+            if (definitions)
+                declare([&] { appendShadowFilter(*definitions, subgroup.shadow(), false); });
+            appendDrawingOfContentOfGroup(text, subgroup, definitions);
             continue;
         }
-        if (!isSelected(*item) || item == clip)
+        const bool selected = isSelected(*item);
+        if (definitions && selected && traits.pathGraphic)
+            declare([&] { appendDefinitionsOfShape(*definitions, static_cast<const DLPathGraphic&>(*item)); });
+        if (!selected || item == clip)
             continue;
-        if (const auto* shape = dynamic_cast<const DLPathGraphic*>(item.get()))
-            writeShape(text, *shape);
-        registerIdentifier(identifierOfThing(item.get()));
+        if (traits.pathGraphic)
+            writeShape(text, static_cast<const DLPathGraphic&>(*item));
+        registerDrawnIdentifier(identifierOfThing(item.get()));
     }
     if (writesGroup) {
         dedent();
@@ -782,37 +969,37 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
 
 void DLCodeSVG::writeShape(QString& text, const DLPathGraphic& shape)
 {
-    const auto fillOuter = asShadow(shape.fillOuterShadow());
-    const auto fillInner = asShadow(shape.fillInnerShadow());
-    const auto strokeShadow = asShadow(shape.strokeShadow());
+    const DLShadow* fillOuter = asShadow(shape.fillOuterShadow());
+    const bool hasFill = shape.hasFill();
     // The element's filter carries the inner shadow; a wrapping group the
     // outer one. Fill shadows belong to a fill only.
-    const bool both = fillOuter && fillInner && shape.hasFill();
-    const QString wrapper =
-        both ? QStringLiteral("<g filter=\"url(#%1-outer)\">")
-                   .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(fillOuter.get())))
-             : QString();
+    const bool both = fillOuter && hasFill && asShadow(shape.fillInnerShadow());
     const auto writeWrapped = [&](int type) {
         if (both) {
-            writeLine(text, wrapper);
+            appendLine(text, [&](QString& out) {
+                out += QLatin1String("<g filter=\"url(#");
+                DLCodeSVGStyle::appendEscapedAttribute(out, identifierOfThing(fillOuter));
+                out += QLatin1String("-outer)\">");
+            });
             indent();
         }
-        writeLine(text, declarationsOfGraphic(shape, type));
+        appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, shape, type); });
         if (both) {
             dedent();
-            writeLine(text, QStringLiteral("</g>"));
+            appendLine(text, [](QString& out) { out += QLatin1String("</g>"); });
         }
     };
-    if (shape.hasFill() && shape.hasStroke() && (fillOuter || fillInner || strokeShadow)) {
+    if (hasFill && shape.hasStroke()
+        && (fillOuter || asShadow(shape.fillInnerShadow()) || asShadow(shape.strokeShadow()))) {
         // Fill and stroke cast their own shadows.
         writeWrapped(FillOnly);
-        writeLine(text, declarationsOfGraphic(shape, StrokeOnly));
+        appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, shape, StrokeOnly); });
     } else {
         writeWrapped(FillAndStroke);
     }
     // The text once, over both passes and outside the fill's shadow group:
     // it has shadows of its own.
-    writeLine(text, DLCodeSVGText::declarationOfText(shape, *this));
+    appendLine(text, [&](QString& out) { DLCodeSVGText::appendText(out, shape, *this); });
 }
 
 QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
@@ -823,9 +1010,9 @@ QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
     const QString identifier = identifierOfThing(clip.get());
     QString text;
     writeLine(text, QStringLiteral("<clipPath id=\"%1\">").arg(DLCodeSVGStyle::escapedAttribute(identifier)));
-    registerIdentifier(identifier);
+    registerDrawnIdentifier(identifier);
     indent();
-    writeLine(text, declarationsOfGraphic(*clip, ClipGeometry));
+    appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, *clip, ClipGeometry); });
     dedent();
     writeLine(text, QStringLiteral("</clipPath>"));
     return text;
@@ -833,19 +1020,35 @@ QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
 
 QString DLCodeSVG::declarationsOfGraphic(const DLGraphic& graphic, int type)
 {
+    QString text;
+    appendDeclarationsOfGraphic(text, graphic, type);
+    return text;
+}
+
+void DLCodeSVG::appendDeclarationsOfGraphic(QString& out, const DLGraphic& graphic, int type)
+{
+    const ClassTraits traits = traitsOf(graphic);
     if (type == Text) {
-        const auto* shape = dynamic_cast<const DLPathGraphic*>(&graphic);
-        return shape ? DLCodeSVGText::declarationOfText(*shape, *this) : QString();
+        if (traits.pathGraphic)
+            DLCodeSVGText::appendText(out, static_cast<const DLPathGraphic&>(graphic), *this);
+        return;
     }
-    if (const auto* rectangle = dynamic_cast<const DLRoundedRectangle*>(&graphic))
-        return DLCodeSVGRect::declarationOfRect(*rectangle, type, *this);
-    if (const auto* oval = dynamic_cast<const DLOval*>(&graphic))
-        return DLCodeSVGCircle::declarationOfCircle(*oval, type, *this);
-    if (const auto* bezier = dynamic_cast<const DLBezier*>(&graphic))
-        return DLCodeSVGPath::declarationOfBezier(*bezier, type, *this);
-    if (const auto* polygon = dynamic_cast<const DLPolygon*>(&graphic))
-        return DLCodeSVGPolygon::declarationOfPolygon(*polygon, type, *this);
-    return QString();
+    switch (traits.writer) {
+    case Writer::Rect:
+        DLCodeSVGRect::appendRect(out, static_cast<const DLRoundedRectangle&>(graphic), type, *this);
+        break;
+    case Writer::Circle:
+        DLCodeSVGCircle::appendCircle(out, static_cast<const DLOval&>(graphic), type, *this);
+        break;
+    case Writer::Bezier:
+        DLCodeSVGPath::appendBezier(out, static_cast<const DLBezier&>(graphic), type, *this);
+        break;
+    case Writer::Polygon:
+        DLCodeSVGPolygon::appendPolygon(out, static_cast<const DLPolygon&>(graphic), type, *this);
+        break;
+    case Writer::None:
+        break;
+    }
 }
 
 void installSVGTargetFactories(DLCodeTargetFactories& factories)

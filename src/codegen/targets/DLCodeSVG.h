@@ -33,6 +33,9 @@
 
 #include <functional>
 #include <memory>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 
 class DLCanvasClone;
@@ -93,7 +96,9 @@ public:
     void appendEscapedIdentifierOfThing(QString& out, const DLGraphic* graphic) const;
     // Records an identifier written as an `id` (once).
     void registerIdentifier(const QString& identifier);
-    const QHash<QString, QString>& gradientsAndImages() const { return m_gradientsAndImages; }
+    // The gradient or pattern the definitions declared for the shape's fill,
+    // or the empty string.
+    QString definitionOfFill(const DLGraphic& shape);
     bool requiresMediaQuery() const { return m_requiresMediaQuery; }
     // The canvas the document is made of (the clone's when symbols were unpacked).
     const std::shared_ptr<DLCanvas>& workingCanvas() const { return m_canvas; }
@@ -105,6 +110,8 @@ public:
     platform::Point svgPointForGraphic(platform::Point point, const DLGraphic& graphic) const;
     QString svgX(double x, const DLGraphic& graphic) const;
     QString svgY(double y, const DLGraphic& graphic) const;
+    void appendSvgX(QString& out, double x, const DLGraphic& graphic) const;
+    void appendSvgY(QString& out, double y, const DLGraphic& graphic) const;
     // The shape rect in the outermost untransformed graphic space (the shape
     // space of a graphic that carries its own transformation).
     static platform::Rect rectInOutermostSpace(const DLRectangularGraphic& graphic);
@@ -135,14 +142,30 @@ public:
     QString transformationParameterForGraphic(const DLGraphic& graphic) const;
     void appendTransformationParameterForGraphic(QString& out, const DLGraphic& graphic) const;
     QString drawingOfContentOfGroup(const DLGroup& group);
-    void appendDrawingOfContentOfGroup(QString& text, const DLGroup& group);
+    // With `definitions`, the definitions of the group's content are
+    // written there in the same walk (at the depth of the `defs` element).
+    void appendDrawingOfContentOfGroup(QString& text, const DLGroup& group, QString* definitions = nullptr);
     QString declarationOfGroupClip(const DLGroup& group);
     // The shape's element of one element type (no line feed), without its
     // text; the empty string for a shape the writers do not draw.
     QString declarationsOfGraphic(const DLGraphic& graphic, int type);
+    void appendDeclarationsOfGraphic(QString& out, const DLGraphic& graphic, int type);
 
 private:
+    // Writes the document; false (and nothing stored) when the one walk was
+    // asked for and cannot give what the two walks give.
+    bool generateDocument(bool oneWalk);
+    // A shape's gradient or pattern and its shadows' filters.
+    void appendDefinitionsOfShape(QString& text, const DLPathGraphic& shape);
+    void noteFillDefinition(const QString& shapeIdentifier, const QString& name);
+    // Registers an identifier the drawing writes (after the definitions'
+    // identifiers when both are written in one walk).
+    void registerDrawnIdentifier(const QString& identifier);
     void writeLine(QString& text, const QString& line) const;
+    // A line the writer appends in place (indented, ended by a line feed);
+    // nothing at all when the writer appends nothing.
+    template <class Write>
+    void appendLine(QString& text, Write&& write);
     bool isSelected(const DLGraphic& graphic) const;
     // Appends the filter of a shadow unless its identifier is declared.
     void appendShadowFilter(QString& text, const std::shared_ptr<DLLibraryItem>& item, bool inner);
@@ -155,7 +178,19 @@ private:
     QStringList m_identificators;
     QSet<QString> m_identificatorSet;
     QSet<QString> m_usedShadows;
+    // The shadow items whose filters were asked for, by address (the low
+    // bit set for the inner filter).
+    QSet<quintptr> m_declaredShadowItems;
+    // Shape identifier to the name of its fill's definition.
     QHash<QString, QString> m_gradientsAndImages;
+    // The one walk's state: whether it runs, whether it must be dropped,
+    // the fills looked up in vain, the drawing's identifiers waiting for
+    // the definitions' ones, and the definitions' indentation.
+    bool m_oneWalk = false;
+    bool m_oneWalkFailed = false;
+    QSet<QString> m_missedFills;
+    QStringList m_drawingIdentifiers;
+    QString m_definitionsIndent;
     bool m_requiresMediaQuery = false;
     std::unique_ptr<DLCanvasClone> m_canvasClone;
     // The given canvas's identifier: a clone carries the canvas's name, and
@@ -177,6 +212,18 @@ private:
     // Where the canvas origin lies in the picture (x right, y down from the
     // top-left corner).
     platform::Point m_rootOffset;
+    // What the walks need to know of a graphic's class (whether it is a
+    // plain group or a shape, and which writer draws it), found once per
+    // class: a failing dynamic_cast climbs the class chain comparing type
+    // names, and the walks would do that for every graphic.
+    enum class Writer : unsigned char { None, Rect, Circle, Bezier, Polygon };
+    struct ClassTraits {
+        bool exactlyGroup = false;
+        bool pathGraphic = false;
+        Writer writer = Writer::None;
+    };
+    ClassTraits traitsOf(const DLGraphic& graphic);
+    std::vector<std::pair<const std::type_info*, ClassTraits>> m_classTraits;
 };
 
 void installSVGTargetFactories(DLCodeTargetFactories& factories);

@@ -28,10 +28,6 @@ void appendPf2(QString& out, double value)
     DLCodeSVG::appendPrettyFloat2(out, value);
 }
 
-// Room for a typical element with its style, so that it grows at most
-// once or twice.
-constexpr qsizetype kElementCapacity = 384;
-
 // `name="number" `.
 void appendNumberAttribute(QString& out, QLatin1StringView name, double value)
 {
@@ -65,14 +61,16 @@ void appendColorByte(QString& out, double component)
 // The colour of a colour item, or none for the null item and other items.
 std::optional<platform::Color> colorOfItem(const std::shared_ptr<DLLibraryItem>& item)
 {
-    if (const auto color = std::dynamic_pointer_cast<DLColor>(item))
+    if (const auto* color = dynamic_cast<const DLColor*>(item.get()))
         return color->nsColor();
     return std::nullopt;
 }
 
+// Asked of the raw pointer: a cast of the shared pointer would count a
+// reference up and down for every shape.
 bool isShadow(const std::shared_ptr<DLLibraryItem>& item)
 {
-    return bool(std::dynamic_pointer_cast<DLShadow>(item));
+    return dynamic_cast<const DLShadow*>(item.get()) != nullptr;
 }
 
 DLCodeWarning::Objects affectedGraphic(const DLGraphic& graphic)
@@ -183,22 +181,15 @@ void DLCodeSVGStyle::strokePatternWithDash(double dash, double gap, double phase
     string += QStringLiteral("stroke-dasharray=\"%1,%2\" stroke-dashoffset=\"%3\" ").arg(pf2(dash), pf2(gap), pf2(phase));
 }
 
-QString DLCodeSVGStyle::styleForGraphic(const DLGraphic& graphic, int type, DLCodeSVG& code)
-{
-    QString style;
-    appendStyleForGraphic(style, graphic, type, code);
-    return style;
-}
-
-void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLGraphic& graphic, int type, DLCodeSVG& code)
+void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLPathGraphic& graphic, int type, DLCodeSVG& code)
 {
     if (type == DLCodeSVG::Text) {
-        style += styleForText(graphic, code);
+        appendStyleForText(style, graphic, code);
         return;
     }
-    const auto* shape = dynamic_cast<const DLPathGraphic*>(&graphic);
-    if (type == DLCodeSVG::ClipGeometry || !shape)
+    if (type == DLCodeSVG::ClipGeometry)
         return;
+    const DLPathGraphic* shape = &graphic;
     const bool strokes = type == DLCodeSVG::FillAndStroke || type == DLCodeSVG::StrokeOnly;
     const bool fills = type == DLCodeSVG::FillAndStroke || type == DLCodeSVG::FillOnly;
     if (fills) {
@@ -255,7 +246,7 @@ void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLGraphic& grap
         if (!shape->hasFill()) {
             style += QLatin1String("none\" ");
         } else if (shape->isFillGradient() || shape->isFillImage()) {
-            const QString definition = code.gradientsAndImages().value(code.identifierOfThing(shape));
+            const QString definition = code.definitionOfFill(*shape);
             if (definition.isEmpty()) {
                 style += QLatin1String("none\" ");
             } else {
@@ -302,66 +293,78 @@ void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLGraphic& grap
     }
 }
 
-QString DLCodeSVGStyle::styleForText(const DLGraphic& graphic, DLCodeSVG& code)
+void DLCodeSVGStyle::appendStyleForText(QString& style, const DLPathGraphic& graphic, DLCodeSVG& code)
 {
-    const auto* shape = dynamic_cast<const DLPathGraphic*>(&graphic);
-    if (!shape)
-        return QString();
-    QString style = QStringLiteral(" fill=\"");
+    const DLPathGraphic* shape = &graphic;
+    style += QLatin1String(" fill=\"");
     if (const auto color = colorOfItem(shape->fontColor())) {
         double opacity = 1;
-        style += DLCodeSVGColor::codeForColor(*color, code, &opacity) + QStringLiteral("\" ");
+        DLCodeSVGColor::appendCodeForColor(style, *color, code, &opacity);
+        style += QLatin1String("\" ");
         if (opacity != 1)
-            style += QStringLiteral("fill-opacity=\"%1\" ").arg(pf2(opacity));
+            appendNumberAttribute(style, QLatin1String("fill-opacity"), opacity);
     } else {
-        style += QStringLiteral("none\" ");
+        style += QLatin1String("none\" ");
     }
     // One filter attribute at most (a second one would make the file
     // unreadable): the outer shadow when the text has both.
+    const auto filter = [&](const std::shared_ptr<DLLibraryItem>& shadow, QLatin1StringView kind) {
+        style += QLatin1String("filter=\"url(#");
+        appendEscapedAttribute(style, code.identifierOfThing(shadow.get()));
+        style += kind;
+        style += QLatin1String(")\" ");
+    };
     if (isShadow(shape->textOuterShadow()))
-        style += QStringLiteral("filter=\"url(#%1-outer)\" ")
-                     .arg(escapedAttribute(code.identifierOfThing(shape->textOuterShadow().get())));
+        filter(shape->textOuterShadow(), QLatin1String("-outer"));
     else if (isShadow(shape->textInnerShadow()))
-        style += QStringLiteral("filter=\"url(#%1-inner)\" ")
-                     .arg(escapedAttribute(code.identifierOfThing(shape->textInnerShadow().get())));
+        filter(shape->textInnerShadow(), QLatin1String("-inner"));
     QString stack, fontStyle, weight;
     if (shape->font())
         shape->font()->getWebFontStack(&stack, &fontStyle, &weight);
     if (stack.isEmpty())
         stack = QStringLiteral("sans-serif");
     stack.replace(QLatin1Char('"'), QLatin1Char('\''));
-    style += QStringLiteral("font-family=\"%1\" ").arg(escapedAttribute(stack));
-    if (!fontStyle.isEmpty())
-        style += QStringLiteral("font-style=\"%1\" ").arg(escapedAttribute(fontStyle));
-    if (!weight.isEmpty())
-        style += QStringLiteral("font-weight=\"%1\" ").arg(escapedAttribute(weight));
-    style += QStringLiteral("font-size=\"%1\"").arg(pf2(shape->fontSize()));
-    return style;
+    style += QLatin1String("font-family=\"");
+    appendEscapedAttribute(style, stack);
+    style += QLatin1String("\" ");
+    if (!fontStyle.isEmpty()) {
+        style += QLatin1String("font-style=\"");
+        appendEscapedAttribute(style, fontStyle);
+        style += QLatin1String("\" ");
+    }
+    if (!weight.isEmpty()) {
+        style += QLatin1String("font-weight=\"");
+        appendEscapedAttribute(style, weight);
+        style += QLatin1String("\" ");
+    }
+    style += QLatin1String("font-size=\"");
+    appendPf2(style, shape->fontSize());
+    style += QLatin1Char('"');
 }
 
 // ---------------------------------------------------------------- rectangles
 
-QString DLCodeSVGRect::declarationOfRect(const DLRoundedRectangle& graphic, int type, DLCodeSVG& code)
+void DLCodeSVGRect::appendRect(QString& text, const DLRoundedRectangle& graphic, int type, DLCodeSVG& code)
 {
     // Clip geometry needs no paint: a clipping rectangle is usually unpainted.
     if (type != DLCodeSVG::ClipGeometry && !graphic.hasStroke() && !graphic.hasFill())
-        return QString();
+        return;
     const double radius = graphic.cornerRadius();
     const bool tr = graphic.isTopRightCornerRounded(), tl = graphic.isTopLeftCornerRounded();
     const bool br = graphic.isBottomRightCornerRounded(), bl = graphic.isBottomLeftCornerRounded();
     const bool plain = radius == 0 || !(tr || tl || br || bl);
     const bool uniform = radius > 0 && tr && tl && br && bl;
-    if (!plain && !uniform)
-        return DLCodeSVGPath::declarationOfBezier(graphic, type, code);
+    if (!plain && !uniform) {
+        DLCodeSVGPath::appendBezier(text, graphic, type, code);
+        return;
+    }
     const platform::Rect r = DLCodeSVG::rectInOutermostSpace(graphic);
-    QString text;
-    text.reserve(kElementCapacity);
     text += QLatin1String("<rect ");
     DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
     text += QLatin1String("x=\"");
-    text += code.svgX(r.origin.x, graphic);
+    code.appendSvgX(text, r.origin.x, graphic);
     text += QLatin1String("\" y=\"");
-    text += code.svgY(r.origin.y + r.size.height, graphic);
+    code.appendSvgY(text, r.origin.y + r.size.height, graphic);
     text += QLatin1String("\" ");
     appendNumberAttribute(text, QLatin1String("width"), r.size.width);
     appendNumberAttribute(text, QLatin1String("height"), r.size.height);
@@ -372,28 +375,24 @@ QString DLCodeSVGRect::declarationOfRect(const DLRoundedRectangle& graphic, int 
             appendNumberAttribute(text, QLatin1String("rx"), rx);
     }
     text += QLatin1String("/>");
-    return text;
 }
 
 // ---------------------------------------------------------------- ovals
 
-QString DLCodeSVGCircle::declarationOfCircle(const DLOval& graphic, int type, DLCodeSVG& code)
+void DLCodeSVGCircle::appendCircle(QString& text, const DLOval& graphic, int type, DLCodeSVG& code)
 {
-    return graphic.isFullOval() ? declarationOfFullOval(graphic, type, code) : declarationOfArc(graphic, type, code);
-}
-
-QString DLCodeSVGCircle::declarationOfFullOval(const DLOval& graphic, int type, DLCodeSVG& code)
-{
+    if (!graphic.isFullOval()) {
+        DLCodeSVGPath::appendBezier(text, graphic, type, code);
+        return;
+    }
     const platform::Rect r = DLCodeSVG::rectInOutermostSpace(graphic);
     const bool circle = std::fabs(r.size.height - r.size.width) < 0.001;
-    QString text;
-    text.reserve(kElementCapacity);
     text += circle ? QLatin1String("<circle ") : QLatin1String("<ellipse ");
     DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
     text += QLatin1String("cx=\"");
-    text += code.svgX(r.origin.x + r.size.width / 2, graphic);
+    code.appendSvgX(text, r.origin.x + r.size.width / 2, graphic);
     text += QLatin1String("\" cy=\"");
-    text += code.svgY(r.origin.y + r.size.height / 2, graphic);
+    code.appendSvgY(text, r.origin.y + r.size.height / 2, graphic);
     text += QLatin1String("\" ");
     if (circle) {
         appendNumberAttribute(text, QLatin1String("r"), r.size.height / 2);
@@ -403,12 +402,6 @@ QString DLCodeSVGCircle::declarationOfFullOval(const DLOval& graphic, int type, 
     }
     code.appendTransformationParameterForGraphic(text, graphic);
     text += QLatin1String("/>");
-    return text;
-}
-
-QString DLCodeSVGCircle::declarationOfArc(const DLOval& graphic, int type, DLCodeSVG& code)
-{
-    return DLCodeSVGPath::declarationOfBezier(graphic, type, code);
 }
 
 // ---------------------------------------------------------------- paths
@@ -500,27 +493,25 @@ void appendPolygonPoints(QString& out, const platform::BezierPath& path, const D
 
 // An element drawn from the graphic's outline: the tag, the style, the
 // outline as the attribute `appendOutline` writes, the transform.
-QString outlineElement(QLatin1StringView tag, QLatin1StringView attribute,
-                       void (*appendOutline)(QString&, const platform::BezierPath&, const DLGraphic&, const DLCodeSVG&),
-                       const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+void appendOutlineElement(QString& text, QLatin1StringView tag, QLatin1StringView attribute,
+                          void (*appendOutline)(QString&, const platform::BezierPath&, const DLGraphic&,
+                                                const DLCodeSVG&),
+                          const DLPathGraphic& graphic, int type, DLCodeSVG& code)
 {
     const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
-    QString text;
-    text.reserve(kElementCapacity);
     text += tag;
     DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
     text += attribute;
     appendOutline(text, path.value_or(platform::BezierPath()), graphic, code);
     code.appendTransformationParameterForGraphic(text, graphic);
     text += QLatin1String(" />");
-    return text;
 }
 
 } // namespace svgwriters
 
-QString DLCodeSVGPath::declarationOfBezier(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+void DLCodeSVGPath::appendBezier(QString& out, const DLPathGraphic& graphic, int type, DLCodeSVG& code)
 {
-    return outlineElement(QLatin1String("<path "), QLatin1String("d="), appendPathData, graphic, type, code);
+    appendOutlineElement(out, QLatin1String("<path "), QLatin1String("d="), appendPathData, graphic, type, code);
 }
 
 QString DLCodeSVGPath::dataFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
@@ -532,10 +523,10 @@ QString DLCodeSVGPath::dataFromBezier(const platform::BezierPath& path, const DL
 
 // ---------------------------------------------------------------- polygons
 
-QString DLCodeSVGPolygon::declarationOfPolygon(const DLPathGraphic& graphic, int type, DLCodeSVG& code)
+void DLCodeSVGPolygon::appendPolygon(QString& out, const DLPathGraphic& graphic, int type, DLCodeSVG& code)
 {
-    return outlineElement(QLatin1String("<polygon "), QLatin1String("points="), appendPolygonPoints, graphic, type,
-                          code);
+    appendOutlineElement(out, QLatin1String("<polygon "), QLatin1String("points="), appendPolygonPoints, graphic,
+                         type, code);
 }
 
 QString DLCodeSVGPolygon::pointsFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code)
@@ -547,11 +538,12 @@ QString DLCodeSVGPolygon::pointsFromBezier(const platform::BezierPath& path, con
 
 // ---------------------------------------------------------------- text
 
-QString DLCodeSVGText::declarationOfText(const DLPathGraphic& graphic, DLCodeSVG& code)
+void DLCodeSVGText::appendText(QString& text, const DLPathGraphic& graphic, DLCodeSVG& code)
 {
     if (!graphic.supportsText() || !graphic.hasTextContent())
-        return QString();
-    QString text = QStringLiteral("<text ") + DLCodeSVGStyle::styleForText(graphic, code);
+        return;
+    text += QLatin1String("<text ");
+    DLCodeSVGStyle::appendStyleForText(text, graphic, code);
 
     // The shape's own layout, as the renderer draws it: wrapped to the text
     // rect's width, y down from the text rect's top.
@@ -568,15 +560,18 @@ QString DLCodeSVGText::declarationOfText(const DLPathGraphic& graphic, DLCodeSVG
     const QString& string = graphic.text();
     const quint64 alignment = graphic.horizontalAlignment();
 
-    if (!string.isEmpty() && !lines.empty())
-        text += QStringLiteral(" x=\"%1\" y=\"%2\"")
-                    .arg(code.svgX(lines.front().usedRect.origin.x + baseX, graphic),
-                         code.svgY(baseY - lines.front().rect.origin.y, graphic));
+    if (!string.isEmpty() && !lines.empty()) {
+        text += QLatin1String(" x=\"");
+        code.appendSvgX(text, lines.front().usedRect.origin.x + baseX, graphic);
+        text += QLatin1String("\" y=\"");
+        code.appendSvgY(text, baseY - lines.front().rect.origin.y, graphic);
+        text += QLatin1Char('"');
+    }
     code.appendTransformationParameterForGraphic(text, graphic);
     if (alignment == 1)
-        text += QStringLiteral(" text-anchor=\"end\"");
+        text += QLatin1String(" text-anchor=\"end\"");
     else if (alignment == 2)
-        text += QStringLiteral(" text-anchor=\"middle\"");
+        text += QLatin1String(" text-anchor=\"middle\"");
     text += QLatin1Char('>');
     if (!string.isEmpty()) {
         for (const platform::LineFragment& line : lines) {
@@ -592,12 +587,14 @@ QString DLCodeSVGText::declarationOfText(const DLPathGraphic& graphic, DLCodeSVG
                 x = line.rect.origin.x + line.rect.size.width;
             else if (alignment == 2)
                 x = line.rect.origin.x + line.rect.size.width / 2;
-            text += QStringLiteral("<tspan x=\"%1\" y=\"%2\">%3</tspan>")
-                        .arg(code.svgX(x + baseX, graphic),
-                             code.svgY(baseY - line.baseline - verticalOffset, graphic),
-                             foundation::sanitizedLiteralStringForSVG(lineText));
+            text += QLatin1String("<tspan x=\"");
+            code.appendSvgX(text, x + baseX, graphic);
+            text += QLatin1String("\" y=\"");
+            code.appendSvgY(text, baseY - line.baseline - verticalOffset, graphic);
+            text += QLatin1String("\">");
+            text += foundation::sanitizedLiteralStringForSVG(lineText);
+            text += QLatin1String("</tspan>");
         }
     }
     text += QLatin1String("</text>");
-    return text;
 }

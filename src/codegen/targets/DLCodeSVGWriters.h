@@ -3,8 +3,9 @@
 // that write one shape's element, its presentation attributes, its text and
 // its colours. Every method takes the generator (DLCodeSVG) for the
 // identifiers, the number formats, the coordinates, the fills declared by
-// the definitions walk, the transform text and the warnings, and returns a
-// new string.
+// the definitions walk, the transform text and the warnings, and appends its
+// text to the string it is given (the document itself, when the generator
+// writes): thousands of elements are not each built apart and copied in.
 //
 // Every shape element has one form: the opening ("<rect ", "<circle ",
 // "<ellipse ", "<path ", "<polygon "), the style text of the element type,
@@ -35,10 +36,9 @@ class DLCodeSVGStyle {
 public:
     // The presentation attributes of a shape for an element type, each
     // fragment ending in one blank; type 4 is the text's, type 3 none.
-    static QString styleForGraphic(const DLGraphic& graphic, int type, DLCodeSVG& code);
-    static void appendStyleForGraphic(QString& out, const DLGraphic& graphic, int type, DLCodeSVG& code);
+    static void appendStyleForGraphic(QString& out, const DLPathGraphic& shape, int type, DLCodeSVG& code);
     // The text's fill, filters and font, starting with a blank.
-    static QString styleForText(const DLGraphic& graphic, DLCodeSVG& code);
+    static void appendStyleForText(QString& out, const DLPathGraphic& shape, DLCodeSVG& code);
     // Appends "stroke-dasharray="dash,gap" stroke-dashoffset="phase" ".
     static void strokePatternWithDash(double dash, double gap, double phase, QString& string, DLCodeSVG& code);
     // The CSS blend-mode keyword of modes 1…15 ("normal" for 0), else none.
@@ -54,24 +54,22 @@ public:
 class DLCodeSVGRect {
 public:
     // A `rect` (rounded uniformly: with `rx`), the path writer's element for
-    // a rectangle with only some corners rounded, or the empty string for a
-    // shape with neither stroke nor fill.
-    static QString declarationOfRect(const DLRoundedRectangle& graphic, int type, DLCodeSVG& code);
+    // a rectangle with only some corners rounded, or nothing for a shape with
+    // neither stroke nor fill.
+    static void appendRect(QString& out, const DLRoundedRectangle& graphic, int type, DLCodeSVG& code);
 };
 
 class DLCodeSVGCircle {
 public:
-    static QString declarationOfCircle(const DLOval& graphic, int type, DLCodeSVG& code);
-    // A `circle` when width and height differ by less than 0.001, else an `ellipse`.
-    static QString declarationOfFullOval(const DLOval& graphic, int type, DLCodeSVG& code);
-    // A `path` of the arc's outline.
-    static QString declarationOfArc(const DLOval& graphic, int type, DLCodeSVG& code);
+    // A full oval's `circle` when width and height differ by less than
+    // 0.001, else its `ellipse`; an arc's `path` of its outline.
+    static void appendCircle(QString& out, const DLOval& graphic, int type, DLCodeSVG& code);
 };
 
 class DLCodeSVGPath {
 public:
     // A `path` of the shape's outline.
-    static QString declarationOfBezier(const DLPathGraphic& graphic, int type, DLCodeSVG& code);
+    static void appendBezier(QString& out, const DLPathGraphic& graphic, int type, DLCodeSVG& code);
     // The `d` value in quotation marks: one M per contour, L and C written
     // once per run, Z for a close; `""` for an empty path.
     static QString dataFromBezier(const platform::BezierPath& path, const DLGraphic& graphic, DLCodeSVG& code);
@@ -79,7 +77,7 @@ public:
 
 class DLCodeSVGPolygon {
 public:
-    static QString declarationOfPolygon(const DLPathGraphic& graphic, int type, DLCodeSVG& code);
+    static void appendPolygon(QString& out, const DLPathGraphic& graphic, int type, DLCodeSVG& code);
     // The `points` value in quotation marks: the moves and lines of the
     // first contour, up to its close (or the end of the path); curves are
     // skipped.
@@ -90,6 +88,6 @@ class DLCodeSVGText {
 public:
     // A `text` element with one `tspan` per laid-out line, placed where the
     // renderer draws the lines (the shape's own layout, its text rect and
-    // vertical alignment); the empty string for a shape without text.
-    static QString declarationOfText(const DLPathGraphic& graphic, DLCodeSVG& code);
+    // vertical alignment); nothing for a shape without text.
+    static void appendText(QString& out, const DLPathGraphic& graphic, DLCodeSVG& code);
 };
