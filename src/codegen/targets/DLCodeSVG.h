@@ -152,8 +152,9 @@ public:
     void appendDeclarationsOfGraphic(QString& out, const DLGraphic& graphic, int type);
 
 private:
-    // Writes the document; false (and nothing stored) when the one walk was
-    // asked for and cannot give what the two walks give.
+    // Writes the document; false when the one walk was asked for and cannot
+    // give what the two walks give. The images and warnings it stored by
+    // then stay: the caller puts the resources and warnings back.
     bool generateDocument(bool oneWalk);
     // A shape's gradient or pattern and its shadows' filters.
     void appendDefinitionsOfShape(QString& text, const DLPathGraphic& shape);

@@ -421,8 +421,13 @@ void appendSVGPoint(QString& out, platform::Point point, const DLGraphic& graphi
 // Opens a quoted attribute value whose items each end with a blank.
 qsizetype openQuotedList(QString& out, qsizetype items)
 {
-    // About a dozen characters a point: the value grows at most once.
-    out.reserve(out.size() + items * 14 + 8);
+    // About a dozen characters a point: the value grows at most once. The
+    // string is usually the whole document, and reserve() reallocates to
+    // exactly the size asked, so room is only ever doubled: asking for a
+    // little more at every path would copy the document every time.
+    const qsizetype need = out.size() + items * 14 + 8;
+    if (need > out.capacity())
+        out.reserve(std::max(need, 2 * out.capacity()));
     out += QLatin1Char('"');
     return out.size();
 }

@@ -2,10 +2,12 @@
 // The element writers of the SVG target: stateless classes of class methods
 // that write one shape's element, its presentation attributes, its text and
 // its colours. Every method takes the generator (DLCodeSVG) for the
-// identifiers, the number formats, the coordinates, the fills declared by
-// the definitions walk, the transform text and the warnings, and appends its
-// text to the string it is given (the document itself, when the generator
-// writes): thousands of elements are not each built apart and copied in.
+// identifiers, the number formats, the coordinates, the fills declared so
+// far, the transform text and the warnings. The element writers append their
+// text to the string they are given (the document itself, when the generator
+// writes): thousands of elements are not each built apart and copied in. The
+// small helpers (colour codes, escaped attributes, path data, blend-mode
+// names) return their text.
 //
 // Every shape element has one form: the opening ("<rect ", "<circle ",
 // "<ellipse ", "<path ", "<polygon "), the style text of the element type,
