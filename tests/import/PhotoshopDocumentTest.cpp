@@ -354,14 +354,6 @@ TEST(PhotoshopDocument, ZipChannels)
     for (int y = 0; y < h; ++y)
         for (int x = w - 1; x > 0; --x)
             differences[y * w + x] = char(std::uint8_t(samples[y * w + x]) - std::uint8_t(samples[y * w + x - 1]));
-    const auto zipped = [](const QByteArray& bytes) {
-        uLongf size = compressBound(uLong(bytes.size()));
-        QByteArray out(qsizetype(size), '\0');
-        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
-                  uLong(bytes.size()), 9);
-        out.resize(qsizetype(size));
-        return out;
-    };
     struct Case {
         const char* name;
         unsigned compression;
@@ -369,9 +361,9 @@ TEST(PhotoshopDocument, ZipChannels)
         std::optional<QByteArray> samples; // none: nothing loaded
     };
     const Case cases[] = {
-        {"zip", 2, zipped(samples), samples},
-        {"zip with prediction", 3, zipped(differences), samples},
-        {"a stream longer than the plane", 2, zipped(samples + QByteArray(100000, 'z')), samples},
+        {"zip", 2, zlibCompressed(samples), samples},
+        {"zip with prediction", 3, zlibCompressed(differences), samples},
+        {"a stream longer than the plane", 2, zlibCompressed(samples + QByteArray(100000, 'z')), samples},
         {"a damaged stream", 2, QByteArray(12, 'x'), std::nullopt},
     };
     for (const Case& c : cases) {
