@@ -51,7 +51,7 @@ constexpr double kRightMargin = 10;
 constexpr double kFieldGap = 6;
 constexpr double kFieldLabelWidth = 14;
 // The least room between a field's label and the field.
-constexpr double kFieldLabelGap = 3;
+constexpr double kFieldLabelGap = 2;
 
 QString bindingPath(const QString& key) { return QStringLiteral("items.selection.") + key; }
 
