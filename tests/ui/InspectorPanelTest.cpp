@@ -45,6 +45,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -513,6 +514,66 @@ TEST_F(InspectorPanelTest, RowLabelsFitTheirPlace)
                     << section->nibName().toStdString() << ": " << label->text().toStdString();
             }
         }
+    }
+}
+
+// What the user sees of each box: every field clear of the separator its
+// box draws along its bottom (the size fields of a one-section box lay
+// under the next box's line), every box title at the one inset the toggle
+// headers' titles start at (a plain title sat at the column's edge), and
+// every field label a gap short of its field ("W" touched its field).
+TEST_F(InspectorPanelTest, BoxesKeepTheirRowsTitlesAndLabelsInPlace)
+{
+    constexpr double kSeparatorBand = 2;
+    constexpr double kLeastLabelGap = 2;
+    const auto rectangle = add<DLRectangle>(canvas, 10);
+    const auto star = add<DLStar>(canvas, 80);
+    const struct {
+        const char* name;
+        std::function<void()> select;
+    } selections[] = {
+        {"rectangle", [&] { select(canvas, {rectangle}); }},
+        {"star", [&] { select(canvas, {star}); }},
+        {"bezier", [&] { selectedRectangleBezier(); }},
+        {"canvas", [&] { select(canvas, {}); }},
+        {"style class", [&] { document->setShowCanvas(false); }},
+    };
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(selection.name);
+        selection.select();
+        std::set<int> titleStarts;
+        for (auto* section : panel->shownInspectors()) {
+            auto* view = section->view();
+            if (!view || view->isHidden() || !view->superview())
+                continue;
+            const std::string nib = section->nibName().toStdString();
+            // Qt geometry: y down from the view's top.
+            const double boxBottom = view->height() - (view->isLastInBox() ? kSeparatorBand : 0);
+            const auto labels = view->findChildren<QLabel*>();
+            for (auto* field : view->findChildren<platform::ui::TextField*>()) {
+                const QRect f = field->geometry();
+                EXPECT_LE(f.y() + f.height(), boxBottom) << nib << ": " << field->objectName().toStdString();
+                // The label just left of the field, on its row.
+                const QLabel* label = nullptr;
+                for (auto* l : labels)
+                    if (l->geometry().center().y() >= f.top() && l->geometry().center().y() <= f.bottom()
+                        && l->x() < f.x() && (!label || l->x() > label->x()))
+                        label = l;
+                if (!label || label->text().isEmpty())
+                    continue;
+                const double advance = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+                const double textEnd =
+                    label->alignment() & Qt::AlignRight ? label->x() + label->width() : label->x() + advance;
+                EXPECT_LE(textEnd + kLeastLabelGap, f.x()) << nib << ": " << label->text().toStdString();
+            }
+            for (auto* title : view->findChildren<DLInspectorHeaderLabel*>())
+                titleStarts.insert(title->x());
+            for (auto* header : view->findChildren<DLInspectorCollapseHeader*>())
+                titleStarts.insert(header->x() + int(kDLInspectorCollapseTitleLeft));
+        }
+        EXPECT_LE(titleStarts.size(), 1u);
+        if (!titleStarts.empty())
+            EXPECT_GT(*titleStarts.begin(), 0);
     }
 }
 

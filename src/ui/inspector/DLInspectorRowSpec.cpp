@@ -50,6 +50,8 @@ constexpr double kColumnWidth = 260;
 constexpr double kRightMargin = 10;
 constexpr double kFieldGap = 6;
 constexpr double kFieldLabelWidth = 14;
+// The least room between a field's label and the field.
+constexpr double kFieldLabelGap = 2;
 
 QString bindingPath(const QString& key) { return QStringLiteral("items.selection.") + key; }
 
@@ -236,9 +238,12 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
     std::map<QString, QWidget*> made;
     DLInspectorFontRows* fontRows = nullptr;
     if (!title.isEmpty()) {
-        auto* header = new DLInspectorHeaderLabel(title, Rect(0, 0, kColumnWidth, kDLInspectorHeaderHeight));
+        // The title starts where a toggle header's title starts, after the
+        // room of its disclosure triangle.
+        const double titleLeft = kCollapseHeaderLeft + kDLInspectorCollapseTitleLeft;
+        auto* header = new DLInspectorHeaderLabel(title, Rect(0, 0, kColumnWidth - titleLeft, kDLInspectorHeaderHeight));
         view->addSubview(header);
-        header->setFrame(Rect(0, height - kDLInspectorHeaderHeight, kColumnWidth, kDLInspectorHeaderHeight));
+        header->setFrame(Rect(titleLeft, height - kDLInspectorHeaderHeight, kColumnWidth - titleLeft, kDLInspectorHeaderHeight));
         header->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
         top = kDLInspectorHeaderHeight;
     }
@@ -257,10 +262,11 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
             double controlWidth = slot;
             if (!field.label.isEmpty() && field.kind != DLInspectorControlKind::CheckBox
                 && field.kind != DLInspectorControlKind::Toggle) {
-                DLInspectorMakeLabel(field.label, view.get(), QRectF(left, top, kFieldLabelWidth, kDLInspectorRowHeight),
+                const double labelWidth = DLInspectorFieldLabelWidth(field.label);
+                DLInspectorMakeLabel(field.label, view.get(), QRectF(left, top, labelWidth, kDLInspectorRowHeight),
                           Qt::AlignLeft);
-                controlLeft += kFieldLabelWidth;
-                controlWidth -= kFieldLabelWidth;
+                controlLeft += labelWidth;
+                controlWidth -= labelWidth;
             }
             platform::Object* target = nullptr;
             // A pop-up at `rect`, named by the field's key and kept by it.
@@ -861,9 +867,23 @@ QLabel* DLInspectorMakeLabel(const QString& text, QWidget* parent, const QRectF&
     return label;
 }
 
+double DLInspectorFieldLabelWidth(const QString& label)
+{
+    // A wide letter ("W") keeps the gap a narrow one leaves before its field.
+    QFont font;
+    font.setPointSizeF(11);
+    const double advance = std::ceil(QFontMetricsF(font).horizontalAdvance(label));
+    return std::max(kFieldLabelWidth, advance + kFieldLabelGap);
+}
+
 double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowSpec>& rows)
 {
     double height = hasTitle ? kDLInspectorHeaderHeight : (rows.empty() ? 0 : kDLInspectorSectionPadding);
+    // A titled section heads its box, and the layout gives a box's head no
+    // room below it: its rows keep their own padding clear of the separator
+    // the box draws along its bottom.
+    if (hasTitle && !rows.empty())
+        height += kDLInspectorSectionPadding;
     if (!rows.empty())
         height += double(rows.size() - 1) * kDLInspectorRowSpacing;
     for (const auto& row : rows)

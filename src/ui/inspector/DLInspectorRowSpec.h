@@ -89,6 +89,9 @@ inline constexpr double kDLInspectorHeaderHeight = 22;
 
 // The height a section view asks for: its title bar (when it has a title) and its rows.
 double DLInspectorSectionHeight(bool hasTitle, const std::vector<DLInspectorRowSpec>& rows);
+// The room a field's label takes before its field: 14 points, more for a
+// label too wide to leave a gap in them.
+double DLInspectorFieldLabelWidth(const QString& label);
 // Registers (or replaces) the builder of a section interface file. `title`
 // is drawn as the box title at the top of the section; empty for none.
 // `boxKey` names the box a toggle row opens and closes ("isBoxVisible_<boxKey>").

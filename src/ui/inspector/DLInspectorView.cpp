@@ -108,7 +108,8 @@ void DLInspectorCollapseHeader::drawRect(const Rect&)
         DLLooksmith::drawInspectorCollapseHeaderWithFrame(frame, QString(), highlighted, open);
     });
     DLLooksmith::drawInspectorHeaderLabelWithFrame(
-        Rect(b.origin.x + 27, b.origin.y, DLArtworkFraction(b.size.width - 27, 0.98734), b.size.height),
+        Rect(b.origin.x + kDLInspectorCollapseTitleLeft, b.origin.y,
+             DLArtworkFraction(b.size.width - kDLInspectorCollapseTitleLeft, 0.98734), b.size.height),
         cell()->title());
 }
 

@@ -82,6 +82,9 @@ private:
     QString m_title;
 };
 
+// Where a toggle header's title starts, after its disclosure triangle.
+inline constexpr double kDLInspectorCollapseTitleLeft = 27;
+
 // The title bar of a section's toggle header: draws its title and, pressed,
 // clicks its button.
 class DLInspectorCollapseHeader : public platform::ui::Control {
