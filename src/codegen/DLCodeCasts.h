@@ -8,10 +8,9 @@
 // Only for a target reached from the source by non-virtual single
 // inheritance (the model's classes): the static_cast below is then exact.
 
+#include "foundation/ClassMemo.h"
+
 #include <type_traits>
-#include <typeinfo>
-#include <utility>
-#include <vector>
 
 template <class Target, class Source>
 Target* DLMemoizedDowncast(Source* object)
@@ -19,13 +18,7 @@ Target* DLMemoizedDowncast(Source* object)
     static_assert(std::is_polymorphic_v<Source> && std::is_base_of_v<Source, Target>);
     if (!object)
         return nullptr;
-    using Known = std::vector<std::pair<const std::type_info*, bool>>;
-    thread_local Known known;
-    const std::type_info* type = &typeid(*object);
-    for (const auto& [seen, is] : known)
-        if (seen == type)
-            return is ? static_cast<Target*>(object) : nullptr;
-    Target* cast = dynamic_cast<Target*>(object);
-    known.emplace_back(type, cast != nullptr);
-    return cast;
+    thread_local ClassMemo<bool> known;
+    const bool is = known.factOf(*object, [](Source& o) { return dynamic_cast<Target*>(&o) != nullptr; });
+    return is ? static_cast<Target*>(object) : nullptr;
 }

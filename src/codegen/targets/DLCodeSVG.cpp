@@ -112,16 +112,12 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
     Selection selection;
     const auto selectVisible = [&selection](const GraphicList& graphics) {
         bool hasSymbol = false;
-        std::vector<std::pair<const std::type_info*, bool>> symbolClasses;
+        ClassMemo<bool> symbolClasses;
         for (const auto& graphic : graphics) {
             if (!graphic)
                 continue;
-            const std::type_info* type = &typeid(*graphic);
-            const auto known = std::find_if(symbolClasses.begin(), symbolClasses.end(),
-                                            [type](const auto& entry) { return entry.first == type; });
-            const bool symbol = known != symbolClasses.end()
-                ? known->second
-                : symbolClasses.emplace_back(type, dynamic_cast<const DLSymbol*>(graphic.get()) != nullptr).second;
+            const bool symbol = symbolClasses.factOf(
+                *graphic, [](const DLGraphic& g) { return dynamic_cast<const DLSymbol*>(&g) != nullptr; });
             hasSymbol = hasSymbol || symbol;
             if (graphic->isTransitivelyVisible())
                 selection.insert(graphic);
@@ -358,25 +354,22 @@ bool DLCodeSVG::isSelected(const DLGraphic& graphic) const
 
 DLCodeSVG::ClassTraits DLCodeSVG::traitsOf(const DLGraphic& graphic)
 {
-    const std::type_info* type = &typeid(graphic);
-    for (const auto& [known, traits] : m_classTraits)
-        if (known == type)
-            return traits;
-    ClassTraits traits;
-    traits.exactlyGroup = isExactlyGroup(graphic);
-    traits.pathGraphic = dynamic_cast<const DLPathGraphic*>(&graphic) != nullptr;
-    // In the order the writers are tried: a class that is two of these
-    // takes the first.
-    if (dynamic_cast<const DLRoundedRectangle*>(&graphic))
-        traits.writer = Writer::Rect;
-    else if (dynamic_cast<const DLOval*>(&graphic))
-        traits.writer = Writer::Circle;
-    else if (dynamic_cast<const DLBezier*>(&graphic))
-        traits.writer = Writer::Bezier;
-    else if (dynamic_cast<const DLPolygon*>(&graphic))
-        traits.writer = Writer::Polygon;
-    m_classTraits.emplace_back(type, traits);
-    return traits;
+    return m_classTraits.factOf(graphic, [](const DLGraphic& g) {
+        ClassTraits traits;
+        traits.exactlyGroup = isExactlyGroup(g);
+        traits.pathGraphic = dynamic_cast<const DLPathGraphic*>(&g) != nullptr;
+        // In the order the writers are tried: a class that is two of these
+        // takes the first.
+        if (dynamic_cast<const DLRoundedRectangle*>(&g))
+            traits.writer = Writer::Rect;
+        else if (dynamic_cast<const DLOval*>(&g))
+            traits.writer = Writer::Circle;
+        else if (dynamic_cast<const DLBezier*>(&g))
+            traits.writer = Writer::Bezier;
+        else if (dynamic_cast<const DLPolygon*>(&g))
+            traits.writer = Writer::Polygon;
+        return traits;
+    });
 }
 
 void DLCodeSVG::generate()

@@ -25,6 +25,7 @@
 // write "nan" or "inf" (a value that is not finite is written as 0).
 
 #include "codegen/DLCode.h"
+#include "foundation/ClassMemo.h"
 
 #include <QHash>
 #include <QSet>
@@ -33,7 +34,6 @@
 
 #include <functional>
 #include <memory>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -224,7 +224,7 @@ private:
         Writer writer = Writer::None;
     };
     ClassTraits traitsOf(const DLGraphic& graphic);
-    std::vector<std::pair<const std::type_info*, ClassTraits>> m_classTraits;
+    ClassMemo<ClassTraits> m_classTraits;
 };
 
 void installSVGTargetFactories(DLCodeTargetFactories& factories);

@@ -4,12 +4,9 @@
 // class chain comparing type names, and a walk over thousands of graphics of
 // a few classes would repeat that for every one. A memo lives for one walk.
 
+#include "foundation/ClassMemo.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
-
-#include <typeinfo>
-#include <utility>
-#include <vector>
 
 enum class DLGraphicKind { Shape, Group, Frame };
 
@@ -17,17 +14,13 @@ class DLGraphicKindMemo {
 public:
     DLGraphicKind kindOf(const DLGraphic& graphic)
     {
-        const std::type_info* type = &typeid(graphic);
-        for (const auto& [known, kind] : m_known)
-            if (known == type)
-                return kind;
-        const DLGraphicKind kind = dynamic_cast<const DLGroup*>(&graphic)   ? DLGraphicKind::Group
-                                   : dynamic_cast<const DLFrame*>(&graphic) ? DLGraphicKind::Frame
-                                                                             : DLGraphicKind::Shape;
-        m_known.emplace_back(type, kind);
-        return kind;
+        return m_kinds.factOf(graphic, [](const DLGraphic& g) {
+            return dynamic_cast<const DLGroup*>(&g)   ? DLGraphicKind::Group
+                   : dynamic_cast<const DLFrame*>(&g) ? DLGraphicKind::Frame
+                                                      : DLGraphicKind::Shape;
+        });
     }
 
 private:
-    std::vector<std::pair<const std::type_info*, DLGraphicKind>> m_known;
+    ClassMemo<DLGraphicKind> m_kinds;
 };

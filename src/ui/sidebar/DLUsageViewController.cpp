@@ -1,5 +1,6 @@
 #include "ui/sidebar/DLUsageViewController.h"
 
+#include "foundation/ClassMemo.h"
 #include "ui/DLRevealGraphic.h"
 
 #include "ui/library/DLLibraryOutlineView.h"
@@ -222,23 +223,19 @@ std::vector<DLUsageRow> DLUsageViewController::sortedArrayOfAffectedItems(const 
     // thousands of graphics of a few classes. A group goes under Groups and
     // Shapes; other graphics only under Shapes.
     enum Sort { SortGroup, SortGraphic, SortColor, SortGradient, SortShadow, SortVariable, SortDocument, SortNone };
-    std::vector<std::pair<const std::type_info*, Sort>> sorts;
+    ClassMemo<Sort> sorts;
     auto sortOf = [&sorts](const platform::Object& object) {
-        const std::type_info* type = &typeid(object);
-        for (const auto& [known, sort] : sorts)
-            if (known == type)
-                return sort;
-        const platform::Object* raw = &object;
-        const Sort sort = dynamic_cast<const DLGroup*>(raw)      ? SortGroup
-                          : dynamic_cast<const DLGraphic*>(raw)  ? SortGraphic
-                          : dynamic_cast<const DLColor*>(raw)    ? SortColor
-                          : dynamic_cast<const DLGradient*>(raw) ? SortGradient
-                          : dynamic_cast<const DLShadow*>(raw)   ? SortShadow
-                          : dynamic_cast<const DLVariable*>(raw) ? SortVariable
-                          : dynamic_cast<const DLDocument*>(raw) ? SortDocument
-                                                                 : SortNone;
-        sorts.emplace_back(type, sort);
-        return sort;
+        return sorts.factOf(object, [](const platform::Object& o) {
+            const platform::Object* raw = &o;
+            return dynamic_cast<const DLGroup*>(raw)      ? SortGroup
+                   : dynamic_cast<const DLGraphic*>(raw)  ? SortGraphic
+                   : dynamic_cast<const DLColor*>(raw)    ? SortColor
+                   : dynamic_cast<const DLGradient*>(raw) ? SortGradient
+                   : dynamic_cast<const DLShadow*>(raw)   ? SortShadow
+                   : dynamic_cast<const DLVariable*>(raw) ? SortVariable
+                   : dynamic_cast<const DLDocument*>(raw) ? SortDocument
+                                                          : SortNone;
+        });
     };
     // Repeats are left out when the rows are laid out (an object always
     // comes with one name, so its repeats share a run of equal names).
