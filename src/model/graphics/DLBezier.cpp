@@ -3,6 +3,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "foundation/DLGeometry.h"
+#include "model/graphics/DLBezierEditingSupport.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
@@ -371,14 +372,7 @@ void DLBezier::setPathPointData(const DLPathPointDataDictionary& data)
     auto canvas = this->canvas();
     if (canvas)
         canvas->willChangeVariableUsage();
-    static const QString keys[] = {QStringLiteral("displayControlPointX__USESVAR"),
-                                   QStringLiteral("displayControlPointY__USESVAR"),
-                                   QStringLiteral("displayControlPointX__ISBEINGLIMITED"),
-                                   QStringLiteral("displayControlPointY__ISBEINGLIMITED"),
-                                   QStringLiteral("flexibleControlPointMinX"),
-                                   QStringLiteral("flexibleControlPointMaxX"),
-                                   QStringLiteral("flexibleControlPointMinY"),
-                                   QStringLiteral("flexibleControlPointMaxY")};
+    const std::span<const QString> keys = bezierediting::key::pointDataKeys;
     for (const QString& key : keys)
         willChangeValueForKey(key);
     DLPathPointDataDictionary stored;

@@ -24,21 +24,6 @@ using platform::Value;
 
 namespace {
 
-// The inspector keys that depend on which points are selected (strings made
-// once: every path change announces each of them twice).
-const QString kSelectionKeys[] = {QStringLiteral("displayControlPointX"),
-                                  QStringLiteral("displayControlPointY"),
-                                  QStringLiteral("displayControlPointX__USESVAR"),
-                                  QStringLiteral("displayControlPointY__USESVAR"),
-                                  QStringLiteral("displayControlPointX__ISBEINGLIMITED"),
-                                  QStringLiteral("displayControlPointY__ISBEINGLIMITED"),
-                                  QStringLiteral("flexibleControlPointMinX"),
-                                  QStringLiteral("flexibleControlPointMaxX"),
-                                  QStringLiteral("flexibleControlPointMinY"),
-                                  QStringLiteral("flexibleControlPointMaxY"),
-                                  QStringLiteral("hasFrame"),
-                                  QStringLiteral("globalRotation")};
-
 bool containsSamePoint(const std::vector<DLBezierControlPointGizmoPtr>& set, const DLBezierControlPointGizmo& handle)
 {
     return std::any_of(set.begin(), set.end(), [&](const DLBezierControlPointGizmoPtr& other) {
@@ -194,13 +179,13 @@ void DLBezier::willChangeSelection()
 {
     willChangeInterface();
     m_selectionWasEmptyBeforeChange = selection().empty();
-    for (const QString& key : kSelectionKeys)
+    for (const QString& key : bezierediting::key::selectionKeys)
         willChangeValueForKey(key);
 }
 
 void DLBezier::didChangeSelection()
 {
-    for (auto it = std::rbegin(kSelectionKeys); it != std::rend(kSelectionKeys); ++it)
+    for (auto it = std::rbegin(bezierediting::key::selectionKeys); it != std::rend(bezierediting::key::selectionKeys); ++it)
         didChangeValueForKey(*it);
     if (selection().empty() != m_selectionWasEmptyBeforeChange)
         if (auto c = canvas())

@@ -12,6 +12,7 @@
 #include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
 
+#include <span>
 #include <vector>
 
 namespace bezierediting {
@@ -21,6 +22,24 @@ inline const QString startViewPoint = QStringLiteral("startViewPoint");
 inline const QString alignedStartViewPoint = QStringLiteral("alignedStartViewPoint");
 inline const QString path = QStringLiteral("path");
 inline const QString activeGizmo = QStringLiteral("activeGizmo");
+
+// The inspector keys that depend on which points are selected (made once:
+// every path change announces each of them twice).
+inline const QString selectionKeys[] = {QStringLiteral("displayControlPointX"),
+                                        QStringLiteral("displayControlPointY"),
+                                        QStringLiteral("displayControlPointX__USESVAR"),
+                                        QStringLiteral("displayControlPointY__USESVAR"),
+                                        QStringLiteral("displayControlPointX__ISBEINGLIMITED"),
+                                        QStringLiteral("displayControlPointY__ISBEINGLIMITED"),
+                                        QStringLiteral("flexibleControlPointMinX"),
+                                        QStringLiteral("flexibleControlPointMaxX"),
+                                        QStringLiteral("flexibleControlPointMinY"),
+                                        QStringLiteral("flexibleControlPointMaxY"),
+                                        QStringLiteral("hasFrame"),
+                                        QStringLiteral("globalRotation")};
+// The eight of them that also hang on the points' own data (their
+// variables and limits).
+inline const std::span<const QString> pointDataKeys(selectionKeys + 2, 8);
 } // namespace key
 
 // Snaps the moving magnet against the targets with the document's pixel
