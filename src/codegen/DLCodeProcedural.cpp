@@ -122,6 +122,30 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
             m_templateTextGraphicForControl = canvas->topmostGraphicWithTextContent();
 }
 
+void DLCodeProcedural::clearRegisteredIdentifiers()
+{
+    // Assigned empty, so that their tables go now.
+    m_registeredIdentifiers = QSet<QString>();
+    m_registeredHelperIdentifiers = QSet<QString>();
+}
+
+void DLCodeProcedural::releaseDrawingState()
+{
+    // Assigned empty rather than cleared: a vector keeps its storage through
+    // clear(), and the point is to give the memory back while it is warm.
+    m_selection = Selection();
+    m_graphics = GraphicList();
+    m_shapes = GraphicList();
+    m_frames = GraphicList();
+    m_rootFrames = GraphicList();
+    m_childrenOfFrame = QHash<platform::ObjectKey, GraphicList>();
+    m_frameOfGraphic = QHash<platform::ObjectKey, GraphicPtr>();
+    m_optimizedFrameForFrame = QHash<platform::ObjectKey, GraphicPtr>();
+    m_groupsOptimizedAway = QSet<platform::ObjectKey>();
+    m_optimizedUsedFrames = Selection();
+    m_graphicsRequestingRect = Selection();
+}
+
 DLCodeVisitor* codeGenVisitorOfObject(const platform::Object& object, DLCodeProcedural& code)
 {
     return code.codeGenClassOfObject(object);

@@ -252,6 +252,17 @@ public:
     void setImageNeedsDeclaration(const std::shared_ptr<DLImage>& image);
     void registerIdentifier(const QString& identifier) { m_registeredIdentifiers.insert(identifier); }
     void registerHelperIdentifier(const QString& identifier) { m_registeredHelperIdentifiers.insert(identifier); }
+    // Empties both identifier sets (a style class that has merged them):
+    // what is registered afterwards starts them again.
+    void clearRegisteredIdentifiers();
+    // Frees what only the drawing of the graphics reads, once the drawing
+    // method is written: the selection, the graphics lists, the frame tables
+    // and the rectangles asked for. A style class keeps a generator per
+    // drawing canvas until its files are assembled, and afterwards asks it
+    // only for its text, settings, parameters, method headers and calls;
+    // those stay. Not for a generator that draws again or whose graphics
+    // are asked about later (the shared items' writer, a control desk's).
+    void releaseDrawingState();
     void requestRectForGraphic(const GraphicPtr& graphic);
     bool didGraphicRequestRect(const DLGraphic& graphic) const;
 

@@ -100,6 +100,26 @@ void DLCodeProceduralLooksmith::addIdentifiersOf(const DLCodeProcedural& code)
     m_mergedIdentifierCounts.insert(&code, counts);
 }
 
+void DLCodeProceduralLooksmith::takeIdentifiersOf(DLCodeProcedural& code)
+{
+    m_identifierSet.unite(code.registeredIdentifiers());
+    m_identifierSet.unite(code.registeredHelperIdentifiers());
+    code.clearRegisteredIdentifiers();
+    m_mergedIdentifierCounts.insert(&code, {0, 0});
+}
+
+void DLCodeProceduralLooksmith::releaseDrawingStateOf(const Generators::value_type& generator)
+{
+    // The controls code of a desk with a control kind reads the title text
+    // of its state canvases through their generators.
+    const auto& [canvas, code] = generator;
+    if (!canvas || !code)
+        return;
+    if (const auto desk = canvas->desk(); desk && desk->control() != 0)
+        return;
+    code->releaseDrawingState();
+}
+
 DLCodeProcedural* DLCodeProceduralLooksmith::codeOfCanvas(const DLCanvas& canvas) const
 {
     const auto it = m_generatorIndex.constFind(canvas.key());
@@ -300,7 +320,17 @@ void DLCodeProceduralLooksmith::generateDrawingMethods()
         for (int i = 0; i < defaultMethodIndent(); ++i)
             code->indent();
         code->generate();
+        // A generator is kept until the files are assembled, but most of
+        // what it holds served its drawing only: with a new one written,
+        // the one before is no longer the last (the shared items' writer)
+        // and gives back its graphics and frame tables, and each gives its
+        // identifiers to the class at once. The memory goes while it is
+        // still warm instead of all at once with the class, and the
+        // generators kept stay small.
+        if (!m_generators.empty())
+            releaseDrawingStateOf(m_generators.back());
         keep(canvas, code);
+        takeIdentifiersOf(*code);
         if (code->needsShadowCategory())
             m_needsShadowCategory = true;
         if (code->needsColorCategory())

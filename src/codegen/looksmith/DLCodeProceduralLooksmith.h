@@ -86,6 +86,9 @@ public:
     // Every identifier the per-canvas generator took (its own and its
     // helpers'), read from its sets without a sorted copy.
     void addIdentifiersOf(const DLCodeProcedural& code);
+    // addIdentifiersOf, then empties the generator's sets (identifiers it
+    // registers later are merged by addIdentifiersOf as before).
+    void takeIdentifiersOf(DLCodeProcedural& code);
     const QSet<QString>& identifierSet() const { return m_identifierSet; }
 
     // ---- which canvases and items take part
@@ -224,6 +227,9 @@ private:
     std::vector<std::shared_ptr<DLLibraryItem>> globalLibraryItems(
         const std::vector<std::shared_ptr<DLLibraryItem>>& items) const;
     CanvasList allCanvases() const;
+    // Frees the drawing-only state of a generator that will not draw again
+    // and that no later section asks about its graphics.
+    void releaseDrawingStateOf(const Generators::value_type& generator);
 
     bool m_needsColorCategory = false;
     bool m_needsColorBlendCategory = false;
