@@ -118,6 +118,11 @@ QString DLCodeProcedural_Group::drawingOfContentOfGroup(const std::shared_ptr<DL
             return hasGraphicSameVisibilityAsGraphic(child, previous, code);
         });
     QString text;
+    // The children's drawings are appended one after the other into this
+    // text, a few hundred characters each: room for them from the start
+    // spares the copies of a text grown step by step (a canvas of a hundred
+    // graphics grew it ten times).
+    text.reserve(qsizetype(plan.children.size()) * 320);
     const auto closeBlock = [&] {
         code.dedent();
         replaceTwoBeforeEnd(text, code.indentString() + QStringLiteral("}\n\n"));

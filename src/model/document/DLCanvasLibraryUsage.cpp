@@ -248,15 +248,28 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShou
     });
 
     // A parameter stops the walk: what it is computed from stays outside the method.
-    LibraryItemSet used;
+    // Every canvas of a style class comes here: the items are told apart by
+    // address (one object, one key), in the order first met, without the
+    // hashing by key of an object set.
+    QSet<const DLLibraryItem*> used;
+    std::vector<std::shared_ptr<DLLibraryItem>> usedInOrder;
+    used.reserve(usedItems.size() * 2);
+    usedInOrder.reserve(size_t(usedItems.size()) * 2);
+    const auto take = [&](const std::shared_ptr<DLLibraryItem>& item) {
+        if (!item || used.contains(item.get()))
+            return;
+        used.insert(item.get());
+        usedInOrder.push_back(item);
+    };
     for (const auto& item : usedItems) {
-        used.insert(item);
+        take(item);
         if (item->usage() != DLLibraryItem::UsageParameter)
             for (const auto& inner : item->transitivelyUsedLibraryItems())
-                used.insert(inner);
+                take(inner);
     }
     QSet<QString> identifiers;
-    for (const auto& item : used) {
+    identifiers.reserve(qsizetype(usedInOrder.size()));
+    for (const auto& item : usedInOrder) {
         DL_SOFT_ASSERT(!identifiers.contains(item->identifier()),
                        QStringLiteral("Duplicate identifier among drawing-method items: %1").arg(item->identifier()));
         identifiers.insert(item->identifier());
@@ -267,7 +280,7 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShou
     const auto isParameter = [](const std::shared_ptr<DLLibraryItem>& item) {
         return item && item->usage() == DLLibraryItem::UsageParameter;
     };
-    const bool someItemIsParameter = std::any_of(used.begin(), used.end(), isParameter);
+    const bool someItemIsParameter = std::any_of(usedInOrder.begin(), usedInOrder.end(), isParameter);
     const bool someVariableIsParameter = std::any_of(variablesUsed.begin(), variablesUsed.end(), isParameter);
     std::vector<platform::ObjectPtr> items;
     auto addParameters = [&](const auto& list) {
