@@ -482,6 +482,65 @@ TEST_F(Looksmith, WarningsOfEveryGeneratorInCanvasOrder)
 }
 
 
+TEST_F(Looksmith, GeneratorsDoneDrawingAnswerLaterSectionsLikeFreshOnes)
+{
+    // Every generator but the last gives back its graphics and frame tables
+    // once the next one has drawn. The sections written afterwards (short
+    // methods, image getters, header declarations, calls) must read from
+    // it what a generator that still holds everything answers.
+    canvas->setScaling(1);
+    canvas->setUsage(3);
+    addParameter(canvas, QStringLiteral("pressed"));
+    addFilled(canvas, QStringLiteral("face"), library->addColorWithName(QStringLiteral("ink"),
+                                                                          platform::Color::colorWithRed(1, 0, 0)));
+    auto badge = addCanvas(QStringLiteral("Badge"), 2);
+    addFilled(badge, QStringLiteral("dot"), library->colors().back());
+    auto knob = addCanvas(QStringLiteral("Knob"), 3);
+    knob->setScaling(1);
+    addSymbolOf(knob, badge);
+    addFilled(addCanvas(QStringLiteral("Last"), 1), QStringLiteral("bar"), library->colors().back());
+    for (const quint64 target : {DLDocument::TargetOSXObjectiveC, DLDocument::TargetIOSObjectiveC,
+                                 DLDocument::TargetIOSMonoTouch, DLDocument::TargetOSXSwift,
+                                 DLDocument::TargetIOSSwift}) {
+        const auto generated = DLCodeLooksmith::looksmithCodeWithIdentifier(QStringLiteral("Id"), {}, {}, {},
+                                                                            document->desks(), library, target, 1,
+                                                                            100, 120, 40, 1);
+        auto* code = dynamic_cast<DLCodeProceduralLooksmith*>(generated.get());
+        ASSERT_TRUE(code) << target;
+        ASSERT_EQ(code->generators().size(), 4u) << target;
+        for (const auto& [c, kept] : code->generators()) {
+            const bool last = kept.get() == code->initializingCode();
+            const std::string where = std::to_string(target) + " " + c->name().toStdString();
+            EXPECT_EQ(kept->graphics().empty(), !last) << where << ": only the last keeps its graphics";
+            const DLCodeProceduralPtr fresh = code->codeForCanvas(c);
+            ASSERT_TRUE(fresh) << where;
+            fresh->setIsPartOfLooksmith(true);
+            fresh->setShouldGenerateResizingMethod(kept->shouldGenerateResizingMethod());
+            fresh->setShouldSupportFlickstage(code->shouldSupportFlickstage());
+            for (int i = 0; i < code->defaultMethodIndent(); ++i)
+                fresh->indent();
+            fresh->generate();
+            EXPECT_EQ(kept->resources().value(kept->mainResource()).toString(),
+                      fresh->resources().value(fresh->mainResource()).toString())
+                << where;
+            EXPECT_EQ(kept->parameters(), fresh->parameters()) << where;
+            const QString name = DLCodeProceduralLooksmith::drawingMethodNameOfCanvas(*c);
+            for (const bool forImage : {false, true})
+                EXPECT_EQ(kept->drawingMethodHeaderWithPrefix(name, QStringLiteral("void"), true, QString(), forImage),
+                          fresh->drawingMethodHeaderWithPrefix(name, QStringLiteral("void"), true, QString(), forImage))
+                    << where << " image " << forImage;
+            QStringList keptNames, keptValues, freshNames, freshValues;
+            DLCodeProceduralLooksmith::imageDrawingArgumentsOfCanvas(*c, *kept, &keptNames, &keptValues);
+            DLCodeProceduralLooksmith::imageDrawingArgumentsOfCanvas(*c, *fresh, &freshNames, &freshValues);
+            EXPECT_EQ(keptNames, freshNames) << where;
+            EXPECT_EQ(keptValues, freshValues) << where;
+            EXPECT_EQ(kept->codeForCallingMethodOnTarget(QStringLiteral("Id"), name, keptNames, keptValues),
+                      fresh->codeForCallingMethodOnTarget(QStringLiteral("Id"), name, freshNames, freshValues))
+                << where;
+        }
+    }
+}
+
 TEST_F(Looksmith, IdentifiersTakenWhileTheFilesAreWrittenAreListed)
 {
     // The short methods and the image getters take identifiers from their
