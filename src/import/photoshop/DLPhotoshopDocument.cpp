@@ -184,9 +184,17 @@ bool DLPhotoshopDocument::readFromData(const QByteArray& bytes)
         const std::uint64_t blockEnd = data.position() + length;
         if (key == QLatin1String("Patt") && !readPatterns(data, blockEnd))
             return false;
-        if ((key == QLatin1String("Lr16") || key == QLatin1String("Lr32")) && m_layers.empty() && length >= 2
-            && !readLayerInfo(data))
-            return false;
+        if ((key == QLatin1String("Lr16") || key == QLatin1String("Lr32")) && m_layers.empty() && length >= 2) {
+            // The layers are read from the block's own bytes (the block
+            // must lie within the file), so a damaged length inside it, of
+            // a record, a channel or a row, fails the read at the block's
+            // end instead of running into the blocks and the composite
+            // image that follow.
+            const auto* blockBytes = reinterpret_cast<const char*>(data.take(length));
+            DLData block(QByteArray::fromRawData(blockBytes, qsizetype(length)));
+            if (!readLayerInfo(block))
+                return false;
+        }
         data.setPosition(blockEnd);
     }
     return true;
