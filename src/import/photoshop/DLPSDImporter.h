@@ -47,6 +47,10 @@ private:
     // Names, hides, positions and attaches the innermost open group; a null
     // divider closes it as an unnamed, visible one.
     void closeInnermostGroup(const DLPhotoshopLayer* divider, std::vector<std::shared_ptr<DLGroup>>& openGroups);
+    // The composite image of a 16- or 32-bit document without layers as PNG
+    // bytes and type; false, with the import failed naming why, when it is
+    // past the pixel bound or could not be read.
+    bool deepCompositeAsPNG(QByteArray& bytes, QString& type);
 
     std::shared_ptr<DLPhotoshopDocument> m_PSD;
 };
