@@ -7,6 +7,10 @@
 #include "import/photoshop/DLPSDImporter.h"
 #include "import/photoshop/DLPhotoshopDocument.h"
 
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLUndoManager.h"
+#include "model/graphics/DLGroup.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLImageResource.h"
 #include "model/library/DLLibrary.h"
@@ -378,4 +382,42 @@ TEST(PhotoshopComposite, UnreadableDeepCompositeFailsTheImportNamingWhy)
     const DLPhotoshopDocument withinBudget(raw);
     DLImportLimits::setCurrent(saved);
     EXPECT_TRUE(withinBudget.compositeImage());
+}
+
+// A document without layers dropped or imported onto a canvas: the importer
+// is not kept by anyone once its batch has run (as in the program), its
+// picture stands alone on the canvas without an empty import group beside
+// it, and one undo takes the picture and the library image back.
+TEST(PhotoshopComposite, CompositeImportOntoACanvasIsOneStepOfItsOwn)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"8 bits", psdwriter::writeDocument(psdCompositeDocument(9, 5, 1))},
+        {"16 bits", psdwriter::writeDocument(deepCompositeDocument(deepSamples(16), 1))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        importertest::BatchServices services;
+        importertest::RecordingDelegate delegate;
+        auto document = DLDocument::document();
+        const auto canvas = document->selectedDesk()->canvases().front();
+        const qsizetype before = qsizetype(canvas->rootGroup()->shapesAndGroups().size());
+        ASSERT_TRUE(DLImporter::runImporters({DLImporter::importerForData(c.bytes, DLPSDImporter::mainUTI(), document)},
+                                             canvas, {0, 0}, &delegate));
+        services.runBatch();
+        services.runBatch();
+        const std::string messages = delegate.messages.join('|').toStdString();
+        EXPECT_TRUE(delegate.failedIssues.empty()) << messages;
+        const auto graphics = canvas->rootGroup()->shapesAndGroups();
+        ASSERT_EQ(qsizetype(graphics.size()), before + 1) << messages;
+        EXPECT_FALSE(std::dynamic_pointer_cast<DLGroup>(graphics.back())) << graphics.back()->name().toStdString();
+        ASSERT_EQ(document->library()->images().size(), 1u);
+        EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Import"));
+        document->undoManager().undo();
+        EXPECT_EQ(qsizetype(canvas->rootGroup()->shapesAndGroups().size()), before);
+        EXPECT_TRUE(document->library()->images().empty());
+    }
 }

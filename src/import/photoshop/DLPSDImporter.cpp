@@ -74,6 +74,11 @@ QString DLPSDImporter::typeDescription() const
     return DLImporter::typeDescription() + QStringLiteral(" Document");
 }
 
+bool DLPSDImporter::wantsCanvas() const
+{
+    return !m_PSD || !m_PSD->layers().empty();
+}
+
 platform::Size DLPSDImporter::size() const
 {
     return m_PSD ? m_PSD->size() : platform::Size{};
@@ -102,9 +107,9 @@ bool DLPSDImporter::import()
                 QStringLiteral("The document has no layers, and its composite image cannot be read."));
             return false;
         }
-        // The bitmap import runs after this one has ended, so a composite it
-        // could not read would fail unseen: check it here first, within the
-        // pixel bound, and fail this import naming why.
+        // The bitmap importer would only say that it cannot open the image:
+        // check the composite here first, within the pixel bound, and fail
+        // this import naming why.
         QString error;
         const auto pixels = platform::imagePixelSizeOfData(handed, &error);
         const bool withinBound = pixels
@@ -123,8 +128,21 @@ bool DLPSDImporter::import()
                           .arg(DLImportLimits::current().maximumPixelCount));
             return false;
         }
-        const bool imported =
-            bitmaps.importData(handed, handedType, document(), preferredCanvas(), preferredPosition(), this);
+        // Run within this import, not as a batch of its own after it: this
+        // importer, its delegate, may be gone by then; its picture and
+        // library image are then one step to undo with this import, and its
+        // issues this import's.
+        const DLImporterPtr bitmapImporter = bitmaps.importerForData(handed, handedType, document());
+        bool imported = false;
+        if (bitmapImporter) {
+            bitmapImporter->setPreferredCanvas(preferredCanvas());
+            bitmapImporter->setPreferredPosition(preferredPosition());
+            bitmapImporter->setShouldColorMatch(shouldColorMatch());
+            bitmapImporter->setDelegate(this);
+            // Its steps are recorded within this import's, which the
+            // import keeps from recording on its own.
+            undoable([&] { imported = bitmapImporter->run(); });
+        }
         if (!imported && !isCancelled())
             registerImportFailure(QStringLiteral("The document has no layers, and its composite image cannot be read."));
         return imported;
