@@ -193,6 +193,9 @@ std::optional<QByteArray> DLImporter::readFileForImport(const QString& path, QSt
         done += n;
     }
     data.truncate(done);
+    // No importer takes empty data, so the file would be passed over without a word.
+    if (data.isEmpty())
+        return fail(QStringLiteral("The file is empty."));
     return data;
 }
 
