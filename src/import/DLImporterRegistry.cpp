@@ -362,15 +362,28 @@ bool DLImporterFamily::importURLs(const std::vector<QUrl>& urls, const std::shar
                                   DLImporterDelegate* delegate) const
 {
     std::vector<DLImporterPtr> importers;
+    std::vector<QUrl> unsupported;
+    bool refused = false;
     for (const QUrl& url : urls) {
         std::optional<DLImportIssue> refusal;
-        if (auto importer = importerForURL(url, document, &refusal))
+        if (auto importer = importerForURL(url, document, &refusal)) {
             importers.push_back(std::move(importer));
-        else if (refusal && delegate)
-            // Files of unsupported types are skipped; a file refused for its
-            // kind or size is said, so nothing is dropped without a word.
-            delegate->importFailedWithIssue(*refusal);
+        } else if (refusal) {
+            // A file refused for its kind or size is said, so nothing is
+            // dropped without a word.
+            refused = true;
+            if (delegate)
+                delegate->importFailedWithIssue(*refusal);
+        } else {
+            unsupported.push_back(url);
+        }
     }
+    // Files of unsupported types are skipped among others; when they are all
+    // there is, the import would do nothing without a word: say why.
+    if (importers.empty() && !refused && delegate)
+        for (const QUrl& url : unsupported)
+            delegate->importFailedWithIssue(
+                DLImporter::issueOfUnsupportedFile(url, DLFileTypeForPath(url.toLocalFile())));
     return DLImporter::runImporters(importers, preferredCanvas, preferredPosition, delegate);
 }
 

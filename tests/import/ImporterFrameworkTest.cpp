@@ -457,3 +457,24 @@ TEST_F(ImporterFramework, OnlyRegularFilesWithinTheSizeLimitAreRead)
     EXPECT_FALSE(DLImporter::importData(QByteArray(2048, 'x'), kSVG, document, nullptr, {}, &delegate));
     EXPECT_TRUE(madeImporters().empty());
 }
+
+// Files of a type no importer takes: skipped beside importable ones, but
+// said when they are all there is, so an import never does nothing without
+// a word.
+TEST_F(ImporterFramework, UnsupportedFilesAreSaidWhenNothingElseIsImported)
+{
+    const QString palette = writeFile(QStringLiteral("palette.gpl"), "GIMP Palette\n");
+    const QString notes = writeFile(QStringLiteral("notes.txt"), "text");
+    const QString drawing = writeFile(QStringLiteral("a.svg"), "a");
+
+    EXPECT_FALSE(DLImporter::importPaths({palette, notes}, document, nullptr, {}, &delegate));
+    ASSERT_EQ(delegate.failedIssues.size(), 2u);
+    EXPECT_EQ(delegate.failedIssues[0].type(), QStringLiteral("Unsupported File Type"));
+    EXPECT_EQ(delegate.failedIssues[0].subject(), QStringLiteral("palette.gpl"));
+    EXPECT_EQ(delegate.failedIssues[1].subject(), QStringLiteral("notes.txt"));
+
+    delegate.failedIssues.clear();
+    EXPECT_TRUE(DLImporter::importPaths({palette, drawing}, document, nullptr, {}, &delegate));
+    EXPECT_TRUE(delegate.failedIssues.empty()) << "skipped beside a file that imports";
+    EXPECT_EQ(madeImporters().size(), 1u);
+}
