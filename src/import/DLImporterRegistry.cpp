@@ -147,7 +147,10 @@ QString DLImporter::descriptionOfUTI(const QString& type)
 
 DLImportIssue DLImporter::issueOfUnsupportedFile(const QUrl& url, const QString& type)
 {
-    const QString description = descriptionOfUTI(type);
+    // A type the program does not know has no description: the message
+    // still names what cannot be imported.
+    const QString known = descriptionOfUTI(type);
+    const QString description = known.isEmpty() ? QStringLiteral("files of this kind") : known;
     const QString fileName = url.isEmpty() ? QString() : QFileInfo(url.toLocalFile()).fileName();
     QString message = QStringLiteral("Cannot import %1").arg(description);
     if (!fileName.isEmpty())

@@ -472,6 +472,7 @@ TEST_F(ImporterFramework, UnsupportedFilesAreSaidWhenNothingElseIsImported)
     EXPECT_EQ(delegate.failedIssues[0].type(), QStringLiteral("Unsupported File Type"));
     EXPECT_EQ(delegate.failedIssues[0].subject(), QStringLiteral("palette.gpl"));
     EXPECT_EQ(delegate.failedIssues[1].subject(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(delegate.failedIssues[0].message(), QStringLiteral("Cannot import files of this kind (palette.gpl)"));
 
     delegate.failedIssues.clear();
     EXPECT_TRUE(DLImporter::importPaths({palette, drawing}, document, nullptr, {}, &delegate));
