@@ -163,6 +163,35 @@ QByteArray psdFuzzSeedEffectsAndText()
     return psdwriter::writeDocument(doc);
 }
 
+// Deep documents: 16 bits with a layer in an "Lr16" block, and 32 bits
+// without layers, its composite image run-length.
+QByteArray psdFuzzSeedDeep(unsigned depth)
+{
+    psdwriter::Document doc;
+    doc.width = 4;
+    doc.height = 3;
+    doc.depth = depth;
+    if (depth == 16) {
+        psdwriter::Layer layer;
+        layer.right = 2;
+        layer.bottom = 2;
+        layer.name = "Deep";
+        // Raw and run-length channels of 2 × 2 words.
+        for (std::int16_t id : {std::int16_t(-1), std::int16_t(0), std::int16_t(1), std::int16_t(2)}) {
+            const bool packed = id % 2 == 0;
+            layer.channels.push_back({id, {}, unsigned(packed),
+                                      QByteArray::fromHex(packed ? "00020002FD40FD40" : "8000FFFF1234ABCD")});
+        }
+        doc.layers = {layer};
+        doc.deepLayersKey = "Lr16";
+    } else {
+        doc.compositeCompression = 1;
+        for (int c = 0; c < 3; ++c)
+            doc.compositePlanes.push_back(QByteArray::fromHex(c == 1 ? "3E3851EC" : "3F400000").repeated(12));
+    }
+    return psdwriter::writeDocument(doc);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -173,7 +202,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         return write(QStringLiteral("layers"), psdFuzzSeedDocument())
                && write(QStringLiteral("no-layers"), psdwriter::writeDocument(empty))
                && write(QStringLiteral("groups"), psdFuzzSeedGroups())
-               && write(QStringLiteral("effects-and-text"), psdFuzzSeedEffectsAndText());
+               && write(QStringLiteral("effects-and-text"), psdFuzzSeedEffectsAndText())
+               && write(QStringLiteral("deep-layers"), psdFuzzSeedDeep(16))
+               && write(QStringLiteral("deep-composite"), psdFuzzSeedDeep(32));
     });
     return 0;
 }

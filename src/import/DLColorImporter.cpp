@@ -7,6 +7,7 @@
 #include "import/DLTypedStream.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLLibraryItem.h"
+#include "platform/Assert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,14 @@ QByteArray swatchColorKey(const DLImportColor& color)
 } // namespace
 
 // ---- the family ------------------------------------------------------------------------
+
+void DLColorImporter::registerDamagedSwatchFile(const DLDataError& error)
+{
+    // Cut short or with counts past its end: the file's fault, not one of
+    // the program's own to report.
+    platform::logLine(QStringLiteral("Swatch import: %1").arg(QString::fromStdString(error.what())));
+    registerImportFailure(QStringLiteral("The file appears to be damaged."));
+}
 
 void DLColorImporter::addSwatchToLibrary(const DLImportColor& color, const QString& name)
 {
@@ -114,6 +123,15 @@ void DLAdobeColorImporter::forgetNameOfColor(const DLImportColor& color)
 
 void DLAdobeColorImporter::setup()
 {
+    try {
+        readColorEntries();
+    } catch (const DLDataError& error) {
+        registerDamagedSwatchFile(error);
+    }
+}
+
+void DLAdobeColorImporter::readColorEntries()
+{
     DLData reader(data());
     while (!reader.isAtEnd()) {
         const std::int16_t version = reader.readSignedShort();
@@ -170,6 +188,15 @@ std::optional<QString> DLAdobeSwatchExchangeImporter::readRecordNameFromData(DLD
 }
 
 void DLAdobeSwatchExchangeImporter::setup()
+{
+    try {
+        readBlocks();
+    } catch (const DLDataError& error) {
+        registerDamagedSwatchFile(error);
+    }
+}
+
+void DLAdobeSwatchExchangeImporter::readBlocks()
 {
     DLData reader(data());
     reader.take(8); // signature and version

@@ -40,6 +40,9 @@ protected:
     // the first free form of `name` when it has one, with undo registered so
     // that undoing the import gives an existing colour its name back.
     void addSwatchToLibrary(const DLImportColor& color, const QString& name);
+    // Fails the import of a file cut short or with counts past its end,
+    // logging what the reader met.
+    void registerDamagedSwatchFile(const DLDataError& error);
 };
 
 class DLAdobeColorImporter : public DLColorImporter {
@@ -73,6 +76,9 @@ protected:
     void forgetNameOfColor(const DLImportColor& color);
 
 private:
+    // The entries of every version part; reads past the end throw DLDataError.
+    void readColorEntries();
+
     std::vector<DLImportColor> m_nsColors;
     QHash<QByteArray, QString> m_nsColorsToNames;
 };
@@ -91,6 +97,10 @@ public:
     // A 16-bit count of UTF-16 code units, then the units; a final zero unit
     // ends the text. None for a count of 0.
     static std::optional<QString> readRecordNameFromData(DLData& data);
+
+private:
+    // The colour and group blocks; reads past the end throw DLDataError.
+    void readBlocks();
 };
 
 class DLAppleColorListImporter : public DLColorImporter {

@@ -259,7 +259,8 @@ public:
 
     // Reads a file for an import: only a regular file (no FIFO, device or
     // directory) of at most DLImportLimits::maximumFileBytes, checked before
-    // anything is read. None with the reason in *failure otherwise.
+    // anything is read, and not empty. None with the reason in *failure
+    // otherwise.
     static std::optional<QByteArray> readFileForImport(const QString& path, QString* failure);
 
     // ---- overridable class side ------------------------------------------------------

@@ -147,7 +147,10 @@ QString DLImporter::descriptionOfUTI(const QString& type)
 
 DLImportIssue DLImporter::issueOfUnsupportedFile(const QUrl& url, const QString& type)
 {
-    const QString description = descriptionOfUTI(type);
+    // A type the program does not know has no description: the message
+    // still names what cannot be imported.
+    const QString known = descriptionOfUTI(type);
+    const QString description = known.isEmpty() ? QStringLiteral("files of this kind") : known;
     const QString fileName = url.isEmpty() ? QString() : QFileInfo(url.toLocalFile()).fileName();
     QString message = QStringLiteral("Cannot import %1").arg(description);
     if (!fileName.isEmpty())
@@ -193,6 +196,9 @@ std::optional<QByteArray> DLImporter::readFileForImport(const QString& path, QSt
         done += n;
     }
     data.truncate(done);
+    // No importer takes empty data, so the file would be passed over without a word.
+    if (data.isEmpty())
+        return fail(QStringLiteral("The file is empty."));
     return data;
 }
 
@@ -359,15 +365,28 @@ bool DLImporterFamily::importURLs(const std::vector<QUrl>& urls, const std::shar
                                   DLImporterDelegate* delegate) const
 {
     std::vector<DLImporterPtr> importers;
+    std::vector<QUrl> unsupported;
+    bool refused = false;
     for (const QUrl& url : urls) {
         std::optional<DLImportIssue> refusal;
-        if (auto importer = importerForURL(url, document, &refusal))
+        if (auto importer = importerForURL(url, document, &refusal)) {
             importers.push_back(std::move(importer));
-        else if (refusal && delegate)
-            // Files of unsupported types are skipped; a file refused for its
-            // kind or size is said, so nothing is dropped without a word.
-            delegate->importFailedWithIssue(*refusal);
+        } else if (refusal) {
+            // A file refused for its kind or size is said, so nothing is
+            // dropped without a word.
+            refused = true;
+            if (delegate)
+                delegate->importFailedWithIssue(*refusal);
+        } else {
+            unsupported.push_back(url);
+        }
     }
+    // Files of unsupported types are skipped among others; when they are all
+    // there is, the import would do nothing without a word: say why.
+    if (importers.empty() && !refused && delegate)
+        for (const QUrl& url : unsupported)
+            delegate->importFailedWithIssue(
+                DLImporter::issueOfUnsupportedFile(url, DLFileTypeForPath(url.toLocalFile())));
     return DLImporter::runImporters(importers, preferredCanvas, preferredPosition, delegate);
 }
 

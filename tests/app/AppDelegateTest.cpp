@@ -244,8 +244,8 @@ TEST_F(DocumentTest, AFileThatDoesNotOpenSaysWhy)
          QStringLiteral("Could not open the file as PDF"), 1},
         {write(QStringLiteral("notes.txt"), "text"), QStringLiteral("neither opens nor imports"), 0},
         {m_dir.filePath(QStringLiteral("missing.svg")), QStringLiteral("does not exist or cannot be read"), 0},
-        // No importer takes an empty file: its document stays, with the initial canvas.
-        {write(QStringLiteral("empty.svg"), ""), QStringLiteral("Cannot import SVG (empty.svg)"), 1},
+        // An empty file is refused saying so: its document stays, with the initial canvas.
+        {write(QStringLiteral("empty.svg"), ""), QStringLiteral("The file is empty."), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -416,6 +416,7 @@ TEST_F(ImporterFramework, OnlyRegularFilesWithinTheSizeLimitAreRead)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString big = writeFile(QStringLiteral("big.svg"), QByteArray(2048, 'x'));
     const QString small = writeFile(QStringLiteral("small.svg"), QByteArray(1024, 'x'));
+    const QString empty = writeFile(QStringLiteral("empty.svg"), QByteArray());
     DLImportLimits limits = DLImportLimits::current();
     const DLImportLimits saved = limits;
     limits.maximumFileBytes = 1024;
@@ -434,6 +435,7 @@ TEST_F(ImporterFramework, OnlyRegularFilesWithinTheSizeLimitAreRead)
         {big, false, QStringLiteral("1 kB")},
         {small, true, QString()},
         {dir.filePath(QStringLiteral("missing.svg")), false, QStringLiteral("cannot be opened")},
+        {empty, false, QStringLiteral("The file is empty.")},
     };
     for (const Case& c : cases) {
         QString failure;
@@ -445,10 +447,35 @@ TEST_F(ImporterFramework, OnlyRegularFilesWithinTheSizeLimitAreRead)
     // Through the entry points: a refusal is an issue, never a silent skip.
     EXPECT_FALSE(DLImporter::importURL(QUrl::fromLocalFile(fifo), document, nullptr, {}, &delegate));
     EXPECT_FALSE(DLImporter::importPaths({big}, document, nullptr, {}, &delegate));
-    ASSERT_EQ(delegate.failedIssues.size(), 2u);
+    EXPECT_FALSE(DLImporter::importPaths({empty}, document, nullptr, {}, &delegate));
+    ASSERT_EQ(delegate.failedIssues.size(), 3u);
     EXPECT_EQ(delegate.failedIssues[1].place(), QStringLiteral("big.svg"));
     EXPECT_TRUE(delegate.failedIssues[1].message().contains(QStringLiteral("1 kB")));
+    EXPECT_EQ(delegate.failedIssues[2].place(), QStringLiteral("empty.svg"));
+    EXPECT_TRUE(delegate.failedIssues[2].message().contains(QStringLiteral("The file is empty.")));
     EXPECT_TRUE(madeImporters().empty());
     EXPECT_FALSE(DLImporter::importData(QByteArray(2048, 'x'), kSVG, document, nullptr, {}, &delegate));
     EXPECT_TRUE(madeImporters().empty());
+}
+
+// Files of a type no importer takes: skipped beside importable ones, but
+// said when they are all there is, so an import never does nothing without
+// a word.
+TEST_F(ImporterFramework, UnsupportedFilesAreSaidWhenNothingElseIsImported)
+{
+    const QString palette = writeFile(QStringLiteral("palette.gpl"), "GIMP Palette\n");
+    const QString notes = writeFile(QStringLiteral("notes.txt"), "text");
+    const QString drawing = writeFile(QStringLiteral("a.svg"), "a");
+
+    EXPECT_FALSE(DLImporter::importPaths({palette, notes}, document, nullptr, {}, &delegate));
+    ASSERT_EQ(delegate.failedIssues.size(), 2u);
+    EXPECT_EQ(delegate.failedIssues[0].type(), QStringLiteral("Unsupported File Type"));
+    EXPECT_EQ(delegate.failedIssues[0].subject(), QStringLiteral("palette.gpl"));
+    EXPECT_EQ(delegate.failedIssues[1].subject(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(delegate.failedIssues[0].message(), QStringLiteral("Cannot import files of this kind (palette.gpl)"));
+
+    delegate.failedIssues.clear();
+    EXPECT_TRUE(DLImporter::importPaths({palette, drawing}, document, nullptr, {}, &delegate));
+    EXPECT_TRUE(delegate.failedIssues.empty()) << "skipped beside a file that imports";
+    EXPECT_EQ(madeImporters().size(), 1u);
 }

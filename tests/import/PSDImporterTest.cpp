@@ -613,6 +613,8 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
     cmyk.colorMode = 4;
     psdwriter::Document sevenBits;
     sevenBits.depth = 7;
+    psdwriter::Document largeDocument;
+    largeDocument.version = 2;
     const QByteArray truncated = psdDocumentBytes({psdPixelLayer("A", 0, 0, 50, 50)}).left(200);
     struct Case {
         const char* what;
@@ -622,8 +624,10 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
     const Case cases[] = {
         {"not RGB", psdwriter::writeDocument(cmyk), "Color modes other than RGB are not supported"},
         {"7 bits per channel", psdwriter::writeDocument(sevenBits), "Documents of 7 bits per channel are not supported"},
-        {"cut short", truncated, ""},
-        {"not a Photoshop file", QByteArray("GIF89a........"), ""},
+        // Said as damage, not as an error of the program's own.
+        {"cut short", truncated, "Document appears to be damaged."},
+        {"not a Photoshop file", QByteArray("GIF89a........"), "The file is not a Photoshop document."},
+        {"a large document", psdwriter::writeDocument(largeDocument), "Large Photoshop documents (version 2) are not supported."},
         {"no layers and no bitmap importer", psdDocumentBytes({}),
          "The document has no layers, and its composite image cannot be read."},
     };

@@ -5,7 +5,12 @@
 #include "import/DLImageImporter.h"
 #include "import/DLImportLimits.h"
 #include "import/photoshop/DLPSDImporter.h"
+#include "import/photoshop/DLPhotoshopDocument.h"
 
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLUndoManager.h"
+#include "model/graphics/DLGroup.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLImageResource.h"
 #include "model/library/DLLibrary.h"
@@ -180,5 +185,239 @@ TEST(PhotoshopComposite, UnreadableCompositeFailsTheImportNamingWhy)
         ASSERT_EQ(damaged.failedIssues.size(), 1u) << damaged.messages.join('|').toStdString();
         EXPECT_EQ(damaged.failedIssues.front().message(), QString::fromUtf8(c.message));
         EXPECT_TRUE(document->library()->images().empty() || document->library()->images().front()->imageResources().empty());
+    }
+}
+
+namespace {
+
+// Samples as a deep document stores them, and the 8-bit values they show:
+// 16-bit words rounded (0x10F0 is 17, where its high byte alone is 16),
+// 32-bit linear-light floats on the sRGB curve, clamped to 0…1.
+struct DeepSamples {
+    unsigned depth;
+    std::vector<QByteArray> stored; // one sample each
+    std::vector<std::uint8_t> shown;
+};
+
+DeepSamples deepSamples(unsigned depth)
+{
+    DeepSamples s{depth, {}, {}};
+    if (depth == 16) {
+        for (const char* hex : {"10F0", "8040", "FFFF", "0000", "0081"})
+            s.stored.push_back(QByteArray::fromHex(hex));
+        s.shown = {17, 128, 255, 0, 1};
+    } else {
+        // 0.18, 0.75, 2.5, -0.5, 1.0
+        for (const char* hex : {"3E3851EC", "3F400000", "40200000", "BF000000", "3F800000"})
+            s.stored.push_back(QByteArray::fromHex(hex));
+        s.shown = {118, 225, 255, 0, 255};
+    }
+    return s;
+}
+
+// A deep document without layers, 5 × 2 pixels: red takes sample x, green
+// sample (x + y) mod 5, blue sample 4 − x; a fourth plane (an extra
+// channel, left out of the opaque composite) takes sample 3.
+psdwriter::Document deepCompositeDocument(const DeepSamples& samples, unsigned compression)
+{
+    psdwriter::Document doc;
+    doc.width = 5;
+    doc.height = 2;
+    doc.depth = samples.depth;
+    doc.channels = 4;
+    doc.compositeCompression = compression;
+    doc.compositePlanes.resize(4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x) {
+            doc.compositePlanes[0] += samples.stored[std::size_t(x)];
+            doc.compositePlanes[1] += samples.stored[std::size_t((x + y) % 5)];
+            doc.compositePlanes[2] += samples.stored[std::size_t(4 - x)];
+            doc.compositePlanes[3] += samples.stored[3];
+        }
+    return doc;
+}
+
+platform::RGBA8 deepCompositePixel(const DeepSamples& samples, int x, int y)
+{
+    return {samples.shown[std::size_t(x)], samples.shown[std::size_t((x + y) % 5)], samples.shown[std::size_t(4 - x)],
+            255};
+}
+
+// Runs the Photoshop importer on the bytes into a new document; the library
+// image made, if any.
+struct DeepImport {
+    std::shared_ptr<DLImage> image;
+    importertest::RecordingDelegate delegate;
+};
+
+std::unique_ptr<DeepImport> importDeepComposite(const QByteArray& bytes)
+{
+    auto result = std::make_unique<DeepImport>();
+    importertest::BatchServices services;
+    auto document = DLDocument::document();
+    auto importer = DLImporter::importerForData(bytes, DLPSDImporter::mainUTI(), document);
+    if (!importer)
+        return result;
+    DLImporter::runImporters({importer}, nullptr, {}, &result->delegate);
+    services.runBatch();
+    services.runBatch();
+    for (const auto& item : document->library()->images())
+        if (item && !item->imageResources().empty())
+            result->image = item;
+    return result;
+}
+
+} // namespace
+
+// A document of 16 or 32 bits per channel without layers (a flattened
+// photo) imports its merged image, raw or run-length, with the colours its
+// samples show, as a bitmap like an 8-bit one.
+TEST(PhotoshopComposite, DeepDocumentWithoutLayersImportsItsComposite)
+{
+    struct Compression {
+        const char* what;
+        unsigned code;
+    };
+    for (unsigned depth : {16u, 32u}) {
+        const DeepSamples samples = deepSamples(depth);
+        for (const Compression& compression : {Compression{"raw", 0}, Compression{"run-length", 1}}) {
+            SCOPED_TRACE(std::to_string(depth) + " bits, " + compression.what);
+            const QByteArray bytes = psdwriter::writeDocument(deepCompositeDocument(samples, compression.code));
+            testsupport::LogCapture log;
+            const DLPhotoshopDocument read(bytes);
+            ASSERT_TRUE(read.isValid()) << log.lines.join('|').toStdString();
+            const auto composite = read.compositeImage();
+            ASSERT_TRUE(composite && !composite->representations().empty()) << log.lines.join('|').toStdString();
+            const platform::Bitmap& bitmap = composite->representations().front().bitmap;
+            ASSERT_EQ(bitmap.width(), 5);
+            ASSERT_EQ(bitmap.height(), 2);
+            EXPECT_FALSE(bitmap.hasAlpha()) << "the extra channel is not transparency";
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 5; ++x)
+                    EXPECT_EQ(bitmap.pixelRGBA8(x, y), deepCompositePixel(samples, x, y)) << x << ", " << y;
+
+            const auto imported = importDeepComposite(bytes);
+            const std::string messages = imported->delegate.messages.join('|').toStdString();
+            EXPECT_TRUE(imported->delegate.failedIssues.empty()) << messages;
+            bool fallback = false;
+            for (const auto& issue : imported->delegate.finishedIssues)
+                fallback |= issue.level() == 2 && issue.message() == QStringLiteral("Imported as bitmap image.");
+            EXPECT_TRUE(fallback) << messages;
+            ASSERT_TRUE(imported->image) << messages;
+            const auto picture = imported->image->imageResources().front()->bitmapImage();
+            ASSERT_TRUE(picture && !picture->representations().empty());
+            const platform::Bitmap& placed = picture->representations().front().bitmap;
+            EXPECT_EQ(placed.width(), 5);
+            EXPECT_EQ(placed.pixelRGBA8(3, 1), deepCompositePixel(samples, 3, 1));
+        }
+    }
+    // A document with layers keeps reading its layers only.
+    psdwriter::Document layered = deepCompositeDocument(deepSamples(16), 0);
+    psdwriter::Layer layer;
+    layer.right = 1;
+    layer.bottom = 1;
+    layer.channels = {{0, {}, 0, QByteArray::fromHex("FFFF")}};
+    layered.layers = {layer};
+    layered.deepLayersKey = "Lr16";
+    const DLPhotoshopDocument withLayers(psdwriter::writeDocument(layered));
+    EXPECT_EQ(withLayers.layers().size(), 1u);
+    EXPECT_FALSE(withLayers.compositeImage());
+}
+
+// A deep composite that is cut short, damaged, of an unknown compression,
+// past the pixel bound or the decoding budget, or of a size the file has no
+// data for, fails the import naming why; nothing is allocated for a size
+// the file cannot hold.
+TEST(PhotoshopComposite, UnreadableDeepCompositeFailsTheImportNamingWhy)
+{
+    const DeepSamples samples = deepSamples(16);
+    const QByteArray raw = psdwriter::writeDocument(deepCompositeDocument(samples, 0));
+    const QByteArray packed = psdwriter::writeDocument(deepCompositeDocument(samples, 1));
+    // The composite starts 2 + 4 × 10 × 2 bytes before the end of the raw file.
+    const qsizetype rawComposite = raw.size() - 2 - 4 * 20;
+    QByteArray unknownCompression = raw;
+    unknownCompression[rawComposite + 1] = 2;
+    QByteArray huge = raw;
+    // 30000 × 30000 pixels declared over a file of ten.
+    for (int at : {14, 18})
+        huge.replace(at, 4, QByteArray::fromHex("00007530"));
+    const DLImportLimits saved = DLImportLimits::current();
+    DLImportLimits smallBudget = saved;
+    smallBudget.maximumDecodedPlaneBytes = 5 * 2 * 4 + 2 * 10 + 20 - 1; // the bitmap, two kept planes, one stored
+    DLImportLimits noPixelBound = saved;
+    noPixelBound.maximumPixelCount = std::int64_t(30000) * 30000;
+    const char* unreadable = "The document has no layers, and its composite image cannot be read.";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        DLImportLimits limits;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cut in the raw planes", raw.left(rawComposite + 2 + 3 * 20 - 1), saved, unreadable},
+        {"cut in the row counts", packed.left(rawComposite + 2 + 7), saved, unreadable},
+        // The extra plane's two rows take the last 4 bytes; the cut is in the blue plane's.
+        {"cut in the rows", packed.left(packed.size() - 4 - 1), saved, unreadable},
+        {"an unknown compression", unknownCompression, saved, unreadable},
+        {"past the decoding budget", raw, smallBudget, unreadable},
+        {"past the pixel bound", huge, saved,
+         "The document has no layers, and its composite image of 30000 × 30000 pixels is larger than the import "
+         "limit of 64000000 pixels."},
+        {"a size the file has no data for", huge, noPixelBound, unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DLImportLimits::setCurrent(c.limits);
+        testsupport::LogCapture log;
+        const auto imported = importDeepComposite(c.bytes);
+        DLImportLimits::setCurrent(saved);
+        ASSERT_EQ(imported->delegate.failedIssues.size(), 1u) << imported->delegate.messages.join('|').toStdString();
+        EXPECT_EQ(imported->delegate.failedIssues.front().message(), QString::fromUtf8(c.message));
+        EXPECT_FALSE(imported->image);
+    }
+    // Within the budget the same document reads.
+    DLImportLimits enough = saved;
+    enough.maximumDecodedPlaneBytes = smallBudget.maximumDecodedPlaneBytes + 1;
+    DLImportLimits::setCurrent(enough);
+    const DLPhotoshopDocument withinBudget(raw);
+    DLImportLimits::setCurrent(saved);
+    EXPECT_TRUE(withinBudget.compositeImage());
+}
+
+// A document without layers dropped or imported onto a canvas: the importer
+// is not kept by anyone once its batch has run (as in the program), its
+// picture stands alone on the canvas without an empty import group beside
+// it, and one undo takes the picture and the library image back.
+TEST(PhotoshopComposite, CompositeImportOntoACanvasIsOneStepOfItsOwn)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"8 bits", psdwriter::writeDocument(psdCompositeDocument(9, 5, 1))},
+        {"16 bits", psdwriter::writeDocument(deepCompositeDocument(deepSamples(16), 1))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        importertest::BatchServices services;
+        importertest::RecordingDelegate delegate;
+        auto document = DLDocument::document();
+        const auto canvas = document->selectedDesk()->canvases().front();
+        const qsizetype before = qsizetype(canvas->rootGroup()->shapesAndGroups().size());
+        ASSERT_TRUE(DLImporter::runImporters({DLImporter::importerForData(c.bytes, DLPSDImporter::mainUTI(), document)},
+                                             canvas, {0, 0}, &delegate));
+        services.runBatch();
+        services.runBatch();
+        const std::string messages = delegate.messages.join('|').toStdString();
+        EXPECT_TRUE(delegate.failedIssues.empty()) << messages;
+        const auto graphics = canvas->rootGroup()->shapesAndGroups();
+        ASSERT_EQ(qsizetype(graphics.size()), before + 1) << messages;
+        EXPECT_FALSE(std::dynamic_pointer_cast<DLGroup>(graphics.back())) << graphics.back()->name().toStdString();
+        ASSERT_EQ(document->library()->images().size(), 1u);
+        EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Import"));
+        document->undoManager().undo();
+        EXPECT_EQ(qsizetype(canvas->rootGroup()->shapesAndGroups().size()), before);
+        EXPECT_TRUE(document->library()->images().empty());
     }
 }

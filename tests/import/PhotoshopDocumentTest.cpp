@@ -494,6 +494,85 @@ TEST(PhotoshopDocument, DeepChannels)
     }
 }
 
+// The layers of an "Lr16" or "Lr32" block are read within the block's
+// declared length: a damaged length of the block, of a channel or of a
+// run-length row ends the read with the reader's error instead of taking
+// the bytes that follow (the composite image) as the layer's samples.
+TEST(PhotoshopDocument, DeepLayerBlocksAreReadWithinTheirLength)
+{
+    // A 2 × 1 layer, a raw red channel and a run-length green one last.
+    const auto document = [](unsigned depth, const QByteArray& green) {
+        Layer layer = flatPSDLayer("Deep", 0, 0, 2, 1);
+        const QByteArray red = depth == 16 ? psdWords({0xFFFF, 0x8080}) : psdFloats({1.0f, 0.5f});
+        layer.channels = {{0, {}, 0, red}, {1, {}, 1, green}};
+        Document doc = psdDocumentOf({layer});
+        doc.depth = depth;
+        doc.deepLayersKey = depth == 16 ? "Lr16" : "Lr32";
+        return psdwriter::writeDocument(doc);
+    };
+    // Big-endian 32-bit value at `at`, changed by `delta`.
+    const auto changedLength = [](QByteArray bytes, qsizetype at, int delta) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = (value << 8) | std::uint8_t(bytes[at + i]);
+        value += std::uint32_t(delta);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(value >> (24 - 8 * i));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        // The block's start (its signature) in the bytes → the damaged bytes.
+        std::function<QByteArray(const QByteArray&, qsizetype)> damage;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"undamaged", [](const QByteArray& bytes, qsizetype) { return bytes; }, true},
+        // The padding the writer adds makes up at most one byte.
+        {"the block 4 bytes short", [&](const QByteArray& bytes, qsizetype at) { return changedLength(bytes, at + 8, -4); },
+         false},
+        // Count, rectangle, channel count and the first channel's identifier come before its length.
+        {"a channel longer than the block",
+         [&](const QByteArray& bytes, qsizetype at) { return changedLength(bytes, at + 12 + 2 + 16 + 2 + 2, 100); },
+         false},
+        {"a row longer than the block", [](const QByteArray& bytes, qsizetype) { return bytes; }, false},
+    };
+    for (unsigned depth : {16u, 32u}) {
+        const QByteArray key = depth == 16 ? "8BIMLr16" : "8BIMLr32";
+        const int sampleBytes = int(depth / 8);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(depth) + " bits, " + c.what);
+            const bool longRow = QByteArray(c.what) == "a row longer than the block";
+            // One row of two samples as a run: its byte count 2, or 100.
+            const QByteArray green = psdwriter::Bytes()
+                                         .u16(longRow ? 100 : 2)
+                                         .u8(std::uint8_t(1 - 2 * sampleBytes))
+                                         .u8(0x40)
+                                         .data;
+            const QByteArray whole = document(depth, green);
+            const qsizetype at = whole.indexOf(key);
+            ASSERT_GT(at, 0);
+            const QByteArray bytes = c.damage(whole, at);
+            bool threw = false;
+            std::optional<PSDReadResult> r;
+            try {
+                r = readPSDDocument(bytes);
+            } catch (const DLDataError&) {
+                threw = true;
+            }
+            EXPECT_EQ(threw, !c.valid) << (r ? r->log.join('|').toStdString() : std::string());
+            if (!c.valid || !r)
+                continue;
+            ASSERT_TRUE(r->document->isValid()) << r->log.join('|').toStdString();
+            ASSERT_EQ(r->document->layers().size(), 1u);
+            const auto& channels = r->document->layers()[0]->channels;
+            ASSERT_EQ(channels.size(), 2u);
+            EXPECT_EQ(channels[0]->rawData().toHex(), QByteArray(depth == 16 ? "ff80" : "ffbc"));
+            EXPECT_EQ(channels[1]->rawData().size(), 2);
+        }
+    }
+}
+
 // The decoding budget holds the stored samples of a deep channel while it
 // is decoded and keeps only the 8-bit ones afterwards.
 TEST(PhotoshopDocument, DeepChannelsWithinTheDecodingBudget)

@@ -383,3 +383,49 @@ TEST_F(SVGImport, CancellingBetweenEntriesUndoesTheImport)
     EXPECT_TRUE(delegate.messages.contains(QStringLiteral("cancelled"))) << delegate.messages.join('\n').toStdString();
     EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
 }
+
+// Dashes of a stroke, given as attributes or by a style rule, scaled with
+// the element's transform as its width is; an odd list repeats, and what
+// SVG draws solid stays solid.
+TEST_F(SVGImport, DashedStrokesKeepTheirDashesAndGaps)
+{
+    struct Case {
+        const char* what;
+        const char* body;
+        bool dashed;
+        double dash, gap, phase;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"attributes", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"10 5\" stroke-dashoffset=\"3\"/>", true,
+         10, 5, 3, false},
+        {"a style rule", "<style>.d { stroke: red; stroke-dasharray: 6,2 }</style><path class=\"d\" d=\"M0 10 H90\"/>", true,
+         6, 2, 0, false},
+        {"an odd list", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"4\"/>", true, 4, 4, 0, false},
+        {"scaled", "<path d=\"M0 10 H40\" stroke=\"red\" transform=\"scale(2)\" stroke-dasharray=\"3 1\"/>", true, 6, 2,
+         0, false},
+        {"a longer pattern", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"8 2 1 2\"/>", true, 8, 2, 0, true},
+        {"none", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"none\"/>", false, 0, 0, 0, false},
+        {"a negative length", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"5 -1\"/>", false, 0, 0, 0, false},
+        {"all zero", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"0 0\"/>", false, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate = RecordingDelegate();
+        imported.reset();
+        const auto result = graphics(svg(c.body));
+        ASSERT_EQ(result.size(), 1u) << delegate.messages.join('\n').toStdString();
+        const auto path = std::dynamic_pointer_cast<DLPathGraphic>(result.front());
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->hasStrokePattern(), c.dashed);
+        if (c.dashed) {
+            EXPECT_DOUBLE_EQ(path->strokePatternDash(), c.dash);
+            EXPECT_DOUBLE_EQ(path->strokePatternGap(), c.gap);
+            EXPECT_DOUBLE_EQ(path->strokePatternPhase(), c.phase);
+        }
+        bool warned = false;
+        for (const auto& issue : delegate.finishedIssues)
+            warned |= issue.message().startsWith(QStringLiteral("Dash patterns"));
+        EXPECT_EQ(warned, c.warned);
+    }
+}

@@ -269,7 +269,8 @@ TEST_F(SwatchImporterTest, DamagedFilesFailAndImportNothing)
         const auto added = importSwatches(c.bytes, c.type);
         EXPECT_TRUE(added.empty()) << c.what;
         ASSERT_EQ(delegate.failedIssues.size(), 1u) << c.what;
-        EXPECT_EQ(delegate.failedIssues.front().message(), QStringLiteral("Unexpected error happened.")) << c.what;
+        // Said as damage, not as an error of the program's own.
+        EXPECT_EQ(delegate.failedIssues.front().message(), QStringLiteral("The file appears to be damaged.")) << c.what;
     }
 
     DLImportLimits limits = DLImportLimits::current();

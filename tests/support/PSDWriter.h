@@ -248,8 +248,8 @@ struct Document {
     // per channel keep them. Empty: in the layer info part.
     QByteArray deepLayersKey;
     std::vector<TaggedBlock> documentBlocks;
-    // The composite image: `channels` planes of width × height bytes (white
-    // when empty), raw (0) or run-length (1).
+    // The composite image: `channels` planes of width × height samples as
+    // stored at `depth` (white when empty), raw (0) or run-length (1).
     std::vector<QByteArray> compositePlanes;
     unsigned compositeCompression = 0;
 };
@@ -354,16 +354,20 @@ inline QByteArray writeDocument(const Document& doc)
         out.endLength(sectionAt);
     }
 
-    // The composite image, white unless given.
+    // The composite image, white unless given (1.0 in 32-bit documents).
     std::vector<QByteArray> planes = doc.compositePlanes;
+    const int sampleBytes = doc.depth == 16 ? 2 : doc.depth == 32 ? 4 : 1;
     const qsizetype planeSize = qsizetype(doc.width) * doc.height;
-    if (planes.empty())
-        planes.assign(doc.channels, QByteArray(planeSize, char(0xFF)));
+    if (planes.empty()) {
+        const QByteArray white = sampleBytes == 4 ? QByteArray::fromHex("3F800000") : QByteArray(sampleBytes, char(0xFF));
+        planes.assign(doc.channels, white.repeated(planeSize));
+    }
     out.u16(doc.compositeCompression);
     if (doc.compositeCompression == 1) {
+        // Rows of deep samples are packed as bytes, twice or four times as many.
         QByteArray counts, rows;
         for (const QByteArray& plane : planes) {
-            const QByteArray packed = packBitsRows(plane, int(doc.width), int(doc.height));
+            const QByteArray packed = packBitsRows(plane, int(doc.width) * sampleBytes, int(doc.height));
             counts.append(packed.left(2 * qsizetype(doc.height)));
             rows.append(packed.mid(2 * qsizetype(doc.height)));
         }

@@ -18,6 +18,10 @@
 #include "ui/inspector/DLCanvasExportersController.h"
 #include "ui/inspector/DLInspectorRowSpec.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
 #include <cmath>
 #include <limits>
 
@@ -468,3 +472,32 @@ TEST_F(ExporterInspectorTest, ATakenSuffixIsRefusedAndTheOldOneShown)
 }
 
 } // namespace
+
+// The popover shown for a row: every field and pop-up of the shown sections
+// gets at least the height it needs for its text (the sections' own
+// margins once left the fields a few pixels, cutting their text off).
+TEST_F(ExporterInspectorTest, ThePopoversFieldsAreTallEnoughForTheirText)
+{
+    give(first, {DLCanvasExporterSequence::exporterWithSuffix(QStringLiteral("_frames"), 1, 0, nullptr, 0, 1, 2, 0)});
+    const auto row = select({first}).front();
+    ASSERT_TRUE(row->view());
+    DLCanvasExportSettingsController::showForRow(*row, document);
+    auto* shown = DLCanvasExportSettingsController::shownController();
+    ASSERT_TRUE(shown);
+    QWidget* view = shown->view();
+    ASSERT_TRUE(view);
+    view->window()->show();
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (QWidget* control : view->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QComboBox*>(control))
+            continue;
+        if (!control->isVisibleTo(view))
+            continue;
+        ++checked;
+        EXPECT_GE(control->height(), control->minimumSizeHint().height()) << control->objectName().toStdString();
+        EXPECT_LE(control->geometry().bottom(), control->parentWidget()->height()) << control->objectName().toStdString();
+    }
+    EXPECT_GT(checked, 0);
+    view->window()->close();
+}

@@ -4,6 +4,7 @@
 #include "import/photoshop/DLPSDImporter.h"
 
 #include "foundation/ObjectSet.h"
+#include "import/DLData.h"
 #include "import/DLImportLimits.h"
 #include "import/photoshop/DLPhotoshopDocument.h"
 #include "model/document/DLCanvas.h"
@@ -46,8 +47,20 @@ bool DLPSDImporter::supportsUTI(const QString& type)
 
 void DLPSDImporter::setup()
 {
-    m_PSD = std::make_shared<DLPhotoshopDocument>(data());
-    if (!m_PSD->isRGB())
+    try {
+        m_PSD = std::make_shared<DLPhotoshopDocument>(data());
+    } catch (const DLDataError& error) {
+        // A file cut short or with a length past its end: damaged, not an
+        // error of the program's own to report.
+        platform::logLine(QStringLiteral("Photoshop import: %1").arg(QString::fromStdString(error.what())));
+        registerImportFailure(QStringLiteral("Document appears to be damaged."));
+        return;
+    }
+    if (!m_PSD->hasSignature())
+        registerImportFailure(QStringLiteral("The file is not a Photoshop document."));
+    else if (m_PSD->version() != 1)
+        registerImportFailure(QStringLiteral("Large Photoshop documents (version %1) are not supported.").arg(m_PSD->version()));
+    else if (!m_PSD->isRGB())
         registerImportFailure(QStringLiteral("Color modes other than RGB are not supported"));
     else if (!DLPhotoshopIsSupportedDepth(m_PSD->depth()))
         registerImportFailure(
@@ -59,6 +72,11 @@ void DLPSDImporter::setup()
 QString DLPSDImporter::typeDescription() const
 {
     return DLImporter::typeDescription() + QStringLiteral(" Document");
+}
+
+bool DLPSDImporter::wantsCanvas() const
+{
+    return !m_PSD || !m_PSD->layers().empty();
 }
 
 platform::Size DLPSDImporter::size() const
@@ -75,22 +93,29 @@ bool DLPSDImporter::import()
         registerIssue(DLImportIssue::issueWithLevel(2, QStringLiteral("Fallback"), title(), QString(),
                                                     QStringLiteral("Imported as bitmap image.")));
         const DLImporterFamily bitmaps(QStringLiteral("DLImageImporter"));
+        // The image codecs read 8-bit composites from the document's own
+        // bytes; a deeper one the document reader has decoded goes over as
+        // PNG.
+        QByteArray handed = data();
+        QString handedType = UTI();
+        if (m_PSD->depth() != 8 && !deepCompositeAsPNG(handed, handedType))
+            return false;
         // Without a bitmap importer for the type the import would end with
         // nothing and no word; say why instead.
-        if (!bitmaps.isUTISupported(UTI())) {
+        if (!bitmaps.isUTISupported(handedType)) {
             registerImportFailure(
                 QStringLiteral("The document has no layers, and its composite image cannot be read."));
             return false;
         }
-        // The bitmap import runs after this one has ended, so a composite it
-        // could not read would fail unseen: check it here first, within the
-        // pixel bound, and fail this import naming why.
+        // The bitmap importer would only say that it cannot open the image:
+        // check the composite here first, within the pixel bound, and fail
+        // this import naming why.
         QString error;
-        const auto pixels = platform::imagePixelSizeOfData(data(), &error);
+        const auto pixels = platform::imagePixelSizeOfData(handed, &error);
         const bool withinBound = pixels
             && std::int64_t(pixels->width()) * std::int64_t(pixels->height())
                    <= DLImportLimits::current().maximumPixelCount;
-        if (!withinBound || !platform::decodeImage(data(), &error)) {
+        if (!withinBound || !platform::decodeImage(handed, &error)) {
             if (!error.isEmpty())
                 platform::logLine(QStringLiteral("Photoshop import: %1").arg(error));
             registerImportFailure(
@@ -103,8 +128,21 @@ bool DLPSDImporter::import()
                           .arg(DLImportLimits::current().maximumPixelCount));
             return false;
         }
-        const bool imported =
-            bitmaps.importData(data(), UTI(), document(), preferredCanvas(), preferredPosition(), this);
+        // Run within this import, not as a batch of its own after it: this
+        // importer, its delegate, may be gone by then; its picture and
+        // library image are then one step to undo with this import, and its
+        // issues this import's.
+        const DLImporterPtr bitmapImporter = bitmaps.importerForData(handed, handedType, document());
+        bool imported = false;
+        if (bitmapImporter) {
+            bitmapImporter->setPreferredCanvas(preferredCanvas());
+            bitmapImporter->setPreferredPosition(preferredPosition());
+            bitmapImporter->setShouldColorMatch(shouldColorMatch());
+            bitmapImporter->setDelegate(this);
+            // Its steps are recorded within this import's, which the
+            // import keeps from recording on its own.
+            undoable([&] { imported = bitmapImporter->run(); });
+        }
         if (!imported && !isCancelled())
             registerImportFailure(QStringLiteral("The document has no layers, and its composite image cannot be read."));
         return imported;
@@ -149,6 +187,35 @@ bool DLPSDImporter::import()
     // innermost first, so none of their layers is lost.
     while (!openGroups.empty())
         closeInnermostGroup(nullptr, openGroups);
+    return true;
+}
+
+bool DLPSDImporter::deepCompositeAsPNG(QByteArray& bytes, QString& type)
+{
+    const QString unreadable = QStringLiteral("The document has no layers, and its composite image cannot be read.");
+    const platform::Size pixels = m_PSD->size();
+    const std::int64_t bound = DLImportLimits::current().maximumPixelCount;
+    if (std::int64_t(pixels.width) * std::int64_t(pixels.height) > bound) {
+        registerImportFailure(QStringLiteral("The document has no layers, and its composite image of %1 × %2 pixels is "
+                                             "larger than the import limit of %3 pixels.")
+                                  .arg(std::int64_t(pixels.width))
+                                  .arg(std::int64_t(pixels.height))
+                                  .arg(bound));
+        return false;
+    }
+    const auto composite = m_PSD->compositeImage();
+    QString error;
+    const QByteArray png = composite && !composite->representations().empty()
+        ? platform::encodePNG(composite->representations().front().bitmap, &error)
+        : QByteArray();
+    if (png.isEmpty()) {
+        if (!error.isEmpty())
+            platform::logLine(QStringLiteral("Photoshop import: %1").arg(error));
+        registerImportFailure(unreadable);
+        return false;
+    }
+    bytes = png;
+    type = QStringLiteral("public.png");
     return true;
 }
 

@@ -4,7 +4,8 @@
 // top, turns each ordinary layer into one graphic, the section dividers
 // around a layer group into a DLGroup, and each run of clipping layers over
 // their base into a clipping composition, all on the current canvas. A
-// document without layers is imported as a bitmap of its composite image.
+// document without layers is imported as a bitmap of its composite image,
+// by a bitmap importer run within this import.
 
 #include "import/DLImporter.h"
 
@@ -25,6 +26,10 @@ public:
     void setup() override;
     // The type's description followed by " Document".
     QString typeDescription() const override;
+    // Not for a document without layers: the bitmap importer places its
+    // composite on the preferred canvas, and a canvas or import group of
+    // this import's own would stay empty.
+    bool wantsCanvas() const override;
     // The document's size in pixels, used as points.
     platform::Size size() const override;
     // True when every layer was processed, false when cancelled; for a
@@ -47,6 +52,10 @@ private:
     // Names, hides, positions and attaches the innermost open group; a null
     // divider closes it as an unnamed, visible one.
     void closeInnermostGroup(const DLPhotoshopLayer* divider, std::vector<std::shared_ptr<DLGroup>>& openGroups);
+    // The composite image of a 16- or 32-bit document without layers as PNG
+    // bytes and type; false, with the import failed naming why, when it is
+    // past the pixel bound or could not be read.
+    bool deepCompositeAsPNG(QByteArray& bytes, QString& type);
 
     std::shared_ptr<DLPhotoshopDocument> m_PSD;
 };

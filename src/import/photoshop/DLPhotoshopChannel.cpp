@@ -217,8 +217,12 @@ QString DLPhotoshopChannel::channelIDName() const
     }
 }
 
-void DLPhotoshopDecodeRunLengthRows(DLData& data, std::int64_t height, std::int64_t width, QByteArray& output,
-                                    int depth)
+namespace {
+
+// Bytes per sample of `depth`, after the plane's sides are checked against
+// the import limits and its size against what a byte array holds; negative
+// sides become 0.
+int checkedRunLengthPlane(std::int64_t& height, std::int64_t& width, int depth)
 {
     const int sampleBytes = DLPhotoshopBytesPerSample(depth);
     if (sampleBytes == 0)
@@ -232,9 +236,6 @@ void DLPhotoshopDecodeRunLengthRows(DLData& data, std::int64_t height, std::int6
                               .arg(height)
                               .arg(limits.maximumImageSide)
                               .toStdString());
-
-    // The byte counts first: checked against the data before the output is made.
-    const std::uint8_t* counts = data.take(std::uint64_t(height) * 2);
     // Rows of wider samples simply decode to more bytes.
     if (width > 0 && height > std::numeric_limits<qsizetype>::max() / (width * sampleBytes))
         throw DLDataError(QStringLiteral("A channel of %1 × %2 samples of %3 bits is too large.")
@@ -242,6 +243,15 @@ void DLPhotoshopDecodeRunLengthRows(DLData& data, std::int64_t height, std::int6
                               .arg(height)
                               .arg(depth)
                               .toStdString());
+    return sampleBytes;
+}
+
+// `height` rows from the reader, which stands at the first row, into
+// `output` (see DLPhotoshopDecodeRunLengthRows); `counts` holds the rows'
+// byte counts, checked to be there by the caller.
+void decodeRunLengthRows(DLData& data, const std::uint8_t* counts, std::int64_t height, std::int64_t width,
+                         QByteArray& output, int sampleBytes)
+{
     output = QByteArray(qsizetype(height * width * sampleBytes), '\0');
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(output.data());
     std::uint8_t* const outEnd = out + output.size();
@@ -299,4 +309,22 @@ void DLPhotoshopDecodeRunLengthRows(DLData& data, std::int64_t height, std::int6
     if (out < outEnd)
         std::memset(out, 0, std::min<std::ptrdiff_t>(16, outEnd - out));
     data.setPosition(position);
+}
+
+} // namespace
+
+void DLPhotoshopDecodeRunLengthRows(DLData& data, std::int64_t height, std::int64_t width, QByteArray& output,
+                                    int depth)
+{
+    const int sampleBytes = checkedRunLengthPlane(height, width, depth);
+    // The byte counts first: checked against the data before the output is made.
+    const std::uint8_t* counts = data.take(std::uint64_t(height) * 2);
+    decodeRunLengthRows(data, counts, height, width, output, sampleBytes);
+}
+
+void DLPhotoshopDecodeRunLengthRows(DLData& data, const std::uint8_t* counts, std::int64_t height,
+                                    std::int64_t width, QByteArray& output, int depth)
+{
+    const int sampleBytes = checkedRunLengthPlane(height, width, depth);
+    decodeRunLengthRows(data, counts, height, width, output, sampleBytes);
 }

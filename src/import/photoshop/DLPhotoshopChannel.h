@@ -84,6 +84,12 @@ private:
 // the runs leave it). Shared by layer and pattern channels.
 void DLPhotoshopDecodeRunLengthRows(DLData& data, std::int64_t height, std::int64_t width, QByteArray& output,
                                     int depth = 8);
+// The same with the byte counts kept apart from the rows (the composite
+// image stores the counts of all its channels before all their rows):
+// `counts` holds `height` 16-bit counts the caller has checked are there,
+// and the reader stands at the first row.
+void DLPhotoshopDecodeRunLengthRows(DLData& data, const std::uint8_t* counts, std::int64_t height,
+                                    std::int64_t width, QByteArray& output, int depth);
 
 // 8, 16 and 32 bits per channel are read; 1 only occurs in bitmap
 // documents, which are not RGB.

@@ -115,11 +115,13 @@ bool DLPhotoshopDocument::readFromData(const QByteArray& bytes)
     DLData data(bytes);
 
     // 1. File header.
-    if (!data.isSignature("8BPS")) {
+    if (data.bytesLeft() < 4 || !data.isSignature("8BPS")) {
         logPSD(QStringLiteral("bad signature"));
         return false;
     }
-    if (data.readUnsignedShort() != 1) {
+    m_hasSignature = true;
+    m_version = data.readUnsignedShort();
+    if (m_version != 1) {
         logPSD(QStringLiteral("bad version"));
         return false;
     }
@@ -161,9 +163,24 @@ bool DLPhotoshopDocument::readFromData(const QByteArray& bytes)
 
     // 4. Layer and mask information.
     const std::uint32_t sectionLength = data.readUnsignedInt();
-    if (sectionLength == 0)
-        return true;
     const std::uint64_t sectionEnd = data.position() + sectionLength;
+    if (sectionLength != 0 && !readLayerSection(data, sectionEnd))
+        return false;
+
+    // 8. The composite image, which only deep documents without layers need.
+    if (m_layers.empty() && m_depth != 8) {
+        data.setPosition(sectionEnd);
+        try {
+            readCompositeImage(data);
+        } catch (const DLDataError& error) {
+            logPSD(QStringLiteral("composite image: %1").arg(QString::fromStdString(error.what())));
+        }
+    }
+    return true;
+}
+
+bool DLPhotoshopDocument::readLayerSection(DLData& data, std::uint64_t sectionEnd)
+{
     const std::uint32_t infoLength = data.readUnsignedInt();
     const std::uint64_t infoEnd = data.position() + infoLength;
     // Documents of 16 and 32 bits per channel leave this part empty and
@@ -184,9 +201,17 @@ bool DLPhotoshopDocument::readFromData(const QByteArray& bytes)
         const std::uint64_t blockEnd = data.position() + length;
         if (key == QLatin1String("Patt") && !readPatterns(data, blockEnd))
             return false;
-        if ((key == QLatin1String("Lr16") || key == QLatin1String("Lr32")) && m_layers.empty() && length >= 2
-            && !readLayerInfo(data))
-            return false;
+        if ((key == QLatin1String("Lr16") || key == QLatin1String("Lr32")) && m_layers.empty() && length >= 2) {
+            // The layers are read from the block's own bytes (the block
+            // must lie within the file), so a damaged length inside it, of
+            // a record, a channel or a row, fails the read at the block's
+            // end instead of running into the blocks and the composite
+            // image that follow.
+            const auto* blockBytes = reinterpret_cast<const char*>(data.take(length));
+            DLData block(QByteArray::fromRawData(blockBytes, qsizetype(length)));
+            if (!readLayerInfo(block))
+                return false;
+        }
         data.setPosition(blockEnd);
     }
     return true;
@@ -350,6 +375,60 @@ bool DLPhotoshopDocument::readChannelData(DLData& data)
         }
     }
     return true;
+}
+
+void DLPhotoshopDocument::readCompositeImage(DLData& data)
+{
+    const std::int64_t width = m_properties.value(QStringLiteral("width")).toInteger();
+    const std::int64_t height = m_properties.value(QStringLiteral("height")).toInteger();
+    const std::int64_t channels = m_properties.value(QStringLiteral("number_channels")).toInteger();
+    if (width <= 0 || height <= 0 || channels < 3) {
+        logPSD(QStringLiteral("composite image of %1 × %2 pixels in %3 channels").arg(width).arg(height).arg(channels));
+        return;
+    }
+    const std::int64_t pixelBound = DLImportLimits::current().maximumPixelCount;
+    if (width * height > pixelBound) {
+        logPSD(QStringLiteral("composite image of %1 × %2 pixels exceeds %3 pixels").arg(width).arg(height).arg(pixelBound));
+        return;
+    }
+    const std::uint16_t compression = data.readUnsignedShort();
+    if (compression != 0 && compression != 1) {
+        logPSD(QStringLiteral("composite image compression %1 is not read").arg(compression));
+        return;
+    }
+    // The bitmap the planes become counts from the start, as a layer's
+    // image does; each plane holds its stored samples while it is decoded
+    // and keeps the 8-bit ones. Only the colour planes are read: the
+    // composite is opaque, as the 8-bit one the image codecs read.
+    if (!spendPlaneBytes(storedPlaneBytes(height, width, 4)))
+        return;
+    const std::uint64_t storedPlane = storedPlaneBytes(height, width, sampleBytes());
+    // Run-length planes: the row byte counts of every channel, then the rows.
+    const std::uint8_t* counts = compression == 1 ? data.take(std::uint64_t(channels) * std::uint64_t(height) * 2)
+                                                  : nullptr;
+    QByteArray planes[3];
+    for (int c = 0; c < 3; ++c) {
+        if (!spendPlaneBytes(storedPlane))
+            return;
+        if (compression == 0)
+            planes[c] = data.readDataOfLength(storedPlane);
+        else
+            DLPhotoshopDecodeRunLengthRows(data, counts + std::uint64_t(c) * std::uint64_t(height) * 2, height, width,
+                                           planes[c], m_depth);
+        DLPhotoshopNarrowSamples(planes[c], m_depth, true);
+        returnPlaneBytes(storedPlane, planes[c].size());
+    }
+    const auto* const r = reinterpret_cast<const std::uint8_t*>(planes[0].constData());
+    const auto* const g = reinterpret_cast<const std::uint8_t*>(planes[1].constData());
+    const auto* const b = reinterpret_cast<const std::uint8_t*>(planes[2].constData());
+    platform::Bitmap bitmap = DLPhotoshopBitmapFromPlanes(r, g, b, nullptr, int(width), int(height));
+    if (bitmap.isNull()) {
+        logPSD(QStringLiteral("composite image of %1 × %2 pixels could not be allocated").arg(width).arg(height));
+        return;
+    }
+    // The same colour space as the 8-bit composite the image codecs decode.
+    bitmap.setColorSpace(platform::ColorSpace::SRGB);
+    m_composite = platform::Image::imageWithBitmap(bitmap);
 }
 
 namespace {

@@ -5,7 +5,8 @@
 // document's "Patt" block as images. Only version 1 RGB documents of 8, 16
 // or 32 bits per channel are read (channels of every depth become 8-bit
 // samples; the layers of deep documents come from their "Lr16" or "Lr32"
-// block); the merged composite image at the end of the file is not.
+// block). The merged composite image at the end of the file is read only
+// for a deep document without layers (the image codecs read the 8-bit one).
 //
 // A malformed structure logs a short message and ends the read with
 // isValid() false; what was read before stays. Outside input is bounded by
@@ -37,6 +38,11 @@ public:
     explicit DLPhotoshopDocument(const QByteArray& data);
 
     bool isValid() const { return m_isValid; }
+    // The data begins with the Photoshop signature "8BPS".
+    bool hasSignature() const { return m_hasSignature; }
+    // The header's version (1; 2 for large documents, which are not read); 0
+    // before it was read.
+    int version() const { return m_version; }
     // The header's colour mode is 3; false until the mode has been read.
     bool isRGB() const { return m_isRGB; }
     // The header's bits per channel; 8 until it has been read.
@@ -50,8 +56,11 @@ public:
     const std::map<QString, platform::BezierPath>& paths() const { return m_paths; }
     // Pattern identifier → image.
     const std::map<QString, std::shared_ptr<platform::Image>>& patterns() const { return m_patterns; }
-    // Never read: always none.
-    std::shared_ptr<platform::Image> compositeImage() const { return nullptr; }
+    // The merged image of a 16- or 32-bit document without layers, opaque,
+    // its samples made 8-bit as the layers' are; none for other documents
+    // and when it could not be read (cut short, damaged, an unknown
+    // compression, past maximumPixelCount or the decoding budget: logged).
+    std::shared_ptr<platform::Image> compositeImage() const { return m_composite; }
 
     // ("width", "height") of the header; zero before it was read.
     platform::Size size() const;
@@ -67,10 +76,15 @@ public:
 private:
     bool readFromData(const QByteArray& bytes);
     bool readImageResources(DLData& data);
+    // The layer and mask information up to `sectionEnd`.
+    bool readLayerSection(DLData& data, std::uint64_t sectionEnd);
     bool readLayerInfo(DLData& data);
     bool readLayerRecord(DLData& data);
     bool readChannelData(DLData& data);
     bool readPatterns(DLData& data, std::uint64_t end);
+    // Reads the composite image at the reader's position into m_composite;
+    // a read past the end throws DLDataError.
+    void readCompositeImage(DLData& data);
     bool withinSideLimit(const DLPhotoshopDimensions& rect, const char* what) const;
     bool spendPlaneBytes(std::uint64_t bytes);
     // Gives back what was spent on `spent` stored bytes beyond the `kept` ones.
@@ -79,11 +93,14 @@ private:
     int sampleBytes() const;
 
     bool m_isValid = false;
+    bool m_hasSignature = false;
+    std::uint16_t m_version = 0;
     bool m_isRGB = false;
     platform::ValueDictionary m_properties;
     std::vector<std::shared_ptr<DLPhotoshopLayer>> m_layers;
     std::map<QString, platform::BezierPath> m_paths;
     std::map<QString, std::shared_ptr<platform::Image>> m_patterns;
+    std::shared_ptr<platform::Image> m_composite;
     std::uint64_t m_planeBytes = 0;
     std::uint16_t m_depth = 8;
 };

@@ -13,6 +13,51 @@ std::shared_ptr<FilePanels>& installedPanels()
     return panels;
 }
 
+// A document saved as a package is a folder: the dialog would go into it,
+// whether it is opened with a double click or named and confirmed, instead
+// of choosing it. A folder ending in one of `packageExtensions` is chosen.
+class PackageChoosingFileDialog : public QFileDialog {
+public:
+    PackageChoosingFileDialog(QWidget* parent, const QString& title, QStringList packageExtensions)
+        : QFileDialog(parent, title), m_packageExtensions(std::move(packageExtensions))
+    {
+        // Never the platform's own dialog: only this one lets the choice be made here.
+        setOption(QFileDialog::DontUseNativeDialog);
+        QObject::connect(this, &QFileDialog::directoryEntered, this, [this](const QString& directory) {
+            if (isPackage(directory))
+                choosePackage(directory);
+        });
+    }
+
+    // The package chosen, or empty.
+    const QString& chosenPackage() const { return m_chosenPackage; }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && isPackage(files.front())) {
+            choosePackage(files.front());
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool isPackage(const QString& path) const
+    {
+        const QFileInfo info(path);
+        return info.isDir() && m_packageExtensions.contains(info.suffix(), Qt::CaseInsensitive);
+    }
+    void choosePackage(const QString& path)
+    {
+        m_chosenPackage = QFileInfo(path).absoluteFilePath();
+        QDialog::accept();
+    }
+
+    QStringList m_packageExtensions;
+    QString m_chosenPackage;
+};
+
 } // namespace
 
 QStringList nameFiltersForTypes(const std::vector<FilePanelType>& types)
@@ -37,7 +82,12 @@ QString extensionForType(const std::vector<FilePanelType>& types, const QString&
 
 OpenPanelResult DialogFilePanels::runOpenPanel(const OpenPanelOptions& options, QWidget* window)
 {
-    QFileDialog dialog(window, options.title);
+    QStringList extensions;
+    for (const FilePanelType& type : options.allowedTypes)
+        extensions << type.extensions;
+    // Choosing folders, every folder is a choice already.
+    PackageChoosingFileDialog dialog(window, options.title,
+                                     options.canChooseFiles ? extensions : QStringList());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (options.canChooseDirectories && !options.canChooseFiles)
         dialog.setFileMode(QFileDialog::Directory);
@@ -56,6 +106,10 @@ OpenPanelResult DialogFilePanels::runOpenPanel(const OpenPanelOptions& options, 
     if (dialog.exec() != QDialog::Accepted)
         return result;
     result.response = ModalResponseCode::OK;
+    if (!dialog.chosenPackage().isEmpty()) {
+        result.urls.push_back(QUrl::fromLocalFile(dialog.chosenPackage()));
+        return result;
+    }
     for (const QString& path : dialog.selectedFiles())
         result.urls.push_back(QUrl::fromLocalFile(path));
     return result;

@@ -33,6 +33,9 @@ constexpr double kSuffixSectionHeight = 30;
 constexpr double kSizeSectionHeight = 30;
 constexpr double kExportTypeSectionHeight = 32;
 constexpr double kPopoverWidth = 240;
+// The sections are about a field high: the style's layout margins would
+// leave a field of a one-line section a few pixels, cutting its text off.
+const QMargins kRowMargins(8, 2, 8, 2);
 
 // The popover shown now and its controller (one at a time: it is transient).
 struct ShownSettings {
@@ -423,6 +426,7 @@ void DLCanvasExportSettingsController::buildView()
     auto* exportTypeSection = new QWidget(view);
     exportTypeSection->setObjectName(QStringLiteral("exportTypeSettings"));
     auto* typeRow = new QHBoxLayout(exportTypeSection);
+    typeRow->setContentsMargins(kRowMargins);
     typeRow->addWidget(new QLabel(QStringLiteral("Format:"), exportTypeSection));
     auto* typePopUp = new QComboBox(exportTypeSection);
     typePopUp->setObjectName(QStringLiteral("exportTypePopUp"));
@@ -437,6 +441,7 @@ void DLCanvasExportSettingsController::buildView()
     auto* sizeSection = new QWidget(view);
     sizeSection->setObjectName(QStringLiteral("sizeSettings"));
     auto* sizeRow = new QHBoxLayout(sizeSection);
+    sizeRow->setContentsMargins(kRowMargins);
     auto* sizeField = new QLineEdit(sizeSection);
     sizeField->setObjectName(QStringLiteral("sizeField"));
     auto* sizeLabel = new QLabel(sizeSection);
@@ -453,6 +458,7 @@ void DLCanvasExportSettingsController::buildView()
     auto* suffixSection = new QWidget(view);
     suffixSection->setObjectName(QStringLiteral("suffixSettings"));
     auto* suffixRow = new QHBoxLayout(suffixSection);
+    suffixRow->setContentsMargins(kRowMargins);
     auto* errorLabel = new QLabel(suffixSection);
     errorLabel->setObjectName(QStringLiteral("suffixErrorLabel"));
     errorLabel->setText(QStringLiteral("\u26A0"));
