@@ -692,6 +692,7 @@ public:
     void doCommandBySelector(const QString& selector) override;
     std::shared_ptr<platform::Menu> menuForEvent(const platform::ui::Event& event) override;
     void drawRect(const platform::Rect& dirtyRect) override;
+    void paintEvent(QPaintEvent* event) override;
     bool isOpaque() const override { return true; }
     void setFrame(const platform::Rect& frame) override;
     bool acceptsFirstResponder() const override { return true; }

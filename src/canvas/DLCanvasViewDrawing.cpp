@@ -24,6 +24,9 @@
 #include "ui/render/DLCanvasFrameOpenGL.h"
 #include "ui/render/DLOpenGL.h"
 
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 
@@ -244,6 +247,35 @@ void DLCanvasView::drawRect(const Rect&)
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(source);
+}
+
+void DLCanvasView::paintEvent(QPaintEvent* event)
+{
+    // The frame goes onto the window as it is. Through drawRect it would be
+    // copied into the view's image, cleared beforehand, and that image onto
+    // the window: the same pixels land in the painted region (the image is
+    // transparent wherever the frame does not reach, and both ways draw over
+    // the window with the region as the clip). At a fractional device scale
+    // the dirty rect's clip can cover pixels partly there: that takes the
+    // general way.
+    QPainter painter(this);
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const double dpr = device ? device->devicePixelRatioF() : devicePixelRatioF();
+    if (m_openGLLayer || dpr != std::floor(dpr) || dpr < 1) {
+        painter.end();
+        View::paintEvent(event);
+        return;
+    }
+    if (width() <= 0 || height() <= 0)
+        return;
+    const platform::Bitmap frame = renderFrame();
+    if (frame.isNull())
+        return;
+    QImage image(frame.constBits(), frame.width(), frame.height(), frame.bytesPerRow(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    painter.setClipRegion(event->region());
+    painter.drawImage(QPointF(0, 0), image);
 }
 
 // ---- the interface overlay -----------------------------------------------------------------------

@@ -296,8 +296,11 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
         return;
     }
 
-    if (!(modifiers & Shift))
-        selectBestCanvasAtPoint(point);
+    // The best canvas at this point was found above, and nothing has changed
+    // since: it is selected as selectBestCanvasAtPoint would, without a
+    // second walk of its graphics.
+    if (!(modifiers & Shift) && !(canvas && desk->selectedCanvases().size() == 1 && desk->singleSelectedCanvas() == canvas))
+        desk->setSingleSelectedCanvas(canvas);
     const auto selected = desk->singleSelectedCanvas();
     const auto graphic =
         selected ? selected->graphicAtPoint(point, held(Command), *selectedCanvasTransformer()) : nullptr;

@@ -16,6 +16,8 @@
 #include "render/DLRegionManager.h"
 
 #include <QColorSpace>
+#include <QImage>
+#include <QRegion>
 
 #include <cmath>
 #include <functional>
@@ -143,6 +145,40 @@ TEST_F(CanvasRenderingTest, TilesShowTheCanvasClippedToIt)
     const Rect visible = view->visibleRect();
     EXPECT_EQ(described.canvases[0].scissor,
               QRect(int(shown.minX() - visible.minX()), int(shown.minY() - visible.minY()), 200, 100));
+}
+
+TEST_F(CanvasRenderingTest, APaintPutsTheFramesPixelsIntoThePaintedRegionOnly)
+{
+    oval(firstCanvas(), Rect(150, 20, 100, 60), colour(QStringLiteral("Green"), platform::Color::colorWithSRGBRed(0, 1, 0)));
+    show(1, Point{100, 50});
+    const QRect whole = view->rect();
+    struct Case {
+        const char* what;
+        QRegion region;
+    };
+    for (const Case& c : {Case{"the whole view", QRegion(whole)},
+                          Case{"two separate parts", QRegion(QRect(10, 20, 300, 200)) + QRegion(QRect(501, 399, 120, 91))}}) {
+        // Pixels outside the region keep the mark they had.
+        QImage painted(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        const QRgb mark = qRgba(1, 2, 3, 255);
+        painted.fill(mark);
+        // (Qt places the region's bounding box at the offset given.)
+        view->render(&painted, c.region.boundingRect().topLeft(), c.region, QWidget::RenderFlags());
+        const platform::Bitmap frame = view->renderFrame();
+        ASSERT_EQ(frame.width(), whole.width()) << c.what;
+        ASSERT_EQ(frame.height(), whole.height()) << c.what;
+        ASSERT_TRUE(frame.isOpaque()) << c.what;
+        int wrong = 0;
+        QPoint firstWrong;
+        for (int y = 0; y < whole.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(frame.constBits() + size_t(y) * size_t(frame.bytesPerRow()));
+            const auto* got = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+            for (int x = 0; x < whole.width(); ++x)
+                if (got[x] != (c.region.contains(QPoint(x, y)) ? row[x] : mark) && wrong++ == 0)
+                    firstWrong = QPoint(x, y);
+        }
+        EXPECT_EQ(wrong, 0) << c.what << ", first at " << firstWrong.x() << ", " << firstWrong.y();
+    }
 }
 
 TEST_F(CanvasRenderingTest, ASelectedCanvasCoversAnUnselectedOne)
