@@ -121,6 +121,21 @@ bool UndoManager::isAutomaticGroupOpen() const
 
 void UndoManager::registerUndo(ObjectKey target, std::function<void()> action)
 {
+    registerAction(target, std::move(action), true);
+}
+
+void UndoManager::registerSelectionUndo(ObjectKey target, std::function<void()> action)
+{
+    registerAction(target, std::move(action), false);
+}
+
+void UndoManager::registerSelectionUndo(const Object& target, std::function<void()> action)
+{
+    registerAction(target.objectKey(), std::move(action), false);
+}
+
+void UndoManager::registerAction(ObjectKey target, std::function<void()> action, bool changesContent)
+{
     if (!isUndoRegistrationEnabled())
         return;
     if (!action) {
@@ -141,7 +156,7 @@ void UndoManager::registerUndo(ObjectKey target, std::function<void()> action)
     std::vector<Group> doomed;
     if (!m_isUndoing && !m_isRedoing)
         doomed.swap(m_redoStack);
-    m_open.back().actions.push_back(Action{target, std::move(action)});
+    m_open.back().actions.push_back(Action{target, std::move(action), changesContent});
 }
 
 void UndoManager::registerUndo(const Object& target, std::function<void()> action)
@@ -265,6 +280,23 @@ QString UndoManager::undoActionName() const
 QString UndoManager::redoActionName() const
 {
     return m_redoStack.empty() ? QString() : m_redoStack.back().actionName;
+}
+
+bool UndoManager::Group::changesContent() const
+{
+    return std::any_of(actions.begin(), actions.end(), [](const Action& a) { return a.changesContent; });
+}
+
+bool UndoManager::undoStepChangesContent() const
+{
+    if (m_open.size() == 1 && !m_isUndoing && !m_isRedoing && !m_open.front().actions.empty())
+        return m_open.front().changesContent();
+    return !m_undoStack.empty() && m_undoStack.back().changesContent();
+}
+
+bool UndoManager::redoStepChangesContent() const
+{
+    return !m_redoStack.empty() && m_redoStack.back().changesContent();
 }
 
 QString UndoManager::undoMenuItemTitle() const

@@ -388,11 +388,14 @@ struct DLDocumentController::Record {
     const DLDocument* key = nullptr;
     QPointer<DLDocumentWindow> window;
     QString untitledName;
-    // The undo stack's position: steps made, less steps undone. The saved
-    // position is lost when new steps replace undone ones past it.
+    // The undo stack's position: steps made, less steps undone, counting
+    // only steps that change more than the selection (selecting is no edit).
+    // The saved position is lost when new steps replace undone ones past it.
     qint64 changeCount = 0;
     std::optional<qint64> savedCount = 0;
     int lastUndoSteps = 0;
+    // Whether the step being undone or redone counts.
+    bool performedStepChangesContent = true;
     std::vector<platform::UndoManager::ObserverToken> tokens;
     std::unique_ptr<DLCanvasExportWindowController> exportController;
     std::unique_ptr<DLLibraryItemDeleteWindowController> deleteController;
@@ -508,22 +511,32 @@ std::shared_ptr<DLDocument> DLDocumentController::adopt(const std::shared_ptr<DL
             return;
         const int steps = m.undoStepCount();
         if (steps > r->lastUndoSteps) {
+            // Even a step of the selection alone empties the redo stack.
             if (r->savedCount && *r->savedCount > r->changeCount)
                 r->savedCount.reset();
-            ++r->changeCount;
+            if (m.undoStepChangesContent())
+                ++r->changeCount;
         }
         r->lastUndoSteps = steps;
         if (auto d = r->document.lock())
             refreshWindow(*d);
     }));
+    r->tokens.push_back(undo.addObserver(N::WillUndoChange, [r](platform::UndoManager& m) {
+        r->performedStepChangesContent = m.undoStepChangesContent();
+    }));
+    r->tokens.push_back(undo.addObserver(N::WillRedoChange, [r](platform::UndoManager& m) {
+        r->performedStepChangesContent = m.redoStepChangesContent();
+    }));
     r->tokens.push_back(undo.addObserver(N::DidUndoChange, [this, r](platform::UndoManager& m) {
-        --r->changeCount;
+        if (r->performedStepChangesContent)
+            --r->changeCount;
         r->lastUndoSteps = m.undoStepCount();
         if (auto d = r->document.lock())
             refreshWindow(*d);
     }));
     r->tokens.push_back(undo.addObserver(N::DidRedoChange, [this, r](platform::UndoManager& m) {
-        ++r->changeCount;
+        if (r->performedStepChangesContent)
+            ++r->changeCount;
         r->lastUndoSteps = m.undoStepCount();
         if (auto d = r->document.lock())
             refreshWindow(*d);

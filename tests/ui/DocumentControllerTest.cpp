@@ -653,6 +653,121 @@ TEST_F(DocumentControllerTest, UndoingBackToTheSavedPointIsNotEdited)
     EXPECT_TRUE(controller->isDocumentEdited(*document));
 }
 
+TEST_F(DocumentControllerTest, SelectingIsNoEditThoughItUndoesAsAStep)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    auto& undo = document->undoManager();
+    // Two desks, the first with two canvases, two rectangles and a group of two more.
+    auto firstDesk = document->selectedDesk();
+    auto canvas = document->allCanvases().front();
+    std::shared_ptr<DLRectangle> a, b, c, d;
+    std::shared_ptr<DLGroup> group;
+    std::shared_ptr<DLCanvas> otherCanvas;
+    {
+        platform::ui::UserEventScope scope;
+        for (auto* r : {&a, &b, &c, &d}) {
+            *r = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+            canvas->rootGroup()->addGraphic(*r);
+        }
+        canvas->groupGraphics({c, d});
+        group = c->group();
+        otherCanvas = firstDesk->addCanvasWithSize(platform::Size{100, 100}, platform::Point{500, 0});
+        document->addNewDesk();
+        document->setSelectedDesk(firstDesk);
+        firstDesk->setSingleSelectedCanvas(canvas);
+        canvas->setSelection({});
+    }
+    ASSERT_TRUE(group);
+    ASSERT_NE(group, canvas->rootGroup());
+    scriptSaveAs(QStringLiteral("Selecting.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(document));
+    ASSERT_FALSE(controller->isDocumentEdited(*document));
+
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        std::function<QString()> read;
+    };
+    const auto count = [](qsizetype n) { return QString::number(n); };
+    const Case cases[] = {
+        {"Change Selection", [&] { canvas->setSelection({a}); }, [&] { return count(canvas->selection().count()); }},
+        {"Change Selection", [&] { canvas->setSelection({a, b}); }, [&] { return count(canvas->selection().count()); }},
+        {"Change Active Group", [&] { canvas->setActiveGroup(group); },
+         [&] { return QString::number(canvas->activeGroup() == group); }},
+        {"Change Canvas Selection", [&] { firstDesk->setSingleSelectedCanvas(otherCanvas); },
+         [&] { return QString::number(firstDesk->singleSelectedCanvas() == otherCanvas); }},
+        {"Change Selected Tab", [&] { document->setSelectedDesk(document->desks().back()); },
+         [&] { return QString::number(document->selectedDesk() == firstDesk); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString before = test.read();
+        {
+            platform::ui::UserEventScope scope;
+            test.select();
+        }
+        ASSERT_NE(test.read(), before);
+        EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(test.name));
+        EXPECT_FALSE(controller->isDocumentEdited(*document));
+        EXPECT_FALSE(window->isWindowModified());
+        undo.undo();
+        EXPECT_EQ(test.read(), before);
+        EXPECT_FALSE(controller->isDocumentEdited(*document));
+        undo.redo();
+        EXPECT_NE(test.read(), before);
+        EXPECT_FALSE(controller->isDocumentEdited(*document));
+    }
+
+    // An edit among them counts, and undoing it comes back to the saved state
+    // whatever selection steps lie around it.
+    rename(document, QStringLiteral("Edited"));
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    EXPECT_TRUE(window->isWindowModified());
+    {
+        platform::ui::UserEventScope scope;
+        document->setSelectedDesk(firstDesk);
+    }
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("Canvas 1"));
+    EXPECT_FALSE(controller->isDocumentEdited(*document));
+    undo.undo();
+    EXPECT_FALSE(controller->isDocumentEdited(*document));
+
+    // Nothing to ask when closing after selecting only.
+    bool closed = false;
+    controller->closeDocument(document, [&](bool c) { closed = c; });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(sheets->requests().empty());
+}
+
+TEST_F(DocumentControllerTest, SelectingAfterUndoingPastTheSavedStateLosesIt)
+{
+    auto document = controller->openUntitledDocument();
+    auto canvas = document->allCanvases().front();
+    auto graphic = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    {
+        platform::ui::UserEventScope scope;
+        canvas->rootGroup()->addGraphic(graphic);
+    }
+    rename(document, QStringLiteral("Saved"));
+    scriptSaveAs(QStringLiteral("Past.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(document));
+    document->undoManager().undo();
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    {
+        platform::ui::UserEventScope scope;
+        canvas->setSelection({graphic});
+    }
+    // The redo step that led back to the saved state is gone with the new step.
+    EXPECT_FALSE(document->undoManager().canRedo());
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    document->undoManager().undo();
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+}
+
 TEST_F(DocumentControllerTest, TheEditMenuNamesTheUndoStepAndFollowsTheSelection)
 {
     auto document = controller->openUntitledDocument();
