@@ -101,5 +101,25 @@ void DLEditingTextView::keyPressEvent(QKeyEvent* event)
         cancelOperation();
         return;
     }
+    const int revision = document()->revision();
+    const QTextCursor before = textCursor();
     QTextEdit::keyPressEvent(event);
+    const QTextCursor after = textCursor();
+    if (typingDidPause && document()->revision() == revision
+        && (after.position() != before.position() || after.anchor() != before.anchor()))
+        typingDidPause();
+}
+
+void DLEditingTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (typingDidPause)
+        typingDidPause();
+    QTextEdit::mousePressEvent(event);
+}
+
+void DLEditingTextView::focusOutEvent(QFocusEvent* event)
+{
+    if (typingDidPause)
+        typingDidPause();
+    QTextEdit::focusOutEvent(event);
 }

@@ -40,11 +40,17 @@ public:
     std::function<void()> textDidChange;
     // Told on Escape.
     std::function<void()> cancelOperation;
+    // Told when a run of typing ends short of a change of the text: the caret
+    // or the selection moved by a key that typed nothing, a click landed in
+    // the editor, or the editor lost the focus (as it does before a save).
+    std::function<void()> typingDidPause;
 
     static QColor caretColor() { return QColor(128, 128, 128); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool m_quiet = false;
