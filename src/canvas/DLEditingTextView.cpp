@@ -95,6 +95,18 @@ int DLEditingTextView::characterIndexAtPoint(QPointF point) const
     return index < 0 ? int(toPlainText().size()) : index;
 }
 
+bool DLEditingTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
 void DLEditingTextView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && cancelOperation) {

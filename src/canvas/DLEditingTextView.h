@@ -8,7 +8,7 @@
 // grey caret, and insets that may differ horizontally and vertically.
 //
 // Its own undo is off: every change goes to the graphic at once, and the
-// document's undo manager takes it back.
+// document's undo manager takes it back (Undo and Redo keys reach the menu).
 
 #include "platform/Color.h"
 
@@ -48,6 +48,9 @@ public:
     static QColor caretColor() { return QColor(128, 128, 128); }
 
 protected:
+    // Undo and Redo keys are left to the window's menu: the editor keeps no
+    // undo of its own.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -13,6 +13,7 @@
 #include "model/document/DLFileTypes.h"
 #include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
+#include "canvas/DLEditingTextView.h"
 #include "export/DLCanvasExporter.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImporter.h"
@@ -529,6 +530,43 @@ TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuO
     document->undoManager().endAutomaticGrouping();
     QTest::keyClick(window->canvasView(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(sheets->requests().empty());
+}
+
+TEST_F(DocumentControllerTest, UndoAndRedoKeysInTheCanvasTextEditorReachTheDocument)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    auto canvas = document->allCanvases().front();
+    auto text = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    {
+        platform::ui::UserEventScope scope;
+        canvas->rootGroup()->addGraphic(text);
+        text->setWidth(100);
+        text->setHeight(40);
+        text->setText(QStringLiteral("Hi"));
+        canvas->setSelection({text});
+    }
+    DLCanvasView* view = window->canvasView();
+    view->editText();
+    ASSERT_EQ(view->editedText(), text);
+    QWidget* editor = view->textView();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTextCursor end = view->textView()->textCursor();
+    end.movePosition(QTextCursor::End);
+    view->textView()->setTextCursor(end);
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    ASSERT_EQ(text->text(), QStringLiteral("Hiab"));
+
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text->text(), QStringLiteral("Hi")) << "Ctrl+Z in the editor undid the typing";
+    EXPECT_EQ(view->textView()->toPlainText(), QStringLiteral("Hi"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text->text(), QStringLiteral("Hiab")) << "Ctrl+Shift+Z redid it";
+    EXPECT_EQ(view->editedText(), text) << "still editing";
 }
 
 TEST_F(DocumentControllerTest, TheViewMenuTitlesFollowTheWindowThroughTheDocument)
