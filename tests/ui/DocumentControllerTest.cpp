@@ -829,6 +829,67 @@ TEST_F(DocumentControllerTest, TheEditMenuNamesTheUndoStepAndFollowsTheSelection
     EXPECT_FALSE(menuItem(*window, QStringLiteral("duplicateInPlace:"))->isEnabled());
 }
 
+TEST_F(DocumentControllerTest, TheObjectMenuGroupsWithItsKeysAndOrdersTheSelection)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    window->canvasView()->setFocus();
+    QCoreApplication::processEvents();
+    auto canvas = document->allCanvases().front();
+    auto a = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    auto b = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    auto c = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    {
+        platform::ui::UserEventScope scope;
+        for (const auto& shape : {a, b, c})
+            canvas->rootGroup()->addGraphic(shape);
+        canvas->setSelection({a, b});
+    }
+    const auto order = [&] {
+        QStringList names;
+        for (const auto& graphic : canvas->rootGroup()->shapesAndGroups())
+            names << (graphic == a ? "a" : graphic == b ? "b" : graphic == c ? "c" : "group");
+        return names.join(QLatin1Char(' '));
+    };
+    const QString before = order();
+
+    // The keys the context menu shows for Group and Ungroup.
+    QTest::keyClick(window->canvasView(), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 2u) << "Ctrl+G grouped a and b";
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Group Selection"));
+    QTest::keyClick(window->canvasView(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 3u) << "Ctrl+Shift+G ungrouped them";
+    EXPECT_EQ(order(), before);
+
+    // One shape through the stacking order, each item one named step.
+    {
+        platform::ui::UserEventScope scope;
+        canvas->setSelection({c});
+    }
+    struct Case {
+        const char* action;
+        const char* name;
+    };
+    for (const Case& step : {Case{"sendBackward:", "Send Backward"}, Case{"bringForward:", "Bring Forward"},
+                             Case{"sendToBack:", "Send to Back"}, Case{"bringToFront:", "Bring to Front"}}) {
+        SCOPED_TRACE(step.action);
+        const QString was = order();
+        auto item = menuItem(*window, QString::fromLatin1(step.action));
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(item->isEnabled());
+        {
+            platform::ui::UserEventScope scope;
+            ASSERT_TRUE(item->performAction());
+        }
+        EXPECT_NE(order(), was);
+        EXPECT_EQ(document->undoManager().undoActionName(), QString::fromLatin1(step.name));
+    }
+    EXPECT_EQ(order(), before) << "c came back to where it was";
+}
+
 TEST_F(DocumentControllerTest, TheObjectMenuConvertsCombinesAndAlignsTheSelection)
 {
     auto document = controller->openUntitledDocument();
