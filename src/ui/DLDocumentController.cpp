@@ -49,8 +49,10 @@ namespace {
 
 // A field of the window still being edited hands its text to the document
 // before the document is saved or asked whether it changed: its edit ends
-// as when the focus leaves it, and the focus comes back.
-void finishEditingInWindow(QWidget* window)
+// as when the focus leaves it, and the focus comes back. What it handed over
+// closes as a step at once, so the edited state counts it before the
+// question (the running event would close it only afterwards).
+void finishEditingInWindow(QWidget* window, DLDocument& document)
 {
     QPointer<QWidget> focus = QApplication::focusWidget();
     if (!window || !focus || !window->isAncestorOf(focus))
@@ -58,6 +60,7 @@ void finishEditingInWindow(QWidget* window)
     focus->clearFocus();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
+    document.undoManager().endAutomaticGrouping();
 }
 
 DLDocumentController* g_shared = nullptr;
@@ -647,7 +650,7 @@ bool DLDocumentController::saveDocument(const std::shared_ptr<DLDocument>& docum
 {
     if (!document)
         return false;
-    finishEditingInWindow(windowForDocument(*document));
+    finishEditingInWindow(windowForDocument(*document), *document);
     const QUrl url = document->fileURL();
     if (!url.isLocalFile() || document->wasReadByImport())
         return saveDocumentAs(document);
@@ -777,7 +780,7 @@ void DLDocumentController::closeDocument(const std::shared_ptr<DLDocument>& docu
         if (last)
             terminate();
     };
-    finishEditingInWindow(windowForDocument(*document));
+    finishEditingInWindow(windowForDocument(*document), *document);
     if (!isDocumentEdited(*document)) {
         forget(document);
         done(true);
