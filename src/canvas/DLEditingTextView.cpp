@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 DLEditingTextView::DLEditingTextView(QWidget* parent) : QTextEdit(parent)
@@ -49,9 +50,15 @@ void DLEditingTextView::setTextInsets(double horizontal, double vertical)
 
 void DLEditingTextView::replaceTextQuietly(const QString& text)
 {
+    // The caret stays where it was as far as the new text reaches: after an
+    // undo while typing it stands at the end of what is left.
+    const int caret = textCursor().position();
     m_quiet = true;
     setPlainText(text);
     setGlyphColor(m_glyphColor);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min(caret, int(document()->characterCount()) - 1));
+    setTextCursor(cursor);
     m_quiet = false;
 }
 

@@ -27,7 +27,8 @@ public:
     void setTextInsets(double horizontal, double vertical);
     double horizontalInset() const { return m_horizontalInset; }
     double verticalInset() const { return m_verticalInset; }
-    // The whole text, replaced without announcing a change.
+    // The whole text, replaced without announcing a change; the caret keeps
+    // its place, or goes to the end of a shorter text.
     void replaceTextQuietly(const QString& text);
     // The glyph colour of the text and of what is typed next.
     void setGlyphColor(const QColor& color);

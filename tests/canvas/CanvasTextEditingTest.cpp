@@ -168,8 +168,10 @@ TEST_F(CanvasTextEditingTest, EachKeystrokeStoresTheWholeStringAndARunUndoesAsOn
     EXPECT_EQ(document->undoManager().undoStepCount(), 1);
     document->undoManager().undo();
     EXPECT_EQ(text->text(), QStringLiteral("Hello there"));
-    // The editor follows the model's text after the undo.
+    // The editor follows the model's text after the undo, the caret at the
+    // end of what is left, where typing goes on.
     EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there"));
+    EXPECT_EQ(editor()->textCursor().position(), 11);
     document->undoManager().redo();
     EXPECT_EQ(text->text(), QStringLiteral("Hello there!?"));
     EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there!?"));
