@@ -890,6 +890,49 @@ TEST_F(DocumentControllerTest, TheObjectMenuGroupsWithItsKeysAndOrdersTheSelecti
     EXPECT_EQ(order(), before) << "c came back to where it was";
 }
 
+TEST_F(DocumentControllerTest, TheCanvasContextMenuShowsOnlyKeysTheWindowMenuAnswersForTheSameCommand)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    auto canvas = document->allCanvases().front();
+    auto a = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    auto b = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    {
+        platform::ui::UserEventScope scope;
+        canvas->rootGroup()->addGraphic(a);
+        canvas->rootGroup()->addGraphic(b);
+        b->moveByOffset({20, 20});
+        document->selectedDesk()->setSingleSelectedCanvas(canvas);
+        canvas->setSelection({a, b});
+    }
+    DLCanvasView* view = window->canvasView();
+    const Rect r = a->rectInCanvasSpace();
+    const platform::Point at = view->viewPointForModelPoint({r.midX(), r.midY()}, canvas.get());
+    const auto menu = view->menuForEvent(platform::ui::Event::mouse(platform::ui::EventType::RightMouseDown,
+                                                                   view->convertPointToView(at, nullptr), 0, 1, view));
+    ASSERT_TRUE(menu);
+    window->validateMainMenu();
+    int keyed = 0;
+    for (int i = 0; i < menu->numberOfItems(); ++i) {
+        const auto item = menu->itemAtIndex(i);
+        if (item->keyEquivalent().isEmpty())
+            continue;
+        ++keyed;
+        SCOPED_TRACE(item->title().toStdString());
+        // The window's menu item answering this key, wherever it is.
+        std::shared_ptr<platform::MenuItem> answering;
+        for (const auto& top : window->mainMenu())
+            if (auto found = top->findItem([&](const platform::MenuItem& m) {
+                    return m.keyEquivalent() == item->keyEquivalent()
+                        && m.keyEquivalentModifierMask() == item->keyEquivalentModifierMask();
+                }))
+                answering = found;
+        ASSERT_TRUE(answering) << "no window menu item answers the key shown";
+        EXPECT_EQ(answering->actionName(), item->actionName()) << "the key runs " << answering->title().toStdString();
+    }
+    EXPECT_GT(keyed, 0);
+}
+
 TEST_F(DocumentControllerTest, TheObjectMenuConvertsCombinesAndAlignsTheSelection)
 {
     auto document = controller->openUntitledDocument();
