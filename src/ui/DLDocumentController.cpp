@@ -670,6 +670,9 @@ bool DLDocumentController::saveDocumentAs(const std::shared_ptr<DLDocument>& doc
 {
     if (!document)
         return false;
+    // Before the panel, which need not take the focus: what is being typed
+    // belongs to the saved state, and what is typed after is a new step.
+    finishEditingInWindow(windowForDocument(*document), *document);
     platform::ui::SavePanelOptions options;
     options.title = QStringLiteral("Save As");
     options.nameFieldStringValue = displayName(*document);

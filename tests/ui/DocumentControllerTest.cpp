@@ -569,6 +569,62 @@ TEST_F(DocumentControllerTest, UndoAndRedoKeysInTheCanvasTextEditorReachTheDocum
     EXPECT_EQ(view->editedText(), text) << "still editing";
 }
 
+// A run of typing on the canvas that a save caught is over: what is typed
+// after the save is a step of its own, so the document reads edited again,
+// whichever way it was saved (a save panel that leaves the focus alone too).
+TEST_F(DocumentControllerTest, TypingAfterASaveIsAnEditWhicheverWayItWasSaved)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(DLDocumentController&, const std::shared_ptr<DLDocument>&)> save;
+    };
+    const Case cases[] = {
+        {"Save", [](DLDocumentController& c, const std::shared_ptr<DLDocument>& d) { return c.saveDocument(d); }},
+        {"Save As", [](DLDocumentController& c, const std::shared_ptr<DLDocument>& d) { return c.saveDocumentAs(d); }},
+    };
+    int round = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto document = controller->openUntitledDocument();
+        DLDocumentWindow* window = controller->windowForDocument(*document);
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QCoreApplication::processEvents();
+        auto canvas = document->allCanvases().front();
+        auto text = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        {
+            platform::ui::UserEventScope scope;
+            canvas->rootGroup()->addGraphic(text);
+            text->setWidth(100);
+            text->setHeight(40);
+            text->setText(QStringLiteral("Hi"));
+            canvas->setSelection({text});
+        }
+        DLCanvasView* view = window->canvasView();
+        view->editText();
+        QWidget* editor = view->textView();
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        QTextCursor end = view->textView()->textCursor();
+        end.movePosition(QTextCursor::End);
+        view->textView()->setTextCursor(end);
+        QTest::keyClicks(editor, QStringLiteral("ab"));
+        ASSERT_EQ(text->text(), QStringLiteral("Hiab"));
+
+        scriptSaveAs(QStringLiteral("Typed%1.drawlume").arg(++round), kDLDocumentPackageType);
+        ASSERT_TRUE(test.save(*controller, document));
+        ASSERT_FALSE(controller->isDocumentEdited(*document));
+        const int steps = document->undoManager().undoStepCount();
+        QTest::keyClicks(editor, QStringLiteral("c"));
+        ASSERT_EQ(text->text(), QStringLiteral("Hiabc"));
+        EXPECT_EQ(document->undoManager().undoStepCount(), steps + 1) << "the typing after the save is a step";
+        EXPECT_TRUE(controller->isDocumentEdited(*document));
+        document->undoManager().undo();
+        EXPECT_EQ(text->text(), QStringLiteral("Hiab")) << "undo goes back to the saved text";
+        EXPECT_FALSE(controller->isDocumentEdited(*document));
+    }
+}
+
 TEST_F(DocumentControllerTest, TheViewMenuTitlesFollowTheWindowThroughTheDocument)
 {
     auto document = controller->openUntitledDocument();
