@@ -48,17 +48,19 @@ void DLEditingTextView::setTextInsets(double horizontal, double vertical)
     setViewportMargins(int(std::lround(horizontal)), int(std::lround(vertical)), int(std::lround(horizontal)), 0);
 }
 
-void DLEditingTextView::replaceTextQuietly(const QString& text)
+void DLEditingTextView::replaceTextQuietly(const QString& text, bool keepCaret)
 {
-    // The caret stays where it was as far as the new text reaches: after an
-    // undo while typing it stands at the end of what is left.
+    // A kept caret stays where it was as far as the new text reaches: after
+    // an undo while typing it stands at the end of what is left.
     const int caret = textCursor().position();
     m_quiet = true;
     setPlainText(text);
     setGlyphColor(m_glyphColor);
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(std::min(caret, int(document()->characterCount()) - 1));
-    setTextCursor(cursor);
+    if (keepCaret) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(std::min(caret, int(document()->characterCount()) - 1));
+        setTextCursor(cursor);
+    }
     m_quiet = false;
 }
 

@@ -27,9 +27,10 @@ public:
     void setTextInsets(double horizontal, double vertical);
     double horizontalInset() const { return m_horizontalInset; }
     double verticalInset() const { return m_verticalInset; }
-    // The whole text, replaced without announcing a change; the caret keeps
-    // its place, or goes to the end of a shorter text.
-    void replaceTextQuietly(const QString& text);
+    // The whole text, replaced without announcing a change. The caret goes
+    // to the start, or with `keepCaret` keeps its place (at the end of a
+    // shorter text).
+    void replaceTextQuietly(const QString& text, bool keepCaret);
     // The glyph colour of the text and of what is typed next.
     void setGlyphColor(const QColor& color);
     QColor glyphColor() const { return m_glyphColor; }

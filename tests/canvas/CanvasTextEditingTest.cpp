@@ -239,6 +239,27 @@ TEST_F(CanvasTextEditingTest, ARunOfTypingEndsWhenTheCaretMovesOrAnythingElseHap
     }
 }
 
+// The one editor serves every text: the caret kept through an undo while
+// typing is not carried into the next text edited.
+TEST_F(CanvasTextEditingTest, AnotherTextOpensWithTheCaretAtItsStart)
+{
+    auto other = textGraphic(Rect(60, 160, 160, 40), QStringLiteral("Title"));
+    canvas->setSelection({other});
+    view->editText();
+    ASSERT_EQ(view->editedText(), other);
+    QTextCursor caret = editor()->textCursor();
+    caret.setPosition(4);
+    editor()->setTextCursor(caret);
+    view->setTool(DLCanvasView::ToolSelect);
+    ASSERT_EQ(view->editedText(), nullptr);
+
+    canvas->setSelection({text});
+    view->editText();
+    ASSERT_EQ(view->editedText(), text);
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there"));
+    EXPECT_EQ(editor()->textCursor().position(), 0);
+}
+
 TEST_F(CanvasTextEditingTest, AFontNotInstalledKeepsTheEditorsFontButTakesItsSize)
 {
     canvas->setSelection({text});
