@@ -59,9 +59,10 @@ void UndoManager::endUndoGrouping()
         Group group = std::move(m_open.back());
         m_open.pop_back();
         if (!m_open.empty()) {
-            auto& parent = m_open.back().actions;
-            parent.insert(parent.end(), std::make_move_iterator(group.actions.begin()),
-                          std::make_move_iterator(group.actions.end()));
+            auto& parent = m_open.back();
+            parent.reversesContent = parent.reversesContent || group.reversesContent;
+            parent.actions.insert(parent.actions.end(), std::make_move_iterator(group.actions.begin()),
+                                  std::make_move_iterator(group.actions.end()));
         } else if (!group.actions.empty()) {
             pushStep(m_isUndoing ? m_redoStack : m_undoStack, std::move(group));
         }
@@ -91,9 +92,10 @@ void UndoManager::closeUndoGroupsToLevel(int level) noexcept
             Group group = std::move(m_open.back());
             m_open.pop_back();
             if (!m_open.empty()) {
-                auto& parent = m_open.back().actions;
-                parent.insert(parent.end(), std::make_move_iterator(group.actions.begin()),
-                              std::make_move_iterator(group.actions.end()));
+                auto& parent = m_open.back();
+                parent.reversesContent = parent.reversesContent || group.reversesContent;
+                parent.actions.insert(parent.actions.end(), std::make_move_iterator(group.actions.begin()),
+                                      std::make_move_iterator(group.actions.end()));
             } else if (!group.actions.empty()) {
                 pushStep(m_isUndoing ? m_redoStack : m_undoStack, std::move(group));
             }
@@ -232,9 +234,12 @@ void UndoManager::perform(bool undoing)
     try {
         beginUndoGrouping();
         // The new step carries the name of the one it reverses until someone
-        // names it otherwise.
-        if (m_open.size() > baseLevel && !source.empty())
+        // names it otherwise, and changes content if that one did, whatever
+        // its inverses register.
+        if (m_open.size() > baseLevel && !source.empty()) {
             m_open[baseLevel].actionName = source.back().actionName;
+            m_open[baseLevel].reversesContent = source.back().changesContent();
+        }
         post(will);
         if (!source.empty()) {
             step = std::move(source.back());
@@ -284,7 +289,8 @@ QString UndoManager::redoActionName() const
 
 bool UndoManager::Group::changesContent() const
 {
-    return std::any_of(actions.begin(), actions.end(), [](const Action& a) { return a.changesContent; });
+    return reversesContent
+        || std::any_of(actions.begin(), actions.end(), [](const Action& a) { return a.changesContent; });
 }
 
 bool UndoManager::undoStepChangesContent() const

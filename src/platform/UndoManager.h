@@ -184,6 +184,8 @@ private:
         std::vector<Action> actions;
         QString actionName;
         bool automatic = false;
+        // Made by undo or redo of a step that changed content.
+        bool reversesContent = false;
         bool changesContent() const;
     };
     struct ObserverEntry {

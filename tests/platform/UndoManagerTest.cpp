@@ -334,6 +334,38 @@ TEST(UndoManager, AStepOfSelectionInversesAloneLeavesTheContent)
     EXPECT_FALSE(um.canRedo());
 }
 
+// What a step changes is carried to the step that reverses it, whatever its
+// inverse registers: a content step whose inverse comes back through a
+// selection inverse alone still undoes and redoes as content, round after round.
+TEST(UndoManager, AStepThatChangedContentStillDoesAfterUndoAndRedo)
+{
+    UndoManager um;
+    int value = 0;
+    const ObjectKey key = nextObjectKey();
+    std::function<void()> toOne, toZero;
+    toZero = [&] {
+        value = 0;
+        um.registerSelectionUndo(key, toOne);
+    };
+    toOne = [&] {
+        value = 1;
+        um.registerSelectionUndo(key, toZero);
+    };
+    um.registerUndo(key, toZero);
+    value = 1;
+    um.endAutomaticGrouping();
+    ASSERT_TRUE(um.undoStepChangesContent());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        um.undo();
+        EXPECT_EQ(value, 0);
+        EXPECT_TRUE(um.redoStepChangesContent());
+        um.redo();
+        EXPECT_EQ(value, 1);
+        EXPECT_TRUE(um.undoStepChangesContent());
+    }
+}
+
 TEST(UndoManager, DisableIsCounted)
 {
     UndoManager um;
