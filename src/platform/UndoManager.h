@@ -143,9 +143,9 @@ public:
     QString undoActionName() const;
     QString redoActionName() const;
     // Whether the step undo() (redo()) would take back holds a change other
-    // than of the selection; false when there is no such step. Still true
-    // for the step being undone (redone) during WillUndoChange
-    // (WillRedoChange).
+    // than of the selection; false when there is no such step. During
+    // WillUndoChange (WillRedoChange) they still answer for the step being
+    // undone (redone), which has not left its stack yet.
     bool undoStepChangesContent() const;
     bool redoStepChangesContent() const;
     // "Undo" / "Undo <name>", "Redo" / "Redo <name>".
