@@ -510,9 +510,16 @@ std::shared_ptr<DLDocument> DLDocumentController::adopt(const std::shared_ptr<DL
     r->lastUndoSteps = undo.undoStepCount();
     using N = platform::UndoManager::Notification;
     r->tokens.push_back(undo.addObserver(N::DidCloseUndoGroup, [this, r](platform::UndoManager& m) {
-        if (m.groupingLevel() != 0 || m.isUndoing() || m.isRedoing())
+        if (m.groupingLevel() != 0)
             return;
         const int steps = m.undoStepCount();
+        if (m.isUndoing() || m.isRedoing()) {
+            // Counted at DidUndoChange/DidRedoChange; a redone step reaches
+            // the undo stack only now, so the next close does not take it
+            // for a new one.
+            r->lastUndoSteps = steps;
+            return;
+        }
         if (steps > r->lastUndoSteps) {
             // Even a step of the selection alone empties the redo stack.
             if (r->savedCount && *r->savedCount > r->changeCount)

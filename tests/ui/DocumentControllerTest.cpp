@@ -747,6 +747,29 @@ TEST_F(DocumentControllerTest, UndoingBackToTheSavedPointIsNotEdited)
     EXPECT_TRUE(controller->isDocumentEdited(*document));
 }
 
+// A redone step reaches the undo stack only when its group closes, after the
+// redo is announced: a later step that adds nothing (a click that only
+// empties the redo stack) is then no new edit.
+TEST_F(DocumentControllerTest, AfterARedoAStepThatAddsNothingKeepsTheSavedState)
+{
+    auto document = controller->openUntitledDocument();
+    rename(document, QStringLiteral("One"));
+    scriptSaveAs(QStringLiteral("Redo.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(document));
+    rename(document, QStringLiteral("Two"));
+    auto& undo = document->undoManager();
+    undo.undo();
+    undo.undo();
+    undo.redo();
+    ASSERT_EQ(firstCanvasName(*document), QStringLiteral("One"));
+    ASSERT_FALSE(controller->isDocumentEdited(*document));
+    document->purgeRedo();
+    EXPECT_FALSE(controller->isDocumentEdited(*document)) << "still the saved state";
+    undo.undo();
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("Canvas 1"));
+    EXPECT_TRUE(controller->isDocumentEdited(*document)) << "before the saved state";
+}
+
 TEST_F(DocumentControllerTest, SelectingIsNoEditThoughItUndoesAsAStep)
 {
     auto document = controller->openUntitledDocument();
