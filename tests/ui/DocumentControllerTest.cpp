@@ -935,9 +935,16 @@ TEST_F(DocumentControllerTest, TheObjectMenuGroupsWithItsKeysAndOrdersTheSelecti
     };
     const QString before = order();
 
-    // The keys the context menu shows for Group and Ungroup.
+    // The keys the context menu shows for Group and Ungroup, each one step
+    // (a key that fired twice would group the new group again).
+    const int steps = document->undoManager().undoStepCount();
     QTest::keyClick(window->canvasView(), Qt::Key_G, Qt::ControlModifier);
     ASSERT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 2u) << "Ctrl+G grouped a and b";
+    ASSERT_TRUE(a->group());
+    EXPECT_NE(a->group(), canvas->rootGroup());
+    EXPECT_EQ(a->group()->group(), canvas->rootGroup()) << "one level of grouping";
+    EXPECT_EQ(a->group()->shapesAndGroups(), (std::vector<std::shared_ptr<DLGraphic>>{a, b}));
+    EXPECT_EQ(document->undoManager().undoStepCount(), steps + 1);
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Group Selection"));
     QTest::keyClick(window->canvasView(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 3u) << "Ctrl+Shift+G ungrouped them";
