@@ -121,8 +121,6 @@ TEST_F(CanvasContextMenuTest, TwoRectanglesOfferSymbolAlignGroupThenTheAllowedCo
                                              QStringLiteral("Group"),             QStringLiteral("Ungroup")}
                                  + allowedConversions();
     EXPECT_EQ(menuTitles(*menu), expected);
-    const auto symbol = menu->itemWithTitle(QStringLiteral("Convert to Symbol"));
-    EXPECT_EQ(symbol->keyEquivalent(), QString()) << "the window's Convert to Symbol has no key";
     EXPECT_TRUE(menu->itemWithTitle(QStringLiteral("Group"))->isEnabled());
     EXPECT_FALSE(menu->itemWithTitle(QStringLiteral("Ungroup"))->isEnabled());
     EXPECT_EQ(menu->itemWithTitle(QStringLiteral("Ungroup"))->keyEquivalentModifierMask(),

@@ -998,9 +998,18 @@ TEST_F(DocumentControllerTest, TheCanvasContextMenuShowsOnlyKeysTheWindowMenuAns
                                                                    view->convertPointToView(at, nullptr), 0, 1, view));
     ASSERT_TRUE(menu);
     window->validateMainMenu();
+    // Every item of the context menu, its submenus' too.
+    std::vector<std::shared_ptr<platform::MenuItem>> items;
+    const std::function<void(const platform::Menu&)> collect = [&](const platform::Menu& from) {
+        for (int i = 0; i < from.numberOfItems(); ++i) {
+            items.push_back(from.itemAtIndex(i));
+            if (const auto& submenu = items.back()->submenu())
+                collect(*submenu);
+        }
+    };
+    collect(*menu);
     int keyed = 0;
-    for (int i = 0; i < menu->numberOfItems(); ++i) {
-        const auto item = menu->itemAtIndex(i);
+    for (const auto& item : items) {
         if (item->keyEquivalent().isEmpty())
             continue;
         ++keyed;
