@@ -521,7 +521,8 @@ public:
     // zoom, styled like the text; hides it when no text is edited. Runs
     // with every refresh, so it follows changes, zooming and scrolling.
     void updateTextView();
-    // The editor's text becomes the graphic's ("Change Text").
+    // The editor's text becomes the graphic's ("Change Text"), one undo
+    // step per run of typing.
     void textDidChange();
     // The editor, made on first use (a child widget of the view).
     DLEditingTextView* textView();
@@ -854,6 +855,9 @@ private:
     bool undoesPenClickOf(const DLBezier& bezier);
     QPointer<DLEditingTextView> m_textView;
     std::shared_ptr<PenClick> m_penClick;
+    // The run of typing into the edited text whose one undo step is on top.
+    struct TypingRun;
+    std::shared_ptr<TypingRun> m_typingRun;
     bool m_endingOffCanvasEditing = false;
     std::vector<std::shared_ptr<DLStaticMagnet>> m_deskStaticMagnets;
     std::shared_ptr<DLGraphic> m_hoveredConnectionCandidateGraphic;

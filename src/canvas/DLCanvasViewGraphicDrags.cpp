@@ -197,7 +197,7 @@ void DLCanvasView::modifyGraphicWithEvent(Event&, bool allowSelectionChange, boo
 
 // ---- several graphics -----------------------------------------------------------------------------------
 
-void DLCanvasView::modifyMultiselectionWithEvent(Event&, bool, Point point)
+void DLCanvasView::modifyMultiselectionWithEvent(Event&, bool allowSelectionChange, Point point)
 {
     using namespace platform::ModifierFlag;
     auto desk = this->desk();
@@ -291,9 +291,12 @@ void DLCanvasView::modifyMultiselectionWithEvent(Event&, bool, Point point)
         }
     });
 
+    bool moved = false;
     while (!released) {
         m_isModifyingGraphics = true;
         const Point current = mousePosition();
+        if (!(current == point))
+            moved = true;
         const Point mouse = modelPointForViewPoint(current, canvas.get());
         multiselectionStep(*canvas, *document, *selectedCanvasTransformer(), box, startPoint, mouse, keys,
                            graphicDragKeyHeld(Command) ? all : independent, starts);
@@ -321,6 +324,13 @@ void DLCanvasView::modifyMultiselectionWithEvent(Event&, bool, Point point)
         if (target) {
             desk->setSingleSelectedCanvas(target);
             setTargetCanvas(nullptr);
+        }
+        // The press kept the selection so that a drag moves all of it; a
+        // plain click that did not move leaves just the graphic clicked.
+        if (allowSelectionChange && !moved && !(startModifiers & (Shift | Command | Option))) {
+            auto clicked = canvas->graphicAtPoint(point, false, *selectedCanvasTransformer());
+            if (clicked && canvas->selection().contains(clicked))
+                canvas->setSelection(DLCanvas::GraphicSet{clicked});
         }
     }
     refresh();

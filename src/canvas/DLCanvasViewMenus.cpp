@@ -111,8 +111,9 @@ std::shared_ptr<Menu> DLCanvasView::menuForEvent(const platform::ui::Event& even
 
     auto menu = std::make_shared<Menu>(QStringLiteral("Canvas Pop Up Menu"));
     if (!editing && !selection.empty()) {
-        command(*menu, QStringLiteral("Convert to Symbol"), QStringLiteral("convertSelectionToSymbol:"),
-                QStringLiteral("i"), commandKey, &DLDocument::convertSelectionToSymbol);
+        // The keys shown are the window menu's own, which answer them.
+        command(*menu, QStringLiteral("Convert to Symbol"), QStringLiteral("convertSelectionToSymbol:"), QString(),
+                commandKey, &DLDocument::convertSelectionToSymbol);
         menu->addSeparator();
         const bool one = canvas && canvas->selection().size() == 1;
         auto align = menu->addItem(one ? QStringLiteral("Align to Canvas ") : QStringLiteral("Align"));
@@ -149,7 +150,7 @@ std::shared_ptr<Menu> DLCanvasView::menuForEvent(const platform::ui::Event& even
         if (toBezier) {
             menu->addSeparator();
             command(*menu, QStringLiteral("Convert to Bezier"), QStringLiteral("convertSelectionToBezier:"),
-                    QStringLiteral("b"), commandKey, &DLDocument::convertSelectionToBezier);
+                    QStringLiteral("b"), shiftCommand, &DLDocument::convertSelectionToBezier);
             if (stroke || text)
                 menu->addSeparator();
         }

@@ -296,12 +296,16 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
         return;
     }
 
+    // Whether the press comes to a canvas that was not the one selected: the
+    // selection that canvas kept from before is not what the click is about.
+    const auto selectedBefore = desk->selectedCanvases().size() == 1 ? desk->singleSelectedCanvas() : nullptr;
     // The best canvas at this point was found above, and nothing has changed
     // since: it is selected as selectBestCanvasAtPoint would, without a
     // second walk of its graphics.
     if (!(modifiers & Shift) && !(canvas && desk->selectedCanvases().size() == 1 && desk->singleSelectedCanvas() == canvas))
         desk->setSingleSelectedCanvas(canvas);
     const auto selected = desk->singleSelectedCanvas();
+    const bool cameToCanvas = selected != selectedBefore;
     const auto graphic =
         selected ? selected->graphicAtPoint(point, held(Command), *selectedCanvasTransformer()) : nullptr;
 
@@ -362,7 +366,10 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
     const bool shift = held(Shift);
     const auto active = selected->activeGroup();
     const bool isEnteredGroup = graphic == active && active && !active->isRootGroup();
-    const bool toggles = (!ownGizmo && shift) || (!graphic->isSelected() && !isEnteredGroup);
+    // A click on another canvas selects just the graphic clicked, even one
+    // of the selection that canvas kept.
+    const bool toggles =
+        (!ownGizmo && shift) || ((!graphic->isSelected() || (cameToCanvas && !shift)) && !isEnteredGroup);
     if (toggles) {
         DLCanvas::GraphicSet selection = shift ? selected->selection() : DLCanvas::GraphicSet{};
         if (selection.contains(graphic))

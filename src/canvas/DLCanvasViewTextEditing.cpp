@@ -54,6 +54,35 @@ struct DLCanvasView::PenClick {
     }
 };
 
+// A run of typing into the edited text: the keystroke that starts it
+// registers the one step (its inverse brings back the text before the run);
+// the keystrokes that follow change the text without registering, while that
+// step is still on top of the undo stack. The run ends when any other step
+// closes, anything is undone or redone, the caret moves other than by typing,
+// the editor loses the focus (a save takes it first, so a saved document is
+// never changed without a step), or another text is edited.
+struct DLCanvasView::TypingRun {
+    std::weak_ptr<DLPathGraphic> text;
+    std::weak_ptr<DLDocument> document;
+    bool pending = true;
+    bool onTop = false;
+    int undoSteps = 0;
+    std::vector<platform::UndoManager::ObserverToken> tokens;
+
+    ~TypingRun()
+    {
+        if (auto owner = document.lock())
+            for (auto token : tokens)
+                owner->undoManager().removeObserver(token);
+    }
+    // Whether the next keystroke into `graphic` belongs to this run.
+    bool continuesWith(const DLPathGraphic& graphic, const platform::UndoManager& undo) const
+    {
+        return onTop && text.lock().get() == &graphic && undo.groupingLevel() == 0
+            && undo.undoStepCount() == undoSteps;
+    }
+};
+
 namespace {
 
 // Whether the graphic still hangs in the canvas's tree of groups.
@@ -101,6 +130,7 @@ void DLCanvasView::setEditedText(const std::shared_ptr<DLPathGraphic>& text)
         m_textView->hide();
     }
     m_editedText = text;
+    m_typingRun.reset();
     if (text)
         text->setIsTextBeingEdited(true);
     if (canvas)
@@ -290,6 +320,10 @@ DLEditingTextView* DLCanvasView::textView()
             if (view)
                 view->cancelOperation();
         };
+        m_textView->typingDidPause = [view] {
+            if (view)
+                view->m_typingRun.reset();
+        };
     }
     return m_textView;
 }
@@ -346,8 +380,10 @@ void DLCanvasView::updateTextView()
         const platform::RGBA rgba = color->nsColor().srgbComponents();
         glyphs = QColor::fromRgbF(float(rgba.red), float(rgba.green), float(rgba.blue), float(rgba.alpha));
     }
+    // One editor serves every text, hidden between edits: the caret is kept
+    // only while the same edit goes on (an undo while typing).
     if (editor->toPlainText() != text->text())
-        editor->replaceTextQuietly(text->text());
+        editor->replaceTextQuietly(text->text(), !editor->isHidden());
     if (glyphs != editor->glyphColor())
         editor->setGlyphColor(glyphs);
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -366,6 +402,49 @@ void DLCanvasView::textDidChange()
     if (!text || !m_textView)
         return;
     const QString typed = m_textView->toPlainText();
-    if (typed != text->text())
+    if (typed == text->text())
+        return;
+    auto document = this->document();
+    if (!document) {
         text->setText(typed);
+        return;
+    }
+    auto& undo = document->undoManager();
+    if (m_typingRun && m_typingRun->continuesWith(*text, undo)) {
+        platform::UndoRegistrationDisabledScope withinTheRunsStep(undo);
+        text->setText(typed);
+        return;
+    }
+    m_typingRun.reset();
+    text->setText(typed);
+    // Nothing registered (undo off), nothing to continue.
+    if (undo.groupingLevel() == 0)
+        return;
+
+    auto run = std::make_shared<TypingRun>();
+    run->text = text;
+    run->document = document;
+    std::weak_ptr<TypingRun> weak = run;
+    using Notification = platform::UndoManager::Notification;
+    run->tokens.push_back(undo.addObserver(Notification::DidCloseUndoGroup, [weak](platform::UndoManager& manager) {
+        auto state = weak.lock();
+        if (!state || manager.groupingLevel() != 0)
+            return;
+        if (state->pending) {
+            state->pending = false;
+            state->onTop = true;
+            state->undoSteps = manager.undoStepCount();
+        } else if (manager.undoStepCount() != state->undoSteps) {
+            state->onTop = false;
+        }
+    }));
+    const auto end = [weak](platform::UndoManager&) {
+        if (auto state = weak.lock()) {
+            state->pending = false;
+            state->onTop = false;
+        }
+    };
+    run->tokens.push_back(undo.addObserver(Notification::DidUndoChange, end));
+    run->tokens.push_back(undo.addObserver(Notification::DidRedoChange, end));
+    m_typingRun = run;
 }

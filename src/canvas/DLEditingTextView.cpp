@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 DLEditingTextView::DLEditingTextView(QWidget* parent) : QTextEdit(parent)
@@ -47,11 +48,19 @@ void DLEditingTextView::setTextInsets(double horizontal, double vertical)
     setViewportMargins(int(std::lround(horizontal)), int(std::lround(vertical)), int(std::lround(horizontal)), 0);
 }
 
-void DLEditingTextView::replaceTextQuietly(const QString& text)
+void DLEditingTextView::replaceTextQuietly(const QString& text, bool keepCaret)
 {
+    // A kept caret stays where it was as far as the new text reaches: after
+    // an undo while typing it stands at the end of what is left.
+    const int caret = textCursor().position();
     m_quiet = true;
     setPlainText(text);
     setGlyphColor(m_glyphColor);
+    if (keepCaret) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(std::min(caret, int(document()->characterCount()) - 1));
+        setTextCursor(cursor);
+    }
     m_quiet = false;
 }
 
@@ -95,11 +104,43 @@ int DLEditingTextView::characterIndexAtPoint(QPointF point) const
     return index < 0 ? int(toPlainText().size()) : index;
 }
 
+bool DLEditingTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
 void DLEditingTextView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && cancelOperation) {
         cancelOperation();
         return;
     }
+    const int revision = document()->revision();
+    const QTextCursor before = textCursor();
     QTextEdit::keyPressEvent(event);
+    const QTextCursor after = textCursor();
+    if (typingDidPause && document()->revision() == revision
+        && (after.position() != before.position() || after.anchor() != before.anchor()))
+        typingDidPause();
+}
+
+void DLEditingTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (typingDidPause)
+        typingDidPause();
+    QTextEdit::mousePressEvent(event);
+}
+
+void DLEditingTextView::focusOutEvent(QFocusEvent* event)
+{
+    if (typingDidPause)
+        typingDidPause();
+    QTextEdit::focusOutEvent(event);
 }

@@ -8,7 +8,7 @@
 // grey caret, and insets that may differ horizontally and vertically.
 //
 // Its own undo is off: every change goes to the graphic at once, and the
-// document's undo manager takes it back.
+// document's undo manager takes it back (Undo and Redo keys reach the menu).
 
 #include "platform/Color.h"
 
@@ -27,8 +27,10 @@ public:
     void setTextInsets(double horizontal, double vertical);
     double horizontalInset() const { return m_horizontalInset; }
     double verticalInset() const { return m_verticalInset; }
-    // The whole text, replaced without announcing a change.
-    void replaceTextQuietly(const QString& text);
+    // The whole text, replaced without announcing a change. The caret goes
+    // to the start, or with `keepCaret` keeps its place (at the end of a
+    // shorter text).
+    void replaceTextQuietly(const QString& text, bool keepCaret);
     // The glyph colour of the text and of what is typed next.
     void setGlyphColor(const QColor& color);
     QColor glyphColor() const { return m_glyphColor; }
@@ -40,11 +42,20 @@ public:
     std::function<void()> textDidChange;
     // Told on Escape.
     std::function<void()> cancelOperation;
+    // Told when a run of typing ends short of a change of the text: the caret
+    // or the selection moved by a key that typed nothing, a click landed in
+    // the editor, or the editor lost the focus (as it does before a save).
+    std::function<void()> typingDidPause;
 
     static QColor caretColor() { return QColor(128, 128, 128); }
 
 protected:
+    // Undo and Redo keys are left to the window's menu: the editor keeps no
+    // undo of its own.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool m_quiet = false;

@@ -59,9 +59,10 @@ void UndoManager::endUndoGrouping()
         Group group = std::move(m_open.back());
         m_open.pop_back();
         if (!m_open.empty()) {
-            auto& parent = m_open.back().actions;
-            parent.insert(parent.end(), std::make_move_iterator(group.actions.begin()),
-                          std::make_move_iterator(group.actions.end()));
+            auto& parent = m_open.back();
+            parent.reversesContent = parent.reversesContent || group.reversesContent;
+            parent.actions.insert(parent.actions.end(), std::make_move_iterator(group.actions.begin()),
+                                  std::make_move_iterator(group.actions.end()));
         } else if (!group.actions.empty()) {
             pushStep(m_isUndoing ? m_redoStack : m_undoStack, std::move(group));
         }
@@ -91,9 +92,10 @@ void UndoManager::closeUndoGroupsToLevel(int level) noexcept
             Group group = std::move(m_open.back());
             m_open.pop_back();
             if (!m_open.empty()) {
-                auto& parent = m_open.back().actions;
-                parent.insert(parent.end(), std::make_move_iterator(group.actions.begin()),
-                              std::make_move_iterator(group.actions.end()));
+                auto& parent = m_open.back();
+                parent.reversesContent = parent.reversesContent || group.reversesContent;
+                parent.actions.insert(parent.actions.end(), std::make_move_iterator(group.actions.begin()),
+                                      std::make_move_iterator(group.actions.end()));
             } else if (!group.actions.empty()) {
                 pushStep(m_isUndoing ? m_redoStack : m_undoStack, std::move(group));
             }
@@ -121,6 +123,21 @@ bool UndoManager::isAutomaticGroupOpen() const
 
 void UndoManager::registerUndo(ObjectKey target, std::function<void()> action)
 {
+    registerAction(target, std::move(action), true);
+}
+
+void UndoManager::registerSelectionUndo(ObjectKey target, std::function<void()> action)
+{
+    registerAction(target, std::move(action), false);
+}
+
+void UndoManager::registerSelectionUndo(const Object& target, std::function<void()> action)
+{
+    registerAction(target.objectKey(), std::move(action), false);
+}
+
+void UndoManager::registerAction(ObjectKey target, std::function<void()> action, bool changesContent)
+{
     if (!isUndoRegistrationEnabled())
         return;
     if (!action) {
@@ -141,7 +158,7 @@ void UndoManager::registerUndo(ObjectKey target, std::function<void()> action)
     std::vector<Group> doomed;
     if (!m_isUndoing && !m_isRedoing)
         doomed.swap(m_redoStack);
-    m_open.back().actions.push_back(Action{target, std::move(action)});
+    m_open.back().actions.push_back(Action{target, std::move(action), changesContent});
 }
 
 void UndoManager::registerUndo(const Object& target, std::function<void()> action)
@@ -217,9 +234,12 @@ void UndoManager::perform(bool undoing)
     try {
         beginUndoGrouping();
         // The new step carries the name of the one it reverses until someone
-        // names it otherwise.
-        if (m_open.size() > baseLevel && !source.empty())
+        // names it otherwise, and changes content if that one did, whatever
+        // its inverses register.
+        if (m_open.size() > baseLevel && !source.empty()) {
             m_open[baseLevel].actionName = source.back().actionName;
+            m_open[baseLevel].reversesContent = source.back().changesContent();
+        }
         post(will);
         if (!source.empty()) {
             step = std::move(source.back());
@@ -265,6 +285,24 @@ QString UndoManager::undoActionName() const
 QString UndoManager::redoActionName() const
 {
     return m_redoStack.empty() ? QString() : m_redoStack.back().actionName;
+}
+
+bool UndoManager::Group::changesContent() const
+{
+    return reversesContent
+        || std::any_of(actions.begin(), actions.end(), [](const Action& a) { return a.changesContent; });
+}
+
+bool UndoManager::undoStepChangesContent() const
+{
+    if (m_open.size() == 1 && !m_isUndoing && !m_isRedoing && !m_open.front().actions.empty())
+        return m_open.front().changesContent();
+    return !m_undoStack.empty() && m_undoStack.back().changesContent();
+}
+
+bool UndoManager::redoStepChangesContent() const
+{
+    return !m_redoStack.empty() && m_redoStack.back().changesContent();
 }
 
 QString UndoManager::undoMenuItemTitle() const

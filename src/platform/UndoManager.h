@@ -18,6 +18,11 @@
 //   step. An ordinary registration (neither undoing nor redoing) empties the
 //   redo stack at once, even if the action is removed again later. While
 //   registration is disabled (counted disable/enable), nothing is recorded.
+//   registerSelectionUndo() registers the same way an inverse that only
+//   brings back what was selected: such a step is undone and redone like any
+//   other, but a step made of nothing else leaves the content as it was
+//   (undoStepChangesContent() / redoStepChangesContent() answer false), so a
+//   document need not count it as an edit.
 //
 // Automatic group (rule of this layer)
 //   There is no event loop that groups per event here. When an action is
@@ -117,6 +122,8 @@ public:
     // Registration.
     void registerUndo(ObjectKey target, std::function<void()> action);
     void registerUndo(const Object& target, std::function<void()> action);
+    void registerSelectionUndo(ObjectKey target, std::function<void()> action);
+    void registerSelectionUndo(const Object& target, std::function<void()> action);
     void disableUndoRegistration();
     // Throws PreconditionFailure without a matching disable.
     void enableUndoRegistration();
@@ -135,6 +142,12 @@ public:
     void setActionName(const QString& name);
     QString undoActionName() const;
     QString redoActionName() const;
+    // Whether the step undo() (redo()) would take back holds a change other
+    // than of the selection; false when there is no such step. During
+    // WillUndoChange (WillRedoChange) they still answer for the step being
+    // undone (redone), which has not left its stack yet.
+    bool undoStepChangesContent() const;
+    bool redoStepChangesContent() const;
     // "Undo" / "Undo <name>", "Redo" / "Redo <name>".
     QString undoMenuItemTitle() const;
     QString redoMenuItemTitle() const;
@@ -165,11 +178,15 @@ private:
     struct Action {
         ObjectKey target;
         std::function<void()> perform;
+        bool changesContent = true;
     };
     struct Group {
         std::vector<Action> actions;
         QString actionName;
         bool automatic = false;
+        // Made by undo or redo of a step that changed content.
+        bool reversesContent = false;
+        bool changesContent() const;
     };
     struct ObserverEntry {
         ObserverToken token;
@@ -178,6 +195,7 @@ private:
     };
 
     void post(Notification which);
+    void registerAction(ObjectKey target, std::function<void()> action, bool changesContent);
     void pushStep(std::vector<Group>& stack, Group&& group);
     void perform(bool undoing);
     // Takes the oldest steps beyond `levels` off the stack and returns them.

@@ -49,8 +49,10 @@ namespace {
 
 // A field of the window still being edited hands its text to the document
 // before the document is saved or asked whether it changed: its edit ends
-// as when the focus leaves it, and the focus comes back.
-void finishEditingInWindow(QWidget* window)
+// as when the focus leaves it, and the focus comes back. What it handed over
+// closes as a step at once, so the edited state counts it before the
+// question (the running event would close it only afterwards).
+void finishEditingInWindow(QWidget* window, DLDocument& document)
 {
     QPointer<QWidget> focus = QApplication::focusWidget();
     if (!window || !focus || !window->isAncestorOf(focus))
@@ -58,6 +60,7 @@ void finishEditingInWindow(QWidget* window)
     focus->clearFocus();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
+    document.undoManager().endAutomaticGrouping();
 }
 
 DLDocumentController* g_shared = nullptr;
@@ -388,11 +391,14 @@ struct DLDocumentController::Record {
     const DLDocument* key = nullptr;
     QPointer<DLDocumentWindow> window;
     QString untitledName;
-    // The undo stack's position: steps made, less steps undone. The saved
-    // position is lost when new steps replace undone ones past it.
+    // The undo stack's position: steps made, less steps undone, counting
+    // only steps that change more than the selection (selecting is no edit).
+    // The saved position is lost when new steps replace undone ones past it.
     qint64 changeCount = 0;
     std::optional<qint64> savedCount = 0;
     int lastUndoSteps = 0;
+    // Whether the step being undone or redone counts.
+    bool performedStepChangesContent = true;
     std::vector<platform::UndoManager::ObserverToken> tokens;
     std::unique_ptr<DLCanvasExportWindowController> exportController;
     std::unique_ptr<DLLibraryItemDeleteWindowController> deleteController;
@@ -504,26 +510,43 @@ std::shared_ptr<DLDocument> DLDocumentController::adopt(const std::shared_ptr<DL
     r->lastUndoSteps = undo.undoStepCount();
     using N = platform::UndoManager::Notification;
     r->tokens.push_back(undo.addObserver(N::DidCloseUndoGroup, [this, r](platform::UndoManager& m) {
-        if (m.groupingLevel() != 0 || m.isUndoing() || m.isRedoing())
+        if (m.groupingLevel() != 0)
             return;
         const int steps = m.undoStepCount();
+        if (m.isUndoing() || m.isRedoing()) {
+            // Counted at DidUndoChange/DidRedoChange; a redone step reaches
+            // the undo stack only now, so the next close does not take it
+            // for a new one.
+            r->lastUndoSteps = steps;
+            return;
+        }
         if (steps > r->lastUndoSteps) {
+            // Even a step of the selection alone empties the redo stack.
             if (r->savedCount && *r->savedCount > r->changeCount)
                 r->savedCount.reset();
-            ++r->changeCount;
+            if (m.undoStepChangesContent())
+                ++r->changeCount;
         }
         r->lastUndoSteps = steps;
         if (auto d = r->document.lock())
             refreshWindow(*d);
     }));
+    r->tokens.push_back(undo.addObserver(N::WillUndoChange, [r](platform::UndoManager& m) {
+        r->performedStepChangesContent = m.undoStepChangesContent();
+    }));
+    r->tokens.push_back(undo.addObserver(N::WillRedoChange, [r](platform::UndoManager& m) {
+        r->performedStepChangesContent = m.redoStepChangesContent();
+    }));
     r->tokens.push_back(undo.addObserver(N::DidUndoChange, [this, r](platform::UndoManager& m) {
-        --r->changeCount;
+        if (r->performedStepChangesContent)
+            --r->changeCount;
         r->lastUndoSteps = m.undoStepCount();
         if (auto d = r->document.lock())
             refreshWindow(*d);
     }));
     r->tokens.push_back(undo.addObserver(N::DidRedoChange, [this, r](platform::UndoManager& m) {
-        ++r->changeCount;
+        if (r->performedStepChangesContent)
+            ++r->changeCount;
         r->lastUndoSteps = m.undoStepCount();
         if (auto d = r->document.lock())
             refreshWindow(*d);
@@ -634,7 +657,7 @@ bool DLDocumentController::saveDocument(const std::shared_ptr<DLDocument>& docum
 {
     if (!document)
         return false;
-    finishEditingInWindow(windowForDocument(*document));
+    finishEditingInWindow(windowForDocument(*document), *document);
     const QUrl url = document->fileURL();
     if (!url.isLocalFile() || document->wasReadByImport())
         return saveDocumentAs(document);
@@ -654,6 +677,9 @@ bool DLDocumentController::saveDocumentAs(const std::shared_ptr<DLDocument>& doc
 {
     if (!document)
         return false;
+    // Before the panel, which need not take the focus: what is being typed
+    // belongs to the saved state, and what is typed after is a new step.
+    finishEditingInWindow(windowForDocument(*document), *document);
     platform::ui::SavePanelOptions options;
     options.title = QStringLiteral("Save As");
     options.nameFieldStringValue = displayName(*document);
@@ -764,7 +790,7 @@ void DLDocumentController::closeDocument(const std::shared_ptr<DLDocument>& docu
         if (last)
             terminate();
     };
-    finishEditingInWindow(windowForDocument(*document));
+    finishEditingInWindow(windowForDocument(*document), *document);
     if (!isDocumentEdited(*document)) {
         forget(document);
         done(true);

@@ -59,8 +59,9 @@ void showFontPanel(DLDocumentWindow& window)
 
 } // namespace
 
-// Conversions, boolean combinations, symbols, alignment and fonts of the
-// selection; the Align submenu is made afresh each time the menu validates.
+// Conversions, boolean combinations, symbols, grouping, stacking order,
+// alignment and fonts of the selection; the Align submenu is made afresh
+// each time the menu validates.
 std::shared_ptr<Menu> DLDocumentController::makeObjectMenu(DLDocumentWindow& window)
 {
     QPointer<DLDocumentWindow> w(&window);
@@ -94,6 +95,20 @@ std::shared_ptr<Menu> DLDocumentController::makeObjectMenu(DLDocumentWindow& win
     object->addSeparator();
     add(QStringLiteral("Convert to Symbol"), QStringLiteral("convertSelectionToSymbol:"), QString(),
         [](DLDocument& d) { d.convertSelectionToSymbol(); });
+    object->addSeparator();
+    // The keys the canvas's context menu shows for grouping work from here.
+    add(QStringLiteral("Group"), QStringLiteral("group:"), QStringLiteral("g"), [](DLDocument& d) { d.group(); });
+    add(QStringLiteral("Ungroup"), QStringLiteral("ungroup:"), QStringLiteral("g"), [](DLDocument& d) { d.ungroup(); },
+        shifted);
+    object->addSeparator();
+    add(QStringLiteral("Bring to Front"), QStringLiteral("bringToFront:"), QString(),
+        [](DLDocument& d) { d.bringToFront(); });
+    add(QStringLiteral("Bring Forward"), QStringLiteral("bringForward:"), QString(),
+        [](DLDocument& d) { d.bringForward(); });
+    add(QStringLiteral("Send Backward"), QStringLiteral("sendBackward:"), QString(),
+        [](DLDocument& d) { d.sendBackward(); });
+    add(QStringLiteral("Send to Back"), QStringLiteral("sendToBack:"), QString(),
+        [](DLDocument& d) { d.sendToBack(); });
     object->addSeparator();
     object->addItem(QStringLiteral("Align"), QStringLiteral("showAlign:"))
         ->setSubmenu(std::make_shared<Menu>(QStringLiteral("Align")));

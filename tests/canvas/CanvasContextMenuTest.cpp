@@ -121,9 +121,6 @@ TEST_F(CanvasContextMenuTest, TwoRectanglesOfferSymbolAlignGroupThenTheAllowedCo
                                              QStringLiteral("Group"),             QStringLiteral("Ungroup")}
                                  + allowedConversions();
     EXPECT_EQ(menuTitles(*menu), expected);
-    const auto symbol = menu->itemWithTitle(QStringLiteral("Convert to Symbol"));
-    EXPECT_EQ(symbol->keyEquivalent(), QStringLiteral("i"));
-    EXPECT_EQ(symbol->keyEquivalentModifierMask(), platform::ModifierFlag::Command);
     EXPECT_TRUE(menu->itemWithTitle(QStringLiteral("Group"))->isEnabled());
     EXPECT_FALSE(menu->itemWithTitle(QStringLiteral("Ungroup"))->isEnabled());
     EXPECT_EQ(menu->itemWithTitle(QStringLiteral("Ungroup"))->keyEquivalentModifierMask(),

@@ -458,3 +458,27 @@ TEST_F(CanvasCreationDragTest, TheEditToolBandSelectsPointsAndAClickBesideEndsEd
     EXPECT_FALSE(view->editedBezier());
     EXPECT_EQ(canvas->selection(), DLCanvas::GraphicSet{rect});
 }
+
+TEST_F(CanvasCreationDragTest, ADrawnRectangleGivenAHeightBelowItsMinimumKeepsItsPlace)
+{
+    // Drawn with the tool, a rectangle keeps its origin at its top left
+    // corner, moved in proportion when the inspector sets the height. On a
+    // y-down canvas a height of 0, limited to 1, moved it up by one unit
+    // at every such edit.
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "y down" : "y up");
+        canvas->setIsFlipped(flipped);
+        view->setTool(DLCanvasView::ToolRectangle);
+        const Point start = viewPointOf(Point{100, 100});
+        drag(start, {{Point{start.x + 30, start.y - 10}}, {Point{start.x + 60, start.y - 30}}});
+        const auto made = std::dynamic_pointer_cast<DLRectangularGraphic>(newest());
+        ASSERT_TRUE(made);
+        const double x = made->displayAnchorX(), y = made->displayAnchorY();
+        for (double asked : {0.0, 0.0, -4.0}) {
+            made->setDisplayHeight(asked);
+            EXPECT_EQ(made->height(), 1);
+            EXPECT_NEAR(made->displayAnchorX(), x, 1e-9);
+            EXPECT_NEAR(made->displayAnchorY(), y, 1e-9) << "asked " << asked;
+        }
+    }
+}

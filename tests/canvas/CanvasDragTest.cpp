@@ -274,6 +274,66 @@ TEST_F(CanvasDragTest, ASelectionMovesAsOneBoxFromItsStartAtEveryStep)
     EXPECT_FALSE(view->isModifyingGraphics());
 }
 
+TEST_F(CanvasDragTest, APlainClickOnOneOfASelectionLeavesJustThatOneWhileADragMovesThemAll)
+{
+    auto second = rectangle(Rect(100, 100, 30, 30));
+    const Point on = middleOf(shape);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Point, quint64>> steps;
+        quint64 keys;
+        DLCanvas::GraphicSet after;
+    };
+    const std::vector<Case> cases{
+        {"a click without a drag", {}, 0, {shape}},
+        {"a drag event that stays at the press", {{on, 0}}, 0, {shape}},
+        {"a drag", {{plus(on, 5, 0), 0}, {plus(on, 9, 3), 0}}, 0, {shape, second}},
+        {"a drag back to where it began", {{plus(on, 5, 0), 0}, {on, 0}}, 0, {shape, second}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas->setSelection(DLCanvas::GraphicSet{shape, second});
+        drag(middleOf(shape), c.steps, c.keys);
+        EXPECT_EQ(canvas->selection(), c.after);
+    }
+    // Shift and Command clicks keep their own meanings (Shift takes the
+    // graphic out, Command walks down), decided by the press.
+    canvas->setSelection(DLCanvas::GraphicSet{shape, second});
+    drag(middleOf(shape), {}, Modifier::Shift);
+    EXPECT_EQ(canvas->selection(), (DLCanvas::GraphicSet{second}));
+}
+
+TEST_F(CanvasDragTest, AClickOnAnotherCanvasSelectsJustTheGraphicClickedNotWhatThatCanvasKept)
+{
+    auto other = addCanvas(Rect(canvas->bounds().maxX() + 40, canvas->bounds().minY(), 200, 300));
+    other->setIsFlipped(false);
+    other->setOrigin(Point{0, 0});
+    auto first = rectangle(Rect(20, 20, 40, 40), other);
+    auto kept = rectangle(Rect(100, 100, 40, 40), other);
+    view->adaptToNewCanvases();
+    view->adaptToCanvasResize();
+    showAtZoom(0.5);
+    // The other canvas kept a selection of two from before; this one is selected.
+    other->setSelection(DLCanvas::GraphicSet{first, kept});
+    canvas->setSelection(DLCanvas::GraphicSet{shape});
+    desk->setSingleSelectedCanvas(canvas);
+    const Point onFirst = middleOf(first, other);
+    drag(onFirst, {});
+    EXPECT_EQ(desk->singleSelectedCanvas(), other);
+    EXPECT_EQ(other->selection(), (DLCanvas::GraphicSet{first}));
+    EXPECT_EQ(originOf(first), (Point{20, 20})) << "a click moves nothing";
+
+    // Dragging one of what the other canvas kept moves that one alone.
+    other->setSelection(DLCanvas::GraphicSet{first, kept});
+    desk->setSingleSelectedCanvas(canvas);
+    const Point keptAt = originOf(kept);
+    const Point onKept = middleOf(kept, other);
+    drag(onKept, {{plus(onKept, 10, 0), 0}, {plus(onKept, 20, 0), 0}});
+    EXPECT_EQ(other->selection(), (DLCanvas::GraphicSet{kept}));
+    EXPECT_EQ(originOf(first), (Point{20, 20}));
+    EXPECT_NE(originOf(kept), keptAt);
+}
+
 TEST_F(CanvasDragTest, ASelectionInsideAGroupMovesAndTheGroupsMeasureTheirBoundsAfterTheStep)
 {
     // The graphics of an entered group, with a third one that stays, and

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 
 #include <cmath>
+#include <functional>
 
 using platform::Point;
 using platform::Rect;
@@ -152,7 +153,7 @@ TEST_F(CanvasTextEditingTest, TheEditorStaysUprightOverTheGraphicThroughZoomAndS
     }
 }
 
-TEST_F(CanvasTextEditingTest, EachKeystrokeStoresTheWholeStringAndUndoesAsChangeText)
+TEST_F(CanvasTextEditingTest, EachKeystrokeStoresTheWholeStringAndARunUndoesAsOneChangeText)
 {
     canvas->setSelection({text});
     view->editText();
@@ -164,10 +165,99 @@ TEST_F(CanvasTextEditingTest, EachKeystrokeStoresTheWholeStringAndUndoesAsChange
     type(QStringLiteral("?"));
     EXPECT_EQ(text->text(), QStringLiteral("Hello there!?"));
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Text"));
+    EXPECT_EQ(document->undoManager().undoStepCount(), 1);
     document->undoManager().undo();
-    EXPECT_EQ(text->text(), QStringLiteral("Hello there!"));
-    // The editor follows the model's text after the undo.
-    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there!"));
+    EXPECT_EQ(text->text(), QStringLiteral("Hello there"));
+    // The editor follows the model's text after the undo, the caret at the
+    // end of what is left, where typing goes on.
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there"));
+    EXPECT_EQ(editor()->textCursor().position(), 11);
+    document->undoManager().redo();
+    EXPECT_EQ(text->text(), QStringLiteral("Hello there!?"));
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there!?"));
+}
+
+TEST_F(CanvasTextEditingTest, ARunOfTypingEndsWhenTheCaretMovesOrAnythingElseHappens)
+{
+    const auto key = [&](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        platform::ui::UserEventScope scope;
+        QKeyEvent press(QEvent::KeyPress, code, modifiers);
+        QApplication::sendEvent(editor(), &press);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        QString typed;        // after "a", the break and "b"
+        QString afterOneUndo;
+    };
+    const Case cases[] = {
+        {"nothing: one run", [] {}, "Hello thereab", "Hello there"},
+        {"the caret moves", [&] { key(Qt::Key_Left); }, "Hello thereba", "Hello therea"},
+        {"a selection is made", [&] { key(Qt::Key_Left, Qt::ShiftModifier); }, "Hello thereb", "Hello therea"},
+        {"the editor loses the focus",
+         [&] {
+             QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+             QApplication::sendEvent(editor(), &out);
+         },
+         "Hello thereab", "Hello therea"},
+        {"another step",
+         [&] {
+             platform::ui::UserEventScope scope;
+             text->setFontSize(20);
+         },
+         "Hello thereab", "Hello therea"},
+        {"undo and redo",
+         [&] {
+             document->undoManager().undo();
+             document->undoManager().redo();
+             QTextCursor back = editor()->textCursor();
+             back.movePosition(QTextCursor::End);
+             editor()->setTextCursor(back);
+         },
+         "Hello thereab", "Hello therea"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setTool(DLCanvasView::ToolSelect);
+        text->setText(QStringLiteral("Hello there"));
+        text->setFontSize(13);
+        document->undoManager().removeAllActions();
+        canvas->setSelection({text});
+        view->editText();
+        QTextCursor end = editor()->textCursor();
+        end.movePosition(QTextCursor::End);
+        editor()->setTextCursor(end);
+        type(QStringLiteral("a"));
+        c.between();
+        type(QStringLiteral("b"));
+        EXPECT_EQ(text->text(), c.typed);
+        document->undoManager().undo();
+        EXPECT_EQ(text->text(), c.afterOneUndo);
+        while (document->undoManager().canUndo())
+            document->undoManager().undo();
+        EXPECT_EQ(text->text(), QStringLiteral("Hello there")) << "every keystroke can be taken back";
+    }
+}
+
+// The one editor serves every text: the caret kept through an undo while
+// typing is not carried into the next text edited.
+TEST_F(CanvasTextEditingTest, AnotherTextOpensWithTheCaretAtItsStart)
+{
+    auto other = textGraphic(Rect(60, 160, 160, 40), QStringLiteral("Title"));
+    canvas->setSelection({other});
+    view->editText();
+    ASSERT_EQ(view->editedText(), other);
+    QTextCursor caret = editor()->textCursor();
+    caret.setPosition(4);
+    editor()->setTextCursor(caret);
+    view->setTool(DLCanvasView::ToolSelect);
+    ASSERT_EQ(view->editedText(), nullptr);
+
+    canvas->setSelection({text});
+    view->editText();
+    ASSERT_EQ(view->editedText(), text);
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there"));
+    EXPECT_EQ(editor()->textCursor().position(), 0);
 }
 
 TEST_F(CanvasTextEditingTest, AFontNotInstalledKeepsTheEditorsFontButTakesItsSize)

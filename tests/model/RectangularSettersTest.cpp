@@ -199,6 +199,33 @@ TEST_F(RectangularTest, DisplayHeightKeepsTheVisibleTopEdge)
     }
 }
 
+TEST_F(RectangularTest, ADisplayHeightBelowTheMinimumKeepsTheVisibleTopEdgeToo)
+{
+    // The height stops at its minimum of 1; the top edge is kept for the
+    // height the graphic gets, not the one asked for (which moved a graphic
+    // on a y-down canvas up by the difference at every such edit).
+    struct Case {
+        double asked, height;
+    };
+    const Case cases[] = {{0, 1}, {-5, 1}, {0.5, 1}, {1, 1}, {7, 7}};
+    for (bool flipped : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "flipped " << flipped << ", asked " << c.asked);
+            canvas->setIsFlipped(flipped);
+            step();
+            auto g = newRect();
+            g->setDisplayY(83);
+            step();
+            g->setDisplayHeight(c.asked);
+            step();
+            EXPECT_EQ(g->height(), c.height);
+            EXPECT_NEAR(g->displayY(), 83, 1e-9);
+            g->setDisplayHeight(c.asked);  // again: nothing moves
+            step();
+            EXPECT_NEAR(g->displayY(), 83, 1e-9);
+        }
+}
+
 TEST_F(RectangularTest, DisplayWidthKeepsTheAnchorInPlaceProportionally)
 {
     auto g = newRect();

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -268,6 +269,101 @@ TEST(UndoManager, OrdinaryRegistrationClearsRedoButUndoAndRedoDoNot)
     um.endAutomaticGrouping();
     EXPECT_EQ(um.undoStepCount(), before);
     EXPECT_EQ(cell.value, 2);
+}
+
+TEST(UndoManager, AStepOfSelectionInversesAloneLeavesTheContent)
+{
+    UndoManager um;
+    Cell cell{um};
+    int selected = 0;
+    const ObjectKey selection = nextObjectKey();
+    std::function<void(int)> select = [&](int s) {
+        const int old = selected;
+        um.registerSelectionUndo(selection, [&, old] { select(old); });
+        selected = s;
+    };
+    EXPECT_FALSE(um.undoStepChangesContent()) << "no step";
+    EXPECT_FALSE(um.redoStepChangesContent());
+
+    // Open and closed steps; a step with any ordinary inverse changes content.
+    struct Case {
+        const char* name;
+        bool selects;
+        bool sets;
+        bool changesContent;
+    };
+    const Case cases[] = {
+        {"selection alone", true, false, false},
+        {"value alone", false, true, true},
+        {"selection and value", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.selects)
+            select(selected + 1);
+        if (c.sets)
+            cell.set(cell.value + 1);
+        EXPECT_TRUE(um.isAutomaticGroupOpen());
+        EXPECT_EQ(um.undoStepChangesContent(), c.changesContent) << "open";
+        um.endAutomaticGrouping();
+        EXPECT_EQ(um.undoStepChangesContent(), c.changesContent) << "closed";
+    }
+
+    // The answer for the step being undone or redone holds in the will-notifications.
+    std::vector<bool> seen;
+    um.addObserver(UndoManager::Notification::WillUndoChange,
+                   [&](UndoManager& m) { seen.push_back(m.undoStepChangesContent()); });
+    um.addObserver(UndoManager::Notification::WillRedoChange,
+                   [&](UndoManager& m) { seen.push_back(m.redoStepChangesContent()); });
+    um.undo();
+    um.undo();
+    um.undo();
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(cell.value, 0);
+    EXPECT_FALSE(um.redoStepChangesContent()) << "the selection step's redo selects again";
+    seen.clear();
+    um.redo();
+    um.redo();
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(cell.value, 1);
+
+    // A selection inverse empties the redo stack as any registration does.
+    select(5);
+    EXPECT_FALSE(um.canRedo());
+}
+
+// What a step changes is carried to the step that reverses it, whatever its
+// inverse registers: a content step whose inverse comes back through a
+// selection inverse alone still undoes and redoes as content, round after round.
+TEST(UndoManager, AStepThatChangedContentStillDoesAfterUndoAndRedo)
+{
+    UndoManager um;
+    int value = 0;
+    const ObjectKey key = nextObjectKey();
+    std::function<void()> toOne, toZero;
+    toZero = [&] {
+        value = 0;
+        um.registerSelectionUndo(key, toOne);
+    };
+    toOne = [&] {
+        value = 1;
+        um.registerSelectionUndo(key, toZero);
+    };
+    um.registerUndo(key, toZero);
+    value = 1;
+    um.endAutomaticGrouping();
+    ASSERT_TRUE(um.undoStepChangesContent());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        um.undo();
+        EXPECT_EQ(value, 0);
+        EXPECT_TRUE(um.redoStepChangesContent());
+        um.redo();
+        EXPECT_EQ(value, 1);
+        EXPECT_TRUE(um.undoStepChangesContent());
+    }
 }
 
 TEST(UndoManager, DisableIsCounted)

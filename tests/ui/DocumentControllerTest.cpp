@@ -13,6 +13,7 @@
 #include "model/document/DLFileTypes.h"
 #include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
+#include "canvas/DLEditingTextView.h"
 #include "export/DLCanvasExporter.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImporter.h"
@@ -531,6 +532,99 @@ TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuO
     EXPECT_TRUE(sheets->requests().empty());
 }
 
+TEST_F(DocumentControllerTest, UndoAndRedoKeysInTheCanvasTextEditorReachTheDocument)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    auto canvas = document->allCanvases().front();
+    auto text = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    {
+        platform::ui::UserEventScope scope;
+        canvas->rootGroup()->addGraphic(text);
+        text->setWidth(100);
+        text->setHeight(40);
+        text->setText(QStringLiteral("Hi"));
+        canvas->setSelection({text});
+    }
+    DLCanvasView* view = window->canvasView();
+    view->editText();
+    ASSERT_EQ(view->editedText(), text);
+    QWidget* editor = view->textView();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTextCursor end = view->textView()->textCursor();
+    end.movePosition(QTextCursor::End);
+    view->textView()->setTextCursor(end);
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    ASSERT_EQ(text->text(), QStringLiteral("Hiab"));
+
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text->text(), QStringLiteral("Hi")) << "Ctrl+Z in the editor undid the typing";
+    EXPECT_EQ(view->textView()->toPlainText(), QStringLiteral("Hi"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text->text(), QStringLiteral("Hiab")) << "Ctrl+Shift+Z redid it";
+    EXPECT_EQ(view->editedText(), text) << "still editing";
+}
+
+// A run of typing on the canvas that a save caught is over: what is typed
+// after the save is a step of its own, so the document reads edited again,
+// whichever way it was saved (a save panel that leaves the focus alone too).
+TEST_F(DocumentControllerTest, TypingAfterASaveIsAnEditWhicheverWayItWasSaved)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(DLDocumentController&, const std::shared_ptr<DLDocument>&)> save;
+    };
+    const Case cases[] = {
+        {"Save", [](DLDocumentController& c, const std::shared_ptr<DLDocument>& d) { return c.saveDocument(d); }},
+        {"Save As", [](DLDocumentController& c, const std::shared_ptr<DLDocument>& d) { return c.saveDocumentAs(d); }},
+    };
+    int round = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto document = controller->openUntitledDocument();
+        DLDocumentWindow* window = controller->windowForDocument(*document);
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QCoreApplication::processEvents();
+        auto canvas = document->allCanvases().front();
+        auto text = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        {
+            platform::ui::UserEventScope scope;
+            canvas->rootGroup()->addGraphic(text);
+            text->setWidth(100);
+            text->setHeight(40);
+            text->setText(QStringLiteral("Hi"));
+            canvas->setSelection({text});
+        }
+        DLCanvasView* view = window->canvasView();
+        view->editText();
+        QWidget* editor = view->textView();
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        QTextCursor end = view->textView()->textCursor();
+        end.movePosition(QTextCursor::End);
+        view->textView()->setTextCursor(end);
+        QTest::keyClicks(editor, QStringLiteral("ab"));
+        ASSERT_EQ(text->text(), QStringLiteral("Hiab"));
+
+        scriptSaveAs(QStringLiteral("Typed%1.drawlume").arg(++round), kDLDocumentPackageType);
+        ASSERT_TRUE(test.save(*controller, document));
+        ASSERT_FALSE(controller->isDocumentEdited(*document));
+        const int steps = document->undoManager().undoStepCount();
+        QTest::keyClicks(editor, QStringLiteral("c"));
+        ASSERT_EQ(text->text(), QStringLiteral("Hiabc"));
+        EXPECT_EQ(document->undoManager().undoStepCount(), steps + 1) << "the typing after the save is a step";
+        EXPECT_TRUE(controller->isDocumentEdited(*document));
+        document->undoManager().undo();
+        EXPECT_EQ(text->text(), QStringLiteral("Hiab")) << "undo goes back to the saved text";
+        EXPECT_FALSE(controller->isDocumentEdited(*document));
+    }
+}
+
 TEST_F(DocumentControllerTest, TheViewMenuTitlesFollowTheWindowThroughTheDocument)
 {
     auto document = controller->openUntitledDocument();
@@ -653,6 +747,144 @@ TEST_F(DocumentControllerTest, UndoingBackToTheSavedPointIsNotEdited)
     EXPECT_TRUE(controller->isDocumentEdited(*document));
 }
 
+// A redone step reaches the undo stack only when its group closes, after the
+// redo is announced: a later step that adds nothing (a click that only
+// empties the redo stack) is then no new edit.
+TEST_F(DocumentControllerTest, AfterARedoAStepThatAddsNothingKeepsTheSavedState)
+{
+    auto document = controller->openUntitledDocument();
+    rename(document, QStringLiteral("One"));
+    scriptSaveAs(QStringLiteral("Redo.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(document));
+    rename(document, QStringLiteral("Two"));
+    auto& undo = document->undoManager();
+    undo.undo();
+    undo.undo();
+    undo.redo();
+    ASSERT_EQ(firstCanvasName(*document), QStringLiteral("One"));
+    ASSERT_FALSE(controller->isDocumentEdited(*document));
+    document->purgeRedo();
+    EXPECT_FALSE(controller->isDocumentEdited(*document)) << "still the saved state";
+    undo.undo();
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("Canvas 1"));
+    EXPECT_TRUE(controller->isDocumentEdited(*document)) << "before the saved state";
+}
+
+TEST_F(DocumentControllerTest, SelectingIsNoEditThoughItUndoesAsAStep)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    auto& undo = document->undoManager();
+    // Two desks, the first with two canvases, two rectangles and a group of two more.
+    auto firstDesk = document->selectedDesk();
+    auto canvas = document->allCanvases().front();
+    std::shared_ptr<DLRectangle> a, b, c, d;
+    std::shared_ptr<DLGroup> group;
+    std::shared_ptr<DLCanvas> otherCanvas;
+    {
+        platform::ui::UserEventScope scope;
+        for (auto* r : {&a, &b, &c, &d}) {
+            *r = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+            canvas->rootGroup()->addGraphic(*r);
+        }
+        canvas->groupGraphics({c, d});
+        group = c->group();
+        otherCanvas = firstDesk->addCanvasWithSize(platform::Size{100, 100}, platform::Point{500, 0});
+        document->addNewDesk();
+        document->setSelectedDesk(firstDesk);
+        firstDesk->setSingleSelectedCanvas(canvas);
+        canvas->setSelection({});
+    }
+    ASSERT_TRUE(group);
+    ASSERT_NE(group, canvas->rootGroup());
+    scriptSaveAs(QStringLiteral("Selecting.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(document));
+    ASSERT_FALSE(controller->isDocumentEdited(*document));
+
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        std::function<QString()> read;
+    };
+    const auto count = [](qsizetype n) { return QString::number(n); };
+    const Case cases[] = {
+        {"Change Selection", [&] { canvas->setSelection({a}); }, [&] { return count(canvas->selection().count()); }},
+        {"Change Selection", [&] { canvas->setSelection({a, b}); }, [&] { return count(canvas->selection().count()); }},
+        {"Change Active Group", [&] { canvas->setActiveGroup(group); },
+         [&] { return QString::number(canvas->activeGroup() == group); }},
+        {"Change Canvas Selection", [&] { firstDesk->setSingleSelectedCanvas(otherCanvas); },
+         [&] { return QString::number(firstDesk->singleSelectedCanvas() == otherCanvas); }},
+        {"Change Selected Tab", [&] { document->setSelectedDesk(document->desks().back()); },
+         [&] { return QString::number(document->selectedDesk() == firstDesk); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString before = test.read();
+        {
+            platform::ui::UserEventScope scope;
+            test.select();
+        }
+        ASSERT_NE(test.read(), before);
+        EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(test.name));
+        EXPECT_FALSE(controller->isDocumentEdited(*document));
+        EXPECT_FALSE(window->isWindowModified());
+        undo.undo();
+        EXPECT_EQ(test.read(), before);
+        EXPECT_FALSE(controller->isDocumentEdited(*document));
+        undo.redo();
+        EXPECT_NE(test.read(), before);
+        EXPECT_FALSE(controller->isDocumentEdited(*document));
+    }
+
+    // An edit among them counts, and undoing it comes back to the saved state
+    // whatever selection steps lie around it.
+    rename(document, QStringLiteral("Edited"));
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    EXPECT_TRUE(window->isWindowModified());
+    {
+        platform::ui::UserEventScope scope;
+        document->setSelectedDesk(firstDesk);
+    }
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(firstCanvasName(*document), QStringLiteral("Canvas 1"));
+    EXPECT_FALSE(controller->isDocumentEdited(*document));
+    undo.undo();
+    EXPECT_FALSE(controller->isDocumentEdited(*document));
+
+    // Nothing to ask when closing after selecting only.
+    bool closed = false;
+    controller->closeDocument(document, [&](bool c) { closed = c; });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(sheets->requests().empty());
+}
+
+TEST_F(DocumentControllerTest, SelectingAfterUndoingPastTheSavedStateLosesIt)
+{
+    auto document = controller->openUntitledDocument();
+    auto canvas = document->allCanvases().front();
+    auto graphic = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    {
+        platform::ui::UserEventScope scope;
+        canvas->rootGroup()->addGraphic(graphic);
+    }
+    rename(document, QStringLiteral("Saved"));
+    scriptSaveAs(QStringLiteral("Past.drawlume"), kDLDocumentPackageType);
+    ASSERT_TRUE(controller->saveDocument(document));
+    document->undoManager().undo();
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    {
+        platform::ui::UserEventScope scope;
+        canvas->setSelection({graphic});
+    }
+    // The redo step that led back to the saved state is gone with the new step.
+    EXPECT_FALSE(document->undoManager().canRedo());
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+    document->undoManager().undo();
+    EXPECT_TRUE(controller->isDocumentEdited(*document));
+}
+
 TEST_F(DocumentControllerTest, TheEditMenuNamesTheUndoStepAndFollowsTheSelection)
 {
     auto document = controller->openUntitledDocument();
@@ -674,6 +906,126 @@ TEST_F(DocumentControllerTest, TheEditMenuNamesTheUndoStepAndFollowsTheSelection
     document->selectedDesk()->setSelectedCanvases({});
     EXPECT_FALSE(menuItem(*window, QStringLiteral("copy:"))->isEnabled());
     EXPECT_FALSE(menuItem(*window, QStringLiteral("duplicateInPlace:"))->isEnabled());
+}
+
+TEST_F(DocumentControllerTest, TheObjectMenuGroupsWithItsKeysAndOrdersTheSelection)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    window->canvasView()->setFocus();
+    QCoreApplication::processEvents();
+    auto canvas = document->allCanvases().front();
+    auto a = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    auto b = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    auto c = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    {
+        platform::ui::UserEventScope scope;
+        for (const auto& shape : {a, b, c})
+            canvas->rootGroup()->addGraphic(shape);
+        canvas->setSelection({a, b});
+    }
+    const auto order = [&] {
+        QStringList names;
+        for (const auto& graphic : canvas->rootGroup()->shapesAndGroups())
+            names << (graphic == a ? "a" : graphic == b ? "b" : graphic == c ? "c" : "group");
+        return names.join(QLatin1Char(' '));
+    };
+    const QString before = order();
+
+    // The keys the context menu shows for Group and Ungroup, each one step
+    // (a key that fired twice would group the new group again).
+    const int steps = document->undoManager().undoStepCount();
+    QTest::keyClick(window->canvasView(), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 2u) << "Ctrl+G grouped a and b";
+    ASSERT_TRUE(a->group());
+    EXPECT_NE(a->group(), canvas->rootGroup());
+    EXPECT_EQ(a->group()->group(), canvas->rootGroup()) << "one level of grouping";
+    EXPECT_EQ(a->group()->shapesAndGroups(), (std::vector<std::shared_ptr<DLGraphic>>{a, b}));
+    EXPECT_EQ(document->undoManager().undoStepCount(), steps + 1);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Group Selection"));
+    QTest::keyClick(window->canvasView(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 3u) << "Ctrl+Shift+G ungrouped them";
+    EXPECT_EQ(order(), before);
+
+    // One shape through the stacking order, each item one named step.
+    {
+        platform::ui::UserEventScope scope;
+        canvas->setSelection({c});
+    }
+    struct Case {
+        const char* action;
+        const char* name;
+    };
+    for (const Case& step : {Case{"sendBackward:", "Send Backward"}, Case{"bringForward:", "Bring Forward"},
+                             Case{"sendToBack:", "Send to Back"}, Case{"bringToFront:", "Bring to Front"}}) {
+        SCOPED_TRACE(step.action);
+        const QString was = order();
+        auto item = menuItem(*window, QString::fromLatin1(step.action));
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(item->isEnabled());
+        {
+            platform::ui::UserEventScope scope;
+            ASSERT_TRUE(item->performAction());
+        }
+        EXPECT_NE(order(), was);
+        EXPECT_EQ(document->undoManager().undoActionName(), QString::fromLatin1(step.name));
+    }
+    EXPECT_EQ(order(), before) << "c came back to where it was";
+}
+
+TEST_F(DocumentControllerTest, TheCanvasContextMenuShowsOnlyKeysTheWindowMenuAnswersForTheSameCommand)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    auto canvas = document->allCanvases().front();
+    auto a = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    auto b = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    {
+        platform::ui::UserEventScope scope;
+        canvas->rootGroup()->addGraphic(a);
+        canvas->rootGroup()->addGraphic(b);
+        b->moveByOffset({20, 20});
+        document->selectedDesk()->setSingleSelectedCanvas(canvas);
+        canvas->setSelection({a, b});
+    }
+    DLCanvasView* view = window->canvasView();
+    const Rect r = a->rectInCanvasSpace();
+    const platform::Point at = view->viewPointForModelPoint({r.midX(), r.midY()}, canvas.get());
+    const auto menu = view->menuForEvent(platform::ui::Event::mouse(platform::ui::EventType::RightMouseDown,
+                                                                   view->convertPointToView(at, nullptr), 0, 1, view));
+    ASSERT_TRUE(menu);
+    window->validateMainMenu();
+    // Every item of the context menu, its submenus' too.
+    std::vector<std::shared_ptr<platform::MenuItem>> items;
+    const std::function<void(const platform::Menu&)> collect = [&](const platform::Menu& from) {
+        for (int i = 0; i < from.numberOfItems(); ++i) {
+            items.push_back(from.itemAtIndex(i));
+            if (const auto& submenu = items.back()->submenu())
+                collect(*submenu);
+        }
+    };
+    collect(*menu);
+    int keyed = 0;
+    for (const auto& item : items) {
+        if (item->keyEquivalent().isEmpty())
+            continue;
+        ++keyed;
+        SCOPED_TRACE(item->title().toStdString());
+        // The window's menu item answering this key, wherever it is.
+        std::shared_ptr<platform::MenuItem> answering;
+        for (const auto& top : window->mainMenu())
+            if (auto found = top->findItem([&](const platform::MenuItem& m) {
+                    return m.keyEquivalent() == item->keyEquivalent()
+                        && m.keyEquivalentModifierMask() == item->keyEquivalentModifierMask();
+                }))
+                answering = found;
+        ASSERT_TRUE(answering) << "no window menu item answers the key shown";
+        EXPECT_EQ(answering->actionName(), item->actionName()) << "the key runs " << answering->title().toStdString();
+    }
+    EXPECT_GT(keyed, 0);
 }
 
 TEST_F(DocumentControllerTest, TheObjectMenuConvertsCombinesAndAlignsTheSelection)

@@ -244,6 +244,39 @@ TEST(InspectorTextField, NewUnitLabelEndsTheEditingAndKeepsTheTypedValue)
     EXPECT_DOUBLE_EQ(f.model.amount(), 14);  // ending the editing committed it
 }
 
+TEST(InspectorTextField, ANumberWiderThanTheFieldShowsItsBeginningWhenNotEdited)
+{
+    // The caret decides which part of a long text a narrow field shows:
+    // at the start, the beginning ("10000…", not "…0000000").
+    SteppedField f;
+    f.field->setGeometry(10, 10, 40, 22);
+    f.model.setAmount(1000000000);
+    EXPECT_EQ(f.field->text(), QStringLiteral("1000000000"));
+    EXPECT_EQ(f.field->cursorPosition(), 0) << "set by the model";
+
+    f.drag({5});  // stepped by a drag, which never edits
+    EXPECT_FALSE(f.field->hasFocus());
+    EXPECT_EQ(f.field->cursorPosition(), 0) << "stepped by a drag";
+
+    f.field->setFocus();
+    if (!f.field->hasFocus())
+        GTEST_SKIP() << "no focus on this platform";
+    f.field->setText(QStringLiteral("2000000000"));
+    f.field->setModified(true);
+    f.key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(f.model.amount(), 2000000000);
+    EXPECT_EQ(f.field->cursorPosition(), 10) << "still edited: the caret stays at the end";
+    f.field->clearFocus();
+    EXPECT_EQ(f.field->cursorPosition(), 0) << "left after Return";
+
+    f.field->setFocus();
+    f.field->setText(QStringLiteral("3000000000"));
+    f.field->setModified(true);
+    f.field->clearFocus();
+    EXPECT_DOUBLE_EQ(f.model.amount(), 3000000000);
+    EXPECT_EQ(f.field->cursorPosition(), 0) << "left while edited";
+}
+
 TEST(InspectorTextField, ValueAreaLeavesRoomForTheLabels)
 {
     DLTextField field;

@@ -396,7 +396,11 @@ void DLCanvas::setSelection(const GraphicSet& selection)
 {
     if (selection == m_selection)
         return;
-    registerUndo(QStringLiteral("Change Selection"), [old = m_selection](DLCanvas& c) { c.setSelection(old); });
+    // Undoable, but no edit of the document on its own.
+    if (DLUndoManager* um = undoManager(); um && um->isUndoRegistrationEnabled()) {
+        um->registerSelectionUndo(*this, [keep = self(), old = m_selection] { keep->setSelection(old); });
+        um->setActionName(QStringLiteral("Change Selection"));
+    }
     canvasSelectionWillChangeTo(selection);
     platform::ScopeGuard done([&] { canvasSelectionDidChangeTo(m_selection); });
     changeWithHooks({{&DLCanvas::canvasWillChangeInterface, &DLCanvas::canvasDidChangeInterface}}, [&] {

@@ -240,8 +240,11 @@ void DLDesk::deleteCanvas(const std::shared_ptr<DLCanvas>& canvas)
 
 void DLDesk::setSelectedCanvases(const CanvasSet& canvases)
 {
-    registerUndo(QStringLiteral("Change Canvas Selection"),
-                 [old = m_selectedCanvases](DLDesk& d) { d.setSelectedCanvases(old); });
+    // Undoable, but no edit of the document on its own.
+    if (DLUndoManager* um = undoManager(); um && um->isUndoRegistrationEnabled()) {
+        um->registerSelectionUndo(*this, [keep = self(), old = m_selectedCanvases] { keep->setSelectedCanvases(old); });
+        um->setActionName(QStringLiteral("Change Canvas Selection"));
+    }
     auto doc = document();
     if (doc)
         doc->deskWillChangeSelectedCanvas(self());

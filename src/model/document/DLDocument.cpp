@@ -891,8 +891,14 @@ void DLDocument::setSelectedDesk(const std::shared_ptr<DLDesk>& requested)
     std::shared_ptr<DLDesk> desk = requested;
     if (std::find(m_desks.begin(), m_desks.end(), desk) == m_desks.end())
         desk = m_desks.empty() ? nullptr : m_desks.front();
-    registerUndo([old = m_selectedDesk](DLDocument& d) { d.setSelectedDesk(old); },
-                 QStringLiteral("Change Selected Tab"));
+    // Undoable, but no edit of the document on its own.
+    if (m_undoManager->isUndoRegistrationEnabled()) {
+        m_undoManager->registerSelectionUndo(*this, [weak = std::weak_ptr<DLDocument>(self()), old = m_selectedDesk] {
+            if (auto document = weak.lock())
+                document->setSelectedDesk(old);
+        });
+        m_undoManager->setActionName(QStringLiteral("Change Selected Tab"));
+    }
     selectedDeskWillChange();
     withinBracket([&] {
         m_selectedDesk = desk;

@@ -396,8 +396,13 @@ void DLRectangularGraphic::setDisplayHeight(double value)
 {
     DLChangeBracket changes(document());
     AutoresizingLock lock(*this);
-    const double y0 = isOnFlippedCanvas() ? y() - value + height() : y();
-    setX(x(), y0, width(), value,
+    // The top edge is kept for the height the graphic will get: asked for
+    // less than its minimum, it gets the minimum, and worked out from the
+    // asked height the graphic would move up a y-down canvas by the
+    // difference (below zero, it would even turn over its top edge).
+    const double limited = limitValue(value, kDisplayHeight);
+    const double y0 = isOnFlippedCanvas() ? y() - limited + height() : y();
+    setX(x(), y0, width(), limited,
          shouldIgnoreAnchorBecauseOfConnectedVariables() ? DLAnchorModeKeep : DLAnchorModeProportional,
          lockedAutoresizingContext());
 }

@@ -3,6 +3,7 @@
 #include "platform/NumberFormatter.h"
 #include "platform/ui/WidgetProperties.h"
 
+#include <QFocusEvent>
 #include <QLocale>
 
 #include <cmath>
@@ -65,6 +66,24 @@ void TextField::showValue()
         text = m_value.toString();
     setText(text);
     setModified(false);
+    showStartUnlessEdited();
+}
+
+void TextField::showStartUnlessEdited()
+{
+    // setText puts the caret at the end, and a text wider than the field
+    // would show only its end ("0000000" of 1000000000).
+    if (!hasFocus())
+        home(false);
+}
+
+void TextField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A context menu of the field's own takes the focus only for a moment:
+    // the caret stays where its command acts.
+    if (event->reason() != Qt::PopupFocusReason)
+        showStartUnlessEdited();
 }
 
 void TextField::setFormatter(std::shared_ptr<Formatter> formatter)

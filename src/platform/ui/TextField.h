@@ -54,6 +54,12 @@ public:
 
     bool takeValueForBinding(const QString& binding, const Value& value, const BindingValueInfo& info) override;
 
+protected:
+    // A field left shows the beginning of its text (QLineEdit leaves it
+    // scrolled to the caret, the end of what was typed or set).
+    void focusOutEvent(QFocusEvent* event) override;
+    void showStartUnlessEdited();
+
 private:
     void showValue();
 

@@ -321,6 +321,7 @@ void DLTextField::setFloatValue(double number)
         setText(f->stringForObjectValue(Value(single)));
     else
         setText(formattedNumber(single, fractionDigits()));
+    showStartUnlessEdited();
 }
 
 void DLTextField::sendValueToModel()
