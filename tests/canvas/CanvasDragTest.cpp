@@ -289,6 +289,10 @@ TEST_F(CanvasDragTest, APlainClickOnOneOfASelectionLeavesJustThatOneWhileADragMo
         {"a drag event that stays at the press", {{on, 0}}, 0, {shape}},
         {"a drag", {{plus(on, 5, 0), 0}, {plus(on, 9, 3), 0}}, 0, {shape, second}},
         {"a drag back to where it began", {{plus(on, 5, 0), 0}, {on, 0}}, 0, {shape, second}},
+        // A Shift click keeps its own meaning, decided by the press: it
+        // takes the graphic out. A Command click leaves the selection as it is.
+        {"a Shift click", {}, Modifier::Shift, {second}},
+        {"a Command click", {}, Modifier::Command, {shape, second}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,11 +300,6 @@ TEST_F(CanvasDragTest, APlainClickOnOneOfASelectionLeavesJustThatOneWhileADragMo
         drag(middleOf(shape), c.steps, c.keys);
         EXPECT_EQ(canvas->selection(), c.after);
     }
-    // Shift and Command clicks keep their own meanings (Shift takes the
-    // graphic out, Command walks down), decided by the press.
-    canvas->setSelection(DLCanvas::GraphicSet{shape, second});
-    drag(middleOf(shape), {}, Modifier::Shift);
-    EXPECT_EQ(canvas->selection(), (DLCanvas::GraphicSet{second}));
 }
 
 TEST_F(CanvasDragTest, AClickOnAnotherCanvasSelectsJustTheGraphicClickedNotWhatThatCanvasKept)

@@ -199,31 +199,44 @@ TEST_F(RectangularTest, DisplayHeightKeepsTheVisibleTopEdge)
     }
 }
 
-TEST_F(RectangularTest, ADisplayHeightBelowTheMinimumKeepsTheVisibleTopEdgeToo)
+TEST_F(RectangularTest, ADisplaySizeBelowTheMinimumKeepsTheVisibleEdgesToo)
 {
-    // The height stops at its minimum of 1; the top edge is kept for the
-    // height the graphic gets, not the one asked for (which moved a graphic
-    // on a y-down canvas up by the difference at every such edit).
+    // A side stops at its minimum of 1; the kept edge is placed for the size
+    // the graphic gets, not the one asked for (which moved a graphic on a
+    // y-down canvas up by the difference at every such edit, and turned a
+    // graphic given a negative width over its left edge).
     struct Case {
-        double asked, height;
+        double asked, size;
     };
     const Case cases[] = {{0, 1}, {-5, 1}, {0.5, 1}, {1, 1}, {7, 7}};
-    for (bool flipped : {false, true})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "flipped " << flipped << ", asked " << c.asked);
-            canvas->setIsFlipped(flipped);
-            step();
-            auto g = newRect();
-            g->setDisplayY(83);
-            step();
-            g->setDisplayHeight(c.asked);
-            step();
-            EXPECT_EQ(g->height(), c.height);
-            EXPECT_NEAR(g->displayY(), 83, 1e-9);
-            g->setDisplayHeight(c.asked);  // again: nothing moves
-            step();
-            EXPECT_NEAR(g->displayY(), 83, 1e-9);
-        }
+    for (bool height : {true, false})
+        for (bool flipped : {false, true})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << (height ? "height" : "width") << ", flipped " << flipped
+                                                << ", asked " << c.asked);
+                canvas->setIsFlipped(flipped);
+                step();
+                auto g = newRect();
+                g->setWidth(20);
+                g->setHeight(10);
+                g->setDisplayX(10);
+                g->setDisplayY(83);
+                step();
+                const auto setSize = [&] {
+                    if (height)
+                        g->setDisplayHeight(c.asked);
+                    else
+                        g->setDisplayWidth(c.asked);
+                    step();
+                };
+                setSize();
+                EXPECT_NEAR(height ? g->height() : g->width(), c.size, 1e-9);
+                EXPECT_NEAR(g->displayX(), 10, 1e-9);
+                EXPECT_NEAR(g->displayY(), 83, 1e-9);
+                setSize();  // again: nothing moves
+                EXPECT_NEAR(g->displayX(), 10, 1e-9);
+                EXPECT_NEAR(g->displayY(), 83, 1e-9);
+            }
 }
 
 TEST_F(RectangularTest, DisplayWidthKeepsTheAnchorInPlaceProportionally)

@@ -387,7 +387,9 @@ void DLRectangularGraphic::setDisplayWidth(double value)
 {
     DLChangeBracket changes(document());
     AutoresizingLock lock(*this);
-    setX(x(), y(), value, height(),
+    // Below its minimum the width stops there, as the height does, rather
+    // than turning the graphic over its left edge.
+    setX(x(), y(), limitValue(value, kDisplayWidth), height(),
          shouldIgnoreAnchorBecauseOfConnectedVariables() ? DLAnchorModeKeep : DLAnchorModeProportional,
          lockedAutoresizingContext());
 }
