@@ -568,6 +568,9 @@ public:
     // The canvas a click at the point is about.
     std::shared_ptr<DLCanvas> bestCanvasAtPoint(platform::Point point) const;
     void selectBestCanvasAtPoint(platform::Point point);
+    // The canvas becomes the only selected one (none when null); left as it
+    // is when it already is.
+    void selectCanvasAlone(const std::shared_ptr<DLCanvas>& canvas);
     std::vector<std::shared_ptr<DLCanvas>> canvasesWithSelectedCanvasesFirst() const;
     static bool isResizeCanvasGizmo(const DLGizmo* gizmo);
     static bool isMoveCanvasGizmo(const DLGizmo* gizmo);

@@ -191,7 +191,14 @@ void DLCanvasView::selectBestCanvasAtPoint(Point point)
     auto desk = this->desk();
     if (!desk)
         return;
-    auto canvas = bestCanvasAtPoint(point);
+    selectCanvasAlone(bestCanvasAtPoint(point));
+}
+
+void DLCanvasView::selectCanvasAlone(const std::shared_ptr<DLCanvas>& canvas)
+{
+    auto desk = this->desk();
+    if (!desk)
+        return;
     if (canvas && desk->selectedCanvases().size() == 1 && desk->singleSelectedCanvas() == canvas)
         return;
     desk->setSingleSelectedCanvas(canvas);
@@ -281,6 +288,8 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
 
     const Point point = mousePosition();
     const auto& gizmo = pressed;
+    // The canvas the press is about. A plain press selects it as found
+    // here: nothing before that changes the canvases or their selection.
     const auto canvas = bestCanvasAtPoint(point);
     const quint64 modifiers = heldModifiers();
 
@@ -296,11 +305,8 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
         return;
     }
 
-    // The best canvas at this point was found above, and nothing has changed
-    // since: it is selected as selectBestCanvasAtPoint would, without a
-    // second walk of its graphics.
-    if (!(modifiers & Shift) && !(canvas && desk->selectedCanvases().size() == 1 && desk->singleSelectedCanvas() == canvas))
-        desk->setSingleSelectedCanvas(canvas);
+    if (!(modifiers & Shift))
+        selectCanvasAlone(canvas);
     const auto selected = desk->singleSelectedCanvas();
     const auto graphic =
         selected ? selected->graphicAtPoint(point, held(Command), *selectedCanvasTransformer()) : nullptr;
