@@ -695,7 +695,6 @@ public:
     void doCommandBySelector(const QString& selector) override;
     std::shared_ptr<platform::Menu> menuForEvent(const platform::ui::Event& event) override;
     void drawRect(const platform::Rect& dirtyRect) override;
-    void paintEvent(QPaintEvent* event) override;
     bool isOpaque() const override { return true; }
     void setFrame(const platform::Rect& frame) override;
     bool acceptsFirstResponder() const override { return true; }
@@ -708,6 +707,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     // ---- the drags a press starts (each follows the mouse until the
     // release; the loops themselves arrive with the drags) ----
