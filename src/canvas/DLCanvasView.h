@@ -569,6 +569,9 @@ public:
     // The canvas a click at the point is about.
     std::shared_ptr<DLCanvas> bestCanvasAtPoint(platform::Point point) const;
     void selectBestCanvasAtPoint(platform::Point point);
+    // The canvas becomes the only selected one (none when null); left as it
+    // is when it already is.
+    void selectCanvasAlone(const std::shared_ptr<DLCanvas>& canvas);
     std::vector<std::shared_ptr<DLCanvas>> canvasesWithSelectedCanvasesFirst() const;
     static bool isResizeCanvasGizmo(const DLGizmo* gizmo);
     static bool isMoveCanvasGizmo(const DLGizmo* gizmo);
@@ -693,7 +696,6 @@ public:
     void doCommandBySelector(const QString& selector) override;
     std::shared_ptr<platform::Menu> menuForEvent(const platform::ui::Event& event) override;
     void drawRect(const platform::Rect& dirtyRect) override;
-    void paintEvent(QPaintEvent* event) override;
     bool isOpaque() const override { return true; }
     void setFrame(const platform::Rect& frame) override;
     bool acceptsFirstResponder() const override { return true; }
@@ -706,6 +708,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     // ---- the drags a press starts (each follows the mouse until the
     // release; the loops themselves arrive with the drags) ----

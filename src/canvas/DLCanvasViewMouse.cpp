@@ -191,7 +191,14 @@ void DLCanvasView::selectBestCanvasAtPoint(Point point)
     auto desk = this->desk();
     if (!desk)
         return;
-    auto canvas = bestCanvasAtPoint(point);
+    selectCanvasAlone(bestCanvasAtPoint(point));
+}
+
+void DLCanvasView::selectCanvasAlone(const std::shared_ptr<DLCanvas>& canvas)
+{
+    auto desk = this->desk();
+    if (!desk)
+        return;
     if (canvas && desk->selectedCanvases().size() == 1 && desk->singleSelectedCanvas() == canvas)
         return;
     desk->setSingleSelectedCanvas(canvas);
@@ -281,6 +288,8 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
 
     const Point point = mousePosition();
     const auto& gizmo = pressed;
+    // The canvas the press is about. A plain press selects it as found
+    // here: nothing before that changes the canvases or their selection.
     const auto canvas = bestCanvasAtPoint(point);
     const quint64 modifiers = heldModifiers();
 
@@ -299,11 +308,8 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
     // Whether the press comes to a canvas that was not the one selected: the
     // selection that canvas kept from before is not what the click is about.
     const auto selectedBefore = desk->selectedCanvases().size() == 1 ? desk->singleSelectedCanvas() : nullptr;
-    // The best canvas at this point was found above, and nothing has changed
-    // since: it is selected as selectBestCanvasAtPoint would, without a
-    // second walk of its graphics.
-    if (!(modifiers & Shift) && !(canvas && desk->selectedCanvases().size() == 1 && desk->singleSelectedCanvas() == canvas))
-        desk->setSingleSelectedCanvas(canvas);
+    if (!(modifiers & Shift))
+        selectCanvasAlone(canvas);
     const auto selected = desk->singleSelectedCanvas();
     const bool cameToCanvas = selected != selectedBefore;
     const auto graphic =

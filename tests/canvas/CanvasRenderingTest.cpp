@@ -154,27 +154,36 @@ TEST_F(CanvasRenderingTest, APaintPutsTheFramesPixelsIntoThePaintedRegionOnly)
     const QRect whole = view->rect();
     struct Case {
         const char* what;
+        int scale;
         QRegion region;
     };
-    for (const Case& c : {Case{"the whole view", QRegion(whole)},
-                          Case{"two separate parts", QRegion(QRect(10, 20, 300, 200)) + QRegion(QRect(501, 399, 120, 91))}}) {
+    // The first part takes in a corner of the canvas.
+    const QRegion twoParts = QRegion(QRect(10, 20, 340, 300)) + QRegion(QRect(501, 399, 120, 91));
+    // At scale 2 each frame pixel is one device pixel of the target, not a
+    // 2x2 block of them.
+    for (const Case& c : {Case{"the whole view", 1, QRegion(whole)}, Case{"two separate parts", 1, twoParts},
+                          Case{"the whole view at scale 2", 2, QRegion(whole)},
+                          Case{"two separate parts at scale 2", 2, twoParts}}) {
+        scaled->scale = c.scale;
+        view->windowDidChangeBackingProperties();
         // Pixels outside the region keep the mark they had.
-        QImage painted(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage painted(whole.size() * c.scale, QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(c.scale);
         const QRgb mark = qRgba(1, 2, 3, 255);
         painted.fill(mark);
         // (Qt places the region's bounding box at the offset given.)
         view->render(&painted, c.region.boundingRect().topLeft(), c.region, QWidget::RenderFlags());
         const platform::Bitmap frame = view->renderFrame();
-        ASSERT_EQ(frame.width(), whole.width()) << c.what;
-        ASSERT_EQ(frame.height(), whole.height()) << c.what;
+        ASSERT_EQ(frame.width(), painted.width()) << c.what;
+        ASSERT_EQ(frame.height(), painted.height()) << c.what;
         ASSERT_TRUE(frame.isOpaque()) << c.what;
         int wrong = 0;
         QPoint firstWrong;
-        for (int y = 0; y < whole.height(); ++y) {
+        for (int y = 0; y < painted.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(frame.constBits() + size_t(y) * size_t(frame.bytesPerRow()));
             const auto* got = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
-            for (int x = 0; x < whole.width(); ++x)
-                if (got[x] != (c.region.contains(QPoint(x, y)) ? row[x] : mark) && wrong++ == 0)
+            for (int x = 0; x < painted.width(); ++x)
+                if (got[x] != (c.region.contains(QPoint(x / c.scale, y / c.scale)) ? row[x] : mark) && wrong++ == 0)
                     firstWrong = QPoint(x, y);
         }
         EXPECT_EQ(wrong, 0) << c.what << ", first at " << firstWrong.x() << ", " << firstWrong.y();
