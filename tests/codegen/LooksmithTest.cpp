@@ -508,6 +508,7 @@ TEST_F(Looksmith, GeneratorsDoneDrawingAnswerLaterSectionsLikeFreshOnes)
         auto* code = dynamic_cast<DLCodeProceduralLooksmith*>(generated.get());
         ASSERT_TRUE(code) << target;
         ASSERT_EQ(code->generators().size(), 4u) << target;
+        const QStringList all = code->allIdentifiers();
         for (const auto& [c, kept] : code->generators()) {
             const bool last = kept.get() == code->initializingCode();
             const std::string where = std::to_string(target) + " " + c->name().toStdString();
@@ -520,6 +521,14 @@ TEST_F(Looksmith, GeneratorsDoneDrawingAnswerLaterSectionsLikeFreshOnes)
             for (int i = 0; i < code->defaultMethodIndent(); ++i)
                 fresh->indent();
             fresh->generate();
+            // A generator hands its identifiers to the class once it has
+            // drawn and keeps none: the class's list must still hold every
+            // one it registered while drawing (read before the calls below
+            // register more).
+            for (const QSet<QString>* registered :
+                 {&fresh->registeredIdentifiers(), &fresh->registeredHelperIdentifiers()})
+                for (const QString& identifier : *registered)
+                    EXPECT_TRUE(all.contains(identifier)) << where << " " << identifier.toStdString();
             EXPECT_EQ(kept->resources().value(kept->mainResource()).toString(),
                       fresh->resources().value(fresh->mainResource()).toString())
                 << where;
