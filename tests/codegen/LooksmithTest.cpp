@@ -537,6 +537,8 @@ TEST_F(Looksmith, GeneratorsDoneDrawingAnswerLaterSectionsLikeFreshOnes)
         for (const auto& [c, kept] : code->generators()) {
             const bool last = kept.get() == code->initializingCode();
             const std::string where = std::to_string(target) + " " + c->name().toStdString();
+            // Else the comparisons below would not read a generator that
+            // gave its state back.
             if (!last)
                 EXPECT_TRUE(kept->graphics().empty()) << where << ": gave back its drawing state";
             const DLCodeProceduralPtr fresh = code->codeForCanvas(c);
