@@ -124,24 +124,27 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
 
 void DLCodeProcedural::clearRegisteredIdentifiers()
 {
-    // Assigned empty, so that their tables go now.
-    m_registeredIdentifiers = QSet<QString>();
-    m_registeredHelperIdentifiers = QSet<QString>();
+    // clear() frees a Qt set's table, so the sets hold no memory until an
+    // identifier is registered again.
+    m_registeredIdentifiers.clear();
+    m_registeredHelperIdentifiers.clear();
 }
 
 void DLCodeProcedural::releaseDrawingState()
 {
-    // Assigned empty rather than cleared: a vector keeps its storage through
-    // clear(), and the point is to give the memory back while it is warm.
+    // The lists and object sets are assigned empty rather than cleared: a
+    // vector keeps its storage through clear(), and the point is to give the
+    // memory back while it is warm. The Qt hashes and sets free their tables
+    // on clear().
     m_selection = Selection();
     m_graphics = GraphicList();
     m_shapes = GraphicList();
     m_frames = GraphicList();
     m_rootFrames = GraphicList();
-    m_childrenOfFrame = QHash<platform::ObjectKey, GraphicList>();
-    m_frameOfGraphic = QHash<platform::ObjectKey, GraphicPtr>();
-    m_optimizedFrameForFrame = QHash<platform::ObjectKey, GraphicPtr>();
-    m_groupsOptimizedAway = QSet<platform::ObjectKey>();
+    m_childrenOfFrame.clear();
+    m_frameOfGraphic.clear();
+    m_optimizedFrameForFrame.clear();
+    m_groupsOptimizedAway.clear();
     m_optimizedUsedFrames = Selection();
     m_graphicsRequestingRect = Selection();
 }

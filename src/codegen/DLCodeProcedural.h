@@ -261,7 +261,7 @@ public:
     // drawing canvas until its files are assembled, and afterwards asks it
     // only for its text, settings, parameters, method headers and calls;
     // those stay. Not for a generator that draws again or whose graphics
-    // are asked about later (the shared items' writer, a control desk's).
+    // are asked about later (the shared items' writer).
     void releaseDrawingState();
     void requestRectForGraphic(const GraphicPtr& graphic);
     bool didGraphicRequestRect(const DLGraphic& graphic) const;

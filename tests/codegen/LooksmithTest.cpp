@@ -12,6 +12,7 @@
 #include "codegen/looksmith/DLCodeOSXSwiftLooksmith.h"
 #include "codegen/targets/DLCodeOSXObjectiveC.h"
 #include "model/document/DLDesk.h"
+#include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
@@ -498,7 +499,30 @@ TEST_F(Looksmith, GeneratorsDoneDrawingAnswerLaterSectionsLikeFreshOnes)
     auto knob = addCanvas(QStringLiteral("Knob"), 3);
     knob->setScaling(1);
     addSymbolOf(knob, badge);
-    addFilled(addCanvas(QStringLiteral("Last"), 1), QStringLiteral("bar"), library->colors().back());
+    // A control desk's generators give back their drawing state too: the
+    // controls code writes the titles' colours, fonts and shadows through
+    // them, taking the title itself from the canvas.
+    document->addNewDeskForControl(6);
+    const auto control = document->desks().back();
+    const auto title = [&](const DLCanvas& c) {
+        return std::dynamic_pointer_cast<DLPathGraphic>(c.topmostGraphicWithTextContent());
+    };
+    auto shared = library->addColorWithName(QStringLiteral("shade"), platform::Color::colorWithRed(0, 0, 1));
+    shared->setUsage(DLLibraryItem::UsageStyleClass);
+    auto drop = library->addShadowWithName(QStringLiteral("drop"), shared, 1, 2, 3, 1);
+    drop->setUsage(DLLibraryItem::UsageStyleClass);
+    int titled = 0;
+    for (const auto& c : control->canvases())
+        if (const auto text = title(*c)) {
+            text->setFontColor(shared);
+            text->setTextOuterShadow(drop);
+            ++titled;
+        }
+    ASSERT_GT(titled, 0);
+    document->addNewDesk();
+    document->desks().back()->canvases().front()->setUsage(0);
+    addFilled(addCanvas(QStringLiteral("Last"), 1, document->desks().back()), QStringLiteral("bar"),
+              library->colors().front());
     for (const quint64 target : {DLDocument::TargetOSXObjectiveC, DLDocument::TargetIOSObjectiveC,
                                  DLDocument::TargetIOSMonoTouch, DLDocument::TargetOSXSwift,
                                  DLDocument::TargetIOSSwift}) {
@@ -507,11 +531,16 @@ TEST_F(Looksmith, GeneratorsDoneDrawingAnswerLaterSectionsLikeFreshOnes)
                                                                             100, 120, 40, 1);
         auto* code = dynamic_cast<DLCodeProceduralLooksmith*>(generated.get());
         ASSERT_TRUE(code) << target;
-        ASSERT_EQ(code->generators().size(), 4u) << target;
+        ASSERT_EQ(code->generators().size(), 4u + control->canvases().size()) << target;
+        auto* controls = dynamic_cast<DLCodeIOSObjectiveCLooksmith*>(code);
+        const QStringList all = code->allIdentifiers();
         for (const auto& [c, kept] : code->generators()) {
             const bool last = kept.get() == code->initializingCode();
             const std::string where = std::to_string(target) + " " + c->name().toStdString();
-            EXPECT_EQ(kept->graphics().empty(), !last) << where << ": only the last keeps its graphics";
+            // Else the comparisons below would not read a generator that
+            // gave its state back.
+            if (!last)
+                EXPECT_TRUE(kept->graphics().empty()) << where << ": gave back its drawing state";
             const DLCodeProceduralPtr fresh = code->codeForCanvas(c);
             ASSERT_TRUE(fresh) << where;
             fresh->setIsPartOfLooksmith(true);
@@ -520,6 +549,14 @@ TEST_F(Looksmith, GeneratorsDoneDrawingAnswerLaterSectionsLikeFreshOnes)
             for (int i = 0; i < code->defaultMethodIndent(); ++i)
                 fresh->indent();
             fresh->generate();
+            // A generator hands its identifiers to the class once it has
+            // drawn and keeps none: the class's list must still hold every
+            // one it registered while drawing (read before the calls below
+            // register more).
+            for (const QSet<QString>* registered :
+                 {&fresh->registeredIdentifiers(), &fresh->registeredHelperIdentifiers()})
+                for (const QString& identifier : *registered)
+                    EXPECT_TRUE(all.contains(identifier)) << where << " " << identifier.toStdString();
             EXPECT_EQ(kept->resources().value(kept->mainResource()).toString(),
                       fresh->resources().value(fresh->mainResource()).toString())
                 << where;
@@ -537,6 +574,10 @@ TEST_F(Looksmith, GeneratorsDoneDrawingAnswerLaterSectionsLikeFreshOnes)
             EXPECT_EQ(kept->codeForCallingMethodOnTarget(QStringLiteral("Id"), name, keptNames, keptValues),
                       fresh->codeForCallingMethodOnTarget(QStringLiteral("Id"), name, freshNames, freshValues))
                 << where;
+            if (const auto text = title(*c); text && controls)
+                EXPECT_EQ(controls->textStyleDictionaryForTextGraphic(*text, *kept),
+                          controls->textStyleDictionaryForTextGraphic(*text, *fresh))
+                    << where;
         }
     }
 }

@@ -110,14 +110,11 @@ void DLCodeProceduralLooksmith::takeIdentifiersOf(DLCodeProcedural& code)
 
 void DLCodeProceduralLooksmith::releaseDrawingStateOf(const Generators::value_type& generator)
 {
-    // The controls code of a desk with a control kind reads the title text
-    // of its state canvases through their generators.
-    const auto& [canvas, code] = generator;
-    if (!canvas || !code)
-        return;
-    if (const auto desk = canvas->desk(); desk && desk->control() != 0)
-        return;
-    code->releaseDrawingState();
+    // A control desk's generators too: the controls code takes each title
+    // from its canvas and writes only the title's colours, fonts and
+    // shadows through the generator, which reads none of this state.
+    if (const auto& code = generator.second)
+        code->releaseDrawingState();
 }
 
 DLCodeProcedural* DLCodeProceduralLooksmith::codeOfCanvas(const DLCanvas& canvas) const
