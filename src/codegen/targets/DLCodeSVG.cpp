@@ -593,6 +593,20 @@ void DLCodeSVG::noteFillDefinition(const QString& shapeIdentifier, const QString
     m_gradientsAndImages.insert(shapeIdentifier, name);
 }
 
+QString DLCodeSVG::fillDefinitionName(const DLLibraryItem* item, const QString& shapeIdentifier) const
+{
+    // "<canvas>-<item>-<shape>", built in one allocation.
+    const QString itemIdentifier = item ? item->identifier() : QStringLiteral("(null)");
+    QString name;
+    name.reserve(m_canvasIdentifier.size() + itemIdentifier.size() + shapeIdentifier.size() + 2);
+    name += m_canvasIdentifier;
+    name += QLatin1Char('-');
+    name += itemIdentifier;
+    name += QLatin1Char('-');
+    name += shapeIdentifier;
+    return name;
+}
+
 void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& graphic)
 {
     const DLPathGraphic* shape = &graphic;
@@ -601,7 +615,7 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
             const QString shapeIdentifier = shape->identifier();
             const platform::Rect rect = rectInOutermostSpace(*shape);
             const auto gradient = std::dynamic_pointer_cast<DLGradient>(shape->fill());
-            const QString name = identifierOfThing(gradient.get()) + QLatin1Char('-') + shape->identifier();
+            const QString name = fillDefinitionName(gradient.get(), shapeIdentifier);
             const platform::Point centre{rect.midX(), rect.midY()};
             const auto plus = [&](platform::Point p) { return platform::Point{p.x + centre.x, p.y + centre.y}; };
             bool declared = true;
@@ -636,7 +650,7 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
             const QString shapeIdentifier = shape->identifier();
             const platform::Rect rect = rectInOutermostSpace(*shape);
             const auto image = std::dynamic_pointer_cast<DLImage>(shape->fill());
-            const QString name = identifierOfThing(image.get()) + QLatin1Char('-') + shape->identifier();
+            const QString name = fillDefinitionName(image.get(), shapeIdentifier);
             const double imageHeight = image->size().height;
             bool declared = true;
             switch (shape->fillPatternType()) {
@@ -675,11 +689,22 @@ QString DLCodeSVG::declareTwoPointGradient(const DLGradient& gradient, const QSt
 {
     const platform::Point s = svgPointForGraphic(start, graphic);
     const platform::Point e = svgPointForGraphic(end, graphic);
+    // Written in place: every gradient-filled shape declares one, and the
+    // formatted pieces would each be a string of their own.
     QString text;
-    writeLine(text, QStringLiteral("<linearGradient id=\"%1\" x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%5\" "
-                                   "gradientUnits=\"userSpaceOnUse\" >")
-                        .arg(DLCodeSVGStyle::escapedAttribute(name), prettyFloat2(s.x), prettyFloat2(s.y),
-                             prettyFloat2(e.x), prettyFloat2(e.y)));
+    appendLine(text, [&](QString& out) {
+        out += QLatin1String("<linearGradient id=\"");
+        DLCodeSVGStyle::appendEscapedAttribute(out, name);
+        out += QLatin1String("\" x1=\"");
+        appendPrettyFloat2(out, s.x);
+        out += QLatin1String("\" y1=\"");
+        appendPrettyFloat2(out, s.y);
+        out += QLatin1String("\" x2=\"");
+        appendPrettyFloat2(out, e.x);
+        out += QLatin1String("\" y2=\"");
+        appendPrettyFloat2(out, e.y);
+        out += QLatin1String("\" gradientUnits=\"userSpaceOnUse\" >");
+    });
     indent();
     text += gradientStops(gradient.nsGradient());
     dedent();
@@ -695,9 +720,15 @@ QString DLCodeSVG::gradientStops(const platform::Gradient& gradient)
         double location = 1;
         gradient.getColor(&color, &location, i);
         double opacity = 1;
-        const QString colorText = DLCodeSVGColor::codeForColor(color, *this, &opacity);
-        writeLine(text, QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\" stop-opacity=\"%3\" />")
-                            .arg(prettyFloat2(location), colorText, prettyFloat2(opacity)));
+        appendLine(text, [&](QString& out) {
+            out += QLatin1String("<stop offset=\"");
+            appendPrettyFloat2(out, location);
+            out += QLatin1String("\" stop-color=\"");
+            DLCodeSVGColor::appendCodeForColor(out, color, *this, &opacity);
+            out += QLatin1String("\" stop-opacity=\"");
+            appendPrettyFloat2(out, opacity);
+            out += QLatin1String("\" />");
+        });
     }
     return text;
 }
