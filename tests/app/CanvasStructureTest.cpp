@@ -49,6 +49,26 @@ TEST_F(CanvasStructureTest, AllGraphicsIsBreadthFirstWithFramesAfterTheirGroup)
     EXPECT_EQ(namesOf(canvas->allVisibleGraphics()), (QStringList{"A"}));
 }
 
+// Each group's frames follow it at every depth, and the root group's frames
+// follow its shapes and groups, before anything inside a group.
+TEST_F(CanvasStructureTest, AllGraphicsPutsEveryGroupsFramesRightAfterItInNestedGroups)
+{
+    addRect(canvas, QStringLiteral("A"), 0, 0);
+    auto g = DLGroup::groupWithCanvas(canvas);
+    g->setName(QStringLiteral("G"));
+    canvas->rootGroup()->addGraphic(g);
+    addFrame(canvas, QStringLiteral("FR"));
+    addRect(canvas, QStringLiteral("B"), 0, 0, g);
+    auto h = DLGroup::groupWithCanvas(canvas);
+    h->setName(QStringLiteral("H"));
+    g->addGraphic(h);
+    addFrame(canvas, QStringLiteral("FG"), g);
+    addRect(canvas, QStringLiteral("C"), 0, 0, h);
+    addFrame(canvas, QStringLiteral("FH1"), h);
+    addFrame(canvas, QStringLiteral("FH2"), h);
+    EXPECT_EQ(namesOf(canvas->allGraphics()), (QStringList{"A", "G", "FG", "FR", "B", "H", "FH1", "FH2", "C"}));
+}
+
 TEST_F(CanvasStructureTest, GroupingPutsTheGroupAtTheTopmostMembersPlace)
 {
     struct Case {

@@ -159,6 +159,9 @@ private:
     // A shape's gradient or pattern and its shadows' filters.
     void appendDefinitionsOfShape(QString& text, const DLPathGraphic& shape);
     void noteFillDefinition(const QString& shapeIdentifier, const QString& name);
+    // The name of a shape's gradient or pattern: the item's identifier,
+    // then the shape's.
+    QString fillDefinitionName(const DLLibraryItem* item, const QString& shapeIdentifier) const;
     // Registers an identifier the drawing writes (after the definitions'
     // identifiers when both are written in one walk).
     void registerDrawnIdentifier(const QString& identifier);

@@ -52,23 +52,34 @@ DLCanvas::GraphicList DLCanvas::allGraphics() const
         return result;
     // Breadth first, a group's frames right after the group. The queue
     // points into the groups' own lists (nothing changes the tree during the
-    // walk), so no graphic is copied but into the result.
+    // walk), so no graphic is copied but into the result. The queue is
+    // completed first and the frames counted, so the result is sized once:
+    // grown by doubling, a list of thousands of graphics would be moved and
+    // freed block after block.
     std::vector<const DLGraphicPtr*> queue;
     queue.reserve(m_rootGroup->shapesAndGroups().size() + m_rootGroup->frames().size());
     for (const auto& graphic : m_rootGroup->shapesAndGroups())
         queue.push_back(&graphic);
     for (const auto& frame : m_rootGroup->frames())
         queue.push_back(&frame);
-    result.reserve(queue.size());
     DLGraphicKindMemo kinds;
+    std::size_t groupFrames = 0;
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const DLGraphicPtr& graphic = *queue[next];
+        if (graphic && kinds.kindOf(*graphic) == DLGraphicKind::Group) {
+            const auto* group = static_cast<const DLGroup*>(graphic.get());
+            groupFrames += group->frames().size();
+            for (const auto& member : group->shapesAndGroups())
+                queue.push_back(&member);
+        }
+    }
+    result.reserve(queue.size() + groupFrames);
+    for (const DLGraphicPtr* entry : queue) {
+        const DLGraphicPtr& graphic = *entry;
         result.push_back(graphic);
         if (graphic && kinds.kindOf(*graphic) == DLGraphicKind::Group) {
             const auto* group = static_cast<const DLGroup*>(graphic.get());
             result.insert(result.end(), group->frames().begin(), group->frames().end());
-            for (const auto& member : group->shapesAndGroups())
-                queue.push_back(&member);
         }
     }
     return result;
