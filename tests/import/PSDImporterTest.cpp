@@ -615,6 +615,8 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
     sevenBits.depth = 7;
     psdwriter::Document largeDocument;
     largeDocument.version = 2;
+    psdwriter::Document unknownVersion;
+    unknownVersion.version = 3;
     const QByteArray truncated = psdDocumentBytes({psdPixelLayer("A", 0, 0, 50, 50)}).left(200);
     struct Case {
         const char* what;
@@ -628,6 +630,8 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
         {"cut short", truncated, "Document appears to be damaged."},
         {"not a Photoshop file", QByteArray("GIF89a........"), "The file is not a Photoshop document."},
         {"a large document", psdwriter::writeDocument(largeDocument), "Large Photoshop documents (version 2) are not supported."},
+        {"a version that is not Photoshop's", psdwriter::writeDocument(unknownVersion),
+         "Photoshop documents of version 3 are not supported."},
         {"no layers and no bitmap importer", psdDocumentBytes({}),
          "The document has no layers, and its composite image cannot be read."},
     };

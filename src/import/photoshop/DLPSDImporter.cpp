@@ -58,8 +58,11 @@ void DLPSDImporter::setup()
     }
     if (!m_PSD->hasSignature())
         registerImportFailure(QStringLiteral("The file is not a Photoshop document."));
+    else if (m_PSD->version() == 2)
+        registerImportFailure(QStringLiteral("Large Photoshop documents (version 2) are not supported."));
     else if (m_PSD->version() != 1)
-        registerImportFailure(QStringLiteral("Large Photoshop documents (version %1) are not supported.").arg(m_PSD->version()));
+        registerImportFailure(
+            QStringLiteral("Photoshop documents of version %1 are not supported.").arg(m_PSD->version()));
     else if (!m_PSD->isRGB())
         registerImportFailure(QStringLiteral("Color modes other than RGB are not supported"));
     else if (!DLPhotoshopIsSupportedDepth(m_PSD->depth()))
