@@ -167,7 +167,7 @@ bool DLImporter::performImport()
     if (m_fatalIssue || isCancelled() || !result) {
         if (recorded)
             document.performUndoAndPurgeRedo();
-        else if (nested)
+        else if (!m_runsWithinImport)
             platform::logLine(QStringLiteral("Import Failed: the import ran inside another undo group and could not "
                                              "be rolled back on its own."));
         return false;

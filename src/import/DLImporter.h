@@ -304,6 +304,9 @@ public:
     bool shouldColorMatch() const { return m_shouldColorMatch; }
     void setShouldColorMatch(bool value) { m_shouldColorMatch = value; }
     void setTitle(const QString& title) { m_title = title; }
+    // Set on an importer another import runs within its own undo step: that
+    // import fails whenever this one does and takes back what both did.
+    void setRunsWithinImport(bool within) { m_runsWithinImport = within; }
     const std::shared_ptr<DLCanvas>& currentCanvas() const { return m_currentCanvas; }
     bool ownsCurrentCanvas() const { return m_ownsCurrentCanvas; }
 
@@ -420,6 +423,7 @@ private:
     bool m_isCancelled = false;
     bool m_ownsCurrentCanvas = false;
     bool m_shouldColorMatch = false;
+    bool m_runsWithinImport = false;
     QString m_title;
     std::vector<std::shared_ptr<DLGraphic>> m_importedGraphics;
     std::shared_ptr<DLGroup> m_importingGroup;

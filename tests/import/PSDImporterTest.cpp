@@ -607,6 +607,32 @@ TEST_F(PSDImport, DocumentWithoutLayersFallsBackToTheBitmapImporters)
     EXPECT_TRUE(fallback) << delegate.messages.join('|').toStdString();
 }
 
+// The bitmap importer of a document without layers runs within the
+// Photoshop import: when it fails, the failure names the Photoshop file, not
+// the bitmap importer's own title, and the whole import is taken back with
+// no word of one that could not be.
+TEST_F(PSDImport, AFailedCompositeImportNamesTheFileAndIsTakenBack)
+{
+    FakePlace image(DLImporterPlace::Image, QStringLiteral("DLImageImporter"), {QStringLiteral("DLImporter")},
+                    QStringLiteral("public.image"), [](const QString& type) { return type == kPSDType; },
+                    [](FakeImporter& importer) {
+                        importer.setTitle(QStringLiteral("Image"));
+                        importer.onImport = [](FakeImporter&) { return false; };
+                    });
+    const size_t canvasesBefore = document->allCanvases().size();
+    auto importer = DLImporter::importerForData(psdDocumentBytes({}), kPSDType, document);
+    ASSERT_TRUE(importer);
+    importer->setTitle(QStringLiteral("Flat.psd"));
+    testsupport::LogCapture log;
+    ASSERT_TRUE(DLImporter::runImporters({importer}, nullptr, {}, &delegate));
+    services.runBatch();
+    ASSERT_EQ(delegate.failedIssues.size(), 1u) << delegate.messages.join('|').toStdString();
+    EXPECT_EQ(delegate.failedIssues.front().place(), QStringLiteral("Flat.psd"));
+    EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
+    for (const QString& line : log.lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("rolled back"))) << line.toStdString();
+}
+
 TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
 {
     psdwriter::Document cmyk;

@@ -142,9 +142,14 @@ bool DLPSDImporter::import()
             bitmapImporter->setPreferredPosition(preferredPosition());
             bitmapImporter->setShouldColorMatch(shouldColorMatch());
             bitmapImporter->setDelegate(this);
+            bitmapImporter->setRunsWithinImport(true);
             // Its steps are recorded within this import's, which the
-            // import keeps from recording on its own.
+            // import keeps from recording on its own. As a delegate this
+            // import takes the title it begins with ("Image"): the issues
+            // from here on name the file still.
+            const QString ownTitle = title();
             undoable([&] { imported = bitmapImporter->run(); });
+            setTitle(ownTitle);
         }
         if (!imported && !isCancelled())
             registerImportFailure(QStringLiteral("The document has no layers, and its composite image cannot be read."));
