@@ -279,6 +279,11 @@ public:
     virtual bool wantsCanvas() const { return true; }
     virtual platform::Size size() const { return {}; }
     virtual bool hasOriginAtTop() const { return false; }
+    // The failure said when setup() meets a file cut short or with a length
+    // past its end (a DLDataError): the file's fault, not one of the
+    // program's own to report. Empty (the default): such an error is an
+    // unexpected one like any other.
+    virtual QString damagedFileMessage() const { return {}; }
     // Answers whether the import succeeded. The base is abstract: calling it
     // is a broken precondition.
     virtual bool import();

@@ -47,15 +47,7 @@ bool DLPSDImporter::supportsUTI(const QString& type)
 
 void DLPSDImporter::setup()
 {
-    try {
-        m_PSD = std::make_shared<DLPhotoshopDocument>(data());
-    } catch (const DLDataError& error) {
-        // A file cut short or with a length past its end: damaged, not an
-        // error of the program's own to report.
-        platform::logLine(QStringLiteral("Photoshop import: %1").arg(QString::fromStdString(error.what())));
-        registerImportFailure(QStringLiteral("Document appears to be damaged."));
-        return;
-    }
+    m_PSD = std::make_shared<DLPhotoshopDocument>(data());
     if (!m_PSD->hasSignature())
         registerImportFailure(QStringLiteral("The file is not a Photoshop document."));
     else if (m_PSD->version() == 2)
@@ -70,6 +62,11 @@ void DLPSDImporter::setup()
             QStringLiteral("Documents of %1 bits per channel are not supported").arg(m_PSD->depth()));
     else if (!m_PSD->isValid())
         registerImportFailure(QStringLiteral("Document appears to be damaged."));
+}
+
+QString DLPSDImporter::damagedFileMessage() const
+{
+    return QStringLiteral("Document appears to be damaged.");
 }
 
 QString DLPSDImporter::typeDescription() const
