@@ -98,7 +98,8 @@ bool DLPSDImporter::import()
         // PNG.
         QByteArray handed = data();
         QString handedType = UTI();
-        if (m_PSD->depth() != 8 && !deepCompositeAsPNG(handed, handedType))
+        const bool encodedHere = m_PSD->depth() != 8;
+        if (encodedHere && !deepCompositeAsPNG(handed, handedType))
             return false;
         // Without a bitmap importer for the type the import would end with
         // nothing and no word; say why instead.
@@ -109,13 +110,14 @@ bool DLPSDImporter::import()
         }
         // The bitmap importer would only say that it cannot open the image:
         // check the composite here first, within the pixel bound, and fail
-        // this import naming why.
+        // this import naming why. A PNG encoded here was made within the
+        // bound from pixels already decoded, and needs no second decoding.
         QString error;
-        const auto pixels = platform::imagePixelSizeOfData(handed, &error);
+        const auto pixels = encodedHere ? std::nullopt : platform::imagePixelSizeOfData(handed, &error);
         const bool withinBound = pixels
             && std::int64_t(pixels->width()) * std::int64_t(pixels->height())
                    <= DLImportLimits::current().maximumPixelCount;
-        if (!withinBound || !platform::decodeImage(handed, &error)) {
+        if (!encodedHere && (!withinBound || !platform::decodeImage(handed, &error))) {
             if (!error.isEmpty())
                 platform::logLine(QStringLiteral("Photoshop import: %1").arg(error));
             registerImportFailure(
@@ -208,11 +210,13 @@ bool DLPSDImporter::deepCompositeAsPNG(QByteArray& bytes, QString& type)
                                   .arg(bound));
         return false;
     }
-    const auto composite = m_PSD->compositeImage();
+    // The decoded pixels are needed only until the PNG holds them.
+    std::shared_ptr<platform::Image> composite = m_PSD->takeCompositeImage();
     QString error;
     const QByteArray png = composite && !composite->representations().empty()
         ? platform::encodePNG(composite->representations().front().bitmap, &error)
         : QByteArray();
+    composite.reset();
     if (png.isEmpty()) {
         if (!error.isEmpty())
             platform::logLine(QStringLiteral("Photoshop import: %1").arg(error));
