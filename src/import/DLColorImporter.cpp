@@ -47,14 +47,6 @@ QByteArray swatchColorKey(const DLImportColor& color)
 
 // ---- the family ------------------------------------------------------------------------
 
-void DLColorImporter::registerDamagedSwatchFile(const DLDataError& error)
-{
-    // Cut short or with counts past its end: the file's fault, not one of
-    // the program's own to report.
-    platform::logLine(QStringLiteral("Swatch import: %1").arg(QString::fromStdString(error.what())));
-    registerImportFailure(QStringLiteral("The file appears to be damaged."));
-}
-
 void DLColorImporter::addSwatchToLibrary(const DLImportColor& color, const QString& name)
 {
     std::shared_ptr<DLLibraryItem> item = libraryColorForNSColor(color, IntentOther);
@@ -123,11 +115,7 @@ void DLAdobeColorImporter::forgetNameOfColor(const DLImportColor& color)
 
 void DLAdobeColorImporter::setup()
 {
-    try {
-        readColorEntries();
-    } catch (const DLDataError& error) {
-        registerDamagedSwatchFile(error);
-    }
+    readColorEntries();
 }
 
 void DLAdobeColorImporter::readColorEntries()
@@ -189,11 +177,7 @@ std::optional<QString> DLAdobeSwatchExchangeImporter::readRecordNameFromData(DLD
 
 void DLAdobeSwatchExchangeImporter::setup()
 {
-    try {
-        readBlocks();
-    } catch (const DLDataError& error) {
-        registerDamagedSwatchFile(error);
-    }
+    readBlocks();
 }
 
 void DLAdobeSwatchExchangeImporter::readBlocks()

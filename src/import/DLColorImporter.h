@@ -40,9 +40,6 @@ protected:
     // the first free form of `name` when it has one, with undo registered so
     // that undoing the import gives an existing colour its name back.
     void addSwatchToLibrary(const DLImportColor& color, const QString& name);
-    // Fails the import of a file cut short or with counts past its end,
-    // logging what the reader met.
-    void registerDamagedSwatchFile(const DLDataError& error);
 };
 
 class DLAdobeColorImporter : public DLColorImporter {
@@ -54,6 +51,8 @@ public:
     static DLImporterClass importerClass();
 
     QString typeDescription() const override { return QStringLiteral("Adobe Colors"); }
+    // A file cut short or with counts past its end (an .ase file too).
+    QString damagedFileMessage() const override { return QStringLiteral("The file appears to be damaged."); }
     void setup() override;
     bool import() override;
 

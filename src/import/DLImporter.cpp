@@ -7,6 +7,7 @@
 
 #include "foundation/AffineTransformAdditions.h"
 #include "foundation/DLProgress.h"
+#include "import/DLData.h"
 #include "import/DLImportLimits.h"
 #include "import/DLPDFImportLog.h"
 #include "model/document/DLCanvas.h"
@@ -75,7 +76,16 @@ bool DLImporter::guardedBlock(const std::function<bool()>& block)
 bool DLImporter::performSetup()
 {
     guardedBlock([this] {
-        setup();
+        try {
+            setup();
+        } catch (const DLDataError& error) {
+            const QString message = damagedFileMessage();
+            if (message.isEmpty())
+                throw;
+            platform::logLine(
+                QStringLiteral("%1 import: %2").arg(typeDescription(), QString::fromStdString(error.what())));
+            registerImportFailure(message);
+        }
         return true;
     });
     return !isCancelled() && !m_fatalIssue;
@@ -167,7 +177,7 @@ bool DLImporter::performImport()
     if (m_fatalIssue || isCancelled() || !result) {
         if (recorded)
             document.performUndoAndPurgeRedo();
-        else if (nested)
+        else if (!m_runsWithinImport)
             platform::logLine(QStringLiteral("Import Failed: the import ran inside another undo group and could not "
                                              "be rolled back on its own."));
         return false;

@@ -279,6 +279,11 @@ public:
     virtual bool wantsCanvas() const { return true; }
     virtual platform::Size size() const { return {}; }
     virtual bool hasOriginAtTop() const { return false; }
+    // The failure said when setup() meets a file cut short or with a length
+    // past its end (a DLDataError): the file's fault, not one of the
+    // program's own to report. Empty (the default): such an error is an
+    // unexpected one like any other.
+    virtual QString damagedFileMessage() const { return {}; }
     // Answers whether the import succeeded. The base is abstract: calling it
     // is a broken precondition.
     virtual bool import();
@@ -304,6 +309,9 @@ public:
     bool shouldColorMatch() const { return m_shouldColorMatch; }
     void setShouldColorMatch(bool value) { m_shouldColorMatch = value; }
     void setTitle(const QString& title) { m_title = title; }
+    // Set on an importer another import runs within its own undo step: that
+    // import fails whenever this one does and takes back what both did.
+    void setRunsWithinImport(bool within) { m_runsWithinImport = within; }
     const std::shared_ptr<DLCanvas>& currentCanvas() const { return m_currentCanvas; }
     bool ownsCurrentCanvas() const { return m_ownsCurrentCanvas; }
 
@@ -420,6 +428,7 @@ private:
     bool m_isCancelled = false;
     bool m_ownsCurrentCanvas = false;
     bool m_shouldColorMatch = false;
+    bool m_runsWithinImport = false;
     QString m_title;
     std::vector<std::shared_ptr<DLGraphic>> m_importedGraphics;
     std::shared_ptr<DLGroup> m_importingGroup;

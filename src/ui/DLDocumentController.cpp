@@ -619,6 +619,9 @@ void DLDocumentController::openDocumentFromPanel()
     options.allowedTypes = documentTypes();
     for (auto& type : importableTypes())
         options.allowedTypes.push_back(std::move(type));
+    // A folder named like an image ("icons.svg") is gone into; only a
+    // document package is chosen.
+    options.packageExtensions = DLExtensionsForFileType(kDLDocumentPackageType);
     auto current = currentDocument();
     const auto result = platform::ui::currentFilePanels().runOpenPanel(
         options, current ? windowForDocument(*current) : nullptr);

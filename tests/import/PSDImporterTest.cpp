@@ -607,6 +607,32 @@ TEST_F(PSDImport, DocumentWithoutLayersFallsBackToTheBitmapImporters)
     EXPECT_TRUE(fallback) << delegate.messages.join('|').toStdString();
 }
 
+// The bitmap importer of a document without layers runs within the
+// Photoshop import: when it fails, the failure names the Photoshop file, not
+// the bitmap importer's own title, and the whole import is taken back with
+// no word of one that could not be.
+TEST_F(PSDImport, AFailedCompositeImportNamesTheFileAndIsTakenBack)
+{
+    FakePlace image(DLImporterPlace::Image, QStringLiteral("DLImageImporter"), {QStringLiteral("DLImporter")},
+                    QStringLiteral("public.image"), [](const QString& type) { return type == kPSDType; },
+                    [](FakeImporter& importer) {
+                        importer.setTitle(QStringLiteral("Image"));
+                        importer.onImport = [](FakeImporter&) { return false; };
+                    });
+    const size_t canvasesBefore = document->allCanvases().size();
+    auto importer = DLImporter::importerForData(psdDocumentBytes({}), kPSDType, document);
+    ASSERT_TRUE(importer);
+    importer->setTitle(QStringLiteral("Flat.psd"));
+    testsupport::LogCapture log;
+    ASSERT_TRUE(DLImporter::runImporters({importer}, nullptr, {}, &delegate));
+    services.runBatch();
+    ASSERT_EQ(delegate.failedIssues.size(), 1u) << delegate.messages.join('|').toStdString();
+    EXPECT_EQ(delegate.failedIssues.front().place(), QStringLiteral("Flat.psd"));
+    EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
+    for (const QString& line : log.lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("rolled back"))) << line.toStdString();
+}
+
 TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
 {
     psdwriter::Document cmyk;
@@ -615,6 +641,8 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
     sevenBits.depth = 7;
     psdwriter::Document largeDocument;
     largeDocument.version = 2;
+    psdwriter::Document unknownVersion;
+    unknownVersion.version = 3;
     const QByteArray truncated = psdDocumentBytes({psdPixelLayer("A", 0, 0, 50, 50)}).left(200);
     struct Case {
         const char* what;
@@ -628,6 +656,8 @@ TEST_F(PSDImport, RefusedDocumentsFailWithAClearIssue)
         {"cut short", truncated, "Document appears to be damaged."},
         {"not a Photoshop file", QByteArray("GIF89a........"), "The file is not a Photoshop document."},
         {"a large document", psdwriter::writeDocument(largeDocument), "Large Photoshop documents (version 2) are not supported."},
+        {"a version that is not Photoshop's", psdwriter::writeDocument(unknownVersion),
+         "Photoshop documents of version 3 are not supported."},
         {"no layers and no bitmap importer", psdDocumentBytes({}),
          "The document has no layers, and its composite image cannot be read."},
     };

@@ -11,32 +11,95 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace platform::ui;
 
 namespace {
 
-// Runs the open panel, doing `act` on its dialog once it is shown; a
-// dialog still open afterwards is cancelled.
-OpenPanelResult runOpenPanelDoing(const std::function<void(QFileDialog&)>& act)
+// The open panel's options of File > Open: documents (a package among them)
+// and the files it imports, several at once.
+OpenPanelOptions openOptions()
 {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(*dialog);
-        if (dialog->isVisible())
-            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
-    });
     OpenPanelOptions options;
+    options.allowsMultipleSelection = true;
     options.allowedTypes = {{QStringLiteral("com.norvane.drawlume"), QStringLiteral("Drawlume document"),
                              {QStringLiteral("drawlume")}},
                             {QStringLiteral("public.svg-image"), QStringLiteral("SVG"), {QStringLiteral("svg")}}};
+    options.packageExtensions = {QStringLiteral("drawlume")};
+    return options;
+}
+
+// File > Import's: the same files without documents, so no packages.
+OpenPanelOptions importOptions()
+{
+    OpenPanelOptions options = openOptions();
+    options.allowedTypes.erase(options.allowedTypes.begin());
+    options.packageExtensions.clear();
+    return options;
+}
+
+struct PanelRun {
+    OpenPanelResult result;
+    QString leftIn;         // the folder the dialog was in when it was still open afterwards
+    bool ownDialog = false; // the program's own dialog rather than the platform's
+};
+
+// Runs the open panel, doing `act` on its dialog once it is shown; a
+// dialog still open afterwards is cancelled.
+PanelRun runOpenPanelDoing(const OpenPanelOptions& options, const std::function<void(QFileDialog&)>& act)
+{
+    PanelRun run;
+    QTimer::singleShot(0, [act, &run] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        run.ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        act(*dialog);
+        if (dialog->isVisible()) {
+            run.leftIn = dialog->directory().absolutePath();
+            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        }
+    });
     DialogFilePanels panels;
-    return panels.runOpenPanel(options, nullptr);
+    run.result = panels.runOpenPanel(options, nullptr);
+    return run;
+}
+
+// Activates the row of `path` in the dialog's list, as a double click on it does.
+void activateRow(QFileDialog& dialog, const QString& path)
+{
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    const QModelIndex index = model->index(path);
+    ASSERT_TRUE(index.isValid()) << path.toStdString();
+    emit view->activated(index);
+}
+
+// Selects the rows of `paths` in the dialog's list, as a click with Ctrl held does.
+void selectRows(QFileDialog& dialog, const QStringList& paths)
+{
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    view->selectionModel()->clear();
+    for (const QString& path : paths)
+        view->selectionModel()->select(model->index(path), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+std::string canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath().toStdString();
 }
 
 } // namespace
@@ -47,51 +110,94 @@ TEST(FilePanels, ADocumentPackageIsChosenNotEntered)
     ASSERT_TRUE(dir.isValid());
     const QString package = dir.filePath(QStringLiteral("Logo.drawlume"));
     ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/QuickLook")));
+    const QString otherPackage = dir.filePath(QStringLiteral("Icon.drawlume"));
+    ASSERT_TRUE(QDir().mkpath(otherPackage));
     const QString folder = dir.filePath(QStringLiteral("Assets"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    // A folder named like an importable file is no document.
+    const QString svgFolder = dir.filePath(QStringLiteral("icons.svg"));
+    ASSERT_TRUE(QDir().mkpath(svgFolder));
     const QString drawing = dir.filePath(QStringLiteral("drawing.svg"));
     QFile file(drawing);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<svg/>");
     file.close();
 
+    const auto confirm = [&](const QStringList& paths) {
+        return [&dir, paths](QFileDialog& d) {
+            d.setDirectory(dir.path());
+            if (paths.size() == 1)
+                d.selectFile(paths.front());
+            else
+                selectRows(d, paths);
+            QMetaObject::invokeMethod(&d, "accept");
+        };
+    };
+    const auto doubleClick = [&](const QString& path) {
+        return [&dir, path](QFileDialog& d) {
+            d.setDirectory(dir.path());
+            activateRow(d, path);
+        };
+    };
     struct Case {
         const char* what;
+        OpenPanelOptions options;
         std::function<void(QFileDialog&)> act;
-        QString chosen; // empty: the dialog stays open (then cancelled)
+        QStringList chosen;  // empty: the dialog stays open (then cancelled)
+        QString enteredFolder; // where it stays
     };
     const Case cases[] = {
-        {"a package named and confirmed",
-         [&](QFileDialog& d) {
-             d.setDirectory(dir.path());
-             d.selectFile(package);
-             QMetaObject::invokeMethod(&d, "accept");
-         },
-         package},
-        {"a package double-clicked", [&](QFileDialog& d) { emit d.directoryEntered(package); }, package},
-        {"a plain file", [&](QFileDialog& d) {
-             d.setDirectory(dir.path());
-             d.selectFile(drawing);
-             QMetaObject::invokeMethod(&d, "accept");
-         },
-         drawing},
-        {"an ordinary folder is gone into",
-         [&](QFileDialog& d) {
-             d.setDirectory(dir.path());
-             d.selectFile(folder);
-             QMetaObject::invokeMethod(&d, "accept");
-         },
-         QString()},
+        {"a package named and confirmed", openOptions(), confirm({package}), {package}, {}},
+        {"a package double-clicked", openOptions(), doubleClick(package), {package}, {}},
+        {"two packages selected", openOptions(), confirm({package, otherPackage}), {package, otherPackage}, {}},
+        {"a package and a file selected", openOptions(), confirm({drawing, package}), {drawing, package}, {}},
+        {"a plain file", openOptions(), confirm({drawing}), {drawing}, {}},
+        {"an ordinary folder is gone into", openOptions(), confirm({folder}), {}, folder},
+        {"a package beside an ordinary folder: the folder is gone into", openOptions(),
+         confirm({folder, package}), {}, folder},
+        {"a folder named like an SVG file is gone into", openOptions(), doubleClick(svgFolder), {}, svgFolder},
+        {"importing, a package is a folder like any other", importOptions(), confirm({package}), {}, package},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const OpenPanelResult result = runOpenPanelDoing(c.act);
+        const PanelRun run = runOpenPanelDoing(c.options, c.act);
+        // The platform's dialog (a sandbox's portal) is kept where no package can be chosen.
+        EXPECT_EQ(run.ownDialog, !c.options.packageExtensions.isEmpty());
         if (c.chosen.isEmpty()) {
-            EXPECT_NE(result.response, ModalResponseCode::OK);
+            EXPECT_NE(run.result.response, ModalResponseCode::OK);
+            EXPECT_EQ(canonical(run.leftIn), canonical(c.enteredFolder));
             continue;
         }
-        EXPECT_EQ(result.response, ModalResponseCode::OK);
-        ASSERT_EQ(result.urls.size(), 1u);
-        EXPECT_EQ(QFileInfo(result.urls.front().toLocalFile()).canonicalFilePath(), QFileInfo(c.chosen).canonicalFilePath());
+        EXPECT_EQ(run.result.response, ModalResponseCode::OK);
+        std::vector<std::string> chosen;
+        for (const QUrl& url : run.result.urls)
+            chosen.push_back(canonical(url.toLocalFile()));
+        std::vector<std::string> expected;
+        for (const QString& path : c.chosen)
+            expected.push_back(canonical(path));
+        std::sort(chosen.begin(), chosen.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(chosen, expected);
     }
+}
+
+// The folder a dialog was last in is where the next one starts (Save As of
+// an untitled document names none): after a package is double-clicked that
+// is the folder holding it, never the package, where a document saved would
+// be lost at the package's next save.
+TEST(FilePanels, AfterAPackageIsDoubleClickedTheNextDialogStartsBesideIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString package = dir.filePath(QStringLiteral("Logo.drawlume"));
+    ASSERT_TRUE(QDir().mkpath(package));
+
+    const PanelRun run = runOpenPanelDoing(openOptions(), [&](QFileDialog& d) {
+        d.setDirectory(dir.path());
+        activateRow(d, package);
+    });
+    ASSERT_EQ(run.result.response, ModalResponseCode::OK);
+    ASSERT_EQ(run.result.urls.size(), 1u);
+    EXPECT_EQ(canonical(run.result.urls.front().toLocalFile()), canonical(package));
+    EXPECT_EQ(canonical(QFileDialog().directory().absolutePath()), canonical(dir.path()));
 }

@@ -1304,6 +1304,17 @@ TEST_F(DocumentControllerTest, TheImportPanelImportsOnlyWhenConfirmed)
     for (const char* extension : {"svg", "png", "jpg", "tiff", "psd", "aco", "ase"})
         EXPECT_TRUE(extensions.contains(QString::fromLatin1(extension))) << extension;
     EXPECT_FALSE(extensions.contains(QStringLiteral("drawlume")));
+    // No folder is a document to import: every one is gone into.
+    EXPECT_TRUE(panels->openRequests().back().packageExtensions.isEmpty());
+}
+
+// File > Open chooses a document saved as a package, a folder, and only
+// that: a folder named like an image it imports is gone into.
+TEST_F(DocumentControllerTest, TheOpenPanelChoosesOnlyDocumentPackages)
+{
+    controller->openDocumentFromPanel(); // unscripted: cancelled
+    ASSERT_EQ(panels->openRequests().size(), 1u);
+    EXPECT_EQ(panels->openRequests().front().packageExtensions, QStringList{QStringLiteral("drawlume")});
 }
 
 TEST_F(DocumentControllerTest, LibraryItemsInUseAreRemovedOnlyAfterAsking)

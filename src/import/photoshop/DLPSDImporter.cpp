@@ -47,19 +47,14 @@ bool DLPSDImporter::supportsUTI(const QString& type)
 
 void DLPSDImporter::setup()
 {
-    try {
-        m_PSD = std::make_shared<DLPhotoshopDocument>(data());
-    } catch (const DLDataError& error) {
-        // A file cut short or with a length past its end: damaged, not an
-        // error of the program's own to report.
-        platform::logLine(QStringLiteral("Photoshop import: %1").arg(QString::fromStdString(error.what())));
-        registerImportFailure(QStringLiteral("Document appears to be damaged."));
-        return;
-    }
+    m_PSD = std::make_shared<DLPhotoshopDocument>(data());
     if (!m_PSD->hasSignature())
         registerImportFailure(QStringLiteral("The file is not a Photoshop document."));
+    else if (m_PSD->version() == 2)
+        registerImportFailure(QStringLiteral("Large Photoshop documents (version 2) are not supported."));
     else if (m_PSD->version() != 1)
-        registerImportFailure(QStringLiteral("Large Photoshop documents (version %1) are not supported.").arg(m_PSD->version()));
+        registerImportFailure(
+            QStringLiteral("Photoshop documents of version %1 are not supported.").arg(m_PSD->version()));
     else if (!m_PSD->isRGB())
         registerImportFailure(QStringLiteral("Color modes other than RGB are not supported"));
     else if (!DLPhotoshopIsSupportedDepth(m_PSD->depth()))
@@ -67,6 +62,11 @@ void DLPSDImporter::setup()
             QStringLiteral("Documents of %1 bits per channel are not supported").arg(m_PSD->depth()));
     else if (!m_PSD->isValid())
         registerImportFailure(QStringLiteral("Document appears to be damaged."));
+}
+
+QString DLPSDImporter::damagedFileMessage() const
+{
+    return QStringLiteral("Document appears to be damaged.");
 }
 
 QString DLPSDImporter::typeDescription() const
@@ -98,7 +98,8 @@ bool DLPSDImporter::import()
         // PNG.
         QByteArray handed = data();
         QString handedType = UTI();
-        if (m_PSD->depth() != 8 && !deepCompositeAsPNG(handed, handedType))
+        const bool encodedHere = m_PSD->depth() != 8;
+        if (encodedHere && !deepCompositeAsPNG(handed, handedType))
             return false;
         // Without a bitmap importer for the type the import would end with
         // nothing and no word; say why instead.
@@ -109,13 +110,14 @@ bool DLPSDImporter::import()
         }
         // The bitmap importer would only say that it cannot open the image:
         // check the composite here first, within the pixel bound, and fail
-        // this import naming why.
+        // this import naming why. A PNG encoded here was made within the
+        // bound from pixels already decoded, and needs no second decoding.
         QString error;
-        const auto pixels = platform::imagePixelSizeOfData(handed, &error);
+        const auto pixels = encodedHere ? std::nullopt : platform::imagePixelSizeOfData(handed, &error);
         const bool withinBound = pixels
             && std::int64_t(pixels->width()) * std::int64_t(pixels->height())
                    <= DLImportLimits::current().maximumPixelCount;
-        if (!withinBound || !platform::decodeImage(handed, &error)) {
+        if (!encodedHere && (!withinBound || !platform::decodeImage(handed, &error))) {
             if (!error.isEmpty())
                 platform::logLine(QStringLiteral("Photoshop import: %1").arg(error));
             registerImportFailure(
@@ -139,9 +141,14 @@ bool DLPSDImporter::import()
             bitmapImporter->setPreferredPosition(preferredPosition());
             bitmapImporter->setShouldColorMatch(shouldColorMatch());
             bitmapImporter->setDelegate(this);
+            bitmapImporter->setRunsWithinImport(true);
             // Its steps are recorded within this import's, which the
-            // import keeps from recording on its own.
+            // import keeps from recording on its own. As a delegate this
+            // import takes the title it begins with ("Image"): the issues
+            // from here on name the file still.
+            const QString ownTitle = title();
             undoable([&] { imported = bitmapImporter->run(); });
+            setTitle(ownTitle);
         }
         if (!imported && !isCancelled())
             registerImportFailure(QStringLiteral("The document has no layers, and its composite image cannot be read."));
@@ -203,11 +210,13 @@ bool DLPSDImporter::deepCompositeAsPNG(QByteArray& bytes, QString& type)
                                   .arg(bound));
         return false;
     }
-    const auto composite = m_PSD->compositeImage();
+    // The decoded pixels are needed only until the PNG holds them.
+    std::shared_ptr<platform::Image> composite = m_PSD->takeCompositeImage();
     QString error;
     const QByteArray png = composite && !composite->representations().empty()
         ? platform::encodePNG(composite->representations().front().bitmap, &error)
         : QByteArray();
+    composite.reset();
     if (png.isEmpty()) {
         if (!error.isEmpty())
             platform::logLine(QStringLiteral("Photoshop import: %1").arg(error));

@@ -24,6 +24,7 @@ public:
     static bool supportsUTI(const QString& type);
 
     void setup() override;
+    QString damagedFileMessage() const override;
     // The type's description followed by " Document".
     QString typeDescription() const override;
     // Not for a document without layers: the bitmap importer places its

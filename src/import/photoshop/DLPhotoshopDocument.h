@@ -61,6 +61,8 @@ public:
     // and when it could not be read (cut short, damaged, an unknown
     // compression, past maximumPixelCount or the decoding budget: logged).
     std::shared_ptr<platform::Image> compositeImage() const { return m_composite; }
+    // Hands the composite image over; the document keeps none after.
+    std::shared_ptr<platform::Image> takeCompositeImage() { return std::move(m_composite); }
 
     // ("width", "height") of the header; zero before it was read.
     platform::Size size() const;

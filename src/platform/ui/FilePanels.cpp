@@ -21,22 +21,47 @@ public:
     PackageChoosingFileDialog(QWidget* parent, const QString& title, QStringList packageExtensions)
         : QFileDialog(parent, title), m_packageExtensions(std::move(packageExtensions))
     {
-        // Never the platform's own dialog: only this one lets the choice be made here.
+        if (m_packageExtensions.isEmpty())
+            return;
+        // Only the program's own dialog lets a package be chosen here; without
+        // packages the platform's dialog (a sandbox's portal) stays possible.
         setOption(QFileDialog::DontUseNativeDialog);
         QObject::connect(this, &QFileDialog::directoryEntered, this, [this](const QString& directory) {
-            if (isPackage(directory))
-                choosePackage(directory);
+            if (!isPackage(directory))
+                return;
+            // A double click has already gone into the package, and the folder
+            // the dialog was last in is where the next one starts (a Save As
+            // with no folder of its own): a document saved inside the package
+            // would be lost when the package is next saved. Step back out.
+            setDirectory(QFileInfo(directory).absolutePath());
+            choose({directory});
         });
     }
 
-    // The package chosen, or empty.
-    const QString& chosenPackage() const { return m_chosenPackage; }
+    // The paths chosen here (packages, maybe with files), or empty when the
+    // dialog's own selection stands.
+    const QStringList& chosen() const { return m_chosen; }
 
     void accept() override
     {
+        // The dialog would go into the first folder selected, a package too;
+        // packages and files are chosen together, and only an ordinary folder
+        // among them is gone into.
         const QStringList files = selectedFiles();
-        if (files.size() == 1 && isPackage(files.front())) {
-            choosePackage(files.front());
+        bool anyPackage = false;
+        for (const QString& path : files) {
+            if (isPackage(path)) {
+                anyPackage = true;
+                continue;
+            }
+            const QFileInfo info(path);
+            if (!info.exists() || info.isDir()) {
+                QFileDialog::accept();
+                return;
+            }
+        }
+        if (anyPackage) {
+            choose(files);
             return;
         }
         QFileDialog::accept();
@@ -48,14 +73,16 @@ private:
         const QFileInfo info(path);
         return info.isDir() && m_packageExtensions.contains(info.suffix(), Qt::CaseInsensitive);
     }
-    void choosePackage(const QString& path)
+    void choose(const QStringList& paths)
     {
-        m_chosenPackage = QFileInfo(path).absoluteFilePath();
+        m_chosen.clear();
+        for (const QString& path : paths)
+            m_chosen << QFileInfo(path).absoluteFilePath();
         QDialog::accept();
     }
 
     QStringList m_packageExtensions;
-    QString m_chosenPackage;
+    QStringList m_chosen;
 };
 
 } // namespace
@@ -82,12 +109,9 @@ QString extensionForType(const std::vector<FilePanelType>& types, const QString&
 
 OpenPanelResult DialogFilePanels::runOpenPanel(const OpenPanelOptions& options, QWidget* window)
 {
-    QStringList extensions;
-    for (const FilePanelType& type : options.allowedTypes)
-        extensions << type.extensions;
     // Choosing folders, every folder is a choice already.
     PackageChoosingFileDialog dialog(window, options.title,
-                                     options.canChooseFiles ? extensions : QStringList());
+                                     options.canChooseFiles ? options.packageExtensions : QStringList());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (options.canChooseDirectories && !options.canChooseFiles)
         dialog.setFileMode(QFileDialog::Directory);
@@ -106,11 +130,7 @@ OpenPanelResult DialogFilePanels::runOpenPanel(const OpenPanelOptions& options, 
     if (dialog.exec() != QDialog::Accepted)
         return result;
     result.response = ModalResponseCode::OK;
-    if (!dialog.chosenPackage().isEmpty()) {
-        result.urls.push_back(QUrl::fromLocalFile(dialog.chosenPackage()));
-        return result;
-    }
-    for (const QString& path : dialog.selectedFiles())
+    for (const QString& path : dialog.chosen().isEmpty() ? dialog.selectedFiles() : dialog.chosen())
         result.urls.push_back(QUrl::fromLocalFile(path));
     return result;
 }

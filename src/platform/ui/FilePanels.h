@@ -37,6 +37,10 @@ struct OpenPanelOptions {
     bool allowsMultipleSelection = false;
     // Empty: every file.
     std::vector<FilePanelType> allowedTypes;
+    // Extensions (without dots) of the documents saved as packages, folders
+    // that the panel chooses instead of going into. Empty: every folder is
+    // gone into, and the platform's own dialog may be shown.
+    QStringList packageExtensions;
 };
 
 struct SavePanelOptions {
