@@ -39,6 +39,7 @@
 #include "ui/DLExportButton.h"
 #include "ui/DLCodeSplitView.h"
 #include "ui/DLCodeView.h"
+#include "ui/DLCodeView.h"
 #include "ui/chrome/DLTabBarView.h"
 #include "ui/chrome/DLTabNameField.h"
 #include "ui/chrome/DLTabView.h"
@@ -68,12 +69,15 @@
 #include "platform/ui/SplitView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStackedWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -529,6 +533,39 @@ TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuO
     document->undoManager().endAutomaticGrouping();
     QTest::keyClick(window->canvasView(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(sheets->requests().empty());
+}
+
+// Ctrl+C in the code view copies the code selected there, though the Edit
+// menu's Copy (the same key) copies the selected canvas: the view the key
+// is typed in comes first. Without a code selection the key is the menu's.
+TEST_F(DocumentControllerTest, CopyInTheCodeViewCopiesTheSelectedCode)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_FALSE(document->allCanvases().empty());
+    document->selectedDesk()->setSelectedCanvases({document->allCanvases().front()});
+    DLCodeView* code = window->splitView()->primaryCodeView();
+    code->setPlainText(QStringLiteral("let shown = 1"));
+    code->setFocus();
+    QCoreApplication::processEvents();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    clipboard->setText(QStringLiteral("before"));
+    code->selectAll();
+    QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("let shown = 1"));
+    EXPECT_FALSE(clipboard->mimeData()->formats().join(u' ').contains(QStringLiteral("canvases")));
+
+    clipboard->setText(QStringLiteral("before"));
+    QTextCursor cursor = code->textCursor();
+    cursor.clearSelection();
+    code->setTextCursor(cursor);
+    QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(clipboard->mimeData()->formats().join(u' ').contains(QStringLiteral("canvases")))
+        << "the menu's Copy copied the selected canvas";
 }
 
 TEST_F(DocumentControllerTest, TheViewMenuTitlesFollowTheWindowThroughTheDocument)
