@@ -4,7 +4,12 @@
 #include "model/document/DLIdentifiers.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLGraphic.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
+#include "model/library/DLShadow.h"
 #include "platform/ClassRegistry.h"
 #include "platform/ObjectController.h"
 
@@ -57,6 +62,26 @@ Value dlCurrentName(const platform::ObjectPtr& object)
 }
 
 } // namespace
+
+void DLNameFormatter::renameLibraryItem(DLLibraryItem& item, const QString& typed)
+{
+    QString name = typed.trimmed();
+    if (name.isEmpty() || name == item.name())
+        return;
+    const auto library = item.library();
+    auto* document = library ? dynamic_cast<DLDocument*>(library->observer()) : nullptr;
+    const QString identifier = foundation::identifierString(name);
+    if (document && identifier != item.identifier() && document->isReservedIdentifier(identifier, &item, nullptr)) {
+        const QString defaultName = dynamic_cast<const DLColor*>(&item)      ? QStringLiteral("Color")
+                                    : dynamic_cast<const DLGradient*>(&item) ? QStringLiteral("Gradient")
+                                    : dynamic_cast<const DLShadow*>(&item)   ? QStringLiteral("Shadow")
+                                    : dynamic_cast<const DLImage*>(&item)    ? QStringLiteral("Image")
+                                                                             : QStringLiteral("Variable");
+        name = document->firstAvailableNameForProposedName(name, defaultName, true, nullptr);
+    }
+    if (name != item.name())
+        item.setName(name);
+}
 
 QString DLNameFormatter::reservedMessage()
 {
