@@ -162,6 +162,30 @@ TEST_F(ColourPickerTest, EyedropperPickIsOpaque)
     EXPECT_NEAR(target.colour->alphaComponent(), 1, 1e-9);
 }
 
+// Every model's captions show whole: each is at least as wide as its text,
+// centred over its field where the picker leaves room, and inside the
+// picker ("HEX #RRGGBB" is wider than its field in a wide font).
+TEST_F(ColourPickerTest, CaptionsShowWholeOverTheirFields)
+{
+    auto document = newDocument();
+    picker.setDocument(document);
+    for (int model = 0; model <= 6; ++model) {
+        picker.updateColorModel(model);
+        for (int i = 0; i < 4; ++i) {
+            const QLabel* label = picker.componentLabels()[size_t(i)];
+            if (!label->isVisibleTo(picker.view()))
+                continue;
+            SCOPED_TRACE(testing::Message() << "model " << model << ", " << label->text().toStdString());
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_GE(label->x(), 0);
+            EXPECT_LE(label->geometry().right() + 1, picker.view()->width());
+            const double fieldMiddle = field(i)->frame().midX();
+            if (label->x() > 0)
+                EXPECT_NEAR(label->geometry().center().x() + 0.5, fieldMiddle, 1);
+        }
+    }
+}
+
 TEST_F(ColourPickerTest, FieldsShowTheModel)
 {
     auto document = newDocument();
