@@ -1431,8 +1431,8 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     EXPECT_EQ(inspector->inspectorHeaderButton()->splitView(), right);
     const double browserHeight = right->subviews()[0]->frame().height();
     EXPECT_NEAR(browserHeight / right->bounds().height(), 1.0 / 3, 0.05);
-    // The user drags the divider between them.
-    right->dragDivider(right->bounds().height() / 2, 0);
+    // The user drags the divider between them (a pointer is at a whole point).
+    right->dragDivider(std::round(right->bounds().height() / 2), 0);
     EXPECT_NEAR(right->positionOfDivider(0), right->bounds().height() / 2, 1);
     EXPECT_GT(right->subviews()[0]->frame().height(), browserHeight);
     // The bar stays at the top of the sections' pane, the browser fills its pane.

@@ -477,6 +477,21 @@ TouchBarStrip::TouchBarStrip(QWidget* parent)
     m_layout->setSpacing(4);
     setObjectName(QStringLiteral("touchBarStrip"));
     hide();
+    raiseFloorHeight();
+    setMinimumHeight(m_floorHeight);
+}
+
+void TouchBarStrip::raiseFloorHeight()
+{
+    // Bars follow the keyboard focus, so a strip as tall as each bar's items
+    // would move every pane above it up and down between two clicks, and a
+    // second click would land on another row than the first. The strip is as
+    // tall as its tallest usual items (a caption over a value) from the
+    // start, and grows, never shrinks, for taller ones.
+    const QMargins margins = m_layout->contentsMargins();
+    const int captionedValue = fontMetrics().height() + QFontMetrics(captionedValueFont()).height();
+    m_floorHeight = std::max({m_floorHeight, margins.top() + captionedValue + margins.bottom(),
+                              m_layout->totalSizeHint().height()});
 }
 
 TouchBarStrip::~TouchBarStrip()
@@ -576,15 +591,7 @@ void TouchBarStrip::rebuild()
     // A centred principal item has the room after it already.
     if (!m_centredPrincipal)
         m_layout->addStretch(1);
-    // Bars follow the keyboard focus, so a strip as tall as each bar's items
-    // would move every pane above it up and down between two clicks, and a
-    // second click would land on another row than the first. The strip is as
-    // tall as its tallest usual items (a caption over a value) from the
-    // start, and grows, never shrinks, for taller ones.
-    const QMargins margins = m_layout->contentsMargins();
-    const int captionedValue = fontMetrics().height() + QFontMetrics(captionedValueFont()).height();
-    m_floorHeight = std::max({m_floorHeight, margins.top() + captionedValue + margins.bottom(),
-                              m_layout->totalSizeHint().height()});
+    raiseFloorHeight();
     if (shownHeight < 0)
         setMinimumHeight(m_floorHeight);
     show();

@@ -299,6 +299,7 @@ private:
     void watch(const std::shared_ptr<TouchBar>& bar);
     void addItems(const std::shared_ptr<TouchBar>& bar, int depth);
     void addItem(const std::shared_ptr<TouchBarItem>& item, int depth);
+    void raiseFloorHeight();
 
     std::shared_ptr<TouchBar> m_bar;
     bool m_enabled = true;
