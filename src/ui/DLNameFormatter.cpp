@@ -10,6 +10,7 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLShadow.h"
+#include "platform/Assert.h"
 #include "platform/ClassRegistry.h"
 #include "platform/ObjectController.h"
 
@@ -77,6 +78,10 @@ void DLNameFormatter::renameLibraryItem(DLLibraryItem& item, const QString& type
                                     : dynamic_cast<const DLShadow*>(&item)   ? QStringLiteral("Shadow")
                                     : dynamic_cast<const DLImage*>(&item)    ? QStringLiteral("Image")
                                                                              : QStringLiteral("Variable");
+        // The item's own name is free to it: numbering past it would rename
+        // "Sky 2" typed as "Sky" (taken by another colour) to "Sky 3".
+        document->beginMultipleNamesAdditionToNamespace(nullptr, {item.shared_from_this()});
+        platform::ScopeGuard endNames([document] { document->endMultipleNamesAddition(); });
         name = document->firstAvailableNameForProposedName(name, defaultName, true, nullptr);
     }
     if (name != item.name())

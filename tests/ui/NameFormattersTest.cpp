@@ -132,6 +132,9 @@ TEST_F(NameFormatterTest, ALibraryItemRenamedToATakenIdentifierTakesTheFirstFree
     auto gradient = library->addGradientWithName(QStringLiteral("Gradient"), library->blackColor(), library->whiteColor());
     auto shadow = library->addShadowWithName(QStringLiteral("Shadow"), library->blackColor(), 3, -3, 5, 1);
     library->addColorWithName(QStringLiteral("Sky 2"), platform::Color::blueColor());
+    library->addColorWithName(QStringLiteral("Sea"), platform::Color::blueColor());
+    auto sea2 = library->addColorWithName(QStringLiteral("Sea 2"), platform::Color::blueColor());
+    auto newBlue = library->addColorWithName(QStringLiteral("Color New Blue"), platform::Color::blueColor());
     struct Case {
         std::shared_ptr<DLLibraryItem> item;
         const char* typed;
@@ -144,6 +147,8 @@ TEST_F(NameFormatterTest, ALibraryItemRenamedToATakenIdentifierTakesTheFirstFree
         {shadow, "Star", "Star 2"},          // a graphic's
         {color, "Sky 2", "Sky"},             // an item of its own kind
         {color, "  Sky  ", "Sky"},           // free: kept, without the spaces
+        {sea2, "Sea", "Sea 2"},              // numbered no further than its own name
+        {newBlue, "New Blue", "Color New Blue"}, // the kind put in front gives its own name
         {color, "COLOR", "COLOR"},           // its own identifier
         {color, "", "Color"},                // nothing typed: the name stays
         {color, "   ", "Color"},
@@ -153,6 +158,8 @@ TEST_F(NameFormatterTest, ALibraryItemRenamedToATakenIdentifierTakesTheFirstFree
         color->setName(QStringLiteral("Color"));
         gradient->setName(QStringLiteral("Gradient"));
         shadow->setName(QStringLiteral("Shadow"));
+        sea2->setName(QStringLiteral("Sea 2"));
+        newBlue->setName(QStringLiteral("Color New Blue"));
         DLNameFormatter::renameLibraryItem(*c.item, QString::fromLatin1(c.typed));
         EXPECT_EQ(c.item->name(), QString::fromLatin1(c.name));
     }
