@@ -4,12 +4,9 @@
 #include "model/document/DLIdentifiers.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLGraphic.h"
-#include "model/library/DLColor.h"
-#include "model/library/DLGradient.h"
-#include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
-#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
 #include "platform/Assert.h"
 #include "platform/ClassRegistry.h"
 #include "platform/ObjectController.h"
@@ -73,16 +70,13 @@ void DLNameFormatter::renameLibraryItem(DLLibraryItem& item, const QString& type
     auto* document = library ? dynamic_cast<DLDocument*>(library->observer()) : nullptr;
     const QString identifier = foundation::identifierString(name);
     if (document && identifier != item.identifier() && document->isReservedIdentifier(identifier, &item, nullptr)) {
-        const QString defaultName = dynamic_cast<const DLColor*>(&item)      ? QStringLiteral("Color")
-                                    : dynamic_cast<const DLGradient*>(&item) ? QStringLiteral("Gradient")
-                                    : dynamic_cast<const DLShadow*>(&item)   ? QStringLiteral("Shadow")
-                                    : dynamic_cast<const DLImage*>(&item)    ? QStringLiteral("Image")
-                                                                             : QStringLiteral("Variable");
         // The item's own name is free to it: numbering past it would rename
         // "Sky 2" typed as "Sky" (taken by another colour) to "Sky 3".
         document->beginMultipleNamesAdditionToNamespace(nullptr, {item.shared_from_this()});
         platform::ScopeGuard endNames([document] { document->endMultipleNamesAddition(); });
-        name = document->firstAvailableNameForProposedName(name, defaultName, true, nullptr);
+        // Numbered as the library numbers a new item of its kind.
+        name = document->firstAvailableNameForProposedName(name, item.defaultName(),
+                                                           !dynamic_cast<const DLVariable*>(&item), nullptr);
     }
     if (name != item.name())
         item.setName(name);

@@ -8,6 +8,7 @@
 #include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
 #include "platform/ObjectController.h"
 #include "ui/DLNameFormatter.h"
 
@@ -135,6 +136,7 @@ TEST_F(NameFormatterTest, ALibraryItemRenamedToATakenIdentifierTakesTheFirstFree
     library->addColorWithName(QStringLiteral("Sea"), platform::Color::blueColor());
     auto sea2 = library->addColorWithName(QStringLiteral("Sea 2"), platform::Color::blueColor());
     auto newBlue = library->addColorWithName(QStringLiteral("Color New Blue"), platform::Color::blueColor());
+    auto variable = library->addVariableWithName(QStringLiteral("width"), 2);
     struct Case {
         std::shared_ptr<DLLibraryItem> item;
         const char* typed;
@@ -149,6 +151,7 @@ TEST_F(NameFormatterTest, ALibraryItemRenamedToATakenIdentifierTakesTheFirstFree
         {color, "  Sky  ", "Sky"},           // free: kept, without the spaces
         {sea2, "Sea", "Sea 2"},              // numbered no further than its own name
         {newBlue, "New Blue", "Color New Blue"}, // the kind put in front gives its own name
+        {variable, "Star", "Star2"},         // a variable: numbered without a space, as the library numbers it
         {color, "COLOR", "COLOR"},           // its own identifier
         {color, "", "Color"},                // nothing typed: the name stays
         {color, "   ", "Color"},
@@ -160,6 +163,7 @@ TEST_F(NameFormatterTest, ALibraryItemRenamedToATakenIdentifierTakesTheFirstFree
         shadow->setName(QStringLiteral("Shadow"));
         sea2->setName(QStringLiteral("Sea 2"));
         newBlue->setName(QStringLiteral("Color New Blue"));
+        variable->setName(QStringLiteral("width"));
         DLNameFormatter::renameLibraryItem(*c.item, QString::fromLatin1(c.typed));
         EXPECT_EQ(c.item->name(), QString::fromLatin1(c.name));
     }
