@@ -151,6 +151,7 @@ TEST_F(NameFormatterTest, ALibraryItemRenamedToATakenIdentifierTakesTheFirstFree
         {color, "  Sky  ", "Sky"},           // free: kept, without the spaces
         {sea2, "Sea", "Sea 2"},              // numbered no further than its own name
         {newBlue, "New Blue", "Color New Blue"}, // the kind put in front gives its own name
+        {shadow, "Copy Glow", "Shadow Copy Glow"}, // a reserved prefix: the kind in front
         {variable, "Star", "Star2"},         // a variable: numbered without a space, as the library numbers it
         {color, "COLOR", "COLOR"},           // its own identifier
         {color, "", "Color"},                // nothing typed: the name stays
