@@ -26,6 +26,7 @@
 #include "ui/inspector/DLItemInspectorController.h"
 #include "ui/inspector/DLNumberView.h"
 
+#include <QFont>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,23 @@ TEST_F(ColourPickerTest, CaptionsShowWholeOverTheirFields)
                 EXPECT_NEAR(label->geometry().center().x() + 0.5, fieldMiddle, 1);
         }
     }
+}
+
+// A caption wider than the whole picker (a very large interface font) is
+// as wide as the picker and starts at its left edge, never outside it.
+TEST_F(ColourPickerTest, ACaptionWiderThanThePickerFillsIt)
+{
+    auto document = newDocument();
+    picker.setDocument(document);
+    for (QLabel* label : picker.componentLabels()) {
+        QFont font = label->font();
+        font.setPixelSize(120);
+        label->setFont(font);
+    }
+    picker.updateColorModel(DLColorModelHexadecimal);
+    const QLabel* label = picker.componentLabels()[0];
+    ASSERT_GT(label->sizeHint().width(), picker.view()->width());
+    EXPECT_EQ(label->geometry(), QRect(0, label->y(), picker.view()->width(), label->height()));
 }
 
 TEST_F(ColourPickerTest, FieldsShowTheModel)

@@ -286,9 +286,10 @@ void DLColorPickerController::setComponentFieldsLayoutForCurrentModel()
             m_labels[i]->setText(formats[i].caption);
         // Each caption stands centred over its field, as wide as the field
         // or as its text if wider (the hexadecimal one, in a wide font),
-        // kept inside the picker rather than cut.
+        // kept inside the picker rather than cut (one wider than the whole
+        // picker fills it, as no placement keeps it whole).
         const Rect f = m_fields[i]->frame();
-        const int width = std::max(int(f.size.width), m_labels[i]->sizeHint().width());
+        const int width = std::min(std::max(int(f.size.width), m_labels[i]->sizeHint().width()), int(kPickerWidth));
         const int left = std::clamp(int(std::lround(f.midX() - width / 2.0)), 0, int(kPickerWidth) - width);
         m_labels[i]->setGeometry(QRect(left, int(kLabelTop), width, 16));
     }
