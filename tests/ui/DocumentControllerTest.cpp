@@ -39,7 +39,6 @@
 #include "ui/DLExportButton.h"
 #include "ui/DLCodeSplitView.h"
 #include "ui/DLCodeView.h"
-#include "ui/DLCodeView.h"
 #include "ui/chrome/DLTabBarView.h"
 #include "ui/chrome/DLTabNameField.h"
 #include "ui/chrome/DLTabView.h"
