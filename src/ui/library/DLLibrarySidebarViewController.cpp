@@ -81,8 +81,12 @@ public:
 private:
     void commit()
     {
-        if (const auto item = m_controller.content().objectAs<DLLibraryItem>())
+        // The field shows the name the item took (numbered when the typed
+        // one was taken, the old one when nothing was typed).
+        if (const auto item = m_controller.content().objectAs<DLLibraryItem>()) {
             DLNameFormatter::renameLibraryItem(*item, m_field->text());
+            m_field->setText(item->name());
+        }
     }
     platform::ObjectController& m_controller;
     QPointer<QWidget> m_widget;
