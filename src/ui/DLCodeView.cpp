@@ -220,6 +220,19 @@ void DLCodeView::copy()
     QPlainTextEdit::copy();
 }
 
+// A read-only text view leaves the copy key to the window's shortcuts,
+// where the Edit menu's Copy would copy the selected graphics instead of
+// the code selected here: with code selected, the key is this view's.
+bool DLCodeView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event) == QKeySequence::Copy &&
+        textCursor().hasSelection()) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void DLCodeView::keyPressEvent(QKeyEvent* event)
 {
     if (event == QKeySequence::Copy) {

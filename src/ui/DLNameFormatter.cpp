@@ -4,7 +4,10 @@
 #include "model/document/DLIdentifiers.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLGraphic.h"
+#include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
+#include "model/library/DLVariable.h"
+#include "platform/Assert.h"
 #include "platform/ClassRegistry.h"
 #include "platform/ObjectController.h"
 
@@ -57,6 +60,27 @@ Value dlCurrentName(const platform::ObjectPtr& object)
 }
 
 } // namespace
+
+void DLNameFormatter::renameLibraryItem(DLLibraryItem& item, const QString& typed)
+{
+    QString name = typed.trimmed();
+    if (name.isEmpty() || name == item.name())
+        return;
+    const auto library = item.library();
+    auto* document = library ? dynamic_cast<DLDocument*>(library->observer()) : nullptr;
+    const QString identifier = foundation::identifierString(name);
+    if (document && identifier != item.identifier() && document->isReservedIdentifier(identifier, &item, nullptr)) {
+        // The item's own name is free to it: numbering past it would rename
+        // "Sky 2" typed as "Sky" (taken by another colour) to "Sky 3".
+        document->beginMultipleNamesAdditionToNamespace(nullptr, {item.shared_from_this()});
+        platform::ScopeGuard endNames([document] { document->endMultipleNamesAddition(); });
+        // Numbered as the library numbers a new item of its kind.
+        name = document->firstAvailableNameForProposedName(name, item.defaultName(),
+                                                           !dynamic_cast<const DLVariable*>(&item), nullptr);
+    }
+    if (name != item.name())
+        item.setName(name);
+}
 
 QString DLNameFormatter::reservedMessage()
 {

@@ -24,6 +24,8 @@ namespace platform {
 class ObjectController;
 }
 
+class DLLibraryItem;
+
 class DLNameFormatter : public platform::Formatter {
     DL_OBJECT(DLNameFormatter, platform::Formatter)
 public:
@@ -32,6 +34,16 @@ public:
     platform::ObjectController* namedObjectController = nullptr; // content: the object named
     QWidget* errorLabel = nullptr;                                // the error mark; tooltip = message
     QWidget* textField = nullptr;                                 // the name field
+
+    // Renames a library item to the name typed for it (without surrounding
+    // white space; nothing typed keeps the name). A name whose identifier
+    // another item or a name of the code already has becomes the first free
+    // numbered name, so that no two declarations of the code share one. As
+    // when an item is created, a name whose identifier starts with "new",
+    // "copy", "alloc" or "mutableCopy" (which the code's memory conventions
+    // keep for other methods) gets the item's kind in front: "New Blue"
+    // becomes "Color New Blue".
+    static void renameLibraryItem(DLLibraryItem& item, const QString& typed);
 
     static QString reservedMessage();
     static QString invalidMessage();

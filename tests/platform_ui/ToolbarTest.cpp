@@ -242,6 +242,61 @@ TEST(TouchBar, StripKeepsItsHeightWhileItsItemsAreReplaced)
     QCoreApplication::processEvents();
     EXPECT_EQ(log.heights, (std::vector<int>{300 - strip->height()}));
     EXPECT_GT(strip->height(), 40);
+
+    // Back to a shorter bar: the strip keeps the height, the pane stays.
+    const int tallHeight = strip->height();
+    strip->setTouchBar(first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strip->height(), tallHeight);
+    EXPECT_EQ(log.heights.size(), 1u) << "the pane went to " << log.heights.back() << " points";
+}
+
+// Bars follow the keyboard focus: a click into the library shows a colour's
+// bar (captions over values), a click on the canvas its one-line buttons. The
+// panes above must not move between the two, or the next click lands on
+// another row than the one under the pointer.
+TEST(TouchBar, StripIsAsTallForOneLineAsForACaptionOverAValue)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* pane = new QWidget(&window);
+    layout->addWidget(pane, 1);
+    auto* strip = new TouchBarStrip(&window);
+    layout->addWidget(strip);
+
+    auto buttons = std::make_shared<TouchBar>();
+    for (const char* name : {"zoomIn", "zoomOut"}) {
+        auto* button = new QToolButton();
+        button->setText(QString::fromLatin1(name));
+        buttons->addTemplateItem(std::make_shared<ControlTouchBarItem>(QString::fromLatin1(name), button));
+    }
+    buttons->setDefaultItemIdentifiers({QStringLiteral("zoomIn"), QStringLiteral("zoomOut")});
+
+    auto components = std::make_shared<TouchBar>();
+    auto* captioned = new QWidget();
+    auto* column = new QVBoxLayout(captioned);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new QLabel(QStringLiteral("Hex")));
+    auto* value = new QLabel(QStringLiteral("#CC5252"));
+    value->setFont(TouchBarStrip::captionedValueFont());
+    column->addWidget(value);
+    components->addTemplateItem(std::make_shared<ControlTouchBarItem>(QStringLiteral("components"), captioned));
+    components->setDefaultItemIdentifiers({QStringLiteral("components")});
+
+    strip->setTouchBar(buttons);
+    window.show();
+    QCoreApplication::processEvents();
+    const int paneHeight = pane->height();
+    for (const auto& bar : {components, buttons, components, buttons}) {
+        strip->setTouchBar(bar);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane->height(), paneHeight);
+    }
+    EXPECT_GE(strip->height(), captioned->sizeHint().height());
 }
 
 TEST(TouchBar, SegmentedControlTapsOnlyEnabledSegmentsAndReportsTheirTags)

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -306,6 +308,50 @@ TEST(ViewGeometry, AWindowResizedByTheWindowSystemResizesItsSubviews)
     EXPECT_EQ(window.frame().size, (Size{300, 150}));
     EXPECT_EQ(bar->frame(), Rect(0, 0, 300, 20));
     EXPECT_EQ(bar->geometry(), QRect(0, 130, 300, 20));  // still at the bottom
+}
+
+// A column whose layout stacks a fixed bar over a stretching body (the
+// document window's desk tab bar over the canvas and code): however the
+// column is resized, from outside or through its frame, unflipped or
+// flipped, the bar stays at the top and the body fills the rest.
+TEST(ViewGeometry, SubviewsHeldByTheViewsLayoutStayWhereTheLayoutPutsThem)
+{
+    struct Case {
+        const char* name;
+        bool flipped;
+        bool throughFrame;
+    };
+    const Case cases[] = {
+        {"unflipped, resized from outside", false, false},
+        {"unflipped, resized through the frame", false, true},
+        {"flipped, resized from outside", true, false},
+        {"flipped, resized through the frame", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View column(Rect(0, 0, 200, 100));
+        column.setFlipped(c.flipped);
+        auto* layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* bar = new View(Rect(0, 0, 200, 30), &column);
+        bar->setFixedHeight(30);
+        auto* body = new View(Rect(0, 0, 200, 70), &column);
+        layout->addWidget(bar);
+        layout->addWidget(body, 1);
+        column.show();
+        QApplication::processEvents();
+        for (const QSize size : {QSize(200, 84), QSize(260, 140), QSize(200, 100)}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+            if (c.throughFrame)
+                column.setFrameSize(Size{double(size.width()), double(size.height())});
+            else
+                column.resize(size);
+            QApplication::processEvents();
+            EXPECT_EQ(bar->geometry(), QRect(0, 0, size.width(), 30));
+            EXPECT_EQ(body->geometry(), QRect(0, 30, size.width(), size.height() - 30));
+        }
+    }
 }
 
 TEST(ViewHierarchy, AViewCannotHoldItselfOrAnAncestor)

@@ -162,6 +162,18 @@ TEST_F(ColorEditorTest, EditedColourWritesTheBasicColourAndNothingIsOpaqueBlack)
     EXPECT_NEAR(editor.originalNSColor().srgbComponents().blue, 0.8, 1e-9);
 }
 
+// The name field renames through the library's free names: a gradient's
+// name typed for the colour gives the colour the next free one.
+TEST_F(ColorEditorTest, TheNameFieldGivesATakenNameTheNextFreeOne)
+{
+    library->addGradientWithName(QStringLiteral("Sky"), library->blackColor(), library->whiteColor());
+    editor.setColor(base);
+    editor.nameTextField()->setText(QStringLiteral("Sky"));
+    emit editor.nameTextField()->editingFinished();
+    EXPECT_EQ(base->name(), QStringLiteral("Sky 2"));
+    EXPECT_EQ(editor.nameTextField()->text(), QStringLiteral("Sky 2"));
+}
+
 TEST_F(ColorEditorTest, PopoverStaysOpenWithFocusInsideAndClosesOnEscape)
 {
     editor.setColor(base);

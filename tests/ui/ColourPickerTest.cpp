@@ -26,6 +26,7 @@
 #include "ui/inspector/DLItemInspectorController.h"
 #include "ui/inspector/DLNumberView.h"
 
+#include <QFont>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,47 @@ TEST_F(ColourPickerTest, EyedropperPickIsOpaque)
     picker.userPickedColor(*picker.magnifier());
     expectComponents({30.0 / 360, 1, 1, 1}, "picked orange");
     EXPECT_NEAR(target.colour->alphaComponent(), 1, 1e-9);
+}
+
+// Every model's captions show whole: each is at least as wide as its text,
+// centred over its field where the picker leaves room, and inside the
+// picker ("HEX #RRGGBB" is wider than its field in a wide font).
+TEST_F(ColourPickerTest, CaptionsShowWholeOverTheirFields)
+{
+    auto document = newDocument();
+    picker.setDocument(document);
+    for (int model = 0; model <= 6; ++model) {
+        picker.updateColorModel(model);
+        for (int i = 0; i < 4; ++i) {
+            const QLabel* label = picker.componentLabels()[size_t(i)];
+            if (!label->isVisibleTo(picker.view()))
+                continue;
+            SCOPED_TRACE(testing::Message() << "model " << model << ", " << label->text().toStdString());
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_GE(label->x(), 0);
+            EXPECT_LE(label->geometry().right() + 1, picker.view()->width());
+            const double fieldMiddle = field(i)->frame().midX();
+            if (label->x() > 0)
+                EXPECT_NEAR(label->geometry().center().x() + 0.5, fieldMiddle, 1);
+        }
+    }
+}
+
+// A caption wider than the whole picker (a very large interface font) is
+// as wide as the picker and starts at its left edge, never outside it.
+TEST_F(ColourPickerTest, ACaptionWiderThanThePickerFillsIt)
+{
+    auto document = newDocument();
+    picker.setDocument(document);
+    for (QLabel* label : picker.componentLabels()) {
+        QFont font = label->font();
+        font.setPixelSize(120);
+        label->setFont(font);
+    }
+    picker.updateColorModel(DLColorModelHexadecimal);
+    const QLabel* label = picker.componentLabels()[0];
+    ASSERT_GT(label->sizeHint().width(), picker.view()->width());
+    EXPECT_EQ(label->geometry(), QRect(0, label->y(), picker.view()->width(), label->height()));
 }
 
 TEST_F(ColourPickerTest, FieldsShowTheModel)

@@ -23,6 +23,7 @@
 #include "ui/sidebar/DLConnectionDestination.h"
 #include "ui/sidebar/DLConnectionSource.h"
 #include "ui/sidebar/DLOverlayWindow.h"
+#include "ui/sidebar/DLVariablesTableDataSource.h"
 
 #include <QLabel>
 
@@ -298,6 +299,29 @@ TEST_F(ConnectionGestureTest, AVariableRowSelectsItsVariableFirstAndCarriesItWit
     ASSERT_EQ(canvas->usedItems.size(), 1u);
     EXPECT_EQ(canvas->usedItems.front(), variable);
     EXPECT_EQ(canvas->usedTypes.front(), (std::vector<int>{variable->type()}));
+}
+
+// The dot of a row in the variables table, given its variable as the table
+// gives it (through the row dot's own class), carries that variable: the
+// cable binds it instead of making a new variable of its type.
+TEST_F(ConnectionGestureTest, AVariablesTableRowDotCarriesItsRowsVariable)
+{
+    auto variable = document->library()->addVariableWithName(QStringLiteral("width"), DLVariable::KindNumber);
+    auto* dot = new DLVariableConnectionSourceView(Rect(10, 240, 20, 20), nullptr);
+    window->addSubview(dot);
+    dot->setFrame(Rect(10, 240, 20, 20));
+    dot->setDocument(document);
+    dot->setPromisedTypes({variable->type()});
+    dot->setVariable(variable);
+    EventScript script({at(EventType::LeftMouseUp, 250, 100)});
+    Event down = at(EventType::LeftMouseDown, 20, 250);
+    dot->mouseDown(down);
+    ASSERT_EQ(canvas->usedItems.size(), 1u);
+    EXPECT_EQ(canvas->usedItems.front(), variable);
+    EXPECT_EQ(canvas->usedTypes.front(), (std::vector<int>{variable->type()}));
+    EXPECT_EQ(recorder->names.join(QLatin1Char(' ')),
+              QStringLiteral("SelectLibraryItem ConnectionBegin ConnectionEnd"));
+    EXPECT_EQ(recorder->infos[0].value(QStringLiteral("item")).objectAs<DLVariable>(), variable);
 }
 
 TEST_F(ConnectionGestureTest, WithTheStyleClassViewShownNoDotDrawsOrReacts)

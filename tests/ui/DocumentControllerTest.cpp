@@ -69,8 +69,11 @@
 #include "platform/ui/SplitView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QFileInfo>
 #include <QLabel>
@@ -531,6 +534,40 @@ TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuO
     QTest::keyClick(window->canvasView(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(sheets->requests().empty());
 }
+
+// Ctrl+C in the code view copies the code selected there, though the Edit
+// menu's Copy (the same key) copies the selected canvas: the view the key
+// is typed in comes first. Without a code selection the key is the menu's.
+TEST_F(DocumentControllerTest, CopyInTheCodeViewCopiesTheSelectedCode)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_FALSE(document->allCanvases().empty());
+    document->selectedDesk()->setSelectedCanvases({document->allCanvases().front()});
+    DLCodeView* code = window->splitView()->primaryCodeView();
+    code->setPlainText(QStringLiteral("let shown = 1"));
+    code->setFocus();
+    QCoreApplication::processEvents();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    clipboard->setText(QStringLiteral("before"));
+    code->selectAll();
+    QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("let shown = 1"));
+    EXPECT_FALSE(clipboard->mimeData()->formats().join(u' ').contains(QStringLiteral("canvases")));
+
+    clipboard->setText(QStringLiteral("before"));
+    QTextCursor cursor = code->textCursor();
+    cursor.clearSelection();
+    code->setTextCursor(cursor);
+    QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(clipboard->mimeData()->formats().join(u' ').contains(QStringLiteral("canvases")))
+        << "the menu's Copy copied the selected canvas";
+}
+
 
 TEST_F(DocumentControllerTest, UndoAndRedoKeysInTheCanvasTextEditorReachTheDocument)
 {
@@ -1757,8 +1794,8 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
     EXPECT_EQ(inspector->inspectorHeaderButton()->splitView(), right);
     const double browserHeight = right->subviews()[0]->frame().height();
     EXPECT_NEAR(browserHeight / right->bounds().height(), 1.0 / 3, 0.05);
-    // The user drags the divider between them.
-    right->dragDivider(right->bounds().height() / 2, 0);
+    // The user drags the divider between them (a pointer is at a whole point).
+    right->dragDivider(std::round(right->bounds().height() / 2), 0);
     EXPECT_NEAR(right->positionOfDivider(0), right->bounds().height() / 2, 1);
     EXPECT_GT(right->subviews()[0]->frame().height(), browserHeight);
     // The bar stays at the top of the sections' pane, the browser fills its pane.

@@ -32,6 +32,9 @@ TEST(InspectorNumberTyping, KeystrokesTakenOrRefused)
         {"hexadecimal upper-cased", DLNumberTyping::Hexadecimal, 16777216, "ff", "00", "FF"},
         {"seventh hexadecimal digit", DLNumberTyping::Hexadecimal, 1e12, "ABCDEF1", "0000001", "ABCDEF"},
         {"other characters", DLNumberTyping::Integer, 1000, "1-x", "011", "1"},
+        {"hexadecimal typed with its hash", DLNumberTyping::Hexadecimal, 16777216, "#ff", "000", "FF"},
+        {"hash after a digit", DLNumberTyping::Hexadecimal, 16777216, "f#", "01", "F"},
+        {"hash in an integer", DLNumberTyping::Integer, 1000, "#1", "10", "1"},
     };
     for (const TypingCase& c : cases) {
         SCOPED_TRACE(c.name);

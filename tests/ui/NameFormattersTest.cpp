@@ -5,7 +5,10 @@
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
 #include "platform/ObjectController.h"
 #include "ui/DLNameFormatter.h"
 
@@ -116,6 +119,55 @@ TEST_F(NameFormatterTest, ReservedNamesDependOnTheNamespace)
     // The document answers its style-class name when refused.
     document->setLooksmithName(QStringLiteral("Style Kit"));
     EXPECT_EQ(typed(document, QStringLiteral("a__b")), QStringLiteral("Style Kit"));
+}
+
+// A library item renamed from its editor or its row: a name whose
+// identifier another item, a graphic or the code already uses becomes the
+// first free numbered name, so the generated code never declares one
+// identifier twice (a colour and a gradient both called "gradient").
+TEST_F(NameFormatterTest, ALibraryItemRenamedToATakenIdentifierTakesTheFirstFreeNumberedName)
+{
+    auto library = document->library();
+    nameFormatterGraphic(document->allCanvases().front(), QStringLiteral("Star"));
+    auto color = library->addColorWithName(QStringLiteral("Color"), platform::Color::redColor());
+    auto gradient = library->addGradientWithName(QStringLiteral("Gradient"), library->blackColor(), library->whiteColor());
+    auto shadow = library->addShadowWithName(QStringLiteral("Shadow"), library->blackColor(), 3, -3, 5, 1);
+    library->addColorWithName(QStringLiteral("Sky 2"), platform::Color::blueColor());
+    library->addColorWithName(QStringLiteral("Sea"), platform::Color::blueColor());
+    auto sea2 = library->addColorWithName(QStringLiteral("Sea 2"), platform::Color::blueColor());
+    auto newBlue = library->addColorWithName(QStringLiteral("Color New Blue"), platform::Color::blueColor());
+    auto variable = library->addVariableWithName(QStringLiteral("width"), 2);
+    struct Case {
+        std::shared_ptr<DLLibraryItem> item;
+        const char* typed;
+        const char* name;
+    };
+    const Case cases[] = {
+        {color, "Gradient", "Gradient 2"},   // a gradient's
+        {color, "gradient", "gradient 2"},   // the same identifier, spelt otherwise
+        {gradient, "Color", "Color 2"},      // a colour's
+        {shadow, "Star", "Star 2"},          // a graphic's
+        {color, "Sky 2", "Sky"},             // an item of its own kind
+        {color, "  Sky  ", "Sky"},           // free: kept, without the spaces
+        {sea2, "Sea", "Sea 2"},              // numbered no further than its own name
+        {newBlue, "New Blue", "Color New Blue"}, // the kind put in front gives its own name
+        {shadow, "Copy Glow", "Shadow Copy Glow"}, // a reserved prefix: the kind in front
+        {variable, "Star", "Star2"},         // a variable: numbered without a space, as the library numbers it
+        {color, "COLOR", "COLOR"},           // its own identifier
+        {color, "", "Color"},                // nothing typed: the name stays
+        {color, "   ", "Color"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        color->setName(QStringLiteral("Color"));
+        gradient->setName(QStringLiteral("Gradient"));
+        shadow->setName(QStringLiteral("Shadow"));
+        sea2->setName(QStringLiteral("Sea 2"));
+        newBlue->setName(QStringLiteral("Color New Blue"));
+        variable->setName(QStringLiteral("width"));
+        DLNameFormatter::renameLibraryItem(*c.item, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.item->name(), QString::fromLatin1(c.name));
+    }
 }
 
 TEST_F(NameFormatterTest, ShowingTheValueHidesTheMarkAndNoObjectProducesNothing)

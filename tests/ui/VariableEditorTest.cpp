@@ -206,7 +206,10 @@ TEST_F(VariableEditorTest, AVariableInUseIsOfferedOnlyKindsOfItsValueType)
     }
 }
 
-TEST_F(VariableEditorTest, TheHeaderFollowsTheKindAndThePopoverIsAtLeast230Wide)
+// The popover is at least 230 wide, and wider where the pop-ups' titles
+// need it: each pop-up is as wide as its widest title asks, the two side by
+// side without overlapping, inside the header.
+TEST_F(VariableEditorTest, TheHeaderFollowsTheKindAndThePopoverIsAtLeast230WideAndFitsThePopUps)
 {
     auto edited = variable(QStringLiteral("size"), DLVariable::KindNumber);
     platform::ui::Popover popover;
@@ -229,8 +232,18 @@ TEST_F(VariableEditorTest, TheHeaderFollowsTheKindAndThePopoverIsAtLeast230Wide)
         ASSERT_EQ(value, editor->valueViewForKind(c.kind));
         const double W = value->frame().size.width;
         const double H = value->frame().size.height;
-        const double width = std::max(W, 230.0);
-        EXPECT_EQ(popover.contentSize(), QSizeF(width, H + 70));
+        const QWidget* kinds = editor->kindPopUpButton();
+        const QWidget* usage = editor->usagePopUpButton();
+        const double width = popover.contentSize().width();
+        EXPECT_EQ(popover.contentSize().height(), H + 70);
+        EXPECT_GE(width, std::max(W, 230.0));
+        EXPECT_GE(kinds->width(), kinds->sizeHint().width());
+        EXPECT_LE(kinds->geometry().right() + 1, width);
+        if (c.usageShown) {
+            EXPECT_GE(usage->width(), usage->sizeHint().width());
+            EXPECT_GT(usage->x(), kinds->geometry().right());
+            EXPECT_LE(usage->geometry().right() + 1, width);
+        }
         EXPECT_EQ(editor->commonHeaderView()->frame(), Rect(0, H + 70 - 74, width, 74));
         EXPECT_EQ(value->frame().origin, platform::Point(0, 0));
         EXPECT_EQ(editor->usagePopUpButton()->isVisibleTo(editor->view()), c.usageShown);
@@ -242,7 +255,7 @@ TEST_F(VariableEditorTest, TheHeaderFollowsTheKindAndThePopoverIsAtLeast230Wide)
     // A check box needs less than the header.
     edited->setKind(DLVariable::KindCondition);
     EXPECT_LT(editor->valueView()->frame().size.width, 230);
-    EXPECT_EQ(popover.contentSize().width(), 230);
+    EXPECT_GE(popover.contentSize().width(), 230);
 }
 
 TEST_F(VariableEditorTest, AnExpressionErrorKeepsThePopoverUntilEscape)

@@ -458,11 +458,30 @@ std::shared_ptr<platform::Image> DLVariable::thumbnail() const
 std::shared_ptr<platform::Image> DLVariable::defaultThumbnail()
 {
     return drawThumbnail(foundation::defaultRetinaFactor(), [](platform::Context& context) {
-        const platform::Font font = platform::Font::fontWithName(QStringLiteral("AvenirNext-Medium"), 8);
+        // Without the font asked for, a null font would draw in the default
+        // font at 12 points, far too big for the picture.
         platform::ParagraphStyle style;
         style.alignment = platform::TextAlignment::Left;
         const platform::Size box{16, 15};
-        for (const auto& [text, x] : {std::pair{QStringLiteral("a+"), 1.5}, std::pair{QStringLiteral("b"), 11.5}}) {
+        const QString sum = QStringLiteral("a+"), term = QStringLiteral("b");
+        const double sumX = 1.5, termX = 11.5;
+        platform::Font font = platform::Font::fontWithName(QStringLiteral("AvenirNext-Medium"), 8);
+        if (font.isNull()) {
+            font = platform::Font::systemFontWithWeight(8, platform::SystemFontWeight::Medium);
+            // The font asked for leaves "a+" 10 points and "b" the 4.5 up to
+            // the edge; a wider one standing in for it would run the "+" into
+            // the "b" and cut the "b" at the edge, so the stand-in is made
+            // just small enough to fit. The font asked for is drawn as it is.
+            auto widthOf = [&](const QString& text) {
+                return platform::TextLayout(text, font, platform::Color::blackColor(), style, 100).usedRect().size.width;
+            };
+            const double sumWidth = widthOf(sum), termWidth = widthOf(term);
+            const double room = std::min(sumWidth > 0 ? (termX - sumX - 0.5) / sumWidth : 1,
+                                         termWidth > 0 ? (box.width - termX - 0.5) / termWidth : 1);
+            if (room < 1)
+                font = font.withSize(8 * room);
+        }
+        for (const auto& [text, x] : {std::pair{sum, sumX}, std::pair{term, termX}}) {
             const platform::TextLayout layout(text, font, platform::Color::blackColor(), style, box.width);
             const double h = std::min(layout.usedRect().size.height, box.height);
             const platform::Rect textRect(x, 5.5 + (box.height - h) / 2, box.width, h);

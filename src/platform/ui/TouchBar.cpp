@@ -3,6 +3,8 @@
 #include "platform/ui/MenuAdapter.h"
 
 #include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -475,6 +477,21 @@ TouchBarStrip::TouchBarStrip(QWidget* parent)
     m_layout->setSpacing(4);
     setObjectName(QStringLiteral("touchBarStrip"));
     hide();
+    raiseFloorHeight();
+    setMinimumHeight(m_floorHeight);
+}
+
+void TouchBarStrip::raiseFloorHeight()
+{
+    // Bars follow the keyboard focus, so a strip as tall as each bar's items
+    // would move every pane above it up and down between two clicks, and a
+    // second click would land on another row than the first. The strip is as
+    // tall as its tallest usual items (a caption over a value) from the
+    // start, and grows, never shrinks, for taller ones.
+    const QMargins margins = m_layout->contentsMargins();
+    const int captionedValue = fontMetrics().height() + QFontMetrics(captionedValueFont()).height();
+    m_floorHeight = std::max({m_floorHeight, margins.top() + captionedValue + margins.bottom(),
+                              m_layout->totalSizeHint().height()});
 }
 
 TouchBarStrip::~TouchBarStrip()
@@ -542,7 +559,7 @@ void TouchBarStrip::rebuild()
     const auto release = qScopeGuard([this, shownHeight] {
         if (shownHeight < 0)
             return;
-        setMinimumHeight(0);
+        setMinimumHeight(m_floorHeight);
         setMaximumHeight(QWIDGETSIZE_MAX);
         updateGeometry();
     });
@@ -574,7 +591,18 @@ void TouchBarStrip::rebuild()
     // A centred principal item has the room after it already.
     if (!m_centredPrincipal)
         m_layout->addStretch(1);
+    raiseFloorHeight();
+    if (shownHeight < 0)
+        setMinimumHeight(m_floorHeight);
     show();
+}
+
+QFont TouchBarStrip::captionedValueFont()
+{
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSize(15);
+    digits.setWeight(QFont::Normal);
+    return digits;
 }
 
 void TouchBarStrip::addItems(const std::shared_ptr<TouchBar>& bar, int depth)

@@ -290,12 +290,16 @@ public:
     // popover's bar), with the Escape replacement first when there is one.
     QStringList shownIdentifiers() const { return m_shownIdentifiers; }
     void rebuild();
+    // The font of a value shown under its caption (the colour components):
+    // the strip is tall enough for such a pair from the start.
+    static QFont captionedValueFont();
 
 private:
     void clear();
     void watch(const std::shared_ptr<TouchBar>& bar);
     void addItems(const std::shared_ptr<TouchBar>& bar, int depth);
     void addItem(const std::shared_ptr<TouchBarItem>& item, int depth);
+    void raiseFloorHeight();
 
     std::shared_ptr<TouchBar> m_bar;
     bool m_enabled = true;
@@ -304,6 +308,9 @@ private:
     std::vector<std::pair<std::weak_ptr<TouchBar>, int>> m_watched;
     std::vector<QPointer<QWidget>> m_lent;
     bool m_centredPrincipal = false;
+    // The least height the strip keeps: it never gives height back to the
+    // panes above it.
+    int m_floorHeight = 0;
 };
 
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -28,6 +29,19 @@ View::MenuPresenter& menuPresenter()
 {
     static View::MenuPresenter presenter;
     return presenter;
+}
+
+// Whether the layout, or a layout nested in it, holds the widget.
+bool layoutHolds(const QLayout* layout, const QWidget* widget)
+{
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || layoutHolds(item->layout(), widget))
+            return true;
+    }
+    return false;
 }
 
 // Shares `delta` among the flexible lengths in proportion to their size
@@ -144,10 +158,14 @@ void View::setWidgetClippedToSuperview(bool clipped)
     update();
 }
 
+// A subview that the widget's layout holds is the layout's to place: placed
+// by its frame as well, it would jump back to where its frame last said
+// whenever this view is resized, after the layout had put it in place.
 void View::placeSubviewWidgets()
 {
     for (View* v : subviews())
-        v->placeWidget();
+        if (!layoutHolds(layout(), v))
+            v->placeWidget();
 }
 
 void View::setFrame(const Rect& frame)
@@ -179,7 +197,8 @@ void View::resizeSubviewsWithOldSize(Size oldSize)
     if (!m_autoresizesSubviews)
         return;
     for (View* v : subviews())
-        v->resizeWithOldSuperviewSize(oldSize);
+        if (!layoutHolds(layout(), v))
+            v->resizeWithOldSuperviewSize(oldSize);
 }
 
 void View::resizeWithOldSuperviewSize(Size oldSize)

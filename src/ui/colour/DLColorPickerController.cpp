@@ -19,6 +19,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::Color;
@@ -278,14 +279,19 @@ void DLColorPickerController::setComponentFieldsLayoutForCurrentModel()
     m_fields[0]->setFrame(Rect(a.origin.x, a.origin.y, hex ? kWideFieldWidth : m_fields[1]->frame().size.width,
                                a.size.height));
     m_alphaLabel->setVisible(hex);
-    QRect labelA = m_labels[0]->geometry();
-    labelA.setWidth(int(hex ? kWideFieldWidth : kNarrowFieldWidth));
-    m_labels[0]->setGeometry(labelA);
     const auto formats = DLColorModelFieldFormats(model);
     for (size_t i = 0; i < 4; ++i) {
         m_labels[i]->show();
         if (formats[i].visible)
             m_labels[i]->setText(formats[i].caption);
+        // Each caption stands centred over its field, as wide as the field
+        // or as its text if wider (the hexadecimal one, in a wide font),
+        // kept inside the picker rather than cut (one wider than the whole
+        // picker fills it, as no placement keeps it whole).
+        const Rect f = m_fields[i]->frame();
+        const int width = std::min(std::max(int(f.size.width), m_labels[i]->sizeHint().width()), int(kPickerWidth));
+        const int left = std::clamp(int(std::lround(f.midX() - width / 2.0)), 0, int(kPickerWidth) - width);
+        m_labels[i]->setGeometry(QRect(left, int(kLabelTop), width, 16));
     }
     if (hex) {
         m_labels[1]->hide();

@@ -11,7 +11,6 @@
 #include "ui/InterfaceAdditions.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QWidget>
@@ -90,9 +89,7 @@ std::shared_ptr<TouchBar> DLColorPickerController::makeTouchBar()
     platform::Nib::loadRegistering(touchBarNibName, &DLColorPickerController::buildTouchBar, this, m_touchBarObjects);
     if (!m_touchBar)
         return nullptr;
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setPointSize(15);
-    digits.setWeight(QFont::Normal);
+    const QFont digits = platform::ui::TouchBarStrip::captionedValueFont();
     for (const auto& field : m_touchBarComponents) {
         if (field)
             field->setFont(digits);

@@ -8,6 +8,7 @@
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/TouchBar.h"
 #include "platform/ui/View.h"
+#include "ui/DLNameFormatter.h"
 #include "ui/InterfaceAdditions.h"
 #include "ui/colour/DLColorPreviews.h"
 #include "ui/inspector/DLColorViewControllerSupport.h"
@@ -238,9 +239,7 @@ void DLColorViewController::loadView()
     QObject::connect(m_nameTextField, &QLineEdit::editingFinished, this, [self] {
         if (!self || !self->m_color)
             return;
-        const QString name = self->m_nameTextField->text().trimmed();
-        if (!name.isEmpty() && name != self->m_color->name())
-            self->m_color->setName(name);
+        DLNameFormatter::renameLibraryItem(*self->m_color, self->m_nameTextField->text());
         self->m_nameTextField->setText(self->m_color->name());
     });
 

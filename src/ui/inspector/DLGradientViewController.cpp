@@ -6,6 +6,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
+#include "ui/DLNameFormatter.h"
 #include "ui/InterfaceAdditions.h"
 #include "ui/colour/DLColorPickerController.h"
 #include "ui/colour/DLColorPreviews.h"
@@ -183,9 +184,7 @@ void DLGradientViewController::loadView()
     QObject::connect(m_nameTextField, &QLineEdit::editingFinished, this, [self] {
         if (!self || !self->m_gradient)
             return;
-        const QString name = self->m_nameTextField->text().trimmed();
-        if (!name.isEmpty() && name != self->m_gradient->name())
-            self->m_gradient->setName(name);
+        DLNameFormatter::renameLibraryItem(*self->m_gradient, self->m_nameTextField->text());
         self->m_nameTextField->setText(self->m_gradient->name());
     });
 

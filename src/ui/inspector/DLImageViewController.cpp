@@ -3,6 +3,7 @@
 #include "model/library/DLImage.h"
 #include "model/library/DLImageResource.h"
 #include "platform/ui/View.h"
+#include "ui/DLNameFormatter.h"
 #include "ui/InterfaceAdditions.h"
 #include "ui/colour/DLColorPreviews.h"
 #include "ui/foundation/DLAlert.h"
@@ -95,9 +96,7 @@ void DLImageViewController::loadView()
     QObject::connect(m_nameTextField, &QLineEdit::editingFinished, this, [self] {
         if (!self || !self->m_image)
             return;
-        const QString name = self->m_nameTextField->text().trimmed();
-        if (!name.isEmpty() && name != self->m_image->name())
-            self->m_image->setName(name);
+        DLNameFormatter::renameLibraryItem(*self->m_image, self->m_nameTextField->text());
         self->m_nameTextField->setText(self->m_image->name());
     });
     NRVNotificationCenter::addGlobalObserver(m_observer, QStringLiteral("DLEscapeObservingContext"),

@@ -226,6 +226,13 @@ DLNumberTyping::KeyResult DLNumberTyping::keyDown(Key key, QChar character, bool
         backwardDelete();
         return KeyResult::Handled;
     }
+    // The field already shows the colour's "#" before the digits, and people
+    // type "#RRGGBB" as they write it: a "#" before any digit starts the text
+    // afresh instead of being refused.
+    if (c == u'#' && m_format == Hexadecimal && (m_everythingSelected || m_edited.isEmpty())) {
+        setEditedString(QString());
+        return KeyResult::Handled;
+    }
     if (isDigit(character) || QStringLiteral("ABCDEFabcdef,.").contains(character))
         return appendCharacter(character.toUpper()) ? KeyResult::Handled : KeyResult::Beep;
     return KeyResult::Beep;

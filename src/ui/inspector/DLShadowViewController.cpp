@@ -5,6 +5,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
+#include "ui/DLNameFormatter.h"
 #include "ui/InterfaceAdditions.h"
 #include "ui/colour/DLColorPickerController.h"
 #include "ui/colour/DLColorPreviews.h"
@@ -155,9 +156,7 @@ void DLShadowViewController::loadView()
     QObject::connect(m_nameTextField, &QLineEdit::editingFinished, this, [self] {
         if (!self || !self->m_shadow)
             return;
-        const QString name = self->m_nameTextField->text().trimmed();
-        if (!name.isEmpty() && name != self->m_shadow->name())
-            self->m_shadow->setName(name);
+        DLNameFormatter::renameLibraryItem(*self->m_shadow, self->m_nameTextField->text());
         self->m_nameTextField->setText(self->m_shadow->name());
     });
 

@@ -614,7 +614,15 @@ void DLVariableViewController::updateViews()
     const double H = valueFrame.size.height;
     if (m_valueView)
         m_valueView->setFrameOrigin(platform::Point(0, 0));
-    const double width = std::max(W, kMinimumWidth);
+    // The pop-ups show their titles whole: the usage pop-up is as wide as
+    // its widest title, and the header as wide as the kind pop-up's widest
+    // title beside it (the interface font may be wider than these widths
+    // were chosen for).
+    const double usageWidth =
+        std::max(88.0, m_usagePopUpButton ? double(m_usagePopUpButton->sizeHint().width()) : 0.0);
+    const double kindWidth = m_kindPopUpButton ? double(m_kindPopUpButton->sizeHint().width()) : 0.0;
+    const double headerWidth = 32 + kindWidth + (m_isConstant ? 6 + usageWidth : 0) + 8;
+    const double width = std::max({W, kMinimumWidth, headerWidth});
     const double height = H + kHeaderAddedHeight;
 
     // The header's controls, in its own space (y up from its bottom edge):
@@ -629,8 +637,8 @@ void DLVariableViewController::updateViews()
     place(m_nameTextField, 32, 49, width - fieldInset, 19);
     // The usage pop-up sits under its caption, right of the kind pop-up.
     place(m_usageLabel, width - 70, 49, 62, 19);
-    place(m_usagePopUpButton, width - 96, 18, 88, 22);
-    place(m_kindPopUpButton, 32, 18, m_isConstant ? width - 134 : width - 40, 22);
+    place(m_usagePopUpButton, width - usageWidth - 8, 18, usageWidth, 22);
+    place(m_kindPopUpButton, 32, 18, m_isConstant ? width - usageWidth - 46 : width - 40, 22);
     if (m_usagePopUpButton)
         m_usagePopUpButton->setVisible(m_isConstant);
     if (m_usageLabel)

@@ -86,13 +86,14 @@ void DLConnectionSourceView::mouseDown(platform::ui::Event&)
     if (!isAvailable())
         return;
     const auto document = this->document();
-    if (m_variable) {
+    const auto item = carriedItem();
+    if (item) {
         platform::ValueDictionary info;
-        info.insert(QStringLiteral("item"), platform::Value(std::static_pointer_cast<DLLibraryItem>(m_variable)));
+        info.insert(QStringLiteral("item"), platform::Value(item));
         info.insert(QStringLiteral("edit"), platform::Value(false));
         NRVNotificationCenter::postNotificationName(QStringLiteral("DLSelectLibraryItemNotification"), document, info);
     }
-    DLConnectionSource::processMouseConnectActionForView(*this, carriedItem(), carriedTypes(), document);
+    DLConnectionSource::processMouseConnectActionForView(*this, item, carriedTypes(), document);
     setNeedsDisplay();
 }
 

@@ -50,11 +50,12 @@ public:
     platform::Rect overlayWindowRect() override;
     void drawOverlayWindow() override;
 
-private:
+protected:
     // The item carried and the types promised by a press.
-    std::shared_ptr<DLLibraryItem> carriedItem() const;
-    std::vector<int> carriedTypes() const;
+    virtual std::shared_ptr<DLLibraryItem> carriedItem() const;
+    virtual std::vector<int> carriedTypes() const;
 
+private:
     std::weak_ptr<DLDocument> m_document;
     std::vector<int> m_promisedTypes;
     std::shared_ptr<DLVariable> m_variable;

@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/ScrollView.h"
+#include "ui/DLNameFormatter.h"
 #include "ui/library/DLConnectionSourceView.h"
 #include "ui/library/DLLibrarySidebarSplitView.h"
 #include "ui/library/DLTableView.h"
@@ -80,10 +81,12 @@ public:
 private:
     void commit()
     {
-        const auto item = m_controller.content().objectAs<DLLibraryItem>();
-        const QString name = m_field->text().trimmed();
-        if (item && !name.isEmpty() && name != item->name())
-            item->setName(name);
+        // The field shows the name the item took (numbered when the typed
+        // one was taken, the old one when nothing was typed).
+        if (const auto item = m_controller.content().objectAs<DLLibraryItem>()) {
+            DLNameFormatter::renameLibraryItem(*item, m_field->text());
+            m_field->setText(item->name());
+        }
     }
     platform::ObjectController& m_controller;
     QPointer<QWidget> m_widget;
@@ -944,9 +947,8 @@ void DLLibrarySidebarViewController::setObjectValue(platform::ui::OutlineView&, 
                                                     platform::ui::TableColumn* column, const ObjectPtr& item)
 {
     const auto libraryItem = std::dynamic_pointer_cast<DLLibraryItem>(item);
-    const QString name = value.toString().trimmed();
-    if (libraryItem && column && column->identifier() == kNameColumn && !name.isEmpty() && name != libraryItem->name())
-        libraryItem->setName(name);
+    if (libraryItem && column && column->identifier() == kNameColumn)
+        DLNameFormatter::renameLibraryItem(*libraryItem, value.toString());
 }
 
 qsizetype DLLibrarySidebarViewController::numberOfRowsInTableView(platform::ui::TableView& table)

@@ -111,6 +111,15 @@ void DLVariableConnectionSourceView::setIsSelected(bool selected)
     }
 }
 
+std::shared_ptr<DLLibraryItem> DLVariableConnectionSourceView::carriedItem() const { return m_variable.lock(); }
+
+std::vector<int> DLVariableConnectionSourceView::carriedTypes() const
+{
+    if (const auto variable = m_variable.lock())
+        return {variable->type()};
+    return promisedTypes();
+}
+
 void DLVariableConnectionSourceView::drawRect(const Rect&)
 {
     DLConnectionSourceCell::drawConnectionDot(bounds(), m_isConnected, false, m_isSelected);

@@ -50,6 +50,11 @@ public:
     void setIsSelected(bool selected);
     void drawRect(const platform::Rect& dirtyRect) override;
 
+protected:
+    // The row's variable, held weakly, is what a press carries.
+    std::shared_ptr<DLLibraryItem> carriedItem() const override;
+    std::vector<int> carriedTypes() const override;
+
 private:
     std::weak_ptr<DLVariable> m_variable;
     bool m_isConnected = false;
