@@ -374,8 +374,8 @@ void DLCanvasView::updateTextView()
         const platform::RGBA rgba = color->nsColor().srgbComponents();
         glyphs = QColor::fromRgbF(float(rgba.red), float(rgba.green), float(rgba.blue), float(rgba.alpha));
     }
-    // One editor serves every text, hidden between edits: the caret is kept
-    // only while the same edit goes on (an undo while typing).
+    // One editor serves every text, hidden between edits: the caret follows
+    // the change only while the same edit goes on (an undo while typing).
     if (editor->toPlainText() != text->text())
         editor->replaceTextQuietly(text->text(), !editor->isHidden());
     if (glyphs != editor->glyphColor())
