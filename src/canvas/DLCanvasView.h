@@ -851,16 +851,15 @@ private:
     QString m_symbolProviderIDForNewSymbol;
     platform::Bitmap m_symbolProviderImage;
     platform::Point m_symbolDrawingOffset;
-    // In-place editing: the editor, and the pen click whose undo step may
-    // take its one-point Bézier away again.
-    struct PenClick;
+    // In-place editing: the editor, the pen click whose undo step may take
+    // its one-point Bézier away again, and the run of typing into the edited
+    // text whose one undo step is on top.
+    struct StepOnTop;
     void notePenClickBezier(const std::shared_ptr<DLBezier>& bezier);
     bool undoesPenClickOf(const DLBezier& bezier);
     QPointer<DLEditingTextView> m_textView;
-    std::shared_ptr<PenClick> m_penClick;
-    // The run of typing into the edited text whose one undo step is on top.
-    struct TypingRun;
-    std::shared_ptr<TypingRun> m_typingRun;
+    std::shared_ptr<StepOnTop> m_penClick;
+    std::shared_ptr<StepOnTop> m_typingRun;
     bool m_endingOffCanvasEditing = false;
     std::vector<std::shared_ptr<DLStaticMagnet>> m_deskStaticMagnets;
     std::shared_ptr<DLGraphic> m_hoveredConnectionCandidateGraphic;

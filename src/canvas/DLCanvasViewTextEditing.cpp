@@ -35,51 +35,71 @@
 using platform::Point;
 using platform::Rect;
 
-// The pen click that made a Bézier, followed on the undo manager: its step
-// is on top of the undo stack from the moment the click's group closes
-// until any other step closes, or anything is undone or redone.
-struct DLCanvasView::PenClick {
-    std::weak_ptr<DLBezier> bezier;
+// One step made for a graphic, followed on the undo manager: it is on top of
+// the undo stack from the moment the group that holds it closes until any
+// other step closes, or anything is undone or redone. Made while that group
+// is still open.
+//
+// It follows the pen click that made a Bézier (undoing that step takes the
+// one-point Bézier away again) and a run of typing into the edited text: the
+// keystroke that starts the run registers the one step (its inverse brings
+// back the text before the run); the keystrokes that follow change the text
+// without registering, while that step is on top. Besides, the run ends when
+// the caret moves other than by typing, the editor loses the focus (a save
+// takes it first, so a saved document is never changed without a step), or
+// another text is edited.
+struct DLCanvasView::StepOnTop {
+    std::weak_ptr<DLGraphic> graphic;
     std::weak_ptr<DLDocument> document;
     bool pending = true;
     bool onTop = false;
     int undoSteps = 0;
     std::vector<platform::UndoManager::ObserverToken> tokens;
 
-    ~PenClick()
+    ~StepOnTop()
     {
         if (auto owner = document.lock())
             for (auto token : tokens)
                 owner->undoManager().removeObserver(token);
     }
-};
 
-// A run of typing into the edited text: the keystroke that starts it
-// registers the one step (its inverse brings back the text before the run);
-// the keystrokes that follow change the text without registering, while that
-// step is still on top of the undo stack. The run ends when any other step
-// closes, anything is undone or redone, the caret moves other than by typing,
-// the editor loses the focus (a save takes it first, so a saved document is
-// never changed without a step), or another text is edited.
-struct DLCanvasView::TypingRun {
-    std::weak_ptr<DLPathGraphic> text;
-    std::weak_ptr<DLDocument> document;
-    bool pending = true;
-    bool onTop = false;
-    int undoSteps = 0;
-    std::vector<platform::UndoManager::ObserverToken> tokens;
-
-    ~TypingRun()
+    static std::shared_ptr<StepOnTop> follow(const std::shared_ptr<DLGraphic>& graphic,
+                                             const std::shared_ptr<DLDocument>& document)
     {
-        if (auto owner = document.lock())
-            for (auto token : tokens)
-                owner->undoManager().removeObserver(token);
+        auto step = std::make_shared<StepOnTop>();
+        step->graphic = graphic;
+        step->document = document;
+        std::weak_ptr<StepOnTop> weak = step;
+        auto& undo = document->undoManager();
+        using Notification = platform::UndoManager::Notification;
+        step->tokens.push_back(undo.addObserver(Notification::DidCloseUndoGroup, [weak](platform::UndoManager& manager) {
+            auto state = weak.lock();
+            if (!state || manager.groupingLevel() != 0)
+                return;
+            if (state->pending) {
+                state->pending = false;
+                state->onTop = true;
+                state->undoSteps = manager.undoStepCount();
+            } else if (manager.undoStepCount() != state->undoSteps) {
+                state->onTop = false;
+            }
+        }));
+        const auto end = [weak](platform::UndoManager&) {
+            if (auto state = weak.lock()) {
+                state->pending = false;
+                state->onTop = false;
+            }
+        };
+        step->tokens.push_back(undo.addObserver(Notification::DidUndoChange, end));
+        step->tokens.push_back(undo.addObserver(Notification::DidRedoChange, end));
+        return step;
     }
-    // Whether the next keystroke into `graphic` belongs to this run.
-    bool continuesWith(const DLPathGraphic& graphic, const platform::UndoManager& undo) const
+
+    bool isFor(const DLGraphic& other) const { return graphic.lock().get() == &other; }
+    // Whether the step made for `other` is on top, with no group open.
+    bool isOnTopFor(const DLGraphic& other, const platform::UndoManager& undo) const
     {
-        return onTop && text.lock().get() == &graphic && undo.groupingLevel() == 0
-            && undo.undoStepCount() == undoSteps;
+        return onTop && isFor(other) && undo.groupingLevel() == 0 && undo.undoStepCount() == undoSteps;
     }
 };
 
@@ -179,46 +199,20 @@ void DLCanvasView::notePenClickBezier(const std::shared_ptr<DLBezier>& bezier)
     m_penClick.reset();
     if (!document || !bezier)
         return;
-    auto click = std::make_shared<PenClick>();
-    click->bezier = bezier;
-    click->document = document;
-    std::weak_ptr<PenClick> weak = click;
-    auto& undo = document->undoManager();
-    using Notification = platform::UndoManager::Notification;
-    click->tokens.push_back(undo.addObserver(Notification::DidCloseUndoGroup, [weak](platform::UndoManager& manager) {
-        auto state = weak.lock();
-        if (!state || manager.groupingLevel() != 0)
-            return;
-        if (state->pending) {
-            state->pending = false;
-            state->onTop = true;
-            state->undoSteps = manager.undoStepCount();
-        } else if (manager.undoStepCount() != state->undoSteps) {
-            state->onTop = false;
-        }
-    }));
-    const auto forget = [weak](platform::UndoManager&) {
-        if (auto state = weak.lock()) {
-            state->pending = false;
-            state->onTop = false;
-        }
-    };
-    click->tokens.push_back(undo.addObserver(Notification::DidUndoChange, forget));
-    click->tokens.push_back(undo.addObserver(Notification::DidRedoChange, forget));
-    m_penClick = click;
+    m_penClick = StepOnTop::follow(bezier, document);
 }
 
 bool DLCanvasView::undoesPenClickOf(const DLBezier& bezier)
 {
     auto document = this->document();
-    if (!document || !m_penClick || m_penClick->bezier.lock().get() != &bezier)
+    if (!document || !m_penClick || !m_penClick->isFor(bezier))
         return false;
     auto& undo = document->undoManager();
     // What the current event changed so far becomes a step of its own
     // first: undo must not take that back instead.
     if (undo.groupingLevel() == 1)
         undo.endAutomaticGrouping();
-    return undo.groupingLevel() == 0 && m_penClick->onTop && undo.undoStepCount() == m_penClick->undoSteps;
+    return m_penClick->isOnTopFor(bezier, undo);
 }
 
 void DLCanvasView::endEditingOfGraphicsOffCanvas()
@@ -380,8 +374,8 @@ void DLCanvasView::updateTextView()
         const platform::RGBA rgba = color->nsColor().srgbComponents();
         glyphs = QColor::fromRgbF(float(rgba.red), float(rgba.green), float(rgba.blue), float(rgba.alpha));
     }
-    // One editor serves every text, hidden between edits: the caret is kept
-    // only while the same edit goes on (an undo while typing).
+    // One editor serves every text, hidden between edits: the caret follows
+    // the change only while the same edit goes on (an undo while typing).
     if (editor->toPlainText() != text->text())
         editor->replaceTextQuietly(text->text(), !editor->isHidden());
     if (glyphs != editor->glyphColor())
@@ -410,7 +404,7 @@ void DLCanvasView::textDidChange()
         return;
     }
     auto& undo = document->undoManager();
-    if (m_typingRun && m_typingRun->continuesWith(*text, undo)) {
+    if (m_typingRun && m_typingRun->isOnTopFor(*text, undo)) {
         platform::UndoRegistrationDisabledScope withinTheRunsStep(undo);
         text->setText(typed);
         return;
@@ -420,31 +414,5 @@ void DLCanvasView::textDidChange()
     // Nothing registered (undo off), nothing to continue.
     if (undo.groupingLevel() == 0)
         return;
-
-    auto run = std::make_shared<TypingRun>();
-    run->text = text;
-    run->document = document;
-    std::weak_ptr<TypingRun> weak = run;
-    using Notification = platform::UndoManager::Notification;
-    run->tokens.push_back(undo.addObserver(Notification::DidCloseUndoGroup, [weak](platform::UndoManager& manager) {
-        auto state = weak.lock();
-        if (!state || manager.groupingLevel() != 0)
-            return;
-        if (state->pending) {
-            state->pending = false;
-            state->onTop = true;
-            state->undoSteps = manager.undoStepCount();
-        } else if (manager.undoStepCount() != state->undoSteps) {
-            state->onTop = false;
-        }
-    }));
-    const auto end = [weak](platform::UndoManager&) {
-        if (auto state = weak.lock()) {
-            state->pending = false;
-            state->onTop = false;
-        }
-    };
-    run->tokens.push_back(undo.addObserver(Notification::DidUndoChange, end));
-    run->tokens.push_back(undo.addObserver(Notification::DidRedoChange, end));
-    m_typingRun = run;
+    m_typingRun = StepOnTop::follow(text, document);
 }

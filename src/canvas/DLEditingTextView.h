@@ -28,8 +28,8 @@ public:
     double horizontalInset() const { return m_horizontalInset; }
     double verticalInset() const { return m_verticalInset; }
     // The whole text, replaced without announcing a change. The caret goes
-    // to the start, or with `keepCaret` keeps its place (at the end of a
-    // shorter text).
+    // to the start, or with `keepCaret` (the same edit going on) to the end
+    // of what changed.
     void replaceTextQuietly(const QString& text, bool keepCaret);
     // The glyph colour of the text and of what is typed next.
     void setGlyphColor(const QColor& color);

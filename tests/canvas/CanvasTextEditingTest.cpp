@@ -175,6 +175,21 @@ TEST_F(CanvasTextEditingTest, EachKeystrokeStoresTheWholeStringAndARunUndoesAsOn
     document->undoManager().redo();
     EXPECT_EQ(text->text(), QStringLiteral("Hello there!?"));
     EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there!?"));
+    EXPECT_EQ(editor()->textCursor().position(), 13) << "after the text the redo brought back";
+
+    // Typed inside the text, the caret comes back to where the change was.
+    QTextCursor inside = editor()->textCursor();
+    inside.setPosition(5);
+    editor()->setTextCursor(inside);
+    type(QStringLiteral(","));
+    ASSERT_EQ(text->text(), QStringLiteral("Hello, there!?"));
+    QTextCursor elsewhere = editor()->textCursor();
+    elsewhere.setPosition(1);
+    editor()->setTextCursor(elsewhere);
+    document->undoManager().undo();
+    EXPECT_EQ(editor()->textCursor().position(), 5);
+    document->undoManager().redo();
+    EXPECT_EQ(editor()->textCursor().position(), 6);
 }
 
 TEST_F(CanvasTextEditingTest, ARunOfTypingEndsWhenTheCaretMovesOrAnythingElseHappens)

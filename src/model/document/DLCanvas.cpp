@@ -289,14 +289,17 @@ bool DLCanvas::isBeingChanged() const
 
 // ---- undo helpers ---------------------------------------------------------------------------
 
-void DLCanvas::registerUndo(const QString& actionName, std::function<void(DLCanvas&)> inverse)
+void DLCanvas::registerUndo(const QString& actionName, std::function<void(DLCanvas&)> inverse, Undoes undoes)
 {
     DLUndoManager* um = undoManager();
     if (!um || !um->isUndoRegistrationEnabled())
         return;
     // The closure keeps the canvas alive: undo may bring it back.
-    std::shared_ptr<DLCanvas> keep = self();
-    um->registerUndo(*this, [keep, inverse = std::move(inverse)] { inverse(*keep); });
+    std::function<void()> perform = [keep = self(), inverse = std::move(inverse)] { inverse(*keep); };
+    if (undoes == Undoes::Selection)
+        um->registerSelectionUndo(*this, std::move(perform));
+    else
+        um->registerUndo(*this, std::move(perform));
     um->setActionName(actionName);
 }
 
@@ -396,11 +399,8 @@ void DLCanvas::setSelection(const GraphicSet& selection)
 {
     if (selection == m_selection)
         return;
-    // Undoable, but no edit of the document on its own.
-    if (DLUndoManager* um = undoManager(); um && um->isUndoRegistrationEnabled()) {
-        um->registerSelectionUndo(*this, [keep = self(), old = m_selection] { keep->setSelection(old); });
-        um->setActionName(QStringLiteral("Change Selection"));
-    }
+    registerUndo(QStringLiteral("Change Selection"), [old = m_selection](DLCanvas& c) { c.setSelection(old); },
+                 Undoes::Selection);
     canvasSelectionWillChangeTo(selection);
     platform::ScopeGuard done([&] { canvasSelectionDidChangeTo(m_selection); });
     changeWithHooks({{&DLCanvas::canvasWillChangeInterface, &DLCanvas::canvasDidChangeInterface}}, [&] {

@@ -548,8 +548,12 @@ protected:
 
 private:
     std::shared_ptr<DLCanvas> self() { return std::static_pointer_cast<DLCanvas>(shared_from_this()); }
+    // What an inverse brings back: the content, or only what was selected (a
+    // step of nothing else is undone and redone but is no edit of the document).
+    enum class Undoes { Content, Selection };
     // Registers `inverse` as the undo of the coming change and names the step.
-    void registerUndo(const QString& actionName, std::function<void(DLCanvas&)> inverse);
+    void registerUndo(const QString& actionName, std::function<void(DLCanvas&)> inverse,
+                      Undoes undoes = Undoes::Content);
     void setActionName(const QString& actionName);
     // Hook pairs a setter brackets its store with: wills in order, dids reversed.
     using Hook = void (DLCanvas::*)();

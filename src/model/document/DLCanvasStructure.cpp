@@ -178,11 +178,9 @@ void DLCanvas::setActiveGroup(const std::shared_ptr<DLGroup>& group)
     }
     if (group == m_activeGroup || (group->isEmpty() && group != m_rootGroup))
         return;
-    // Which group is edited is part of the selection: no edit on its own.
-    if (DLUndoManager* um = undoManager(); um && um->isUndoRegistrationEnabled()) {
-        um->registerSelectionUndo(*this, [keep = self(), old = m_activeGroup] { keep->setActiveGroup(old); });
-        um->setActionName(QStringLiteral("Change Active Group"));
-    }
+    // Which group is edited is part of the selection.
+    registerUndo(QStringLiteral("Change Active Group"), [old = m_activeGroup](DLCanvas& c) { c.setActiveGroup(old); },
+                 Undoes::Selection);
     canvasWillChangeInterface();
     platform::ScopeGuard interfaceDone([&] { canvasDidChangeInterface(); });
     canvasWillChangeStructure();

@@ -75,13 +75,16 @@ DLUndoManager* DLDesk::undoManager() const
     return doc ? &doc->undoManager() : nullptr;
 }
 
-void DLDesk::registerUndo(const QString& actionName, std::function<void(DLDesk&)> inverse)
+void DLDesk::registerUndo(const QString& actionName, std::function<void(DLDesk&)> inverse, Undoes undoes)
 {
     DLUndoManager* um = undoManager();
     if (!um || !um->isUndoRegistrationEnabled())
         return;
-    std::shared_ptr<DLDesk> keep = self();
-    um->registerUndo(*this, [keep, inverse = std::move(inverse)] { inverse(*keep); });
+    std::function<void()> perform = [keep = self(), inverse = std::move(inverse)] { inverse(*keep); };
+    if (undoes == Undoes::Selection)
+        um->registerSelectionUndo(*this, std::move(perform));
+    else
+        um->registerUndo(*this, std::move(perform));
     um->setActionName(actionName);
 }
 
@@ -240,11 +243,8 @@ void DLDesk::deleteCanvas(const std::shared_ptr<DLCanvas>& canvas)
 
 void DLDesk::setSelectedCanvases(const CanvasSet& canvases)
 {
-    // Undoable, but no edit of the document on its own.
-    if (DLUndoManager* um = undoManager(); um && um->isUndoRegistrationEnabled()) {
-        um->registerSelectionUndo(*this, [keep = self(), old = m_selectedCanvases] { keep->setSelectedCanvases(old); });
-        um->setActionName(QStringLiteral("Change Canvas Selection"));
-    }
+    registerUndo(QStringLiteral("Change Canvas Selection"),
+                 [old = m_selectedCanvases](DLDesk& d) { d.setSelectedCanvases(old); }, Undoes::Selection);
     auto doc = document();
     if (doc)
         doc->deskWillChangeSelectedCanvas(self());

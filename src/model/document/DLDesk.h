@@ -224,7 +224,11 @@ public:
 
 private:
     std::shared_ptr<DLDesk> self() { return std::static_pointer_cast<DLDesk>(shared_from_this()); }
-    void registerUndo(const QString& actionName, std::function<void(DLDesk&)> inverse);
+    // What an inverse brings back: the content, or only what was selected (a
+    // step of nothing else is undone and redone but is no edit of the document).
+    enum class Undoes { Content, Selection };
+    void registerUndo(const QString& actionName, std::function<void(DLDesk&)> inverse,
+                      Undoes undoes = Undoes::Content);
 
     bool m_updatingCanvasCapPositions = false;
     std::weak_ptr<DLDocument> m_document;

@@ -309,15 +309,18 @@ void DLDocument::withinBracket(Body&& body)
     }
 }
 
-void DLDocument::registerUndo(std::function<void(DLDocument&)> inverse, const QString& actionName)
+void DLDocument::registerUndo(std::function<void(DLDocument&)> inverse, const QString& actionName, Undoes undoes)
 {
     if (!m_undoManager->isUndoRegistrationEnabled())
         return;
-    std::weak_ptr<DLDocument> weak = self();
-    m_undoManager->registerUndo(*this, [weak, inverse = std::move(inverse)] {
+    std::function<void()> perform = [weak = std::weak_ptr<DLDocument>(self()), inverse = std::move(inverse)] {
         if (auto document = weak.lock())
             inverse(*document);
-    });
+    };
+    if (undoes == Undoes::Selection)
+        m_undoManager->registerSelectionUndo(*this, std::move(perform));
+    else
+        m_undoManager->registerUndo(*this, std::move(perform));
     if (!actionName.isEmpty())
         m_undoManager->setActionName(actionName);
 }
@@ -891,14 +894,9 @@ void DLDocument::setSelectedDesk(const std::shared_ptr<DLDesk>& requested)
     std::shared_ptr<DLDesk> desk = requested;
     if (std::find(m_desks.begin(), m_desks.end(), desk) == m_desks.end())
         desk = m_desks.empty() ? nullptr : m_desks.front();
-    // Undoable, but no edit of the document on its own.
-    if (m_undoManager->isUndoRegistrationEnabled()) {
-        m_undoManager->registerSelectionUndo(*this, [weak = std::weak_ptr<DLDocument>(self()), old = m_selectedDesk] {
-            if (auto document = weak.lock())
-                document->setSelectedDesk(old);
-        });
-        m_undoManager->setActionName(QStringLiteral("Change Selected Tab"));
-    }
+    // The tab shown is part of the selection.
+    registerUndo([old = m_selectedDesk](DLDocument& d) { d.setSelectedDesk(old); }, QStringLiteral("Change Selected Tab"),
+                 Undoes::Selection);
     selectedDeskWillChange();
     withinBracket([&] {
         m_selectedDesk = desk;

@@ -779,7 +779,11 @@ private:
     void writeDefault(const QString& key, const platform::Value& value);
     // A new ordinary desk holding one canvas with the native origin.
     std::shared_ptr<DLDesk> newDeskWithCanvas();
-    void registerUndo(std::function<void(DLDocument&)> inverse, const QString& actionName);
+    // What an inverse brings back: the content, or only what was selected (a
+    // step of nothing else is undone and redone but is no edit of the document).
+    enum class Undoes { Content, Selection };
+    void registerUndo(std::function<void(DLDocument&)> inverse, const QString& actionName,
+                      Undoes undoes = Undoes::Content);
     // Generates the shown code and warnings from the document as it is now
     // and hands them to the window.
     void regenerateCode();
