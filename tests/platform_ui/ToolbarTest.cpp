@@ -204,6 +204,7 @@ TEST(TouchBar, StripKeepsItsHeightWhileItsItemsAreReplaced)
     auto* pane = new QWidget(&window);
     layout->addWidget(pane, 1);
     auto* strip = new TouchBarStrip(&window);
+    strip->setKeepsCaptionedValueHeight(true);
     layout->addWidget(strip);
     auto barOf = [](const QStringList& names) {
         auto bar = std::make_shared<TouchBar>();
@@ -265,6 +266,7 @@ TEST(TouchBar, StripIsAsTallForOneLineAsForACaptionOverAValue)
     auto* pane = new QWidget(&window);
     layout->addWidget(pane, 1);
     auto* strip = new TouchBarStrip(&window);
+    strip->setKeepsCaptionedValueHeight(true);
     layout->addWidget(strip);
 
     auto buttons = std::make_shared<TouchBar>();
