@@ -195,6 +195,8 @@ void DLDocumentWindow::buildColumns(const std::shared_ptr<DLDocument>& document)
     m_librarySplitView->scrollerSettingsDidChange();
     m_librarySplitView->setPosition(DLLibrarySplitView::libraryOpenedWidth, 0);
     m_touchBarStrip = new platform::ui::TouchBarStrip(central);
+    // The window's bars follow the focus and some show colour components.
+    m_touchBarStrip->setKeepsCaptionedValueHeight(true);
     layout->addWidget(m_librarySplitView, 1);
     layout->addWidget(m_touchBarStrip);
     setCentralWidget(central);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QEvent>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -184,7 +185,9 @@ TEST(TouchBar, StripKeepsThePrincipalItemInItsMiddle)
 
 // The strip sits under the window's panes: taking it apart and filling it
 // again must not hand its height to the panes and take it back, since every
-// such round trip costs a pane that rounds its sizes a little.
+// such round trip costs a pane that rounds its sizes a little. A strip that
+// keeps the captioned height also keeps a height once taken; a plain one
+// gives it back.
 TEST(TouchBar, StripKeepsItsHeightWhileItsItemsAreReplaced)
 {
     struct ResizeLog : QObject {
@@ -196,59 +199,72 @@ TEST(TouchBar, StripKeepsItsHeightWhileItsItemsAreReplaced)
             return false;
         }
     };
-    QWidget window;
-    window.resize(400, 300);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* pane = new QWidget(&window);
-    layout->addWidget(pane, 1);
-    auto* strip = new TouchBarStrip(&window);
-    layout->addWidget(strip);
-    auto barOf = [](const QStringList& names) {
-        auto bar = std::make_shared<TouchBar>();
-        for (const QString& name : names) {
-            auto* label = new QLabel(name);
-            label->setFixedHeight(20);
-            bar->addTemplateItem(std::make_shared<ControlTouchBarItem>(name, label));
-        }
-        bar->setDefaultItemIdentifiers(names);
-        return bar;
-    };
-    const auto first = barOf({QStringLiteral("a"), QStringLiteral("b")});
-    strip->setTouchBar(first);
-    window.show();
-    QCoreApplication::processEvents();
-    const int paneHeight = pane->height();
-    ASSERT_GT(strip->height(), 20);
-    EXPECT_EQ(paneHeight + strip->height(), 300);
-
-    ResizeLog log;
-    pane->installEventFilter(&log);
-    const auto second = barOf({QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")});
-    for (const auto& bar : {second, first, second}) {
-        strip->setTouchBar(bar);
+    for (const bool keepsCaptionedValueHeight : {false, true}) {
+        SCOPED_TRACE(keepsCaptionedValueHeight ? "keeping the captioned height" : "plain");
+        QWidget window;
+        window.resize(400, 300);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* pane = new QWidget(&window);
+        layout->addWidget(pane, 1);
+        auto* strip = new TouchBarStrip(&window);
+        strip->setKeepsCaptionedValueHeight(keepsCaptionedValueHeight);
+        layout->addWidget(strip);
+        auto barOf = [](const QStringList& names) {
+            auto bar = std::make_shared<TouchBar>();
+            for (const QString& name : names) {
+                auto* label = new QLabel(name);
+                label->setFixedHeight(20);
+                bar->addTemplateItem(std::make_shared<ControlTouchBarItem>(name, label));
+            }
+            bar->setDefaultItemIdentifiers(names);
+            return bar;
+        };
+        const auto first = barOf({QStringLiteral("a"), QStringLiteral("b")});
+        strip->setTouchBar(first);
+        window.show();
         QCoreApplication::processEvents();
+        const int paneHeight = pane->height();
+        const int shortHeight = strip->height();
+        ASSERT_GT(shortHeight, 20);
+        EXPECT_EQ(paneHeight + shortHeight, 300);
+
+        ResizeLog log;
+        pane->installEventFilter(&log);
+        const auto second = barOf({QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")});
+        for (const auto& bar : {second, first, second}) {
+            strip->setTouchBar(bar);
+            QCoreApplication::processEvents();
+        }
+        strip->rebuild();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(log.heights.empty()) << "the pane went to " << log.heights.front() << " points";
+        EXPECT_EQ(pane->height(), paneHeight);
+
+        // A taller bar (taller than the strip's least height, whatever the
+        // font makes that): the pane gives up the difference once.
+        const int tallItem = std::max(shortHeight, strip->minimumHeight()) + 20;
+        auto tall = barOf({QStringLiteral("f")});
+        tall->itemForIdentifier(QStringLiteral("f"))->view()->setFixedHeight(tallItem);
+        strip->setTouchBar(tall);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.heights, (std::vector<int>{300 - strip->height()}));
+        EXPECT_GT(strip->height(), tallItem);
+
+        // Back to a shorter bar: a strip keeping its height keeps it and the
+        // pane stays; a plain one gives the height back to the pane.
+        const int tallHeight = strip->height();
+        strip->setTouchBar(first);
+        QCoreApplication::processEvents();
+        if (keepsCaptionedValueHeight) {
+            EXPECT_EQ(strip->height(), tallHeight);
+            EXPECT_EQ(log.heights.size(), 1u) << "the pane went to " << log.heights.back() << " points";
+        } else {
+            EXPECT_EQ(strip->height(), shortHeight);
+            EXPECT_EQ(pane->height(), paneHeight);
+        }
     }
-    strip->rebuild();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(log.heights.empty()) << "the pane went to " << log.heights.front() << " points";
-    EXPECT_EQ(pane->height(), paneHeight);
-
-    // A taller bar: the pane gives up the difference once.
-    auto tall = barOf({QStringLiteral("f")});
-    tall->itemForIdentifier(QStringLiteral("f"))->view()->setFixedHeight(40);
-    strip->setTouchBar(tall);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(log.heights, (std::vector<int>{300 - strip->height()}));
-    EXPECT_GT(strip->height(), 40);
-
-    // Back to a shorter bar: the strip keeps the height, the pane stays.
-    const int tallHeight = strip->height();
-    strip->setTouchBar(first);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(strip->height(), tallHeight);
-    EXPECT_EQ(log.heights.size(), 1u) << "the pane went to " << log.heights.back() << " points";
 }
 
 // Bars follow the keyboard focus: a click into the library shows a colour's
@@ -265,6 +281,7 @@ TEST(TouchBar, StripIsAsTallForOneLineAsForACaptionOverAValue)
     auto* pane = new QWidget(&window);
     layout->addWidget(pane, 1);
     auto* strip = new TouchBarStrip(&window);
+    strip->setKeepsCaptionedValueHeight(true);
     layout->addWidget(strip);
 
     auto buttons = std::make_shared<TouchBar>();

@@ -19,8 +19,10 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -318,4 +320,21 @@ TEST_F(ExportSheetTest, TheExportButtonsTitleEndsInsideTheButton)
     ASSERT_GE(firstTitleRow, 0) << "the title is drawn in white";
     EXPECT_GE(firstTitleRow, int(3 * scale)) << "the title's top is cut off";
     EXPECT_LE(lastTitleRow, image.height() - 1 - int(3 * scale)) << "the title's bottom is cut off";
+}
+
+// The sheet's touch-bar strip holds push buttons only: it keeps to their
+// height, so the style-class tab keeps its room in the sheet's fixed height.
+TEST_F(ExportSheetTest, TheTouchBarStripKeepsToItsButtonsHeightInsideTheSheet)
+{
+    sheet->beginSheetForDocument(document, window.get());
+    sheet->sheet()->show();
+    QCoreApplication::processEvents();
+    sheet->selectTabAtIndex(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->sheet()->findChild<QPropertyAnimation*>(); }, 5000));
+    QCoreApplication::processEvents();
+    auto* strip = sheet->sheet()->findChild<platform::ui::TouchBarStrip*>(QStringLiteral("DLCanvasExportWindowTouchBar"));
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->height(), strip->sizeHint().height());
+    EXPECT_EQ(sheet->sheet()->height(), int(DLCanvasExportWindowController::kLooksmithTabHeight));
 }

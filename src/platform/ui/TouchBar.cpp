@@ -477,6 +477,14 @@ TouchBarStrip::TouchBarStrip(QWidget* parent)
     m_layout->setSpacing(4);
     setObjectName(QStringLiteral("touchBarStrip"));
     hide();
+}
+
+void TouchBarStrip::setKeepsCaptionedValueHeight(bool keeps)
+{
+    m_keepsCaptionedValueHeight = keeps;
+    if (!keeps)
+        return;
+    // Taken at once, so the window is laid out once with it.
     raiseFloorHeight();
     setMinimumHeight(m_floorHeight);
 }
@@ -485,9 +493,12 @@ void TouchBarStrip::raiseFloorHeight()
 {
     // Bars follow the keyboard focus, so a strip as tall as each bar's items
     // would move every pane above it up and down between two clicks, and a
-    // second click would land on another row than the first. The strip is as
-    // tall as its tallest usual items (a caption over a value) from the
-    // start, and grows, never shrinks, for taller ones.
+    // second click would land on another row than the first. Such a strip is
+    // as tall as its tallest usual items (a caption over a value) from the
+    // start, and grows, never shrinks, for taller ones. A strip whose bars
+    // hold only buttons keeps to its items' height.
+    if (!m_keepsCaptionedValueHeight)
+        return;
     const QMargins margins = m_layout->contentsMargins();
     const int captionedValue = fontMetrics().height() + QFontMetrics(captionedValueFont()).height();
     m_floorHeight = std::max({m_floorHeight, margins.top() + captionedValue + margins.bottom(),

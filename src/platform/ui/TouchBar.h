@@ -290,9 +290,13 @@ public:
     // popover's bar), with the Escape replacement first when there is one.
     QStringList shownIdentifiers() const { return m_shownIdentifiers; }
     void rebuild();
-    // The font of a value shown under its caption (the colour components):
-    // the strip is tall enough for such a pair from the start.
+    // The font of a value shown under its caption (the colour components).
     static QFont captionedValueFont();
+    // Whether the strip is tall enough for a caption over a value from the
+    // start and never gives height back (off by default): for a strip whose
+    // bars follow the focus, so the panes above stay put between two clicks.
+    bool keepsCaptionedValueHeight() const { return m_keepsCaptionedValueHeight; }
+    void setKeepsCaptionedValueHeight(bool keeps);
 
 private:
     void clear();
@@ -308,8 +312,9 @@ private:
     std::vector<std::pair<std::weak_ptr<TouchBar>, int>> m_watched;
     std::vector<QPointer<QWidget>> m_lent;
     bool m_centredPrincipal = false;
-    // The least height the strip keeps: it never gives height back to the
-    // panes above it.
+    bool m_keepsCaptionedValueHeight = false;
+    // The least height the strip keeps when it keeps the captioned height:
+    // it never gives height back to the panes above it.
     int m_floorHeight = 0;
 };
 
