@@ -885,6 +885,50 @@ std::vector<QUrl> DLDocumentController::recentDocumentURLs() const
     return urls;
 }
 
+QStringList DLDocumentController::recentDocumentTitles(const std::vector<QUrl>& urls)
+{
+    QStringList names;
+    std::vector<QStringList> folders; // each one's folder path, innermost first
+    for (const QUrl& url : urls) {
+        const QFileInfo info(url.toLocalFile());
+        names << info.fileName();
+        QStringList parts = info.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        std::reverse(parts.begin(), parts.end());
+        folders.push_back(parts);
+    }
+    // The innermost `count` folder names, outermost first.
+    const auto tail = [&](size_t index, qsizetype count) {
+        QStringList parts = folders[index].mid(0, count);
+        std::reverse(parts.begin(), parts.end());
+        return parts;
+    };
+    QStringList titles;
+    for (size_t index = 0; index < urls.size(); ++index) {
+        std::vector<size_t> namesakes;
+        for (size_t other = 0; other < urls.size(); ++other)
+            if (other != index && names[qsizetype(other)] == names[qsizetype(index)])
+                namesakes.push_back(other);
+        if (namesakes.empty()) {
+            titles << names[qsizetype(index)];
+            continue;
+        }
+        // As few folders as tell this one from every namesake; the whole
+        // path where none does.
+        const qsizetype depth = folders[index].size();
+        qsizetype count = 1;
+        bool distinct = false;
+        for (; count <= depth && !distinct; ++count) {
+            distinct = true;
+            for (size_t other : namesakes)
+                distinct &= tail(other, count) != tail(index, count);
+        }
+        const QString folder = distinct ? tail(index, count - 1).join(QLatin1Char('/'))
+                                        : QFileInfo(urls[index].toLocalFile()).path();
+        titles << names[qsizetype(index)] + QStringLiteral(" — ") + folder;
+    }
+    return titles;
+}
+
 void DLDocumentController::noteNewRecentDocumentURL(const QUrl& url)
 {
     if (!url.isLocalFile())

@@ -118,6 +118,11 @@ public:
     std::vector<QUrl> recentDocumentURLs() const;
     void noteNewRecentDocumentURL(const QUrl& url);
     void clearRecentDocuments();
+    // The titles the recent documents show, in the same order: the file's
+    // name, and for names more than one document has, after " — " the
+    // end of its folder's path long enough to tell it from the others
+    // ("doc1.drawlume — s04", or "a/s04" where two folders are "s04").
+    static QStringList recentDocumentTitles(const std::vector<QUrl>& urls);
 
     // ---- touch bar ----
     const std::shared_ptr<platform::ui::TouchBar>& touchBar() const { return m_touchBar; }

@@ -266,9 +266,10 @@ void DLDocumentController::validateMainMenu(DLDocumentWindow& window, const std:
                 Menu& recent = *item->submenu();
                 recent.removeAllItems();
                 const std::vector<QUrl> urls = recentDocumentURLs();
-                for (const QUrl& url : urls)
-                    recent.addItem(QFileInfo(url.toLocalFile()).fileName(), QStringLiteral("openRecentDocument:"))
-                        ->setAction([this, url](MenuItem&) { openDocument(url); });
+                const QStringList titles = recentDocumentTitles(urls);
+                for (size_t index = 0; index < urls.size(); ++index)
+                    recent.addItem(titles[qsizetype(index)], QStringLiteral("openRecentDocument:"))
+                        ->setAction([this, url = urls[index]](MenuItem&) { openDocument(url); });
                 recent.addSeparator();
                 auto clear = recent.addItem(QStringLiteral("Clear Menu"), QStringLiteral("clearRecentDocuments:"));
                 clear->setAction([this](MenuItem&) { clearRecentDocuments(); });

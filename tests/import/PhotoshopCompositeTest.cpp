@@ -19,6 +19,10 @@
 #include "support/PSDWriter.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -419,5 +423,47 @@ TEST(PhotoshopComposite, CompositeImportOntoACanvasIsOneStepOfItsOwn)
         document->undoManager().undo();
         EXPECT_EQ(qsizetype(canvas->rootGroup()->shapesAndGroups().size()), before);
         EXPECT_TRUE(document->library()->images().empty());
+    }
+}
+
+// The library image a layerless document's picture becomes is named after
+// the file, as the picture of a PNG file of the same name is: "photo" for
+// photo.psd, not a generic name that tells several such imports apart only
+// by a number.
+TEST(PhotoshopComposite, CompositeImageIsNamedAfterTheFile)
+{
+    const QByteArray flat = psdwriter::writeDocument(psdCompositeDocument(9, 5, 1));
+    const auto decoded = platform::decodeImage(flat);
+    ASSERT_TRUE(decoded);
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"photo.png", platform::encodePNG(decoded->bitmap), "photo"},
+        {"photo.psd", flat, "photo"},
+        {"deep photo.psd", psdwriter::writeDocument(deepCompositeDocument(deepSamples(16), 0)), "deep photo"},
+        {"icon@2x.psd", flat, "icon"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromUtf8(c.file));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        importertest::BatchServices services;
+        importertest::RecordingDelegate delegate;
+        auto document = DLDocument::document();
+        ASSERT_TRUE(DLImporter::importURL(QUrl::fromLocalFile(path), document, nullptr, {}, &delegate));
+        services.runBatch();
+        services.runBatch();
+        const std::string messages = delegate.messages.join('|').toStdString();
+        EXPECT_TRUE(delegate.failedIssues.empty()) << messages;
+        ASSERT_EQ(document->library()->images().size(), 1u) << messages;
+        EXPECT_EQ(document->library()->images().front()->name().toStdString(), std::string(c.name));
     }
 }

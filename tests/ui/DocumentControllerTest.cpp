@@ -340,6 +340,59 @@ TEST_F(DocumentControllerTest, OpenRecentListsTheSavedDocumentsNewestFirst)
     EXPECT_TRUE(controller->touchBarRecentButtonTitles().isEmpty());
 }
 
+// Recent documents of the same name in different folders show as many of
+// their folders' names as tell them apart; names no other recent document
+// has show alone.
+TEST_F(DocumentControllerTest, RecentDocumentsOfTheSameNameShowTheirFolders)
+{
+    const auto urls = [](std::initializer_list<const char*> paths) {
+        std::vector<QUrl> list;
+        for (const char* path : paths)
+            list.push_back(QUrl::fromLocalFile(QString::fromUtf8(path)));
+        return list;
+    };
+    struct Case {
+        const char* what;
+        std::vector<QUrl> urls;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"unique names", urls({"/home/u/s04/a.drawlume", "/home/u/s04/b.dlvd", "/home/u/s05/c.drawlume"}),
+         {"a.drawlume", "b.dlvd", "c.drawlume"}},
+        {"two of one name", urls({"/home/u/s04/doc1.drawlume", "/home/u/s05/doc1.drawlume"}),
+         {"doc1.drawlume — s04", "doc1.drawlume — s05"}},
+        {"three, two of one name", urls({"/w/s04/doc1.drawlume", "/w/s04/doc2.drawlume", "/w/s05/doc1.drawlume"}),
+         {"doc1.drawlume — s04", "doc2.drawlume", "doc1.drawlume — s05"}},
+        {"same name and same folder name deeper",
+         urls({"/w/a/s04/doc1.drawlume", "/w/b/s04/doc1.drawlume", "/w/c/s05/doc1.drawlume"}),
+         {"doc1.drawlume — a/s04", "doc1.drawlume — b/s04", "doc1.drawlume — s05"}},
+        {"one folder inside the other's namesake", urls({"/s04/doc1.drawlume", "/w/s04/doc1.drawlume"}),
+         {"doc1.drawlume — /s04", "doc1.drawlume — w/s04"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DLDocumentController::recentDocumentTitles(c.urls).join(QLatin1Char('|')).toStdString(),
+                  c.titles.join(QLatin1Char('|')).toStdString());
+    }
+
+    // The Open Recent menu shows them so.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("s04")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("s05")));
+    controller->noteNewRecentDocumentURL(fileURL(QStringLiteral("s04/doc1.drawlume")));
+    controller->noteNewRecentDocumentURL(fileURL(QStringLiteral("s05/doc1.drawlume")));
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    ASSERT_TRUE(window);
+    window->validateMainMenu();
+    const auto recent = window->mainMenu().front()->itemWithTitle(QStringLiteral("Open Recent"));
+    ASSERT_TRUE(recent && recent->submenu());
+    QStringList titles;
+    for (const auto& item : recent->submenu()->items())
+        if (!item->isSeparatorItem())
+            titles << item->title();
+    EXPECT_EQ(titles.join(QLatin1Char('|')).toStdString(), "doc1.drawlume — s05|doc1.drawlume — s04|Clear Menu");
+}
+
 TEST_F(DocumentControllerTest, ARecentButtonOutlivesTheClickThatOpensItsDocument)
 {
     auto saved = controller->openUntitledDocument();

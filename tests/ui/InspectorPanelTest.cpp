@@ -42,6 +42,8 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -618,6 +620,45 @@ TEST_F(InspectorPanelTest, ExporterRowsFollowTheImageExportToggleSortedAndKept)
     document->beginInspectorRefresh();
     document->endInspectorRefresh();
     EXPECT_EQ(panel->canvasExportersController()->inspectorControllers()[0], rows[0]);
+}
+
+// The exporter rows stand on one pitch, the last too: its frame is taller by
+// the box's bottom margin, which stays below its controls instead of
+// pushing them down.
+TEST_F(InspectorPanelTest, ExporterRowsStandOnARegularPitch)
+{
+    DLCanvas::ExporterSet set;
+    for (const auto& [suffix, scale] : {std::pair{"", 1.0}, std::pair{"@2x", 2.0}, std::pair{"@3x", 3.0}})
+        set.insert(DLCanvasExporterPNG::exporterWithSuffix(QString::fromLatin1(suffix), scale, 0));
+    canvas->beginChanges();
+    canvas->setExporters(set);
+    canvas->endChanges();
+    select(canvas, {});
+    panel->scrollView()->resize(260, 900);
+    panel->scrollView()->show();
+    QApplication::processEvents();
+    const auto rows = panel->canvasExportersController()->inspectorControllers();
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_TRUE(rows.back()->view()->isLastInBox()) << "the last row is the taller one";
+    std::vector<int> titleTops;
+    std::vector<int> deleteTops;
+    std::vector<double> rowTops;
+    for (const auto& row : rows) {
+        DLInspectorView* view = row->view();
+        auto* title = view->findChild<QPushButton*>(QStringLiteral("exporterButton"));
+        auto* remove = view->findChild<QToolButton*>(QStringLiteral("deleteExporterButton"));
+        ASSERT_TRUE(title && remove);
+        rowTops.push_back(view->frame().origin.y);
+        titleTops.push_back(title->mapTo(view, QPoint()).y());
+        deleteTops.push_back(remove->mapTo(view, QPoint()).y());
+    }
+    panel->scrollView()->hide();
+    for (size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rowTops[i] - rowTops[i - 1], 28);
+        EXPECT_EQ(titleTops[i], titleTops[0]);
+        EXPECT_EQ(deleteTops[i], deleteTops[0]);
+    }
 }
 
 // Toggle headers open and close their boxes: a box the user never touched is

@@ -142,10 +142,13 @@ bool DLPSDImporter::import()
             bitmapImporter->setShouldColorMatch(shouldColorMatch());
             bitmapImporter->setDelegate(this);
             bitmapImporter->setRunsWithinImport(true);
+            // The library image is named after the file, as a bitmap
+            // file's own import names it ("photo" for photo.psd).
+            bitmapImporter->setTitle(title());
             // Its steps are recorded within this import's, which the
             // import keeps from recording on its own. As a delegate this
-            // import takes the title it begins with ("Image"): the issues
-            // from here on name the file still.
+            // import takes the title it begins with (the image's name):
+            // the issues from here on name the file still.
             const QString ownTitle = title();
             undoable([&] { imported = bitmapImporter->run(); });
             setTitle(ownTitle);

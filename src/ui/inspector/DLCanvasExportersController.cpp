@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -184,14 +185,26 @@ void DLCanvasExportInspectorController::applyTitleToButton()
         return;
     auto* titleButton = rowView->findChild<QPushButton*>(QStringLiteral("exporterButton"));
     if (!titleButton) {
-        // The row: the exporter's button (opens its settings) and a delete button.
-        auto* layout = new QHBoxLayout(rowView);
+        // The row: the exporter's button (opens its settings) and a delete
+        // button, on a strip of the row's own height at its top. The last
+        // row of the box is laid out taller, its extra being the box's
+        // bottom margin: the strip keeps its controls on the same pitch as
+        // the rows above instead of centred in the taller frame.
+        constexpr int rowHeight = 28;
+        auto* column = new QVBoxLayout(rowView);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* strip = new QWidget(rowView);
+        strip->setFixedHeight(rowHeight);
+        column->addWidget(strip);
+        column->addStretch(1);
+        auto* layout = new QHBoxLayout(strip);
         layout->setContentsMargins(8, 2, 8, 2);
-        titleButton = new QPushButton(rowView);
+        titleButton = new QPushButton(strip);
         titleButton->setObjectName(QStringLiteral("exporterButton"));
         titleButton->setFlat(true);
         titleButton->setStyleSheet(QStringLiteral("text-align: left;"));
-        auto* remove = new QToolButton(rowView);
+        auto* remove = new QToolButton(strip);
         remove->setObjectName(QStringLiteral("deleteExporterButton"));
         remove->setText(QStringLiteral("−"));
         remove->setToolTip(QStringLiteral("Remove this export"));
@@ -199,7 +212,7 @@ void DLCanvasExportInspectorController::applyTitleToButton()
         layout->addWidget(remove);
         QObject::connect(titleButton, &QPushButton::clicked, titleButton, [this] { showExporterSettings(); });
         QObject::connect(remove, &QToolButton::clicked, remove, [this] { deleteExporter(); });
-        rowView->setDesiredHeight(28);
+        rowView->setDesiredHeight(rowHeight);
     }
     const QFontMetrics metrics(titleButton->font());
     // Middle truncation within the row (the button is laid out later).
