@@ -121,7 +121,8 @@ public:
     // The titles the recent documents show, in the same order: the file's
     // name, and for names more than one document has, after " — " the
     // end of its folder's path long enough to tell it from the others
-    // ("doc1.drawlume — s04", or "a/s04" where two folders are "s04").
+    // ("doc1.drawlume — s04", or "a/s04" where two folders are "s04"); the
+    // whole folder path where no end of it tells them apart.
     static QStringList recentDocumentTitles(const std::vector<QUrl>& urls);
 
     // ---- touch bar ----

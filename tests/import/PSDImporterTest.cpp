@@ -616,7 +616,10 @@ TEST_F(PSDImport, AFailedCompositeImportNamesTheFileAndIsTakenBack)
     FakePlace image(DLImporterPlace::Image, QStringLiteral("DLImageImporter"), {QStringLiteral("DLImporter")},
                     QStringLiteral("public.image"), [](const QString& type) { return type == kPSDType; },
                     [](FakeImporter& importer) {
-                        importer.setTitle(QStringLiteral("Image"));
+                        // Named at its set-up, after the Photoshop import
+                        // handed it the file's title, as the image importer
+                        // names itself after its picture.
+                        importer.onSetup = [](FakeImporter& self) { self.setTitle(QStringLiteral("Image")); };
                         importer.onImport = [](FakeImporter&) { return false; };
                     });
     const size_t canvasesBefore = document->allCanvases().size();

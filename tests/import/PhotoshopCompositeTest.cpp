@@ -439,12 +439,14 @@ TEST(PhotoshopComposite, CompositeImageIsNamedAfterTheFile)
         const char* file;
         QByteArray bytes;
         const char* name;
+        double scale;  // a scale suffix of the file's name gives the picture's scale, as for a PNG
     };
     const Case cases[] = {
-        {"photo.png", platform::encodePNG(decoded->bitmap), "photo"},
-        {"photo.psd", flat, "photo"},
-        {"deep photo.psd", psdwriter::writeDocument(deepCompositeDocument(deepSamples(16), 0)), "deep photo"},
-        {"icon@2x.psd", flat, "icon"},
+        {"photo.png", platform::encodePNG(decoded->bitmap), "photo", 1},
+        {"photo.psd", flat, "photo", 1},
+        {"deep photo.psd", psdwriter::writeDocument(deepCompositeDocument(deepSamples(16), 0)), "deep photo", 1},
+        {"icon@2x.psd", flat, "icon", 2},
+        {"icon@2x.png", platform::encodePNG(decoded->bitmap), "icon", 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -464,6 +466,9 @@ TEST(PhotoshopComposite, CompositeImageIsNamedAfterTheFile)
         const std::string messages = delegate.messages.join('|').toStdString();
         EXPECT_TRUE(delegate.failedIssues.empty()) << messages;
         ASSERT_EQ(document->library()->images().size(), 1u) << messages;
-        EXPECT_EQ(document->library()->images().front()->name().toStdString(), std::string(c.name));
+        const auto& image = document->library()->images().front();
+        EXPECT_EQ(image->name().toStdString(), std::string(c.name));
+        ASSERT_EQ(image->imageResources().size(), 1u);
+        EXPECT_EQ(image->imageResources().front()->scale(), c.scale);
     }
 }

@@ -368,6 +368,8 @@ TEST_F(DocumentControllerTest, RecentDocumentsOfTheSameNameShowTheirFolders)
          {"doc1.drawlume — a/s04", "doc1.drawlume — b/s04", "doc1.drawlume — s05"}},
         {"one folder inside the other's namesake", urls({"/s04/doc1.drawlume", "/w/s04/doc1.drawlume"}),
          {"doc1.drawlume — /s04", "doc1.drawlume — w/s04"}},
+        {"one in the root folder", urls({"/doc1.drawlume", "/w/doc1.drawlume"}),
+         {"doc1.drawlume — /", "doc1.drawlume — w"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
