@@ -508,6 +508,22 @@ TEST_F(BezierGraphicTest, DisplayHeightKeepsTheVisibleTopOnFlippedCanvases)
         }
 }
 
+TEST_F(BezierGraphicTest, ATypedZeroWidthKeepsTheWidth)
+{
+    // Scaling to no width would leave nothing to scale back.
+    struct Case {
+        double asked, width;
+    };
+    for (const Case& c : {Case{0, 20}, Case{0.0005, 20}, Case{35, 35}}) {
+        SCOPED_TRACE(c.asked);
+        auto bezier = addRectangle(Rect(5, 0, 20, 10));
+        const double left = bezier->x();
+        bezier->setDisplayWidth(c.asked);
+        EXPECT_NEAR(bezier->width(), c.width, 1e-9);
+        EXPECT_NEAR(bezier->x(), left, 1e-9);
+    }
+}
+
 TEST_F(BezierGraphicTest, AnchorFollowsTheBoundsCorner)
 {
     auto bezier = addRectangle(Rect(0, 0, 10, 10));
