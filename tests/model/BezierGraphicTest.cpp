@@ -474,20 +474,53 @@ TEST_F(BezierGraphicTest, WidthAndHeightScaleAboutTheNearEdge)
 
 TEST_F(BezierGraphicTest, DisplayHeightKeepsTheVisibleTopOnFlippedCanvases)
 {
-    for (bool flipped : {false, true}) {
-        SCOPED_TRACE(flipped ? "flipped" : "ordinary");
-        canvas->setIsFlipped(flipped);
-        auto bezier = addRectangle(Rect(0, 0, 10, 10));
-        bezier->setIsKeepingAnchorAtDefaultPosition(false);
-        const double top = bezier->y() + bezier->height();
-        const double bottom = bezier->y();
-        bezier->setDisplayHeight(30);
-        EXPECT_NEAR(bezier->height(), 30, 1e-9);
-        if (flipped) {
-            EXPECT_NEAR(bezier->y() + bezier->height(), top, 1e-9);
-        } else {
-            EXPECT_NEAR(bezier->y(), bottom, 1e-9);
+    // The edge that stays is placed for the height the path gets: a typed 0
+    // keeps the height (rather than flattening the path for good), and a
+    // horizontal line has no height to scale, so on a y-down canvas neither
+    // may move (each once moved by the asked change at every edit).
+    struct Case {
+        const char* name;
+        BezierPath path;
+        double asked, height;
+    };
+    const Case cases[] = {
+        {"square, taller", BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10)), 30, 30},
+        {"square, zero", BezierPath::bezierPathWithRect(Rect(0, 0, 10, 10)), 0, 10},
+        {"line, taller", polyline({{0, 0}, {10, 0}}, false), 50, 0.001},
+    };
+    for (bool flipped : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (flipped ? "flipped, " : "ordinary, ") << c.name);
+            canvas->setIsFlipped(flipped);
+            auto bezier = addBezier(c.path);
+            bezier->setIsKeepingAnchorAtDefaultPosition(false);
+            const double top = bezier->y() + bezier->height();
+            const double bottom = bezier->y();
+            for (int edit = 0; edit < 2; ++edit) {
+                bezier->setDisplayHeight(c.asked);
+                EXPECT_NEAR(bezier->height(), c.height, 1e-9);
+                if (flipped) {
+                    EXPECT_NEAR(bezier->y() + bezier->height(), top, 1e-9);
+                } else {
+                    EXPECT_NEAR(bezier->y(), bottom, 1e-9);
+                }
+            }
         }
+}
+
+TEST_F(BezierGraphicTest, ATypedZeroWidthKeepsTheWidth)
+{
+    // Scaling to no width would leave nothing to scale back.
+    struct Case {
+        double asked, width;
+    };
+    for (const Case& c : {Case{0, 20}, Case{0.0005, 20}, Case{35, 35}}) {
+        SCOPED_TRACE(c.asked);
+        auto bezier = addRectangle(Rect(5, 0, 20, 10));
+        const double left = bezier->x();
+        bezier->setDisplayWidth(c.asked);
+        EXPECT_NEAR(bezier->width(), c.width, 1e-9);
+        EXPECT_NEAR(bezier->x(), left, 1e-9);
     }
 }
 

@@ -204,39 +204,62 @@ TEST_F(RectangularTest, ADisplaySizeBelowTheMinimumKeepsTheVisibleEdgesToo)
     // A side stops at its minimum of 1; the kept edge is placed for the size
     // the graphic gets, not the one asked for (which moved a graphic on a
     // y-down canvas up by the difference at every such edit, and turned a
-    // graphic given a negative width over its left edge).
+    // graphic given a negative width over its left edge). A group of two
+    // 20 × 10 rectangles side by side, 50 wide, stops where its children stop:
+    // as high as they are, and as wide as 2.5 (each child then 1 wide), which
+    // the children, following in whole points, reach at 3.
     struct Case {
-        double asked, size;
+        double asked, size, groupWidth;
     };
-    const Case cases[] = {{0, 1}, {-5, 1}, {0.5, 1}, {1, 1}, {7, 7}};
-    for (bool height : {true, false})
-        for (bool flipped : {false, true})
-            for (const Case& c : cases) {
-                SCOPED_TRACE(testing::Message() << (height ? "height" : "width") << ", flipped " << flipped
-                                                << ", asked " << c.asked);
-                canvas->setIsFlipped(flipped);
-                step();
-                auto g = newRect();
-                g->setWidth(20);
-                g->setHeight(10);
-                g->setDisplayX(10);
-                g->setDisplayY(83);
-                step();
-                const auto setSize = [&] {
-                    if (height)
-                        g->setDisplayHeight(c.asked);
-                    else
-                        g->setDisplayWidth(c.asked);
+    const Case cases[] = {{0, 1, 3}, {-5, 1, 3}, {0.5, 1, 3}, {1, 1, 3}, {7, 7, 7}};
+    for (bool group : {false, true})
+        for (bool height : {true, false})
+            for (bool flipped : {false, true})
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(testing::Message() << (group ? "group" : "rectangle") << ", "
+                                                    << (height ? "height" : "width") << ", flipped " << flipped
+                                                    << ", asked " << c.asked);
+                    // The group is put together on a y-up canvas, then shown either way.
+                    canvas->setIsFlipped(flipped && !group);
                     step();
-                };
-                setSize();
-                EXPECT_NEAR(height ? g->height() : g->width(), c.size, 1e-9);
-                EXPECT_NEAR(g->displayX(), 10, 1e-9);
-                EXPECT_NEAR(g->displayY(), 83, 1e-9);
-                setSize();  // again: nothing moves
-                EXPECT_NEAR(g->displayX(), 10, 1e-9);
-                EXPECT_NEAR(g->displayY(), 83, 1e-9);
-            }
+                    std::shared_ptr<DLRectangularGraphic> g;
+                    if (group) {
+                        auto gr = newGroup();
+                        for (double x : {0.0, 30.0}) {
+                            auto r = newRect(gr);
+                            r->setWidth(20);
+                            r->setHeight(10);
+                            r->setX(x);
+                            r->setY(0);
+                        }
+                        g = gr;
+                    } else {
+                        g = newRect();
+                        g->setWidth(20);
+                        g->setHeight(10);
+                    }
+                    canvas->setIsFlipped(flipped);
+                    step();
+                    g->setDisplayX(10);
+                    g->setDisplayY(83);
+                    step();
+                    const auto setSize = [&] {
+                        if (height)
+                            g->setDisplayHeight(c.asked);
+                        else
+                            g->setDisplayWidth(c.asked);
+                        step();
+                    };
+                    const double size = group && !height ? c.groupWidth : c.size;
+                    setSize();
+                    EXPECT_NEAR(height ? g->height() : g->width(), size, 1e-9);
+                    EXPECT_NEAR(g->displayX(), 10, 1e-9);
+                    EXPECT_NEAR(g->displayY(), 83, 1e-9);
+                    setSize();  // again: nothing moves
+                    EXPECT_NEAR(height ? g->height() : g->width(), size, 1e-9);
+                    EXPECT_NEAR(g->displayX(), 10, 1e-9);
+                    EXPECT_NEAR(g->displayY(), 83, 1e-9);
+                }
 }
 
 TEST_F(RectangularTest, DisplayWidthKeepsTheAnchorInPlaceProportionally)

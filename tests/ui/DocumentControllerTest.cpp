@@ -143,6 +143,51 @@ protected:
     {
         panels->scriptSave({platform::ui::ModalResponseCode::OK, fileURL(name), type});
     }
+    // A new untitled document whose window is shown and active, as a user
+    // sees it before typing.
+    std::pair<std::shared_ptr<DLDocument>, DLDocumentWindow*> openActiveUntitledDocument()
+    {
+        auto document = controller->openUntitledDocument();
+        DLDocumentWindow* window = controller->windowForDocument(*document);
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        return {document, window};
+    }
+    // A rectangle reading "Hi" added and selected by the user in a new active
+    // window, its text then opened for editing.
+    struct TextBeingEdited {
+        std::shared_ptr<DLDocument> document;
+        DLDocumentWindow* window;
+        std::shared_ptr<DLRectangle> text;
+        DLCanvasView* view;
+    };
+    TextBeingEdited editNewText()
+    {
+        auto [document, window] = openActiveUntitledDocument();
+        QCoreApplication::processEvents();
+        auto canvas = document->allCanvases().front();
+        auto text = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        {
+            platform::ui::UserEventScope scope;
+            canvas->rootGroup()->addGraphic(text);
+            text->setWidth(100);
+            text->setHeight(40);
+            text->setText(QStringLiteral("Hi"));
+            canvas->setSelection({text});
+        }
+        DLCanvasView* view = window->canvasView();
+        view->editText();
+        return {document, window, text, view};
+    }
+    // Types at the end of the text being edited.
+    static void typeAtTheEnd(DLCanvasView& view, const QString& typed)
+    {
+        QTextCursor end = view.textView()->textCursor();
+        end.movePosition(QTextCursor::End);
+        view.textView()->setTextCursor(end);
+        QTest::keyClicks(view.textView(), typed);
+    }
     std::shared_ptr<platform::MenuItem> menuItem(DLDocumentWindow& window, const QString& action)
     {
         window.validateMainMenu();
@@ -562,11 +607,7 @@ TEST_F(DocumentControllerTest, ClosingTheLastWindowEndsTheProgramAfterTheSaveQue
 
 TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuOpened)
 {
-    auto document = controller->openUntitledDocument();
-    DLDocumentWindow* window = controller->windowForDocument(*document);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
+    auto [document, window] = openActiveUntitledDocument();
     window->canvasView()->setFocus();
     QCoreApplication::processEvents();
     // Some menu opened while there was nothing to undo (every menu of the
@@ -595,11 +636,7 @@ TEST_F(DocumentControllerTest, KeyEquivalentsActOnTheStateOfNowWithoutTheirMenuO
 // is typed in comes first. Without a code selection the key is the menu's.
 TEST_F(DocumentControllerTest, CopyInTheCodeViewCopiesTheSelectedCode)
 {
-    auto document = controller->openUntitledDocument();
-    DLDocumentWindow* window = controller->windowForDocument(*document);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
+    auto [document, window] = openActiveUntitledDocument();
     ASSERT_FALSE(document->allCanvases().empty());
     document->selectedDesk()->setSelectedCanvases({document->allCanvases().front()});
     DLCodeView* code = window->splitView()->primaryCodeView();
@@ -626,31 +663,11 @@ TEST_F(DocumentControllerTest, CopyInTheCodeViewCopiesTheSelectedCode)
 
 TEST_F(DocumentControllerTest, UndoAndRedoKeysInTheCanvasTextEditorReachTheDocument)
 {
-    auto document = controller->openUntitledDocument();
-    DLDocumentWindow* window = controller->windowForDocument(*document);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QCoreApplication::processEvents();
-    auto canvas = document->allCanvases().front();
-    auto text = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
-    {
-        platform::ui::UserEventScope scope;
-        canvas->rootGroup()->addGraphic(text);
-        text->setWidth(100);
-        text->setHeight(40);
-        text->setText(QStringLiteral("Hi"));
-        canvas->setSelection({text});
-    }
-    DLCanvasView* view = window->canvasView();
-    view->editText();
+    auto [document, window, text, view] = editNewText();
     ASSERT_EQ(view->editedText(), text);
     QWidget* editor = view->textView();
     ASSERT_EQ(QApplication::focusWidget(), editor);
-    QTextCursor end = view->textView()->textCursor();
-    end.movePosition(QTextCursor::End);
-    view->textView()->setTextCursor(end);
-    QTest::keyClicks(editor, QStringLiteral("ab"));
+    typeAtTheEnd(*view, QStringLiteral("ab"));
     ASSERT_EQ(text->text(), QStringLiteral("Hiab"));
 
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
@@ -677,30 +694,10 @@ TEST_F(DocumentControllerTest, TypingAfterASaveIsAnEditWhicheverWayItWasSaved)
     int round = 0;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        auto document = controller->openUntitledDocument();
-        DLDocumentWindow* window = controller->windowForDocument(*document);
-        window->show();
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        QCoreApplication::processEvents();
-        auto canvas = document->allCanvases().front();
-        auto text = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
-        {
-            platform::ui::UserEventScope scope;
-            canvas->rootGroup()->addGraphic(text);
-            text->setWidth(100);
-            text->setHeight(40);
-            text->setText(QStringLiteral("Hi"));
-            canvas->setSelection({text});
-        }
-        DLCanvasView* view = window->canvasView();
-        view->editText();
+        auto [document, window, text, view] = editNewText();
         QWidget* editor = view->textView();
         ASSERT_EQ(QApplication::focusWidget(), editor);
-        QTextCursor end = view->textView()->textCursor();
-        end.movePosition(QTextCursor::End);
-        view->textView()->setTextCursor(end);
-        QTest::keyClicks(editor, QStringLiteral("ab"));
+        typeAtTheEnd(*view, QStringLiteral("ab"));
         ASSERT_EQ(text->text(), QStringLiteral("Hiab"));
 
         scriptSaveAs(QStringLiteral("Typed%1.drawlume").arg(++round), kDLDocumentPackageType);
@@ -1002,11 +999,7 @@ TEST_F(DocumentControllerTest, TheEditMenuNamesTheUndoStepAndFollowsTheSelection
 
 TEST_F(DocumentControllerTest, TheObjectMenuGroupsWithItsKeysAndOrdersTheSelection)
 {
-    auto document = controller->openUntitledDocument();
-    DLDocumentWindow* window = controller->windowForDocument(*document);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
+    auto [document, window] = openActiveUntitledDocument();
     window->canvasView()->setFocus();
     QCoreApplication::processEvents();
     auto canvas = document->allCanvases().front();
@@ -1498,11 +1491,7 @@ TEST_F(DocumentControllerTest, TheTouchBarFollowsTheSwitchBetweenCanvasAndStyleC
 
 TEST_F(DocumentControllerTest, TheLibrarySidebarsBarShowsWhileTheFocusIsInTheSidebar)
 {
-    auto document = controller->openUntitledDocument();
-    DLDocumentWindow* window = controller->windowForDocument(*document);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
+    auto [document, window] = openActiveUntitledDocument();
     document->beginChanges();
     document->library()->addColorWithName(QStringLiteral("A"), platform::Color::redColor());
     document->library()->addColorWithName(QStringLiteral("B"), platform::Color::blueColor());

@@ -212,9 +212,14 @@ void DLBezier::setHeight(double value)
 void DLBezier::setDisplayHeight(double value)
 {
     DLChangeBracket changes(document());
-    if (isOnFlippedCanvas())
-        setY(y() - (value - height()));
+    // A typed 0 keeps the height, and a path with no height to scale keeps
+    // it too: the visible top edge of a y-down canvas is placed for the
+    // height the path gets, not the one asked for, or it would move.
+    validateHeight(&value);
+    const double top = y() + height();
     setHeight(value);
+    if (isOnFlippedCanvas())
+        setY(top - height());
 }
 
 bool DLBezier::validateWidth(double* value) const

@@ -82,8 +82,14 @@ public:
     // zero (only a notice is sent, so a bound field shows it again).
     void setWidth(double value) override;
     void setHeight(double value) override;
-    void setDisplayWidth(double value) override { setWidth(value); }
-    // On a flipped canvas the visible top edge (y + height) stays.
+    // A typed 0 keeps the width rather than flattening the path for good.
+    void setDisplayWidth(double value) override
+    {
+        validateWidth(&value);
+        setWidth(value);
+    }
+    // On a flipped canvas the visible top edge (y + height) stays; a typed 0
+    // keeps the height.
     void setDisplayHeight(double value) override;
     // Always accepted: a zero dimension turns any proposal into 0; otherwise
     // a proposal within 0.001 of 0 becomes the current dimension.

@@ -7,6 +7,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "foundation/DLGeometry.h"
+#include "model/graphics/DLDisplayKeys.h"
 #include "model/graphics/DLFrame.h"
 #include "platform/Assert.h"
 
@@ -24,6 +25,47 @@ namespace {
 double snappedToWholePoints(double value, double from)
 {
     return from + std::round(value - from);
+}
+
+// The least width (or height) `group` can take while every child that scales
+// with it keeps its own least size: a child a fifth as wide as the group stops
+// at its minimum when the group is five times that.
+double smallestSideForContent(const DLGroup& group, bool height)
+{
+    const QString& key = height ? DLDisplayKeys::kDisplayHeight : DLDisplayKeys::kDisplayWidth;
+    const double side = height ? group.height() : group.width();
+    double smallest = 0;
+    for (const auto& child : group.shapesAndGroupsAndFrames()) {
+        auto rect = std::dynamic_pointer_cast<DLRectangularGraphic>(child);
+        // Children that keep their size, or follow the group by two corners,
+        // set no minimum here.
+        if (!rect || !rect->dependsOnFrame(group) || rect->isLocallyTransformed() || rect->frameCompatibility() != 2)
+            continue;
+        const double own = height ? rect->height() : rect->width();
+        if (!(std::abs(own) >= 0.001))
+            continue;
+        double least = rect->limitForProperty(key) ? rect->limitValue(0, key) : 0;
+        if (auto inner = std::dynamic_pointer_cast<DLGroup>(rect))
+            least = std::max(least, smallestSideForContent(*inner, height));
+        smallest = std::max(smallest, least * side / std::abs(own));
+    }
+    return smallest;
+}
+
+// The width (or height) a group asked for `value` gets.
+double displaySideGiven(const DLGroup& group, double value, bool height)
+{
+    const QString& key = height ? DLDisplayKeys::kDisplayHeight : DLDisplayKeys::kDisplayWidth;
+    const double current = height ? group.height() : group.width();
+    // The group gets no less than its own limit and what its children allow;
+    // the children follow in whole points from the current side, so below
+    // that least side the next whole point above it is what the group gets.
+    const double least = std::max(group.limitValue(0, key), smallestSideForContent(group, height));
+    const double side = std::max(group.limitValue(value, key), least);
+    if (!(side <= least))
+        return side;
+    const double snapped = current + std::round(side - current);
+    return snapped < least ? snapped + std::ceil(least - snapped) : snapped;
 }
 
 } // namespace
@@ -128,13 +170,16 @@ void DLGroup::insetByAmount(double amount)
 
 void DLGroup::setDisplayWidth(double value)
 {
-    smartResizeToRect(Rect(x(), y(), value, height()));
+    smartResizeToRect(Rect(x(), y(), displaySideGiven(*this, value, false), height()));
 }
 
 void DLGroup::setDisplayHeight(double value)
 {
-    const double top = isOnFlippedCanvas() ? y() - (value - height()) : y();
-    smartResizeToRect(Rect(x(), top, width(), value));
+    // The top edge is kept for the height the group gets, not the one asked
+    // for, or a y-down canvas would see it move at every such edit.
+    const double side = displaySideGiven(*this, value, true);
+    const double top = isOnFlippedCanvas() ? y() - (side - height()) : y();
+    smartResizeToRect(Rect(x(), top, width(), side));
 }
 
 Point DLGroup::scalePoint(Point p, const Rect& f, const Rect& t)
