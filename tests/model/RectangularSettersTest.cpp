@@ -3,6 +3,7 @@
 // flipped canvases, moving the graphic or its anchor, bound anchors that are
 // limited, and the group's dimension bracket.
 
+#include "PathTestSupport.h"
 #include "RectangularTestSupport.h"
 
 #include "support/TestSupport.h"
@@ -260,6 +261,59 @@ TEST_F(RectangularTest, ADisplaySizeBelowTheMinimumKeepsTheVisibleEdgesToo)
                     EXPECT_NEAR(g->displayX(), 10, 1e-9);
                     EXPECT_NEAR(g->displayY(), 83, 1e-9);
                 }
+}
+
+TEST_F(RectangularTest, AGroupGetsTheSizeTypedAboveWhatItsContentAllows)
+{
+    // What a group's content allows counts only children that stop at a
+    // least size: a path scales to any size (a straight line is 0.001
+    // across), and a side the children reach in whole points that would fall
+    // below their least one is raised, with the top edge kept for it.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<bool, Rect>> content;  // (a line through the rect's middle?, rect)
+        bool height;
+        double asked, size;
+    };
+    const Case cases[] = {
+        {"a rectangle and a horizontal line", {{false, Rect(0, 0, 100, 50)}, {true, Rect(0, 25, 100, 0)}}, true, 40, 40},
+        {"a rectangle and a vertical line", {{false, Rect(0, 0, 100, 50)}, {true, Rect(50, 0, 0, 50)}}, false, 40, 40},
+        {"a child 10.8 high given 1.2", {{false, Rect(0, 0, 20, 10.8)}}, true, 1.2, 1.8},
+    };
+    for (bool flipped : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", flipped " << flipped);
+            canvas->setIsFlipped(false);
+            step();
+            auto group = newGroup();
+            for (const auto& [line, r] : c.content) {
+                if (line) {
+                    const Point a{r.origin.x, r.origin.y}, b{r.origin.x + r.size.width, r.origin.y + r.size.height};
+                    auto path = DLBezier::bezierWithBezierPath(polyline({a, b}, false), canvas);
+                    ASSERT_TRUE(path);
+                    group->addGraphic(path);
+                } else {
+                    auto rect = newRect(group);
+                    rect->setWidth(r.size.width);
+                    rect->setHeight(r.size.height);
+                    rect->setX(r.origin.x);
+                    rect->setY(r.origin.y);
+                }
+            }
+            canvas->setIsFlipped(flipped);
+            step();
+            group->setDisplayX(10);
+            group->setDisplayY(83);
+            step();
+            if (c.height)
+                group->setDisplayHeight(c.asked);
+            else
+                group->setDisplayWidth(c.asked);
+            step();
+            EXPECT_NEAR(c.height ? group->height() : group->width(), c.size, 1e-9);
+            EXPECT_NEAR(group->displayX(), 10, 1e-9);
+            EXPECT_NEAR(group->displayY(), 83, 1e-9);
+        }
 }
 
 TEST_F(RectangularTest, DisplayWidthKeepsTheAnchorInPlaceProportionally)

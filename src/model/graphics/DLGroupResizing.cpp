@@ -7,6 +7,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "foundation/DLGeometry.h"
+#include "model/graphics/DLBezier.h"
 #include "model/graphics/DLDisplayKeys.h"
 #include "model/graphics/DLFrame.h"
 #include "platform/Assert.h"
@@ -37,9 +38,13 @@ double smallestSideForContent(const DLGroup& group, bool height)
     double smallest = 0;
     for (const auto& child : group.shapesAndGroupsAndFrames()) {
         auto rect = std::dynamic_pointer_cast<DLRectangularGraphic>(child);
-        // Children that keep their size, or follow the group by two corners,
-        // set no minimum here.
-        if (!rect || !rect->dependsOnFrame(group) || rect->isLocallyTransformed() || rect->frameCompatibility() != 2)
+        // Children that keep their size set no minimum here. Paths scale to
+        // any size (a straight line is 0.001 across), as frames count them.
+        // Locally transformed children are not counted: their least size
+        // lies along their own axes (they can still stop the group's content
+        // at 1 point).
+        if (!rect || !rect->dependsOnFrame(group) || rect->isLocallyTransformed() || rect->frameCompatibility() != 2 ||
+            rect->isMemberOf(DLBezier::staticClassInfo().name()))
             continue;
         const double own = height ? rect->height() : rect->width();
         if (!(std::abs(own) >= 0.001))
@@ -47,6 +52,9 @@ double smallestSideForContent(const DLGroup& group, bool height)
         double least = rect->limitForProperty(key) ? rect->limitValue(0, key) : 0;
         if (auto inner = std::dynamic_pointer_cast<DLGroup>(rect))
             least = std::max(least, smallestSideForContent(*inner, height));
+        // A child already below its least size (older documents may hold
+        // one) never asks the group for more than the side it has now.
+        least = std::min(least, std::abs(own));
         smallest = std::max(smallest, least * side / std::abs(own));
     }
     return smallest;
@@ -62,10 +70,12 @@ double displaySideGiven(const DLGroup& group, double value, bool height)
     // that least side the next whole point above it is what the group gets.
     const double least = std::max(group.limitValue(0, key), smallestSideForContent(group, height));
     const double side = std::max(group.limitValue(value, key), least);
-    if (!(side <= least))
-        return side;
+    // The children get the side in whole points from the current one, which
+    // can fall below the least side though the side asked for is above it.
     const double snapped = current + std::round(side - current);
-    return snapped < least ? snapped + std::ceil(least - snapped) : snapped;
+    if (!(snapped < least))
+        return side;
+    return snapped + std::ceil(least - snapped);
 }
 
 } // namespace
