@@ -56,16 +56,7 @@ void UndoManager::endUndoGrouping()
         failure = std::current_exception();
     }
     if (m_open.size() == level) {
-        Group group = std::move(m_open.back());
-        m_open.pop_back();
-        if (!m_open.empty()) {
-            auto& parent = m_open.back();
-            parent.reversesContent = parent.reversesContent || group.reversesContent;
-            parent.actions.insert(parent.actions.end(), std::make_move_iterator(group.actions.begin()),
-                                  std::make_move_iterator(group.actions.end()));
-        } else if (!group.actions.empty()) {
-            pushStep(m_isUndoing ? m_redoStack : m_undoStack, std::move(group));
-        }
+        popInnermostGroup();
     } else {
         softAssertionFailed(QStringLiteral("undo grouping level changed while a group was closing"));
     }
@@ -89,17 +80,22 @@ void UndoManager::closeUndoGroupsToLevel(int level) noexcept
         }
         if (m_open.size() >= before) {
             // An observer keeps the level from falling: drop the group quietly.
-            Group group = std::move(m_open.back());
-            m_open.pop_back();
-            if (!m_open.empty()) {
-                auto& parent = m_open.back();
-                parent.reversesContent = parent.reversesContent || group.reversesContent;
-                parent.actions.insert(parent.actions.end(), std::make_move_iterator(group.actions.begin()),
-                                      std::make_move_iterator(group.actions.end()));
-            } else if (!group.actions.empty()) {
-                pushStep(m_isUndoing ? m_redoStack : m_undoStack, std::move(group));
-            }
+            popInnermostGroup();
         }
+    }
+}
+
+void UndoManager::popInnermostGroup()
+{
+    Group group = std::move(m_open.back());
+    m_open.pop_back();
+    if (!m_open.empty()) {
+        auto& parent = m_open.back();
+        parent.reversesContent = parent.reversesContent || group.reversesContent;
+        parent.actions.insert(parent.actions.end(), std::make_move_iterator(group.actions.begin()),
+                              std::make_move_iterator(group.actions.end()));
+    } else if (!group.actions.empty()) {
+        pushStep(m_isUndoing ? m_redoStack : m_undoStack, std::move(group));
     }
 }
 
@@ -134,6 +130,11 @@ void UndoManager::registerSelectionUndo(ObjectKey target, std::function<void()> 
 void UndoManager::registerSelectionUndo(const Object& target, std::function<void()> action)
 {
     registerAction(target.objectKey(), std::move(action), false);
+}
+
+void UndoManager::registerUndo(const Object& target, std::function<void()> action, bool changesContent)
+{
+    registerAction(target.objectKey(), std::move(action), changesContent);
 }
 
 void UndoManager::registerAction(ObjectKey target, std::function<void()> action, bool changesContent)

@@ -124,6 +124,8 @@ public:
     void registerUndo(const Object& target, std::function<void()> action);
     void registerSelectionUndo(ObjectKey target, std::function<void()> action);
     void registerSelectionUndo(const Object& target, std::function<void()> action);
+    // registerUndo() when `changesContent`, registerSelectionUndo() otherwise.
+    void registerUndo(const Object& target, std::function<void()> action, bool changesContent);
     void disableUndoRegistration();
     // Throws PreconditionFailure without a matching disable.
     void enableUndoRegistration();
@@ -196,6 +198,9 @@ private:
 
     void post(Notification which);
     void registerAction(ObjectKey target, std::function<void()> action, bool changesContent);
+    // The innermost open group joins its parent, or becomes a step when it
+    // was the outermost (an empty one is dropped).
+    void popInnermostGroup();
     void pushStep(std::vector<Group>& stack, Group&& group);
     void perform(bool undoing);
     // Takes the oldest steps beyond `levels` off the stack and returns them.

@@ -296,10 +296,7 @@ void DLCanvas::registerUndo(const QString& actionName, std::function<void(DLCanv
         return;
     // The closure keeps the canvas alive: undo may bring it back.
     std::function<void()> perform = [keep = self(), inverse = std::move(inverse)] { inverse(*keep); };
-    if (undoes == Undoes::Selection)
-        um->registerSelectionUndo(*this, std::move(perform));
-    else
-        um->registerUndo(*this, std::move(perform));
+    um->registerUndo(*this, std::move(perform), undoes == Undoes::Content);
     um->setActionName(actionName);
 }
 

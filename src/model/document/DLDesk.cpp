@@ -81,10 +81,7 @@ void DLDesk::registerUndo(const QString& actionName, std::function<void(DLDesk&)
     if (!um || !um->isUndoRegistrationEnabled())
         return;
     std::function<void()> perform = [keep = self(), inverse = std::move(inverse)] { inverse(*keep); };
-    if (undoes == Undoes::Selection)
-        um->registerSelectionUndo(*this, std::move(perform));
-    else
-        um->registerUndo(*this, std::move(perform));
+    um->registerUndo(*this, std::move(perform), undoes == Undoes::Content);
     um->setActionName(actionName);
 }
 

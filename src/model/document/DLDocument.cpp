@@ -317,10 +317,7 @@ void DLDocument::registerUndo(std::function<void(DLDocument&)> inverse, const QS
         if (auto document = weak.lock())
             inverse(*document);
     };
-    if (undoes == Undoes::Selection)
-        m_undoManager->registerSelectionUndo(*this, std::move(perform));
-    else
-        m_undoManager->registerUndo(*this, std::move(perform));
+    m_undoManager->registerUndo(*this, std::move(perform), undoes == Undoes::Content);
     if (!actionName.isEmpty())
         m_undoManager->setActionName(actionName);
 }
