@@ -33,6 +33,13 @@ void movePhotoshopPositionIntoAnchor(const std::shared_ptr<DLGraphic>& graphic)
     shape->setY(0);
 }
 
+// What a document without layers says when its composite picture cannot
+// be imported.
+QString unreadableComposite()
+{
+    return QStringLiteral("The document has no layers, and its composite image cannot be read.");
+}
+
 } // namespace
 
 QString DLPSDImporter::mainUTI()
@@ -61,7 +68,7 @@ void DLPSDImporter::setup()
         registerImportFailure(
             QStringLiteral("Documents of %1 bits per channel are not supported").arg(m_PSD->depth()));
     else if (!m_PSD->isValid())
-        registerImportFailure(QStringLiteral("Document appears to be damaged."));
+        registerImportFailure(damagedFileMessage());
 }
 
 QString DLPSDImporter::damagedFileMessage() const
@@ -104,8 +111,7 @@ bool DLPSDImporter::import()
         // Without a bitmap importer for the type the import would end with
         // nothing and no word; say why instead.
         if (!bitmaps.isUTISupported(handedType)) {
-            registerImportFailure(
-                QStringLiteral("The document has no layers, and its composite image cannot be read."));
+            registerImportFailure(unreadableComposite());
             return false;
         }
         // The bitmap importer would only say that it cannot open the image:
@@ -122,7 +128,7 @@ bool DLPSDImporter::import()
                 platform::logLine(QStringLiteral("Photoshop import: %1").arg(error));
             registerImportFailure(
                 withinBound || !pixels
-                    ? QStringLiteral("The document has no layers, and its composite image cannot be read.")
+                    ? unreadableComposite()
                     : QStringLiteral("The document has no layers, and its composite image of %1 × %2 pixels is "
                                      "larger than the import limit of %3 pixels.")
                           .arg(pixels->width())
@@ -154,7 +160,7 @@ bool DLPSDImporter::import()
             setTitle(ownTitle);
         }
         if (!imported && !isCancelled())
-            registerImportFailure(QStringLiteral("The document has no layers, and its composite image cannot be read."));
+            registerImportFailure(unreadableComposite());
         return imported;
     }
 
@@ -202,7 +208,6 @@ bool DLPSDImporter::import()
 
 bool DLPSDImporter::deepCompositeAsPNG(QByteArray& bytes, QString& type)
 {
-    const QString unreadable = QStringLiteral("The document has no layers, and its composite image cannot be read.");
     const platform::Size pixels = m_PSD->size();
     const std::int64_t bound = DLImportLimits::current().maximumPixelCount;
     if (std::int64_t(pixels.width) * std::int64_t(pixels.height) > bound) {
@@ -223,7 +228,7 @@ bool DLPSDImporter::deepCompositeAsPNG(QByteArray& bytes, QString& type)
     if (png.isEmpty()) {
         if (!error.isEmpty())
             platform::logLine(QStringLiteral("Photoshop import: %1").arg(error));
-        registerImportFailure(unreadable);
+        registerImportFailure(unreadableComposite());
         return false;
     }
     bytes = png;
