@@ -226,15 +226,21 @@ QString DLCodeSVG::prettyFloat3(double value)
 
 namespace svggenerator {
 
-// Built in one allocation: every drawn graphic registers its identifier,
-// and the pieces added one by one would each make a new string.
-QString prefixedIdentifier(const QString& prefix, const QString& identifier)
+// The parts joined by hyphens, built in one allocation: every drawn graphic
+// registers its identifier, and the pieces added one by one would each make
+// a new string.
+QString hyphenated(std::initializer_list<QStringView> parts)
 {
+    qsizetype size = qsizetype(parts.size()) - 1;
+    for (QStringView part : parts)
+        size += part.size();
     QString text;
-    text.reserve(prefix.size() + 1 + identifier.size());
-    text += prefix;
-    text += QLatin1Char('-');
-    text += identifier;
+    text.reserve(size);
+    for (auto part = parts.begin(); part != parts.end(); ++part) {
+        if (part != parts.begin())
+            text += QLatin1Char('-');
+        text += *part;
+    }
     return text;
 }
 
@@ -242,12 +248,12 @@ QString prefixedIdentifier(const QString& prefix, const QString& identifier)
 
 QString DLCodeSVG::identifierOfThing(const DLGraphic* graphic) const
 {
-    return prefixedIdentifier(m_canvasIdentifier, graphic ? graphic->identifier() : QStringLiteral("(null)"));
+    return hyphenated({m_canvasIdentifier, graphic ? graphic->identifier() : QStringLiteral("(null)")});
 }
 
 QString DLCodeSVG::identifierOfThing(const DLLibraryItem* item) const
 {
-    return prefixedIdentifier(m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)"));
+    return hyphenated({m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)")});
 }
 
 void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLGraphic* graphic) const
@@ -595,16 +601,8 @@ void DLCodeSVG::noteFillDefinition(const QString& shapeIdentifier, const QString
 
 QString DLCodeSVG::fillDefinitionName(const DLLibraryItem* item, const QString& shapeIdentifier) const
 {
-    // "<canvas>-<item>-<shape>", built in one allocation.
-    const QString itemIdentifier = item ? item->identifier() : QStringLiteral("(null)");
-    QString name;
-    name.reserve(m_canvasIdentifier.size() + itemIdentifier.size() + shapeIdentifier.size() + 2);
-    name += m_canvasIdentifier;
-    name += QLatin1Char('-');
-    name += itemIdentifier;
-    name += QLatin1Char('-');
-    name += shapeIdentifier;
-    return name;
+    // "<canvas>-<item>-<shape>".
+    return hyphenated({m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)"), shapeIdentifier});
 }
 
 void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& graphic)
