@@ -108,15 +108,6 @@ void DLCodeProceduralLooksmith::takeIdentifiersOf(DLCodeProcedural& code)
     m_mergedIdentifierCounts.insert(&code, {0, 0});
 }
 
-void DLCodeProceduralLooksmith::releaseDrawingStateOf(const Generators::value_type& generator)
-{
-    // A control desk's generators too: the controls code takes each title
-    // from its canvas and writes only the title's colours, fonts and
-    // shadows through the generator, which reads none of this state.
-    if (const auto& code = generator.second)
-        code->releaseDrawingState();
-}
-
 DLCodeProcedural* DLCodeProceduralLooksmith::codeOfCanvas(const DLCanvas& canvas) const
 {
     const auto it = m_generatorIndex.constFind(canvas.key());
@@ -323,9 +314,12 @@ void DLCodeProceduralLooksmith::generateDrawingMethods()
         // and gives back its graphics and frame tables, and each gives its
         // identifiers to the class at once. The memory goes while it is
         // still warm instead of all at once with the class, and the
-        // generators kept stay small.
-        if (!m_generators.empty())
-            releaseDrawingStateOf(m_generators.back());
+        // generators kept stay small. A control desk's too: the controls
+        // code takes each title from its canvas and writes only the title's
+        // colours, fonts and shadows through the generator, which reads none
+        // of this state.
+        if (!m_generators.empty() && m_generators.back().second)
+            m_generators.back().second->releaseDrawingState();
         keep(canvas, code);
         takeIdentifiersOf(*code);
         if (code->needsShadowCategory())

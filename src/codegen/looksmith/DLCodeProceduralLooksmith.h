@@ -227,9 +227,6 @@ private:
     std::vector<std::shared_ptr<DLLibraryItem>> globalLibraryItems(
         const std::vector<std::shared_ptr<DLLibraryItem>>& items) const;
     CanvasList allCanvases() const;
-    // Frees the drawing-only state of a generator that will not draw again
-    // and that no later section asks about its graphics.
-    void releaseDrawingStateOf(const Generators::value_type& generator);
 
     bool m_needsColorCategory = false;
     bool m_needsColorBlendCategory = false;
