@@ -53,20 +53,24 @@ void DLEditingTextView::replaceTextQuietly(const QString& text, bool keepCaret)
     // A kept caret goes to the end of what changed: after an undo while
     // typing it stands where the undone typing began, after a redo behind
     // what came back, where typing goes on.
-    const QString old = toPlainText();
-    const qsizetype shorter = std::min(old.size(), text.size());
-    qsizetype head = 0;
-    while (head < shorter && old[head] == text[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
+    qsizetype caret = -1;
+    if (keepCaret) {
+        const QString old = toPlainText();
+        const qsizetype shorter = std::min(old.size(), text.size());
+        qsizetype head = 0;
+        while (head < shorter && old[head] == text[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+            ++tail;
+        caret = text.size() - tail;
+    }
     m_quiet = true;
     setPlainText(text);
     setGlyphColor(m_glyphColor);
-    if (keepCaret) {
+    if (caret >= 0) {
         QTextCursor cursor = textCursor();
-        cursor.setPosition(int(std::min<qsizetype>(text.size() - tail, document()->characterCount() - 1)));
+        cursor.setPosition(int(std::min<qsizetype>(caret, document()->characterCount() - 1)));
         setTextCursor(cursor);
     }
     m_quiet = false;
