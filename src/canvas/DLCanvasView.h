@@ -565,9 +565,12 @@ public:
     // The canvas whose area holds the point (lower edges in, upper out):
     // the selected canvases first when preferred, then from the topmost.
     std::shared_ptr<DLCanvas> canvasAtPoint(platform::Point point, bool preferSelected) const;
-    std::shared_ptr<DLCanvas> canvasWithGraphicOrGizmoAtPoint(platform::Point point) const;
+    // noHandleAtPoint: gizmoAtPoint(point) was just asked, with the desk's
+    // canvases and their selections as they are now, and found nothing.
+    std::shared_ptr<DLCanvas> canvasWithGraphicOrGizmoAtPoint(platform::Point point,
+                                                              bool noHandleAtPoint = false) const;
     // The canvas a click at the point is about.
-    std::shared_ptr<DLCanvas> bestCanvasAtPoint(platform::Point point) const;
+    std::shared_ptr<DLCanvas> bestCanvasAtPoint(platform::Point point, bool noHandleAtPoint = false) const;
     void selectBestCanvasAtPoint(platform::Point point);
     // The canvas becomes the only selected one (none when null); left as it
     // is when it already is.

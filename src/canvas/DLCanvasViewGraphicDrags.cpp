@@ -264,24 +264,11 @@ void DLCanvasView::modifyMultiselectionWithEvent(Event&, bool allowSelectionChan
         keys.push_back(platform::Value(qint64(graphic->key())));
 
     canvas->lockAutoresizing();
-    canvas->updateStaticMagnetsWithGraphics(selection);
-    {
-        // The box's magnets carry the keys of the selection, and a target
-        // never attracts a magnet that carries the key of its own graphic:
-        // the selection's own targets are left out once here instead of
-        // being turned away at every step (the order of the rest is kept).
-        std::unordered_set<platform::ObjectKey> moving;
-        for (const auto& graphic : selection)
-            moving.insert(graphic->key());
-        std::vector<std::shared_ptr<DLStaticMagnet>> offered;
-        offered.reserve(canvas->staticMagnets().size());
-        for (const auto& magnet : canvas->staticMagnets()) {
-            const auto graphic = magnet->graphic();
-            if (!graphic || !moving.contains(graphic->key()))
-                offered.push_back(magnet);
-        }
-        canvas->setStaticMagnets(offered);
-    }
+    // The box's magnets carry the keys of the selection, and a target never
+    // attracts a magnet that carries the key of its own graphic: the
+    // selection's own targets are not made at all instead of being turned
+    // away at every step (the sort is stable: the rest keep their order).
+    canvas->updateStaticMagnetsWithGraphics(selection, true);
     bool unlocked = false;
     platform::ScopeGuard unlock([&] {
         m_isModifyingGraphics = false;

@@ -163,25 +163,30 @@ std::shared_ptr<DLCanvas> DLCanvasView::canvasAtPoint(Point point, bool preferSe
     return nullptr;
 }
 
-std::shared_ptr<DLCanvas> DLCanvasView::canvasWithGraphicOrGizmoAtPoint(Point point) const
+std::shared_ptr<DLCanvas> DLCanvasView::canvasWithGraphicOrGizmoAtPoint(Point point, bool noHandleAtPoint) const
 {
     auto desk = this->desk();
     if (!desk)
         return nullptr;
+    // No handle at the point: the selected graphics' handles need not be
+    // searched again, neither by the hit test nor after it.
+    const bool handlesMissed = noHandleAtPoint && (m_tool == ToolSelect || m_tool == ToolEdit);
     if (auto selected = desk->singleSelectedCanvas())
-        if (selected->graphicAtPoint(point, true, *canvasViewTransformerForCanvas(selected)))
+        if (selected->graphicAtPoint(point, true, *canvasViewTransformerForCanvas(selected), handlesMissed))
             return selected;
+    if (handlesMissed)
+        return nullptr;
     auto gizmo = gizmoAtPoint(point);
     return gizmo ? gizmo->canvas() : nullptr;
 }
 
-std::shared_ptr<DLCanvas> DLCanvasView::bestCanvasAtPoint(Point point) const
+std::shared_ptr<DLCanvas> DLCanvasView::bestCanvasAtPoint(Point point, bool noHandleAtPoint) const
 {
     if (editedBezier()) {
         auto desk = this->desk();
         return desk ? desk->singleSelectedCanvas() : nullptr;
     }
-    if (auto canvas = canvasWithGraphicOrGizmoAtPoint(point))
+    if (auto canvas = canvasWithGraphicOrGizmoAtPoint(point, noHandleAtPoint))
         return canvas;
     return canvasAtPoint(point, true);
 }
@@ -251,6 +256,8 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
     // The handle under the press, found once: the tests below only ask
     // what kind it is (each search walks every selected graphic's handles).
     const auto pressed = gizmoAtPoint(mousePosition());
+    // The canvas whose selected graphics' handles that search walked.
+    const auto handlesAskedOf = desk->singleSelectedCanvas();
     if (isMoveCapInsetGizmo(pressed.get())) {
         moveCapInset(event);
         return;
@@ -290,7 +297,7 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
     const auto& gizmo = pressed;
     // The canvas the press is about. A plain press selects it as found
     // here: nothing before that changes the canvases or their selection.
-    const auto canvas = bestCanvasAtPoint(point);
+    const auto canvas = bestCanvasAtPoint(point, !pressed);
     const quint64 modifiers = heldModifiers();
 
     if (isMoveCanvasGizmo(gizmo.get())) {
@@ -312,8 +319,14 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
         selectCanvasAlone(canvas);
     const auto selected = desk->singleSelectedCanvas();
     const bool cameToCanvas = selected != selectedBefore;
-    const auto graphic =
-        selected ? selected->graphicAtPoint(point, held(Command), *selectedCanvasTransformer()) : nullptr;
+    // When the handle search found nothing on this very canvas (a press that
+    // came to another canvas changed what is selected), the hit test skips
+    // the selected graphics' handles.
+    const bool handlesMissed = !pressed && selected && selected == handlesAskedOf && !cameToCanvas
+                               && (m_tool == ToolSelect || m_tool == ToolEdit);
+    const auto graphic = selected ? selected->graphicAtPoint(point, held(Command), *selectedCanvasTransformer(),
+                                                             handlesMissed)
+                                  : nullptr;
 
     if (!graphic && m_tool == ToolSelect && held(Shift)) {
         toggleCanvasSelection(*desk, canvas);

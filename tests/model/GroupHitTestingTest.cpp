@@ -236,3 +236,48 @@ TEST_F(GroupHitTesting, GroupHasNoOutlineOfItsOwn)
 }
 
 } // namespace
+
+TEST_F(GroupHitTesting, KnownMissedHandlesGiveTheSameAnswer)
+{
+    // The press searches the selected graphics' handles first; where it
+    // found none, the hit test may skip them. Over a grid of points, wherever
+    // no visible selected child has a handle, the answer must not change,
+    // with favour or without, for every selection of overlapping shapes, a
+    // group and a frame.
+    auto frame = newFrame(Rect(0, 0, 160, 120));
+    auto back = rectAt(Rect(10, 10, 80, 60));
+    auto front = rectAt(Rect(50, 30, 80, 60));
+    auto group = newGroup();
+    auto inGroup = rectAt(Rect(100, 0, 40, 40), group);
+    auto hidden = rectAt(Rect(20, 20, 30, 30));
+    hidden->setIsHidden(true);
+    step();
+    (void)inGroup;
+    const std::vector<std::vector<std::shared_ptr<DLGraphic>>> selections{
+        {}, {back}, {front}, {back, front}, {group}, {frame}, {back, group, frame}, {hidden, front}};
+    int compared = 0;
+    for (const auto& chosen : selections) {
+        DLCanvas::GraphicSet selection;
+        for (const auto& g : chosen)
+            selection.insert(g);
+        canvas->setSelection(selection);
+        step();
+        for (double x = -10; x <= 170; x += 5)
+            for (double y = -10; y <= 130; y += 5) {
+                const Point p = view({x, y});
+                bool handle = false;
+                for (const auto& child : root->visibleShapesAndGroupsAndFrames())
+                    if (child->isSelected() && child->gizmoAtPoint(p, transformer))
+                        handle = true;
+                if (handle)
+                    continue;
+                ++compared;
+                for (bool favour : {false, true})
+                    EXPECT_EQ(root->graphicAtPoint(p, favour, transformer, true),
+                              root->graphicAtPoint(p, favour, transformer))
+                        << chosen.size() << " selected at " << x << ", " << y << (favour ? " with favour" : "");
+            }
+    }
+    // The grid is not all handles.
+    EXPECT_GT(compared, 1000);
+}

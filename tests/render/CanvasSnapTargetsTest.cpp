@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <typeinfo>
 
 using platform::Point;
 using platform::Rect;
@@ -266,4 +269,47 @@ TEST_F(CanvasSnapTargets, GeneralMagnetsAndTheOuterFirstList)
     EXPECT_EQ(outerFirst.back(), inner);
     EXPECT_NE(std::find(outerFirst.begin(), outerFirst.begin() + 3, a), outerFirst.begin() + 3);
     EXPECT_NE(std::find(outerFirst.begin(), outerFirst.begin() + 3, b), outerFirst.begin() + 3);
+}
+
+TEST_F(CanvasSnapTargets, LeavingOutASelectionsOwnMagnetsKeepsEverythingElseInOrder)
+{
+    // A selection dragged as one box never snaps to itself: its own magnets
+    // need not be made. What is left must be what filtering the full list
+    // leaves, magnet for magnet, in the same order.
+    document->setShowCustomGuides(true);
+    canvas->addCustomLineMagnetWithLine(DLLine{{0, 30}, {1, 30}});
+    auto a = rectangle(Rect(0, 0, 10, 10));
+    auto b = rectangle(Rect(40, 20, 10, 30));
+    auto group = newGroup();
+    auto inner = rectangle(Rect(60, 60, 8, 8), group);
+    auto c = rectangle(Rect(100, 10, 12.5, 12.5));
+    auto describe = [](const std::vector<DLStaticMagnetPtr>& magnets) {
+        std::vector<std::tuple<std::string, const DLGraphic*, double, QString>> out;
+        for (const auto& m : magnets) {
+            QString line;
+            if (auto side = std::dynamic_pointer_cast<DLStaticMagnetLine>(m))
+                line = QStringLiteral("%1 %2 %3 %4")
+                           .arg(side->line().start.x).arg(side->line().start.y)
+                           .arg(side->line().end.x).arg(side->line().end.y);
+            out.emplace_back(typeid(*m).name(), m->graphic().get(), m->priority(), line);
+        }
+        return out;
+    };
+    for (const std::vector<std::shared_ptr<DLGraphic>>& chosen :
+         std::vector<std::vector<std::shared_ptr<DLGraphic>>>{{a, b}, {group, c}, {a, b, group, c}, {b, inner}}) {
+        DLCanvas::GraphicSet selection;
+        for (const auto& g : chosen)
+            selection.insert(g);
+        canvas->updateStaticMagnetsWithGraphics(selection);
+        std::vector<DLStaticMagnetPtr> filtered;
+        for (const auto& m : canvas->staticMagnets())
+            if (!m->graphic() || !selection.contains(m->graphic()))
+                filtered.push_back(m);
+        const auto expected = describe(filtered);
+        canvas->updateStaticMagnetsWithGraphics(selection, true);
+        EXPECT_EQ(describe(canvas->staticMagnets()), expected) << chosen.size() << " selected";
+        // The others still offer theirs, the selection none.
+        for (const auto& g : std::vector<std::shared_ptr<DLGraphic>>{a, b, group, inner, c})
+            EXPECT_EQ(snapCountOfGraphic(canvas->staticMagnets(), g.get()) > 0, !selection.contains(g));
+    }
 }

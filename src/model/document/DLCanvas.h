@@ -250,7 +250,9 @@ public:
     // the guides, the proportional lines and the other graphics' magnets,
     // sorted by priority.
     void updateStaticMagnetsWithGraphic(const std::shared_ptr<DLGraphic>& graphic);
-    void updateStaticMagnetsWithGraphics(const GraphicSet& graphics);
+    // With leaveOutTheirOwn the graphics' own magnets are not made at all
+    // (a selection dragged as one box never snaps to itself).
+    void updateStaticMagnetsWithGraphics(const GraphicSet& graphics, bool leaveOutTheirOwn = false);
     // Empties the targets first; then the layout, app-icon, watch-icon
     // guides and the user guides while they are shown.
     std::vector<std::shared_ptr<DLStaticMagnet>> generalCanvasMagnets();
@@ -271,8 +273,11 @@ public:
     // directly or through the variables they use, any other mode none.
     bool isVariableVisible(const std::shared_ptr<DLVariable>& variable) const;
     // Answered by the active group: graphics outside it are never hit.
+    // selectedHandlesMissed: gizmoAtPoint at this point just found none of
+    // the selected graphics' handles (see DLGroup::graphicAtPoint).
     std::shared_ptr<DLGraphic> graphicAtPoint(platform::Point point, bool favorSelection,
-                                              const DLCanvasTransformer& transformer);
+                                              const DLCanvasTransformer& transformer,
+                                              bool selectedHandlesMissed = false);
     std::shared_ptr<DLGraphic> nextGraphicAtPoint(platform::Point point, const DLCanvasTransformer& transformer);
     GraphicList graphicsIntersectingWithBezierPath(const platform::BezierPath& path,
                                                    const DLCanvasTransformer& transformer);

@@ -146,9 +146,11 @@ bool DLCanvas::isVariableVisible(const std::shared_ptr<DLVariable>& variable) co
 }
 
 std::shared_ptr<DLGraphic> DLCanvas::graphicAtPoint(platform::Point point, bool favorSelection,
-                                                    const DLCanvasTransformer& transformer)
+                                                    const DLCanvasTransformer& transformer,
+                                                    bool selectedHandlesMissed)
 {
-    return m_activeGroup ? m_activeGroup->graphicAtPoint(point, favorSelection, transformer) : nullptr;
+    return m_activeGroup ? m_activeGroup->graphicAtPoint(point, favorSelection, transformer, selectedHandlesMissed)
+                         : nullptr;
 }
 
 std::shared_ptr<DLGraphic> DLCanvas::nextGraphicAtPoint(platform::Point point, const DLCanvasTransformer& transformer)

@@ -84,7 +84,7 @@ void DLCanvas::updateStaticMagnetsWithGraphic(const std::shared_ptr<DLGraphic>& 
     updateStaticMagnetsWithGraphics(graphics);
 }
 
-void DLCanvas::updateStaticMagnetsWithGraphics(const GraphicSet& graphics)
+void DLCanvas::updateStaticMagnetsWithGraphics(const GraphicSet& graphics, bool leaveOutTheirOwn)
 {
     const std::shared_ptr<DLGraphic> g = graphics.size() == 1 ? *graphics.begin() : nullptr;
     const Rect gRect = g ? g->rectInShapeSpace() : Rect();
@@ -159,6 +159,9 @@ void DLCanvas::updateStaticMagnetsWithGraphics(const GraphicSet& graphics)
     for (const auto& other : others) {
         // What a moving frame governs moves with it.
         if (movingFrame && other->dependsOnFrame(*g))
+            continue;
+        // A graphic's magnets all carry the graphic itself.
+        if (leaveOutTheirOwn && graphics.contains(other))
             continue;
         if (auto rectangular = std::dynamic_pointer_cast<DLRectangularGraphic>(other)) {
             const MagnetList own = rectangular->staticMagnets();

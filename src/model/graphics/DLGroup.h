@@ -235,9 +235,13 @@ public:
     // Selected children by a handle (any point with favour), frame outlines
     // within 5 view points, content front to back, the group's own anchor,
     // selected frames by a handle, and finally the smallest frame containing
-    // the point. Hidden children are never answered.
+    // the point. Hidden children are never answered. A caller that has just
+    // found no handle of a visible selected child under the point (the
+    // press asks the canvas for handles first) passes selectedHandlesMissed:
+    // the same handles are then not searched again, with the same answer.
     std::shared_ptr<DLGraphic> graphicAtPoint(const platform::Point& point, bool favorSelection,
-                                              const DLModelViewTransformer& transformer);
+                                              const DLModelViewTransformer& transformer,
+                                              bool selectedHandlesMissed = false);
     // Click-through: the next graphic under the point after the only
     // selected one, wrapping around to the frontmost frame.
     std::shared_ptr<DLGraphic> nextGraphicAtPoint(const platform::Point& point,

@@ -54,15 +54,27 @@ bool isActiveGroup(const DLGroup& group)
 } // namespace
 
 std::shared_ptr<DLGraphic> DLGroup::graphicAtPoint(const Point& point, bool favorSelection,
-                                                   const DLModelViewTransformer& transformer)
+                                                   const DLModelViewTransformer& transformer,
+                                                   bool selectedHandlesMissed)
 {
     // A child is transitively visible exactly when it is visible itself and
     // this group is: asked once here instead of walking up per child.
     const bool shown = isTransitivelyVisible();
+    // A graphic's containsPoint is its handles (while selected) or its
+    // boundary; a group's adds its children. Where the caller already knows
+    // that no visible selected child has a handle at the point, a selected
+    // shape is asked for its boundary alone.
+    const auto contains = [&](const DLGraphicPtr& child) {
+        if (selectedHandlesMissed && !dynamic_cast<const DLGroup*>(child.get()) && child->isSelected())
+            return child->boundaryContainsPoint(point, transformer);
+        return child->containsPoint(point, transformer);
+    };
     // 1. Selected children: frames first, then shapes from front to back.
-    if (shown) {
+    // Without favour a child must be grabbed by a handle: none to be found
+    // when the caller found none.
+    if (shown && (favorSelection || !selectedHandlesMissed)) {
         const auto selectedHit = [&](const DLGraphicPtr& child) {
-            return child->isVisible() && child->isSelected() && child->containsPoint(point, transformer) &&
+            return child->isVisible() && child->isSelected() && contains(child) &&
                    (favorSelection || child->gizmoAtPoint(point, transformer));
         };
         for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it)
@@ -84,7 +96,7 @@ std::shared_ptr<DLGraphic> DLGroup::graphicAtPoint(const Point& point, bool favo
     // 3. Content from front to back.
     if (shown)
         for (auto it = m_shapesAndGroups.rbegin(); it != m_shapesAndGroups.rend(); ++it)
-            if ((*it)->isVisible() && (*it)->containsPoint(point, transformer))
+            if ((*it)->isVisible() && contains(*it))
                 return *it;
     // 4. The group's own anchor.
     if (isAnchorPositionGizmo(gizmoAtPoint(point, transformer).get()))
