@@ -239,25 +239,35 @@ void DLPathGraphic::moveGradientGizmo(const std::shared_ptr<DLGizmo>& gizmo, con
 
 // ---- following a resize ----------------------------------------------------------------
 
-platform::ValueDictionary DLPathGraphic::radialGradientInfo() const
+namespace {
+
+// The radial gradient's centers and radii, added to a dictionary in this order.
+void insertRadialGradientInfo(const DLPathGraphic& graphic, platform::ValueDictionary& into)
 {
     static const Value startCenter(key::startCenter), endCenter(key::endCenter), startRadius(key::startRadius),
         endRadius(key::endRadius);
+    into.insert(startCenter, Value(graphic.fillGradientStartCenter()));
+    into.insert(endCenter, Value(graphic.fillGradientEndCenter()));
+    into.insert(startRadius, Value(graphic.fillGradientStartRadius()));
+    into.insert(endRadius, Value(graphic.fillGradientEndRadius()));
+}
+
+} // namespace
+
+platform::ValueDictionary DLPathGraphic::radialGradientInfo() const
+{
     platform::ValueDictionary info;
-    info.insert(startCenter, Value(fillGradientStartCenter()));
-    info.insert(endCenter, Value(fillGradientEndCenter()));
-    info.insert(startRadius, Value(fillGradientStartRadius()));
-    info.insert(endRadius, Value(fillGradientEndRadius()));
+    insertRadialGradientInfo(*this, info);
     return info;
 }
 
 platform::ValueDictionary DLPathGraphic::autoresizingContext() const
 {
+    // The transforms and the rect come with the inherited context; the
+    // gradient's values go straight in (every graphic of a canvas builds its
+    // context at each lock: no dictionary of its own to copy from).
     platform::ValueDictionary context = DLRectangularGraphic::autoresizingContext();
-    const platform::ValueDictionary info = radialGradientInfo();
-    for (const auto& [k, v] : info.entries())
-        context.insert(k, v);
-    // The transforms and the rect come with the inherited context.
+    insertRadialGradientInfo(*this, context);
     return context;
 }
 
