@@ -57,7 +57,11 @@ std::shared_ptr<DLGizmo> DLCanvas::gizmoAtPoint(platform::Point point, const DLC
 
     // The selected graphics of the active group, topmost first.
     if (m_activeGroup && !m_selection.isEmpty()) {
-        const GraphicList visible = m_activeGroup->visibleShapesAndGroupsAndFrames();
+        // The children are walked as they stand; only a selected one is
+        // asked whether it is shown (a child is shown when it is visible and
+        // the active group is).
+        const GraphicList children = m_activeGroup->shapesAndGroupsAndFrames();
+        const bool groupShown = m_activeGroup->isTransitivelyVisible();
         // A few selected graphics among many: comparing addresses beats a
         // hash look-up per child.
         std::vector<const DLGraphic*> selected;
@@ -69,8 +73,8 @@ std::shared_ptr<DLGizmo> DLCanvas::gizmoAtPoint(platform::Point point, const DLC
                 return m_selection.contains(graphic);
             return std::find(selected.begin(), selected.end(), graphic) != selected.end();
         };
-        for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
-            if (!isSelected(it->get()))
+        for (auto it = children.rbegin(); groupShown && it != children.rend(); ++it) {
+            if (!isSelected(it->get()) || !(*it)->isVisible())
                 continue;
             if (auto gizmo = (*it)->gizmoAtPoint(point, transformer))
                 return gizmo;

@@ -91,7 +91,9 @@ bool DLPathGraphic::includeGradientGizmosInHitTesting() const
 
 std::shared_ptr<DLGizmo> DLPathGraphic::gizmoAtPoint(const Point& point, const DLModelViewTransformer& transformer)
 {
-    if (includeGradientGizmosInHitTesting() && (hasRadialGradientAsFill() || hasTwoPointGradientAsFill())) {
+    // The fill is looked at first: asking the document whether the fill box
+    // is shown costs more, and a press asks every selected graphic.
+    if ((hasRadialGradientAsFill() || hasTwoPointGradientAsFill()) && includeGradientGizmosInHitTesting()) {
         auto self = selfGraphic();
         using namespace platform::ModifierFlag;
         const bool modifiers =
