@@ -572,3 +572,35 @@ TEST(CanvasSymbolPreviewSize, StaysWithinTheRenderersPixelLimit)
     EXPECT_LE(thin.width, platform::Bitmap::kMaxDimension);
     EXPECT_GE(thin.height, 1);
 }
+
+TEST_F(CanvasMouseTest, APressAmongSelectedGraphicsReachesWhatLiesUnderIt)
+{
+    // The press looks for a handle first; where it finds none, its hit test
+    // skips the selected graphics' handles. Over points on, between and
+    // beside the graphics (one unselected graphic over part of a selected
+    // one), the press must reach what a full hit test finds there.
+    auto front = rectangle(Rect(40, 40, 40, 40), canvas->rootGroup());
+    const DLCanvas::GraphicSet selected{rect, group};
+    int checked = 0;
+    for (double x = 10; x <= 190; x += 10)
+        for (double y = 10; y <= 190; y += 10) {
+            const Point p = viewPointOf(Point{x, y}, canvas);
+            canvas->setSelection(selected);
+            if (view->gizmoAtPoint(p))
+                continue;
+            ++checked;
+            const auto expected = canvas->graphicAtPoint(p, false, *view->canvasViewTransformerForCanvas(canvas));
+            const Reached reached = press(p);
+            if (!expected) {
+                EXPECT_EQ(reached, (Reached{"selectByDragging"})) << x << ", " << y;
+            } else if (selected.contains(expected)) {
+                EXPECT_EQ(reached, (Reached{"modifyMultiselection"})) << x << ", " << y;
+                EXPECT_EQ(canvas->selection(), selected) << x << ", " << y;
+            } else {
+                EXPECT_EQ(reached, (Reached{"modifyGraphic (move only)"})) << x << ", " << y;
+                EXPECT_EQ(canvas->selection(), (DLCanvas::GraphicSet{expected})) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(checked, 100);
+    (void)front;
+}
