@@ -300,7 +300,10 @@ struct ValueDictionary::Index {
 };
 
 namespace {
-constexpr std::size_t kIndexThreshold = 8;
+// Up to here a linear scan beats hashing the key (and building the index
+// costs two allocations): a graphic's autoresizing context (up to 16
+// entries, one per graphic at every lock of a canvas) stays without one.
+constexpr std::size_t kIndexThreshold = 16;
 }
 
 ValueDictionary::ValueDictionary(std::initializer_list<Entry> entries)

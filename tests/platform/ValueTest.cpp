@@ -167,3 +167,61 @@ TEST(Value, SharedSnapshotsAreReadFromSeveralThreadsWithoutWrites)
         EXPECT_EQ(objectForKey(*keys.begin()), object);
     }
 }
+
+TEST(Value, DictionaryAgreesWithAPlainListOnEachSideOfTheIndex)
+{
+    // Every operation checked against a list searched from the front, for
+    // sizes below, at and past the point where lookups go through the hash
+    // index, and across it: lookups made while small, then growth past it,
+    // removal in the middle, overwrites by an equal key of another kind
+    // (2.0 for 2), re-insertion after removal (at the end) and copies.
+    using Model = std::vector<std::pair<Value, Value>>;
+    const auto keyFor = [](int i) { return i % 3 ? Value(QStringLiteral("key%1").arg(i)) : Value(i); };
+    const auto expectSame = [](const ValueDictionary& d, const Model& model, const std::string& where) {
+        ASSERT_EQ(d.count(), qsizetype(model.size())) << where;
+        for (size_t i = 0; i < model.size(); ++i) {
+            EXPECT_EQ(d.entries()[i].first, model[i].first) << where << " order at " << i;
+            EXPECT_EQ(d.indexOf(model[i].first), qsizetype(i)) << where;
+            EXPECT_EQ(d.value(model[i].first), model[i].second) << where;
+        }
+        for (const Value& absent : {Value(-3), Value(QStringLiteral("key0")), Value(0.5), Value()})
+            EXPECT_FALSE(d.contains(absent)) << where;
+    };
+    for (const int size : {0, 1, 8, 9, 15, 16, 17, 18, 40}) {
+        const std::string where = "size " + std::to_string(size);
+        ValueDictionary d;
+        Model model;
+        for (int i = 0; i < size; ++i) {
+            d.insert(keyFor(i), Value(i));
+            model.emplace_back(keyFor(i), Value(i));
+            if (i == 4)
+                expectSame(d, model, where + " while small");
+        }
+        expectSame(d, model, where);
+        for (int i = 0; i < size; i += 3) {
+            d.insert(Value(double(i)), Value(QStringLiteral("over%1").arg(i)));
+            model[size_t(i)].second = Value(QStringLiteral("over%1").arg(i));
+        }
+        expectSame(d, model, where + " overwritten");
+        const ValueDictionary copy = d;
+        if (size > 0) {
+            const Value middle = keyFor(size / 2);
+            EXPECT_TRUE(d.remove(middle)) << where;
+            EXPECT_FALSE(d.remove(middle)) << where;
+            model.erase(model.begin() + size / 2);
+            expectSame(d, model, where + " after removal");
+            d.insert(middle, Value(QStringLiteral("back")));
+            model.emplace_back(middle, Value(QStringLiteral("back")));
+            expectSame(d, model, where + " re-inserted");
+        }
+        for (int i = size; i < size + 20; ++i) {
+            d.insert(keyFor(i), Value(i));
+            model.emplace_back(keyFor(i), Value(i));
+        }
+        expectSame(d, model, where + " grown");
+        EXPECT_EQ(copy.count(), size) << where << ": the copy keeps its own entries";
+        if (size > 0)
+            EXPECT_EQ(copy.indexOf(keyFor(size / 2)), size / 2) << where;
+        EXPECT_FALSE(copy.contains(keyFor(size + 1))) << where;
+    }
+}
