@@ -6,8 +6,13 @@
 // point springs, and no size springs.
 #include "BezierDragTestSupport.h"
 
+#include "model/graphics/DLOval.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <typeinfo>
 
 using platform::Point;
 using platform::Rect;
@@ -330,4 +335,131 @@ TEST_F(BezierFramesTest, TheAutoresizingContextKeepsThePathAndTheAssignment)
     canvas->unlockAutoresizing();
     step();
     EXPECT_FALSE(bezier->dependsOnFrame(*frame));
+}
+
+namespace {
+
+// A value spelled out to the bit (doubles in hexadecimal, so -0 and 0
+// differ), graphics by their place in the given list, other objects by hash.
+std::string spelledOut(const Value& v, const std::vector<DLGraphicPtr>& graphics)
+{
+    using Type = Value::Type;
+    const auto number = [](double d) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%a", d);
+        return std::string(text);
+    };
+    switch (v.type()) {
+    case Type::Real: return "real " + number(v.toDouble());
+    case Type::Integer: return "integer " + std::to_string(v.toInteger());
+    case Type::Bool: return v.toBool() ? "true" : "false";
+    case Type::String: return "string '" + v.toString().toStdString() + "'";
+    case Type::Point: return "point " + number(v.toPoint().x) + " " + number(v.toPoint().y);
+    case Type::Rect: {
+        const Rect r = v.toRect();
+        return "rect " + number(r.origin.x) + " " + number(r.origin.y) + " " + number(r.size.width) + " "
+               + number(r.size.height);
+    }
+    case Type::Array: {
+        std::string s = "array [";
+        for (const Value& e : v.toArray())
+            s += " " + spelledOut(e, graphics);
+        return s + " ]";
+    }
+    case Type::Dictionary: {
+        std::string s = "dictionary {";
+        for (const auto& [key, value] : v.toDictionary().entries())
+            s += " " + spelledOut(key, graphics) + ": " + spelledOut(value, graphics);
+        return s + " }";
+    }
+    case Type::Object: {
+        const auto object = v.toObject();
+        const auto at = std::find(graphics.begin(), graphics.end(), std::dynamic_pointer_cast<DLGraphic>(object));
+        if (at != graphics.end())
+            return "graphic #" + std::to_string(at - graphics.begin());
+        // The locked path is a copy of its own: compared by its points.
+        if (const auto path = std::dynamic_pointer_cast<DLPath>(object))
+            return "path " + path->description().toStdString();
+        const platform::Object& held = *object;
+        return std::string("object ") + typeid(held).name() + " hash " + std::to_string(v.hash());
+    }
+    default: return "type " + std::to_string(int(v.type()));
+    }
+}
+
+std::string spelledOut(const platform::ValueDictionary& context, const std::vector<DLGraphicPtr>& graphics)
+{
+    return spelledOut(Value(context), graphics);
+}
+
+void collectGraphics(const std::shared_ptr<DLGroup>& group, std::vector<DLGraphicPtr>& into)
+{
+    into.push_back(group);
+    for (const auto& graphic : group->frames())
+        into.push_back(graphic);
+    for (const auto& graphic : group->shapesAndGroups()) {
+        if (auto inner = std::dynamic_pointer_cast<DLGroup>(graphic))
+            collectGraphics(inner, into);
+        else
+            into.push_back(graphic);
+    }
+}
+
+} // namespace
+
+TEST_F(BezierFramesTest, EveryLockedContextIsTheGraphicsOwnToTheBit)
+{
+    // Frames, groups turned and scaled differently (siblings of each share
+    // their group's transforms, interleaved so that consecutive graphics
+    // come from different groups), path graphics with radial gradient
+    // values and framed Béziers: each graphic's locked context holds, key by
+    // key in the same order, what it gives when asked on its own.
+    auto outer = newFrame(Rect(0, 0, 400, 400));
+    auto inner = newFrame(Rect(20, 20, 150, 150));
+    auto turned = newGroup();
+    auto scaled = newGroup();
+    auto nested = newGroup(turned);
+    {
+        DLChangeBracket changes(*document);
+        turned->setRotation(30);
+        scaled->setScaleY(-2);
+        nested->setRotation(-45);
+    }
+    step();
+    for (int i = 0; i < 3; ++i) {
+        for (const auto& group : {turned, scaled, nested}) {
+            auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+            group->addGraphic(oval);
+            DLChangeBracket changes(*document);
+            oval->setX(10.0 * i);
+            oval->setWidth(30 + i);
+            oval->setFillGradientStartCenter(Point(0.25 * i, -0.0));
+            oval->setFillGradientEndCenter(Point(0.75, 0.5 + i));
+            oval->setFillGradientStartRadius(0.125 * i);
+            oval->setFillGradientEndRadius(0.9);
+        }
+        newRect(i % 2 ? scaled : turned)->setRotation(15.0 * i);
+    }
+    step();
+    framedBezier({{30, 30}, {60, 90}, {140, 40}});
+    framedBezier({{5, 5}, {300, 350}});
+    auto bent = newBezier(polyline({{-20, 10}, {15, 45}, {70, 20}}, false), nested);
+
+    std::vector<DLGraphicPtr> graphics;
+    collectGraphics(canvas->rootGroup(), graphics);
+    ASSERT_GE(graphics.size(), 20u);
+    canvas->lockAutoresizing();
+    std::vector<std::string> locked;
+    for (const auto& graphic : graphics)
+        locked.push_back(spelledOut(graphic->lockedAutoresizingContext(), graphics));
+    // Asked again in the opposite order, so that each comes after a
+    // graphic of another group than at the lock.
+    for (size_t i = graphics.size(); i-- > 0;) {
+        EXPECT_EQ(locked[i], spelledOut(graphics[i]->autoresizingContext(), graphics)) << i;
+        EXPECT_FALSE(graphics[i]->lockedAutoresizingContext().isEmpty()) << i;
+    }
+    EXPECT_EQ(bent->lockedAutoresizingContext().count(), 16);
+    canvas->unlockAutoresizing();
+    for (const auto& graphic : graphics)
+        EXPECT_TRUE(graphic->lockedAutoresizingContext().isEmpty());
 }

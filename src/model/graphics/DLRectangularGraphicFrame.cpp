@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using DLDisplayKeys::kDisplayAnchorX;
 using DLDisplayKeys::kDisplayAnchorY;
@@ -169,6 +170,29 @@ void DLRectangularGraphic::setX(double px, double py, double pw, double ph, qint
 
 // ---- autoresizing ------------------------------------------------------------------------
 
+namespace {
+
+// The siblings of a group share its transforms, so a lock of the canvas asks
+// for the same two over and over. A Value is immutable: the last one made is
+// handed out again for a transform equal to the bit (-0 and NaN included).
+class TransformValueCache {
+public:
+    const Value& valueFor(const platform::AffineTransform& t)
+    {
+        if (m_value.isNull() || std::memcmp(&t, &m_transform, sizeof t) != 0) {
+            m_transform = t;
+            m_value = DLValueWithTransform(t);
+        }
+        return m_value;
+    }
+
+private:
+    platform::AffineTransform m_transform;
+    Value m_value;
+};
+
+} // namespace
+
 platform::ValueDictionary DLRectangularGraphic::autoresizingContext() const
 {
     // The keys are made once (every graphic of a canvas builds its context
@@ -182,8 +206,9 @@ platform::ValueDictionary DLRectangularGraphic::autoresizingContext() const
     context.insert(canvasFromShape, DLValueWithTransform(canvasFromShapeTransform()));
     context.insert(shapeFromCanvas, DLValueWithTransform(shapeFromCanvasTransform()));
     if (group()) {
-        context.insert(canvasFromGroup, DLValueWithTransform(canvasFromGroupTransform()));
-        context.insert(groupFromCanvas, DLValueWithTransform(groupFromCanvasTransform()));
+        thread_local TransformValueCache canvasFromGroupValues, groupFromCanvasValues;
+        context.insert(canvasFromGroup, canvasFromGroupValues.valueFor(canvasFromGroupTransform()));
+        context.insert(groupFromCanvas, groupFromCanvasValues.valueFor(groupFromCanvasTransform()));
     }
     context.insert(anchorKey, Value(anchor()));
     context.insert(inGroup, Value(rectInGroupSpace()));
