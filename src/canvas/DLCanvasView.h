@@ -814,9 +814,19 @@ private:
     quint64 m_overlayGeneration = 0;
     std::optional<OverlayState> m_keptOverlayState;
     platform::Bitmap m_keptOverlay;
+    // Bumped whenever an overlay is newly kept: a kept overlay's pixels stay
+    // as they are while it is kept, so an equal count means equal pixels.
+    quint64 m_keptOverlayCount = 0;
+    // Whether the overlay of the frame described last is the kept one itself
+    // (nothing drawn above the canvases on a copy).
+    bool m_frameOverlayIsKept = false;
     // The last frame composed: its pixels are drawn over for the next one
-    // once nobody else holds them.
+    // once nobody else holds them, or given again while the frame would be
+    // composed from the same description, tile pixels and kept overlay
+    // (nobody draws into a frame handed out).
     platform::Bitmap m_lastFrame;
+    struct ComposedFrame;
+    std::shared_ptr<const ComposedFrame> m_lastFrameComposedFrom;
     mutable bool m_drawingOverlay = false;
     mutable bool m_overlayReadPointer = false;
     // Set while a redisplay changes only what lies above the canvases.

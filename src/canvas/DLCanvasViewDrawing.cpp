@@ -128,6 +128,7 @@ void DLCanvasView::renderRegions()
 DLCanvasFrame DLCanvasView::frameForVisibleRect()
 {
     DLCanvasFrame frame;
+    m_frameOverlayIsKept = false;
     const Rect visible = visibleViewRect();
     const double scale = backingScaleFactor();
     frame.clearColor = deskBackgroundColor();
@@ -163,6 +164,32 @@ DLCanvasFrame DLCanvasView::frameForVisibleRect()
     return frame;
 }
 
+// What a frame was composed from: its description without the overlay,
+// the pixels of each of its tiles in order (held, so that no other tile's
+// pixels can come to lie at the same address), and the count of the kept
+// overlay drawn over them.
+struct DLCanvasView::ComposedFrame {
+    DLCanvasFrame frame;
+    std::vector<std::shared_ptr<const platform::Bitmap>> tilePixels;
+    quint64 keptOverlay = 0;
+
+    bool operator==(const ComposedFrame& other) const
+    {
+        const auto sameTile = [](const DLCanvasFrameTile& a, const DLCanvasFrameTile& b) {
+            return a.texture == b.texture && a.quad == b.quad;
+        };
+        const auto sameCanvas = [&](const DLCanvasFrameCanvas& a, const DLCanvasFrameCanvas& b) {
+            return a.scissor == b.scissor && a.linearMagnification == b.linearMagnification &&
+                   std::equal(a.tiles.begin(), a.tiles.end(), b.tiles.begin(), b.tiles.end(), sameTile);
+        };
+        return keptOverlay == other.keptOverlay && frame.pixelsWide == other.frame.pixelsWide &&
+               frame.pixelsHigh == other.frame.pixelsHigh && frame.clearColor == other.frame.clearColor &&
+               std::equal(frame.canvases.begin(), frame.canvases.end(), other.frame.canvases.begin(),
+                          other.frame.canvases.end(), sameCanvas) &&
+               tilePixels == other.tilePixels;
+    }
+};
+
 platform::Bitmap DLCanvasView::renderFrame()
 {
     const DLCanvasFrame frame = frameForVisibleRect();
@@ -174,6 +201,27 @@ platform::Bitmap DLCanvasView::renderFrame()
         for (const DLRegionPtr& region : regions)
             if (auto bitmap = region->bitmap())
                 pixels.emplace(region->texture(), std::move(bitmap));
+    // A frame composed from the same things as the last one has its pixels:
+    // the last one is given again when nobody else holds it (as when the
+    // window paints what the view's last frame already showed).
+    std::shared_ptr<ComposedFrame> from;
+    if (m_frameOverlayIsKept) {
+        from = std::make_shared<ComposedFrame>();
+        from->frame.pixelsWide = frame.pixelsWide;
+        from->frame.pixelsHigh = frame.pixelsHigh;
+        from->frame.clearColor = frame.clearColor;
+        from->frame.canvases = frame.canvases;
+        for (const DLCanvasFrameCanvas& canvas : frame.canvases)
+            for (const DLCanvasFrameTile& tile : canvas.tiles) {
+                const auto it = pixels.find(tile.texture);
+                from->tilePixels.push_back(it == pixels.end() ? nullptr : it->second);
+            }
+        from->keptOverlay = m_keptOverlayCount;
+        if (m_lastFrameComposedFrom && *m_lastFrameComposedFrom == *from
+            && DLBitmapReusableAs(m_lastFrame, frame.pixelsWide, frame.pixelsHigh))
+            return m_lastFrame;
+    }
+    m_lastFrameComposedFrom = std::move(from);
     m_lastFrame = DLCompositeCanvasFrame(
         frame,
         [&pixels](quint32 texture) {
@@ -371,6 +419,7 @@ platform::Bitmap DLCanvasView::keptOrNewInterfaceOverlay()
     const bool settled = !document || !document->isBeingChanged();
     OverlayState state = currentOverlayState();
     platform::Bitmap canvases;
+    m_frameOverlayIsKept = false;
     if (settled && m_keptOverlayState && *m_keptOverlayState == state) {
         canvases = m_keptOverlay;
     } else {
@@ -389,10 +438,13 @@ platform::Bitmap DLCanvasView::keptOrNewInterfaceOverlay()
         if (settled && !m_overlayReadPointer) {
             m_keptOverlayState = std::move(state);
             m_keptOverlay = canvases;
+            ++m_keptOverlayCount;
         }
     }
-    if (!hasInterfaceOverlayAboveCanvases())
+    if (!hasInterfaceOverlayAboveCanvases()) {
+        m_frameOverlayIsKept = m_keptOverlayState.has_value();
         return canvases;
+    }
     // What lies above the canvases is drawn on a copy when the canvases'
     // part is kept: the kept pixels stay as they are for the next frame.
     platform::Bitmap overlay = m_keptOverlayState ? canvases.copy() : canvases;

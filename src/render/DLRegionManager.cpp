@@ -310,6 +310,14 @@ void DLRegionManager::renderRegionsOfManagers(const std::vector<DLRegionManager*
         return;
     std::vector<DLRegionPtr> all;
     for (DLRegionManager* manager : managers) {
+        // A snapshot is made only for a cache with tiles to draw: one made
+        // for nothing would copy every changed graphic (a drag of many
+        // graphics beyond the canvas would do that on every step). A cache
+        // with nothing to draw lets its last one go.
+        if (manager->m_regionsWaitingForUpdate.empty()) {
+            manager->m_canvasRenderer = nullptr;
+            continue;
+        }
         const auto canvas = manager->m_canvas.lock();
         manager->m_canvasRenderer = canvas ? DLCanvasRenderer::rendererOfCanvas(*canvas) : nullptr;
         const auto document = canvas ? canvas->document() : nullptr;

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -628,6 +629,53 @@ TEST_F(CanvasOverlayReuseTest, FramesAreDrawnOverOnlyWhenReleasedAndThenWhole)
         EXPECT_FALSE(fresh.sharesPixelsWith(drawnOver));
         EXPECT_TRUE(samePixels(drawnOver, fresh));
         EXPECT_TRUE(samePixels(drawnOver, picture)) << "a held frame was drawn over";
+    }
+}
+
+// A frame given again while nothing it is made of changed, and every other
+// one, has the pixels of a frame composed afresh from the view's state.
+TEST_F(CanvasOverlayReuseTest, EveryFrameHasThePixelsOfOneComposedAfresh)
+{
+    auto shape = oval(firstCanvas(), Rect(20, 20, 40, 30), colour(QStringLiteral("Blue"),
+                                                                   platform::Color::colorWithSRGBRed(0, 0, 1)));
+    desk->setSingleSelectedCanvas(firstCanvas());
+    show(1, Point{100, 50});
+    const auto composedAfresh = [&] {
+        std::map<quint32, platform::Bitmap> pixels;
+        for (const auto& [key, regions] : view->canvasRegions())
+            for (const DLRegionPtr& region : regions)
+                if (const auto bitmap = region->bitmap())
+                    pixels.emplace(region->texture(), *bitmap);
+        return DLCompositeCanvasFrame(view->frameForVisibleRect(), [&](quint32 texture) {
+            const auto it = pixels.find(texture);
+            return it == pixels.end() ? platform::Bitmap() : it->second;
+        });
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"nothing changed", [] {}},
+        {"a graphic selected", [&] { firstCanvas()->setSelection({shape}); }},
+        {"the graphic moved", [&] { shape->setAnchorX(80); }},
+        {"nothing changed again", [] {}},
+        {"the canvas's colour changed", [&] {
+             firstCanvas()->setBackgroundColor(platform::Color::colorWithSRGBRed(0, 1, 0));
+         }},
+        {"scrolled", [&] { show(1, Point{120, 60}); }},
+        {"a rubber band drawn", [&] { view->setSelectionRect(Rect(inVisible(Point{10, 10}), Size{100, 50})); }},
+        {"the band gone", [&] { view->setSelectionRect(Rect()); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // The frame before is released, so that its pixels may be given again.
+        (void)view->renderFrame();
+        step.change();
+        document->undoManager().endAutomaticGrouping();
+        view->refresh();
+        const platform::Bitmap frame = view->renderFrame();
+        EXPECT_TRUE(samePixels(frame, composedAfresh()));
     }
 }
 

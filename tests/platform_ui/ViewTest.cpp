@@ -233,6 +233,55 @@ TEST(ViewDrawing, BoundsOriginShiftsDrawingAndAlphaDimsTheSubview)
     EXPECT_NEAR(qAlpha(image.pixel(20, 37)), 128, 3);
 }
 
+namespace {
+
+// Views that draw with View's own drawRect, and one derived from them that
+// draws after all.
+class BlankView : public View {
+public:
+    using View::View;
+};
+
+class InkOverBlankView : public BlankView {
+public:
+    using BlankView::BlankView;
+    void drawRect(const Rect&) override
+    {
+        Context::current()->setFillColor(Color::colorWithSRGBRed(0, 0, 1));
+        Context::current()->fillRect(Rect(0, 0, 10, 10));
+    }
+};
+
+bool isBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60 && qAlpha(p) > 200; }
+
+} // namespace
+
+TEST(ViewDrawing, AViewThatDrawsNothingLeavesWhatLiesBelowAndItsSubclassesDraw)
+{
+    // Red below, a blank view over all of it, and a view of a class derived
+    // from the blank one drawing blue in a corner: after the blank class is
+    // known to draw nothing (its first paint), its subclass still draws.
+    PaintedView parent(Rect(0, 0, 40, 40));
+    parent.draw = [](Context& c, const View&) {
+        c.setFillColor(Color::colorWithSRGBRed(1, 0, 0));
+        c.fillRect(Rect(0, 0, 40, 40));
+    };
+    auto* blank = new BlankView(Rect(0, 0, 40, 40));
+    parent.addSubview(blank);
+    auto* ink = new InkOverBlankView(Rect(0, 0, 20, 20));
+    blank->addSubview(ink);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage image = parent.renderedImage();
+        EXPECT_TRUE(isRed(image.pixel(30, 5))) << "pass " << pass;
+        EXPECT_TRUE(isRed(image.pixel(15, 15))) << "pass " << pass;
+        EXPECT_TRUE(isBlue(image.pixel(5, 35))) << "pass " << pass;
+        // Alone, the blank view stays clear.
+        const QImage alone = blank->renderedImage();
+        EXPECT_EQ(qAlpha(alone.pixel(30, 5)), 0) << "pass " << pass;
+        EXPECT_TRUE(isBlue(alone.pixel(5, 35))) << "pass " << pass;
+    }
+}
+
 TEST(ViewHierarchy, SubviewOrderHitTestingAndOptOut)
 {
     View root(Rect(0, 0, 100, 100));

@@ -207,6 +207,38 @@ TEST_F(RegionManagerTest, PassRendersTheSnapshotIntoEveryWaitingTile)
         DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(tile->pointDrawingRect(), 0.5, 1, platform::ColorSpace::DisplayP3)));
 }
 
+TEST_F(RegionManagerTest, PassWithNothingToDrawMakesNoSnapshotAndTheNextDrawsTheModelOfNow)
+{
+    auto shape = rectangle(Rect(1100, 1100, 50, 50));
+    shape->setFill(color(QStringLiteral("Ink"), Color::colorWithSRGBRed(0.9, 0.1, 0.1)));
+    step();
+    const Rect corner(0, 0, 100, 100);
+    requestAndRender(corner);
+    ASSERT_TRUE(manager->canvasRenderer());
+    // A change far from the one tile asked for: nothing to draw, so no
+    // snapshot of the changed canvas is made, and the old one is let go.
+    shape->setAnchorX(1300);
+    step();
+    EXPECT_TRUE(requestAndRender(corner).empty());
+    EXPECT_FALSE(manager->canvasRenderer());
+    EXPECT_FALSE(canvas->cachedRenderer());
+    // Tiles drawn later show the canvas as it is then.
+    shape->setAnchorY(1400);
+    step();
+    store->forget();
+    requestAndRender(Rect(0, 0, 2048, 2048));
+    ASSERT_FALSE(store->images.empty());
+    const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
+    for (const auto& region : lastRegions) {
+        const auto uploaded = store->images.find(region->texture());
+        if (uploaded == store->images.end())
+            continue;
+        EXPECT_TRUE(uploaded->second.hasSamePixels(
+            renderer->bitmapForRect(region->pointDrawingRect(), manager->scale(), 3, manager->windowColorSpace())))
+            << region->column() << "," << region->row();
+    }
+}
+
 TEST_F(RegionManagerTest, EditReRendersTilesUnderOldAndNewRect)
 {
     auto shape = rectangle(Rect(100, 100, 50, 50));

@@ -141,7 +141,8 @@ public:
     void setNeedsDisplay(bool flag = true);
     void setNeedsDisplayInRect(const Rect& rect);
     // Draws the part of the bounds in `dirtyRect`; Context::current() is set.
-    virtual void drawRect(const Rect& dirtyRect) { (void)dirtyRect; }
+    // This one draws nothing.
+    virtual void drawRect(const Rect& dirtyRect);
     // Draw into Context::current() upright whatever the view's flippedness:
     // the image fills `rect` with its first row at the top; the text hangs
     // down from `origin`, its top-left corner.
