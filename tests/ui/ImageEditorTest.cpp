@@ -249,20 +249,47 @@ TEST_F(ImageEditorTest, PastingANonImageFileFallsBackToImageData)
     pasteboard.clearContents();
 }
 
-TEST_F(ImageEditorTest, ATruncatedFileLeavesTheWellAlone)
+TEST_F(ImageEditorTest, AnUnreadableFileLeavesTheWellAloneAndSaysSo)
 {
-    giveBitmaps({{100, 60, 1}});
-    DLImageView* well = editor.imageWell(1);
-    const auto shown = well->image();
     const QByteArray png = pngOfSize(100, 60);
-    const QString path = writeFile(QStringLiteral("cut.png"), png.left(png.size() / 2));
-    int actions = 0;
-    well->setAction([&](platform::ui::ImageView&) { ++actions; });
-    well->setImageByURL(QUrl::fromLocalFile(path));
-    EXPECT_EQ(actions, 0);
-    EXPECT_EQ(well->image(), shown);
-    EXPECT_TRUE(well->url().isEmpty());
-    EXPECT_EQ(pixelSizes(1), std::vector<QSize>{QSize(100, 60)});
+    const QString missing = files.filePath(QStringLiteral("gone.png"));
+    struct Case {
+        const char* what;
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {"truncated", writeFile(QStringLiteral("cut.png"), png.left(png.size() / 2)),
+         QStringLiteral("The file \u201Ccut.png\u201D could not be read as an image.")},
+        {"empty", writeFile(QStringLiteral("empty.jpg"), QByteArray()),
+         QStringLiteral("The file \u201Cempty.jpg\u201D could not be read as an image.")},
+        {"not a picture", writeFile(QStringLiteral("text.png"), QByteArray("hello")),
+         QStringLiteral("The file \u201Ctext.png\u201D could not be read as an image.")},
+        {"missing", missing, QStringLiteral("The file \u201Cgone.png\u201D could not be read as an image.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        giveBitmaps({{100, 60, 1}});
+        DLImageView* well = editor.imageWell(1);
+        const auto shown = well->image();
+        const std::size_t requests = sheets->requests().size();
+        int actions = 0;
+        well->setAction([&](platform::ui::ImageView&) { ++actions; });
+        well->setImageByURL(QUrl::fromLocalFile(c.path));
+        EXPECT_EQ(actions, 0);
+        EXPECT_EQ(well->image(), shown);
+        EXPECT_TRUE(well->url().isEmpty());
+        EXPECT_EQ(pixelSizes(1), std::vector<QSize>{QSize(100, 60)});
+        // The user is told which file gave nothing, and why.
+        ASSERT_EQ(sheets->requests().size(), requests + 1);
+        const auto& request = sheets->requests().back();
+        EXPECT_EQ(request.messageText, c.message);
+        EXPECT_FALSE(request.informativeText.isEmpty());
+        EXPECT_EQ(request.buttonTitles, QStringList{QStringLiteral("OK")});
+        EXPECT_FALSE(well->isEnabled());
+        ASSERT_TRUE(sheets->respond(platform::ui::ModalResponseCode::OK));
+        EXPECT_TRUE(well->isEnabled());
+    }
 }
 
 } // namespace

@@ -52,11 +52,18 @@ std::shared_ptr<platform::Image> DLImageView::imageFromData(const QByteArray& da
 void DLImageView::setImageByURL(const QUrl& url)
 {
     QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (m_unreadableFile)
+            m_unreadableFile(*this, url, QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
         return;
+    }
     const auto image = imageFromData(file.readAll());
-    if (!image)
+    if (!image) {
+        if (m_unreadableFile)
+            m_unreadableFile(*this, url,
+                             QStringLiteral("It is damaged, or not a PNG, GIF, JPEG, TIFF, BMP or JPEG 2000 picture."));
         return;
+    }
     setImage(image);
     setUrl(url);
     sendAction();
