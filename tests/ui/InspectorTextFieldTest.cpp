@@ -277,6 +277,59 @@ TEST(InspectorTextField, ANumberWiderThanTheFieldShowsItsBeginningWhenNotEdited)
     EXPECT_EQ(f.field->cursorPosition(), 0) << "left while edited";
 }
 
+TEST(InspectorTextField, TypingSurvivesTheApplicationGoingToTheBack)
+{
+    // Another program's window becoming active is no end of the edit: the
+    // typed text, the caret and the model stay until the user comes back
+    // and leaves the field (or presses Return).
+    struct Case {
+        const char* typed;
+        double committed;  // once the field is left after the return
+    };
+    const Case cases[] = {
+        {"40+", 10},  // half-typed: refused when left, but not thrown away meanwhile
+        {"42", 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SteppedField f;
+        f.field->setFocus();
+        if (!f.field->hasFocus())
+            GTEST_SKIP() << "no focus on this platform";
+        f.field->selectAll();
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(f.field, &press);
+        }
+        ASSERT_EQ(f.field->text(), QString::fromLatin1(c.typed));
+        const int caret = f.field->cursorPosition();
+
+        QApplication::setActiveWindow(nullptr);
+        EXPECT_FALSE(f.field->hasFocus());
+        EXPECT_EQ(f.field->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.field->cursorPosition(), caret);
+        EXPECT_EQ(f.model.writes, 0);
+
+        QApplication::setActiveWindow(&f.window);
+        ASSERT_TRUE(f.field->hasFocus());
+        EXPECT_EQ(f.field->text(), QString::fromLatin1(c.typed));
+        f.field->clearFocus();
+        EXPECT_DOUBLE_EQ(f.model.amount(), c.committed);
+        EXPECT_EQ(f.field->text(), platform::ui::TextField::formattedNumber(c.committed, 2));
+    }
+    // Another window of the application taking the focus ends the edit as before.
+    SteppedField f;
+    QWidget other;
+    other.resize(50, 50);
+    other.show();
+    f.field->setFocus();
+    f.field->selectAll();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(f.field, &press);
+    QApplication::setActiveWindow(&other);
+    EXPECT_DOUBLE_EQ(f.model.amount(), 7);
+}
+
 TEST(InspectorTextField, ValueAreaLeavesRoomForTheLabels)
 {
     DLTextField field;

@@ -3,6 +3,7 @@
 #include "platform/NumberFormatter.h"
 #include "platform/ui/WidgetProperties.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLocale>
 
@@ -18,9 +19,10 @@ DL_DEFINE_CLASS(TextField, [](auto& c) {
 
 TextField::TextField(QWidget* parent) : QLineEdit(parent)
 {
-    // Return commits; so does the focus leaving an edited field.
+    // Return commits; so does the focus leaving an edited field, unless the
+    // whole application went to the back (see focusOutEvent).
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (isModified())
+        if (isModified() && !m_applicationInBack)
             commitEditing();
     });
 }
@@ -79,7 +81,20 @@ void TextField::showStartUnlessEdited()
 
 void TextField::focusOutEvent(QFocusEvent* event)
 {
+    // Another program's window became active: the field stays its window's
+    // focus and the edit goes on when the user comes back, so what was typed
+    // (even a half-typed "40+" that a commit would refuse and throw away),
+    // the caret and the selection all stay as they are.
+    const bool applicationInBack = event->reason() == Qt::ActiveWindowFocusReason && !QApplication::activeWindow();
+    m_applicationInBack = applicationInBack;
     QLineEdit::focusOutEvent(event);
+    m_applicationInBack = false;
+    if (applicationInBack)
+        return;
+    // QLineEdit reports the end of editing only for text changed since its
+    // last report, which the return from the back may already have used up.
+    if (event->reason() != Qt::PopupFocusReason && isModified())
+        commitEditing();
     // A context menu of the field's own takes the focus only for a moment:
     // the caret stays where its command acts.
     if (event->reason() != Qt::PopupFocusReason)

@@ -56,7 +56,9 @@ public:
 
 protected:
     // A field left shows the beginning of its text (QLineEdit leaves it
-    // scrolled to the caret, the end of what was typed or set).
+    // scrolled to the caret, the end of what was typed or set). A field
+    // whose application goes to the back is not left: nothing is committed
+    // and the caret and selection stay.
     void focusOutEvent(QFocusEvent* event) override;
     void showStartUnlessEdited();
 
@@ -68,6 +70,8 @@ private:
     int m_fractionDigits = 2;
     bool m_showingMarker = false;
     bool m_committing = false;
+    // Set while the focus leaves because the application went to the back.
+    bool m_applicationInBack = false;
     std::function<void(TextField&, bool)> m_onCommit;
     std::shared_ptr<Formatter> m_formatter;
 };
