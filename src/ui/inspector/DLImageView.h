@@ -31,7 +31,7 @@ public:
     static bool isImageFile(const QString& path);
     // The decoded picture of encoded image bytes (none for truncated or
     // unknown data).
-    static std::shared_ptr<platform::Image> imageFromData(const QByteArray& data);
+    static std::shared_ptr<platform::Image> imageFromData(const QByteArray& data, QString* error = nullptr);
 
     void mouseDown(platform::ui::Event& event) override;
     // An image file first in the pasteboard's files, else pasted image data.
