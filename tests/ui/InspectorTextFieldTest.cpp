@@ -11,6 +11,7 @@
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +330,51 @@ TEST(InspectorTextField, TypingSurvivesTheApplicationGoingToTheBack)
     QApplication::sendEvent(f.field, &press);
     QApplication::setActiveWindow(&other);
     EXPECT_DOUBLE_EQ(f.model.amount(), 7);
+}
+
+TEST(InspectorTextField, UndoKeysGoToTheWindowOnceTheFieldHasNothingToTakeBack)
+{
+    // The window's own Undo and Redo, as the Edit menu gives them.
+    struct Case {
+        const char* what;
+        const char* typed;
+        bool commit;              // Return after typing
+        QKeySequence::StandardKey key;
+        int windowUndos, windowRedos;
+        const char* shown;        // the field's text afterwards
+    };
+    const Case cases[] = {
+        {"a committed value is undone by the window", "42", true, QKeySequence::Undo, 1, 0, "42"},
+        {"and redone by it", "42", true, QKeySequence::Redo, 0, 1, "42"},
+        {"typing not yet committed is the field's to undo", "42", false, QKeySequence::Undo, 0, 0, "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteppedField f;
+        int undos = 0;
+        int redos = 0;
+        QAction undo(&f.window);
+        undo.setShortcut(QKeySequence::Undo);
+        QObject::connect(&undo, &QAction::triggered, [&] { ++undos; });
+        QAction redo(&f.window);
+        redo.setShortcut(QKeySequence::Redo);
+        QObject::connect(&redo, &QAction::triggered, [&] { ++redos; });
+        f.window.addAction(&undo);
+        f.window.addAction(&redo);
+        f.field->setFocus();
+        if (!f.field->hasFocus())
+            GTEST_SKIP() << "no focus on this platform";
+        f.field->selectAll();
+        QTest::keyClicks(f.field, QString::fromLatin1(c.typed));
+        if (c.commit)
+            QTest::keyClick(f.field, Qt::Key_Return);
+        ASSERT_TRUE(f.field->hasFocus());
+        const QKeySequence sequence(c.key);
+        QTest::keySequence(f.field, sequence);
+        EXPECT_EQ(undos, c.windowUndos);
+        EXPECT_EQ(redos, c.windowRedos);
+        EXPECT_EQ(f.field->text().toStdString(), std::string(c.shown));
+    }
 }
 
 TEST(InspectorTextField, ValueAreaLeavesRoomForTheLabels)

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLocale>
 
 #include <cmath>
@@ -99,6 +101,22 @@ void TextField::focusOutEvent(QFocusEvent* event)
     // the caret stays where its command acts.
     if (event->reason() != Qt::PopupFocusReason)
         showStartUnlessEdited();
+}
+
+bool TextField::event(QEvent* event)
+{
+    // QLineEdit claims the undo keys whenever it is editable, even with an
+    // empty history (a committed value is shown again through setText, which
+    // clears it): the keys then did nothing at all.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) && !isUndoAvailable()) ||
+            (key->matches(QKeySequence::Redo) && !isRedoAvailable())) {
+            key->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
 }
 
 void TextField::setFormatter(std::shared_ptr<Formatter> formatter)

@@ -60,6 +60,10 @@ protected:
     // whose application goes to the back is not left: nothing is committed
     // and the caret and selection stay.
     void focusOutEvent(QFocusEvent* event) override;
+    // Undo and Redo belong to the field only while it has typing of its own
+    // to take back or give again; otherwise they go on to the window's
+    // commands, so a value just committed is undone in the document.
+    bool event(QEvent* event) override;
     void showStartUnlessEdited();
 
 private:
