@@ -409,7 +409,8 @@ void admitDecodedPixels()
     (void)admitted;
 }
 
-bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error)
+// `toDecode` false: only the header is asked (its size), which any size may give.
+bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error, bool toDecode = true)
 {
     if (data.isEmpty()) {
         setError(error, QStringLiteral("The image data is empty."));
@@ -443,6 +444,8 @@ bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error)
         setError(error, QStringLiteral("The image is too large."));
         return false;
     }
+    if (!toDecode)
+        return true;
     if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaximumDecodedPixels) {
         setError(error, QStringLiteral("The image is too large: %1 \u00D7 %2 pixels, more than the %3 million "
                                        "pixels a picture may have.")
@@ -1055,7 +1058,7 @@ std::optional<QSize> imagePixelSizeOfData(const QByteArray& data, QString* error
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (!prepareReader(reader, data, error))
+    if (!prepareReader(reader, data, error, false))
         return std::nullopt;
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {

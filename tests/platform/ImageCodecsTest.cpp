@@ -598,6 +598,9 @@ TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
         }
         // One picture at a time in memory: the frames are read once the first is gone.
         EXPECT_EQ(decodeImageFrames(data).size(), read ? 1u : 0u);
+        // The header gives its size whatever the size: callers with bounds
+        // of their own (the importers') judge it themselves.
+        EXPECT_EQ(imagePixelSizeOfData(data), QSize(c.width, c.height));
     }
 }
 
