@@ -7,7 +7,6 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLDocumentChanges.h"
-#include "model/graphics/DLSymbol.h"
 #include "model/document/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Context.h"
@@ -851,29 +850,9 @@ void DLCanvasView::deleteCanvases(const std::vector<std::shared_ptr<DLCanvas>>& 
     QStringList names;
     for (const auto& canvas : canvases)
         names.append(canvas->name());
-    // Symbols elsewhere that draw a deleted canvas are left drawing nothing:
-    // the user is told before, not by finding them crossed out.
-    int drawers = 0;
-    for (const auto& other : document->allCanvases()) {
-        if (std::find(canvases.begin(), canvases.end(), other) != canvases.end())
-            continue;
-        for (const auto& graphic : other->allGraphics()) {
-            const auto* symbol = dynamic_cast<const DLSymbol*>(graphic.get());
-            const auto provider = symbol ? symbol->symbolProvider() : nullptr;
-            if (provider && std::find(canvases.begin(), canvases.end(), provider) != canvases.end())
-                ++drawers;
-        }
-    }
-    QString informative = QStringLiteral("Are you sure you want to delete canvas%1 \"%2\"?")
-                              .arg(canvases.size() == 1 ? QString() : QStringLiteral("es"),
-                                   names.join(QStringLiteral("\", \"")));
-    if (drawers > 0)
-        informative += QStringLiteral(" %1 drawn by %2 symbol%3 on other canvases, which will show %4 as missing.")
-                           .arg(canvases.size() == 1 ? QStringLiteral("It is") : QStringLiteral("They are"))
-                           .arg(drawers)
-                           .arg(drawers == 1 ? QString() : QStringLiteral("s"))
-                           .arg(canvases.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    alert.setInformativeText(informative);
+    alert.setInformativeText(QStringLiteral("Are you sure you want to delete canvas%1 \"%2\"?")
+                                 .arg(canvases.size() == 1 ? QString() : QStringLiteral("es"),
+                                      names.join(QStringLiteral("\", \""))));
     alert.addButtonWithTitle(QStringLiteral("Delete"));
     alert.addButtonWithTitle(QStringLiteral("Cancel"));
     const std::weak_ptr<DLDocument> weakDocument = document;

@@ -9,8 +9,6 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
-#include "model/graphics/DLGroup.h"
-#include "model/graphics/DLSymbol.h"
 #include "canvas/DLCanvasView.h"
 #include "platform/Color.h"
 #include "platform/Menu.h"
@@ -22,7 +20,6 @@
 #include "render/DLRegionManager.h"
 
 #include <QImage>
-#include <functional>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -194,52 +191,6 @@ TEST_F(CanvasViewTest, DeletingCanvasesAsksAndKeepsAtLeastOne)
     EXPECT_EQ(desk->canvases().size(), 1u);
     document->undoManager().endAutomaticGrouping();
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Delete Canvas"));
-}
-
-TEST_F(CanvasViewTest, DeletingACanvasThatSymbolsDrawSaysSo)
-{
-    auto sheets = std::make_shared<platform::ui::ScriptedSheetPresenter>();
-    platform::ui::UiServicesScope scope({sheets, nullptr, nullptr});
-    auto source = DLCanvas::canvasWithDesk(desk);
-    desk->addCanvas(source);
-    auto other = DLCanvas::canvasWithDesk(desk);
-    desk->addCanvas(other);
-    // Symbols on every other canvas count, one inside a group as one at the top.
-    const auto drawSource = [&](const std::shared_ptr<DLCanvas>& on, const std::shared_ptr<DLGroup>& parent) {
-        auto symbol = std::make_shared<DLSymbol>();
-        symbol->setCanvas(on);
-        symbol->setSymbolProviderID(source->symbolProviderID());
-        parent->addGraphic(symbol);
-    };
-    const QString question = QStringLiteral("Are you sure you want to delete canvas \"%1\"?").arg(source->name());
-    struct Case {
-        const char* what;
-        std::function<void()> add;
-        QString informative;
-    };
-    const Case cases[] = {
-        {"drawn by none", [] {}, question},
-        {"drawn by one", [&] { drawSource(firstCanvas(), firstCanvas()->rootGroup()); },
-         question + QStringLiteral(" It is drawn by 1 symbol on other canvases, which will show it as missing.")},
-        {"drawn by more, one inside a group",
-         [&] {
-             auto group = std::make_shared<DLGroup>();
-             group->setCanvas(other);
-             other->rootGroup()->addGraphic(group);
-             drawSource(other, group);
-             drawSource(other, other->rootGroup());
-         },
-         question + QStringLiteral(" It is drawn by 3 symbols on other canvases, which will show it as missing.")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.add();
-        sheets->scriptResponses({platform::ui::ModalResponseCode::AlertSecondButton});
-        view->deleteCanvases({source});
-        ASSERT_FALSE(sheets->requests().empty());
-        EXPECT_EQ(sheets->requests().back().informativeText.toStdString(), c.informative.toStdString());
-    }
-    EXPECT_EQ(desk->canvases().size(), 3u) << "cancelled each time";
 }
 
 TEST_F(CanvasViewTest, APressSelectsTheCanvasUnderIt)
