@@ -377,6 +377,41 @@ TEST(InspectorTextField, UndoKeysGoToTheWindowOnceTheFieldHasNothingToTakeBack)
     }
 }
 
+TEST(InspectorTextField, TypingIsCommittedWhenTheFieldsWindowIsHidden)
+{
+    // A window hiding itself (a popover closed by Escape) ends the edit: its
+    // field's focus-out looks like the application going to the back, yet
+    // nothing would ever commit the typing afterwards. So does a window
+    // hidden while the application is at the back.
+    struct Case {
+        const char* name;
+        bool applicationInBack;
+    };
+    const Case cases[] = {
+        {"active window hidden", false},
+        {"window hidden while the application is at the back", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedField f;
+        f.field->setFocus();
+        if (!f.field->hasFocus())
+            GTEST_SKIP() << "no focus on this platform";
+        f.field->selectAll();
+        for (const QChar ch : QStringLiteral("42")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(f.field, &press);
+        }
+        if (c.applicationInBack) {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_EQ(f.model.writes, 0);
+        }
+        f.window.hide();
+        EXPECT_DOUBLE_EQ(f.model.amount(), 42);
+        EXPECT_EQ(f.model.writes, 1);
+    }
+}
+
 TEST(InspectorTextField, ValueAreaLeavesRoomForTheLabels)
 {
     DLTextField field;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLocale>
@@ -101,6 +102,14 @@ void TextField::focusOutEvent(QFocusEvent* event)
     // the caret stays where its command acts.
     if (event->reason() != Qt::PopupFocusReason)
         showStartUnlessEdited();
+}
+
+void TextField::hideEvent(QHideEvent* event)
+{
+    QLineEdit::hideEvent(event);
+    // A window minimized by the system is no end of the edit.
+    if (!event->spontaneous() && isModified())
+        commitEditing();
 }
 
 bool TextField::event(QEvent* event)

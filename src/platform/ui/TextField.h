@@ -60,6 +60,10 @@ protected:
     // whose application goes to the back is not left: nothing is committed
     // and the caret and selection stay.
     void focusOutEvent(QFocusEvent* event) override;
+    // A field hidden with its window (a popover closed by Escape, a window
+    // hidden while the application is at the back) commits what was typed:
+    // its focus-out, if any, looks like the application going to the back.
+    void hideEvent(QHideEvent* event) override;
     // Undo and Redo belong to the field only while it has typing of its own
     // to take back or give again; otherwise they go on to the window's
     // commands, so a value just committed is undone in the document.
