@@ -279,6 +279,8 @@ TEST_F(ImageEditorTest, AnUnreadableFileLeavesTheWellAloneAndSaysSo)
         QString path;
         QString message;
         QString reason; // empty: any
+        // Read by the well, then gone before the library reads it.
+        bool goneOnceRead = false;
     };
     const Case cases[] = {
         {"truncated", writeFile(QStringLiteral("cut.png"), png.left(png.size() / 2)),
@@ -293,6 +295,9 @@ TEST_F(ImageEditorTest, AnUnreadableFileLeavesTheWellAloneAndSaysSo)
          QStringLiteral("The file \u201Chuge.png\u201D could not be read as an image."),
          QStringLiteral("The image is too large: 9000 \u00D7 9000 pixels, more than the 64 million pixels a "
                         "picture may have.")},
+        {"gone once read", writeFile(QStringLiteral("brief.png"), png),
+         QStringLiteral("The file \u201Cbrief.png\u201D could not be read as an image."),
+         QStringLiteral("Its picture could not be decoded."), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,9 +306,15 @@ TEST_F(ImageEditorTest, AnUnreadableFileLeavesTheWellAloneAndSaysSo)
         const auto shown = well->image();
         const std::size_t requests = sheets->requests().size();
         int actions = 0;
-        well->setAction([&](platform::ui::ImageView&) { ++actions; });
+        well->setAction([&](platform::ui::ImageView& sender) {
+            ++actions;
+            if (c.goneOnceRead) {
+                QFile::remove(c.path);
+                editor.setImageWithScale(static_cast<DLImageView&>(sender));
+            }
+        });
         well->setImageByURL(QUrl::fromLocalFile(c.path));
-        EXPECT_EQ(actions, 0);
+        EXPECT_EQ(actions, c.goneOnceRead ? 1 : 0);
         EXPECT_EQ(well->image(), shown);
         EXPECT_TRUE(well->url().isEmpty());
         EXPECT_EQ(pixelSizes(1), std::vector<QSize>{QSize(100, 60)});

@@ -185,8 +185,10 @@ void DLImageViewController::setImageWithScale(DLImageView& sender)
         added = DLImageResource::imageWithImage(sender.image(), s);
     // A file read by the well but not by the library is no new bitmap.
     if (added && (added->pixelsWide() <= 0 || added->pixelsHigh() <= 0)) {
+        // Showing the stored bitmaps again clears the well's URL.
+        const QUrl url = sender.url();
         updateImageWells();
-        refuseUnreadableFile(sender.url(), QStringLiteral("Its picture could not be decoded."));
+        refuseUnreadableFile(url, QStringLiteral("Its picture could not be decoded."));
         return;
     }
     if (added) {
@@ -247,8 +249,11 @@ void DLImageViewController::showRefusal(platform::ui::Alert& alert)
 void DLImageViewController::refuseUnreadableFile(const QUrl& url, const QString& reason)
 {
     DLAlert alert = DLAlert::alert();
-    alert.setMessageText(QStringLiteral("The file \u201C%1\u201D could not be read as an image.")
-                             .arg(QFileInfo(url.toLocalFile()).fileName()));
+    // Pasted picture data has no file to name.
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    alert.setMessageText(name.isEmpty()
+                             ? QStringLiteral("The picture could not be read as an image.")
+                             : QStringLiteral("The file \u201C%1\u201D could not be read as an image.").arg(name));
     alert.setInformativeText(reason);
     alert.setAlertStyle(platform::ui::Alert::Style::Critical);
     alert.addButtonWithTitle(QStringLiteral("OK"));
