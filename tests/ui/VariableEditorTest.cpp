@@ -467,7 +467,7 @@ TEST_F(VariableEditorTest, AnimationsClampFractionsAndRoundWholeNumbers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.start);
-        auto edited = variable(QStringLiteral("v%1").arg(int(&c - cases)), c.kind);
+        auto edited = variable(QStringLiteral("v"), c.kind);
         edited->setDoubleValue(c.start);
         settle();
         edit(edited);
