@@ -23,7 +23,8 @@ DL_DEFINE_CLASS(TextField, [](auto& c) {
 TextField::TextField(QWidget* parent) : QLineEdit(parent)
 {
     // Return commits; so does the focus leaving an edited field, unless the
-    // whole application went to the back (see focusOutEvent).
+    // whole application went to the back (see focusOutEvent), and so does
+    // hiding it (see hideEvent).
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (isModified() && !m_applicationInBack)
             commitEditing();

@@ -1,7 +1,8 @@
 #pragma once
 // An editable one-line text field that is a key-value object for bindings:
 // "value", "enabled", "hidden". The user's text is written back through the
-// bound "value" when editing ends (Return, or the focus leaving the field).
+// bound "value" when editing ends (Return, the focus leaving the field, or
+// the field hidden with its window).
 //
 // A numeric field shows numbers locale-free with at most `fractionDigits`
 // decimals (trailing zeros dropped) and takes back only text that parses as
