@@ -347,6 +347,7 @@ TEST(InspectorTextField, UndoKeysGoToTheWindowOnceTheFieldHasNothingToTakeBack)
         {"a committed value is undone by the window", "42", true, QKeySequence::Undo, 1, 0, "42"},
         {"and redone by it", "42", true, QKeySequence::Redo, 0, 1, "42"},
         {"typing not yet committed is the field's to undo", "42", false, QKeySequence::Undo, 0, 0, "10"},
+        {"and to redo, though fresh typing leaves nothing to redo", "42", false, QKeySequence::Redo, 0, 0, "42"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -117,8 +117,11 @@ bool TextField::event(QEvent* event)
 {
     // QLineEdit claims the undo keys whenever it is editable, even with an
     // empty history (a committed value is shown again through setText, which
-    // clears it): the keys then did nothing at all.
-    if (event->type() == QEvent::ShortcutOverride) {
+    // clears it): the keys then did nothing at all. While an edit is in
+    // progress they stay the field's even with nothing to redo: fresh typing
+    // leaves no redo, and the window's Redo would set the bound value and
+    // show it over the typing.
+    if (event->type() == QEvent::ShortcutOverride && !isModified()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->matches(QKeySequence::Undo) && !isUndoAvailable()) ||
             (key->matches(QKeySequence::Redo) && !isRedoAvailable())) {
