@@ -16,6 +16,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/FilePanels.h"
 #include "platform/ui/Sheets.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TouchBar.h"
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLCodeSplitView.h"
@@ -49,17 +50,27 @@ namespace {
 
 // A field of the window still being edited hands its text to the document
 // before the document is saved or asked whether it changed: its edit ends
-// as when the focus leaves it, and the focus comes back. What it handed over
-// closes as a step at once, so the edited state counts it before the
-// question (the running event would close it only afterwards).
+// as when the focus leaves it, and the focus comes back. A window that is
+// not the active one (the application at the back, or another of its
+// windows in front) keeps its field's typing uncommitted in its own focus
+// widget, which commits it directly. What was handed over closes as a step
+// at once, so the edited state counts it before the question (the running
+// event would close it only afterwards).
 void finishEditingInWindow(QWidget* window, DLDocument& document)
 {
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    if (!window || !focus || !window->isAncestorOf(focus))
+    if (!window)
         return;
-    focus->clearFocus();
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (focus && window->isAncestorOf(focus)) {
+        focus->clearFocus();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    } else if (auto* field = dynamic_cast<platform::ui::TextField*>(window->focusWidget());
+               field && field->isModified()) {
+        field->commitEditing();
+    } else {
+        return;
+    }
     document.undoManager().endAutomaticGrouping();
 }
 

@@ -555,6 +555,55 @@ TEST(ImageCodecs, DeclaredSizesBeyondThePixelLimitAreRefused)
     }
 }
 
+TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
+{
+    // An RGB PNG of black rows: `rows` rows are stored (a header may declare
+    // more, which are never reached when the size is refused first).
+    const auto png = [](int width, int height, int rows) {
+        const auto chunk = [](const char* type, const QByteArray& data) {
+            const QByteArray body = QByteArray(type) + data;
+            return bigEndian32(quint32(data.size())) + body + bigEndian32(crc32(body));
+        };
+        QByteArray header = bigEndian32(quint32(width)) + bigEndian32(quint32(height));
+        header += QByteArray("\x08\x02\x00\x00\x00", 5);
+        const QByteArray pixels(qsizetype(rows) * (1 + 3 * qsizetype(width)), 0);
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+               chunk("IDAT", qCompress(pixels, 9).mid(4)) + chunk("IEND", QByteArray());
+    };
+    struct Case {
+        const char* what;
+        int width, height;
+        const char* error; // empty when the picture is read
+    };
+    const Case cases[] = {
+        // 34 million pixels: beyond the 128 MB Qt allows of its own accord at
+        // four bytes a pixel, within the 64 million of the pixel bound.
+        {"within the bound", 8192, 4100, ""},
+        {"past the bound", 8001, 8000,
+         "The image is too large: 8001 \u00D7 8000 pixels, more than the 64 million pixels a picture may have."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool read = !*c.error;
+        const QByteArray data = png(c.width, c.height, read ? c.height : 1);
+        {
+            QString error;
+            const auto decoded = decodeImage(data, &error);
+            EXPECT_EQ(error.toStdString(), std::string(c.error));
+            ASSERT_EQ(bool(decoded), read);
+            if (decoded) {
+                EXPECT_EQ(decoded->bitmap.width(), c.width);
+                EXPECT_EQ(decoded->bitmap.height(), c.height);
+            }
+        }
+        // One picture at a time in memory: the frames are read once the first is gone.
+        EXPECT_EQ(decodeImageFrames(data).size(), read ? 1u : 0u);
+        // The header gives its size whatever the size: callers with bounds
+        // of their own (the importers') judge it themselves.
+        EXPECT_EQ(imagePixelSizeOfData(data), QSize(c.width, c.height));
+    }
+}
+
 TEST(ImageCodecs, ColourProfileAboveTheCapIsIgnoredWithoutInflatingIt)
 {
     // An iCCP chunk of a few kilobytes that inflates to 64 MB: the profile is

@@ -1583,28 +1583,55 @@ TEST_F(DocumentControllerTest, AFocusedSteppedFieldShowsItsStripInTheWindow)
 
 // Text typed into a field and not yet committed reaches the document before
 // it is asked whether it changed: closing asks to save, and the text is kept.
+// So it does when the window is no longer active: the application went to
+// the back (the edit then waits in the window's focus widget), or came back
+// with another of its windows in front.
 TEST_F(DocumentControllerTest, AFieldBeingEditedCommitsBeforeTheCloseQuestion)
 {
-    auto document = controller->openUntitledDocument();
-    DLDocumentWindow* window = controller->windowForDocument(*document);
-    auto canvas = document->selectedDesk()->canvases().front();
-    document->selectedDesk()->setSingleSelectedCanvas(canvas);
-    document->undoManager().endAutomaticGrouping();
-    QApplication::processEvents();
-    DLTextField* width = focusWidthField(window);
-    ASSERT_TRUE(width);
-    ASSERT_EQ(QApplication::focusWidget(), width) << "the field takes the keyboard focus";
-    width->selectAll();
-    width->insert(QStringLiteral("321"));
-    ASSERT_NE(canvas->width(), 321) << "typed, not committed yet";
-    std::optional<bool> closed;
-    controller->closeDocument(document, [&](bool c) { closed = c; });
-    EXPECT_EQ(canvas->width(), 321);
-    EXPECT_FALSE(closed.has_value()) << "an edited document asks first";
-    ASSERT_EQ(sheets->requests().size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), width) << "the field keeps the focus";
-    ASSERT_TRUE(sheets->respond(platform::ui::ModalResponseCode::AlertThirdButton));  // "Don't Save"
-    EXPECT_TRUE(closed.value_or(false));
+    enum class Then { StayInFront, GoToTheBack, ComeBackToAnotherWindow };
+    struct Case {
+        const char* name;
+        Then then;
+    };
+    const Case cases[] = {
+        {"window active", Then::StayInFront},
+        {"application at the back", Then::GoToTheBack},
+        {"another window active", Then::ComeBackToAnotherWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t asked = sheets->requests().size();
+        auto document = controller->openUntitledDocument();
+        DLDocumentWindow* window = controller->windowForDocument(*document);
+        auto canvas = document->selectedDesk()->canvases().front();
+        document->selectedDesk()->setSingleSelectedCanvas(canvas);
+        document->undoManager().endAutomaticGrouping();
+        QApplication::processEvents();
+        DLTextField* width = focusWidthField(window);
+        ASSERT_TRUE(width);
+        ASSERT_EQ(QApplication::focusWidget(), width) << "the field takes the keyboard focus";
+        width->selectAll();
+        width->insert(QStringLiteral("321"));
+        ASSERT_NE(canvas->width(), 321) << "typed, not committed yet";
+        QWidget other;
+        if (c.then != Then::StayInFront) {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_NE(canvas->width(), 321) << "the edit waits for the return";
+        }
+        if (c.then == Then::ComeBackToAnotherWindow) {
+            other.resize(50, 50);
+            other.show();
+            QApplication::setActiveWindow(&other);
+        }
+        std::optional<bool> closed;
+        controller->closeDocument(document, [&](bool done) { closed = done; });
+        EXPECT_EQ(canvas->width(), 321);
+        EXPECT_FALSE(closed.has_value()) << "an edited document asks first";
+        ASSERT_EQ(sheets->requests().size(), asked + 1);
+        EXPECT_EQ(window->focusWidget(), width) << "the field keeps the focus";
+        ASSERT_TRUE(sheets->respond(platform::ui::ModalResponseCode::AlertThirdButton));  // "Don't Save"
+        EXPECT_TRUE(closed.value_or(false));
+    }
 }
 
 TEST_F(DocumentControllerTest, TheZoomAndOffsetComeBackBesideTheFrame)

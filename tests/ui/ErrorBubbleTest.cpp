@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,46 @@ TEST(ErrorBubble, TheBubbleMovesWithItsWindowAndNeverTakesTheFocus)
     controller.didClickOnError(*field);
     EXPECT_TRUE(bubble.isShown());
     controller.didClickOnError(*field);
+    EXPECT_FALSE(bubble.isShown());
+}
+
+TEST(ErrorBubble, APressOnTheWarningSignShowsAndHidesTheBubble)
+{
+    kxtest::FakeDelegate owner;
+    KXError error;
+    auto provider = DLValueProviderExpression::providerWithExpression(QStringLiteral("1"), &owner, &error);
+    QWidget window;
+    window.setGeometry(100, 100, 300, 100);
+    auto* field = new DLExpressionTextView(&window);
+    field->setGeometry(10, 10, 260, 60);
+    auto* sign = new DLExpressionErrorLabel(&window);
+    sign->setGeometry(275, 10, 16, 19);
+    DLErrorController bubble;
+    auto pressSign = [sign] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), sign->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sign, &press);
+    };
+    {
+        DLExpressionController controller;
+        controller.setExpressionTextView(field);
+        controller.setErrorController(&bubble);
+        controller.setErrorLabel(sign);
+        controller.setValueProviderExpression(provider);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->moveCursor(QTextCursor::End);
+        field->insertPlainText(QStringLiteral(" +"));
+        ASSERT_TRUE(controller.hasError());
+        EXPECT_TRUE(sign->isVisibleTo(&window));
+        EXPECT_FALSE(bubble.isShown());
+        pressSign();
+        EXPECT_TRUE(bubble.isShown());
+        pressSign();
+        EXPECT_FALSE(bubble.isShown());
+    }
+    // The controller gone, the sign does nothing.
+    pressSign();
     EXPECT_FALSE(bubble.isShown());
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/Popover.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/UiServices.h"
 #include "support/PixelTestSupport.h"
@@ -361,6 +362,38 @@ TEST_F(GradientEditorTest, DrawsStopButtonsAndMidpointMarkers)
     control->setColorBeingDragged(stopAt(1));
     const QImage faded = control->renderedImage(1);
     EXPECT_NE(faded.pixel(210, 53), image.pixel(210, 53));
+}
+
+TEST_F(GradientEditorTest, ManyStopsScrollInTheirTableAndLeaveTheControlUncovered)
+{
+    for (double location : {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8})
+        addStop(red, location);
+    DLGradientViewController editor;
+    editor.setDocument(document);
+    editor.setGradient(gradient);
+    QWidget* view = editor.view();
+    ASSERT_TRUE(view);
+    view->show();
+    QApplication::processEvents();
+    platform::ui::TableView* table = editor.tableView();
+    ASSERT_EQ(table->numberOfRows(), 10);
+    // What a widget shows of itself: its rectangle in the editor, cut by
+    // every widget it lies in.
+    auto shown = [view](QWidget* widget) {
+        QRect rect = widget->rect();
+        for (QWidget* w = widget; w != view; w = w->parentWidget())
+            rect = rect.translated(w->pos()).intersected(w->parentWidget()->rect());
+        return rect;
+    };
+    const QRect stops = shown(table);
+    EXPECT_FALSE(stops.intersects(shown(editor.gradientControl())));
+    EXPECT_FALSE(stops.intersects(shown(editor.nameTextField())));
+    EXPECT_LE(stops.height(), 80);
+    // The last stop selected: its row is scrolled into sight.
+    ASSERT_TRUE(table->enclosingScrollView());
+    editor.gradientControl()->setSelectedStop(gradient->sortedMainColors().back());
+    EXPECT_EQ(table->selectedRow(), 9);
+    EXPECT_TRUE(table->enclosingScrollView()->documentVisibleRect().containsRect(table->rectOfRow(9)));
 }
 
 TEST_F(GradientEditorTest, EditorPopoverClosingRules)

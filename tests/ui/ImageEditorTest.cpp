@@ -35,6 +35,26 @@ QByteArray pngOfSize(int width, int height)
     return platform::encodePNG(bitmap);
 }
 
+// A PNG whose header declares the size; only its first row is stored.
+QByteArray pngDeclaring(int width, int height)
+{
+    QByteArray png = pngOfSize(1, 1);
+    const auto put32 = [&](qsizetype at, quint32 v) {
+        for (int k = 0; k < 4; ++k)
+            png[at + k] = char(v >> (24 - 8 * k));
+    };
+    put32(16, quint32(width));
+    put32(20, quint32(height));
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : png.mid(12, 17)) {
+        crc ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put32(29, ~crc);
+    return png;
+}
+
 class ImageEditorTest : public DocumentTest {
 protected:
     void SetUp() override
@@ -249,20 +269,67 @@ TEST_F(ImageEditorTest, PastingANonImageFileFallsBackToImageData)
     pasteboard.clearContents();
 }
 
-TEST_F(ImageEditorTest, ATruncatedFileLeavesTheWellAlone)
+TEST_F(ImageEditorTest, AnUnreadableFileLeavesTheWellAloneAndSaysSo)
 {
-    giveBitmaps({{100, 60, 1}});
-    DLImageView* well = editor.imageWell(1);
-    const auto shown = well->image();
     const QByteArray png = pngOfSize(100, 60);
-    const QString path = writeFile(QStringLiteral("cut.png"), png.left(png.size() / 2));
-    int actions = 0;
-    well->setAction([&](platform::ui::ImageView&) { ++actions; });
-    well->setImageByURL(QUrl::fromLocalFile(path));
-    EXPECT_EQ(actions, 0);
-    EXPECT_EQ(well->image(), shown);
-    EXPECT_TRUE(well->url().isEmpty());
-    EXPECT_EQ(pixelSizes(1), std::vector<QSize>{QSize(100, 60)});
+    const QString missing = files.filePath(QStringLiteral("gone.png"));
+    const QString damaged = QStringLiteral("It is damaged, or not a PNG, GIF, JPEG, TIFF, BMP or JPEG 2000 picture.");
+    struct Case {
+        const char* what;
+        QString path;
+        QString message;
+        QString reason; // empty: any
+        // Read by the well, then gone before the library reads it.
+        bool goneOnceRead = false;
+    };
+    const Case cases[] = {
+        {"truncated", writeFile(QStringLiteral("cut.png"), png.left(png.size() / 2)),
+         QStringLiteral("The file \u201Ccut.png\u201D could not be read as an image."), damaged},
+        {"empty", writeFile(QStringLiteral("empty.jpg"), QByteArray()),
+         QStringLiteral("The file \u201Cempty.jpg\u201D could not be read as an image."), damaged},
+        {"not a picture", writeFile(QStringLiteral("text.png"), QByteArray("hello")),
+         QStringLiteral("The file \u201Ctext.png\u201D could not be read as an image."), damaged},
+        {"missing", missing, QStringLiteral("The file \u201Cgone.png\u201D could not be read as an image."), {}},
+        // A sound picture of too many pixels is not called damaged.
+        {"too large", writeFile(QStringLiteral("huge.png"), pngDeclaring(9000, 9000)),
+         QStringLiteral("The file \u201Chuge.png\u201D could not be read as an image."),
+         QStringLiteral("The image is too large: 9000 \u00D7 9000 pixels, more than the 64 million pixels a "
+                        "picture may have.")},
+        {"gone once read", writeFile(QStringLiteral("brief.png"), png),
+         QStringLiteral("The file \u201Cbrief.png\u201D could not be read as an image."),
+         QStringLiteral("Its picture could not be decoded."), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        giveBitmaps({{100, 60, 1}});
+        DLImageView* well = editor.imageWell(1);
+        const auto shown = well->image();
+        const std::size_t requests = sheets->requests().size();
+        int actions = 0;
+        well->setAction([&](platform::ui::ImageView& sender) {
+            ++actions;
+            if (c.goneOnceRead) {
+                QFile::remove(c.path);
+                editor.setImageWithScale(static_cast<DLImageView&>(sender));
+            }
+        });
+        well->setImageByURL(QUrl::fromLocalFile(c.path));
+        EXPECT_EQ(actions, c.goneOnceRead ? 1 : 0);
+        EXPECT_EQ(well->image(), shown);
+        EXPECT_TRUE(well->url().isEmpty());
+        EXPECT_EQ(pixelSizes(1), std::vector<QSize>{QSize(100, 60)});
+        // The user is told which file gave nothing, and why.
+        ASSERT_EQ(sheets->requests().size(), requests + 1);
+        const auto& request = sheets->requests().back();
+        EXPECT_EQ(request.messageText, c.message);
+        EXPECT_FALSE(request.informativeText.isEmpty());
+        if (!c.reason.isEmpty())
+            EXPECT_EQ(request.informativeText.toStdString(), c.reason.toStdString());
+        EXPECT_EQ(request.buttonTitles, QStringList{QStringLiteral("OK")});
+        EXPECT_FALSE(well->isEnabled());
+        ASSERT_TRUE(sheets->respond(platform::ui::ModalResponseCode::OK));
+        EXPECT_TRUE(well->isEnabled());
+    }
 }
 
 } // namespace

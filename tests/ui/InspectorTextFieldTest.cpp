@@ -11,6 +11,7 @@
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,140 @@ TEST(InspectorTextField, ANumberWiderThanTheFieldShowsItsBeginningWhenNotEdited)
     f.field->clearFocus();
     EXPECT_DOUBLE_EQ(f.model.amount(), 3000000000);
     EXPECT_EQ(f.field->cursorPosition(), 0) << "left while edited";
+}
+
+TEST(InspectorTextField, TypingSurvivesTheApplicationGoingToTheBack)
+{
+    // Another program's window becoming active is no end of the edit: the
+    // typed text, the caret and the model stay until the user comes back
+    // and leaves the field (or presses Return).
+    struct Case {
+        const char* typed;
+        double committed;  // once the field is left after the return
+    };
+    const Case cases[] = {
+        {"40+", 10},  // half-typed: refused when left, but not thrown away meanwhile
+        {"42", 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SteppedField f;
+        f.field->setFocus();
+        if (!f.field->hasFocus())
+            GTEST_SKIP() << "no focus on this platform";
+        f.field->selectAll();
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(f.field, &press);
+        }
+        ASSERT_EQ(f.field->text(), QString::fromLatin1(c.typed));
+        const int caret = f.field->cursorPosition();
+
+        QApplication::setActiveWindow(nullptr);
+        EXPECT_FALSE(f.field->hasFocus());
+        EXPECT_EQ(f.field->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.field->cursorPosition(), caret);
+        EXPECT_EQ(f.model.writes, 0);
+
+        QApplication::setActiveWindow(&f.window);
+        ASSERT_TRUE(f.field->hasFocus());
+        EXPECT_EQ(f.field->text(), QString::fromLatin1(c.typed));
+        f.field->clearFocus();
+        EXPECT_DOUBLE_EQ(f.model.amount(), c.committed);
+        EXPECT_EQ(f.field->text(), platform::ui::TextField::formattedNumber(c.committed, 2));
+    }
+    // Another window of the application taking the focus ends the edit as before.
+    SteppedField f;
+    QWidget other;
+    other.resize(50, 50);
+    other.show();
+    f.field->setFocus();
+    f.field->selectAll();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(f.field, &press);
+    QApplication::setActiveWindow(&other);
+    EXPECT_DOUBLE_EQ(f.model.amount(), 7);
+}
+
+TEST(InspectorTextField, UndoKeysGoToTheWindowOnceTheFieldHasNothingToTakeBack)
+{
+    // The window's own Undo and Redo, as the Edit menu gives them.
+    struct Case {
+        const char* what;
+        const char* typed;
+        bool commit;              // Return after typing
+        QKeySequence::StandardKey key;
+        int windowUndos, windowRedos;
+        const char* shown;        // the field's text afterwards
+    };
+    const Case cases[] = {
+        {"a committed value is undone by the window", "42", true, QKeySequence::Undo, 1, 0, "42"},
+        {"and redone by it", "42", true, QKeySequence::Redo, 0, 1, "42"},
+        {"typing not yet committed is the field's to undo", "42", false, QKeySequence::Undo, 0, 0, "10"},
+        {"and to redo, though fresh typing leaves nothing to redo", "42", false, QKeySequence::Redo, 0, 0, "42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteppedField f;
+        int undos = 0;
+        int redos = 0;
+        QAction undo(&f.window);
+        undo.setShortcut(QKeySequence::Undo);
+        QObject::connect(&undo, &QAction::triggered, [&] { ++undos; });
+        QAction redo(&f.window);
+        redo.setShortcut(QKeySequence::Redo);
+        QObject::connect(&redo, &QAction::triggered, [&] { ++redos; });
+        f.window.addAction(&undo);
+        f.window.addAction(&redo);
+        f.field->setFocus();
+        if (!f.field->hasFocus())
+            GTEST_SKIP() << "no focus on this platform";
+        f.field->selectAll();
+        QTest::keyClicks(f.field, QString::fromLatin1(c.typed));
+        if (c.commit)
+            QTest::keyClick(f.field, Qt::Key_Return);
+        ASSERT_TRUE(f.field->hasFocus());
+        const QKeySequence sequence(c.key);
+        QTest::keySequence(f.field, sequence);
+        EXPECT_EQ(undos, c.windowUndos);
+        EXPECT_EQ(redos, c.windowRedos);
+        EXPECT_EQ(f.field->text().toStdString(), std::string(c.shown));
+    }
+}
+
+TEST(InspectorTextField, TypingIsCommittedWhenTheFieldsWindowIsHidden)
+{
+    // A window hiding itself (a popover closed by Escape) ends the edit: its
+    // field's focus-out looks like the application going to the back, yet
+    // nothing would ever commit the typing afterwards. So does a window
+    // hidden while the application is at the back.
+    struct Case {
+        const char* name;
+        bool applicationInBack;
+    };
+    const Case cases[] = {
+        {"active window hidden", false},
+        {"window hidden while the application is at the back", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedField f;
+        f.field->setFocus();
+        if (!f.field->hasFocus())
+            GTEST_SKIP() << "no focus on this platform";
+        f.field->selectAll();
+        for (const QChar ch : QStringLiteral("42")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(f.field, &press);
+        }
+        if (c.applicationInBack) {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_EQ(f.model.writes, 0);
+        }
+        f.window.hide();
+        EXPECT_DOUBLE_EQ(f.model.amount(), 42);
+        EXPECT_EQ(f.model.writes, 1);
+    }
 }
 
 TEST(InspectorTextField, ValueAreaLeavesRoomForTheLabels)

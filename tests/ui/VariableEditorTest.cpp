@@ -311,6 +311,41 @@ TEST_F(VariableEditorTest, ValueViewsWriteTheVariableThroughTheirKindsHolder)
     EXPECT_EQ(edited->kind(), DLVariable::KindNumber);
 }
 
+TEST_F(VariableEditorTest, ValueFieldsTakeFormulasAsTheInspectorsFieldsDo)
+{
+    struct Case {
+        int kind;
+        const char* field;
+        const char* typed;
+        double number;  // the variable's number, or the point's x
+        const char* shown;
+    };
+    const Case cases[] = {
+        {DLVariable::KindNumber, "content.doubleValue", "40+2", 42, "42"},
+        {DLVariable::KindNumber, "content.doubleValue", "1/3", 1.0 / 3, "0.333"},
+        {DLVariable::KindPercent, "content.doubleValue", "10*2", 0.2, "20"},
+        {DLVariable::KindFraction, "content.doubleValue", "1/4", 0.25, "0.25"},
+        {DLVariable::KindAngle, "content.doubleValue", "90/2", 45, "45"},
+        {DLVariable::KindPoint, "x", "3*4", 12, "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto edited = variable(QStringLiteral("v%1").arg(int(&c - cases)), c.kind);
+        edit(edited);
+        platform::ui::TextField* field = nullptr;
+        for (auto* candidate : editor->valueView()->findChildren<platform::ui::TextField*>())
+            if (candidate->objectName() == QLatin1String(c.field) && candidate->isVisibleTo(editor->valueView()))
+                field = candidate;
+        ASSERT_TRUE(field);
+        field->setText(QString::fromLatin1(c.typed));
+        field->setModified(true);
+        EXPECT_TRUE(field->commitEditing());
+        const double number = c.kind == DLVariable::KindPoint ? edited->pointValue().x : edited->doubleValue();
+        EXPECT_NEAR(number, c.number, 1e-6);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(VariableEditorTest, TheNameFieldKeepsTheNameAndMarksANameCodeCannotUse)
 {
     variable(QStringLiteral("taken"), DLVariable::KindNumber);

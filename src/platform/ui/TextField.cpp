@@ -3,7 +3,11 @@
 #include "platform/NumberFormatter.h"
 #include "platform/ui/WidgetProperties.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLocale>
 
 #include <cmath>
@@ -18,9 +22,11 @@ DL_DEFINE_CLASS(TextField, [](auto& c) {
 
 TextField::TextField(QWidget* parent) : QLineEdit(parent)
 {
-    // Return commits; so does the focus leaving an edited field.
+    // Return commits; so does the focus leaving an edited field, unless the
+    // whole application went to the back (see focusOutEvent), and so does
+    // hiding it (see hideEvent).
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (isModified())
+        if (isModified() && !m_applicationInBack)
             commitEditing();
     });
 }
@@ -79,11 +85,51 @@ void TextField::showStartUnlessEdited()
 
 void TextField::focusOutEvent(QFocusEvent* event)
 {
+    // Another program's window became active: the field stays its window's
+    // focus and the edit goes on when the user comes back, so what was typed
+    // (even a half-typed "40+" that a commit would refuse and throw away),
+    // the caret and the selection all stay as they are.
+    const bool applicationInBack = event->reason() == Qt::ActiveWindowFocusReason && !QApplication::activeWindow();
+    m_applicationInBack = applicationInBack;
     QLineEdit::focusOutEvent(event);
+    m_applicationInBack = false;
+    if (applicationInBack)
+        return;
+    // QLineEdit reports the end of editing only for text changed since its
+    // last report, which the return from the back may already have used up.
+    if (event->reason() != Qt::PopupFocusReason && isModified())
+        commitEditing();
     // A context menu of the field's own takes the focus only for a moment:
     // the caret stays where its command acts.
     if (event->reason() != Qt::PopupFocusReason)
         showStartUnlessEdited();
+}
+
+void TextField::hideEvent(QHideEvent* event)
+{
+    QLineEdit::hideEvent(event);
+    // A window minimized by the system is no end of the edit.
+    if (!event->spontaneous() && isModified())
+        commitEditing();
+}
+
+bool TextField::event(QEvent* event)
+{
+    // QLineEdit claims the undo keys whenever it is editable, even with an
+    // empty history (a committed value is shown again through setText, which
+    // clears it): the keys then did nothing at all. While an edit is in
+    // progress they stay the field's even with nothing to redo: fresh typing
+    // leaves no redo, and the window's Redo would set the bound value and
+    // show it over the typing.
+    if (event->type() == QEvent::ShortcutOverride && !isModified()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) && !isUndoAvailable()) ||
+            (key->matches(QKeySequence::Redo) && !isRedoAvailable())) {
+            key->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
 }
 
 void TextField::setFormatter(std::shared_ptr<Formatter> formatter)

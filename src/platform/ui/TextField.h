@@ -1,7 +1,8 @@
 #pragma once
 // An editable one-line text field that is a key-value object for bindings:
 // "value", "enabled", "hidden". The user's text is written back through the
-// bound "value" when editing ends (Return, or the focus leaving the field).
+// bound "value" when editing ends (Return, the focus leaving the field, or
+// the field hidden with its window).
 //
 // A numeric field shows numbers locale-free with at most `fractionDigits`
 // decimals (trailing zeros dropped) and takes back only text that parses as
@@ -56,8 +57,18 @@ public:
 
 protected:
     // A field left shows the beginning of its text (QLineEdit leaves it
-    // scrolled to the caret, the end of what was typed or set).
+    // scrolled to the caret, the end of what was typed or set). A field
+    // whose application goes to the back is not left: nothing is committed
+    // and the caret and selection stay.
     void focusOutEvent(QFocusEvent* event) override;
+    // A field hidden with its window (a popover closed by Escape, a window
+    // hidden while the application is at the back) commits what was typed:
+    // its focus-out, if any, looks like the application going to the back.
+    void hideEvent(QHideEvent* event) override;
+    // Undo and Redo belong to the field only while it has typing of its own
+    // to take back or give again; otherwise they go on to the window's
+    // commands, so a value just committed is undone in the document.
+    bool event(QEvent* event) override;
     void showStartUnlessEdited();
 
 private:
@@ -68,6 +79,8 @@ private:
     int m_fractionDigits = 2;
     bool m_showingMarker = false;
     bool m_committing = false;
+    // Set while the focus leaves because the application went to the back.
+    bool m_applicationInBack = false;
     std::function<void(TextField&, bool)> m_onCommit;
     std::shared_ptr<Formatter> m_formatter;
 };

@@ -23,6 +23,17 @@ DLExpressionController::~DLExpressionController()
     removeObserversForValueProviderExpression();
     if (m_textView && m_textView->expressionDelegate() == this)
         m_textView->setExpressionDelegate(nullptr);
+    if (m_errorLabel)
+        m_errorLabel->setAction({});
+}
+
+void DLExpressionController::setErrorLabel(DLExpressionErrorLabel* label)
+{
+    if (m_errorLabel && m_errorLabel != label)
+        m_errorLabel->setAction({});
+    m_errorLabel = label;
+    if (m_errorLabel)
+        m_errorLabel->setAction([this](DLExpressionErrorLabel&) { toggleErrorBubble(); });
 }
 
 void DLExpressionController::setExpressionTextView(DLExpressionTextView* textView)
@@ -122,7 +133,9 @@ void DLExpressionController::tryExpression()
 
 void DLExpressionController::textDidChange(DLExpressionTextView&) { tryExpression(); }
 
-void DLExpressionController::didClickOnError(DLExpressionTextView&)
+void DLExpressionController::didClickOnError(DLExpressionTextView&) { toggleErrorBubble(); }
+
+void DLExpressionController::toggleErrorBubble()
 {
     if (m_errorController && m_errorController->isShown())
         m_errorController->hideError();

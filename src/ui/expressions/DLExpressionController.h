@@ -3,7 +3,7 @@
 // A text that compiles becomes the provider's expression at once (one
 // undoable "Change Expression"); a text that does not stays on screen with
 // the faulty range marked, a warning label whose tooltip is the message,
-// and an error bubble shown on a click on the mark. The provider always
+// and an error bubble shown on a click on the mark or on the label. The provider always
 // holds the last text that compiled; the host refuses to close its popover
 // while hasError() is true.
 //
@@ -41,7 +41,8 @@ public:
     DLErrorController* errorController() const { return m_errorController; }
     void setErrorController(DLErrorController* controller) { m_errorController = controller; }
     DLExpressionErrorLabel* errorLabel() const { return m_errorLabel; }
-    void setErrorLabel(DLExpressionErrorLabel* label) { m_errorLabel = label; }
+    // A press on the label shows or hides the bubble, as a click on the mark does.
+    void setErrorLabel(DLExpressionErrorLabel* label);
 
     // Resets the errors, stops following the old provider and follows the
     // new one (none: idle); the field shows its expression at once.
@@ -74,6 +75,9 @@ protected:
     virtual void expressionDidChange();
 
 private:
+    // Shows the bubble of the current error, or hides the one shown.
+    void toggleErrorBubble();
+
     QPointer<DLExpressionTextView> m_textView;
     DLErrorController* m_errorController = nullptr;
     QPointer<DLExpressionErrorLabel> m_errorLabel;

@@ -4,6 +4,7 @@
 #include "model/library/DLGradient.h"
 #include "platform/IndexSet.h"
 #include "platform/NumberFormat.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "ui/DLNameFormatter.h"
@@ -111,7 +112,12 @@ void DLGradientViewController::buildInterface(platform::NibLoader& nib)
     well->setObjectName(QStringLiteral("colorWell"));
     view->addSubview(well);
 
-    auto* table = new platform::ui::TableView(Rect(64, 8, 228, 80));
+    // The table sizes itself to its rows: it scrolls inside a fixed frame,
+    // or a gradient of many stops would grow it over the control above.
+    auto* stopsScroll = new platform::ui::ScrollView(Rect(64, 8, 228, 80));
+    stopsScroll->setObjectName(QStringLiteral("stopsScroll"));
+    stopsScroll->setOverlayScrollers(true);
+    auto* table = new platform::ui::TableView(Rect(0, 0, 228, 0));
     table->setObjectName(QStringLiteral("stops"));
     auto location = std::make_unique<platform::ui::TableColumn>(QStringLiteral("location"));
     location->setWidth(70);
@@ -121,7 +127,8 @@ void DLGradientViewController::buildInterface(platform::NibLoader& nib)
     color->setEditable(false);
     table->addTableColumn(std::move(color));
     table->setRowHeight(17);
-    view->addSubview(table);
+    stopsScroll->setDocumentView(table);
+    view->addSubview(stopsScroll);
 
     nib.connect(owner->m_view, QPointer<platform::ui::View>(view.get()));
     nib.connect(owner->m_gradientControl, QPointer<DLGradientControlView>(control.get()));
@@ -254,8 +261,11 @@ void DLGradientViewController::selectedStopDidChange()
         m_isSyncingSelection = true;
         if (it == sorted.end())
             m_tableView->deselectAll();
-        else
-            m_tableView->selectRowIndexes(platform::IndexSet{qsizetype(it - sorted.begin())}, false);
+        else {
+            const qsizetype row = qsizetype(it - sorted.begin());
+            m_tableView->selectRowIndexes(platform::IndexSet{row}, false);
+            m_tableView->scrollRowToVisible(row);
+        }
         m_isSyncingSelection = false;
     }
 }

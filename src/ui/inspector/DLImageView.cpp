@@ -41,22 +41,35 @@ void DLImageView::setImage(const std::shared_ptr<platform::Image>& image)
     setUrl(QUrl());
 }
 
-std::shared_ptr<platform::Image> DLImageView::imageFromData(const QByteArray& data)
+std::shared_ptr<platform::Image> DLImageView::imageFromData(const QByteArray& data, QString* error)
 {
     if (data.isEmpty())
         return nullptr;
-    auto image = platform::imageWithData(data);
+    auto image = platform::imageWithData(data, error);
     return image && image->isValid() ? image : nullptr;
 }
 
 void DLImageView::setImageByURL(const QUrl& url)
 {
     QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (m_unreadableFile)
+            m_unreadableFile(*this, url, QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
         return;
-    const auto image = imageFromData(file.readAll());
-    if (!image)
+    }
+    QString error;
+    const auto image = imageFromData(file.readAll(), &error);
+    if (!image) {
+        // A picture the reader refuses for its size is no damaged file:
+        // the user is told what the reader found.
+        if (m_unreadableFile)
+            m_unreadableFile(*this, url,
+                             error.startsWith(QLatin1String("The image is too large"))
+                                 ? error
+                                 : QStringLiteral("It is damaged, or not a PNG, GIF, JPEG, TIFF, BMP or JPEG 2000 "
+                                                  "picture."));
         return;
+    }
     setImage(image);
     setUrl(url);
     sendAction();

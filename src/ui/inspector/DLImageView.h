@@ -10,6 +10,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 class DLImageView : public platform::ui::ImageView {
     Q_OBJECT
 public:
@@ -19,14 +21,17 @@ public:
     void setUrl(const QUrl& url);
     // The image, with no file behind it.
     void setImage(const std::shared_ptr<platform::Image>& image) override;
-    // Reads the file; on success shows it, remembers the file and sends the action.
+    // Reads the file; on success shows it, remembers the file and sends the
+    // action, otherwise hands the file and the reason to the handler.
     void setImageByURL(const QUrl& url);
+    using UnreadableFileHandler = std::function<void(DLImageView&, const QUrl&, const QString& reason)>;
+    void setUnreadableFileHandler(UnreadableFileHandler handler) { m_unreadableFile = std::move(handler); }
     void openImageWithDialog();
     // Whether the file's name says it is a picture the application reads.
     static bool isImageFile(const QString& path);
     // The decoded picture of encoded image bytes (none for truncated or
     // unknown data).
-    static std::shared_ptr<platform::Image> imageFromData(const QByteArray& data);
+    static std::shared_ptr<platform::Image> imageFromData(const QByteArray& data, QString* error = nullptr);
 
     void mouseDown(platform::ui::Event& event) override;
     // An image file first in the pasteboard's files, else pasted image data.
@@ -42,4 +47,5 @@ private:
     // PNG or TIFF bytes of the pasteboard, or none.
     static QByteArray imageDataOf(const platform::Pasteboard& pasteboard);
     QUrl m_url;
+    UnreadableFileHandler m_unreadableFile;
 };

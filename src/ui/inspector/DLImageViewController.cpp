@@ -10,6 +10,7 @@
 #include "ui/inspector/DLColorViewControllerSupport.h"
 #include "ui/inspector/DLImageView.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,11 +89,16 @@ void DLImageViewController::loadView()
     if (!m_view)
         return;
     QPointer<DLImageViewController> self(this);
-    for (const auto& well : m_wells)
+    for (const auto& well : m_wells) {
         well->setAction([self](platform::ui::ImageView& sender) {
             if (self)
                 self->setImageWithScale(static_cast<DLImageView&>(sender));
         });
+        well->setUnreadableFileHandler([self](DLImageView&, const QUrl& url, const QString& reason) {
+            if (self)
+                self->refuseUnreadableFile(url, reason);
+        });
+    }
     QObject::connect(m_nameTextField, &QLineEdit::editingFinished, this, [self] {
         if (!self || !self->m_image)
             return;
@@ -179,7 +185,10 @@ void DLImageViewController::setImageWithScale(DLImageView& sender)
         added = DLImageResource::imageWithImage(sender.image(), s);
     // A file read by the well but not by the library is no new bitmap.
     if (added && (added->pixelsWide() <= 0 || added->pixelsHigh() <= 0)) {
+        // Showing the stored bitmaps again clears the well's URL.
+        const QUrl url = sender.url();
         updateImageWells();
+        refuseUnreadableFile(url, QStringLiteral("Its picture could not be decoded."));
         return;
     }
     if (added) {
@@ -216,12 +225,7 @@ void DLImageViewController::setImageWithScale(DLImageView& sender)
                         .arg(resource->pixelsHigh())
                         .arg(r, 0, 'f', 0));
             sender.setImage(m_image->nsImageWithScale(s, m_image->imageResources()));
-            interfaceItemsWillBeEnabled(false);
-            QPointer<DLImageViewController> self(this);
-            alert.beginSheetModalForWindow(windowForSheet(), [self](platform::ui::ModalResponse) {
-                if (self)
-                    self->interfaceItemsWillBeEnabled(true);
-            });
+            showRefusal(alert);
             updateImageWells();
             return;
         }
@@ -230,6 +234,30 @@ void DLImageViewController::setImageWithScale(DLImageView& sender)
         m_image->removeImageResource(existing);
     }
     updateImageWells();
+}
+
+void DLImageViewController::showRefusal(platform::ui::Alert& alert)
+{
+    interfaceItemsWillBeEnabled(false);
+    QPointer<DLImageViewController> self(this);
+    alert.beginSheetModalForWindow(windowForSheet(), [self](platform::ui::ModalResponse) {
+        if (self)
+            self->interfaceItemsWillBeEnabled(true);
+    });
+}
+
+void DLImageViewController::refuseUnreadableFile(const QUrl& url, const QString& reason)
+{
+    DLAlert alert = DLAlert::alert();
+    // Pasted picture data has no file to name.
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    alert.setMessageText(name.isEmpty()
+                             ? QStringLiteral("The picture could not be read as an image.")
+                             : QStringLiteral("The file \u201C%1\u201D could not be read as an image.").arg(name));
+    alert.setInformativeText(reason);
+    alert.setAlertStyle(platform::ui::Alert::Style::Critical);
+    alert.addButtonWithTitle(QStringLiteral("OK"));
+    showRefusal(alert);
 }
 
 void DLImageViewController::interfaceItemsWillBeEnabled(bool enabled)

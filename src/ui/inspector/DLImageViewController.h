@@ -3,8 +3,9 @@
 // one per display scale (1×, 2×, 3×). A bitmap put into a well must have the
 // size in points of the image's bitmaps of the other scales; otherwise it is
 // refused with an alert (as a sheet) that names the pixel size needed, and
-// the well shows the image's bitmap again. Emptying a well removes that
-// scale's bitmap. Each well's tooltip tells the file and pixel size of its
+// the well shows the image's bitmap again. A file that cannot be read as an
+// image is refused the same way, with an alert that names it. Emptying a
+// well removes that scale's bitmap. Each well's tooltip tells the file and pixel size of its
 // bitmap, or that there is none for its scale.
 //
 // The editor closes on Escape, refuses a close by a click elsewhere while
@@ -26,7 +27,9 @@ class DLDocument;
 class DLImage;
 class DLImageView;
 class QLineEdit;
+class QUrl;
 namespace platform::ui {
+class Alert;
 class View;
 }
 
@@ -63,6 +66,9 @@ public:
     // or refuses it.
     void setImageWithScale(DLImageView& sender);
     void interfaceItemsWillBeEnabled(bool enabled);
+    // Tells the user that the file picked, dropped or pasted into a well
+    // gives no picture, and why.
+    void refuseUnreadableFile(const QUrl& url, const QString& reason);
 
     void didPressEscape() { close(); }
     void close();
@@ -74,6 +80,9 @@ private:
     static void buildInterface(platform::NibLoader& nib);
     // The window a refusal is shown on: the one the popover points into.
     QWidget* windowForSheet() const;
+    // Shows a refusal as a sheet; the wells and the name take nothing until
+    // it is answered.
+    void showRefusal(platform::ui::Alert& alert);
 
     std::shared_ptr<DLImage> m_image;
     std::weak_ptr<DLDocument> m_document;

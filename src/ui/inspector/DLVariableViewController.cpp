@@ -23,6 +23,7 @@
 #include "ui/colour/DLColorPreviews.h"
 #include "ui/inspector/DLBindingSplitters.h"
 #include "ui/inspector/DLColorViewControllerSupport.h"
+#include "ui/inspector/DLNumberFormatter.h"
 #include "ui/inspector/DLTextField.h"
 #include "ui/inspector/DLValueTransformers.h"
 
@@ -115,6 +116,11 @@ DLTextField* makeNumberField(QWidget* parent, const QRect& geometry, platform::O
     field->setNumeric(true);
     field->setIncrement(increment);
     field->setFractionDigits(fractionDigits);
+    // Typed text may be a formula ("40+2"), as in the inspector's fields and
+    // as the field's operator strip types it.
+    auto formatter = std::make_shared<DLNumberFormatter>();
+    formatter->setMaximumFractionDigits(fractionDigits);
+    field->setFormatter(std::move(formatter));
     field->setGeometry(geometry);
     field->setObjectName(keyPath);
     if (!unit.isEmpty())
