@@ -2,11 +2,18 @@
 // Insertion-ordered set: membership by hash, iteration in the order elements
 // were first added. Used wherever output depends on "set order", so that it
 // is deterministic. Removal is linear (sets here are small or rarely shrink).
+//
+// The members live once, in insertion order, beside their hashes; an
+// open-addressed table of positions answers membership. Sets of thousands of
+// graphics are built and dropped on every code generation: a node allocated
+// per member (as a node-based hash set makes) would scatter them over the
+// heap and leave the allocator thousands of small blocks to sort out.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -33,24 +40,41 @@ public:
     // True when added (false when already present; the position is kept).
     bool insert(const T& value)
     {
-        if (!m_members.insert(value).second)
+        const std::size_t hash = Hash()(value);
+        if (find(value, hash) != npos)
             return false;
+        if ((m_items.size() + 1) * 2 > m_slots.size())
+            rebuildSlots(m_items.size() + 1);
         m_items.push_back(value);
+        m_hashes.push_back(hash);
+        place(m_items.size() - 1);
         return true;
     }
     bool remove(const T& value)
     {
-        if (m_members.erase(value) == 0)
+        const std::size_t position = find(value, Hash()(value));
+        if (position == npos)
             return false;
-        const Eq eq;
-        m_items.erase(std::find_if(m_items.begin(), m_items.end(), [&](const T& t) { return eq(t, value); }));
+        m_items.erase(m_items.begin() + std::ptrdiff_t(position));
+        m_hashes.erase(m_hashes.begin() + std::ptrdiff_t(position));
+        // The positions after it moved down by one.
+        rebuildSlots(m_items.size());
         return true;
     }
-    bool contains(const T& value) const { return m_members.count(value) != 0; }
+    bool contains(const T& value) const { return find(value, Hash()(value)) != npos; }
     void clear()
     {
         m_items.clear();
-        m_members.clear();
+        m_hashes.clear();
+        m_slots.clear();
+    }
+    // Room for `count` members without growing again.
+    void reserve(std::size_t count)
+    {
+        m_items.reserve(count);
+        m_hashes.reserve(count);
+        if (count * 2 > m_slots.size())
+            rebuildSlots(count);
     }
 
     std::size_t size() const { return m_items.size(); }
@@ -63,10 +87,8 @@ public:
     // Position in insertion order, or -1.
     long long indexOf(const T& value) const
     {
-        if (!contains(value))
-            return -1;
-        const Eq eq;
-        return std::find_if(m_items.begin(), m_items.end(), [&](const T& t) { return eq(t, value); }) - m_items.begin();
+        const std::size_t position = find(value, Hash()(value));
+        return position == npos ? -1 : (long long)position;
     }
     const std::vector<T>& items() const { return m_items; }
     const_iterator begin() const { return m_items.begin(); }
@@ -115,8 +137,55 @@ public:
     }
 
 private:
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    // The first slot to probe: the hash's bits mixed, since plain hashes
+    // (an integer's own value) crowd together.
+    std::size_t home(std::size_t hash) const
+    {
+        return std::size_t((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
+    }
+    std::size_t find(const T& value, std::size_t hash) const
+    {
+        if (m_slots.empty())
+            return npos;
+        const Eq eq;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = home(hash);; slot = (slot + 1) & mask) {
+            const std::uint32_t entry = m_slots[slot];
+            if (entry == 0)
+                return npos;
+            const std::size_t position = entry - 1;
+            if (m_hashes[position] == hash && eq(m_items[position], value))
+                return position;
+        }
+    }
+    // Puts the member at `position` in the first free slot from its home.
+    void place(std::size_t position)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = home(m_hashes[position]);
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = std::uint32_t(position + 1);
+    }
+    // A table at most half full for `count` members, filled from the kept
+    // hashes (the members are not hashed again).
+    void rebuildSlots(std::size_t count)
+    {
+        std::size_t room = 16;
+        while (room < count * 2)
+            room *= 2;
+        m_slots.assign(room, 0);
+        for (std::size_t position = 0; position < m_items.size(); ++position)
+            place(position);
+    }
+
     std::vector<T> m_items;
-    std::unordered_set<T, Hash, Eq> m_members;
+    // Each member's hash, beside it.
+    std::vector<std::size_t> m_hashes;
+    // 1 + a member's position, or 0 for a free slot.
+    std::vector<std::uint32_t> m_slots;
 };
 
 } // namespace platform

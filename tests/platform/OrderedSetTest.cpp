@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -41,4 +44,129 @@ TEST(OrderedSet, ValuesByEquality)
     EXPECT_TRUE(s.insert(Value(o)));
     EXPECT_TRUE(s.contains(Value(o)));
     EXPECT_FALSE(s.contains(Value(std::make_shared<Object>())));
+}
+
+namespace {
+
+// Every member in one probe chain: membership must then rest on equality.
+struct CollidingHash {
+    std::size_t operator()(int) const { return 7; }
+};
+// Hashes that differ only in their high bits.
+struct HighBitsHash {
+    std::size_t operator()(int value) const { return std::size_t(value) << 40; }
+};
+
+enum class Step { Insert, Remove, Reserve, Clear };
+struct SetStep {
+    Step step;
+    int value;  // the member, or the count for Reserve
+};
+
+// Runs the steps on the set and on a plain list, and compares every answer.
+template <class Hash>
+void checkAgainstList(const std::vector<SetStep>& steps, int probeLimit)
+{
+    OrderedSet<int, Hash> set;
+    std::vector<int> list;
+    const auto position = [&](int v) {
+        const auto found = std::find(list.begin(), list.end(), v);
+        return found == list.end() ? -1LL : (long long)(found - list.begin());
+    };
+    for (const SetStep& s : steps) {
+        switch (s.step) {
+        case Step::Insert: {
+            const bool fresh = position(s.value) < 0;
+            if (fresh)
+                list.push_back(s.value);
+            ASSERT_EQ(set.insert(s.value), fresh) << "insert " << s.value;
+            break;
+        }
+        case Step::Remove: {
+            const long long at = position(s.value);
+            if (at >= 0)
+                list.erase(list.begin() + at);
+            ASSERT_EQ(set.remove(s.value), at >= 0) << "remove " << s.value;
+            break;
+        }
+        case Step::Reserve:
+            set.reserve(std::size_t(s.value));
+            break;
+        case Step::Clear:
+            set.clear();
+            list.clear();
+            break;
+        }
+        // Every step of a short run; a long run at its end.
+        if (list.size() < 64)
+            ASSERT_EQ(set.items(), list);
+    }
+    ASSERT_EQ(set.items(), list);
+    for (int v = -2; v < probeLimit; ++v) {
+        ASSERT_EQ(set.contains(v), position(v) >= 0) << v;
+        ASSERT_EQ(set.indexOf(v), position(v)) << v;
+    }
+}
+
+std::vector<SetStep> manySteps(int count)
+{
+    std::vector<SetStep> steps;
+    for (int i = 0; i < count; ++i)
+        steps.push_back({Step::Insert, (i * 7919) % count});
+    for (int i = 0; i < count; i += 3)
+        steps.push_back({Step::Insert, i});  // already members
+    for (int i = 0; i < count; i += 5)
+        steps.push_back({Step::Remove, i});
+    for (int i = 0; i < count; i += 10)
+        steps.push_back({Step::Insert, i});  // back, at the end
+    return steps;
+}
+
+} // namespace
+
+TEST(OrderedSet, AnswersLikeAnInsertionOrderedList)
+{
+    const struct {
+        const char* name;
+        std::vector<SetStep> steps;
+        int probeLimit;
+    } cases[] = {
+        {"duplicates keep the first place",
+         {{Step::Insert, 3}, {Step::Insert, 1}, {Step::Insert, 3}, {Step::Insert, 2}, {Step::Insert, 1}}, 5},
+        {"removal closes the gap, re-insertion goes last",
+         {{Step::Insert, 1}, {Step::Insert, 2}, {Step::Insert, 3}, {Step::Remove, 2}, {Step::Remove, 2},
+          {Step::Remove, 9}, {Step::Insert, 2}, {Step::Remove, 1}},
+         5},
+        {"reserve keeps the members",
+         {{Step::Insert, 5}, {Step::Reserve, 1000}, {Step::Insert, 4}, {Step::Insert, 5}, {Step::Reserve, 2}}, 8},
+        {"clear, then used again",
+         {{Step::Insert, 5}, {Step::Insert, 6}, {Step::Clear, 0}, {Step::Insert, 6}, {Step::Remove, 5}}, 8},
+        {"negative and zero members", {{Step::Insert, 0}, {Step::Insert, -1}, {Step::Insert, 0}}, 2},
+        {"thousands, grown as they come", manySteps(2000), 2005},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkAgainstList<std::hash<int>>(c.steps, c.probeLimit);
+        checkAgainstList<CollidingHash>(c.steps.size() > 200 ? manySteps(300) : c.steps,
+                                        c.steps.size() > 200 ? 305 : c.probeLimit);
+        checkAgainstList<HighBitsHash>(c.steps, c.probeLimit);
+    }
+}
+
+TEST(OrderedSet, CopiesAndMovesAreIndependent)
+{
+    OrderedSet<QString> a;
+    for (int i = 0; i < 100; ++i)
+        a.insert(QString::number(i));
+    OrderedSet<QString> b = a;
+    b.remove(QStringLiteral("50"));
+    EXPECT_TRUE(a.contains(QStringLiteral("50")));
+    EXPECT_FALSE(b.contains(QStringLiteral("50")));
+    EXPECT_EQ(b.indexOf(QStringLiteral("51")), 50);
+    OrderedSet<QString> c = std::move(b);
+    EXPECT_EQ(c.size(), 99u);
+    EXPECT_TRUE(c.insert(QStringLiteral("50")));
+    EXPECT_EQ(c.last(), QStringLiteral("50"));
+    EXPECT_EQ(c.indexOf(QStringLiteral("50")), 99);
+    EXPECT_EQ(a, c);  // the same members in another order
 }

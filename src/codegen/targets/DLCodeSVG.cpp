@@ -110,6 +110,7 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
     // graphic is never hidden), found in the walk that looks for symbols;
     // whether a graphic is a symbol is asked once per class.
     Selection selection;
+    selection.reserve(all.size());
     //
     // A graphic is transitively visible when it is visible and its group is
     // transitively visible. The list holds a group's members one after
@@ -154,6 +155,7 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
                 workingLibrary = m_canvasClone->library();
                 all = working->allGraphics();
                 selection = Selection();
+                selection.reserve(all.size());
                 selectVisible(all);
             }
         }
