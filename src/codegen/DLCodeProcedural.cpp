@@ -15,7 +15,6 @@
 #include <QStringBuilder>
 
 #include <algorithm>
-#include <cstring>
 
 DL_DEFINE_CLASS(DLCodeProcedural)
 
@@ -182,45 +181,32 @@ DLCodeVisitor* DLCodeProcedural::codeGenClassOfModelClassNamed(const QString& mo
 
 QString DLCodeProcedural::filledPattern(const char* pattern, std::initializer_list<const QString*> expressions)
 {
-    const QString* const* given = expressions.begin();
-    const size_t count = expressions.size();
-    // The placeholder at `at`, or none: a "%" before a digit naming one of
-    // the expressions.
-    const auto expressionAt = [given, count](const char* at) -> const QString* {
-        const unsigned digit = unsigned(at[1]) - unsigned('1');
-        return digit < count && digit < 9 ? given[digit] : nullptr;
+    const auto isPlaceholder = [&expressions](const char* at) {
+        return at[0] == '%' && at[1] >= '1' && at[1] <= '9' && size_t(at[1] - '1') < expressions.size();
     };
-    // Sized from the pattern's length and the expressions' sizes: only the
-    // percent signs are looked at.
-    const size_t length = std::strlen(pattern);
-    qsizetype size = qsizetype(length);
-    for (const char* at = std::strchr(pattern, '%'); at; at = std::strchr(at + 1, '%'))
-        if (const QString* expression = expressionAt(at)) {
-            size += expression->size() - 2;
+    qsizetype size = 0;
+    for (const char* at = pattern; *at; ++at) {
+        if (isPlaceholder(at)) {
+            size += expressions.begin()[at[1] - '1']->size();
             ++at;
+        } else {
+            ++size;
         }
-    // Written straight into a text of the final size, literal runs and
-    // expressions each copied whole: every rectangle, point and size of
-    // every drawing is filled in here.
-    QString text(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    const char* run = pattern;
-    const char* const patternEnd = pattern + length;
-    const auto copyRun = [&out](const char* from, const char* to) {
-        for (; from != to; ++from)
-            *out++ = char16_t(static_cast<unsigned char>(*from));
-    };
-    for (const char* at = std::strchr(pattern, '%'); at; at = std::strchr(at + 1, '%')) {
-        const QString* expression = expressionAt(at);
-        if (!expression)
-            continue;
-        copyRun(run, at);
-        std::memcpy(out, expression->constData(), size_t(expression->size()) * sizeof(char16_t));
-        out += expression->size();
-        ++at;
-        run = at + 1;
     }
-    copyRun(run, patternEnd);
+    // Written straight into a text of the final size: every rectangle,
+    // point and size of every drawing is filled in here.
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char* at = pattern; *at; ++at) {
+        if (isPlaceholder(at)) {
+            const QString& expression = *expressions.begin()[at[1] - '1'];
+            std::copy(expression.cbegin(), expression.cend(), out);
+            out += expression.size();
+            ++at;
+        } else {
+            *out++ = QLatin1Char(*at);
+        }
+    }
     return text;
 }
 
