@@ -3,6 +3,7 @@
 
 #include "codegen/DLCodeProcedural.h"
 
+#include "codegen/DLCodeWholeNumberTexts.h"
 #include "expressions/KXNode.h"
 #include "platform/NumberFormat.h"
 
@@ -88,43 +89,9 @@ QString roundDigits(const QString& digits, qsizetype keep)
     return QString::fromLatin1(kept) + QString(digits.size() - keep, QLatin1Char('0'));
 }
 
-// The texts of the whole numbers most coordinates and sizes are, written
-// once: a number among them is handed out as a string over this table,
-// without an allocation of its own (a change to it copies it first).
-class SmallIntegerTexts {
-public:
-    static constexpr int kLowest = -1024;
-    static constexpr int kHighest = 4095;
-    static constexpr int kWidth = 5; // "-1024"
-
-    SmallIntegerTexts()
-    {
-        for (int value = kLowest; value <= kHighest; ++value) {
-            char digits[kWidth + 1];
-            const auto written = std::to_chars(digits, digits + sizeof digits, value);
-            const size_t index = size_t(value - kLowest);
-            m_lengths[index] = static_cast<unsigned char>(written.ptr - digits);
-            std::copy(digits, written.ptr, m_characters + index * kWidth);
-        }
-    }
-
-    static bool holds(long long value) { return value >= kLowest && value <= kHighest; }
-
-    QString text(long long value) const
-    {
-        const size_t index = size_t(value - kLowest);
-        return QString::fromRawData(reinterpret_cast<const QChar*>(m_characters + index * kWidth),
-                                    m_lengths[index]);
-    }
-
-private:
-    char16_t m_characters[size_t(kHighest - kLowest + 1) * kWidth] = {};
-    unsigned char m_lengths[size_t(kHighest - kLowest + 1)] = {};
-};
-
-const SmallIntegerTexts& smallIntegerTexts()
+const DLCodeWholeNumberTexts<0>& wholeNumberTexts()
 {
-    static const SmallIntegerTexts texts;
+    static const DLCodeWholeNumberTexts<0> texts("");
     return texts;
 }
 
@@ -142,11 +109,10 @@ QString DLCodeProcedural::prettyFloat2(double value) const
     // which is the text the two-decimal form trims to ("20.00" -> "20",
     // minus zero -> "0"), without the floating-point formatter.
     if (value == std::trunc(value) && std::fabs(value) < kExactIntegerLimit) {
-        const auto whole = static_cast<long long>(value);
-        if (SmallIntegerTexts::holds(whole))
-            return smallIntegerTexts().text(whole);
+        if (QString text; wholeNumberTexts().find(value, &text))
+            return text;
         char digits[24];
-        const auto written = std::to_chars(digits, digits + sizeof digits, whole);
+        const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
         return QString::fromLatin1(digits, qsizetype(written.ptr - digits));
     }
     // Trimmed where it is formatted: every coordinate of every drawing goes

@@ -1,6 +1,7 @@
 #include "codegen/targets/DLCodeIOSMonoTouch.h"
 
 #include "codegen/targets/DLCodeIOSMonoTouchVisitors.h"
+#include "codegen/DLCodeWholeNumberTexts.h"
 #include "foundation/StringAdditions.h"
 #include "model/document/DLCanvas.h"
 #include "model/graphics/DLFrame.h"
@@ -75,6 +76,10 @@ QString DLCodeIOSMonoTouch::prettyFloat1(double value) const
 
 QString DLCodeIOSMonoTouch::prettyFloat2(double value) const
 {
+    // Whole coordinates, the common case, are written "<n>.0f" from a table.
+    static const DLCodeWholeNumberTexts<3> wholeNumbers(".0f");
+    if (QString text; wholeNumbers.find(value, &text))
+        return text;
     return numberStringWithAppendedFloatSuffixIfNeeded(DLCodeProcedural::prettyFloat2(value));
 }
 
