@@ -115,18 +115,18 @@ QString DLCodeIOSMonoTouch::fullFloat(double value) const
 
 QString DLCodeIOSMonoTouch::pointFromExpressionX(const QString& x, const QString& y) const
 {
-    return QStringLiteral("new CGPoint(%1, %2)").arg(x, y);
+    return filledPattern("new CGPoint(%1, %2)", {&x, &y});
 }
 
 QString DLCodeIOSMonoTouch::sizeFromExpressionX(const QString& x, const QString& y) const
 {
-    return QStringLiteral("new CGSize(%1, %2)").arg(x, y);
+    return filledPattern("new CGSize(%1, %2)", {&x, &y});
 }
 
 QString DLCodeIOSMonoTouch::rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
                                                  const QString& height) const
 {
-    return QStringLiteral("new CGRect(%1, %2, %3, %4)").arg(x, y, width, height);
+    return filledPattern("new CGRect(%1, %2, %3, %4)", {&x, &y, &width, &height});
 }
 
 QString DLCodeIOSMonoTouch::rectWithZeroOriginFromRectExpression(const QString& expression) const
@@ -321,8 +321,8 @@ QString DLCodeIOSMonoTouch::declarationOfVariableWithIdentifier(const QString& i
     else
         registerIdentifier(identifier);
     if (valueExpression.isEmpty())
-        return QStringLiteral("%1 %2%3;").arg(type, identifier, arraySuffix);
-    return QStringLiteral("var %1%2 = %3;").arg(identifier, arraySuffix, valueExpression);
+        return filledPattern("%1 %2%3;", {&type, &identifier, &arraySuffix});
+    return filledPattern("var %1%2 = %3;", {&identifier, &arraySuffix, &valueExpression});
 }
 
 QString DLCodeIOSMonoTouch::declarationOfCGColorSpace() const

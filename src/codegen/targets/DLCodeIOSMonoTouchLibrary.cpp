@@ -16,6 +16,7 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -38,7 +39,22 @@ const QString kCsEmptyLine = QStringLiteral("\n");
 
 QString styleClassMember(const DLLibraryItem& item, const DLCodeProcedural& code)
 {
-    return code.looksmithIdentifier() + QLatin1Char('.') + foundation::stringWithCapitalizedFirstChar(item.identifier());
+    const QString& looksmith = code.looksmithIdentifier();
+    const QString identifier = item.identifier();
+    // Every use of a shared item names it: an identifier that starts with an
+    // ASCII character, nearly all of them, is written into one text of the
+    // final size and capitalised there; any other goes through the full
+    // Unicode case mapping.
+    if (identifier.isEmpty() || identifier.front().unicode() >= 0x80)
+        return looksmith + QLatin1Char('.') + foundation::stringWithCapitalizedFirstChar(identifier);
+    QString member(looksmith.size() + 1 + identifier.size(), Qt::Uninitialized);
+    QChar* out = std::copy(looksmith.cbegin(), looksmith.cend(), member.data());
+    *out++ = QLatin1Char('.');
+    out = std::copy(identifier.cbegin(), identifier.cend(), out);
+    QChar& first = member[looksmith.size() + 1];
+    if (first >= QLatin1Char('a') && first <= QLatin1Char('z'))
+        first = QChar(first.unicode() - u'a' + u'A');
+    return member;
 }
 
 DLCodeProcedural_Color& csColorVisitor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code,
