@@ -16,6 +16,8 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -32,7 +34,8 @@ constexpr qint64 kCsTarget = 4;
 
 QString csLine(const QString& text, const DLCodeProcedural& code)
 {
-    return text.isEmpty() ? QString() : code.indentString() + text + QLatin1Char('\n');
+    // One text for the line: the indentation, the statement and the line feed.
+    return text.isEmpty() ? QString() : QString(code.indentString() % text % QLatin1Char('\n'));
 }
 
 const QString kCsEmptyLine = QStringLiteral("\n");
@@ -236,8 +239,10 @@ QString colorDeclaration(DLCodeProcedural_Color& visitor, const std::shared_ptr<
 QString colorSetFillOrStroke(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color,
                              const DLVariable* variable, bool fill, DLCodeProcedural& code)
 {
+    // Joined into the line at once: every filled or stroked graphic writes one.
     const QString name = visitor.usageExpressionOfColor(color, variable, code);
-    return csLine(name + (fill ? QStringLiteral(".SetFill();") : QStringLiteral(".SetStroke();")), code);
+    return code.indentString() % name % (fill ? QLatin1String(".SetFill();") : QLatin1String(".SetStroke();"))
+        % QLatin1Char('\n');
 }
 
 // ---------------------------------------------------------------- gradients
