@@ -3,6 +3,7 @@
 
 #include "codegen/DLCodeProcedural.h"
 
+#include "codegen/DLCodeWholeNumberTexts.h"
 #include "expressions/KXNode.h"
 #include "platform/NumberFormat.h"
 
@@ -88,6 +89,12 @@ QString roundDigits(const QString& digits, qsizetype keep)
     return QString::fromLatin1(kept) + QString(digits.size() - keep, QLatin1Char('0'));
 }
 
+const DLCodeWholeNumberTexts<0>& wholeNumberTexts()
+{
+    static const DLCodeWholeNumberTexts<0> texts("");
+    return texts;
+}
+
 } // namespace
 
 QString DLCodeProcedural::prettyFloat1(double value) const
@@ -102,6 +109,8 @@ QString DLCodeProcedural::prettyFloat2(double value) const
     // which is the text the two-decimal form trims to ("20.00" -> "20",
     // minus zero -> "0"), without the floating-point formatter.
     if (value == std::trunc(value) && std::fabs(value) < kExactIntegerLimit) {
+        if (QString text; wholeNumberTexts().find(value, &text))
+            return text;
         char digits[24];
         const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
         return QString::fromLatin1(digits, qsizetype(written.ptr - digits));

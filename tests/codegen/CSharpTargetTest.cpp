@@ -361,6 +361,27 @@ TEST_F(CSharpTarget, ColorsByUsageAndDerivation)
     EXPECT_TRUE(code->needsColorBlendCategory());
 }
 
+// A shared colour is named as the style class's member: its identifier with
+// the first letter capitalised, whatever its first character.
+TEST_F(CSharpTarget, StyleClassMembersCapitaliseTheFirstCharacter)
+{
+    auto code = make();
+    const struct {
+        const char* name;
+        const char* member;
+    } cases[] = {
+        {"tone", "Looksmith.Tone"},       {"a", "Looksmith.A"},
+        {"zebra stripe", "Looksmith.ZebraStripe"}, {"Upper", "Looksmith.Upper"},
+        {"9 lives", "Looksmith._9Lives"}, {"\xc3\xa9lan vital", "Looksmith.ElanVital"},
+    };
+    for (const auto& c : cases) {
+        auto color = library->addColorWithName(QString::fromUtf8(c.name), platform::Color::colorWithWhite(0.5));
+        color->setUsage(DLLibraryItem::UsageStyleClass);
+        auto& colors = visitor<DLCodeProcedural_Color>(*code, *color);
+        EXPECT_EQ(colors.usageExpressionOfColor(color, nullptr, *code), QString::fromLatin1(c.member)) << c.name;
+    }
+}
+
 TEST_F(CSharpTarget, GradientDeclarationsInOrder)
 {
     auto code = make();

@@ -4,6 +4,7 @@
 
 #include "CodegenTestSupport.h"
 #include "codegen/DLCodeProcedural.h"
+#include "codegen/targets/DLCodeIOSMonoTouch.h"
 #include "platform/NumberFormat.h"
 #include "support/TestSupport.h"
 
@@ -117,6 +118,55 @@ TEST(NumberFormats, TrimmingRulesAndSignsOfZero)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.format(code, c.value), QString::fromLatin1(c.text)) << c.value << " expected " << c.text;
+}
+
+// Whole coordinates come from tables of shared texts over a range of small
+// integers (the C# generator's with its float suffix): every integer across
+// the range and past both of its ends reads as its decimal digits, and a
+// text changed by its caller (appended to, written into, taken apart) leaves
+// the next answer for the same number as it was.
+TEST(NumberFormats, WholeNumbersAcrossTheSharedTexts)
+{
+    DLCodeProcedural procedural;
+    DLCodeIOSMonoTouch csharp;
+    const struct {
+        const char* name;
+        const DLCodeProcedural& code;
+        const char* suffix;
+    } generators[] = {{"procedural", procedural, ""}, {"C#", csharp, ".0f"}};
+    for (const auto& generator : generators) {
+        const QString suffix = QString::fromLatin1(generator.suffix);
+        const auto text = [&](long long value) { return QString::number(value) + suffix; };
+        for (long long value = -1200; value <= 4300; ++value) {
+            ASSERT_EQ(generator.code.prettyFloat2(double(value)), text(value)) << generator.name << " " << value;
+            // Off a whole number by less than the two decimals show: the
+            // same text through the formatter.
+            const double nearby = double(value) + (value < 0 ? -1e-9 : 1e-9);
+            ASSERT_EQ(generator.code.prettyFloat2(nearby), text(value)) << generator.name << " " << value;
+        }
+        EXPECT_EQ(generator.code.prettyFloat2(-0.0), text(0)) << generator.name;
+        const struct {
+            double value;
+            void (*change)(QString&);
+        } changes[] = {
+            {20, [](QString& text) { text += QStringLiteral("Rect"); }},
+            {-7, [](QString& text) { text.data()[0] = QLatin1Char('+'); }},
+            {4095, [](QString& text) { text.replace(QLatin1Char('9'), QLatin1Char('x')); }},
+            {0, [](QString& text) { text.prepend(QLatin1Char('-')); }},
+            {-1024, [](QString& text) { text.chop(2); }},
+        };
+        for (const auto& change : changes) {
+            const QString before = generator.code.prettyFloat2(change.value);
+            QString changed = generator.code.prettyFloat2(change.value);
+            change.change(changed);
+            EXPECT_NE(changed, before) << generator.name << " " << change.value;
+            EXPECT_EQ(generator.code.prettyFloat2(change.value), before) << generator.name << " " << change.value;
+            EXPECT_EQ(before, text(qint64(change.value))) << generator.name;
+            // A text read as UTF-16 ends where the number ends.
+            EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(before.utf16())), before)
+                << generator.name << " " << change.value;
+        }
+    }
 }
 
 // The script prints, for each value given as its shortest text, the value

@@ -174,6 +174,38 @@ TEST_F(ProceduralGenerator, RequestsOnlyAccumulate)
     EXPECT_EQ(code->graphicsRequestingRect().count(), 1);
 }
 
+// Every point, size and rectangle is filled in from a pattern: each "%1" to
+// "%9" that names a given expression takes it, and every other character,
+// a lone or doubled percent sign and a number past the expressions given
+// included, stays as it is.
+TEST(FilledPattern, PlaceholdersTakeTheirExpressionsAndNothingElseChanges)
+{
+    const QString x = QStringLiteral("rect.origin.x + 20");
+    const QString y = QStringLiteral("y");
+    const QString empty;
+    const QString percent = QStringLiteral("%2");
+    const struct {
+        const char* pattern;
+        std::initializer_list<const QString*> expressions;
+        const char* text;
+    } cases[] = {
+        {"NSMakeRect(%1, %2, %3, %4)", {&x, &y, &empty, &y}, "NSMakeRect(rect.origin.x + 20, y, , y)"},
+        {"%2%1", {&x, &y}, "yrect.origin.x + 20"},
+        {"%1", {&empty}, ""},
+        {"", {&x}, ""},
+        {"no placeholder", {}, "no placeholder"},
+        {"100%", {&x}, "100%"},
+        {"%%1%", {&y}, "%y%"},
+        {"%0 %3 %1", {&x, &y}, "%0 %3 rect.origin.x + 20"},
+        {"a % b %1c", {&y}, "a % b yc"},
+        // An expression's own percent signs are not looked at again.
+        {"(%1, %2)", {&percent, &y}, "(%2, y)"},
+        {"%9", {&y, &y, &y, &y, &y, &y, &y, &y, &x}, "rect.origin.x + 20"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DLCodeProcedural::filledPattern(c.pattern, c.expressions), QString::fromLatin1(c.text)) << c.pattern;
+}
+
 TEST_F(ProceduralGenerator, DeclarationsSpaceTheTypeAndRegisterTheIdentifier)
 {
     auto code = make();

@@ -3,6 +3,8 @@
 #include "codegen/looksmith/DLCodeIOSMonoTouchLooksmith.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -411,6 +413,22 @@ Diagnostics checkSwift(const std::vector<Batch>& batches)
 
 namespace {
 
+// The folder of this process's C# files: the stand-ins' assembly and the
+// programs that must sit beside it for Mono to find it. CTest runs each suite
+// in a process of its own, several at once, and two processes sharing one
+// assembly file would rewrite it while the other's Mono loads it; so each
+// takes the folder of the first suite that asks for it.
+const QString& csharpDirectory()
+{
+    static const QString directory = [] {
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        const QString name = suite ? QString::fromUtf8(suite->name()) : QStringLiteral("unnamed");
+        return testsupport::outputPath(QStringLiteral("codegen_check/csharp/") + identifierOf(name) +
+                                       QLatin1Char('/'));
+    }();
+    return directory;
+}
+
 // The C# stand-in assembly, built once per process; on failure the
 // compiler's message.
 struct CSharpPrelude {
@@ -425,7 +443,7 @@ const CSharpPrelude& csharpPrelude()
     if (made)
         return *made;
     made = std::make_unique<CSharpPrelude>();
-    made->assembly = testsupport::outputPath(QStringLiteral("codegen_check/")) + QStringLiteral("CSharpIOS.dll");
+    made->assembly = csharpDirectory() + QStringLiteral("CSharpIOS.dll");
     const JobResult job = runJobs({{QStringLiteral("mcs"),
                                     {QStringLiteral("-target:library"), QStringLiteral("-nowarn:169,414,649"),
                                      QStringLiteral("-out:") + made->assembly,
@@ -532,7 +550,7 @@ Diagnostics parseMcsOutput(const QString& output, const QString& batch, const st
 // failing one stays to be compiled again by hand).
 Job mcsJob(const QString& assembly, const QString& source, const QString& name)
 {
-    const QString base = testsupport::outputPath(QStringLiteral("codegen_check/")) + identifierOf(name);
+    const QString base = csharpDirectory() + identifierOf(name);
     QFile file(base + QStringLiteral(".cs"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(source.toUtf8());
@@ -614,7 +632,7 @@ QString runCSharpProgram(const QString& name, const QString& source, QStringList
     const CSharpPrelude& made = csharpPrelude();
     if (!made.error.isEmpty())
         return made.error;
-    const QString base = testsupport::outputPath(QStringLiteral("codegen_check/")) + identifierOf(name);
+    const QString base = csharpDirectory() + identifierOf(name);
     QFile file(base + QStringLiteral(".cs"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QStringLiteral("cannot write ") + file.fileName();
@@ -649,7 +667,7 @@ Diagnostics runCSharp(const std::vector<Batch>& batches)
         runner = QString::fromUtf8(file.readAll());
     }
     // The programs sit beside the stand-ins' assembly, where Mono finds it.
-    const QString directory = testsupport::outputPath(QStringLiteral("codegen_check/"));
+    const QString& directory = csharpDirectory();
     std::vector<Job> compiles;
     std::vector<QString> programs;
     std::vector<std::vector<const Unit*>> unitsOfBatch;

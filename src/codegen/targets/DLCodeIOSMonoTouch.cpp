@@ -1,6 +1,7 @@
 #include "codegen/targets/DLCodeIOSMonoTouch.h"
 
 #include "codegen/targets/DLCodeIOSMonoTouchVisitors.h"
+#include "codegen/DLCodeWholeNumberTexts.h"
 #include "foundation/StringAdditions.h"
 #include "model/document/DLCanvas.h"
 #include "model/graphics/DLFrame.h"
@@ -75,6 +76,10 @@ QString DLCodeIOSMonoTouch::prettyFloat1(double value) const
 
 QString DLCodeIOSMonoTouch::prettyFloat2(double value) const
 {
+    // Whole coordinates, the common case, are written "<n>.0f" from a table.
+    static const DLCodeWholeNumberTexts<3> wholeNumbers(".0f");
+    if (QString text; wholeNumbers.find(value, &text))
+        return text;
     return numberStringWithAppendedFloatSuffixIfNeeded(DLCodeProcedural::prettyFloat2(value));
 }
 
@@ -110,18 +115,18 @@ QString DLCodeIOSMonoTouch::fullFloat(double value) const
 
 QString DLCodeIOSMonoTouch::pointFromExpressionX(const QString& x, const QString& y) const
 {
-    return QStringLiteral("new CGPoint(%1, %2)").arg(x, y);
+    return filledPattern("new CGPoint(%1, %2)", {&x, &y});
 }
 
 QString DLCodeIOSMonoTouch::sizeFromExpressionX(const QString& x, const QString& y) const
 {
-    return QStringLiteral("new CGSize(%1, %2)").arg(x, y);
+    return filledPattern("new CGSize(%1, %2)", {&x, &y});
 }
 
 QString DLCodeIOSMonoTouch::rectFromExpressionsX(const QString& x, const QString& y, const QString& width,
                                                  const QString& height) const
 {
-    return QStringLiteral("new CGRect(%1, %2, %3, %4)").arg(x, y, width, height);
+    return filledPattern("new CGRect(%1, %2, %3, %4)", {&x, &y, &width, &height});
 }
 
 QString DLCodeIOSMonoTouch::rectWithZeroOriginFromRectExpression(const QString& expression) const
@@ -316,8 +321,8 @@ QString DLCodeIOSMonoTouch::declarationOfVariableWithIdentifier(const QString& i
     else
         registerIdentifier(identifier);
     if (valueExpression.isEmpty())
-        return QStringLiteral("%1 %2%3;").arg(type, identifier, arraySuffix);
-    return QStringLiteral("var %1%2 = %3;").arg(identifier, arraySuffix, valueExpression);
+        return filledPattern("%1 %2%3;", {&type, &identifier, &arraySuffix});
+    return filledPattern("var %1%2 = %3;", {&identifier, &arraySuffix, &valueExpression});
 }
 
 QString DLCodeIOSMonoTouch::declarationOfCGColorSpace() const

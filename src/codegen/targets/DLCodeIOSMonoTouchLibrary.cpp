@@ -16,6 +16,9 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 
+#include <QStringBuilder>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -31,14 +34,30 @@ constexpr qint64 kCsTarget = 4;
 
 QString csLine(const QString& text, const DLCodeProcedural& code)
 {
-    return text.isEmpty() ? QString() : code.indentString() + text + QLatin1Char('\n');
+    // One text for the line: the indentation, the statement and the line feed.
+    return text.isEmpty() ? QString() : QString(code.indentString() % text % QLatin1Char('\n'));
 }
 
 const QString kCsEmptyLine = QStringLiteral("\n");
 
 QString styleClassMember(const DLLibraryItem& item, const DLCodeProcedural& code)
 {
-    return code.looksmithIdentifier() + QLatin1Char('.') + foundation::stringWithCapitalizedFirstChar(item.identifier());
+    const QString& looksmith = code.looksmithIdentifier();
+    const QString identifier = item.identifier();
+    // Every use of a shared item names it: an identifier that starts with an
+    // ASCII character, nearly all of them, is written into one text of the
+    // final size and capitalised there; any other goes through the full
+    // Unicode case mapping.
+    if (identifier.isEmpty() || identifier.front().unicode() >= 0x80)
+        return looksmith + QLatin1Char('.') + foundation::stringWithCapitalizedFirstChar(identifier);
+    QString member(looksmith.size() + 1 + identifier.size(), Qt::Uninitialized);
+    QChar* out = std::copy(looksmith.cbegin(), looksmith.cend(), member.data());
+    *out++ = QLatin1Char('.');
+    out = std::copy(identifier.cbegin(), identifier.cend(), out);
+    QChar& first = member[looksmith.size() + 1];
+    if (first >= QLatin1Char('a') && first <= QLatin1Char('z'))
+        first = QChar(first.unicode() - u'a' + u'A');
+    return member;
 }
 
 DLCodeProcedural_Color& csColorVisitor(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code,
@@ -220,8 +239,10 @@ QString colorDeclaration(DLCodeProcedural_Color& visitor, const std::shared_ptr<
 QString colorSetFillOrStroke(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColor>& color,
                              const DLVariable* variable, bool fill, DLCodeProcedural& code)
 {
+    // Joined into the line at once: every filled or stroked graphic writes one.
     const QString name = visitor.usageExpressionOfColor(color, variable, code);
-    return csLine(name + (fill ? QStringLiteral(".SetFill();") : QStringLiteral(".SetStroke();")), code);
+    return code.indentString() % name % (fill ? QLatin1String(".SetFill();") : QLatin1String(".SetStroke();"))
+        % QLatin1Char('\n');
 }
 
 // ---------------------------------------------------------------- gradients

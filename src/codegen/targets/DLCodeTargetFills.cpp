@@ -9,6 +9,8 @@
 #include "model/library/DLImage.h"
 #include "model/library/DLVariable.h"
 
+#include <QStringBuilder>
+
 #include <cmath>
 
 namespace codegen {
@@ -173,11 +175,15 @@ QString angleGradientDrawing(DLCodeProcedural_PathGraphic& visitor, const std::s
     const QString g = gradientExpression(*p, code);
     const QString path = pathOf(*p);
     const double a = DLCode::flipAwareSmallAngle(p->fillGradientAngle(), code.isFlipped());
-    if (!flavor.iOS)
-        return lineOf((flavor.swift ? QStringLiteral("%1.draw(in: %2, angle: %3)")
-                                    : QStringLiteral("[%1 drawInBezierPath: %2 angle: %3];"))
-                          .arg(g, path, code.prettyFloat2(a)),
+    // Joined, not filled in with arg(): a line for every gradient drawn.
+    if (!flavor.iOS) {
+        const QString angle = code.prettyFloat2(a);
+        return lineOf(flavor.swift ? QString(g % QLatin1String(".draw(in: ") % path % QLatin1String(", angle: ") % angle
+                                             % QLatin1Char(')'))
+                                   : QString(QLatin1Char('[') % g % QLatin1String(" drawInBezierPath: ") % path
+                                             % QLatin1String(" angle: ") % angle % QLatin1String("];")),
                       code);
+    }
 
     // Core Graphics takes points, not an angle.
     code.requestCGContext();
@@ -194,14 +200,19 @@ QString angleGradientDrawing(DLCodeProcedural_PathGraphic& visitor, const std::s
             point = DLCode::originAwarePointForPoint(point, code.isFlipped());
             return code.pointFromExpressionX(code.prettyFloat2(point.x), code.prettyFloat2(point.y));
         };
-        QString format;
+        const QString start = written(left);
+        const QString end = written(right);
+        QString drawing;
         if (flavor.csharp)
-            format = QStringLiteral("context.DrawLinearGradient(%1, %2, %3, 0);");
+            drawing = QLatin1String("context.DrawLinearGradient(") % g % QLatin1String(", ") % start
+                % QLatin1String(", ") % end % QLatin1String(", 0);");
         else if (flavor.swift)
-            format = QStringLiteral("context.drawLinearGradient(%1, start: %2, end: %3, options: [])");
+            drawing = QLatin1String("context.drawLinearGradient(") % g % QLatin1String(", start: ") % start
+                % QLatin1String(", end: ") % end % QLatin1String(", options: [])");
         else
-            format = QStringLiteral("CGContextDrawLinearGradient(context, %1, %2, %3, kNilOptions);");
-        return lineOf(format.arg(g, written(left), written(right)), code);
+            drawing = QLatin1String("CGContextDrawLinearGradient(context, ") % g % QLatin1String(", ") % start
+                % QLatin1String(", ") % end % QLatin1String(", kNilOptions);");
+        return lineOf(drawing, code);
     }
 
     QString text;

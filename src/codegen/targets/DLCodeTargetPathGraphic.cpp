@@ -41,7 +41,7 @@ struct ShadowUse {
     const DLVariable* variable;
 };
 
-ShadowUse shadowUse(const DLGraphic& graphic, const std::shared_ptr<DLLibraryItem>& item, const char* property,
+ShadowUse shadowUse(const DLGraphic& graphic, const std::shared_ptr<DLLibraryItem>& item, const QString& property,
                     DLCodeProcedural& code)
 {
     // Most graphics have no shadow item, or a colour where a binding left one.
@@ -49,7 +49,7 @@ ShadowUse shadowUse(const DLGraphic& graphic, const std::shared_ptr<DLLibraryIte
     const std::shared_ptr<DLShadow> shadow = cast ? std::shared_ptr<DLShadow>(item, cast) : nullptr;
     DLCodeProcedural_Shadow* visitor = shadow ? &visitorOf<DLCodeProcedural_Shadow>(*shadow, code)
                                               : &proceduralVisitor<DLCodeProcedural_Shadow>();
-    return {shadow, visitor, variableOf(graphic, QLatin1String(property), code)};
+    return {shadow, visitor, variableOf(graphic, property, code)};
 }
 
 // Without a colour (a gradient or an image set as a stroke or text colour)
@@ -142,7 +142,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     using FillKind = DLPathPaintPlan::FillKind;
     const QString path = p.identifier() + QStringLiteral("Path");
     const bool outerShadow = plan.fillOuterShadow;
-    const ShadowUse outer = shadowUse(p, p.fillOuterShadow(), "fillOuterShadow", code);
+    const ShadowUse outer = shadowUse(p, p.fillOuterShadow(), QStringLiteral("fillOuterShadow"), code);
     // Room for the few lines of a plain fill, made once.
     QString text;
     text.reserve(256);
@@ -207,7 +207,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     }
 
     if (plan.fillInnerShadow) {
-        const ShadowUse inner = shadowUse(p, p.fillInnerShadow(), "fillInnerShadow", code);
+        const ShadowUse inner = shadowUse(p, p.fillInnerShadow(), QStringLiteral("fillInnerShadow"), code);
         text += inner.visitor->usageOfShadowAsInnerShadowForGraphic(inner.shadow, inner.variable, graphic, code);
     }
     if (outerShadow)
@@ -220,7 +220,7 @@ QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
 {
     const QString path = p.identifier() + QStringLiteral("Path");
     const bool shadowSet = plan.strokeShadow;
-    const ShadowUse shadow = shadowUse(p, p.strokeShadow(), "strokeShadow", code);
+    const ShadowUse shadow = shadowUse(p, p.strokeShadow(), QStringLiteral("strokeShadow"), code);
     QString text;
     if (shadowSet)
         text += shadow.visitor->usagePrefixOfShadow(shadow.shadow, code)
@@ -343,7 +343,7 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
         }
     }
     code.requestRectForGraphic(graphic);
-    const ShadowUse outer = shadowUse(p, p.textOuterShadow(), "textOuterShadow", code);
+    const ShadowUse outer = shadowUse(p, p.textOuterShadow(), QStringLiteral("textOuterShadow"), code);
     if (outerShadow)
         text += outer.visitor->usagePrefixOfShadow(outer.shadow, code)
             + outer.visitor->setShadow(outer.shadow, outer.variable, code);
@@ -501,7 +501,7 @@ QString textBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     }
 
     if (innerShadow) {
-        const ShadowUse inner = shadowUse(p, p.textInnerShadow(), "textInnerShadow", code);
+        const ShadowUse inner = shadowUse(p, p.textInnerShadow(), QStringLiteral("textInnerShadow"), code);
         const QString shadowText =
             inner.visitor->usageOfShadowAsInnerShadowForTextInGraphic(inner.shadow, inner.variable, graphic, code);
         // The C# shadow visitor writes whole lines.
