@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
@@ -33,7 +34,11 @@ DLEditingTextView::DLEditingTextView(QWidget* parent) : QTextEdit(parent)
     setPalette(look);
     viewport()->setPalette(look);
     connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!m_quiet && textDidChange)
+        if (m_quiet)
+            return;
+        // Pasted lines come with a block format of their own.
+        applyLineHeight();
+        if (textDidChange)
             textDidChange();
     });
     hide();
@@ -68,6 +73,7 @@ void DLEditingTextView::replaceTextQuietly(const QString& text, bool keepCaret)
     m_quiet = true;
     setPlainText(text);
     setGlyphColor(m_glyphColor);
+    applyLineHeight();
     if (caret >= 0) {
         QTextCursor cursor = textCursor();
         cursor.setPosition(int(std::min<qsizetype>(caret, document()->characterCount() - 1)));
@@ -105,6 +111,46 @@ void DLEditingTextView::setTextAlignment(Qt::Alignment alignment)
     block.setAlignment(alignment);
     all.mergeBlockFormat(block);
     m_quiet = quiet;
+}
+
+void DLEditingTextView::setLineHeight(double height)
+{
+    if (m_lineHeight == height)
+        return;
+    m_lineHeight = height;
+    applyLineHeight();
+}
+
+void DLEditingTextView::applyLineHeight()
+{
+    const int type = m_lineHeight > 0 ? QTextBlockFormat::FixedHeight : QTextBlockFormat::SingleHeight;
+    const double height = m_lineHeight > 0 ? m_lineHeight : 0;
+    bool spaced = true;
+    for (QTextBlock b = document()->begin(); spaced && b.isValid(); b = b.next())
+        spaced = b.blockFormat().lineHeightType() == type && b.blockFormat().lineHeight() == height;
+    if (spaced)
+        return;
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    QTextBlockFormat block;
+    block.setLineHeight(height, type);
+    // Blocks typed later take the format of the block they are split from.
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(block);
+    m_quiet = quiet;
+}
+
+double DLEditingTextView::firstBaseline() const
+{
+    const QTextBlock block = document()->begin();
+    // Asking for the block's rect lays it out.
+    const QRectF rect = document()->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return 0;
+    const QTextLine line = layout->lineAt(0);
+    return rect.top() + line.y() + line.ascent();
 }
 
 int DLEditingTextView::characterIndexAtPoint(QPointF point) const

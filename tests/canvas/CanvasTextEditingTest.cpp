@@ -8,10 +8,15 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLFont.h"
+#include "platform/TextLayout.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <cmath>
 #include <functional>
@@ -150,6 +155,73 @@ TEST_F(CanvasTextEditingTest, TheEditorStaysUprightOverTheGraphicThroughZoomAndS
         // The font is the graphic's size times the zoom.
         EXPECT_NEAR(QFontInfo(editor()->font()).pixelSize(), 13 * c.zoom, 1);
         EXPECT_NEAR(editor()->horizontalInset(), text->textInsetHorizontal() * c.zoom, 0.001);
+    }
+}
+
+TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
+{
+    // Baselines in widget pixels below the editor's top, line by line.
+    auto editorBaselines = [&] {
+        std::vector<double> baselines;
+        const double top = editor()->viewport()->geometry().top();
+        for (QTextBlock block = editor()->document()->begin(); block.isValid(); block = block.next()) {
+            const QRectF rect = editor()->document()->documentLayout()->blockBoundingRect(block);
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; layout && i < layout->lineCount(); ++i)
+                baselines.push_back(top + rect.top() + layout->lineAt(i).y() + layout->lineAt(i).ascent());
+        }
+        return baselines;
+    };
+    auto canvasBaselines = [&](double zoom) {
+        std::vector<double> baselines;
+        const platform::TextLayout layout = text->textLayout();
+        for (const auto& line : layout.lineFragments())
+            baselines.push_back((text->textInsetVertical() + text->verticalAlignmentOffset() + line.baseline) * zoom);
+        return baselines;
+    };
+    text->setHeight(80);
+    text->setY(-40);
+    struct Case {
+        const char* what;
+        std::shared_ptr<DLFont> font;
+        QString text;
+        qint64 verticalAlignment;
+        double zoom;
+    } cases[] = {
+        {"three lines at the top", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 0, 1},
+        {"three lines centred, zoomed in", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 1, 2},
+        {"one line at the bottom", DLFont::defaultFont(), QStringLiteral("One"), 2, 1},
+        {"the system font, zoomed in", DLFont::osxSystemFont(), QStringLiteral("One\nTwo\nThree"), 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        text->setFont(c.font);
+        text->setText(c.text);
+        text->setVerticalAlignment(c.verticalAlignment);
+        view->setZoom(c.zoom);
+        canvas->setSelection({text});
+        view->editText();
+        view->refresh();
+        ASSERT_TRUE(editor()->isVisible());
+        const std::vector<double> typed = editorBaselines();
+        const std::vector<double> drawn = canvasBaselines(c.zoom);
+        ASSERT_EQ(typed.size(), drawn.size());
+        for (size_t i = 0; i < typed.size(); ++i)
+            EXPECT_NEAR(typed[i], drawn[i], 1) << "line " << i;
+        // A line typed at the end follows at the same spacing.
+        QTextCursor end = editor()->textCursor();
+        end.movePosition(QTextCursor::End);
+        editor()->setTextCursor(end);
+        editor()->insertPlainText(QStringLiteral("\nFour"));
+        // Pasted lines too.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Five\nSix"));
+        editor()->paste();
+        view->refresh();
+        const std::vector<double> more = editorBaselines();
+        const std::vector<double> moreDrawn = canvasBaselines(c.zoom);
+        ASSERT_EQ(more.size(), moreDrawn.size());
+        EXPECT_NEAR(more.back(), moreDrawn.back(), 1);
+        view->setTool(DLCanvasView::ToolSelect);
     }
 }
 
