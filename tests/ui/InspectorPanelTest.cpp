@@ -355,6 +355,35 @@ TEST_F(InspectorPanelTest, RefreshRequestsInOneBracketGiveOneLayout)
     EXPECT_EQ(view->alphaValue(), 1);
 }
 
+// Scrolled to the end of a long inspector, a shorter one that replaces it
+// is scrolled back so that it ends at the bottom of the clip (or shows from
+// its top when it fits), never leaving empty space below it.
+TEST_F(InspectorPanelTest, AShorterInspectorKeepsTheScrollInsideIt)
+{
+    auto* scroll = panel->scrollView();
+    ASSERT_TRUE(scroll);
+    scroll->setFrameSize(platform::Size{260, 300});
+    auto rectangle = add<DLRectangle>(canvas, 10);
+    auto group = add<DLGroup>(canvas, 80);
+    select(canvas, {rectangle});
+    const double clipHeight = scroll->contentView()->frame().size.height;
+    const double longHeight = panel->documentView()->frame().size.height;
+    ASSERT_GT(longHeight, clipHeight + 100);
+    scroll->contentView()->scrollToPoint(platform::Point{0, longHeight});
+    ASSERT_NEAR(scroll->contentView()->bounds().origin.y, longHeight - clipHeight, 1);
+
+    for (const auto& shorter : {std::vector<std::shared_ptr<DLGraphic>>{rectangle, group},
+                                std::vector<std::shared_ptr<DLGraphic>>{}}) {
+        select(canvas, {rectangle});
+        scroll->contentView()->scrollToPoint(platform::Point{0, longHeight});
+        select(canvas, shorter);
+        const double height = panel->documentView()->frame().size.height;
+        ASSERT_LT(height, longHeight);
+        EXPECT_NEAR(scroll->contentView()->bounds().origin.y, std::max(0.0, height - clipHeight), 1)
+            << shorter.size() << " selected";
+    }
+}
+
 TEST_F(InspectorPanelTest, LayoutStacksTheShownViews)
 {
     auto rectangle = add<DLRectangle>(canvas);
