@@ -1485,6 +1485,65 @@ protected:
 // The blend mode is picked from a pop-up of the 28 modes (grouped by
 // separators): the choice reaches every selected graphic as one undo step,
 // and a selection that disagrees shows no mode.
+// The text's alignment across and down its rectangle, and the rectangle's
+// insets: rows bound to every selected shape, with undo.
+TEST_F(InspectorChoiceRowsTest, TextAlignmentAndInsetRowsWriteEverySelectedShape)
+{
+    const QString nib = QStringLiteral("DLTextSettingsInspector");
+    auto a = add<DLRectangle>(canvas, 10);
+    auto b = add<DLOval>(canvas, 80);
+    select(canvas, {a, b});
+    if (!shown().contains(nib))
+        GTEST_SKIP() << "these shapes take no text here";
+    auto* across = control<platform::ui::PopUpButton>(nib, QStringLiteral("horizontalAlignment"));
+    auto* down = control<platform::ui::PopUpButton>(nib, QStringLiteral("verticalAlignment"));
+    auto* insetX = control<platform::ui::TextField>(nib, QStringLiteral("textInsetHorizontal"));
+    auto* insetY = control<platform::ui::TextField>(nib, QStringLiteral("textInsetVertical"));
+    ASSERT_TRUE(across && down && insetX && insetY);
+    EXPECT_EQ(across->selectedTag(), qint64(a->horizontalAlignment()));
+    EXPECT_EQ(down->selectedTag(), a->verticalAlignment());
+    endStep();
+
+    struct Pick {
+        platform::ui::PopUpButton* popUp;
+        const char* title;
+        qint64 value;
+        std::function<qint64(const DLPathGraphic&)> read;
+    };
+    const Pick picks[] = {
+        {across, "Center", 2, [](const DLPathGraphic& g) { return qint64(g.horizontalAlignment()); }},
+        {across, "Right", 1, [](const DLPathGraphic& g) { return qint64(g.horizontalAlignment()); }},
+        {down, "Middle", 1, [](const DLPathGraphic& g) { return g.verticalAlignment(); }},
+        {down, "Bottom", 2, [](const DLPathGraphic& g) { return g.verticalAlignment(); }},
+    };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.title);
+        const qint64 before = pick.read(*a);
+        auto item = pick.popUp->menu()->itemWithTitle(QString::fromLatin1(pick.title));
+        ASSERT_TRUE(item);
+        pick.popUp->choose(*item);
+        EXPECT_EQ(pick.read(*a), pick.value);
+        EXPECT_EQ(pick.read(*b), pick.value);
+        undo();
+        EXPECT_EQ(pick.read(*a), before);
+        EXPECT_EQ(pick.read(*b), before);
+        EXPECT_EQ(pick.popUp->selectedTag(), before);
+    }
+
+    insetX->setText(QStringLiteral("4"));
+    EXPECT_TRUE(insetX->commitEditing());
+    insetY->setText(QStringLiteral("6"));
+    EXPECT_TRUE(insetY->commitEditing());
+    EXPECT_DOUBLE_EQ(a->textInsetHorizontal(), 4);
+    EXPECT_DOUBLE_EQ(b->textInsetHorizontal(), 4);
+    EXPECT_DOUBLE_EQ(a->textInsetVertical(), 6);
+    EXPECT_DOUBLE_EQ(b->textInsetVertical(), 6);
+    undo();
+    EXPECT_DOUBLE_EQ(a->textInsetHorizontal(), 0);
+    EXPECT_DOUBLE_EQ(a->textInsetVertical(), 0);
+    EXPECT_EQ(insetX->text(), platform::ui::TextField::formattedNumber(0, 2));
+}
+
 TEST_F(InspectorChoiceRowsTest, BlendModeIsAPopUpOfTheModesBoundToEverySelectedGraphic)
 {
     auto a = add<DLRectangle>(canvas, 10);
