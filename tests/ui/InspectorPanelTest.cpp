@@ -1002,6 +1002,7 @@ TEST_F(InspectorPanelTest, ResizingSpringsShowForGraphicsInAFrameAndSetHowTheyFo
     EXPECT_EQ(points->leftButton()->state(), stateOf(!minX));
     undo();
     EXPECT_EQ(bezier->valueForKey(QStringLiteral("flexibleControlPointMinX")).toBool(), minX);
+    EXPECT_EQ(points->leftButton()->state(), stateOf(minX));
 }
 
 // A rectangle's offset from its anchor is shown beside its rotation and
