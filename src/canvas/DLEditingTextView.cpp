@@ -1,6 +1,7 @@
 #include "canvas/DLEditingTextView.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -157,9 +158,31 @@ int DLEditingTextView::characterIndexAtPoint(QPointF point) const
 {
     // Straight from the layout, in the document's own coordinates: the
     // editor may have been placed an instant ago, before it laid out.
-    const QPointF inViewport = viewport()->mapFrom(this, point.toPoint());
-    const int index = document()->documentLayout()->hitTest(inViewport, Qt::FuzzyHit);
-    return index < 0 ? int(toPlainText().size()) : index;
+    const QPointF inViewport = viewport()->mapFrom(this, point);
+    const QPointF inDocument = inViewport + QPointF(0, verticalScrollBar()->value());
+    QAbstractTextDocumentLayout* documentLayout = document()->documentLayout();
+    if (m_lineHeight <= 0) {
+        const int index = documentLayout->hitTest(inDocument, Qt::FuzzyHit);
+        return index < 0 ? int(toPlainText().size()) : index;
+    }
+    // Lines closer than the font's own height overlap, and Qt's hit test
+    // takes the first line whose box holds the point: the line above. Each
+    // line owns its fixed-height band instead.
+    QTextBlock block = document()->begin();
+    for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
+        if (documentLayout->blockBoundingRect(next).top() > inDocument.y())
+            break;
+        block = next;
+    }
+    const QRectF rect = documentLayout->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return block.position();
+    const double height = block.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight
+                              ? block.blockFormat().lineHeight()
+                              : m_lineHeight;
+    const int k = std::clamp(int(std::floor((inDocument.y() - rect.top()) / height)), 0, layout->lineCount() - 1);
+    return block.position() + layout->lineAt(k).xToCursor(inDocument.x() - rect.left());
 }
 
 bool DLEditingTextView::event(QEvent* event)
@@ -194,6 +217,17 @@ void DLEditingTextView::mousePressEvent(QMouseEvent* event)
     if (typingDidPause)
         typingDidPause();
     QTextEdit::mousePressEvent(event);
+    // Qt placed the caret by its own hit test, which picks the line above
+    // where spaced lines overlap.
+    if (m_lineHeight > 0 && event->button() == Qt::LeftButton) {
+        const int index = characterIndexAtPoint(viewport()->mapTo(this, event->position()));
+        QTextCursor cursor = textCursor();
+        if (index != cursor.position()) {
+            cursor.setPosition(index, event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                               : QTextCursor::MoveAnchor);
+            setTextCursor(cursor);
+        }
+    }
 }
 
 void DLEditingTextView::focusOutEvent(QFocusEvent* event)

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -222,6 +223,45 @@ TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
         ASSERT_EQ(more.size(), moreDrawn.size());
         EXPECT_NEAR(more.back(), moreDrawn.back(), 1);
         view->setTool(DLCanvasView::ToolSelect);
+    }
+}
+
+TEST_F(CanvasTextEditingTest, AClickOnAWrappedLinePutsTheCaretOnThatLine)
+{
+    // The canvas spaces these lines closer than the editor font's own height,
+    // so each line's box overlaps the one above.
+    text->setHeight(120);
+    text->setY(-60);
+    text->setFont(DLFont::defaultFont());
+    text->setText(QStringLiteral("Wrapped words go on and on until they fill three lines of the box"));
+    view->setZoom(2);
+    canvas->setSelection({text});
+    view->editText();
+    view->refresh();
+    ASSERT_TRUE(editor()->isVisible());
+    const QTextBlock block = editor()->document()->begin();
+    const QRectF rect = editor()->document()->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    ASSERT_TRUE(layout);
+    ASSERT_GE(layout->lineCount(), 2);
+    const double height = editor()->lineHeight();
+    const QPointF viewportTop = editor()->viewport()->geometry().topLeft();
+    for (int k = 0; k < layout->lineCount(); ++k) {
+        // Just inside the top of its band is where the line above overlaps it.
+        for (double down : {1.0, height / 2, height - 1}) {
+            SCOPED_TRACE(testing::Message() << "line " << k << ", " << down << " px down its band");
+            const QPointF inViewport(rect.left() + 20, rect.top() + k * height + down);
+            const int index = editor()->characterIndexAtPoint(inViewport + viewportTop);
+            EXPECT_EQ(layout->lineForTextPosition(index - block.position()).lineNumber(), k);
+            // The editor's own press too.
+            QMouseEvent press(QEvent::MouseButtonPress, inViewport, editor()->viewport()->mapToGlobal(inViewport),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor()->viewport(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, inViewport, editor()->viewport()->mapToGlobal(inViewport),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(editor()->viewport(), &release);
+            EXPECT_EQ(editor()->textCursor().position(), index);
+        }
     }
 }
 
