@@ -47,11 +47,15 @@ DLEditingTextView::DLEditingTextView(QWidget* parent) : QTextEdit(parent)
 
 DLEditingTextView::~DLEditingTextView() = default;
 
-void DLEditingTextView::setTextInsets(double horizontal, double vertical)
+void DLEditingTextView::setTextInsets(double horizontal, double vertical, double baselineShift)
 {
     m_horizontalInset = horizontal;
     m_verticalInset = vertical;
-    setViewportMargins(int(std::lround(horizontal)), int(std::lround(vertical)), int(std::lround(horizontal)), 0);
+    // The bottom edge moves with the top one: a viewport shortened by the
+    // shift would scroll a text that fills the box by a pixel.
+    const int top = int(std::lround(vertical + baselineShift));
+    setViewportMargins(int(std::lround(horizontal)), top, int(std::lround(horizontal)),
+                       int(std::lround(vertical)) - top);
 }
 
 void DLEditingTextView::replaceTextQuietly(const QString& text, bool keepCaret)

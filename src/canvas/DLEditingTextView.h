@@ -23,8 +23,10 @@ public:
     explicit DLEditingTextView(QWidget* parent = nullptr);
     ~DLEditingTextView() override;
 
-    // Left and right by `horizontal`, top by `vertical` (widget pixels).
-    void setTextInsets(double horizontal, double vertical);
+    // Left and right by `horizontal`, top by `vertical` (widget pixels); the
+    // text then moved down by `baselineShift` (up when negative) without
+    // changing the room it has, so the shift alone never scrolls it.
+    void setTextInsets(double horizontal, double vertical, double baselineShift = 0);
     double horizontalInset() const { return m_horizontalInset; }
     double verticalInset() const { return m_verticalInset; }
     // The whole text, replaced without announcing a change. The caret goes

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -180,25 +181,31 @@ TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
             baselines.push_back((text->textInsetVertical() + text->verticalAlignmentOffset() + line.baseline) * zoom);
         return baselines;
     };
-    text->setHeight(80);
-    text->setY(-40);
     struct Case {
         const char* what;
         std::shared_ptr<DLFont> font;
         QString text;
         qint64 verticalAlignment;
         double zoom;
+        // The box just as tall as the lines.
+        bool filled = false;
     } cases[] = {
         {"three lines at the top", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 0, 1},
         {"three lines centred, zoomed in", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 1, 2},
         {"one line at the bottom", DLFont::defaultFont(), QStringLiteral("One"), 2, 1},
         {"the system font, zoomed in", DLFont::osxSystemFont(), QStringLiteral("One\nTwo\nThree"), 0, 2},
+        {"three lines filling the box", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 0, 1, true},
+        {"three lines filling the box, zoomed in", DLFont::osxSystemFont(), QStringLiteral("One\nTwo\nThree"), 0, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         text->setFont(c.font);
         text->setText(c.text);
         text->setVerticalAlignment(c.verticalAlignment);
+        const double height =
+            c.filled ? text->textLayout().usedRect().size.height + 2 * text->textInsetVertical() : 80;
+        text->setHeight(height);
+        text->setY(-height / 2);
         view->setZoom(c.zoom);
         canvas->setSelection({text});
         view->editText();
@@ -209,6 +216,8 @@ TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
         ASSERT_EQ(typed.size(), drawn.size());
         for (size_t i = 0; i < typed.size(); ++i)
             EXPECT_NEAR(typed[i], drawn[i], 1) << "line " << i;
+        // Lines that fit the box stand still.
+        EXPECT_EQ(editor()->verticalScrollBar()->value(), 0);
         // A line typed at the end follows at the same spacing.
         QTextCursor end = editor()->textCursor();
         end.movePosition(QTextCursor::End);
@@ -224,6 +233,24 @@ TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
         EXPECT_NEAR(more.back(), moreDrawn.back(), 1);
         view->setTool(DLCanvasView::ToolSelect);
     }
+}
+
+TEST_F(CanvasTextEditingTest, MovingTheLinesToTheCanvasBaselineNeverScrollsThem)
+{
+    // Three lines 25.5 px apart just fit a 77 px box; moved down a pixel to
+    // the canvas's baseline they still stand in the same room.
+    DLEditingTextView editor;
+    editor.setFixedSize(200, 77);
+    editor.replaceTextQuietly(QStringLiteral("One\nTwo\nThree"), false);
+    editor.setLineHeight(25.5);
+    editor.setTextInsets(0, 0, 1);
+    editor.show();
+    QTextCursor end = editor.textCursor();
+    end.movePosition(QTextCursor::End);
+    editor.setTextCursor(end);
+    editor.ensureCursorVisible();
+    EXPECT_EQ(editor.viewport()->height(), 77);
+    EXPECT_EQ(editor.verticalScrollBar()->value(), 0);
 }
 
 TEST_F(CanvasTextEditingTest, AClickOnAWrappedLinePutsTheCaretOnThatLine)
