@@ -394,7 +394,7 @@ void DLCanvasView::updateTextView()
     editor->setLineHeight(lines.empty() ? 0 : lines.front().rect.height() * zoom);
     const double baselineShift = lines.empty() ? 0 : lines.front().baseline * zoom - editor->firstBaseline();
     editor->setTextInsets(text->textInsetHorizontal() * zoom,
-                          (text->textInsetVertical() + text->verticalAlignmentOffset()) * zoom, baselineShift);
+                          (text->textInsetVertical() + text->verticalAlignmentOffset(layout)) * zoom, baselineShift);
     editor->show();
     editor->raise();
 }

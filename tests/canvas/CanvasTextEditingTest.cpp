@@ -226,6 +226,7 @@ TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
         // Pasted lines too.
         QGuiApplication::clipboard()->setText(QStringLiteral("Five\nSix"));
         editor()->paste();
+        ASSERT_TRUE(editor()->toPlainText().endsWith(QStringLiteral("Six")));
         view->refresh();
         const std::vector<double> more = editorBaselines();
         const std::vector<double> moreDrawn = canvasBaselines(c.zoom);
