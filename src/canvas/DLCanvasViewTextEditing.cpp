@@ -22,6 +22,7 @@
 #include "model/library/DLFont.h"
 #include "model/paths/DLPath.h"
 #include "platform/Font.h"
+#include "platform/TextLayout.h"
 #include "platform/UndoManager.h"
 
 #include <QFont>
@@ -345,8 +346,6 @@ void DLCanvasView::updateTextView()
     const Rect placed(std::round(viewRect.minX()), std::round(viewRect.minY()), w * zoom, h * zoom);
     editor->setGeometry(widgetRectForRect(placed).toRect());
 
-    editor->setTextInsets(text->textInsetHorizontal() * zoom,
-                          (text->textInsetVertical() + text->verticalAlignmentOffset()) * zoom);
     // The container's width now, not at the editor's next resize event: a
     // click may ask for a character position at once.
     editor->document()->setTextWidth(std::max(0.0, (w - 2 * text->textInsetHorizontal()) * zoom));
@@ -386,6 +385,16 @@ void DLCanvasView::updateTextView()
     else if (text->horizontalAlignment() == 2)
         alignment = Qt::AlignHCenter;
     editor->setTextAlignment(alignment);
+
+    // The lines as the canvas lays them out: as far apart, the first
+    // baseline as low (the editor's font metrics may space them otherwise,
+    // and typed lines would stand apart from the drawing and scroll away).
+    const platform::TextLayout layout = text->textLayout();
+    const auto& lines = layout.lineFragments();
+    editor->setLineHeight(lines.empty() ? 0 : lines.front().rect.height() * zoom);
+    const double baselineShift = lines.empty() ? 0 : lines.front().baseline * zoom - editor->firstBaseline();
+    editor->setTextInsets(text->textInsetHorizontal() * zoom,
+                          (text->textInsetVertical() + text->verticalAlignmentOffset(layout)) * zoom, baselineShift);
     editor->show();
     editor->raise();
 }

@@ -1,10 +1,12 @@
 #include "canvas/DLEditingTextView.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
@@ -33,7 +35,11 @@ DLEditingTextView::DLEditingTextView(QWidget* parent) : QTextEdit(parent)
     setPalette(look);
     viewport()->setPalette(look);
     connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!m_quiet && textDidChange)
+        if (m_quiet)
+            return;
+        // Pasted lines come with a block format of their own.
+        applyLineHeight();
+        if (textDidChange)
             textDidChange();
     });
     hide();
@@ -41,11 +47,15 @@ DLEditingTextView::DLEditingTextView(QWidget* parent) : QTextEdit(parent)
 
 DLEditingTextView::~DLEditingTextView() = default;
 
-void DLEditingTextView::setTextInsets(double horizontal, double vertical)
+void DLEditingTextView::setTextInsets(double horizontal, double vertical, double baselineShift)
 {
     m_horizontalInset = horizontal;
     m_verticalInset = vertical;
-    setViewportMargins(int(std::lround(horizontal)), int(std::lround(vertical)), int(std::lround(horizontal)), 0);
+    // The bottom edge moves with the top one: a viewport shortened by the
+    // shift would scroll a text that fills the box by a pixel.
+    const int top = int(std::lround(vertical + baselineShift));
+    setViewportMargins(int(std::lround(horizontal)), top, int(std::lround(horizontal)),
+                       int(std::lround(vertical)) - top);
 }
 
 void DLEditingTextView::replaceTextQuietly(const QString& text, bool keepCaret)
@@ -68,6 +78,7 @@ void DLEditingTextView::replaceTextQuietly(const QString& text, bool keepCaret)
     m_quiet = true;
     setPlainText(text);
     setGlyphColor(m_glyphColor);
+    applyLineHeight();
     if (caret >= 0) {
         QTextCursor cursor = textCursor();
         cursor.setPosition(int(std::min<qsizetype>(caret, document()->characterCount() - 1)));
@@ -107,13 +118,75 @@ void DLEditingTextView::setTextAlignment(Qt::Alignment alignment)
     m_quiet = quiet;
 }
 
+void DLEditingTextView::setLineHeight(double height)
+{
+    if (m_lineHeight == height)
+        return;
+    m_lineHeight = height;
+    applyLineHeight();
+}
+
+void DLEditingTextView::applyLineHeight()
+{
+    const int type = m_lineHeight > 0 ? QTextBlockFormat::FixedHeight : QTextBlockFormat::SingleHeight;
+    const double height = m_lineHeight > 0 ? m_lineHeight : 0;
+    bool spaced = true;
+    for (QTextBlock b = document()->begin(); spaced && b.isValid(); b = b.next())
+        spaced = b.blockFormat().lineHeightType() == type && b.blockFormat().lineHeight() == height;
+    if (spaced)
+        return;
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    QTextBlockFormat block;
+    block.setLineHeight(height, type);
+    // Blocks typed later take the format of the block they are split from.
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(block);
+    m_quiet = quiet;
+}
+
+double DLEditingTextView::firstBaseline() const
+{
+    const QTextBlock block = document()->begin();
+    // Asking for the block's rect lays it out.
+    const QRectF rect = document()->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return 0;
+    const QTextLine line = layout->lineAt(0);
+    return rect.top() + line.y() + line.ascent();
+}
+
 int DLEditingTextView::characterIndexAtPoint(QPointF point) const
 {
     // Straight from the layout, in the document's own coordinates: the
     // editor may have been placed an instant ago, before it laid out.
-    const QPointF inViewport = viewport()->mapFrom(this, point.toPoint());
-    const int index = document()->documentLayout()->hitTest(inViewport, Qt::FuzzyHit);
-    return index < 0 ? int(toPlainText().size()) : index;
+    const QPointF inViewport = viewport()->mapFrom(this, point);
+    const QPointF inDocument = inViewport + QPointF(0, verticalScrollBar()->value());
+    QAbstractTextDocumentLayout* documentLayout = document()->documentLayout();
+    if (m_lineHeight <= 0) {
+        const int index = documentLayout->hitTest(inDocument, Qt::FuzzyHit);
+        return index < 0 ? int(toPlainText().size()) : index;
+    }
+    // Lines closer than the font's own height overlap, and Qt's hit test
+    // takes the first line whose box holds the point: the line above. Each
+    // line owns its fixed-height band instead.
+    QTextBlock block = document()->begin();
+    for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
+        if (documentLayout->blockBoundingRect(next).top() > inDocument.y())
+            break;
+        block = next;
+    }
+    const QRectF rect = documentLayout->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return block.position();
+    const double height = block.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight
+                              ? block.blockFormat().lineHeight()
+                              : m_lineHeight;
+    const int k = std::clamp(int(std::floor((inDocument.y() - rect.top()) / height)), 0, layout->lineCount() - 1);
+    return block.position() + layout->lineAt(k).xToCursor(inDocument.x() - rect.left());
 }
 
 bool DLEditingTextView::event(QEvent* event)
@@ -148,6 +221,17 @@ void DLEditingTextView::mousePressEvent(QMouseEvent* event)
     if (typingDidPause)
         typingDidPause();
     QTextEdit::mousePressEvent(event);
+    // Qt placed the caret by its own hit test, which picks the line above
+    // where spaced lines overlap.
+    if (m_lineHeight > 0 && event->button() == Qt::LeftButton) {
+        const int index = characterIndexAtPoint(viewport()->mapTo(this, event->position()));
+        QTextCursor cursor = textCursor();
+        if (index != cursor.position()) {
+            cursor.setPosition(index, event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                               : QTextCursor::MoveAnchor);
+            setTextCursor(cursor);
+        }
+    }
 }
 
 void DLEditingTextView::focusOutEvent(QFocusEvent* event)

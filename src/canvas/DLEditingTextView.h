@@ -23,8 +23,10 @@ public:
     explicit DLEditingTextView(QWidget* parent = nullptr);
     ~DLEditingTextView() override;
 
-    // Left and right by `horizontal`, top by `vertical` (widget pixels).
-    void setTextInsets(double horizontal, double vertical);
+    // Left and right by `horizontal`, top by `vertical` (widget pixels); the
+    // text then moved down by `baselineShift` (up when negative) without
+    // changing the room it has, so the shift alone never scrolls it.
+    void setTextInsets(double horizontal, double vertical, double baselineShift = 0);
     double horizontalInset() const { return m_horizontalInset; }
     double verticalInset() const { return m_verticalInset; }
     // The whole text, replaced without announcing a change. The caret goes
@@ -35,6 +37,12 @@ public:
     void setGlyphColor(const QColor& color);
     QColor glyphColor() const { return m_glyphColor; }
     void setTextAlignment(Qt::Alignment alignment);
+    // Lines `height` widget pixels apart, as the canvas spaces the graphic's
+    // lines, whatever the editor's font would give; 0 keeps the font's own.
+    void setLineHeight(double height);
+    double lineHeight() const { return m_lineHeight; }
+    // The first line's baseline below the top of the text (widget pixels).
+    double firstBaseline() const;
     // The character index for a point in the editor's widget pixels.
     int characterIndexAtPoint(QPointF point) const;
 
@@ -58,7 +66,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void applyLineHeight();
+
     bool m_quiet = false;
+    double m_lineHeight = 0;
     double m_horizontalInset = 0;
     double m_verticalInset = 0;
     QColor m_glyphColor = Qt::black;

@@ -16,8 +16,12 @@
 #include "ui/foundation/DLUpdateController.h"
 #include "ui/render/DLPreviewController.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 
 namespace {
 
@@ -193,6 +197,32 @@ std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocument
             [](C&, const D& d) { d->duplicateInPlace(); }, shifted);
     command(*edit, QStringLiteral("Delete"), QStringLiteral("delete:"), QString(),
             [](C&, const D& d) { d->deleteInCanvasView(); }, 0);
+    edit->addSeparator();
+    // A text field, the code view or the canvas's text editor with the focus
+    // selects its own text (the key itself never reaches the menu there);
+    // otherwise the canvas selects its active group's visible graphics, or
+    // every point of the Bézier being edited.
+    edit->addItem(QStringLiteral("Select All"), QStringLiteral("selectAll:"), QStringLiteral("a"))
+        ->setAction([w](MenuItem&) {
+            if (!w)
+                return;
+            if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == w->window()) {
+                if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+                    line->selectAll();
+                    return;
+                }
+                if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+                    text->selectAll();
+                    return;
+                }
+                if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+                    plain->selectAll();
+                    return;
+                }
+            }
+            if (auto document = w->document())
+                document->selectAll();
+        });
 
     auto view = std::make_shared<Menu>(QStringLiteral("View"));
     auto canvasCommand = [w](Menu& menu, const QString& title, const QString& action, const QString& key,

@@ -8,10 +8,17 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLFont.h"
+#include "platform/TextLayout.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <cmath>
 #include <functional>
@@ -150,6 +157,139 @@ TEST_F(CanvasTextEditingTest, TheEditorStaysUprightOverTheGraphicThroughZoomAndS
         // The font is the graphic's size times the zoom.
         EXPECT_NEAR(QFontInfo(editor()->font()).pixelSize(), 13 * c.zoom, 1);
         EXPECT_NEAR(editor()->horizontalInset(), text->textInsetHorizontal() * c.zoom, 0.001);
+    }
+}
+
+TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
+{
+    // Baselines in widget pixels below the editor's top, line by line.
+    auto editorBaselines = [&] {
+        std::vector<double> baselines;
+        const double top = editor()->viewport()->geometry().top();
+        for (QTextBlock block = editor()->document()->begin(); block.isValid(); block = block.next()) {
+            const QRectF rect = editor()->document()->documentLayout()->blockBoundingRect(block);
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; layout && i < layout->lineCount(); ++i)
+                baselines.push_back(top + rect.top() + layout->lineAt(i).y() + layout->lineAt(i).ascent());
+        }
+        return baselines;
+    };
+    auto canvasBaselines = [&](double zoom) {
+        std::vector<double> baselines;
+        const platform::TextLayout layout = text->textLayout();
+        for (const auto& line : layout.lineFragments())
+            baselines.push_back((text->textInsetVertical() + text->verticalAlignmentOffset() + line.baseline) * zoom);
+        return baselines;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<DLFont> font;
+        QString text;
+        qint64 verticalAlignment;
+        double zoom;
+        // The box just as tall as the lines.
+        bool filled = false;
+    } cases[] = {
+        {"three lines at the top", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 0, 1},
+        {"three lines centred, zoomed in", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 1, 2},
+        {"one line at the bottom", DLFont::defaultFont(), QStringLiteral("One"), 2, 1},
+        {"the system font, zoomed in", DLFont::osxSystemFont(), QStringLiteral("One\nTwo\nThree"), 0, 2},
+        {"three lines filling the box", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 0, 1, true},
+        {"three lines filling the box, zoomed in", DLFont::osxSystemFont(), QStringLiteral("One\nTwo\nThree"), 0, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        text->setFont(c.font);
+        text->setText(c.text);
+        text->setVerticalAlignment(c.verticalAlignment);
+        const double height =
+            c.filled ? text->textLayout().usedRect().size.height + 2 * text->textInsetVertical() : 80;
+        text->setHeight(height);
+        text->setY(-height / 2);
+        view->setZoom(c.zoom);
+        canvas->setSelection({text});
+        view->editText();
+        view->refresh();
+        ASSERT_TRUE(editor()->isVisible());
+        const std::vector<double> typed = editorBaselines();
+        const std::vector<double> drawn = canvasBaselines(c.zoom);
+        ASSERT_EQ(typed.size(), drawn.size());
+        for (size_t i = 0; i < typed.size(); ++i)
+            EXPECT_NEAR(typed[i], drawn[i], 1) << "line " << i;
+        // Lines that fit the box stand still.
+        EXPECT_EQ(editor()->verticalScrollBar()->value(), 0);
+        // A line typed at the end follows at the same spacing.
+        QTextCursor end = editor()->textCursor();
+        end.movePosition(QTextCursor::End);
+        editor()->setTextCursor(end);
+        editor()->insertPlainText(QStringLiteral("\nFour"));
+        // Pasted lines too.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Five\nSix"));
+        editor()->paste();
+        ASSERT_TRUE(editor()->toPlainText().endsWith(QStringLiteral("Six")));
+        view->refresh();
+        const std::vector<double> more = editorBaselines();
+        const std::vector<double> moreDrawn = canvasBaselines(c.zoom);
+        ASSERT_EQ(more.size(), moreDrawn.size());
+        EXPECT_NEAR(more.back(), moreDrawn.back(), 1);
+        view->setTool(DLCanvasView::ToolSelect);
+    }
+}
+
+TEST_F(CanvasTextEditingTest, MovingTheLinesToTheCanvasBaselineNeverScrollsThem)
+{
+    // Three lines 25.5 px apart just fit a 77 px box; moved down a pixel to
+    // the canvas's baseline they still stand in the same room.
+    DLEditingTextView editor;
+    editor.setFixedSize(200, 77);
+    editor.replaceTextQuietly(QStringLiteral("One\nTwo\nThree"), false);
+    editor.setLineHeight(25.5);
+    editor.setTextInsets(0, 0, 1);
+    editor.show();
+    QTextCursor end = editor.textCursor();
+    end.movePosition(QTextCursor::End);
+    editor.setTextCursor(end);
+    editor.ensureCursorVisible();
+    EXPECT_EQ(editor.viewport()->height(), 77);
+    EXPECT_EQ(editor.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(CanvasTextEditingTest, AClickOnAWrappedLinePutsTheCaretOnThatLine)
+{
+    // The canvas spaces these lines closer than the editor font's own height,
+    // so each line's box overlaps the one above.
+    text->setHeight(120);
+    text->setY(-60);
+    text->setFont(DLFont::defaultFont());
+    text->setText(QStringLiteral("Wrapped words go on and on until they fill three lines of the box"));
+    view->setZoom(2);
+    canvas->setSelection({text});
+    view->editText();
+    view->refresh();
+    ASSERT_TRUE(editor()->isVisible());
+    const QTextBlock block = editor()->document()->begin();
+    const QRectF rect = editor()->document()->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    ASSERT_TRUE(layout);
+    ASSERT_GE(layout->lineCount(), 2);
+    const double height = editor()->lineHeight();
+    const QPointF viewportTop = editor()->viewport()->geometry().topLeft();
+    for (int k = 0; k < layout->lineCount(); ++k) {
+        // Just inside the top of its band is where the line above overlaps it.
+        for (double down : {1.0, height / 2, height - 1}) {
+            SCOPED_TRACE(testing::Message() << "line " << k << ", " << down << " px down its band");
+            const QPointF inViewport(rect.left() + 20, rect.top() + k * height + down);
+            const int index = editor()->characterIndexAtPoint(inViewport + viewportTop);
+            EXPECT_EQ(layout->lineForTextPosition(index - block.position()).lineNumber(), k);
+            // The editor's own press too.
+            QMouseEvent press(QEvent::MouseButtonPress, inViewport, editor()->viewport()->mapToGlobal(inViewport),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor()->viewport(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, inViewport, editor()->viewport()->mapToGlobal(inViewport),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(editor()->viewport(), &release);
+            EXPECT_EQ(editor()->textCursor().position(), index);
+        }
     }
 }
 

@@ -121,6 +121,40 @@ TEST_F(BezierCommandsTest, RightClickingASelectedPointKeepsTheSelectionAndOffers
     }
 }
 
+TEST_F(BezierCommandsTest, SharpAndRoundOnSeveralPointsChangeEachAndKeepTheSelection)
+{
+    const std::vector<qint64> selected{1, 2, 3};
+    struct Case {
+        const char* name;
+        void (DLBezier::*command)();
+        bool roundFirst;
+    };
+    const Case cases[] = {
+        {"round", &DLBezier::makePointsRound, false},
+        {"sharp", &DLBezier::makePointsSharp, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shape = editedHexagon();
+        std::vector<DLBezierControlPointGizmoPtr> handles;
+        for (qint64 i : selected)
+            handles.push_back(commandsHandle(*shape, i));
+        shape->setSelection(handles);
+        if (c.roundFirst)
+            shape->makePointsRound();
+        step();
+        (shape.get()->*c.command)();
+        step();
+        for (qint64 i : selected) {
+            const auto handle = commandsHandle(*shape, i);
+            ASSERT_TRUE(handle);
+            EXPECT_EQ(shape->path()->canBeMadeRound(*handle), c.roundFirst) << i;
+            EXPECT_EQ(shape->path()->canBeMadeSharp(*handle), !c.roundFirst) << i;
+        }
+        EXPECT_EQ(commandsSelectedIndexes(*shape), selected);
+    }
+}
+
 TEST_F(BezierCommandsTest, ReversingAtASegmentReversesThatContourOnly)
 {
     BezierPath two = polyline({{0, 0}, {40, 0}, {40, 40}});

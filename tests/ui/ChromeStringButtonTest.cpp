@@ -155,6 +155,13 @@ TEST(ChromeStringButtons, APressActsOnTheToggleOnItsSideOfTheCentre)
     view.setFrameCompatibility(2);
     view.setShapeView(false);
     EXPECT_EQ(view.toggleForContentPoint(Point{35, 35}), view.bottomButton());
+
+    // Where y runs down the top and bottom toggles change places.
+    view.setShapeView(true);
+    view.setFlipped(true);
+    EXPECT_EQ(view.toggleForContentPoint(Point{33, 65}), view.bottomButton());
+    EXPECT_EQ(view.toggleForContentPoint(Point{10, 10}), view.topButton());
+    EXPECT_GT(view.bottomButton()->frame().minY(), view.topButton()->frame().maxY());
 }
 
 TEST(ChromeStringButtons, AReleaseOutsideLeavesTheToggleAlone)

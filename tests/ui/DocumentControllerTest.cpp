@@ -68,6 +68,7 @@
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/SplitView.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -660,6 +661,60 @@ TEST_F(DocumentControllerTest, CopyInTheCodeViewCopiesTheSelectedCode)
         << "the menu's Copy copied the selected canvas";
 }
 
+
+// Edit > Select All (Ctrl+A): the canvas selects the active group's
+// graphics; a text field or the code view with the focus selects its own
+// text and leaves the canvas's selection alone.
+TEST_F(DocumentControllerTest, SelectAllSelectsTheCanvasGraphicsOrTheFocusedText)
+{
+    auto [document, window] = openActiveUntitledDocument();
+    auto canvas = document->allCanvases().front();
+    document->selectedDesk()->setSingleSelectedCanvas(canvas);
+    std::shared_ptr<DLRectangle> a, b;
+    {
+        platform::ui::UserEventScope scope;
+        for (auto* r : {&a, &b}) {
+            *r = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+            canvas->rootGroup()->addGraphic(*r);
+        }
+        canvas->setSelection({});
+    }
+    auto selectAll = menuItem(*window, QStringLiteral("selectAll:"));
+    ASSERT_TRUE(selectAll);
+    EXPECT_TRUE(selectAll->isEnabled());
+    EXPECT_EQ(selectAll->keyEquivalent(), QStringLiteral("a"));
+
+    window->canvasView()->setFocus();
+    QCoreApplication::processEvents();
+    selectAll->performAction();
+    EXPECT_EQ(canvas->selection().count(), 2);
+
+    canvas->setSelection({});
+    QTest::keyClick(window->canvasView(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(canvas->selection().count(), 2) << "Ctrl+A on the canvas";
+
+    canvas->setSelection({a});
+    DLCodeView* code = window->splitView()->primaryCodeView();
+    code->setPlainText(QStringLiteral("let shown = 1"));
+    code->setFocus();
+    QCoreApplication::processEvents();
+    selectAll->performAction();
+    EXPECT_EQ(code->textCursor().selectedText(), QStringLiteral("let shown = 1"));
+    EXPECT_EQ(canvas->selection().count(), 1);
+
+    QLineEdit field(window);
+    field.setText(QStringLiteral("name"));
+    field.show();
+    field.setFocus();
+    QCoreApplication::processEvents();
+    selectAll->performAction();
+    EXPECT_EQ(field.selectedText(), QStringLiteral("name"));
+    EXPECT_EQ(canvas->selection().count(), 1);
+    field.deselect();
+    QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field.selectedText(), QStringLiteral("name")) << "Ctrl+A in the field";
+    EXPECT_EQ(canvas->selection().count(), 1);
+}
 
 TEST_F(DocumentControllerTest, UndoAndRedoKeysInTheCanvasTextEditorReachTheDocument)
 {

@@ -35,6 +35,8 @@
 #include "ui/inspector/DLLibraryPopUpButton.h"
 #include "ui/inspector/DLTextField.h"
 #include "ui/chrome/DLSegmentedCell.h"
+#include "ui/chrome/DLStringButtonView.h"
+#include "model/graphics/DLGraphicContext.h"
 #include "platform/Menu.h"
 #include "platform/ui/PopUpButton.h"
 
@@ -233,7 +235,7 @@ TEST(InspectorSectionTables, SymbolParameterNibByTypeAndKind)
 TEST(InspectorSectionTables, AttributeSectionsAreOrderedAndExporterRowsFollowTheToggle)
 {
     const auto sections = DLInspectorAttributeSections();
-    ASSERT_EQ(sections.size(), 45u);
+    ASSERT_EQ(sections.size(), 48u);
     EXPECT_STREQ(sections[kDLInspectorImageExportToggleIndex].nibName, "DLImageExportToggleInspector");
     EXPECT_STREQ(sections.front().nibName, "DLIdentityInspector");
     EXPECT_STREQ(sections.back().nibName, "DLGroupShadowInspector");
@@ -351,6 +353,35 @@ TEST_F(InspectorPanelTest, RefreshRequestsInOneBracketGiveOneLayout)
     EXPECT_EQ(view->alphaValue(), 0);
     view->setHidden(false);
     EXPECT_EQ(view->alphaValue(), 1);
+}
+
+// Scrolled to the end of a long inspector, a shorter one that replaces it
+// is scrolled back so that it ends at the bottom of the clip (or shows from
+// its top when it fits), never leaving empty space below it.
+TEST_F(InspectorPanelTest, AShorterInspectorKeepsTheScrollInsideIt)
+{
+    auto* scroll = panel->scrollView();
+    ASSERT_TRUE(scroll);
+    scroll->setFrameSize(platform::Size{260, 300});
+    auto rectangle = add<DLRectangle>(canvas, 10);
+    auto group = add<DLGroup>(canvas, 80);
+    select(canvas, {rectangle});
+    const double clipHeight = scroll->contentView()->frame().size.height;
+    const double longHeight = panel->documentView()->frame().size.height;
+    ASSERT_GT(longHeight, clipHeight + 100);
+    scroll->contentView()->scrollToPoint(platform::Point{0, longHeight});
+    ASSERT_NEAR(scroll->contentView()->bounds().origin.y, longHeight - clipHeight, 1);
+
+    for (const auto& shorter : {std::vector<std::shared_ptr<DLGraphic>>{rectangle, group},
+                                std::vector<std::shared_ptr<DLGraphic>>{}}) {
+        select(canvas, {rectangle});
+        scroll->contentView()->scrollToPoint(platform::Point{0, longHeight});
+        select(canvas, shorter);
+        const double height = panel->documentView()->frame().size.height;
+        ASSERT_LT(height, longHeight);
+        EXPECT_NEAR(scroll->contentView()->bounds().origin.y, std::max(0.0, height - clipHeight), 1)
+            << shorter.size() << " selected";
+    }
 }
 
 TEST_F(InspectorPanelTest, LayoutStacksTheShownViews)
@@ -835,6 +866,145 @@ TEST_F(InspectorPanelTest, CanvasFrameAndStyleClassSettingsAreBoundFields)
     EXPECT_NE(author->text(), QStringLiteral("Ada"));
 }
 
+// The resizing springs: shown for graphics a frame governs (hidden for one
+// outside any frame), each toggle bound to one spring flag of every
+// selected graphic (mixed where they disagree, undo restores), and the
+// frame's resize moving or stretching the child as the flags say.
+TEST_F(InspectorPanelTest, ResizingSpringsShowForGraphicsInAFrameAndSetHowTheyFollowIt)
+{
+    const QString nib = QStringLiteral("DLResizingInspector");
+    // Untransformed: the rectangle hangs below its anchor where y runs down.
+    const auto placed = [&](const std::shared_ptr<DLRectangularGraphic>& g, const platform::Rect& r) {
+        canvas->beginChanges();
+        place(*g, r);
+        if (canvas->isFlipped()) {
+            g->setAnchorY(r.maxY());
+            g->setY(-r.size.height);
+        }
+        canvas->endChanges();
+        return g;
+    };
+    auto frame = placed(add<DLFrame>(canvas), platform::Rect(0, 0, 200, 200));
+    auto child = placed(add<DLRectangle>(canvas), platform::Rect(20, 40, 40, 30));
+    auto sibling = placed(add<DLRectangle>(canvas), platform::Rect(100, 40, 40, 30));
+    auto outside = placed(add<DLRectangle>(canvas), platform::Rect(400, 40, 40, 30));
+    ASSERT_EQ(child->frameCompatibility(), 2);
+    ASSERT_TRUE(child->hasFrame());
+    ASSERT_FALSE(outside->hasFrame());
+
+    select(canvas, {outside});
+    EXPECT_TRUE(sectionHidden(nib));
+    select(canvas, {child});
+    ASSERT_FALSE(sectionHidden(nib));
+    auto* springs = panel->inspectorNamed(nib)->view()->findChild<DLStringButtonView*>(QStringLiteral("flexible"));
+    ASSERT_TRUE(springs);
+    EXPECT_FALSE(springs->isHidden());
+    EXPECT_TRUE(springs->sizeTogglesShown());
+    // The top toggle governs the margin at the larger y: below the centre where y runs down.
+    EXPECT_EQ(springs->isFlipped(), canvas->isFlipped());
+    EXPECT_EQ(springs->toggleForContentPoint(platform::Point{35, 65}),
+              canvas->isFlipped() ? springs->bottomButton() : springs->topButton());
+    namespace State = platform::ui::ControlState;
+    const auto stateOf = [](bool flexible) { return flexible ? State::On : State::Off; };
+
+    struct Spring {
+        const char* what;
+        platform::ui::Control* toggle;
+        bool (DLRectangularGraphic::*read)() const;
+    };
+    const Spring toggles[] = {
+        {"left", springs->leftButton(), &DLRectangularGraphic::flexibleMinX},
+        {"right", springs->rightButton(), &DLRectangularGraphic::flexibleMaxX},
+        {"bottom", springs->bottomButton(), &DLRectangularGraphic::flexibleMinY},
+        {"top", springs->topButton(), &DLRectangularGraphic::flexibleMaxY},
+        {"width", springs->widthButton(), &DLRectangularGraphic::flexibleWidth},
+        {"height", springs->heightButton(), &DLRectangularGraphic::flexibleHeight},
+    };
+    for (const Spring& s : toggles) {
+        SCOPED_TRACE(s.what);
+        const bool before = ((*child).*s.read)();
+        EXPECT_EQ(s.toggle->state(), stateOf(before));
+        document->undoManager().endAutomaticGrouping();
+        s.toggle->performClick();
+        EXPECT_NE(((*child).*s.read)(), before);
+        EXPECT_EQ(s.toggle->state(), stateOf(!before));
+        undo();
+        EXPECT_EQ(((*child).*s.read)(), before);
+        EXPECT_EQ(s.toggle->state(), stateOf(before));
+    }
+
+    // Two children that disagree show the spring mixed; a click sets both.
+    canvas->beginChanges();
+    sibling->setFlexibleMinX(true);
+    canvas->endChanges();
+    select(canvas, {child, sibling});
+    EXPECT_EQ(springs->leftButton()->state(), State::Mixed);
+    springs->leftButton()->performClick();
+    EXPECT_TRUE(child->flexibleMinX());
+    EXPECT_TRUE(sibling->flexibleMinX());
+
+    // Left margin flexible, width and right margin fixed: widening the
+    // frame moves the child by the whole growth; with the width flexible
+    // instead, the child grows.
+    select(canvas, {child});
+    document->undoManager().endAutomaticGrouping();
+    springs->rightButton()->performClick();
+    ASSERT_TRUE(child->flexibleMinX());
+    ASSERT_FALSE(child->flexibleMaxX());
+    ASSERT_FALSE(child->flexibleWidth());
+    const auto widenFrameBy = [&](double growth) {
+        platform::ValueDictionary context;
+        context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(frame->rectInShapeSpace()));
+        context.insert(platform::Value(DLContextKey::anchor), platform::Value(frame->anchor()));
+        const platform::Rect r = frame->rectInShapeSpace();
+        canvas->beginChanges();
+        canvas->lockAutoresizing();
+        frame->setX(r.origin.x, r.origin.y, r.size.width + growth, r.size.height, DLAnchorModeKeep, context);
+        canvas->unlockAutoresizing();
+        canvas->endChanges();
+    };
+    const platform::Rect before = child->autoresizingRectInGroup();
+    widenFrameBy(50);
+    platform::Rect after = child->autoresizingRectInGroup();
+    EXPECT_NEAR(after.minX(), before.minX() + 50, 1e-6);
+    EXPECT_NEAR(after.width(), before.width(), 1e-6);
+
+    springs->widthButton()->performClick();
+    springs->leftButton()->performClick();
+    ASSERT_TRUE(child->flexibleWidth());
+    ASSERT_FALSE(child->flexibleMinX());
+    const platform::Rect moved = child->autoresizingRectInGroup();
+    widenFrameBy(50);
+    after = child->autoresizingRectInGroup();
+    EXPECT_NEAR(after.minX(), moved.minX(), 1e-6);
+    EXPECT_NEAR(after.width(), moved.width() + 50, 1e-6);
+
+    // A Bézier in the frame: its points' springs, without the size toggles.
+    const QString bezierNib = QStringLiteral("DLBezierResizingInspector");
+    auto bezier = DLBezier::bezierWithBezierPath(
+        platform::BezierPath::bezierPathWithRect(platform::Rect(30, 60, 30, 20)), canvas);
+    canvas->beginChanges();
+    canvas->rootGroup()->addGraphic(bezier);
+    canvas->endChanges();
+    select(canvas, {bezier});
+    ASSERT_TRUE(bezier->hasFrame());
+    ASSERT_FALSE(sectionHidden(bezierNib));
+    EXPECT_TRUE(sectionHidden(nib));
+    auto* points = panel->inspectorNamed(bezierNib)->view()->findChild<DLStringButtonView*>(
+        QStringLiteral("flexibleControlPoint"));
+    ASSERT_TRUE(points);
+    EXPECT_FALSE(points->sizeTogglesShown());
+    const bool minX = bezier->valueForKey(QStringLiteral("flexibleControlPointMinX")).toBool();
+    EXPECT_EQ(points->leftButton()->state(), stateOf(minX));
+    document->undoManager().endAutomaticGrouping();
+    points->leftButton()->performClick();
+    EXPECT_EQ(bezier->valueForKey(QStringLiteral("flexibleControlPointMinX")).toBool(), !minX);
+    EXPECT_EQ(points->leftButton()->state(), stateOf(!minX));
+    undo();
+    EXPECT_EQ(bezier->valueForKey(QStringLiteral("flexibleControlPointMinX")).toBool(), minX);
+    EXPECT_EQ(points->leftButton()->state(), stateOf(minX));
+}
+
 // A rectangle's offset from its anchor is shown beside its rotation and
 // scale; its stroke's dash pattern has fields of its own.
 TEST_F(InspectorPanelTest, TransformationOffsetAndDashPatternAreFields)
@@ -1316,6 +1486,65 @@ protected:
 // The blend mode is picked from a pop-up of the 28 modes (grouped by
 // separators): the choice reaches every selected graphic as one undo step,
 // and a selection that disagrees shows no mode.
+// The text's alignment across and down its rectangle, and the rectangle's
+// insets: rows bound to every selected shape, with undo.
+TEST_F(InspectorChoiceRowsTest, TextAlignmentAndInsetRowsWriteEverySelectedShape)
+{
+    const QString nib = QStringLiteral("DLTextSettingsInspector");
+    auto a = add<DLRectangle>(canvas, 10);
+    auto b = add<DLOval>(canvas, 80);
+    select(canvas, {a, b});
+    if (!shown().contains(nib))
+        GTEST_SKIP() << "these shapes take no text here";
+    auto* across = control<platform::ui::PopUpButton>(nib, QStringLiteral("horizontalAlignment"));
+    auto* down = control<platform::ui::PopUpButton>(nib, QStringLiteral("verticalAlignment"));
+    auto* insetX = control<platform::ui::TextField>(nib, QStringLiteral("textInsetHorizontal"));
+    auto* insetY = control<platform::ui::TextField>(nib, QStringLiteral("textInsetVertical"));
+    ASSERT_TRUE(across && down && insetX && insetY);
+    EXPECT_EQ(across->selectedTag(), qint64(a->horizontalAlignment()));
+    EXPECT_EQ(down->selectedTag(), a->verticalAlignment());
+    endStep();
+
+    struct Pick {
+        platform::ui::PopUpButton* popUp;
+        const char* title;
+        qint64 value;
+        std::function<qint64(const DLPathGraphic&)> read;
+    };
+    const Pick picks[] = {
+        {across, "Center", 2, [](const DLPathGraphic& g) { return qint64(g.horizontalAlignment()); }},
+        {across, "Right", 1, [](const DLPathGraphic& g) { return qint64(g.horizontalAlignment()); }},
+        {down, "Middle", 1, [](const DLPathGraphic& g) { return g.verticalAlignment(); }},
+        {down, "Bottom", 2, [](const DLPathGraphic& g) { return g.verticalAlignment(); }},
+    };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.title);
+        const qint64 before = pick.read(*a);
+        auto item = pick.popUp->menu()->itemWithTitle(QString::fromLatin1(pick.title));
+        ASSERT_TRUE(item);
+        pick.popUp->choose(*item);
+        EXPECT_EQ(pick.read(*a), pick.value);
+        EXPECT_EQ(pick.read(*b), pick.value);
+        undo();
+        EXPECT_EQ(pick.read(*a), before);
+        EXPECT_EQ(pick.read(*b), before);
+        EXPECT_EQ(pick.popUp->selectedTag(), before);
+    }
+
+    insetX->setText(QStringLiteral("4"));
+    EXPECT_TRUE(insetX->commitEditing());
+    insetY->setText(QStringLiteral("6"));
+    EXPECT_TRUE(insetY->commitEditing());
+    EXPECT_DOUBLE_EQ(a->textInsetHorizontal(), 4);
+    EXPECT_DOUBLE_EQ(b->textInsetHorizontal(), 4);
+    EXPECT_DOUBLE_EQ(a->textInsetVertical(), 6);
+    EXPECT_DOUBLE_EQ(b->textInsetVertical(), 6);
+    undo();
+    EXPECT_DOUBLE_EQ(a->textInsetHorizontal(), 0);
+    EXPECT_DOUBLE_EQ(a->textInsetVertical(), 0);
+    EXPECT_EQ(insetX->text(), platform::ui::TextField::formattedNumber(0, 2));
+}
+
 TEST_F(InspectorChoiceRowsTest, BlendModeIsAPopUpOfTheModesBoundToEverySelectedGraphic)
 {
     auto a = add<DLRectangle>(canvas, 10);

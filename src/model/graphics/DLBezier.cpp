@@ -374,6 +374,11 @@ void DLBezier::setPathPointData(const DLPathPointDataDictionary& data)
         QStringLiteral("Change Path Settings"),
         [old = m_pathPointData](DLGraphic& g) { static_cast<DLBezier&>(g).setPathPointData(old); },
         QStringLiteral("DLBezierPathPointData"));
+    // A change of the drawing (the points' springs and bindings reach the
+    // code): its canvas counts as changed, which is also when the notices of
+    // the keys below, held while the document changes, are delivered.
+    willChange();
+    platform::ScopeGuard changed([this] { didChange(); });
     auto canvas = this->canvas();
     if (canvas)
         canvas->willChangeVariableUsage();

@@ -58,8 +58,12 @@ void DLBezier::makePointsSharp()
 {
     const auto handles = selection();
     changePathCopy([&](DLPath& p) {
+        // Making one point sharp selects that point alone; the points the
+        // command ran on stay selected (a handle now gone names its point).
+        const DLSelectedPathPointSet kept = p.selectedPathPoints();
         for (const auto& handle : handles)
             p.makeSharpControlPoint(*handle);
+        p.setSelectedPathPoints(kept);
     });
 }
 

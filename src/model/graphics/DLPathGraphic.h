@@ -179,8 +179,10 @@ public:
     // The text laid out as every consumer shows it: wrapped to the text
     // rect's width, top-left corner at the layout origin, y down.
     platform::TextLayout textLayout() const;
-    // Points the laid-out text moves down from the top of the text rect.
+    // Points the laid-out text moves down from the top of the text rect; the
+    // second takes the text's layout from a caller that holds one already.
     double verticalAlignmentOffset() const;
+    double verticalAlignmentOffset(const platform::TextLayout& layout) const;
     // The glyph outlines in group space; none for an empty text.
     std::optional<platform::BezierPath> textBezierPathForConversion() const;
 

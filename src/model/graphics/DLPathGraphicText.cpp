@@ -136,9 +136,14 @@ platform::TextLayout DLPathGraphic::textLayout() const
 
 double DLPathGraphic::verticalAlignmentOffset() const
 {
+    return m_verticalAlignment == 0 ? 0 : verticalAlignmentOffset(textLayout());
+}
+
+double DLPathGraphic::verticalAlignmentOffset(const platform::TextLayout& layout) const
+{
     if (m_verticalAlignment == 0)
         return 0;
-    const double free = textRect().size.height - textLayout().usedRect().size.height;
+    const double free = textRect().size.height - layout.usedRect().size.height;
     return m_verticalAlignment == 1 ? std::floor(free / 2) : free;
 }
 

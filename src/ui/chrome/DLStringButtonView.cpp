@@ -29,17 +29,41 @@ DL_DEFINE_CLASS(DLStringButtonView, [](auto& c) {
                [](C& o, const Value& v) { o.setControlEnabled(v.isNull() || v.toBool()); }, true);
     c.property("frameCompatibility", [](const C& o) { return Value(o.frameCompatibility()); },
                [](C& o, const Value& v) { o.setFrameCompatibility(v.toInteger()); }, true);
+    c.property("flipped", [](const C& o) { return Value(o.isFlipped()); },
+               [](C& o, const Value& v) { o.setFlipped(v.toBool()); }, true);
 })
 
 namespace {
 
-const char* const kStringButtonBindings[] = {"enabled", "frameCenterRotation", "frameCompatibility"};
+const char* const kStringButtonBindings[] = {"enabled", "frameCenterRotation", "frameCompatibility", "flipped"};
 
-std::unique_ptr<Control> makeToggle(const Rect& frame)
+// The toggles are drawn by the editor, not by themselves: a state the
+// model hands a toggle through its binding must redraw the editor.
+class DLStringToggle : public Control {
+public:
+    DLStringToggle(const Rect& frame, View& editor) : Control(frame), m_editor(&editor)
+    {
+        setCell(std::make_unique<DLStringButtonCell>());
+    }
+    bool takeValueForBinding(const QString& binding, const Value& value,
+                             const platform::BindingValueInfo& info) override
+    {
+        if (binding != QLatin1String("value"))
+            return Control::takeValueForBinding(binding, value, info);
+        if (!Control::takeValueForBinding(binding, value, info))
+            setValue(value);
+        if (m_editor)
+            m_editor->setNeedsDisplay();
+        return true;
+    }
+
+private:
+    QPointer<View> m_editor;
+};
+
+std::unique_ptr<Control> makeToggle(const Rect& frame, View& editor)
 {
-    auto toggle = std::make_unique<Control>(frame);
-    toggle->setCell(std::make_unique<DLStringButtonCell>());
-    return toggle;
+    return std::make_unique<DLStringToggle>(frame, editor);
 }
 
 void strokeToggleLine(platform::Context& c, Point from, Point to)
@@ -160,13 +184,13 @@ void DLStringButtonCell::drawWithFrame(const Rect& frame, View&)
 DLStringButtonView::DLStringButtonView(const Rect& frame, QWidget* parent) : RotatedView(frame, parent)
 {
     const Rect b = bounds();
-    m_left = makeToggle(Rect());
-    m_right = makeToggle(Rect());
-    m_top = makeToggle(Rect());
-    m_bottom = makeToggle(Rect());
+    m_left = makeToggle(Rect(), *this);
+    m_right = makeToggle(Rect(), *this);
+    m_top = makeToggle(Rect(), *this);
+    m_bottom = makeToggle(Rect(), *this);
     // Across the middle of the inner rectangle until the layout places them.
-    m_width = makeToggle(Rect(b.midX() - 10, b.midY() - 4.5, 20, 9));
-    m_height = makeToggle(Rect(b.midX() - 4.5, b.midY() - 10, 9, 20));
+    m_width = makeToggle(Rect(b.midX() - 10, b.midY() - 4.5, 20, 9), *this);
+    m_height = makeToggle(Rect(b.midX() - 4.5, b.midY() - 10, 9, 20), *this);
     configureButtons();
 }
 
@@ -202,6 +226,23 @@ void DLStringButtonView::awakeFromNib()
                    QStringLiteral("items.selection.globalRotationOfGroup"), zero);
     platform::bind(this, QStringLiteral("frameCompatibility"), m_targetObject,
                    QStringLiteral("items.selection.frameCompatibility"), zero);
+    platform::BindingOptions upright;
+    upright.raisesForNotApplicableKeys = false;
+    upright.multipleValuesPlaceholder = Value(false);
+    upright.noSelectionPlaceholder = Value(false);
+    upright.notApplicablePlaceholder = Value(false);
+    upright.nullPlaceholder = Value(false);
+    platform::bind(this, QStringLiteral("flipped"), m_targetObject, QStringLiteral("items.selection.isOnFlippedCanvas"),
+                   upright);
+}
+
+void DLStringButtonView::setFlipped(bool flipped)
+{
+    if (flipped == m_flipped)
+        return;
+    m_flipped = flipped;
+    configureButtons();
+    setNeedsDisplay();
 }
 
 void DLStringButtonView::setShapeView(bool shape)
@@ -244,10 +285,12 @@ void DLStringButtonView::configureButtons()
         m_left->setFrame(Rect(cx - l - g, cy - t / 2, l, t));
     if (m_right)
         m_right->setFrame(Rect(cx + g, cy - t / 2, l, t));
-    if (m_top)
-        m_top->setFrame(Rect(cx - t / 2, cy + g, t, l));
-    if (m_bottom)
-        m_bottom->setFrame(Rect(cx - t / 2, cy - l - g, t, l));
+    Control* above = m_flipped ? m_bottom.get() : m_top.get();
+    Control* below = m_flipped ? m_top.get() : m_bottom.get();
+    if (above)
+        above->setFrame(Rect(cx - t / 2, cy + g, t, l));
+    if (below)
+        below->setFrame(Rect(cx - t / 2, cy - l - g, t, l));
     if (toggleCell(m_left.get())) {
         for (Control* toggle : {m_left.get(), m_right.get(), m_top.get(), m_bottom.get()})
             if (DLStringButtonCell* cell = toggleCell(toggle))
@@ -342,7 +385,7 @@ Control* DLStringButtonView::toggleForContentPoint(Point p) const
     }
     if (std::abs(dx) > std::abs(dy))
         return dx > 0 ? m_right.get() : m_left.get();
-    return dy > 0 ? m_top.get() : m_bottom.get();
+    return (dy > 0) != m_flipped ? m_top.get() : m_bottom.get();
 }
 
 void DLStringButtonView::contentMouseDown(Event& event, Point contentPoint)

@@ -29,6 +29,7 @@
 #include "ui/inspector/DLScalingPopUpButton.h"
 #include "ui/inspector/DLSymbolPopUpButton.h"
 #include "ui/chrome/DLSegmentedCell.h"
+#include "ui/chrome/DLStringButtonView.h"
 #include "codegen/targets/DLCodeSVGWriters.h"
 #include "platform/Context.h"
 #include "platform/Menu.h"
@@ -195,6 +196,51 @@ ControlView* placeInSection(DLInspectorView& view, ControlView* control, const Q
     control->setFrame(frame);
     control->setAutoresizingMask(platform::ui::Autoresizing::MinYMargin);
     return control;
+}
+
+// The springs editor's toggles: the size toggles across the inner
+// rectangle (shape form only), every spring as long as its toggle, the
+// pointer followed over them.
+void placeSpringToggles(DLStringButtonView& springs, bool shapeForm)
+{
+    springs.setShapeView(shapeForm);
+    const Rect inner = springs.innerShapeRect();
+    const double inset = 4.5;
+    springs.widthButton()->setFrame(
+        Rect(inner.minX() + inset, inner.midY() - 4.5, inner.width() - 2 * inset, 9));
+    springs.heightButton()->setFrame(
+        Rect(inner.midX() - 4.5, inner.minY() + inset, 9, inner.height() - 2 * inset));
+    for (platform::ui::Control* toggle : {springs.leftButton(), springs.rightButton(), springs.topButton(),
+                                          springs.bottomButton(), springs.widthButton(), springs.heightButton()}) {
+        DLStringButtonCell* cell = DLStringButtonView::toggleCell(toggle);
+        if (!cell)
+            continue;
+        const Rect f = toggle->frame();
+        const double length = std::max(f.width(), f.height());
+        const double spring = DLStringButtonCell::springPath(cell->stringLength(), 0, false, 0).currentPoint().x;
+        cell->setMiddleLength(std::max(0.0, length - 1 - spring));
+        cell->setAllowHover(true);
+    }
+}
+
+// Each toggle shows and writes one spring flag of every selected graphic;
+// graphics that disagree show it mixed. The top toggle is the margin at the
+// model's larger y (the editor puts it below on a flipped canvas).
+void bindSpringToggles(platform::NibLoader& nib, DLStringButtonView& springs, DLItemInspectorController& owner,
+                       const QString& key)
+{
+    const std::pair<platform::ui::Control*, const char*> toggles[] = {
+        {springs.leftButton(), "MinX"}, {springs.rightButton(), "MaxX"},     {springs.bottomButton(), "MinY"},
+        {springs.topButton(), "MaxY"},  {springs.widthButton(), "Width"}, {springs.heightButton(), "Height"},
+    };
+    const bool shapeForm = key == QLatin1String("flexible");
+    for (const auto& [toggle, side] : toggles) {
+        const QString flag = key + QLatin1String(side);
+        if (!shapeForm && (flag.endsWith(QLatin1String("Width")) || flag.endsWith(QLatin1String("Height"))))
+            continue;
+        toggle->setObjectName(flag);
+        nib.bind(toggle, QStringLiteral("value"), &owner, bindingPath(flag), platform::BindingOptions());
+    }
 }
 
 // Hides the section unless the key is true for every selected object: a
@@ -429,6 +475,18 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                     addConnectionDestination(nib, *owner, field, popUp);
                 break;
             }
+            case DLInspectorControlKind::Springs: {
+                const double side = rowHeightOf(row);
+                auto* springs = placeInSection(*view, new DLStringButtonView(Rect(0, 0, side, side)), field.key,
+                                               Rect(controlLeft, height - top - side, side, side));
+                placeSpringToggles(*springs, field.key == QLatin1String("flexible"));
+                if (owner) {
+                    springs->setTargetObject(owner);
+                    nib.connect([springs] { springs->awakeFromNib(); });
+                    bindSpringToggles(nib, *springs, *owner, field.key);
+                }
+                break;
+            }
             case DLInspectorControlKind::ImageWell: {
                 const double side = rowHeightOf(row);
                 target = placeInSection(*view, new DLInspectorImageWell(Rect(0, 0, side, side)), field.key,
@@ -614,6 +672,19 @@ struct SectionRows {
     const char* shownWhileKey = "";  // the section shows only while this key is true
 };
 
+// How the selection follows a resizing frame: a shape's four margins and
+// its size, or the points of a Bézier (all of them, or those selected
+// while it is edited). The section shows only while the selection lies in
+// a frame (the editor itself hides while it cannot follow it).
+constexpr double kSpringsRowHeight = 70;
+SectionRows resizingSection(const char* nibName, const QString& key)
+{
+    return {nibName,
+            "",
+            {{QStringLiteral("Resizing"), {customControl(Kind::Springs, key)}, kSpringsRowHeight}},
+            "hasFrame"};
+}
+
 // ---- rows of choices: blend mode, stroke ends, text shadows, control point ----
 
 // The blend modes by their number, grouped as design tools list them:
@@ -667,6 +738,9 @@ std::vector<SectionRows> choiceSectionRows()
          {{QStringLiteral("Position"),
            {number(QStringLiteral("X"), QStringLiteral("displayControlPointX")),
             number(QStringLiteral("Y"), QStringLiteral("displayControlPointY"))}}}},
+        resizingSection("DLResizingInspector", QStringLiteral("flexible")),
+        resizingSection("DLBezierResizingInspector", QStringLiteral("flexibleControlPoint")),
+        resizingSection("DLControlPointResizingInspector", QStringLiteral("flexibleControlPoint")),
     };
 }
 
@@ -773,7 +847,19 @@ std::vector<SectionRows> sectionRows()
          {{QStringLiteral("Font"), {customControl(Kind::FontFamily, QStringLiteral("font"))}},
           {QStringLiteral("Face"), {customControl(Kind::FontFace, QStringLiteral("font"))}},
           {QStringLiteral("Size"),
-           {customControl(Kind::FontSize, QStringLiteral("fontSize")), number(QString(), QStringLiteral("fontSize"))}}}},
+           {customControl(Kind::FontSize, QStringLiteral("fontSize")), number(QString(), QStringLiteral("fontSize"))}},
+          // Where the lines stand in the text's rectangle, in the model's
+          // numbering (left 0, right 1, centre 2; top 0, middle 1, bottom 2),
+          // and how far the rectangle is inset from the shape's.
+          {QStringLiteral("Alignment"),
+           {choicePopUp(QStringLiteral("horizontalAlignment"),
+                        {{QStringLiteral("Left"), 0}, {QStringLiteral("Center"), 2}, {QStringLiteral("Right"), 1}})}},
+          {QStringLiteral("Vertical"),
+           {choicePopUp(QStringLiteral("verticalAlignment"),
+                        {{QStringLiteral("Top"), 0}, {QStringLiteral("Middle"), 1}, {QStringLiteral("Bottom"), 2}})}},
+          {QStringLiteral("Inset"),
+           {plainNumber(QStringLiteral("X"), QStringLiteral("textInsetHorizontal")),
+            plainNumber(QStringLiteral("Y"), QStringLiteral("textInsetVertical"))}}}},
         {"DLSymbolInspector",
          "Symbol",
          {{QStringLiteral("Symbol"), {customControl(Kind::SymbolPopUp, QStringLiteral("symbolProviderID"))}, kSymbolRowHeight}}},

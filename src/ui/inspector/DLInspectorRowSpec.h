@@ -39,6 +39,9 @@ enum class DLInspectorControlKind {
     Segments,        // a segmented control of the field's choices (pictures when the field has
                      // them), bound by the segment's index to an integer key
     ImageWell,       // a well showing the key's picture; a drop, paste or open panel replaces it
+    Springs,         // how the selection follows a resizing frame: toggles bound to the key's
+                     // spring flags ("<key>MinX", "<key>MaxX", "<key>MinY", "<key>MaxY" and, for
+                     // the key "flexible", "flexibleWidth" and "flexibleHeight"), as high as its row
 };
 
 // One entry of a choice pop-up or segmented control; an empty title in a

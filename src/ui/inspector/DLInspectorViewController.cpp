@@ -529,6 +529,10 @@ void DLInspectorViewController::refresh()
         view->setNeedsDisplay();
     }
     m_documentView->setFrame(platform::Rect(m_documentView->frame().origin, platform::Size{width, layout.height}));
+    // The scroll view learns of the new height only when told: its scroller
+    // and its scroll point, which a shorter column must pull back inside it.
+    if (m_scrollView)
+        m_scrollView->tile();
 
     if (focus && focus->isVisible() && QApplication::focusWidget() != focus)
         focus->setFocus(Qt::OtherFocusReason);
