@@ -387,26 +387,32 @@ std::optional<double> pixelsPerInch(const QByteArray& data, const QImage& decode
     return std::nullopt;
 }
 
-// The most pixels a decoded picture may have, whatever its format: the
-// bound the JPEG 2000 reader has by default and the importers keep.
-constexpr std::int64_t kMaximumDecodedPixels = 64ll * 1000 * 1000;
-
 // Qt refuses by itself to allocate an image of more than 128 MB (32 million
 // pixels of four bytes), a bound of its own below the pixels a decoded picture
 // may have here, as in JPEG 2000. Its bound is raised once to hold that many
 // pixels at the widest format its readers give (16 bits a channel), so a
 // picture within the bound is read whatever its format.
+constexpr std::int64_t kWidestDecodedPixelBytes = 8;
+
 void admitDecodedPixels()
 {
     static const bool admitted = [] {
-        constexpr std::int64_t kWidestPixelBytes = 8;
-        const int megabytes = int(kMaximumDecodedPixels * kWidestPixelBytes / (1024 * 1024) + 1);
+        const int megabytes = int(kMaximumDecodedPixels * kWidestDecodedPixelBytes / (1024 * 1024) + 1);
         const int current = QImageReader::allocationLimit();
         if (current != 0 && current < megabytes)
             QImageReader::setAllocationLimit(megabytes);
         return true;
     }();
     (void)admitted;
+}
+
+QString tooLargeError(std::int64_t width, std::int64_t height)
+{
+    return QStringLiteral("%1: %2 \u00D7 %3 pixels, more than the %4 million pixels a picture may have.")
+        .arg(QLatin1String(kImageTooLargeError))
+        .arg(width)
+        .arg(height)
+        .arg(kMaximumDecodedPixels / 1000000);
 }
 
 // `toDecode` false: only the header is asked (its size), which any size may give.
@@ -447,11 +453,7 @@ bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error,
     if (!toDecode)
         return true;
     if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaximumDecodedPixels) {
-        setError(error, QStringLiteral("The image is too large: %1 \u00D7 %2 pixels, more than the %3 million "
-                                       "pixels a picture may have.")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(kMaximumDecodedPixels / 1000000));
+        setError(error, tooLargeError(size.width(), size.height()));
         return false;
     }
     admitDecodedPixels();
