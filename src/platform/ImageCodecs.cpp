@@ -976,6 +976,8 @@ std::optional<DecodedImage> decodeImage(const QByteArray& data, QString* error)
 {
     if (isPSDData(data))
         return decodePSDComposite(data, error);
+    if (isJPEG2000Data(data))
+        return decodeJPEG2000(data, error);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -1016,6 +1018,14 @@ std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCou
             return {};
         std::vector<DecodedImage> frames;
         frames.push_back(std::move(*composite));
+        return frames;
+    }
+    if (isJPEG2000Data(data)) {
+        std::optional<DecodedImage> image = decodeJPEG2000(data, error);
+        if (!image)
+            return {};
+        std::vector<DecodedImage> frames;
+        frames.push_back(std::move(*image));
         return frames;
     }
     if (!prepareReader(reader, data, error))

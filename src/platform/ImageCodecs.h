@@ -39,7 +39,8 @@ struct DecodedImage {
     double delay = 0;    // seconds this frame shows (animations), 0 otherwise
 };
 
-// The first image in the data / file. None (and *error set) on failure.
+// The first image in the data / file (JPEG 2000 too, through decodeJPEG2000).
+// None (and *error set) on failure.
 std::optional<DecodedImage> decodeImage(const QByteArray& data, QString* error = nullptr);
 std::optional<DecodedImage> readImageFile(const QString& path, QString* error = nullptr);
 // Every frame of an animation (one frame for still images). *loopCount

@@ -604,6 +604,21 @@ TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
     }
 }
 
+TEST(ImageCodecs, JPEG2000IsReadAsTheOtherFormatsAre)
+{
+    const Bitmap original = testBitmap(9, 6, true);
+    QString error;
+    const QByteArray data = encodeJPEG2000(original, &error);
+    ASSERT_FALSE(data.isEmpty()) << error.toStdString();
+    const auto decoded = decodeImage(data, &error);
+    ASSERT_TRUE(decoded) << error.toStdString();
+    EXPECT_EQ(maxChannelDifference(decoded->bitmap, original), 0);
+    EXPECT_EQ(decodeImageFrames(data).size(), 1u);
+    // Cut short, it is refused as the others are.
+    EXPECT_FALSE(decodeImage(data.left(data.size() / 2), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(ImageCodecs, ColourProfileAboveTheCapIsIgnoredWithoutInflatingIt)
 {
     // An iCCP chunk of a few kilobytes that inflates to 64 MB: the profile is

@@ -269,6 +269,20 @@ TEST_F(ImageEditorTest, PastingANonImageFileFallsBackToImageData)
     pasteboard.clearContents();
 }
 
+TEST_F(ImageEditorTest, AJPEG2000FileIsStoredAsTheOtherFormatsAre)
+{
+    // The wells offer JPEG 2000 files; one picked is read, not refused.
+    const QByteArray codestream = platform::encodeJPEG2000(platform::Bitmap(40, 20));
+    ASSERT_FALSE(codestream.isEmpty());
+    DLImageView* well = editor.imageWell(1);
+    const QString path = writeFile(QStringLiteral("logo.j2k"), codestream);
+    ASSERT_TRUE(DLImageView::isImageFile(path));
+    const std::size_t requests = sheets->requests().size();
+    well->setImageByURL(QUrl::fromLocalFile(path));
+    EXPECT_EQ(sheets->requests().size(), requests);
+    EXPECT_EQ(pixelSizes(1), std::vector<QSize>{QSize(40, 20)});
+}
+
 TEST_F(ImageEditorTest, AnUnreadableFileLeavesTheWellAloneAndSaysSo)
 {
     const QByteArray png = pngOfSize(100, 60);
