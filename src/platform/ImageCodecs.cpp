@@ -390,9 +390,10 @@ std::optional<double> pixelsPerInch(const QByteArray& data, const QImage& decode
 // Qt refuses by itself to allocate an image of more than 128 MB (32 million
 // pixels of four bytes), a bound of its own below the pixels a decoded picture
 // may have here, as in JPEG 2000. Its bound is raised once to hold that many
-// pixels at the widest format its readers give (16 bits a channel), so a
-// picture within the bound is read whatever its format.
-constexpr std::int64_t kWidestDecodedPixelBytes = 8;
+// pixels at the widest format its readers give (a float TIFF is read as 32
+// bits a channel, 16 bytes a pixel), so a picture within the bound is read
+// whatever its format. The bound is Qt's for the whole process.
+constexpr std::int64_t kWidestDecodedPixelBytes = 16;
 
 void admitDecodedPixels()
 {

@@ -557,35 +557,39 @@ TEST(ImageCodecs, DeclaredSizesBeyondThePixelLimitAreRefused)
 
 TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
 {
-    // An RGB PNG of black rows: `rows` rows are stored (a header may declare
-    // more, which are never reached when the size is refused first).
-    const auto png = [](int width, int height, int rows) {
+    // A PNG of black rows (8-bit RGB or 16-bit RGBA): `rows` rows are stored
+    // (a header may declare more, which are never reached when the size is
+    // refused first).
+    const auto png = [](int width, int height, int rows, bool wide) {
         const auto chunk = [](const char* type, const QByteArray& data) {
             const QByteArray body = QByteArray(type) + data;
             return bigEndian32(quint32(data.size())) + body + bigEndian32(crc32(body));
         };
         QByteArray header = bigEndian32(quint32(width)) + bigEndian32(quint32(height));
-        header += QByteArray("\x08\x02\x00\x00\x00", 5);
-        const QByteArray pixels(qsizetype(rows) * (1 + 3 * qsizetype(width)), 0);
+        header += wide ? QByteArray("\x10\x06\x00\x00\x00", 5) : QByteArray("\x08\x02\x00\x00\x00", 5);
+        const QByteArray pixels(qsizetype(rows) * (1 + (wide ? 8 : 3) * qsizetype(width)), 0);
         return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
                chunk("IDAT", qCompress(pixels, 9).mid(4)) + chunk("IEND", QByteArray());
     };
     struct Case {
         const char* what;
         int width, height;
+        bool wide;         // 16-bit RGBA, eight bytes a pixel once read
         const char* error; // empty when the picture is read
     };
     const Case cases[] = {
         // 34 million pixels: beyond the 128 MB Qt allows of its own accord at
         // four bytes a pixel, within the 64 million of the pixel bound.
-        {"within the bound", 8192, 4100, ""},
-        {"past the bound", 8001, 8000,
+        {"within the bound", 8192, 4100, false, ""},
+        // 34 million pixels of eight bytes: past a bound raised for four.
+        {"within the bound, 16 bits a channel", 5800, 5800, true, ""},
+        {"past the bound", 8001, 8000, false,
          "The image is too large: 8001 \u00D7 8000 pixels, more than the 64 million pixels a picture may have."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool read = !*c.error;
-        const QByteArray data = png(c.width, c.height, read ? c.height : 1);
+        const QByteArray data = png(c.width, c.height, read ? c.height : 1, c.wide);
         {
             QString error;
             const auto decoded = decodeImage(data, &error);
@@ -601,6 +605,45 @@ TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
         // The header gives its size whatever the size: callers with bounds
         // of their own (the importers') judge it themselves.
         EXPECT_EQ(imagePixelSizeOfData(data), QSize(c.width, c.height));
+    }
+}
+
+TEST(ImageCodecs, QtsAllocationBoundHoldsThePixelBoundInTheWidestFormatItsReadersGive)
+{
+    // Qt reads a float TIFF as 16 bytes a pixel and a 16-bit PNG as eight:
+    // the bound Qt keeps on a reader's allocation, raised by the first
+    // decoding, must hold that many bytes for every picture within the pixel
+    // bound, or a large float TIFF is refused as damaged.
+    struct Case {
+        const char* what;
+        QImage::Format format;
+        const char* fileFormat;
+    };
+    const Case cases[] = {
+        {"16-bit PNG", QImage::Format_RGBA64, "png"},
+        {"float TIFF", QImage::Format_RGBA32FPx4, "tiff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage picture(3, 2, c.format);
+        picture.fill(QColor(10, 200, 30));
+        QByteArray data;
+        {
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(picture.save(&buffer, c.fileFormat));
+        }
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, c.fileFormat);
+        const int bytesPerPixel = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8;
+        EXPECT_GE(bytesPerPixel, c.format == QImage::Format_RGBA32FPx4 ? 16 : 8);
+        QString error;
+        const auto decoded = decodeImage(data, &error);
+        ASSERT_TRUE(decoded) << error.toStdString();
+        EXPECT_EQ(decoded->bitmap.pixelRGBA8(2, 1), (RGBA8{10, 200, 30, 255}));
+        EXPECT_GE(std::int64_t(QImageReader::allocationLimit()) * 1024 * 1024,
+                  kMaximumDecodedPixels * bytesPerPixel);
     }
 }
 
