@@ -416,7 +416,10 @@ QString tooLargeError(std::int64_t width, std::int64_t height)
         .arg(kMaximumDecodedPixels / 1000000);
 }
 
-// `toDecode` false: only the header is asked (its size), which any size may give.
+// `toDecode` false: only the header is asked (its size), which it gives
+// whatever the pixel count and sides, so callers with bounds of their own
+// (the importers') judge it; only a BMP header declaring sides past the
+// bitmap's is refused first, as its reader is not trusted with them.
 bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error, bool toDecode = true)
 {
     if (data.isEmpty()) {
@@ -446,13 +449,13 @@ bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error,
         setError(error, QStringLiteral("The image cannot be read: %1").arg(reader.errorString()));
         return false;
     }
+    if (!toDecode)
+        return true;
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > Bitmap::kMaxDimension || size.height() > Bitmap::kMaxDimension)) {
         setError(error, QStringLiteral("The image is too large."));
         return false;
     }
-    if (!toDecode)
-        return true;
     if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaximumDecodedPixels) {
         setError(error, tooLargeError(size.width(), size.height()));
         return false;

@@ -585,6 +585,7 @@ TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
         {"within the bound, 16 bits a channel", 5800, 5800, true, ""},
         {"past the bound", 8001, 8000, false,
          "The image is too large: 8001 \u00D7 8000 pixels, more than the 64 million pixels a picture may have."},
+        {"a side past a bitmap's", Bitmap::kMaxDimension + 1, 1, false, "The image is too large."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
