@@ -910,6 +910,10 @@ std::optional<DecodedImage> decodePSDComposite(const QByteArray& data, QString* 
     }
     const std::uint32_t w = header->width;
     const std::uint32_t h = header->height;
+    if (std::int64_t(w) * h > kMaximumDecodedPixels) {
+        setError(error, tooLargeError(w, h));
+        return std::nullopt;
+    }
     const std::size_t plane = std::size_t(w) * h;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     std::vector<std::uint8_t> planes;
