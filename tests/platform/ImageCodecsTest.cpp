@@ -1,5 +1,6 @@
 #include "platform/ImageCodecs.h"
 
+#include "support/PNGTestSupport.h"
 #include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -47,6 +48,7 @@ Bitmap flatBitmap(int w, int h, int shift)
 }
 
 using testsupport::maxChannelDifference;
+using testsupport::pngChunkCRC;
 
 double meanChannelDifference(const Bitmap& a, const Bitmap& b)
 {
@@ -213,17 +215,6 @@ QByteArray linearSRGBTableProfile()
     return bytes;
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : bytes) {
-        crc ^= uint8_t(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 QByteArray bigEndian32(quint32 v)
 {
     const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -258,7 +249,7 @@ TEST(ImageCodecs, EmbeddedProfilesOfEveryKindAreApplied)
         QByteArray png = grayImageData("png", format);
         ASSERT_TRUE(png.startsWith("\x89PNG"));
         QByteArray body = QByteArray("iCCP") + QByteArray("grey linear", 11) + QByteArray(2, 0) + qCompress(icc).mid(4);
-        const QByteArray chunk = bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(crc32(body));
+        const QByteArray chunk = bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(pngChunkCRC(body));
         png.insert(8 + 25, chunk);
 
         // JPEG: one APP2 ICC_PROFILE segment right after SOI.
@@ -563,7 +554,7 @@ TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
     const auto png = [](int width, int height, int rows, bool wide) {
         const auto chunk = [](const char* type, const QByteArray& data) {
             const QByteArray body = QByteArray(type) + data;
-            return bigEndian32(quint32(data.size())) + body + bigEndian32(crc32(body));
+            return bigEndian32(quint32(data.size())) + body + bigEndian32(pngChunkCRC(body));
         };
         QByteArray header = bigEndian32(quint32(width)) + bigEndian32(quint32(height));
         header += wide ? QByteArray("\x10\x06\x00\x00\x00", 5) : QByteArray("\x08\x02\x00\x00\x00", 5);
@@ -672,7 +663,7 @@ TEST(ImageCodecs, ColourProfileAboveTheCapIsIgnoredWithoutInflatingIt)
     const QByteArray bomb = qCompress(QByteArray(64 << 20, 'a'), 9).mid(4);
     ASSERT_LT(bomb.size(), 512 * 1024);
     const QByteArray body = QByteArray("iCCP") + QByteArray("bomb", 4) + QByteArray(2, 0) + bomb;
-    png.insert(8 + 25, bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(crc32(body)));
+    png.insert(8 + 25, bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(pngChunkCRC(body)));
     QString error;
     auto decoded = decodeImage(png, &error);
     ASSERT_TRUE(decoded) << error.toStdString();
