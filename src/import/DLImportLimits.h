@@ -6,6 +6,8 @@
 // a hang or an exhausted memory. The values are settings: tests and users may
 // change them through `setCurrent`.
 
+#include "platform/ImageCodecs.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -25,7 +27,7 @@ struct DLImportLimits {
     std::int64_t maximumObjectEntries = 1000000; // objects listed from one file
 
     // Pixels and embedded data.
-    std::int64_t maximumPixelCount = 64ll * 1000 * 1000; // one decoded image
+    std::int64_t maximumPixelCount = platform::kMaximumDecodedPixels; // one decoded image
     std::int64_t maximumEmbeddedDataBytes = 64ll * 1024 * 1024; // a data URL or embedded blob
     int maximumImageSide = 30000; // pixels, one side of a layer, mask or pattern
     std::int64_t maximumDecodedPlaneBytes = 2ll * 1024 * 1024 * 1024; // all planes of one document

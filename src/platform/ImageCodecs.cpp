@@ -387,20 +387,18 @@ std::optional<double> pixelsPerInch(const QByteArray& data, const QImage& decode
     return std::nullopt;
 }
 
-// The most pixels a decoded picture may have, whatever its format: the
-// bound the JPEG 2000 reader has by default and the importers keep.
-constexpr std::int64_t kMaximumDecodedPixels = 64ll * 1000 * 1000;
-
 // Qt refuses by itself to allocate an image of more than 128 MB (32 million
 // pixels of four bytes), a bound of its own below the pixels a decoded picture
 // may have here, as in JPEG 2000. Its bound is raised once to hold that many
-// pixels at the widest format its readers give (16 bits a channel), so a
-// picture within the bound is read whatever its format.
+// pixels at the widest format its readers give (a float TIFF is read as 32
+// bits a channel, 16 bytes a pixel), so a picture within the bound is read
+// whatever its format. The bound is Qt's for the whole process.
+constexpr std::int64_t kWidestDecodedPixelBytes = 16;
+
 void admitDecodedPixels()
 {
     static const bool admitted = [] {
-        constexpr std::int64_t kWidestPixelBytes = 8;
-        const int megabytes = int(kMaximumDecodedPixels * kWidestPixelBytes / (1024 * 1024) + 1);
+        const int megabytes = int(kMaximumDecodedPixels * kWidestDecodedPixelBytes / (1024 * 1024) + 1);
         const int current = QImageReader::allocationLimit();
         if (current != 0 && current < megabytes)
             QImageReader::setAllocationLimit(megabytes);
@@ -409,7 +407,19 @@ void admitDecodedPixels()
     (void)admitted;
 }
 
-// `toDecode` false: only the header is asked (its size), which any size may give.
+QString tooLargeError(std::int64_t width, std::int64_t height)
+{
+    return QStringLiteral("%1: %2 \u00D7 %3 pixels, more than the %4 million pixels a picture may have.")
+        .arg(QLatin1String(kImageTooLargeError))
+        .arg(width)
+        .arg(height)
+        .arg(kMaximumDecodedPixels / 1000000);
+}
+
+// `toDecode` false: only the header is asked (its size), which it gives
+// whatever the pixel count and sides, so callers with bounds of their own
+// (the importers') judge it; only a BMP header declaring sides past the
+// bitmap's is refused first, as its reader is not trusted with them.
 bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error, bool toDecode = true)
 {
     if (data.isEmpty()) {
@@ -439,19 +449,15 @@ bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error,
         setError(error, QStringLiteral("The image cannot be read: %1").arg(reader.errorString()));
         return false;
     }
+    if (!toDecode)
+        return true;
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > Bitmap::kMaxDimension || size.height() > Bitmap::kMaxDimension)) {
         setError(error, QStringLiteral("The image is too large."));
         return false;
     }
-    if (!toDecode)
-        return true;
     if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaximumDecodedPixels) {
-        setError(error, QStringLiteral("The image is too large: %1 \u00D7 %2 pixels, more than the %3 million "
-                                       "pixels a picture may have.")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(kMaximumDecodedPixels / 1000000));
+        setError(error, tooLargeError(size.width(), size.height()));
         return false;
     }
     admitDecodedPixels();
@@ -904,6 +910,10 @@ std::optional<DecodedImage> decodePSDComposite(const QByteArray& data, QString* 
     }
     const std::uint32_t w = header->width;
     const std::uint32_t h = header->height;
+    if (std::int64_t(w) * h > kMaximumDecodedPixels) {
+        setError(error, tooLargeError(w, h));
+        return std::nullopt;
+    }
     const std::size_t plane = std::size_t(w) * h;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     std::vector<std::uint8_t> planes;
@@ -974,6 +984,8 @@ std::optional<DecodedImage> decodeImage(const QByteArray& data, QString* error)
 {
     if (isPSDData(data))
         return decodePSDComposite(data, error);
+    if (isJPEG2000Data(data))
+        return decodeJPEG2000(data, error);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -1014,6 +1026,14 @@ std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCou
             return {};
         std::vector<DecodedImage> frames;
         frames.push_back(std::move(*composite));
+        return frames;
+    }
+    if (isJPEG2000Data(data)) {
+        std::optional<DecodedImage> image = decodeJPEG2000(data, error);
+        if (!image)
+            return {};
+        std::vector<DecodedImage> frames;
+        frames.push_back(std::move(*image));
         return frames;
     }
     if (!prepareReader(reader, data, error))

@@ -23,6 +23,13 @@ namespace platform {
 
 enum class ImageFileType { PNG, JPEG, TIFF, BMP, GIF };
 
+// The most pixels a decoded picture may have, whatever its format; the
+// importers keep the same bound.
+inline constexpr std::int64_t kMaximumDecodedPixels = 64ll * 1000 * 1000;
+// Every refusal of a picture for its size starts with these words, so a
+// caller can tell it from damaged data.
+inline constexpr char kImageTooLargeError[] = "The image is too large";
+
 // The type by the data's signature, none when unknown.
 std::optional<ImageFileType> imageFileTypeOfData(const QByteArray& data);
 
@@ -32,7 +39,8 @@ struct DecodedImage {
     double delay = 0;    // seconds this frame shows (animations), 0 otherwise
 };
 
-// The first image in the data / file. None (and *error set) on failure.
+// The first image in the data / file (JPEG 2000 too, through decodeJPEG2000).
+// None (and *error set) on failure.
 std::optional<DecodedImage> decodeImage(const QByteArray& data, QString* error = nullptr);
 std::optional<DecodedImage> readImageFile(const QString& path, QString* error = nullptr);
 // Every frame of an animation (one frame for still images). *loopCount
@@ -51,7 +59,7 @@ std::optional<QSize> imagePixelSizeOfData(const QByteArray& data, QString* error
 // is decoded: more than `maximumPixelCount` pixels, or a side past
 // Bitmap::kMaxDimension, give an error. None (and *error set) on failure.
 std::optional<DecodedImage> decodeJPEG2000(const QByteArray& data, QString* error = nullptr,
-                                           std::int64_t maximumPixelCount = 64ll * 1000 * 1000);
+                                           std::int64_t maximumPixelCount = kMaximumDecodedPixels);
 // Whether the data starts as a JP2 file or a JPEG 2000 codestream.
 bool isJPEG2000Data(const QByteArray& data);
 // A lossless JPEG 2000 codestream of the bitmap's straight RGB (and alpha,

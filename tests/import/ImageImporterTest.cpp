@@ -3,6 +3,7 @@
 // data, the rectangle a drop on a canvas places, and refused input.
 
 #include "support/ImporterTestSupport.h"
+#include "support/PNGTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "import/DLImageImporter.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QImage>
 #include <QUrl>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -37,41 +37,6 @@ QByteArray encodedImageOfSize(int width, int height, const char* format)
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, format)) << format;
     return bytes;
-}
-
-quint32 pngChunkCRC(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
-    }
-    return crc ^ 0xffffffffu;
-}
-
-// The PNG signature, a header chunk declaring the size and the start of a
-// data chunk, and nothing else: the size is readable, the pixels are not.
-QByteArray pngHeaderOnly(quint32 width, quint32 height)
-{
-    QByteArray ihdr("IHDR");
-    char size[8];
-    qToBigEndian(width, size);
-    qToBigEndian(height, size + 4);
-    ihdr.append(size, 8);
-    ihdr.append("\x08\x06\x00\x00\x00", 5);
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    char length[4];
-    qToBigEndian(quint32(13), length);
-    png.append(length, 4);
-    png.append(ihdr);
-    char crc[4];
-    qToBigEndian(pngChunkCRC(ihdr), crc);
-    png.append(crc, 4);
-    qToBigEndian(quint32(100000), length);
-    png.append(length, 4);
-    png.append("IDAT");
-    return png;
 }
 
 struct ImageOutcome {
@@ -273,7 +238,7 @@ TEST_F(ImageImporterTest, UnreadableOrOversizedImagesFailAndImportNothing)
         {"garbage.png", QByteArray("this is not an image at all"), "Cannot open the image."},
         {"cut.png", truncated, "Cannot open the image."},
         // 20000 × 20000 pixels would take 1.6 GB to decode: the header alone refuses it.
-        {"huge.png", pngHeaderOnly(20000, 20000),
+        {"huge.png", testsupport::pngHeaderOnly(20000, 20000),
          "The image of 20000 × 20000 pixels is larger than the import limit of 64000000 pixels."},
     };
     for (const auto& c : cases) {

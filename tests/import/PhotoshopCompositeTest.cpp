@@ -126,6 +126,22 @@ TEST(PhotoshopComposite, RefusedAndDamagedFilesGiveAnError)
     }
 }
 
+TEST(PhotoshopComposite, ACompositeOfMorePixelsThanAPictureMayHaveIsRefusedForItsSize)
+{
+    // Sides the format allows, 72 million pixels: refused before the planes
+    // are unpacked, naming the size, though the header alone reads.
+    psdwriter::Document doc = psdCompositeDocument(1, 1, 0);
+    doc.width = 9000;
+    doc.height = 8000;
+    const QByteArray bytes = psdwriter::writeDocument(doc);
+    QString error;
+    EXPECT_FALSE(platform::decodeImage(bytes, &error));
+    EXPECT_EQ(error.toStdString(), "The image is too large: 9000 \u00D7 8000 pixels, more than the 64 million pixels "
+                                  "a picture may have.");
+    EXPECT_TRUE(platform::decodeImageFrames(bytes).empty());
+    EXPECT_EQ(platform::imagePixelSizeOfData(bytes), QSize(9000, 8000));
+}
+
 TEST(PhotoshopComposite, DocumentWithoutLayersImportsItsCompositeAsABitmap)
 {
     importertest::BatchServices services;

@@ -1,5 +1,6 @@
 #include "platform/ImageCodecs.h"
 
+#include "support/PNGTestSupport.h"
 #include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -47,6 +48,7 @@ Bitmap flatBitmap(int w, int h, int shift)
 }
 
 using testsupport::maxChannelDifference;
+using testsupport::pngChunkCRC;
 
 double meanChannelDifference(const Bitmap& a, const Bitmap& b)
 {
@@ -213,17 +215,6 @@ QByteArray linearSRGBTableProfile()
     return bytes;
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : bytes) {
-        crc ^= uint8_t(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 QByteArray bigEndian32(quint32 v)
 {
     const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -258,7 +249,7 @@ TEST(ImageCodecs, EmbeddedProfilesOfEveryKindAreApplied)
         QByteArray png = grayImageData("png", format);
         ASSERT_TRUE(png.startsWith("\x89PNG"));
         QByteArray body = QByteArray("iCCP") + QByteArray("grey linear", 11) + QByteArray(2, 0) + qCompress(icc).mid(4);
-        const QByteArray chunk = bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(crc32(body));
+        const QByteArray chunk = bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(pngChunkCRC(body));
         png.insert(8 + 25, chunk);
 
         // JPEG: one APP2 ICC_PROFILE segment right after SOI.
@@ -557,35 +548,40 @@ TEST(ImageCodecs, DeclaredSizesBeyondThePixelLimitAreRefused)
 
 TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
 {
-    // An RGB PNG of black rows: `rows` rows are stored (a header may declare
-    // more, which are never reached when the size is refused first).
-    const auto png = [](int width, int height, int rows) {
+    // A PNG of black rows (8-bit RGB or 16-bit RGBA): `rows` rows are stored
+    // (a header may declare more, which are never reached when the size is
+    // refused first).
+    const auto png = [](int width, int height, int rows, bool wide) {
         const auto chunk = [](const char* type, const QByteArray& data) {
             const QByteArray body = QByteArray(type) + data;
-            return bigEndian32(quint32(data.size())) + body + bigEndian32(crc32(body));
+            return bigEndian32(quint32(data.size())) + body + bigEndian32(pngChunkCRC(body));
         };
         QByteArray header = bigEndian32(quint32(width)) + bigEndian32(quint32(height));
-        header += QByteArray("\x08\x02\x00\x00\x00", 5);
-        const QByteArray pixels(qsizetype(rows) * (1 + 3 * qsizetype(width)), 0);
+        header += wide ? QByteArray("\x10\x06\x00\x00\x00", 5) : QByteArray("\x08\x02\x00\x00\x00", 5);
+        const QByteArray pixels(qsizetype(rows) * (1 + (wide ? 8 : 3) * qsizetype(width)), 0);
         return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
                chunk("IDAT", qCompress(pixels, 9).mid(4)) + chunk("IEND", QByteArray());
     };
     struct Case {
         const char* what;
         int width, height;
+        bool wide;         // 16-bit RGBA, eight bytes a pixel once read
         const char* error; // empty when the picture is read
     };
     const Case cases[] = {
         // 34 million pixels: beyond the 128 MB Qt allows of its own accord at
         // four bytes a pixel, within the 64 million of the pixel bound.
-        {"within the bound", 8192, 4100, ""},
-        {"past the bound", 8001, 8000,
+        {"within the bound", 8192, 4100, false, ""},
+        // 34 million pixels of eight bytes: past a bound raised for four.
+        {"within the bound, 16 bits a channel", 5800, 5800, true, ""},
+        {"past the bound", 8001, 8000, false,
          "The image is too large: 8001 \u00D7 8000 pixels, more than the 64 million pixels a picture may have."},
+        {"a side past a bitmap's", Bitmap::kMaxDimension + 1, 1, false, "The image is too large."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool read = !*c.error;
-        const QByteArray data = png(c.width, c.height, read ? c.height : 1);
+        const QByteArray data = png(c.width, c.height, read ? c.height : 1, c.wide);
         {
             QString error;
             const auto decoded = decodeImage(data, &error);
@@ -604,6 +600,60 @@ TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
     }
 }
 
+TEST(ImageCodecs, QtsAllocationBoundHoldsThePixelBoundInTheWidestFormatItsReadersGive)
+{
+    // Qt reads a float TIFF as 16 bytes a pixel and a 16-bit PNG as eight:
+    // the bound Qt keeps on a reader's allocation, raised by the first
+    // decoding, must hold that many bytes for every picture within the pixel
+    // bound, or a large float TIFF is refused as damaged.
+    struct Case {
+        const char* what;
+        QImage::Format format;
+        const char* fileFormat;
+    };
+    const Case cases[] = {
+        {"16-bit PNG", QImage::Format_RGBA64, "png"},
+        {"float TIFF", QImage::Format_RGBA32FPx4, "tiff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage picture(3, 2, c.format);
+        picture.fill(QColor(10, 200, 30));
+        QByteArray data;
+        {
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(picture.save(&buffer, c.fileFormat));
+        }
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, c.fileFormat);
+        const int bytesPerPixel = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8;
+        EXPECT_GE(bytesPerPixel, c.format == QImage::Format_RGBA32FPx4 ? 16 : 8);
+        QString error;
+        const auto decoded = decodeImage(data, &error);
+        ASSERT_TRUE(decoded) << error.toStdString();
+        EXPECT_EQ(decoded->bitmap.pixelRGBA8(2, 1), (RGBA8{10, 200, 30, 255}));
+        EXPECT_GE(std::int64_t(QImageReader::allocationLimit()) * 1024 * 1024,
+                  kMaximumDecodedPixels * bytesPerPixel);
+    }
+}
+
+TEST(ImageCodecs, JPEG2000IsReadAsTheOtherFormatsAre)
+{
+    const Bitmap original = testBitmap(9, 6, true);
+    QString error;
+    const QByteArray data = encodeJPEG2000(original, &error);
+    ASSERT_FALSE(data.isEmpty()) << error.toStdString();
+    const auto decoded = decodeImage(data, &error);
+    ASSERT_TRUE(decoded) << error.toStdString();
+    EXPECT_EQ(maxChannelDifference(decoded->bitmap, original), 0);
+    EXPECT_EQ(decodeImageFrames(data).size(), 1u);
+    // Cut short, it is refused as the others are.
+    EXPECT_FALSE(decodeImage(data.left(data.size() / 2), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(ImageCodecs, ColourProfileAboveTheCapIsIgnoredWithoutInflatingIt)
 {
     // An iCCP chunk of a few kilobytes that inflates to 64 MB: the profile is
@@ -613,7 +663,7 @@ TEST(ImageCodecs, ColourProfileAboveTheCapIsIgnoredWithoutInflatingIt)
     const QByteArray bomb = qCompress(QByteArray(64 << 20, 'a'), 9).mid(4);
     ASSERT_LT(bomb.size(), 512 * 1024);
     const QByteArray body = QByteArray("iCCP") + QByteArray("bomb", 4) + QByteArray(2, 0) + bomb;
-    png.insert(8 + 25, bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(crc32(body)));
+    png.insert(8 + 25, bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(pngChunkCRC(body)));
     QString error;
     auto decoded = decodeImage(png, &error);
     ASSERT_TRUE(decoded) << error.toStdString();

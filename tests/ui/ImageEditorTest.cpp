@@ -15,6 +15,7 @@
 #include "platform/ui/Sheets.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/View.h"
+#include "support/PNGTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/inspector/DLImageView.h"
 #include "ui/inspector/DLImageViewController.h"
@@ -33,26 +34,6 @@ QByteArray pngOfSize(int width, int height)
 {
     platform::Bitmap bitmap(width, height);
     return platform::encodePNG(bitmap);
-}
-
-// A PNG whose header declares the size; only its first row is stored.
-QByteArray pngDeclaring(int width, int height)
-{
-    QByteArray png = pngOfSize(1, 1);
-    const auto put32 = [&](qsizetype at, quint32 v) {
-        for (int k = 0; k < 4; ++k)
-            png[at + k] = char(v >> (24 - 8 * k));
-    };
-    put32(16, quint32(width));
-    put32(20, quint32(height));
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : png.mid(12, 17)) {
-        crc ^= uint8_t(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    put32(29, ~crc);
-    return png;
 }
 
 class ImageEditorTest : public DocumentTest {
@@ -269,6 +250,20 @@ TEST_F(ImageEditorTest, PastingANonImageFileFallsBackToImageData)
     pasteboard.clearContents();
 }
 
+TEST_F(ImageEditorTest, AJPEG2000FileIsStoredAsTheOtherFormatsAre)
+{
+    // The wells offer JPEG 2000 files; one picked is read, not refused.
+    const QByteArray codestream = platform::encodeJPEG2000(platform::Bitmap(40, 20));
+    ASSERT_FALSE(codestream.isEmpty());
+    DLImageView* well = editor.imageWell(1);
+    const QString path = writeFile(QStringLiteral("logo.j2k"), codestream);
+    ASSERT_TRUE(DLImageView::isImageFile(path));
+    const std::size_t requests = sheets->requests().size();
+    well->setImageByURL(QUrl::fromLocalFile(path));
+    EXPECT_EQ(sheets->requests().size(), requests);
+    EXPECT_EQ(pixelSizes(1), std::vector<QSize>{QSize(40, 20)});
+}
+
 TEST_F(ImageEditorTest, AnUnreadableFileLeavesTheWellAloneAndSaysSo)
 {
     const QByteArray png = pngOfSize(100, 60);
@@ -291,7 +286,7 @@ TEST_F(ImageEditorTest, AnUnreadableFileLeavesTheWellAloneAndSaysSo)
          QStringLiteral("The file \u201Ctext.png\u201D could not be read as an image."), damaged},
         {"missing", missing, QStringLiteral("The file \u201Cgone.png\u201D could not be read as an image."), {}},
         // A sound picture of too many pixels is not called damaged.
-        {"too large", writeFile(QStringLiteral("huge.png"), pngDeclaring(9000, 9000)),
+        {"too large", writeFile(QStringLiteral("huge.png"), testsupport::pngHeaderOnly(9000, 9000)),
          QStringLiteral("The file \u201Chuge.png\u201D could not be read as an image."),
          QStringLiteral("The image is too large: 9000 \u00D7 9000 pixels, more than the 64 million pixels a "
                         "picture may have.")},

@@ -64,7 +64,7 @@ void DLImageView::setImageByURL(const QUrl& url)
         // the user is told what the reader found.
         if (m_unreadableFile)
             m_unreadableFile(*this, url,
-                             error.startsWith(QLatin1String("The image is too large"))
+                             error.startsWith(QLatin1String(platform::kImageTooLargeError))
                                  ? error
                                  : QStringLiteral("It is damaged, or not a PNG, GIF, JPEG, TIFF, BMP or JPEG 2000 "
                                                   "picture."));
