@@ -129,10 +129,11 @@ AffineTransform PDFPage::drawingTransform(PDFBox box, const Rect& rect, int rota
 
 // ---- PDFDocument --------------------------------------------------------------
 
-std::shared_ptr<PDFDocument> PDFDocument::fromData(const QByteArray& data, const QByteArray& password)
+std::shared_ptr<PDFDocument> PDFDocument::fromData(const QByteArray& data, const QByteArray& password,
+                                                   bool* passwordRefused)
 {
     QByteArray version;
-    std::shared_ptr<PDFDocumentState> state = PDFInternal::open(data, password, &version);
+    std::shared_ptr<PDFDocumentState> state = PDFInternal::open(data, password, &version, passwordRefused);
     if (!state)
         return nullptr;
     std::shared_ptr<PDFDocument> document(new PDFDocument());

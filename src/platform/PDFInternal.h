@@ -12,9 +12,10 @@
 namespace platform {
 
 struct PDFInternal {
-    // Null when qpdf cannot open the bytes (any exception, a password one too).
+    // Null when qpdf cannot open the bytes (any exception, a password one too);
+    // `passwordRefused` (when given) then says whether the password was why.
     static std::shared_ptr<PDFDocumentState> open(const QByteArray& data, const QByteArray& password,
-                                                  QByteArray* version);
+                                                  QByteArray* version, bool* passwordRefused = nullptr);
     static const QByteArray& bytes(const PDFDocumentState& state);
     static int pageCount(const PDFDocumentState& state);
     // Zero-based; none outside the pages.
