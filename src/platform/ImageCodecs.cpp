@@ -387,7 +387,9 @@ std::optional<double> pixelsPerInch(const QByteArray& data, const QImage& decode
     return std::nullopt;
 }
 
-bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error)
+// `refuseOversizedSides` false: only the header's size is wanted, and a
+// side past what a bitmap holds is the caller's to refuse, naming the size.
+bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error, bool refuseOversizedSides = true)
 {
     if (data.isEmpty()) {
         setError(error, QStringLiteral("The image data is empty."));
@@ -417,7 +419,8 @@ bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error)
         return false;
     }
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > Bitmap::kMaxDimension || size.height() > Bitmap::kMaxDimension)) {
+    if (refuseOversizedSides && size.isValid()
+        && (size.width() > Bitmap::kMaxDimension || size.height() > Bitmap::kMaxDimension)) {
         setError(error, QStringLiteral("The image is too large."));
         return false;
     }
@@ -1024,7 +1027,7 @@ std::optional<QSize> imagePixelSizeOfData(const QByteArray& data, QString* error
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (!prepareReader(reader, data, error))
+    if (!prepareReader(reader, data, error, false))
         return std::nullopt;
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
