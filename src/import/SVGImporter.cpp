@@ -54,6 +54,13 @@ bool svgFiniteTransform(const AffineTransform& transform)
 
 } // namespace
 
+void SVGImporter::insertAllButInherit(SVGAttributes& into, const SVGAttributes& values)
+{
+    for (const auto& [key, value] : values.entries())
+        if (value.trimmed().compare(u"inherit", Qt::CaseInsensitive) != 0)
+            into.insert(key, value);
+}
+
 bool SVGImporter::isDisplayNone(const SVGAttributes& attributes)
 {
     const QString* display = attributes.find(u"display");
@@ -321,10 +328,10 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
     for (const char16_t* dropped : {u"opacity", u"mix-blend-mode", u"fill-opacity", u"clip-path"})
         merged.remove(QStringView(dropped));
     if (const auto own = attributesFromNode(node))
-        merged.insertAll(*own);
+        insertAllButInherit(merged, *own);
     if (const QString* style = merged.find(u"style"))
-        merged.insertAll(SVGCSSStyleParser::parseInlineCSS(*style));
-    merged.insertAll(globalCSSAttributesForNode(node));
+        insertAllButInherit(merged, SVGCSSStyleParser::parseInlineCSS(*style));
+    insertAllButInherit(merged, globalCSSAttributesForNode(node));
     // Only an element that is drawn can be hidden: display "none" on a
     // parent ends the walk there, so a "none" is never inherited here.
     if (isDisplayNone(merged))
