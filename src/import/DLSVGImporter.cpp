@@ -463,7 +463,10 @@ void DLSVGImporter::handleGroupDictionary(const ValueDictionary& dictionary)
 {
     const QString type = text(dictionary, QStringLiteral("type"));
     if (type == u"start") {
-        auto group = createGroupWithName(QString());
+        // A group without an identifier is named as the Group command names
+        // one, not left blank in the layer list and the code's identifiers.
+        auto group = createGroupWithName(text(dictionary, QStringLiteral("id")).isEmpty() ? QStringLiteral("Group")
+                                                                                          : QString());
         nameGraphic(group, dictionary);
         applyBlendingOn(group, dictionary);
         addToCurrentGroup(group);

@@ -125,6 +125,20 @@ TEST_F(SVGImport, AnEmptyOrInvalidOutlineGivesNoGraphicAndItsGroupStaysEmpty)
     }
 }
 
+TEST_F(SVGImport, GroupsWithoutAnIdentifierAreNamedAsTheGroupCommandNamesThem)
+{
+    const auto result = graphics(svg("<g><rect width=\"5\" height=\"5\"/></g><g id=\"logo\"><g>"
+                                     "<rect width=\"5\" height=\"5\"/></g></g>"));
+    ASSERT_EQ(result.size(), 2u);
+    const auto first = std::dynamic_pointer_cast<DLGroup>(result[0]);
+    const auto second = std::dynamic_pointer_cast<DLGroup>(result[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name(), QStringLiteral("Group"));
+    EXPECT_EQ(second->name(), QStringLiteral("logo"));
+    ASSERT_EQ(second->shapesAndGroups().size(), 1u);
+    EXPECT_EQ(second->shapesAndGroups().front()->name(), QStringLiteral("Group 2"));
+}
+
 TEST_F(SVGImport, TextAnchorsPlaceTheLabelOnItsX)
 {
     struct Case {
