@@ -100,7 +100,8 @@ public:
     {
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
-        setOption(QFileDialog::DontConfirmOverwrite);
+        // The dialog's own question stays on: a platform dialog, which never
+        // calls accept() here, still asks about the name typed.
     }
 
     // The chosen type: the selected filter's, else the first.
