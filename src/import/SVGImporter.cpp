@@ -54,13 +54,6 @@ bool svgFiniteTransform(const AffineTransform& transform)
 
 } // namespace
 
-void SVGImporter::insertAllButInherit(SVGAttributes& into, const SVGAttributes& values)
-{
-    for (const auto& [key, value] : values.entries())
-        if (value.trimmed().compare(u"inherit", Qt::CaseInsensitive) != 0)
-            into.insert(key, value);
-}
-
 bool SVGImporter::isDisplayNone(const SVGAttributes& attributes)
 {
     const QString* display = attributes.find(u"display");
@@ -328,10 +321,10 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
     for (const char16_t* dropped : {u"opacity", u"mix-blend-mode", u"fill-opacity", u"clip-path"})
         merged.remove(QStringView(dropped));
     if (const auto own = attributesFromNode(node))
-        insertAllButInherit(merged, *own);
+        merged.insertAll(*own);
     if (const QString* style = merged.find(u"style"))
-        insertAllButInherit(merged, SVGCSSStyleParser::parseInlineCSS(*style));
-    insertAllButInherit(merged, globalCSSAttributesForNode(node));
+        merged.insertAll(SVGCSSStyleParser::parseInlineCSS(*style));
+    merged.insertAll(globalCSSAttributesForNode(node));
     // Only an element that is drawn can be hidden: display "none" on a
     // parent ends the walk there, so a "none" is never inherited here.
     if (isDisplayNone(merged))

@@ -184,8 +184,6 @@ public:
     static bool validUseInClipPath(const QString& name);
     // Stores the rule under "clip-rule", "nonzero" for none.
     static void addClipRule(const QString* rule, platform::ValueDictionary& dictionary);
-    // Inserts every value but "inherit", which keeps the one inherited.
-    static void insertAllButInherit(SVGAttributes& into, const SVGAttributes& values);
     // "display: none": the element and all it holds are left out (a hidden
     // layer of a drawing program).
     static bool isDisplayNone(const SVGAttributes& attributes);

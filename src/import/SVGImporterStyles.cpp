@@ -123,29 +123,14 @@ ValueArray SVGImporter::parseAttributes(const SVGAttributes& attributes, ValueDi
 {
     // An inline style (the element's own, or inherited as text from its
     // nearest ancestor with one) is asked first, the merged attributes second.
-    // "inherit" there keeps the value the merged attributes inherited.
-    SVGAttributes inlineStyle;
-    insertAllButInherit(inlineStyle, SVGCSSStyleParser::parseInlineCSS(attributes.value(u"style")));
+    const SVGAttributes inlineStyle = SVGCSSStyleParser::parseInlineCSS(attributes.value(u"style"));
     const auto lookUp = [&](QStringView key) -> const QString* {
         if (const QString* value = inlineStyle.find(key))
             return value;
         return attributes.find(key);
     };
 
-    // "currentColor" paints with the element's "color" (inherited, black
-    // when none): icon sets are written with it so that users can tint them.
-    static const QString kBlack = QStringLiteral("black");
-    const auto isCurrentColor = [](const QString* text) {
-        return text && text->trimmed().compare(u"currentcolor", Qt::CaseInsensitive) == 0;
-    };
-    const auto paint = [&](const QString* text) -> const QString* {
-        if (!isCurrentColor(text))
-            return text;
-        const QString* color = lookUp(u"color");
-        return color && !isCurrentColor(color) ? color : &kBlack;
-    };
-
-    const QString* fillText = paint(lookUp(u"fill"));
+    const QString* fillText = lookUp(u"fill");
     QString fill;
     bool wantsFill = false;
     if (!object.contains(QStringLiteral("fill-image"))) {
@@ -154,7 +139,7 @@ ValueArray SVGImporter::parseAttributes(const SVGAttributes& attributes, ValueDi
     }
     const double fillOpacity = opacityFromString(lookUp(u"fill-opacity"));
 
-    const QString* strokeText = paint(lookUp(u"stroke"));
+    const QString* strokeText = lookUp(u"stroke");
     const QString* strokeWidthText = lookUp(u"stroke-width");
     const bool wantsStroke =
         strokeText && !strokeText->isEmpty() && strokeText->compare(u"none", Qt::CaseInsensitive) != 0;

@@ -97,15 +97,6 @@ TEST(SVGStyle, ColourIdentifiersAndTheTable)
         {"none in any case fills nothing",
          "<rect width=\"1\" height=\"1\" fill=\"none\"/><rect width=\"1\" height=\"1\" fill=\"NoNe\"/>", "- -", ""},
         {"an unreadable colour fills nothing", "<rect width=\"1\" height=\"1\" fill=\"nocolour\"/>", "-", ""},
-        {"currentColor paints with the colour inherited, black without one",
-         "<g color=\"red\"><rect width=\"1\" height=\"1\" fill=\"currentColor\"/>"
-         "<rect width=\"1\" height=\"1\" style=\"fill: currentcolor\" color=\"blue\"/></g>"
-         "<rect width=\"1\" height=\"1\" fill=\"CurrentColor\"/>",
-         "redColor blueColor blackColor", "blackColor blueColor redColor"},
-        {"inherit keeps the value inherited",
-         "<g fill=\"red\"><rect width=\"1\" height=\"1\" fill=\"inherit\"/>"
-         "<rect width=\"1\" height=\"1\" style=\"fill: inherit\"/></g>",
-         "redColor redColor", "redColor"},
         {"a shape inside defs draws nothing yet registers its colour",
          "<defs><rect width=\"1\" height=\"1\" fill=\"blue\"/></defs>", "", "blueColor"},
         {"a style element after the shapes leaves them as they are",
