@@ -54,21 +54,6 @@ bool svgFiniteTransform(const AffineTransform& transform)
 
 } // namespace
 
-bool SVGImporter::isDisplayNone(const SVGAttributes& attributes)
-{
-    const QString* display = attributes.find(u"display");
-    return display && display->trimmed().compare(u"none", Qt::CaseInsensitive) == 0;
-}
-
-bool SVGImporter::isInvisible(const SVGAttributes& attributes)
-{
-    const QString* visibility = attributes.find(u"visibility");
-    if (!visibility)
-        return false;
-    const QString value = visibility->trimmed();
-    return value.compare(u"hidden", Qt::CaseInsensitive) == 0 || value.compare(u"collapse", Qt::CaseInsensitive) == 0;
-}
-
 Rect SVGTransformedRectBounds(double x, double y, double width, double height, const AffineTransform& transform)
 {
     const Point corners[4] = {transform.transformPoint({x, y}), transform.transformPoint({x + width, y}),
@@ -325,10 +310,6 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
     if (const QString* style = merged.find(u"style"))
         merged.insertAll(SVGCSSStyleParser::parseInlineCSS(*style));
     merged.insertAll(globalCSSAttributesForNode(node));
-    // Only an element that is drawn can be hidden: display "none" on a
-    // parent ends the walk there, so a "none" is never inherited here.
-    if (isDisplayNone(merged))
-        return {};
 
     AffineTransform current = transformation;
     static const QHash<QString, Reader> readers = {
@@ -342,8 +323,6 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
         {QStringLiteral("image"), &SVGImporter::parseImageNode},
     };
     if (const auto reader = readers.constFind(name); reader != readers.constEnd()) {
-        if (isInvisible(merged))
-            return {};
         if (auto object = (this->*reader.value())(node, merged, current))
             return parseAttributes(merged, std::move(*object), current);
     } else if (name == u"text") {

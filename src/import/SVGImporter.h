@@ -184,12 +184,6 @@ public:
     static bool validUseInClipPath(const QString& name);
     // Stores the rule under "clip-rule", "nonzero" for none.
     static void addClipRule(const QString* rule, platform::ValueDictionary& dictionary);
-    // "display: none": the element and all it holds are left out (a hidden
-    // layer of a drawing program).
-    static bool isDisplayNone(const SVGAttributes& attributes);
-    // "visibility: hidden" or "collapse": what the element itself draws is
-    // left out; its children may be visible again.
-    static bool isInvisible(const SVGAttributes& attributes);
 
 private:
 

@@ -148,8 +148,7 @@ ValueArray SVGImporter::parseTextNode(XMLNode node, const SVGAttributes& attribu
         if (!svgTextIsFinite(object))
             return {};
 
-        // An invisible run still takes its room: the next one starts after it.
-        ValueArray objects = isInvisible(q) ? ValueArray() : parseAttributes(q, std::move(object), transformation);
+        ValueArray objects = parseAttributes(q, std::move(object), transformation);
         // dx and dy shift this run only; the next one starts after the text.
         const double advance = svgTextAdvance(text, family, weightWord, styleWord, fontSize);
         if (std::isfinite(origin.x + advance))
@@ -177,9 +176,6 @@ ValueArray SVGImporter::parseTextNode(XMLNode node, const SVGAttributes& attribu
     resolveTextReferencesIn(node);
     SVGAttributes element = attributes;
     element.insertAll(SVGCSSStyleParser::parseInlineCSS(attributes.value(u"style")));
-    // A run left out by "display: none" takes no room either.
-    if (isDisplayNone(element))
-        return {};
     AffineTransform inner = transformation.prepended(SVGTransformParser::parseString(element.value(u"transform")));
     if (!inner.isFinite())
         inner = transformation;

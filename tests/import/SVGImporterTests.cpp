@@ -178,17 +178,6 @@ TEST(SVGImporter, WalksContainersReferencesAndViewports)
          "<filter id=\"f\"><rect width=\"8\" height=\"8\"/></filter>"
          "<g mask=\"url(#m)\"><rect width=\"1\" height=\"1\"/></g>",
          "< Rect(0,0,1,1) >"},
-        {"display none leaves an element and all it holds out, however it is given",
-         "<style>.off { display: none }</style>"
-         "<g style=\"display:none\"><rect width=\"1\" height=\"1\"/></g><rect width=\"2\" height=\"2\" display=\"none\"/>"
-         "<rect class=\"off\" width=\"4\" height=\"4\"/><use href=\"#t\" display=\"none\"/>"
-         "<rect id=\"t\" width=\"3\" height=\"3\"/>",
-         "Rect(0,0,3,3)"},
-        {"visibility hidden leaves out what an element draws, not children made visible again",
-         "<g visibility=\"hidden\"><rect width=\"1\" height=\"1\"/>"
-         "<rect width=\"2\" height=\"2\" visibility=\"visible\"/></g><rect width=\"3\" height=\"3\" "
-         "style=\"visibility:collapse\"/>",
-         "< Rect(0,0,2,2) >"},
         {"defs draw nothing", "<defs><rect width=\"5\" height=\"5\"/></defs>", ""},
         {"a transparent element's transform is ignored",
          "<a transform=\"translate(100 0)\"><rect width=\"5\" height=\"5\"/></a>", "Rect(0,0,5,5)"},

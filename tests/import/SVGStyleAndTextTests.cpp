@@ -324,29 +324,6 @@ TEST(SVGText, RunsFollowEachOtherByTheMeasuredText)
     EXPECT_DOUBLE_EQ(styleNumber(shifted[1], "y"), 0);
 }
 
-TEST(SVGText, HiddenRunsAreLeftOut)
-{
-    const auto texts = [](const char* body) {
-        SVGImporter reader;
-        QStringList words;
-        for (const ValueDictionary& run : styleDrawables(styleRead(reader, body)))
-            words << styleText(run, "text");
-        return words.join(u'|').toStdString();
-    };
-    EXPECT_EQ(texts("<text>a<tspan display=\"none\">b</tspan><tspan style=\"display: none\">c</tspan>d</text>"),
-              "a|d");
-    EXPECT_EQ(texts("<text visibility=\"hidden\">a<tspan visibility=\"visible\">b</tspan></text>"), "b");
-    // An invisible run keeps its room; one not displayed takes none.
-    SVGImporter reader;
-    const auto invisible = styleDrawables(
-        styleRead(reader, "<text x=\"10\">ab<tspan visibility=\"hidden\">cd</tspan><tspan>ef</tspan></text>"));
-    SVGImporter other;
-    const auto shown = styleDrawables(styleRead(other, "<text x=\"10\">ab<tspan>cd</tspan><tspan>ef</tspan></text>"));
-    ASSERT_EQ(invisible.size(), 2u);
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_DOUBLE_EQ(styleNumber(invisible[1], "x"), styleNumber(shown[2], "x"));
-}
-
 TEST(SVGText, ReferencedTextIsCarriedAndLoopsEnd)
 {
     struct Case {
