@@ -111,11 +111,9 @@ BezierPath SVGImporter::parseClip(const QString& identifier, const Rect& bounds,
 
     AffineTransform inner = transformation;
     if (boundingBox) {
-        // Coordinates are fractions of the box, from its corner; a
-        // percentage is a fraction too.
-        m_currentSize = platform::Size{1, 1};
-        inner = transformation.prepended(AffineTransform::translation(bounds.origin.x, bounds.origin.y))
-                    .prepended(AffineTransform::scaling(bounds.size.width, bounds.size.height));
+        // Percentages refer to the box and coordinates start at its corner.
+        m_currentSize = bounds.size;
+        inner = transformation.prepended(AffineTransform::translation(bounds.origin.x, bounds.origin.y));
     }
     BezierPath outline;
     for (XMLNode child = element.firstChild(); child && !m_stopped; child = child.nextSibling()) {

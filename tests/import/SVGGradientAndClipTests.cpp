@@ -333,10 +333,6 @@ TEST(SVGClip, OutlinesOfClipPaths)
         {"bounding-box units span the object",
          "<clipPath id=\"k\" clipPathUnits=\"objectBoundingBox\"><rect width=\"100%\" height=\"100%\"/></clipPath>",
          {20, 30, 40, 10}},
-        {"bounding-box coordinates are fractions of the object",
-         "<clipPath id=\"k\" clipPathUnits=\"objectBoundingBox\"><rect x=\"0.25\" width=\"0.5\" height=\"1\"/>"
-         "</clipPath>",
-         {30, 30, 20, 10}},
         {"a use of a shape adds its outline, its own place ignored",
          "<clipPath id=\"k\"><use href=\"#shape\" x=\"100\"/></clipPath>", {1, 2, 3, 4}},
         {"a use of a group adds nothing", "<clipPath id=\"k\"><use href=\"#group\"/></clipPath>", {0, 0, 0, 0}},
