@@ -24,11 +24,6 @@ using platform::XMLNode;
 
 namespace {
 
-struct SVGGradientValue {
-    double value = 0;
-    bool percent = false;
-};
-
 // The frame coordinates of a gradient: in bounding-box units every value
 // is a fraction of the element box; in user space only percentages are.
 struct SVGGradientFrame {
@@ -42,17 +37,11 @@ struct SVGGradientFrame {
             return value;
         return horizontal ? origin.x + value * size.width : origin.y + value * size.height;
     }
-    // A point of the gradient in the element's coordinates. In bounding-box
-    // units the gradient transform works on the fractions of the box, before
-    // they are laid on it; in user space on the point placed.
-    Point place(const AffineTransform& gradientTransform, SVGGradientValue x, SVGGradientValue y) const
-    {
-        if (boundingBox) {
-            const Point fraction = gradientTransform.transformPoint({x.value, y.value});
-            return {map(fraction.x, x.percent, true), map(fraction.y, y.percent, false)};
-        }
-        return gradientTransform.transformPoint({map(x.value, x.percent, true), map(y.value, y.percent, false)});
-    }
+};
+
+struct SVGGradientValue {
+    double value = 0;
+    bool percent = false;
 };
 
 SVGGradientValue svgGradientValue(const SVGAttributes& attributes, QStringView key, QStringView missing)
@@ -193,9 +182,11 @@ void SVGImporter::parseLinearGradient(XMLNode element, const SVGAttributes& attr
     const SVGGradientValue y1 = svgGradientValue(attributes, u"y1", u"0");
     const SVGGradientValue x2 = svgGradientValue(attributes, u"x2", u"100%");
     const SVGGradientValue y2 = svgGradientValue(attributes, u"y2", u"0");
+    Point start{frame.map(x1.value, x1.percent, true), frame.map(y1.value, y1.percent, false)};
+    Point end{frame.map(x2.value, x2.percent, true), frame.map(y2.value, y2.percent, false)};
     const AffineTransform gradientTransform = SVGTransformParser::parseString(attributes.value(u"gradienttransform"));
-    Point start = frame.place(gradientTransform, x1, y1);
-    Point end = frame.place(gradientTransform, x2, y2);
+    start = gradientTransform.transformPoint(start);
+    end = gradientTransform.transformPoint(end);
     if (const auto transform = svgObjectTransform(object)) {
         start = transform->transformPoint(start);
         end = transform->transformPoint(end);
@@ -224,17 +215,15 @@ void SVGImporter::parseRadialGradient(XMLNode element, const SVGAttributes& attr
     const SVGGradientValue rr = valueOr(u"r", {0.5, true});
     const SVGGradientValue ffx = valueOr(u"fx", ccx);
     const SVGGradientValue ffy = valueOr(u"fy", ccy);
-    const AffineTransform gradientTransform = SVGTransformParser::parseString(attributes.value(u"gradienttransform"));
-    Point centre = frame.place(gradientTransform, ccx, ccy);
-    Point focus = frame.place(gradientTransform, ffx, ffy);
+    Point centre{frame.map(ccx.value, ccx.percent, true), frame.map(ccy.value, ccy.percent, false)};
+    Point focus{frame.map(ffx.value, ffx.percent, true), frame.map(ffy.value, ffy.percent, false)};
     double radius = rr.value;
-    if (frame.boundingBox) {
-        radius = svgGradientLength(gradientTransform, radius) * std::max(frame.size.width, frame.size.height);
-    } else {
-        if (rr.percent)
-            radius *= std::max(frame.size.width, frame.size.height);
-        radius = svgGradientLength(gradientTransform, radius);
-    }
+    if (frame.boundingBox || rr.percent)
+        radius *= std::max(frame.size.width, frame.size.height);
+    const AffineTransform gradientTransform = SVGTransformParser::parseString(attributes.value(u"gradienttransform"));
+    centre = gradientTransform.transformPoint(centre);
+    focus = gradientTransform.transformPoint(focus);
+    radius = svgGradientLength(gradientTransform, radius);
     if (const auto transform = svgObjectTransform(object)) {
         centre = transform->transformPoint(centre);
         focus = transform->transformPoint(focus);

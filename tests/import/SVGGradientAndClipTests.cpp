@@ -92,12 +92,6 @@ TEST(SVGGradient, GeometryInOutputCoordinates)
         {"bare radial", "<radialGradient id=\"g\">%s</radialGradient>", "", "radial", {60, 45, 60, 45, 50}},
         {"focus in the box", "<radialGradient id=\"g\" fx=\"0.2\">%s</radialGradient>", "", "radial",
          {60, 45, 30, 45, 50}},
-        {"a gradient transform in box units turns the fractions of the box, about its corner",
-         "<linearGradient id=\"g\" gradientTransform=\"rotate(90)\">%s</linearGradient>", "", "linear",
-         {10, 20, 10, 70}},
-        {"a gradient transform in box units moves by fractions of the box",
-         "<radialGradient id=\"g\" gradientTransform=\"translate(0.5 0)\">%s</radialGradient>", "", "radial",
-         {110, 45, 110, 45, 50}},
         {"gradient transform on the radius",
          "<radialGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" cx=\"0\" cy=\"0\" r=\"10\" "
          "gradientTransform=\"scale(2)\">%s</radialGradient>",
