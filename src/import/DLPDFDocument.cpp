@@ -22,9 +22,9 @@ platform::PDFDecodeLimits decodeLimitsOfImport()
 
 } // namespace
 
-std::shared_ptr<DLPDFDocument> DLPDFDocument::documentWithData(const QByteArray& data, bool* needsPassword)
+std::shared_ptr<DLPDFDocument> DLPDFDocument::documentWithData(const QByteArray& data)
 {
-    std::shared_ptr<platform::PDFDocument> underlying = platform::PDFDocument::fromData(data, {}, needsPassword);
+    std::shared_ptr<platform::PDFDocument> underlying = platform::PDFDocument::fromData(data);
     if (!underlying)
         return nullptr;
     auto document = std::make_shared<DLPDFDocument>(std::move(underlying));

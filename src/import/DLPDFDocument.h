@@ -22,10 +22,9 @@ class DLPDFGroupLayer;
 class DLPDFDocument {
 public:
     // None when the bytes do not open as a PDF document (damaged, or
-    // encrypted with a password we do not have: `needsPassword`, when
-    // given, then says so). The document decodes its streams within
-    // DLImportLimits::current().
-    static std::shared_ptr<DLPDFDocument> documentWithData(const QByteArray& data, bool* needsPassword = nullptr);
+    // encrypted with a password we do not have). The document decodes its
+    // streams within DLImportLimits::current().
+    static std::shared_ptr<DLPDFDocument> documentWithData(const QByteArray& data);
     static std::shared_ptr<DLPDFDocument> documentWithURL(const QString& path);
 
     // Precondition: a document.

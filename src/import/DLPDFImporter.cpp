@@ -66,15 +66,10 @@ void DLPDFImporter::setup()
 
 void DLPDFImporter::openPDFData(const QByteArray& bytes)
 {
-    bool needsPassword = false;
-    m_pdf = DLPDFDocument::documentWithData(bytes, &needsPassword);
+    m_pdf = DLPDFDocument::documentWithData(bytes);
     if (m_pdf)
         return;
-    // A file that opens only with a password is not damaged: saying that it
-    // is not a PDF file would send the user looking for the wrong cause.
-    if (needsPassword)
-        registerImportFailure(QStringLiteral("Could not open the file, because it is protected by a password."));
-    else if (isAdobeIllustratorUTI(UTI()))
+    if (isAdobeIllustratorUTI(UTI()))
         registerImportFailure(QStringLiteral(
             "Could not open the Adobe Illustrator file, because it was not exported with PDF compatibility."));
     else

@@ -129,11 +129,10 @@ AffineTransform PDFPage::drawingTransform(PDFBox box, const Rect& rect, int rota
 
 // ---- PDFDocument --------------------------------------------------------------
 
-std::shared_ptr<PDFDocument> PDFDocument::fromData(const QByteArray& data, const QByteArray& password,
-                                                   bool* passwordRefused)
+std::shared_ptr<PDFDocument> PDFDocument::fromData(const QByteArray& data, const QByteArray& password)
 {
     QByteArray version;
-    std::shared_ptr<PDFDocumentState> state = PDFInternal::open(data, password, &version, passwordRefused);
+    std::shared_ptr<PDFDocumentState> state = PDFInternal::open(data, password, &version);
     if (!state)
         return nullptr;
     std::shared_ptr<PDFDocument> document(new PDFDocument());

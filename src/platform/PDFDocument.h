@@ -64,10 +64,8 @@ class PDFDocument {
 public:
     // The parsed document, or null when the bytes are not a PDF file qpdf can
     // open (damaged past recovery, or encrypted and the password does not
-    // open it; `passwordRefused`, when given, is then set). Warnings of
-    // recovered damage are suppressed.
-    static std::shared_ptr<PDFDocument> fromData(const QByteArray& data, const QByteArray& password = {},
-                                                 bool* passwordRefused = nullptr);
+    // open it). Warnings of recovered damage are suppressed.
+    static std::shared_ptr<PDFDocument> fromData(const QByteArray& data, const QByteArray& password = {});
     ~PDFDocument();
     PDFDocument(const PDFDocument&) = delete;
     PDFDocument& operator=(const PDFDocument&) = delete;

@@ -12,10 +12,9 @@
 namespace platform {
 
 struct PDFInternal {
-    // Null when qpdf cannot open the bytes (any exception, a password one too);
-    // `passwordRefused` (when given) then says whether the password was why.
+    // Null when qpdf cannot open the bytes (any exception, a password one too).
     static std::shared_ptr<PDFDocumentState> open(const QByteArray& data, const QByteArray& password,
-                                                  QByteArray* version, bool* passwordRefused = nullptr);
+                                                  QByteArray* version);
     static const QByteArray& bytes(const PDFDocumentState& state);
     static int pageCount(const PDFDocumentState& state);
     // Zero-based; none outside the pages.

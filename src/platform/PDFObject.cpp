@@ -4,7 +4,6 @@
 #include "platform/PDFQpdf.h"
 
 #include <qpdf/Buffer.hh>
-#include <qpdf/QPDFExc.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -382,10 +381,8 @@ PDFStreamData PDFObject::inlineImageData() const
 // ---- PDFInternal --------------------------------------------------------------
 
 std::shared_ptr<PDFDocumentState> PDFInternal::open(const QByteArray& data, const QByteArray& password,
-                                                    QByteArray* version, bool* passwordRefused)
+                                                    QByteArray* version)
 {
-    if (passwordRefused)
-        *passwordRefused = false;
     auto state = std::make_shared<PDFDocumentState>();
     state->bytes = data;
     try {
@@ -396,10 +393,6 @@ std::shared_ptr<PDFDocumentState> PDFInternal::open(const QByteArray& data, cons
                                       password.isEmpty() ? nullptr : pw.c_str());
         state->pages = state->pdf->getAllPages();
         *version = bytesOf(state->pdf->getPDFVersion());
-    } catch (const QPDFExc& error) {
-        if (passwordRefused)
-            *passwordRefused = error.getErrorCode() == qpdf_e_password;
-        return nullptr;
     } catch (...) {
         return nullptr;
     }

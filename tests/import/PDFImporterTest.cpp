@@ -243,16 +243,6 @@ TEST_F(PDFImporterTest, DataThatDoesNotOpenFailsWithTheMessageOfItsType)
     run(importerOnePage().left(20));
     ASSERT_EQ(delegate.failedIssues.size(), 1u);
     EXPECT_EQ(delegate.failedIssues.front().message(), QStringLiteral("Could not open the file as PDF."));
-    // A file that only a password opens is not damaged, whatever its type says.
-    for (const QString& type : {kImporterPDFType, kImporterAIType}) {
-        SCOPED_TRACE(type.toStdString());
-        delegate = RecordingDelegate();
-        run(pdftest::fixtureBytes(QStringLiteral("password.pdf")), type);
-        ASSERT_EQ(delegate.failedIssues.size(), 1u);
-        EXPECT_EQ(delegate.failedIssues.front().message(),
-                  QStringLiteral("Could not open the file, because it is protected by a password."));
-        EXPECT_TRUE(delegate.createdCanvases.empty());
-    }
 }
 
 TEST_F(PDFImporterTest, TitleTypeAndPageSizes)

@@ -39,31 +39,8 @@ TEST(PDFDocument, RefusesWhatIsNoDocument)
         QByteArray(4096, '\xff'),
         pdfFixtureBytes("crop-box.pdf").left(40),
     };
-    for (const QByteArray& bytes : inputs) {
-        bool passwordRefused = true;
-        EXPECT_EQ(PDFDocument::fromData(bytes, {}, &passwordRefused), nullptr) << bytes.left(20).toStdString();
-        EXPECT_FALSE(passwordRefused) << bytes.left(20).toStdString();
-    }
-}
-
-TEST(PDFDocument, SaysWhenOnlyAPasswordWouldOpenIt)
-{
-    const QByteArray bytes = pdfFixtureBytes("password.pdf");
-    ASSERT_FALSE(bytes.isEmpty());
-    struct Case {
-        QByteArray password;
-        bool opens;
-    };
-    const Case cases[] = {{{}, false}, {"wrong", false}, {"secret", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.password.toStdString());
-        bool passwordRefused = c.opens;
-        const auto document = PDFDocument::fromData(bytes, c.password, &passwordRefused);
-        EXPECT_EQ(bool(document), c.opens);
-        EXPECT_EQ(passwordRefused, !c.opens);
-        if (document)
-            EXPECT_EQ(document->pageCount(), 2);
-    }
+    for (const QByteArray& bytes : inputs)
+        EXPECT_EQ(PDFDocument::fromData(bytes), nullptr) << bytes.left(20).toStdString();
 }
 
 TEST(PDFDocument, ReadsVersionBoxesAndRotation)
