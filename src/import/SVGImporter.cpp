@@ -139,19 +139,14 @@ std::optional<ValueArray> SVGImporter::parseXMLData(const QByteArray& data, Size
     m_clipChain.clear();
     m_clipPathNames.clear();
     m_nodesForIDs.clear();
-    // Elements that are only ever drawn through a reference to them: their
-    // content is never drawn in place, wherever they stand. Exporters put
-    // masks and patterns beside the content that uses them, not only in defs.
     m_knownNodes = {QStringLiteral("linearGradient"), QStringLiteral("radialGradient"), QStringLiteral("defs"),
-                    QStringLiteral("clipPath"),       QStringLiteral("mask"),           QStringLiteral("pattern"),
-                    QStringLiteral("marker"),         QStringLiteral("filter")};
+                    QStringLiteral("clipPath")};
     m_clipCounter = 0;
     m_svgSize = minimumSize;
     m_svgTitle.reset();
     m_rootTransformation = AffineTransform();
     m_depth = 0;
     m_referenceDepth = 0;
-    m_useViewport.reset();
     m_walkPath.clear();
     m_entryCount = 0;
     m_elementCount = 0;
@@ -338,10 +333,7 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
         // A symbol is drawn only through a reference.
         if (ignoreSymbols)
             return {};
-        const Size viewport = m_useViewport.value_or(Size{0, 0});
-        m_useViewport.reset();
-        if (const auto viewBox = SVGCoordinateParser::parseViewBoxForAttributes(merged, viewport.width,
-                                                                                viewport.height))
+        if (const auto viewBox = SVGCoordinateParser::parseViewBoxForAttributes(merged, 0, 0))
             current = current.prepended(*viewBox);
     } else if (name == u"defs") {
         // Read for what it defines (styles, title, colours); nothing inside
@@ -470,12 +462,6 @@ ValueArray SVGImporter::parseUseNode(XMLNode node, const SVGAttributes& attribut
         recordLimit(QStringLiteral("References chained deeper than %1 levels were left out.").arg(maximumChain));
         return {};
     }
-    // A use that gives both a width and a height is the viewport of the
-    // symbol it draws: the symbol's viewBox is fitted into it.
-    m_useViewport.reset();
-    if (target.name().compare(u"symbol", Qt::CaseInsensitive) == 0 && node.attribute(QStringLiteral("width"))
-        && node.attribute(QStringLiteral("height")) && m_currentSize.width > 0 && m_currentSize.height > 0)
-        m_useViewport = m_currentSize;
     SVGAttributes passed = attributes;
     if (x != 0 || y != 0) {
         use = use.prepended(AffineTransform::translation(x, y));

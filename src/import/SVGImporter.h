@@ -230,9 +230,6 @@ private:
     QSet<QString> m_knownNodes;
     std::vector<SVGCSSStyle> m_globalStyles;
     platform::Size m_svgSize;
-    // The viewport a use element gives the symbol it refers to, while that
-    // reference is followed.
-    std::optional<platform::Size> m_useViewport;
     platform::Size m_currentSize;
     std::optional<QString> m_svgTitle;
     platform::AffineTransform m_rootTransformation;

@@ -161,23 +161,6 @@ TEST(SVGImporter, WalksContainersReferencesAndViewports)
          "<symbol id=\"s\" viewBox=\"10 20 5 5\"><rect x=\"10\" y=\"20\" width=\"5\" height=\"5\"/></symbol>"
          "<use href=\"#s\" x=\"1\"/>",
          "Rect(1,0,5,5)"},
-        {"a use with a width and a height fits its symbol's viewBox into them",
-         "<symbol id=\"s\" viewBox=\"0 0 10 10\" preserveAspectRatio=\"xMidYMid meet\">"
-         "<rect width=\"10\" height=\"10\"/></symbol>"
-         "<use href=\"#s\" x=\"5\" y=\"5\" width=\"40\" height=\"20\"/>"
-         "<use href=\"#s\" width=\"30\" height=\"30\"/>",
-         "Rect(15,5,20,20) Rect(0,0,30,30)"},
-        {"the size of a use whose target is no symbol fits nothing",
-         "<defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs>"
-         "<use href=\"#r\" width=\"40\" height=\"40\"/>",
-         "Rect(0,0,10,10)"},
-        {"masks, patterns, markers and filters beside the content draw nothing",
-         "<mask id=\"m\"><rect width=\"5\" height=\"5\"/></mask>"
-         "<pattern id=\"p\"><rect width=\"6\" height=\"6\"/></pattern>"
-         "<marker id=\"k\"><rect width=\"7\" height=\"7\"/></marker>"
-         "<filter id=\"f\"><rect width=\"8\" height=\"8\"/></filter>"
-         "<g mask=\"url(#m)\"><rect width=\"1\" height=\"1\"/></g>",
-         "< Rect(0,0,1,1) >"},
         {"defs draw nothing", "<defs><rect width=\"5\" height=\"5\"/></defs>", ""},
         {"a transparent element's transform is ignored",
          "<a transform=\"translate(100 0)\"><rect width=\"5\" height=\"5\"/></a>", "Rect(0,0,5,5)"},
