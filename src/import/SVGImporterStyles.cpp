@@ -44,8 +44,7 @@ std::vector<double> svgDashLengths(const QString& text)
 {
     std::vector<double> lengths;
     double total = 0;
-    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-    for (const QString& part : text.split(separators, Qt::SkipEmptyParts)) {
+    for (const QString& part : text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
         // A sign makes it negative or is not SVG's; a percentage has no
         // length without the viewport's diagonal.
         bool percent = false;
