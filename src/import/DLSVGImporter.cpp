@@ -378,19 +378,10 @@ void DLSVGImporter::applyStrokeOn(const std::shared_ptr<DLPathGraphic>& graphic,
     if (dictionary.value(QStringLiteral("strokeWidth")).isNumber())
         graphic->setStrokeWidth(number(dictionary, QStringLiteral("strokeWidth")));
     // A graphic's dash pattern is one dash and one gap: a longer pattern
-    // keeps its first pair, and the import says so. A first pair of zero
-    // lengths would be a pattern of nothing (drawn solid, written out as
-    // "0,0"): the stroke stays solid.
+    // keeps its first pair, and the import says so.
     const Value dashes = dictionary.value(QStringLiteral("stroke-dasharray"));
     if (dashes.type() == Value::Type::Array && dashes.toArray().size() >= 2) {
         const ValueArray& lengths = dashes.toArray();
-        if (!(lengths[0].toDouble() + lengths[1].toDouble() > 0)) {
-            registerIssue(DLImportIssue(DLImportIssue::warningLevel, QStringLiteral("Unsupported Feature"), title(),
-                                        QString(),
-                                        QStringLiteral("Dash patterns whose first dash and gap are both empty are "
-                                                       "drawn solid.")));
-            return;
-        }
         graphic->setHasStrokePattern(true);
         graphic->setStrokePatternDash(lengths[0].toDouble());
         graphic->setStrokePatternGap(lengths[1].toDouble());

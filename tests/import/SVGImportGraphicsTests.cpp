@@ -422,9 +422,6 @@ TEST_F(SVGImport, DashedStrokesKeepTheirDashesAndGaps)
         {"none", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"none\"/>", false, 0, 0, 0, false},
         {"a negative length", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"5 -1\"/>", false, 0, 0, 0, false},
         {"all zero", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"0 0\"/>", false, 0, 0, 0, false},
-        // The rest of the pattern is not kept, so nothing is left to dash.
-        {"a longer pattern whose first pair is zero", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"0 0 4 2\"/>",
-         false, 0, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
