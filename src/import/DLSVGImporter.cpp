@@ -377,21 +377,6 @@ void DLSVGImporter::applyStrokeOn(const std::shared_ptr<DLPathGraphic>& graphic,
         IntentStroke));
     if (dictionary.value(QStringLiteral("strokeWidth")).isNumber())
         graphic->setStrokeWidth(number(dictionary, QStringLiteral("strokeWidth")));
-    // A graphic's dash pattern is one dash and one gap: a longer pattern
-    // keeps its first pair, and the import says so.
-    const Value dashes = dictionary.value(QStringLiteral("stroke-dasharray"));
-    if (dashes.type() == Value::Type::Array && dashes.toArray().size() >= 2) {
-        const ValueArray& lengths = dashes.toArray();
-        graphic->setHasStrokePattern(true);
-        graphic->setStrokePatternDash(lengths[0].toDouble());
-        graphic->setStrokePatternGap(lengths[1].toDouble());
-        graphic->setStrokePatternPhase(number(dictionary, QStringLiteral("stroke-dashoffset")));
-        if (lengths.size() > 2)
-            registerIssue(DLImportIssue(DLImportIssue::warningLevel, QStringLiteral("Unsupported Feature"), title(),
-                                        QString(),
-                                        QStringLiteral("Dash patterns of more than one dash and gap keep their first "
-                                                       "dash and gap.")));
-    }
 }
 
 void DLSVGImporter::applyFillOn(const std::shared_ptr<DLPathGraphic>& graphic, const ValueDictionary& dictionary)
