@@ -302,3 +302,72 @@ TEST(FilePanels, SavingOverAnExistingDocumentAsksFirst)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("kept"));
 }
+
+// The save panel is always the program's own dialog, so the question about
+// the name written is asked in a dialog still open to go back to, and it is
+// the only question: a file named as typed, under which nothing is written,
+// is not asked about.
+TEST(FilePanels, SavePanelAsksOnlyAboutTheDocumentWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("notes.png"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    const QString folder = dir.filePath(QStringLiteral("Assets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    const std::vector<FilePanelType> document = {
+        {QStringLiteral("com.norvane.drawlume"), QStringLiteral("Drawlume document"), {QStringLiteral("drawlume")}}};
+    struct Case {
+        const char* what;
+        std::vector<FilePanelType> types;
+        const char* typed;
+        bool asked;      // a question comes (and is cancelled)
+        QString written; // empty: the dialog stays open (then cancelled)
+        QString leftIn;  // where it stays
+    };
+    const Case cases[] = {
+        {"a file named as typed is not what is written", document, "notes.png", false,
+         dir.filePath(QStringLiteral("notes.png.drawlume")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavePanelOptions options;
+        options.allowedTypes = c.types;
+        options.directory = QUrl::fromLocalFile(dir.path());
+        const auto asked = std::make_shared<QString>();
+        QString leftIn;
+        bool ownDialog = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(QString::fromUtf8(c.typed));
+            // A question, asked or not, is cancelled from the event loop it
+            // runs; the timer goes with the dialog when none comes.
+            QTimer::singleShot(0, dialog, [asked] { answerQuestion(asked, false, 0); });
+            QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible()) {
+                leftIn = dialog->directory().absolutePath();
+                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+            }
+        });
+        DialogFilePanels panels;
+        const SavePanelResult result = panels.runSavePanel(options, nullptr);
+        EXPECT_TRUE(ownDialog);
+        EXPECT_EQ(!asked->isEmpty(), c.asked) << asked->toStdString();
+        if (c.written.isEmpty()) {
+            EXPECT_NE(result.response, ModalResponseCode::OK);
+            EXPECT_EQ(canonical(leftIn), canonical(c.leftIn));
+            continue;
+        }
+        EXPECT_EQ(result.response, ModalResponseCode::OK);
+        EXPECT_EQ(QFileInfo(result.url.toLocalFile()).absoluteFilePath(), QFileInfo(c.written).absoluteFilePath());
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kept"));
+}

@@ -100,8 +100,12 @@ public:
     {
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
-        // The dialog's own question stays on: a platform dialog, which never
-        // calls accept() here, still asks about the name typed.
+        // Always the program's own dialog: a platform dialog (a sandbox's
+        // portal) checks only the name typed and may already be gone when
+        // accept() below asks, so a Cancel there would leave the panel
+        // running with no window. Here the one question is the one below.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
     }
 
     // The chosen type: the selected filter's, else the first.
